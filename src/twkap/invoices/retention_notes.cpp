@@ -66,4 +66,16 @@ void dropRetentionNotes(const std::vector<NotesRecord>& notes) {
   }
 }
 
+std::vector<ImagesRecord> retentionAttachments(uint32_t invoiceId) {
+  std::vector<ImagesRecord> out;
+  Local<ImagesRecord> i("Images");
+  i.acc.Open();
+  i.buf.clear();
+  i.buf.Type = "APInvB";
+  i.buf.NumericID = invoiceId;
+  i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+  while (i.acc.TryNext() == db::Level::Benign) out.push_back(i.buf.rec());
+  return out;
+}
+
 }  // namespace twkap::invoices

@@ -1,4 +1,4 @@
-// The notes of a retention payment invoice while it is entered: kept as the invoice's notes of the
+// The notes and attachments of a retention payment invoice while it is entered: kept as the invoice's notes of the
 // batch ("APInvB" under its id), written at once as the user adds, changes or deletes one.
 #pragma once
 
@@ -19,5 +19,8 @@ bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts);
 bool deleteRetentionNote(uint32_t recordId, Prompts& prompts);
 // The notes of an invoice never saved go with it.
 void dropRetentionNotes(const std::vector<NotesRecord>& notes);
+
+// The invoice's attachments (written at once as the user adds them), in the order of their key.
+std::vector<ImagesRecord> retentionAttachments(uint32_t invoiceId);
 
 }  // namespace twkap::invoices

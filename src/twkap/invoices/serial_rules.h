@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/shared/po_files.h"
 
 namespace twkap::invoices {
 
@@ -26,5 +27,8 @@ struct StockSerial {
 // The in-stock serial numbers of an item (its INPurch records with a serial and nothing used), once
 // each, sorted by serial number. Only the item's own purchase records are read.
 std::vector<StockSerial> stockSerials(const std::string& itemId);
+
+// The serial rows of an order line (PODetSer under its detail id), in the order of their key.
+std::vector<PODetSerRecord> lineSerialRows(uint32_t detailId);
 
 }  // namespace twkap::invoices

@@ -40,6 +40,29 @@ bool readVendor(APVendorRecord& out, uint32_t id) {
   return true;
 }
 
+bool invoiceHasAttachments(uint32_t invoiceId) {
+  Local<ImagesRecord> i("Images");
+  i.buf.Type = "APInv";
+  i.buf.NumericID = invoiceId;
+  i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+  return i.acc.TryNext() == db::Level::Benign;
+}
+int unpostedPaymentKind(uint32_t invoiceId) {
+  Local<APInvPmtRecord> p("APInvPmt");
+  p.buf.InvoiceID = invoiceId;
+  p.buf.Posted = 0;
+  return p.acc.TryFetch(APInvPmtRecord::KeyInvoicePosted) == db::Level::Benign ? int(p.buf.HandCheck) : -1;
+}
+int unpostedHandPayments(int upTo) {
+  Local<APInvPmtRecord> p("APInvPmt");
+  int hand = 0;
+  p.buf.Posted = 0;
+  p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+  while (hand < upTo && p.acc.TryNext() == db::Level::Benign)
+    if (p.buf.HandCheck == 1 || p.buf.HandCheck == 2) ++hand;
+  return hand;
+}
+
 // The pending payments of an invoice, deleted with their line shares.
 bool deletePending(Work& w, uint32_t invoiceId, bool retentionOnly) {
   Local<APInvPmtRecord>& p = w.pay;

@@ -27,6 +27,13 @@ uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
 
 bool readInvoice(Local<APInvRecord>& inv, uint32_t id);
 bool readVendor(APVendorRecord& out, uint32_t id);
+// The invoice has an attachment of its own ("APInv" under its id).
+bool invoiceHasAttachments(uint32_t invoiceId);
+// How the invoice's first unposted payment is paid (APIP:HandCheck: 0 check run, 1 hand check,
+// 2 credit card, 3 EFT); -1 when it has none.
+int unpostedPaymentKind(uint32_t invoiceId);
+// The hand-check and credit-card payments selected and not yet posted, counted up to `upTo`.
+int unpostedHandPayments(int upTo);
 
 struct Work {
   Local<APInvRecord> inv{"APInv"};

@@ -352,15 +352,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     if (!held_) readSerials();
     showSerials();
   }
-  void readSerials() {
-    rows_.clear();
-    Local<PODetSerRecord> s("PODetSer");
-    s.acc.Open();
-    s.buf.clear();
-    s.buf.DetailID = line_.DetailID;
-    s.acc.SetRange(PODetSerRecord::KeyDetailID, 1);
-    while (s.acc.TryNext() == db::Level::Benign) rows_.push_back(s.buf.rec());
-  }
+  void readSerials() { rows_ = inv::lineSerialRows(line_.DetailID); }
   void showSerials() {
     src_.reset();
     brw_->resetFromStart();

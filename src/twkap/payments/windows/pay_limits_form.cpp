@@ -5,6 +5,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/pay_limits.h"
@@ -27,12 +28,7 @@ using namespace payment_ui;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
 
-bool jobKnown(const std::string& job) {
-  if (rt::clip(job).empty()) return true;
-  Local<JCHeaderRecord> j("JCHeader");
-  j.buf.JobID = job;
-  return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-}
+bool jobKnown(const std::string& job) { return rt::clip(job).empty() || jobOnFile(job); }
 std::string pickJob(const std::string& current) {
   JCH.clear();
   JCH.JobID = current;

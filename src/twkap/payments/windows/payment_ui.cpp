@@ -1,5 +1,7 @@
 #include "twkap/payments/windows/payment_ui.h"
 
+#include "twkap/payments/payment_work.h"
+
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
@@ -22,9 +24,8 @@ std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long
 
 std::string vendorName(uint32_t id) {
   if (!id) return {};
-  Local<APVendorRecord> v("APVendor");
-  v.buf.VendorID = id;
-  return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(v.buf.VendorName.str()) : std::string();
+  APVendorRecord v;
+  return payments::work::readVendor(v, id) ? rt::clip(v.VendorName.str()) : std::string();
 }
 
 std::string accountName(const std::string& account) {

@@ -1,128 +1,192 @@
-// Retention payment entry: the backcharge and its account, job and cost code.
-#include <memory>
-#include <set>
-#include <tuple>
-#include "rt/datetime.h"
-#include "rt/picture.h"
-#include "rt/text.h"
-#include "twkap/shared/job_ids.h"
-#include "twkap/frame/edit_menu.h"
-#include "twkap/frame/windows/module_window.h"
-#include "twkap/invoices/contract_figures.h"
-#include "twkap/invoices/invoice_module.h"
-#include "twkap/invoices/line_rules.h"
-#include "twkap/invoices/retention_rules.h"
-#include "twkap/invoices/trade_entry.h"
-#include "twkap/invoices/windows/invoice_form_services.h"
-#include "twkap/invoices/windows/invoice_windows.h"
-#include "twkap/invoices/windows/subcontract_form.h"
-#include "twkap/shared/files.h"
-#include "twkap/shared/globals.h"
-#include "twkap/shared/record_work.h"
-#include "twkap/vendors/vendor_form_logic.h"
-#include "twkap/vendors/vendor_logic.h"
-#include "twkap/vendors/windows/attachment_preview.h"
-#include "twkap/vendors/windows/vendor_form_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
-#include "twkap/vendors/windows/vendor_windows.h"
-#include "ui/browse.h"
-#include "ui/services.h"
+// Retention payment entry: the backcharge with its account, job and cost code, the insurance
+// surcharge, and the vendor's insurance.
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 
 namespace twkap::retention_form {
+namespace {
 
-// ---- the backcharge's destination: APIB:BackChargeAccount holds the job (its first JobIDLen
-// characters) and the cost code (the next CostCodeLen + 4), or the account (12)
-void RetentionForm::splitBackcharge() {
-  const std::string type = rt::clip(inv_.BackChargeAccountType.str()), all = inv_.BackChargeAccount.str();
-  auto part = [&](size_t from, size_t n) { return from < all.size() ? rt::clip(all.substr(from, n)) : std::string(); };
-  backchargeAccount_ = type == "G/L Account" ? part(0, 12) : std::string();
-  backchargeJob_ = type == "Job" ? part(0, size_t(JobIDLen)) : std::string();
-  backchargeCostCode_ = type == "Job" ? part(size_t(JobIDLen), size_t(CostCodeLen) + 4) : std::string();
-}
+// APIB:BackChargeAccount holds the job (its first JobIDLen characters) and the cost code (the next
+// CostCodeLen + 4), or the account (12).
+class BackchargePart : public RetentionPart {
+ public:
+  using RetentionPart::RetentionPart;
 
-void RetentionForm::storeBackcharge() {
-  const std::string type = rt::clip(inv_.BackChargeAccountType.str());
-  if (type == "Job") inv_.BackChargeAccount = rt::clip(backchargeJob_) + rt::clip(backchargeCostCode_);
-  else if (type == "G/L Account") inv_.BackChargeAccount = rt::clip(backchargeAccount_);
-  win.displayAll();
-}
-
-// "G/L Account" shows the account, "Job" the job and cost code; "None" leaves them as they are.
-void RetentionForm::showBackchargeFields() {
-  const std::string type = rt::clip(inv_.BackChargeAccountType.str());
-  if (type != "Job" && type != "G/L Account") return;
-  const bool gl = type == "G/L Account";
-  showAccountFields(gl);
-  showJobFields(!gl);
-}
-
-void RetentionForm::showAccountFields(bool on) {
-  for (const char* c : {"?BackchargeAccountRow", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2"}) win[c].hide(!on);
-}
-
-void RetentionForm::showJobFields(bool on) {
-  for (const char* c : {"?BackchargeJobRow", "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BackchargeCostCodeRow", "?BACKCHARGECOSTCODE",
-                        "?CALLLOOKUP:4"})
-    win[c].hide(!on);
-}
-
-void RetentionForm::backchargeAccountAccepted(bool button) {
-  if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
-  backchargeAccount_ = inv::EDITACCOUNTNUM(backchargeAccount_);
-  const std::string account = rt::clip(backchargeAccount_);
-  if (button || (!account.empty() && !accountOnFile(account))) {
-    GLM.clear();
-    GLM.Account = account;
-    GlobalRequest = ui::SelectRecord;
-    BROWSEGLMASTER();
-    if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGEACCOUNT");
-    backchargeAccount_ = rt::clip(GLM.Account.str());
+  void Build() override {
+    auto& i = form.inv_;
+    win.tab("?Tab:Backcharges", "&Backcharges");
+    win.group("?StandardBackcharge", "Standard Backcharge");
+    win.dropList("?APIB:BACKCHARGEACCOUNTTYPE", "Type", text(i.BackChargeAccountType)).items({"None", "Job", "G/L Account"});
+    win.row("?BackchargeAccountRow", "Account");
+    win.entry("?BACKCHARGEACCOUNT", "", ui::use(account_, "@s12")).upper();
+    win.button("?CALLLOOKUP:2", "...", "Select an account");
+    win.end();
+    win.row("?BackchargeJobRow", "Job");
+    win.entry("?BACKCHARGEJOB", "", ui::use(job_, "@s10")).upper();
+    win.button("?CALLLOOKUP:3", "...", "Select a job");
+    win.end();
+    win.row("?BackchargeCostCodeRow", "Cost Code");
+    win.entry("?BACKCHARGECOSTCODE", "", ui::use(costCode_, "@s14")).upper();
+    win.button("?CALLLOOKUP:4", "...", "Select a cost code");
+    win.end();
+    win.entry("?APIB:BACKCHARGED", "Amount", ui::use(i.BackCharged, "@n-15.2"));
+    win.end();
+    win.group("?InsuranceSurcharge", "Insurance Surcharge");
+    win.entry("?APIB:WCSURCHARGEAMOUNT", "Amount", ui::use(i.WCSurchargeAmount, "@n-15.2"));
+    win.end();
+    win.end();
   }
-  storeBackcharge();
-}
 
-void RetentionForm::backchargeJobAccepted(bool button) {
-  if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
-  if (!button && rt::clip(backchargeJob_).empty()) return storeBackcharge();
-  std::string job = button ? rt::clip(backchargeJob_) : inv::chooseJob(backchargeJob_);
-  if (!button && job.empty()) return select("?BACKCHARGEJOB");
-  if (button || !jobOnFile(job)) {
-    JCH.clear();
-    JCH.JobID = job;
-    GlobalRequest = ui::SelectRecord;
-    BROWSEJCHEADER();
-    if (GlobalResponse != ui::RequestCompleted) {
-      if (!jobOnFile(backchargeJob_)) backchargeJob_.clear(), storeBackcharge();   // nothing not on file is kept
-      win.displayAll();
+  void Wire() override {
+    onAccepted("?APIB:BACKCHARGEACCOUNTTYPE", [this] {
+      showFields();
+      store();
+    });
+    onAccepted("?BACKCHARGEACCOUNT", [this] { accountAccepted(false); });
+    onAccepted("?CALLLOOKUP:2", [this] { accountAccepted(true); });
+    onAccepted("?BACKCHARGEJOB", [this] { jobAccepted(false); });
+    onAccepted("?CALLLOOKUP:3", [this] { jobAccepted(true); });
+    onAccepted("?BACKCHARGECOSTCODE", [this] { costCodeAccepted(false); });
+    onAccepted("?CALLLOOKUP:4", [this] { costCodeAccepted(true); });
+    for (const char* amount : {"?APIB:BACKCHARGED", "?APIB:WCSURCHARGEAMOUNT"})
+      onAccepted(amount, [this] {
+        if (acceptingAll()) return;
+        form.totals();
+      });
+  }
+
+  void Derive() override {
+    split();
+    showAccountFields(false);
+    showJobFields(false);
+    showFields();
+  }
+
+  void Totals() override {
+    const auto& i = form.inv_;
+    win["?Tab:Backcharges"].weight(rt::Decimal(i.BackCharged).isZero() && rt::Decimal(i.WCSurchargeAmount).isZero() ? 400 : 700);
+  }
+
+ private:
+  std::string job_, costCode_, account_;
+
+  void split() {
+    const auto& i = form.inv_;
+    const std::string type = rt::clip(i.BackChargeAccountType.str()), all = i.BackChargeAccount.str();
+    auto part = [&](size_t from, size_t n) { return from < all.size() ? rt::clip(all.substr(from, n)) : std::string(); };
+    account_ = type == "G/L Account" ? part(0, 12) : std::string();
+    job_ = type == "Job" ? part(0, size_t(JobIDLen)) : std::string();
+    costCode_ = type == "Job" ? part(size_t(JobIDLen), size_t(CostCodeLen) + 4) : std::string();
+  }
+
+  void store() {
+    auto& i = form.inv_;
+    const std::string type = rt::clip(i.BackChargeAccountType.str());
+    if (type == "Job") i.BackChargeAccount = rt::clip(job_) + rt::clip(costCode_);
+    else if (type == "G/L Account") i.BackChargeAccount = rt::clip(account_);
+    win.displayAll();
+  }
+
+  // "G/L Account" shows the account, "Job" the job and cost code; "None" leaves them as they are.
+  void showFields() {
+    const std::string type = rt::clip(form.inv_.BackChargeAccountType.str());
+    if (type != "Job" && type != "G/L Account") return;
+    const bool gl = type == "G/L Account";
+    showAccountFields(gl);
+    showJobFields(!gl);
+  }
+
+  void showAccountFields(bool on) {
+    for (const char* c : {"?BackchargeAccountRow", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2"}) win[c].hide(!on);
+  }
+
+  void showJobFields(bool on) {
+    for (const char* c : {"?BackchargeJobRow", "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BackchargeCostCodeRow", "?BACKCHARGECOSTCODE",
+                          "?CALLLOOKUP:4"})
+      win[c].hide(!on);
+  }
+
+  void accountAccepted(bool button) {
+    if (acceptingAll() || viewOnly()) return store();
+    account_ = inv::EDITACCOUNTNUM(account_);
+    const std::string account = rt::clip(account_);
+    if (button || (!account.empty() && !accountOnFile(account))) {
+      GLM.clear();
+      GLM.Account = account;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGEACCOUNT");
+      account_ = rt::clip(GLM.Account.str());
+    }
+    store();
+  }
+
+  void jobAccepted(bool button) {
+    if (acceptingAll() || viewOnly()) return store();
+    if (!button && rt::clip(job_).empty()) return store();
+    std::string job = button ? rt::clip(job_) : inv::chooseJob(job_);
+    if (!button && job.empty()) return select("?BACKCHARGEJOB");
+    if (button || !jobOnFile(job)) {
+      JCH.clear();
+      JCH.JobID = job;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      if (GlobalResponse != ui::RequestCompleted) {
+        if (!jobOnFile(job_)) job_.clear(), store();   // nothing not on file is kept
+        win.displayAll();
+        return select("?BACKCHARGEJOB");
+      }
+      job = rt::clip(JCH.JobID.str());
+    }
+    if (!inv::jobAccepted(form.prompts_, job, inv::JobUse::Backcharge)) {
+      job_ = job;
+      store();
       return select("?BACKCHARGEJOB");
     }
-    job = rt::clip(JCH.JobID.str());
+    job_ = job;
+    store();
   }
-  if (!inv::jobAccepted(prompts_, job, inv::JobUse::Backcharge)) {
-    backchargeJob_ = job;
-    storeBackcharge();
-    return select("?BACKCHARGEJOB");
-  }
-  backchargeJob_ = job;
-  storeBackcharge();
-}
 
-void RetentionForm::backchargeCostCodeAccepted(bool button) {
-  if (acceptingAll() || request == ui::ViewRecord) return storeBackcharge();
-  JobField = backchargeJob_;
-  ReportFilter = "";
-  if (!button && rt::clip(backchargeCostCode_).empty()) return storeBackcharge();
-  std::string code = completeCostCodeOnFile(backchargeJob_, backchargeCostCode_,
-                                            [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
-  if (button || !costOnFile(backchargeJob_, code)) {
-    GlobalRequest = ui::SelectRecord;
-    BROWSEJCCOST();
-    if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGECOSTCODE");
-    code = rt::clip(JCC.CostCode.str());
+  void costCodeAccepted(bool button) {
+    if (acceptingAll() || viewOnly()) return store();
+    JobField = job_;
+    ReportFilter = "";
+    if (!button && rt::clip(costCode_).empty()) return store();
+    std::string code = completeCostCodeOnFile(job_, costCode_,
+                                              [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
+    if (button || !costCodeOnFile(job_, code)) {
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCCOST();
+      if (GlobalResponse != ui::RequestCompleted) return select("?BACKCHARGECOSTCODE");
+      code = rt::clip(JCC.CostCode.str());
+    }
+    costCode_ = code;
+    store();
   }
-  backchargeCostCode_ = code;
-  storeBackcharge();
-}
+};
+
+// The vendor's insurance documents; the tab is bold when one carries a surcharge.
+class InsurancePart : public RetentionPart {
+ public:
+  using RetentionPart::RetentionPart;
+
+  void Build() override {
+    win.tab("?Tab:Insurance", "&Insurance");
+    insurance_ = std::make_unique<inv::VendorInsurance>(form, inv::VendorInsurance::Controls{"?WCompLine", "?LiabLine", "?List:2"});
+    win.end();
+  }
+
+  void Describe() override {
+    insurance_->reload(form.inv_.VendorID);
+    win["?Tab:Insurance"].weight(insurance_->surcharged() ? 700 : 400);
+  }
+
+ private:
+  std::unique_ptr<inv::VendorInsurance> insurance_;
+};
+
+}  // namespace
+
+std::unique_ptr<RetentionPart> makeBackchargePart(RetentionForm& f) { return std::make_unique<BackchargePart>(f); }
+std::unique_ptr<RetentionPart> makeInsurancePart(RetentionForm& f) { return std::make_unique<InsurancePart>(f); }
 
 }  // namespace twkap::retention_form

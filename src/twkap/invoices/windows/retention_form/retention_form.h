@@ -1,6 +1,9 @@
-// "Retention Payment Invoice Entry" as a frame and its concerns: the form (controls, events, wizard,
-// the save) is declared here; its attachments and notes, the release lines and the backcharge are
-// each handled in a file of their own.
+// "Retention Payment Invoice Entry" as a frame and its parts.  The frame holds the invoice, its
+// release lines and the wizard, and saves; each group or tab is a part with `Build`, `Wire` and
+// `Derive` (the vendor group and header in contract_header.cpp, the payment, reconcile, discount and
+// totals in distribution.cpp, the backcharge and insurance in backcharge.cpp, the attachments and
+// notes in attachments_notes.cpp).  It keeps a frame of its own rather than the invoice forms'
+// shared one: its attachments and notes are written when they are added, not held until OK.
 #pragma once
 
 #include <memory>
@@ -18,6 +21,7 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_form_services.h"
+#include "twkap/invoices/windows/invoice_form/invoice_frame.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/shared/files.h"
@@ -67,96 +71,88 @@ class InvoiceNoteForm : public ModuleWindow<ui::WindowManager> {
   NotesRecord& note_;
 };
 
+class RetentionForm;
+
+// One group or tab of the form.  Beyond the invoice forms' lifecycle (`Build`, `Lists`, `Wire`,
+// `Opened`, `Derive`), a part hears when another contract is on the form, when the release lines
+// changed, when the invoice's amounts were worked out again, and (the attachments) when files are
+// dropped or the window resized.  The attachments and notes are written when they are added, so an
+// invoice given up before its first save takes them with it (`Cancelled`).
+class RetentionPart : public inv::FormPart<RetentionForm> {
+ public:
+  using FormPart::FormPart;
+  virtual void Describe() {}   // another contract (job, cost code, change order) is on the form
+  virtual void Refresh() {}    // the release lines changed
+  virtual void Totals() {}     // the invoice's amounts were worked out again
+  virtual void Dropped(const std::vector<std::string>& /*files*/) {}
+  virtual void Sized() {}
+  virtual void Cancelled() {}  // an invoice never saved is given up
+};
+
+// The parts in layout order: the vendor group, the header, the tabs, the totals.
+std::unique_ptr<RetentionPart> makeContractPart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeHeaderPart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makePaymentPart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeReconcilePart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeBackchargePart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeDiscountPart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeInsurancePart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeAttachmentsPart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeNotesPart(RetentionForm& f);
+std::unique_ptr<RetentionPart> makeTotalsPart(RetentionForm& f);
+
+// A ledger account on file.
+bool accountOnFile(const std::string& account);
+
+// The frame: the invoice held until OK, the release lines, the wizard, the save.
 class RetentionForm : public ModuleWindow<ui::WindowManager> {
  public:
   explicit RetentionForm(int req);
+  ~RetentionForm() override;
 
   ui::Level Init() override;
-
   ui::Level Kill() override;
 
-  const std::vector<inv::ReleaseLine>& lines() const;
+  const std::vector<inv::ReleaseLine>& lines() const { return lines_; }
 
   // Files dropped on the window are attached while the Attachments tab shows; the preview follows
   // the window's size.
   ui::Level TakeWindowEvent() override;
   ui::Level TakeNewSelection() override;
 
- private:
-  inv::Contract contract() const;
-  void describe();
-  void loadImages();
-  void attach(const std::vector<std::string>& files);
-  void dropImages();
-  void loadNotes();
-  void dropNotes();
-  void editNote(bool insert);
-
-  // Paid by hand check: the paid date, check number and account instead of the due date and hold.
-  void paidFields();
-  void refresh();
-  void totals();
-  // The discount's rate of what the invoice may be discounted on; 0 when that is nothing.
-  static rt::Decimal rateOf(const APInvBRecord& i);
-  void showDiscount();
-  std::string notesHeading() const;
-  std::string vendorNameOnly() const;
-  void preview();
-  void jobAccepted();
-  void costCodeAccepted();
-  // The job's cost codes to choose from; the code chosen goes into the invoice. False when none is.
-  bool lookupCostCode();
-  void rebuild();
-  void amountAccepted();
-  void spread(int method);
-
-  void ok();
-
+  // ---- what the parts share ----
   APInvBRecord inv_;
-  std::vector<inv::ReleaseLine> opening_, lines_;
-  inv::ReleaseLine cur_;
-  ui::VectorSource<inv::ReleaseLine> src_{lines_, cur_};
-  std::unique_ptr<ui::Browse> brw_;
-  rt::Decimal amount_, backcharges_, retained_, totalRec_, totalRemaining_;
-  inv::ContractFigures figures_;
-  std::string jobName_, costCodeDescription_, vendorName_;
-  bool numberChecked_ = false;
-  std::vector<ImagesRecord> imageRows_;
-  ImagesRecord image_;
-  ui::VectorSource<ImagesRecord> imageSrc_{imageRows_, image_};
-  std::unique_ptr<ui::Browse> images_;
-  std::vector<NotesRecord> noteRows_;
-  NotesRecord note_;
-  ui::VectorSource<NotesRecord> noteSrc_{noteRows_, note_};
-  std::unique_ptr<ui::Browse> notes_;
-  std::unique_ptr<inv::VendorInsurance> insurance_;
+  SystemsRecord sys_;   // the company's settings, read when the form opens
+  std::vector<inv::ReleaseLine> opening_, lines_;   // as stored when the form opened; as on the form
+  rt::Decimal amount_, backcharges_, retained_, discountRate_;
   inv::WindowPrompts prompts_;
-  // ---- the backcharge's destination: APIB:BackChargeAccount holds the job (its first JobIDLen
-  // characters) and the cost code (the next CostCodeLen + 4), or the account (12)
-  void splitBackcharge();
-  void storeBackcharge();
-  // "G/L Account" shows the account, "Job" the job and cost code; "None" leaves them as they are.
-  void showBackchargeFields();
-  void showAccountFields(bool on);
-  void showJobFields(bool on);
-  void backchargeAccountAccepted(bool button);
-  void backchargeJobAccepted(bool button);
-  void backchargeCostCodeAccepted(bool button);
-  static bool accountOnFile(const std::string& account);
-  static bool costOnFile(const std::string& job, const std::string& code);
-  std::string backchargeJob_, backchargeCostCode_, backchargeAccount_;
+  bool numberChecked_ = false;
+
+  inv::Contract contract() const;
+  std::string vendorNameOnly() const;
+  // Another contract is on the form: each part's figures from it.
+  void describe();
+  // The release lines of the contract built again, the whole retained amount to be paid.
+  void rebuild();
+  // The release lines changed: the list and the invoice's amounts.
+  void refresh();
+  // The net, backcharges and discount worked out from the amount to be paid.
+  void totals();
+
+ private:
+  void ok();
+  template <class Fn>
+  void each(Fn fn) { for (auto& p : parts_) fn(*p); }
+  std::vector<std::unique_ptr<RetentionPart>> parts_;
 
   // ---- wizard: the contract, the header, the amounts and lists, the totals, one step at a time
   static constexpr int kLastStep = 4;
+  static constexpr int kAttachmentsTab = 6;
   static const std::vector<const char*>& wizardArea(int step);
   void setWizardMode();
   void showWizardStep();
   uint8_t wizard_ = 0;
   int step_ = 1;
-  static constexpr int kAttachmentsTab = 6, kReconciledColumn = 5;
-  rt::Decimal discountRate_;
-  std::set<uint32_t> taggedNotes_;
-  AttachmentPreview preview_{*this, "?IMAGE", "?ATTACHMENTCLICKREGION", "?Sheet"};
 };
 
 }  // namespace twkap::retention_form

@@ -289,12 +289,7 @@ ui::Level PaySelect::Init() {
 
 ui::Level PaySelect::Kill() {
   // hand and card payments wait for their posting: a reminder
-  Local<APInvPmtRecord> p("APInvPmt");
-  int hand = 0;
-  p.buf.Posted = 0;
-  p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
-  while (p.acc.TryNext() == db::Level::Benign && hand < 2)
-    if (p.buf.HandCheck == 1 || p.buf.HandCheck == 2) ++hand;
+  const int hand = pay::work::unpostedHandPayments(2);
   if (hand) WarningBeep();
   if (hand == 1)
     ui::message("You have selected an invoice for payment by HandCheck or Credit Card.|This process is not complete until this payment "
@@ -383,13 +378,7 @@ bool PaySelect::eftReady(uint32_t vendor) {
   return it->second;
 }
 
-bool PaySelect::hasAttachments(uint32_t invoiceId) {
-  Local<ImagesRecord> i("Images");
-  i.buf.Type = "APInv";
-  i.buf.NumericID = invoiceId;
-  i.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
-  return i.acc.TryNext() == db::Level::Benign;
-}
+bool PaySelect::hasAttachments(uint32_t invoiceId) { return pay::work::invoiceHasAttachments(invoiceId); }
 
 // The invoice is listed: open, something to show, within the limits.
 bool PaySelect::keep(const APInvRecord& inv) {
@@ -416,8 +405,7 @@ void PaySelect::refresh(uint32_t keepId) {
 
 bool PaySelect::selectedNow(uint32_t id) {
   Local<APInvRecord> inv("APInv");
-  inv.buf.InvoiceID = id;
-  return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && selectionFlag(inv.buf.rec()) != 0;
+  return pay::work::readInvoice(inv, id) && selectionFlag(inv.buf.rec()) != 0;
 }
 
 void PaySelect::report(const pay::Selected& s) {

@@ -22,6 +22,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/payment_work.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
@@ -92,13 +93,11 @@ inline int payIcon(const APInvRecord& inv) {
   const int flag = selectionFlag(inv);
   if (flag == 0) return 1;
   if (flag == 7) return 8;
-  Local<APInvPmtRecord> p("APInvPmt");
-  p.buf.InvoiceID = inv.InvoiceID;
-  p.buf.Posted = 0;
-  if (p.acc.TryFetch(APInvPmtRecord::KeyInvoicePosted) == db::Level::Benign) {
-    if (p.buf.HandCheck == 1) return 5;
-    if (p.buf.HandCheck == 2) return 6;
-    if (p.buf.HandCheck == 3) return 7;
+  switch (pay::work::unpostedPaymentKind(inv.InvoiceID)) {
+    case 1: return 5;
+    case 2: return 6;
+    case 3: return 7;
+    default: break;
   }
   return flag + 1;
 }

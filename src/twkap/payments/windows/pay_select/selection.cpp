@@ -50,8 +50,7 @@ void PaySelect::toggleSelected() {
 
 APInvRecord PaySelect::storedInvoice(uint32_t id) {
   Local<APInvRecord> inv("APInv");
-  inv.buf.InvoiceID = id;
-  return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign ? inv.buf.rec() : APInvRecord{};
+  return pay::work::readInvoice(inv, id) ? inv.buf.rec() : APInvRecord{};
 }
 
 void PaySelect::showNotes(uint32_t vendor) {

@@ -19,6 +19,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_ui.h"
@@ -48,9 +49,8 @@ using payment_ui::moneyCell;
 using payment_ui::pickVendor;
 using payment_ui::vendorName;
 inline std::string batchDescription(uint16_t id) {
-  Local<APBatchRecord> b("APBatch");
-  b.buf.BatchID = id;
-  return id && b.acc.TryFetch(APBatchRecord::KeyBatchID) == db::Level::Benign ? rt::clip(b.buf.Description.str()) : std::string();
+  APBatchRecord b;
+  return invoices::loadBatch(id, b) ? rt::clip(b.Description.str()) : std::string();
 }
 inline uint16_t firstBatch() {
   Local<APBatchRecord> b("APBatch");

@@ -1,0 +1,293 @@
+// Retention payment entry: the vendor group (the contract: job, cost code, change order and its
+// subcontractor) and the invoice header (number, dates, paid by hand check, hold).
+#include "twkap/invoices/windows/retention_form/retention_form.h"
+
+namespace twkap::retention_form {
+namespace {
+
+class ContractPart : public RetentionPart {
+ public:
+  using RetentionPart::RetentionPart;
+
+  void Build() override {
+    auto& i = form.inv_;
+    win.group("?VendorGroup", "Vendor Information");
+    win.row("", "Job ID");
+    win.prompt("?RequiredJob", "*");
+    win.entry("?APIB:JOBID", "", text(i.JobID)).upper();
+    win.button("?CALLJOBLOOKUP", "...");
+    win.string("?JobName", ui::use(jobName_, "@s35"));
+    win.end();
+    win.row("", "Cost Code");
+    win.prompt("?RequiredCostCode", "*");
+    win.entry("?APIB:COSTCODE", "", text(i.CostCode)).upper();
+    win.button("?CALLCOSTCODELOOKUP", "...", "Select a cost code").width(16);
+    win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
+    win.end();
+    win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
+    win.row("", "Subcontractor #");
+    win.string("?VendorName", ui::use(vendorName_, "@s40"));
+    win.end();
+    win.row();
+    win.button("?VENDORINFO", "&More");
+    win.button("?REMITTOADDRESS", "Remit To Location");
+    win.end();
+    win.end();
+  }
+
+  void Wire() override {
+    auto& i = form.inv_;
+    onAccepted("?VENDORINFO", [&i] {
+      APVendorRecord v;
+      if (!inv::readVendor(i.VendorID, v)) return;
+      APV = v;
+      ViewVendorInfo();
+    });
+    onAccepted("?REMITTOADDRESS", [this, &i] { inv::changeRemitTo(form, i); });
+    onAccepted("?APIB:JOBID", [this] { jobAccepted(); });
+    onAccepted("?CALLJOBLOOKUP", [this, &i] {
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCHEADER();
+      if (GlobalResponse != ui::RequestCompleted) return;
+      i.JobID = JCH.JobID;
+      win.displayAll();
+      press("?APIB:JOBID");
+    });
+    onAccepted("?APIB:COSTCODE", [this] { costCodeAccepted(); });
+    onAccepted("?CALLCOSTCODELOOKUP", [this] {
+      if (acceptingAll() || viewOnly() || !lookupCostCode()) return;
+      costCodeAccepted();
+    });
+    onAccepted("?APIB:CHANGEORDER", [this, &i] {
+      if (acceptingAll()) return;
+      if (i.ChangeOrder.str().empty()) {
+        i.ChangeOrderID = 0;
+      } else if (i.JobID.str().empty()) {
+        ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+        return;
+      } else {
+        i.ChangeOrderID = inv::changeOrderFor(form.prompts_, i.JobID.str(), i.CostCode.str(), i.ChangeOrder.str());
+        if (!i.ChangeOrderID) i.ChangeOrder = "";
+      }
+      form.describe();   // the figures of the change order, or of the base contract
+      form.rebuild();
+    });
+  }
+
+  void Describe() override {
+    const auto& i = form.inv_;
+    jobName_ = inv::jobName(i.JobID.str());
+    APVendorRecord v;
+    vendorName_ = inv::readVendor(i.VendorID, v) ? "(" + std::to_string(i.VendorID) + ") " + v.VendorName.str() : std::string();
+  }
+
+ private:
+  std::string jobName_, costCodeDescription_, vendorName_;
+
+  void jobAccepted() {
+    if (acceptingAll()) return;
+    auto& i = form.inv_;
+    std::string job = inv::jobOnFileOrPicked(i.JobID.str());
+    i.JobID = job;
+    if (job.empty()) {
+      win.displayAll();
+      select("?APIB:JOBID");
+      return;
+    }
+    if (!inv::jobAccepted(form.prompts_, job)) {
+      i.JobID = job;
+      select("?APIB:JOBID");
+    }
+    InvoiceMOD().LastSubJobID = i.JobID;
+    form.describe();
+    win.displayAll();
+  }
+
+  void costCodeAccepted() {
+    if (acceptingAll()) return;   // the change order chosen stays at save
+    auto& i = form.inv_;
+    std::string code = completeCostCodeOnFile(i.JobID.str(), i.CostCode.str(),
+                                              [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
+    i.CostCode = code;
+    if (!inv::costCodeAccepted(form.prompts_, i.JobID.str(), code, 0)) {
+      i.CostCode = code;
+      win.displayAll();
+      select("?APIB:COSTCODE");
+      return;
+    }
+    i.ChangeOrderID = 0;
+    i.ChangeOrder = "";
+    if (inv::otherRetentionInvoice(form.contract(), i.InvoiceID)) {
+      form.prompts_.beep();
+      form.prompts_.tell("A Retention Payment Invoice for this job and cost code has been entered but not yet posted.  In order to enter "
+                         "another retention payment invoice for this contract, you must first either post or delete the existing invoice.",
+                         "Invoice Already Exists!");
+      i.CostCode = "";
+      win.displayAll();
+      select("?APIB:COSTCODE");
+      return;
+    }
+    // a code that is no budget line of the job is chosen from the job's cost codes
+    if (!rt::clip(i.CostCode.str()).empty() && !costCodeOnFile(i.JobID.str(), i.CostCode.str())) {
+      if (!lookupCostCode()) {
+        win.displayAll();
+        select("?APIB:COSTCODE");
+        return;
+      }
+      return costCodeAccepted();
+    }
+    if (const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str())) {
+      costCodeDescription_ = line->Description.str();
+      if (!line->VendorNo)
+        form.prompts_.tell("A Subcontractor has not yet been assigned to this cost code.  This can only be done through Job Setup or "
+                           "Subcontract Invoice Entry.",
+                           "No Subcontractor Assigned");
+      else
+        i.VendorID = line->VendorNo;
+    }
+    form.describe();
+    form.rebuild();
+  }
+
+  // The job's cost codes to choose from; the code chosen goes into the invoice. False when none is.
+  bool lookupCostCode() {
+    auto& i = form.inv_;
+    JobField = i.JobID;
+    ReportFilter = "UpdateAPSubInv";
+    JCC.clear();
+    JCC.JobID = i.JobID;
+    JCC.EntryMask = i.CostCode;
+    GlobalRequest = ui::SelectRecord;
+    BROWSEJCCOST();
+    if (GlobalResponse != ui::RequestCompleted) return false;
+    i.CostCode = rt::clip(JCC.EntryMask.str());
+    win.displayAll();
+    return costCodeOnFile(i.JobID.str(), i.CostCode.str());
+  }
+};
+
+class HeaderPart : public RetentionPart {
+ public:
+  using RetentionPart::RetentionPart;
+
+  void Build() override {
+    auto& i = form.inv_;
+    win.group("?HeaderGroup", "Invoice Header Information");
+    win.row();
+    win.entry("?APIB:INVOICENO", "Inv. Number", text(i.InvoiceNo));
+    win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
+    win.end();
+    inv::dateWithCalendar(win, "", "Invoice Date", "?APIB:INVOICEDATE", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR",
+                          "?RequiredInvoiceDate");
+    inv::dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DUEDATE", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
+    win.row("?PaidRow", "");
+    win.entry("?APIB:CHECKNO", "Check No.", text(i.CheckNo));
+    win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
+    win.entry("?APIB:CHECKINGACCOUNT", "Checking Acct", text(i.CheckingAccount)).upper();
+    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.button("?POPCALENDAR:3", "...", "Select a date");
+    win.end();
+    win.row("?HoldRow", "");
+    win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
+    win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
+    win.end();
+    win.entry("?APIB:DESCRIPTION", "Description", text(i.Description));
+    win.end();
+  }
+
+  void Wire() override {
+    auto& i = form.inv_;
+    onAccepted("?APIB:CHECKINGACCOUNT", [this, &i] {
+      if (acceptingAll() || viewOnly()) return;
+      i.CheckingAccount = inv::EDITACCOUNTNUM(i.CheckingAccount.str());
+      const std::string account = rt::clip(i.CheckingAccount.str());
+      if (account.empty() || accountOnFile(account)) return win["?APIB:CHECKINGACCOUNT"].display();
+      GLM.clear();
+      GLM.Account = account;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?APIB:CHECKINGACCOUNT");
+      i.CheckingAccount = GLM.Account;
+      win["?APIB:CHECKINGACCOUNT"].display();
+    });
+    onAccepted("?CALLLOOKUP:CHECKNO", [this, &i] { inv::assignNextCheckNumber(form, i, "?APIB:CHECKNO"); });
+    // the calendars: a picked date is stored as it is (the invoice date's own handling does not run)
+    const std::pair<const char*, int32_t APInvBRecord::*> calendars[] = {
+        {"?POPCALENDAR", &APInvBRecord::InvoiceDate}, {"?POPCALENDAR:2", &APInvBRecord::DueDate}, {"?POPCALENDAR:3", &APInvBRecord::PaidDate}};
+    for (const auto& [button, date] : calendars)
+      onAccepted(button, [this, &i, date = date] {
+        if (viewOnly()) return;
+        inv::pickDate(i.*date);
+        win.displayAll();
+      });
+    onAccepted("?APIB:PREPAID", [this, &i] {
+      if (acceptingAll()) return;
+      paidFields();
+      if (i.PrePaid == 1) {
+        i.CheckingAccount = form.sys_.DefaultCheckingAccount;
+        i.PaidDate = i.InvoiceDate;
+        i.HoldReason = "";
+      } else {
+        i.CheckingAccount = "";
+        i.PaidDate = 0;
+        i.CheckNo = "";
+      }
+      win.displayAll();
+    });
+    onAccepted("?APIB:HOLDPAYMENT", [this] { paidFields(); });
+    onAccepted("?APIB:INVOICEDATE", [this, &i] {
+      if (acceptingAll()) return;
+      InvoiceMOD().LastInvoiceDate = i.InvoiceDate;
+      if (APVendorRecord v; inv::readVendor(i.VendorID, v)) {
+        i.DueDate = inv::retentionDueDate(v, i.InvoiceDate);
+        if (i.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(i, v);
+      }
+      if (i.PrePaid) i.PaidDate = i.InvoiceDate;
+      win.displayAll();
+    });
+    onAccepted("?APIB:INVOICENO", [this, &i] {
+      if (form.numberChecked_) return;
+      if (!inv::invoiceNumberAccepted(form.prompts_, i)) {
+        i.InvoiceNo = "";
+        win["?APIB:INVOICENO"].display();
+        select("?APIB:INVOICENO");
+      }
+    });
+    onAccepted("?APIB:CHECKNO", [this, &i] {
+      if (acceptingAll()) return;
+      if (!inv::checkNumberAccepted(form.prompts_, i.CheckNo.str())) {
+        i.CheckNo = "";
+        win["?APIB:CHECKNO"].display();
+        select("?APIB:CHECKNO");
+      }
+    });
+  }
+
+  void Opened() override {
+    form.furniture().SetCalendarButton("?APIB:INVOICEDATE", "?POPCALENDAR");
+    form.furniture().SetCalendarButton("?APIB:DUEDATE", "?POPCALENDAR:2");
+    form.furniture().SetCalendarButton("?APIB:PAIDDATE", "?POPCALENDAR:3");
+  }
+
+  void Derive() override { paidFields(); }
+
+ private:
+  // Paid by hand check: the paid date, check number and account instead of the due date and hold.
+  void paidFields() {
+    const auto& i = form.inv_;
+    const bool paid = i.PrePaid == 1;
+    win["?PaidRow"].hide(!paid);
+    win["?APIB:DUEDATE"].hide(paid);
+    win["?DueDateRow"].hide(paid);
+    win["?POPCALENDAR:2"].hide(paid);
+    win["?HoldRow"].hide(paid);
+    win["?APIB:HOLDREASON"].hide(paid || !i.HoldPayment);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<RetentionPart> makeContractPart(RetentionForm& f) { return std::make_unique<ContractPart>(f); }
+std::unique_ptr<RetentionPart> makeHeaderPart(RetentionForm& f) { return std::make_unique<HeaderPart>(f); }
+
+}  // namespace twkap::retention_form
