@@ -111,7 +111,7 @@ std::vector<uint32_t> enterPOs(ImportCompany& c) {
   item.Taxable = 1;
   PODetailRecord text;
   text.TextFlag = 1;
-  text.Text = "Deliver to the north gate,\r\nask for \"Sam\"; " + std::string(800, 'x');
+  text.Text = "Deliver to the north gate,\nask for \"Sam\"; " + std::string(800, 'x');
   std::vector<uint32_t> ids;
   auto save = [&](uint32_t vendor, const char* number, std::vector<PODetailRecord> lines, double rate) {
     POMasterRecord h;
@@ -126,6 +126,7 @@ std::vector<uint32_t> enterPOs(ImportCompany& c) {
     h.ShipToState = "T";
     h.ShipVia = "Truck";
     h.FOB = "Origin";
+    h.Terms = "Net 30";
     h.Taxable = 1;
     h.TaxRate = rate;
     po::applyTotals(h, po::totalsOf(h, lines, false, 0), false);
@@ -148,7 +149,7 @@ std::string shape(uint32_t poid) {
     << rt::realToChars(h.TaxRate, std::chars_format::general, 12) << "|" << rt::Decimal(h.TaxAmount).toString() << "|"
     << rt::Decimal(h.POAmount).toString() << "|" << h.ShipToName.str() << "|" << h.ShipToAddress1.str() << "|" << h.ShipToAddress2.str()
     << "|" << h.ShipToCity.str() << "|" << h.ShipToState.str() << "|" << h.ShipToZip.str() << "|" << h.ShipToContact.str() << "|"
-    << h.ShipVia.str() << "|" << h.ShipToInstructions.str() << "|" << h.FOB.str() << "\n";
+    << h.ShipVia.str() << "|" << h.ShipToInstructions.str() << "|" << h.FOB.str() << "|" << h.Terms.str() << "\n";
   for (const auto& l : po::linesOf(poid))
     o << int(l.TextFlag) << "|" << l.Text.str() << "|" << l.ItemID.str() << "|" << l.Description.str() << "|"
       << rt::Decimal(l.QtyOrdered).toString() << "|" << rt::realToChars(l.UnitPrice, std::chars_format::general, 15) << "|"
@@ -199,10 +200,10 @@ TEST_F(POImport, ExportWritesTheShapeTheSourceReads) {
   EXPECT_EQ(text,
             "H,8,\"Dana O'Neil, \"\"PM\"\"\",12/25/2024,\"A-101\", 1/ 2/2025,,,,99.99,0,0,99.99,\"Site \"\"B\"\", Lot 4\",\"" +
                 std::string(50, 'a') +
-                "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\"\r\n"
+                "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\",\"Net 30\"\r\n"
                 "D,0,\"\",\"\",\"Rental\",1,99.99,\"\",99.99,\"G/L Account\",\"5200\",\"\",\"\",\"\",\"\",,,\r\n"
                 "H,8,\"Dana O'Neil, \"\"PM\"\"\",12/25/2024,\"A-102\", 1/ 2/2025,,,,0,0,0,0,\"Site \"\"B\"\", Lot 4\",\"" +
-                std::string(50, 'a') + "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\"\r\n");
+                std::string(50, 'a') + "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\",\"Net 30\"\r\n");
   EXPECT_EQ(pi::reconciledMessage(2).second, "Reconciled POs Exported As Open");
   EXPECT_EQ(pi::reconciledMessage(1).second, "Reconciled PO Exported As Open");
 }
@@ -220,11 +221,11 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
   };
   const std::vector<Case> cases = {
       {"too many columns", 1, "C", oneFile, "H,7,P1,01/02/2025,100,0,100,extra\nD,0,Pipe,1,100,100,G,5200,,,,x\n", "",
-       {"1: Too many fields: 8 where the source has 7", "1: A line of this purchase order is refused (line 2)",
-        "2: Too many fields: 12 where the source has 11"}},
+       {"1: The record holds 8 fields; its layout reads 7.", "1: A line of this purchase order is refused (line 2)",
+        "2: The record holds 12 fields; its layout reads 11."}},
       {"bad dates and amounts", 1, "C", oneFile, "H,7,P1,02/30/2025,1x0,0,100\nD,0,Pipe,one,100,100,G,5200,,,\n", "",
-       {"1: Issue Date is not a date: 02/30/2025", "1: Pre Tax Amount is not a number: 1x0",
-        "1: A line of this purchase order is refused (line 2)", "2: Quantity Ordered is not a number: one"}},
+       {"1: Issue Date: \"02/30/2025\" is not a day of the calendar (read as MM/DD/YYYY).", "1: Pre Tax Amount: \"1x0\" is not a number.",
+        "1: A line of this purchase order is refused (line 2)", "2: Quantity Ordered: \"one\" is not a number."}},
       {"unknown vendor, job, cost code, account, item", 1, "C", oneFile,
        "H,99,P1,01/02/2025,0,0,0\nD,0,A,1,1,1,J,,9999,,\nD,0,B,1,1,1,J,,1001,999,\nD,0,C,1,1,1,G,7777,,,\nD,0,D,1,1,1,I,,,,NOPE\n", "",
        {"1: Vendor ID: 99", "1: A line of this purchase order is refused (line 2)", "1: A line of this purchase order is refused (line 3)",
@@ -236,11 +237,11 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
       {"line before any header", 1, "C", oneFile, "D,0,Pipe,1,1,1,G,5200,,,\nH,7,P1,,0,0,0\n", "",
        {"1: Detail with no Purchase Order Header: 0"}},
       {"unclosed quote", 1, "C", oneFile, "H,7,\"P1,01/02/2025,0,0,0\nD,0,Pipe,1,1,1,G,5200,,,\n", "",
-       {"1: A quote opened on line 1 is never closed."}},
+       {"1: Line 1: a field opens a double quote that is never closed."}},
       {"stray quote", 1, "C", oneFile, "H,7,P\"1,01/02/2025,0,0,0\n", "",
-       {"1: A quote is out of place on line 1 (values in quotes have their quotes doubled)."}},
+       {"1: Line 1: a double quote stands inside a field that is not in quotes, or text follows a closing quote; double the quotes inside a quoted field."}},
       {"text too long for its field", 1, "C", oneFile, "H,7," + std::string(16, '9') + ",,0,0,0\n", "",
-       {"1: PO Number longer than 15 characters"}},
+       {"1: PO Number is 16 characters long; it holds 15 at most."}},
       {"totals that do not match the lines", 1, "C", oneFile, "H,7,P1,,100,5,105\nD,0,Pipe,1,90,90,G,5200,,,\n", "",
        {"1: Totals don't match on POID: 1"}},
       {"two files with a missing detail file", 0, "C", "PO00VI00####PO00DE00AM00", "1,7\n", "/nonexistent/detail.txt",
@@ -294,10 +295,10 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(r.headers[0].item.UnitPrice, 25.0) << "price from amount and quantity";
   EXPECT_EQ(r.headers[0].item.Description.str(), "Caf\u00e9");
 
-  // an empty file reads nothing and finds nothing
+  // an empty file reads nothing, and says so
   r = pi::readSourceFiles(source(1, "C", pi::kBuiltInLayout, file("e.txt", "")), 0);
   EXPECT_TRUE(r.headers.empty());
-  EXPECT_TRUE(r.findings.empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: The file holds no records."});
 }
 
 TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
@@ -351,7 +352,7 @@ TEST_F(POImport, PreparersJoinTheirDropListOnce) {
 TEST_F(POImport, LinesIntoOnePOAreCheckedAndCommitted) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 100)});
   change<POMasterRecord>("POMaster", [&](const POMasterRecord& h) { return h.POID == id; }, [](POMasterRecord& h) { h.DefaultJob = "1002"; });
-  const std::string f = file("lines.csv", "010100L,Formwork,2,50\n,,,,Call before delivery\n999999,Bad,1,1\n");
+  const std::string f = file("lines.csv", "010100L,Formwork,2,50,\n,,,,Call before delivery\n999999,Bad,1,1,\n");
   JCLimitsRecord src = source(0, "C", "co00de00qt00up00tx00", f, "", true);
   auto r = pi::readSourceFiles(src, id);
   EXPECT_EQ(texts(r), std::vector<std::string>{"3: Cost Code: 1002 999999"});

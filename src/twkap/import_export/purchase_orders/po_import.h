@@ -119,19 +119,6 @@ struct ReadResult {
   int acceptedCount() const;
 };
 
-// Splitting a file into records of values (delimited by RFC 4180 rules, or whole lines for fixed
-// position).  Text that is not UTF-8 is read as the company's Windows code page.
-struct FileRecord {
-  long line = 0;
-  std::vector<std::string> values;
-};
-struct SplitFile {
-  std::vector<FileRecord> records;
-  std::string error;    // the file could not be read, or a quote was left open (with its line)
-  long errorLine = 0;
-};
-SplitFile splitFile(const std::string& path, char format, bool skipHeading);
-
 // Reads the source's file(s): full mode (`target` 0) or the lines of one PO (detail import).
 ReadResult readSourceFiles(const JCLimitsRecord& source, uint32_t target);
 

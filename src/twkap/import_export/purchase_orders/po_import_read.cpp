@@ -1,9 +1,7 @@
-// Reading a PO import file through its source: splitting the file into values (RFC 4180 through
-// libcsv for delimited files, columns for fixed-position ones), converting each value into the field
-// its layout code names, completing and checking every purchase order and line, and listing every
-// reason a row is refused with its line number.
-#include <csv.h>
-
+// Reading a PO import file through its source: the shared file reader takes each value of the
+// layout (RFC 4180 for delimited files, columns for fixed-position ones) into the field its code
+// names; then every purchase order and line is completed and checked, and every reason a row is
+// refused is listed with its line number.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -15,6 +13,7 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/import_export/file_reading.h"
 #include "twkap/import_export/purchase_orders/po_import.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/po_rules.h"
@@ -27,95 +26,9 @@ namespace {
 bool ok(db::Level l) { return l == db::Level::Benign; }
 std::string clip(const std::string& s) { return rt::clip(s); }
 
-// ---- text of the file -------------------------------------------------------------------------
+namespace ie = import_export;
 
-bool validUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (n < 0 || i + n >= s.size() + (n == 0 ? 1 : 0)) return false;
-    for (int k = 1; k <= n; ++k)
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-    i += std::size_t(n) + 1;
-  }
-  return true;
-}
-
-// The file's text in UTF-8: a byte-order mark dropped, text in the Windows code page converted.
-bool fileText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
-  if (validUtf8(raw)) {
-    out = std::move(raw);
-    return true;
-  }
-  out.clear();
-  for (char ch : raw) {
-    const auto c = static_cast<unsigned char>(ch);
-    out += c < 0x80 ? std::string(1, ch) : rt::chr(long(c));
-  }
-  return true;
-}
-
-// The lines of the text; `keepEnds` keeps a carriage return before each line feed (a line break
-// inside a quoted value is part of the value).
-std::vector<std::string> physicalLines(const std::string& text, bool keepEnds) {
-  std::vector<std::string> lines;
-  std::string cur;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!keepEnds && !cur.empty() && cur.back() == '\r') cur.pop_back();
-      lines.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
-}
-
-struct CsvState {
-  std::vector<std::string> values;
-  std::vector<FileRecord>* out = nullptr;
-  long startLine = 0;
-};
-void onField(void* s, size_t len, void* data) {
-  static_cast<CsvState*>(data)->values.emplace_back(static_cast<const char*>(s), s ? len : 0);
-}
-void onRecord(int, void* data) {
-  auto* st = static_cast<CsvState*>(data);
-  st->out->push_back({st->startLine, std::move(st->values)});
-  st->values.clear();
-}
-int noSpace(unsigned char) { return 0; }   // values are taken as written, blanks included
-
-// The characters of a line (UTF-8 sequences kept whole), for fixed positions.
-std::vector<std::string> characters(const std::string& line) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < line.size();) {
-    const std::size_t n = rt::cutChars(std::string_view(line).substr(i), 1).size();
-    out.push_back(line.substr(i, std::max<std::size_t>(n, 1)));
-    i += std::max<std::size_t>(n, 1);
-  }
-  return out;
-}
-std::vector<std::string> cutFixed(const std::string& line, const std::vector<LayoutItem>& items) {
-  const auto chars = characters(line);
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (const auto& i : items) {
-    std::string v;
-    for (int k = 0; k < i.width && at < chars.size(); ++k) v += chars[at++];
-    out.push_back(v);
-  }
-  return out;
-}
-
-// ---- values -----------------------------------------------------------------------------------
-
+// Every reason a row is refused, each once.
 struct Reasons {
   std::vector<std::string>& list;
   void add(std::string r) {
@@ -123,187 +36,125 @@ struct Reasons {
   }
 };
 
-template <std::size_t N>
-void text(rt::String<N>& dst, const std::string& v, const char* name, Reasons& why) {
-  if (rt::charCount(v) > N) why.add(std::string(name) + " longer than " + std::to_string(N) + " characters");
-  dst = rt::cutChars(v, N);
+// ---- the fields of a layout ---------------------------------------------------------------------
+
+// How the reader takes the value of a code: its kind and the most characters or places it keeps.
+struct CodeSpec {
+  const char* code;
+  ie::FieldKind kind;
+  int size;    // Text: characters kept; Number: places
+};
+constexpr ie::FieldKind T = ie::FieldKind::Text, I = ie::FieldKind::Id, N = ie::FieldKind::Number, D = ie::FieldKind::Date;
+constexpr CodeSpec kHeaderSpecs[] = {
+    {"PO", I, 0},  {"VI", I, 0},  {"EV", T, 20}, {"PB", T, 20}, {"PD", D, 0},  {"PN", T, 15}, {"D1", D, 0},   {"D2", D, 0},
+    {"D3", D, 0},  {"D4", D, 0},  {"PT", N, 2},  {"TR", N, 10}, {"TA", N, 2},  {"PA", N, 2},  {"ST", T, 8},   {"SJ", T, 10},
+    {"SV", I, 0},  {"SC", I, 0},  {"SN", T, 50}, {"S1", T, 50}, {"S2", T, 50}, {"SY", T, 30}, {"SS", T, 2},   {"SZ", T, 10},
+    {"SO", T, 40}, {"VA", T, 20}, {"SI", T, 50}, {"FO", T, 20}, {"TM", T, 20}, {"id", T, 25}, {"de", T, 200}, {"qt", N, 4},
+    {"up", N, 10}, {"un", T, 8},  {"ta", N, 2},  {"dt", T, 11}, {"ac", T, 12}, {"jb", T, 10}, {"co", T, 14},  {"eq", T, 10},
+    {"ca", T, 10}, {"tx", T, 1000},
+};
+constexpr CodeSpec kDetailSpecs[] = {
+    {"PO", I, 0},  {"DN", T, 15}, {"TF", I, 0},  {"TX", T, 1000}, {"II", T, 25}, {"DE", T, 200}, {"QO", N, 4}, {"UP", N, 10},
+    {"UN", T, 8},  {"AM", N, 2},  {"DT", T, 11}, {"AC", T, 12},   {"JB", T, 10}, {"CC", T, 14},  {"EQ", T, 10}, {"CT", T, 10},
+    {"D1", D, 0},  {"D2", D, 0},  {"D3", D, 0},
+};
+
+template <std::size_t K>
+ie::RecordLayout recordLayout(const std::vector<LayoutItem>& items, const CodeSpec (&specs)[K], bool header, const char* marker) {
+  ie::RecordLayout l;
+  l.marker = marker;
+  for (const auto& i : items) {
+    ie::FieldSpec f;
+    f.name = header ? headerFieldName(i.code) : detailFieldName(i.code);
+    f.width = i.width;
+    f.kind = ie::FieldKind::Skip;
+    for (const auto& c : specs)
+      if (i.code == c.code) {
+        f.kind = c.kind;
+        if (c.kind == T) f.maxLength = c.size;
+        if (c.kind == N) f.places = c.size, f.digits = c.size > 4 ? 25 : 15;
+      }
+    l.fields.push_back(f);
+  }
+  return l;
 }
 
-// A number as written: blanks, a currency sign and thousands separators are allowed around the
-// digits; anything else is refused (never read as 0).
-bool number(const std::string& raw, rt::Decimal& out) {
-  std::string s;
-  for (char c : raw)
-    if (c != ' ' && c != '$' && c != ',') s += c;
-  if (s.empty()) {
-    out = rt::Decimal();
-    return true;
-  }
-  if (s.size() > 1 && s.back() == '-') s = "-" + s.substr(0, s.size() - 1);   // a trailing minus
-  const auto d = rt::Decimal::parse(s);
-  if (!d) return false;
-  out = *d;
-  return true;
-}
-template <class D>
-void decimal(D& dst, const std::string& v, const char* name, Reasons& why) {
-  rt::Decimal d;
-  if (!number(v, d)) {
-    why.add(std::string(name) + " is not a number: " + clip(v));
-    return;
-  }
-  if (d.rounded(D::places) != d) why.add(std::string(name) + " has more than " + std::to_string(D::places) + " decimal places: " + clip(v));
-  try {
-    dst = d.rounded(D::places);
-  } catch (const std::exception&) {
-    why.add(std::string(name) + " is too large: " + clip(v));
-  }
-}
-void real(double& dst, const std::string& v, const char* name, Reasons& why) {
-  rt::Decimal d;
-  if (!number(v, d)) {
-    why.add(std::string(name) + " is not a number: " + clip(v));
-    return;
-  }
-  dst = d.toDouble();
-}
-void whole(uint32_t& dst, const std::string& v, const char* name, Reasons& why) {
-  rt::Decimal d;
-  if (!number(v, d) || d.sign() < 0 || d.truncated() != d || d > rt::Decimal(4294967295LL)) {
-    why.add(std::string(name) + " is not a whole number: " + clip(v));
-    return;
-  }
-  dst = uint32_t(d.toLongLong());
-}
+std::string textOf(const ie::FieldValue& v) { return rt::clip(v.text); }
+uint32_t idOf(const ie::FieldValue& v) { return v.number.sign() > 0 ? uint32_t(v.number.toLongLong()) : 0; }
 
-// A date in the source's format; blank (or all zeros) is no date.  A day that does not exist is
-// refused.  Two-digit years take the century the suite gives them.
-void dateValue(int32_t& dst, const std::string& raw, const std::string& format, const char* name, Reasons& why) {
-  std::string v;
-  for (char c : raw)
-    if (c != ' ' && c != '"') v += c;
-  if (v.empty() || std::all_of(v.begin(), v.end(), [](char c) { return c == '0' || c == '/' || c == '-'; })) {
-    dst = 0;
-    return;
-  }
-  const bool dayFirst = format.rfind("DD", 0) == 0;
-  const char sep = format.find('/') != std::string::npos ? '/' : format.find('-') != std::string::npos ? '-' : 0;
-  std::string a, b, c;
-  if (sep) {
-    const auto p1 = v.find(sep), p2 = p1 == std::string::npos ? p1 : v.find(sep, p1 + 1);
-    if (p2 == std::string::npos) {
-      why.add(std::string(name) + " is not a date: " + clip(raw));
-      return;
-    }
-    a = v.substr(0, p1), b = v.substr(p1 + 1, p2 - p1 - 1), c = v.substr(p2 + 1);
-  } else if (!format.empty() && v.size() >= 6) {
-    a = v.substr(0, 2), b = v.substr(2, 2), c = v.substr(4);
-  } else {
-    why.add(std::string(name) + " is not a date: " + clip(raw));
-    return;
-  }
-  auto digits = [](const std::string& s) { return !s.empty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; }); };
-  if (!digits(a) || !digits(b) || !digits(c) || (c.size() != 2 && c.size() != 4)) {
-    why.add(std::string(name) + " is not a date: " + clip(raw));
-    return;
-  }
-  long month = std::stol(dayFirst ? b : a), day = std::stol(dayFirst ? a : b), year = std::stol(c);
-  if (c.size() == 2) year = rt::expandYear(year);
-  const rt::Date d = rt::validDate(month, day, year);
-  if (!d) {
-    why.add(std::string(name) + " is not a date: " + clip(raw));
-    return;
-  }
-  dst = d;
-}
-
-// ---- codes ------------------------------------------------------------------------------------
-
-// A value of the header part into a header row; false for a code this reader does not know.
-bool headerValue(HeaderRow& r, const std::string& code, const std::string& v, const std::string& fmt, bool combined, Reasons& why) {
+// A value of the header part into a header row.
+void headerValue(HeaderRow& r, const std::string& code, const ie::FieldValue& v, bool combined) {
   auto& h = r.head;
   auto& l = r.item;
-  if (code == "PO" && !combined) whole(r.fileId, v, "POID", why);
-  else if (code == "VI") { uint32_t id = 0; whole(id, v, "Vendor ID", why); h.VendorID = id; }
-  else if (code == "EV") r.externalVendor = clip(v), (rt::charCount(clip(v)) > 20 ? why.add("External Vendor ID longer than 20 characters") : void());
-  else if (code == "PB") text(h.PreparedBy, clip(v), "Prepared By", why);
-  else if (code == "PD") dateValue(h.PreparedDate, v, fmt, "Prepared Date", why);
-  else if (code == "PN") text(h.PONumber, clip(v), "PO Number", why);
-  else if (code == "D1") dateValue(h.IssueDate, v, fmt, "Issue Date", why);
-  else if (code == "D2") dateValue(h.DeliverAfterDate, v, fmt, "Deliver After Date", why);
-  else if (code == "D3") dateValue(h.DeliveryDate, v, fmt, "Delivery Date", why);
-  else if (code == "D4") dateValue(h.DeadlineDate, v, fmt, "Deadline Date", why);
-  else if (code == "PT") decimal(h.PreTaxAmount, v, "Pre Tax Amount", why);
-  else if (code == "TR") real(r.taxRateRead, v, "Tax Rate", why);
-  else if (code == "TA") decimal(h.TaxAmount, v, "Tax Amount", why);
-  else if (code == "PA") decimal(h.POAmount, v, "PO Amount", why);
-  else if (code == "ST") text(h.ShipToType, clip(v), "Ship To Type", why);
-  else if (code == "SJ") text(h.ShipToJob, clip(v), "Ship To Job", why);
-  else if (code == "SV") { uint32_t id = 0; whole(id, v, "Ship To Vendor", why); h.ShipToVendor = id; }
-  else if (code == "SC") { uint32_t id = 0; whole(id, v, "Ship To Customer", why); h.ShipToCustomer = id; }
-  else if (code == "SN") text(h.ShipToName, clip(v), "Ship To Name", why);
-  else if (code == "S1") text(h.ShipToAddress1, clip(v), "Ship To Address 1", why);
-  else if (code == "S2") text(h.ShipToAddress2, clip(v), "Ship To Address 2", why);
-  else if (code == "SY") text(h.ShipToCity, clip(v), "Ship To City", why);
-  else if (code == "SS") text(h.ShipToState, clip(v), "Ship To State", why);
-  else if (code == "SZ") text(h.ShipToZip, clip(v), "Ship To Zip", why);
-  else if (code == "SO") text(h.ShipToContact, clip(v), "Ship To Contact", why);
-  else if (code == "VA") text(h.ShipVia, clip(v), "Ship Via", why);
-  else if (code == "SI") text(h.ShipToInstructions, clip(v), "Ship To Instructions", why);
-  else if (code == "FO") text(h.FOB, clip(v), "FOB", why);
-  else if (code == "TM") text(h.Terms, clip(v), "Terms", why);
-  else if (combined) return false;   // the one-line codes belong to header files only
-  else if (code == "id") text(l.ItemID, clip(v), "Item ID", why), r.hasLine = true;
-  else if (code == "de") text(l.Description, clip(v), "Description", why), r.hasLine = true;
-  else if (code == "qt") decimal(l.QtyOrdered, v, "Quantity Ordered", why), r.hasLine = true;
-  else if (code == "up") real(l.UnitPrice, v, "Unit Price", why), r.hasLine = true;
-  else if (code == "un") text(l.UnitName, clip(v), "Unit Name", why), r.hasLine = true;
-  else if (code == "ta") decimal(l.TotalAmount, v, "Total Amount", why), r.hasLine = true;
-  else if (code == "dt") text(l.DetailType, clip(v), "Detail Type", why), r.hasLine = true;
-  else if (code == "ac") text(l.Account, clip(v), "Account", why), r.hasLine = true;
-  else if (code == "jb") text(l.JobID, clip(v), "Job ID", why), r.hasLine = true;
-  else if (code == "co") text(l.CostCode, clip(v), "Cost Code", why), r.hasLine = true;
-  else if (code == "eq") text(l.EquipmentID, clip(v), "Equipment ID", why), r.hasLine = true;
-  else if (code == "ca") text(l.CostCategory, clip(v), "Cost Category", why), r.hasLine = true;
-  else if (code == "tx") text(l.Text, v, "Text", why), r.hasLine = true;
-  else return false;
-  return true;
+  if (code == "PO" && !combined) r.fileId = idOf(v);
+  else if (code == "VI") h.VendorID = idOf(v);
+  else if (code == "EV") r.externalVendor = textOf(v);
+  else if (code == "PB") h.PreparedBy = textOf(v);
+  else if (code == "PD") h.PreparedDate = v.date;
+  else if (code == "PN") h.PONumber = textOf(v);
+  else if (code == "D1") h.IssueDate = v.date;
+  else if (code == "D2") h.DeliverAfterDate = v.date;
+  else if (code == "D3") h.DeliveryDate = v.date;
+  else if (code == "D4") h.DeadlineDate = v.date;
+  else if (code == "PT") h.PreTaxAmount = v.number.rounded(2);
+  else if (code == "TR") r.taxRateRead = v.number.toDouble();
+  else if (code == "TA") h.TaxAmount = v.number.rounded(2);
+  else if (code == "PA") h.POAmount = v.number.rounded(2);
+  else if (code == "ST") h.ShipToType = textOf(v);
+  else if (code == "SJ") h.ShipToJob = textOf(v);
+  else if (code == "SV") h.ShipToVendor = idOf(v);
+  else if (code == "SC") h.ShipToCustomer = idOf(v);
+  else if (code == "SN") h.ShipToName = textOf(v);
+  else if (code == "S1") h.ShipToAddress1 = textOf(v);
+  else if (code == "S2") h.ShipToAddress2 = textOf(v);
+  else if (code == "SY") h.ShipToCity = textOf(v);
+  else if (code == "SS") h.ShipToState = textOf(v);
+  else if (code == "SZ") h.ShipToZip = textOf(v);
+  else if (code == "SO") h.ShipToContact = textOf(v);
+  else if (code == "VA") h.ShipVia = textOf(v);
+  else if (code == "SI") h.ShipToInstructions = textOf(v);
+  else if (code == "FO") h.FOB = textOf(v);
+  else if (code == "TM") h.Terms = textOf(v);
+  else if (combined) return;   // the one-line codes belong to header files only
+  else if (code == "id") l.ItemID = textOf(v), r.hasLine = true;
+  else if (code == "de") l.Description = textOf(v), r.hasLine = true;
+  else if (code == "qt") l.QtyOrdered = v.number.rounded(4), r.hasLine = true;
+  else if (code == "up") l.UnitPrice = v.number.toDouble(), r.hasLine = true;
+  else if (code == "un") l.UnitName = textOf(v), r.hasLine = true;
+  else if (code == "ta") l.TotalAmount = v.number.rounded(2), r.hasLine = true;
+  else if (code == "dt") l.DetailType = textOf(v), r.hasLine = true;
+  else if (code == "ac") l.Account = textOf(v), r.hasLine = true;
+  else if (code == "jb") l.JobID = textOf(v), r.hasLine = true;
+  else if (code == "co") l.CostCode = textOf(v), r.hasLine = true;
+  else if (code == "eq") l.EquipmentID = textOf(v), r.hasLine = true;
+  else if (code == "ca") l.CostCategory = textOf(v), r.hasLine = true;
+  else if (code == "tx") l.Text = textOf(v), r.hasLine = true;
 }
 
-void detailValue(DetailRow& r, const std::string& code, const std::string& v, const std::string& fmt, bool combined, Reasons& why) {
+void detailValue(DetailRow& r, const std::string& code, const ie::FieldValue& v, bool combined, Reasons& why) {
   auto& l = r.rec;
-  if (code == "PO" && !combined) whole(r.fileId, v, "POID", why);
-  else if (code == "DN") {
-    r.poNumber = clip(v);
-    if (rt::charCount(r.poNumber) > 15) why.add("PO Number longer than 15 characters");
-  } else if (code == "TF") {
-    uint32_t f = 0;
-    whole(f, v, "Text Flag", why);
-    if (f > 1) why.add("Text Flag is not 0 or 1: " + clip(v));
-    l.TextFlag = f ? 1 : 0;
+  if (code == "PO" && !combined) r.fileId = idOf(v);
+  else if (code == "DN") r.poNumber = textOf(v);
+  else if (code == "TF") {
+    if (idOf(v) > 1) why.add("Text Flag is not 0 or 1: " + textOf(v));
+    l.TextFlag = idOf(v) ? 1 : 0;
   }
-  else if (code == "TX") text(l.Text, v, "Text", why);
-  else if (code == "II") text(l.ItemID, clip(v), "Item ID", why);
-  else if (code == "DE") text(l.Description, clip(v), "Description", why);
-  else if (code == "QO") decimal(l.QtyOrdered, v, "Quantity Ordered", why);
-  else if (code == "UP") real(l.UnitPrice, v, "Unit Price", why);
-  else if (code == "UN") text(l.UnitName, clip(v), "Unit Name", why);
-  else if (code == "AM") decimal(l.TotalAmount, v, "Total Amount", why);
-  else if (code == "DT") text(l.DetailType, clip(v), "Detail Type", why);
-  else if (code == "AC") text(l.Account, clip(v), "Account", why);
-  else if (code == "JB") text(l.JobID, clip(v), "Job ID", why);
-  else if (code == "CC") text(l.CostCode, clip(v), "Cost Code", why);
-  else if (code == "EQ") text(l.EquipmentID, clip(v), "Equipment ID", why);
-  else if (code == "CT") text(l.CostCategory, clip(v), "Cost Category", why);
-  else if (code == "D1") dateValue(l.DeliverAfterDate, v, fmt, "Deliver After Date", why);
-  else if (code == "D2") dateValue(l.DeliveryDate, v, fmt, "Delivery Date", why);
-  else if (code == "D3") dateValue(l.DeadlineDate, v, fmt, "Deadline Date", why);
-}
-
-// Values beyond the layout's fields: the line does not fit the source.
-void countCheck(std::size_t values, std::size_t items, char format, Reasons& why) {
-  if (format != 'F' && values > items)
-    why.add("Too many fields: " + std::to_string(values) + " where the source has " + std::to_string(items));
+  else if (code == "TX") l.Text = textOf(v);
+  else if (code == "II") l.ItemID = textOf(v);
+  else if (code == "DE") l.Description = textOf(v);
+  else if (code == "QO") l.QtyOrdered = v.number.rounded(4);
+  else if (code == "UP") l.UnitPrice = v.number.toDouble();
+  else if (code == "UN") l.UnitName = textOf(v);
+  else if (code == "AM") l.TotalAmount = v.number.rounded(2);
+  else if (code == "DT") l.DetailType = textOf(v);
+  else if (code == "AC") l.Account = textOf(v);
+  else if (code == "JB") l.JobID = textOf(v);
+  else if (code == "CC") l.CostCode = textOf(v);
+  else if (code == "EQ") l.EquipmentID = textOf(v);
+  else if (code == "CT") l.CostCategory = textOf(v);
+  else if (code == "D1") l.DeliverAfterDate = v.date;
+  else if (code == "D2") l.DeliveryDate = v.date;
+  else if (code == "D3") l.DeadlineDate = v.date;
 }
 
 // ---- the checks -------------------------------------------------------------------------------
@@ -425,67 +276,30 @@ int ReadResult::acceptedCount() const {
   return int(std::count_if(headers.begin(), headers.end(), [](const HeaderRow& r) { return !r.refused(); }));
 }
 
-SplitFile splitFile(const std::string& path, char format, bool skipHeading) {
-  SplitFile out;
-  std::string text;
-  if (!fileText(path, text)) {
-    out.error = "The file " + path + " cannot be read.";
-    return out;
-  }
-  const auto lines = physicalLines(text, format != 'F');
-  if (format == 'F') {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (!(skipHeading && i == 0) && !clip(lines[i]).empty()) out.records.push_back({long(i + 1), {lines[i]}});
-    return out;
-  }
-  csv_parser p;
-  csv_init(&p, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL);
-  csv_set_delim(&p, format == 'T' ? '\t' : ',');
-  csv_set_space_func(&p, noSpace);
-  CsvState st;
-  st.out = &out.records;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string feed = lines[i] + "\n";
-    if (p.pstate == 0) st.startLine = long(i + 1);   // a record begins on this line
-    if (csv_parse(&p, feed.data(), feed.size(), onField, onRecord, &st) != feed.size()) {
-      out.error = "A quote is out of place on line " + std::to_string(i + 1) + " (values in quotes have their quotes doubled).";
-      out.errorLine = long(i + 1);
-      csv_free(&p);
-      return out;
-    }
-  }
-  if (csv_fini(&p, onField, onRecord, &st) != 0) {
-    out.error = "A quote opened on line " + std::to_string(st.startLine) + " is never closed.";
-    out.errorLine = st.startLine;
-  }
-  csv_free(&p);
-  if (skipHeading && !out.records.empty() && out.records.front().line == 1) out.records.erase(out.records.begin());
-  // a line of blanks only is no record
-  std::erase_if(out.records, [](const FileRecord& r) {
-    return std::all_of(r.values.begin(), r.values.end(), [](const std::string& v) { return clip(v).empty(); });
-  });
-  return out;
-}
-
 ReadResult readSourceFiles(const JCLimitsRecord& src, uint32_t target) {
   ReadResult res;
   res.source = src;
   res.detailOnly = src.ChangeOrderDetail != 0;
   res.target = target;
-  const char format = (clip(src.PrintOrder.str()) + "C")[0];
-  const std::string fmt = clip(src.JobTo.str());
   const Layout layout = parseLayout(src.FieldLayout.str());
   const int type = src.Skip;
   Lookups lk;
+
+  ie::ReadOptions options;
+  const std::string format = clip(src.PrintOrder.str());
+  options.format = format == "T" ? ie::FileFormat::Tab : format == "F" ? ie::FileFormat::Fixed : ie::FileFormat::Comma;
+  if (auto f = ie::dateFormatFromText(clip(src.JobTo.str()))) options.dateFormat = *f;
 
   auto fail = [&](long line, const std::string& text) {
     res.findings.push_back({line, text});
     res.stopped = true;
   };
-  auto read = [&](const std::string& path, bool heading) {
-    SplitFile f = splitFile(clip(path), format, heading);
-    if (!f.error.empty()) fail(f.errorLine, f.error);
-    return f;
+  // Reads one file; the reader's findings about the file itself are listed with their lines.
+  auto read = [&](const std::string& path, bool heading, const std::vector<ie::RecordLayout>& layouts,
+                  const std::function<void(ie::Row&&)>& onRow) {
+    options.skipHeadingLine = heading;
+    const ie::ReadResult r = ie::readFile(clip(path), layouts, options, onRow);
+    for (const auto& e : r.errors) res.findings.push_back({long(e.line), e.message});
   };
 
   // the purchase order the lines of a detail import go to
@@ -500,66 +314,46 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, uint32_t target) {
     if (res.stopped) return res;
   }
 
-  // header rows (header file, one-record file, detail-import file)
-  auto headerRow = [&](const FileRecord& rec, const std::vector<std::string>& values, bool combined) {
+  const ie::RecordLayout headerLayout = recordLayout(layout.header, kHeaderSpecs, true, "H");
+  const ie::RecordLayout detailLayout = recordLayout(layout.detail, kDetailSpecs, false, "D");
+  auto headerRow = [&](ie::Row& row, bool combined) {
     HeaderRow r;
-    r.line = rec.line;
-    Reasons why{r.reasons};
-    countCheck(values.size(), layout.header.size(), format, why);
-    for (std::size_t i = 0; i < layout.header.size() && i < values.size(); ++i)
-      headerValue(r, layout.header[i].code, values[i], fmt, combined, why);
+    r.line = row.line;
+    r.reasons = std::move(row.errors);
+    for (std::size_t i = 0; i < layout.header.size() && i < row.values.size(); ++i)
+      headerValue(r, layout.header[i].code, row.values[i], combined);
     return r;
+  };
+  auto detailRow = [&](ie::Row& row, bool combined, uint32_t running) {
+    DetailRow d;
+    d.line = row.line;
+    d.fileId = running;
+    d.reasons = std::move(row.errors);
+    Reasons why{d.reasons};
+    for (std::size_t i = 0; i < layout.detail.size() && i < row.values.size(); ++i)
+      detailValue(d, layout.detail[i].code, row.values[i], combined, why);
+    return d;
   };
 
   if (type == 1 && !res.detailOnly) {
-    // one file of H and D lines
-    SplitFile f = read(src.NameFrom.str(), src.TypeB);
+    // one file of H and D lines, each header numbered as it comes; a line belongs to the last one
     uint32_t running = 0;
-    for (const auto& rec : f.records) {
-      const std::string first = format == 'F' ? rec.values[0] : (rec.values.empty() ? "" : clip(rec.values[0]));
-      const char c0 = first.empty() ? ' ' : char(std::toupper(static_cast<unsigned char>(first[0])));
-      const char c1 = first.size() > 1 ? char(std::toupper(static_cast<unsigned char>(first[1]))) : ' ';
-      const bool head = c0 == 'H' || (format == 'F' && c1 == 'H');
-      const bool line = !head && (c0 == 'D' || c0 == 'P' || (format == 'F' && (c1 == 'D' || c1 == 'P')));
-      if (head) {
-        auto values = format == 'F' ? cutFixed(rec.values[0], layout.header) : rec.values;
-        HeaderRow r = headerRow(rec, values, true);
+    read(src.NameFrom.str(), src.TypeB, {headerLayout, detailLayout}, [&](ie::Row&& row) {
+      if (row.layout == 0) {
+        HeaderRow r = headerRow(row, true);
         r.fileId = ++running;
         res.headers.push_back(std::move(r));
-      } else if (line) {
-        auto values = format == 'F' ? cutFixed(rec.values[0], layout.detail) : rec.values;
-        DetailRow d;
-        d.line = rec.line;
-        d.fileId = running;
-        Reasons why{d.reasons};
-        countCheck(values.size(), layout.detail.size(), format, why);
-        for (std::size_t i = 0; i < layout.detail.size() && i < values.size(); ++i) detailValue(d, layout.detail[i].code, values[i], fmt, true, why);
-        res.details.push_back(std::move(d));
       } else {
-        res.findings.push_back({rec.line, "Neither a header (H) nor a detail (D) line"});
+        res.details.push_back(detailRow(row, true, running));
       }
-    }
+    });
   } else {
-    SplitFile f = read(src.NameFrom.str(), src.TypeB);
-    for (const auto& rec : f.records) {
-      auto values = format == 'F' ? cutFixed(rec.values[0], layout.header) : rec.values;
-      res.headers.push_back(headerRow(rec, values, false));
-    }
-    if (type == 0 && !res.detailOnly && !res.stopped) {
+    read(src.NameFrom.str(), src.TypeB, {headerLayout}, [&](ie::Row&& row) { res.headers.push_back(headerRow(row, false)); });
+    if (type == 0 && !res.detailOnly) {
       if (clip(src.NameTo.str()).empty() || !std::ifstream(clip(src.NameTo.str()))) {
         fail(0, "The detail file " + clip(src.NameTo.str()) + " does not exist.");
       } else {
-        SplitFile d = read(src.NameTo.str(), src.TypeL);
-        for (const auto& rec : d.records) {
-          auto values = format == 'F' ? cutFixed(rec.values[0], layout.detail) : rec.values;
-          DetailRow row;
-          row.line = rec.line;
-          Reasons why{row.reasons};
-          countCheck(values.size(), layout.detail.size(), format, why);
-          for (std::size_t i = 0; i < layout.detail.size() && i < values.size(); ++i)
-            detailValue(row, layout.detail[i].code, values[i], fmt, false, why);
-          res.details.push_back(std::move(row));
-        }
+        read(src.NameTo.str(), src.TypeL, {detailLayout}, [&](ie::Row&& row) { res.details.push_back(detailRow(row, false, 0)); });
       }
     }
   }

@@ -11,6 +11,7 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/import_export/file_reading.h"
 #include "twkap/import_export/purchase_orders/po_import.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/drop_lists.h"
@@ -108,12 +109,7 @@ std::string dateText(int32_t d) {
 }
 std::string num(const rt::Decimal& d) { return d.normalized().toPlainString(); }
 std::string num(double v) { return rt::realToChars(v, std::chars_format::general, 15); }
-// Text in quotes, a quote inside written twice (RFC 4180): commas, quotes and line breaks come back.
-std::string inQuotes(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
+std::string inQuotes(const std::string& s) { return import_export::delimitedField(s); }
 
 }  // namespace
 
@@ -232,6 +228,7 @@ ExportResult exportPOs(const std::vector<uint32_t>& poids, const std::string& pa
     head.push_back(inQuotes(clip(h.ShipVia.str())));
     head.push_back(inQuotes(clip(h.ShipToInstructions.str())));
     head.push_back(inQuotes(clip(h.FOB.str())));
+    head.push_back(inQuotes(clip(h.Terms.str())));   // read back by the last header field, the terms
 
     auto line = [&](const std::vector<std::string>& values) {
       for (std::size_t i = 0; i < values.size(); ++i) file += (i ? "," : "") + values[i];
