@@ -172,7 +172,7 @@ TEST_F(POImport, ExportReadsBackFieldForFieldThroughTheBuiltInSource) {
   ASSERT_TRUE(pi::ensureBuiltInSource());
   JCLimitsRecord src = pi::sources(false).at(0);
   src.NameFrom = out;
-  const auto read = pi::readSourceFiles(src, 0);
+  const auto read = pi::readSourceFiles(src);
   EXPECT_TRUE(read.findings.empty()) << ::testing::PrintToString(texts(read));
   ASSERT_EQ(read.headers.size(), 3u);
   std::vector<uint32_t> written;
@@ -259,7 +259,7 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
   for (const auto& c : cases) {
     const std::string h = file("h.txt", c.header);
     const std::string d = c.detail.rfind("/nonexistent", 0) == 0 ? c.detail : file("d.txt", c.detail);
-    const auto read = pi::readSourceFiles(source(c.type, c.format, c.layout, h, d), 0);
+    const auto read = pi::readSourceFiles(source(c.type, c.format, c.layout, h, d));
     EXPECT_EQ(texts(read), c.findings) << c.name;
     // only the good rows would be written, if the user chose to
     if (read.acceptedCount() > 0) continue;
@@ -273,7 +273,7 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   JCLimitsRecord fixed =
       source(2, "F", "VI06PN10D108ta12de10ac06", file("f.txt", std::string("000007") + "PO-1      " + "150325  " + "   $1,250.00" + "Cement    " + "5200  \n"));
   fixed.JobTo = "DDMMYY";
-  auto r = pi::readSourceFiles(fixed, 0);
+  auto r = pi::readSourceFiles(fixed);
   ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
   ASSERT_EQ(r.headers.size(), 1u);
   EXPECT_EQ(r.headers[0].head.VendorID, 7u);
@@ -286,7 +286,7 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   // tab delimited with a heading line, an external vendor id, text in the code page of the company
   JCLimitsRecord tab = source(2, "T", "EV00PN00PB00ta00qt00de00ac00", file("t.txt", "Vendor\tPO\tBy\nACME01\t\"PO-2\"\tJos\xE9\t100\t4\tCaf\xE9\t5200\n"));
   tab.TypeB = 1;
-  r = pi::readSourceFiles(tab, 0);
+  r = pi::readSourceFiles(tab);
   ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
   ASSERT_EQ(r.headers.size(), 1u);
   EXPECT_EQ(r.headers[0].line, 2);
@@ -296,7 +296,7 @@ TEST_F(POImport, FileFormatsDatesAndNumbers) {
   EXPECT_EQ(r.headers[0].item.Description.str(), "Caf\u00e9");
 
   // an empty file reads nothing, and says so
-  r = pi::readSourceFiles(source(1, "C", pi::kBuiltInLayout, file("e.txt", "")), 0);
+  r = pi::readSourceFiles(source(1, "C", pi::kBuiltInLayout, file("e.txt", "")));
   EXPECT_TRUE(r.headers.empty());
   EXPECT_EQ(texts(r), std::vector<std::string>{"0: The file holds no records."});
 }
@@ -310,7 +310,7 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
                              "D,0,Fuel,4,2.5,,E,,,,\n"
                              "H,7,,,0,0,0\n");
   JCLimitsRecord src = source(1, "C", "R100VI00PN00D100PT00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00", f);
-  auto r = pi::readSourceFiles(src, 0);
+  auto r = pi::readSourceFiles(src);
   // the equipment line names no equipment: its PO is held back, the others may go
   ASSERT_EQ(texts(r), (std::vector<std::string>{"4: A line of this purchase order is refused (line 5)", "5: Equipment ID: "}));
   ASSERT_EQ(r.acceptedCount(), 2);
@@ -341,7 +341,7 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
   const std::string f = file("p.csv", "H,7,Kim\nH,8,Kim\nH,7,Lee\n");
   ASSERT_TRUE(saveDropListValue("POM Purchasing Agent", 0, "Lee", "ADM", rt::today()));
-  auto r = pi::readSourceFiles(source(1, "C", "R100VI00PB00####", f), 0);
+  auto r = pi::readSourceFiles(source(1, "C", "R100VI00PB00####", f));
   ASSERT_TRUE(r.findings.empty());
   ASSERT_TRUE(pi::importRows(r));
   std::vector<std::string> names;
@@ -349,29 +349,37 @@ TEST_F(POImport, PreparersJoinTheirDropListOnce) {
   EXPECT_EQ(names, (std::vector<std::string>{"Kim", "Lee"}));
 }
 
-TEST_F(POImport, LinesIntoOnePOAreCheckedAndCommitted) {
+TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 100)});
   change<POMasterRecord>("POMaster", [&](const POMasterRecord& h) { return h.POID == id; }, [](POMasterRecord& h) { h.DefaultJob = "1002"; });
+  POMasterRecord head;
+  ASSERT_TRUE(po::readPO(id, head));
   const std::string f = file("lines.csv", "010100L,Formwork,2,50,\n,,,,Call before delivery\n999999,Bad,1,1,\n");
   JCLimitsRecord src = source(0, "C", "co00de00qt00up00tx00", f, "", true);
-  auto r = pi::readSourceFiles(src, id);
+  auto r = pi::readSourceFiles(src, &head);
   EXPECT_EQ(texts(r), std::vector<std::string>{"3: Cost Code: 1002 999999"});
-  ASSERT_TRUE(pi::importRows(r));
-  const auto lines = po::linesOf(id);
-  ASSERT_EQ(lines.size(), 3u) << "the refused row is left out";
-  EXPECT_EQ(lines[1].JobID.str(), "1002") << "a line without a job takes the PO's default job";
-  EXPECT_EQ(rt::Decimal(lines[1].TotalAmount), dec("100"));
-  EXPECT_EQ(lines[2].TextFlag, 1);
-  POMasterRecord h;
-  ASSERT_TRUE(po::readPO(id, h));
-  EXPECT_EQ(rt::Decimal(h.POAmount), dec("200")) << "the PO's totals follow its new lines";
+  EXPECT_FALSE(pi::importRows(r)) << "lines go to the PO form, not straight to the file";
+  const auto lines = pi::acceptedLines(r);
+  ASSERT_EQ(lines.size(), 2u) << "the refused row is left out";
+  EXPECT_EQ(lines[0].JobID.str(), "1002") << "a line without a job takes the PO's default job";
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("100"));
+  EXPECT_EQ(lines[1].TextFlag, 1);
+  // saved with the PO as its form saves it, the lines commit their cost
+  auto all = po::linesOf(id);
+  const auto opened = all;
+  all.insert(all.end(), lines.begin(), lines.end());
+  po::applyTotals(head, po::totalsOf(head, all, false, 0), false);
+  ASSERT_TRUE(po::savePO(head, all, false, 0, &opened).ok);
+  EXPECT_EQ(po::linesOf(id).size(), 3u);
   EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+  EXPECT_EQ(stored().committed["1002/010100L"], dec("100"));
 
   // a PO closed meanwhile takes no lines
   ASSERT_TRUE(po::markFullyReconciled(id));
-  r = pi::readSourceFiles(src, id);
-  ASSERT_FALSE(r.findings.empty());
+  ASSERT_TRUE(po::readPO(id, head));
+  r = pi::readSourceFiles(src, &head);
   EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(pi::acceptedLines(r).empty());
 }
 
 }  // namespace

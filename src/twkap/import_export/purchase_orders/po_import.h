@@ -119,14 +119,18 @@ struct ReadResult {
   int acceptedCount() const;
 };
 
-// Reads the source's file(s): full mode (`target` 0) or the lines of one PO (detail import).
-ReadResult readSourceFiles(const JCLimitsRecord& source, uint32_t target);
+// Reads the source's file(s): whole purchase orders, or (a detail-only source) the lines of the
+// purchase order `target` as its form holds it (its default job, taxable flag and dates).
+ReadResult readSourceFiles(const JCLimitsRecord& source, const POMasterRecord* target = nullptr);
+// The lines a detail import accepted, in file order, for the PO form to keep with its own lines.
+std::vector<PODetailRecord> acceptedLines(const ReadResult& read);
 
 // ---- writing ----------------------------------------------------------------------------------
 
-// Writes the accepted rows in one unit of work: every PO through the PO rules (committed costs
-// posted, totals from the lines), the preparers added to their drop list, the number counter for
-// rows without a PO number.  All or nothing; false after a message.  `written` gets the new POIDs.
+// Writes the accepted purchase orders in one unit of work: every PO through the PO rules (committed
+// costs posted, totals from the lines), the preparers added to their drop list, the number counter
+// for rows without a PO number.  All or nothing; false after a message.  `written` gets the new
+// POIDs.  (The lines of a detail import go to the PO form instead, which saves them with the PO.)
 bool importRows(const ReadResult& read, std::vector<uint32_t>* written = nullptr);
 
 // ---- export -----------------------------------------------------------------------------------

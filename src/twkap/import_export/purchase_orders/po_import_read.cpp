@@ -272,15 +272,21 @@ void lineTotals(HeaderRow& r) {
 }  // namespace
 
 int ReadResult::acceptedCount() const {
-  if (detailOnly) return int(std::count_if(headers.begin(), headers.end(), [](const HeaderRow& r) { return !r.refused(); }));
   return int(std::count_if(headers.begin(), headers.end(), [](const HeaderRow& r) { return !r.refused(); }));
 }
 
-ReadResult readSourceFiles(const JCLimitsRecord& src, uint32_t target) {
+std::vector<PODetailRecord> acceptedLines(const ReadResult& read) {
+  std::vector<PODetailRecord> out;
+  if (!read.detailOnly || read.stopped) return out;
+  for (const auto& r : read.headers)
+    if (!r.refused()) out.push_back(r.item);
+  return out;
+}
+
+ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* target) {
   ReadResult res;
   res.source = src;
   res.detailOnly = src.ChangeOrderDetail != 0;
-  res.target = target;
   const Layout layout = parseLayout(src.FieldLayout.str());
   const int type = src.Skip;
   Lookups lk;
@@ -305,12 +311,13 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, uint32_t target) {
   // the purchase order the lines of a detail import go to
   POMasterRecord targetHead;
   if (res.detailOnly) {
-    if (!target || !po::readPO(target, targetHead)) {
-      fail(0, "The purchase order to add lines to is not on file.");
+    if (!target) {
+      fail(0, "There is no purchase order to add lines to.");
       return res;
     }
+    targetHead = *target;
     if (targetHead.Reconciled == 2) fail(0, "Purchase Order " + clip(targetHead.PONumber.str()) + " is fully reconciled; no lines can be added.");
-    else if (po::beingReconciled(target)) fail(0, "Purchase Order " + clip(targetHead.PONumber.str()) + " is being reconciled by an unposted invoice.");
+    else if (po::beingReconciled(targetHead.POID)) fail(0, "Purchase Order " + clip(targetHead.PONumber.str()) + " is being reconciled by an unposted invoice.");
     if (res.stopped) return res;
   }
 

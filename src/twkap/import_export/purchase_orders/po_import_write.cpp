@@ -54,9 +54,9 @@ void fileTotals(POMasterRecord& h, double rateRead, const Company& c) {
   if (stated.isZero()) h.POAmount = pre + tax;
 }
 
-// A PO's totals from its lines, as PO entry works them out (a new PO first takes the file's figures).
+// A new PO's totals: the file's figures, then the totals of its lines as PO entry works them out.
 void settleTotals(POMasterRecord& h, const std::vector<PODetailRecord>& lines, double rateRead, const Company& c) {
-  if (!h.POID) fileTotals(h, rateRead, c);
+  fileTotals(h, rateRead, c);
   if (!lines.empty()) po::applyTotals(h, po::totalsOf(h, lines, c.canada, c.canada ? c.gst : 0), c.canada);
 }
 
@@ -125,31 +125,7 @@ bool importRows(const ReadResult& read, std::vector<uint32_t>* written) {
     return false;
   };
 
-  if (read.detailOnly) {
-    POMasterRecord head;
-    if (!po::readPO(read.target, head)) {
-      notify("The purchase order to add lines to is not on file.", "Import Purchase Order Details", rt::Icon::Exclamation);
-      return fail();
-    }
-    const std::vector<PODetailRecord> opened = po::linesOf(read.target);
-    std::vector<PODetailRecord> lines = opened;
-    for (const auto& r : read.headers)
-      if (!r.refused()) {
-        PODetailRecord l = r.item;
-        l.POID = read.target;
-        l.DetailID = 0;
-        lines.push_back(l);
-      }
-    settleTotals(head, lines, head.TaxRate, company);
-    if (!po::savePO(head, lines, false, 0, &opened).ok) return fail();
-    if (!work.commit()) {
-      notify(errorTail(" Importing Purchase Orders"));
-      return false;
-    }
-    if (written) written->push_back(read.target);
-    return true;
-  }
-
+  if (read.detailOnly || read.stopped) return fail();
   Counter counter;
   for (const auto& r : read.headers) {
     if (r.refused()) continue;
