@@ -211,6 +211,7 @@ JCLimitsRecord newSource(bool detailOnly) {
   JCLimitsRecord r;
   r.Report = kFamily;
   r.PrintOrder = "C";
+  r.JobTo = "MM/DD/YYYY";
   r.ChangeOrderDetail = detailOnly ? 1 : 0;
   r.FieldLayout = "####";
   return r;
