@@ -663,6 +663,13 @@ TEST_F(WindowCheck, PurchaseOrders) {
   open("BrowsePriorityQ");
   open("PurchasingAgents");
   open("ImportPOMaster", [&](ui::Screen& s) {
+    // the demo's purchasing portal file reads without an error: two purchase orders
+    ASSERT_EQ(s.rows("?Sources").size(), 2u);
+    s.select("?Sources", 2);
+    ASSERT_EQ(s.cell("?Sources", 2, 1), "Purchasing portal (one file)");
+    s.press("?Preview");
+    EXPECT_EQ(s.rows("?PreviewList").size(), 2u);
+    EXPECT_FALSE(s.disabled("?Import"));
     next("UpdatePOMasterImport (add)", [&](ui::Screen& f) {
       next("UpdatePOMasterImportItem", cancel);
       f.press("?HeaderInsert");

@@ -119,6 +119,9 @@ struct ReadResult {
   int acceptedCount() const;
 };
 
+// Where a source's file is: a name without a folder is in the company's data folder.
+std::string sourceFilePath(const std::string& name);
+
 // Reads the source's file(s): whole purchase orders, or (a detail-only source) the lines of the
 // purchase order `target` as its form holds it (its default job, taxable flag and dates).
 ReadResult readSourceFiles(const JCLimitsRecord& source, const POMasterRecord* target = nullptr);

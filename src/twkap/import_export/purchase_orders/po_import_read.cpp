@@ -3,6 +3,7 @@
 // names; then every purchase order and line is completed and checked, and every reason a row is
 // refused is listed with its line number.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -283,6 +284,12 @@ std::vector<PODetailRecord> acceptedLines(const ReadResult& read) {
   return out;
 }
 
+std::string sourceFilePath(const std::string& name) {
+  const std::filesystem::path p(clip(name));
+  if (p.empty() || p.is_absolute() || clip(DataPath.str()).empty()) return p.string();
+  return (std::filesystem::path(clip(DataPath.str())) / p).string();
+}
+
 ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* target) {
   ReadResult res;
   res.source = src;
@@ -304,7 +311,7 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* targ
   auto read = [&](const std::string& path, bool heading, const std::vector<ie::RecordLayout>& layouts,
                   const std::function<void(ie::Row&&)>& onRow) {
     options.skipHeadingLine = heading;
-    const ie::ReadResult r = ie::readFile(clip(path), layouts, options, onRow);
+    const ie::ReadResult r = ie::readFile(sourceFilePath(path), layouts, options, onRow);
     for (const auto& e : r.errors) res.findings.push_back({long(e.line), e.message});
   };
 
@@ -357,7 +364,7 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* targ
   } else {
     read(src.NameFrom.str(), src.TypeB, {headerLayout}, [&](ie::Row&& row) { res.headers.push_back(headerRow(row, false)); });
     if (type == 0 && !res.detailOnly) {
-      if (clip(src.NameTo.str()).empty() || !std::ifstream(clip(src.NameTo.str()))) {
+      if (clip(src.NameTo.str()).empty() || !std::ifstream(sourceFilePath(src.NameTo.str()))) {
         fail(0, "The detail file " + clip(src.NameTo.str()) + " does not exist.");
       } else {
         read(src.NameTo.str(), src.TypeL, {detailLayout}, [&](ie::Row&& row) { res.details.push_back(detailRow(row, false, 0)); });

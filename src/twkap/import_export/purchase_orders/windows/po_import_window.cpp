@@ -202,7 +202,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     if (!sources_->fetchSelected()) return;
     JCLimitsRecord s = source_;
     const std::string name = clip(s.NameFrom.str());
-    if (name.empty() || !std::filesystem::exists(name)) {
+    if (name.empty() || !std::filesystem::exists(pi::sourceFilePath(name))) {
       if (ui::message("The selected import file, " + name + " does not exist.  Do you wish to select a different file?", "Select New Filename",
                       ui::Icon::Question, "&Yes|&No", 1) != 1)
         return;
