@@ -126,6 +126,10 @@ bool importRows(const ReadResult& read, std::vector<uint32_t>* written) {
   };
 
   if (read.detailOnly || read.stopped) return fail();
+  // the lines of each purchase order of the file, in file order
+  std::map<uint32_t, std::vector<const DetailRow*>> byPO;
+  for (const auto& d : read.details)
+    if (!d.refused()) byPO[d.fileId].push_back(&d);
   Counter counter;
   for (const auto& r : read.headers) {
     if (r.refused()) continue;
@@ -144,12 +148,11 @@ bool importRows(const ReadResult& read, std::vector<uint32_t>* written) {
       PODetailRecord l = r.item;
       l.Reconciliation = 0;
       lines.push_back(l);
-    } else {
-      for (const auto& d : read.details)
-        if (d.fileId == r.fileId && !d.refused()) {
-          lines.push_back(d.rec);
-          if (clip(head.DefaultJob.str()).empty() && !clip(d.rec.JobID.str()).empty()) head.DefaultJob = d.rec.JobID.str();
-        }
+    } else if (auto it = byPO.find(r.fileId); it != byPO.end()) {
+      for (const DetailRow* d : it->second) {
+        lines.push_back(d->rec);
+        if (clip(head.DefaultJob.str()).empty() && !clip(d->rec.JobID.str()).empty()) head.DefaultJob = d->rec.JobID.str();
+      }
     }
     settleTotals(head, lines, r.taxRateRead, company);
     if (!po::savePO(head, lines, true, 0).ok) return fail();
