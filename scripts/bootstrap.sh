@@ -13,6 +13,7 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us
   libcurl4-openssl-dev
   libfmt-dev
+  libcsv-dev
   libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-dejavu-core

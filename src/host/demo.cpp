@@ -48,6 +48,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   writeStory(size, user, today, scope);
   writeSubcontractStatus();
   writeVendorLists();
+  writeImportSources(today);
   writeAdded(size, today);
 }
 

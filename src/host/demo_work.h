@@ -113,5 +113,6 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
 void writeAdded(const DemoSize& size, const rt::Date today);
 void writeSubcontractStatus();   // demo_subcontracts.cpp
 void writeVendorLists();   // the saved vendor-list formats (demo_vlists.cpp)
+void writeImportSources(const rt::Date today);   // demo_po_import.cpp
 
 }  // namespace host::demo

@@ -39,6 +39,7 @@
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_dialogs.h"
 #include "twkap/form1099/form1099_rules.h"
+#include "twkap/import_export/purchase_orders/windows/po_import_windows.h"
 #include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
@@ -665,6 +666,23 @@ TEST_F(WindowCheck, PurchaseOrders) {
   open("BrowsePOReconcile");
   open("BrowsePriorityQ");
   open("PurchasingAgents");
+  open("ImportPOMaster", [&](ui::Screen& s) {
+    // the demo's purchasing portal file reads without an error: two purchase orders
+    ASSERT_EQ(s.rows("?Sources").size(), 2u);
+    s.select("?Sources", 2);
+    ASSERT_EQ(s.cell("?Sources", 2, 1), "Purchasing portal (one file)");
+    s.press("?Preview");
+    EXPECT_EQ(s.rows("?PreviewList").size(), 2u);
+    EXPECT_FALSE(s.disabled("?Import"));
+    next("UpdatePOMasterImport (add)", [&](ui::Screen& f) {
+      next("UpdatePOMasterImportItem", cancel);
+      f.press("?HeaderInsert");
+      f.press("?Cancel");
+    });
+    s.press("?Insert");
+  });
+  call("BrowseErrQuePO", 0, [] { twkap::BrowseErrQuePO({{3, "Vendor ID: 99"}, {0, "Totals don't match on POID: 2"}}, 1); }, cancel);
+  call("ExportPO", 0, [] { twkap::ExportPO({1}); }, cancel);
 }
 
 TEST_F(WindowCheck, PostedInvoiceAnalysis) {

@@ -15,6 +15,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/import_export/purchase_orders/windows/po_import_windows.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -234,10 +235,17 @@ class POList : public ModuleWindow<ui::WindowManager> {
       if (!pick_ && brw_->mouseColumn() == 1 && brw_->mouseRow() > 0) toggleTag();
     });
     onAccepted("?PrintBlank", [] { ConfirmBlankPO(); });
-    onAccepted("?Import", [] { notAvailableYet("Importing purchase orders"); });
+    onAccepted("?Import", [this] {
+      ImportPOMaster();
+      reload(current());
+    });
     onAccepted("?Export", [this] {
       if (tags_.empty()) ui::message("No purchase orders are tagged for export.", "No Tagged POs", ui::Icon::Exclamation);
-      else notAvailableYet("Exporting purchase orders");
+      else if (ExportPO({tags_.begin(), tags_.end()})) {   // the tags are spent
+        untagged_.insert(tags_.begin(), tags_.end());
+        tags_.clear();
+        brw_->reset();
+      }
     });
     onAccepted("?Reconcile", [this] { reconcile(); });
     onAccepted("?Awaiting", [this] {

@@ -15,6 +15,7 @@
 #include "twkap/frame/windows/search_dialog.h"
 #include "rt/ini.h"
 #include "twkap/frame/edit_menu.h"
+#include "twkap/import_export/purchase_orders/windows/po_import_windows.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -75,7 +76,13 @@ class LinesPart : public POFormPart {
   }
 
   void Wire() override {
-    onAccepted("?Import", [] { notAvailableYet("Importing purchase order lines"); });
+    // lines read from a file join the form's lines, saved with the PO on OK
+    onAccepted("?Import", [this] {
+      win.updateAll();
+      for (const auto& l : ImportPODetails(form.h_)) form.lines_.push_back({++form.keys_, l, {}});
+      totals();
+      form.showLines();
+    });
     onAccepted("?Insert", [this] { editLine(ui::InsertRecord); });
     onAccepted("?Change", [this] { editLine(ui::ChangeRecord); });
     onAccepted("?Delete", [this] { deleteLine(); });

@@ -1,0 +1,246 @@
+// The shared reader of import files: quoting, formats, encodings, conversions and the errors that
+// name their line and field.
+#include "twkap/import_export/file_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "rt/datetime.h"
+
+using namespace twkap::import_export;
+
+namespace {
+
+std::vector<RecordLayout> invoiceLayouts() {
+  RecordLayout h{"H",
+                 {{"Record Type (H)", FieldKind::Text, 1, 1},
+                  {"Vendor ID", FieldKind::Id, 6},
+                  {"Invoice Number", FieldKind::Text, 10, 30},
+                  {"Invoice Date", FieldKind::Date, 10},
+                  {"Total Amount", FieldKind::Number, 12, 0, 15, 2}}};
+  RecordLayout d{"D",
+                 {{"Record Type (D)", FieldKind::Text, 1, 1},
+                  {"Quantity", FieldKind::Number, 8, 0, 15, 4},
+                  {"Description", FieldKind::Text, 20, 100}}};
+  return {h, d};
+}
+
+struct Read {
+  std::vector<Row> rows;
+  ReadResult result;
+};
+
+Read read(std::string_view text, ReadOptions o = {}, std::vector<RecordLayout> layouts = invoiceLayouts()) {
+  Read r;
+  r.result = readText(text, layouts, o, [&](Row&& row) { r.rows.push_back(std::move(row)); });
+  return r;
+}
+
+std::string allErrors(const Read& r) {
+  std::string s;
+  for (const FileError& e : r.result.errors) s += std::to_string(e.line) + ": " + e.message + "\n";
+  for (const Row& row : r.rows)
+    for (const std::string& e : row.errors) s += std::to_string(row.line) + ": " + e + "\n";
+  return s;
+}
+
+}  // namespace
+
+TEST(FileReading, CommaQuotingFollowsTheUsualRules) {
+  const std::string text =
+      "H,12,\"A, B \"\"C\"\"\",3/5/2024,\"1,234.50\"\r\n"
+      "D,2.5,\"two\r\nlines\"\r\n"
+      "\r\n"
+      "d,1,\"\"\r\n";
+  Read r = read(text);
+  ASSERT_EQ(allErrors(r), "");
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(r.rows[0].line, 1u);
+  EXPECT_EQ(r.rows[0].values[2].text, "A, B \"C\"");
+  EXPECT_EQ(r.rows[0].values[1].number, rt::Decimal(12));
+  EXPECT_EQ(r.rows[0].values[3].date, rt::date(3, 5, 2024));
+  EXPECT_EQ(r.rows[0].values[4].number, *rt::Decimal::parse("1234.50"));
+  EXPECT_EQ(r.rows[1].layout, 1);
+  EXPECT_EQ(r.rows[1].values[2].text, "two\nlines");
+  EXPECT_EQ(r.rows[1].values[1].number, *rt::Decimal::parse("2.5"));
+  EXPECT_EQ(r.rows[2].line, 5u);  // the record after a two-line record and a blank line
+  EXPECT_EQ(r.rows[2].values[2].text, "");
+}
+
+TEST(FileReading, TabAndFixedPosition) {
+  ReadOptions tab;
+  tab.format = FileFormat::Tab;
+  Read t = read("H\t7\t\"INV 1\"\t12/25/2024\t10\n", tab);
+  ASSERT_EQ(allErrors(t), "");
+  EXPECT_EQ(t.rows[0].values[2].text, "INV 1");
+
+  ReadOptions fixed;
+  fixed.format = FileFormat::Fixed;
+  fixed.dateFormat = *dateFormatFromText("MMDDYYYY");
+  std::vector<RecordLayout> one{{"", {{"Vendor ID", FieldKind::Id, 6},
+                                      {"Invoice Number", FieldKind::Text, 10, 30},
+                                      {"Invoice Date", FieldKind::Date, 8}}}};
+  Read f = read("000042INV-77    12252024\n000043\n", fixed, one);
+  ASSERT_EQ(allErrors(f), "");
+  ASSERT_EQ(f.rows.size(), 2u);
+  EXPECT_EQ(f.rows[0].values[1].text, "INV-77    ");
+  EXPECT_EQ(f.rows[0].values[2].date, rt::date(12, 25, 2024));
+  EXPECT_EQ(f.rows[1].values[1].text, "");  // a line that ends early reads blank fields
+  EXPECT_EQ(f.rows[1].values[2].date, 0);
+}
+
+TEST(FileReading, DateFormats) {
+  struct Case {
+    const char* format;
+    const char* text;
+    long month, day, year;  // 0 = refused
+  } cases[] = {
+      {"MM/DD/YYYY", "2/5/2024", 2, 5, 2024},     {"DD/MM/YYYY", "2/5/2024", 5, 2, 2024},
+      {"MM/DD/YYYY", " 3/ 5/2024", 3, 5, 2024},   {"MMDDYYYY", "12252024", 12, 25, 2024},
+      {"DD-MM-YY", "31-12-24", 12, 31, 2024},     {"DDMMYY", "010299", 2, 1, 1999},
+      {"MM/DD/YYYY", "2/30/2024", 0, 0, 0},       {"MM/DD/YYYY", "13/1/2024", 0, 0, 0},
+      {"MM/DD/YYYY", "0/1/2024", 0, 0, 0},        {"MM-DD-YYYY", "2/5/2024", 0, 0, 0},
+      {"MM/DD/YYYY", "Feb 5 2024", 0, 0, 0},      {"MMDDYY", "1225", 0, 0, 0},
+      {"MM/DD/YYYY", "2/29/2023", 0, 0, 0},       {"MM/DD/YYYY", "2/29/2024", 2, 29, 2024},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    auto d = readDate(c.text, *dateFormatFromText(c.format), why);
+    if (c.month == 0) {
+      EXPECT_FALSE(d) << c.format << " " << c.text;
+      EXPECT_NE(why, "") << c.text;
+    } else {
+      ASSERT_TRUE(d) << c.format << " " << c.text << ": " << why;
+      EXPECT_EQ(*d, rt::date(c.month, c.day, c.year)) << c.text;
+    }
+  }
+  std::string why;
+  EXPECT_EQ(readDate("   ", *dateFormatFromText("MM/DD/YYYY"), why), 0);
+  EXPECT_EQ(dateFormatTexts().size(), 12u);
+  for (const std::string& t : dateFormatTexts()) EXPECT_EQ(dateFormatFromText(t)->text(), t);
+}
+
+TEST(FileReading, NumbersKeepEveryPlaceOrAreRefused) {
+  struct Case {
+    const char* text;
+    int digits, places;
+    const char* value;  // nullptr = refused
+  } cases[] = {
+      {"1,234.56", 15, 2, "1234.56"},  {"$ 12.50", 15, 2, "12.5"},  {"(12.50)", 15, 2, "-12.5"},
+      {"12.50-", 15, 2, "-12.5"},      {"-0.5", 15, 2, "-0.5"},    {".25", 15, 4, "0.25"},
+      {"12.345", 15, 2, nullptr},      {"12.3450", 15, 4, "12.345"}, {"1.000,50", 15, 2, nullptr},
+      {"1,00", 15, 2, nullptr},        {"abc", 15, 2, nullptr},    {"", 15, 2, "0"},
+      {"1e5", 15, 2, nullptr},         {"9999999999999.99", 15, 2, "9999999999999.99"},
+      {"10000000000000", 15, 2, nullptr}, {"0.123456789012345", 31, 15, "0.123456789012345"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    auto v = readNumber(c.text, c.digits, c.places, true, why);
+    if (!c.value) {
+      EXPECT_FALSE(v) << c.text;
+    } else {
+      ASSERT_TRUE(v) << c.text << ": " << why;
+      EXPECT_EQ(*v, *rt::Decimal::parse(c.value)) << c.text;
+    }
+  }
+  std::string why;
+  EXPECT_EQ(readId("4294967295", true, why), 4294967295u);
+  EXPECT_FALSE(readId("4294967296", true, why));
+  EXPECT_FALSE(readId("1.5", true, why));
+  EXPECT_FALSE(readId("-3", true, why));
+}
+
+TEST(FileReading, MalformedFilesNameLineAndField) {
+  struct Case {
+    const char* name;
+    std::string text;
+    TextEncoding encoding;
+    const char* expected;  // a part of the listed errors
+  } cases[] = {
+      {"too many fields", "H,1,A,1/1/2024,5,extra\n", TextEncoding::Utf8OrCodePage,
+       "1: The record holds 6 fields; its layout reads 5."},
+      {"too few fields", "H,1,A\n", TextEncoding::Utf8OrCodePage, "1: The record holds 3 fields"},
+      {"bad date", "H,1,A,2/30/2024,5\n", TextEncoding::Utf8OrCodePage,
+       "1: Invoice Date: \"2/30/2024\" is not a day of the calendar"},
+      {"bad amount", "H,1,A,1/1/2024,5x\n", TextEncoding::Utf8OrCodePage,
+       "1: Total Amount: \"5x\" is not a number."},
+      {"long text", "H,1," + std::string(31, 'N') + ",1/1/2024,5\n", TextEncoding::Utf8OrCodePage,
+       "1: Invoice Number is 31 characters long; it holds 30 at most."},
+      {"unclosed quote", "H,1,A,1/1/2024,5\nD,1,\"never closed\nH,2,B,1/1/2024,5\n",
+       TextEncoding::Utf8OrCodePage, "2: Line 2: a field opens a double quote that is never closed."},
+      {"stray quote", "H,1,A \"x\",1/1/2024,5\n", TextEncoding::Utf8OrCodePage,
+       "1: Line 1: a double quote stands inside a field"},
+      {"unknown record type", "X,1\n", TextEncoding::Utf8OrCodePage,
+       "1: Line 1: the record type \"X\" is not H or D."},
+      {"empty file", "", TextEncoding::Utf8OrCodePage, "0: The file holds no records."},
+      {"blank lines only", "\r\n  \r\n", TextEncoding::Utf8OrCodePage, "0: The file holds no records."},
+      {"not UTF-8", "H,1,Caf\xE9,1/1/2024,5\n", TextEncoding::Utf8, "1: Line 1 is not UTF-8 text"},
+      {"not the code page", "H,1,A\x81,1/1/2024,5\n", TextEncoding::CodePage,
+       "1: Line 1 holds a byte that is no character"},
+  };
+  for (const Case& c : cases) {
+    ReadOptions o;
+    o.encoding = c.encoding;
+    Read r = read(c.text, o);
+    EXPECT_NE(allErrors(r).find(c.expected), std::string::npos) << c.name << ":\n" << allErrors(r);
+  }
+  // Every reason of a row is listed, not only the last.
+  Read r = read("H,x,A,2/30/2024,5x\n");
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0].errors.size(), 3u);
+}
+
+TEST(FileReading, EncodingsAndFiles) {
+  // A file that is not UTF-8 is read in the code page; UTF-8 as it is, byte-order mark dropped.
+  Read cp = read("H,1,Caf\xE9 \x80,1/1/2024,5\n");
+  ASSERT_EQ(allErrors(cp), "");
+  EXPECT_TRUE(cp.result.codePage);
+  EXPECT_EQ(cp.rows[0].values[2].text, "Caf\xC3\xA9 \xE2\x82\xAC");
+  Read u = read("\xEF\xBB\xBFH,1,Caf\xC3\xA9,1/1/2024,5\n");
+  ASSERT_EQ(allErrors(u), "");
+  EXPECT_FALSE(u.result.codePage);
+  EXPECT_EQ(u.rows[0].values[0].text, "H");
+
+  // Heading line: line 1 skipped, the next reported as line 2.
+  ReadOptions heading;
+  heading.skipHeadingLine = true;
+  Read h = read("H,1,A,1/1/2024,5\nH,2,B,1/1/2024,5\n", heading);
+  ASSERT_EQ(h.rows.size(), 1u);
+  EXPECT_EQ(h.rows[0].line, 2u);
+
+  // A real file, read in blocks, larger than one block.
+  auto path = std::filesystem::temp_directory_path() / ("twk_reader_" + std::to_string(::getpid()) + ".csv");
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 1; i <= 5000; ++i) out << "H," << i << ",\"INV " << i << "\",1/2/2024,12.34\r\n";
+  }
+  std::size_t rows = 0;
+  uint32_t lastLine = 0;
+  ReadResult r = readFile(path.string(), invoiceLayouts(), {}, [&](Row&& row) {
+    ++rows;
+    lastLine = row.line;
+    EXPECT_TRUE(row.ok());
+  });
+  std::filesystem::remove(path);
+  EXPECT_TRUE(r.errors.empty());
+  EXPECT_EQ(rows, 5000u);
+  EXPECT_EQ(lastLine, 5000u);
+  ReadResult missing = readFile("/nonexistent/x.csv", invoiceLayouts(), {}, [](Row&&) {});
+  ASSERT_EQ(missing.errors.size(), 1u);
+  EXPECT_NE(missing.errors[0].message.find("cannot be read"), std::string::npos);
+}
+
+TEST(FileReading, WrittenFieldsReadBack) {
+  const std::vector<std::string> texts = {"", "plain", "a, b", "say \"hi\"", "two\nlines", "  lead",
+                                          std::string(100, 'x')};
+  std::vector<RecordLayout> one{{"", {{"Description", FieldKind::Text, 0, 100}}}};
+  std::string file;
+  for (const std::string& t : texts) file += delimitedField(t) + "\r\n";
+  Read r = read(file, {}, one);
+  ASSERT_EQ(allErrors(r), "");
+  ASSERT_EQ(r.rows.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(r.rows[i].values[0].text, texts[i]);
+}

@@ -1,0 +1,385 @@
+// Purchase-order import and export: layout strings, the export read back field for field through
+// the built-in source, a table of malformed files (every reason listed with its line, nothing
+// written), committed costs and totals of imported POs equal to what the rebuild gives, numbering,
+// and lines imported into one PO.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "po_import_fixture.h"
+#include "rt/datetime.h"
+#include "twkap/shared/drop_lists.h"
+
+using namespace po_import_test;
+
+namespace {
+
+TEST(POLayout, EntriesPartsAndWidths) {
+  struct Case {
+    const char* layout;
+    std::vector<std::string> header, detail;
+  };
+  const std::vector<Case> cases = {
+      {"R100VI00####R200TF00", {"R1", "VI"}, {"R2", "TF"}},
+      {"R100VI00", {"R1", "VI"}, {}},
+      {"R100VI00PB", {"R1", "VI"}, {}},             // a trailing piece shorter than four is ignored
+      {"0005ZZ05VI06", {"00", "ZZ", "VI"}, {}},
+      {"D108####D108", {"D1"}, {"D1"}},
+  };
+  for (const auto& c : cases) {
+    const auto l = pi::parseLayout(c.layout);
+    std::vector<std::string> h, d;
+    for (auto& i : l.header) h.push_back(i.code);
+    for (auto& i : l.detail) d.push_back(i.code);
+    EXPECT_EQ(h, c.header) << c.layout;
+    EXPECT_EQ(d, c.detail) << c.layout;
+  }
+  EXPECT_EQ(pi::headerFieldName("D1"), "Issue Date");
+  EXPECT_EQ(pi::detailFieldName("D1"), "Deliver After Date");
+  EXPECT_EQ(pi::headerFieldName("ta"), "Detail Amount");
+  EXPECT_EQ(pi::headerFieldName("TA"), "Tax Amount");
+  EXPECT_EQ(pi::headerFieldName("ZZ"), "Unused");
+  EXPECT_EQ(pi::headerCode("Detail Text"), "tx");
+  EXPECT_EQ(pi::detailCode("Text"), "TX");
+  // the built-in layout reads back as written
+  std::string why;
+  EXPECT_EQ(pi::writeLayout(pi::parseLayout(pi::kBuiltInLayout), why), pi::kBuiltInLayout);
+  // widths above 99 and too many entries are refused rather than written out of shape
+  pi::Layout wide;
+  wide.header.push_back({"VI", 100});
+  EXPECT_EQ(pi::writeLayout(wide, why), "");
+  EXPECT_FALSE(why.empty());
+  pi::Layout many;
+  many.header.assign(125, {"00", 1});
+  EXPECT_EQ(pi::writeLayout(many, why), "");
+  pi::Layout none;
+  EXPECT_EQ(pi::writeLayout(none, why), "####");
+}
+
+using POImport = ImportCompany;
+
+TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
+  EXPECT_TRUE(pi::ensureBuiltInSource());
+  EXPECT_TRUE(pi::ensureBuiltInSource());
+  auto s = pi::sources(false);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].ReportTitle.str(), pi::kBuiltInTitle);
+  EXPECT_EQ(s[0].FieldLayout.str(), pi::kBuiltInLayout);
+  EXPECT_TRUE(pi::sources(true).empty()) << "the built-in source serves the whole-PO import";
+  EXPECT_FALSE(pi::deleteSource(s[0]));
+  EXPECT_EQ(shown.back(), "Cannot Delete");
+  // the reserved name, and a one-file layout that does not begin with the record type
+  JCLimitsRecord n = source(1, "C", "VI00####", "");
+  n.ReportTitle = pi::kReservedName;
+  EXPECT_EQ(pi::checkSource(n, pi::parseLayout("R100VI00####"), true).title, "Duplicate Name");
+  EXPECT_EQ(pi::checkSource(n, pi::parseLayout("R100VI00####"), false).title, "");
+  n.ReportTitle = "Mine";
+  EXPECT_EQ(pi::checkSource(n, pi::parseLayout("PO00VI00####"), true).title, "Invalid Field Contents");
+  n.Skip = 0;
+  EXPECT_EQ(pi::checkSource(n, pi::parseLayout("PO00VI00####"), true).title, "");
+}
+
+// POs entered through the PO rules with every line type and awkward texts.
+std::vector<uint32_t> enterPOs(ImportCompany& c) {
+  auto gl = [](const char* desc, const char* acc, const char* amount) {
+    PODetailRecord l;
+    l.DetailType = "G/L Account";
+    l.Description = desc;
+    l.Account = acc;
+    l.QtyOrdered = dec("1");
+    l.UnitPrice = std::stod(amount);
+    l.TotalAmount = dec(amount);
+    l.Taxable = 1;
+    return l;
+  };
+  PODetailRecord job = ImportCompany::jobLine("1001", "010100L", "10", 12.5);
+  job.Description = "Rebar, #5 \"grade 60\"";
+  job.Taxable = 1;
+  PODetailRecord eq;
+  eq.DetailType = "Equipment";
+  eq.EquipmentID = "DOZER";
+  eq.CostCategory = "FUEL";
+  eq.Description = "Diesel";
+  eq.QtyOrdered = dec("120.5");
+  eq.UnitPrice = 3.4567;
+  eq.TotalAmount = dec("416.53");
+  eq.Taxable = 1;
+  eq.DeliveryDate = rt::date(3, 5, 2024);
+  PODetailRecord item = ImportCompany::itemLine("BOLT", "2", "2", 30);
+  item.UnitName = "EA";
+  item.Description = "Anchor bolts";
+  item.Taxable = 1;
+  PODetailRecord text;
+  text.TextFlag = 1;
+  text.Text = "Deliver to the north gate,\nask for \"Sam\"; " + std::string(800, 'x');
+  std::vector<uint32_t> ids;
+  auto save = [&](uint32_t vendor, const char* number, std::vector<PODetailRecord> lines, double rate) {
+    POMasterRecord h;
+    h.VendorID = vendor;
+    h.PONumber = number;
+    h.PreparedBy = "Dana O'Neil, \"PM\"";
+    h.PreparedDate = rt::date(12, 25, 2024);
+    h.IssueDate = rt::date(1, 2, 2025);
+    h.ShipToName = "Site \"B\", Lot 4";
+    h.ShipToAddress1 = std::string(50, 'a');
+    h.ShipToCity = "Fort Worth";
+    h.ShipToState = "T";
+    h.ShipVia = "Truck";
+    h.FOB = "Origin";
+    h.Terms = "Net 30";
+    h.Taxable = 1;
+    h.TaxRate = rate;
+    po::applyTotals(h, po::totalsOf(h, lines, false, 0), false);
+    EXPECT_TRUE(po::savePO(h, lines, true, 0).ok) << c.shown.size();
+    ids.push_back(h.POID);
+  };
+  save(7, "A-100", {job, gl("Permits, fees", "5400-01", "250"), eq, item, text}, 8.25);
+  save(8, "A-101", {gl("Rental", "5200", "99.99")}, 0);
+  save(8, "A-102", {}, 0);
+  return ids;
+}
+
+// The fields the export carries, of a PO and its lines, as text.
+std::string shape(uint32_t poid) {
+  POMasterRecord h;
+  EXPECT_TRUE(po::readPO(poid, h));
+  std::ostringstream o;
+  o << h.VendorID << "|" << h.PreparedBy.str() << "|" << h.PreparedDate << "|" << h.PONumber.str() << "|" << h.IssueDate << "|"
+    << h.DeliverAfterDate << "|" << h.DeliveryDate << "|" << h.DeadlineDate << "|" << rt::Decimal(h.PreTaxAmount).toString() << "|"
+    << rt::realToChars(h.TaxRate, std::chars_format::general, 12) << "|" << rt::Decimal(h.TaxAmount).toString() << "|"
+    << rt::Decimal(h.POAmount).toString() << "|" << h.ShipToName.str() << "|" << h.ShipToAddress1.str() << "|" << h.ShipToAddress2.str()
+    << "|" << h.ShipToCity.str() << "|" << h.ShipToState.str() << "|" << h.ShipToZip.str() << "|" << h.ShipToContact.str() << "|"
+    << h.ShipVia.str() << "|" << h.ShipToInstructions.str() << "|" << h.FOB.str() << "|" << h.Terms.str() << "\n";
+  for (const auto& l : po::linesOf(poid))
+    o << int(l.TextFlag) << "|" << l.Text.str() << "|" << l.ItemID.str() << "|" << l.Description.str() << "|"
+      << rt::Decimal(l.QtyOrdered).toString() << "|" << rt::realToChars(l.UnitPrice, std::chars_format::general, 15) << "|"
+      << l.UnitName.str() << "|" << rt::Decimal(l.TotalAmount).toString() << "|" << l.DetailType.str() << "|" << l.Account.str() << "|"
+      << l.JobID.str() << "|" << l.CostCode.str() << "|" << l.EquipmentID.str() << "|" << l.CostCategory.str() << "|"
+      << l.DeliverAfterDate << "|" << l.DeliveryDate << "|" << l.DeadlineDate << "|" << rt::Decimal(l.INVQuantity).toString() << "\n";
+  return o.str();
+}
+
+TEST_F(POImport, ExportReadsBackFieldForFieldThroughTheBuiltInSource) {
+  const auto ids = enterPOs(*this);
+  std::vector<std::string> before;
+  for (auto id : ids) before.push_back(shape(id));
+  const std::string out = file("export.txt", "");
+  const auto r = pi::exportPOs(ids, out);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.reconciled, 0);
+  for (auto id : ids) ASSERT_TRUE(po::deletePO(id));
+
+  ASSERT_TRUE(pi::ensureBuiltInSource());
+  JCLimitsRecord src = pi::sources(false).at(0);
+  src.NameFrom = out;
+  const auto read = pi::readSourceFiles(src);
+  EXPECT_TRUE(read.findings.empty()) << ::testing::PrintToString(texts(read));
+  ASSERT_EQ(read.headers.size(), 3u);
+  std::vector<uint32_t> written;
+  ASSERT_TRUE(pi::importRows(read, &written));
+  ASSERT_EQ(written.size(), 3u);
+  for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(shape(written[i]), before[i]) << "PO " << i;
+  EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+  // exported again, the file is the same
+  const std::string again = file("again.txt", "");
+  ASSERT_TRUE(pi::exportPOs(written, again).ok);
+  std::ifstream a(out), b(again);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+TEST_F(POImport, ExportWritesTheShapeTheSourceReads) {
+  const auto ids = enterPOs(*this);
+  po::markFullyReconciled(ids[1]);
+  const std::string out = file("export.txt", "");
+  const auto r = pi::exportPOs({ids[1], ids[2], 999}, out);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.reconciled, 1);
+  EXPECT_EQ(r.missing, std::vector<uint32_t>{999}) << "a PO no longer on file is named, not written";
+  std::ifstream in(out, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text,
+            "H,8,\"Dana O'Neil, \"\"PM\"\"\",12/25/2024,\"A-101\", 1/ 2/2025,,,,99.99,0,0,99.99,\"Site \"\"B\"\", Lot 4\",\"" +
+                std::string(50, 'a') +
+                "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\",\"Net 30\"\r\n"
+                "D,0,\"\",\"\",\"Rental\",1,99.99,\"\",99.99,\"G/L Account\",\"5200\",\"\",\"\",\"\",\"\",,,\r\n"
+                "H,8,\"Dana O'Neil, \"\"PM\"\"\",12/25/2024,\"A-102\", 1/ 2/2025,,,,0,0,0,0,\"Site \"\"B\"\", Lot 4\",\"" +
+                std::string(50, 'a') + "\",\"\",\"Fort Worth\",\"T \",\"\",\"\",\"Truck\",\"\",\"Origin\",\"Net 30\"\r\n");
+  EXPECT_EQ(pi::reconciledMessage(2).second, "Reconciled POs Exported As Open");
+  EXPECT_EQ(pi::reconciledMessage(1).second, "Reconciled PO Exported As Open");
+}
+
+// Files that must not be imported as they stand: each finding with its line, every reason listed.
+TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
+  const char* oneFile = "R100VI00PN00D100PT00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00";
+  struct Case {
+    const char* name;
+    int type;
+    const char* format;
+    const char* layout;
+    std::string header, detail;
+    std::vector<std::string> findings;
+  };
+  const std::vector<Case> cases = {
+      {"too many columns", 1, "C", oneFile, "H,7,P1,01/02/2025,100,0,100,extra\nD,0,Pipe,1,100,100,G,5200,,,,x\n", "",
+       {"1: The record holds 8 fields; its layout reads 7.", "1: A line of this purchase order is refused (line 2)",
+        "2: The record holds 12 fields; its layout reads 11."}},
+      {"bad dates and amounts", 1, "C", oneFile, "H,7,P1,02/30/2025,1x0,0,100\nD,0,Pipe,one,100,100,G,5200,,,\n", "",
+       {"1: Issue Date: \"02/30/2025\" is not a day of the calendar (read as MM/DD/YYYY).", "1: Pre Tax Amount: \"1x0\" is not a number.",
+        "1: A line of this purchase order is refused (line 2)", "2: Quantity Ordered: \"one\" is not a number."}},
+      {"unknown vendor, job, cost code, account, item", 1, "C", oneFile,
+       "H,99,P1,01/02/2025,0,0,0\nD,0,A,1,1,1,J,,9999,,\nD,0,B,1,1,1,J,,1001,999,\nD,0,C,1,1,1,G,7777,,,\nD,0,D,1,1,1,I,,,,NOPE\n", "",
+       {"1: Vendor ID: 99", "1: A line of this purchase order is refused (line 2)", "1: A line of this purchase order is refused (line 3)",
+        "1: A line of this purchase order is refused (line 4)", "1: A line of this purchase order is refused (line 5)", "2: Job ID: 9999",
+        "3: Cost Code: 1001 999", "4: Bad Account#: 7777", "5: Item ID: NOPE"}},
+      {"missing vendor", 1, "C", oneFile, "H,0,P1,01/02/2025,0,0,0\n", "", {"1: Missing Vendor ID"}},
+      {"duplicates within the file and on file", 1, "C", oneFile, "H,7,P1,,0,0,0\nH,7,P1,,0,0,0\nH,8,OLD-1,,0,0,0\n", "",
+       {"2: Duplicate PO Number: P1 (also on line 1)", "3: Purchase Order Alredy Exists: OLD-1"}},
+      {"line before any header", 1, "C", oneFile, "D,0,Pipe,1,1,1,G,5200,,,\nH,7,P1,,0,0,0\n", "",
+       {"1: Detail with no Purchase Order Header: 0"}},
+      {"unclosed quote", 1, "C", oneFile, "H,7,\"P1,01/02/2025,0,0,0\nD,0,Pipe,1,1,1,G,5200,,,\n", "",
+       {"1: Line 1: a field opens a double quote that is never closed."}},
+      {"stray quote", 1, "C", oneFile, "H,7,P\"1,01/02/2025,0,0,0\n", "",
+       {"1: Line 1: a double quote stands inside a field that is not in quotes, or text follows a closing quote; double the quotes inside a quoted field."}},
+      {"text too long for its field", 1, "C", oneFile, "H,7," + std::string(16, '9') + ",,0,0,0\n", "",
+       {"1: PO Number is 16 characters long; it holds 15 at most."}},
+      {"totals that do not match the lines", 1, "C", oneFile, "H,7,P1,,100,5,105\nD,0,Pipe,1,90,90,G,5200,,,\n", "",
+       {"1: Totals don't match on POID: 1"}},
+      {"two files with a missing detail file", 0, "C", "PO00VI00####PO00DE00AM00", "1,7\n", "/nonexistent/detail.txt",
+       {"0: The detail file /nonexistent/detail.txt does not exist."}},
+      {"two files: a line of no header, a duplicate POID", 0, "T", "PO00VI00####PO00DE00AM00AC00", "1\t7\n1\t8\n",
+       "1\tPipe\t5\t5200\n2\tValve\t7\t5200\n",
+       {"2: Duplicate POID: 1", "2: Detail with no Purchase Order Header: 2"}},
+  };
+  POMasterRecord old;
+  old.VendorID = 8;
+  old.PONumber = "OLD-1";
+  std::vector<PODetailRecord> none;
+  ASSERT_TRUE(po::savePO(old, none, true, 0).ok);
+  const auto posBefore = all<POMasterRecord>("POMaster").size();
+  for (const auto& c : cases) {
+    const std::string h = file("h.txt", c.header);
+    const std::string d = c.detail.rfind("/nonexistent", 0) == 0 ? c.detail : file("d.txt", c.detail);
+    const auto read = pi::readSourceFiles(source(c.type, c.format, c.layout, h, d));
+    EXPECT_EQ(texts(read), c.findings) << c.name;
+    // only the good rows would be written, if the user chose to
+    if (read.acceptedCount() > 0) continue;
+    EXPECT_TRUE(pi::importRows(read)) << c.name;
+    EXPECT_EQ(all<POMasterRecord>("POMaster").size(), posBefore) << c.name;
+  }
+}
+
+TEST_F(POImport, FileFormatsDatesAndNumbers) {
+  // fixed position, day-first two-digit years, a number written with a currency sign and commas
+  JCLimitsRecord fixed =
+      source(2, "F", "VI06PN10D108ta12de10ac06", file("f.txt", std::string("000007") + "PO-1      " + "150325  " + "   $1,250.00" + "Cement    " + "5200  \n"));
+  fixed.JobTo = "DDMMYY";
+  auto r = pi::readSourceFiles(fixed);
+  ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
+  ASSERT_EQ(r.headers.size(), 1u);
+  EXPECT_EQ(r.headers[0].head.VendorID, 7u);
+  EXPECT_EQ(r.headers[0].head.PONumber.str(), "PO-1");
+  EXPECT_EQ(r.headers[0].head.IssueDate, rt::date(3, 15, 2025));
+  EXPECT_EQ(rt::Decimal(r.headers[0].item.TotalAmount), dec("1250"));
+  EXPECT_EQ(r.headers[0].item.DetailType.str(), "G/L Account");
+  EXPECT_EQ(rt::Decimal(r.headers[0].head.POAmount), dec("1250"));
+
+  // tab delimited with a heading line, an external vendor id, text in the code page of the company
+  JCLimitsRecord tab = source(2, "T", "EV00PN00PB00ta00qt00de00ac00", file("t.txt", "Vendor\tPO\tBy\nACME01\t\"PO-2\"\tJos\xE9\t100\t4\tCaf\xE9\t5200\n"));
+  tab.TypeB = 1;
+  r = pi::readSourceFiles(tab);
+  ASSERT_TRUE(r.findings.empty()) << ::testing::PrintToString(texts(r));
+  ASSERT_EQ(r.headers.size(), 1u);
+  EXPECT_EQ(r.headers[0].line, 2);
+  EXPECT_EQ(r.headers[0].head.VendorID, 7u) << "found by its external id";
+  EXPECT_EQ(r.headers[0].head.PreparedBy.str(), "Jos\u00e9");
+  EXPECT_EQ(r.headers[0].item.UnitPrice, 25.0) << "price from amount and quantity";
+  EXPECT_EQ(r.headers[0].item.Description.str(), "Caf\u00e9");
+
+  // an empty file reads nothing, and says so
+  r = pi::readSourceFiles(source(1, "C", pi::kBuiltInLayout, file("e.txt", "")));
+  EXPECT_TRUE(r.headers.empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: The file holds no records."});
+}
+
+TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
+  const std::string f = file("one.csv",
+                             "H,7,,01/02/2025,0,0,0\n"
+                             "D,0,Pipe,10,0,125,J,,1001,010100L,\n"
+                             "D,0,Bolts,2,,,I,,,,BOLT\n"
+                             "H,8,,,0,0,0\n"
+                             "D,0,Fuel,4,2.5,,E,,,,\n"
+                             "H,7,,,0,0,0\n");
+  JCLimitsRecord src = source(1, "C", "R100VI00PN00D100PT00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00", f);
+  auto r = pi::readSourceFiles(src);
+  // the equipment line names no equipment: its PO is held back, the others may go
+  ASSERT_EQ(texts(r), (std::vector<std::string>{"4: A line of this purchase order is refused (line 5)", "5: Equipment ID: "}));
+  ASSERT_EQ(r.acceptedCount(), 2);
+  setSystems([](SystemsRecord& s) { s.NextPONumber = 500; });
+  std::vector<uint32_t> ids;
+  ASSERT_TRUE(pi::importRows(r, &ids));
+  ASSERT_EQ(ids.size(), 2u);
+  POMasterRecord a, b;
+  ASSERT_TRUE(po::readPO(ids[0], a));
+  ASSERT_TRUE(po::readPO(ids[1], b));
+  EXPECT_EQ(a.PONumber.str(), "500");
+  EXPECT_EQ(b.PONumber.str(), "501");
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 502u);
+  EXPECT_EQ(a.DefaultJob.str(), "1001");
+  const auto lines = po::linesOf(ids[0]);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].UnitPrice, 12.5);
+  EXPECT_EQ(lines[1].DetailType.str(), "Inventory");
+  EXPECT_EQ(rt::Decimal(a.POAmount), rt::Decimal(lines[0].TotalAmount) + rt::Decimal(lines[1].TotalAmount)) << "totals from the lines";
+  // the running figures equal what the lines say, and the rebuild changes nothing
+  EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+  EXPECT_EQ(rt::Decimal(all<JCCostRecord>("JCCost")[0].CommittedCost), dec("125"));
+  const auto before = stored();
+  ASSERT_TRUE(po::rebuildCommitted().ok);
+  EXPECT_TRUE(stored() == before) << show(stored());
+}
+
+TEST_F(POImport, PreparersJoinTheirDropListOnce) {
+  const std::string f = file("p.csv", "H,7,Kim\nH,8,Kim\nH,7,Lee\n");
+  ASSERT_TRUE(saveDropListValue("POM Purchasing Agent", 0, "Lee", "ADM", rt::today()));
+  auto r = pi::readSourceFiles(source(1, "C", "R100VI00PB00####", f));
+  ASSERT_TRUE(r.findings.empty());
+  ASSERT_TRUE(pi::importRows(r));
+  std::vector<std::string> names;
+  for (auto& d : dropListRows("POM Purchasing Agent")) names.push_back(d.StringVal.str());
+  EXPECT_EQ(names, (std::vector<std::string>{"Kim", "Lee"}));
+}
+
+TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 100)});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& h) { return h.POID == id; }, [](POMasterRecord& h) { h.DefaultJob = "1002"; });
+  POMasterRecord head;
+  ASSERT_TRUE(po::readPO(id, head));
+  const std::string f = file("lines.csv", "010100L,Formwork,2,50,\n,,,,Call before delivery\n999999,Bad,1,1,\n");
+  JCLimitsRecord src = source(0, "C", "co00de00qt00up00tx00", f, "", true);
+  auto r = pi::readSourceFiles(src, &head);
+  EXPECT_EQ(texts(r), std::vector<std::string>{"3: Cost Code: 1002 999999"});
+  EXPECT_FALSE(pi::importRows(r)) << "lines go to the PO form, not straight to the file";
+  const auto lines = pi::acceptedLines(r);
+  ASSERT_EQ(lines.size(), 2u) << "the refused row is left out";
+  EXPECT_EQ(lines[0].JobID.str(), "1002") << "a line without a job takes the PO's default job";
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("100"));
+  EXPECT_EQ(lines[1].TextFlag, 1);
+  // saved with the PO as its form saves it, the lines commit their cost
+  auto all = po::linesOf(id);
+  const auto opened = all;
+  all.insert(all.end(), lines.begin(), lines.end());
+  po::applyTotals(head, po::totalsOf(head, all, false, 0), false);
+  ASSERT_TRUE(po::savePO(head, all, false, 0, &opened).ok);
+  EXPECT_EQ(po::linesOf(id).size(), 3u);
+  EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+  EXPECT_EQ(stored().committed["1002/010100L"], dec("100"));
+
+  // a PO closed meanwhile takes no lines
+  ASSERT_TRUE(po::markFullyReconciled(id));
+  ASSERT_TRUE(po::readPO(id, head));
+  r = pi::readSourceFiles(src, &head);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(pi::acceptedLines(r).empty());
+}
+
+}  // namespace

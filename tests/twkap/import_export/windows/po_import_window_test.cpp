@@ -1,0 +1,189 @@
+// The PO import and export windows driven as a user drives them: export from the PO list's tags and
+// import the file back from its Import button, a file with errors listed and cancelled, a source made
+// in the source form, and lines read into the PO form through its line Import.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "../../purchase_orders/windows/window_fixture.h"
+#include "twkap/import_export/purchase_orders/po_import.h"
+#include "twkap/import_export/purchase_orders/windows/po_import_windows.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+
+using namespace po_test;
+namespace pi = twkap::po_import;
+
+namespace {
+
+using ImportWindows = Windows;
+
+std::string write(const std::string& name, const std::string& text) {
+  const auto p = std::filesystem::path(DataPath.str()) / name;
+  std::ofstream(p, std::ios::binary) << text;
+  return p.string();
+}
+
+TEST_F(ImportWindows, ExportFromTheListAndImportTheFileBack) {
+  newPO({jobLine("1001", "010100L", "2", 50)});
+  newPO({jobLine("1002", "020200M", "4", 25), jobLine("1001", "020200M", "1", 10)});
+  const std::string file = (std::filesystem::path(DataPath.str()) / "pos.txt").string();
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    drv.onOpen("Purchase Order Export", [&](ui::Screen& e) {
+      e.press("?Proceed");   // no file name: nothing happens, the cursor waits in the entry
+      EXPECT_FALSE(std::filesystem::exists(file));
+      e.type("?ExportFilename", file);
+      e.check("?PreviewFile", false);
+      drv.answer(1);   // "Export Process Complete"
+      e.press("?Proceed");
+      EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(),
+                              [](const std::string& m) { return m.find("Export Process Complete") != std::string::npos; }));
+      e.press("?Cancel");
+    });
+    s.press("?Export");
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  for (auto& h : all<POMasterRecord>("POMaster")) ASSERT_TRUE(po::deletePO(h.POID));
+
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+      ASSERT_EQ(w.rows("?Sources").size(), 1u);
+      EXPECT_EQ(w.cell("?Sources", 1, 1), "*Purchase Orders Exported from Tarnwick");
+      EXPECT_TRUE(w.disabled("?Import"));
+      w.select("?Sources", 1);
+      drv.answer(1);   // "Select New Filename": Yes
+      drv.answerFile(file);
+      w.press("?Preview");
+      ASSERT_EQ(w.rows("?PreviewList").size(), 2u);
+      EXPECT_EQ(w.cell("?PreviewList", 2, 8), "2") << "the second PO's lines";
+      EXPECT_FALSE(w.disabled("?Import"));
+      EXPECT_TRUE(w.disabled("?Preview"));
+      w.press("?Import");
+    });
+    s.press("?Import");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u) << "the list shows the imported POs";
+    s.press("?Close");
+  });
+  BrowsePOMaster();
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 2u);
+  EXPECT_EQ(all<PODetailRecord>("PODetail").size(), 3u);
+  EXPECT_EQ(stored(), expected());
+  EXPECT_EQ(stored().committed["1002/020200M"], dec("100"));
+  EXPECT_EQ(pi::sources(false)[0].NameFrom.str(), file) << "the file chosen is kept in the source";
+}
+
+TEST_F(ImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
+  JCLimitsRecord s = pi::newSource(false);
+  s.ReportTitle = "Portal";
+  s.Skip = 1;
+  s.FieldLayout = "R100VI00PN00####R200DE00AM00DT00AC00";
+  s.NameFrom = write("portal.csv", "H,7,P-1\nD,Pipe,10,G,5000\nH,99,P-2\nD,Valve,5,G,9999\n");
+  ASSERT_TRUE(pi::saveSource(s, true));
+  drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+    w.select("?Sources", 2);
+    ASSERT_EQ(w.cell("?Sources", 2, 1), "Portal");
+    drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
+      const auto rows = e.rows("?List");
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_EQ(rows[0], (std::vector<std::string>{"3", "Vendor ID: 99"}));
+      EXPECT_EQ(rows[1], (std::vector<std::string>{"3", "A line of this purchase order is refused (line 4)"}));
+      EXPECT_EQ(rows[2], (std::vector<std::string>{"4", "Bad Account#: 9999"}));
+      EXPECT_FALSE(e.disabled("?Proceed"));
+      e.close();   // closing the list cancels
+    });
+    w.press("?Preview");
+    EXPECT_TRUE(w.disabled("?Import"));
+    EXPECT_TRUE(w.rows("?PreviewList").empty());
+    // this time the good PO goes on
+    drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) { e.press("?Proceed"); });
+    w.press("?Preview");
+    ASSERT_EQ(w.rows("?PreviewList").size(), 2u);
+    EXPECT_EQ(w.cell("?PreviewList", 2, 10), "Not imported");
+    w.press("?Import");
+  });
+  twkap::ImportPOMaster();
+  const auto pos = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(pos.size(), 1u);
+  EXPECT_EQ(pos[0].PONumber.str(), "P-1");
+  EXPECT_EQ(stored(), expected());
+}
+
+TEST_F(ImportWindows, ASourceMadeInTheSourceForm) {
+  drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+    drv.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
+      f.type("?JCL:ReportTitle", "Import from Tarnwick");
+      f.choose("?JCL:Skip", 2);   // One File
+      auto item = [&](const char* list, const char* name, int width) {
+        drv.onOpen("Changing an Import Item", [&, name, width](ui::Screen& d) {
+          d.choose("?FQField", name);
+          if (width) d.type("?FQLength", std::to_string(width));
+          d.press("?OK");
+        });
+        f.press(list);
+      };
+      item("?HeaderInsert", "Vendor ID", 0);
+      drv.answer(1);   // "Invalid Field Contents"
+      drv.answer(1);   // "Duplicate Name"
+      f.press("?OK");
+      EXPECT_TRUE(showed("Duplicate Name"));
+      f.type("?JCL:ReportTitle", "Portal");
+      f.press("?OK");
+      EXPECT_TRUE(showed("Invalid Field Contents")) << "a one-file source starts with the record type";
+      item("?HeaderInsert", "Record Type (H)", 0);
+      f.select("?HeaderList", 2);
+      f.press("?HeaderTop");
+      EXPECT_EQ(f.cell("?HeaderList", 1, 3), "Record Type (H)");
+      f.choose("?Sheet", 2);
+      item("?DetailInsert", "Record Type (D)", 0);
+      item("?DetailInsert", "Description", 0);
+      f.press("?OK");
+    });
+    w.press("?Insert");
+    ASSERT_EQ(w.rows("?Sources").size(), 2u);
+    w.press("?Close");
+  });
+  twkap::ImportPOMaster();
+  const auto s = pi::sources(false);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[1].ReportTitle.str(), "Portal");
+  EXPECT_EQ(s[1].FieldLayout.str(), "R100VI00####R200DE00");
+  EXPECT_EQ(s[1].Skip, 1);
+}
+
+TEST_F(ImportWindows, LinesReadIntoThePOFormAreSavedWithIt) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 100)});
+  JCLimitsRecord s = pi::newSource(true);
+  s.ReportTitle = "Takeoff";
+  s.FieldLayout = "jb00co00de00qt00up00####";
+  s.NameFrom = write("takeoff.csv", "1002,020200M,Formwork,3,20\n1001,999999,Bad,1,1\n");
+  ASSERT_TRUE(pi::saveSource(s, true));
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Import Purchase Order Details", [&](ui::Screen& w) {
+      ASSERT_EQ(w.rows("?Sources").size(), 1u) << "only the detail sources";
+      w.select("?Sources", 1);
+      drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) { e.press("?Proceed"); });
+      w.press("?Preview");
+      ASSERT_EQ(w.rows("?PreviewList").size(), 2u);
+      w.press("?Import");
+    });
+    f.press("?Import");
+    EXPECT_EQ(f.rows("?Lines").size(), 2u);
+    EXPECT_TRUE(po::linesOf(id).size() == 1) << "nothing written before the PO is saved";
+    drv.answer(1);   // "Assign Default Job ID?": Yes
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  const auto lines = po::linesOf(id);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].JobID.str(), "1002");
+  EXPECT_EQ(rt::Decimal(lines[1].TotalAmount), dec("60"));
+  EXPECT_EQ(stored(), expected());
+  EXPECT_EQ(stored().committed["1002/020200M"], dec("60"));
+}
+
+}  // namespace
