@@ -605,6 +605,14 @@ class PreviewBuilder {
       else if (look_.accountType(h.cardAccount) != "V")
         reasons.push_back("Card account " + h.cardAccount + " is not a credit card account of the chart of accounts.");
     }
+    if (prepaid(h) && !cardPaid(h)) {
+      APBatchRecord batch;
+      invoices::loadBatch(p_.batchId, batch);
+      if (h.checkingAccount.empty() && clip(batch.CheckingAccount.str()).empty() &&
+          clip(look_.sys.DefaultCheckingAccount.str()).empty())
+        reasons.push_back("Check payment without a checking account: give it in the file, the batch's checking account "
+                          "or the company's default checking account.");
+    }
     if (p_.source.fileType == 2)
       checkDistribution(look_, h.jobId, h.costCode, h.equipmentId, h.costCategory, h.glAccount, reasons);
   }
