@@ -46,6 +46,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   writeBooks(today);
   loadJobCostLengths();
   writeStory(size, user, today, scope);
+  writeImportSamples(today);
   writeAdded(size, today);
 }
 

@@ -111,5 +111,6 @@ void openingCash(const rt::Date today);
 void writeCashBalance(const rt::Date today);
 void writeStory(const DemoSize& size, const std::string& user, const rt::Date today, Scope& scope);
 void writeAdded(const DemoSize& size, const rt::Date today);
+void writeImportSamples(const rt::Date today);
 
 }  // namespace host::demo

@@ -212,10 +212,10 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.buttons();
-    win.button("?MoveTop", "", "Move to Top").icon("go-top");
-    win.button("?MoveUp", "", "Move Up").icon("go-up");
-    win.button("?MoveDown", "", "Move Down").icon("go-down");
-    win.button("?MoveBottom", "", "Move to Bottom").icon("go-bottom");
+    win.button("?MoveTop", "\u21a5", "Move to Top").icon("vsmovebg.ico");
+    win.button("?MoveUp", "\u2191", "Move Up").icon("vsmoveup.ico");
+    win.button("?MoveDown", "\u2193", "Move Down").icon("vsmovedn.ico");
+    win.button("?MoveBottom", "\u21a7", "Move to Bottom").icon("vsmovend.ico");
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
     win.button("?Help", "Help");
@@ -464,7 +464,7 @@ PreviewColumn previewColumn(char code) {
     case 'k': return {"Check #", 40, false};
     case 'a': return {"Checking Acct.", 30, false};
     case 'T': return {"Type", 23, false};
-    case 'N': return {"Description", 100, false};
+    case 'N': return {"Description", 80, false};
     case 'J': return {"Job ID", 40, false};
     case 'C': return {"Cost Code", 56, false};
     case 'Q': return {"Quantity", 40, true};
@@ -490,7 +490,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?PREVIEW", "&Preview");
     win.button("?HELP", "&Help");
     win.end();
-    win.list("?LIST1").width(420);
+    win.list("?LIST1").width(700);
     win.row();
     win.group("?SOURCEGROUP", "Source");
     win.list("?LIST").width(170);
@@ -514,8 +514,13 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
 
     pSrc_.field("LINE", [](const ie::HeaderRow& r) { return std::to_string(r.line); });
     pBrw_ = std::make_unique<ui::Browse>(*this, win["?LIST1"], pSrc_);
+    // the columns in use are the last ones of the list, so that the list's last column is the
+    // source's last field (the columns before them are hidden)
     for (int k = 0; k < kPreviewColumns; ++k)
-      pBrw_->column("", "", shown([this, k] { return std::size_t(k) < pCur_.shown.size() ? pCur_.shown[std::size_t(k)] : std::string(); }), 40);
+      pBrw_->column("", "", shown([this, k] {
+                      const int v = k - (kPreviewColumns - int(shownColumns_.size()));
+                      return v >= 0 && std::size_t(v) < pCur_.shown.size() ? pCur_.shown[std::size_t(v)] : std::string();
+                    }), 40);
     pBrw_->onPage(greenBar);
 
     cancelButton("?CLOSE", ui::RequestCompleted);
@@ -559,12 +564,16 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     shownColumns_.clear();
     for (std::size_t k = 0; k < items.size(); ++k)
       if (previewColumn(items[k].code).width > 0) shownColumns_.push_back(k);
+    if (shownColumns_.size() > std::size_t(kPreviewColumns)) shownColumns_.resize(std::size_t(kPreviewColumns));
+    const int first = kPreviewColumns - int(shownColumns_.size());
     for (int c = 1; c <= kPreviewColumns; ++c) {
-      const std::size_t k = std::size_t(c - 1);
-      if (k < shownColumns_.size()) {
+      const std::size_t k = std::size_t(c - 1 - first);
+      if (c > first) {
         const PreviewColumn pc = previewColumn(items[shownColumns_[k]].code);
         pBrw_->setHeaderText(c, pc.header);
-        pBrw_->setColumnWidth(c, pc.width);
+        // wide enough for the heading; the texts themselves are at most as wide as their fields
+        const int heading = pBrw_->headerTextWidth(pc.header) + pBrw_->headerPadding() + 2;
+        pBrw_->setColumnWidth(c, std::max(heading, std::min(pc.width, 20)));
       } else {
         pBrw_->setHeaderText(c, "");
         pBrw_->setColumnWidth(c, 0);

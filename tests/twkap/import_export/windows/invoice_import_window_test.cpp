@@ -121,7 +121,8 @@ TEST_F(ImportWindows, ASourceIsMadePreviewedAndItsGoodRowsImported) {
       });
       w.press("?PREVIEW");
       ASSERT_EQ(w.rows("?LIST1").size(), 1u);
-      EXPECT_EQ(w.cell("?LIST1", 1, 2), "A-1");
+      const auto previewed = w.rows("?LIST1")[0];
+      EXPECT_NE(std::find(previewed.begin(), previewed.end(), "A-1"), previewed.end());
       EXPECT_FALSE(w.disabled("?IMPORT"));
       EXPECT_TRUE(w.disabled("?PREVIEW"));
       // Import follows the previewed source, whatever is highlighted now
