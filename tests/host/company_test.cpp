@@ -509,9 +509,9 @@ TEST_F(CompanyTest, AStartKilledWhileMakingTheCompanyLeavesNoneAndTheNextCleansU
   EXPECT_EQ(names(root_), std::vector<std::string>{"acme"}) << "the unfinished folder is removed";
   // the company, the posting notices its demo postings wrote (the company folder is its control
   // folder) and the folder of bank files its electronic payments made (the demo's own files are
-  // removed)
-  EXPECT_EQ(names(folder_),
-            (std::vector<std::string>{"Bank Files", "NetNotify.ini", "NetNotify.ini.lock", "company.db", "company.info"}));
+  // removed), and the purchasing portal's invoice file that the demo's import source reads
+  EXPECT_EQ(names(folder_), (std::vector<std::string>{"Bank Files", "NetNotify.ini", "NetNotify.ini.lock",
+                                                      "Portal invoices.csv", "company.db", "company.info"}));
 }
 
 TEST_F(CompanyTest, CreateNeverReplacesACompanyOrTheUsersFiles) {
