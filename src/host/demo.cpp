@@ -49,6 +49,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   writeSubcontractStatus();
   writeVendorLists();
   writeImportSources(today);
+  writeImportSamples(today);
   writeAdded(size, today);
 }
 

@@ -114,5 +114,6 @@ void writeAdded(const DemoSize& size, const rt::Date today);
 void writeSubcontractStatus();   // demo_subcontracts.cpp
 void writeVendorLists();   // the saved vendor-list formats (demo_vlists.cpp)
 void writeImportSources(const rt::Date today);   // demo_po_import.cpp
+void writeImportSamples(const rt::Date today);   // demo_import.cpp
 
 }  // namespace host::demo

@@ -41,6 +41,7 @@
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/import_export/purchase_orders/windows/po_import_windows.h"
 #include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/import_export/windows/invoice_import_windows.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/invoices/windows/subcontract_form.h"
@@ -623,6 +624,32 @@ TEST_F(WindowCheck, InvoiceBatches) {
     next("UpdateAPBatch (add)", [](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?INSERT:3");
   });
+}
+
+TEST_F(WindowCheck, InvoiceImportAndExport) {
+  open("BrowseAPBatch", [&](ui::Screen& s) {
+    s.select("?BROWSE:1", 1);
+    next("ImportAPInv", [&](ui::Screen& w) {
+      next("UpdateAPInvImport (add)", [&](ui::Screen& f) {
+        next("UpdateAPInvImportItem", cancel);
+        f.press("?Insert:H");
+        next("UpdateAPDetailImportItem", cancel);
+        f.press("?Insert:D");
+        f.press("?Cancel");
+      });
+      w.press("?INSERT");
+      w.press("?CLOSE");
+    });
+    s.press("?IMPORT");
+    if (!s.rows("?LIST").empty()) {
+      next("ExportAPInv", cancel);
+      s.press("?EXPORT");
+    }
+  });
+  call("BrowseErrQue", 0, [] {
+    twkap::BrowseErrQue({{2, "Vendor ID: 77 is not on file; add the vendor or correct the file.", true},
+                         {0, "Totals don't match on InvoiceID: 7 (lines 90.00 and tax 10.00)", false}});
+  }, cancel);
 }
 
 // The pictures of a list's column, row by row: the icon file each row shows, "" where it shows none.

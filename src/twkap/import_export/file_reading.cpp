@@ -115,6 +115,12 @@ std::optional<std::string> plainNumber(std::string_view s, std::string& why) {
   return out;
 }
 
+// The text of a number as Decimal::parse reads it: dressed-up numbers made plain when allowed.
+std::optional<std::string> numberText(std::string_view text, bool formatted, std::string& why) {
+  if (!formatted) return std::string(trimBlanks(text));
+  return plainNumber(text, why);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -151,14 +157,9 @@ std::optional<DateFormat> dateFormatFromText(std::string_view text) {
 
 std::optional<rt::Decimal> readNumber(std::string_view text, int digits, int places, bool formatted,
                                       std::string& why) {
-  std::string plain;
-  if (formatted) {
-    auto p = plainNumber(text, why);
-    if (!p) return std::nullopt;
-    plain = *p;
-  } else {
-    plain = std::string(trimBlanks(text));
-  }
+  const auto p = numberText(text, formatted, why);
+  if (!p) return std::nullopt;
+  const std::string& plain = *p;
   if (plain.empty() || plain == "-") return rt::Decimal(0);
   auto value = rt::Decimal::parse(plain);
   if (!value) {
@@ -180,14 +181,9 @@ std::optional<rt::Decimal> readNumber(std::string_view text, int digits, int pla
 }
 
 std::optional<uint32_t> readId(std::string_view text, bool formatted, std::string& why) {
-  std::string plain;
-  if (formatted) {
-    auto p = plainNumber(text, why);
-    if (!p) return std::nullopt;
-    plain = *p;
-  } else {
-    plain = std::string(trimBlanks(text));
-  }
+  const auto p = numberText(text, formatted, why);
+  if (!p) return std::nullopt;
+  const std::string& plain = *p;
   if (plain.empty()) return 0u;
   if (!allDigits(plain)) {
     why = quoted(trimBlanks(text)) + " is not a whole number of 0 or more";

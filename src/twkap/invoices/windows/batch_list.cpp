@@ -11,6 +11,7 @@
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/import_export/windows/invoice_import_windows.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/posting/posting_protocol.h"
@@ -207,7 +208,10 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     onAccepted("?INSERT", [this] { addInvoice(); });
     onAccepted("?CHANGE", [this] { changeInvoice(); });
     onAccepted("?DELETE", [this] { deleteInvoice(); });
-    onAccepted("?IMPORT", [] { notAvailableYet("Importing invoices"); });
+    onAccepted("?IMPORT", [this] {
+      if (current_ && bBrw_->fetchSelected()) ImportAPInv();
+      reload(current_);
+    });
     onAccepted("?EXPORT", [this] { exportInvoices(); });
     onAccepted("?SENDTO", [this] {
       sendListContents(*iBrw_, "Unposted AP Invoices in Batch (" + std::to_string(current_) + ") " + rt::clip(APB.Description.str()), false);
@@ -507,7 +511,8 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
       ui::message("The selected batch is empty, no export is possible.", "Empty Batch", ui::Icon::Exclamation);
       return;
     }
-    notAvailableYet("Exporting invoices");
+    if (bBrw_->fetchSelected()) ExportAPInv();
+    reload(current_);
   }
 
   // ---- move and copy

@@ -1,0 +1,1065 @@
+#include "twkap/import_export/invoice_import.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <cstdio>
+#include <tuple>
+
+#include "db/file.h"
+#include "rt/text.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/line_rules.h"
+#include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::import_export {
+
+using rt::clip;
+
+namespace {
+
+bool ok(db::Level l) { return l == db::Level::Benign; }
+const rt::Decimal kZero;
+const rt::Decimal kCent = *rt::Decimal::parse("0.01");
+
+struct CodeName {
+  char code;
+  const char* name;
+};
+constexpr CodeName kHeaderCodes[] = {
+    {'*', "Record Type (H)"}, {'I', "Invoice ID"},     {'V', "Vendor ID"},        {'#', "Invoice Number"},
+    {'D', "Invoice Date"},    {'U', "Due Date"},       {'p', "Paid Date"},        {'k', "Check Number"},
+    {'a', "Checking Account"}, {'T', "Invoice Type"},  {'N', "Description"},      {'J', "Job ID"},
+    {'C', "Cost Code"},       {'Q', "Quantity"},       {'X', "Tax Amount"},       {'S', "Discount Amount"},
+    {'E', "Discount Expires"}, {'R', "Retention Amount"}, {'P', "Purchase Order"}, {'A', "Total Amount"},
+    {'u', "Unit Cost"},       {'e', "Equipment ID"},   {'y', "Cost Category"},    {'G', "GL Account"},
+    {'0', "Unused"}};
+constexpr CodeName kDetailCodes[] = {
+    {'*', "Record Type (D)"}, {'I', "Invoice ID"},   {'Q', "Quantity"},      {'U', "Unit Cost"},
+    {'A', "Amount"},          {'J', "Job ID"},       {'C', "Cost Code"},     {'E', "Equipment ID"},
+    {'Y', "Cost Category"},   {'G', "GL Account"},   {'D', "Description"},   {'0', "Unused"}};
+
+template <std::size_t N>
+std::string nameOf(const CodeName (&table)[N], char code) {
+  for (const CodeName& c : table)
+    if (c.code == code) return c.name;
+  return "Unused";
+}
+template <std::size_t N>
+char codeOf(const CodeName (&table)[N], std::string_view name) {
+  for (const CodeName& c : table)
+    if (name == c.name) return c.code;
+  return '0';
+}
+template <std::size_t N>
+bool known(const CodeName (&table)[N], char code) {
+  for (const CodeName& c : table)
+    if (c.code == code) return true;
+  return false;
+}
+
+std::vector<std::string> split(const char* names) {
+  std::vector<std::string> out;
+  std::string_view s(names);
+  while (true) {
+    std::size_t bar = s.find('|');
+    out.emplace_back(s.substr(0, bar));
+    if (bar == std::string_view::npos) break;
+    s.remove_prefix(bar + 1);
+  }
+  return out;
+}
+
+// The reader's description of one field of a layout item.
+FieldSpec headerSpec(const LayoutItem& it) {
+  FieldSpec f{headerFieldName(it.code), FieldKind::Text, it.width, 0};
+  switch (it.code) {
+    case '*': f.maxLength = 1; break;
+    case 'I': case 'V': f.kind = FieldKind::Id; break;
+    case '#': f.maxLength = 30; break;
+    case 'D': case 'U': case 'p': case 'E': f.kind = FieldKind::Date; break;
+    case 'k': f.maxLength = 15; break;
+    case 'a': case 'G': f.maxLength = 12; break;
+    case 'T': f.maxLength = 1; break;
+    case 'N': f.maxLength = 50; break;
+    case 'J': case 'e': case 'y': f.maxLength = 10; break;
+    case 'C': f.maxLength = 14; break;
+    case 'P': f.maxLength = 15; break;
+    case 'Q': f.kind = FieldKind::Number; f.digits = 15; f.places = 4; break;
+    case 'X': case 'S': case 'R': case 'A': f.kind = FieldKind::Number; f.digits = 15; f.places = 2; break;
+    case 'u': f.kind = FieldKind::Number; f.digits = 31; f.places = 15; break;
+    default: f.kind = FieldKind::Skip; break;
+  }
+  return f;
+}
+FieldSpec detailSpec(const LayoutItem& it) {
+  FieldSpec f{detailFieldName(it.code), FieldKind::Text, it.width, 0};
+  switch (it.code) {
+    case '*': f.maxLength = 1; break;
+    case 'I': f.kind = FieldKind::Id; break;
+    case 'Q': f.kind = FieldKind::Number; f.digits = 15; f.places = 4; break;
+    case 'U': f.kind = FieldKind::Number; f.digits = 31; f.places = 15; break;
+    case 'A': f.kind = FieldKind::Number; f.digits = 15; f.places = 2; break;
+    case 'J': case 'E': case 'Y': f.maxLength = 10; break;
+    case 'C': f.maxLength = 14; break;
+    case 'G': f.maxLength = 12; break;
+    case 'D': f.maxLength = 100; break;
+    default: f.kind = FieldKind::Skip; break;
+  }
+  return f;
+}
+
+SystemsRecord companySettings() {
+  Local<SystemsRecord> s("Systems");
+  s.acc.Open();
+  s.acc.SetFile();
+  if (ok(s.acc.TryNext())) return s.buf.rec();
+  return {};
+}
+
+std::string moneyText(const rt::Decimal& d) { return d.rounded(2).toString(); }
+
+}  // namespace
+
+// ---- layout codes -------------------------------------------------------------------------------
+
+LayoutParts walkLayout(std::string_view layout) {
+  LayoutParts parts;
+  std::string s = clip(layout);
+  const std::size_t items = s.size() / 3;
+  bool detail = false;
+  for (std::size_t i = 0; i < items; ++i) {
+    std::string_view it = std::string_view(s).substr(i * 3, 3);
+    if (!detail && it == "###") {
+      detail = true;
+      continue;
+    }
+    LayoutItem item;
+    item.code = it[0];
+    const bool digits = it[1] >= '0' && it[1] <= '9' && it[2] >= '0' && it[2] <= '9';
+    item.width = digits ? (it[1] - '0') * 10 + (it[2] - '0') : 0;
+    (detail ? parts.detail : parts.header).push_back(item);
+  }
+  return parts;
+}
+
+std::string writeLayout(const std::vector<LayoutItem>& header, const std::vector<LayoutItem>& detail) {
+  std::string out;
+  auto add = [&](const LayoutItem& it, bool isHeader) {
+    char code = it.code;
+    if (isHeader ? !known(kHeaderCodes, code) : !known(kDetailCodes, code)) code = '0';
+    const int w = std::clamp(it.width, 0, 99);
+    out += code;
+    out += char('0' + w / 10);
+    out += char('0' + w % 10);
+  };
+  for (const LayoutItem& it : header) add(it, true);
+  out += "###";
+  for (const LayoutItem& it : detail) add(it, false);
+  return out;
+}
+
+std::string headerFieldName(char code) { return nameOf(kHeaderCodes, code); }
+std::string detailFieldName(char code) { return nameOf(kDetailCodes, code); }
+char headerFieldCode(std::string_view name) { return codeOf(kHeaderCodes, name); }
+char detailFieldCode(std::string_view name) { return codeOf(kDetailCodes, name); }
+
+std::vector<std::string> headerNamesOffered(int fileType, bool generic) {
+  switch (fileType) {
+    case 0:
+      return split(generic ? "Invoice ID|Vendor ID|Invoice Number|Invoice Date|Due Date|Paid Date|Check Number|"
+                             "Checking Account|Invoice Type|Description|Quantity|Tax Amount|Discount Amount|"
+                             "Discount Expires|Retention Amount|Purchase Order|Total Amount|Unused"
+                           : "Invoice ID|Vendor ID|Invoice Number|Invoice Date|Due Date|Invoice Type|Description|Job ID|"
+                             "Cost Code|Quantity|Tax Amount|Discount Amount|Discount Expires|Retention Amount|"
+                             "Purchase Order|Total Amount|Unused");
+    case 1:
+      return split(generic ? "Record Type (H)|Vendor ID|Invoice Number|Invoice Date|Due Date|Paid Date|Check Number|"
+                             "Checking Account|Invoice Type|Description|Quantity|Tax Amount|Discount Amount|"
+                             "Discount Expires|Retention Amount|Purchase Order|Total Amount|Unused"
+                           : "Record Type (H)|Vendor ID|Invoice Number|Invoice Date|Due Date|Paid Date|Check Number|"
+                             "Checking Account|Invoice Type|Description|Job ID|Cost Code|Quantity|Tax Amount|"
+                             "Discount Amount|Discount Expires|Retention Amount|Purchase Order|Total Amount|Unused");
+    default:
+      return split(generic ? "Vendor ID|Invoice Number|Invoice Date|Due Date|Paid Date|Check Number|Checking Account|"
+                             "Invoice Type|Description|Tax Amount|Discount Amount|Discount Expires|Purchase Order|"
+                             "Total Amount|Quantity|Unit Cost|Equipment ID|Cost Category|GL Account|Unused"
+                           : "Vendor ID|Invoice Number|Invoice Date|Due Date|Paid Date|Check Number|Checking Account|"
+                             "Invoice Type|Description|Tax Amount|Discount Amount|Discount Expires|Retention Amount|"
+                             "Purchase Order|Total Amount|Quantity|Unit Cost|Job ID|Cost Code|Equipment ID|"
+                             "Cost Category|GL Account|Unused");
+  }
+}
+
+std::vector<std::string> detailNamesOffered(int fileType, bool generic) {
+  if (fileType == 2) return {};
+  const std::string first = fileType == 0 ? "Invoice ID" : "Record Type (D)";
+  return split((first + (generic ? "|Quantity|Unit Cost|Amount|GL Account|Equipment ID|Cost Category|Description|Unused"
+                                 : "|Quantity|Unit Cost|Amount|Job ID|Cost Code|Equipment ID|Cost Category|GL Account|"
+                                   "Description|Unused"))
+                   .c_str());
+}
+
+// ---- sources ------------------------------------------------------------------------------------
+
+std::string builtInGenericName() { return rt::cutChars("*Invoices from " + clip(GNAME.str()), 40); }
+
+bool isBuiltInSource(std::string_view title) {
+  const std::string t = clip(title);
+  return t == kBuiltInSourceName || t == clip(builtInGenericName());
+}
+
+std::string builtInLayout(bool generic) {
+  // the H and D lines of the export in the same order; the paid date, check number and account
+  // close the H line so that a card-paid invoice comes back with its payment
+  return generic ? "*00V00#00D00U00T00N00Q00X00S00E00P00A00p00k00a00###*00Q00U00A00G00D00"
+                 : "*00V00#00D00U00T00N00J00C00Q00X00S00E00R00P00A00p00k00a00###*00Q00U00A00J00C00E00Y00G00D00";
+}
+
+bool ensureBuiltInSource(std::string& problem) {
+  Local<JCLimitsRecord> l("JCLimits");
+  l.acc.Open();
+  l.buf.clear();
+  l.buf.Report = kInvoiceFamily;
+  l.acc.SetRange(JCLimitsRecord::KeyReport, 1);
+  while (ok(l.acc.TryNext()))
+    if (isBuiltInSource(l.buf.ReportTitle.str())) return true;
+  l.buf.clear();
+  if (!ok(l.acc.TryPrimeAutoInc())) {
+    problem = clip(db::errorText()) + " Auto Incrementing JCLimits";
+    return false;
+  }
+  l.buf.UserID = UserID.str();
+  l.buf.Report = kInvoiceFamily;
+  l.buf.ModifyDate = rt::today();
+  l.buf.ReportTitle = GENERIC ? builtInGenericName() : std::string(kBuiltInSourceName);
+  l.buf.FieldLayout = builtInLayout(GENERIC != 0);
+  l.buf.Skip = 1;
+  l.buf.PrintOrder = "C";
+  l.buf.JobTo = "MM/DD/YYYY";
+  if (!ok(l.acc.TryInsert())) {
+    problem = clip(db::errorText()) + " Inserting JCLimits";
+    return false;
+  }
+  return true;
+}
+
+InvoiceSource sourceOf(const JCLimitsRecord& row) {
+  InvoiceSource s;
+  s.limitId = row.LimitID;
+  s.title = clip(row.ReportTitle.str());
+  const std::string f = clip(row.PrintOrder.str());
+  s.format = f.empty() ? 'C' : f[0];
+  s.fileType = row.Skip;
+  s.onePerRow = row.TypeE == 1;
+  s.headerHeading = row.TypeB == 1;
+  s.detailHeading = row.TypeL == 1;
+  s.dateFormat = clip(row.JobTo.str());
+  s.headerFile = clip(row.NameFrom.str());
+  s.detailFile = clip(row.NameTo.str());
+  s.layout = clip(row.FieldLayout.str());
+  return s;
+}
+
+std::vector<InvoiceSource> invoiceSources() {
+  Local<JCLimitsRecord> l("JCLimits");
+  l.acc.Open();
+  l.buf.clear();
+  l.buf.Report = kInvoiceFamily;
+  l.acc.SetRange(JCLimitsRecord::KeyReport, 1);
+  std::vector<InvoiceSource> out;
+  while (ok(l.acc.TryNext())) out.push_back(sourceOf(l.buf));
+  std::stable_sort(out.begin(), out.end(), [](const InvoiceSource& a, const InvoiceSource& b) {
+    return rt::compareText(a.title, b.title) < 0;
+  });
+  return out;
+}
+
+// ---- preview ------------------------------------------------------------------------------------
+
+bool Preview::anyRefused() const {
+  if (blocked) return true;
+  for (const ImportError& e : errors)
+    if (e.refused) return true;
+  return false;
+}
+
+std::size_t Preview::goodHeaders() const {
+  if (blocked) return 0;
+  return std::size_t(std::count_if(headers.begin(), headers.end(), [](const HeaderRow& h) { return !h.refused; }));
+}
+
+namespace {
+
+// The company's records the checks look up, each read once per preview.
+class Lookups {
+ public:
+  Lookups() {
+    for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&vendor_.acc, &posted_.acc, &job_.acc, &budget_.acc,
+                                                                    &account_.acc, &equipment_.acc, &eqCost_.acc})
+      a->Open();
+    sys = companySettings();
+    Local<APInvBRecord> b("APInvB");
+    b.acc.Open();
+    b.acc.SetFile();
+    while (ok(b.acc.TryNext()))
+      if (!clip(b.buf.InvoiceNo.str()).empty())
+        inBatches_[{b.buf.VendorID, rt::upper(clip(b.buf.InvoiceNo.str()))}].push_back(b.buf.rec());
+  }
+
+  const APVendorRecord* vendor(uint32_t id) {
+    auto it = vendors_.find(id);
+    if (it == vendors_.end()) {
+      vendor_.buf.clear();
+      vendor_.buf.VendorID = id;
+      std::optional<APVendorRecord> v;
+      if (id && ok(vendor_.acc.TryFetch(APVendorRecord::KeyVendorID))) v = vendor_.buf.rec();
+      it = vendors_.emplace(id, v).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  }
+  bool job(const std::string& id) {
+    return cached(jobs_, id, [&] {
+      job_.buf.clear();
+      job_.buf.JobID = id;
+      return ok(job_.acc.TryFetch(JCHeaderRecord::KeyJobID));
+    });
+  }
+  bool budgetLine(const std::string& jobId, const std::string& code) {
+    return cached(budget_s_, jobId + '\x1f' + code, [&] {
+      budget_.buf.clear();
+      budget_.buf.JobID = jobId;
+      budget_.buf.EntryMask = code;
+      budget_.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
+      return ok(budget_.acc.TryNext());
+    });
+  }
+  bool account(const std::string& a) {
+    return cached(accounts_, a, [&] {
+      account_.buf.clear();
+      account_.buf.Account = a;
+      const bool found = ok(account_.acc.TryFetch(GLMasterRecord::KeyAccount));
+      accountTypes_[a] = found ? clip(account_.buf.Type.str()) : std::string();
+      return found;
+    });
+  }
+  std::string accountType(const std::string& a) { return account(a) ? accountTypes_[a] : std::string(); }
+  bool equipment(const std::string& id) {
+    return cached(equipmentIds_, id, [&] {
+      equipment_.buf.clear();
+      equipment_.buf.EquipmentID = id;
+      return ok(equipment_.acc.TryFetch(EQHeaderRecord::KeyEquipmentID));
+    });
+  }
+  // The equipment's cost category: nullopt when not set up, else its account.
+  std::optional<std::string> equipmentCost(const std::string& id, const std::string& category) {
+    const std::string k = id + '\x1f' + category;
+    auto it = eqCosts_.find(k);
+    if (it == eqCosts_.end()) {
+      eqCost_.buf.clear();
+      eqCost_.buf.EquipmentID = id;
+      eqCost_.buf.CostCategory = category;
+      std::optional<std::string> v;
+      if (ok(eqCost_.acc.TryFetch(EQCostRecord::KeyCostCategory))) v = clip(eqCost_.buf.Account.str());
+      it = eqCosts_.emplace(k, v).first;
+    }
+    return it->second;
+  }
+  bool postedNumber(uint32_t vendorId, const std::string& number) {
+    posted_.buf.clear();
+    posted_.buf.VendorID = vendorId;
+    posted_.buf.InvoiceNo = number;
+    return ok(posted_.acc.TryFetch(APInvRecord::KeyVendorInvoiceNo));
+  }
+  const std::vector<APInvBRecord>* inBatches(uint32_t vendorId, const std::string& number) {
+    auto it = inBatches_.find({vendorId, rt::upper(number)});
+    return it == inBatches_.end() ? nullptr : &it->second;
+  }
+
+  SystemsRecord sys;
+
+ private:
+  template <class F>
+  static bool cached(std::map<std::string, bool>& m, const std::string& k, F look) {
+    auto it = m.find(k);
+    if (it != m.end()) return it->second;
+    const bool v = look();
+    m.emplace(k, v);
+    return v;
+  }
+  Local<APVendorRecord> vendor_{"APVendor"};
+  Local<APInvRecord> posted_{"APInv"};
+  Local<JCHeaderRecord> job_{"JCHeader"};
+  Local<JCCostRecord> budget_{"JCCost"};
+  Local<GLMasterRecord> account_{"GLMaster"};
+  Local<EQHeaderRecord> equipment_{"EQHeader"};
+  Local<EQCostRecord> eqCost_{"EQCost"};
+  std::map<uint32_t, std::optional<APVendorRecord>> vendors_;
+  std::map<std::string, bool> jobs_, budget_s_, accounts_, equipmentIds_;
+  std::map<std::string, std::string> accountTypes_;
+  std::map<std::string, std::optional<std::string>> eqCosts_;
+  std::map<std::pair<uint32_t, std::string>, std::vector<APInvBRecord>> inBatches_;
+};
+
+// The distribution of one line (a detail row, or the single line of a one-record row): the checks of
+// the batch's line rules for its type, every failure as a reason. The account of an equipment line
+// is its cost category's; a job line without one takes the company's job account.
+void checkDistribution(Lookups& look, std::string& jobId, std::string& costCode, std::string& equipmentId,
+                       std::string& category, std::string& account, std::vector<std::string>& reasons) {
+  if (!jobId.empty()) {
+    if (!look.job(jobId))
+      reasons.push_back("Job: " + jobId + " is not on file.");
+    else if (costCode.empty() || !look.budgetLine(jobId, costCode))
+      reasons.push_back("Bad Cost Code: " + costCode + " (not budgeted on job " + jobId + ").");
+    if (account.empty()) account = clip(look.sys.DefaultJobAccount.str());
+  } else if (!equipmentId.empty()) {
+    if (!look.equipment(equipmentId)) {
+      reasons.push_back("Bad Equipment Code: " + equipmentId + " is not on file.");
+    } else if (auto a = look.equipmentCost(equipmentId, category); !a) {
+      reasons.push_back("Bad Equipment Code: " + equipmentId + " " + category + " (cost category not set up).");
+    } else if (!a->empty()) {
+      account = *a;
+    }
+  }
+  if (account.empty())
+    reasons.push_back("Bad Account#: the line has no account.");
+  else if (!look.account(account))
+    reasons.push_back("Bad Account#: " + account + " is not in the chart of accounts.");
+}
+
+std::string detailType(const std::string& jobId, const std::string& equipmentId) {
+  return !jobId.empty() ? "Job" : !equipmentId.empty() ? "Equipment" : "G/L Account";
+}
+
+bool prepaid(const HeaderRow& h) { return h.paidDate != 0 || !h.checkNo.empty(); }
+bool cardPaid(const HeaderRow& h) { return rt::upper(h.checkNo) == "CARD"; }
+
+class PreviewBuilder {
+ public:
+  PreviewBuilder(Preview& p) : p_(p), parts_(walkLayout(p.source.layout)) {}
+
+  void run() {
+    const InvoiceSource& s = p_.source;
+    auto fmt = dateFormatFromText(s.dateFormat);
+    if (!fmt) return block("The source's date format \"" + s.dateFormat + "\" is not one of the twelve formats; change it in the source.");
+    if (s.format != 'C' && s.format != 'T' && s.format != 'F') return block("The source's file format is not comma, tab or fixed position.");
+    if (s.fileType < 0 || s.fileType > 2) return block("The source's file type is not one of the three.");
+    options_.format = FileFormat(s.format);
+    options_.dateFormat = *fmt;
+    if (parts_.header.empty()) return block("The source has no header fields; add them in the source.");
+    for (const LayoutItem& it : parts_.header) header_.fields.push_back(headerSpec(it));
+    for (const LayoutItem& it : parts_.detail) detail_.fields.push_back(detailSpec(it));
+    batchOf_ = invoices::batchNo(p_.batchId);
+    merging_ = s.fileType == 2 && !s.onePerRow;
+
+    if (s.fileType == 1) {
+      if (parts_.header.front().code != '*' || parts_.detail.empty() || parts_.detail.front().code != '*')
+        return block("A source of one file with header and detail lines must begin both its header and its detail fields "
+                     "with the record type; change the source's fields.");
+      header_.marker = "H";
+      detail_.marker = "D";
+      options_.skipHeadingLine = s.headerHeading;
+      if (!readOne(s.headerFile, {header_, detail_})) return;
+    } else {
+      options_.skipHeadingLine = s.headerHeading;
+      if (!readOne(s.headerFile, {header_})) return;
+      if (s.fileType == 0) {
+        if (parts_.detail.empty()) return block("The source has no detail fields; add them in the source.");
+        options_.skipHeadingLine = s.detailHeading;
+        readingDetailFile_ = true;
+        if (!readOne(s.detailFile, {detail_})) return;
+      }
+    }
+    totals();
+    std::stable_sort(p_.errors.begin(), p_.errors.end(),
+                     [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
+  }
+
+ private:
+  void block(const std::string& why) {
+    p_.blocked = true;
+    p_.errors.push_back({0, why, true});
+  }
+
+  bool readOne(const std::string& path, std::vector<RecordLayout> layouts) {
+    if (path.empty()) {
+      block(std::string(readingDetailFile_ ? "The detail file" : "The import file") + " of the source is not named; name it in the source.");
+      return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      block(std::string(readingDetailFile_ ? "The detail file " : "The import file ") + path + " does not exist.");
+      return false;
+    }
+    ReadResult r = readFile(path, layouts, options_, [&](Row&& row) {
+      if (readingDetailFile_ || (p_.source.fileType == 1 && row.layout == 1))
+        detailRow(row);
+      else
+        headerRow(row);
+    });
+    const std::string which = readingDetailFile_ ? "detail file: " : "";
+    for (const FileError& e : r.errors) {
+      p_.errors.push_back({e.line, which + e.message, true});
+      if (e.line == 0) p_.blocked = true;   // nothing of the file could be read
+    }
+    return !p_.blocked;
+  }
+
+  void headerRow(const Row& row) {
+    HeaderRow h;
+    h.line = row.line;
+    ++headerCount_;
+    h.key = p_.source.fileType == 0 ? 0 : headerCount_;
+    std::vector<std::string> reasons = row.errors;
+    for (std::size_t i = 0; i < parts_.header.size(); ++i) {
+      const FieldValue& v = row.values[i];
+      std::string t = v.text;
+      switch (parts_.header[i].code) {
+        case '*': h.recordType = clip(t); break;
+        case 'I': if (p_.source.fileType == 0) h.key = uint32_t(v.number.toLongLong()); break;
+        case 'V': h.vendorId = uint32_t(v.number.toLongLong()); break;
+        case '#': h.invoiceNo = clip(t); break;
+        case 'D': h.invoiceDate = v.date; break;
+        case 'U': h.dueDate = v.date; break;
+        case 'p': h.paidDate = v.date; break;
+        case 'k': h.checkNo = clip(t); break;
+        case 'a': h.checkingAccount = clip(t); break;
+        case 'T': h.type = clip(t); break;
+        case 'N': h.description = clip(t); break;
+        case 'J': h.jobId = clip(t); break;
+        case 'C': h.costCode = clip(t); break;
+        case 'Q': h.quantity = v.number; break;
+        case 'X': h.tax = v.number; break;
+        case 'S': h.discount = v.number; break;
+        case 'E': h.discountExpires = v.date; break;
+        case 'R': h.retention = v.number; break;
+        case 'P': h.purchaseOrder = clip(t); break;
+        case 'A': h.total = v.number; break;
+        case 'u': h.unitCost = v.number; break;
+        case 'e': h.equipmentId = clip(t); break;
+        case 'y': h.costCategory = clip(t); break;
+        case 'G': h.glAccount = clip(t); break;
+        default: break;
+      }
+      h.shown.push_back(clip(t));
+    }
+    checkHeader(h, reasons);
+    h.refused = !reasons.empty();
+    for (const std::string& r : reasons) p_.errors.push_back({h.line, r, true});
+    byKey_.emplace(h.key, p_.headers.size());
+    p_.headers.push_back(std::move(h));
+  }
+
+  void checkHeader(HeaderRow& h, std::vector<std::string>& reasons) {
+    if (byKey_.count(h.key)) reasons.push_back("Duplicate Invoice ID: " + std::to_string(h.key));
+    if (h.type != "S" && h.type != "T") h.type = "T";
+    if (h.type == "S") {
+      if (!look_.budgetLine(h.jobId, h.costCode)) reasons.push_back("Cost Code: " + h.costCode + " (not budgeted on job " + h.jobId + ")");
+    } else if (!h.jobId.empty() && !look_.job(h.jobId)) {
+      reasons.push_back("Job: " + h.jobId);
+    }
+    const APVendorRecord* v = look_.vendor(h.vendorId);
+    if (!v) reasons.push_back("Vendor ID: " + std::to_string(h.vendorId) + " is not on file; add the vendor or correct the file.");
+    if (v && !h.invoiceNo.empty()) {
+      const auto key = std::make_pair(h.vendorId, rt::upper(h.invoiceNo));
+      if (auto seen = numbers_.find(key); seen != numbers_.end() && !merging_)
+        reasons.push_back("Invoice No: " + h.invoiceNo + " of vendor " + std::to_string(h.vendorId) + " is on line " +
+                          std::to_string(seen->second) + " of the file too.");
+      else if (seen == numbers_.end())
+        numbers_.emplace(key, h.line);
+      if (const auto* batched = look_.inBatches(h.vendorId, h.invoiceNo)) {
+        for (const APInvBRecord& b : *batched) {
+          const bool mergeTarget = merging_ && clip(b.BatchNo.str()) == batchOf_ && clip(b.JobID.str()) == h.jobId &&
+                                   clip(b.CostCode.str()) == h.costCode;
+          if (!mergeTarget) {
+            reasons.push_back("Invoice No: " + h.invoiceNo + " of vendor " + std::to_string(h.vendorId) +
+                              " is already in batch " + clip(b.BatchNo.str()) + ".");
+            break;
+          }
+        }
+      }
+      if (look_.postedNumber(h.vendorId, h.invoiceNo))
+        reasons.push_back("Invoice No: " + h.invoiceNo + " already exists in " + clip(GNAME.str()) + ".");
+    }
+    if (!h.checkingAccount.empty() && !look_.account(h.checkingAccount))
+      reasons.push_back("Bad Checking Account#: " + h.checkingAccount);
+    if (prepaid(h) && cardPaid(h)) {
+      // the card account: the row's, the batch's, the vendor's default card; never one guessed
+      APBatchRecord batch;
+      invoices::loadBatch(p_.batchId, batch);
+      for (const std::string& a : {h.checkingAccount, clip(batch.CreditCardAccount.str()),
+                                   v ? clip(v->DefaultCreditCard.str()) : std::string()})
+        if (!a.empty()) {
+          h.cardAccount = a;
+          break;
+        }
+      if (h.cardAccount.empty())
+        reasons.push_back("Card payment without a card account: give the account in the file, the batch's credit card "
+                          "account or the vendor's default card.");
+      else if (look_.accountType(h.cardAccount) != "V")
+        reasons.push_back("Card account " + h.cardAccount + " is not a credit card account of the chart of accounts.");
+    }
+    if (prepaid(h) && !cardPaid(h)) {
+      APBatchRecord batch;
+      invoices::loadBatch(p_.batchId, batch);
+      if (h.checkingAccount.empty() && clip(batch.CheckingAccount.str()).empty() &&
+          clip(look_.sys.DefaultCheckingAccount.str()).empty())
+        reasons.push_back("Check payment without a checking account: give it in the file, the batch's checking account "
+                          "or the company's default checking account.");
+    }
+    if (p_.source.fileType == 2)
+      checkDistribution(look_, h.jobId, h.costCode, h.equipmentId, h.costCategory, h.glAccount, reasons);
+  }
+
+  void detailRow(const Row& row) {
+    DetailRow d;
+    d.line = row.line;
+    d.key = p_.source.fileType == 1 ? headerCount_ : 0;
+    std::vector<std::string> reasons = row.errors;
+    for (std::size_t i = 0; i < parts_.detail.size(); ++i) {
+      const FieldValue& v = row.values[i];
+      switch (parts_.detail[i].code) {
+        case '*': d.recordType = clip(v.text); break;
+        case 'I': if (p_.source.fileType == 0) d.key = uint32_t(v.number.toLongLong()); break;
+        case 'Q': d.quantity = v.number; break;
+        case 'U': d.unitCost = v.number; break;
+        case 'A': d.amount = v.number; break;
+        case 'J': d.jobId = clip(v.text); break;
+        case 'C': d.costCode = clip(v.text); break;
+        case 'E': d.equipmentId = clip(v.text); break;
+        case 'Y': d.costCategory = clip(v.text); break;
+        case 'G': d.account = clip(v.text); break;
+        case 'D': d.description = rt::clip(v.text); break;
+        default: break;
+      }
+    }
+    if (GENERIC) {
+      d.jobId.clear();
+      d.costCode.clear();
+    }
+    checkDistribution(look_, d.jobId, d.costCode, d.equipmentId, d.costCategory, d.account, reasons);
+    auto it = byKey_.find(d.key);
+    if (it == byKey_.end())
+      reasons.push_back("Detail with no Invoice: " + std::to_string(d.key));
+    else if (p_.headers[it->second].refused)
+      reasons.push_back("Line of the refused invoice on line " + std::to_string(p_.headers[it->second].line) + ".");
+    d.refused = !reasons.empty();
+    for (const std::string& r : reasons) p_.errors.push_back({d.line, r, true});
+    if (!d.refused) {
+      if (d.amount.isZero() && !d.quantity.isZero() && !d.unitCost.isZero()) d.amount = (d.quantity * d.unitCost).rounded(2);
+      Totals& t = totals_[d.key];
+      ++t.count;
+      t.sum += d.amount;
+    }
+    p_.details.push_back(std::move(d));
+  }
+
+  // A header whose lines came with it: the file's total must be the lines' sum and the tax.
+  void totals() {
+    if (p_.source.fileType == 2) return;
+    for (HeaderRow& h : p_.headers) {
+      if (h.refused) continue;
+      auto it = totals_.find(h.key);
+      if (it == totals_.end()) {
+        if (!h.total.isZero()) {
+          h.refused = true;
+          p_.errors.push_back({h.line, "Invoice ID " + std::to_string(h.key) + " has no lines for its total of " +
+                                           moneyText(h.total) + ".", true});
+        }
+        continue;
+      }
+      if (!h.total.isZero() && h.total != it->second.sum + h.tax)
+        p_.errors.push_back({h.line, "Totals don't match on InvoiceID: " + std::to_string(h.key) + " (lines " +
+                                         moneyText(it->second.sum) + " and tax " + moneyText(h.tax) + ")", false});
+    }
+  }
+
+  struct Totals {
+    int count = 0;
+    rt::Decimal sum;
+  };
+  Preview& p_;
+  LayoutParts parts_;
+  RecordLayout header_, detail_;
+  ReadOptions options_;
+  Lookups look_;
+  std::string batchOf_;
+  bool merging_ = false, readingDetailFile_ = false;
+  uint32_t headerCount_ = 0;
+  std::map<uint32_t, std::size_t> byKey_;
+  std::map<std::pair<uint32_t, std::string>, uint32_t> numbers_;
+  std::map<uint32_t, Totals> totals_;
+};
+
+}  // namespace
+
+Preview previewInvoices(const InvoiceSource& source, uint16_t batchId) {
+  Preview p;
+  p.source = source;
+  p.batchId = batchId;
+  PreviewBuilder(p).run();
+  return p;
+}
+
+// ---- import -------------------------------------------------------------------------------------
+
+namespace {
+
+APDetBRecord lineOf(const std::string& jobId, const std::string& costCode, const std::string& equipmentId,
+                    const std::string& category, const std::string& account, const std::string& description,
+                    const rt::Decimal& quantity, const rt::Decimal& unitCost, const rt::Decimal& amount) {
+  APDetBRecord l;
+  l.Quantity = quantity;
+  l.UnitCost = unitCost;
+  l.Amount = amount;
+  l.Taxable = 1;
+  l.JobID = jobId;
+  l.CostCode = costCode;
+  l.EquipmentID = equipmentId;
+  l.CostCategory = category;
+  l.ControlAccount = account;
+  l.Description = description;
+  l.DetailType = detailType(jobId, equipmentId);
+  invoices::keepDetailTypeFields(l);
+  l.AccountDisplay = invoices::accountDisplay(l);
+  l.TotalAmount = amount;
+  return l;
+}
+
+// A new invoice of the batch from a header row, as entry fills one from its vendor.
+invoices::TradeEntry entryOf(const HeaderRow& h, const Preview& p, const APVendorRecord& v, const SystemsRecord& sys,
+                             const APBatchRecord& batch) {
+  invoices::TradeEntry e;
+  APInvBRecord& inv = e.inv;
+  inv.BatchNo = invoices::batchNo(p.batchId);
+  inv.EnterDate = rt::today();
+  inv.VendorID = h.vendorId;
+  inv.Type = h.type;
+  inv.InvoiceNo = h.invoiceNo;
+  inv.InvoiceDate = h.invoiceDate ? h.invoiceDate : rt::today();
+  inv.APAccount = !clip(v.APAccount.str()).empty() ? v.APAccount.str() : sys.APAccount.str();
+  inv.SPAccount = !clip(v.SPAccount.str()).empty() ? v.SPAccount.str()
+                  : !clip(sys.SPAccount.str()).empty() ? sys.SPAccount.str() : sys.SubcontractsPayableAccount.str();
+  inv.JobID = h.jobId;
+  inv.CostCode = h.costCode;
+  inv.Quantity = h.quantity;
+  inv.Tax = h.tax;
+  inv.Discount = h.discount;
+  inv.DiscountExpires = h.discountExpires;
+  inv.Retention = h.retention;
+  inv.Description = h.description;
+  inv.PurchaseOrderID = h.purchaseOrder;
+  inv.ApprovedAmount = h.total;
+  if (h.total.isZero() && !h.quantity.isZero() && !h.unitCost.isZero()) inv.ApprovedAmount = (h.quantity * h.unitCost).rounded(2);
+  inv.PreTaxAmount = inv.ApprovedAmount.value() - inv.Tax.value();
+  inv.NonDiscountable = inv.Tax.value();
+  if (prepaid(h)) {
+    inv.PayStatusFlag = "P";
+    if (cardPaid(h)) {
+      inv.PrePaid = 2;
+      inv.CheckNo = "Card";
+      inv.CheckingAccount = h.cardAccount;
+    } else {
+      inv.PrePaid = 1;
+      inv.CheckNo = h.checkNo;
+      for (const std::string& a : {h.checkingAccount, clip(batch.CheckingAccount.str()), clip(sys.DefaultCheckingAccount.str())})
+        if (!a.empty()) {
+          inv.CheckingAccount = a;
+          break;
+        }
+    }
+    inv.PaidDate = h.paidDate ? h.paidDate : inv.InvoiceDate;
+  } else {
+    inv.PayStatusFlag = "O";
+    inv.Terms = v.DueTerms;
+    if (h.dueDate)
+      inv.DueDate = h.dueDate;
+    else
+      invoices::setDueDate(inv, v);
+  }
+  return e;
+}
+
+// The invoice's discount from the vendor's rate when the file gave none.
+void vendorDiscount(APInvBRecord& inv, const APVendorRecord& v) {
+  if (!inv.Discount.isZero() || v.DiscountRate.isZero()) return;
+  inv.Discount = (v.DiscountRate.value() / rt::Decimal(100) * inv.PreTaxAmount.value()).rounded(2);
+  invoices::setDiscountExpiry(inv, v);
+}
+
+// The tax over the lines as entry spreads it, and the invoice's totals from its lines.
+void finishTotals(invoices::TradeEntry& e) {
+  if (!e.inv.Tax.isZero()) invoices::spreadOverLines(e, invoices::Spread::Tax);
+  for (APDetBRecord& l : e.lines) l.TotalAmount = l.Amount.value() + l.TaxAmount.value();
+  invoices::totalsFromLines(e);
+  e.inv.NonDiscountable = e.inv.Tax.value();
+}
+
+}  // namespace
+
+ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool goodRowsOnly) {
+  ImportOutcome out;
+  if (preview.blocked) {
+    out.problem = "The file could not be read; nothing was imported.";
+    return out;
+  }
+  if (preview.anyRefused() && !goodRowsOnly) {
+    out.problem = "Some rows of the file were refused; nothing was imported.";
+    return out;
+  }
+  if (preview.goodHeaders() == 0) {
+    out.problem = "No row of the file can be imported.";
+    return out;
+  }
+  APBatchRecord batch;
+  if (!invoices::loadBatch(preview.batchId, batch)) {
+    out.problem = "Batch " + std::to_string(preview.batchId) + " is not on file; nothing was imported.";
+    return out;
+  }
+  const SystemsRecord sys = companySettings();
+  Local<APVendorRecord> vendor("APVendor");
+  Local<APInvBRecord> ib("APInvB");
+  Local<APDetBRecord> db_("APDetB");
+  Local<APInvPmBRecord> pm("APInvPmB");
+  Local<APDetPmBRecord> dpm("APDetPmB");
+  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&vendor.acc, &ib.acc, &db_.acc, &pm.acc, &dpm.acc}) a->Open();
+
+  // Everything is built in memory first; then written in one unit of work.
+  std::vector<invoices::TradeEntry> entries;
+  std::map<uint32_t, std::size_t> entryOfKey;
+  std::map<std::tuple<uint32_t, std::string, std::string, std::string>, std::size_t> merged;
+  const bool merging = preview.source.fileType == 2 && !preview.source.onePerRow;
+  const std::string batchNo = invoices::batchNo(preview.batchId);
+  for (const HeaderRow& h : preview.headers) {
+    if (h.refused) continue;
+    vendor.buf.clear();
+    vendor.buf.VendorID = h.vendorId;
+    if (!ok(vendor.acc.TryFetch(APVendorRecord::KeyVendorID))) {
+      out.problem = "Vendor " + std::to_string(h.vendorId) + " is no longer on file; nothing was imported.";
+      return out;
+    }
+    const APVendorRecord v = vendor.buf.rec();
+    if (preview.source.fileType == 2) {
+      const rt::Decimal rowTotal = !h.total.isZero() ? h.total
+                                   : (!h.quantity.isZero() && !h.unitCost.isZero()) ? (h.quantity * h.unitCost).rounded(2)
+                                                                                    : rt::Decimal();
+      APDetBRecord line = lineOf(h.jobId, h.costCode, h.equipmentId, h.costCategory, h.glAccount, h.description, h.quantity,
+                                 h.unitCost, rowTotal - h.tax);
+      line.TaxAmount = h.tax;
+      line.TotalAmount = rowTotal;
+      const auto mkey = std::make_tuple(h.vendorId, rt::upper(h.invoiceNo), h.jobId, h.costCode);
+      if (merging) {
+        auto m = merged.find(mkey);
+        if (m == merged.end()) {
+          // an invoice of this batch from an earlier import takes the row as well
+          for (const APInvBRecord& b : [&] {
+                 std::vector<APInvBRecord> found;
+                 ib.buf.clear();
+                 ib.buf.BatchNo = batchNo;
+                 ib.acc.SetRange(APInvBRecord::KeyBatchNo, 1);
+                 while (ok(ib.acc.TryNext()))
+                   if (ib.buf.VendorID == h.vendorId && rt::upper(clip(ib.buf.InvoiceNo.str())) == rt::upper(h.invoiceNo) &&
+                       clip(ib.buf.JobID.str()) == h.jobId && clip(ib.buf.CostCode.str()) == h.costCode)
+                     found.push_back(ib.buf.rec());
+                 return found;
+               }()) {
+            invoices::TradeEntry e;
+            if (!invoices::loadTradeEntry(b.InvoiceID, e)) continue;
+            entries.push_back(std::move(e));
+            m = merged.emplace(mkey, entries.size() - 1).first;
+            break;
+          }
+        }
+        if (m != merged.end()) {
+          invoices::TradeEntry& e = entries[m->second];
+          if (e.inv.InvoiceDate == rt::today() && h.invoiceDate) e.inv.InvoiceDate = h.invoiceDate;
+          e.inv.Quantity = e.inv.Quantity.value() + h.quantity;
+          e.inv.Discount = e.inv.Discount.value() + h.discount;
+          e.inv.Retention = e.inv.Retention.value() + h.retention;
+          if (!e.inv.DiscountExpires) e.inv.DiscountExpires = h.discountExpires;
+          if (clip(e.inv.Description.str()).empty()) e.inv.Description = h.description;
+          if (clip(e.inv.PurchaseOrderID.str()).empty()) e.inv.PurchaseOrderID = h.purchaseOrder;
+          e.lines.push_back(line);
+          // the invoice is the sum of its lines; a prepaid one is paid for the added line too
+          rt::Decimal pre, tax;
+          for (const APDetBRecord& l : e.lines) {
+            pre += l.Amount.value();
+            tax += l.TaxAmount.value();
+          }
+          e.inv.PreTaxAmount = pre;
+          e.inv.Tax = tax;
+          e.inv.ApprovedAmount = pre + tax;
+          e.inv.NonDiscountable = tax;
+          continue;
+        }
+      }
+      invoices::TradeEntry e = entryOf(h, preview, v, sys, batch);
+      e.inv.ApprovedAmount = rowTotal;
+      e.inv.PreTaxAmount = rowTotal - h.tax;
+      e.lines.push_back(line);
+      vendorDiscount(e.inv, v);
+      entries.push_back(std::move(e));
+      if (merging) merged.emplace(mkey, entries.size() - 1);
+      continue;
+    }
+    invoices::TradeEntry e = entryOf(h, preview, v, sys, batch);
+    entryOfKey[h.key] = entries.size();
+    entries.push_back(std::move(e));
+  }
+  // the lines of file types 0 and 1, each with its own invoice: never a line without one
+  if (preview.source.fileType != 2) {
+    for (const DetailRow& d : preview.details) {
+      if (d.refused) continue;
+      auto it = entryOfKey.find(d.key);
+      if (it == entryOfKey.end()) continue;
+      rt::Decimal amount = d.amount;
+      entries[it->second].lines.push_back(lineOf(d.jobId, d.costCode, d.equipmentId, d.costCategory, d.account,
+                                                 d.description, d.quantity, d.unitCost, amount));
+    }
+    for (auto& [key, index] : entryOfKey) {
+      (void)key;
+      invoices::TradeEntry& e = entries[index];
+      finishTotals(e);
+      vendor.buf.clear();
+      vendor.buf.VendorID = e.inv.VendorID;
+      if (ok(vendor.acc.TryFetch(APVendorRecord::KeyVendorID))) vendorDiscount(e.inv, vendor.buf.rec());
+    }
+  } else {
+    for (invoices::TradeEntry& e : entries) {
+      for (APDetBRecord& l : e.lines) l.TotalAmount = l.Amount.value() + l.TaxAmount.value();
+      invoices::totalsFromLines(e);
+      e.inv.NonDiscountable = e.inv.Tax.value();
+    }
+  }
+
+  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc}, 5);
+  if (!unit.ok()) {
+    out.problem = "The batch files are in use by another task (" + clip(db::errorText()) + "); nothing was imported. Try again.";
+    return out;
+  }
+  for (invoices::TradeEntry& e : entries) {
+    if (!invoices::storeTradeEntry(prompts, e)) {
+      unit.rollback();
+      out = {};
+      out.problem = "Invoice " + clip(e.inv.InvoiceNo.str()) + " of vendor " + std::to_string(e.inv.VendorID) +
+                    " could not be saved; nothing was imported.";
+      return out;
+    }
+    ++out.invoices;
+    out.lines += int(e.lines.size());
+    if (e.inv.PrePaid == 1 || e.inv.PrePaid == 2) ++out.payments;
+  }
+  if (!unit.commit()) {
+    out = {};
+    out.problem = clip(db::errorText()) + " Committing the import; nothing was imported.";
+    return out;
+  }
+  out.written = true;
+  invoices::logActivity("Imported " + std::to_string(out.invoices) + " invoices into batch " + batchNo + " from " +
+                        preview.source.headerFile);
+  return out;
+}
+
+// ---- export -------------------------------------------------------------------------------------
+
+std::string exportDate(rt::Date d) {
+  if (d <= 0) return "";
+  auto two = [](long n) { return (n < 10 ? " " : "") + std::to_string(n); };
+  return two(rt::month(d)) + "/" + two(rt::day(d)) + "/" + std::to_string(rt::year(d));
+}
+
+namespace {
+std::string num(const rt::Decimal& d) { return d.normalized().toPlainString(); }
+}  // namespace
+
+ExportOutcome exportInvoices(uint16_t batchId, const std::string& path) {
+  ExportOutcome out;
+  const bool generic = GENERIC != 0;
+  Local<APInvBRecord> ib("APInvB");
+  Local<APDetBRecord> db_("APDetB");
+  ib.acc.Open();
+  db_.acc.Open();
+  // written beside the target first and moved into place: a failed export leaves no half file
+  const std::string temp = path + ".part";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    out.problem = "The export file " + path + " cannot be written; choose a folder you may write to.";
+    return out;
+  }
+  bool failed = false;
+  auto put = [&](const std::string& line) {
+    if (std::fputs(line.c_str(), f) < 0 || std::fputs("\r\n", f) < 0) failed = true;
+  };
+  ib.buf.clear();
+  ib.buf.BatchNo = invoices::batchNo(batchId);
+  ib.acc.SetRange(APInvBRecord::KeyBatchNo, 1);
+  std::vector<APInvBRecord> invoicesOf;
+  while (ok(ib.acc.TryNext())) invoicesOf.push_back(ib.buf.rec());
+  for (const APInvBRecord& i : invoicesOf) {
+    if (i.PrePaid == 1) {
+      ++out.skippedPrepaid;
+      continue;
+    }
+    std::vector<std::string> h = {"H", std::to_string(i.VendorID), delimitedField(clip(i.InvoiceNo.str())),
+                                  exportDate(i.InvoiceDate), exportDate(i.DueDate),
+                                  clip(i.Type.str()).empty() ? " " : clip(i.Type.str()),
+                                  delimitedField(clip(i.Description.str()))};
+    if (!generic) {
+      h.push_back(delimitedField(clip(i.JobID.str())));
+      h.push_back(delimitedField(clip(i.CostCode.str())));
+    }
+    h.push_back(num(i.Quantity));
+    h.push_back(num(i.Tax));
+    h.push_back(num(i.Discount));
+    h.push_back(exportDate(i.DiscountExpires));
+    if (!generic) h.push_back(num(i.Retention));
+    h.push_back(delimitedField(clip(i.PurchaseOrderID.str())));
+    h.push_back(num(i.ApprovedAmount));
+    const bool card = i.PrePaid == 2;
+    h.push_back(card ? exportDate(i.PaidDate) : "");
+    h.push_back(delimitedField(card ? "Card" : ""));
+    h.push_back(delimitedField(card ? clip(i.CheckingAccount.str()) : ""));
+    std::string line;
+    for (std::size_t k = 0; k < h.size(); ++k) line += (k ? "," : "") + h[k];
+    put(line);
+    ++out.invoices;
+    db_.buf.clear();
+    db_.buf.InvoiceID = i.InvoiceID;
+    db_.acc.SetRange(APDetBRecord::KeyInvoiceID, 1);
+    while (ok(db_.acc.TryNext())) {
+      const APDetBRecord& l = db_.buf;
+      std::vector<std::string> d = {"D", num(l.Quantity), num(l.UnitCost), num(l.Amount)};
+      if (!generic) {
+        d.push_back(delimitedField(clip(l.JobID.str())));
+        d.push_back(delimitedField(clip(l.CostCode.str())));
+        d.push_back(delimitedField(clip(l.EquipmentID.str())));
+        d.push_back(delimitedField(clip(l.CostCategory.str())));
+      }
+      d.push_back(delimitedField(clip(l.ControlAccount.str())));
+      d.push_back(delimitedField(clip(l.Description.str())));
+      std::string dl;
+      for (std::size_t k = 0; k < d.size(); ++k) dl += (k ? "," : "") + d[k];
+      put(dl);
+      ++out.lines;
+    }
+  }
+  if (std::fclose(f) != 0) failed = true;
+  std::error_code ec;
+  if (!failed) std::filesystem::rename(temp, path, ec);
+  if (failed || ec) {
+    std::filesystem::remove(temp, ec);
+    out = {};
+    out.problem = "The export file " + path + " could not be written completely; nothing was exported.";
+    return out;
+  }
+  out.written = true;
+  return out;
+}
+
+}  // namespace twkap::import_export

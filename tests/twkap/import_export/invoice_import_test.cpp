@@ -1,0 +1,432 @@
+// Invoice import and export on a company whose invoices are entered through trade entry: the round
+// trip of a batch through the export and the built-in source, the table of malformed files, and
+// imported invoices posting as entered ones do.
+#include <fstream>
+
+#include "../cycle/fixture.h"
+#include "twkap/import_export/invoice_import.h"
+#include "twkap/invoices/line_rules.h"
+#include "twkap/invoices/trade_entry.h"
+#include "twkap/posting/posting_control.h"
+
+namespace import_test {
+
+using namespace cycle_test;
+using namespace twkap::import_export;
+
+class InvoiceImport : public Cycle {
+ protected:
+  void SetUp() override {
+    Cycle::SetUp();
+    JCHeaderRecord j;
+    j.JobID = "J1";
+    j.JobName = "Quarry Road Bridge";
+    j.Active = 1;
+    put("JCHeader", j);
+    GLMasterRecord card;
+    card.Account = "2300";
+    card.Description = "Company card";
+    card.Type = "V";
+    put("GLMaster", card);
+    EQHeaderRecord eq;
+    eq.EquipmentID = "EQ1";
+    eq.Description = "Loader";
+    eq.Active = 1;
+    put("EQHeader", eq);
+    EQCostRecord ec;
+    ec.RecordID = "EQ1FUEL";
+    ec.EquipmentID = "EQ1";
+    ec.CostCategory = "FUEL";
+    ec.Account = "6000";
+    put("EQCost", ec);
+    EQCodeRecord code;
+    code.CategoryID = "FUEL";
+    code.Description = "Fuel";
+    put("EQCode", code);
+    GENERIC = 0;
+    GNAME = "Tarnwick";
+  }
+
+  std::string file(const std::string& name, const std::string& text) {
+    const std::string p = (dir_ / name).string();
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  static InvoiceSource builtIn(const std::string& path) {
+    InvoiceSource s;
+    s.title = kBuiltInSourceName;
+    s.fileType = 1;
+    s.layout = builtInLayout(false);
+    s.headerFile = path;
+    return s;
+  }
+  static std::vector<APInvBRecord> batchInvoices(uint16_t batch) {
+    std::vector<APInvBRecord> out;
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.BatchNo.str() == std::to_string(batch)) out.push_back(i);
+    return out;
+  }
+  static std::vector<APDetBRecord> linesOf(uint32_t invoiceId) {
+    std::vector<APDetBRecord> out;
+    for (const auto& l : all<APDetBRecord>("APDetB"))
+      if (l.InvoiceID == invoiceId) out.push_back(l);
+    return out;
+  }
+  static std::string errorsOf(const Preview& p) {
+    std::string s;
+    for (const auto& e : p.errors) s += std::to_string(e.line) + (e.refused ? " refused: " : " warning: ") + e.text + "\n";
+    return s;
+  }
+  static APDetBRecord jobLine(const char* amount) {
+    APDetBRecord l = line(0, "J1");
+    l.CostCode = "100M";
+    l.Amount = dec(amount);
+    l.TotalAmount = dec(amount);
+    return l;
+  }
+  static APDetBRecord equipmentLine(const char* amount) {
+    APDetBRecord l = line(0);
+    l.DetailType = "Equipment";
+    l.EquipmentID = "EQ1";
+    l.CostCategory = "FUEL";
+    l.ControlAccount = "6000";
+    l.Amount = dec(amount);
+    l.TotalAmount = dec(amount);
+    return l;
+  }
+  // Entered as the trade invoice form enters it: lines checked by the line rules, tax spread.
+  uint32_t entered(invoices::TradeEntry e, const char* tax = "0") {
+    for (APDetBRecord& l : e.lines) {
+      l.Taxable = 1;
+      EXPECT_EQ(invoices::checkLineForSave(answers, l, {}), invoices::LineField::None) << answers.text();
+    }
+    e.inv.Tax = dec(tax);
+    if (!e.inv.Tax.isZero()) invoices::spreadOverLines(e, invoices::Spread::Tax);
+    invoices::totalsFromLines(e);
+    return store(e);
+  }
+};
+
+TEST_F(InvoiceImport, LayoutStringsReadBackAsWritten) {
+  struct Case {
+    const char* layout;
+    std::size_t header, detail;
+  } cases[] = {{"###", 0, 0}, {"V00#00###", 2, 0}, {"V06#10D08###Q00", 3, 1}, {"V00#00###Q0", 2, 0},
+               {"*00I00###*00", 2, 1}, {"E05e05###", 2, 0}};
+  for (const Case& c : cases) {
+    LayoutParts p = walkLayout(c.layout);
+    EXPECT_EQ(p.header.size(), c.header) << c.layout;
+    EXPECT_EQ(p.detail.size(), c.detail) << c.layout;
+  }
+  LayoutParts e = walkLayout("E05e05###");
+  EXPECT_EQ(headerFieldName(e.header[0].code), "Discount Expires");
+  EXPECT_EQ(headerFieldName(e.header[1].code), "Equipment ID");
+  EXPECT_EQ(e.header[0].width, 5);
+  // names and codes both ways, for every name offered
+  for (int type : {0, 1, 2})
+    for (bool generic : {false, true}) {
+      for (const std::string& n : headerNamesOffered(type, generic)) EXPECT_EQ(headerFieldName(headerFieldCode(n)), n);
+      for (const std::string& n : detailNamesOffered(type, generic)) EXPECT_EQ(detailFieldName(detailFieldCode(n)), n);
+    }
+  // what the forms cannot corrupt: widths over 99, names without a code
+  EXPECT_EQ(writeLayout({{'V', 150}, {headerFieldCode("Not Used"), 4}}, {{'U', 7}}), "V99004###U07");
+  EXPECT_EQ(writeLayout({}, {}), "###");
+  // the built-in layouts are the export's H and D lines
+  EXPECT_EQ(walkLayout(builtInLayout(false)).header.size(), 19u);
+  EXPECT_EQ(walkLayout(builtInLayout(false)).detail.size(), 10u);
+  EXPECT_EQ(walkLayout(builtInLayout(true)).header.size(), 16u);
+  EXPECT_EQ(walkLayout(builtInLayout(true)).detail.size(), 6u);
+}
+
+TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
+  std::string problem;
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  GENERIC = 1;
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  auto sources = invoiceSources();
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].title, kBuiltInSourceName);
+  EXPECT_EQ(sources[0].layout, builtInLayout(false));
+  EXPECT_TRUE(isBuiltInSource("*Invoices from Tarnwick"));
+  GENERIC = 0;
+}
+
+// Exported, deleted and imported again through the built-in source, every invoice comes back field
+// for field: quotes, commas, line breaks, long texts, every line type, tax and a card payment.
+TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
+  const std::string longLine(100, 'L');
+  {
+    auto e = entryOf(1, {line(12345), jobLine("250.50"), equipmentLine("99.99")});
+    e.inv.Description = "Say \"when\", then stop";
+    e.inv.PurchaseOrderID = "PO-7";
+    e.inv.DueDate = rt::date(7, 15, 2026);
+    e.inv.Discount = dec("5.25");
+    e.inv.DiscountExpires = rt::date(6, 25, 2026);
+    e.lines[0].Description = "two\nlines, and \"quotes\"";
+    e.lines[1].Description = longLine;
+    e.lines[0].Quantity = dec("2.5");
+    e.lines[0].UnitCost = *rt::Decimal::parse("49.382");
+    entered(e, "10.00");
+  }
+  {
+    auto e = entryOf(2, {line(5000)});
+    e.inv.Description = std::string(50, 'D');
+    e.inv.PrePaid = 2;
+    e.inv.CheckNo = "Card";
+    e.inv.CheckingAccount = "2300";
+    e.inv.PaidDate = rt::date(6, 10, 2026);
+    entered(e);
+  }
+  {
+    auto e = entryOf(3, {});   // an invoice without lines
+    entered(e);
+  }
+  const auto before = batchInvoices(1);
+  ASSERT_EQ(before.size(), 3u);
+  std::map<std::string, std::vector<APDetBRecord>> beforeLines;
+  for (const auto& i : before) beforeLines[i.InvoiceNo.str()] = linesOf(i.InvoiceID);
+
+  const std::string path = (dir_ / "export.csv").string();
+  ExportOutcome ex = exportInvoices(1, path);
+  ASSERT_TRUE(ex.written) << ex.problem;
+  EXPECT_EQ(ex.invoices, 3);
+  EXPECT_EQ(ex.lines, 4);
+  for (const auto& i : before) {
+    answers.answers = {1};
+    ASSERT_TRUE(invoices::deleteInvoice(answers, 1, i.InvoiceID)) << answers.text();
+  }
+  ASSERT_TRUE(batchInvoices(1).empty());
+
+  Preview p = previewInvoices(builtIn(path), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  ASSERT_EQ(p.goodHeaders(), 3u);
+  ImportOutcome in = importInvoices(answers, p, false);
+  ASSERT_TRUE(in.written) << in.problem << answers.text();
+  EXPECT_EQ(in.payments, 1);
+
+  const auto after = batchInvoices(1);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& b : before) {
+    SCOPED_TRACE(b.InvoiceNo.str());
+    auto a = std::find_if(after.begin(), after.end(), [&](const APInvBRecord& x) { return x.InvoiceNo.str() == b.InvoiceNo.str(); });
+    ASSERT_NE(a, after.end());
+    EXPECT_EQ(a->VendorID, b.VendorID);
+    EXPECT_EQ(a->Type.str(), b.Type.str());
+    EXPECT_EQ(a->InvoiceDate, b.InvoiceDate);
+    EXPECT_EQ(a->DueDate, b.DueDate);
+    EXPECT_EQ(a->Description.str(), b.Description.str());
+    EXPECT_EQ(a->JobID.str(), b.JobID.str());
+    EXPECT_EQ(a->CostCode.str(), b.CostCode.str());
+    EXPECT_EQ(a->Quantity.value(), b.Quantity.value());
+    EXPECT_EQ(a->Tax.value(), b.Tax.value());
+    EXPECT_EQ(a->Discount.value(), b.Discount.value());
+    EXPECT_EQ(a->DiscountExpires, b.DiscountExpires);
+    EXPECT_EQ(a->Retention.value(), b.Retention.value());
+    EXPECT_EQ(a->PurchaseOrderID.str(), b.PurchaseOrderID.str());
+    EXPECT_EQ(a->ApprovedAmount.value(), b.ApprovedAmount.value());
+    EXPECT_EQ(a->PreTaxAmount.value(), b.PreTaxAmount.value());
+    EXPECT_EQ(a->PrePaid, b.PrePaid);
+    EXPECT_EQ(a->CheckNo.str(), b.CheckNo.str());
+    EXPECT_EQ(a->CheckingAccount.str(), b.CheckingAccount.str());
+    EXPECT_EQ(a->PaidDate, b.PaidDate);
+    EXPECT_EQ(a->Payments.value(), b.Payments.value());
+    EXPECT_EQ(a->PayStatusFlag.str(), b.PayStatusFlag.str());
+    EXPECT_EQ(a->APAccount.str(), b.APAccount.str());
+    const auto al = linesOf(a->InvoiceID);
+    const auto& bl = beforeLines[b.InvoiceNo.str()];
+    ASSERT_EQ(al.size(), bl.size());
+    for (std::size_t k = 0; k < al.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(al[k].DetailType.str(), bl[k].DetailType.str());
+      EXPECT_EQ(al[k].Quantity.value(), bl[k].Quantity.value());
+      EXPECT_EQ(al[k].UnitCost.value(), bl[k].UnitCost.value());
+      EXPECT_EQ(al[k].Amount.value(), bl[k].Amount.value());
+      EXPECT_EQ(al[k].TaxAmount.value(), bl[k].TaxAmount.value());
+      EXPECT_EQ(al[k].TotalAmount.value(), bl[k].TotalAmount.value());
+      EXPECT_EQ(al[k].JobID.str(), bl[k].JobID.str());
+      EXPECT_EQ(al[k].CostCode.str(), bl[k].CostCode.str());
+      EXPECT_EQ(al[k].EquipmentID.str(), bl[k].EquipmentID.str());
+      EXPECT_EQ(al[k].CostCategory.str(), bl[k].CostCategory.str());
+      EXPECT_EQ(al[k].ControlAccount.str(), bl[k].ControlAccount.str());
+      EXPECT_EQ(al[k].Description.str(), bl[k].Description.str());
+      EXPECT_EQ(al[k].AccountDisplay.str(), bl[k].AccountDisplay.str());
+      EXPECT_EQ(al[k].Payments.value(), bl[k].Payments.value());
+    }
+  }
+  // the card payment came back with its payment rows
+  const auto paid = std::find_if(after.begin(), after.end(), [](const APInvBRecord& x) { return x.PrePaid == 2; });
+  ASSERT_NE(paid, after.end());
+  int payments = 0;
+  for (const auto& pm : all<APInvPmBRecord>("APInvPmB"))
+    if (pm.InvoiceID == paid->InvoiceID) {
+      ++payments;
+      EXPECT_EQ(pm.CheckingAccount.str(), "2300");
+      EXPECT_EQ(pm.AmountPaid.value(), dec("50.00"));
+    }
+  EXPECT_EQ(payments, 1);
+  // written again, the file is the same
+  const std::string again = (dir_ / "again.csv").string();
+  ASSERT_TRUE(exportInvoices(1, again).written);
+  EXPECT_EQ(fileText(again), fileText(path));
+}
+
+// Every malformed file is refused row by row with its line number and reason; nothing of it is
+// written unless the good rows are chosen, and then only they.
+TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
+  openBatch(2);
+  entered(entryOf(1, {line(1000)}));   // T-1 of vendor 1 in batch 2 (the builder numbers its entries)
+  const std::string good = "H,1,\"OK-1\",6/1/2026,,T,\"fine\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\nD,1,10,10,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* expected;
+    uint32_t line;
+  } cases[] = {
+      {"wrong column count", "H,1,\"A\",6/1/2026,,T\r\n", "The record holds 6 fields", 1},
+      {"bad date", "H,1,\"A\",2/30/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\n", "Invoice Date: \"2/30/2026\"", 1},
+      {"bad amount", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",1O,,\"\",\"\"\r\n", "Total Amount: \"1O\" is not a number", 1},
+      {"unknown vendor", "H,77,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "Vendor ID: 77 is not on file", 1},
+      {"unknown job", "H,1,\"A\",6/1/2026,,T,\"\",\"J9\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "Job: J9", 1},
+      {"unknown cost code", "H,1,\"A\",6/1/2026,,S,\"\",\"J1\",\"999M\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "Cost Code: 999M", 1},
+      {"unknown account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"\",\"\",\"9999\",\"\"\r\n",
+       "Bad Account#: 9999", 2},
+      {"unknown equipment", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"EQ9\",\"FUEL\",\"\",\"\"\r\n",
+       "Bad Equipment Code: EQ9", 2},
+      {"line before any invoice", "D,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n", "Detail with no Invoice: 0", 1},
+      {"duplicate in the file", good + good, "is on line 1 of the file too", 3},
+      {"duplicate in a batch", "H,1,\"T-1\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "is already in batch 2", 1},
+      {"unclosed quote", "H,1,\"A,6/1/2026\r\n", "never closed", 1},
+      {"card without account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"CARD\",\"\"\r\n",
+       "Card payment without a card account", 1},
+      {"check without account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"5512\",\"\"\r\n",
+       "Check payment without a checking account", 1},
+      {"not the code page", "H,1,\"A\x81\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "no character of the company's code page", 1},
+      {"empty file", "", "The file holds no records.", 0},
+      {"total without lines", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",12,,\"\",\"\"\r\n", "has no lines for its total", 1},
+  };
+  const auto invoicesBefore = all<APInvBRecord>("APInvB").size();
+  const auto linesBefore = all<APDetBRecord>("APDetB").size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Preview p = previewInvoices(builtIn(file("bad.csv", c.text)), 1);
+    const std::string errors = errorsOf(p);
+    EXPECT_NE(errors.find(std::to_string(c.line) + " refused: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.expected), std::string::npos) << errors;
+    ImportOutcome o = importInvoices(answers, p, false);
+    EXPECT_FALSE(o.written);
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
+    EXPECT_EQ(all<APDetBRecord>("APDetB").size(), linesBefore);
+  }
+  // a row refused for several reasons lists every one of them
+  Preview many = previewInvoices(builtIn(file("many.csv", "H,77,\"A\",2/30/2026,,T,\"\",\"J9\",\"\",0,0,0,,0,\"\",1O,,\"\",\"Z\"\r\n")), 1);
+  EXPECT_GE(many.errors.size(), 4u) << errorsOf(many);
+  // the good rows imported on request, the refused ones and their lines left out
+  Preview mixed = previewInvoices(
+      builtIn(file("mixed.csv", good + "H,77,\"B\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n")), 1);
+  ASSERT_TRUE(mixed.anyRefused());
+  EXPECT_FALSE(importInvoices(answers, mixed, false).written);
+  ImportOutcome o = importInvoices(answers, mixed, true);
+  ASSERT_TRUE(o.written) << o.problem;
+  EXPECT_EQ(o.invoices, 1);
+  EXPECT_EQ(o.lines, 1);
+  for (const auto& l : all<APDetBRecord>("APDetB")) {
+    bool hasInvoice = false;
+    for (const auto& i : all<APInvBRecord>("APInvB")) hasInvoice = hasInvoice || i.InvoiceID == l.InvoiceID;
+    EXPECT_TRUE(hasInvoice) << "line " << l.DetailID << " without its invoice";
+  }
+  // a two-file source whose detail file is missing imports nothing
+  InvoiceSource two;
+  two.fileType = 0;
+  two.layout = "I00V00#00D00A00###I00A00G00";
+  two.headerFile = file("h.csv", "1,1,\"Z-1\",6/1/2026,10\r\n");
+  two.detailFile = (dir_ / "missing.csv").string();
+  Preview missing = previewInvoices(two, 1);
+  EXPECT_TRUE(missing.blocked);
+  EXPECT_NE(errorsOf(missing).find("does not exist"), std::string::npos);
+  EXPECT_FALSE(importInvoices(answers, missing, true).written);
+}
+
+// Imported invoices are the invoices trade entry makes of the same figures, and they post into
+// balanced books: a two-file trade invoice with its tax, a paid one with its payment, one-record rows
+// merged by vendor.
+TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                        [](SystemsRecord& s) { s.DefaultCheckingAccount = "1000"; });
+  InvoiceSource two;
+  two.title = "Portal";
+  two.fileType = 0;
+  two.format = 'T';
+  two.headerHeading = true;
+  two.layout = writeLayout({{'I', 0}, {'V', 0}, {'#', 0}, {'D', 0}, {'T', 0}, {'X', 0}, {'A', 0}, {'p', 0}, {'k', 0}},
+                           {{'I', 0}, {'A', 0}, {'G', 0}, {'J', 0}, {'C', 0}, {'D', 0}});
+  two.headerFile = file("h.txt", "id\tvendor\tno\tdate\ttype\ttax\ttotal\tpaid\tcheck\n"
+                                 "7\t1\tPORTAL-1\t6/2/2026\tT\t10.00\t110.00\t\t\n"
+                                 "8\t2\tPORTAL-2\t6/3/2026\tT\t0\t40.00\t6/3/2026\t5512\n");
+  two.detailFile = file("d.txt", "7\t33.33\t5100\t\t\tfirst\n7\t66.67\t\tJ1\t100M\tsecond\n8\t40.00\t5100\t\t\tpaid\n");
+  Preview p = previewInvoices(two, 1);
+  ASSERT_EQ(errorsOf(p), "");
+  ImportOutcome o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  EXPECT_EQ(o.invoices, 2);
+
+  // the same invoice through trade entry
+  auto e = entryOf(1, {line(3333), jobLine("66.67")});
+  e.inv.InvoiceNo = "ENTERED-1";
+  e.inv.InvoiceDate = rt::date(6, 2, 2026);
+  e.lines[0].Description = "first";
+  e.lines[1].Description = "second";
+  const uint32_t enteredId = entered(e, "10.00");
+  APInvBRecord imported, byHand;
+  for (const auto& i : all<APInvBRecord>("APInvB")) {
+    if (i.InvoiceNo.str() == "PORTAL-1") imported = i;
+    if (i.InvoiceID == enteredId) byHand = i;
+  }
+  EXPECT_EQ(imported.ApprovedAmount.value(), dec("110.00"));   // the tax kept in the total
+  EXPECT_EQ(imported.ApprovedAmount.value(), byHand.ApprovedAmount.value());
+  EXPECT_EQ(imported.PreTaxAmount.value(), byHand.PreTaxAmount.value());
+  EXPECT_EQ(imported.Tax.value(), byHand.Tax.value());
+  EXPECT_EQ(imported.DueDate, byHand.DueDate);
+  EXPECT_EQ(imported.APAccount.str(), byHand.APAccount.str());
+  EXPECT_EQ(imported.PayStatusFlag.str(), byHand.PayStatusFlag.str());
+  EXPECT_EQ(imported.JobID.str(), byHand.JobID.str());
+  const auto il = linesOf(imported.InvoiceID), hl = linesOf(byHand.InvoiceID);
+  ASSERT_EQ(il.size(), hl.size());
+  for (std::size_t k = 0; k < il.size(); ++k) {
+    EXPECT_EQ(il[k].TaxAmount.value(), hl[k].TaxAmount.value());
+    EXPECT_EQ(il[k].TotalAmount.value(), hl[k].TotalAmount.value());
+    EXPECT_EQ(il[k].AccountDisplay.str(), hl[k].AccountDisplay.str());
+    EXPECT_EQ(il[k].DetailType.str(), hl[k].DetailType.str());
+  }
+
+  // one record per row, one invoice per vendor: rows of the same invoice become one invoice
+  InvoiceSource one;
+  one.fileType = 2;
+  one.onePerRow = false;
+  one.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}}, {});
+  one.headerFile = file("one.csv", "3,R-1,6/4/2026,3,12.5,5100,\"first\"\r\n3,R-1,6/4/2026,1,10,6000,\"second\"\r\n");
+  Preview rows = previewInvoices(one, 1);
+  ASSERT_EQ(errorsOf(rows), "");
+  ASSERT_TRUE(importInvoices(answers, rows, false).written);
+  int merged = 0;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "R-1") {
+      ++merged;
+      EXPECT_EQ(i.ApprovedAmount.value(), dec("47.50"));
+      EXPECT_EQ(linesOf(i.InvoiceID).size(), 2u);
+    }
+  EXPECT_EQ(merged, 1);
+
+  // the paid invoice carries its payment
+  bool paymentFound = false;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "PORTAL-2")
+      for (const auto& pm : all<APInvPmBRecord>("APInvPmB"))
+        paymentFound = paymentFound || (pm.InvoiceID == i.InvoiceID && pm.CheckNo.str() == "5512");
+  EXPECT_TRUE(paymentFound);
+
+  twkap::PostingResult posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem << told();
+  balanced("posting the imported batch");
+}
+
+}  // namespace import_test

@@ -1,0 +1,219 @@
+// The batch list's Import and Export driven as a user drives them: a source made in the source form,
+// a preview with its error list, the import of the good rows into the highlighted batch, and the
+// export of the batch read back through the built-in source.
+#include <fstream>
+
+#include "../../invoices/windows/form_fixture.h"
+#include "twkap/import_export/invoice_import.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "ui/driver.h"
+
+using namespace invoices_test;
+namespace ie = twkap::import_export;
+
+namespace {
+
+class ImportWindows : public FormCompany {
+ protected:
+  void SetUp() override {
+    FormCompany::SetUp();
+    APVendorRecord v;
+    v.VendorID = 1;
+    v.VendorName = "Acme Supply";
+    put("APVendor", v);
+    GLMasterRecord g;
+    g.Account = "5100";
+    g.Description = "Materials";
+    put("GLMaster", g);
+    put("APBatch", batch(1, "Imports", 1));
+    GNAME = "Tarnwick";
+  }
+  std::string file(const std::string& name, const std::string& text) {
+    const std::string p = (dir() / name).string();
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  // The item dialog adds one field of that name.
+  void addItem(ui::Screen& form, const char* list, const char* name) {
+    drv.onOpen("Changing an Import Item", [=](ui::Screen& d) {
+      EXPECT_TRUE(d.hidden("?FQLength")) << "the length belongs to fixed-position files";
+      d.choose("?FQField", name);
+      d.press("?OK");
+    });
+    form.press(list);
+  }
+  // A saved source whose file holds only a row of a vendor that is not on file.
+  void badSource() {
+    JCLimitsRecord r;
+    r.LimitID = 500;
+    r.Report = ie::kInvoiceFamily;
+    r.ReportTitle = "Bad";
+    r.PrintOrder = "C";
+    r.Skip = 2;
+    r.JobTo = "MM/DD/YYYY";
+    r.NameFrom = file("bad.csv", "9,\"B-1\",6/1/2026,5,5100,\"x\"\r\n");
+    r.FieldLayout = "V00#00D00A00G00N00###";
+    put("JCLimits", r);
+  }
+  bool shownText(const std::string& text) const {
+    for (const auto& s : drv.shown())
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  static std::vector<APInvBRecord> invoicesOf(uint16_t b) {
+    std::vector<APInvBRecord> out;
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (i.BatchNo.str() == std::to_string(b)) out.push_back(i);
+    return out;
+  }
+};
+
+TEST_F(ImportWindows, ASourceIsMadePreviewedAndItsGoodRowsImported) {
+  const std::string path = file("portal.csv", "1,\"A-1\",6/1/2026,12.50,5100,\"paint\"\r\n"
+                                              "9,\"A-2\",6/1/2026,7,5100,\"no such vendor\"\r\n");
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      EXPECT_TRUE(w.disabled("?IMPORT")) << "nothing to import before a preview";
+      ASSERT_EQ(w.rows("?LIST").size(), 1u);
+      EXPECT_EQ(w.cell("?LIST", 1, 1), "*Invoices Exported from Tarnwick");
+      // the built-in source cannot be deleted
+      drv.answer(1);
+      w.press("?DELETE");
+      EXPECT_TRUE(showed("Cannot Delete"));
+      drv.onOpen("Adding an AP Invoice Import Source  (New)", [&](ui::Screen& f) {
+        f.type("?JCL:ReportTitle", "Portal");
+        f.choose("?JCL:Skip", 3);   // One File, One Record
+        EXPECT_FALSE(f.disabled("?JCL:TypeE"));
+        f.choose("?JCL:TypeE", 1);  // One Invoice per Row
+        f.type("?JCL:NameFrom", path);
+        for (const char* n : {"Vendor ID", "Invoice Number", "Invoice Date", "Total Amount", "GL Account", "Description"})
+          addItem(f, "?Insert:H", n);
+        EXPECT_EQ(f.rows("?HeaderList").size(), 6u);
+        EXPECT_EQ(f.cell("?HeaderList", 6, 2), "F");
+        // a field moved and moved back; one added and deleted again
+        f.select("?HeaderList", 2);
+        f.press("?MoveTop");
+        EXPECT_EQ(f.cell("?HeaderList", 1, 3), "Invoice Number");
+        f.press("?MoveDown");
+        EXPECT_EQ(f.cell("?HeaderList", 2, 3), "Invoice Number");
+        addItem(f, "?Insert:H", "Unused");
+        f.select("?HeaderList", 7);
+        f.press("?Delete:H");
+        EXPECT_EQ(f.rows("?HeaderList").size(), 6u);
+        f.press("?OK");
+      });
+      w.press("?INSERT");
+      ASSERT_EQ(w.rows("?LIST").size(), 2u);
+      auto sources = ie::invoiceSources();
+      ASSERT_EQ(sources.size(), 2u);
+      const auto portal = std::find_if(sources.begin(), sources.end(), [](const auto& s) { return s.title == "Portal"; });
+      ASSERT_NE(portal, sources.end());
+      EXPECT_EQ(portal->layout, "V00#00D00A00G00N00###");
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Portal" ? 1 : 2);
+      // the error list names the line and the reason; Proceed keeps the good row
+      drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
+        ASSERT_EQ(e.rows("?List").size(), 1u);
+        EXPECT_EQ(e.cell("?List", 1, 1), "2");
+        EXPECT_NE(e.cell("?List", 1, 2).find("Vendor ID: 9"), std::string::npos);
+        e.press("?Proceed");
+      });
+      w.press("?PREVIEW");
+      ASSERT_EQ(w.rows("?LIST1").size(), 1u);
+      const auto previewed = w.rows("?LIST1")[0];
+      EXPECT_NE(std::find(previewed.begin(), previewed.end(), "A-1"), previewed.end());
+      EXPECT_FALSE(w.disabled("?IMPORT"));
+      EXPECT_TRUE(w.disabled("?PREVIEW"));
+      // Import follows the previewed source, whatever is highlighted now
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Portal" ? 2 : 1);
+      w.press("?IMPORT");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  const auto imported = invoicesOf(1);
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported[0].InvoiceNo.str(), "A-1");
+  EXPECT_EQ(imported[0].ApprovedAmount.value(), dec("12.50"));
+}
+
+TEST_F(ImportWindows, ClosingTheErrorListImportsNothing) {
+  badSource();
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Bad" ? 1 : 2);
+      drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) { e.close(); });
+      w.press("?PREVIEW");
+      EXPECT_TRUE(w.rows("?LIST1").empty());
+      EXPECT_TRUE(w.disabled("?IMPORT"));
+      EXPECT_FALSE(w.disabled("?PREVIEW"));
+      drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) { e.press("?Cancel"); });
+      w.press("?PREVIEW");
+      EXPECT_TRUE(w.disabled("?IMPORT"));
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  EXPECT_TRUE(invoicesOf(1).empty());
+}
+
+TEST_F(ImportWindows, TheExportedBatchImportsBackThroughTheBuiltInSource) {
+  twkap::invoices::TradeEntry e;
+  e.inv.BatchNo = "1";
+  e.inv.VendorID = 1;
+  e.inv.Type = "T";
+  e.inv.InvoiceNo = "Q-1";
+  e.inv.InvoiceDate = d(6, 1, 2026);
+  e.inv.Description = "Say \"when\", twice";
+  APDetBRecord l;
+  l.DetailType = "G/L Account";
+  l.ControlAccount = "5100";
+  l.Amount = dec("40.00");
+  l.TotalAmount = dec("40.00");
+  l.Description = "lumber, nails";
+  e.lines.push_back(l);
+  twkap::invoices::totalsFromLines(e);
+  Script script;
+  ASSERT_TRUE(twkap::invoices::storeTradeEntry(script, e));
+  const std::string path = (dir() / "out.csv").string();
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.press("?Proceed");   // no file name: nothing written
+      EXPECT_FALSE(std::filesystem::exists(path));
+      x.type("?ExportFilename", path);
+      x.check("?PreviewFile", false);
+      drv.answer(1);
+      x.press("?Proceed");
+      EXPECT_TRUE(shownText("Export Process Complete"));
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  // the batch emptied, the file comes back through the built-in source
+  for (const auto& i : invoicesOf(1)) {
+    script.answers = {1};
+    ASSERT_TRUE(twkap::invoices::deleteInvoice(script, 1, i.InvoiceID));
+  }
+  ie::InvoiceSource s;
+  s.fileType = 1;
+  s.layout = ie::builtInLayout(false);
+  s.headerFile = path;
+  ie::Preview p = ie::previewInvoices(s, 1);
+  ASSERT_TRUE(p.errors.empty()) << p.errors[0].text;
+  ASSERT_TRUE(ie::importInvoices(script, p, false).written);
+  const auto back = invoicesOf(1);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].Description.str(), "Say \"when\", twice");
+  EXPECT_EQ(back[0].ApprovedAmount.value(), dec("40.00"));
+}
+
+}  // namespace
