@@ -9,6 +9,7 @@
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
+#include "suite/currency.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
@@ -457,10 +458,8 @@ std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::stri
   return v;
 }
 
-std::string releaseMoney(int64_t cents) {
-  const std::string digits = rt::Picture("@n15.2").format(rt::Decimal::fromScaled(cents < 0 ? -cents : cents, 2));
-  return (cents < 0 ? "-$" : "$") + trimmed(digits);
-}
+// The suite's currency editor writes the amount; a release keeps its first 32 characters.
+std::string releaseMoney(int64_t cents) { return suite::EDITCURRENCY(rt::Decimal::fromScaled(cents, 2), "", "Amount").substr(0, 32); }
 
 // ---- statutory texts ---------------------------------------------------------------------------
 
