@@ -409,6 +409,7 @@ std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::stri
   const SystemsRecord& company = sys.buf.rec();
   ReleaseValues v;
   v.recordId = w.RecordID;
+  v.currencyToken = company.UseCurrencyToken != 0;
   if (w.VendorID) {
     Local<APVendorRecord> ven("APVendor");
     ven.buf.VendorID = w.VendorID;
@@ -540,6 +541,16 @@ std::string fillValue(const std::string& placeholder, const ReleaseValues& v) {
   if (placeholder == "{disputed}") return releaseMoney(v.disputedCents).erase(v.disputedCents < 0 ? 1 : 0, 1);
   if (placeholder == "{payableTo}") return v.payee;
   return {};
+}
+
+std::pair<std::string, std::string> fieldText(const FormItem& item, const ReleaseValues& v) {
+  const bool money = item.value == "{amount}" || item.value == "{disputed}";
+  if (!money || !v.currencyToken) return {item.text, item.value.empty() ? "" : fillValue(item.value, v)};
+  const int64_t c = item.value == "{amount}" ? v.amountCents : v.disputedCents;
+  const std::string picture = suite::EDITCURRENCY(rt::Decimal(), "@n-21.2", "Token");
+  std::string label = rt::clip(item.text);
+  if (!label.empty() && label.back() == '$') label = rt::clip(label.substr(0, label.size() - 1)) + " ";
+  return {label, trimmed(rt::Picture(picture).format(rt::Decimal::fromScaled(c, 2)))};
 }
 
 std::vector<std::string> jobsMatching(const std::string& typed) {

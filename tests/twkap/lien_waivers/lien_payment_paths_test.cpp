@@ -126,4 +126,29 @@ TEST(LienCurrency, TokenPicturesAndAmountTexts) {
     EXPECT_EQ(suite::EDITCURRENCY(rt::Decimal::fromScaled(c.cents, 2), c.picture, c.mode), c.want) << c.picture << " " << c.mode;
 }
 
+// The releases' money fields with and without the company's currency token: with it the amount
+// carries the "$" of the token's picture and the label gives up its own, never both.
+TEST(LienCurrency, ReleaseMoneyFieldsTakeTheToken) {
+  twkap::lien::ReleaseValues v;
+  v.amountCents = 123456;
+  v.disputedCents = -1200;
+  for (auto type : {twkap::lien::ReleaseType::ConditionalProgress, twkap::lien::ReleaseType::ConditionalFinal}) {
+    int money = 0;
+    for (const auto& item : twkap::lien::statutoryForm(type).items) {
+      if (item.kind != twkap::lien::FormItem::Field || (item.value != "{amount}" && item.value != "{disputed}")) continue;
+      ++money;
+      const bool amount = item.value == "{amount}";
+      v.currencyToken = false;
+      const auto [plainLabel, plainValue] = twkap::lien::fieldText(item, v);
+      EXPECT_EQ(plainLabel, item.text);
+      EXPECT_EQ(plainValue, amount ? "1,234.56" : "-12.00");
+      v.currencyToken = true;
+      const auto [label, value] = twkap::lien::fieldText(item, v);
+      EXPECT_EQ(label.find('$'), std::string::npos) << label;
+      EXPECT_EQ(value, amount ? "$1,234.56" : "$-12.00");
+    }
+    EXPECT_GE(money, 1);
+  }
+}
+
 }  // namespace

@@ -514,7 +514,8 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
   // A typed job not on file: the job name search (one match taken, several offered), then the job
-  // lookup; a cancelled choice leaves the focus in the field and copies nothing.
+  // lookup; a cancelled choice leaves the focus in the field and copies nothing.  An accepted "From"
+  // job goes into "To" on the proof form.
   void jobAccepted(rt::String<10>& v, rt::String<10>* to) {
     if (!acceptingAll()) {
       const auto c = format_lookups::checkTypedJob(clip(v.str()));
@@ -524,7 +525,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
         win.displayAll();
         return;
       }
-      if (to) *to = v.str();
+      if (to && fam_ == Family::Proof) *to = v.str();   // only the proof form copies a job into "To"
     }
     win.displayAll();
   }

@@ -341,6 +341,7 @@ TEST_F(ProofWindows, FormsFindJobsByNameCopyFromIntoToAndTakeDateAndCaseKeys) {
     f.choose("?APL:SelectedJobs", 2);
     f.type("?APL:JobFrom", "harbor");
     got["tax job"] = f.text("?APL:JobFrom");
+    got["tax job to"] = f.text("?APL:JobTo");
     f.check("?APL:SelectedDates", true);
     f.key("?APL:DateFrom", ui::letterKey('T'));   // today
     got["date key"] = f.text("?APL:DateFrom");
@@ -354,6 +355,7 @@ TEST_F(ProofWindows, FormsFindJobsByNameCopyFromIntoToAndTakeDateAndCaseKeys) {
   EXPECT_EQ(got["tax title"], "JUNE");
   EXPECT_EQ(got["vendor to"], "1");
   EXPECT_EQ(got["tax job"], "J-100");
+  EXPECT_EQ(got["tax job to"], "") << "the sales-tax form copies only a vendor into \"To\"";
   const std::string today = rt::clip(rt::format(static_cast<long long>(kToday), "@d01b"));
   EXPECT_EQ(got["date key"], today);
   EXPECT_FALSE(got["calendar"].empty());
