@@ -757,6 +757,7 @@ TEST_F(WindowCheck, Form1099Windows) {
     s.press("?Electronic");
   });
   EXPECT_EQ(form1099::companyMinimum().toString(), "600.00") << "closing the options keeps the company's 1099 minimum";
+  open("RecalcYTD", cancel);
   APVendorRecord vendor;
   for (const auto& v : demo_test::all<APVendorRecord>("APVendor"))
     if (!vendor.VendorID && v.Print1099) vendor = v;

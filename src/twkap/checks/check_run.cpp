@@ -344,7 +344,7 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
     out.lienWaiverVendors = true;
     struct Sum {
       Cents amount = 0;
-      int32_t cutoff = 0;
+      int32_t cutoff = 0, paid = 0;
       uint32_t coPayee = 0;
       std::string costCode;
     };
@@ -358,6 +358,7 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.VendorID != e.vendorId) continue;
       Sum& s = byJob[pay.buf.JobID.str()];
       s.amount += cents(pay.buf.AmountPaid) + cents(pay.buf.RetentionPaid);
+      if (pay.buf.HandCheck && pay.buf.PaidDate) s.paid = pay.buf.PaidDate;   // a hand check's own date
       s.cutoff = preview ? e.cutoffDate : std::max(s.cutoff, inv.buf.InvoiceDate);
       if (!s.coPayee) s.coPayee = pay.buf.CoPayee;
       // the cost code of the job's own invoice, never that of another job on the same check
@@ -373,7 +374,7 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       lien.buf.VendorID = e.vendorId;
       lien.buf.CheckNumber = checkText(e);
       lien.buf.Amount = money(s.amount);
-      lien.buf.CheckDate = run.CheckDate;
+      lien.buf.CheckDate = s.paid ? s.paid : run.CheckDate;
       lien.buf.CutoffDate = s.cutoff;
       lien.buf.JobID = job;
       // the check's job/cost entry names the first invoice's job: its cost code serves only that job
@@ -565,11 +566,35 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
       removeStoredAttachments(storedCopies);
     }
   } made;
+  // The hand payments posted with the run make their waivers as its checks do: one entry per vendor
+  // and hand-written check (or card), read before the posting marks them posted.
+  std::vector<PayEntry> waiverChecks = printed;
+  {
+    std::map<std::pair<uint32_t, std::string>, size_t> handOf;
+    pay.buf.clear();
+    pay.buf.Posted = 0;
+    pay.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
+    while (pay.acc.TryNext() == db::Level::Benign) {
+      if (pay.buf.HandCheck != 1 && pay.buf.HandCheck != 2) continue;
+      inv.buf.clear();
+      inv.buf.InvoiceID = pay.buf.InvoiceID;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
+      const auto key = std::make_pair(uint32_t(inv.buf.VendorID), rt::clip(pay.buf.CheckNo.str()));
+      const auto [at, added] = handOf.try_emplace(key, waiverChecks.size());
+      if (added) {
+        PayEntry e;
+        e.vendorId = key.first;
+        e.checkNo = key.second;
+        waiverChecks.push_back(e);
+      }
+      waiverChecks[at->second].paymentIds.push_back(pay.buf.RecordID);
+    }
+  }
   made.posted = postNow(6);   // posts inside this unit of work
   PostingResult& posted = made.posted;
   if (!posted.posted) return refuse(posted.problem);
   storeCheckPdfs(run, printed, posted.journalNo, out, made.storedCopies, made.pdfsDone);
-  if (!makeLienWaivers(run, printed, preview, out))
+  if (!makeLienWaivers(run, waiverChecks, preview, out))
     return refuse("The lien-waiver records of the run could not be saved; nothing was posted. (" +
                   (out.afterProblems.empty() ? db::errorText() : out.afterProblems.back()) + ")");
   const bool owner = work.owner();

@@ -136,6 +136,12 @@ rt::Decimal companyMinimum() {
   return sys.buf.MinimumAmount1099;
 }
 
+bool companyUsesCurrencyToken() {
+  Local<SystemsRecord> sys("Systems");
+  sys.acc.SetFile();
+  return sys.acc.TryNext() == db::Level::Benign && sys.buf.UseCurrencyToken != 0;
+}
+
 std::string saveOptions(const APLimitsRecord& rec, const rt::Decimal& minimum) {
   Local<APLimitsRecord> lim("APLimits");
   Local<SystemsRecord> sys("Systems");

@@ -32,6 +32,8 @@ struct Shared1099 {
   int Count1099 = 0;
   std::string Form1096Set;                // "NMI", "MI", "MN", "IN", "N", "M" or "I"
   uint8_t AlignmentPrint = 0;
+  int16_t RecalcYear = 0;                 // the year the "Recalculate Balances" dialog asked
+  uint8_t RecalcProceed = 0;              // 1: that dialog was left with "&Proceed"
   // the electronic filing dialog's entries; they last while the module is loaded
   int TaxYear = 0;
   std::string TransmitterCode, ContactName, ContactEmail, TargetFilename, TargetFolder;
@@ -70,6 +72,8 @@ std::string fetchOptions(APLimitsRecord& rec, int64_t* row = nullptr, int64_t* r
 // back).  Answers "" or the failure.
 std::string saveOptions(const APLimitsRecord& rec, const rt::Decimal& minimum);
 rt::Decimal companyMinimum();
+// Whether the company shows its currency token on money entries and forms (SYS:UseCurrencyToken).
+bool companyUsesCurrencyToken();
 
 // ---- history ---------------------------------------------------------------------------------------
 

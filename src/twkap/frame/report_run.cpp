@@ -196,8 +196,8 @@ int ReportRun::Finish() {
     pdfName_ = PrivateTempFolder() + "/" + title;
   } else if (sw.PdfMe) {
     if (host_.PdfFileDialog(pdfName_)) {
-      sw.ViewPdf = host_.Ask("View PDF?", "Do you wish to view the PDF file when it is created?",
-                             "&Yes|&No", 1) == 1;
+      sw.ViewPdf = host_.AsksToViewPdf() && host_.Ask("View PDF?", "Do you wish to view the PDF file when it is created?",
+                                                       "&Yes|&No", 1) == 1;
     } else {
       sw.PdfMe = false;
     }

@@ -63,6 +63,9 @@ class ReportRunHost {
   virtual void AssignPageOfPages(const std::vector<std::string>& pages) { (void)pages; }
   // The PDF file dialog: edits the name; false when cancelled.
   virtual bool PdfFileDialog(std::string& fileName) = 0;
+  // Whether the user is asked to view the PDF once it is written (a report writing its PDF to a
+  // fixed name without a dialog asks nothing and never opens it).
+  virtual bool AsksToViewPdf() const { return true; }
   // Writes the pages to a PDF and opens it when asked; true only when the file was written.
   virtual bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName,
                         bool view) = 0;

@@ -160,7 +160,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "PrintVendorListFM", .helpTopic = "html/AP_Vendor_Lists.htm#designed_list", .savesPosition = true},
       {.procedure = "PrintPurchaseOrder", .helpTopic = "html/PO_Generate_Purchase_Orders.htm#designed_form", .savesPosition = true},
       {.procedure = "RecalcCommitted", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#recalculate_committed_costs"},
-      {.procedure = "RecalcYTD", .savesPosition = true, .alwaysRestores = true, .hasNavigator = false},
+      {.procedure = "RecalcYTD", .helpTopic = "html/AP_1099_Forms.htm#recalc_ytd", .savesPosition = true, .alwaysRestores = true, .hasNavigator = false},
       {.procedure = "ReconcilePODetail", .helpTopic = "html/AP_Invoices.htm#ap_ti_change__button_defined",
        .remembersEntries = true, .commitOnOk = true,
        .rememberedEntries = {"EIP:PODS:SerialNo", "?LOC:SerialNo", "?POD:BinID", "?POD:LocationID"},

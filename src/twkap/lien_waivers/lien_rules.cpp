@@ -9,6 +9,7 @@
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
+#include "suite/currency.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
@@ -408,6 +409,7 @@ std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::stri
   const SystemsRecord& company = sys.buf.rec();
   ReleaseValues v;
   v.recordId = w.RecordID;
+  v.currencyToken = company.UseCurrencyToken != 0;
   if (w.VendorID) {
     Local<APVendorRecord> ven("APVendor");
     ven.buf.VendorID = w.VendorID;
@@ -457,10 +459,8 @@ std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::stri
   return v;
 }
 
-std::string releaseMoney(int64_t cents) {
-  const std::string digits = rt::Picture("@n15.2").format(rt::Decimal::fromScaled(cents < 0 ? -cents : cents, 2));
-  return (cents < 0 ? "-$" : "$") + trimmed(digits);
-}
+// The suite's currency editor writes the amount; a release keeps its first 32 characters.
+std::string releaseMoney(int64_t cents) { return suite::EDITCURRENCY(rt::Decimal::fromScaled(cents, 2), "", "Amount").substr(0, 32); }
 
 // ---- statutory texts ---------------------------------------------------------------------------
 
@@ -541,6 +541,16 @@ std::string fillValue(const std::string& placeholder, const ReleaseValues& v) {
   if (placeholder == "{disputed}") return releaseMoney(v.disputedCents).erase(v.disputedCents < 0 ? 1 : 0, 1);
   if (placeholder == "{payableTo}") return v.payee;
   return {};
+}
+
+std::pair<std::string, std::string> fieldText(const FormItem& item, const ReleaseValues& v) {
+  const bool money = item.value == "{amount}" || item.value == "{disputed}";
+  if (!money || !v.currencyToken) return {item.text, item.value.empty() ? "" : fillValue(item.value, v)};
+  const int64_t c = item.value == "{amount}" ? v.amountCents : v.disputedCents;
+  const std::string picture = suite::EDITCURRENCY(rt::Decimal(), "@n-21.2", "Token");
+  std::string label = rt::clip(item.text);
+  if (!label.empty() && label.back() == '$') label = rt::clip(label.substr(0, label.size() - 1)) + " ";
+  return {label, trimmed(rt::Picture(picture).format(rt::Decimal::fromScaled(c, 2)))};
 }
 
 std::vector<std::string> jobsMatching(const std::string& typed) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "twkap/shared/ap_files.h"
@@ -145,6 +146,7 @@ struct ReleaseValues {
   std::string checkNumber;
   int32_t checkDate = 0, cutoffDate = 0;
   int64_t amountCents = 0, disputedCents = 0;
+  bool currencyToken = false;  // the company shows its currency token on money (SYS:UseCurrencyToken)
 };
 // The values of the waiver `id` for a run filter (a vendor waiver prints only when its current-run
 // mark equals `runFilter`; customer waivers always). Nullopt, with the reason in `why`, when the
@@ -172,5 +174,9 @@ struct StatutoryForm {
 const StatutoryForm& statutoryForm(ReleaseType t);
 // A field's value for one waiver: the placeholder filled, blank when it names nothing known.
 std::string fillValue(const std::string& placeholder, const ReleaseValues& v);
+// A field of a release as it prints: its label and value. With the company's currency token a money
+// field's value takes the currency editor's token picture, so the amount carries the "$" and the
+// label gives up its own.
+std::pair<std::string, std::string> fieldText(const FormItem& item, const ReleaseValues& v);
 
 }  // namespace twkap::lien

@@ -3,6 +3,7 @@
 
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "suite/currency.h"
 #include "twkap/proof_listing/proof_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -16,10 +17,8 @@ std::string clip(std::string_view s) { return rt::clip(s); }
 
 }  // namespace
 
-std::string currencyText(Cents amount) {
-  const std::string digits = clip(rt::left(rt::format(centsAmount(amount < 0 ? -amount : amount), "@n15.2")));
-  return (amount < 0 ? "-$" : "$") + digits;
-}
+// The amount as the suite's currency editor writes it, at most 32 characters.
+std::string currencyText(Cents amount) { return suite::EDITCURRENCY(centsAmount(amount), "", "Amount").substr(0, 32); }
 
 std::vector<std::string> duplicateMessages(const DuplicateSubject& s, bool numbers, bool amounts) {
   std::vector<std::string> out;

@@ -1,6 +1,5 @@
-// "1099 Printing Options" and the windows and reports it opens: the electronic filing dialog, the
-// 1099 history form, the form-set driver and the 1099-NEC form; and the on-screen previews the
-// vendor form opens.
+// "1099 Printing Options" and the windows it opens: the electronic filing dialog and the 1099
+// history form; and the "Recalculate Balances" dialog the module offers its host.
 #include "twkap/form1099/windows/form1099_windows.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "suite/currency.h"
 #include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/page_file.h"
@@ -25,6 +25,7 @@
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
+#include "twkap/form1099/windows/form1099_window_parts.h"
 
 namespace twkap {
 namespace {
@@ -33,311 +34,14 @@ using form1099::Form;
 using form1099::MOD;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
-
-const std::vector<std::string> kHeights = {"Highest", "Higher", "Normal", "Lower", "Lowest"};
+using form1099::kHeights;
+using form1099::taggedIds;
 
 std::string money(const rt::Decimal& d, const char* pic = "@n-21.2") {
   std::string s = rt::clip(rt::Picture(pic).format(d));
   s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
   return s;
 }
-
-std::vector<uint32_t> taggedIds() {
-  std::vector<uint32_t> out;
-  for (size_t i = 1; i <= TagQue.records(); ++i) out.push_back(TagQue.at(i)->ID);
-  return out;
-}
-
-// ---- the 1099-NEC form ---------------------------------------------------------------------------
-
-// Builds a band of the report from its page file.
-void addBand(report::Layout& l, const form1099::PageBand& b, int extraHeight = 0) {
-  auto& band = l.addDetail(b.name, b.height + extraHeight);
-  const report::Font body{"Arial", 9};
-  for (const auto& i : b.items) {
-    switch (i.kind) {
-      case form1099::PageItem::Line: band.add(report::lineControl("?" + std::to_string(band.controls.size()), i.x, i.y, i.width, i.height)); break;
-      case form1099::PageItem::Text: band.add(report::textControl("?" + i.name, i.caption, i.x, i.y, i.width, i.height, {"Arial", 7})); break;
-      case form1099::PageItem::Field: {
-        const bool amount = !i.picture.empty() && i.picture[0] == 'n';
-        band.add(report::fieldControl("?" + i.name, "@" + i.picture, i.x, i.y, i.width, i.height, body,
-                                      amount ? report::Align::Right : report::Align::Left));
-        break;
-      }
-    }
-  }
-}
-
-int spacers(const std::string& height, int base) {
-  for (size_t i = 0; i < kHeights.size(); ++i)
-    if (rt::clip(height) == kHeights[i]) return base + int(i);
-  return 0;
-}
-
-// Sets a band's control when the band has it (the layouts differ in the boxes they print).
-void setIf(report::Band& b, const std::string& name, const std::string& value) {
-  for (auto& c : b.controls)
-    if (c.name == name) {
-      b.set(name, value);
-      return;
-    }
-}
-
-// What differs between the paper forms.
-struct FormKind {
-  Form form;
-  const char* procedure;
-  const char* page;
-  const char* title;   // "1099-NEC"
-};
-
-// One form type's forms for the tagged vendors (or an alignment sample), on pre-printed forms at two
-// a page or on blank paper with Copy B and Copy 2 side by side.
-class FormReport : public StandardReportHost {
- public:
-  explicit FormReport(FormKind kind) : kind_(kind) {}
-  std::string ProcedureName() const override { return kind_.procedure; }
-  std::string PrimaryFileName() const override { return "APVendor"; }
-  bool OffersExport() const override { return false; }
-  long RecordsToProcess() override { return long(queue_.size()); }
-  long PrimaryRecordCount() override { return long(queue_.size()); }
-  bool OpenView() override {
-    APLimitsRecord o;
-    form1099::fetchOptions(o);
-    opt_ = o;
-    year_ = MOD().Year;
-    if (MOD().AlignmentPrint) queue_ = {{0, ""}, {0, ""}};
-    else queue_ = form1099::formQueue(kind_.form, year_, taggedIds(), rt::clip(opt_.InvoicePrintOrder.str()));
-    return true;
-  }
-  ReadResult NextRecord(long&) override { return at_ < queue_.size() ? (++at_, ReadResult::Record) : ReadResult::End; }
-  void OpenReport() override {
-    const auto& page = form1099::pageFile(kind_.page);
-    report::Layout l;
-    l.title = kind_.procedure;
-    l.paper.top = l.paper.left = l.paper.right = l.paper.bottom = 0;
-    const int spacing = kind_.form == Form::Nec    ? int(opt_.FPFrom.value().toLongLong())
-                        : kind_.form == Form::Int ? int(opt_.RefTo.value().toLongLong())
-                                                  : int(opt_.BarColor);
-    addBand(l, *page.band("DetailBand"), spacing * 20);
-    addBand(l, *page.band("Space"));
-    addBand(l, *page.band("PreformattedDetail"));
-    addBand(l, *page.band("Instructions"));
-    report_ = std::make_unique<report::Report>(std::move(l));
-    blank_ = opt_.Overpayments != 0;
-    const int n = int(queue_.size());
-    if (!MOD().AlignmentPrint && n > 0) {
-      const std::string who = std::to_string(n) + (n == 1 ? " vendor" : " vendors");
-      if (blank_) {
-        ui::message("The program will now print 4-up " + std::string(kind_.title) + " forms for " + who +
-                        ".|Please load the printer with blank paper for this operation",
-                    "Load Blank Paper", ui::Icon::Information);
-      } else {
-        const int pages = form1099::preprintedPages(n);
-        ui::message("The program will now print " + std::string(kind_.title) + " forms for " + who +
-                        ".|At two vendors per page, this will require " + std::to_string(pages) + (pages == 1 ? " form." : " forms."),
-                    "Load " + std::string(kind_.title) + " Forms", ui::Icon::Information);
-      }
-    }
-    count() = 0;
-  }
-  void PrintRecord() override {
-    const auto f = form1099::printedForm(kind_.form, queue_[at_ - 1].vendorId, year_, opt_);
-    if (!f) return;
-    ++count();
-    const std::string band = blank_ ? "PreformattedDetail" : "DetailBand";
-    auto& b = report_->band(band);
-    for (const std::string copy : {"", ":2"}) {
-      const auto set = [&](const std::string& name, const std::string& value) { setIf(b, "?" + name + copy, value); };
-      set("APH:Year", std::to_string(f->year));
-      set("APV:CustomerAccount", f->account);
-      set("SYS:CompanyName", f->payerName);
-      set("PayerOne", f->payerOne);
-      set("PayerTwo", f->payerTwo);
-      set("PayerThree", f->payerThree);
-      set("SYS:Phone", f->payerPhone);
-      set("SYS:FedTaxID", f->payerTin);
-      set("APV:FederalID", f->recipientTin);
-      set("APV:VendorName", f->name);
-      set("VendorDBA", f->dba);
-      set("APV:Address", f->address1);
-      set("APV:Address2", f->address2);
-      set("RecipientOne", f->recipientOne);
-      set("RecipientTwo", copy.empty() ? rt::cutChars(f->recipientTwo, 50) : f->recipientTwo);
-      set("RecipientThree", f->cityLine);
-      for (int box = 1; box <= 14; ++box) set("APH:Box" + std::to_string(box), f->boxes.box[size_t(box)].toString());
-      set("LOC:Box7", f->boxes.directSales ? "X" : "");
-      set("APH:Box16a", f->box16a.toString());
-      set("APH:Box16b", f->box16b.toString());
-      set("APH:Box17a", f->box17a);
-      set("APH:Box17b", f->box17b);
-      set("APH:Box18a", f->box18a.toString());
-      set("APH:Box18b", f->box18b.toString());
-      set("StateLine", f->stateLine);
-    }
-    if (blank_) {
-      report_->print(band);
-      // the 1099-INT is a self-mailer: its instructions always follow, one vendor a page
-      if (opt_.SelectedRef == 1 || kind_.form == Form::Int) {
-        auto& ins = report_->band("Instructions");
-        ins.set("?LOC:Instructions1", kind_.form == Form::Nec ? kNecInstructions1 : kind_.form == Form::Int ? kIntInstructions1 : kMiscInstructions1);
-        ins.set("?LOC:Instructions2", kind_.form == Form::Nec ? kNecInstructions2 : kind_.form == Form::Int ? kIntInstructions2 : kMiscInstructions2);
-        report_->print("Instructions");
-      }
-      if (kind_.form == Form::Int) report_->pageBreak();
-    } else {
-      // the name and street close up when the line below them is empty
-      const auto& page = *form1099::pageFile(kind_.page).band("DetailBand");
-      b.control("?APV:VendorName").y = page.item(f->dba.empty() ? "VendorDBA" : "APV:VendorName")->y;
-      b.control("?APV:Address").y = page.item(f->address2.empty() ? "APV:Address2" : "APV:Address")->y;
-      const bool first = count() % 2 == 1;
-      const std::string height = kind_.form == Form::Nec ? opt_.LabelFormat.str() : kind_.form == Form::Int ? opt_.JobTo.str() : opt_.JobFrom.str();
-      for (int i = 0, n = first ? spacers(height, 3) : 2; i < n; ++i) report_->print("Space");
-      report_->print(band);
-      if (first) {
-        for (int i = 0; i < 8; ++i) report_->print("Space");
-      } else {
-        report_->pageBreak();
-      }
-    }
-    total() += f->total;
-    withheld() += f->boxes.box[4];
-    (kind_.form == Form::Nec ? MOD().NecPrinted : kind_.form == Form::Int ? MOD().IntPrinted : MOD().MiscPrinted) = "X";
-  }
-  void EndReport() override {
-    if (report_) report_->end();
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  std::string DefaultPdfName() const override { return DataFolderFile("1099.pdf"); }
-
- private:
-  int& count() { return kind_.form == Form::Nec ? MOD().NecCount : kind_.form == Form::Int ? MOD().IntCount : MOD().MiscCount; }
-  rt::Decimal& total() { return kind_.form == Form::Nec ? MOD().NecTotal : kind_.form == Form::Int ? MOD().IntTotal : MOD().MiscTotal; }
-  rt::Decimal& withheld() {
-    return kind_.form == Form::Nec ? MOD().NecWithheld : kind_.form == Form::Int ? MOD().IntWithheld : MOD().MiscWithheld;
-  }
-  static constexpr const char* kIntInstructions1 =
-      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
-      "digits of your TIN. However, the issuer has reported your complete TIN to the IRS.\n\nBox 1. Shows taxable "
-      "interest paid to you during the calendar year by the payer.\n\nBox 2. Shows interest or principal forfeited "
-      "because of early withdrawal of time savings.\n\nBox 3. Shows interest on U.S. Savings Bonds, Treasury bills, "
-      "Treasury bonds, and Treasury notes.";
-  static constexpr const char* kIntInstructions2 =
-      "Box 4. Shows backup withholding. Include this amount on your income tax return as tax withheld.\n\nBox 5. Any "
-      "amount shown is your share of investment expenses of a single-class REMIC.\n\nBox 6. Shows foreign tax paid.\n\n"
-      "Box 8. Shows tax-exempt interest paid to you.\n\nFuture developments. For the latest information about "
-      "developments related to Form 1099-INT and its instructions, go to www.irs.gov/Form1099INT.";
-  static constexpr const char* kNecInstructions1 =
-      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
-      "digits of your TIN (social security number (SSN), individual taxpayer identification number (ITIN), adoption "
-      "taxpayer identification number (ATIN), or employer identification number (EIN)). However, the payer has "
-      "reported your complete TIN to the IRS.\n\nAccount number. May show an account or other unique number the payer "
-      "assigned to distinguish your account.\n\nBox 1. Shows nonemployee compensation. If you are in a trade or "
-      "business, report this amount on Schedule C or F (Form 1040). Otherwise see the instructions for Form 1040.";
-  static constexpr const char* kNecInstructions2 =
-      "Box 4. Shows backup withholding. A payer must backup withhold on certain payments if you did not give your TIN "
-      "to the payer. See Form W-9. Include this amount on your income tax return as tax withheld.\n\nBoxes 5-7. Show "
-      "state income tax withheld and the state where it was withheld.\n\nFuture developments. For the latest "
-      "information about developments related to Form 1099-NEC and its instructions, go to www.irs.gov/Form1099NEC.";
-  static constexpr const char* kMiscInstructions1 =
-      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
-      "digits of your TIN. However, the payer has reported your complete TIN to the IRS.\n\nAccount number. May show "
-      "an account or other unique number the payer assigned to distinguish your account.\n\nBox 1. Report rents from "
-      "real estate on Schedule E (Form 1040). Box 2. Report royalties from oil, gas, or mineral properties, "
-      "copyrights, and patents on Schedule E (Form 1040).\n\nBox 3. Generally, report this amount on the \"Other "
-      "income\" line of Schedule 1 (Form 1040) and identify the payment.";
-  static constexpr const char* kMiscInstructions2 =
-      "Box 4. Shows backup withholding or withholding on Indian gaming profits. Include this amount on your income tax "
-      "return as tax withheld.\n\nBox 7. If checked, consumer products totaling $5,000 or more were sold to you for "
-      "resale.\n\nBox 10. Shows gross proceeds paid to an attorney in connection with legal services.\n\nFuture "
-      "developments. For the latest information about developments related to Form 1099-MISC and its instructions, go "
-      "to www.irs.gov/Form1099MISC.";
-  FormKind kind_;
-  APLimitsRecord opt_;
-  int year_ = 0;
-  bool blank_ = false;
-  std::vector<form1099::Queued> queue_;
-  size_t at_ = 0;
-  std::unique_ptr<report::Report> report_;
-};
-
-// ---- the 1096 ---------------------------------------------------------------------------------------
-
-// One Form 1096 for each type in MOD:Form1096Set, with the run's counts and totals.
-class Form1096 : public StandardReportHost {
- public:
-  std::string ProcedureName() const override { return "Print1096"; }
-  std::string PrimaryFileName() const override { return "APVendor"; }
-  bool OffersExport() const override { return false; }
-  long RecordsToProcess() override { return long(letters_.size()); }
-  long PrimaryRecordCount() override { return long(letters_.size()); }
-  bool OpenView() override {
-    form1099::fetchOptions(opt_);
-    for (char c : std::string("NMI"))
-      if (MOD().Form1096Set.find(c) != std::string::npos) letters_ += c;
-    return true;
-  }
-  ReadResult NextRecord(long&) override { return at_ < letters_.size() ? (++at_, ReadResult::Record) : ReadResult::End; }
-  void OpenReport() override {
-    const auto& page = form1099::pageFile("1096");
-    report::Layout l;
-    l.title = "Form 1096";
-    l.paper.top = l.paper.left = l.paper.right = l.paper.bottom = 0;
-    addBand(l, *page.band("DetailBand"));
-    addBand(l, *page.band("Space"));
-    // the checkbox nudge moves the type marks, in tenths of an inch
-    const int nudge = int(opt_.RefFrom.value().toLongLong()) * 100;
-    for (auto& c : l.band("DetailBand").controls)
-      if (c.name == "?NecPrinted" || c.name == "?MiscPrinted" || c.name == "?IntPrinted") c.x += nudge;
-    report_ = std::make_unique<report::Report>(std::move(l));
-    Local<SystemsRecord> sys("Systems");
-    sys.acc.SetFile();
-    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
-    sys_ = sys.buf.rec();
-  }
-  void PrintRecord() override {
-    const char letter = letters_[at_ - 1];
-    if (at_ > 1) report_->pageBreak();
-    const std::string height = rt::clip(opt_.NameTo.str());
-    const int spaces = height == "Higher" ? 1 : height == "Normal" ? 2 : height == "Lower" ? 3 : height == "Lowest" ? 4 : 0;
-    for (int i = 0; i < spaces; ++i) report_->print("Space");
-    auto& m = MOD();
-    m.Count1099 = letter == 'N' ? m.NecCount : letter == 'M' ? m.MiscCount : m.IntCount;
-    m.Total1099 = letter == 'N' ? m.NecTotal : letter == 'M' ? m.MiscTotal : m.IntTotal;
-    const rt::Decimal withheld = letter == 'N' ? m.NecWithheld : letter == 'M' ? m.MiscWithheld : m.IntWithheld;
-    auto& b = report_->band("DetailBand");
-    const std::string city = rt::clip(sys_.City.str());
-    b.set("?SYS:CompanyName", rt::clip(sys_.CompanyName.str()));
-    b.set("?SYS:Address1", rt::clip(sys_.Address1.str()));
-    b.set("?SYS:Address2", rt::clip(sys_.Address2.str()));
-    b.set("?PayerThree", (city.empty() ? "" : city + ", ") + rt::clip(sys_.State.str()) + " " + rt::clip(sys_.Zip.str()));
-    b.set("?APL:LienCPFilename", rt::clip(opt_.LienCPFilename.str()));
-    b.set("?APL:LienUPFilename", rt::clip(opt_.LienUPFilename.str()));
-    b.set("?SYS:Phone", rt::clip(sys_.Phone.str()));
-    b.set("?SYS:Fax", rt::clip(sys_.Fax.str()));
-    b.set("?SYS:FedTaxID", rt::clip(sys_.FedTaxID.str()));
-    b.set("?Count1099", std::to_string(m.Count1099));
-    b.set("?Withheld", withheld.toString());
-    b.set("?Total1099", m.Total1099.toString());
-    b.set("?NecPrinted", letter == 'N' ? "X" : "");
-    b.set("?MiscPrinted", letter == 'M' ? "X" : "");
-    b.set("?IntPrinted", letter == 'I' ? "X" : "");
-    b.set("?FinalReturn", opt_.DuplicateNumber ? "X" : "");
-    report_->print("DetailBand");
-  }
-  void EndReport() override {
-    if (report_) report_->end();
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  std::string DefaultPdfName() const override { return DataFolderFile("1096.pdf"); }
-
- private:
-  APLimitsRecord opt_;
-  SystemsRecord sys_;
-  std::string letters_;
-  size_t at_ = 0;
-  std::unique_ptr<report::Report> report_;
-};
 
 // ---- the electronic filing dialog ----------------------------------------------------------------
 
@@ -598,7 +302,10 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     win.tab("?TabGeneral", "General Print Settings");
     win.group("?GroupMisc", "Miscellaneous");
     win.row();
-    win.entry("?MinimumAmount1099", "1099 Minimum", ui::use(minimum_, "@n$-11.2b"));
+    // a company that shows its currency token has the minimum in the token's picture
+    const std::string minimumPicture =
+        form1099::companyUsesCurrencyToken() ? suite::EDITCURRENCY(rt::Decimal(), "@n$-11.2b", "Token") : "@n$-11.2b";
+    win.entry("?MinimumAmount1099", "1099 Minimum", ui::use(minimum_, minimumPicture));
     win.entry("?APL:ReportFormat", "Payer's State", ui::use(opt_.ReportFormat, "@s2")).upper();
     win.entry("?APL:NameFrom", "State Tax ID Number", ui::use(opt_.NameFrom, "@s15")).tip("State Tax Identification Number");
     win.end();
@@ -691,8 +398,8 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     for (const char* c : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf"})
       onAccepted(c, [this] { enableForms(); });
     onAccepted("?AlignNEC", [this] { align(Print1099NEC); });
-    // the sample is of the layout the chosen year prints
-    onAccepted("?AlignMISC", [this] { align(MOD().Year > 2019 ? Print1099Misc2020 : Print1099MiscLaser); });
+    // the MISC sample is the earlier layout whatever the year (the 2020 layout prints through the forms)
+    onAccepted("?AlignMISC", [this] { align(Print1099MiscLaser); });
     onAccepted("?AlignINT", [this] { align(Print1099IntLaser); });
     onAccepted("?Electronic", [this] {
       win.updateAll();
@@ -827,6 +534,12 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
   }
   void closeSaving() { saveOptions(); }
   void printRun() {
+    // "Print Report Directly to Default Printer" holds for this run only, however it ends
+    struct PreviewBack {
+      ~PreviewBack() {
+        if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
+      }
+    } previewBack;
     win.updateAll();
     if (TagQue.records() == 0) {
       ui::message("Please tag one or more vendors for 1099 printing.", "No Vendors Tagged", ui::Icon::Exclamation);
@@ -840,7 +553,6 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     MOD().AlignmentPrint = 0;
     ReportFilter = std::to_string(opt_.LimitID);
     PRINT1099LASERVER();
-    if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
   }
   void align(void (*report)()) {
     saveOptions();
@@ -863,223 +575,34 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> list_;
 };
 
-// ---- on-screen previews ---------------------------------------------------------------------------
+// ---- "Recalculate Balances" ----------------------------------------------------------------------
 
-class PreviewWindow : public ModuleWindow<ui::WindowManager> {
+// Asks a year and whether to go on; the answer stays in MOD:RecalcYear and MOD:RecalcProceed.  It
+// changes no record and starts nothing: the recalculation runs from the printing options.
+class RecalcYtdDialog : public ModuleWindow<ui::WindowManager> {
  public:
-  PreviewWindow(Form form, int request)
-      : ModuleWindow(form == Form::Nec ? "Previewing 1099-NEC" : form == Form::Int ? "Previewing 1099-INT" : "Previewing 1099-MISC",
-                     form == Form::Nec ? "Preview1099Nec" : form == Form::Int ? "Preview1099Int" : "Preview1099Misc"),
-        form_(form), request_(request) {
-    const std::string name = form == Form::Nec ? "1099-NEC" : form == Form::Int ? "1099-INT" : "1099-MISC";
+  RecalcYtdDialog() : ModuleWindow("Recalculate Balances", "RecalcYTD") {
+    win.prompt("?Text", "This program will recalculate Year to Date Paid balances in each vendor record. ");
     win.row();
-    win.group("?PayerGroup", "PAYER");
-    for (const char* eq : {"?Payer1", "?Payer2", "?Payer3", "?Payer4", "?Payer5"}) win.string(eq, shown([this, eq] { return payer_[size_t(eq[6] - '1')]; })).width(140);
-    win.string("?PayerTin", shown([this] { return "PAYER'S TIN " + payerTin_; }));
-    win.string("?RecipientTin", shown([] { return "RECIPIENT'S TIN " + rt::clip(APV.FederalID.str()); }));
+    win.spin("?RecalcYear", "Recalculate for the year of :", ui::use(MOD().RecalcYear, "@n_4b"), 0, 9999);
     win.end();
-    win.group("?RecipientGroup", "RECIPIENT'S name and address");
-    for (const char* eq : {"?Recipient1", "?Recipient2", "?Recipient3", "?Recipient4", "?Recipient5"})
-      win.string(eq, shown([this, eq] { return recipient_[size_t(eq[10] - '1')]; })).width(140);
-    win.string("?Account", shown([] { return "Account number " + rt::clip(APV.CustomerAccount.str()); }));
-    win.end();
-    win.end();
-    win.group("?FormGroup", "Form  " + name);
-    win.row();
-    win.string("?APH:Year", shown([] { return std::to_string(APH.Year); }));
-    if (form != Form::Nec) {
-      win.entry("?APH:Amount", "Total Amount Paid to\nVendor This Year", ui::use(APH.Amount, "@n-21.2")).width(70);
-      win.dropList("?BoxList", "Box", ui::use(boxChoice_, "@s3")).items(form == Form::Int ? kIntBoxes : kMiscBoxes);
-    }
-    win.end();
-    if (form != Form::Nec) {
-      win.option("?LOC:CustomAllocation", "", ui::use(custom_, "@s1"));
-      win.radio("?Full", "Report full amount in box", "0");
-      win.radio("?ByHand", "Allocate to multiple boxes by hand", "1");
-      win.end();
-    }
-    win.end();
-    win.group("?Boxes", "Boxes");
-    win.row();
-    int n = 0;
-    for (const auto& [box, caption] : boxes()) {
-      if (n && n % 2 == 0) {
-        win.end();
-        win.row();
-      }
-      ++n;
-      if (form == Form::Misc && box == 7)
-        win.check("?APH:Box7", caption, ui::use(box7_, "@n1"));
-      else if (form == Form::Int && box == 7)
-        win.entry("?APH:Box7String", caption, ui::use(APH.Box7String));
-      else
-        win.entry("?APH:Box" + std::to_string(box), caption, ui::use(*field(box), "@n-21.2")).width(60);
-    }
-    win.end();
-    win.end();
-    if (form != Form::Int) {
-      win.group("?State", "State");
-      win.row();
-      win.entry("?APH:Box16a", (form == Form::Nec ? "5" : "16") + std::string(" State tax\nwithheld"), ui::use(APH.Box16a, "@n-21.2")).width(60);
-      win.entry("?APH:Box17a", (form == Form::Nec ? "6" : "17") + std::string(" State/Payer's\nstate no."), ui::use(APH.Box17a, "@s20")).width(80);
-      win.entry("?APH:Box18a", (form == Form::Nec ? "7" : "18") + std::string(" State\nincome"), ui::use(APH.Box18a, "@n-21.2")).width(60);
-      win.end();
-      win.row();
-      win.entry("?APH:Box16b", "", ui::use(APH.Box16b, "@n-21.2")).width(60);
-      win.entry("?APH:Box17b", "", ui::use(APH.Box17b, "@s20")).width(80);
-      win.entry("?APH:Box18b", "", ui::use(APH.Box18b, "@n-21.2")).width(60);
-      win.end();
-      win.end();
-    }
     win.buttons();
-    win.button("?OK", "&OK");
+    win.button("?Proceed", "&Proceed");
     win.button("?Cancel", "&Cancel");
-    win.button("?Help", "&Help");
     win.end();
-    cancelButton("?Cancel", ui::RequestCancelled);
-    onAccepted("?OK", [this] { ok(); });
-    onAccepted("?Full", [this] { allocation(false); });
-    onAccepted("?ByHand", [this] { allocation(true); });
-    onAccepted("?LOC:CustomAllocation", [this] {
-      win["?LOC:CustomAllocation"].update();
-      allocation(custom_ == "1");
+    cancelButton("?Cancel");
+    onAccepted("?Proceed", [this] {
+      win.updateAll();
+      MOD().RecalcProceed = 1;
+      close(ui::RequestCompleted);
     });
-    onAccepted("?BoxList", [this] { boxChosen(); });
-    onNewSelection("?BoxList", [this] { boxChosen(); });
   }
   ui::Level Init() override {
-    Local<SystemsRecord> sys("Systems");
-    sys.acc.SetFile();
-    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
-    payer_ = {rt::clip(sys.buf.CompanyName.str()), rt::clip(sys.buf.Address1.str()), rt::clip(sys.buf.Address2.str()),
-              rt::clip(sys.buf.City.str()) + ", " + rt::clip(sys.buf.State.str()) + "  " + rt::clip(sys.buf.Zip.str()),
-              rt::clip(sys.buf.Phone.str())};
-    payerTin_ = rt::clip(sys.buf.FedTaxID.str());
-    const std::string name = form1099::reversedName(APV.VendorName.str());
-    recipient_ = {APV.DBA ? rt::clip(APV.DBAName.str()) : name, APV.DBA ? "dba " + name : "", rt::clip(APV.Address.str()),
-                  rt::clip(APV.Address2.str()),
-                  rt::clip(APV.City.str()) + ", " + rt::clip(APV.State.str()) + "  " + rt::clip(APV.Zip.str())};
-    box7_ = APH.Box7.value().isZero() ? 0 : 1;
-    const ui::Level l = ModuleWindow::Init();
-    if (form_ == Form::Nec) {
-      APH.Box1 = APH.Amount.value();
-    } else {
-      custom_ = APV.Print1099Box == form1099::kHandAllocated ? "1" : "0";
-      boxChoice_ = APV.Print1099Box == form1099::kHandAllocated ? "" : std::to_string(APV.Print1099Box);
-      if (custom_ == "0") fullAmount();
-      allocation(custom_ == "1");
-    }
-    if (request_ == ui::ViewRecord) {
-      for (const auto& [box, caption] : boxes())
-        if (auto* c = win.find("?APH:Box" + std::to_string(box))) c->readOnly();
-      if (auto* c = win.find("?APH:Amount")) c->readOnly();
-      if (auto* c = win.find("?BoxList")) c->disable();
-    }
-    win.displayAll();
-    return l;
+    MOD().RecalcYear = int16_t(rt::year(rt::today()) - 1);
+    MOD().RecalcProceed = 0;   // closed any way but Proceed: not to go on
+    return ModuleWindow::Init();
   }
-  int response() const { return response_; }
-
- private:
-  inline static const std::vector<std::string> kIntBoxes = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "11"};
-  inline static const std::vector<std::string> kMiscBoxes = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "12", "13", "14"};
-
-  std::vector<std::pair<int, std::string>> boxes() const {
-    switch (form_) {
-      case Form::Nec: return {{1, "1 Nonemployee compensation"}, {4, "4 Federal income tax withheld"}};
-      case Form::Int:
-        return {{1, "1 Interest income"}, {2, "2 Early withdrawal penalty"}, {3, "3 Interest on U.S. Savings Bonds\nand Treas. obligations"},
-                {4, "4 Federal income tax\nwithheld"}, {5, "5 Investment expenses"}, {6, "6 Foreign tax paid"},
-                {7, "7 Foreign country or\nU.S. possession"}, {8, "8 Tax-exempt interest"}, {9, "9 Specified private activity\nbond interest"},
-                {10, "10 Market discount"}, {11, "11 Bond premium"}};
-      default:
-        return {{1, "1 Rents"}, {2, "2 Royalties"}, {3, "3 Other income"}, {4, "4 Federal income tax withheld"},
-                {5, "5 Fishing boat proceeds"}, {6, "6 Medical and health\ncare pmts"},
-                {7, "7 Payer made direct sales of\n$5,000 or more for resale"},
-                {8, "8 Substitute payments in lieu of\ndividends or interest"}, {9, "9 Crop Insurance proceeds"},
-                {10, "10 Gross proceeds paid to an\nattorney"}, {12, "12 Section 409A deferrals"},
-                {13, "13 Excess golden parachute\npayments"}, {14, "14 Nonqualified deferred\ncompensation"}};
-    }
-  }
-  // Boxes the member sums and zeroes (all its money boxes but 7).
-  std::vector<int> amountBoxes() const {
-    return form_ == Form::Int ? std::vector<int>{1, 2, 3, 4, 5, 6, 8, 10, 11} : std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14};
-  }
-  bool places(int box) const {
-    return form_ == Form::Int ? ((box >= 1 && box <= 6) || box == 8 || box == 10 || box == 11)
-                              : ((box >= 1 && box <= 6) || (box >= 8 && box <= 10) || (box >= 12 && box <= 14));
-  }
-  rt::Dec<11, 2>* field(int box) {
-    rt::Dec<11, 2>* f[] = {nullptr, &APH.Box1, &APH.Box2, &APH.Box3, &APH.Box4, &APH.Box5, &APH.Box6, &APH.Box7,
-                           &APH.Box8, &APH.Box9, &APH.Box10, &APH.Box11, &APH.Box12, &APH.Box13, &APH.Box14};
-    return f[box];
-  }
-  void fullAmount() {
-    for (int b : amountBoxes()) *field(b) = rt::Decimal();
-    if (places(APV.Print1099Box)) *field(APV.Print1099Box) = APH.Amount.value();
-    win.displayAll();
-  }
-  void allocation(bool byHand) {
-    custom_ = byHand ? "1" : "0";
-    if (auto* c = win.find("?BoxList")) c->disable(byHand || request_ == ui::ViewRecord);
-    for (int b : amountBoxes())
-      if (auto* c = win.find("?APH:Box" + std::to_string(b))) c->disable(!byHand);
-    if (!byHand) fullAmount();
-  }
-  void boxChosen() {
-    win["?BoxList"].update();
-    win["?APH:Amount"].update();
-    APV.Print1099Box = uint8_t(std::atoi(boxChoice_.c_str()));
-    fullAmount();
-  }
-  void ok() {
-    win.updateAll();
-    APH.Box7 = form_ == Form::Misc ? rt::Decimal(box7_) : APH.Box7.value();
-    if (form_ != Form::Nec && custom_ == "1") {
-      rt::Decimal sum;
-      for (int b : amountBoxes())
-        if (b != 4 || form_ == Form::Int) sum += field(b)->value();
-      if (form_ == Form::Misc) sum += APH.Box4.value();   // the MISC check adds all its money boxes
-      if (!(sum == APH.Amount.value())) {
-        ui::message(form_ == Form::Int ? "Please make sure the total of boxes 1-11 is equal|to the amount at the top of the window."
-                                       : "Please make sure the total of all the boxes is equal|to the amount at the top of the window.",
-                    "Figure Mismatch", ui::Icon::Exclamation);
-        return;
-      }
-      APV.Print1099Box = form1099::kHandAllocated;
-    }
-    if (request_ == ui::ChangeRecord) {
-      if (db::Access<APHistRecord>(APH).TryUpdate() != db::Level::Benign) {
-        ui::message(errorTail(" Saving APHist"), "Form " + std::string(form_ == Form::Nec ? "1099-NEC" : form_ == Form::Int ? "1099-INT" : "1099-MISC"),
-                    ui::Icon::Exclamation);
-        return;
-      }
-      response_ = ui::RequestCompleted;
-    }
-    post(ui::Event::CloseWindow);
-  }
-
-  Form form_;
-  int request_;
-  int response_ = ui::RequestCancelled;
-  std::array<std::string, 5> payer_, recipient_;
-  std::string payerTin_, custom_ = "0", boxChoice_;
-  uint8_t box7_ = 0;
 };
-
-void runPreview(Form form) {
-  const int request = GlobalRequest;
-  GlobalRequest = 0;
-  GlobalResponse = 0;
-  if (request != ui::ChangeRecord && request != ui::ViewRecord) {
-    ui::message("This form can only show or change a 1099; it cannot add or delete one.", "Form 1099", ui::Icon::Exclamation);
-    GlobalResponse = ui::RequestCancelled;
-    return;
-  }
-  PreviewWindow w(form, request);
-  w.Run();
-  GlobalResponse = uint8_t(w.response());
-}
 
 }  // namespace
 
@@ -1108,75 +631,12 @@ void UpdateAPHist() {
   GlobalResponse = uint8_t(w.response());
 }
 
-void Print1099NEC() {
-  FormReport r({Form::Nec, "Print1099NEC", "1099nec", "1099-NEC"});
-  RunReport(r);
-  GlobalResponse = ui::RequestCompleted;
+void RecalcYTD() {
+  RecalcYtdDialog w;
+  w.Run();
 }
-
-void Print1099Misc2020() {
-  FormReport r({Form::Misc, "Print1099Misc2020", "1099misc2020", "1099-MISC"});
-  RunReport(r);
-  GlobalResponse = ui::RequestCompleted;
-}
-
-void Print1099MiscLaser() {
-  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-MISC"});
-  RunReport(r);
-  GlobalResponse = ui::RequestCompleted;
-}
-
-void Print1099IntLaser() {
-  FormReport r({Form::Int, "Print1099IntLaser", "1099int", "1099-INT"});
-  RunReport(r);
-  GlobalResponse = ui::RequestCompleted;
-}
-
-void Print1096() {
-  Form1096 r;
-  RunReport(r);
-  GlobalResponse = ui::RequestCompleted;
-}
-
-void PRINT1099LASERVER() {
-  auto& m = MOD();
-  m.NecTotal = m.MiscTotal = m.IntTotal = rt::Decimal();
-  m.NecWithheld = m.MiscWithheld = m.IntWithheld = rt::Decimal();
-  m.NecCount = m.MiscCount = m.IntCount = 0;
-  m.MiscPrinted.clear();
-  m.IntPrinted.clear();
-  APLimitsRecord o;
-  form1099::fetchOptions(o);
-  if (o.PayStatusOpen == 1) Print1099NEC();
-  if (o.PayStatusReady == 1) {
-    if (m.Year > 2019) Print1099Misc2020();
-    else Print1099MiscLaser();
-  }
-  if (o.PayStatusAsOf == 1) Print1099IntLaser();
-  if (o.PayStatusPaid == 0 || (!o.PayStatusOpen && !o.PayStatusReady && !o.PayStatusAsOf)) return;
-  const bool n = !m.NecTotal.isZero(), mi = !m.MiscTotal.isZero(), i = !m.IntTotal.isZero();
-  struct Row {
-    const char* set;
-    const char* text;
-  };
-  Row row{};
-  if (n && mi && i) row = {"NMI", "The program will now print three 1096 forms.|One for total Nonemployee Compensation |payments, one for total Miscellaneous payments, |one for total Interest payments.|Please load the printer with three 1096 forms."};
-  else if (mi && i) row = {"MI", "The program will now print two 1096 forms.|One for total Interest payments and one for|total Miscellaneous payments.|Please load the printer with two 1096 forms."};
-  else if (mi && n) row = {"MN", "The program will now print two 1096 forms.|One for total Nonemployee Compensation payments|and one for total Miscellaneous payments.|Please load the printer with two 1096 forms."};
-  else if (n && i) row = {"IN", "The program will now print two 1096 forms.|One for total Nonemployee Compensation payments |and one for total Interest payments.|Please load the printer with two 1096 forms."};
-  else if (n) row = {"N", "The program will now print one 1096 form for|total Nonemployee Compensation payments.|Please load the printer with one 1096 form."};
-  else if (mi) row = {"M", "The program will now print one 1096 form|for total Miscellaneous payments.|Please load the printer with one 1096 form."};
-  else if (i) row = {"I", "The program will now print one 1096 form|for total Interest payments.|Please load the printer with one 1096 form."};
-  else return;
-  ui::message(row.text, std::string(row.set).size() > 1 ? "Load 1096 Forms" : "Load 1096 Form", ui::Icon::Information);
-  m.Form1096Set = row.set;
-  Print1096();
-}
-
-void Preview1099Nec() { runPreview(Form::Nec); }
-void Preview1099Int() { runPreview(Form::Int); }
-void Preview1099Misc() { runPreview(Form::Misc); }
 
 TWKAP_EXPORT("&Reports", 700, "&1099 Forms", Print1099Setup);
+TWKAP_EXPORT("", 0, "Recalculate Balances", RecalcYTD);
 
 }  // namespace twkap

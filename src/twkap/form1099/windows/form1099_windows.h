@@ -7,6 +7,8 @@
 namespace twkap {
 
 void Print1099Setup();
+// "Recalculate Balances": asks a year; the answer in MOD:RecalcYear and MOD:RecalcProceed.
+void RecalcYTD();
 void MagneticMediaDialog();
 void UpdateAPHist();          // GlobalRequest 1 insert, 2 change, 6 view; the row in APH
 void PRINT1099LASERVER();

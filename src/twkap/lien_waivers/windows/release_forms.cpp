@@ -120,12 +120,12 @@ int layOut(report::Band& band, ReleaseType type, Layout layout, const ReleaseVal
         y += 60;
         break;
       case FormItem::Field: {
-        const std::string value = item.value.empty() ? "" : fillValue(item.value, v);
-        int x = b ? labelWidth : int(report::textWidth(bold, item.text)) + 80;
+        const auto [label, value] = fieldText(item, v);
+        int x = b ? labelWidth : int(report::textWidth(bold, label)) + 80;
         if (b) {
-          put(item.text, 0, labelWidth - 80, bold);
+          put(label, 0, labelWidth - 80, bold);
         } else {
-          put(item.text, 0, x, bold);
+          put(label, 0, x, bold);
         }
         // a value wider than the rest of the line goes on under itself, never cut
         const int room = kWidth - x;

@@ -10,6 +10,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/analysis/format_rules.h"
+#include "twkap/analysis/windows/format_lookups.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/proof_listing/proof_rules.h"
@@ -50,37 +51,21 @@ void printFormat(Family fam, const APLimitsRecord& f) {
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
 }
 
-template <class R, class K>
-bool onFile(const char* file, const K& key, const std::function<void(R&)>& set) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  set(b);
-  return a.TryFetch(key) == db::Level::Benign;
-}
-bool vendorOnFile(uint32_t id) {
-  return id && onFile<APVendorRecord>("APVendor", APVendorRecord::KeyVendorID, [&](APVendorRecord& r) { r.VendorID = id; });
-}
-bool customerOnFile(uint32_t id) {
-  return id && onFile<ARCustRecord>("ARCust", ARCustRecord::KeyCustomerID, [&](ARCustRecord& r) { r.CustomerID = id; });
-}
-bool jobOnFile(const std::string& id) {
-  return !id.empty() && onFile<JCHeaderRecord>("JCHeader", JCHeaderRecord::KeyJobID, [&](JCHeaderRecord& r) { r.JobID = id; });
-}
+using format_lookups::jobOnFile;
+using format_lookups::pickJob;
+using format_lookups::pickVendor;
+using format_lookups::vendorOnFile;
 
-uint32_t pickVendor() {
-  GlobalRequest = ui::SelectRecord;
-  BrowseAPVendor();
-  return GlobalResponse == ui::RequestCompleted ? APV.VendorID : 0;
+bool customerOnFile(uint32_t id) {
+  db::Buffer<ARCustRecord> b("ARCust");
+  db::Access<ARCustRecord> a(b);
+  b.CustomerID = id;
+  return id && a.TryFetch(ARCustRecord::KeyCustomerID) == db::Level::Benign;
 }
 uint32_t pickCustomer() {
   GlobalRequest = ui::SelectRecord;
   BROWSEARCUST();
   return GlobalResponse == ui::RequestCompleted ? ARC.CustomerID : 0;
-}
-std::string pickJob() {
-  GlobalRequest = ui::SelectRecord;
-  BROWSEJCHEADER();
-  return GlobalResponse == ui::RequestCompleted ? clip(JCH.JobID.str()) : std::string();
 }
 
 // ---- the picked-list editor ------------------------------------------------------------------------
@@ -391,6 +376,21 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
   const APLimitsRecord& format() const { return rec_; }
 
  private:
+  // An empty "To" takes its "From" when the focus enters it: vendors, references and jobs on the
+  // proof form, vendors on the sales-tax form, dates and customers on the GST/PST form.
+  ui::Level TakeEvent() override {
+    if (event() == ui::Event::Selected && !readOnly_) {
+      const bool proof = fam_ == Family::Proof, gst = fam_ == Family::Gst;
+      bool copied = false;
+      if (field("?APL:VendorTo") && !gst && rec_.VendorTo == 0) rec_.VendorTo = rec_.VendorFrom, copied = true;
+      if (field("?APL:RefTo") && (proof || gst) && rec_.RefTo.isZero()) rec_.RefTo = rec_.RefFrom.value(), copied = true;
+      if (field("?APL:JobTo") && proof && clip(rec_.JobTo.str()).empty()) rec_.JobTo = rec_.JobFrom.str(), copied = true;
+      if (field("?APL:DateTo") && gst && rec_.DateTo == 0) rec_.DateTo = rec_.DateFrom, copied = true;
+      if (copied) win.displayAll();
+    }
+    return ModuleWindow::TakeEvent();
+  }
+
   // ---- the groups
   void rangeGroup(const char* group, const char* caption, const char* field, uint8_t& sel, const char* from, const char* to,
                   const char* lookupFrom, const char* lookupTo, const char* listButton, const char* listCaption,
@@ -513,17 +513,20 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     if (!j.empty()) v = j;
     win.displayAll();
   }
+  // A typed job not on file: the job name search (one match taken, several offered), then the job
+  // lookup; a cancelled choice leaves the focus in the field and copies nothing.  An accepted "From"
+  // job goes into "To" on the proof form.
   void jobAccepted(rt::String<10>& v, rt::String<10>* to) {
-    const std::string j = clip(v.str());
-    if (!acceptingAll() && !j.empty() && !jobOnFile(j)) {
-      const std::string chosen = pickJob();
-      if (chosen.empty()) {
+    if (!acceptingAll()) {
+      const auto c = format_lookups::checkTypedJob(clip(v.str()));
+      v = c.value;
+      if (c.refocus) {
         select(to ? "?APL:JobFrom" : "?APL:JobTo");
+        win.displayAll();
         return;
       }
-      v = chosen;
+      if (to && fam_ == Family::Proof) *to = v.str();   // only the proof form copies a job into "To"
     }
-    if (to && !acceptingAll()) *to = v.str();
     win.displayAll();
   }
   void pickDate(int32_t& d) {

@@ -250,6 +250,12 @@ class GstReportRun : public FamilyReport {
  public:
   GstReportRun() : FamilyReport(kGstTitle, "GST PST Liability Report.pdf", "APInv") {}
   std::string ProcedureName() const override { return "PrintGSTPST"; }
+  // The PDF goes to its fixed name in the data folder: no file dialog, no question, not opened.
+  bool PdfFileDialog(std::string& fileName) override {
+    fileName = DefaultPdfName();
+    return true;
+  }
+  bool AsksToViewPdf() const override { return false; }
   void Notify(const std::string& title, const std::string& text, const std::string& button) override {
     // a report that stopped on a read error has said why; it is not blamed on the limits
     if (!error_.empty() && text == NothingToPrintReason(PrimaryRecordCount())) return;

@@ -3,6 +3,8 @@
 // change note and the vendor form's 1099 preview with its hand allocation.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -334,6 +336,96 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
       EXPECT_EQ(h.Box3.value(), rt::Decimal(500));
       EXPECT_TRUE(h.Box10.isZero());
     }
+}
+
+// The options window's other buttons: the three alignment samples (the 1099-MISC one on the layout of
+// the years up to 2019 whatever the year), the print button's right-click menu, and Send To with
+// the list's title; and the company's currency token on the 1099 minimum.
+TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.UseCurrencyToken = 1; });
+  std::map<std::string, std::string> pdfs;
+  const auto sent = dir_ / "amounts.txt";
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?MinimumAmount1099"), "$600.00");
+    s.choose("?APL:Overpayments", 2);   // blank paper: the samples carry the form's captions
+    s.choose("?Sheet", 2);
+    for (const char* form : {"NEC", "MISC", "INT"}) {
+      pdfs[form] = (dir_ / (std::string(form) + ".pdf")).string();
+      d.onOpen("Generating Report", [](ui::Screen&) {});
+      d.answer(std::string("Generate PDF File"));
+      d.answerFile(pdfs[form]);
+      d.onOpen("Please Wait...", [](ui::Screen&) {});
+      d.answer(std::string("&No"));
+      s.press(std::string("?Align") + form);
+    }
+    EXPECT_EQ(f1099::MOD().AlignmentPrint, 0) << "a sample leaves the next run a real one";
+
+    // right-click on Print: "Cancel" prints nothing; "Print Report Directly" asks for tags first
+    // and leaves the preview on for the next run
+    s.choose("?Sheet", 1);
+    d.answerMenu(3);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    d.answerMenu(2);
+    d.answer(1);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    EXPECT_TRUE(showed(d, "No Vendors Tagged"));
+    EXPECT_EQ(GLO.PrintPreview, 1) << "printing directly holds for one run, even one that stopped";
+
+    // Send To, from the button and from the list's pop-up menu
+    d.answer(3);   // "&Text File"
+    d.answerFile(sent.string());
+    s.press("?SENDTO");
+    d.answerMenu(1);
+    d.answer(5);   // "Cancel"
+    s.click("?Browse:1", 20, 12, ui::MouseRight);
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  int popups = 0;
+  for (const auto& m : d.shown()) popups += m.rfind("popup|", 0) == 0;
+  EXPECT_GE(popups, 3);
+  bool sendToOffered = false;
+  for (const auto& m : d.shown()) sendToOffered |= m == "popup|-|SendTo";
+  EXPECT_TRUE(sendToOffered);
+  const std::string nec = twk_test::pdfText(pdfs["NEC"]), misc = twk_test::pdfText(pdfs["MISC"]), interest = twk_test::pdfText(pdfs["INT"]);
+  for (const auto* t : {&nec, &misc, &interest}) EXPECT_NE(t->find("99-9999999"), std::string::npos) << "the sample payer id\n" << *t;
+  EXPECT_NE(nec.find("1099-NEC"), std::string::npos);
+  EXPECT_NE(misc.find("Gross proceeds to an attorney"), std::string::npos) << "the earlier MISC layout\n" << misc;
+  EXPECT_NE(interest.find("Interest Income"), std::string::npos);
+  EXPECT_EQ(nec.find("Vendor 1"), std::string::npos) << "a sample names no vendor";
+  std::ifstream in(sent);
+  const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(lines.find("Vendor ID\tName\tFederal ID\tAmount\t1099 Type\tBox"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("Vendor 2"), std::string::npos) << lines;
+}
+
+// "Recalculate Balances": proposes last year and answers the year and whether to go on; it
+// changes no record.
+TEST_F(Windows1099, RecalcYtdAnswersTheYearAndWhetherToGoOn) {
+  const auto before = all<APHistRecord>("APHist").size();
+  ui::Driver d;
+  d.onOpen("Recalculate Balances", [&](ui::Screen& s) {
+    for (const auto& problem : s.problems()) ADD_FAILURE() << "Recalculate Balances: " << problem;
+    EXPECT_EQ(s.text("?RecalcYear"), "2025");
+    s.type("?RecalcYear", "2024");
+    s.press("?Proceed");
+  });
+  d.onOpen("Recalculate Balances", [&](ui::Screen& s) { s.press("?Cancel"); });
+  bool exported = false;
+  for (const auto& p : exportedProcedures())
+    if (p.name == "RecalcYTD") {
+      exported = true;
+      p.run();
+      EXPECT_EQ(f1099::MOD().RecalcYear, 2024);
+      EXPECT_EQ(f1099::MOD().RecalcProceed, 1);
+      p.run();
+      EXPECT_EQ(f1099::MOD().RecalcProceed, 0);
+    }
+  EXPECT_TRUE(exported);
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(all<APHistRecord>("APHist").size(), before);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The proof listing and the tax reports as the user runs them: from the invoice batch list and the
 // saved-format lists, through the report frame to PDF and export, and the saved-format forms.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "../fixture.h"
+#include "db/store.h"
+#include "suite/textcase.h"
 #include "command.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/proof_listing/windows/proof_windows.h"
@@ -231,7 +235,7 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   pr::primeFormat(g, pr::kGstFamily);
   saved(g, "Quarter");
 
-  const std::string sales = (dir_ / "sales.pdf").string(), gst = (dir_ / "gst.pdf").string();
+  const std::string sales = (dir_ / "sales.pdf").string(), gst = (dir_ / "GST PST Liability Report.pdf").string();
   drv.onOpen("Sales Tax Report by State", [&](ui::Screen& s) {
     expectPdf(sales);
     s.select("?Browse:1", 1);
@@ -247,13 +251,136 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
     s.close();
   });
   drv.onOpen("Changing a GST / PST Report  (Quarter)", [&](ui::Screen& s) {
-    expectPdf(gst);
+    // the PDF goes straight to its own name in the data folder: no file dialog, no question
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
     s.press("?SaveAndPrint");
     s.press("?Cancel");
   });
   twkap::BrowseGSTPSTLimits();
   expectAll(twk_test::pdfText(gst), {"GST / PST Liability Report", "AR-9", "Total AR for Ontario", "Net Due for Ontario",
                                      "Total Net Due", "Report Title: Quarter", "All Customers"});
+}
+
+// A receivables file that cannot be read to the end stops the GST/PST report with a message naming
+// the file; nothing is printed (an incomplete liability report is never shown as complete).
+TEST_F(ProofWindows, GstReportStopsOnAReadErrorAndNamesTheFile) {
+  APLimitsRecord g;
+  pr::primeFormat(g, pr::kGstFamily);
+  const uint32_t id = saved(g, "Broken");
+  trade(1, 1, "GST-1", {10000});
+  ASSERT_TRUE(postBatch().posted);
+  ARInvRecord a;
+  a.RecordID = 1;
+  a.CustomerID = 9;
+  a.InvoiceNo = "AR-1";
+  a.TaxCode = "GSTON";
+  put("ARInv", a);
+  // the receivables file no longer has the layout this program reads
+  ASSERT_EQ(db::Database::current()->impl().exec("DROP TABLE \"ARInv\""), 0);
+  ReportFilter = std::to_string(id);
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  twkap::PrintGSTPST();
+  EXPECT_TRUE(showed("(ARInv) could not be read to the end"));
+  EXPECT_TRUE(showed("has not been printed"));
+  EXPECT_FALSE(showed("Nothing to Print"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "GST PST Liability Report.pdf"));
+}
+
+// The forms' entry keys: a typed part of a job's name (one match taken and copied into "To",
+// several offered), an empty "To" taking its "From" when entered, the date keys and the calendar,
+// and the title's text-case menu, whose choice is kept for the next opening.
+TEST_F(ProofWindows, FormsFindJobsByNameCopyFromIntoToAndTakeDateAndCaseKeys) {
+  for (auto [id, name] : {std::pair{"J-100", "Harbor Bridge"}, {"J-200", "North Paving"}, {"J-300", "South Paving"}}) {
+    JCHeaderRecord j;
+    j.JobID = id;
+    j.JobName = name;
+    put("JCHeader", j);
+  }
+  std::map<std::string, std::string> got;
+  drv.onOpen("Adding a Proof Listing  (New)", [&](ui::Screen& f) {
+    f.choose("?APL:SelectedJobs", 2);   // Range
+    f.type("?APL:JobFrom", "bridge");
+    got["job"] = f.text("?APL:JobFrom");
+    got["job to"] = f.text("?APL:JobTo");
+    drv.answerMenu(2);                  // the second of the two paving jobs
+    f.type("?APL:JobTo", "PAVING");
+    got["chosen"] = f.text("?APL:JobTo");
+    f.check("?APL:SelectedRef", true);
+    f.type("?APL:RefFrom", "42");
+    f.post(ui::Event::Selected, "?APL:RefTo");
+    got["ref to"] = f.text("?APL:RefTo");
+    drv.answerMenu(3);                  // ALL CAPS
+    f.click("?APL:ReportTitle", 2, 2, ui::CtrlKey | ui::MouseLeft);
+    f.type("?APL:ReportTitle", "monday");
+    got["title"] = f.text("?APL:ReportTitle");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  twkap::UpdateAPProofLimits();
+  EXPECT_EQ(got["job"], "J-100");
+  EXPECT_EQ(got["job to"], "J-100");
+  EXPECT_EQ(got["chosen"], "J-300");
+  EXPECT_EQ(got["ref to"], "42");
+  EXPECT_EQ(got["title"], "MONDAY");
+  EXPECT_EQ(suite::GETCASE("000ReportTitle"), "UPR");
+  EXPECT_TRUE(showed("ALL CAPS"));
+
+  // the sales-tax form: a vendor "To" entered empty takes the "From"; the job name search; dates by
+  // key and by the calendar (F2), From and To alike; the stored title case applies at opening
+  drv.onOpen("Adding a Tax Report   (New)", [&](ui::Screen& f) {
+    f.type("?APL:ReportTitle", "june");
+    got["tax title"] = f.text("?APL:ReportTitle");
+    f.choose("?APL:SelectedVendors", 2);
+    f.type("?APL:VendorFrom", "1");
+    f.type("?APL:VendorTo", "0");
+    f.post(ui::Event::Selected, "?APL:VendorTo");
+    got["vendor to"] = f.text("?APL:VendorTo");
+    f.choose("?APL:SelectedJobs", 2);
+    f.type("?APL:JobFrom", "harbor");
+    got["tax job"] = f.text("?APL:JobFrom");
+    got["tax job to"] = f.text("?APL:JobTo");
+    f.check("?APL:SelectedDates", true);
+    f.key("?APL:DateFrom", ui::letterKey('T'));   // today
+    got["date key"] = f.text("?APL:DateFrom");
+    drv.answerDate(15);
+    f.key("?APL:DateTo", ui::F2Key);
+    got["calendar"] = f.text("?APL:DateTo");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  twkap::UpdateAPTaxReportLimits();
+  EXPECT_EQ(got["tax title"], "JUNE");
+  EXPECT_EQ(got["vendor to"], "1");
+  EXPECT_EQ(got["tax job"], "J-100");
+  EXPECT_EQ(got["tax job to"], "") << "the sales-tax form copies only a vendor into \"To\"";
+  const std::string today = rt::clip(rt::format(static_cast<long long>(kToday), "@d01b"));
+  EXPECT_EQ(got["date key"], today);
+  EXPECT_FALSE(got["calendar"].empty());
+  EXPECT_NE(got["calendar"], "0");
+
+  // the GST/PST form: dates and customers copy into an empty "To" when it is entered
+  ARCustRecord c;
+  c.CustomerID = 9;
+  c.CustomerName = "Lakeside Homes";
+  put("ARCust", c);
+  drv.onOpen("Adding a GST / PST Report  (New)", [&](ui::Screen& f) {
+    f.check("?APL:SelectedDates", true);
+    f.key("?APL:DateFrom", ui::letterKey('T'));
+    f.post(ui::Event::Selected, "?APL:DateTo");
+    got["gst date to"] = f.text("?APL:DateTo");
+    f.choose("?APL:SelectedRef", 2);
+    f.type("?APL:RefFrom", "9");
+    f.post(ui::Event::Selected, "?APL:RefTo");
+    got["customer to"] = f.text("?APL:RefTo");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  twkap::UpdateGSTPSTLimits();
+  EXPECT_EQ(got["gst date to"], today);
+  EXPECT_EQ(got["customer to"], "9");
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+// The on-screen 1099 previews the vendor form opens: a drawing of the year's form whose boxes the
+// user allocates by hand.
+#include "twkap/form1099/windows/form1099_windows.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/form1099/filing_file.h"
+#include "twkap/form1099/form1099_rules.h"
+#include "twkap/form1099/page_file.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+
+namespace twkap {
+namespace {
+
+using form1099::Form;
+using form1099::MOD;
+using vendor_ui::shown;
+
+// ---- on-screen previews ---------------------------------------------------------------------------
+
+class PreviewWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  PreviewWindow(Form form, int request)
+      : ModuleWindow(form == Form::Nec ? "Previewing 1099-NEC" : form == Form::Int ? "Previewing 1099-INT" : "Previewing 1099-MISC",
+                     form == Form::Nec ? "Preview1099Nec" : form == Form::Int ? "Preview1099Int" : "Preview1099Misc"),
+        form_(form), request_(request) {
+    const std::string name = form == Form::Nec ? "1099-NEC" : form == Form::Int ? "1099-INT" : "1099-MISC";
+    win.row();
+    win.group("?PayerGroup", "PAYER");
+    for (const char* eq : {"?Payer1", "?Payer2", "?Payer3", "?Payer4", "?Payer5"}) win.string(eq, shown([this, eq] { return payer_[size_t(eq[6] - '1')]; })).width(140);
+    win.string("?PayerTin", shown([this] { return "PAYER'S TIN " + payerTin_; }));
+    win.string("?RecipientTin", shown([] { return "RECIPIENT'S TIN " + rt::clip(APV.FederalID.str()); }));
+    win.end();
+    win.group("?RecipientGroup", "RECIPIENT'S name and address");
+    for (const char* eq : {"?Recipient1", "?Recipient2", "?Recipient3", "?Recipient4", "?Recipient5"})
+      win.string(eq, shown([this, eq] { return recipient_[size_t(eq[10] - '1')]; })).width(140);
+    win.string("?Account", shown([] { return "Account number " + rt::clip(APV.CustomerAccount.str()); }));
+    win.end();
+    win.end();
+    win.group("?FormGroup", "Form  " + name);
+    win.row();
+    win.string("?APH:Year", shown([] { return std::to_string(APH.Year); }));
+    if (form != Form::Nec) {
+      win.entry("?APH:Amount", "Total Amount Paid to\nVendor This Year", ui::use(APH.Amount, "@n-21.2")).width(70);
+      win.dropList("?BoxList", "Box", ui::use(boxChoice_, "@s3")).items(form == Form::Int ? kIntBoxes : kMiscBoxes);
+    }
+    win.end();
+    if (form != Form::Nec) {
+      win.option("?LOC:CustomAllocation", "", ui::use(custom_, "@s1"));
+      win.radio("?Full", "Report full amount in box", "0");
+      win.radio("?ByHand", "Allocate to multiple boxes by hand", "1");
+      win.end();
+    }
+    win.end();
+    win.group("?Boxes", "Boxes");
+    win.row();
+    int n = 0;
+    for (const auto& [box, caption] : boxes()) {
+      if (n && n % 2 == 0) {
+        win.end();
+        win.row();
+      }
+      ++n;
+      if (form == Form::Misc && box == 7)
+        win.check("?APH:Box7", caption, ui::use(box7_, "@n1"));
+      else if (form == Form::Int && box == 7)
+        win.entry("?APH:Box7String", caption, ui::use(APH.Box7String));
+      else
+        win.entry("?APH:Box" + std::to_string(box), caption, ui::use(*field(box), "@n-21.2")).width(60);
+    }
+    win.end();
+    win.end();
+    if (form != Form::Int) {
+      win.group("?State", "State");
+      win.row();
+      win.entry("?APH:Box16a", (form == Form::Nec ? "5" : "16") + std::string(" State tax\nwithheld"), ui::use(APH.Box16a, "@n-21.2")).width(60);
+      win.entry("?APH:Box17a", (form == Form::Nec ? "6" : "17") + std::string(" State/Payer's\nstate no."), ui::use(APH.Box17a, "@s20")).width(80);
+      win.entry("?APH:Box18a", (form == Form::Nec ? "7" : "18") + std::string(" State\nincome"), ui::use(APH.Box18a, "@n-21.2")).width(60);
+      win.end();
+      win.row();
+      win.entry("?APH:Box16b", "", ui::use(APH.Box16b, "@n-21.2")).width(60);
+      win.entry("?APH:Box17b", "", ui::use(APH.Box17b, "@s20")).width(80);
+      win.entry("?APH:Box18b", "", ui::use(APH.Box18b, "@n-21.2")).width(60);
+      win.end();
+      win.end();
+    }
+    win.buttons();
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+    cancelButton("?Cancel", ui::RequestCancelled);
+    onAccepted("?OK", [this] { ok(); });
+    onAccepted("?Full", [this] { allocation(false); });
+    onAccepted("?ByHand", [this] { allocation(true); });
+    onAccepted("?LOC:CustomAllocation", [this] {
+      win["?LOC:CustomAllocation"].update();
+      allocation(custom_ == "1");
+    });
+    onAccepted("?BoxList", [this] { boxChosen(); });
+    onNewSelection("?BoxList", [this] { boxChosen(); });
+  }
+  ui::Level Init() override {
+    Local<SystemsRecord> sys("Systems");
+    sys.acc.SetFile();
+    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
+    payer_ = {rt::clip(sys.buf.CompanyName.str()), rt::clip(sys.buf.Address1.str()), rt::clip(sys.buf.Address2.str()),
+              rt::clip(sys.buf.City.str()) + ", " + rt::clip(sys.buf.State.str()) + "  " + rt::clip(sys.buf.Zip.str()),
+              rt::clip(sys.buf.Phone.str())};
+    payerTin_ = rt::clip(sys.buf.FedTaxID.str());
+    const std::string name = form1099::reversedName(APV.VendorName.str());
+    recipient_ = {APV.DBA ? rt::clip(APV.DBAName.str()) : name, APV.DBA ? "dba " + name : "", rt::clip(APV.Address.str()),
+                  rt::clip(APV.Address2.str()),
+                  rt::clip(APV.City.str()) + ", " + rt::clip(APV.State.str()) + "  " + rt::clip(APV.Zip.str())};
+    box7_ = APH.Box7.value().isZero() ? 0 : 1;
+    const ui::Level l = ModuleWindow::Init();
+    if (form_ == Form::Nec) {
+      APH.Box1 = APH.Amount.value();
+    } else {
+      custom_ = APV.Print1099Box == form1099::kHandAllocated ? "1" : "0";
+      boxChoice_ = APV.Print1099Box == form1099::kHandAllocated ? "" : std::to_string(APV.Print1099Box);
+      if (custom_ == "0") fullAmount();
+      allocation(custom_ == "1");
+    }
+    if (request_ == ui::ViewRecord) {
+      for (const auto& [box, caption] : boxes())
+        if (auto* c = win.find("?APH:Box" + std::to_string(box))) c->readOnly();
+      if (auto* c = win.find("?APH:Amount")) c->readOnly();
+      if (auto* c = win.find("?BoxList")) c->disable();
+    }
+    win.displayAll();
+    return l;
+  }
+  int response() const { return response_; }
+
+ private:
+  inline static const std::vector<std::string> kIntBoxes = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "11"};
+  inline static const std::vector<std::string> kMiscBoxes = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "12", "13", "14"};
+
+  std::vector<std::pair<int, std::string>> boxes() const {
+    switch (form_) {
+      case Form::Nec: return {{1, "1 Nonemployee compensation"}, {4, "4 Federal income tax withheld"}};
+      case Form::Int:
+        return {{1, "1 Interest income"}, {2, "2 Early withdrawal penalty"}, {3, "3 Interest on U.S. Savings Bonds\nand Treas. obligations"},
+                {4, "4 Federal income tax\nwithheld"}, {5, "5 Investment expenses"}, {6, "6 Foreign tax paid"},
+                {7, "7 Foreign country or\nU.S. possession"}, {8, "8 Tax-exempt interest"}, {9, "9 Specified private activity\nbond interest"},
+                {10, "10 Market discount"}, {11, "11 Bond premium"}};
+      default:
+        return {{1, "1 Rents"}, {2, "2 Royalties"}, {3, "3 Other income"}, {4, "4 Federal income tax withheld"},
+                {5, "5 Fishing boat proceeds"}, {6, "6 Medical and health\ncare pmts"},
+                {7, "7 Payer made direct sales of\n$5,000 or more for resale"},
+                {8, "8 Substitute payments in lieu of\ndividends or interest"}, {9, "9 Crop Insurance proceeds"},
+                {10, "10 Gross proceeds paid to an\nattorney"}, {12, "12 Section 409A deferrals"},
+                {13, "13 Excess golden parachute\npayments"}, {14, "14 Nonqualified deferred\ncompensation"}};
+    }
+  }
+  // Boxes the member sums and zeroes (all its money boxes but 7).
+  std::vector<int> amountBoxes() const {
+    return form_ == Form::Int ? std::vector<int>{1, 2, 3, 4, 5, 6, 8, 10, 11} : std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14};
+  }
+  bool places(int box) const {
+    return form_ == Form::Int ? ((box >= 1 && box <= 6) || box == 8 || box == 10 || box == 11)
+                              : ((box >= 1 && box <= 6) || (box >= 8 && box <= 10) || (box >= 12 && box <= 14));
+  }
+  rt::Dec<11, 2>* field(int box) {
+    rt::Dec<11, 2>* f[] = {nullptr, &APH.Box1, &APH.Box2, &APH.Box3, &APH.Box4, &APH.Box5, &APH.Box6, &APH.Box7,
+                           &APH.Box8, &APH.Box9, &APH.Box10, &APH.Box11, &APH.Box12, &APH.Box13, &APH.Box14};
+    return f[box];
+  }
+  void fullAmount() {
+    for (int b : amountBoxes()) *field(b) = rt::Decimal();
+    if (places(APV.Print1099Box)) *field(APV.Print1099Box) = APH.Amount.value();
+    win.displayAll();
+  }
+  void allocation(bool byHand) {
+    custom_ = byHand ? "1" : "0";
+    if (auto* c = win.find("?BoxList")) c->disable(byHand || request_ == ui::ViewRecord);
+    for (int b : amountBoxes())
+      if (auto* c = win.find("?APH:Box" + std::to_string(b))) c->disable(!byHand);
+    if (!byHand) fullAmount();
+  }
+  void boxChosen() {
+    win["?BoxList"].update();
+    win["?APH:Amount"].update();
+    APV.Print1099Box = uint8_t(std::atoi(boxChoice_.c_str()));
+    fullAmount();
+  }
+  void ok() {
+    win.updateAll();
+    APH.Box7 = form_ == Form::Misc ? rt::Decimal(box7_) : APH.Box7.value();
+    if (form_ != Form::Nec && custom_ == "1") {
+      rt::Decimal sum;
+      for (int b : amountBoxes())
+        if (b != 4 || form_ == Form::Int) sum += field(b)->value();
+      if (form_ == Form::Misc) sum += APH.Box4.value();   // the MISC check adds all its money boxes
+      if (!(sum == APH.Amount.value())) {
+        ui::message(form_ == Form::Int ? "Please make sure the total of boxes 1-11 is equal|to the amount at the top of the window."
+                                       : "Please make sure the total of all the boxes is equal|to the amount at the top of the window.",
+                    "Figure Mismatch", ui::Icon::Exclamation);
+        return;
+      }
+      APV.Print1099Box = form1099::kHandAllocated;
+    }
+    if (request_ == ui::ChangeRecord) {
+      if (db::Access<APHistRecord>(APH).TryUpdate() != db::Level::Benign) {
+        ui::message(errorTail(" Saving APHist"), "Form " + std::string(form_ == Form::Nec ? "1099-NEC" : form_ == Form::Int ? "1099-INT" : "1099-MISC"),
+                    ui::Icon::Exclamation);
+        return;
+      }
+      response_ = ui::RequestCompleted;
+    }
+    post(ui::Event::CloseWindow);
+  }
+
+  Form form_;
+  int request_;
+  int response_ = ui::RequestCancelled;
+  std::array<std::string, 5> payer_, recipient_;
+  std::string payerTin_, custom_ = "0", boxChoice_;
+  uint8_t box7_ = 0;
+};
+
+void runPreview(Form form) {
+  const int request = GlobalRequest;
+  GlobalRequest = 0;
+  GlobalResponse = 0;
+  if (request != ui::ChangeRecord && request != ui::ViewRecord) {
+    ui::message("This form can only show or change a 1099; it cannot add or delete one.", "Form 1099", ui::Icon::Exclamation);
+    GlobalResponse = ui::RequestCancelled;
+    return;
+  }
+  PreviewWindow w(form, request);
+  w.Run();
+  GlobalResponse = uint8_t(w.response());
+}
+
+}  // namespace
+
+void Preview1099Nec() { runPreview(Form::Nec); }
+void Preview1099Int() { runPreview(Form::Int); }
+void Preview1099Misc() { runPreview(Form::Misc); }
+
+}  // namespace twkap

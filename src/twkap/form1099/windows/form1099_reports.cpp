@@ -1,0 +1,395 @@
+// The 1099 form reports: the 1099-NEC, both 1099-MISC layouts and the 1099-INT on pre-printed forms
+// or blank paper, the 1096 transmittal, and the form-set driver that prints them in turn.
+#include "twkap/form1099/windows/form1099_windows.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/form1099/filing_file.h"
+#include "twkap/form1099/form1099_rules.h"
+#include "twkap/form1099/page_file.h"
+#include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/browse.h"
+#include "ui/manager.h"
+#include "ui/services.h"
+#include "twkap/form1099/windows/form1099_window_parts.h"
+
+namespace twkap {
+namespace {
+
+using form1099::Form;
+using form1099::MOD;
+using form1099::kHeights;
+using form1099::taggedIds;
+
+// ---- the 1099-NEC form ---------------------------------------------------------------------------
+
+// Builds a band of the report from its page file.
+void addBand(report::Layout& l, const form1099::PageBand& b, int extraHeight = 0) {
+  auto& band = l.addDetail(b.name, b.height + extraHeight);
+  const report::Font body{"Arial", 9};
+  for (const auto& i : b.items) {
+    switch (i.kind) {
+      case form1099::PageItem::Line: band.add(report::lineControl("?" + std::to_string(band.controls.size()), i.x, i.y, i.width, i.height)); break;
+      case form1099::PageItem::Text: band.add(report::textControl("?" + i.name, i.caption, i.x, i.y, i.width, i.height, {"Arial", 7})); break;
+      case form1099::PageItem::Field: {
+        const bool amount = !i.picture.empty() && i.picture[0] == 'n';
+        band.add(report::fieldControl("?" + i.name, "@" + i.picture, i.x, i.y, i.width, i.height, body,
+                                      amount ? report::Align::Right : report::Align::Left));
+        break;
+      }
+    }
+  }
+}
+
+int spacers(const std::string& height, int base) {
+  for (size_t i = 0; i < kHeights.size(); ++i)
+    if (rt::clip(height) == kHeights[i]) return base + int(i);
+  return 0;
+}
+
+// Sets a band's control when the band has it (the layouts differ in the boxes they print).
+void setIf(report::Band& b, const std::string& name, const std::string& value) {
+  for (auto& c : b.controls)
+    if (c.name == name) {
+      b.set(name, value);
+      return;
+    }
+}
+
+// What differs between the paper forms.
+struct FormKind {
+  Form form;
+  const char* procedure;
+  const char* page;
+  const char* title;   // "1099-NEC"
+};
+
+// One form type's forms for the tagged vendors (or an alignment sample), on pre-printed forms at two
+// a page or on blank paper with Copy B and Copy 2 side by side.
+class FormReport : public StandardReportHost {
+ public:
+  explicit FormReport(FormKind kind) : kind_(kind) {}
+  std::string ProcedureName() const override { return kind_.procedure; }
+  std::string PrimaryFileName() const override { return "APVendor"; }
+  bool OffersExport() const override { return false; }
+  long RecordsToProcess() override { return long(queue_.size()); }
+  long PrimaryRecordCount() override { return long(queue_.size()); }
+  bool OpenView() override {
+    APLimitsRecord o;
+    form1099::fetchOptions(o);
+    opt_ = o;
+    year_ = MOD().Year;
+    if (MOD().AlignmentPrint) queue_ = {{0, ""}, {0, ""}};
+    else queue_ = form1099::formQueue(kind_.form, year_, taggedIds(), rt::clip(opt_.InvoicePrintOrder.str()));
+    return true;
+  }
+  ReadResult NextRecord(long&) override { return at_ < queue_.size() ? (++at_, ReadResult::Record) : ReadResult::End; }
+  void OpenReport() override {
+    const auto& page = form1099::pageFile(kind_.page);
+    report::Layout l;
+    l.title = kind_.procedure;
+    l.paper.top = l.paper.left = l.paper.right = l.paper.bottom = 0;
+    const int spacing = kind_.form == Form::Nec    ? int(opt_.FPFrom.value().toLongLong())
+                        : kind_.form == Form::Int ? int(opt_.RefTo.value().toLongLong())
+                                                  : int(opt_.BarColor);
+    addBand(l, *page.band("DetailBand"), spacing * 20);
+    addBand(l, *page.band("Space"));
+    addBand(l, *page.band("PreformattedDetail"));
+    addBand(l, *page.band("Instructions"));
+    report_ = std::make_unique<report::Report>(std::move(l));
+    blank_ = opt_.Overpayments != 0;
+    const int n = int(queue_.size());
+    if (!MOD().AlignmentPrint && n > 0) {
+      const std::string who = std::to_string(n) + (n == 1 ? " vendor" : " vendors");
+      if (blank_) {
+        ui::message("The program will now print 4-up " + std::string(kind_.title) + " forms for " + who +
+                        ".|Please load the printer with blank paper for this operation",
+                    "Load Blank Paper", ui::Icon::Information);
+      } else {
+        const int pages = form1099::preprintedPages(n);
+        ui::message("The program will now print " + std::string(kind_.title) + " forms for " + who +
+                        ".|At two vendors per page, this will require " + std::to_string(pages) + (pages == 1 ? " form." : " forms."),
+                    "Load " + std::string(kind_.title) + " Forms", ui::Icon::Information);
+      }
+    }
+    count() = 0;
+  }
+  void PrintRecord() override {
+    const auto f = form1099::printedForm(kind_.form, queue_[at_ - 1].vendorId, year_, opt_);
+    if (!f) return;
+    ++count();
+    const std::string band = blank_ ? "PreformattedDetail" : "DetailBand";
+    auto& b = report_->band(band);
+    for (const std::string copy : {"", ":2"}) {
+      const auto set = [&](const std::string& name, const std::string& value) { setIf(b, "?" + name + copy, value); };
+      set("APH:Year", std::to_string(f->year));
+      set("APV:CustomerAccount", f->account);
+      set("SYS:CompanyName", f->payerName);
+      set("PayerOne", f->payerOne);
+      set("PayerTwo", f->payerTwo);
+      set("PayerThree", f->payerThree);
+      set("SYS:Phone", f->payerPhone);
+      set("SYS:FedTaxID", f->payerTin);
+      set("APV:FederalID", f->recipientTin);
+      set("APV:VendorName", f->name);
+      set("VendorDBA", f->dba);
+      set("APV:Address", f->address1);
+      set("APV:Address2", f->address2);
+      set("RecipientOne", f->recipientOne);
+      set("RecipientTwo", copy.empty() ? rt::cutChars(f->recipientTwo, 50) : f->recipientTwo);
+      set("RecipientThree", f->cityLine);
+      for (int box = 1; box <= 14; ++box) set("APH:Box" + std::to_string(box), f->boxes.box[size_t(box)].toString());
+      set("LOC:Box7", f->boxes.directSales ? "X" : "");
+      set("APH:Box16a", f->box16a.toString());
+      set("APH:Box16b", f->box16b.toString());
+      set("APH:Box17a", f->box17a);
+      set("APH:Box17b", f->box17b);
+      set("APH:Box18a", f->box18a.toString());
+      set("APH:Box18b", f->box18b.toString());
+      set("StateLine", f->stateLine);
+    }
+    if (blank_) {
+      report_->print(band);
+      // the 1099-INT is a self-mailer: its instructions always follow, one vendor a page
+      if (opt_.SelectedRef == 1 || kind_.form == Form::Int) {
+        auto& ins = report_->band("Instructions");
+        ins.set("?LOC:Instructions1", kind_.form == Form::Nec ? kNecInstructions1 : kind_.form == Form::Int ? kIntInstructions1 : kMiscInstructions1);
+        ins.set("?LOC:Instructions2", kind_.form == Form::Nec ? kNecInstructions2 : kind_.form == Form::Int ? kIntInstructions2 : kMiscInstructions2);
+        report_->print("Instructions");
+      }
+      if (kind_.form == Form::Int) report_->pageBreak();
+    } else {
+      // the name and street close up when the line below them is empty
+      const auto& page = *form1099::pageFile(kind_.page).band("DetailBand");
+      b.control("?APV:VendorName").y = page.item(f->dba.empty() ? "VendorDBA" : "APV:VendorName")->y;
+      b.control("?APV:Address").y = page.item(f->address2.empty() ? "APV:Address2" : "APV:Address")->y;
+      const bool first = count() % 2 == 1;
+      const std::string height = kind_.form == Form::Nec ? opt_.LabelFormat.str() : kind_.form == Form::Int ? opt_.JobTo.str() : opt_.JobFrom.str();
+      for (int i = 0, n = first ? spacers(height, 3) : 2; i < n; ++i) report_->print("Space");
+      report_->print(band);
+      if (first) {
+        for (int i = 0; i < 8; ++i) report_->print("Space");
+      } else {
+        report_->pageBreak();
+      }
+    }
+    total() += f->total;
+    withheld() += f->boxes.box[4];
+    (kind_.form == Form::Nec ? MOD().NecPrinted : kind_.form == Form::Int ? MOD().IntPrinted : MOD().MiscPrinted) = "X";
+  }
+  void EndReport() override {
+    if (report_) report_->end();
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  std::string DefaultPdfName() const override { return DataFolderFile("1099.pdf"); }
+
+ private:
+  int& count() { return kind_.form == Form::Nec ? MOD().NecCount : kind_.form == Form::Int ? MOD().IntCount : MOD().MiscCount; }
+  rt::Decimal& total() { return kind_.form == Form::Nec ? MOD().NecTotal : kind_.form == Form::Int ? MOD().IntTotal : MOD().MiscTotal; }
+  rt::Decimal& withheld() {
+    return kind_.form == Form::Nec ? MOD().NecWithheld : kind_.form == Form::Int ? MOD().IntWithheld : MOD().MiscWithheld;
+  }
+  static constexpr const char* kIntInstructions1 =
+      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
+      "digits of your TIN. However, the issuer has reported your complete TIN to the IRS.\n\nBox 1. Shows taxable "
+      "interest paid to you during the calendar year by the payer.\n\nBox 2. Shows interest or principal forfeited "
+      "because of early withdrawal of time savings.\n\nBox 3. Shows interest on U.S. Savings Bonds, Treasury bills, "
+      "Treasury bonds, and Treasury notes.";
+  static constexpr const char* kIntInstructions2 =
+      "Box 4. Shows backup withholding. Include this amount on your income tax return as tax withheld.\n\nBox 5. Any "
+      "amount shown is your share of investment expenses of a single-class REMIC.\n\nBox 6. Shows foreign tax paid.\n\n"
+      "Box 8. Shows tax-exempt interest paid to you.\n\nFuture developments. For the latest information about "
+      "developments related to Form 1099-INT and its instructions, go to www.irs.gov/Form1099INT.";
+  static constexpr const char* kNecInstructions1 =
+      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
+      "digits of your TIN (social security number (SSN), individual taxpayer identification number (ITIN), adoption "
+      "taxpayer identification number (ATIN), or employer identification number (EIN)). However, the payer has "
+      "reported your complete TIN to the IRS.\n\nAccount number. May show an account or other unique number the payer "
+      "assigned to distinguish your account.\n\nBox 1. Shows nonemployee compensation. If you are in a trade or "
+      "business, report this amount on Schedule C or F (Form 1040). Otherwise see the instructions for Form 1040.";
+  static constexpr const char* kNecInstructions2 =
+      "Box 4. Shows backup withholding. A payer must backup withhold on certain payments if you did not give your TIN "
+      "to the payer. See Form W-9. Include this amount on your income tax return as tax withheld.\n\nBoxes 5-7. Show "
+      "state income tax withheld and the state where it was withheld.\n\nFuture developments. For the latest "
+      "information about developments related to Form 1099-NEC and its instructions, go to www.irs.gov/Form1099NEC.";
+  static constexpr const char* kMiscInstructions1 =
+      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
+      "digits of your TIN. However, the payer has reported your complete TIN to the IRS.\n\nAccount number. May show "
+      "an account or other unique number the payer assigned to distinguish your account.\n\nBox 1. Report rents from "
+      "real estate on Schedule E (Form 1040). Box 2. Report royalties from oil, gas, or mineral properties, "
+      "copyrights, and patents on Schedule E (Form 1040).\n\nBox 3. Generally, report this amount on the \"Other "
+      "income\" line of Schedule 1 (Form 1040) and identify the payment.";
+  static constexpr const char* kMiscInstructions2 =
+      "Box 4. Shows backup withholding or withholding on Indian gaming profits. Include this amount on your income tax "
+      "return as tax withheld.\n\nBox 7. If checked, consumer products totaling $5,000 or more were sold to you for "
+      "resale.\n\nBox 10. Shows gross proceeds paid to an attorney in connection with legal services.\n\nFuture "
+      "developments. For the latest information about developments related to Form 1099-MISC and its instructions, go "
+      "to www.irs.gov/Form1099MISC.";
+  FormKind kind_;
+  APLimitsRecord opt_;
+  int year_ = 0;
+  bool blank_ = false;
+  std::vector<form1099::Queued> queue_;
+  size_t at_ = 0;
+  std::unique_ptr<report::Report> report_;
+};
+
+// ---- the 1096 ---------------------------------------------------------------------------------------
+
+// One Form 1096 for each type in MOD:Form1096Set, with the run's counts and totals.
+class Form1096 : public StandardReportHost {
+ public:
+  std::string ProcedureName() const override { return "Print1096"; }
+  std::string PrimaryFileName() const override { return "APVendor"; }
+  bool OffersExport() const override { return false; }
+  long RecordsToProcess() override { return long(letters_.size()); }
+  long PrimaryRecordCount() override { return long(letters_.size()); }
+  bool OpenView() override {
+    form1099::fetchOptions(opt_);
+    for (char c : std::string("NMI"))
+      if (MOD().Form1096Set.find(c) != std::string::npos) letters_ += c;
+    return true;
+  }
+  ReadResult NextRecord(long&) override { return at_ < letters_.size() ? (++at_, ReadResult::Record) : ReadResult::End; }
+  void OpenReport() override {
+    const auto& page = form1099::pageFile("1096");
+    report::Layout l;
+    l.title = "Form 1096";
+    l.paper.top = l.paper.left = l.paper.right = l.paper.bottom = 0;
+    addBand(l, *page.band("DetailBand"));
+    addBand(l, *page.band("Space"));
+    // the checkbox nudge moves the type marks, in tenths of an inch
+    const int nudge = int(opt_.RefFrom.value().toLongLong()) * 100;
+    for (auto& c : l.band("DetailBand").controls)
+      if (c.name == "?NecPrinted" || c.name == "?MiscPrinted" || c.name == "?IntPrinted") c.x += nudge;
+    report_ = std::make_unique<report::Report>(std::move(l));
+    Local<SystemsRecord> sys("Systems");
+    sys.acc.SetFile();
+    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
+    sys_ = sys.buf.rec();
+  }
+  void PrintRecord() override {
+    const char letter = letters_[at_ - 1];
+    if (at_ > 1) report_->pageBreak();
+    const std::string height = rt::clip(opt_.NameTo.str());
+    const int spaces = height == "Higher" ? 1 : height == "Normal" ? 2 : height == "Lower" ? 3 : height == "Lowest" ? 4 : 0;
+    for (int i = 0; i < spaces; ++i) report_->print("Space");
+    auto& m = MOD();
+    m.Count1099 = letter == 'N' ? m.NecCount : letter == 'M' ? m.MiscCount : m.IntCount;
+    m.Total1099 = letter == 'N' ? m.NecTotal : letter == 'M' ? m.MiscTotal : m.IntTotal;
+    const rt::Decimal withheld = letter == 'N' ? m.NecWithheld : letter == 'M' ? m.MiscWithheld : m.IntWithheld;
+    auto& b = report_->band("DetailBand");
+    const std::string city = rt::clip(sys_.City.str());
+    b.set("?SYS:CompanyName", rt::clip(sys_.CompanyName.str()));
+    b.set("?SYS:Address1", rt::clip(sys_.Address1.str()));
+    b.set("?SYS:Address2", rt::clip(sys_.Address2.str()));
+    b.set("?PayerThree", (city.empty() ? "" : city + ", ") + rt::clip(sys_.State.str()) + " " + rt::clip(sys_.Zip.str()));
+    b.set("?APL:LienCPFilename", rt::clip(opt_.LienCPFilename.str()));
+    b.set("?APL:LienUPFilename", rt::clip(opt_.LienUPFilename.str()));
+    b.set("?SYS:Phone", rt::clip(sys_.Phone.str()));
+    b.set("?SYS:Fax", rt::clip(sys_.Fax.str()));
+    b.set("?SYS:FedTaxID", rt::clip(sys_.FedTaxID.str()));
+    b.set("?Count1099", std::to_string(m.Count1099));
+    b.set("?Withheld", withheld.toString());
+    b.set("?Total1099", m.Total1099.toString());
+    b.set("?NecPrinted", letter == 'N' ? "X" : "");
+    b.set("?MiscPrinted", letter == 'M' ? "X" : "");
+    b.set("?IntPrinted", letter == 'I' ? "X" : "");
+    b.set("?FinalReturn", opt_.DuplicateNumber ? "X" : "");
+    report_->print("DetailBand");
+  }
+  void EndReport() override {
+    if (report_) report_->end();
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  std::string DefaultPdfName() const override { return DataFolderFile("1096.pdf"); }
+
+ private:
+  APLimitsRecord opt_;
+  SystemsRecord sys_;
+  std::string letters_;
+  size_t at_ = 0;
+  std::unique_ptr<report::Report> report_;
+};
+
+}  // namespace
+
+void Print1099NEC() {
+  FormReport r({Form::Nec, "Print1099NEC", "1099nec", "1099-NEC"});
+  RunReport(r);
+  GlobalResponse = ui::RequestCompleted;
+}
+
+void Print1099Misc2020() {
+  FormReport r({Form::Misc, "Print1099Misc2020", "1099misc2020", "1099-MISC"});
+  RunReport(r);
+  GlobalResponse = ui::RequestCompleted;
+}
+
+void Print1099MiscLaser() {
+  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-MISC"});
+  RunReport(r);
+  GlobalResponse = ui::RequestCompleted;
+}
+
+void Print1099IntLaser() {
+  FormReport r({Form::Int, "Print1099IntLaser", "1099int", "1099-INT"});
+  RunReport(r);
+  GlobalResponse = ui::RequestCompleted;
+}
+
+void Print1096() {
+  Form1096 r;
+  RunReport(r);
+  GlobalResponse = ui::RequestCompleted;
+}
+
+void PRINT1099LASERVER() {
+  auto& m = MOD();
+  m.NecTotal = m.MiscTotal = m.IntTotal = rt::Decimal();
+  m.NecWithheld = m.MiscWithheld = m.IntWithheld = rt::Decimal();
+  m.NecCount = m.MiscCount = m.IntCount = 0;
+  m.MiscPrinted.clear();
+  m.IntPrinted.clear();
+  APLimitsRecord o;
+  form1099::fetchOptions(o);
+  if (o.PayStatusOpen == 1) Print1099NEC();
+  if (o.PayStatusReady == 1) {
+    if (m.Year > 2019) Print1099Misc2020();
+    else Print1099MiscLaser();
+  }
+  if (o.PayStatusAsOf == 1) Print1099IntLaser();
+  if (o.PayStatusPaid == 0 || (!o.PayStatusOpen && !o.PayStatusReady && !o.PayStatusAsOf)) return;
+  const bool n = !m.NecTotal.isZero(), mi = !m.MiscTotal.isZero(), i = !m.IntTotal.isZero();
+  struct Row {
+    const char* set;
+    const char* text;
+  };
+  Row row{};
+  if (n && mi && i) row = {"NMI", "The program will now print three 1096 forms.|One for total Nonemployee Compensation |payments, one for total Miscellaneous payments, |one for total Interest payments.|Please load the printer with three 1096 forms."};
+  else if (mi && i) row = {"MI", "The program will now print two 1096 forms.|One for total Interest payments and one for|total Miscellaneous payments.|Please load the printer with two 1096 forms."};
+  else if (mi && n) row = {"MN", "The program will now print two 1096 forms.|One for total Nonemployee Compensation payments|and one for total Miscellaneous payments.|Please load the printer with two 1096 forms."};
+  else if (n && i) row = {"IN", "The program will now print two 1096 forms.|One for total Nonemployee Compensation payments |and one for total Interest payments.|Please load the printer with two 1096 forms."};
+  else if (n) row = {"N", "The program will now print one 1096 form for|total Nonemployee Compensation payments.|Please load the printer with one 1096 form."};
+  else if (mi) row = {"M", "The program will now print one 1096 form|for total Miscellaneous payments.|Please load the printer with one 1096 form."};
+  else if (i) row = {"I", "The program will now print one 1096 form|for total Interest payments.|Please load the printer with one 1096 form."};
+  else return;
+  ui::message(row.text, std::string(row.set).size() > 1 ? "Load 1096 Forms" : "Load 1096 Form", ui::Icon::Information);
+  m.Form1096Set = row.set;
+  Print1096();
+}
+
+}  // namespace twkap
