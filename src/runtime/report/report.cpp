@@ -216,6 +216,8 @@ void fitColumns(Band& band, const std::function<bool(const Control&)>& skip) {
 
 namespace {
 std::atomic<unsigned> reportCounter{0};
+// The most bytes of finished pages a report keeps in memory before it writes them out.
+constexpr size_t kHeldBytes = 32u << 20;
 
 bool isMicrFont(const std::string& name) { return name == "MICR" || name == "micr"; }
 }  // namespace
@@ -226,6 +228,11 @@ struct Report::Impl {
   int copies = 1;
   unsigned id = ++reportCounter;
   std::vector<std::string> pages;
+  // The finished pages not written yet, the last of `pages`: a report's pages are kept in memory
+  // (up to kHeldBytes) and written once, with the page count, when the report ends.
+  mutable std::vector<std::string> held;
+  mutable size_t heldBytes = 0;
+  mutable size_t written = 0;   // pages[0, written) are on disk
   std::unique_ptr<PageWriter> page;
   int cursor = 0;      // mils below the printable top where the next band goes
   int footerTop = 0;   // where the footer starts
@@ -317,14 +324,25 @@ struct Report::Impl {
     draw(layout.footer, layout.paper.left, printableTop() + footerTop);
     std::string name =
         rt::makeTempFile(".twkpage", "r" + std::to_string(id) + "-p" + std::to_string(pages.size() + 1));
-    try {
-      page->save(name, false);  // the name was reserved as an empty file of our own
-    } catch (...) {
-      std::remove(name.c_str());
-      throw;
-    }
     pages.push_back(std::move(name));
+    held.push_back(page->bytes());
+    heldBytes += held.back().size();
     page.reset();
+    if (heldBytes > kHeldBytes) writeHeld(0);
+  }
+
+  // Writes the held pages to their files (their names were reserved as empty files of our own),
+  // with the page count `total` (0 = not known yet).
+  void writeHeld(int32_t total) const {
+    const size_t first = pages.size() - held.size();
+    for (size_t i = 0; i < held.size(); ++i) {
+      std::string& bytes = held[i];
+      for (int k = 0; k < 4; ++k) bytes[kTotalOffset + k] = static_cast<char>(static_cast<uint32_t>(total) >> (8 * k));
+      writePageFile(pages[first + i], bytes, false);
+    }
+    held.clear();
+    heldBytes = 0;
+    written = pages.size();
   }
 
   void print(Band& band) {
@@ -372,15 +390,23 @@ void Report::end() {
   if (d->ended) return;
   d->finishPage();
   d->ended = true;
-  assignPageOfPages(d->pages);
+  // the pages written before the end are patched with the count; the held ones written with it
+  const int32_t total = static_cast<int32_t>(d->pages.size());
+  assignPageOfPages({d->pages.begin(), d->pages.begin() + static_cast<std::ptrdiff_t>(d->written)});
+  d->writeHeld(total);
 }
 
-const std::vector<std::string>& Report::pages() const { return d->pages; }
+const std::vector<std::string>& Report::pages() const {
+  if (!d->held.empty()) d->writeHeld(0);   // the caller reads the files
+  return d->pages;
+}
 int Report::pageCount() const { return static_cast<int>(d->pages.size()); }
 
 std::vector<std::string> Report::releasePages() {
+  if (!d->held.empty()) d->writeHeld(0);
   std::vector<std::string> out;
   out.swap(d->pages);
+  d->written = 0;
   return out;
 }
 
