@@ -392,7 +392,7 @@ void Report::end() {
   d->ended = true;
   // the pages written before the end are patched with the count; the held ones written with it
   const int32_t total = static_cast<int32_t>(d->pages.size());
-  assignPageOfPages({d->pages.begin(), d->pages.begin() + static_cast<std::ptrdiff_t>(d->written)});
+  patchPageCount(d->pages, d->written, total);
   d->writeHeld(total);
 }
 
@@ -416,10 +416,14 @@ const std::string& Report::title() const { return d->title; }
 void Report::setTitle(std::string t) { d->title = std::move(t); }
 
 void assignPageOfPages(const std::vector<std::string>& pages) {
-  const int32_t total = static_cast<int32_t>(pages.size());
+  patchPageCount(pages, pages.size(), static_cast<int32_t>(pages.size()));
+}
+
+void patchPageCount(const std::vector<std::string>& pages, size_t first, int32_t total) {
   unsigned char bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(total >> (8 * i));
-  for (const auto& p : pages) {
+  for (size_t k = 0; k < first && k < pages.size(); ++k) {
+    const std::string& p = pages[k];
     FILE* f = std::fopen(p.c_str(), "r+b");
     char magic[8];
     bool ok = f && std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kPageMagic, 8) == 0 &&

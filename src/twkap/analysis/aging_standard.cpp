@@ -237,6 +237,24 @@ StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, 
   Local<JCManagerRecord> mgr("JCManager");
   Local<JCHeaderRecord> job("JCHeader");
   std::map<uint32_t, APVendorRecord> vendors;
+  // The vendors the format may report, read in one pass (only the fields the formats test and
+  // print), rather than one keyed read each: a company's vendors cost the same at any number of
+  // invoices.  A vendor not read here (one the invoices name but the vendor file lacks) is looked
+  // up below and kept blank.
+  {
+    std::vector<std::string> fields = {"VendorName", "Phone", "Contact", "Type", "Active"};
+    if (c.vendorTests)
+      for (int n = 1; n <= 15; ++n) fields.push_back("UD" + std::to_string(n));
+    ven.buf.clear();
+    const db::Level vendorRead = db::ScanFields(ven.acc, APVendorRecord::KeyVendorID, 0, fields, [&] {
+      const uint32_t id = ven.buf.VendorID;
+      if (f.SelectedVendors == 1 && (id < f.VendorFrom || id > f.VendorTo)) return id < f.VendorFrom;
+      if (f.SelectedVendors == 2 && !picked.vendors.count(id)) return true;
+      vendors.emplace_hint(vendors.end(), id, ven.buf.rec());
+      return true;
+    });
+    (void)vendorRead;   // a failed read is reported by the store; the vendors missed are read one by one
+  }
   auto vendorOf = [&](uint32_t id) -> const APVendorRecord& {
     auto it = vendors.find(id);
     if (it != vendors.end()) return it->second;
