@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 #include "db/scan.h"
 
@@ -236,7 +237,7 @@ StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, 
   Local<APVendorRecord> ven("APVendor");
   Local<JCManagerRecord> mgr("JCManager");
   Local<JCHeaderRecord> job("JCHeader");
-  std::map<uint32_t, APVendorRecord> vendors;
+  std::unordered_map<uint32_t, APVendorRecord> vendors;
   // The vendors the format may report, read in one pass (only the fields the formats test and
   // print), rather than one keyed read each: a company's vendors cost the same at any number of
   // invoices.  A vendor not read here (one the invoices name but the vendor file lacks) is looked
@@ -250,7 +251,7 @@ StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, 
       const uint32_t id = ven.buf.VendorID;
       if (f.SelectedVendors == 1 && (id < f.VendorFrom || id > f.VendorTo)) return id < f.VendorFrom;
       if (f.SelectedVendors == 2 && !picked.vendors.count(id)) return true;
-      vendors.emplace_hint(vendors.end(), id, ven.buf.rec());
+      vendors.emplace(id, ven.buf.rec());
       return true;
     });
     (void)vendorRead;   // a failed read is reported by the store; the vendors missed are read one by one
