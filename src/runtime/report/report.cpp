@@ -216,6 +216,21 @@ void fitColumns(Band& band, const std::function<bool(const Control&)>& skip) {
 
 namespace {
 std::atomic<unsigned> reportCounter{0};
+// Writes the page count `total` into the first `first` page files of the list.
+void patchPageCount(const std::vector<std::string>& pages, size_t first, int32_t total) {
+  unsigned char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(total >> (8 * i));
+  for (size_t k = 0; k < first && k < pages.size(); ++k) {
+    const std::string& p = pages[k];
+    FILE* f = std::fopen(p.c_str(), "r+b");
+    char magic[8];
+    bool ok = f && std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kPageMagic, 8) == 0 &&
+              std::fseek(f, kTotalOffset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, f) == 4;
+    ok = (!f || std::fclose(f) == 0) && ok;  // the count reaches the file only when it is closed
+    if (!ok) throw std::runtime_error("Cannot fill in the page count of " + p);
+  }
+}
+
 // The most bytes of finished pages a report keeps in memory before it writes them out.
 constexpr size_t kHeldBytes = 32u << 20;
 
@@ -417,20 +432,6 @@ void Report::setTitle(std::string t) { d->title = std::move(t); }
 
 void assignPageOfPages(const std::vector<std::string>& pages) {
   patchPageCount(pages, pages.size(), static_cast<int32_t>(pages.size()));
-}
-
-void patchPageCount(const std::vector<std::string>& pages, size_t first, int32_t total) {
-  unsigned char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(total >> (8 * i));
-  for (size_t k = 0; k < first && k < pages.size(); ++k) {
-    const std::string& p = pages[k];
-    FILE* f = std::fopen(p.c_str(), "r+b");
-    char magic[8];
-    bool ok = f && std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kPageMagic, 8) == 0 &&
-              std::fseek(f, kTotalOffset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, f) == 4;
-    ok = (!f || std::fclose(f) == 0) && ok;  // the count reaches the file only when it is closed
-    if (!ok) throw std::runtime_error("Cannot fill in the page count of " + p);
-  }
 }
 
 void removePages(const std::vector<std::string>& pages) {

@@ -3,8 +3,6 @@
 
 #include "report/layout.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +43,6 @@ private:
 
 // Writes the page count into every page file of the list (their page-of-pages texts use it).
 void assignPageOfPages(const std::vector<std::string>& pages);
-// Writes the page count `total` into the first `first` page files of the list.
-void patchPageCount(const std::vector<std::string>& pages, size_t first, int32_t total);
 
 // Deletes the page files of a list.
 void removePages(const std::vector<std::string>& pages);

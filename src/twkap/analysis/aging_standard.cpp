@@ -215,12 +215,24 @@ StandardSection jobSection(const std::string& jobId, const AgingSelection::JobNa
   return sec;
 }
 
-// The fields of an invoice the vendor-block formats choose and sum by.
-const std::vector<std::string> kBlockFields = {
-    "InvoiceID", "VendorID", "JobID", "PayStatusFlag", "Posted", "APAccount", "CheckNo", "DueDate",
-    "FPPosted", "HoldPayment", "InvoiceDate", "PendingPayments", "RetentionToBePosted", "Type",
-    "VoidInvoiceID", "Voided", "ApprovedAmount", "Discount", "DiscountExpires", "DiscountToBePosted",
-    "Payments", "Retention", "RetentionBillingsApplied", "DiscountTaken"};
+// The fields of an invoice the vendor-block formats choose and sum by: those every run needs, and
+// those only a limit of the format tests (invoiceChosen reads each only under its limit; the voids
+// are never omitted by these formats).
+std::vector<std::string> blockFields(const APLimitsRecord& f, bool byPaidDate) {
+  std::vector<std::string> out = {"InvoiceID", "VendorID", "JobID", "PayStatusFlag", "Posted", "DueDate",
+                                  "PendingPayments", "RetentionToBePosted", "ApprovedAmount", "Discount",
+                                  "DiscountExpires", "DiscountToBePosted", "Payments", "Retention",
+                                  "RetentionBillingsApplied"};
+  if (f.DuplicateNumber == 1 || f.DuplicateNumber == 2) out.push_back("APAccount");
+  if (f.SelectedRef) out.push_back("CheckNo");
+  if (f.SelectedFP == 1) out.push_back("FPPosted");
+  if (f.PayStatusUnposted) out.push_back("HoldPayment");
+  if (f.SelectedDates) out.push_back("InvoiceDate");
+  const std::string type = parts::up(f.InvoiceType.str());
+  if (type == "T" || type == "S") out.push_back("Type");
+  if (byPaidDate) out.push_back("DiscountTaken");
+  return out;
+}
 const std::vector<std::string> kBlockPaymentFields = {"InvoiceID", "Posted", "PaidDate", "AmountPaid",
                                                       "RetentionPaid", "DiscountTaken"};
 
@@ -299,7 +311,7 @@ StandardReport vendorBlocks(const APLimitsRecord& f, const SelectionContext& c, 
   APLimitsRecord withVoids = f;
   withVoids.PayStatusAsOf = 0;
   inv.buf.clear();
-  const db::Level read = db::ScanFields(inv.acc, APInvRecord::KeyInvoiceID, 0, kBlockFields, [&] {
+  const db::Level read = db::ScanFields(inv.acc, APInvRecord::KeyInvoiceID, 0, blockFields(f, byPaidDate), [&] {
     const APInvRecord& i = inv.buf;
     AgingInvoice r;
     r.invoiceId = i.InvoiceID;
