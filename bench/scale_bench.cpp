@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -334,22 +335,35 @@ AgingSteps ageOpenInvoices(long invoices) {
     const analysis::StandardReport rep = analysis::streamStandard(f, sc, withLines, sink);
     return std::pair{since(t0), rep};
   };
-  std::map<uint32_t, VendorAged> aged, blocks;
+  std::map<uint32_t, VendorAged> aged, blocks, plain;
   a.age = run(false, true, &aged).first;                 // the standard format: invoice lines and all
-  // The summary, the totals and the plain aggregate are short: each is timed twice, the faster run
-  // counted (as the ledger reads are), so that the machine's other work weighs less.
-  a.summary = run(true, false, &blocks).first;           // the summary format: vendor blocks only
-  blocks.clear();
-  a.summary = std::min(a.summary, run(true, false, &blocks).first);
-  auto [totalsTime, totals] = run(true, false, nullptr);   // the totals format: the report's totals
-  a.totals = std::min(totalsTime, run(true, false, nullptr).first);
+  // The summary, the totals and the plain aggregate are short: each runs three times, in turns so
+  // that the machine's other work falls alike on all three, and the median of each is counted.
+  // Every run's figures are compared with the aggregate's.
+  double summaryRuns[3], totalsRuns[3], sqlRuns[3];
+  analysis::StandardReport totals;
+  for (int k = 0; k < 3; ++k) {
+    blocks.clear();
+    summaryRuns[k] = run(true, false, &blocks).first;    // the summary format: vendor blocks only
+    if (k && blocks != plain) throw std::runtime_error("the summary aging and the plain aggregate differ");
+    auto [totalsTime, rep] = run(true, false, nullptr);   // the totals format: the report's totals
+    totalsRuns[k] = totalsTime;
+    if (k && !(rep.totals == totals.totals)) throw std::runtime_error("the totals aging differs between runs");
+    totals = rep;
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::map<uint32_t, VendorAged> again = agedBySql(file);
+    sqlRuns[k] = since(t0);
+    if (k && again != plain) throw std::runtime_error("the plain aggregate differs from itself");
+    plain = again;
+  }
+  auto median = [](double* v) {
+    std::sort(v, v + 3);
+    return v[1];
+  };
+  a.summary = median(summaryRuns);
+  a.totals = median(totalsRuns);
+  a.sql = median(sqlRuns);
   a.peakMb = peakSinceReset();
-  const auto t0 = std::chrono::steady_clock::now();
-  const std::map<uint32_t, VendorAged> plain = agedBySql(file);
-  a.sql = since(t0);
-  const auto t1 = std::chrono::steady_clock::now();
-  if (agedBySql(file) != plain) throw std::runtime_error("the plain aggregate differs from itself");
-  a.sql = std::min(a.sql, since(t1));
   if (a.rows != invoices) throw std::runtime_error("aged " + std::to_string(a.rows) + " invoices");
   if (aged != plain) throw std::runtime_error("the aging and the plain aggregate differ");
   if (blocks != plain) throw std::runtime_error("the summary aging and the plain aggregate differ");

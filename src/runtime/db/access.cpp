@@ -628,12 +628,13 @@ Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::
   t->bindKey(*first, k, leading, buffer.record());
   first->bindInt(leading + 1, kPage);
   Query* s = first.get();
+  // Cleared once: each row then writes the same fields over the last row's, so the rest stays clear.
+  ops.clear(buffer.record());
   while (true) {
     int64_t rows = 0, lastId = 0;
     int rc;
     while ((rc = s->step()) == kRow) {
       ++rows;
-      ops.clear(buffer.record());
       lastId = s->getInt(0);
       const std::string bad = t->readFields(*s, 1, read, buffer.record());
       if (!bad.empty()) {

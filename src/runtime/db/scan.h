@@ -18,8 +18,8 @@ namespace db {
 // The rows of `file` whose first `leading` components of `key` equal its buffer's, in the key's
 // order, read a page at a time (positioned by the key's values and the row's identity, so a page
 // costs the same however far into the range it is): the buffer holds each row's named fields and
-// the key's components (every other field cleared) when `row` is called; `row` leaves the key's
-// fields as read and answers false to stop.  For a long read that needs a few columns of many rows:
+// the key's components (every other field cleared) when `row` is called; `row` changes no field of
+// the buffer (the other fields are cleared once, before the first row) and answers false to stop.  For a long read that needs a few columns of many rows:
 // nothing but those columns leaves the store.  Benign when every row was read (or `row` stopped);
 // otherwise the file error (reported).  Throws std::logic_error for a field the file does not
 // declare or a key with a descending component.

@@ -1,5 +1,10 @@
 #include "report/pagefile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -114,13 +119,32 @@ void PageWriter::add(const Record& r) {
   ++count_;
 }
 
-void PageWriter::save(const std::string& path, bool mustBeNew) const {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), mustBeNew ? "wbx" : "wb"), std::fclose);
-  if (!f) throw std::runtime_error("Cannot create the page file " + path);
-  bool ok = std::fwrite(buf_.data(), 1, buf_.size(), f.get()) == buf_.size();
-  const char end[5] = {0, 0, 0, 0, 0};
-  ok = ok && std::fwrite(end, 1, 5, f.get()) == 5;
-  ok = (std::fclose(f.release()) == 0) && ok;
+std::string PageWriter::bytes(int32_t total) const {
+  std::string out;
+  out.reserve(buf_.size() + 5);
+  out = buf_;
+  out.append(5, '\0');   // the end record
+  for (int i = 0; i < 4; ++i) out[kTotalOffset + i] = static_cast<char>(static_cast<uint32_t>(total) >> (8 * i));
+  return out;
+}
+
+void PageWriter::save(const std::string& path, bool mustBeNew) const { writePageFile(path, bytes(), mustBeNew); }
+
+void writePageFile(const std::string& path, const std::string& bytes, bool mustBeNew) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (mustBeNew ? O_EXCL : 0), 0600);
+  if (fd < 0) throw std::runtime_error("Cannot create the page file " + path);
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += size_t(n);
+  }
+  // a file that held more before keeps none of it
+  struct stat st {};
+  if (ok && ::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(bytes.size()))
+    ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  ok = (::close(fd) == 0) && ok;
   if (!ok) {
     if (mustBeNew) std::remove(path.c_str());  // no half page file of ours is left behind
     throw std::runtime_error("Cannot write the page file " + path);
@@ -133,18 +157,7 @@ void savePage(const Page& page, const std::string& path) {
   for (const auto& r : page.records) w.add(r);
   const std::string tmp = path + ".new";
   std::remove(tmp.c_str());
-  w.save(tmp);
-  if (page.total != 0) {
-    FILE* f = std::fopen(tmp.c_str(), "r+b");
-    unsigned char bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(page.total >> (8 * i));
-    bool ok = f && std::fseek(f, kTotalOffset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, f) == 4;
-    ok = (!f || std::fclose(f) == 0) && ok;  // the bytes reach the file only when it is closed
-    if (!ok) {
-      std::remove(tmp.c_str());
-      throw std::runtime_error("Cannot write the page file " + path);
-    }
-  }
+  writePageFile(tmp, w.bytes(page.total));
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     throw std::runtime_error("Cannot write the page file " + path);

@@ -48,6 +48,8 @@ public:
   // Writes the page file.  With mustBeNew an existing file is never replaced; otherwise the file
   // may exist already (an empty file reserved for it).  Throws std::runtime_error on failure.
   void save(const std::string& path, bool mustBeNew = true) const;
+  // The whole page file as it would be saved, with the report's page count `total` in its header.
+  std::string bytes(int32_t total = 0) const;
   bool empty() const { return count_ == 0; }
 
 private:
@@ -55,6 +57,12 @@ private:
   std::vector<FontSpec> fonts_;
   int count_ = 0;
 };
+
+// Writes the bytes of a whole page file.  With mustBeNew an existing file is never replaced;
+// otherwise the file may exist already as the empty file reserved for it, and is written without
+// being truncated first (on some file systems a truncated file is forced to disk when closed, which
+// a page file that lives for seconds does not need).  Throws std::runtime_error on failure.
+void writePageFile(const std::string& path, const std::string& bytes, bool mustBeNew = true);
 
 // Writes a page (as read, perhaps changed) back to a page file, replacing it.
 void savePage(const Page& page, const std::string& path);

@@ -216,6 +216,23 @@ void fitColumns(Band& band, const std::function<bool(const Control&)>& skip) {
 
 namespace {
 std::atomic<unsigned> reportCounter{0};
+// Writes the page count `total` into the first `first` page files of the list.
+void patchPageCount(const std::vector<std::string>& pages, size_t first, int32_t total) {
+  unsigned char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(total >> (8 * i));
+  for (size_t k = 0; k < first && k < pages.size(); ++k) {
+    const std::string& p = pages[k];
+    FILE* f = std::fopen(p.c_str(), "r+b");
+    char magic[8];
+    bool ok = f && std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kPageMagic, 8) == 0 &&
+              std::fseek(f, kTotalOffset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, f) == 4;
+    ok = (!f || std::fclose(f) == 0) && ok;  // the count reaches the file only when it is closed
+    if (!ok) throw std::runtime_error("Cannot fill in the page count of " + p);
+  }
+}
+
+// The most bytes of finished pages a report keeps in memory before it writes them out.
+constexpr size_t kHeldBytes = 32u << 20;
 
 bool isMicrFont(const std::string& name) { return name == "MICR" || name == "micr"; }
 }  // namespace
@@ -226,6 +243,11 @@ struct Report::Impl {
   int copies = 1;
   unsigned id = ++reportCounter;
   std::vector<std::string> pages;
+  // The finished pages not written yet, the last of `pages`: a report's pages are kept in memory
+  // (up to kHeldBytes) and written once, with the page count, when the report ends.
+  mutable std::vector<std::string> held;
+  mutable size_t heldBytes = 0;
+  mutable size_t written = 0;   // pages[0, written) are on disk
   std::unique_ptr<PageWriter> page;
   int cursor = 0;      // mils below the printable top where the next band goes
   int footerTop = 0;   // where the footer starts
@@ -317,14 +339,25 @@ struct Report::Impl {
     draw(layout.footer, layout.paper.left, printableTop() + footerTop);
     std::string name =
         rt::makeTempFile(".twkpage", "r" + std::to_string(id) + "-p" + std::to_string(pages.size() + 1));
-    try {
-      page->save(name, false);  // the name was reserved as an empty file of our own
-    } catch (...) {
-      std::remove(name.c_str());
-      throw;
-    }
     pages.push_back(std::move(name));
+    held.push_back(page->bytes());
+    heldBytes += held.back().size();
     page.reset();
+    if (heldBytes > kHeldBytes) writeHeld(0);
+  }
+
+  // Writes the held pages to their files (their names were reserved as empty files of our own),
+  // with the page count `total` (0 = not known yet).
+  void writeHeld(int32_t total) const {
+    const size_t first = pages.size() - held.size();
+    for (size_t i = 0; i < held.size(); ++i) {
+      std::string& bytes = held[i];
+      for (int k = 0; k < 4; ++k) bytes[kTotalOffset + k] = static_cast<char>(static_cast<uint32_t>(total) >> (8 * k));
+      writePageFile(pages[first + i], bytes, false);
+    }
+    held.clear();
+    heldBytes = 0;
+    written = pages.size();
   }
 
   void print(Band& band) {
@@ -372,15 +405,23 @@ void Report::end() {
   if (d->ended) return;
   d->finishPage();
   d->ended = true;
-  assignPageOfPages(d->pages);
+  // the pages written before the end are patched with the count; the held ones written with it
+  const int32_t total = static_cast<int32_t>(d->pages.size());
+  patchPageCount(d->pages, d->written, total);
+  d->writeHeld(total);
 }
 
-const std::vector<std::string>& Report::pages() const { return d->pages; }
+const std::vector<std::string>& Report::pages() const {
+  if (!d->held.empty()) d->writeHeld(0);   // the caller reads the files
+  return d->pages;
+}
 int Report::pageCount() const { return static_cast<int>(d->pages.size()); }
 
 std::vector<std::string> Report::releasePages() {
+  if (!d->held.empty()) d->writeHeld(0);
   std::vector<std::string> out;
   out.swap(d->pages);
+  d->written = 0;
   return out;
 }
 
@@ -390,17 +431,7 @@ const std::string& Report::title() const { return d->title; }
 void Report::setTitle(std::string t) { d->title = std::move(t); }
 
 void assignPageOfPages(const std::vector<std::string>& pages) {
-  const int32_t total = static_cast<int32_t>(pages.size());
-  unsigned char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(total >> (8 * i));
-  for (const auto& p : pages) {
-    FILE* f = std::fopen(p.c_str(), "r+b");
-    char magic[8];
-    bool ok = f && std::fread(magic, 1, 8, f) == 8 && std::memcmp(magic, kPageMagic, 8) == 0 &&
-              std::fseek(f, kTotalOffset, SEEK_SET) == 0 && std::fwrite(bytes, 1, 4, f) == 4;
-    ok = (!f || std::fclose(f) == 0) && ok;  // the count reaches the file only when it is closed
-    if (!ok) throw std::runtime_error("Cannot fill in the page count of " + p);
-  }
+  patchPageCount(pages, pages.size(), static_cast<int32_t>(pages.size()));
 }
 
 void removePages(const std::vector<std::string>& pages) {

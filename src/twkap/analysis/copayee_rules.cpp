@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rt/picture.h"
+#include "twkap/analysis/aging_parts.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
@@ -12,19 +13,12 @@ namespace twkap::analysis {
 
 namespace {
 
-std::string up(std::string_view s) { return rt::upper(rt::clip(s)); }
+using parts::between;
+using parts::udField;
+using parts::up;
 template <class D>
 Cents cents(const D& d) {
   return (Cents)d.value().scaledTo(2);
-}
-bool between(const std::string& v, std::string_view from, std::string_view to) {
-  return v >= up(from) && v <= up(to);
-}
-template <class R>
-std::string udField(const R& r, int n) {
-  const decltype(r.UD1)* fields[] = {&r.UD1, &r.UD2,  &r.UD3,  &r.UD4,  &r.UD5,  &r.UD6,  &r.UD7, &r.UD8,
-                                     &r.UD9, &r.UD10, &r.UD11, &r.UD12, &r.UD13, &r.UD14, &r.UD15};
-  return fields[n - 1]->str();
 }
 
 // The tests of the invoice a co-payee payment paid.
@@ -78,8 +72,7 @@ std::string listLine(std::string line) {
 
 }  // namespace
 
-std::vector<CoPayeeRow> collectCoPayees(const APLimitsRecord& f, const CoPayeeContext& c) {
-  std::vector<CoPayeeRow> out;
+void streamCoPayees(const APLimitsRecord& f, const CoPayeeContext& c, const CoPayeeSink& each) {
   const PickedLists picked = readPicked(f.LimitID);
   Local<APVendorRecord> ven("APVendor");
   Local<APVendorRecord> own("APVendor");
@@ -87,18 +80,43 @@ std::vector<CoPayeeRow> collectCoPayees(const APLimitsRecord& f, const CoPayeeCo
   Local<APInvRecord> inv("APInv");
   Local<JCManagerRecord> mgr("JCManager");
   Local<JCHeaderRecord> job("JCHeader");
+  // The co-payees to read: the format's vendors with at least one payment made out to them, by
+  // number or by name (their numbers and names only).
+  struct CoPayee {
+    std::string sortName;
+    uint32_t id = 0;
+    std::string name, phone;
+  };
+  std::vector<CoPayee> coPayees;
   if (f.SelectedVendors == 1) {
     ven.buf.VendorID = f.VendorFrom;
-    if (ven.acc.SetFrom(APVendorRecord::KeyVendorID) != db::Level::Benign) return out;
+    if (ven.acc.SetFrom(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
   } else if (ven.acc.Set(APVendorRecord::KeyVendorID) != db::Level::Benign) {
-    return out;
+    return;
   }
   while (ven.acc.TryNext() == db::Level::Benign) {
-    const APVendorRecord co = ven.buf.rec();
+    const APVendorRecord& co = ven.buf;
     if (f.SelectedVendors == 1 && co.VendorID > f.VendorTo) break;
     if (f.DuplicateAmount && co.Active != 1) continue;
     pmt.buf.clear();
     pmt.buf.CoPayee = co.VendorID;
+    if (pmt.acc.SetRange(APInvPmtRecord::KeyCoPayee, 1) != db::Level::Benign) continue;
+    if (pmt.acc.TryNext() != db::Level::Benign) continue;
+    coPayees.push_back({up(co.VendorName.str()), co.VendorID, rt::clip(co.VendorName.str()),
+                        rt::clip(co.Phone.str()).substr(0, 14)});
+  }
+  if (up(f.CostCodeTo.str()) != "N")
+    std::stable_sort(coPayees.begin(), coPayees.end(), [](const CoPayee& a, const CoPayee& b) {
+      if (a.sortName != b.sortName) return a.sortName < b.sortName;
+      return a.id < b.id;
+    });
+
+  std::vector<CoPayeeRow> rows;
+  for (size_t n = 0; n < coPayees.size(); ++n) {
+    const CoPayee& co = coPayees[n];
+    rows.clear();
+    pmt.buf.clear();
+    pmt.buf.CoPayee = co.id;
     if (pmt.acc.SetRange(APInvPmtRecord::KeyCoPayee, 1) != db::Level::Benign) continue;
     while (pmt.acc.TryNext() == db::Level::Benign) {
       const APInvPmtRecord& p = pmt.buf;
@@ -121,18 +139,18 @@ std::vector<CoPayeeRow> collectCoPayees(const APLimitsRecord& f, const CoPayeeCo
         own.buf.VendorID = i.VendorID;
       }
       // the user-defined tests: the invoice's own vendor and the invoice's job
-      if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int n) { return udField(own.buf, n); })) continue;
+      if (c.vendorTests && !passesUserFieldTests(picked.vendorTests, [&](int k) { return udField(own.buf, k); })) continue;
       if (c.jobTests) {
         job.buf.clear();
         job.buf.JobID = jobId;
         if (jobId.empty() || job.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) job.buf.clear();
-        if (!passesUserFieldTests(picked.jobTests, [&](int n) { return udField(job.buf, n); })) continue;
+        if (!passesUserFieldTests(picked.jobTests, [&](int k) { return udField(job.buf, k); })) continue;
       }
       CoPayeeRow r;
-      r.coPayee = co.VendorID;
-      r.name = rt::clip(co.VendorName.str());
-      r.sortName = up(co.VendorName.str());
-      r.phone = rt::clip(co.Phone.str()).substr(0, 14);
+      r.coPayee = co.id;
+      r.name = co.name;
+      r.sortName = co.sortName;
+      r.phone = co.phone;
       r.invoiceNo = rt::clip(i.InvoiceNo.str());
       r.invoiceDate = i.InvoiceDate;
       r.checkNo = rt::clip(p.CheckNo.str());
@@ -140,13 +158,17 @@ std::vector<CoPayeeRow> collectCoPayees(const APLimitsRecord& f, const CoPayeeCo
       r.amount = cents(p.AmountPaid) + cents(p.RetentionPaid);
       r.originalVendor = "(" + std::to_string(i.VendorID) + ") " + rt::clip(own.buf.VendorName.str());
       r.jobId = rt::clip(p.JobID.str());
-      out.push_back(std::move(r));
+      rows.push_back(std::move(r));
     }
+    if (!rows.empty() && !each(rows, n + 1, coPayees.size())) return;
   }
-  const bool numeric = up(f.CostCodeTo.str()) == "N";
-  std::stable_sort(out.begin(), out.end(), [&](const CoPayeeRow& a, const CoPayeeRow& b) {
-    if (!numeric && a.sortName != b.sortName) return a.sortName < b.sortName;
-    return a.coPayee < b.coPayee;
+}
+
+std::vector<CoPayeeRow> collectCoPayees(const APLimitsRecord& f, const CoPayeeContext& c) {
+  std::vector<CoPayeeRow> out;
+  streamCoPayees(f, c, [&](const std::vector<CoPayeeRow>& rows, size_t, size_t) {
+    out.insert(out.end(), rows.begin(), rows.end());
+    return true;
   });
   return out;
 }

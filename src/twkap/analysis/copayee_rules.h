@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,13 @@ struct CoPayeeContext {
   bool vendorTests = false, jobTests = false;
 };
 
-// The payments with a co-payee that the format chooses, by co-payee number or name.
+// The payments with a co-payee that the format chooses, a co-payee at a time, by co-payee number or
+// name: `each` gets one co-payee's chosen payments (never none) in the order of the payments' key,
+// with the count of co-payees done and of co-payees to read; it answers false to stop the run.  Only
+// the co-payees' numbers and names and one co-payee's payments are held at once.
+using CoPayeeSink = std::function<bool(const std::vector<CoPayeeRow>& rows, size_t done, size_t total)>;
+void streamCoPayees(const APLimitsRecord& f, const CoPayeeContext& c, const CoPayeeSink& each);
+// The same payments all at once (the blocks of streamCoPayees together).
 std::vector<CoPayeeRow> collectCoPayees(const APLimitsRecord& f, const CoPayeeContext& c);
 // The footer's description of the format's limits as this report applies them.
 std::vector<std::string> coPayeeLimitLines(const APLimitsRecord& f, const std::string& managerName);

@@ -190,6 +190,33 @@ TEST_F(ReportPages, FilesArePrivateUniqueAndRemovedWithTheReport) {
   for (auto& f : files) EXPECT_FALSE(fs::exists(f)) << f;
 }
 
+// A report keeps its finished pages in memory and writes each file once at its end, with the page
+// count; a caller asking for the page list while it runs gets written files, counted at the end too.
+TEST_F(ReportPages, PagesAskedForWhileRunningAreWrittenAndCountedAtTheEnd) {
+  report::Report r(sample::listing());
+  auto detail = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      r.band("detail").set("?ID", std::to_string(i));
+      r.print("detail");
+    }
+  };
+  detail(90);
+  const std::vector<std::string> early = r.pages();
+  ASSERT_GE(early.size(), 1u);
+  for (const auto& f : early) {
+    EXPECT_GT(fs::file_size(f), 28u) << f;
+    EXPECT_EQ(report::readPage(f).total, 0) << "no count before the end";
+  }
+  detail(90);
+  r.end();
+  ASSERT_GT(r.pageCount(), int(early.size()));
+  for (int i = 0; i < r.pageCount(); ++i) {
+    const report::Page p = report::readPage(r.pages()[size_t(i)]);
+    EXPECT_EQ(p.total, r.pageCount()) << "page " << i + 1;
+    EXPECT_EQ(p.number, i + 1);
+  }
+}
+
 TEST_F(ReportPages, PagesCanBeRewrittenInPlace) {
   report::Report r(sample::listing());
   sample::run(r, sample::rows(3));

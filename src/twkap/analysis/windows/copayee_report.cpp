@@ -110,43 +110,42 @@ class CoPayeeReport : public an::AgingFormatReport {
     c.jobManager = manager;
     c.vendorTests = !picked.vendorTests.empty();
     c.jobTests = !picked.jobTests.empty();
-    const std::vector<an::CoPayeeRow> rows = an::collectCoPayees(f, c);
-    Cents total = 0, grand = 0;
+    Cents grand = 0;
     int headings = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const an::CoPayeeRow& r = rows[i];
-      if (i == 0 || r.coPayee != rows[i - 1].coPayee) {
-        if (i) vendorTotal("VENDORTOTAL", "Vendor Total:", total);
-        total = 0;
-        auto& vh = report_->band("VENDORHEADER");
-        shade(vh);
-        vh.set("?QVENDORNAME", r.name.substr(0, 30));
-        vh.set("?QVENDORID", std::to_string(r.coPayee));
-        vh.set("?QVENDORPHONE", r.phone);
-        report_->print("VENDORHEADER");
-        lines_.push_back(r.name + "\t\tVendor # " + std::to_string(r.coPayee) + "\t\t" + r.phone);
-        lines_.push_back(std::string(80, '-'));
-        if (f.SelectedInvoices) insurance(r.coPayee);
-        ++headings;
+    // A co-payee at a time: its heading, its payments and its total.
+    an::streamCoPayees(f, c, [&](const std::vector<an::CoPayeeRow>& rows, size_t done, size_t total) {
+      const an::CoPayeeRow& first = rows.front();
+      auto& vh = report_->band("VENDORHEADER");
+      shade(vh);
+      vh.set("?QVENDORNAME", first.name.substr(0, 30));
+      vh.set("?QVENDORID", std::to_string(first.coPayee));
+      vh.set("?QVENDORPHONE", first.phone);
+      report_->print("VENDORHEADER");
+      lines_.push_back(first.name + "\t\tVendor # " + std::to_string(first.coPayee) + "\t\t" + first.phone);
+      lines_.push_back(std::string(80, '-'));
+      if (f.SelectedInvoices) insurance(first.coPayee);
+      ++headings;
+      Cents sum = 0;
+      for (const an::CoPayeeRow& r : rows) {
+        auto& d = report_->band("DETAIL");
+        shade(d);
+        d.set("?QVENDORNAME2", r.originalVendor);
+        d.set("?QJOBID", r.jobId);
+        d.set("?QINVOICENO", r.invoiceNo);
+        d.set("?QINVOICEDATE", std::to_string(r.invoiceDate));
+        d.set("?QCHECKNO", r.checkNo);
+        d.set("?QCHECKDATE", std::to_string(r.checkDate));
+        d.set("?QAMOUNT", money(r.amount));
+        report_->print("DETAIL");
+        lines_.push_back("\t" + r.originalVendor + "\t" + r.jobId + "\t" + r.invoiceNo + "\t" + exportedDate(r.invoiceDate) +
+                         "\t" + r.checkNo + "\t" + exportedDate(r.checkDate) + "\t" + exported(r.amount));
+        sum += r.amount;
       }
-      auto& d = report_->band("DETAIL");
-      shade(d);
-      d.set("?QVENDORNAME2", r.originalVendor);
-      d.set("?QJOBID", r.jobId);
-      d.set("?QINVOICENO", r.invoiceNo);
-      d.set("?QINVOICEDATE", std::to_string(r.invoiceDate));
-      d.set("?QCHECKNO", r.checkNo);
-      d.set("?QCHECKDATE", std::to_string(r.checkDate));
-      d.set("?QAMOUNT", money(r.amount));
-      report_->print("DETAIL");
-      lines_.push_back("\t" + r.originalVendor + "\t" + r.jobId + "\t" + r.invoiceNo + "\t" + exportedDate(r.invoiceDate) +
-                       "\t" + r.checkNo + "\t" + exportedDate(r.checkDate) + "\t" + exported(r.amount));
-      total += r.amount;
-      grand += r.amount;
-      progressTo(i + 1, rows.size());
-    }
-    if (rows.empty()) return;
-    vendorTotal("VENDORTOTAL", "Vendor Total:", total);
+      grand += sum;
+      vendorTotal("VENDORTOTAL", "Vendor Total:", sum);
+      progressTo(done, total);
+      return true;
+    });
     if (headings > 1) vendorTotal("GRANDTOTAL", "Report Total:", grand);
   }
 
