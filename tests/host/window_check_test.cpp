@@ -685,7 +685,7 @@ TEST_F(WindowCheck, PurchaseOrderListingAndForms) {
     next("UpdatePOListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?Insert");
   });
-  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm"}) open(procedure, cancel);
+  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm", "DesignAPAgingForm"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
@@ -732,7 +732,7 @@ TEST_F(WindowCheck, AsOfListingAndCashRequirements) {
 // requirements report and the purchase order listings.
 TEST_F(WindowCheck, SavedFormatReportWindows) {
   reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
-  for (const char* procedure : {"PrintAPOpenAsOf", "CreateCashReq", "PrintPOListing", "PrintPOListFM"}) open(procedure, cancel);
+  for (const char* procedure : {"PrintAPOpenAsOf", "CreateCashReq", "PrintPOListing", "PrintPOListFM", "PrintAPAgingFM"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 

@@ -154,6 +154,7 @@ const std::vector<WindowFurniture>& Table() {
        .rememberedEntries = {"?APL:LienCPFilename", "?APL:LienUPFilename", "?APL:NameFrom", "?APL:ReportFormat"},
        .savesPosition = true, .placedAtStart = true, .alwaysRestores = true, .fullHeight = true,
        .maxWidth = -1, .resizer = true},
+      {.procedure = "PrintAPAgingFM", .helpTopic = "html/AP_Posted_Invoice_Analysis.htm#designed_report", .savesPosition = true},
       {.procedure = "PrintAPCheckFM", .helpTopic = "html/AP_Print_Post_Checks.htm#print_check_form", .savesPosition = true,
        .placedAtStart = true, .resizer = true},
       {.procedure = "PrintPOListFM", .helpTopic = "html/PO_Purchase_Order_Listing.htm#designed_listing", .savesPosition = true},
