@@ -685,7 +685,7 @@ TEST_F(WindowCheck, PurchaseOrderListingAndForms) {
     next("UpdatePOListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?Insert");
   });
-  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm", "DesignAPAgingForm"}) open(procedure, cancel);
+  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm", "DesignAPAgingForm", "DesignAPLienReleaseForm"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 

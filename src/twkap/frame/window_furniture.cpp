@@ -157,6 +157,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "PrintAPAgingFM", .helpTopic = "html/AP_Posted_Invoice_Analysis.htm#designed_report", .savesPosition = true},
       {.procedure = "PrintAPCheckFM", .helpTopic = "html/AP_Print_Post_Checks.htm#print_check_form", .savesPosition = true,
        .placedAtStart = true, .resizer = true},
+      {.procedure = "PrintAPLienReleaseFM", .helpTopic = "html/AP_Print_Lien_Waivers.htm#designed_release", .savesPosition = true},
       {.procedure = "PrintPOListFM", .helpTopic = "html/PO_Purchase_Order_Listing.htm#designed_listing", .savesPosition = true},
       {.procedure = "PrintPurchaseOrder", .helpTopic = "html/PO_Generate_Purchase_Orders.htm#designed_form", .savesPosition = true},
       {.procedure = "RecalcCommitted", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#recalculate_committed_costs"},
