@@ -451,6 +451,7 @@ TEST_F(WindowCheck, VendorSmallWindows) {
   call("UPDATEEXPIRE", InsertRecord, [] { EXP.clear(); UPDATEEXPIRE(); }, cancel);
   call("BROWSEGLMASTER", SelectRecord, [] { BROWSEGLMASTER(); });
   call("BROWSEJCHEADER", SelectRecord, [] { BROWSEJCHEADER(); });
+  call("BROWSEJCCODE", SelectRecord, [] { BROWSEJCCODE(); });
   call("BROWSEPREMP", SelectRecord, [] { BROWSEPREMP(); });
   call("BROWSEARCUST", SelectRecord, [] { BROWSEARCUST(); });
 }
