@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -207,6 +208,11 @@ void UsersWindow::load() {
     list_->setItem(r, 2, new QTableWidgetItem(e.administrator ? "Yes" : ""));
   }
   if (!users.empty() && list_->currentRow() < 0) list_->setCurrentCell(0, 0);
+  // the list is as wide as its columns need, headers included, so nothing in it is cut
+  list_->resizeColumnsToContents();
+  int width = list_->verticalHeader()->width() + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < list_->columnCount(); ++c) width += list_->horizontalHeader()->sectionSize(c);
+  list_->setMinimumWidth(width);
 }
 
 void UsersWindow::show(const UserEntry& e) {

@@ -165,6 +165,10 @@ class WindowCheck : public ::testing::Test {
     twk_test::CompanyBuilder b;
     ASSERT_TRUE(b.saveVendor(kWideVendor, [](APVendorRecord& v) {
       v.VendorName = "Ashworth-McWilliams Mechanical and Woodworking, WM";  // 50 characters
+      v.Address = "Suite 4400, Mountainview Commerce Park, Building W";  // 50
+      v.City = "Westminster-McMillan Heights W";                      // 30
+      v.Contact = "Wilhelmina Montgomery-Worthington, Mgr.";            // 40
+      v.Email = "wilhelmina.montgomery-worthington@ashworth-mcwilliams.com";  // 57
     })) << b.answers.text();
     std::vector<APDetBRecord> lines{twk_test::CompanyBuilder::line(99'999'999'99), twk_test::CompanyBuilder::line(1)};
     lines[0].Description = "Mechanical work, west wing, levels M1 to M9, per W";

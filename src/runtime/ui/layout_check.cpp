@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -159,9 +160,21 @@ struct Checker {
     }
   }
 
+  bool atScreenWidth(const QTableView* t) const {
+    const QScreen* sc = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    return sc && top->frameGeometry().width() >= sc->availableGeometry().width() &&
+           t->horizontalScrollBar()->isVisible();
+  }
+
   void list(const Browse& b) {
     auto* t = qobject_cast<QTableView*>(const_cast<Control&>(const_cast<Browse&>(b).list()).widget());
-    if (!t || !shown(t)) return;
+    if (t && shown(t)) table(t);
+    for (const std::string& f : b.iconFiles())
+      if (!knownIconName(f)) out.push_back(const_cast<Browse&>(b).list().equate() + ": the icon \"" + f + "\" is not named in the icon table");
+  }
+
+  // A list's headers and cells against their columns, and its columns against its width.
+  void table(QTableView* t) {
     const QHeaderView* h = t->horizontalHeader();
     const int pad = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     QFont bold = h->font();
@@ -183,7 +196,9 @@ struct Checker {
       if (!h->isHidden() && !head.isEmpty() &&
           std::max(advance(h->font(), head), advance(bold, head)) + 2 * pad > size)
         fail(t, "header \"" + ss(head) + "\" is cut");
-      if (!last && h->sectionViewportPosition(s) + size > t->viewport()->width() + 1)
+      // Columns past the right edge are reached with the scroll bar only when the window could not
+      // open any wider: a list that fills a window as wide as the screen scrolls to the rest.
+      if (!last && h->sectionViewportPosition(s) + size > t->viewport()->width() + 1 && !atScreenWidth(t))
         fail(t, "column \"" + ss(head) + "\" lies beyond the list's right edge");
       for (int r = 0; r < model->rowCount(); ++r) {
         const QModelIndex i = model->index(r, s);
@@ -205,8 +220,6 @@ struct Checker {
         }
       }
     }
-    for (const std::string& f : b.iconFiles())
-      if (!knownIconName(f)) out.push_back(const_cast<Browse&>(b).list().equate() + ": the icon \"" + f + "\" is not named in the icon table");
   }
 
   void run() {
@@ -244,8 +257,15 @@ struct Checker {
         inside(w);
       }
     }
+    std::vector<const QWidget*> lists;
     if (m)
-      for (Browse* b : m->browses()) list(*b);
+      for (Browse* b : m->browses()) {
+        list(*b);
+        lists.push_back(b->list().widget());
+      }
+    // lists of windows built without the window layer (the host's own windows)
+    for (QTableView* t : top->findChildren<QTableView*>())
+      if (shown(t) && std::find(lists.begin(), lists.end(), t) == lists.end()) table(t);
   }
 };
 
