@@ -385,6 +385,7 @@ std::string_view HelpTopicFor(std::string_view procedure) {
       {"BROWSEGLMASTER", "html/AP_Lookups.htm#accounts"},
       {"BROWSEJCHEADER", "html/AP_Lookups.htm#jobs"},
       {"BROWSEJCCOST", "html/AP_Lookups.htm#cost_codes"},
+      {"BROWSEJCCODE", "html/AP_Lookups.htm#company_cost_codes"},
       {"LOOKUPCHANGEORDER", "html/AP_Lookups.htm#change_orders"},
       {"SELECTJOBBYNAME", "html/AP_Lookups.htm#jobs_by_name"},
       {"BROWSEEQHEADER", "html/AP_Lookups.htm#equipment"},
