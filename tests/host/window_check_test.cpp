@@ -457,6 +457,7 @@ TEST_F(WindowCheck, VendorSmallWindows) {
   call("UPDATEEXPIRE", InsertRecord, [] { EXP.clear(); UPDATEEXPIRE(); }, cancel);
   call("BROWSEGLMASTER", SelectRecord, [] { BROWSEGLMASTER(); });
   call("BROWSEJCHEADER", SelectRecord, [] { BROWSEJCHEADER(); });
+  call("BROWSEJCCODE", SelectRecord, [] { BROWSEJCCODE(); });
   call("BROWSEPREMP", SelectRecord, [] { BROWSEPREMP(); });
   call("BROWSEARCUST", SelectRecord, [] { BROWSEARCUST(); });
 }
@@ -741,7 +742,7 @@ TEST_F(WindowCheck, PurchaseOrderListingAndForms) {
     next("UpdatePOListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?Insert");
   });
-  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm", "DesignVendorListForm"}) open(procedure, cancel);
+  for (const char* procedure : {"DesignPurchaseOrderForm", "DesignPOListForm", "DesignVendorListForm", "DesignAPAgingForm", "DesignAPLienReleaseForm"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
@@ -806,7 +807,7 @@ TEST_F(WindowCheck, AsOfListingAndCashRequirements) {
 // requirements report and the purchase order listings.
 TEST_F(WindowCheck, SavedFormatReportWindows) {
   reportMessages_ = true;  // what the reports say as they are cancelled or find nothing
-  for (const char* procedure : {"PrintAPOpenAsOf", "CreateCashReq", "PrintPOListing", "PrintPOListFM", "PrintVendorListFM"}) open(procedure, cancel);
+  for (const char* procedure : {"PrintAPOpenAsOf", "CreateCashReq", "PrintPOListing", "PrintPOListFM", "PrintVendorListFM", "PrintAPAgingFM"}) open(procedure, cancel);
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 

@@ -1,6 +1,7 @@
 #include "twkap/analysis/asof_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -25,6 +26,22 @@ std::string udField(const R& r, int n) {
   const decltype(r.UD1)* fields[] = {&r.UD1, &r.UD2,  &r.UD3,  &r.UD4,  &r.UD5,  &r.UD6,  &r.UD7, &r.UD8,
                                      &r.UD9, &r.UD10, &r.UD11, &r.UD12, &r.UD13, &r.UD14, &r.UD15};
   return n >= 1 && n <= 15 ? fields[n - 1]->str() : std::string();
+}
+
+// A user-defined field test as the footer tells it: the prefix, a blank, the caption the company
+// gave the field (from UserDef), " = " and the value tested; the prefix alone for a test of no
+// field 1 to 15.
+std::string userDefinedLine(const char* prefix, const char* file, const std::string& test) {
+  const size_t eq = test.find('=');
+  const int n = eq == std::string::npos ? 0 : std::atoi(rt::clip(test.substr(0, eq)).c_str());
+  if (n < 1 || n > 15) return prefix;
+  Local<UserDefRecord> u("UserDef");
+  u.buf.File = file;
+  const UserDefRecord labels = u.acc.TryFetch(UserDefRecord::KeyFile) == db::Level::Benign ? u.buf.rec() : UserDefRecord{};
+  const rt::String<40>* captions[] = {&labels.U1,  &labels.U2,  &labels.U3,  &labels.U4,  &labels.U5,
+                                      &labels.U6,  &labels.U7,  &labels.U8,  &labels.U9,  &labels.U10,
+                                      &labels.U11, &labels.U12, &labels.U13, &labels.U14, &labels.U15};
+  return std::string(prefix) + " " + rt::clip(captions[n - 1]->str()) + " = " + rt::clip(test.substr(eq + 1));
 }
 
 }  // namespace
@@ -258,8 +275,8 @@ std::vector<std::string> asOfLimitLines(const APLimitsRecord& f) {
   const std::string jobKind = up(f.JobNonJob.str());
   if (jobKind == "J") out.push_back("Job invoices only");
   if (jobKind == "N") out.push_back("Non-Job invoices only");
-  for (const auto& t : picked.texts("APVendorUD")) out.push_back("Vendor User Defined: " + t);
-  for (const auto& t : picked.texts("JCHeaderUD")) out.push_back("Job User Defined: " + t);
+  for (const auto& t : picked.texts("APVendorUD")) out.push_back(userDefinedLine("Vendor User Defined:", "APVendor", t));
+  for (const auto& t : picked.texts("JCHeaderUD")) out.push_back(userDefinedLine("Job User Defined:", "JCHeader", t));
   return out;
 }
 

@@ -4,6 +4,7 @@
 // in its range.
 #include "fixture.h"
 #include "twkap/analysis/asof_rules.h"
+#include "twkap/analysis/designed_aging.h"
 
 namespace analysis_test {
 namespace {
@@ -90,6 +91,80 @@ TEST_F(AgingLedger, LimitedByInvoiceDate) {
     const an::StandardReport rep = an::buildStandard(f, select(f), kToday);
     EXPECT_EQ(rep.totals.grossDue, Cents(1000) * Cents(want.size()));
   }
+}
+
+// The designed posted invoice analysis: its rows carry each open invoice's figures once (on the
+// invoice's first line), so that they add up to the standard aging's totals per bucket and per
+// vendor and to what the payables accounts hold; every offered name is bound to a field its file
+// declares, and the vendor's tax id is not offered.
+TEST_F(AgingLedger, TheDesignedReportsFiguresEqualTheStandardAgingAndTheLedger) {
+  const uint32_t two = posted({.vendor = 1, .approved = 123456, .due = -45});
+  posted({.vendor = 2, .approved = 98765, .due = 10, .job = "J1"});
+  posted({.vendor = 3, .approved = 5001, .due = -100});
+  posted({.vendor = 1, .approved = 777, .due = -70});
+  posted({.vendor = 2, .approved = 5000, .status = "P", .due = -20});   // paid: not open, not aged
+  // a second line on the first invoice: still one set of figures for the invoice
+  {
+    APDetailRecord extra = all<APDetailRecord>("APDetail").front();
+    uint32_t next = 0;
+    for (const auto& d : all<APDetailRecord>("APDetail")) next = std::max(next, d.DetailID + 1);
+    extra.DetailID = next;
+    extra.InvoiceID = two;
+    put("APDetail", extra);
+  }
+  const Cents ledger = payablesBalance(payablesAccounts());
+  const an::AgingFormRows rows = an::agingFormRows(kToday);
+  APLimitsRecord f = format();
+  f.PayStatusPaid = 0;
+  const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
+  an::AgingFigures summed;
+  std::map<uint32_t, an::AgingFigures> byVendor;
+  size_t firsts = 0, ofTwo = 0;
+  an::AgingFormData data;
+  for (const an::AgingFormRow& r : rows.rows) {
+    an::AgingFigures one;
+    for (int k = 0; k < 5; ++k) one.open[k] = r.figures.open[k];
+    one.grossDue = r.figures.grossDue;
+    one.retention = r.figures.retention;
+    one.netDue = r.figures.netDue;
+    one.discount = r.figures.discount;
+    summed.grossDue += one.grossDue;
+    for (int k = 0; k < 5; ++k) summed.open[k] += one.open[k];
+    byVendor[r.vendorId].grossDue += one.grossDue;
+    firsts += r.first;
+    ofTwo += r.invoiceId == two;
+    // the row as a form reads it
+    data.load(r, rows);
+    EXPECT_EQ(rt::Expression::parse("FirstLine", data.bindings()).evaluate().toInteger(), r.first ? 1 : 0);
+    EXPECT_EQ(rt::clip(rt::Expression::parse("API:InvoiceNo", data.bindings()).evaluate().toText()),
+              rt::clip(data.invoice.InvoiceNo.str()));
+  }
+  EXPECT_EQ(firsts, 4u) << "one first row per open invoice";
+  EXPECT_EQ(ofTwo, 2u) << "one row per line";
+  EXPECT_EQ(summed.grossDue, ledger);   // the paid invoice, written straight into the file, is not on the ledger
+  EXPECT_EQ(summed.grossDue, standard.totals.grossDue);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(summed.open[k], standard.totals.open[k]) << "bucket " << k;
+  EXPECT_EQ(rows.totals.grossDue, standard.totals.grossDue);
+  for (const auto& section : standard.sections)
+    for (const auto& v : section.vendors) {
+      EXPECT_EQ(byVendor[v.vendorId].grossDue, v.group.grossDue) << "vendor " << v.vendorId;
+      EXPECT_EQ(rows.vendors.at(v.vendorId).grossDue, v.group.grossDue) << "vendor " << v.vendorId;
+    }
+  // the fields offered
+  std::set<std::string> names;
+  for (const auto& field : an::agingFormFields()) names.insert(field.name);
+  EXPECT_EQ(an::agingFormFields().front().name, "APV:VendorID");
+  EXPECT_EQ(an::agingFormFields().front().picture, "@n6_");
+  for (const char* offered : {"APV:Aging120", "API:Terms", "APD:UnitName", "JCC:Description", "CompanyName", "ReportOver90"})
+    EXPECT_TRUE(names.count(offered)) << offered;
+  EXPECT_FALSE(names.count("APV:FederalID"));
+  struct Case {
+    const char* name;
+    const char* caption;
+  } captions[] = {{"APV:VendorName", "Vendor Name"}, {"APV:DBAName", "DBAN ame"},   {"APV:WCompFile", "WC omp File"},
+                  {"APV:Aging30", "Aging 30"},       {"API:PrePaid", "Type"},       {"APD:ItemID", "Item ID Number"},
+                  {"JCC:ChangeOrders", "Change Order Total"}, {"APV:UD7", "User Defined Field 7"}};
+  for (const auto& c : captions) EXPECT_EQ(an::agingFormCaption(c.name), c.caption) << c.name;
 }
 
 }  // namespace

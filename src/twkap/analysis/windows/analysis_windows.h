@@ -39,5 +39,9 @@ void CreateCashReq();
 // "Payables Projection": the last cash projection built on this thread, under the format whose id
 // is in ReportFilter; GlobalResponse.
 void PrintCashReq();
+// The open posted invoices on the company's designed form (PostedInvoiceAnalysis.twkform), and the
+// designer of that form for an administrator.
+void PrintAPAgingFM();
+void DesignAPAgingForm();
 
 }  // namespace twkap

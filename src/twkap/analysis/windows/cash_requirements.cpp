@@ -84,7 +84,9 @@ class CashReqReport : public StandardReportHost {
   long RecordsToProcess() override { return records_; }
   long PrimaryRecordCount() override { return records_; }
   bool AsksForPreview() const override { return true; }
+  // printed or previewed only: no PDF, no e-mail and no export
   bool OffersExport() const override { return false; }
+  bool OffersPdf() const override { return false; }
   bool OpenView() override {
     file_.acc.Open();
     records_ = file_.acc.Records();

@@ -89,10 +89,11 @@ bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom
   o.title = PreviewTitle();
   o.zoom = zoom;
   o.copies = Copies();
-  o.buttons = {{"Email Report (pdf)", "eml.ico"}, {"Generate PDF File", "pdf.ico"}};
+  if (OffersPdf()) o.buttons = {{"Email Report (pdf)", "eml.ico"}, {"Generate PDF File", "pdf.ico"}};
   if (OffersExport()) o.buttons.push_back({"Export This Report", "export.ico"});
   const report::PreviewResult r = report::preview(pages, o);
-  auto pressed = [&](size_t i) { return i < r.pressed.size() && r.pressed[i]; };
+  const size_t first = OffersPdf() ? 0 : 2;   // the buttons' places as they would be with all three
+  auto pressed = [&](size_t i) { return i >= first && i - first < r.pressed.size() && r.pressed[i - first]; };
   emailMe = emailMe || pressed(0);
   pdfMe = pdfMe || pressed(1);
   exportMe = exportMe || pressed(2);

@@ -29,6 +29,8 @@ class StandardReportHost : public ReportRunHost {
 
   // Whether the preview offers "Export This Report" (a report that writes no export lines does not).
   virtual bool OffersExport() const { return true; }
+  // Whether the preview offers "Email Report (pdf)" and "Generate PDF File".
+  virtual bool OffersPdf() const { return true; }
   // Whether the report's pages are landscape (for the PDF's orientation setting).
   virtual bool Landscape() const { return false; }
   // The e-mail's message text: the user's own text and signature from the user record, or a line

@@ -256,19 +256,7 @@ void printReleases(const std::array<bool, 4>& wanted, const Settings& settings, 
     switch (settings.codes[i]) {
       case 1: printRelease(t, Layout::A, request); break;
       case 2: printRelease(t, Layout::B, request); break;
-      case 3: {
-        const std::string& file = settings.files[i];
-        std::error_code ec;
-        if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
-          ui::message("Sheetsmith filename: " + rt::clip(file) + " does not exist.", "Lien Release", ui::Icon::Information);
-        } else {
-          ui::message("The " + releaseTypeName(t) + " release is set to a user-designed form (" + file +
-                          "), which this program cannot print.|Set the release's layout to A or B in the "
-                          "Lien Waivers settings to print it.",
-                      "Lien Release", ui::Icon::Information);
-        }
-        break;
-      }
+      case 3: printDesignedRelease(settings.files[i], request); break;
       default: break;
     }
   }

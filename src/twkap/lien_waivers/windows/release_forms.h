@@ -44,6 +44,11 @@ struct PlacedText {
 };
 std::vector<PlacedText> releasePage(ReleaseType type, Layout layout, const ReleaseValues& v, bool replaceDate);
 
+// One release run on the user-designed form `file` (a name in the company's form folder) over the
+// request's waivers; "Sheetsmith filename: ... does not exist." when there is no such form.
+// Answers the run's result (1 completed, 2 cancelled or nothing printed).
+int printDesignedRelease(const std::string& file, const ReleaseRequest& request);
+
 // The "Replace Today's Date with Cutoff Date" choice, kept for this thread between openings.
 bool& replaceDateWithCutoff();
 
@@ -59,4 +64,7 @@ void PrintUnconditionalA();
 void PrintUnconditionalB();
 void PrintUnconditionalFinalA();
 void PrintUnconditionalFinalB();
+// "Lien Release Form Designer": the designer on the first release type's designed form (or
+// LienRelease.twkform), for an administrator.
+void DesignAPLienReleaseForm();
 }  // namespace twkap

@@ -105,6 +105,15 @@ void BROWSEPREMP() {
 
 // ---- the job-cost, equipment and inventory look-ups of invoice entry ------------------------------
 
+// The company's cost codes (JCCode): the choice is left in the JCD buffer.
+void BROWSEJCCODE() {
+  SelectList w("Select a Cost Code", "BROWSEJCCODE", Access_JCCode,
+               {{"JCD:CostCode", "Cost Code", [] { return JCD.CostCode.str(); }, 60},
+                {"JCD:Description", "Description", [] { return JCD.Description.str(); }, 160}},
+               [](const std::string& t) { JCD.clear(); JCD.CostCode = t; });
+  runLookup(w);
+}
+
 // The cost codes of the job in JobField (the job's codes only).
 void BROWSEJCCOST() {
   const std::string job = rt::clip(JobField.str());

@@ -1,6 +1,13 @@
 // "Accounts Payable Open AS OF Listing" from the Reports menu: a format added in its form and
-// printed to PDF from the list, Load Defaults keeping the picked lists, another user's locked format.
+// printed to PDF from the list, Load Defaults keeping the picked lists, another user's locked format;
+// a format's landscape pages, readability bars, insurance block, export columns and user-defined
+// limit lines.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "../fixture.h"
+#include "twkap/frame/windows/report_look.h"
 #include "command.h"
 #include "twkap/analysis/asof_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
@@ -38,6 +45,91 @@ class AsOfWindows : public AgingCompany {
   }
   ui::Driver drv;
 };
+
+// The pixels of a PDF's first page (rendered at 20 dots an inch) that are of the colour `rgb`.
+size_t pixelsOf(const std::string& pdf, uint32_t rgb, const std::string& work) {
+  twk_test::commandOutput("pdftoppm -r 20 -f 1 -l 1 -singlefile '" + pdf + "' '" + work + "'");
+  std::ifstream in(work + ".ppm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  size_t n = 0;
+  for (int i = 0; i < w * h && in; ++i) {
+    const int r = in.get(), g = in.get(), b = in.get();
+    n += uint32_t((r << 16) | (g << 8) | b) == rgb;
+  }
+  return n;
+}
+
+TEST_F(AsOfWindows, LandscapeBarsInsuranceExportAndUserDefinedLimits) {
+  posted({.vendor = 1, .approved = 12500, .due = -50, .number = "INV-1"});
+  posted({.vendor = 1, .approved = 700, .due = 5, .number = "INV-3"});
+  posted({.vendor = 2, .approved = 4000, .number = "INV-2"});
+  twk_test::Records::change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 1; }, [](APVendorRecord& v) {
+    v.UD2 = "BLUE";
+    v.LiabFile = 1;
+    v.LiabCarrier = "Harbor Mutual";
+    v.LiabPolicy = "GL-778";
+  });
+  UserDefRecord labels;
+  labels.File = "APVendor";
+  labels.U2 = "Region";
+  put("UserDef", labels);
+  APLimitsRecord f;
+  an::primeAsOfFormat(f);
+  f.ReportTitle = "For the bank";
+  f.RefFrom = rt::Decimal(1);
+  f.ReportFormat = "St";
+  f.RetentionInAging = 1;
+  f.Orientation = "L";
+  f.ColorBars = 1;
+  f.BarColor = 0x00FF00;
+  f.SelectedInvoices = 1;   // the vendors' insurance
+  const uint32_t id = save(f);
+  pick(id, "APVendorUD", 0, "2=BLUE");
+  pick(id, "JCHeaderUD", 0, "22=X");   // no such field: the prefix alone
+  ReportFilter = std::to_string(id);
+  GlobalReportLimit = 0;
+
+  const std::string pdf = (dir_ / "bank.pdf").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answerFile(pdf);
+  drv.answer(std::string("&No"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  PrintAPOpenAsOf();
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"INV-1", "INV-3", "General Liability", "Harbor Mutual", "GL-778", "Vendor User Defined: Region = BLUE",
+                           "Job User Defined:", "Report Title: For the bank", "Current", "91 +"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("INV-2"), std::string::npos) << "vendor 2 has no BLUE region\n" << text;
+  EXPECT_EQ(text.find("2=BLUE"), std::string::npos) << text;
+  // landscape: the page is wider than it is high
+  std::istringstream info(twk_test::commandOutput("pdfinfo '" + pdf + "'"));
+  double width = 0, height = 0;
+  for (std::string line; std::getline(info, line);)
+    if (line.rfind("Page size:", 0) == 0) std::sscanf(line.c_str(), "Page size: %lf x %lf", &width, &height);
+  EXPECT_GT(width, height) << width << " x " << height;
+  // readability bars in the format's colour
+  EXPECT_GT(pixelsOf(pdf, ReportRgb(f.BarColor) & 0xFFFFFF, (dir_ / "page").string()), 50u);
+
+  // the export: the column captions, one line per invoice with its aging columns (aged at the end of
+  // the fiscal period, the whole year of 2026 here), the parameters
+  const std::string file = (dir_ / "bank.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(file);
+  PrintAPOpenAsOf();
+  std::ifstream in(file);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string lines = all.str();
+  for (const char* want : {"Number\tRef#\tJob\tPeriod\tDate\tDue\tGross\tRetention\tCurrent\t1 to 30\t31 to 60\t61 to 90\tOver 90",
+                           "INV-1\t", "\t125.00\t0.00\t0.00\t0.00\t0.00\t0.00\t125.00", "Vendor Totals:\t132.00",
+                           "Report Parameters:", "Vendor User Defined: Region = BLUE"})
+    EXPECT_NE(lines.find(want), std::string::npos) << want << "\n" << lines;
+}
 
 TEST_F(AsOfWindows, OnTheReportsMenu) {
   bool offered = false;

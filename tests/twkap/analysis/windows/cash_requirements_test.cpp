@@ -1,10 +1,12 @@
 // The cash requirements list: "Printing" prints the last projection from either Ok button, one of
 // them closing it; CreateCashReq prints its header and footer over the invoices its filter selects,
-// and nothing for a filter it cannot read.
+// and nothing for a filter it cannot read, from a preview that offers no PDF, e-mail or export.
+#include <algorithm>
 #include <filesystem>
 
 #include "../fixture.h"
 #include "command.h"
+#include "report/preview.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "ui/driver.h"
 
@@ -65,17 +67,23 @@ TEST_F(CashRequirements, TheReportOverTheInvoicesItsFilterSelects) {
     ui::Driver drv;
     drv.answer(std::string("&Yes"));   // preview
     drv.onOpen("Generating Report", [](ui::Screen&) {});
-    if (c.pages) {
-      drv.answer(std::string("Generate PDF File")).answerFile(pdf);
-      drv.onOpen("Please Wait...", [](ui::Screen&) {});
-      drv.answer(std::string("&No"));
-    } else {
-      drv.answer(1);
-    }
+    // the preview prints (here to a PDF file through its print dialog) and offers nothing else
+    std::vector<std::string> captions;
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      captions = p.buttonCaptions();
+      p.choosePrinter("PDF:" + pdf, 1);
+      p.press("Print");
+    });
+    if (!c.pages) drv.answer(1);
     CreateCashReq();
+    report::setPreviewHook(nullptr);
     for (const auto& f : drv.failures()) ADD_FAILURE() << f;
     EXPECT_EQ(std::filesystem::exists(pdf), c.pages);
+    for (const char* offered : {"Email Report (pdf)", "Generate PDF File", "Export This Report"}) {
+      EXPECT_EQ(std::count(captions.begin(), captions.end(), offered), 0) << offered;
+    }
     if (c.pages) {
+      EXPECT_FALSE(captions.empty());
       const std::string text = twk_test::pdfText(pdf);
       EXPECT_NE(text.find("Run:"), std::string::npos) << text;
       EXPECT_NE(text.find("Page: 1"), std::string::npos) << text;

@@ -416,3 +416,60 @@ TEST_F(ListingWindows, AnotherUsersLockedFormatIsReadOnlyAndCannotBeDeleted) {
 
 }  // namespace
 }  // namespace po_print_test
+
+namespace po_print_test {
+namespace {
+
+// The format form's job and cost code entries: a part of a job's name takes the one job it finds
+// or offers the several in a pop-up; a cost code not on file, the "..." button and F2 open the cost
+// code lookup; a lookup cancelled puts the cursor back and leaves the entry as typed.
+TEST_F(ListingWindows, JobEntriesFindByNameAndCostCodesHaveTheirLookup) {
+  for (const char* code : {"010100", "020200"}) {
+    JCCodeRecord c;
+    c.CostCode = code;
+    c.Description = std::string("Code ") + code;
+    put("JCCode", c);
+  }
+  std::string several, one, typedCode, buttonCode, cancelled;
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+  drv.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+    f.choose("?JobGroup:Choice", 2);     // Range
+    drv.answerMenu(2);                   // the second of "1001 - Job 1001" and "1002 - Job 1002"
+    f.type("?POL:JobFrom", "job");
+    several = f.text("?POL:JobFrom");
+    f.type("?POL:JobTo", "1001");
+    one = f.text("?POL:JobTo");
+    f.choose("?CostCodeGroup:Choice", 2);
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      l.select("?Browse:1", 2);
+      l.press("?Select");
+    });
+    f.type("?POL:CostCodeFrom", "99");
+    typedCode = f.text("?POL:CostCodeFrom");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.press("?LookupPOL:CostCodeTo");
+    buttonCode = f.text("?POL:CostCodeTo");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.press("?Close"); });
+    f.key("?POL:CostCodeTo", ui::F2Key);
+    cancelled = f.text("?POL:CostCodeTo");
+    f.press("?Cancel");
+  });
+  s.press("?Insert");
+  s.press("?Close");
+  });
+  twkap::BrowsePOListLimits();
+  EXPECT_EQ(several, "1002");
+  EXPECT_EQ(one, "1001");
+  EXPECT_EQ(typedCode, "020200");
+  EXPECT_EQ(buttonCode, "010100");
+  EXPECT_EQ(cancelled, "010100");
+  bool offered = false;
+  for (const auto& s : drv.shown()) offered = offered || (s.find("popup|") == 0 && s.find("1002 - Job 1002") != std::string::npos);
+  EXPECT_TRUE(offered);
+}
+
+}  // namespace
+}  // namespace po_print_test

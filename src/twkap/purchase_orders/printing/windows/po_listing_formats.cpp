@@ -9,6 +9,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/analysis/windows/format_lookups.h"
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
@@ -85,6 +86,14 @@ std::string pickJob() {
   GlobalRequest = ui::SelectRecord;
   BROWSEJCHEADER();
   return GlobalResponse == ui::RequestCompleted ? clip(JCH.JobID.str()) : std::string();
+}
+bool costCodeOnFile(const std::string& code) {
+  return !code.empty() && onFile<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](JCCodeRecord& r) { r.CostCode = code; });
+}
+std::string pickCostCode() {
+  GlobalRequest = ui::SelectRecord;
+  BROWSEJCCODE();
+  return GlobalResponse == ui::RequestCompleted ? clip(JCD.CostCode.str()).substr(0, 10) : std::string();
 }
 std::string pickPO() {
   GlobalRequest = ui::SelectRecord;
@@ -198,7 +207,7 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     win.check("?InactiveJobs", "Inlcude Inactive Jobs", ui::use(inactive_, "@n1"));
     win.check("?ClosedJobs", "Include Closed Jobs", ui::use(closed_, "@n1"));
     choice("?CostCodeGroup", "Cost Codes", f.SelectedCostCodes, "?CostCodeFromRow", "?POL:CostCodeFrom", text(f.CostCodeFrom),
-           "?CostCodeToRow", "?POL:CostCodeTo", text(f.CostCodeTo), "?EditCostCodeList", "Edit Cost Code List", "plain");
+           "?CostCodeToRow", "?POL:CostCodeTo", text(f.CostCodeTo), "?EditCostCodeList", "Edit Cost Code List", "");
     win.end();
     // third column: reconciliation, line limits, include
     win.group("?Column3", "");
@@ -300,6 +309,12 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?LookupPOL:JobTo", [this] { lookupJob(rec_.JobTo); });
     onAccepted("?POL:JobFrom", [this] { jobAccepted(rec_.JobFrom, "?POL:JobFrom"); });
     onAccepted("?POL:JobTo", [this] { jobAccepted(rec_.JobTo, "?POL:JobTo"); });
+    onAccepted("?LookupPOL:CostCodeFrom", [this] { lookupCostCode(rec_.CostCodeFrom); });
+    onAccepted("?LookupPOL:CostCodeTo", [this] { lookupCostCode(rec_.CostCodeTo); });
+    onAccepted("?POL:CostCodeFrom", [this] { costCodeAccepted(rec_.CostCodeFrom, "?POL:CostCodeFrom"); });
+    onAccepted("?POL:CostCodeTo", [this] { costCodeAccepted(rec_.CostCodeTo, "?POL:CostCodeTo"); });
+    onKey("?POL:CostCodeFrom", ui::F2Key, [this] { lookupCostCode(rec_.CostCodeFrom); });
+    onKey("?POL:CostCodeTo", ui::F2Key, [this] { lookupCostCode(rec_.CostCodeTo); });
     onAccepted("?LookupEQFrom", [this] { lookupEquipment(rec_.EQFrom); });
     onAccepted("?LookupEQTo", [this] { lookupEquipment(rec_.EQTo); });
     onAccepted("?POL:EQFrom", [this] { equipmentAccepted(rec_.EQFrom, "?POL:EQFrom"); });
@@ -315,6 +330,12 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     for (const char* c : {"?POL:SelectedPONumbers", "?POL:SelectedVendors", "?POL:SelectedJobs", "?POL:SelectedCostCodes",
                           "?POL:SelectedEquipment", "?DateChoice", "?POL:SelectedRef"})
       onAccepted(c, [this] { enableControls(); });
+    // All, Range or List of each group enables its range entries or its list button at once
+    for (const ChoiceNames& c : choiceNames_)
+      onAccepted(c.choice, [this] {
+        win.updateAll();
+        enableControls();
+      });
     onKey("?POL:POFrom", ui::F2Key, [this] { lookupPO(rec_.POFrom); });
     onKey("?POL:POTo", ui::F2Key, [this] { lookupPO(rec_.POTo); });
     onKey("?POL:VendorFrom", ui::F2Key, [this] { lookupVendor(rec_.VendorFrom); });
@@ -467,22 +488,25 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     if (const std::string chosen = pickJob(); !chosen.empty()) j = chosen;
     win.displayAll();
   }
+  // A part of a job's name: one job is taken at once, several are offered in a pop-up to choose
+  // from; a job still not found opens the job lookup.  A cancelled choice leaves the entry as typed.
   void jobAccepted(rt::String<10>& j, const char* entry) {
-    const std::string typed = rt::upper(clip(j.str()));
-    if (acceptingAll() || typed.empty() || jobOnFile(typed)) return;
-    // a part of a job's id or name: one match is taken, several are offered to choose from
-    std::vector<std::string> matches;
-    db::Buffer<JCHeaderRecord> b("JCHeader");
-    db::Access<JCHeaderRecord> a(b);
-    a.Set(JCHeaderRecord::KeyJobID);
-    while (a.TryNext() == db::Level::Benign) {
-      const std::string hay = rt::upper(clip(b.JobID.str()) + " " + clip(b.JobName.str()));
-      if (hay.find(typed) != std::string::npos) matches.push_back(clip(b.JobID.str()));
-    }
-    std::string chosen;
-    if (matches.size() == 1) chosen = matches[0];
-    else chosen = pickJob();
-    if (!chosen.empty()) j = chosen;
+    if (acceptingAll()) return;
+    const format_lookups::Checked<std::string> c = format_lookups::checkTypedJob(rt::upper(clip(j.str())));
+    j = rt::upper(clip(c.value));
+    if (c.refocus) select(entry);
+    win.displayAll();
+  }
+  void lookupCostCode(rt::String<10>& c) {
+    if (const std::string chosen = pickCostCode(); !chosen.empty()) c = chosen;
+    win.displayAll();
+  }
+  // A cost code that is not on file opens the cost code lookup.
+  void costCodeAccepted(rt::String<10>& c, const char* entry) {
+    const std::string typed = clip(c.str());
+    if (acceptingAll() || typed.empty() || costCodeOnFile(typed)) return;
+    const std::string chosen = pickCostCode();
+    if (!chosen.empty()) c = chosen;
     else select(entry);
     win.displayAll();
   }

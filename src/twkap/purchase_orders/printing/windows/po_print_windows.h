@@ -27,10 +27,11 @@ void PrintPurchaseOrder();
 void DesignPurchaseOrderForm();
 // The designer on a form of the company's form folder (a new one when the file is missing), for an
 // administrator; one designer at a time.  `testPrint` prints the form as it stands on a sample; a
-// new form starts as `blank` when given.
+// new form starts as `blank` when given.  `changes` says what the form decides, for the refusal
+// shown to anybody else ("how purchase orders are printed").
 void designPOForm(const std::string& title, const designer::FieldList& fields, const rt::Bindings& bindings,
                   const std::string& fileName, const std::function<void(const designer::Form&)>& testPrint,
-                  const designer::Form* blank = nullptr);
+                  const designer::Form* blank = nullptr, const std::string& changes = "how purchase orders are printed");
 // The built-in PO form over the current user's print records.
 void PrintPurchaseOrderStandard();
 // "Dummy Purchase Order": the form's layout filled with placeholder texts.

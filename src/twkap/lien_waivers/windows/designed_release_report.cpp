@@ -1,0 +1,190 @@
+// The user-designed lien release (PrintAPLienReleaseFM): the waivers of the caller's run on the
+// form file a release type names in the Lien Waivers settings (layout 3), in the form's order and
+// through its filter, with the report frame's preview, PDF and e-mail; and the form's designer for
+// an administrator, whose test print fills the form from a sample waiver held in memory only.
+#include <filesystem>
+#include <memory>
+
+#include "designer/runtime.h"
+#include "report/preview.h"
+#include "report/report.h"
+#include "rt/datetime.h"
+#include "rt/text.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/frame/windows/report_output.h"
+#include "twkap/lien_waivers/designed_release.h"
+#include "twkap/lien_waivers/windows/release_forms.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/shared/globals.h"
+#include "twkap/windows/exports.h"
+#include "ui/services.h"
+
+namespace twkap::lien {
+
+namespace {
+
+const designer::FieldList& releaseFieldList() {
+  static const designer::FieldList list = [] {
+    designer::FieldList l;
+    l.reportType = kReleaseFormReport;
+    for (const ReleaseFormField& f : releaseFormFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
+    return l;
+  }();
+  return list;
+}
+
+// The waivers of one run on one designed form.
+class DesignedRelease : public StandardReportHost {
+ public:
+  DesignedRelease(const std::string& path, const ReleaseRequest& request) : request_(request) {
+    try {
+      const designer::ParsedForm parsed = designer::loadFormWithOrigins(path);
+      if (rt::clip(parsed.form.reportType) != kReleaseFormReport) {
+        problemTitle_ = "Different report type";
+        problem_ = path + " File contain report of type \"" + rt::clip(parsed.form.reportType) + "\". Required report type: \"" +
+                   kReleaseFormReport + "\"!";
+        return;
+      }
+      form_ = std::make_unique<designer::CompiledForm>(parsed, releaseFieldList(), data_.bindings(),
+                                                       check_layouts::checkFormFolder(DataPath.str()));
+    } catch (const std::exception& e) {
+      problem_ = "The lien release form \"" + path + "\" cannot be used:|" + e.what() +
+                 "|Mend it in the Lien Release Form Designer (menu Reports).";
+    }
+  }
+  const std::string& problem() const { return problem_; }
+  const std::string& problemTitle() const { return problemTitle_; }
+
+  std::string ProcedureName() const override { return kReleaseFormReport; }
+  std::string PrimaryFileName() const override { return "APLien"; }
+  long RecordsToProcess() override { return 1; }
+  long PrimaryRecordCount() override { return static_cast<long>(rows_.size()); }
+  bool OpenView() override {
+    rows_ = releaseFormRows(request_.ids, request_.runFilter);
+    bool any = false;
+    for (const ReleaseFormRow& r : rows_) {
+      data_.load(r);
+      if (form_->passes()) {
+        any = true;
+        break;
+      }
+    }
+    if (!any) {
+      ui::message(rt::clip(form_->form().name) + "||No records found!", "Report", ui::Icon::Hand);
+      told_ = true;
+    }
+    return true;
+  }
+  ReadResult NextRecord(long& size) override {
+    size = 1;
+    if (read_ || told_) return ReadResult::End;
+    read_ = true;
+    return ReadResult::Record;
+  }
+  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
+  void PrintRecord() override {
+    struct Rows : designer::RecordSource {
+      const std::vector<ReleaseFormRow>& rows;
+      ReleaseFormData& data;
+      Rows(const std::vector<ReleaseFormRow>& r, ReleaseFormData& d) : rows(r), data(d) {}
+      size_t count() override { return rows.size(); }
+      bool load(size_t i) override {
+        data.load(rows[i]);
+        return true;
+      }
+    } source(rows_, data_);
+    designer::printRecords(*form_, *report_, source);
+  }
+  void EndReport() override {}
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    if (!told_) StandardReportHost::Notify(title, text, button);   // "No records found!" was said
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  int Copies() const override { return report_ ? report_->copies() : 1; }
+  bool OffersExport() const override { return false; }
+  std::string DefaultPdfName() const override { return DataFolderFile(kReleaseFormPdf); }
+  void Export(const std::vector<std::string>&) override {}
+
+ private:
+  ReleaseRequest request_;
+  bool read_ = false, told_ = false;
+  std::string problem_, problemTitle_ = "Lien Release";
+  ReleaseFormData data_;
+  std::vector<ReleaseFormRow> rows_;
+  std::unique_ptr<designer::CompiledForm> form_;
+  std::unique_ptr<report::Report> report_;
+};
+
+// The form file the designer opens: the first release type's designed form, else the default.
+std::string designedFormName() {
+  const Settings s = readSettings(false);
+  for (ReleaseType t : kReleaseOrder)
+    if (s.codes[int(t)] == 3 && !rt::clip(s.files[int(t)]).empty()) return rt::clip(s.files[int(t)]);
+  return kDefaultReleaseForm;
+}
+
+}  // namespace
+
+int printDesignedRelease(const std::string& file, const ReleaseRequest& request) {
+  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), file);
+  std::error_code ec;
+  if (!named.problem.empty() || !std::filesystem::is_regular_file(named.path, ec)) {
+    ui::message("Sheetsmith filename: " + rt::clip(file) + " does not exist.", "", ui::Icon::Information);
+    return 2;
+  }
+  const check_layouts::CheckFormFile found = check_layouts::existingCheckFormFile(DataPath.str(), file, "the lien release");
+  if (!found.problem.empty()) {
+    ui::message(found.problem, "Lien Release", ui::Icon::Exclamation);
+    return 2;
+  }
+  DesignedRelease run(found.path, request);
+  if (!run.problem().empty()) {
+    ui::beep();
+    ui::message(run.problem(), run.problemTitle(), ui::Icon::Hand);
+    return 2;
+  }
+  PDFFileName = DataFolderFile(kReleaseFormPdf);
+  EmailMe = 0;
+  return RunReport(run);
+}
+
+}  // namespace twkap::lien
+
+namespace twkap {
+
+void DesignAPLienReleaseForm() {
+  auto data = std::make_shared<lien::ReleaseFormData>();
+  designer::Form blank;
+  blank.reportType = lien::kReleaseFormReport;
+  blank.name = "Lien Release";
+  blank.filter = "";
+  blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Release", 9000, std::nullopt, {}});
+  designPOForm("Lien Release Form Designer", lien::releaseFieldList(), data->bindings(), lien::designedFormName(),
+               [data](const designer::Form& f) {
+                 designer::CompiledForm form(f, lien::releaseFieldList(), data->bindings(),
+                                             check_layouts::checkFormFolder(DataPath.str()), false);
+                 report::Report rep(form.layout());
+                 // a sample waiver, in memory only: nothing is written to the company's waivers
+                 data->waiver = APLienRecord{};
+                 data->cost = JCCostRecord{};
+                 data->job = JCHeaderRecord{};
+                 data->customer = ARCustRecord{};
+                 data->vendor = APVendorRecord{};
+                 data->waiver.CheckNumber = "999TEST";
+                 data->waiver.Amount = *rt::Decimal::parse("99999.99");
+                 data->waiver.CheckDate = data->waiver.CutoffDate = rt::today();
+                 data->payer[0] = rt::clip(CompanyName.str());
+                 data->payeeName = "Sample Subcontractor";
+                 data->amountInWords = "Ninety-Nine Thousand Nine Hundred Ninety-Nine and 99/100 Dollars";
+                 form.printRecord(rep);
+                 rep.end();
+                 report::PreviewOptions po;
+                 po.title = "Lien Release";
+                 report::preview(rep.pages(), po);
+               },
+               &blank, "the lien release forms");
+}
+
+TWKAP_EXPORT("&Reports", 452, "Lien Release Form &Designer", DesignAPLienReleaseForm);
+
+}  // namespace twkap

@@ -1,0 +1,142 @@
+// The user-designed lien release over a real check run's waivers: a release type set to a designed
+// form prints the run's waivers on it through the form's filter, with the payee, the amount in
+// words and the owner; a missing form or one drawn for another report prints nothing and says so;
+// the designer opens for an administrator only.
+#include <filesystem>
+
+#include "../fixture.h"
+#include "command.h"
+#include "designer/form.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/lien_waivers/designed_release.h"
+#include "twkap/lien_waivers/windows/release_forms.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+
+namespace {
+
+using namespace lien_test;
+namespace lien = twkap::lien;
+namespace fs = std::filesystem;
+
+class DesignedRelease : public LienWaivers {
+ protected:
+  void SetUp() override {
+    LienWaivers::SetUp();
+    vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+    selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+    ASSERT_TRUE(checkRun().posted);
+    CompanyName = "Granite Builders Inc";
+    DataPath = dir_.string();
+    GLO.PrintPreview = 1;
+    // the conditional progress release on the designed form "Release.twkform"
+    APLimitsRecord s;
+    s.Report = lien::kSettingsFamily;
+    s.PayStatusPaid = s.PayStatusAsOf = s.PayStatusReady = 1;
+    s.PayStatusOpen = 3;
+    s.LienCPFilename = "Release.twkform";
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    ASSERT_EQ(a.PrimeAutoInc(), db::Level::Benign);
+    const uint32_t id = b.LimitID;
+    b = s;
+    b.LimitID = id;
+    ASSERT_EQ(a.TryInsert(), db::Level::Benign);
+    for (const auto& w : all<APLienRecord>("APLien")) request_.ids.push_back(w.RecordID);
+    request_.runFilter = 1;
+  }
+  void TearDown() override {
+    twkap::check_layouts::setCheckSetupRight(nullptr);
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
+    LienWaivers::TearDown();
+  }
+  void saveForm(const std::string& type, const std::string& filter) {
+    designer::Form f;
+    f.reportType = type;
+    f.name = "Company release";
+    f.filter = filter;
+    designer::Band b{designer::BandKind::Detail, "Release", 1400, std::nullopt, {}};
+    int y = 0;
+    for (const char* name : {"PayeeName", "APLW:CheckNumber", "AmountInWords", "JCH:OwnerName", "CompanyName", "APLW:JobID"}) {
+      designer::Item it;
+      it.kind = designer::ItemKind::Field;
+      it.value = name;
+      it.y = y;
+      it.width = 7000;
+      b.items.push_back(it);
+      y += 220;
+    }
+    f.bands.push_back(b);
+    const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
+    fs::create_directories(folder);
+    designer::saveForm(f, (folder / "Release.twkform").string());
+  }
+  void print() { lien::printReleases({false, true, false, false}, lien::readSettings(false), request_); }
+  bool said(const std::string& what) const {
+    for (const auto& m : drv.shown())
+      if (m.find(what) != std::string::npos) return true;
+    return false;
+  }
+  lien::ReleaseRequest request_;
+  ui::Driver drv;
+};
+
+TEST_F(DesignedRelease, TheRunsWaiversPrintOnTheFormThroughItsFilter) {
+  saveForm(lien::kReleaseFormReport, "APLW:JobID = 'J1'");
+  const std::string pdf = (dir_ / "release.pdf").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answerFile(pdf);
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.answer(std::string("&No"));
+  print();
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"Vendor 1", "Four Hundred", "Pine Valley Holdings", "Granite Builders Inc", "J1"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("One Hundred"), std::string::npos) << "the filter leaves the J2 waiver out\n" << text;
+}
+
+TEST_F(DesignedRelease, AMissingFormOrAnotherReportsFormPrintsNothing) {
+  drv.answer(1);
+  print();
+  EXPECT_TRUE(said("Sheetsmith filename: Release.twkform does not exist."));
+  saveForm("PrintAPAgingFM", "");
+  drv.answer(1);
+  print();
+  EXPECT_TRUE(said("File contain report of type \"PrintAPAgingFM\". Required report type: \"PrintAPLienReleaseFM\"!"));
+  saveForm(lien::kReleaseFormReport, "APLW:JobID = 'J9'");
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  print();
+  EXPECT_TRUE(said("Company release||No records found!"));
+}
+
+TEST_F(DesignedRelease, AmountPaidToDateLeavesOutTheWaiversOwnCheck) {
+  for (const auto& w : all<APLienRecord>("APLien")) EXPECT_EQ(lien::amountPaidToDate(w), 0) << "this check paid them all";
+  APLienRecord customer;
+  customer.CustomerID = 5;
+  customer.JobID = "J1";
+  EXPECT_EQ(lien::amountPaidToDate(customer), 0);
+  std::set<std::string> names;
+  for (const auto& f : lien::releaseFormFields()) names.insert(f.name);
+  for (const char* offered : {"APLW:CoPayee", "JCH:OwnerContact", "ARC:Zip", "APV:UD10", "AmountPaidToDate"})
+    EXPECT_TRUE(names.count(offered)) << offered;
+  for (const char* kept : {"APV:FederalID", "JCH:BankName"}) EXPECT_FALSE(names.count(kept)) << kept;
+  lien::ReleaseFormData data;   // every offered name is bound to a field its file declares
+}
+
+TEST_F(DesignedRelease, TheDesignerOpensOnlyForAnAdministrator) {
+  bool onMenu = false;
+  for (const auto& p : twkap::exportedProcedures()) onMenu = onMenu || (p.group == "&Reports" && p.name == "DesignAPLienReleaseForm");
+  EXPECT_TRUE(onMenu);
+  twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return u == "BOB"; });
+  drv.answer(1);
+  twkap::DesignAPLienReleaseForm();
+  EXPECT_TRUE(said("Only an administrator may change the lien release forms."));
+  UserID = "BOB";
+  drv.onOpen("Lien Release Form Designer", [](ui::Screen& s) { s.close(); });
+  twkap::DesignAPLienReleaseForm();
+}
+
+}  // namespace
