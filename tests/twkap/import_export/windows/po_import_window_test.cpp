@@ -16,7 +16,7 @@ namespace pi = twkap::po_import;
 
 namespace {
 
-using ImportWindows = Windows;
+using POImportWindows = Windows;
 
 std::string write(const std::string& name, const std::string& text) {
   const auto p = std::filesystem::path(DataPath.str()) / name;
@@ -24,7 +24,7 @@ std::string write(const std::string& name, const std::string& text) {
   return p.string();
 }
 
-TEST_F(ImportWindows, ExportFromTheListAndImportTheFileBack) {
+TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
   newPO({jobLine("1001", "010100L", "2", 50)});
   newPO({jobLine("1002", "020200M", "4", 25), jobLine("1001", "020200M", "1", 10)});
   const std::string file = (std::filesystem::path(DataPath.str()) / "pos.txt").string();
@@ -75,7 +75,7 @@ TEST_F(ImportWindows, ExportFromTheListAndImportTheFileBack) {
   EXPECT_EQ(pi::sources(false)[0].NameFrom.str(), file) << "the file chosen is kept in the source";
 }
 
-TEST_F(ImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
+TEST_F(POImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
   JCLimitsRecord s = pi::newSource(false);
   s.ReportTitle = "Portal";
   s.Skip = 1;
@@ -111,7 +111,7 @@ TEST_F(ImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
   EXPECT_EQ(stored(), expected());
 }
 
-TEST_F(ImportWindows, ASourceMadeInTheSourceForm) {
+TEST_F(POImportWindows, ASourceMadeInTheSourceForm) {
   drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
     drv.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
       f.type("?JCL:ReportTitle", "Import from Tarnwick");
@@ -153,7 +153,7 @@ TEST_F(ImportWindows, ASourceMadeInTheSourceForm) {
   EXPECT_EQ(s[1].Skip, 1);
 }
 
-TEST_F(ImportWindows, LinesReadIntoThePOFormAreSavedWithIt) {
+TEST_F(POImportWindows, LinesReadIntoThePOFormAreSavedWithIt) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 100)});
   JCLimitsRecord s = pi::newSource(true);
   s.ReportTitle = "Takeoff";
