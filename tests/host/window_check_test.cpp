@@ -694,6 +694,8 @@ TEST_F(WindowCheck, PurchaseOrders) {
   open("BrowsePOReconcile");
   open("BrowsePriorityQ");
   open("PurchasingAgents");
+  open("LimitPrintPOs");
+  open("ConfirmBlankPO", cancel);
   open("ImportPOMaster", [&](ui::Screen& s) {
     // the demo's purchasing portal file reads without an error: two purchase orders
     ASSERT_EQ(s.rows("?Sources").size(), 2u);
@@ -913,14 +915,14 @@ TEST_F(WindowCheck, ReportPreviews) {
   watchPreviews(titles);
   twkap::GLO.PrintPreview = 1;
   demoVendorNames();
-  for (const char* procedure : {"PostingRegister", "PRINTAPVENDORSERVER", "PrintVoidList"}) {
+  for (const char* procedure : {"PostingRegister", "PRINTAPVENDORSERVER", "PrintVoidList", "PurchaseOrderDummy"}) {
     d_.onOpen("Generating Report", [](ui::Screen&) {});
     d_.answer("&Yes");  // a report that asks whether to preview is previewed
     twkap::GlobalRequest = 0;
     ui::callProcedure(procedure);
   }
   report::setPreviewHook({});
-  EXPECT_GE(titles.size(), 3u) << "each report was previewed";
+  EXPECT_GE(titles.size(), 4u) << "each report was previewed";
 }
 
 // The preview of a check run: the demo's selected invoices, previewed on plain paper from the check
