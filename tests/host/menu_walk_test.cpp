@@ -95,6 +95,8 @@ TEST_F(MenuWalk, EveryMenuEntryShowsData) {
     if (p.group.empty()) continue;
     // The vendors of the PO line priced last in this session: empty until a line is priced.
     if (p.name == "BrowsePriorityQ") continue;
+    // A repair lists what it would remove: nothing on the demo's sound books.
+    if (p.name == "FixAPDetail") continue;
     QAction* entry = main.findChild<QAction*>(QString::fromStdString(p.name));
     ASSERT_NE(entry, nullptr) << p.name << " is not on the host's menus";
     const std::string name = withoutMarks(p.group) + " \u2192 " + withoutMarks(p.caption);

@@ -907,7 +907,7 @@ void FixAPDetail() {
 
 TWKAP_EXPORT("&Reports", 380, "S&ubcontract Status Report", BrowseAPSubLimits);
 TWKAP_EXPORT("&Reports", 390, "Subcontract &Review", BrowseAPSubRev);
-TWKAP_EXPORT("", 0, "Subcontract Invoice Utility", FixAPDetail);
+TWKAP_EXPORT("&Setup", 80, "Subcontract Invoice &Utility", FixAPDetail);
 TWKAP_EXPORT("", 0, "Subcontract Report Format", UpdateAPSubLimits);
 TWKAP_EXPORT("", 0, "Subcontract Review", UpdateAPSubRev);
 
