@@ -54,10 +54,6 @@ std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped, 
   return dropped;
 }
 
-void notAvailableYet(const std::string& what) {
-  ui::message(what + " is not available yet.", "Not Available", ui::Icon::Information);
-}
-
 namespace {
 
 using vendor_ui::greenBar;

@@ -52,7 +52,4 @@ void printEnvelope(std::vector<std::string> addressLines);
 // file dialog.  Empty when the user declines or cancels.
 std::vector<std::string> filesToAttach(const std::vector<std::string>& dropped, const std::string& owner);
 
-// "This function is not available yet." for the services that other parts of the suite provide.
-void notAvailableYet(const std::string& what);
-
 }  // namespace twkap
