@@ -93,7 +93,7 @@ CompanyForm companyAgingForm(const an::AgingFormData& data) {
 
 // The rows on the company's form, through the report frame.  The rows are read in OpenView; a form
 // whose filter lets none through says "No records found!" with the form's name.
-class DesignedAgingReport : public StandardReportHost {
+class DesignedAgingReport : public DesignedReportHost {
  public:
   DesignedAgingReport() {
     CompanyForm f = companyAgingForm(data_);
@@ -106,39 +106,21 @@ class DesignedAgingReport : public StandardReportHost {
   const std::string& problemTitle() const { return title_; }
   std::string ProcedureName() const override { return an::kAgingFormReport; }
   std::string PrimaryFileName() const override { return "APVendor"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override { return static_cast<long>(rows_.rows.size()); }
   bool OpenView() override {
     rows_ = an::agingFormRows(rt::today());
     told_ = !anyDesignedRowPasses(*form_, rows_.rows.size(), [this](size_t i) { data_.load(rows_.rows[i], rows_); });
     return true;
   }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_ || told_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
     printDesignedRows(*form_, *report_, rows_.rows.size(), [this](size_t i) { data_.load(rows_.rows[i], rows_); });
   }
-  void EndReport() override {}
-  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
-    if (!told_) StandardReportHost::Notify(title, text, button);   // "No records found!" was said
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile(an::kAgingFormPdf); }
 
  private:
-  bool read_ = false, told_ = false;
   std::string problem_, title_;
   an::AgingFormData data_;
   an::AgingFormRows rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 }  // namespace

@@ -30,7 +30,7 @@ const designer::FieldList& releaseFieldList() {
 }
 
 // The waivers of one run on one designed form.
-class DesignedRelease : public StandardReportHost {
+class DesignedRelease : public DesignedReportHost {
  public:
   DesignedRelease(const std::string& path, const ReleaseRequest& request) : request_(request) {
     try {
@@ -48,41 +48,23 @@ class DesignedRelease : public StandardReportHost {
 
   std::string ProcedureName() const override { return kReleaseFormReport; }
   std::string PrimaryFileName() const override { return "APLien"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override { return static_cast<long>(rows_.size()); }
   bool OpenView() override {
     rows_ = releaseFormRows(request_.ids, request_.runFilter);
     told_ = !anyDesignedRowPasses(*form_, rows_.size(), [this](size_t i) { data_.load(rows_[i]); });
     return true;
   }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_ || told_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
     printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.load(rows_[i]); });
   }
-  void EndReport() override {}
-  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
-    if (!told_) StandardReportHost::Notify(title, text, button);   // "No records found!" was said
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile(kReleaseFormPdf); }
   void Export(const std::vector<std::string>&) override {}
 
  private:
   ReleaseRequest request_;
-  bool read_ = false, told_ = false;
   std::string problem_, problemTitle_ = "Lien Release";
   ReleaseFormData data_;
   std::vector<ReleaseFormRow> rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 // The form file the designer opens: the first release type's designed form, else the default.

@@ -67,21 +67,13 @@ CompanyForm companyListForm(const vl::VendorListData& data) {
                      fieldList(), data.bindings());
 }
 
-class DesignedList : public StandardReportHost {
+class DesignedList : public DesignedReportHost {
  public:
   DesignedList() { form_ = std::move(companyListForm(data_).compiled); }
   std::string ProcedureName() const override { return vl::kVendorListFormReport; }
   std::string PrimaryFileName() const override { return "APVendor"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override { return long(vl::allVendors().size()); }
   bool OpenView() override { return true; }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
     rows_ = vl::allVendors();
     data_.companyName = CompanyName.str();
@@ -90,17 +82,11 @@ class DesignedList : public StandardReportHost {
   void EndReport() override {
     if (report_) report_->end();
   }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile("Vendor List.pdf"); }
 
  private:
-  bool read_ = false;
   vl::VendorListData data_;
   std::vector<APVendorRecord> rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 }  // namespace

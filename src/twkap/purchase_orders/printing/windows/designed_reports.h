@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "designer/runtime.h"
 #include "report/report.h"
+#include "twkap/frame/windows/report_output.h"
 
 namespace twkap {
 
@@ -36,6 +38,33 @@ void printDesignedRows(const designer::CompiledForm& form, report::Report& repor
 // Whether any of `count` rows passes the form's filter; when none does, says "No records found!"
 // with the form's name.
 bool anyDesignedRowPasses(const designer::CompiledForm& form, size_t count, const std::function<void(size_t)>& load);
+
+// A designed report through the report frame: the whole run is one record, whose PrintRecord prints
+// every row through the form. A run that said "No records found!" itself (told_) reads no record
+// and says nothing more.
+class DesignedReportHost : public StandardReportHost {
+ public:
+  long RecordsToProcess() override { return 1; }
+  ReadResult NextRecord(long& size) override {
+    size = 1;
+    if (read_ || told_) return ReadResult::End;
+    read_ = true;
+    return ReadResult::Record;
+  }
+  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
+  void EndReport() override {}
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    if (!told_) StandardReportHost::Notify(title, text, button);
+  }
+  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
+  int Copies() const override { return report_ ? report_->copies() : 1; }
+  bool OffersExport() const override { return false; }
+
+ protected:
+  bool read_ = false, told_ = false;
+  std::unique_ptr<designer::CompiledForm> form_;
+  std::unique_ptr<report::Report> report_;
+};
 
 // A company's designed form ready to print, or why it cannot be used and the message's title.
 struct CompanyForm {

@@ -511,7 +511,7 @@ CompanyForm companyListing(const pp::POListData& data) {
 
 // Every PO with its lines on the company's designed listing form, in the form's order and through its
 // filter, with the report frame's preview, PDF, e-mail and export.
-class DesignedListing : public StandardReportHost {
+class DesignedListing : public DesignedReportHost {
  public:
   DesignedListing() {
     CompanyForm f = companyListing(data_);
@@ -519,36 +519,21 @@ class DesignedListing : public StandardReportHost {
   }
   std::string ProcedureName() const override { return pp::kPOListFormReport; }
   std::string PrimaryFileName() const override { return "POMaster"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override {
     db::Buffer<POMasterRecord> b("POMaster");
     db::Access<POMasterRecord> a(b);
     return std::max(0L, a.Records());
   }
   bool OpenView() override { return true; }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
     rows_ = pp::poListRows();
     printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.load(rows_[i].po, rows_[i].line); });
   }
-  void EndReport() override {}
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile("Purchase Order Listing.pdf"); }
 
  private:
-  bool read_ = false;
   pp::POListData data_;
   std::vector<pp::POListRow> rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 }  // namespace
