@@ -16,6 +16,7 @@
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/purchase_orders/printing/windows/designed_reports.h"
 #include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
 #include "ui/services.h"
@@ -27,12 +28,7 @@ namespace {
 namespace an = analysis;
 
 const designer::FieldList& agingFieldList() {
-  static const designer::FieldList list = [] {
-    designer::FieldList l;
-    l.reportType = an::kAgingFormReport;
-    for (const an::AgingFormField& f : an::agingFormFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
-    return l;
-  }();
+  static const designer::FieldList list = designedFieldList(an::kAgingFormReport, an::agingFormFields());
   return list;
 }
 
@@ -47,96 +43,60 @@ designer::Form defaultAgingForm() {
   f.filter = "FirstLine = 1";
   f.font = designer::Font{.face = "Arial", .size = 8};
   using K = designer::ItemKind;
-  auto item = [](K kind, const std::string& value, int x, int width, const std::string& picture = "",
-                 designer::Align align = designer::Align::Left) {
-    designer::Item it;
-    it.kind = kind;
-    it.value = value;
-    it.x = x;
-    it.width = width;
-    it.height = 170;
-    it.picture = picture;
-    it.align = align;
-    return it;
-  };
   const auto right = designer::Align::Right;
   designer::Band header{designer::BandKind::Header, "Header", 700, std::nullopt, {}};
-  designer::Item title = item(K::Text, an::kAgingFormTitle, 0, 4200);
+  designer::Item title = formItem(K::Text, an::kAgingFormTitle, 0, 4200);
   title.height = 300;
   title.font = designer::Font{.face = "Arial", .size = 14, .bold = true};
   header.items.push_back(title);
-  header.items.push_back(item(K::Field, "CompanyName", 4300, 3500, "@s50", right));
-  designer::Item asOf = item(K::Field, "AsOfDate", 4300, 3500, "@d1", right);
+  header.items.push_back(formItem(K::Field, "CompanyName", 4300, 3500, "@s50", right));
+  designer::Item asOf = formItem(K::Field, "AsOfDate", 4300, 3500, "@d1", right);
   asOf.y = 200;
   header.items.push_back(asOf);
   const std::pair<const char*, int> heads[] = {{"Vendor", 0}, {"Invoice", 1700}, {"Due", 2750}};
   for (const auto& [h, x] : heads) {
-    designer::Item it = item(K::Text, h, x, 1000);
+    designer::Item it = formItem(K::Text, h, x, 1000);
     it.y = 480;
     header.items.push_back(it);
   }
   const char* columns[] = {"Current", "30 Days", "60 Days", "90 Days", "Over 90", "Gross Due"};
   for (int i = 0; i < 6; ++i) {
-    designer::Item it = item(K::Text, columns[i], 3500 + i * 700, 680, "", right);
+    designer::Item it = formItem(K::Text, columns[i], 3500 + i * 700, 680, "", right);
     it.y = 480;
     header.items.push_back(it);
   }
   designer::Band detail{designer::BandKind::Detail, "Invoice", 190, std::nullopt, {}};
-  detail.items = {item(K::Field, "APV:VendorName", 0, 1650, "@s50"), item(K::Field, "API:InvoiceNo", 1700, 1000, "@s30"),
-                  item(K::Field, "API:DueDate", 2750, 700, "@d1")};
+  detail.items = {formItem(K::Field, "APV:VendorName", 0, 1650, "@s50"), formItem(K::Field, "API:InvoiceNo", 1700, 1000, "@s30"),
+                  formItem(K::Field, "API:DueDate", 2750, 700, "@d1")};
   const char* figures[] = {"InvoiceCurrent", "InvoiceDays30", "InvoiceDays60", "InvoiceDays90", "InvoiceOver90", "InvoiceGrossDue"};
-  for (int i = 0; i < 6; ++i) detail.items.push_back(item(K::Field, figures[i], 3500 + i * 700, 680, "@n-13.2", right));
+  for (int i = 0; i < 6; ++i) detail.items.push_back(formItem(K::Field, figures[i], 3500 + i * 700, 680, "@n-13.2", right));
   designer::Band footer{designer::BandKind::Footer, "Totals", 300, std::nullopt, {}};
-  footer.items.push_back(item(K::Text, "Report Totals:", 1700, 1500));
+  footer.items.push_back(formItem(K::Text, "Report Totals:", 1700, 1500));
   const char* totals[] = {"ReportCurrent", "ReportDays30", "ReportDays60", "ReportDays90", "ReportOver90", "ReportGrossDue"};
-  for (int i = 0; i < 6; ++i) footer.items.push_back(item(K::Field, totals[i], 3500 + i * 700, 680, "@n-13.2", right));
+  for (int i = 0; i < 6; ++i) footer.items.push_back(formItem(K::Field, totals[i], 3500 + i * 700, 680, "@n-13.2", right));
   f.bands = {header, detail, footer};
   return f;
 }
 
 // The company's form: its file, the built-in form when there is none yet, or why it cannot be used
 // (another report's form is refused with the type it holds).
-struct AgingForm {
-  std::unique_ptr<designer::CompiledForm> compiled;
-  std::string problem, title = "Posted Invoice Analysis";
-};
-AgingForm companyAgingForm(const an::AgingFormData& data) {
-  AgingForm out;
-  const std::string folder = check_layouts::checkFormFolder(DataPath.str());
-  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), an::kAgingFormFile);
-  try {
-    std::error_code ec;
-    if (named.problem.empty() && !std::filesystem::exists(named.path, ec)) {
-      out.compiled = std::make_unique<designer::CompiledForm>(defaultAgingForm(), agingFieldList(), data.bindings(), folder);
-      return out;
-    }
-    const check_layouts::CheckFormFile file =
-        check_layouts::existingCheckFormFile(DataPath.str(), an::kAgingFormFile, "the company's posted invoice analysis form");
-    if (!file.problem.empty()) {
-      out.problem = file.problem + "|Mend the form in the Posted Invoice Analysis Designer (menu Reports).";
-      return out;
-    }
-    const designer::ParsedForm parsed = designer::loadFormWithOrigins(file.path);
-    if (rt::clip(parsed.form.reportType) != an::kAgingFormReport) {
-      out.title = "Different report type";
-      out.problem = file.path + " File contain report of type \"" + rt::clip(parsed.form.reportType) +
-                    "\". Required report type: \"" + an::kAgingFormReport + "\"!";
-      return out;
-    }
-    out.compiled = std::make_unique<designer::CompiledForm>(parsed, agingFieldList(), data.bindings(), folder);
-  } catch (const std::exception& e) {
-    out.problem = "The posted invoice analysis form \"" + std::string(an::kAgingFormFile) + "\" cannot be used:|" + e.what() +
-                  "|Mend the form in the Posted Invoice Analysis Designer (menu Reports).";
-  }
+CompanyForm companyAgingForm(const an::AgingFormData& data) {
+  CompanyForm out = companyForm({.fileName = an::kAgingFormFile,
+                                 .name = "posted invoice analysis form",
+                                 .builtIn = defaultAgingForm,
+                                 .checkType = true,
+                                 .mend = "|Mend the form in the Posted Invoice Analysis Designer (menu Reports)."},
+                                agingFieldList(), data.bindings());
+  if (out.title.empty()) out.title = "Posted Invoice Analysis";
   return out;
 }
 
 // The rows on the company's form, through the report frame.  The rows are read in OpenView; a form
 // whose filter lets none through says "No records found!" with the form's name.
-class DesignedAgingReport : public StandardReportHost {
+class DesignedAgingReport : public DesignedReportHost {
  public:
   DesignedAgingReport() {
-    AgingForm f = companyAgingForm(data_);
+    CompanyForm f = companyAgingForm(data_);
     form_ = std::move(f.compiled);
     problem_ = f.problem;
     title_ = f.title;
@@ -146,57 +106,21 @@ class DesignedAgingReport : public StandardReportHost {
   const std::string& problemTitle() const { return title_; }
   std::string ProcedureName() const override { return an::kAgingFormReport; }
   std::string PrimaryFileName() const override { return "APVendor"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override { return static_cast<long>(rows_.rows.size()); }
   bool OpenView() override {
     rows_ = an::agingFormRows(rt::today());
-    size_t passing = 0;
-    for (const an::AgingFormRow& r : rows_.rows) {
-      data_.load(r, rows_);
-      if (form_->passes()) ++passing;
-    }
-    if (passing == 0) {
-      ui::message(rt::clip(form_->form().name) + "||No records found!", "Report", ui::Icon::Hand);
-      told_ = true;
-    }
+    told_ = !anyDesignedRowPasses(*form_, rows_.rows.size(), [this](size_t i) { data_.load(rows_.rows[i], rows_); });
     return true;
   }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_ || told_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
-    struct Rows : designer::RecordSource {
-      const an::AgingFormRows& rows;
-      an::AgingFormData& data;
-      Rows(const an::AgingFormRows& r, an::AgingFormData& d) : rows(r), data(d) {}
-      size_t count() override { return rows.rows.size(); }
-      bool load(size_t i) override {
-        data.load(rows.rows[i], rows);
-        return true;
-      }
-    } source(rows_, data_);
-    designer::printRecords(*form_, *report_, source);
+    printDesignedRows(*form_, *report_, rows_.rows.size(), [this](size_t i) { data_.load(rows_.rows[i], rows_); });
   }
-  void EndReport() override {}
-  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
-    if (!told_) StandardReportHost::Notify(title, text, button);   // "No records found!" was said
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile(an::kAgingFormPdf); }
 
  private:
-  bool read_ = false, told_ = false;
   std::string problem_, title_;
   an::AgingFormData data_;
   an::AgingFormRows rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 }  // namespace
@@ -219,16 +143,10 @@ void DesignAPAgingForm() {
   const designer::Form blank = defaultAgingForm();
   designPOForm("Posted Invoice Analysis Designer", agingFieldList(), data->bindings(), an::kAgingFormFile,
                [data](const designer::Form& f) {
-                 designer::CompiledForm form(f, agingFieldList(), data->bindings(),
-                                             check_layouts::checkFormFolder(DataPath.str()), false);
-                 report::Report rep(form.layout());
-                 const an::AgingFormRows rows = an::agingFormRows(rt::today());
-                 if (!rows.rows.empty()) data->load(rows.rows.front(), rows);
-                 form.printRecord(rep);
-                 rep.end();
-                 report::PreviewOptions po;
-                 po.title = an::kAgingFormTitle;
-                 report::preview(rep.pages(), po);
+                 previewDesignedForm(f, agingFieldList(), data->bindings(), an::kAgingFormTitle, [&] {
+                   const an::AgingFormRows rows = an::agingFormRows(rt::today());
+                   if (!rows.rows.empty()) data->load(rows.rows.front(), rows);
+                 });
                },
                &blank, "the posted invoice analysis form");
 }

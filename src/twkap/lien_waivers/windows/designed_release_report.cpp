@@ -15,6 +15,7 @@
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/purchase_orders/printing/windows/designed_reports.h"
 #include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
 #include "ui/services.h"
@@ -24,29 +25,19 @@ namespace twkap::lien {
 namespace {
 
 const designer::FieldList& releaseFieldList() {
-  static const designer::FieldList list = [] {
-    designer::FieldList l;
-    l.reportType = kReleaseFormReport;
-    for (const ReleaseFormField& f : releaseFormFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
-    return l;
-  }();
+  static const designer::FieldList list = designedFieldList(kReleaseFormReport, releaseFormFields());
   return list;
 }
 
 // The waivers of one run on one designed form.
-class DesignedRelease : public StandardReportHost {
+class DesignedRelease : public DesignedReportHost {
  public:
   DesignedRelease(const std::string& path, const ReleaseRequest& request) : request_(request) {
     try {
-      const designer::ParsedForm parsed = designer::loadFormWithOrigins(path);
-      if (rt::clip(parsed.form.reportType) != kReleaseFormReport) {
-        problemTitle_ = "Different report type";
-        problem_ = path + " File contain report of type \"" + rt::clip(parsed.form.reportType) + "\". Required report type: \"" +
-                   kReleaseFormReport + "\"!";
-        return;
-      }
-      form_ = std::make_unique<designer::CompiledForm>(parsed, releaseFieldList(), data_.bindings(),
-                                                       check_layouts::checkFormFolder(DataPath.str()));
+      CompanyForm f = compileFormFile(path, releaseFieldList(), data_.bindings());
+      form_ = std::move(f.compiled);
+      problem_ = f.problem;
+      if (!f.title.empty()) problemTitle_ = f.title;
     } catch (const std::exception& e) {
       problem_ = "The lien release form \"" + path + "\" cannot be used:|" + e.what() +
                  "|Mend it in the Lien Release Form Designer (menu Reports).";
@@ -57,62 +48,23 @@ class DesignedRelease : public StandardReportHost {
 
   std::string ProcedureName() const override { return kReleaseFormReport; }
   std::string PrimaryFileName() const override { return "APLien"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override { return static_cast<long>(rows_.size()); }
   bool OpenView() override {
     rows_ = releaseFormRows(request_.ids, request_.runFilter);
-    bool any = false;
-    for (const ReleaseFormRow& r : rows_) {
-      data_.load(r);
-      if (form_->passes()) {
-        any = true;
-        break;
-      }
-    }
-    if (!any) {
-      ui::message(rt::clip(form_->form().name) + "||No records found!", "Report", ui::Icon::Hand);
-      told_ = true;
-    }
+    told_ = !anyDesignedRowPasses(*form_, rows_.size(), [this](size_t i) { data_.load(rows_[i]); });
     return true;
   }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_ || told_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
-    struct Rows : designer::RecordSource {
-      const std::vector<ReleaseFormRow>& rows;
-      ReleaseFormData& data;
-      Rows(const std::vector<ReleaseFormRow>& r, ReleaseFormData& d) : rows(r), data(d) {}
-      size_t count() override { return rows.size(); }
-      bool load(size_t i) override {
-        data.load(rows[i]);
-        return true;
-      }
-    } source(rows_, data_);
-    designer::printRecords(*form_, *report_, source);
+    printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.load(rows_[i]); });
   }
-  void EndReport() override {}
-  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
-    if (!told_) StandardReportHost::Notify(title, text, button);   // "No records found!" was said
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile(kReleaseFormPdf); }
   void Export(const std::vector<std::string>&) override {}
 
  private:
   ReleaseRequest request_;
-  bool read_ = false, told_ = false;
   std::string problem_, problemTitle_ = "Lien Release";
   ReleaseFormData data_;
   std::vector<ReleaseFormRow> rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 // The form file the designer opens: the first release type's designed form, else the default.
@@ -161,26 +113,20 @@ void DesignAPLienReleaseForm() {
   blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Release", 9000, std::nullopt, {}});
   designPOForm("Lien Release Form Designer", lien::releaseFieldList(), data->bindings(), lien::designedFormName(),
                [data](const designer::Form& f) {
-                 designer::CompiledForm form(f, lien::releaseFieldList(), data->bindings(),
-                                             check_layouts::checkFormFolder(DataPath.str()), false);
-                 report::Report rep(form.layout());
-                 // a sample waiver, in memory only: nothing is written to the company's waivers
-                 data->waiver = APLienRecord{};
-                 data->cost = JCCostRecord{};
-                 data->job = JCHeaderRecord{};
-                 data->customer = ARCustRecord{};
-                 data->vendor = APVendorRecord{};
-                 data->waiver.CheckNumber = "999TEST";
-                 data->waiver.Amount = *rt::Decimal::parse("99999.99");
-                 data->waiver.CheckDate = data->waiver.CutoffDate = rt::today();
-                 data->payer[0] = rt::clip(CompanyName.str());
-                 data->payeeName = "Sample Subcontractor";
-                 data->amountInWords = "Ninety-Nine Thousand Nine Hundred Ninety-Nine and 99/100 Dollars";
-                 form.printRecord(rep);
-                 rep.end();
-                 report::PreviewOptions po;
-                 po.title = "Lien Release";
-                 report::preview(rep.pages(), po);
+                 previewDesignedForm(f, lien::releaseFieldList(), data->bindings(), "Lien Release", [&] {
+                   // a sample waiver, in memory only: nothing is written to the company's waivers
+                   data->waiver = APLienRecord{};
+                   data->cost = JCCostRecord{};
+                   data->job = JCHeaderRecord{};
+                   data->customer = ARCustRecord{};
+                   data->vendor = APVendorRecord{};
+                   data->waiver.CheckNumber = "999TEST";
+                   data->waiver.Amount = *rt::Decimal::parse("99999.99");
+                   data->waiver.CheckDate = data->waiver.CutoffDate = rt::today();
+                   data->payer[0] = rt::clip(CompanyName.str());
+                   data->payeeName = "Sample Subcontractor";
+                   data->amountInWords = "Ninety-Nine Thousand Nine Hundred Ninety-Nine and 99/100 Dollars";
+                 });
                },
                &blank, "the lien release forms");
 }

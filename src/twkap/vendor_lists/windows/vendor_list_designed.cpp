@@ -10,6 +10,7 @@
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/purchase_orders/printing/windows/designed_reports.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendor_lists/vendor_list_fields.h"
@@ -24,12 +25,7 @@ namespace {
 namespace vl = vendor_lists;
 
 const designer::FieldList& fieldList() {
-  static const designer::FieldList list = [] {
-    designer::FieldList l;
-    l.reportType = vl::kVendorListFormReport;
-    for (const vl::ListField& f : vl::vendorListFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
-    return l;
-  }();
+  static const designer::FieldList list = designedFieldList(vl::kVendorListFormReport, vl::vendorListFields());
   return list;
 }
 
@@ -41,110 +37,56 @@ designer::Form defaultForm() {
   f.name = "Vendor List";
   f.order = "APV:VendorName";
   f.font = designer::Font{.face = "Arial", .size = 8};
-  auto item = [](designer::ItemKind kind, const std::string& value, int x, int width, const std::string& picture = "",
-                 designer::Align align = designer::Align::Left) {
-    designer::Item it;
-    it.kind = kind;
-    it.value = value;
-    it.x = x;
-    it.width = width;
-    it.height = 170;
-    it.picture = picture;
-    it.align = align;
-    return it;
-  };
   using K = designer::ItemKind;
   designer::Band header{designer::BandKind::Header, "Header", 650, std::nullopt, {}};
-  designer::Item title = item(K::Text, "Vendor List", 0, 4000);
+  designer::Item title = formItem(K::Text, "Vendor List", 0, 4000);
   title.height = 300;
   title.font = designer::Font{.face = "Arial", .size = 14, .bold = true};
   header.items.push_back(title);
-  header.items.push_back(item(K::Field, "CompanyName", 4500, 3500, "", designer::Align::Right));
+  header.items.push_back(formItem(K::Field, "CompanyName", 4500, 3500, "", designer::Align::Right));
   const std::pair<const char*, int> heads[] = {{"Vendor", 0}, {"Name", 800}, {"City", 3600}, {"Phone", 5300}, {"Contact", 6500}};
   for (const auto& [h, x] : heads) {
-    designer::Item it = item(K::Text, h, x, 1000);
+    designer::Item it = formItem(K::Text, h, x, 1000);
     it.y = 420;
     header.items.push_back(it);
   }
   designer::Band detail{designer::BandKind::Detail, "Vendor", 190, std::nullopt, {}};
-  detail.items = {item(K::Field, "APV:VendorID", 0, 700, "@n6_"), item(K::Field, "APV:VendorName", 800, 2700, "@s50"),
-                  item(K::Field, "APV:City", 3600, 1600, "@s30"), item(K::Field, "APV:Phone", 5300, 1150, "@s20"),
-                  item(K::Field, "APV:Contact", 6500, 1500, "@s40")};
+  detail.items = {formItem(K::Field, "APV:VendorID", 0, 700, "@n6_"), formItem(K::Field, "APV:VendorName", 800, 2700, "@s50"),
+                  formItem(K::Field, "APV:City", 3600, 1600, "@s30"), formItem(K::Field, "APV:Phone", 5300, 1150, "@s20"),
+                  formItem(K::Field, "APV:Contact", 6500, 1500, "@s40")};
   f.bands = {header, detail};
   return f;
 }
 
-struct ListForm {
-  std::unique_ptr<designer::CompiledForm> compiled;
-  std::string problem;
-};
-ListForm companyForm(const vl::VendorListData& data) {
-  ListForm out;
-  const std::string folder = check_layouts::checkFormFolder(DataPath.str());
-  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), vl::kDefaultVendorListForm);
-  try {
-    std::error_code ec;
-    if (named.problem.empty() && !std::filesystem::exists(named.path, ec)) {
-      out.compiled = std::make_unique<designer::CompiledForm>(defaultForm(), fieldList(), data.bindings(), folder);
-      return out;
-    }
-    const check_layouts::CheckFormFile file =
-        check_layouts::existingCheckFormFile(DataPath.str(), vl::kDefaultVendorListForm, "the company's vendor list form");
-    if (!file.problem.empty()) {
-      out.problem = file.problem;
-      return out;
-    }
-    out.compiled = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(file.path), fieldList(), data.bindings(), folder);
-  } catch (const std::exception& e) {
-    out.problem = std::string("The vendor list form \"") + vl::kDefaultVendorListForm + "\" cannot be used:|" + e.what();
-  }
-  return out;
+CompanyForm companyListForm(const vl::VendorListData& data) {
+  return companyForm({.fileName = vl::kDefaultVendorListForm,
+                      .name = "vendor list form",
+                      .builtIn = defaultForm,
+                      .checkType = false,
+                      .mend = ""},
+                     fieldList(), data.bindings());
 }
 
-class DesignedList : public StandardReportHost {
+class DesignedList : public DesignedReportHost {
  public:
-  DesignedList() { form_ = std::move(companyForm(data_).compiled); }
+  DesignedList() { form_ = std::move(companyListForm(data_).compiled); }
   std::string ProcedureName() const override { return vl::kVendorListFormReport; }
   std::string PrimaryFileName() const override { return "APVendor"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override { return long(vl::allVendors().size()); }
   bool OpenView() override { return true; }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
     rows_ = vl::allVendors();
     data_.companyName = CompanyName.str();
-    struct Rows : designer::RecordSource {
-      const std::vector<APVendorRecord>& rows;
-      vl::VendorListData& data;
-      Rows(const std::vector<APVendorRecord>& r, vl::VendorListData& d) : rows(r), data(d) {}
-      size_t count() override { return rows.size(); }
-      bool load(size_t i) override {
-        data.vendor = rows[i];
-        return true;
-      }
-    } source(rows_, data_);
-    designer::printRecords(*form_, *report_, source);
+    printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.vendor = rows_[i]; });
   }
   void EndReport() override {
     if (report_) report_->end();
   }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile("Vendor List.pdf"); }
 
  private:
-  bool read_ = false;
   vl::VendorListData data_;
   std::vector<APVendorRecord> rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 }  // namespace
@@ -152,7 +94,7 @@ class DesignedList : public StandardReportHost {
 void PrintVendorListFM() {
   {
     vl::VendorListData probe;
-    const ListForm f = companyForm(probe);
+    const CompanyForm f = companyListForm(probe);
     if (!f.problem.empty()) {
       ui::message(f.problem + "|Mend the form in the Vendor List Designer (menu Reports).", "Vendor List", ui::Icon::Exclamation);
       GlobalResponse = 2;
@@ -175,16 +117,11 @@ void DesignVendorListForm() {
   const designer::Form blank = defaultForm();
   designPOForm("Vendor List Designer", fieldList(), data->bindings(), vl::kDefaultVendorListForm,
                [data](const designer::Form& f) {
-                 designer::CompiledForm form(f, fieldList(), data->bindings(), check_layouts::checkFormFolder(DataPath.str()), false);
-                 report::Report rep(form.layout());
-                 const std::vector<APVendorRecord> rows = vl::allVendors();
-                 data->vendor = rows.empty() ? APVendorRecord{} : rows.front();
-                 data->companyName = CompanyName.str();
-                 form.printRecord(rep);
-                 rep.end();
-                 report::PreviewOptions po;
-                 po.title = "Vendor List";
-                 report::preview(rep.pages(), po);
+                 previewDesignedForm(f, fieldList(), data->bindings(), "Vendor List", [&] {
+                   const std::vector<APVendorRecord> rows = vl::allVendors();
+                   data->vendor = rows.empty() ? APVendorRecord{} : rows.front();
+                   data->companyName = CompanyName.str();
+                 });
                },
                &blank);
 }

@@ -21,6 +21,7 @@
 #include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/purchase_orders/printing/windows/designed_reports.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
@@ -457,12 +458,7 @@ class POListingReport : public StandardReportHost {
 // ---- the designed listing ----------------------------------------------------------------------------
 
 const designer::FieldList& poListFieldList() {
-  static const designer::FieldList list = [] {
-    designer::FieldList l;
-    l.reportType = pp::kPOListFormReport;
-    for (const pp::POFormField& f : pp::poListFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
-    return l;
-  }();
+  static const designer::FieldList list = designedFieldList(pp::kPOListFormReport, pp::poListFields());
   return list;
 }
 
@@ -477,124 +473,67 @@ designer::Form defaultListForm() {
   f.name = "Purchase Order Listing";
   f.order = "POM:PONumber";
   f.font = designer::Font{.face = "Arial", .size = 8};
-  auto item = [](designer::ItemKind kind, const std::string& value, int x, int width, const std::string& picture = "",
-                 designer::Align align = designer::Align::Left) {
-    designer::Item it;
-    it.kind = kind;
-    it.value = value;
-    it.x = x;
-    it.y = 0;
-    it.width = width;
-    it.height = 170;
-    it.picture = picture;
-    it.align = align;
-    return it;
-  };
   using K = designer::ItemKind;
   designer::Band header{designer::BandKind::Header, "Header", 650, std::nullopt, {}};
-  designer::Item title = item(K::Text, "Purchase Order Listing", 0, 4000);
+  designer::Item title = formItem(K::Text, "Purchase Order Listing", 0, 4000);
   title.height = 300;
   title.font = designer::Font{.face = "Arial", .size = 14, .bold = true};
   header.items.push_back(title);
-  designer::Item company = item(K::Field, "CompanyName", 4500, 3500, "", designer::Align::Right);
+  designer::Item company = formItem(K::Field, "CompanyName", 4500, 3500, "", designer::Align::Right);
   header.items.push_back(company);
   const std::pair<const char*, int> heads[] = {{"PO #", 0}, {"Issued", 1100}, {"Vendor", 2000}, {"Description", 4300}};
   for (const auto& [h, x] : heads) {
-    designer::Item it = item(K::Text, h, x, 1000);
+    designer::Item it = formItem(K::Text, h, x, 1000);
     it.y = 420;
     header.items.push_back(it);
   }
-  designer::Item amount = item(K::Text, "Amount", 6800, 1200, "", designer::Align::Right);
+  designer::Item amount = formItem(K::Text, "Amount", 6800, 1200, "", designer::Align::Right);
   amount.y = 420;
   header.items.push_back(amount);
   designer::Band detail{designer::BandKind::Detail, "Line", 190, std::nullopt, {}};
-  detail.items = {item(K::Field, "POM:PONumber", 0, 1050, "@s20"), item(K::Field, "POM:IssueDate", 1100, 850, "@d1"),
-                  item(K::Field, "APV:VendorName", 2000, 2250, "@s50"), item(K::Field, "POD:Description", 4300, 2450, "@s60"),
-                  item(K::Field, "POD:TotalAmount", 6800, 1200, "@n-15.2", designer::Align::Right)};
+  detail.items = {formItem(K::Field, "POM:PONumber", 0, 1050, "@s20"), formItem(K::Field, "POM:IssueDate", 1100, 850, "@d1"),
+                  formItem(K::Field, "APV:VendorName", 2000, 2250, "@s50"), formItem(K::Field, "POD:Description", 4300, 2450, "@s60"),
+                  formItem(K::Field, "POD:TotalAmount", 6800, 1200, "@n-15.2", designer::Align::Right)};
   f.bands = {header, detail};
   return f;
 }
 
 // The company's listing form: its file in the form folder, the built-in one when there is none yet,
 // or why it cannot be used.
-struct ListForm {
-  std::unique_ptr<designer::CompiledForm> compiled;
-  std::string problem;
-};
-ListForm companyListing(const pp::POListData& data) {
-  ListForm out;
-  const std::string folder = check_layouts::checkFormFolder(DataPath.str());
-  const check_layouts::CheckFormFile named = check_layouts::checkFormFileName(DataPath.str(), companyListForm());
-  try {
-    std::error_code ec;
-    if (named.problem.empty() && !std::filesystem::exists(named.path, ec)) {
-      out.compiled = std::make_unique<designer::CompiledForm>(defaultListForm(), poListFieldList(), data.bindings(), folder);
-      return out;
-    }
-    const check_layouts::CheckFormFile file =
-        check_layouts::existingCheckFormFile(DataPath.str(), companyListForm(), "the company's purchase order listing form");
-    if (!file.problem.empty()) {
-      out.problem = file.problem;
-      return out;
-    }
-    out.compiled = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(file.path), poListFieldList(),
-                                                            data.bindings(), folder);
-  } catch (const std::exception& e) {
-    out.problem = "The purchase order listing form \"" + companyListForm() + "\" cannot be used:|" + e.what();
-  }
-  return out;
+CompanyForm companyListing(const pp::POListData& data) {
+  return companyForm({.fileName = companyListForm(),
+                      .name = "purchase order listing form",
+                      .builtIn = defaultListForm,
+                      .checkType = false,
+                      .mend = ""},
+                     poListFieldList(), data.bindings());
 }
 
 // Every PO with its lines on the company's designed listing form, in the form's order and through its
 // filter, with the report frame's preview, PDF, e-mail and export.
-class DesignedListing : public StandardReportHost {
+class DesignedListing : public DesignedReportHost {
  public:
   DesignedListing() {
-    ListForm f = companyListing(data_);
+    CompanyForm f = companyListing(data_);
     form_ = std::move(f.compiled);
   }
   std::string ProcedureName() const override { return pp::kPOListFormReport; }
   std::string PrimaryFileName() const override { return "POMaster"; }
-  long RecordsToProcess() override { return 1; }
   long PrimaryRecordCount() override {
     db::Buffer<POMasterRecord> b("POMaster");
     db::Access<POMasterRecord> a(b);
     return std::max(0L, a.Records());
   }
   bool OpenView() override { return true; }
-  ReadResult NextRecord(long& size) override {
-    size = 1;
-    if (read_) return ReadResult::End;
-    read_ = true;
-    return ReadResult::Record;
-  }
-  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {
     rows_ = pp::poListRows();
-    struct Rows : designer::RecordSource {
-      const std::vector<pp::POListRow>& rows;
-      pp::POListData& data;
-      Rows(const std::vector<pp::POListRow>& r, pp::POListData& d) : rows(r), data(d) {}
-      size_t count() override { return rows.size(); }
-      bool load(size_t i) override {
-        data.load(rows[i].po, rows[i].line);
-        return true;
-      }
-    } source(rows_, data_);
-    designer::printRecords(*form_, *report_, source);
+    printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.load(rows_[i].po, rows_[i].line); });
   }
-  void EndReport() override {}
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
-  bool OffersExport() const override { return false; }
   std::string DefaultPdfName() const override { return DataFolderFile("Purchase Order Listing.pdf"); }
 
  private:
-  bool read_ = false;
   pp::POListData data_;
   std::vector<pp::POListRow> rows_;
-  std::unique_ptr<designer::CompiledForm> form_;
-  std::unique_ptr<report::Report> report_;
 };
 
 }  // namespace
@@ -602,7 +541,7 @@ class DesignedListing : public StandardReportHost {
 void PrintPOListFM() {
   {
     pp::POListData probe;
-    const ListForm f = companyListing(probe);
+    const CompanyForm f = companyListing(probe);
     if (!f.problem.empty()) {
       ui::message(f.problem + "|Mend the form in the Purchase Order Listing Designer (menu Purchase Orders).",
                   "Purchase Order Listing", ui::Icon::Exclamation);
@@ -621,16 +560,10 @@ void DesignPOListForm() {
   const designer::Form blank = defaultListForm();
   designPOForm("Purchase Order Listing Designer", poListFieldList(), data->bindings(), companyListForm(),
                [data](const designer::Form& f) {
-                 designer::CompiledForm form(f, poListFieldList(), data->bindings(),
-                                             check_layouts::checkFormFolder(DataPath.str()), false);
-                 report::Report rep(form.layout());
-                 const std::vector<pp::POListRow> rows = pp::poListRows();
-                 data->load(rows.empty() ? POMasterRecord{} : rows.front().po, rows.empty() ? PODetailRecord{} : rows.front().line);
-                 form.printRecord(rep);
-                 rep.end();
-                 report::PreviewOptions po;
-                 po.title = "Purchase Order Listing";
-                 report::preview(rep.pages(), po);
+                 previewDesignedForm(f, poListFieldList(), data->bindings(), "Purchase Order Listing", [&] {
+                   const std::vector<pp::POListRow> rows = pp::poListRows();
+                   data->load(rows.empty() ? POMasterRecord{} : rows.front().po, rows.empty() ? PODetailRecord{} : rows.front().line);
+                 });
                },
                &blank);
 }

@@ -1,4 +1,5 @@
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/purchase_orders/printing/windows/designed_reports.h"
 
 #include <QImageReader>
 
@@ -530,30 +531,13 @@ class DesignedForm : public StandardForm {
   void EndReport() override {
     if (!report_) return;
     const std::vector<pp::POFormRow> rows = pp::poFormRows(records_);
-    struct Rows : designer::RecordSource {
-      const std::vector<pp::POFormRow>& rows;
-      const std::vector<POPrintRecord>& records;
-      pp::POFormData& data;
-      Rows(const std::vector<pp::POFormRow>& r, const std::vector<POPrintRecord>& rec, pp::POFormData& d)
-          : rows(r), records(rec), data(d) {}
-      size_t count() override { return rows.size(); }
-      bool load(size_t i) override {
-        data.load(records[rows[i].record], rows[i].line);
-        return true;
-      }
-    } source(rows, records_, data_);
-    designer::printRecords(*form_, *report_, source);
+    printDesignedRows(*form_, *report_, rows.size(), [&](size_t i) { data_.load(records_[rows[i].record], rows[i].line); });
   }
   bool PrintsPageOfPages() const override { return false; }
 
   // The field list the PO form offers its designer.
   static const designer::FieldList& poFormFieldList() {
-    static const designer::FieldList list = [] {
-      designer::FieldList l;
-      l.reportType = pp::kPOFormReport;
-      for (const pp::POFormField& f : pp::poFormFields()) l.fields.push_back({f.name, f.caption, f.picture, f.group, std::nullopt, 0});
-      return l;
-    }();
+    static const designer::FieldList list = designedFieldList(pp::kPOFormReport, pp::poFormFields());
     return list;
   }
 
