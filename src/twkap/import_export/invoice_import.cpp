@@ -818,25 +818,6 @@ std::string postingRefusal(uint16_t batchId) {
          "|Import the file into batch " + std::to_string(batchId) + " when they are finished; nothing was imported.";
 }
 
-// The batch or posted invoice that already carries this vendor's invoice number, as a phrase; blank
-// when none does.
-std::string storedInvoiceNo(uint32_t vendorId, const std::string& number) {
-  Local<APInvBRecord> b("APInvB");
-  b.acc.Open();
-  b.buf.clear();
-  b.buf.VendorID = vendorId;
-  b.acc.SetRange(APInvBRecord::KeyVendorID, 1);
-  while (ok(b.acc.TryNext()))
-    if (rt::upper(clip(b.buf.InvoiceNo.str())) == rt::upper(number)) return "is already in batch " + clip(b.buf.BatchNo.str());
-  Local<APInvRecord> posted("APInv");
-  posted.acc.Open();
-  posted.buf.clear();
-  posted.buf.VendorID = vendorId;
-  posted.buf.InvoiceNo = number;
-  if (ok(posted.acc.TryFetch(APInvRecord::KeyVendorInvoiceNo))) return "already exists in " + clip(GNAME.str());
-  return {};
-}
-
 // The reason the import may not write now, read inside its unit of work: a posting under way, or an
 // invoice number that another user's work has stored since the preview. The claim makes a second
 // import (or a posting that is beginning) on a database server wait for this unit's commit, so that
@@ -850,9 +831,12 @@ std::string writeRefusal(uint16_t batchId, const std::vector<invoices::TradeEntr
   for (const invoices::TradeEntry& e : entries) {
     const std::string number = clip(e.inv.InvoiceNo.str());
     if (e.inv.InvoiceID != 0 || number.empty()) continue;   // a stored invoice taking merged rows
-    if (std::string where = storedInvoiceNo(e.inv.VendorID, number); !where.empty())
-      return "Invoice No: " + number + " of vendor " + std::to_string(e.inv.VendorID) + " " + where +
-             " (stored by another user since the preview); nothing was imported. Preview the file again.";
+    const auto stored = invoices::duplicateInvoiceNumber(e.inv.VendorID, number, 0);
+    if (!stored) continue;
+    const std::string where = stored->posted ? "already exists in " + clip(GNAME.str())
+                                             : "is already in batch " + clip(stored->invoice.BatchNo.str());
+    return "Invoice No: " + number + " of vendor " + std::to_string(e.inv.VendorID) + " " + where +
+           " (stored by another user since the preview); nothing was imported. Preview the file again.";
   }
   return {};
 }
