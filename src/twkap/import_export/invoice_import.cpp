@@ -14,6 +14,7 @@
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_save.h"
+#include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
@@ -801,6 +802,45 @@ void finishTotals(invoices::TradeEntry& e) {
   e.inv.NonDiscountable = e.inv.Tax.value();
 }
 
+// Whether another workstation's posting holds the company's posting lock in a way that writes batch
+// files: a posting of invoice batches (which takes every batch its user tagged) or a void (which
+// copies invoices back into a batch). The text names the batch, the user and what to do.
+std::string postingRefusal(uint16_t batchId) {
+  const auto holder = PostingProtocol::lockHolder();
+  if (!holder) return {};
+  const std::string activity = clip(holder->Activity.str());
+  if (activity != PostingProtocol::activity(PostOperation::InvoiceBatches) &&
+      activity != PostingProtocol::activity(PostOperation::InvoiceVoid))
+    return {};
+  std::string who = PostingProtocol::lockMessage(*holder, PostOperation::InvoiceBatches);
+  who = who.substr(0, who.find('|'));
+  return "Batch " + std::to_string(batchId) + " may be among the batches being posted. " + who +
+         "|Import the file into batch " + std::to_string(batchId) + " when they are finished; nothing was imported.";
+}
+
+// The reason the import may not write now, read inside its unit of work: a posting under way, or an
+// invoice number that another user's work has stored since the preview. The claim makes a second
+// import (or a posting that is beginning) on a database server wait for this unit's commit, so that
+// it sees what this one wrote; on a file company the unit alone keeps writers apart.
+std::string writeRefusal(uint16_t batchId, const std::vector<invoices::TradeEntry>& entries) {
+  db::Database* d = db::Database::current();
+  if (!d || d->Claim("posting") != db::Level::Benign)
+    return "The company's data is busy with another user's work (" + clip(db::errorText()) +
+           "); nothing was imported. Try again in a moment.";
+  if (std::string why = postingRefusal(batchId); !why.empty()) return why;
+  for (const invoices::TradeEntry& e : entries) {
+    const std::string number = clip(e.inv.InvoiceNo.str());
+    if (e.inv.InvoiceID != 0 || number.empty()) continue;   // a stored invoice taking merged rows
+    const auto stored = invoices::duplicateInvoiceNumber(e.inv.VendorID, number, 0);
+    if (!stored) continue;
+    const std::string where = stored->posted ? "already exists in " + clip(GNAME.str())
+                                             : "is already in batch " + clip(stored->invoice.BatchNo.str());
+    return "Invoice No: " + number + " of vendor " + std::to_string(e.inv.VendorID) + " " + where +
+           " (stored by another user since the preview); nothing was imported. Preview the file again.";
+  }
+  return {};
+}
+
 }  // namespace
 
 ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool goodRowsOnly) {
@@ -941,6 +981,14 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
   WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc}, 5);
   if (!unit.ok()) {
     out.problem = "The batch files are in use by another task (" + clip(db::errorText()) + "); nothing was imported. Try again.";
+    return out;
+  }
+  // Checked here, inside the unit that writes, because another workstation may have begun a posting
+  // or imported the same file since the preview.
+  if (std::string why = writeRefusal(preview.batchId, entries); !why.empty()) {
+    unit.rollback();
+    out = {};
+    out.problem = why;
     return out;
   }
   for (invoices::TradeEntry& e : entries) {

@@ -1,13 +1,20 @@
 // Invoice import and export on a company whose invoices are entered through trade entry: the round
 // trip of a batch through the export and the built-in source, the table of malformed files, and
 // imported invoices posting as entered ones do.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "../cycle/fixture.h"
 #include "twkap/import_export/invoice_import.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
 
 namespace import_test {
 
@@ -427,6 +434,160 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
   twkap::PostingResult posted = postBatch();
   ASSERT_TRUE(posted.posted) << posted.problem << told();
   balanced("posting the imported batch");
+}
+
+// Another workstation in a process of its own, with its own connection to the company: `work` runs
+// there and its answer is the process's exit code; what it was told goes to a file named after it.
+class ImportProcesses : public InvoiceImport {
+ protected:
+  pid_t workstation(const char* user, const std::function<int(std::string& said)>& work) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int code = 3;
+    std::string said;
+    {
+      db::Database own;
+      if (own.Open(path()) == db::Level::Benign) {
+        db::Database::setCurrent(&own);
+        UserID = user;
+        code = work(said);
+        db::Database::setCurrent(nullptr);
+      }
+    }
+    std::ofstream((dir_ / (std::string("said-") + user)).string()) << said;
+    ::_exit(code);
+  }
+  std::string said(const char* user) const { return fileText((dir_ / (std::string("said-") + user)).string()); }
+  static int exitCode(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static void signal(int fd) {
+    const char c = 'g';
+    ASSERT_EQ(::write(fd, &c, 1), 1);
+  }
+  static bool waitFor(int fd) {
+    char c = 0;
+    return ::read(fd, &c, 1) == 1;
+  }
+  // A one-record file of three invoices, one per row.
+  InvoiceSource threeInvoices() {
+    InvoiceSource s;
+    s.title = "Portal";
+    s.fileType = 2;
+    s.onePerRow = true;
+    s.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}}, {});
+    s.headerFile = file("three.csv",
+                        "1,P-1,6/4/2026,3,12.5,5100,\"first\"\r\n"
+                        "2,P-2,6/4/2026,1,10,6000,\"second, with a comma\"\r\n"
+                        "3,P-3,6/5/2026,2,7.25,5100,\"third\"\r\n");
+    return s;
+  }
+  // Every batch line has its invoice, and every invoice of the file is the sum of its lines.
+  static void wholeInvoices(const char* after) {
+    std::set<uint32_t> ids;
+    for (const auto& i : all<APInvBRecord>("APInvB")) {
+      ids.insert(i.InvoiceID);
+      rt::Decimal sum;
+      for (const auto& l : linesOf(i.InvoiceID)) sum += l.TotalAmount.value();
+      EXPECT_EQ(sum, i.ApprovedAmount.value()) << after << ": invoice " << i.InvoiceNo.str();
+    }
+    for (const auto& l : all<APDetBRecord>("APDetB")) EXPECT_TRUE(ids.count(l.InvoiceID)) << after << ": orphan line";
+    balanced(after);
+  }
+  static int countOf(const std::string& number) {
+    int n = 0;
+    for (const auto& i : all<APInvBRecord>("APInvB")) n += i.InvoiceNo.str() == number;
+    return n;
+  }
+};
+
+TEST_F(ImportProcesses, NothingIsImportedIntoABatchWhileAnotherWorkstationPostsIt) {
+  // the batch holds an invoice entered by hand, which Bob is posting
+  entered(entryOf(1, {line(5000)}));
+  const Preview p = previewInvoices(threeInvoices(), 1);
+  ASSERT_EQ(errorsOf(p), "");
+
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t bob = workstation("BOB", [&](std::string& told) {
+    TagQue.free();
+    tagId(TagQue, 1);
+    twk_test::BuilderAnswers r;
+    PostingProtocol posting(PostOperation::InvoiceBatches, r);
+    if (!posting.begin()) {
+      told = r.text();
+      return 2;
+    }
+    signal(ready[1]);
+    if (!waitFor(go[0])) return 4;   // the posting is under way until the parent says so
+    const bool posted = posting.handOff();
+    told = r.text();
+    return posted ? 0 : 1;
+  });
+  ASSERT_GE(bob, 0);
+  ASSERT_TRUE(waitFor(ready[0])) << said("BOB");
+
+  const long before = count<APInvBRecord>("APInvB"), lines = count<APDetBRecord>("APDetB");
+  ImportOutcome refused = importInvoices(answers, p, false);
+  EXPECT_FALSE(refused.written);
+  EXPECT_EQ(refused.problem,
+            "Batch 1 may be among the batches being posted. Right now Bob C. is posting A/P Invoices."
+            "|Import the file into batch 1 when they are finished; nothing was imported.");
+  EXPECT_EQ(count<APInvBRecord>("APInvB"), before);
+  EXPECT_EQ(count<APDetBRecord>("APDetB"), lines);
+
+  signal(go[1]);
+  EXPECT_EQ(exitCode(bob), 0) << said("BOB");
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  wholeInvoices("Bob's posting");
+
+  // the posting over, the same preview lands whole in the emptied batch
+  ImportOutcome landed = importInvoices(answers, p, false);
+  ASSERT_TRUE(landed.written) << landed.problem;
+  EXPECT_EQ(landed.invoices, 3);
+  EXPECT_EQ(batchInvoices(1).size(), 3u);
+  wholeInvoices("the import after the posting");
+}
+
+TEST_F(ImportProcesses, TwoWorkstationsImportingTheSameFileAtOnceLandItOnce) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const InvoiceSource source = threeInvoices();
+  // each previews the file (no duplicate anywhere yet), then both import at the same moment
+  auto importer = [&](std::string& told) {
+    const Preview p = previewInvoices(source, 1);
+    if (!errorsOf(p).empty()) {
+      told = errorsOf(p);
+      return 5;
+    }
+    signal(ready[1]);
+    if (!waitFor(go[0])) return 4;
+    twk_test::BuilderAnswers quiet;
+    const ImportOutcome o = importInvoices(quiet, p, false);
+    told = o.problem;
+    return o.written ? 0 : 1;
+  };
+  const pid_t ann = workstation("ANN", importer);
+  const pid_t bob = workstation("BOB", importer);
+  ASSERT_TRUE(waitFor(ready[0]) && waitFor(ready[0]));
+  ASSERT_EQ(::write(go[1], "gg", 2), 2);
+  const int a = exitCode(ann), b = exitCode(bob);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+  ASSERT_TRUE((a == 0 && b == 1) || (a == 1 && b == 0)) << a << " " << b << " " << said("ANN") << " | " << said("BOB");
+  const std::string refusal = said(a == 1 ? "ANN" : "BOB");
+  // the later one finds the numbers the first stored, or (on a loaded machine) the files still held
+  EXPECT_TRUE(refusal.find("is already in batch 1 (stored by another user since the preview); nothing was imported. "
+                           "Preview the file again.") != std::string::npos ||
+              refusal.find("nothing was imported. Try again") != std::string::npos)
+      << refusal;
+  for (const char* number : {"P-1", "P-2", "P-3"}) EXPECT_EQ(countOf(number), 1) << number;
+  EXPECT_EQ(batchInvoices(1).size(), 3u);
+  wholeInvoices("two imports at once");
 }
 
 }  // namespace import_test

@@ -672,6 +672,9 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     }
     if (!o.written) {
       ui::message(o.problem, "Import AP Invoices", ui::Icon::Exclamation);
+      // the rows stay for another try; Preview reads the file afresh (another user may have
+      // imported part of it meanwhile)
+      win["?PREVIEW"].enable();
       return;
     }
     rows_.clear();
