@@ -122,20 +122,14 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     auto& f = rec_;
     win.group("?AllGroup", "");
     win.row();
-    win.entry("?APL:ReportTitle", "Report Title", text(f.ReportTitle)).tip("Assign a Title to This Set of Limits");
-    win.dropList("?APL:UserID", "User", text(f.UserID));
-    win.check("?APL:Locked", "Lock", ui::use(f.Locked, "@n1"));
+    FormatHead(win, "APL", text(f.ReportTitle), text(f.UserID), ui::use(f.Locked, "@n1"));
     win.end();
     win.sheet("?Sheet");
 
     win.tab("?Tab:Select", "Selection");
     win.row();
     win.group("?VendorGroup", "Vendors");
-    win.option("?APL:SelectedVendors", "", ui::use(f.SelectedVendors, "@n1"));
-    win.radio("?Vendors:All", "All", "0");
-    win.radio("?Vendors:Range", "Range", "1");
-    win.radio("?Vendors:List", "List", "2");
-    win.end();
+    AllRangeList(win, "?APL:SelectedVendors", "", ui::use(f.SelectedVendors, "@n1"), "?Vendors");
     RangeRow(win, "?VendorFromRow", "From", "?APL:VendorFrom", ui::use(f.VendorFrom, "@n_8b"), "?LookupVendorFrom", "Select a vendor");
     RangeRow(win, "?VendorToRow", "To", "?APL:VendorTo", ui::use(f.VendorTo, "@n_8b"), "?LookupVendorTo", "Select a vendor");
     win.row();
@@ -165,11 +159,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.group("?AccountGroup", "AP Accounts");
-    win.option("?APL:DuplicateNumber", "", ui::use(f.DuplicateNumber, "@n1"));
-    win.radio("?Accounts:All", "All", "0");
-    win.radio("?Accounts:Range", "Range", "1");
-    win.radio("?Accounts:List", "List", "2");
-    win.end();
+    AllRangeList(win, "?APL:DuplicateNumber", "", ui::use(f.DuplicateNumber, "@n1"), "?Accounts");
     RangeRow(win, "?AccountFromRow", "From", "?APL:LienCPFilename", ui::use(accountFrom_, "@s12"), "?LookupAccountFrom", "Select an account").upper();
     RangeRow(win, "?AccountToRow", "To", "?APL:LienUPFilename", ui::use(accountTo_, "@s12"), "?LookupAccountTo", "Select an account").upper();
     win.button("?EditAccountList", "Edit Account List");
@@ -222,11 +212,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.group("?JobGroup", "Job Limits");
-    win.option("?APL:SelectedJobs", "", ui::use(f.SelectedJobs, "@n1"));
-    win.radio("?Jobs:All", "All", "0");
-    win.radio("?Jobs:Range", "Range", "1");
-    win.radio("?Jobs:List", "List", "2");
-    win.end();
+    AllRangeList(win, "?APL:SelectedJobs", "", ui::use(f.SelectedJobs, "@n1"), "?Jobs");
     RangeRow(win, "?JobFromRow", "From", "?APL:JobFrom", text(f.JobFrom), "?LookupJobFrom", "Select a job").upper();
     RangeRow(win, "?JobToRow", "To", "?APL:JobTo", text(f.JobTo), "?LookupJobTo", "Select a job").upper();
     win.row();

@@ -108,11 +108,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?GLL:DateTo", "", ui::use(f.DateTo, "@d01b")).tip("Last Date in Range");
     win.button("?CalendarTo", "...", "Select a Date");
     win.end();
-    win.option("?GLL:SelectedRef", "Vendors", ui::use(f.SelectedRef, "@n1"));
-    win.radio("?Ref:All", "All", "0");
-    win.radio("?Ref:Range", "Range", "1");
-    win.radio("?Ref:List", "List", "2");
-    win.end();
+    AllRangeList(win, "?GLL:SelectedRef", "Vendors", ui::use(f.SelectedRef, "@n1"), "?Ref");
     win.row("?RefFromRow", "From");
     win.entry("?GLL:RefFrom", "", ui::use(f.RefFrom, "@n_8b"));
     win.button("?LookupRefFrom", "...", "Select a vendor");

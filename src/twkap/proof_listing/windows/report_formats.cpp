@@ -172,9 +172,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     auto& f = rec_;
     win.group("?AllGroup", "");
     win.row();
-    win.entry("?APL:ReportTitle", "Report Title", text(f.ReportTitle)).tip("Assign a Title to This Set of Limits");
-    win.dropList("?APL:UserID", "User", text(f.UserID));
-    win.check("?APL:Locked", "Lock", ui::use(f.Locked, "@n1"));
+    FormatHead(win, "APL", text(f.ReportTitle), text(f.UserID), ui::use(f.Locked, "@n1"));
     win.end();
     win.sheet("?Sheet");
     win.tab("?Tab:Select", "Selection");

@@ -76,6 +76,20 @@ void ShowBarColor(ui::Control& box, int32_t colour) {
   else box.color(ui::NoColor, colour);
 }
 
+void FormatHead(ui::Window& win, const std::string& prefix, ui::Use title, ui::Use user, ui::Use locked) {
+  win.entry("?" + prefix + ":ReportTitle", "Report Title", std::move(title)).tip("Assign a Title to This Set of Limits");
+  win.dropList("?" + prefix + ":UserID", "User", std::move(user));
+  win.check("?" + prefix + ":Locked", "Lock", std::move(locked));
+}
+
+void AllRangeList(ui::Window& win, const std::string& option, const std::string& caption, ui::Use use, const std::string& radios) {
+  win.option(option, caption, std::move(use));
+  win.radio(radios + ":All", "All", "0");
+  win.radio(radios + ":Range", "Range", "1");
+  win.radio(radios + ":List", "List", "2");
+  win.end();
+}
+
 ui::Control& RangeRow(ui::Window& win, const std::string& row, const std::string& caption, const std::string& entry, ui::Use use,
                       const std::string& button, const std::string& tip) {
   win.row(row, caption);

@@ -230,6 +230,14 @@ void RunSavedFormatList(const SavedFormatListLook& look, db::Buffer<R>& buffer, 
   GlobalResponse = uint8_t(list.Run());
 }
 
+// The head of a saved format's form, on the row open in `win`: its title, its owner and its lock,
+// named with the format file's prefix ("APL", "POL").
+void FormatHead(ui::Window& win, const std::string& prefix, ui::Use title, ui::Use user, ui::Use locked);
+
+// The choice of a selection of a format: "All" (0), "Range" (1) or "List" (2), the radios named
+// `radios` followed by ":All", ":Range" and ":List".
+void AllRangeList(ui::Window& win, const std::string& option, const std::string& caption, ui::Use use, const std::string& radios);
+
 // A "From" or "To" row of a range: the entry with its lookup button.
 ui::Control& RangeRow(ui::Window& win, const std::string& row, const std::string& caption, const std::string& entry, ui::Use use,
                       const std::string& button, const std::string& tip);

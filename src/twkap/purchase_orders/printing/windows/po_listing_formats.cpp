@@ -188,9 +188,7 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     auto& f = rec_;
     win.group("?AllGroup", "");
     win.row();
-    win.entry("?POL:ReportTitle", "Report Title", text(f.ReportTitle)).tip("Assign a Title to This Set of Limits");
-    win.dropList("?POL:UserID", "User", text(f.UserID));
-    win.check("?POL:Locked", "Lock", ui::use(f.Locked, "@n1"));
+    FormatHead(win, "POL", text(f.ReportTitle), text(f.UserID), ui::use(f.Locked, "@n1"));
     win.end();
     win.row();
     // first column: purchase orders and vendors
