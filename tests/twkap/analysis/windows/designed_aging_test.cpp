@@ -5,6 +5,7 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "designed_forms.h"
 #include "designer/form.h"
 #include "twkap/analysis/designed_aging.h"
 #include "twkap/analysis/windows/analysis_windows.h"
@@ -46,21 +47,8 @@ class DesignedAging : public AgingCompany {
     f.name = "Monday aging";
     f.filter = filter;
     f.order = "API:InvoiceNo";
-    designer::Band b{designer::BandKind::Detail, "Line", 220, std::nullopt, {}};
-    int x = 0;
-    for (const char* name : {"API:InvoiceNo", "InvoiceGrossDue", "CompanyName"}) {
-      designer::Item it;
-      it.kind = designer::ItemKind::Field;
-      it.value = name;
-      it.x = x;
-      it.width = 2400;
-      b.items.push_back(it);
-      x += 2500;
-    }
-    f.bands.push_back(b);
-    const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
-    fs::create_directories(folder);
-    designer::saveForm(f, (folder / an::kAgingFormFile).string());
+    f.bands.push_back(twk_test::fieldBand("Line", 220, {"API:InvoiceNo", "InvoiceGrossDue", "CompanyName"}, 2400, 2500));
+    twk_test::saveCompanyForm(f, DataPath.str(), an::kAgingFormFile);
   }
   std::string printToPdf(const std::string& name) {
     const std::string pdf = (dir_ / name).string();

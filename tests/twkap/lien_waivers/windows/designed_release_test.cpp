@@ -6,6 +6,7 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "designed_forms.h"
 #include "designer/form.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/lien_waivers/designed_release.h"
@@ -56,21 +57,10 @@ class DesignedRelease : public LienWaivers {
     f.reportType = type;
     f.name = "Company release";
     f.filter = filter;
-    designer::Band b{designer::BandKind::Detail, "Release", 1400, std::nullopt, {}};
-    int y = 0;
-    for (const char* name : {"PayeeName", "APLW:CheckNumber", "AmountInWords", "JCH:OwnerName", "CompanyName", "APLW:JobID"}) {
-      designer::Item it;
-      it.kind = designer::ItemKind::Field;
-      it.value = name;
-      it.y = y;
-      it.width = 7000;
-      b.items.push_back(it);
-      y += 220;
-    }
-    f.bands.push_back(b);
-    const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
-    fs::create_directories(folder);
-    designer::saveForm(f, (folder / "Release.twkform").string());
+    f.bands.push_back(twk_test::fieldBand(
+        "Release", 1400, {"PayeeName", "APLW:CheckNumber", "AmountInWords", "JCH:OwnerName", "CompanyName", "APLW:JobID"}, 7000, 220,
+        false));
+    twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
   }
   void print() { lien::printReleases({false, true, false, false}, lien::readSettings(false), request_); }
   bool said(const std::string& what) const {

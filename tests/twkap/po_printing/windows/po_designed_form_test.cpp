@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "command.h"
+#include "designed_forms.h"
 #include "designer/form.h"
 #include "fixture.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -48,21 +49,8 @@ class DesignedForm : public PrintCompany {
     f.reportType = type;
     f.name = "Company PO";
     f.filter = filter;
-    designer::Band b{designer::BandKind::Detail, "Line", 220, std::nullopt, {}};
-    int x = 0;
-    for (const char* name : names) {
-      designer::Item it;
-      it.kind = designer::ItemKind::Field;
-      it.value = name;
-      it.x = x;
-      it.width = 1900;
-      b.items.push_back(it);
-      x += 2000;
-    }
-    f.bands.push_back(b);
-    const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
-    fs::create_directories(folder);
-    designer::saveForm(f, (folder / file).string());
+    f.bands.push_back(twk_test::fieldBand("Line", 220, {names.begin(), names.end()}, 1900, 2000));
+    twk_test::saveCompanyForm(f, DataPath.str(), file);
   }
   std::string printToPdf(uint32_t poid, const std::string& name) {
     const std::string pdf = DataPath.str() + "/" + name;

@@ -4,6 +4,7 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "designed_forms.h"
 #include "designer/form.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/vendor_lists/vendor_list_fields.h"
@@ -35,21 +36,8 @@ class DesignedList : public VendorListCompany {
     f.name = "Our vendors";
     f.filter = filter;
     f.order = order;
-    designer::Band b{designer::BandKind::Detail, "Vendor", 220, std::nullopt, {}};
-    int x = 0;
-    for (const char* name : {"APV:VendorName", "APV:UD15", "CompanyName"}) {
-      designer::Item it;
-      it.kind = designer::ItemKind::Field;
-      it.value = name;
-      it.x = x;
-      it.width = 2400;
-      b.items.push_back(it);
-      x += 2500;
-    }
-    f.bands.push_back(b);
-    const fs::path folder = twkap::check_layouts::checkFormFolder(DataPath.str());
-    fs::create_directories(folder);
-    designer::saveForm(f, (folder / vl::kDefaultVendorListForm).string());
+    f.bands.push_back(twk_test::fieldBand("Vendor", 220, {"APV:VendorName", "APV:UD15", "CompanyName"}, 2400, 2500));
+    twk_test::saveCompanyForm(f, DataPath.str(), vl::kDefaultVendorListForm);
   }
   std::string printed(const std::string& name) {
     const std::string pdf = (dir_ / name).string();
