@@ -105,6 +105,20 @@ TEST_F(StatusCompany, AContractsFiguresAreTheSameInTheReportsTheReviewTheInvoice
   EXPECT_EQ(job.billed.balance, job.current - job.billed.net - job.billed.backcharges);
 }
 
+// A subcontract not yet billed: nothing billed, the whole contract left, no invoice rows; a line
+// without its subcontractor on file says so.
+TEST_F(StatusCompany, AReviewBeforeAnyInvoiceLeavesTheWholeContract) {
+  const ss::Review r = ss::reviewOf(costLine("200S"));
+  EXPECT_EQ(r.current, 1100000);
+  EXPECT_EQ(r.grossRemaining(), r.current);
+  for (Cents c : {r.gtUnpaid(), r.gtScheduled(), r.gtPaid(), r.gtTotal(), r.grossBilled, r.backcharges, r.totalRet})
+    EXPECT_EQ(c, 0);
+  EXPECT_TRUE(r.invoices.empty());
+  JCCostRecord orphan = costLine("300S");
+  orphan.VendorNo = 999;
+  EXPECT_EQ(ss::reviewOf(orphan).vendorName, "Not yet assigned");
+}
+
 TEST_F(StatusCompany, TheInvoiceLinesOfACostCodeShowChecksRetentionAndStatus) {
   const Billed b = billAll();
   const auto paid = ss::invoiceLines("J2", "200S");

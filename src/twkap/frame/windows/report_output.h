@@ -31,6 +31,8 @@ class StandardReportHost : public ReportRunHost {
   virtual bool OffersExport() const { return true; }
   // Whether the preview offers "Email Report (pdf)" and "Generate PDF File".
   virtual bool OffersPdf() const { return true; }
+  // The text of the preview's e-mail button.
+  virtual std::string EmailButton() const { return "Email Report (pdf)"; }
   // Whether the report's pages are landscape (for the PDF's orientation setting).
   virtual bool Landscape() const { return false; }
   // The e-mail's message text: the user's own text and signature from the user record, or a line

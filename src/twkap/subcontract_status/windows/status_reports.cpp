@@ -304,7 +304,10 @@ class StatusReport : public analysis::SavedFormatReport {
       figureLine("", "Original Contract:", &t.original, "Billed:", &t.billed);
       figureLine("", "Change Orders:", &t.changeOrders, "Paid:", &t.paid);
     }
-    figureLine("", "Current Contract:", &t.current, nullptr, nullptr);
+    // the detail's report totals name the current contract as the budget on the page; the export
+    // keeps the job totals' caption
+    const bool budget = detail_ && caption == "Report Totals";
+    figureLine("", budget ? "Current Budget:" : "Current Contract:", &t.current, nullptr, nullptr);
     figureLine("", "Pending COs:", &t.pending, nullptr, nullptr);
     space();
     lines_.push_back(caption);
@@ -351,6 +354,13 @@ class StatusReport : public analysis::SavedFormatReport {
     return v;
   }
 
+  // An export line of the vendor block (eight columns) with insurance line `i` in columns 9 and 11,
+  // when the vendor has that many.
+  static std::vector<std::string> withInsurance(std::vector<std::string> cols, const VendorBlock& v, size_t i) {
+    if (i < v.insurance.size()) cols.insert(cols.end(), {v.insurance[i].first, "", dateText(v.insurance[i].second)});
+    return cols;
+  }
+
   // One cost code: its heading, change orders and contract, then (detail) its invoice lines or
   // (summary) its rows.  Answers its figures.
   ss::Figures costSection(const ss::CostEntry& c, bool& addressDue) {
@@ -376,20 +386,18 @@ class StatusReport : public analysis::SavedFormatReport {
     if (!sel_.bySub) {
       cc.set("?CostCode", c.costCode + "  " + c.description);
       cc.set("?Heading2", "");
-      lines_.push_back(ss::exportLine({c.costCode + "  " + c.description, "", "", v.nameNumber, "", "", "Phone:", v.phone,
-                                       v.insurance.size() > 0 ? v.insurance[0].first : "",
-                                       "", v.insurance.size() > 0 ? dateText(v.insurance[0].second) : ""}));
-      lines_.push_back(ss::exportLine({"Contract Change Orders", "", "", v.one, "", "", "Fed ID:", v.fedId}));
-      lines_.push_back(ss::exportLine({"ID", "Date", "Amount", v.two, "", "", "WC Expires:", v.wcExpires}));
-      lines_.push_back(ss::exportLine({"", "Orig. Contract:", ex(c.original), v.three}));
+      lines_.push_back(ss::exportLine(withInsurance({c.costCode + "  " + c.description, "", "", v.nameNumber, "", "", "Phone:", v.phone}, v, 0)));
+      lines_.push_back(ss::exportLine(withInsurance({"Contract Change Orders", "", "", v.one, "", "", "Fed ID:", v.fedId}, v, 1)));
+      lines_.push_back(ss::exportLine(withInsurance({"ID", "Date", "Amount", v.two, "", "", "WC Expires:", v.wcExpires}, v, 2)));
+      lines_.push_back(ss::exportLine(withInsurance({"", "Orig. Contract:", ex(c.original), v.three, "", "", "", ""}, v, 3)));
     } else {
       cc.set("?CostCode", "Job:" + c.job + " " + jobName);
       cc.set("?Heading2", "Cost Code:" + c.costCode + " " + c.description);
       const std::string head = "Job:" + c.job + " " + jobName + "   Cost Code:" + c.costCode + " " + c.description;
       if (addressDue) {
-        lines_.push_back(ss::exportLine({"", "", "", v.one, "", "", "Phone:", v.phone}));
-        lines_.push_back(ss::exportLine({"", "", "", v.two, "", "", "Fed ID:", v.fedId}));
-        lines_.push_back(ss::exportLine({"", "", "", v.three, "", "", "WC Expires:", v.wcExpires}));
+        lines_.push_back(ss::exportLine(withInsurance({"", "", "", v.one, "", "", "Phone:", v.phone}, v, 0)));
+        lines_.push_back(ss::exportLine(withInsurance({"", "", "", v.two, "", "", "Fed ID:", v.fedId}, v, 1)));
+        lines_.push_back(ss::exportLine(withInsurance({"", "", "", v.three, "", "", "WC Expires:", v.wcExpires}, v, 2)));
       }
       lines_.push_back(ss::exportLine({head}));
       lines_.push_back(ss::exportLine({"Contract Change Orders"}));
@@ -408,15 +416,16 @@ class StatusReport : public analysis::SavedFormatReport {
         report_->print("changeorder");
         lines_.push_back(ss::exportLine({o.id, std::string(1, o.status), o.description, dateText(o.date), ex(o.amount)}));
       }
-      auto contractLine = [&](const char* caption, Cents a) {
+      // the page's caption and the shorter one of the export lines
+      auto contractLine = [&](const char* caption, const char* exported, Cents a) {
         band("contractline").set("?Caption", caption);
         band("contractline").set("?Amount", amount(a));
         report_->print("contractline");
-        lines_.push_back(ss::exportLine({"", "", "", caption, ex(a)}));
+        lines_.push_back(ss::exportLine({"", "", "", exported, ex(a)}));
       };
-      if (c.approved) contractLine("Total Approved:", c.approved);
-      if (c.other) contractLine("Other Contract Changes:", c.other);
-      contractLine("Current Contract:", c.current);
+      if (c.approved) contractLine("Total Approved:", "Approved:", c.approved);
+      if (c.other) contractLine("Other Contract Changes:", "Other Changes:", c.other);
+      contractLine("Current Contract:", "Current Contract:", c.current);
       if (!invLines.empty()) {
         report_->print("invoiceheader");
         lines_.push_back(ss::exportLine({"", "", "", "", "", "Retention"}));

@@ -2,6 +2,7 @@
 // totals, GST/PST, e-mail to the vendor's tagged addresses, the printing limits' batch.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "command.h"
@@ -149,7 +150,7 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
 
   smtp.Serve(2);
   drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Email Report (pdf)"));
+  drv.answer(std::string("Email PO (pdf)"));
   drv.onOpen("Please Wait...", [](ui::Screen&) {});
   drv.onOpen("Select Email Recipient(s)", [](ui::Screen& s) {
     EXPECT_TRUE(s.problems().empty()) << s.problems().front();
@@ -234,6 +235,92 @@ TEST_F(FormPrint, ABlankFormTakesTheNextNumberFromTheCompany) {
   const std::string text = twk_test::pdfText((out_ / "Blank.pdf").string());
   EXPECT_NE(text.find("NUMBER: " + std::to_string(next)), std::string::npos) << text;
   EXPECT_NE(text.find("MATERIALS AND/OR SERVICES TO BE FURNISHED"), std::string::npos);
+}
+
+// The recipients window sends nothing when the user says so: Cancel after tagging every address, and
+// Proceed with none tagged, which asks first ("No" keeps the window open).
+TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
+  ContactRecord c;
+  c.RecordID = 1;
+  c.VendorID = 7;
+  c.FirstName = "Bo";
+  c.LastName = "Dean";
+  c.Email = "bo@smith-supply.example.com";
+  put("Contact", c);
+  const uint32_t id = order(7, {line("3", 40.0)});
+  const auto mail = [this](std::function<void(ui::Screen&)> choose) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Email PO (pdf)"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.onOpen("Select Email Recipient(s)", std::move(choose));
+    twkap::PrintSavedPO(id);
+  };
+  mail([](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);
+    s.select("?List", 2).key("?List", ui::SpaceKey);
+    EXPECT_FALSE(s.hidden("?eSubject")) << "two tagged: the subject can be changed for both";
+    s.press("?Cancel");
+  });
+  mail([this](ui::Screen& s) {
+    s.select("?List", 1).key("?List", ui::SpaceKey);   // the only tagged row untagged
+    drv.answer(std::string("&No"));
+    s.press("?Proceed");
+    EXPECT_EQ(s.title(), "Select Email Recipient(s)") << "No keeps the window";
+    drv.answer(std::string("&Yes"));
+    s.press("?Proceed");
+  });
+  int asked = 0;
+  for (const auto& m : drv.shown()) {
+    asked += m.rfind("message|Continue Without Emailing?|", 0) == 0;
+    EXPECT_EQ(m.find("was not sent"), std::string::npos) << "no e-mail was tried: " << m;
+  }
+  EXPECT_EQ(asked, 2);
+}
+
+// The printing limits as the window opens them: the counter where the last batch left it and the
+// range reset; a number no PO has opens the PO lookup and stays as typed when it is cancelled;
+// unticking the range blanks both ends; "Print a Dummy PO" prints the sample on the company's form
+// and leaves the window open; Cancel prints nothing and keeps the reset range.
+TEST_F(FormPrint, TheLimitWindowOpensOnTheCounterAndPrintsADummy) {
+  const uint32_t a = order(7, {line("1", 5.0)});
+  POLimitsRecord g = pp::resetGenerateRange();
+  g.RefFrom = 1051;
+  g.SelectedPONumbers = 1;
+  g.POFrom = "1";
+  g.POTo = "9";
+  pp::saveGenerateRange(g);
+  const std::string dummy = (out_ / "Dummy.pdf").string();
+  drv.onOpen("Purchase Order Printing Limits", [&](ui::Screen& s) {
+    EXPECT_EQ(rt::clip(s.text("?PONUMBER")), "1051");
+    EXPECT_EQ(rt::clip(s.text("?POL:POFrom")), "");
+    EXPECT_TRUE(s.disabled("?POL:POFrom")) << "the range opens unticked";
+    s.press("?POL:SelectedPONumbers");
+    drv.onOpen("Purchase Orders", [](ui::Screen& l) { l.close(); });
+    s.type("?POL:POFrom", "NO-SUCH-PO");
+    EXPECT_EQ(rt::clip(s.text("?POL:POFrom")), "NO-SUCH-PO") << "a cancelled lookup leaves the text";
+    s.type("?POL:POTo", rt::clip(stored(a).PONumber.str()));
+    s.press("?POL:SelectedPONumbers");
+    EXPECT_EQ(rt::clip(s.text("?POL:POFrom")), "");
+    EXPECT_EQ(rt::clip(s.text("?POL:POTo")), "");
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(dummy);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    s.press("?Dummy");
+    EXPECT_EQ(s.title(), "Purchase Order Printing Limits") << "the window stays open";
+    s.press("?Cancel");
+  });
+  twkap::LimitPrintPOs();
+  const std::string text = twk_test::pdfText(dummy);
+  for (const char* want : {"NUMBER: JG-2991349", "First Line Item on Purchase Order", "Fifth Line Item on Purchase Order",
+                           "Big Truck", "Get it here on time please.", "Net 30", "Dallas"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  const POLimitsRecord after = pp::generateRecord();
+  EXPECT_EQ(after.SelectedPONumbers, 0);
+  EXPECT_EQ(rt::clip(after.POFrom.str()), "");
+  EXPECT_EQ(after.RefFrom, 1051u) << "Cancel hands out no number";
+  EXPECT_NE(rt::clip(stored(a).PrintFlag.str()), "1") << "nothing of the company's was printed";
 }
 
 }  // namespace

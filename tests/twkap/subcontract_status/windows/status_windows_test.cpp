@@ -6,6 +6,7 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "rt/datetime.h"
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -61,6 +62,16 @@ TEST_F(StatusWindows, TheWindowsAreOnTheReportsMenu) {
 
 TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSameRows) {
   billAll();
+  // vendor 1's insurance: general liability and one coverage of its expiry list, as its form keeps them
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
+                         [](APVendorRecord& v) { v.LiabExpire = rt::date(3, 31, 2027); });
+  ExpireRecord cover;
+  cover.RecordID = 1;
+  cover.ExpireID = 1;
+  cover.VendorID = 1;
+  cover.Document = "Auto";
+  cover.ExpireDate = rt::date(6, 30, 2027);
+  put("Expire", cover);
   const std::string detailPdf = (dir_ / "detail.pdf").string(), summaryPdf = (dir_ / "summary.pdf").string();
   std::vector<std::string> detail, summary;
   ui::Driver driver;
@@ -100,8 +111,18 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   const std::string text = twk_test::pdfText(detailPdf);
   for (const char* want : {"Detailed Subcontractor Status Report", "Quarry Road Builders", "Job J2 - Harbor Library", "Steel erection",
                            "Vendor 1 (1)", "CO-1", "Extra bracing", "Current Contract:", "4,000.00", "3,550.00", "Billed:", "Paid:",
-                           "Job Totals", "Report Totals", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2"})
+                           "Total Approved:", "Job Totals", "Report Totals", "Current Budget:", "Report Title: Harbor subcontracts", "Jobs: J2 TO J2"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  // the insurance lines stand beside the vendor block in the export as on the page
+  const auto liability = std::find_if(detail.begin(), detail.end(),
+                                      [](const std::string& l) { return l.find("General Liability Expires:") != std::string::npos; });
+  ASSERT_NE(liability, detail.end());
+  ASSERT_NE(liability + 1, detail.end());
+  EXPECT_NE((liability + 1)->find("Fed ID:"), std::string::npos) << *(liability + 1);
+  EXPECT_NE((liability + 1)->find("Auto Expires:"), std::string::npos) << "the second insurance line beside the second vendor line";
+  // the export names the change orders' total and the report's contract in its own words
+  EXPECT_NE(std::find(detail.begin(), detail.end(), ss::exportLine({"", "", "", "Approved:", "1,000.00"})), detail.end());
+  EXPECT_NE(std::find(detail.begin(), detail.end(), ss::exportLine({"Current Contract:", "46,000.00"})), detail.end());
   const std::string sum = twk_test::pdfText(summaryPdf);
   for (const char* want : {"Subcontractor Status Summary", "Original Contract:", "Pending COs:", "Billed:", "Report Totals"})
     EXPECT_NE(sum.find(want), std::string::npos) << want << "\n" << sum;
@@ -182,6 +203,11 @@ TEST_F(StatusWindows, TheReviewListKeepsAManagerToTheJobsThatNameThem) {
   driver.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
     s.check("?LOC:FilterByManager", false);
     EXPECT_EQ(s.rows("?Browse:1").size(), 5u) << "unticked: every subcontract";
+    s.keys("?Browse:1", "J7");   // typed on the list: the locator finds the job
+    const int at = s.browse("?Browse:1").selected();
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(s.cell("?Browse:1", at, 1), "J7");
+    EXPECT_EQ(rt::clip(s.text("?SubLocator")), "J7");
     s.press("?Close");
   });
   twkap::BrowseAPSubRev();
@@ -190,6 +216,19 @@ TEST_F(StatusWindows, TheReviewListKeepsAManagerToTheJobsThatNameThem) {
 
 TEST_F(StatusWindows, TheRepairListsAsksAndRemoves) {
   const Billed b = billAll();
+  // nothing to remove: Proceed says so and changes nothing
+  ui::Driver none;
+  none.onOpen("Subcontract Invoice Utility", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?Stray").empty());
+    EXPECT_FALSE(s.disabled("?Proceed"));
+    none.answer(1);
+    s.press("?Proceed");
+  });
+  twkap::FixAPDetail();
+  for (const auto& f : none.failures()) ADD_FAILURE() << f;
+  EXPECT_NE(std::find(none.shown().begin(), none.shown().end(),
+                      "message|Subcontract Invoice Utility|The process has been completed.  0 records were deleted"),
+            none.shown().end());
   APDetailRecord stray;
   stray.DetailID = 9001;
   stray.InvoiceID = b.quantity;
@@ -213,6 +252,94 @@ TEST_F(StatusWindows, TheRepairListsAsksAndRemoves) {
   bool told = false;
   for (const auto& s : driver.shown()) told |= s.find("1 records were deleted") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+// The format form's rules as the list opens it: a blank pagination reads as by job with the job
+// texts, the texts follow the pagination, the accrual fixes the pagination to jobs and alone enables
+// "Field Reports are Current", the tolerance and the cost codes follow their boxes; "Load Defaults"
+// keeps the title and the id and drops the managers and every picked row; the list's duplicate is
+// "Copy of " and the first 32 characters, unlocked and the user's own.
+TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheTitle) {
+  const std::string title = std::string(36, 'H') + "1234";
+  APLimitsRecord f = format();
+  f.ReportTitle = title;
+  f.NameTo = "";
+  f.RefFrom = rt::Decimal(7);
+  f.SelectedJobs = 2;
+  twkap::saved_formats::PickedLists lists;
+  lists.setTexts("JobID", {"J2"});
+  lists.setNumbers("VendorID", {1});
+  lists.setTexts("JCHeaderUD", {"1=A*"});
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, &lists, error)) << error;
+  ASSERT_FALSE(twkap::saved_formats::readPicked(ss::kFormats, f.LimitID).empty());
+
+  ui::Driver driver;
+  driver.onOpen("Subcontract Report", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    driver.onOpen("Changing a Subcontract Report", [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?APL:NonJob"), "Print Jobs with uncompleted contracts only");
+      EXPECT_EQ(w.text("?Sort:N"), "Job ID");
+      EXPECT_EQ(w.text("?Sort:A"), "Job Name");
+      EXPECT_EQ(rt::clip(w.text("?PM")), "Dana Whitfield");
+      EXPECT_FALSE(w.hidden("?EditJobList"));
+      EXPECT_TRUE(w.hidden("?JobFromRow"));
+      EXPECT_TRUE(w.disabled("?APL:FPTo")) << "the tolerance waits for its box";
+      EXPECT_TRUE(w.disabled("?CostFromRow")) << "the cost codes wait for their box";
+      EXPECT_TRUE(w.disabled("?APL:DuplicateNumber")) << "without the accrual";
+      w.choose("?Sheet", 2);
+      w.choose("?APL:NameTo", 2);   // by subcontractor
+      EXPECT_EQ(w.text("?APL:NonJob"), "Print Subcontractors with uncompleted contracts only");
+      EXPECT_EQ(w.text("?Sort:N"), "Vendor ID");
+      EXPECT_EQ(w.text("?Sort:A"), "Vendor Name");
+      w.check("?APL:NonJob", true);
+      EXPECT_FALSE(w.disabled("?APL:FPTo"));
+      w.check("?APL:Overpayments", true);
+      EXPECT_TRUE(w.disabled("?PaginationGroup"));
+      EXPECT_FALSE(w.disabled("?APL:DuplicateNumber"));
+      EXPECT_EQ(w.text("?Sort:N"), "Job ID") << "the accrual paginates by job";
+      w.check("?APL:DuplicateNumber", true);
+      w.check("?APL:Overpayments", false);
+      EXPECT_TRUE(w.disabled("?APL:DuplicateNumber"));
+      EXPECT_FALSE(w.disabled("?PaginationGroup"));
+      w.choose("?Sheet", 1);
+      w.check("?APL:SelectedCostCodes", true);
+      EXPECT_FALSE(w.disabled("?CostFromRow"));
+      driver.answer(std::string("&Yes"));
+      w.press("?LoadDefaults");
+      EXPECT_EQ(rt::clip(w.text("?PM")), "All");
+      EXPECT_TRUE(w.hidden("?EditJobList")) << "All jobs again";
+      w.press("?OK");
+    });
+    s.press("?Change");
+    s.select("?Browse:1", 1);
+    s.press("?Copy");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  bool asked = false;
+  for (const auto& m : driver.shown())
+    asked |= m == "message|Confirm Loading Default Limits|Are you sure you want to replace the displayed|limits with default limits?";
+  EXPECT_TRUE(asked);
+
+  std::vector<APLimitsRecord> stored;
+  for (const auto& r : all<APLimitsRecord>("APLimits"))
+    if (rt::clip(r.Report.str()) == ss::kFamily) stored.push_back(r);
+  ASSERT_EQ(stored.size(), 2u);
+  const auto& kept = stored[0].LimitID == f.LimitID ? stored[0] : stored[1];
+  const auto& copy = stored[0].LimitID == f.LimitID ? stored[1] : stored[0];
+  EXPECT_EQ(kept.ReportTitle.str(), title);
+  EXPECT_EQ(kept.RefFrom.value(), rt::Decimal());
+  EXPECT_EQ(kept.SelectedJobs, 0);
+  EXPECT_EQ(kept.DuplicateNumber, 0);
+  EXPECT_EQ(rt::clip(kept.NameTo.str()), "J");
+  EXPECT_EQ(rt::clip(kept.PrintOrder.str()), "") << "the sort is left without a choice";
+  EXPECT_TRUE(twkap::saved_formats::readPicked(ss::kFormats, kept.LimitID).empty()) << "every picked row and test dropped";
+  EXPECT_EQ(copy.ReportTitle.str(), "Copy of " + title.substr(0, 32));
+  EXPECT_EQ(copy.Locked, 0);
+  EXPECT_EQ(rt::clip(copy.UserID.str()), rt::clip(UserID.str()));
 }
 
 }  // namespace
