@@ -69,58 +69,11 @@ uint32_t pickVendor() {
   return GlobalResponse == ui::RequestCompleted ? APV.VendorID : 0;
 }
 
-// The cost codes of the company, to pick one.
-class CostCodeList : public ModuleWindow<ui::WindowManager> {
- public:
-  CostCodeList() : ModuleWindow("Select a Cost Code", "BrowseJCCode") {
-    db::Buffer<JCCodeRecord> b("JCCode");
-    db::Access<JCCodeRecord> a(b);
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign) rows_.push_back(b.rec());
-    win.list("?Browse:1");
-    win.buttons();
-    win.button("?Select", "&Select");
-    win.button("?Cancel", "Cancel");
-    win.end();
-    src_.field("JCD:CostCode", [](const JCCodeRecord& r) { return r.CostCode.str(); })
-        .order("UPPER(JCD:CostCode)")
-        .identity([this](const JCCodeRecord& r) {
-          for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].CostCode.str() == r.CostCode.str()) return int64_t(i + 1);
-          return int64_t(0);
-        });
-    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
-    brw_->column("JCD:CostCode", "Cost Code", shown([this] { return cur_.CostCode.str(); }), 60);
-    brw_->column("JCD:Description", "Description", shown([this] { return cur_.Description.str(); }), 160);
-    brw_->locator(nullptr);
-    cancelButton("?Cancel");
-    onAccepted("?Select", [this] { take(); });
-  }
-  std::string chosen;
-
- protected:
-  ui::Level TakeEvent() override {
-    if (event() == ui::Event::Accepted && field("?Browse:1")) {
-      take();
-      return ui::Level::Notify;
-    }
-    return ModuleWindow::TakeEvent();
-  }
-
- private:
-  void take() {
-    if (brw_->selected() <= 0 || !brw_->fetchSelected()) return;
-    chosen = clip(cur_.CostCode.str());
-    close(ui::RequestCompleted);
-  }
-  std::vector<JCCodeRecord> rows_;
-  JCCodeRecord cur_;
-  ui::VectorSource<JCCodeRecord> src_{rows_, cur_};
-  std::unique_ptr<ui::Browse> brw_;
-};
+// The company's cost codes, to pick one (the module's cost code lookup).
 std::string pickCostCode() {
-  CostCodeList l;
-  return l.Run() == ui::RequestCompleted ? l.chosen.substr(0, 10) : std::string();
+  GlobalRequest = ui::SelectRecord;
+  BROWSEJCCODE();
+  return GlobalResponse == ui::RequestCompleted ? clip(JCD.CostCode.str()).substr(0, 10) : std::string();
 }
 
 // The job whose search text (id and name) holds the typed text: the one job that does, or the one

@@ -53,6 +53,16 @@ class FormPrint : public PrintCompany {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PrintCompany::TearDown();
   }
+  // Vendor 7's contact with an e-mail address, beside the vendor's own address.
+  static void addContact() {
+    ContactRecord c;
+    c.RecordID = 1;
+    c.VendorID = 7;
+    c.FirstName = "Bo";
+    c.LastName = "Dean";
+    c.Email = "bo@smith-supply.example.com";
+    put("Contact", c);
+  }
   // Prints the PO as the PO form's Print does, choosing "Generate PDF File" in the preview.
   std::string printToPdf(uint32_t poid, const std::string& name) {
     const std::string pdf = (out_ / name).string();
@@ -131,13 +141,7 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
   if (hadXdg) oldXdg = std::getenv("XDG_CONFIG_HOME");
   ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
   std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
-  ContactRecord c;
-  c.RecordID = 1;
-  c.VendorID = 7;
-  c.FirstName = "Bo";
-  c.LastName = "Dean";
-  c.Email = "bo@smith-supply.example.com";
-  put("Contact", c);
+  addContact();
   const uint32_t other = order(8, {line("9", 99.0)});
   const uint32_t id = order(7, {line("3", 40.0)});
   const std::string number = rt::clip(stored(id).PONumber.str());
@@ -240,13 +244,7 @@ TEST_F(FormPrint, ABlankFormTakesTheNextNumberFromTheCompany) {
 // The recipients window sends nothing when the user says so: Cancel after tagging every address, and
 // Proceed with none tagged, which asks first ("No" keeps the window open).
 TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
-  ContactRecord c;
-  c.RecordID = 1;
-  c.VendorID = 7;
-  c.FirstName = "Bo";
-  c.LastName = "Dean";
-  c.Email = "bo@smith-supply.example.com";
-  put("Contact", c);
+  addContact();
   const uint32_t id = order(7, {line("3", 40.0)});
   const auto mail = [this](std::function<void(ui::Screen&)> choose) {
     drv.onOpen("Generating Report", [](ui::Screen&) {});
