@@ -385,6 +385,73 @@ TEST_F(ListingWindows, AFormatAddedInTheFormPrintsAndExportsItsTotals) {
     EXPECT_NE(ex.find(want), std::string::npos) << want << "\n" << ex;
 }
 
+// The form's rules: the dates wait for a date type, the equipment for its box, "Non-Jobs Only" takes
+// the job and cost code choices back to All and shuts them; OK stores the date type. "Load Defaults"
+// on the owner's locked landscape format unlocks it, blanks the orientation and keeps its picked
+// vendors.
+TEST_F(ListingWindows, TheFormsIncludeDateAndEquipmentRulesAndLoadDefaultsKeepsTheLists) {
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Purchase Order Listing", [](ui::Screen& f) {
+      f.type("?POL:ReportTitle", "Non-job orders");
+      EXPECT_TRUE(f.disabled("?DateFromRow")) << "No Date Limit";
+      EXPECT_TRUE(f.disabled("?EquipmentGroup"));
+      f.choose("?JobGroup:Choice", 2);
+      f.choose("?CostCodeGroup:Choice", 3);
+      EXPECT_FALSE(f.disabled("?JobFromRow"));
+      EXPECT_FALSE(f.disabled("?EditCostCodeList"));
+      f.choose("?POL:SelectedRef", 2);   // Non-Jobs Only
+      EXPECT_TRUE(f.disabled("?JobGroup"));
+      EXPECT_TRUE(f.disabled("?CostCodeGroup"));
+      f.choose("?DateChoice", "Deadline Date");
+      EXPECT_FALSE(f.disabled("?DateFromRow"));
+      f.check("?POL:SelectedEquipment", true);
+      EXPECT_FALSE(f.disabled("?EquipmentGroup"));
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  BrowsePOListLimits();
+  auto formats = twk_test::Records::all<POLimitsRecord>("POLimits");
+  POLimitsRecord f;
+  for (const auto& r : formats)
+    if (rt::clip(r.ReportTitle.str()) == "Non-job orders") f = r;
+  ASSERT_NE(f.LimitID, 0u);
+  EXPECT_EQ(f.SelectedRef, 2);
+  EXPECT_EQ(f.SelectedJobs, 0) << "Non-Jobs Only leaves no job choice";
+  EXPECT_EQ(f.SelectedCostCodes, 0);
+  EXPECT_EQ(f.SelectedDates, 1);
+  EXPECT_EQ(rt::clip(f.DateLimitType.str()), "D");
+  EXPECT_EQ(f.SelectedEquipment, 1);
+
+  f.Locked = 1;
+  f.Orientation = "L";
+  pp::ListingLists lists;
+  lists.vendors = {7};
+  std::string error;
+  ASSERT_TRUE(pp::saveListingFormat(f, &lists, error)) << error;
+  drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.onOpen("Changing a Purchase Order Listing", [&](ui::Screen& w) {
+      drv.answer(std::string("&Yes"));
+      w.press("?LoadDefaults");
+      w.press("?OK");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  BrowsePOListLimits();
+  formats = twk_test::Records::all<POLimitsRecord>("POLimits");
+  for (const auto& r : formats)
+    if (r.LimitID == f.LimitID) f = r;
+  EXPECT_EQ(rt::clip(f.ReportTitle.str()), "Non-job orders");
+  EXPECT_EQ(f.Locked, 0);
+  EXPECT_EQ(rt::clip(f.Orientation.str()), "");
+  EXPECT_EQ(f.SelectedRef, 3);
+  EXPECT_EQ(pp::readListingLists(f.LimitID).vendors, std::vector<uint32_t>{7}) << "the picked lists stay";
+  EXPECT_TRUE(showed("Are you sure you want to replace the displayed|limits with default limits?"));
+}
+
 TEST_F(ListingWindows, AnotherUsersLockedFormatIsReadOnlyAndCannotBeDeleted) {
   UserID = "BOB";
   POLimitsRecord f;
