@@ -578,8 +578,19 @@ void Control::display() {
       break;
     case Kind::Option: {
       auto* g = w_->findChild<QButtonGroup*>("options");
+      bool matched = false;
       for (size_t i = 0; i < values_.size(); ++i)
-        if (trimmed(values_[i]) == trimmed(v) && g->button(int(i))) g->button(int(i))->setChecked(true);
+        if (trimmed(values_[i]) == trimmed(v) && g->button(int(i))) {
+          g->button(int(i))->setChecked(true);
+          matched = true;
+        }
+      // a value that is none of the radios shows no choice, so that taking the window's values back
+      // does not store the radio that was chosen before
+      if (!matched && g->checkedButton()) {
+        g->setExclusive(false);
+        g->checkedButton()->setChecked(false);
+        g->setExclusive(true);
+      }
       break;
     }
     case Kind::DropList: case Kind::DropCombo: {

@@ -246,7 +246,7 @@ TEST_F(FormPrint, ABlankFormTakesTheNextNumberFromTheCompany) {
 TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
   addContact();
   const uint32_t id = order(7, {line("3", 40.0)});
-  const auto mail = [this](std::function<void(ui::Screen&)> choose) {
+  const auto mail = [this, id](std::function<void(ui::Screen&)> choose) {
     drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.answer(std::string("Email PO (pdf)"));
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
@@ -281,12 +281,20 @@ TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
 // and leaves the window open; Cancel prints nothing and keeps the reset range.
 TEST_F(FormPrint, TheLimitWindowOpensOnTheCounterAndPrintsADummy) {
   const uint32_t a = order(7, {line("1", 5.0)});
+  // the record as a batch that ended at 1051 left it, with a range the window is to reset
   POLimitsRecord g = pp::resetGenerateRange();
-  g.RefFrom = 1051;
   g.SelectedPONumbers = 1;
   g.POFrom = "1";
   g.POTo = "9";
-  pp::saveGenerateRange(g);
+  ASSERT_TRUE(pp::saveGenerateRange(g));
+  {
+    db::Buffer<POLimitsRecord> b("POLimits");
+    db::Access<POLimitsRecord> acc(b);
+    b.LimitID = g.LimitID;
+    ASSERT_EQ(acc.TryFetch(POLimitsRecord::KeyLimitID), db::Level::Benign);
+    b.RefFrom = 1051;
+    ASSERT_EQ(acc.TryUpdate(), db::Level::Benign);
+  }
   const std::string dummy = (out_ / "Dummy.pdf").string();
   drv.onOpen("Purchase Order Printing Limits", [&](ui::Screen& s) {
     EXPECT_EQ(rt::clip(s.text("?PONUMBER")), "1051");

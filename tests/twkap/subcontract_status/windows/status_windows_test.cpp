@@ -9,6 +9,7 @@
 #include "rt/datetime.h"
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
 #include "twkap/windows/exports.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 
 namespace status_test {
