@@ -288,9 +288,10 @@ class RepairWindow : public ModuleWindow<ui::WindowManager> {
  public:
   RepairWindow() : ModuleWindow("Subcontract Invoice Utility", "FixAPDetail") {
     stray_ = ss::strayLines();
-    intro_ = "This procedure will repair the Accounts Payable Invoice file and remove Accounts Payable Detail records which "
-             "have been incorrectly created for Subcontract type invoices.";
-    win.text("?Intro", "", ui::use(intro_, "@s400"));
+    // the explanation in three lines that fit the window, none to scroll
+    win.prompt("?Intro1", "This procedure will repair the Accounts Payable Invoice file and remove");
+    win.prompt("?Intro2", "Accounts Payable Detail records which have been incorrectly created for");
+    win.prompt("?Intro3", "Subcontract type invoices.");
     win.string("?Found", shown([this] {
       return std::to_string(stray_.size()) + " detail records would be removed (listed below); a backup of them is kept.";
     }));
@@ -354,7 +355,6 @@ class RepairWindow : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
 
-  std::string intro_;
   std::vector<ss::StrayLine> stray_;
   ss::StrayLine cur_;
   ui::VectorSource<ss::StrayLine> src_{stray_, cur_};

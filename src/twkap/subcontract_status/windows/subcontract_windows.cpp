@@ -3,6 +3,7 @@
 // owner's lock.  The review and the repair utility are in review_windows.cpp.
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "db/view.h"
 #include "rt/datetime.h"
@@ -77,8 +78,9 @@ std::string pickCostCode() {
 }
 
 // The job whose search text (id and name) holds the typed text: the one job that does, or the one
-// the user picks among several; blank when none does or none is picked.
-std::string jobByName(const std::string& typed) {
+// the user picks among several (blank when none is picked); nothing when no job matches or too many
+// do for a pop-up (the job list then serves).
+std::optional<std::string> jobByName(const std::string& typed) {
   const std::string t = rt::upper(clip(typed));
   std::vector<std::pair<std::string, std::string>> found;
   db::Buffer<JCHeaderRecord> b("JCHeader");
@@ -89,7 +91,7 @@ std::string jobByName(const std::string& typed) {
     if (rt::upper(line).find(t) != std::string::npos) found.push_back({clip(b.JobID.str()), line});
   }
   if (found.size() == 1) return found[0].first;
-  if (found.empty() || found.size() > 40) return {};
+  if (found.empty() || found.size() > 40) return std::nullopt;
   std::string menu;
   for (auto& [id, line] : found) {
     std::replace(line.begin(), line.end(), '|', '/');
@@ -377,8 +379,14 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     if (acceptingAll()) return;
     std::string j = rt::upper(clip(v.str()));
     if (!j.empty() && !jobOnFile(j)) {
-      const std::string byName = jobByName(j);
-      if (!byName.empty()) j = byName;
+      const std::optional<std::string> byName = jobByName(j);
+      if (byName && byName->empty()) {   // several jobs, none picked: the entry is left blank
+        v = "";
+        win.displayAll();
+        select(field);
+        return;
+      }
+      if (byName) j = *byName;
       else {
         j = pickJob();
         if (j.empty()) {

@@ -257,6 +257,7 @@ TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
     ASSERT_EQ(s.rows("?List").size(), 2u);
     s.select("?List", 2).key("?List", ui::SpaceKey);
     EXPECT_FALSE(s.hidden("?eSubject")) << "two tagged: the subject can be changed for both";
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();   // the grown window cuts nothing
     s.press("?Cancel");
   });
   mail([this](ui::Screen& s) {

@@ -262,6 +262,11 @@ TEST_F(StatusWindows, TheRepairListsAsksAndRemoves) {
 // "Copy of " and the first 32 characters, unlocked and the user's own.
 TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheTitle) {
   const std::string title = std::string(36, 'H') + "1234";
+  JCHeaderRecord annex;
+  annex.JobID = "J3";
+  annex.JobName = "Harbor Annex";
+  annex.Active = 1;
+  put("JCHeader", annex);
   APLimitsRecord f = format();
   f.ReportTitle = title;
   f.NameTo = "";
@@ -288,6 +293,14 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
       EXPECT_TRUE(w.disabled("?APL:FPTo")) << "the tolerance waits for its box";
       EXPECT_TRUE(w.disabled("?CostFromRow")) << "the cost codes wait for their box";
       EXPECT_TRUE(w.disabled("?APL:DuplicateNumber")) << "without the accrual";
+      // a part of a name that two jobs share offers both; none picked leaves the entry blank
+      w.choose("?APL:SelectedJobs", 2);
+      driver.answerMenu(0);
+      w.type("?APL:JobFrom", "harbor");
+      EXPECT_EQ(rt::clip(w.text("?APL:JobFrom")), "");
+      driver.answerMenu(2);
+      w.type("?APL:JobFrom", "harbor");
+      EXPECT_EQ(rt::clip(w.text("?APL:JobFrom")), "J3");
       w.choose("?Sheet", 2);
       w.choose("?APL:NameTo", 2);   // by subcontractor
       EXPECT_EQ(w.text("?APL:NonJob"), "Print Subcontractors with uncompleted contracts only");

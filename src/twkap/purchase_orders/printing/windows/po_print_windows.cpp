@@ -229,9 +229,10 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
     win.entry("?eSubject", "", ui::use(subject_, "@s70"));
     win.text("?MOD:SIGNATUREBLOCK", "", ui::use(message_, "@s600"));
     win.prompt("?ToPrompt", "To");
-    win.prompt("?Explain",
-               "Because you have selected to send the Purchase Order to multiple email addresses, you may wish to "
-               "modify the Subject line and/or Outgoing Message just once in this window.");
+    // the explanation in three lines, each as wide as the window
+    win.prompt("?Explain1", "Because you have selected to send the Purchase Order to multiple");
+    win.prompt("?Explain2", "email addresses, you may wish to modify the Subject line and/or");
+    win.prompt("?Explain3", "Outgoing Message just once in this window.");
     win.buttons();
     win.button("?Proceed", "&Proceed");
     win.button("?Cancel", "&Cancel");
@@ -276,7 +277,17 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
   // With two or more recipients tagged the subject and message can be changed for all of them.
   void showEditing() {
     const bool many = tagged() >= 2;
-    for (const char* eq : {"?SubjectPrompt", "?eSubject", "?MOD:SIGNATUREBLOCK", "?ToPrompt", "?Explain"}) win[eq].hide(!many);
+    // the window grows by the subject, message and explanation while they show, and shrinks back
+    if (many != grown_) {
+      if (many) collapsed_ = win.size().h;   // the window as it opened, without them
+      const int w = win.size().w;
+      win.fixedSize(false);
+      win.limits(w, 0, w, 0);   // the width stays, the height follows
+      win.size(w, many ? collapsed_ + kGrowth : collapsed_);
+    }
+    grown_ = many;
+    for (const char* eq : {"?SubjectPrompt", "?eSubject", "?MOD:SIGNATUREBLOCK", "?ToPrompt", "?Explain1", "?Explain2", "?Explain3"})
+      win[eq].hide(!many);
   }
   void flip() {
     const int at = brw_->selected();
@@ -312,6 +323,9 @@ class EmailSelectWindow : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> brw_;
   std::string subject_, message_;
   bool proceeded_ = false;
+  static constexpr int kGrowth = 80;   // dialog units: the subject, the message and three lines
+  int collapsed_ = 0;
+  bool grown_ = false;
 };
 
 // ---- the standard form ---------------------------------------------------------------------------
