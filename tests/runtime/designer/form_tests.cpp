@@ -72,7 +72,7 @@ TEST(FormFile, RefusalsSayWhereAndWhy) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"twkform 2\n", 1, 9, "version 2"},
+      {"twkform 3\n", 1, 9, "version 3"},
       {"twkform x\n", 1, 9, "not a number"},
       {"hello\n", 1, 1, "not a form file"},
       {"", 0, 0, "not a form file"},
@@ -503,8 +503,8 @@ TEST(MadeFilters, AnEqualsFilterIsWorkedOutThenReadOverTheBoundNames) {
   // text that makes no filter, or names what is not bound, selects nothing after saying why
   const Case bad[] = {
       {"='S:Amount >'", "", ":|S:Amount >"},
-      {"='S:Amount > 0 OR ' & S:CheckNumber", "1 OR SYSTEM('rm')", ":|S:Amount > 0 OR 1 OR SYSTEM('rm')"},
-      {"='S:Amount > 0 OR ' & S:CheckNumber", "Secret:Field = 1", ":|S:Amount > 0 OR Secret:Field = 1"},
+      {"='S:Amount > 0 OR ' & S:CheckNumber", "1 OR SYSTEM(1)", ":|S:Amount > 0 OR 1 OR SYSTEM(1)"},
+      {"='S:Amount > 0 OR ' & S:CheckNumber", "Secret:F = 1", ":|S:Amount > 0 OR Secret:F = 1"},
   };
   for (const Case& c : bad) {
     SCOPED_TRACE(c.filter + " / " + c.check);

@@ -131,12 +131,12 @@ TEST_F(DesignedAging, AGroupBandLayoutSavedReopenedAndRunEqualsTheStandardAgingA
   posted({.vendor = 1, .approved = 777, .due = -70, .number = "INV-FOUR"});
   posted({.vendor = 2, .approved = 4321, .due = -200, .number = "INV-FIVE"});
   using K = designer::ItemKind;
-  auto item = [](K kind, const std::string& value, int x, designer::Total total = designer::Total::None) {
+  auto item = [](K kind, const std::string& value, int x, designer::Total total = designer::Total::None, int width = 1000) {
     designer::Item it;
     it.kind = kind;
     it.value = value;
     it.x = x;
-    it.width = 1000;
+    it.width = width;
     it.height = 180;
     if (kind == K::Field && value.rfind("Invoice", 0) == 0) it.picture = "@n-13.2";
     it.total = total;
@@ -153,7 +153,8 @@ TEST_F(DesignedAging, AGroupBandLayoutSavedReopenedAndRunEqualsTheStandardAgingA
                       "APV:VendorID"};
   designer::Band line{designer::BandKind::Detail, "Invoice", 200, std::nullopt, {item(K::Field, "API:InvoiceNo", 0)}};
   designer::Band vendor{designer::BandKind::GroupFooter, "Vendor totals", 200, std::nullopt,
-                        {item(K::Text, "VT", 0), item(K::Field, "APV:VendorID", 300)}, "APV:VendorID"};
+                        {item(K::Text, "VT", 0, designer::Total::None, 250), item(K::Field, "APV:VendorID", 250, designer::Total::None, 400)},
+                        "APV:VendorID"};
   designer::Band report{designer::BandKind::GroupFooter, "Report totals", 200, std::nullopt, {item(K::Text, "RT", 0)}};
   for (int i = 0; i < 6; ++i) {
     line.items.push_back(item(K::Field, figures[i], 1300 + i * 1050));
@@ -171,7 +172,8 @@ TEST_F(DesignedAging, AGroupBandLayoutSavedReopenedAndRunEqualsTheStandardAgingA
     EXPECT_EQ(s.text("?BreakOn"), "APV:VendorID");
     s.press("?AddExpression");
     s.type("?Value", "API:InvoiceNo");
-    s.type("?X", "8000");
+    s.type("?X", "700");
+    s.type("?W", "500");
     s.choose("?Total", "Count");
     s.press("?Save");
     s.close();
@@ -208,8 +210,8 @@ TEST_F(DesignedAging, AGroupBandLayoutSavedReopenedAndRunEqualsTheStandardAgingA
     std::vector<std::string> w;
     for (std::string x; in >> x;) w.push_back(x);
     if (w.size() == 9 && w[0] == "VT") {
-      for (int i = 0; i < 6; ++i) vendors[uint32_t(std::stoul(w[1]))].push_back(cents(w[2 + i]));
-      counted[uint32_t(std::stoul(w[1]))] = std::stoll(w[8]);
+      counted[uint32_t(std::stoul(w[1]))] = std::stoll(w[2]);
+      for (int i = 0; i < 6; ++i) vendors[uint32_t(std::stoul(w[1]))].push_back(cents(w[3 + i]));
     } else if (w.size() == 7 && w[0] == "RT") {
       for (int i = 0; i < 6; ++i) totals.push_back(cents(w[1 + i]));
     }
