@@ -13,6 +13,7 @@
 #include "designer/form.h"
 #include "twkap/analysis/designed_aging.h"
 #include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/purchase_orders/printing/windows/designed_reports.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -132,13 +133,7 @@ TEST_F(DesignedAging, AGroupBandLayoutSavedReopenedAndRunEqualsTheStandardAgingA
   posted({.vendor = 2, .approved = 4321, .due = -200, .number = "INV-FIVE"});
   using K = designer::ItemKind;
   auto item = [](K kind, const std::string& value, int x, designer::Total total = designer::Total::None, int width = 1000) {
-    designer::Item it;
-    it.kind = kind;
-    it.value = value;
-    it.x = x;
-    it.width = width;
-    it.height = 180;
-    if (kind == K::Field && value.rfind("Invoice", 0) == 0) it.picture = "@n-13.2";
+    designer::Item it = twkap::formItem(kind, value, x, width, kind == K::Field && value.rfind("Invoice", 0) == 0 ? "@n-13.2" : "");
     it.total = total;
     return it;
   };

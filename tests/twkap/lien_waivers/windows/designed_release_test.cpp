@@ -66,6 +66,17 @@ class DesignedRelease : public LienWaivers {
     twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
   }
   void print() { lien::printReleases({false, true, false, false}, lien::readSettings(false), request_); }
+  // The releases printed through the preview's "Generate PDF file": the PDF's text.
+  std::string printedPdf(const std::string& name) {
+    const std::string pdf = (dir_ / name).string();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF file"));
+    drv.answerFile(pdf);
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));
+    print();
+    return twk_test::pdfText(pdf);
+  }
   bool said(const std::string& what) const {
     for (const auto& m : drv.shown())
       if (m.find(what) != std::string::npos) return true;
@@ -77,14 +88,7 @@ class DesignedRelease : public LienWaivers {
 
 TEST_F(DesignedRelease, TheRunsWaiversPrintOnTheFormThroughItsFilter) {
   saveForm(lien::kReleaseFormReport, "APLW:JobID = 'J1'");
-  const std::string pdf = (dir_ / "release.pdf").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Generate PDF file"));
-  drv.answerFile(pdf);
-  drv.onOpen("Please Wait...", [](ui::Screen&) {});
-  drv.answer(std::string("&No"));
-  print();
-  const std::string text = twk_test::pdfText(pdf);
+  const std::string text = printedPdf("release.pdf");
   for (const char* want : {"Vendor 1", "Four Hundred", "Pine Valley Holdings", "Granite Builders Inc", "J1"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("One Hundred"), std::string::npos) << "the filter leaves the J2 waiver out\n" << text;
@@ -178,14 +182,7 @@ TEST_F(DesignedRelease, EmailWaiverGoesToTheVendorsContactUnderASafeName) {
 // reaches the company's files.
 TEST_F(DesignedRelease, AnEqualsFilterMakesTheFilterOrSelectsNothing) {
   saveForm(lien::kReleaseFormReport, "='APLW:JobID = ' & '''J1'''");
-  const std::string pdf = (dir_ / "made.pdf").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Generate PDF file"));
-  drv.answerFile(pdf);
-  drv.onOpen("Please Wait...", [](ui::Screen&) {});
-  drv.answer(std::string("&No"));
-  print();
-  const std::string text = twk_test::pdfText(pdf);
+  const std::string text = printedPdf("made.pdf");
   EXPECT_NE(text.find("Four Hundred"), std::string::npos) << text;
   EXPECT_EQ(text.find("One Hundred"), std::string::npos) << "the made filter leaves the J2 waiver out\n" << text;
 
