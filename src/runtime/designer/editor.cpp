@@ -26,13 +26,15 @@ std::string rt_trim(const std::string& s) {
 }
 
 std::string shownValue(const Item& it, const FieldList& fields) {
+  // a total says what it adds up
+  const std::string total = it.total == Total::Sum ? "Sum " : it.total == Total::Count ? "Count " : "";
   switch (it.kind) {
     case ItemKind::Text: return it.value;
     case ItemKind::Field: {
       const Field* f = fields.find(it.value);
-      return "[" + (f ? f->caption : it.value) + "]";
+      return "[" + total + (f ? f->caption : it.value) + "]";
     }
-    case ItemKind::Expression: return "=" + it.value;
+    case ItemKind::Expression: return total + "=" + it.value;
     case ItemKind::Picture: return "(picture " + it.value + ")";
     default: return "";
   }
