@@ -20,20 +20,39 @@ namespace {
 
 int snap(int v) { return int(std::lround(double(v) / kGrid)) * kGrid; }
 
+std::string rt_trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
 std::string shownValue(const Item& it, const FieldList& fields) {
+  // a total says what it adds up
+  const std::string total = it.total == Total::Sum ? "Sum " : it.total == Total::Count ? "Count " : "";
   switch (it.kind) {
     case ItemKind::Text: return it.value;
     case ItemKind::Field: {
       const Field* f = fields.find(it.value);
-      return "[" + (f ? f->caption : it.value) + "]";
+      return "[" + total + (f ? f->caption : it.value) + "]";
     }
-    case ItemKind::Expression: return "=" + it.value;
+    case ItemKind::Expression: return total + "=" + it.value;
     case ItemKind::Picture: return "(picture " + it.value + ")";
     default: return "";
   }
 }
 
 const char* kAlign[] = {"Left", "Center", "Right"};
+const char* kTotal[] = {"None", "Sum", "Count"};
+
+const char* bandTitle(BandKind k) {
+  switch (k) {
+    case BandKind::Header: return "Page header";
+    case BandKind::Footer: return "Page footer";
+    case BandKind::GroupHeader: return "Group header";
+    case BandKind::GroupFooter: return "Group footer";
+    case BandKind::Detail: break;
+  }
+  return "Detail";
+}
 
 }  // namespace
 
@@ -142,9 +161,13 @@ class Canvas : public QWidget {
       const bool current = int(b) == ed_.band_;
       p.fillRect(0, top, width, kTitle, current ? QColor(0x33, 0x66, 0x99) : QColor(0x88, 0x88, 0x88));
       p.setPen(Qt::white);
-      const char* kind = band.kind == BandKind::Header ? "Page header" : band.kind == BandKind::Footer ? "Page footer" : "Detail";
-      p.drawText(QRect(4, top, width - 8, kTitle), Qt::AlignVCenter | Qt::AlignLeft,
-                 QString::fromStdString(std::string(kind) + " \"" + band.name + "\""));
+      std::string title = std::string(bandTitle(band.kind)) + " \"" + band.name + "\"";
+      if (band.group()) {
+        const Field* f = ed_.setup_.fields.find(band.on);
+        title += band.on.empty() ? " (the whole report)" : " on [" + (f ? f->caption : band.on) + "]";
+      }
+      if (band.previous) title += " (the record before)";
+      p.drawText(QRect(4, top, width - 8, kTitle), Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(title));
       p.fillRect(0, top + kTitle, width, h, Qt::white);
       p.setPen(QColor(0xEE, 0xEE, 0xEE));
       const int step = int(std::max(1.0, 500 * ed_.scale_));  // a light rule every half inch
@@ -239,6 +262,8 @@ Editor::Editor(std::string title, std::string procedure) : WindowManager(std::mo
   win.button("?Open", "&Open");
   win.dropList("?Band", "B&and", ui::use(bandName_, "@s40"));
   win.entry("?BandHeight", "Band &height", ui::use(bandHeight_, "@n6"));
+  win.entry("?BreakOn", "Brea&k on", ui::use(breakOn_, "@s40"));
+  win.check("?Previous", "Prev&ious record", ui::use(previous_, "@n1"));
   win.end();
   win.row("?Tools");
   win.button("?AddText", "Add &Text");
@@ -265,6 +290,7 @@ Editor::Editor(std::string title, std::string procedure) : WindowManager(std::mo
   win.entry("?Size", "&Size", ui::use(size_, "@n5.1"));
   win.check("?Bold", "&Bold", ui::use(bold_, "@n1"));
   win.dropList("?Align", "Ali&gn", ui::use(align_, "@s10"));
+  win.dropList("?Total", "To&tal", ui::use(total_, "@s10"));
   win.list("?Fields");
   win.end();
   win.end();
@@ -274,6 +300,8 @@ Editor::Editor(std::string title, std::string procedure) : WindowManager(std::mo
   win.button("?Close", "&Close");
   win.end();
   win["?Align"].items({"Left", "Center", "Right"});
+  win["?Total"].items({"None", "Sum", "Count"});
+  win["?BreakOn"].width(150);
   for (const char* eq : {"?Value", "?Face"}) win[eq].width(150);
   source_ = std::make_unique<ui::VectorSource<FieldRow>>(rows_, row_);
   // The fields as the procedure lists them (file by file), or by caption.
@@ -359,7 +387,14 @@ void Editor::refresh() {
   bandName_ = band_ < int(form_.bands.size()) ? form_.bands[size_t(band_)].name : "";
   win["?Band"].items(names);
   win["?Band"].choose(band_ + 1);
-  bandHeight_ = band_ < int(form_.bands.size()) ? form_.bands[size_t(band_)].height : 0;
+  const Band* band = band_ < int(form_.bands.size()) ? &form_.bands[size_t(band_)] : nullptr;
+  bandHeight_ = band ? band->height : 0;
+  breakOn_ = band ? band->on : "";
+  previous_ = band && band->previous;
+  if (isOpen()) {
+    win["?BreakOn"].disable(!band || !band->group());
+    win["?Previous"].disable(!band || band->kind != BandKind::Detail);
+  }
   showProperties();
   if (canvas_) canvas_->resizeToForm();
 }
@@ -377,13 +412,14 @@ void Editor::showProperties() {
     size_ = f.size;
     bold_ = f.bold;
     align_ = kAlign[int(it.align)];
+    total_ = kTotal[int(it.total)];
   } else {
     px_ = py_ = pw_ = ph_ = 0;
     value_.clear(); picture_.clear(); face_.clear();
-    size_ = 0; bold_ = 0; align_ = "Left";
+    size_ = 0; bold_ = 0; align_ = "Left"; total_ = "None";
   }
   if (!isOpen()) return;
-  for (const char* eq : {"?X", "?Y", "?W", "?H", "?Value", "?Picture", "?Face", "?Size", "?Bold", "?Align"})
+  for (const char* eq : {"?X", "?Y", "?W", "?H", "?Value", "?Picture", "?Face", "?Size", "?Bold", "?Align", "?Total"})
     win[eq].disable(!has);
   if (has) {
     const ItemKind k = form_.bands[size_t(band_)].items[size_t(item_)].kind;
@@ -391,6 +427,9 @@ void Editor::showProperties() {
     for (const char* eq : {"?Face", "?Size", "?Bold", "?Align"}) win[eq].disable(!textual);
     win["?Picture"].disable(k != ItemKind::Field && k != ItemKind::Expression);
     win["?Value"].disable(k == ItemKind::Line || k == ItemKind::Box);
+    // a total is what a group footer adds up over its group
+    win["?Total"].disable(form_.bands[size_t(band_)].kind != BandKind::GroupFooter ||
+                          (k != ItemKind::Field && k != ItemKind::Expression));
   }
   win.displayAll();
 }
@@ -474,14 +513,41 @@ bool Editor::addBand(BandKind kind, const std::string& name, int height) {
   Form next = form_;
   if (name.empty() || next.band(name) || name == "header" || name == "footer" || name == "form") return false;
   for (const Band& b : next.bands)
-    if (kind != BandKind::Detail && b.kind == kind) return false;
+    if ((kind == BandKind::Header || kind == BandKind::Footer) && b.kind == kind) return false;
   Band b{kind, name, height, std::nullopt, {}};
-  if (kind == BandKind::Header) next.bands.insert(next.bands.begin(), b);
-  else next.bands.push_back(b);
+  // The drawing follows the printing: page header first, group headers before the details, group
+  // footers after them, the page footer last.
+  size_t at = next.bands.size();
+  if (kind == BandKind::Header) at = 0;
+  else if (kind == BandKind::GroupHeader) {
+    at = 0;
+    while (at < next.bands.size() && (next.bands[at].kind == BandKind::Header || next.bands[at].kind == BandKind::GroupHeader)) ++at;
+  } else if (kind != BandKind::Footer) {
+    while (at > 0 && next.bands[at - 1].kind == BandKind::Footer) --at;
+  }
+  next.bands.insert(next.bands.begin() + long(at), b);
   remember();
   form_ = std::move(next);
-  band_ = kind == BandKind::Header ? 0 : int(form_.bands.size()) - 1;
+  band_ = int(at);
   item_ = -1;
+  refresh();
+  return true;
+}
+
+bool Editor::breakOn(const std::string& fieldOrCaption) {
+  if (band_ >= int(form_.bands.size()) || !form_.bands[size_t(band_)].group()) return false;
+  // the field by its name or by its caption as the list shows it
+  std::string name = rt_trim(fieldOrCaption);
+  if (!name.empty() && !setup_.fields.find(name))
+    for (const Field& f : setup_.fields.fields)
+      if (f.caption == name) name = f.name;
+  Form next = form_;
+  next.bands[size_t(band_)].on = name;
+  if (next == form_) return true;
+  if (!take(std::move(next))) {
+    refresh();
+    return false;
+  }
   refresh();
   return true;
 }
@@ -624,6 +690,8 @@ void Editor::takeProperties() {
     if (f != base) it.font = f;
     it.align = align_ == "Right" ? Align::Right : align_ == "Center" ? Align::Center : Align::Left;
   }
+  if (it.kind == ItemKind::Field || it.kind == ItemKind::Expression)
+    it.total = total_ == "Sum" ? Total::Sum : total_ == "Count" ? Total::Count : Total::None;
   if (!changeSelected(it)) showProperties();
 }
 
@@ -674,14 +742,18 @@ ui::Level Editor::TakeEvent() {
         header = header || b.kind == BandKind::Header;
         footer = footer || b.kind == BandKind::Footer;
       }
-      const int choice = ui::popup(std::string(header ? "~" : "") + "Page &Header|&Detail|" + (footer ? "~" : "") + "Page &Footer");
+      const int choice = ui::popup(std::string(header ? "~" : "") + "Page &Header|&Detail|" + (footer ? "~" : "") +
+                                   "Page &Footer|&Group Header|Group F&ooter");
+      auto fresh = [&](const std::string& base) {
+        int n = int(form_.bands.size()) + 1;
+        while (form_.band(base + " " + std::to_string(n))) ++n;
+        return base + " " + std::to_string(n);
+      };
       if (choice == 1) addBand(BandKind::Header, "Page Header", 1000);
       else if (choice == 3) addBand(BandKind::Footer, "Page Footer", 500);
-      else if (choice == 2) {
-        int n = int(form_.bands.size()) + 1;
-        while (form_.band("Detail " + std::to_string(n))) ++n;
-        addBand(BandKind::Detail, "Detail " + std::to_string(n), 1000);
-      }
+      else if (choice == 2) addBand(BandKind::Detail, fresh("Detail"), 1000);
+      else if (choice == 4) addBand(BandKind::GroupHeader, fresh("Group Header"), 300);
+      else if (choice == 5) addBand(BandKind::GroupFooter, fresh("Group Footer"), 300);
     } else if (field("?Delete")) deleteSelected();
     else if (field("?Undo")) undo();
     else if (field("?Save")) save();
@@ -699,8 +771,16 @@ ui::Level Editor::TakeEvent() {
         form_.bands[size_t(band_)].height = bandHeight_;
         refresh();
       }
+    } else if (field("?BreakOn")) {
+      breakOn(breakOn_);
+    } else if (field("?Previous")) {
+      if (band_ < int(form_.bands.size()) && form_.bands[size_t(band_)].kind == BandKind::Detail) {
+        Form next = form_;
+        next.bands[size_t(band_)].previous = previous_ != 0;
+        if (next != form_ && take(std::move(next))) refresh();
+      }
     } else if (field("?X") || field("?Y") || field("?W") || field("?H") || field("?Value") || field("?Picture") ||
-               field("?Face") || field("?Size") || field("?Bold") || field("?Align")) {
+               field("?Face") || field("?Size") || field("?Bold") || field("?Align") || field("?Total")) {
       takeProperties();
     } else {
       return WindowManager::TakeEvent();

@@ -3,7 +3,9 @@
 // a test print.  Fields are dragged from the field list onto the page (or added with Add Field).
 // The mouse places and drags items (the lower-right corner resizes) on a 50-mil
 // grid; the arrow keys move the selected item and Shift with an arrow resizes it; Delete removes
-// it; Ctrl+Z undoes.
+// it; Ctrl+Z undoes.  Group header and footer bands break on a field of the list (or on nothing: the
+// whole report) and their fields add up over the group (Total); a detail band may print with the
+// record before.
 #pragma once
 
 #include <functional>
@@ -51,6 +53,9 @@ class Editor : public ui::WindowManager {
   // message) when the value is refused.
   bool add(ItemKind kind, const std::string& value = "");
   bool addBand(BandKind kind, const std::string& name, int height);
+  // The group band being edited breaks on the field (its name or caption; blank: the whole report);
+  // false (with a message) when the report does not offer it.
+  bool breakOn(const std::string& fieldOrCaption);
   // The field highlighted in the field list, placed at x, y of a band (a drop from the list).
   bool dropField(int band, int x, int y);
   void moveSelected(int dx, int dy);   // mils
@@ -98,6 +103,8 @@ class Editor : public ui::WindowManager {
   std::string align_ = "Left";
   std::string bandName_;
   int bandHeight_ = 0;
+  std::string breakOn_, total_ = "None";
+  int previous_ = 0;
   struct FieldRow {
     int64_t id = 0;
     std::string caption, name, picture, group;

@@ -49,7 +49,25 @@ const char* kindWord(ItemKind k) {
   return "text";
 }
 const char* bandWord(BandKind k) {
-  return k == BandKind::Header ? "header" : k == BandKind::Footer ? "footer" : "detail";
+  switch (k) {
+    case BandKind::Header: return "header";
+    case BandKind::Footer: return "footer";
+    case BandKind::GroupHeader: return "group-header";
+    case BandKind::GroupFooter: return "group-footer";
+    case BandKind::Detail: break;
+  }
+  return "detail";
+}
+const char* totalWord(Total t) { return t == Total::Sum ? "sum" : t == Total::Count ? "count" : "none"; }
+
+// The lowest version that holds everything of the form.
+int versionNeeded(const Form& f) {
+  for (const Band& b : f.bands) {
+    if (b.group() || b.previous) return 2;
+    for (const Item& it : b.items)
+      if (it.total != Total::None) return 2;
+  }
+  return 1;
 }
 const char* alignWord(Align a) { return a == Align::Center ? "center" : a == Align::Right ? "right" : "left"; }
 
@@ -233,7 +251,7 @@ std::optional<ItemKind> itemKind(const std::string& w) {
 }  // namespace
 
 std::string writeForm(const Form& f) {
-  std::string out = "twkform " + std::to_string(kFormVersion) + "\n";
+  std::string out = "twkform " + std::to_string(versionNeeded(f)) + "\n";
   out += "type " + quoted(f.reportType) + "\n";
   out += "name " + quoted(f.name) + "\n";
   const Paper& p = f.paper;
@@ -248,6 +266,8 @@ std::string writeForm(const Form& f) {
   if (!f.filter.empty()) out += "filter " + quoted(f.filter) + "\n";
   for (const Band& b : f.bands) {
     out += "\nband " + std::string(bandWord(b.kind)) + " " + quoted(b.name) + " height=" + std::to_string(b.height);
+    if (b.group() && !b.on.empty()) out += " on=" + quoted(b.on);
+    if (b.previous) out += " previous=1";
     if (b.font) writeFont(out, *b.font);
     out += "\n";
     for (const Item& it : b.items) {
@@ -260,6 +280,7 @@ std::string writeForm(const Form& f) {
           out += " value=" + quoted(it.value);
           if (!it.picture.empty()) out += " picture=" + quoted(it.picture);
           if (it.align != Align::Left) out += " align=" + std::string(alignWord(it.align));
+          if (it.kind != ItemKind::Text && it.total != Total::None) out += " total=" + std::string(totalWord(it.total));
           if (it.font) writeFont(out, *it.font);
           break;
         case ItemKind::Picture:
@@ -346,6 +367,14 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
           else if (a == "right") it.align = Align::Right;
           else r.fail(r.index(r.get("align")), "\"align\" must be left, center or right.");
           it.font = r.font(band->font ? *band->font : f.font);
+          if (*kind != ItemKind::Text) {
+            const std::string t = r.text("total", "none");
+            if (t == "sum") it.total = Total::Sum;
+            else if (t == "count") it.total = Total::Count;
+            else if (t != "none") r.fail(r.index(r.get("total")), "\"total\" must be none, sum or count.");
+            if (it.total != Total::None && band->kind != BandKind::GroupFooter)
+              r.fail(r.index(r.get("total")), "A total prints only in a group footer.");
+          }
           break;
         }
         case ItemKind::Picture: {
@@ -399,21 +428,27 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
       r.finish(2);
     } else if (word == "band") {
       Band b;
-      const Token& k = bare(1, "a kind (header, detail or footer)");
+      const Token& k = bare(1, "a kind (header, detail, footer, group-header or group-footer)");
       if (k.value == "header") b.kind = BandKind::Header;
       else if (k.value == "detail") b.kind = BandKind::Detail;
       else if (k.value == "footer") b.kind = BandKind::Footer;
-      else throw FormError(lineNo, k.column, "\"" + k.value + "\" is not a kind of band (header, detail or footer).");
+      else if (k.value == "group-header") b.kind = BandKind::GroupHeader;
+      else if (k.value == "group-footer") b.kind = BandKind::GroupFooter;
+      else
+        throw FormError(lineNo, k.column,
+                        "\"" + k.value + "\" is not a kind of band (header, detail, footer, group-header or group-footer).");
       const Token& n = bare(2, "a name");
       b.name = n.value;
       if (b.name.empty() || b.name == "header" || b.name == "footer" || b.name == "form")
         throw FormError(lineNo, n.column, "A band needs a name of its own (not \"header\", \"footer\" or \"form\").");
       if (f.band(b.name)) throw FormError(lineNo, n.column, "There is already a band named \"" + b.name + "\".");
-      if (b.kind != BandKind::Detail)
+      if (b.kind == BandKind::Header || b.kind == BandKind::Footer)
         for (const Band& o : f.bands)
           if (o.kind == b.kind)
             throw FormError(lineNo, k.column, "A form has one " + k.value + " band; \"" + o.name + "\" is one already.");
       b.height = r.integer("height", 1000, 0, kLimit);
+      if (b.group()) b.on = r.text("on");
+      if (b.kind == BandKind::Detail) b.previous = r.flag("previous");
       b.font = r.font(f.font);
       r.finish(3);
       f.bands.push_back(std::move(b));

@@ -7,12 +7,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace designer {
 
 // The version of the form file this program writes; it reads every version up to this one.
-inline constexpr int kFormVersion = 1;
+// Version 2 added group bands, totals and bands printed with the previous record; a form that uses
+// none of them is still written as version 1, so older programs read it.
+inline constexpr int kFormVersion = 2;
 inline constexpr uint32_t kNoFill = 0xFF000000u;
 
 struct Font {
@@ -25,6 +28,9 @@ struct Font {
 
 enum class ItemKind : uint8_t { Text, Field, Expression, Line, Box, Picture };
 enum class Align : uint8_t { Left, Center, Right };
+// What a field or expression of a group footer prints: its value, or the sum or count of it over
+// the records of the group.
+enum class Total : uint8_t { None, Sum, Count };
 
 struct Item {
   ItemKind kind = ItemKind::Text;
@@ -38,18 +44,30 @@ struct Item {
   int lineWidth = 10;           // Line, Box: mils
   uint32_t lineColor = 0;       // Line, Box
   uint32_t fill = kNoFill;      // Box
+  Total total = Total::None;    // Field, Expression of a group footer
   bool operator==(const Item&) const = default;
 };
 
-enum class BandKind : uint8_t { Header, Detail, Footer };
+// Header and Footer are the page's.  A group header prints before the first record of each group
+// of records with the same value of its `on` field, a group footer after the last one (with that
+// last record's values and the group's totals); a group band without a field makes one group of
+// the whole report, so its footer carries the report's totals.
+enum class BandKind : uint8_t { Header, Detail, Footer, GroupHeader, GroupFooter };
 
 struct Band {
+  Band() = default;
+  Band(BandKind k, std::string n, int h, std::optional<Font> f = std::nullopt, std::vector<Item> i = {}, std::string o = "",
+       bool prev = false)
+      : kind(k), name(std::move(n)), height(h), font(std::move(f)), items(std::move(i)), on(std::move(o)), previous(prev) {}
   BandKind kind = BandKind::Detail;
   std::string name;             // unique in the form
   int height = 1000;
   std::optional<Font> font;     // none = the form's font
   std::vector<Item> items;
+  std::string on;               // group bands: the bound name the groups break on ("" = the report)
+  bool previous = false;        // detail bands: prints with the values of the record before
   bool operator==(const Band&) const = default;
+  bool group() const { return kind == BandKind::GroupHeader || kind == BandKind::GroupFooter; }
 };
 
 struct Paper {

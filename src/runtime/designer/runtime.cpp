@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 #include "rt/picture.h"
@@ -80,9 +81,25 @@ struct CompiledForm::Impl {
     size_t band, item;
     const rt::Binding* field = nullptr;       // Field items
     std::unique_ptr<rt::Expression> expr;     // Expression items
+    Total total = Total::None;                // group footer items: what they add up
+    rt::Decimal sum;                          // over the group printed so far
+    long long count = 0;
   };
   std::vector<Value> values;
   std::unique_ptr<rt::Expression> filter;
+  // A filter written "=expression": the expression makes the filter's text when a run opens, and
+  // that text is read as a filter over the same bound names (nothing else can be named in it).
+  std::unique_ptr<rt::Expression> filterMaker;
+  std::string filterText;
+  bool filterOpen = false, selectNothing = false;
+  // The groups, from the outermost: the report's own (no field), then one per field that group
+  // bands break on, in the order the form first names them.
+  struct Level {
+    std::string on;
+    const rt::Binding* key = nullptr;
+  };
+  std::vector<Level> levels{Level{}};
+  std::vector<size_t> levelOf;  // per band: its level (group bands)
   std::vector<std::pair<std::string, bool>> order;
   std::vector<std::vector<std::string>> files;
 
@@ -95,13 +112,15 @@ struct CompiledForm::Impl {
       throw FormError(0, 0, "The form is made for the report \"" + trim(form.reportType) + "\"; this is \"" +
                                 fields.reportType + "\".");
     if (!trim(form.filter).empty()) {
-      std::string text = form.filter;
+      const std::string& text = form.filter;
       size_t lead = 0;
-      // Older forms wrote their filter as "=expression"; the expression is the filter all the same.
       while (lead < text.size() && text[lead] == ' ') ++lead;
-      if (lead < text.size() && text[lead] == '=') ++lead;
+      const bool made = lead < text.size() && text[lead] == '=';
+      if (made) ++lead;
+      filterText = text;
       try {
-        filter = std::make_unique<rt::Expression>(rt::Expression::parse(text.substr(lead), *bindings));
+        auto e = std::make_unique<rt::Expression>(rt::Expression::parse(text.substr(lead), *bindings));
+        (made ? filterMaker : filter) = std::move(e);
       } catch (const rt::ExpressionError& e) {
         throw FormError(pf.filter.line, pf.filter.column + int(lead) + int(e.position ? e.position - 1 : 0),
                         "The filter cannot be used: " + e.reason);
@@ -127,8 +146,22 @@ struct CompiledForm::Impl {
       }
     }
     files.resize(form.bands.size());
+    levelOf.assign(form.bands.size(), 0);
     for (size_t b = 0; b < form.bands.size(); ++b) {
       const Band& band = form.bands[b];
+      if (band.group()) {
+        const std::string on = trim(band.on);
+        if (!on.empty()) {
+          const rt::Binding* key = fields.find(on) ? bindings->find(on) : nullptr;
+          if (!key)
+            throw FormError(0, 0, "The group band \"" + band.name + "\" breaks on \"" + on +
+                                      "\", which this report does not offer.");
+          size_t l = 1;
+          while (l < levels.size() && upper(levels[l].on) != upper(on)) ++l;
+          if (l == levels.size()) levels.push_back(Level{on, key});
+          levelOf[b] = l;
+        }
+      }
       files[b].resize(band.items.size());
       for (size_t i = 0; i < band.items.size(); ++i) {
         const Item& it = band.items[i];
@@ -136,6 +169,9 @@ struct CompiledForm::Impl {
         auto fail = [&](const std::string& why, int offset = 0) {
           throw FormError(o.line, o.column + offset, why);
         };
+        if (it.total != Total::None && (it.kind == ItemKind::Field || it.kind == ItemKind::Expression) &&
+            band.kind != BandKind::GroupFooter)
+          fail("A total prints only in a group footer.");
         if (!it.picture.empty() && (it.kind == ItemKind::Field || it.kind == ItemKind::Expression)) {
           try {
             rt::Picture p(it.picture);
@@ -147,13 +183,14 @@ struct CompiledForm::Impl {
           case ItemKind::Field: {
             const rt::Binding* bnd = fields.find(it.value) ? bindings->find(it.value) : nullptr;
             if (!bnd) fail("The field \"" + it.value + "\" is not one this report offers.");
-            values.push_back(Value{b, i, bnd, nullptr});
+            values.push_back(Value{b, i, bnd, nullptr, band.kind == BandKind::GroupFooter ? it.total : Total::None, {}, 0});
             break;
           }
           case ItemKind::Expression: {
             try {
               auto e = std::make_unique<rt::Expression>(rt::Expression::parse(it.value, *bindings));
-              values.push_back(Value{b, i, nullptr, std::move(e)});
+              values.push_back(
+                  Value{b, i, nullptr, std::move(e), band.kind == BandKind::GroupFooter ? it.total : Total::None, {}, 0});
             } catch (const rt::ExpressionError& e) {
               fail("The expression \"" + it.value + "\" cannot be used: " + e.reason +
                    (e.position ? " (at character " + std::to_string(e.position) + ")" : ""));
@@ -173,6 +210,104 @@ struct CompiledForm::Impl {
             break;
         }
       }
+    }
+  }
+
+  // Opens the filter of a run: a made filter is worked out now.  False, with why, when it cannot
+  // be: the run then selects nothing.
+  bool openFilter(std::string& why) {
+    filterOpen = true;
+    selectNothing = false;
+    if (!filterMaker) return true;
+    std::string made;
+    try {
+      made = filterMaker->evaluate().toText();
+      filter = std::make_unique<rt::Expression>(rt::Expression::parse(made, *bindings));
+      return true;
+    } catch (const rt::ExpressionError& e) {
+      filter.reset();
+      selectNothing = true;
+      why = e.reason + ":|" + (made.empty() ? filterText : made);
+      return false;
+    }
+  }
+
+  std::string textOf(const Value& v) const {
+    const Item& it = form.bands[v.band].items[v.item];
+    if (v.total == Total::Sum) return shownText(it, rt::Value(v.sum).toText());
+    if (v.total == Total::Count) return shownText(it, std::to_string(v.count));
+    rt::Value value;
+    if (v.field) {
+      value = v.field->read();
+    } else {
+      try {
+        value = v.expr->evaluate();
+      } catch (const rt::ExpressionError& e) {
+        throw FormError(0, 0, "The expression \"" + it.value + "\" cannot be worked out: " + e.reason);
+      }
+    }
+    return shownText(it, value.toText());
+  }
+  // Sets the values of one band (group == true) or of every band but the group bands.
+  void set(report::Report& report, std::optional<size_t> band) const {
+    for (const Value& v : values) {
+      const Band& b = form.bands[v.band];
+      if (band ? v.band != *band : b.group()) continue;
+      report.band(reportBandName(b)).control(controlName(v.item)).text = textOf(v);
+    }
+  }
+  // The record now read counts towards every total.
+  void accumulate() {
+    for (Value& v : values) {
+      if (v.total == Total::None) continue;
+      ++v.count;
+      if (v.total == Total::Sum) {
+        if (v.field) v.sum += v.field->read().toDecimal();
+        else {
+          try {
+            v.sum += v.expr->evaluate().toDecimal();
+          } catch (const rt::ExpressionError& e) {
+            throw FormError(0, 0, "The expression \"" + form.bands[v.band].items[v.item].value +
+                                      "\" cannot be worked out: " + e.reason);
+          }
+        }
+      }
+    }
+  }
+  std::vector<rt::Value> keys() const {
+    std::vector<rt::Value> out(levels.size());
+    for (size_t l = 1; l < levels.size(); ++l) out[l] = levels[l].key->read();
+    return out;
+  }
+  // The group headers of the levels from `from` inwards, with the record now read.
+  void headers(report::Report& report, size_t from) const {
+    for (size_t l = from; l < levels.size(); ++l)
+      for (size_t b = 0; b < form.bands.size(); ++b)
+        if (form.bands[b].kind == BandKind::GroupHeader && levelOf[b] == l) {
+          set(report, b);
+          report.print(form.bands[b].name);
+        }
+  }
+  // The group footers of the levels from the innermost out to `to`, with the record now read (the
+  // group's last); their totals start again.
+  void footers(report::Report& report, size_t to) {
+    for (size_t l = levels.size(); l-- > to;) {
+      for (size_t b = 0; b < form.bands.size(); ++b)
+        if (form.bands[b].kind == BandKind::GroupFooter && levelOf[b] == l) {
+          set(report, b);
+          report.print(form.bands[b].name);
+        }
+      for (Value& v : values)
+        if (v.total != Total::None && levelOf[v.band] == l) {
+          v.sum = rt::Decimal();
+          v.count = 0;
+        }
+    }
+  }
+  void resetTotals() {
+    for (Value& v : values) {
+      v.sum = rt::Decimal();
+      v.count = 0;
     }
   }
 };
@@ -264,7 +399,15 @@ report::Layout CompiledForm::layout() const {
   return l;
 }
 
+bool CompiledForm::openFilter(std::string& why) const { return d->openFilter(why); }
+bool CompiledForm::filterOpened() const { return d->filterOpen; }
+
 bool CompiledForm::passes() const {
+  if (d->filterMaker && !d->filterOpen) {
+    std::string why;
+    d->openFilter(why);
+  }
+  if (d->selectNothing) return false;
   if (!d->filter) return true;
   try {
     return d->filter->test();
@@ -273,29 +416,17 @@ bool CompiledForm::passes() const {
   }
 }
 
-void CompiledForm::setValues(report::Report& report) const {
-  for (const Impl::Value& v : d->values) {
-    const Band& band = d->form.bands[v.band];
-    const Item& it = band.items[v.item];
-    std::string text;
-    if (v.field) {
-      text = v.field->read().toText();
-    } else {
-      try {
-        text = v.expr->evaluate().toText();
-      } catch (const rt::ExpressionError& e) {
-        throw FormError(0, 0, "The expression \"" + it.value + "\" cannot be worked out: " + e.reason);
-      }
-    }
-    text = shownText(it, text);
-    report.band(reportBandName(band)).control(controlName(v.item)).text = std::move(text);
-  }
-}
+void CompiledForm::setValues(report::Report& report) const { d->set(report, std::nullopt); }
 
 void CompiledForm::printRecord(report::Report& report) const {
+  // One record alone is a whole report: its group bands print around it, its totals its own.
+  d->resetTotals();
+  d->accumulate();
   setValues(report);
+  d->headers(report, 0);
   for (const Band& band : d->form.bands)
-    if (band.kind == BandKind::Detail) report.print(band.name);
+    if (band.kind == BandKind::Detail && !band.previous) report.print(band.name);
+  d->footers(report, 0);
 }
 
 PrintOutcome printRecords(const CompiledForm& form, report::Report& report, RecordSource& source,
@@ -322,18 +453,60 @@ PrintOutcome printRecords(const CompiledForm& form, report::Report& report, Reco
       return false;
     });
   }
-  size_t done = 0;
+  CompiledForm::Impl& f = *form.d;
+  f.resetTotals();
+  const std::vector<Band>& bands = f.form.bands;
+  bool any = false;
+  size_t prev = 0, done = 0;
+  std::vector<rt::Value> breaks;
   for (size_t i : order) {
     if (source.load(i) && (!settings.formFilter || form.passes())) {
-      form.printRecord(report);
+      // A group breaks when its field's value changes: the footers of it and of the groups inside
+      // it print with the record before (the group's last), then the headers with this one.
+      std::vector<rt::Value> now = f.keys();
+      size_t from = 0;
+      if (any) {
+        from = f.levels.size();
+        for (size_t l = 1; l < f.levels.size(); ++l)
+          if (compare(now[l], breaks[l]) != 0) {
+            from = l;
+            break;
+          }
+        if (from < f.levels.size()) {
+          source.load(prev);
+          f.footers(report, from);
+          source.load(i);
+        }
+      }
+      breaks = std::move(now);
+      f.headers(report, from);
+      f.accumulate();
+      form.setValues(report);
+      for (size_t b = 0; b < bands.size(); ++b) {
+        if (bands[b].kind != BandKind::Detail) continue;
+        if (bands[b].previous) {
+          // a band of the record before: nothing before the first record
+          if (!any) continue;
+          source.load(prev);
+          f.set(report, b);
+          source.load(i);
+        }
+        report.print(bands[b].name);
+      }
       if (settings.pagePerRecord) report.pageBreak();
       out.printed.push_back(i);
+      any = true;
+      prev = i;
     }
     ++done;
     if (settings.progress && !settings.progress(done, total)) {
       out.cancelled = true;
       break;
     }
+  }
+  if (any && !out.cancelled) {
+    source.load(prev);
+    f.footers(report, 0);
   }
   report.end();
   return out;

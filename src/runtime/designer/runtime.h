@@ -43,6 +43,10 @@ report::Font printFont(const Form& form, const Band& band, const Item& item);
 // A field's or expression's value as the item prints it: through its picture, when it has one.
 std::string shownText(const Item& item, const std::string& value);
 
+class RecordSource;
+struct PrintSettings;
+struct PrintOutcome;
+
 // A form ready to print: its expressions parsed, its fields found, its pictures checked.
 class CompiledForm {
  public:
@@ -62,18 +66,26 @@ class CompiledForm {
   // The report layout of the form: its paper, its header, footer and detail bands with their
   // controls ("?1", "?2" ... per band, in item order).
   report::Layout layout() const;
+  // Opens the filter for a run.  A filter written "=expression" is worked out now: the text the
+  // expression makes is read as the filter, over the bound names only.  When it cannot be worked
+  // out or read, answers false with why (the reason, ":|" and the filter's text) and the run
+  // selects nothing.
+  bool openFilter(std::string& why) const;
+  bool filterOpened() const;
   // Whether the record the bindings read now passes the form's filter (true without one).
   bool passes() const;
   // The fields of the form's order, each with whether it is descending.
   const std::vector<std::pair<std::string, bool>>& order() const;
   // Sets every field and expression of the report's bands from the bindings as they read now, then
-  // prints the detail bands in the form's order.  Throws FormError when an expression cannot make
-  // its value.
+  // prints the detail bands in the form's order, inside the group bands as a group of its own.
+  // Throws FormError when an expression cannot make its value.
   void printRecord(report::Report& report) const;
-  // Sets the values only (the header and footer print with the values of the record set last).
+  // Sets the values only (the header and footer print with the values of the record set last);
+  // group bands are set when they print.
   void setValues(report::Report& report) const;
 
  private:
+  friend PrintOutcome printRecords(const CompiledForm&, report::Report&, RecordSource&, const PrintSettings&);
   struct Impl;
   std::unique_ptr<Impl> d;
 };
@@ -100,7 +112,9 @@ struct PrintOutcome {
 };
 
 // Prints the records of the source on the form: in the form's order when asked (the sort keys are
-// read through the bindings), those that pass its filter, each through printRecord.  The report is
+// read through the bindings), those that pass its filter.  Group headers print before the first
+// record of each group, group footers after its last (the source loads that record again) with the
+// group's totals; a detail band marked previous prints with the record before.  The report is
 // ended.  Throws FormError when an expression cannot make its value.
 PrintOutcome printRecords(const CompiledForm& form, report::Report& report, RecordSource& source,
                           const PrintSettings& settings = {});

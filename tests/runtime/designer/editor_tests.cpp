@@ -218,3 +218,63 @@ TEST(Designer, ClosingWithChangesAsksAndAFileOutsideTheFolderIsRefused) {
   Editor ed("Form Designer", "FormDesigner");
   EXPECT_THROW(ed.setup(setupFor(fields, "/etc/passwd")), FormError);
 }
+
+TEST(Designer, GroupBandsBreakOnAFieldAndTheirFieldsAddUp) {
+  std::filesystem::create_directories("forms");
+  SampleFields fields;
+  ui::Driver d;
+  Editor ed("Form Designer", "FormDesigner");
+  ed.setup(setupFor(fields, ""));
+  d.onOpen("Form Designer", [&](ui::Screen& s) {
+    // a group header goes above the detail band, a group footer below it
+    d.answerMenu(4);
+    s.press("?AddBand");
+    ASSERT_EQ(ed.form().bands.size(), 2u);
+    EXPECT_EQ(ed.form().bands[0].kind, BandKind::GroupHeader);
+    EXPECT_EQ(ed.band(), 0);
+    EXPECT_TRUE(ed.form().bands[0].on.empty());  // the whole report until a field is named
+    s.type("?BreakOn", "Vendor Name");           // by the caption the list shows
+    EXPECT_EQ(ed.form().bands[0].on, "S:VendorName");
+    d.answer(ui::ButtonOk);
+    s.type("?BreakOn", "S:Nothing");  // not offered: refused, the band keeps its field
+    EXPECT_EQ(ed.form().bands[0].on, "S:VendorName");
+    ASSERT_FALSE(d.shown().empty());
+    EXPECT_NE(d.shown().back().find("does not offer"), std::string::npos) << d.shown().back();
+
+    d.answerMenu(5);
+    s.press("?AddBand");
+    ASSERT_EQ(ed.form().bands.size(), 3u);
+    EXPECT_EQ(ed.form().bands[2].kind, BandKind::GroupFooter);
+    s.type("?BreakOn", "S:VendorName");
+    const auto rows = s.rows("?Fields");
+    int amountRow = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i][2] == "S:Amount") amountRow = int(i) + 1;
+    s.select("?Fields", amountRow).press("?AddField");
+    s.choose("?Total", "Sum");
+    EXPECT_EQ(ed.form().bands[2].items[0].total, Total::Sum);
+    s.press("?Undo");
+    EXPECT_EQ(ed.form().bands[2].items[0].total, Total::None);
+    s.choose("?Total", "Sum");
+
+    // a total in a detail band is not offered; a detail band may print the record before
+    ed.chooseBand(1);
+    s.press("?AddField");
+    EXPECT_TRUE(s.control("?Total").widget()->isEnabled() == false);
+    s.check("?Previous", true);
+    EXPECT_TRUE(ed.form().bands[1].previous);
+    s.save("designer-groups.png");
+    s.type("?FileName", "groups.twkform").press("?Save");
+    s.close();
+  });
+  EXPECT_EQ(ed.Run(), ui::RequestCompleted);
+  EXPECT_TRUE(d.failures().empty());
+  // saved and opened again as drawn
+  const Form saved = loadForm("forms/groups.twkform");
+  EXPECT_EQ(saved, ed.form());
+  Editor again("Form Designer", "FormDesigner");
+  again.setup(setupFor(fields, "groups.twkform"));
+  EXPECT_EQ(again.form(), saved);
+  EXPECT_EQ(saved.bands[2].on, "S:VendorName");
+  EXPECT_EQ(saved.bands[2].items[0].total, Total::Sum);
+}

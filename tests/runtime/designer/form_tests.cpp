@@ -1,6 +1,9 @@
 // The form file (read, write, versions, refusals) and forms printed onto band reports.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -69,7 +72,7 @@ TEST(FormFile, RefusalsSayWhereAndWhy) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"twkform 2\n", 1, 9, "version 2"},
+      {"twkform 3\n", 1, 9, "version 3"},
       {"twkform x\n", 1, 9, "not a number"},
       {"hello\n", 1, 1, "not a form file"},
       {"", 0, 0, "not a form file"},
@@ -242,7 +245,7 @@ TEST(CompiledForm, PrintsItemsAtTheirPlacesWithTheBoundValues) {
 TEST(CompiledForm, FilterAndOrderReadTheBoundNames) {
   SampleFields s;
   CompiledForm f(parseFormWithOrigins("twkform 1\ntype \"SampleForm\"\norder \"-S:Amount, S:VendorName\"\n"
-                                      "filter \"=S:Amount > 100\"\n"),
+                                      "filter \"S:Amount > 100\"\n"),
                  s.list, s.bindings, "forms");
   s.amount = *rt::Decimal::parse("99.99");
   EXPECT_FALSE(f.passes());
@@ -353,4 +356,170 @@ TEST(CompiledForm, ASavedAndReloadedFormPrintsTheSamePages) {
           << "record " << i << ": " << a.text << " / " << b.text;
     }
   }
+}
+
+// The lines of text a report printed, page after page, top to bottom (a line: its texts left to right).
+static std::vector<std::string> printedLines(report::Report& r) {
+  std::vector<std::string> out;
+  for (const std::string& p : r.pages()) {
+    std::map<std::pair<int, int>, std::string> at;
+    for (const report::Record& rec : report::readPage(p).records)
+      if (rec.kind == report::RecordKind::Text && !rt::clip(rec.text).empty())
+        at[{rec.y, rec.x}] = rt::clip(rec.text.substr(rec.text.find_first_not_of(' ')));
+    int y = -1;
+    for (const auto& [pos, text] : at) {
+      if (pos.first != y) out.emplace_back();
+      y = pos.first;
+      out.back() += (out.back().empty() ? "" : " ") + text;
+    }
+  }
+  return out;
+}
+
+// Rows of vendors and amounts for the group tests; a row may be gone since the run began.
+struct GroupRows : RecordSource {
+  SampleFields& s;
+  std::vector<std::tuple<std::string, const char*, const char*>> rows;
+  GroupRows(SampleFields& f, std::vector<std::tuple<std::string, const char*, const char*>> r) : s(f), rows(std::move(r)) {}
+  size_t count() override { return rows.size(); }
+  bool load(size_t i) override {
+    if (std::get<0>(rows[i]) == "Gone") return false;
+    s.vendor = std::get<0>(rows[i]);
+    s.amount = *rt::Decimal::parse(std::get<1>(rows[i]));
+    s.check = std::get<2>(rows[i]);
+    return true;
+  }
+};
+
+TEST(GroupBands, ReadWriteAndRefuse) {
+  Form f;
+  f.reportType = "SampleForm";
+  f.bands.push_back(Band{BandKind::GroupHeader, "By vendor", 200, std::nullopt, {}, "S:VendorName"});
+  f.bands.push_back(Band{BandKind::Detail, "Line", 200, std::nullopt, {}, "", true});
+  Band foot{BandKind::GroupFooter, "Totals", 200, std::nullopt, {}};
+  Item sum;
+  sum.kind = ItemKind::Field;
+  sum.value = "S:Amount";
+  sum.total = Total::Sum;
+  foot.items.push_back(sum);
+  f.bands.push_back(foot);
+  const std::string text = writeForm(f);
+  EXPECT_EQ(text.rfind("twkform 2\n", 0), 0u) << text;
+  EXPECT_NE(text.find("band group-header \"By vendor\" height=200 on=\"S:VendorName\""), std::string::npos) << text;
+  EXPECT_NE(text.find("previous=1"), std::string::npos) << text;
+  EXPECT_NE(text.find("total=sum"), std::string::npos) << text;
+  EXPECT_EQ(parseForm(text), f);
+  // a form without them stays readable by older programs
+  Form plain;
+  plain.bands.push_back(Band{BandKind::Detail, "D", 200, std::nullopt, {}});
+  EXPECT_EQ(writeForm(plain).rfind("twkform 1\n", 0), 0u);
+
+  struct Bad {
+    std::string text, reason;
+  };
+  const Bad bad[] = {
+      {"band detail \"D\"\n  field value=\"S:Amount\" total=sum\nend\n", "only in a group footer"},
+      {"band group-footer \"F\"\n  field value=\"S:Amount\" total=most\nend\n", "none, sum or count"},
+      {"band group-header \"H\" on=\"S:Nope\"\nend\n", "does not offer"},
+      {"band group-side \"H\"\nend\n", "not a kind of band"},
+  };
+  SampleFields s;
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    try {
+      CompiledForm c(parseFormWithOrigins("twkform 2\ntype \"SampleForm\"\n" + b.text), s.list, s.bindings, "forms");
+      ADD_FAILURE() << "accepted";
+    } catch (const FormError& e) {
+      EXPECT_NE(e.reason.find(b.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(GroupBands, HeadersFootersTotalsAndThePreviousRecord) {
+  SampleFields s;
+  GroupRows rows(s, {{"Acme", "100.10", "A1"}, {"Bolt", "5", "B1"}, {"Acme", "20.05", "A2"}, {"Gone", "7", "X"},
+                     {"Bolt", "0.95", "B2"}, {"Cord", "-3", "C1"}, {"Acme", "1", "A3"}});
+  CompiledForm f(parseFormWithOrigins(
+                     "twkform 2\ntype \"SampleForm\"\norder \"S:VendorName,S:CheckNumber\"\nfilter \"S:CheckNumber <> 'A3'\"\n"
+                     "band group-header \"All\" height=200\n  text x=0 w=2000 h=200 value=\"Listing\"\nend\n"
+                     "band group-header \"Vendor\" height=200 on=\"S:VendorName\"\n"
+                     "  field x=0 w=2000 h=200 value=\"S:VendorName\"\nend\n"
+                     "band detail \"Before\" height=200 previous=1\n  field x=0 w=900 h=200 value=\"S:CheckNumber\"\n"
+                     "  text x=1000 w=900 h=200 value=\"came before\"\nend\n"
+                     "band detail \"Line\" height=200\n  field x=0 w=900 h=200 value=\"S:CheckNumber\"\n"
+                     "  field x=1000 w=900 h=200 value=\"S:Amount\"\nend\n"
+                     "band group-footer \"Vendor total\" height=200 on=\"S:VendorName\"\n"
+                     "  field x=0 w=900 h=200 value=\"S:VendorName\"\n"
+                     "  field x=1000 w=900 h=200 value=\"S:Amount\" total=sum\n"
+                     "  expression x=2000 w=900 h=200 value=\"S:CheckNumber\" total=count\nend\n"
+                     "band group-footer \"Report total\" height=200\n  text x=0 w=900 h=200 value=\"Report\"\n"
+                     "  field x=1000 w=900 h=200 value=\"S:Amount\" total=sum picture=\"@n-12.2\"\nend\n"),
+                 s.list, s.bindings, "forms");
+  report::Report r(f.layout());
+  const PrintOutcome out = printRecords(f, r, rows, {});
+  EXPECT_EQ(out.printed, (std::vector<size_t>{0, 2, 1, 4, 5}));
+  const std::vector<std::string> want = {
+      "Listing",
+      "Acme", "A1 100.1",
+      "A1 came before", "A2 20.05",
+      "Acme 120.15 2",
+      "Bolt", "A2 came before", "B1 5",
+      "B1 came before", "B2 0.95",
+      "Bolt 5.95 2",
+      "Cord", "B2 came before", "C1 -3",
+      "Cord -3 1",
+      "Report 123.10"};
+  EXPECT_EQ(printedLines(r), want);
+
+  // One record alone (a test print) is its own group.
+  report::Report one(f.layout());
+  rows.load(1);
+  f.printRecord(one);
+  one.end();
+  EXPECT_EQ(printedLines(one), (std::vector<std::string>{"Listing", "Bolt", "B1 5", "Bolt 5 1", "Report 5.00"}));
+}
+
+TEST(MadeFilters, AnEqualsFilterIsWorkedOutThenReadOverTheBoundNames) {
+  SampleFields s;
+  auto compiled = [&](const std::string& filter) {
+    return CompiledForm(parseFormWithOrigins("twkform 1\ntype \"SampleForm\"\nfilter \"" + filter + "\"\n"), s.list, s.bindings,
+                        "forms");
+  };
+  {
+    // the expression makes the filter's text as the run opens: here from the check number then bound
+    s.check = "250";
+    CompiledForm f = compiled("='S:Amount >= ' & S:CheckNumber");
+    std::string why;
+    EXPECT_TRUE(f.openFilter(why)) << why;
+    s.check = "999";  // made once: a later value does not change the run's filter
+    s.amount = *rt::Decimal::parse("249.99");
+    EXPECT_FALSE(f.passes());
+    s.amount = *rt::Decimal::parse("250");
+    EXPECT_TRUE(f.passes());
+  }
+  struct Case {
+    std::string filter, check, why;
+  };
+  // text that makes no filter, or names what is not bound, selects nothing after saying why
+  const Case bad[] = {
+      {"='S:Amount >'", "", ":|S:Amount >"},
+      {"='S:Amount > 0 OR ' & S:CheckNumber", "1 OR SYSTEM(1)", ":|S:Amount > 0 OR 1 OR SYSTEM(1)"},
+      {"='S:Amount > 0 OR ' & S:CheckNumber", "Secret:F = 1", ":|S:Amount > 0 OR Secret:F = 1"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.filter + " / " + c.check);
+    s.check = c.check;
+    CompiledForm f = compiled(c.filter);
+    std::string why;
+    EXPECT_FALSE(f.openFilter(why));
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    s.amount = *rt::Decimal::parse("5");
+    EXPECT_FALSE(f.passes());
+  }
+  // a made filter never opened by the run is opened by the first record it tests
+  s.check = "1";
+  CompiledForm lazy = compiled("='S:Amount > ' & S:CheckNumber");
+  s.amount = *rt::Decimal::parse("2");
+  EXPECT_TRUE(lazy.passes());
+  EXPECT_TRUE(lazy.filterOpened());
 }

@@ -33,13 +33,14 @@ const designer::FieldList& agingFieldList() {
 }
 
 // The form a company prints before it has drawn its own, and the one its designer starts from: one
-// line per open invoice (the invoice's first row) by vendor name, with its aging columns, and the
-// report's totals at the foot of the last page.
+// line per open invoice (the invoice's first row) by vendor name, with its aging columns; each
+// vendor's totals in a group footer that breaks on the vendor, and the report's totals in a group
+// footer of the whole report.  The totals are the form's own sums of the invoices' figures.
 designer::Form defaultAgingForm() {
   designer::Form f;
   f.reportType = an::kAgingFormReport;
   f.name = an::kAgingFormTitle;
-  f.order = "APV:VendorName,API:DueDate,API:InvoiceNo";
+  f.order = "APV:VendorName,APV:VendorID,API:DueDate,API:InvoiceNo";
   f.filter = "FirstLine = 1";
   f.font = designer::Font{.face = "Arial", .size = 8};
   using K = designer::ItemKind;
@@ -70,11 +71,31 @@ designer::Form defaultAgingForm() {
                   formItem(K::Field, "API:DueDate", 2750, 700, "@d1")};
   const char* figures[] = {"InvoiceCurrent", "InvoiceDays30", "InvoiceDays60", "InvoiceDays90", "InvoiceOver90", "InvoiceGrossDue"};
   for (int i = 0; i < 6; ++i) detail.items.push_back(formItem(K::Field, figures[i], 3500 + i * 700, 680, "@n-13.2", right));
-  designer::Band footer{designer::BandKind::Footer, "Totals", 300, std::nullopt, {}};
-  footer.items.push_back(formItem(K::Text, "Report Totals:", 1700, 1500));
-  const char* totals[] = {"ReportCurrent", "ReportDays30", "ReportDays60", "ReportDays90", "ReportOver90", "ReportGrossDue"};
-  for (int i = 0; i < 6; ++i) footer.items.push_back(formItem(K::Field, totals[i], 3500 + i * 700, 680, "@n-13.2", right));
-  f.bands = {header, detail, footer};
+  // the sums of the invoice figures over a group, under a rule
+  auto totals = [&](const std::string& name, const std::string& on, const std::string& caption) {
+    designer::Band b{designer::BandKind::GroupFooter, name, 300, std::nullopt, {}, on};
+    designer::Item rule = formItem(K::Line, "", 3500, 6 * 700 - 20);
+    rule.height = 0;
+    rule.y = 20;
+    b.items.push_back(rule);
+    designer::Item label = formItem(K::Text, caption, 1700, 1750);
+    label.y = 50;
+    label.font = designer::Font{.face = "Arial", .size = 8, .bold = true};
+    b.items.push_back(label);
+    if (!on.empty()) {
+      designer::Item who = formItem(K::Field, "APV:VendorName", 0, 1650, "@s50");
+      who.y = 50;
+      b.items.push_back(who);
+    }
+    for (int i = 0; i < 6; ++i) {
+      designer::Item sum = formItem(K::Field, figures[i], 3500 + i * 700, 680, "@n-13.2", right);
+      sum.y = 50;
+      sum.total = designer::Total::Sum;
+      b.items.push_back(sum);
+    }
+    return b;
+  };
+  f.bands = {header, detail, totals("Vendor Totals", "APV:VendorID", "Vendor Totals:"), totals("Report Totals", "", "Report Totals:")};
   return f;
 }
 

@@ -89,7 +89,7 @@ bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom
   o.title = PreviewTitle();
   o.zoom = zoom;
   o.copies = Copies();
-  if (OffersPdf()) o.buttons = {{EmailButton(), "eml.ico"}, {"Generate PDF File", "pdf.ico"}};
+  if (OffersPdf()) o.buttons = {{PdfButtons().first, "eml.ico"}, {PdfButtons().second, "pdf.ico"}};
   if (OffersExport()) o.buttons.push_back({"Export This Report", "export.ico"});
   const report::PreviewResult r = report::preview(pages, o);
   const size_t first = OffersPdf() ? 0 : 2;   // the buttons' places as they would be with all three
@@ -217,6 +217,7 @@ bool StandardReportHost::Email(const std::string& pdfFile) {
     if (w.Run() != ui::RequestCompleted) return false;
     report::mail::Message m = w.message();
     m.attachment = pdfFile;
+    m.attachmentName = AttachmentName();
     report::mail::send(s, m);
     MM.ToAddress = m.toAddress;  // the next report of the run offers the same recipient
     MM.ToName = m.toName;

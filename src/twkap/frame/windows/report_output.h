@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "twkap/frame/report_run.h"
@@ -31,8 +32,10 @@ class StandardReportHost : public ReportRunHost {
   virtual bool OffersExport() const { return true; }
   // Whether the preview offers "Email Report (pdf)" and "Generate PDF File".
   virtual bool OffersPdf() const { return true; }
-  // The text of the preview's e-mail button.
-  virtual std::string EmailButton() const { return "Email Report (pdf)"; }
+  // The captions of those two buttons (a report may name them after what it sends).
+  virtual std::pair<std::string, std::string> PdfButtons() const { return {"Email Report (pdf)", "Generate PDF File"}; }
+  // The name the e-mailed PDF carries for its receiver ("" = the file's own name).
+  virtual std::string AttachmentName() const { return ""; }
   // Whether the report's pages are landscape (for the PDF's orientation setting).
   virtual bool Landscape() const { return false; }
   // The e-mail's message text: the user's own text and signature from the user record, or a line

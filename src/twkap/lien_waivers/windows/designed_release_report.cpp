@@ -4,6 +4,8 @@
 // an administrator, whose test print fills the form from a sample waiver held in memory only.
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "designer/runtime.h"
 #include "report/preview.h"
@@ -14,6 +16,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/lien_waivers/designed_release.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
+#include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/purchase_orders/printing/windows/designed_reports.h"
 #include "twkap/shared/globals.h"
@@ -59,8 +62,58 @@ class DesignedRelease : public DesignedReportHost {
   }
   std::string DefaultPdfName() const override { return DataFolderFile(kReleaseFormPdf); }
   void Export(const std::vector<std::string>&) override {}
+  std::pair<std::string, std::string> PdfButtons() const override { return {"Email Waiver (pdf)", "Generate PDF file"}; }
+  std::string AttachmentName() const override { return attachment_; }
+
+  // The waiver goes to the vendor's contact at the vendor's e-mail address when the printed waivers
+  // are one vendor's (a recipient the caller left in the mail globals stands), under a name made of
+  // plain characters of the vendor's name and check; the user sees and may change both first.
+  bool Email(const std::string& pdfFile) override {
+    const std::string oldAddress = MM.ToAddress.str(), oldName = MM.ToName.str(), oldSubject = MM.Subject.str();
+    const Recipient r = recipient();
+    if (rt::clip(oldAddress).empty()) {
+      MM.ToAddress = r.address;
+      MM.ToName = r.name;
+    }
+    if (rt::clip(oldSubject).empty()) MM.Subject = r.subject;
+    attachment_ = r.attachment;
+    const bool sent = StandardReportHost::Email(pdfFile);
+    MM.Subject = oldSubject;
+    if (!sent) {
+      MM.ToAddress = oldAddress;
+      MM.ToName = oldName;
+    }
+    return sent;
+  }
 
  private:
+  struct Recipient {
+    std::string address, name, subject = "Lien Waiver", attachment = "Lien Waivers.pdf";
+  };
+  // Who the printed waivers go to: the vendor of every waiver the form's filter lets through.
+  Recipient recipient() {
+    Recipient r;
+    std::set<uint32_t> vendors;
+    std::set<std::string> checks;
+    APVendorRecord vendor;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      data_.load(rows_[i]);
+      if (!form_->passes()) continue;
+      vendors.insert(data_.waiver.VendorID);
+      checks.insert(rt::clip(data_.waiver.CheckNumber.str()));
+      vendor = data_.vendor;
+    }
+    if (vendors.size() != 1 || *vendors.begin() == 0) return r;
+    const std::string name = rt::clip(vendor.VendorName.str());
+    r.address = rt::clip(vendor.Email.str());
+    r.name = rt::clip(vendor.Contact.str()).empty() ? name : rt::clip(vendor.Contact.str());
+    r.subject = "Lien Waiver - " + name;
+    const std::string safe =
+        po_print::safeName("Lien Waiver " + name + (checks.size() == 1 ? " Check " + *checks.begin() : std::string()));
+    r.attachment = (safe.empty() ? std::string("Lien Waiver") : safe) + ".pdf";
+    return r;
+  }
+  std::string attachment_;
   ReleaseRequest request_;
   std::string problem_, problemTitle_ = "Lien Release";
   ReleaseFormData data_;

@@ -2,7 +2,9 @@
 // form prints the run's waivers on it through the form's filter, with the payee, the amount in
 // words and the owner; a missing form or one drawn for another report prints nothing and says so;
 // the designer opens for an administrator only.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "../fixture.h"
 #include "command.h"
@@ -13,6 +15,7 @@
 #include "twkap/lien_waivers/windows/release_forms.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "smtp_responder.h"
 
 namespace {
 
@@ -63,6 +66,17 @@ class DesignedRelease : public LienWaivers {
     twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
   }
   void print() { lien::printReleases({false, true, false, false}, lien::readSettings(false), request_); }
+  // The releases printed through the preview's "Generate PDF file": the PDF's text.
+  std::string printedPdf(const std::string& name) {
+    const std::string pdf = (dir_ / name).string();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF file"));
+    drv.answerFile(pdf);
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));
+    print();
+    return twk_test::pdfText(pdf);
+  }
   bool said(const std::string& what) const {
     for (const auto& m : drv.shown())
       if (m.find(what) != std::string::npos) return true;
@@ -74,14 +88,7 @@ class DesignedRelease : public LienWaivers {
 
 TEST_F(DesignedRelease, TheRunsWaiversPrintOnTheFormThroughItsFilter) {
   saveForm(lien::kReleaseFormReport, "APLW:JobID = 'J1'");
-  const std::string pdf = (dir_ / "release.pdf").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Generate PDF File"));
-  drv.answerFile(pdf);
-  drv.onOpen("Please Wait...", [](ui::Screen&) {});
-  drv.answer(std::string("&No"));
-  print();
-  const std::string text = twk_test::pdfText(pdf);
+  const std::string text = printedPdf("release.pdf");
   for (const char* want : {"Vendor 1", "Four Hundred", "Pine Valley Holdings", "Granite Builders Inc", "J1"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("One Hundred"), std::string::npos) << "the filter leaves the J2 waiver out\n" << text;
@@ -127,6 +134,67 @@ TEST_F(DesignedRelease, TheDesignerOpensOnlyForAnAdministrator) {
   UserID = "BOB";
   drv.onOpen("Lien Release Form Designer", [](ui::Screen& s) { s.close(); });
   twkap::DesignAPLienReleaseForm();
+}
+
+// The preview's own buttons: "Email Waiver (pdf)" sends the waiver through the mail settings to the
+// vendor's contact at the vendor's address, the attachment named by plain characters only.
+TEST_F(DesignedRelease, EmailWaiverGoesToTheVendorsContactUnderASafeName) {
+  vendor(1, [](APVendorRecord& v) {
+    v.VendorName = "Acme / \"Rock\" Supply";
+    v.Email = "liens@acme.example";
+    v.Contact = "Dana Ruiz";
+  });
+  saveForm(lien::kReleaseFormReport, "APLW:JobID = 'J1'");
+  twk_test::SmtpResponder smtp;
+  const fs::path config = dir_ / "config";
+  fs::create_directories(config / "twkap");
+  std::ofstream(config / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string keep = oldXdg ? oldXdg : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  MM.ToAddress = MM.ToName = MM.Subject = "";
+  smtp.Serve();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Email Waiver (pdf)"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.onOpen("Email Report", [](ui::Screen& s) {
+    EXPECT_EQ(s.text("?ToAddress"), "liens@acme.example");
+    EXPECT_EQ(s.text("?ToName"), "Dana Ruiz");
+    EXPECT_EQ(s.text("?Subject"), "Lien Waiver - Acme / \"Rock\" Supply");
+    s.press("?OK");
+  });
+  print();
+  if (oldXdg) ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  const std::string msg = smtp.Message();
+  EXPECT_NE(msg.find("liens@acme.example"), std::string::npos) << msg.substr(0, 2000);
+  const size_t name = msg.find("filename=\"");
+  ASSERT_NE(name, std::string::npos) << msg.substr(0, 2000);
+  const std::string file = msg.substr(name + 10, msg.find('"', name + 10) - name - 10);
+  EXPECT_EQ(file.rfind("Lien Waiver Acme _ _Rock_ Supply Check ", 0), 0u) << file;
+  EXPECT_EQ(file.find_first_of("/\\\""), std::string::npos) << file;
+  EXPECT_NE(msg.find("JVBERi0"), std::string::npos) << "the PDF itself";
+  EXPECT_TRUE(rt::clip(MM.Subject.str()).empty()) << "the waiver's subject is not left for the next report";
+}
+
+// A filter written "=expression" is worked out first and its text read as the filter over the
+// form's names; text that makes no filter selects nothing after saying why, and nothing of it
+// reaches the company's files.
+TEST_F(DesignedRelease, AnEqualsFilterMakesTheFilterOrSelectsNothing) {
+  saveForm(lien::kReleaseFormReport, "='APLW:JobID = ' & '''J1'''");
+  const std::string text = printedPdf("made.pdf");
+  EXPECT_NE(text.find("Four Hundred"), std::string::npos) << text;
+  EXPECT_EQ(text.find("One Hundred"), std::string::npos) << "the made filter leaves the J2 waiver out\n" << text;
+
+  saveForm(lien::kReleaseFormReport, "='APLW:JobID = ''J1'' OR ' & 'DELETE FROM APLien'");
+  const size_t waivers = all<APLienRecord>("APLien").size();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  drv.answer(1);
+  print();
+  EXPECT_TRUE(said(":|APLW:JobID = 'J1' OR DELETE FROM APLien")) << (drv.shown().empty() ? "" : drv.shown().front());
+  EXPECT_TRUE(said("Company release||No records found!"));
+  EXPECT_EQ(all<APLienRecord>("APLien").size(), waivers);
 }
 
 }  // namespace

@@ -23,8 +23,19 @@ designer::Item formItem(designer::ItemKind kind, const std::string& value, int x
   return it;
 }
 
+namespace {
+// A filter written "=expression" is worked out once, as the run opens; one that cannot be worked
+// out selects nothing, after saying why (the reason and the filter's text).
+void openDesignedFilter(const designer::CompiledForm& form) {
+  if (form.filterOpened()) return;
+  std::string why;
+  if (!form.openFilter(why)) ui::message(why, "", ui::Icon::Hand);
+}
+}  // namespace
+
 void printDesignedRows(const designer::CompiledForm& form, report::Report& report, size_t count,
                        const std::function<void(size_t)>& load) {
+  openDesignedFilter(form);
   struct Rows : designer::RecordSource {
     size_t n;
     const std::function<void(size_t)>& put;
@@ -39,6 +50,7 @@ void printDesignedRows(const designer::CompiledForm& form, report::Report& repor
 }
 
 bool anyDesignedRowPasses(const designer::CompiledForm& form, size_t count, const std::function<void(size_t)>& load) {
+  openDesignedFilter(form);
   for (size_t i = 0; i < count; ++i) {
     load(i);
     if (form.passes()) return true;

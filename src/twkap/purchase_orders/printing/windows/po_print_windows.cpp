@@ -455,7 +455,9 @@ class StandardForm : public StandardReportHost {
   bool PrintsPageOfPages() const override { return true; }
   bool OffersExport() const override { return false; }
   // the PO's own e-mail at the small zooms, the reports' wording at the larger ones
-  std::string EmailButton() const override { return GLO.PreviewZoom < 2 ? "Email PO (pdf)" : "Email Report (pdf)"; }
+  std::pair<std::string, std::string> PdfButtons() const override {
+    return {GLO.PreviewZoom < 2 ? "Email PO (pdf)" : "Email Report (pdf)", "Generate PDF File"};
+  }
   std::string DefaultPdfName() const override { return pp::state().pdfFileName; }
   std::string EmailText() const override { return pp::state().signatureBlock; }
   void Notify(const std::string& title, const std::string& text, const std::string& button) override {
@@ -544,7 +546,7 @@ class DesignedForm : public StandardForm {
     report_ = std::make_unique<report::Report>(form_->layout());
   }
   void PrintRecord() override {}
-  std::string EmailButton() const override { return "Email PO (pdf)"; }
+  std::pair<std::string, std::string> PdfButtons() const override { return {"Email PO (pdf)", "Generate PDF File"}; }
   void EndReport() override {
     if (!report_) return;
     const std::vector<pp::POFormRow> rows = pp::poFormRows(records_);
