@@ -85,12 +85,22 @@ TEST_F(VendorListWindows, AddAFormatInItsFormThenPrintItFromTheList) {
       EXPECT_EQ(f.text("?APL:UserID"), "ANN");
       EXPECT_TRUE(f.hidden("?NumberGroup"));
       EXPECT_TRUE(f.hidden("?EditVendorList"));
-      EXPECT_TRUE(f.disabled("?LabelFormat"));
+      EXPECT_FALSE(f.disabled("?LabelFormat")) << "the stock button starts enabled whatever the format";
+      EXPECT_TRUE(f.disabled("?OrientationGroup")) << "the orientation belongs to the detail list";
       EXPECT_TRUE(f.disabled("?WC:Days"));
       f.type("?APL:ReportTitle", "Everyone");
+      f.press("?Format:Ph");
+      EXPECT_TRUE(f.disabled("?LabelFormat"));
+      f.press("?Format:De");
+      EXPECT_FALSE(f.disabled("?OrientationGroup"));
+      EXPECT_TRUE(f.disabled("?LabelFormat"));
       f.press("?Vendors:Range");
       EXPECT_FALSE(f.hidden("?NumberGroup"));
       EXPECT_TRUE(f.hidden("?NameGroup"));
+      // "To" takes "From" when it gets the focus empty
+      f.type("?APL:VendorFrom", "10");
+      f.post(ui::Event::Selected, "?APL:VendorTo");
+      EXPECT_NE(f.text("?APL:VendorTo").find("10"), std::string::npos);
       f.press("?Order:N");
       EXPECT_TRUE(f.hidden("?NumberGroup"));
       EXPECT_FALSE(f.hidden("?NameGroup"));
