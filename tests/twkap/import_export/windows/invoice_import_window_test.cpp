@@ -2,6 +2,7 @@
 // a preview with its error list, the import of the good rows into the highlighted batch, and the
 // export of the batch read back through the built-in source.
 #include <fstream>
+#include <iterator>
 
 #include "../../invoices/windows/form_fixture.h"
 #include "twkap/import_export/invoice_import.h"
@@ -365,6 +366,42 @@ TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
   const JCLimitsRecord after = storedSource(800);
   EXPECT_EQ(after.ReportTitle.str(), "Portal 2");
   EXPECT_EQ(after.NameFrom.str(), "b.csv");
+}
+
+// An invoice paid by check is imported with its payment; the batch's export leaves it out and says so.
+TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
+  checkingAccount("1010", "Operating", 100);
+  ie::InvoiceSource s;
+  s.fileType = 2;
+  s.onePerRow = true;
+  s.layout = "V00#00D00A00G00N00p00k00a00###";
+  s.headerFile = file("paid.csv", "1,\"P-1\",6/1/2026,20,5100,\"paid\",6/2/2026,\"501\",\"1010\"\r\n"
+                                  "1,\"O-1\",6/1/2026,30,5100,\"open\",,,\r\n");
+  Script script;
+  ie::Preview p = ie::previewInvoices(s, 1);
+  ASSERT_TRUE(p.errors.empty()) << p.errors[0].text;
+  ASSERT_TRUE(ie::importInvoices(script, p, false).written);
+  ASSERT_EQ(invoicesOf(1).size(), 2u);
+  const std::string path = (dir() / "out.csv").string();
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.type("?ExportFilename", path);
+      x.check("?PreviewFile", false);
+      drv.answer(1).answer(1);
+      x.press("?Proceed");
+      EXPECT_TRUE(shownText("message|Invoice Skipped|The export program skipped 1 invoice that was marked as pre-paid."));
+      EXPECT_TRUE(shownText("Export Process Complete"));
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("O-1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("P-1"), std::string::npos) << text;
 }
 
 }  // namespace
