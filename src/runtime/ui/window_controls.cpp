@@ -221,8 +221,11 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
     }
     case Kind::Radio: {
       auto* r = new QRadioButton(qs(prompt));
-      Control* opt = d_->top().ctl;
-      if (opt && opt->kind() == Kind::Option)
+      // the option the radio is placed in, also through a row or group inside it
+      Control* opt = nullptr;
+      for (auto it = d_->stack.rbegin(); it != d_->stack.rend() && !opt; ++it)
+        if (it->ctl && it->ctl->kind() == Kind::Option) opt = it->ctl;
+      if (opt)
         opt->widget()->findChild<QButtonGroup*>("options")->addButton(r, int(opt->values_.size()));
       w = r;
       break;
@@ -309,7 +312,9 @@ Control& Window::check(const std::string& eq, const std::string& cap, Use u) { r
 Control& Window::option(const std::string& eq, const std::string& cap, Use u) { return add(Kind::Option, eq, cap).use(std::move(u)); }
 Control& Window::radio(const std::string& eq, const std::string& cap, const std::string& value) {
   Control& r = add(Kind::Radio, eq, cap);
-  if (Control* opt = r.parent_; opt && opt->kind() == Kind::Option) {
+  Control* opt = r.parent_;
+  while (opt && opt->kind() != Kind::Option) opt = opt->parent_;
+  if (opt) {
     opt->values_.push_back(value);
     if (opt->binding()) opt->display();
   }

@@ -72,7 +72,9 @@ struct SourceRefusal {
   std::string text, title, field;
 };
 SourceRefusal checkSource(const JCLimitsRecord& source, const Layout& layout, bool isNew);
-bool saveSource(JCLimitsRecord& source, bool isNew);
+// `asRead`: the source as the form read it; a change is refused with "Record Changed" when another
+// user has saved the source since.
+bool saveSource(JCLimitsRecord& source, bool isNew, const JCLimitsRecord* asRead = nullptr);
 // Deleting a source; the built-in source is refused with its message.
 bool deleteSource(const JCLimitsRecord& source);
 bool deleteRefused(const JCLimitsRecord& source);

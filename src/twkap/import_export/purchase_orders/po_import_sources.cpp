@@ -261,7 +261,19 @@ SourceRefusal checkSource(const JCLimitsRecord& s, const Layout& layout, bool is
   return {};
 }
 
-bool saveSource(JCLimitsRecord& s, bool isNew) {
+namespace {
+
+// What the source form edits: two copies alike in these are the same source for the form.
+bool sameSource(const JCLimitsRecord& a, const JCLimitsRecord& b) {
+  return a.ReportTitle.str() == b.ReportTitle.str() && a.PrintOrder.str() == b.PrintOrder.str() && a.Skip == b.Skip &&
+         a.JobTo.str() == b.JobTo.str() && a.TypeB == b.TypeB && a.TypeL == b.TypeL && a.NameFrom.str() == b.NameFrom.str() &&
+         a.NameTo.str() == b.NameTo.str() && a.FieldLayout.str() == b.FieldLayout.str() &&
+         a.ChangeOrderDetail == b.ChangeOrderDetail && a.ModifyDate == b.ModifyDate && a.UserID.str() == b.UserID.str();
+}
+
+}  // namespace
+
+bool saveSource(JCLimitsRecord& s, bool isNew, const JCLimitsRecord* asRead) {
   Local<JCLimitsRecord> l("JCLimits");
   l.acc.Open();
   WorkUnit work(db::FileList{l.acc});
@@ -291,6 +303,10 @@ bool saveSource(JCLimitsRecord& s, bool isNew) {
     l.buf.LimitID = s.LimitID;
     if (!ok(l.acc.TryFetch(l.buf.KeyLimitID))) {
       notify(errorTail(" Saving JCLimits"));
+      return false;
+    }
+    if (asRead && !sameSource(l.buf, *asRead)) {
+      notify("This record was changed by another station.", "Record Changed", rt::Icon::Exclamation);
       return false;
     }
     static_cast<JCLimitsRecord&>(l.buf) = s;

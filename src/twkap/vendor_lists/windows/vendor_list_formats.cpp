@@ -174,6 +174,8 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
     for (const char* g : {"?TypeGroup", "?JobGroup"}) win[g].hide(GENERIC != 0);
     const ui::Level l = ModuleWindow::Init();
     enableControls();
+    // at open the stock can be chosen whatever the format; choosing a format then applies the rule
+    win["?LabelFormat"].enable();
     readOnly_ = request == ui::ViewRecord || (request != ui::InsertRecord && vl::lockedAgainstMe(rec_));
     if (readOnly_) {
       win["?AllGroup"].disable();

@@ -2,12 +2,15 @@
 // a preview with its error list, the import of the good rows into the highlighted batch, and the
 // export of the batch read back through the built-in source.
 #include <fstream>
+#include <iterator>
 
 #include "../../invoices/windows/form_fixture.h"
 #include "twkap/import_export/invoice_import.h"
+#include "twkap/import_export/windows/invoice_import_windows.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "ui/driver.h"
+#include "ui/manager.h"
 
 using namespace invoices_test;
 namespace ie = twkap::import_export;
@@ -60,6 +63,12 @@ class ImportWindows : public FormCompany {
     for (const auto& s : drv.shown())
       if (s.find(text) != std::string::npos) return true;
     return false;
+  }
+  // The source's row as stored now.
+  static JCLimitsRecord storedSource(uint32_t id) {
+    for (const auto& r : all<JCLimitsRecord>("JCLimits"))
+      if (r.LimitID == id) return r;
+    return {};
   }
   static std::vector<APInvBRecord> invoicesOf(uint16_t b) {
     std::vector<APInvBRecord> out;
@@ -214,6 +223,185 @@ TEST_F(ImportWindows, TheExportedBatchImportsBackThroughTheBuiltInSource) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].Description.str(), "Say \"when\", twice");
   EXPECT_EQ(back[0].ApprovedAmount.value(), dec("40.00"));
+}
+
+// The row of the source list that shows `title` (0 when none).
+int rowOf(ui::Screen& w, const std::string& title) {
+  const auto rows = w.rows("?LIST");
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i][0] == title) return int(i + 1);
+  return 0;
+}
+
+TEST_F(ImportWindows, TheBuiltInAndTheReservedSourceOpenWithTheirLocks) {
+  JCLimitsRecord r;
+  r.LimitID = 600;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = ie::kLockedSourceName;
+  r.PrintOrder = "C";
+  r.Skip = 0;
+  r.JobTo = "MM/DD/YYYY";
+  r.FieldLayout = "I00V00#00###I00A00G00";
+  put("JCLimits", r);
+  const std::string moved = file("moved.csv", "");
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      // the built-in source: only the header file's name (with its lookup) and its header-record box
+      w.select("?LIST", rowOf(w, ie::kBuiltInSourceName));
+      drv.onOpen("Changing an AP Invoice Import Source  (*Invoices Exported from Tarnwick)", [&](ui::Screen& f) {
+        for (const char* c : {"?JCL:ReportTitle", "?Format:C", "?Type:0", "?JCL:JobTo", "?JCL:TypeE", "?HeaderList", "?Insert:H",
+                              "?Change:H", "?Delete:H", "?DetailTab", "?MoveTop", "?MoveUp", "?MoveDown", "?MoveBottom"})
+          EXPECT_TRUE(f.disabled(c)) << c;
+        for (const char* c : {"?JCL:NameFrom", "?LookupFrom", "?JCL:TypeB", "?OK", "?Cancel"}) EXPECT_FALSE(f.disabled(c)) << c;
+        f.type("?JCL:NameFrom", moved);
+        f.check("?JCL:TypeB", true);
+        f.press("?OK");
+      });
+      w.press("?CHANGE");
+      // "Import from Tarnwick": its name, format and both lists are locked, its file type is not
+      w.select("?LIST", rowOf(w, ie::kLockedSourceName));
+      drv.onOpen("Changing an AP Invoice Import Source  (Import from Tarnwick)", [&](ui::Screen& f) {
+        for (const char* c : {"?JCL:ReportTitle", "?Format:C", "?Format:F", "?HeaderList", "?Insert:H", "?Change:H", "?Delete:H",
+                              "?DetailList", "?Insert:D", "?Change:D", "?Delete:D", "?MoveTop", "?MoveBottom"})
+          EXPECT_TRUE(f.disabled(c)) << c;
+        for (const char* c : {"?Type:0", "?Type:1", "?JCL:JobTo", "?JCL:NameFrom", "?JCL:NameTo"}) EXPECT_FALSE(f.disabled(c)) << c;
+        f.choose("?Sheet", 2);
+        f.type("?JCL:NameTo", "lines.csv");
+        f.press("?OK");
+      });
+      w.press("?CHANGE");
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  const auto sources = ie::invoiceSources();
+  const auto builtIn = std::find_if(sources.begin(), sources.end(), [](const auto& s) { return s.title == ie::kBuiltInSourceName; });
+  ASSERT_NE(builtIn, sources.end());
+  EXPECT_EQ(builtIn->headerFile, moved);
+  EXPECT_EQ(builtIn->layout, ie::builtInLayout(false)) << "the built-in layout stays as it was";
+  const JCLimitsRecord reserved = storedSource(600);
+  EXPECT_EQ(reserved.NameTo.str(), "lines.csv");
+  EXPECT_EQ(reserved.FieldLayout.str(), "I00V00#00###I00A00G00");
+}
+
+TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
+  JCLimitsRecord r;
+  r.LimitID = 700;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Portal";
+  r.PrintOrder = "F";
+  r.Skip = 0;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = "head.txt";
+  r.FieldLayout = "I05V04#10###I05A09";
+  put("JCLimits", r);
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 700;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?JCL:ReportTitle"), "Portal");
+    for (const char* c : {"?UpperGroup", "?Sheet", "?MoveTop", "?MoveUp", "?MoveDown", "?MoveBottom"}) EXPECT_TRUE(f.disabled(c)) << c;
+    ASSERT_EQ(f.rows("?HeaderList").size(), 3u);
+    // fixed position: the widths and start positions show
+    EXPECT_EQ(f.rows("?HeaderList")[2], (std::vector<std::string>{"3", "C", "Invoice Number", "10", "10"}));
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  twkap::UpdateAPInvImport();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const JCLimitsRecord after = storedSource(700);
+  EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
+  EXPECT_EQ(after.ReportTitle.str(), "Portal");
+}
+
+TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
+  JCLimitsRecord r;
+  r.LimitID = 800;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Portal";
+  r.PrintOrder = "C";
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = "a.csv";
+  r.FieldLayout = "V00#00A00###";
+  put("JCLimits", r);
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", rowOf(w, "Portal"));
+      drv.onOpen("Changing an AP Invoice Import Source  (Portal)", [&](ui::Screen& f) {
+        // another station saves the source while this form is open
+        {
+          db::Buffer<JCLimitsRecord> buf("JCLimits");
+          db::Access<JCLimitsRecord> acc(buf);
+          acc.Open();
+          buf.LimitID = 800;
+          ASSERT_EQ(acc.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+          buf.NameFrom = "b.csv";
+          ASSERT_EQ(acc.TryUpdate(), db::Level::Benign);
+        }
+        f.type("?JCL:ReportTitle", "Portal 2");
+        f.press("?OK");
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Record Changed (UpdateAPInvImport)"), shown.end())
+            << "the other station's change is named, not overwritten: " << ::testing::PrintToString(shown);
+        EXPECT_EQ(f.title(), "Changing an AP Invoice Import Source  (Portal)") << "the form stays open";
+        f.press("?Cancel");
+      });
+      w.press("?CHANGE");
+      // opened again, the form shows the other station's change and saves over it
+      drv.onOpen("Changing an AP Invoice Import Source  (Portal)", [&](ui::Screen& f) {
+        EXPECT_EQ(f.text("?JCL:NameFrom"), "b.csv");
+        f.type("?JCL:ReportTitle", "Portal 2");
+        f.press("?OK");
+      });
+      w.press("?CHANGE");
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  const JCLimitsRecord after = storedSource(800);
+  EXPECT_EQ(after.ReportTitle.str(), "Portal 2");
+  EXPECT_EQ(after.NameFrom.str(), "b.csv");
+}
+
+// An invoice paid by check is imported with its payment; the batch's export leaves it out and says so.
+TEST_F(ImportWindows, TheExportLeavesOutAnInvoicePaidByCheckAndSaysSo) {
+  checkingAccount("1010", "Operating", 100);
+  ie::InvoiceSource s;
+  s.fileType = 2;
+  s.onePerRow = true;
+  s.layout = "V00#00D00A00G00N00p00k00a00###";
+  s.headerFile = file("paid.csv", "1,\"P-1\",6/1/2026,20,5100,\"paid\",6/2/2026,\"501\",\"1010\"\r\n"
+                                  "1,\"O-1\",6/1/2026,30,5100,\"open\",,,\r\n");
+  Script script;
+  ie::Preview p = ie::previewInvoices(s, 1);
+  ASSERT_TRUE(p.errors.empty()) << p.errors[0].text;
+  ASSERT_TRUE(ie::importInvoices(script, p, false).written);
+  ASSERT_EQ(invoicesOf(1).size(), 2u);
+  const std::string path = (dir() / "out.csv").string();
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.type("?ExportFilename", path);
+      x.check("?PreviewFile", false);
+      drv.answer(1).answer(1);
+      x.press("?Proceed");
+      EXPECT_TRUE(shownText("message|Invoice Skipped|The export program skipped 1 invoice that was marked as pre-paid."));
+      EXPECT_TRUE(shownText("Export Process Complete"));
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  twkap::BrowseAPBatch();
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("O-1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("P-1"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "twkap/import_export/purchase_orders/windows/po_import_windows.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "ui/browse.h"
 
 using namespace po_test;
 namespace pi = twkap::po_import;
@@ -22,6 +23,25 @@ std::string write(const std::string& name, const std::string& text) {
   const auto p = std::filesystem::path(DataPath.str()) / name;
   std::ofstream(p, std::ios::binary) << text;
   return p.string();
+}
+
+// The headings of the preview's visible columns, and a row's text under one of them.
+std::vector<std::string> headings(ui::Screen& w) {
+  std::vector<std::string> out;
+  ui::Browse& b = w.browse("?PreviewList");
+  for (int c = 1; c <= int(b.columns().size()); ++c)
+    if (b.columnWidth(c) > 0) out.push_back(b.headerText(c));
+  return out;
+}
+std::string under(ui::Screen& w, int row, const std::string& heading) {
+  ui::Browse& b = w.browse("?PreviewList");
+  for (int c = 1; c <= int(b.columns().size()); ++c)
+    if (b.columnWidth(c) > 0 && b.headerText(c) == heading) {
+      const std::string s = w.cell("?PreviewList", row, c);
+      return s.substr(std::min(s.size(), s.find_first_not_of(' ')));
+    }
+  ADD_FAILURE() << "no column " << heading;
+  return {};
 }
 
 TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
@@ -58,7 +78,15 @@ TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
       drv.answerFile(file);
       w.press("?Preview");
       ASSERT_EQ(w.rows("?PreviewList").size(), 2u);
-      EXPECT_EQ(w.cell("?PreviewList", 2, 8), "2") << "the second PO's lines";
+      // one column per item of the built-in source's header part, the running PO ID first
+      EXPECT_EQ(headings(w), (std::vector<std::string>{
+                                 "Line", "PO ID", "Vendor ID", "Prepared By", "Prep Date", "PO Number", "Issue Date",
+                                 "Deliver After", "Delivery", "Deliver By", "Pre-tax Amount", "Tax Rate", "Tax Amount",
+                                 "Total Amount", "Ship To Name", "Ship To Address 1", "Ship To Address 2", "Ship To City",
+                                 "Ship To State", "Ship To Zip", "Ship To Contact", "Ship Via", "Shipping Instructions",
+                                 "FOB", "Terms", "Status"}));
+      EXPECT_EQ(under(w, 2, "PO ID"), "2");
+      EXPECT_EQ(under(w, 2, "Total Amount"), "110.00");
       EXPECT_FALSE(w.disabled("?Import"));
       EXPECT_TRUE(w.disabled("?Preview"));
       w.press("?Import");
@@ -85,6 +113,13 @@ TEST_F(POImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
   drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
     w.select("?Sources", 2);
     ASSERT_EQ(w.cell("?Sources", 2, 1), "Portal");
+    // the columns follow the highlighted source: its items, the PO ID of a one-file source and the
+    // total its layout does not give
+    EXPECT_EQ(headings(w), (std::vector<std::string>{"Line", "PO ID", "Vendor ID", "PO Number", "Total Amount", "Status"}));
+    w.select("?Sources", 1);
+    EXPECT_EQ(headings(w).size(), 26u) << "the built-in source's columns";
+    w.select("?Sources", 2);
+    EXPECT_EQ(headings(w).size(), 6u);
     drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
       const auto rows = e.rows("?List");
       ASSERT_EQ(rows.size(), 3u);
@@ -101,7 +136,14 @@ TEST_F(POImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
     drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) { e.press("?Proceed"); });
     w.press("?Preview");
     ASSERT_EQ(w.rows("?PreviewList").size(), 2u);
-    EXPECT_EQ(w.cell("?PreviewList", 2, 10), "Not imported");
+    EXPECT_EQ(under(w, 1, "PO Number"), "P-1");
+    EXPECT_EQ(under(w, 1, "Total Amount"), "10.00");
+    EXPECT_EQ(under(w, 2, "Status"), "Not imported");
+    // after a preview another source's columns show over the rows read, which Import still writes
+    w.select("?Sources", 1);
+    EXPECT_EQ(headings(w).size(), 26u);
+    EXPECT_EQ(w.rows("?PreviewList").size(), 2u);
+    EXPECT_EQ(under(w, 1, "PO Number"), "P-1");
     w.press("?Import");
   });
   twkap::ImportPOMaster();
@@ -168,6 +210,10 @@ TEST_F(POImportWindows, LinesReadIntoThePOFormAreSavedWithIt) {
       drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) { e.press("?Proceed"); });
       w.press("?Preview");
       ASSERT_EQ(w.rows("?PreviewList").size(), 2u);
+      // a detail source's columns are its line items, without PO number or total
+      EXPECT_EQ(headings(w), (std::vector<std::string>{"Line", "Job ID", "Cost Code", "Description", "Quantity", "Unit Price", "Status"}));
+      EXPECT_EQ(under(w, 1, "Description"), "Formwork");
+      EXPECT_EQ(under(w, 1, "Unit Price"), "20.00");
       w.press("?Import");
     });
     f.press("?Import");
@@ -184,6 +230,45 @@ TEST_F(POImportWindows, LinesReadIntoThePOFormAreSavedWithIt) {
   EXPECT_EQ(rt::Decimal(lines[1].TotalAmount), dec("60"));
   EXPECT_EQ(stored(), expected());
   EXPECT_EQ(stored().committed["1002/020200M"], dec("60"));
+}
+
+TEST_F(POImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
+  JCLimitsRecord s = pi::newSource(false);
+  s.ReportTitle = "Portal";
+  s.Skip = 2;
+  s.FieldLayout = "VI00PN00de00ta00####";
+  s.NameFrom = "a.csv";
+  ASSERT_TRUE(pi::saveSource(s, true));
+  drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+    w.select("?Sources", w.cell("?Sources", 1, 1) == "Portal" ? 1 : 2);
+    drv.onOpen("Changing a Purchase Order Import Source  (Portal)", [&](ui::Screen& f) {
+      // another station saves the source while this form is open
+      JCLimitsRecord other;
+      ASSERT_TRUE(pi::readSource(s.LimitID, other));
+      other.NameFrom = "b.csv";
+      ASSERT_TRUE(pi::saveSource(other, false));
+      f.type("?JCL:ReportTitle", "Portal 2");
+      f.press("?OK");
+      EXPECT_NE(std::find(shown.begin(), shown.end(), "Record Changed"), shown.end())
+          << "the other station's change is named, not overwritten";
+      EXPECT_EQ(f.title(), "Changing a Purchase Order Import Source  (Portal)") << "the form stays open";
+      f.press("?Cancel");
+    });
+    w.press("?Change");
+    // opened again, the form starts from the other station's change and saves over it
+    drv.onOpen("Changing a Purchase Order Import Source  (Portal)", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?JCL:NameFrom"), "b.csv");
+      f.type("?JCL:ReportTitle", "Portal 2");
+      f.press("?OK");
+    });
+    w.press("?Change");
+    w.press("?Close");
+  });
+  twkap::ImportPOMaster();
+  JCLimitsRecord after;
+  ASSERT_TRUE(pi::readSource(s.LimitID, after));
+  EXPECT_EQ(after.ReportTitle.str(), "Portal 2");
+  EXPECT_EQ(after.NameFrom.str(), "b.csv");
 }
 
 }  // namespace

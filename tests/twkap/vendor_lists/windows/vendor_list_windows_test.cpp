@@ -85,12 +85,22 @@ TEST_F(VendorListWindows, AddAFormatInItsFormThenPrintItFromTheList) {
       EXPECT_EQ(f.text("?APL:UserID"), "ANN");
       EXPECT_TRUE(f.hidden("?NumberGroup"));
       EXPECT_TRUE(f.hidden("?EditVendorList"));
-      EXPECT_TRUE(f.disabled("?LabelFormat"));
+      EXPECT_FALSE(f.disabled("?LabelFormat")) << "the stock button starts enabled whatever the format";
+      EXPECT_TRUE(f.disabled("?OrientationGroup")) << "the orientation belongs to the detail list";
       EXPECT_TRUE(f.disabled("?WC:Days"));
       f.type("?APL:ReportTitle", "Everyone");
+      f.press("?Format:Ph");
+      EXPECT_TRUE(f.disabled("?LabelFormat"));
+      f.press("?Format:De");
+      EXPECT_FALSE(f.disabled("?OrientationGroup"));
+      EXPECT_TRUE(f.disabled("?LabelFormat"));
       f.press("?Vendors:Range");
       EXPECT_FALSE(f.hidden("?NumberGroup"));
       EXPECT_TRUE(f.hidden("?NameGroup"));
+      // "To" takes "From" when it gets the focus empty
+      f.type("?APL:VendorFrom", "10");
+      f.post(ui::Event::Selected, "?APL:VendorTo");
+      EXPECT_NE(f.text("?APL:VendorTo").find("10"), std::string::npos);
       f.press("?Order:N");
       EXPECT_TRUE(f.hidden("?NumberGroup"));
       EXPECT_FALSE(f.hidden("?NameGroup"));
@@ -398,6 +408,56 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
     }
     EXPECT_EQ(label, count) << code;
   }
+}
+
+// "Vendor Listings" itself: Print on an empty list, favourites, the copy with its picked vendors and
+// tests, one-format mode and the right-click menu of Print.
+TEST_F(VendorListWindows, TheListsFavouritesCopyOneFormatModeAndPrintMenu) {
+  drv.answer(1);
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  EXPECT_TRUE(showed("message|No Report Format Selected|This report cannot be printed without first creating"));
+
+  vendor(10, "Able Plumbing");
+  const vl::FormatLists lists{{10}, {"1=North"}};
+  const uint32_t id = format([](APLimitsRecord& f) { f.ReportTitle = "Audit list"; }, &lists);
+  drv.answer(1).answer(1);
+  drv.answerMenu(3);   // "Cancel" of Print's menu
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.press("?Favorite");
+    s.press("?Favorite");
+    s.press("?Copy");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    EXPECT_EQ(s.cell("?Browse:1", 2, 1), "Copy of Audit list");
+    s.select("?Browse:1", 1);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  EXPECT_TRUE(showed("message|Report Added|This report has now been added to your Favorite Report list"));
+  EXPECT_TRUE(showed("message|Report Already Added|This report has already been added to your Favorite Report list."));
+  EXPECT_TRUE(showed("popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel"));
+  EXPECT_EQ(GLO.PrintPreview, 1);
+  uint32_t copy = 0;
+  for (const auto& f : twk_test::Records::all<APLimitsRecord>("APLimits"))
+    if (f.LimitID != id) copy = f.LimitID;
+  ASSERT_NE(copy, 0u);
+  EXPECT_EQ(vl::readFormatLists(copy), lists) << "the picked vendors and tests travel with the copy";
+  EXPECT_EQ(vl::readFormatLists(id), lists);
+
+  GlobalReportLimit = int32_t(id);
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    for (const char* b : {"?Insert", "?Delete", "?Favorite"}) EXPECT_TRUE(s.hidden(b)) << b;
+    EXPECT_FALSE(s.hidden("?Copy"));
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  GlobalReportLimit = 0;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // "Import Purchase Orders": the import sources, a preview of what a source reads from its file with
 // every refused row listed first, and the import of the good rows in one unit of work; the error
 // list "Errors Were Encountered"; and "Purchase Order Export".
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,95 @@ struct PreviewRow {
   const pi::HeaderRow* row = nullptr;
 };
 
+// The column a layout item of the header part shows in the preview: heading, width, alignment
+// and the text of the value the item fills.
+struct ItemColumn {
+  std::string heading;
+  int width = 40;
+  bool right = false;
+  std::function<std::string(const pi::HeaderRow&)> text;
+};
+
+std::string idText(uint32_t id) { return id ? std::to_string(id) : std::string(); }
+std::string amount(double d) { return money(rt::Decimal::fromDouble(d, 2)); }
+
+std::optional<ItemColumn> itemColumn(const std::string& code) {
+  using R = const pi::HeaderRow&;
+  auto text = [](const char* heading, int width, auto get) {
+    return ItemColumn{heading, width, false, [get](R r) { return clip(get(r)); }};
+  };
+  auto date = [](const char* heading, auto get) { return ItemColumn{heading, 40, true, [get](R r) { return dateText(get(r)); }}; };
+  auto number = [](const char* heading, auto get) { return ItemColumn{heading, 40, true, [get](R r) { return money(get(r)); }}; };
+  if (code == "PO") return ItemColumn{"PO ID", 25, true, [](R r) { return idText(r.fileId); }};
+  if (code == "VI") return ItemColumn{"Vendor ID", 40, true, [](R r) { return idText(uint32_t(r.head.VendorID)); }};
+  if (code == "EV") return ItemColumn{"Ext Vendor", 40, false, [](R r) { return r.externalVendor; }};
+  if (code == "PB") return text("Prepared By", 40, [](R r) { return r.head.PreparedBy.str(); });
+  if (code == "PD") return date("Prep Date", [](R r) { return int32_t(r.head.PreparedDate); });
+  if (code == "PN") return text("PO Number", 45, [](R r) { return r.head.PONumber.str(); });
+  if (code == "D1") return date("Issue Date", [](R r) { return int32_t(r.head.IssueDate); });
+  if (code == "D2") return date("Deliver After", [](R r) { return int32_t(r.head.DeliverAfterDate); });
+  if (code == "D3") return date("Delivery", [](R r) { return int32_t(r.head.DeliveryDate); });
+  if (code == "D4") return date("Deliver By", [](R r) { return int32_t(r.head.DeadlineDate); });
+  if (code == "PT") return number("Pre-tax Amount", [](R r) { return r.head.PreTaxAmount.value(); });
+  if (code == "TR") return ItemColumn{"Tax Rate", 40, true, [](R r) { return amount(r.taxRateRead); }};
+  if (code == "TA") return number("Tax Amount", [](R r) { return r.head.TaxAmount.value(); });
+  if (code == "PA") return number("Total Amount", [](R r) { return r.head.POAmount.value(); });
+  if (code == "ST") return text("Ship To", 40, [](R r) { return r.head.ShipToType.str(); });
+  if (code == "SJ") return text("Ship To Job", 40, [](R r) { return r.head.ShipToJob.str(); });
+  if (code == "SV") return ItemColumn{"Ship To Vendor", 40, true, [](R r) { return idText(uint32_t(r.head.ShipToVendor)); }};
+  if (code == "SC") return ItemColumn{"Ship To Customer", 40, true, [](R r) { return idText(uint32_t(r.head.ShipToCustomer)); }};
+  if (code == "SN") return text("Ship To Name", 40, [](R r) { return r.head.ShipToName.str(); });
+  if (code == "S1") return text("Ship To Address 1", 40, [](R r) { return r.head.ShipToAddress1.str(); });
+  if (code == "S2") return text("Ship To Address 2", 40, [](R r) { return r.head.ShipToAddress2.str(); });
+  if (code == "SY") return text("Ship To City", 40, [](R r) { return r.head.ShipToCity.str(); });
+  if (code == "SS") return text("Ship To State", 40, [](R r) { return r.head.ShipToState.str(); });
+  if (code == "SZ") return text("Ship To Zip", 40, [](R r) { return r.head.ShipToZip.str(); });
+  if (code == "SO") return text("Ship To Contact", 40, [](R r) { return r.head.ShipToContact.str(); });
+  if (code == "VA") return text("Ship Via", 40, [](R r) { return r.head.ShipVia.str(); });
+  if (code == "SI") return text("Shipping Instructions", 40, [](R r) { return r.head.ShipToInstructions.str(); });
+  if (code == "FO") return text("FOB", 40, [](R r) { return r.head.FOB.str(); });
+  if (code == "TM") return text("Terms", 40, [](R r) { return r.head.Terms.str(); });
+  if (code == "id") return text("Item ID", 20, [](R r) { return r.item.ItemID.str(); });
+  if (code == "de") return text("Description", 40, [](R r) { return r.item.Description.str(); });
+  if (code == "qt") return number("Quantity", [](R r) { return r.item.QtyOrdered.value(); });
+  if (code == "up") return ItemColumn{"Unit Price", 40, true, [](R r) { return amount(r.item.UnitPrice); }};
+  if (code == "un") return text("Unit Name", 20, [](R r) { return r.item.UnitName.str(); });
+  if (code == "ta") return number("Amount", [](R r) { return r.item.TotalAmount.value(); });
+  if (code == "dt") return text("Detail Type", 20, [](R r) { return r.item.DetailType.str(); });
+  if (code == "ac") return text("GL Account", 20, [](R r) { return r.item.Account.str(); });
+  if (code == "jb") return text("Job ID", 20, [](R r) { return r.item.JobID.str(); });
+  if (code == "co") return text("Cost Code", 20, [](R r) { return r.item.CostCode.str(); });
+  if (code == "eq") return text("Equipment", 20, [](R r) { return r.item.EquipmentID.str(); });
+  if (code == "ca") return text("Cost Category", 20, [](R r) { return r.item.CostCategory.str(); });
+  if (code == "tx") return ItemColumn{"Text", 100, false, [](R r) { return rt::cutChars(clip(r.item.Text.str()), 100); }};
+  return std::nullopt;   // the record type, unused items and codes in no table show no column
+}
+
+// The preview's columns for a source: one per item of its header part, in layout order (an item
+// given twice shows once); a one-file source begins with the running PO ID, and a whole-PO source
+// ends with the PO number and total when its layout does not give them.
+std::vector<ItemColumn> previewColumns(const JCLimitsRecord& source, bool detailOnly) {
+  std::vector<ItemColumn> out;
+  std::vector<std::string> codes;
+  const int fileType = int(source.Skip);
+  if (!detailOnly && fileType == 1) codes.push_back("PO");
+  for (const auto& it : pi::parseLayout(source.FieldLayout.str()).header)
+    if (std::find(codes.begin(), codes.end(), it.code) == codes.end()) codes.push_back(it.code);
+  if (!detailOnly) {
+    if (std::find(codes.begin(), codes.end(), "PN") == codes.end()) codes.push_back("PN");
+  }
+  for (const auto& c : codes)
+    if (auto col = itemColumn(c)) out.push_back(std::move(*col));
+  // a file without the PO's total: the total of its lines, which the import gives the PO
+  if (!detailOnly && fileType != 2 && std::find(codes.begin(), codes.end(), "PA") == codes.end())
+    out.push_back({"Total Amount", 40, true, [](const pi::HeaderRow& r) { return money(r.detailTotal); }});
+  return out;
+}
+
+// Room for every distinct item of a header part, each slot with a left- and a right-aligned column
+// of which the item's alignment shows.
+constexpr int kSlots = 48;
+
 class ImportWindow : public ModuleWindow<ui::WindowManager> {
  public:
   explicit ImportWindow(const POMasterRecord* target)
@@ -113,28 +205,15 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     preview_ = std::make_unique<ui::Browse>(*this, win["?PreviewList"], previewSrc_);
     auto& b = *preview_;
     b.column("", "Line", shown([this] { return std::to_string(row_.line); }), 25, ui::Align::Right);
-    if (!target_) {
-      b.column("", "PO ID", shown([this] { return std::to_string(row_.row->fileId); }), 25, ui::Align::Right);
-      b.column("", "Vendor ID", shown([this] { return std::to_string(uint32_t(row_.row->head.VendorID)); }), 40, ui::Align::Right);
-      b.column("", "PO Number", shown([this] { return clip(row_.row->head.PONumber.str()); }), 45);
-      b.column("", "Prepared By", shown([this] { return clip(row_.row->head.PreparedBy.str()); }), 60);
-      b.column("", "Issue Date", shown([this] { return dateText(row_.row->head.IssueDate); }), 40, ui::Align::Right);
-      b.column("", "Ship To", shown([this] { return clip(row_.row->head.ShipToName.str()); }), 80);
-      b.column("", "Lines", shown([this] { return std::to_string(row_.row->detailCount); }), 25, ui::Align::Right);
-      b.column("", "Total Amount", shown([this] { return money(row_.row->head.POAmount); }), 50, ui::Align::Right);
-    } else {
-      b.column("", "Item ID", shown([this] { return clip(row_.row->item.ItemID.str()); }), 50);
-      b.column("", "Description", shown([this] { return clip(row_.row->item.Description.str()); }), 110);
-      b.column("", "Quantity", shown([this] { return rt::Picture("@n-15.4b").format(row_.row->item.QtyOrdered); }), 40, ui::Align::Right);
-      b.column("", "Amount", shown([this] { return money(row_.row->item.TotalAmount); }), 45, ui::Align::Right);
-      b.column("", "Detail Type", shown([this] { return clip(row_.row->item.DetailType.str()); }), 45);
-      b.column("", "Job ID", shown([this] { return clip(row_.row->item.JobID.str()); }), 35);
-      b.column("", "Cost Code", shown([this] { return clip(row_.row->item.CostCode.str()); }), 40);
-      b.column("", "Text", shown([this] { return rt::cutChars(clip(row_.row->item.Text.str()), 60); }), 100);
-    }
+    for (int k = 0; k < 2 * kSlots; ++k)
+      b.column("", "", shown([this, k] {
+                 const std::size_t slot = std::size_t(k / 2);
+                 return slot < columns_.size() && row_.row ? columns_[slot].text(*row_.row) : std::string();
+               }), 0, k % 2 ? ui::Align::Right : ui::Align::Left);
     b.column("", "Status", shown([this] { return row_.row->refused() ? std::string("Not imported") : std::string(); }), 45);
     b.onPage(greenBar);
 
+    onNewSelection("?Sources", [this] { columnsForHighlighted(); });
     onAccepted("?Insert", [this] { edit(true); });
     onAccepted("?Change", [this] { edit(false); });
     onAccepted("?Delete", [this] { remove(); });
@@ -152,6 +231,8 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     if (target_) helpTopic("html/PO_Import_Purchase_Orders.htm#import_purchase_order_details");
     win["?Import"].disable();
     win["?Sources"].alert(ui::InsertKey).alert(ui::MouseLeft2);
+    sources_->resetFromStart();
+    columnsForHighlighted();
     return l;
   }
   ui::Level TakeEvent() override {
@@ -165,6 +246,27 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
   std::vector<PODetailRecord> lines;   // the lines accepted for the target PO
 
  private:
+  // The preview's columns follow the highlighted source; the rows already read stay.
+  void columnsForHighlighted() {
+    columns_.clear();
+    if (!rows_.empty() && sources_->fetchSelected()) columns_ = previewColumns(source_, target_ != nullptr);
+    if (columns_.size() > std::size_t(kSlots)) columns_.resize(std::size_t(kSlots));
+    auto& b = *preview_;
+    for (int k = 0; k < 2 * kSlots; ++k) {
+      const std::size_t slot = std::size_t(k / 2);
+      const int c = 2 + k;
+      if (slot < columns_.size() && columns_[slot].right == (k % 2 == 1)) {
+        const ItemColumn& col = columns_[slot];
+        b.setHeaderText(c, col.heading);
+        b.setColumnWidth(c, std::max(col.width, b.headerTextWidth(col.heading) + b.headerPadding() + 2));
+      } else {
+        b.setHeaderText(c, "");
+        b.setColumnWidth(c, 0);
+      }
+    }
+    previewSrc_.reset();
+    b.resetFromStart();
+  }
   void reload(uint32_t on) {
     rows_ = pi::sources(target_ != nullptr);
     sourceSrc_.reset();
@@ -173,16 +275,22 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
         source_ = r;
         sources_->reposition();
         select("?Sources");
+        columnsForHighlighted();
         return;
       }
     sources_->resetFromStart();
     select("?Sources");
+    columnsForHighlighted();
   }
   void edit(bool isNew) {
     JCLimitsRecord s = pi::newSource(target_ != nullptr);
     if (!isNew) {
       if (!sources_->fetchSelected()) return;
-      s = source_;
+      // the source as stored now: the form saves over this copy only
+      if (!pi::readSource(source_.LimitID, s)) {
+        reload(0);
+        return;
+      }
     }
     if (UpdatePOMasterImport(s, isNew)) reload(s.LimitID);
   }
@@ -230,8 +338,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     read_ = std::move(read);
     preview_rows_.clear();
     for (const auto& r : read_->headers) preview_rows_.push_back({r.line, &r});
-    previewSrc_.reset();
-    preview_->resetFromStart();
+    columnsForHighlighted();
     previewed_ = true;
     win["?Import"].enable();
     win["?Preview"].disable();
@@ -264,6 +371,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
   PreviewRow row_;
   ui::VectorSource<PreviewRow> previewSrc_{preview_rows_, row_};
   std::unique_ptr<ui::Browse> preview_;
+  std::vector<ItemColumn> columns_;
   bool previewed_ = false;
 };
 

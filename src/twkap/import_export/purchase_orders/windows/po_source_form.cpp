@@ -305,7 +305,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     }
     std::string refusal;
     rec_.FieldLayout = pi::writeLayout(l, refusal);
-    if (!pi::saveSource(rec_, isNew_)) return;
+    if (!pi::saveSource(rec_, isNew_, isNew_ ? nullptr : &s_)) return;   // s_: the source as the form read it
     s_ = rec_;
     close(ui::RequestCompleted);
   }

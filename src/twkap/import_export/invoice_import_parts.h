@@ -1,0 +1,18 @@
+// What the reading and the writing of invoice imports share: the company's settings record, the
+// detail type a line gets from its job and equipment, and whether a header row is paid (by check
+// or by card).
+#pragma once
+
+#include <string>
+
+#include "twkap/import_export/invoice_import.h"
+#include "twkap/shared/files.h"
+
+namespace twkap::import_export::parts {
+
+SystemsRecord companySettings();
+std::string detailType(const std::string& jobId, const std::string& equipmentId);
+bool prepaid(const HeaderRow& h);
+bool cardPaid(const HeaderRow& h);
+
+}  // namespace twkap::import_export::parts
