@@ -260,6 +260,8 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   DeactivateVendors();
   EXPECT_EQ(storedVendor(3).Active, 0);
   EXPECT_EQ(storedVendor(1).Active, 1);
+  EXPECT_TRUE(shownTitle("Process Complete"));
+  EXPECT_NE(d.shown().back().find("Vendors have been deactivated."), std::string::npos) << d.shown().back();
 }
 
 TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
@@ -442,6 +444,42 @@ TEST_F(Windows, ListTrainingAltIAndAMissingUserRecord) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_NE(opened[0].find("APVEnt.mp4"), std::string::npos);
   DataPath = "";
+}
+
+// "Recalculate Balances" asks first, writes every vendor's balance (inactive ones too) and says it
+// has finished; the e-mail button refuses an address without "@".
+TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
+  auto v2 = vendor(2, "Baker Bros", 0, "9 Elm Rd");
+  v2.CurrentBalance = 55;  // no invoices: the balance is 0
+  put("APVendor", v2);
+  d.onOpen("Accounts Payable Vendors", [this](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?PercentComplete"));
+    d.answer("&No");
+    s.press("?Recalc");
+    EXPECT_FALSE(storedVendor(2).CurrentBalance.value().isZero()) << "No: nothing written";
+    d.answer("&Yes");
+    d.answer("OK");
+    s.press("?Recalc");
+    EXPECT_TRUE(s.hidden("?PercentComplete")) << "the bar shows only while it runs";
+    s.select("?Browse:1", 1);  // Acme Supply has no e-mail address
+    d.answer("OK");
+    s.press("?SendEmail");
+    s.press("?Close");
+  });
+  BrowseAPVendor();
+  EXPECT_TRUE(storedVendor(2).CurrentBalance.value().isZero());
+  auto shown = [&](const std::string& part) {
+    for (const auto& m : d.shown())
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("This process will recalculate the current balance for|all vendors.|Do you wish to proceed?"));
+  EXPECT_TRUE(shownTitle("Confirm Recalculation"));
+  EXPECT_TRUE(shown("The recalculation process has been completed."));
+  EXPECT_TRUE(shownTitle("Finished"));
+  EXPECT_TRUE(shown("Please enter a valid email address."));
+  EXPECT_TRUE(shownTitle("Unable to Send Email"));
+  EXPECT_FALSE(shownTitle("Select Email Program")) << "no program is offered without an address";
 }
 
 }  // namespace

@@ -25,9 +25,13 @@ class VendorPart : public TradePart {
     win.dropList("?LOCALVENDORNAME", "", ui::use(pickedVendor_, "@s10")).width(150);
     win.button("?VENDORINFO", "More");
     win.end();
+    // the vendor's phone, fax and contact, each under its prompt
     win.row();
+    win.prompt("?VPROMPT1", "Phone:");
     win.string("?VLINE1", ui::use(form.shownVendor_.line1, "@s20"));
+    win.prompt("?VPROMPT2", "Fax:");
     win.string("?VLINE2", ui::use(form.shownVendor_.line2, "@s20"));
+    win.prompt("?VPROMPT3", "Contact:");
     win.string("?VLINE3", ui::use(form.shownVendor_.line3, "@s30"));
     win.end();
     win.row();
