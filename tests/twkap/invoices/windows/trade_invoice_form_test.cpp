@@ -685,6 +685,13 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       f.press("?CALLLOOKUP:4");
       EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "1002");
       EXPECT_TRUE(f.hidden("?MARK100PERCENT")) << "an order with an inventory line is reconciled line by line";
+      // no line of the order is billed yet: a sales tax typed has no line to go to
+      drv.answer(1);
+      f.type("?APIB:Tax", "10");
+      bool told = false;
+      for (const auto& m : drv.shown())
+        told = told || m.find("No Taxable Line Items|No Taxable Line Items Exist,|Tax will be reset to 0.") != std::string::npos;
+      EXPECT_TRUE(told) << "the purchase-order lines' own text";
       f.press("?Cancel");
     });
     s.press("?INSERT");

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "fixture.h"
 #include "rt/datetime.h"
@@ -453,6 +454,21 @@ TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
   v2.CurrentBalance = 55;  // no invoices: the balance is 0
   put("APVendor", v2);
   d.onOpen("Accounts Payable Vendors", [this](ui::Screen& s) {
+    // the buttons' captions and tips
+    const std::vector<std::tuple<const char*, const char*, const char*>> buttons{
+        {"?Insert:2", "&Add", "Add a New Vendor"},
+        {"?Change:2", "&Change", "Make Changes to Highlighted Vendor"},
+        {"?Delete:2", "&Delete", "Delete Highlighted Vendor"},
+        {"?Training", "", "Play training video"},
+        {"?SendTo", "Send List Contents To...", ""},
+        {"?PrintEnvelope", "Print Envelope/Label", ""},
+        {"?SendEmail", "Send an Email Message to Highlighted Vendor", ""},
+        {"?Deactivate", "Deactivate Vendors", ""},
+        {"?Recalc", "Recalculate Balances", ""}};
+    for (const auto& [eq, caption, tip] : buttons) {
+      EXPECT_EQ(s.control(eq).text(), caption) << eq;
+      if (*tip) EXPECT_EQ(s.control(eq).tip(), tip) << eq;
+    }
     EXPECT_TRUE(s.hidden("?PercentComplete"));
     d.answer("&No");
     s.press("?Recalc");
@@ -480,6 +496,30 @@ TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
   EXPECT_TRUE(shown("Please enter a valid email address."));
   EXPECT_TRUE(shownTitle("Unable to Send Email"));
   EXPECT_FALSE(shownTitle("Select Email Program")) << "no program is offered without an address";
+}
+
+// Opened from invoice entry: a changed choice of active and inactive vendors fills the vendor colour
+// list of the invoice forms; closing leaves the report filter blank; 1492 in the report limit is
+// cleared at opening.
+TEST_F(Windows, ClosingFromInvoiceEntryFillsTheVendorColours) {
+  struct Case {
+    bool untick;
+    std::size_t colourRows;  // 0: not filled
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 2}}) {
+    clearVendorColors();
+    ReportFilter = "Invoice Entry";
+    GlobalReportLimit = 1492;
+    d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+      EXPECT_EQ(GlobalReportLimit, 0);
+      if (c.untick) s.check("?ShowInactive", false);
+      s.press("?Close");
+    });
+    BrowseAPVendor();
+    EXPECT_EQ(ReportFilter.str(), "");
+    EXPECT_EQ(vendorColors().size(), c.colourRows) << "the active vendor and the closing blank row";
+  }
+  clearVendorColors();
 }
 
 }  // namespace
