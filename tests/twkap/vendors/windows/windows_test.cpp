@@ -261,8 +261,7 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   DeactivateVendors();
   EXPECT_EQ(storedVendor(3).Active, 0);
   EXPECT_EQ(storedVendor(1).Active, 1);
-  EXPECT_TRUE(shownTitle("Process Complete"));
-  EXPECT_NE(d.shown().back().find("Vendors have been deactivated."), std::string::npos) << d.shown().back();
+  EXPECT_NE(d.shown().back().find("|Process Complete|Vendors have been deactivated."), std::string::npos) << d.shown().back();
 }
 
 TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
@@ -450,9 +449,8 @@ TEST_F(Windows, ListTrainingAltIAndAMissingUserRecord) {
 // "Recalculate Balances" asks first, writes every vendor's balance (inactive ones too) and says it
 // has finished; the e-mail button refuses an address without "@".
 TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
-  auto v2 = vendor(2, "Baker Bros", 0, "9 Elm Rd");
-  v2.CurrentBalance = 55;  // no invoices: the balance is 0
-  put("APVendor", v2);
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 2; },
+                         [](APVendorRecord& v) { v.CurrentBalance = 55; });  // no invoices: the balance is 0
   d.onOpen("Accounts Payable Vendors", [this](ui::Screen& s) {
     // the buttons' captions and tips
     const std::vector<std::tuple<const char*, const char*, const char*>> buttons{
@@ -467,7 +465,9 @@ TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
         {"?Recalc", "Recalculate Balances", ""}};
     for (const auto& [eq, caption, tip] : buttons) {
       EXPECT_EQ(s.control(eq).text(), caption) << eq;
-      if (*tip) EXPECT_EQ(s.control(eq).tip(), tip) << eq;
+      if (*tip) {
+        EXPECT_EQ(s.control(eq).tip(), tip) << eq;
+      }
     }
     EXPECT_TRUE(s.hidden("?PercentComplete"));
     d.answer("&No");
@@ -489,13 +489,10 @@ TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
       if (m.find(part) != std::string::npos) return true;
     return false;
   };
-  EXPECT_TRUE(shown("This process will recalculate the current balance for|all vendors.|Do you wish to proceed?"));
-  EXPECT_TRUE(shownTitle("Confirm Recalculation"));
-  EXPECT_TRUE(shown("The recalculation process has been completed."));
-  EXPECT_TRUE(shownTitle("Finished"));
-  EXPECT_TRUE(shown("Please enter a valid email address."));
-  EXPECT_TRUE(shownTitle("Unable to Send Email"));
-  EXPECT_FALSE(shownTitle("Select Email Program")) << "no program is offered without an address";
+  EXPECT_TRUE(shown("|Confirm Recalculation|This process will recalculate the current balance for|all vendors.|Do you wish to proceed?"));
+  EXPECT_TRUE(shown("|Finished|The recalculation process has been completed."));
+  EXPECT_TRUE(shown("|Unable to Send Email|Please enter a valid email address."));
+  EXPECT_FALSE(shown("Select Email Program")) << "no program is offered without an address";
 }
 
 // Opened from invoice entry: a changed choice of active and inactive vendors fills the vendor colour

@@ -20,7 +20,7 @@ class VendorPart : public TradePart {
     win.group("?VendorGroup", "Vendor Information");
     win.row("", "Vendor # (or name)");
     win.prompt("?RequiredVendor", "*");
-    win.entry("?ENTEREDVENDOR", "", ui::use(form.enteredVendor_, "@s10"));
+    win.entry("?ENTEREDVENDOR", "", ui::use(form.enteredVendor_, "@s10")).width(52);   // a whole vendor number
     win.button("?CALLLOOKUP", "...", "Select a vendor");
     win.dropList("?LOCALVENDORNAME", "", ui::use(pickedVendor_, "@s10")).width(150);
     win.button("?VENDORINFO", "More");
@@ -39,6 +39,7 @@ class VendorPart : public TradePart {
     win.button("?REMITTO", "Remit To Location");
     win.button("?ENVELOPE", "Envelope / Label");
     win.end();
+    win.stretch();   // the group is as tall as the header beside it: the room left goes below
     win.end();
   }
 
