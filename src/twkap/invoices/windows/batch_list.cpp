@@ -106,7 +106,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     win.button("?MOVEEND", "\u21CA", "Move batch to the bottom");
     win.end();
     win.end();
-    win.group("?INVOICEGROUP", "Invoices in Highlighted Batch");
+    win.group("?INVOICEGROUP", "Invoices Included in Highlighted Batch");
     win.string("?LOC:PayDescription", shown([this] { return payDescription_; }));
     win.list("?LIST");
     win.row("", "Batch total:");
@@ -214,7 +214,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?EXPORT", [this] { exportInvoices(); });
     onAccepted("?SENDTO", [this] {
-      sendListContents(*iBrw_, "Unposted AP Invoices in Batch (" + std::to_string(current_) + ") " + rt::clip(APB.Description.str()), false);
+      sendListContents(*iBrw_, "Unposted AP Invoices in Batch (" + std::to_string(current_) + ") " + rt::clip(APB.Description.str()), true);
     });
     onAccepted("?RESETINVOICELIST", [this] { applyFormat(designed_); });
     onAccepted("?COPYSELECTED", [this] { pick("Copy"); });

@@ -1,6 +1,7 @@
 // The batch list, the batch form, the pick list, the type chooser and the date change, driven as
 // a user drives them.
 
+#include "command.h"
 #include "form_fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -405,6 +406,47 @@ TEST_F(Windows, TheSystemPasswordGetsThreeTries) {
   EXPECT_EQ(storedBatch(3).Secure, 0);
   EXPECT_EQ(storedBatch(3).UserID.str(), "BOB");
   inv::setSystemPasswordVerifier({});
+}
+
+// Another user's secure batch is refused a tag in the window; the invoice list goes out under its
+// batch's heading.
+TEST_F(Windows, RefusalsAndTheInvoiceListSentOut) {
+  const std::string pdf = (dir() / "batch.pdf").string();
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    s.select("?BROWSE:1", 3);   // Bob's secure batch
+    drv.answer(1);
+    s.press("?DASTAG");
+    EXPECT_EQ(s.cell("?BROWSE:1", 3, 1), "");
+    EXPECT_TRUE(showed("Unable to Tag Batch"));
+    s.select("?BROWSE:1", 1);
+    drv.answer("P&DF File").answerFile(pdf);
+    s.press("?SENDTO");
+    s.close();
+  });
+  BrowseAPBatch();
+  bool named = false;
+  for (const auto& m : drv.shown()) named = named || m.find("This batch can only be tagged by user BOB.") != std::string::npos;
+  EXPECT_TRUE(named);
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_NE(text.find("Unposted AP Invoices in Batch (1) Weekly"), std::string::npos) << text;
+  EXPECT_NE(text.find("Acme Supply"), std::string::npos) << text;
+}
+
+using NoBatches = FormCompany;
+
+TEST_F(NoBatches, AnInvoiceNeedsAHighlightedBatch) {
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?BROWSE:1").empty());
+    drv.answer(1);
+    s.press("?INSERT");   // no type chooser opens: the driver fails on a window it did not expect
+    s.close();
+  });
+  BrowseAPBatch();
+  EXPECT_TRUE(showed("Missing Invoice Batch"));
+  bool told = false;
+  for (const auto& m : drv.shown())
+    told = told || m.find("You cannot enter invoices unless a valid batch is created and highlighted.") != std::string::npos;
+  EXPECT_TRUE(told);
 }
 
 }  // namespace

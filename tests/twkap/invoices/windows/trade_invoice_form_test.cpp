@@ -14,6 +14,7 @@
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "ui/browse.h"
+#include "ui/fit.h"
 #include "ui/services.h"
 #include "ui/driver.h"
 
@@ -684,6 +685,13 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       f.press("?CALLLOOKUP:4");
       EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "1002");
       EXPECT_TRUE(f.hidden("?MARK100PERCENT")) << "an order with an inventory line is reconciled line by line";
+      // no line of the order is billed yet: a sales tax typed has no line to go to
+      drv.answer(1);
+      f.type("?APIB:Tax", "10");
+      bool told = false;
+      for (const auto& m : drv.shown())
+        told = told || m.find("No Taxable Line Items|No Taxable Line Items Exist,|Tax will be reset to 0.") != std::string::npos;
+      EXPECT_TRUE(told) << "the purchase-order lines' own text";
       f.press("?Cancel");
     });
     s.press("?INSERT");
@@ -763,6 +771,60 @@ TEST_F(TradeForm, OnlyTheZeroAmountRefusalOfPrintCheckBeeps) {
     openOn(c.invoice, c.invoice ? ui::ChangeRecord : ui::InsertRecord);
   }
   GLO.AudibleBeeps = 0;
+}
+
+// Print Check on an invoice without a number asks for one when the company asks: Yes goes to the
+// number, "Don't Ask" stops the question for good and goes on to the check number.
+TEST_F(TradeForm, PrintCheckAsksForAMissingInvoiceNumber) {
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.AskInvoiceNumber = 1;
+  put("Systems", sys);
+  instantChecksAllowed();
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InvoiceNo = ""; });
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    auto focusedOn = [&](const char* eq) { return f.manager().win.focused() == &f.control(eq); };
+    f.press("?PayHand");
+    drv.answer(1);   // "Missing Invoice Number": Yes
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Missing Invoice Number"));
+    EXPECT_TRUE(focusedOn("?APIB:InvoiceNo"));
+    drv.answer(3);   // "&Don't Ask": no number, and the check number is asked for next
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(focusedOn("?APIB:CheckNo")) << "the blank check number is the next thing to fill";
+    const std::size_t asked = drv.shown().size();
+    f.press("?PRINTCHECK");
+    EXPECT_EQ(drv.shown().size(), asked) << "asked no more";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  bool text = false;
+  for (const auto& m : drv.shown()) text = text || m.find("No invoice number has been entered.  Do you wish to enter one?") != std::string::npos;
+  EXPECT_TRUE(text);
+  EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, 0) << "Don't Ask is kept by the company";
+}
+
+// The vendor group shows the vendor's phone, fax and contact under their prompts, and its number
+// entry shows a whole vendor number.
+TEST_F(TradeForm, TheVendorGroupShowsPhoneFaxAndContact) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) {
+    v.Phone = "(802) 555-0142";
+    v.Fax = "(802) 555-0143";
+    v.Contact = "Pat O'Neil";
+  });
+  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    const std::vector<std::pair<const char*, const char*>> shown{
+        {"?VPROMPT1", "Phone:"}, {"?VLINE1", "(802) 555-0142"}, {"?VPROMPT2", "Fax:"},
+        {"?VLINE2", "(802) 555-0143"}, {"?VPROMPT3", "Contact:"}, {"?VLINE3", "Pat O'Neil"}};
+    for (const auto& [eq, text] : shown) {
+      EXPECT_EQ(f.text(eq), text) << eq;
+      EXPECT_FALSE(f.hidden(eq)) << eq;
+    }
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
+    EXPECT_TRUE(ui::showsWhole(f.control("?ENTEREDVENDOR"), "99999999")) << "an eight-digit vendor number fits";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
 }
 
 TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {

@@ -260,6 +260,9 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
     EXPECT_EQ(s.control("?Tab:6").weight(), 700);
     EXPECT_EQ(s.control("?InvoiceHistoryPaidInvoicesTab").weight(), 700);
     s.choose("?CurrentTab", 6);
+    EXPECT_EQ(s.text("?VoidedPrompt"), "Invoice has been Voided") << "the legend of the void mark";
+    EXPECT_FALSE(s.hidden("?Image2"));
+    EXPECT_EQ(s.text("?FlagsLegend").rfind("* Flags Legend:", 0), 0u);
     auto rows = s.rows("?Browse:2");
     ASSERT_EQ(rows.size(), 3u) << "the vendor's own invoices";
     EXPECT_EQ(rows[0][12], "3") << "newest first";
@@ -741,6 +744,8 @@ TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
   other.LastName = "Elsewhere";
   put("Contact", other);
   change([&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?APV:ExpirationsOnStub").text(), "Print Expirations on Standard Check Stub");
+    EXPECT_EQ(s.control("?APV:ExpirationsOnSubStub").text(), "Print Expirations on Stub with Subcontract Summary");
     EXPECT_TRUE(s.rows("?List").empty()) << "another vendor's contact is not listed";
     d.onOpen("Adding a Phone Number", [](ui::Screen& n) { n.type("?PHO:Type", "c").type("?PHO:Number", "5551234567").press("?OK"); });
     s.press("?Insert:2");

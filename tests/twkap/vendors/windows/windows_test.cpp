@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "fixture.h"
 #include "rt/datetime.h"
@@ -260,6 +261,7 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   DeactivateVendors();
   EXPECT_EQ(storedVendor(3).Active, 0);
   EXPECT_EQ(storedVendor(1).Active, 1);
+  EXPECT_NE(d.shown().back().find("|Process Complete|Vendors have been deactivated."), std::string::npos) << d.shown().back();
 }
 
 TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
@@ -442,6 +444,79 @@ TEST_F(Windows, ListTrainingAltIAndAMissingUserRecord) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_NE(opened[0].find("APVEnt.mp4"), std::string::npos);
   DataPath = "";
+}
+
+// "Recalculate Balances" asks first, writes every vendor's balance (inactive ones too) and says it
+// has finished; the e-mail button refuses an address without "@".
+TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 2; },
+                         [](APVendorRecord& v) { v.CurrentBalance = 55; });  // no invoices: the balance is 0
+  d.onOpen("Accounts Payable Vendors", [this](ui::Screen& s) {
+    // the buttons' captions and tips
+    const std::vector<std::tuple<const char*, const char*, const char*>> buttons{
+        {"?Insert:2", "&Add", "Add a New Vendor"},
+        {"?Change:2", "&Change", "Make Changes to Highlighted Vendor"},
+        {"?Delete:2", "&Delete", "Delete Highlighted Vendor"},
+        {"?Training", "", "Play training video"},
+        {"?SendTo", "Send List Contents To...", ""},
+        {"?PrintEnvelope", "Print Envelope/Label", ""},
+        {"?SendEmail", "Send an Email Message to Highlighted Vendor", ""},
+        {"?Deactivate", "Deactivate Vendors", ""},
+        {"?Recalc", "Recalculate Balances", ""}};
+    for (const auto& [eq, caption, tip] : buttons) {
+      EXPECT_EQ(s.control(eq).text(), caption) << eq;
+      if (*tip) {
+        EXPECT_EQ(s.control(eq).tip(), tip) << eq;
+      }
+    }
+    EXPECT_TRUE(s.hidden("?PercentComplete"));
+    d.answer("&No");
+    s.press("?Recalc");
+    EXPECT_FALSE(storedVendor(2).CurrentBalance.value().isZero()) << "No: nothing written";
+    d.answer("&Yes");
+    d.answer("OK");
+    s.press("?Recalc");
+    EXPECT_TRUE(s.hidden("?PercentComplete")) << "the bar shows only while it runs";
+    s.select("?Browse:1", 1);  // Acme Supply has no e-mail address
+    d.answer("OK");
+    s.press("?SendEmail");
+    s.press("?Close");
+  });
+  BrowseAPVendor();
+  EXPECT_TRUE(storedVendor(2).CurrentBalance.value().isZero());
+  auto shown = [&](const std::string& part) {
+    for (const auto& m : d.shown())
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("|Confirm Recalculation|This process will recalculate the current balance for|all vendors.|Do you wish to proceed?"));
+  EXPECT_TRUE(shown("|Finished|The recalculation process has been completed."));
+  EXPECT_TRUE(shown("|Unable to Send Email|Please enter a valid email address."));
+  EXPECT_FALSE(shown("Select Email Program")) << "no program is offered without an address";
+}
+
+// Opened from invoice entry: a changed choice of active and inactive vendors fills the vendor colour
+// list of the invoice forms; closing leaves the report filter blank; 1492 in the report limit is
+// cleared at opening.
+TEST_F(Windows, ClosingFromInvoiceEntryFillsTheVendorColours) {
+  struct Case {
+    bool untick;
+    std::size_t colourRows;  // 0: not filled
+  };
+  for (const Case& c : {Case{false, 0}, Case{true, 2}}) {
+    clearVendorColors();
+    ReportFilter = "Invoice Entry";
+    GlobalReportLimit = 1492;
+    d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+      EXPECT_EQ(GlobalReportLimit, 0);
+      if (c.untick) s.check("?ShowInactive", false);
+      s.press("?Close");
+    });
+    BrowseAPVendor();
+    EXPECT_EQ(ReportFilter.str(), "");
+    EXPECT_EQ(vendorColors().size(), c.colourRows) << "the active vendor and the closing blank row";
+  }
+  clearVendorColors();
 }
 
 }  // namespace

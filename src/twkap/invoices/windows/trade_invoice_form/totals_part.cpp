@@ -1,12 +1,24 @@
 // The trade invoice form's totals: the pre-tax amount, the taxes by the company's mode (GST with the
 // PST province and amount, or the sales tax), shipping, the distributed and disputed amounts, the
 // total and the discount, and the tax button.  A tax or shipping typed here is spread over the lines.
+#include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/trade_invoice_form/trade_invoice_form.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/shared/tax_mode.h"
 
 namespace twkap::trade_invoice_form {
 namespace {
+
+// No purchase-order line of the invoice takes the amount: the title and text told in PO mode.
+std::pair<std::string, std::string> noQualifyingPOLines(Spread what) {
+  switch (what) {
+    case Spread::Tax: return {"No Taxable Line Items", "No Taxable Line Items Exist,|Tax will be reset to 0."};
+    case Spread::PST: return {"No Taxable Line Items", "No PST Taxable Line Items Exist,|PST Tax will be reset to 0."};
+    case Spread::Shipping:
+      return {"No Line Items Subject to Shipping", "No line items are subject to shipping,|Shipping Amount will be reset to 0."};
+  }
+  return {};
+}
 
 class TotalsPart : public TradePart {
  public:
@@ -141,7 +153,7 @@ class TotalsPart : public TradePart {
   void spread(Spread what) {
     if (acceptingAll()) return;
     if (!spreadOverLines(form.e_, what)) {
-      auto [title, textShown] = noQualifyingLines(what);
+      auto [title, textShown] = InvoiceMOD().ReconcilePO ? noQualifyingPOLines(what) : noQualifyingLines(what);
       ui::message(textShown, title, ui::Icon::Information);
     }
     form.refresh();

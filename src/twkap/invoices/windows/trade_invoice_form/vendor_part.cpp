@@ -20,14 +20,18 @@ class VendorPart : public TradePart {
     win.group("?VendorGroup", "Vendor Information");
     win.row("", "Vendor # (or name)");
     win.prompt("?RequiredVendor", "*");
-    win.entry("?ENTEREDVENDOR", "", ui::use(form.enteredVendor_, "@s10"));
+    win.entry("?ENTEREDVENDOR", "", ui::use(form.enteredVendor_, "@s10")).width(52);   // a whole vendor number
     win.button("?CALLLOOKUP", "...", "Select a vendor");
     win.dropList("?LOCALVENDORNAME", "", ui::use(pickedVendor_, "@s10")).width(150);
     win.button("?VENDORINFO", "More");
     win.end();
+    // the vendor's phone, fax and contact, each under its prompt
     win.row();
+    win.prompt("?VPROMPT1", "Phone:");
     win.string("?VLINE1", ui::use(form.shownVendor_.line1, "@s20"));
+    win.prompt("?VPROMPT2", "Fax:");
     win.string("?VLINE2", ui::use(form.shownVendor_.line2, "@s20"));
+    win.prompt("?VPROMPT3", "Contact:");
     win.string("?VLINE3", ui::use(form.shownVendor_.line3, "@s30"));
     win.end();
     win.row();
@@ -35,6 +39,7 @@ class VendorPart : public TradePart {
     win.button("?REMITTO", "Remit To Location");
     win.button("?ENVELOPE", "Envelope / Label");
     win.end();
+    win.stretch();   // the group is as tall as the header beside it: the room left goes below
     win.end();
   }
 

@@ -57,7 +57,7 @@ class ExpirationsPart : public VendorFormPart {
     win.group("?ExpirationWarnings", "Expiration Warnings");
     win.check("?APV:WarnInvoice", "Warn when entering invoices", ui::use(a.WarnInvoice, "@n1"));
     win.check("?APV:WarnAdvance", "Warn in advance", ui::use(a.WarnAdvance, "@n1"));
-    win.check("?APV:ExpirationsOnStub", "Print Expirations on Stub", ui::use(a.ExpirationsOnStub, "@n1"));
+    win.check("?APV:ExpirationsOnStub", "Print Expirations on Standard Check Stub", ui::use(a.ExpirationsOnStub, "@n1"));
     win.check("?APV:ExpirationsOnSubStub", "Print Expirations on Stub with Subcontract Summary",
               ui::use(a.ExpirationsOnSubStub, "@n1"));
     win.end();

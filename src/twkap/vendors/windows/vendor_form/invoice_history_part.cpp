@@ -50,7 +50,11 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.string("?RemainingTotal", shown([this] { return money(totals_.remaining, true); }));
     win.end();
     searchRow(kInvoiceSearch, searchType_, kInvoiceSearchTypes, searchText_, searchDate_, searchAmount_);
+    win.row();
     win.prompt("?FlagsLegend", "");
+    win.image("?Image2", "~void.ico");   // the mark a voided invoice carries in the list
+    win.prompt("?VoidedPrompt", "Invoice has been Voided");
+    win.end();
     win.row();
     win.button("?ViewInvoice", "&View Highlighted Invoice");
     win.button("?PlaceHold", "Place Hold on Highlighted Invoice");
