@@ -31,6 +31,7 @@ class ContractPart : public RetentionPart {
     win.row();
     win.button("?VENDORINFO", "&More");
     win.button("?REMITTOADDRESS", "Remit To Location");
+    win.button("?ENVELOPE", "Envelope / Label");
     win.end();
     win.end();
   }
@@ -44,6 +45,9 @@ class ContractPart : public RetentionPart {
       ViewVendorInfo();
     });
     onAccepted("?REMITTOADDRESS", [this, &i] { inv::changeRemitTo(form, i); });
+    onAccepted("?ENVELOPE", [&i] {
+      if (APVendorRecord v; inv::readVendor(i.VendorID, v)) printVendorEnvelope(v);
+    });
     onAccepted("?APIB:JOBID", [this] { jobAccepted(); });
     onAccepted("?CALLJOBLOOKUP", [this, &i] {
       GlobalRequest = ui::SelectRecord;
@@ -94,11 +98,15 @@ class ContractPart : public RetentionPart {
       select("?APIB:JOBID");
       return;
     }
-    if (!inv::jobAccepted(form.prompts_, job)) {
+    if (!inv::jobAccepted(form.prompts_, job, inv::JobUse::RetentionInvoice)) {
       i.JobID = job;
+      form.describe();
+      win.displayAll();
       select("?APIB:JOBID");
+      return;
     }
     InvoiceMOD().LastSubJobID = i.JobID;
+    inv::showImportantNotes(form.prompts_, inv::NoteKind::Job, rt::clip(job));
     form.describe();
     win.displayAll();
   }
@@ -136,17 +144,27 @@ class ContractPart : public RetentionPart {
       }
       return costCodeAccepted();
     }
-    if (const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str())) {
+    const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str());
+    if (line) {
       costCodeDescription_ = line->Description.str();
-      if (!line->VendorNo)
+      APVendorRecord v;
+      if (!line->VendorNo) {
         form.prompts_.tell("A Subcontractor has not yet been assigned to this cost code.  This can only be done through Job Setup or "
                            "Subcontract Invoice Entry.",
                            "No Subcontractor Assigned");
-      else
+      } else if (inv::readVendor(line->VendorNo, v)) {
+        // the subcontractor's defaults; a pay type changed shows its fields as when it is ticked
+        form.discountRate_ = v.DiscountRate.value();
+        if (inv::takeRetentionSubcontractor(i, v)) press("?APIB:PREPAID");
+      } else {
         i.VendorID = line->VendorNo;
+      }
     }
     form.describe();
     form.rebuild();
+    win.displayAll();
+    inv::showVendorNotes(i.VendorID);
+    if (line) inv::showImportantNotes(form.prompts_, inv::NoteKind::CostCode, rt::clip(i.JobID.str()), rt::clip(i.CostCode.str()));
   }
 
   // The job's cost codes to choose from; the code chosen goes into the invoice. False when none is.
@@ -173,6 +191,7 @@ class HeaderPart : public RetentionPart {
   void Build() override {
     auto& i = form.inv_;
     win.group("?HeaderGroup", "Invoice Header Information");
+    win.entry("?APIB:PURCHASEORDERID", "PO Number", text(i.PurchaseOrderID)).upper();
     win.row();
     win.entry("?APIB:INVOICENO", "Inv. Number", text(i.InvoiceNo));
     win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));
