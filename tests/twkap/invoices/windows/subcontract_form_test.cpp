@@ -777,4 +777,39 @@ TEST_F(SubcontractForm, TheRetentionFormRefusesASecondInvoiceOfTheContract) {
   UpdateAPRetInvoice();
 }
 
+// The retention form's change order: typed or chosen from the job's change orders (F2 opens the
+// list), its description beside it; hidden where the company uses no change orders.
+TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
+  put("JCCOD", changeOrder(4, "100", "CO1", 12, "10S", "Extra wall"));
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?APIB:CHANGEORDER"));
+    drv.answer(1);   // "No Job Selected"
+    f.press("?CALLLOOKUP:CHANGEORDER");
+    EXPECT_TRUE(showed("No Job Selected"));
+    f.type("?APIB:JOBID", "100");
+    drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.key("?APIB:CHANGEORDER", ui::F2Key);
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
+    EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.UseChangeOrders = 0; });
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?APIB:CHANGEORDER"));
+    EXPECT_TRUE(f.hidden("?CALLLOOKUP:CHANGEORDER"));
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
 }  // namespace

@@ -24,7 +24,11 @@ class ContractPart : public RetentionPart {
     win.button("?CALLCOSTCODELOOKUP", "...", "Select a cost code").width(16);
     win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
     win.end();
-    win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
+    win.row("?ChangeOrderRow", "Change Order");
+    win.entry("?APIB:CHANGEORDER", "", text(i.ChangeOrder)).upper();
+    win.button("?CALLLOOKUP:CHANGEORDER", "...", "Select a change order").width(16);
+    win.string("?ChangeOrderDescription", ui::use(changeOrderDescription_, "@s40"));
+    win.end();
     win.row("", "Subcontractor #");
     win.string("?VendorName", ui::use(vendorName_, "@s40"));
     win.end();
@@ -76,17 +80,56 @@ class ContractPart : public RetentionPart {
       form.describe();   // the figures of the change order, or of the base contract
       form.rebuild();
     });
+    onAccepted("?CALLLOOKUP:CHANGEORDER", [this] { lookupChangeOrder(); });
+    // F2 in the job, cost code and change order opens their lists
+    for (auto [field, button] : {std::pair{"?APIB:JOBID", "?CALLJOBLOOKUP"}, std::pair{"?APIB:COSTCODE", "?CALLCOSTCODELOOKUP"},
+                                 std::pair{"?APIB:CHANGEORDER", "?CALLLOOKUP:CHANGEORDER"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
+  }
+
+  // The change order shows only where the company uses change orders.
+  void Opened() override {
+    for (const char* eq : {"?ChangeOrderRow", "?APIB:CHANGEORDER", "?CALLLOOKUP:CHANGEORDER", "?ChangeOrderDescription"})
+      win[eq].hide(!form.sys_.UseChangeOrders);
   }
 
   void Describe() override {
     const auto& i = form.inv_;
     jobName_ = inv::jobName(i.JobID.str());
+    const inv::ChangeOrderInfo co = inv::changeOrderInfo(i.ChangeOrderID);
+    changeOrderDescription_ = i.ChangeOrderID && co.found ? co.description.substr(0, 40) : std::string();
+    if (co.found && i.ChangeOrderID && rt::clip(i.ChangeOrder.str()).empty()) form.inv_.ChangeOrder = co.number;
     APVendorRecord v;
     vendorName_ = inv::readVendor(i.VendorID, v) ? "(" + std::to_string(i.VendorID) + ") " + v.VendorName.str() : std::string();
   }
 
  private:
-  std::string jobName_, costCodeDescription_, vendorName_;
+  std::string jobName_, costCodeDescription_, vendorName_, changeOrderDescription_;
+
+  // The job's change orders: the one chosen gives the invoice its number and cost code.
+  void lookupChangeOrder() {
+    if (acceptingAll() || viewOnly()) return;
+    auto& i = form.inv_;
+    if (rt::clip(i.JobID.str()).empty()) {
+      ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+      return;
+    }
+    Test = int32_t(i.ChangeOrderID);
+    JobField = i.JobID;
+    LOOKUPCHANGEORDER();
+    if (Test) {
+      i.ChangeOrderID = uint32_t(Test);
+      i.ChangeOrder = JobField;
+      i.CostCode = rt::clip(ReportFilter.str()).substr(0, 14);
+      form.describe();
+      form.rebuild();
+    }
+    win.displayAll();
+    select("?APIB:CHANGEORDER");
+  }
 
   void jobAccepted() {
     if (acceptingAll()) return;
