@@ -153,6 +153,8 @@ bool jobAccepted(Prompts& prompts, std::string& jobId, JobUse use) {
     const std::string question = forInvoice ? " has been marked 'Inactive', are|you sure you want to assign this invoice to this job?"
                                  : use == JobUse::Backcharge
                                      ? " has been marked 'Inactive', are you sure you want to assign this backcharge to this job"
+                                 : use == JobUse::RetentionInvoice
+                                     ? " has been marked 'Inactive', are you sure you want to assign this invoice to this job"
                                      : " has been marked 'Inactive', are you sure you want to assign this line item to this job";
     if (prompts.ask("Job " + clip(jobId) + question, "Assign to Inactive Job?", "&Yes|&No", forInvoice ? 2 : 1) != 1) {
       jobId.clear();

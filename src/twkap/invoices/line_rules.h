@@ -48,7 +48,7 @@ void amountAccepted(LineMoney& m);
 
 // Closed and inactive jobs. False when the job was refused (and blanked). The questions name what
 // the job is for: a line item, the invoice being entered, or a backcharge.
-enum class JobUse { LineItem, Invoice, Backcharge };
+enum class JobUse { LineItem, Invoice, Backcharge, RetentionInvoice };
 bool jobAccepted(Prompts& prompts, std::string& job, JobUse use = JobUse::LineItem);
 // Inactive equipment. False when refused (and blanked).
 bool equipmentAccepted(Prompts& prompts, std::string& equipment);

@@ -191,6 +191,26 @@ bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId) {
   return false;
 }
 
+bool takeRetentionSubcontractor(APInvBRecord& inv, const APVendorRecord& v) {
+  inv.VendorID = v.VendorID;
+  inv.RemitTo = vendorRemitTo(v);
+  inv.HoldPayment = v.HoldPayment;
+  inv.APAccount = v.APAccount;
+  inv.SPAccount = v.SPAccount;
+  if (inv.DueDate < 1) setDueDate(inv, v);
+  const uint8_t before = inv.PrePaid;
+  // a retention invoice is paid by hand check or left open: the form has no card account to fill,
+  // so a vendor paid by card by default leaves it open rather than paid by a card never named
+  switch (v.DefaultPayType) {
+    case 0:
+    case 1:
+    case 3: inv.PrePaid = 0; break;
+    case 2: inv.PrePaid = 1; break;
+    default: break;
+  }
+  return before != inv.PrePaid;
+}
+
 int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate) {
   if (!invoiceDate) return 0;
   const long days = static_cast<long>(rt::Decimal(vendor.DueDays).toLongLong());

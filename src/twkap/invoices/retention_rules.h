@@ -81,6 +81,11 @@ void spreadRelease(std::vector<ReleaseLine>& lines, const rt::Decimal& amount, i
 // Another retention invoice of the same contract waiting in the batches (other than `invoiceId`).
 bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId);
 
+// The subcontractor of the contract's budget line taken as the invoice's vendor, with its defaults:
+// remit-to address, hold flag, payables accounts, the due date when the invoice has none yet and the
+// pay type (a hand check when the vendor is paid so by default, else open).  True when it changed.
+bool takeRetentionSubcontractor(APInvBRecord& inv, const APVendorRecord& v);
+
 // The due date of a retention invoice from its vendor's terms: net days, or a day of the next month
 // (the month after that when the invoice date is past the cutoff day).
 int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate);

@@ -34,7 +34,7 @@ void openAttachedFile(const std::string& file) {
 }
 
 void showVendorNotes(uint32_t vendorId) {
-  for (const auto& t : importantVendorNotes(vendorId)) ui::message(t, "Important Vendor Note", ui::Icon::Information);
+  for (const auto& t : importantVendorNotes(vendorId)) ui::pictureMessage(t, "Important Vendor Note", "~bell.ico");
 }
 
 void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField) {

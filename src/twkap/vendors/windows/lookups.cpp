@@ -126,12 +126,12 @@ void BROWSEJCCOST() {
 }
 
 // The change orders of the job in JobField; "SubOnly" in AccountField keeps those with a
-// subcontract cost code. The choice: Test := its id, JobField := its number, ReportFilter := its
-// first cost code; Test stays 0 when nothing is chosen.
+// subcontract cost code. The choice: Test := the id of its (first such) detail, JobField := its
+// number, ReportFilter := that detail's cost code; Test stays 0 when nothing is chosen.
 void LOOKUPCHANGEORDER() {
   const std::string job = rt::clip(JobField.str());
   const bool subOnly = rt::clip(AccountField.str()) == "SubOnly";
-  auto codeOf = [](uint32_t coid, bool sub) {
+  auto detailOf = [](uint32_t coid, bool sub) {
     db::Buffer<JCCODRecord> b("JCCOD");
     db::Access<JCCODRecord> a(b);
     a.Open();
@@ -139,10 +139,11 @@ void LOOKUPCHANGEORDER() {
     a.SetRange(JCCODRecord::KeyCOID, 1);
     while (a.TryNext() == db::Level::Benign) {
       const std::string code = rt::clip(b.CostCode.str());
-      if (!sub || (!code.empty() && rt::upper(code.substr(code.size() - 1)) == "S")) return code;
+      if (!sub || (!code.empty() && rt::upper(code.substr(code.size() - 1)) == "S")) return std::pair{code, uint32_t(b.CODID)};
     }
-    return std::string();
+    return std::pair{std::string(), uint32_t(0)};
   };
+  auto codeOf = [detailOf](uint32_t coid, bool sub) { return detailOf(coid, sub).first; };
   Test = 0;
   SelectList w("Select a Change Order", "LOOKUPCHANGEORDER", Access_JCCOH,
                {{"JCCOH:ChangeOrder", "Change Order", [] { return JCCOH.ChangeOrder.str(); }, 60},
@@ -153,9 +154,10 @@ void LOOKUPCHANGEORDER() {
                });
   runLookup(w);
   if (GlobalResponse == ui::RequestCompleted) {
-    Test = int32_t(JCCOH.COID);
+    const auto [code, detail] = detailOf(JCCOH.COID, subOnly);
+    Test = int32_t(detail);
     JobField = JCCOH.ChangeOrder;
-    ReportFilter = codeOf(JCCOH.COID, subOnly);
+    ReportFilter = code;
   }
 }
 

@@ -679,4 +679,137 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
   EXPECT_TRUE(found) << "the retention invoice was saved";
 }
 
+// The contract chosen on the retention form: an inactive job is asked about, the job's and the cost
+// code's important notes are shown, the budget line's subcontractor brings its defaults and notes,
+// a cost code without a subcontractor is told, and a second unposted retention invoice of the same
+// contract is refused.
+TEST_F(SubcontractForm, TheRetentionFormTakesTheSubcontractorWithItsDefaults) {
+  change<JCHeaderRecord>("JCHeader", [](const JCHeaderRecord&) { return true; }, [](JCHeaderRecord& j) { j.Active = 0; });
+  JCCostRecord bare = costLine("100", "20", "S", "Steel");
+  put("JCCost", bare);
+  changeVendor7([](APVendorRecord& v) {
+    v.HoldPayment = 1;
+    v.DefaultPayType = 2;   // paid by hand check
+    v.DiscountRate = dec("2");
+    v.DueType = "N";
+    v.DueDays = 15;
+    v.APAccount = "2000";
+    v.SPAccount = "2050";
+  });
+  int id = 0;
+  auto note = [&id](const char* field, const char* job, const char* entity, const char* file, uint8_t remind, const char* heading) {
+    NotesRecord n;
+    n.RecordID = uint32_t(++id);
+    if (std::string(field) == "vendor") n.VendorID = 7;
+    n.JobID = job;
+    n.EntityID = entity;
+    n.FileName = file;
+    n.RemindType = remind;
+    n.Heading = heading;
+    n.Note = "Read me";
+    put("Notes", n);
+  };
+  note("job", "100", "", "", 9, "Site access");
+  note("vendor", "", "", "", 1, "Call first");
+  note("code", "", "10010S", "JCCost", 4, "Stone grade");
+  const std::string inactive = "message|Assign to Inactive Job?|Job 100 has been marked 'Inactive', are you sure you want to assign this invoice to this job";
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    drv.answer(2);   // not to the inactive job
+    f.type("?APIB:JOBID", "100");
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(), inactive), drv.shown().end());
+    EXPECT_EQ(f.text("?APIB:JOBID"), "");
+    EXPECT_FALSE(showed("Important Job Note")) << "a job refused shows no notes";
+    drv.answer(1);   // to the inactive job after all
+    drv.answer(1);   // "Important Job Note"
+    f.type("?APIB:JOBID", "100");
+    EXPECT_TRUE(showed("Important Job Note"));
+    drv.answer(1);   // "No Subcontractor Assigned"
+    f.type("?APIB:COSTCODE", "20");
+    EXPECT_TRUE(showed("No Subcontractor Assigned"));
+    f.type("?APIB:INVOICEDATE", "4/1/2026");
+    drv.answer(1);   // "Important Vendor Note"
+    drv.answer(1);   // "Important Cost Code Note"
+    f.type("?APIB:COSTCODE", "10");
+    EXPECT_TRUE(showed("Important Vendor Note"));
+    EXPECT_TRUE(showed("Important Cost Code Note"));
+    EXPECT_EQ(f.text("?VendorName"), "(7) Stone Masons");
+    EXPECT_FALSE(f.hidden("?APIB:CHECKNO")) << "the vendor is paid by hand check";
+    EXPECT_TRUE(f.hidden("?APIB:DUEDATE"));
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), "4/01/2026");
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), "4/16/2026") << "net 15 days";
+    EXPECT_EQ(f.text("?DISCOUNTRATE"), "2.000") << "the subcontractor's discount rate";
+    f.type("?APIB:INVOICENO", "R-7");
+    f.type("?APIB:CHECKNO", "5001");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
+TEST_F(SubcontractForm, TheRetentionFormRefusesASecondInvoiceOfTheContract) {
+  APInvBRecord waiting = invoice(6, 1, d(3, 2, 2026), 7);
+  waiting.Type = "R";
+  waiting.JobID = "100";
+  waiting.CostCode = "10S";
+  put("APInvB", waiting);
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    // the wizard draws its step's group bold
+    f.check("?ENTRYWIZARD", true);
+    EXPECT_TRUE(f.disabled("?APIB:INVOICENO")) << "step 1 is the vendor group";
+    EXPECT_EQ(f.control("?VendorGroup").weight(), 700);
+    EXPECT_EQ(f.control("?HeaderGroup").weight(), 400);
+    f.press("?NEXT");
+    EXPECT_EQ(f.control("?VendorGroup").weight(), 400);
+    EXPECT_EQ(f.control("?HeaderGroup").weight(), 700);
+    f.check("?ENTRYWIZARD", false);
+    EXPECT_EQ(f.control("?HeaderGroup").weight(), 400);
+    EXPECT_NE(f.manager().win["?HeaderGroup"].text().find("(Proof Reference #"), std::string::npos);
+    f.type("?APIB:JOBID", "100");
+    drv.answer(1);   // "Invoice Already Exists!"
+    f.type("?APIB:COSTCODE", "10");
+    EXPECT_TRUE(showed("Invoice Already Exists!"));
+    EXPECT_EQ(f.text("?APIB:COSTCODE"), "");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
+// The retention form's change order: typed or chosen from the job's change orders (F2 opens the
+// list), its description beside it; hidden where the company uses no change orders.
+TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
+  put("JCCOD", changeOrder(4, "100", "CO1", 12, "10S", "Extra wall"));
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    EXPECT_FALSE(f.hidden("?APIB:CHANGEORDER"));
+    drv.answer(1);   // "No Job Selected"
+    f.press("?CALLLOOKUP:CHANGEORDER");
+    EXPECT_TRUE(showed("No Job Selected"));
+    f.type("?APIB:JOBID", "100");
+    drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.key("?APIB:CHANGEORDER", ui::F2Key);
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
+    EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.UseChangeOrders = 0; });
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.hidden("?APIB:CHANGEORDER"));
+    EXPECT_TRUE(f.hidden("?CALLLOOKUP:CHANGEORDER"));
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
 }  // namespace

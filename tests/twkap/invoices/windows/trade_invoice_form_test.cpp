@@ -899,7 +899,7 @@ TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
     l.press("?Select");
   });
   LOOKUPCHANGEORDER();
-  EXPECT_EQ(twkap::Test, 3);
+  EXPECT_EQ(twkap::Test, 1) << "the chosen change order's detail, not its header (3)";
   EXPECT_EQ(JobField.str(), "CO-1");
   EXPECT_EQ(ReportFilter.str(), "02000S");
 }

@@ -24,13 +24,18 @@ class ContractPart : public RetentionPart {
     win.button("?CALLCOSTCODELOOKUP", "...", "Select a cost code").width(16);
     win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
     win.end();
-    win.entry("?APIB:CHANGEORDER", "Change Order", text(i.ChangeOrder)).upper();
+    win.row("?ChangeOrderRow", "Change Order");
+    win.entry("?APIB:CHANGEORDER", "", text(i.ChangeOrder)).upper();
+    win.button("?CALLLOOKUP:CHANGEORDER", "...", "Select a change order").width(16);
+    win.string("?ChangeOrderDescription", ui::use(changeOrderDescription_, "@s40"));
+    win.end();
     win.row("", "Subcontractor #");
     win.string("?VendorName", ui::use(vendorName_, "@s40"));
     win.end();
     win.row();
     win.button("?VENDORINFO", "&More");
     win.button("?REMITTOADDRESS", "Remit To Location");
+    win.button("?ENVELOPE", "Envelope / Label");
     win.end();
     win.end();
   }
@@ -44,6 +49,9 @@ class ContractPart : public RetentionPart {
       ViewVendorInfo();
     });
     onAccepted("?REMITTOADDRESS", [this, &i] { inv::changeRemitTo(form, i); });
+    onAccepted("?ENVELOPE", [&i] {
+      if (APVendorRecord v; inv::readVendor(i.VendorID, v)) printVendorEnvelope(v);
+    });
     onAccepted("?APIB:JOBID", [this] { jobAccepted(); });
     onAccepted("?CALLJOBLOOKUP", [this, &i] {
       GlobalRequest = ui::SelectRecord;
@@ -72,17 +80,56 @@ class ContractPart : public RetentionPart {
       form.describe();   // the figures of the change order, or of the base contract
       form.rebuild();
     });
+    onAccepted("?CALLLOOKUP:CHANGEORDER", [this] { lookupChangeOrder(); });
+    // F2 in the job, cost code and change order opens their lists
+    for (auto [field, button] : {std::pair{"?APIB:JOBID", "?CALLJOBLOOKUP"}, std::pair{"?APIB:COSTCODE", "?CALLCOSTCODELOOKUP"},
+                                 std::pair{"?APIB:CHANGEORDER", "?CALLLOOKUP:CHANGEORDER"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
+  }
+
+  // The change order shows only where the company uses change orders.
+  void Opened() override {
+    for (const char* eq : {"?ChangeOrderRow", "?APIB:CHANGEORDER", "?CALLLOOKUP:CHANGEORDER", "?ChangeOrderDescription"})
+      win[eq].hide(!form.sys_.UseChangeOrders);
   }
 
   void Describe() override {
     const auto& i = form.inv_;
     jobName_ = inv::jobName(i.JobID.str());
+    const inv::ChangeOrderInfo co = inv::changeOrderInfo(i.ChangeOrderID);
+    changeOrderDescription_ = i.ChangeOrderID && co.found ? co.description.substr(0, 40) : std::string();
+    if (co.found && i.ChangeOrderID && rt::clip(i.ChangeOrder.str()).empty()) form.inv_.ChangeOrder = co.number;
     APVendorRecord v;
     vendorName_ = inv::readVendor(i.VendorID, v) ? "(" + std::to_string(i.VendorID) + ") " + v.VendorName.str() : std::string();
   }
 
  private:
-  std::string jobName_, costCodeDescription_, vendorName_;
+  std::string jobName_, costCodeDescription_, vendorName_, changeOrderDescription_;
+
+  // The job's change orders: the one chosen gives the invoice its number and cost code.
+  void lookupChangeOrder() {
+    if (acceptingAll() || viewOnly()) return;
+    auto& i = form.inv_;
+    if (rt::clip(i.JobID.str()).empty()) {
+      ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+      return;
+    }
+    Test = int32_t(i.ChangeOrderID);
+    JobField = i.JobID;
+    LOOKUPCHANGEORDER();
+    if (Test) {
+      i.ChangeOrderID = uint32_t(Test);
+      i.ChangeOrder = JobField;
+      i.CostCode = rt::clip(ReportFilter.str()).substr(0, 14);
+      form.describe();
+      form.rebuild();
+    }
+    win.displayAll();
+    select("?APIB:CHANGEORDER");
+  }
 
   void jobAccepted() {
     if (acceptingAll()) return;
@@ -94,11 +141,15 @@ class ContractPart : public RetentionPart {
       select("?APIB:JOBID");
       return;
     }
-    if (!inv::jobAccepted(form.prompts_, job)) {
+    if (!inv::jobAccepted(form.prompts_, job, inv::JobUse::RetentionInvoice)) {
       i.JobID = job;
+      form.describe();
+      win.displayAll();
       select("?APIB:JOBID");
+      return;
     }
     InvoiceMOD().LastSubJobID = i.JobID;
+    inv::showImportantNotes(form.prompts_, inv::NoteKind::Job, rt::clip(job));
     form.describe();
     win.displayAll();
   }
@@ -136,17 +187,27 @@ class ContractPart : public RetentionPart {
       }
       return costCodeAccepted();
     }
-    if (const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str())) {
+    const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str());
+    if (line) {
       costCodeDescription_ = line->Description.str();
-      if (!line->VendorNo)
+      APVendorRecord v;
+      if (!line->VendorNo) {
         form.prompts_.tell("A Subcontractor has not yet been assigned to this cost code.  This can only be done through Job Setup or "
                            "Subcontract Invoice Entry.",
                            "No Subcontractor Assigned");
-      else
+      } else if (inv::readVendor(line->VendorNo, v)) {
+        // the subcontractor's defaults; a pay type changed shows its fields as when it is ticked
+        form.discountRate_ = v.DiscountRate.value();
+        if (inv::takeRetentionSubcontractor(i, v)) press("?APIB:PREPAID");
+      } else {
         i.VendorID = line->VendorNo;
+      }
     }
     form.describe();
     form.rebuild();
+    win.displayAll();
+    inv::showVendorNotes(i.VendorID);
+    if (line) inv::showImportantNotes(form.prompts_, inv::NoteKind::CostCode, rt::clip(i.JobID.str()), rt::clip(i.CostCode.str()));
   }
 
   // The job's cost codes to choose from; the code chosen goes into the invoice. False when none is.
@@ -173,6 +234,7 @@ class HeaderPart : public RetentionPart {
   void Build() override {
     auto& i = form.inv_;
     win.group("?HeaderGroup", "Invoice Header Information");
+    win.entry("?APIB:PURCHASEORDERID", "PO Number", text(i.PurchaseOrderID)).upper();
     win.row();
     win.entry("?APIB:INVOICENO", "Inv. Number", text(i.InvoiceNo));
     win.check("?APIB:PREPAID", "Paid by Hand Check", ui::use(i.PrePaid, "@n1"));

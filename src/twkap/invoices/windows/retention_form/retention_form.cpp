@@ -59,15 +59,17 @@ ui::Level RetentionForm::Init() {
     lines_ = opening_;
     amount_ = inv::releasedAmount(inv_);
   }
-  win.title(request == ui::InsertRecord   ? "Adding a Retention Payment Invoice"
-            : request == ui::ChangeRecord ? "Changing a Retention Payment Invoice"
-                                          : "View Record");
+  win.title(std::string(request == ui::InsertRecord   ? "Adding a Retention Payment Invoice"
+                        : request == ui::ChangeRecord ? "Changing a Retention Payment Invoice"
+                                                      : "View Record") +
+            " in Batch (" + std::to_string(APB.BatchID) + ") " + rt::clip(APB.Description.str()));
   if (request == ui::ViewRecord)
     for (const auto& c : win.controls())
       if (c->equate() != "?Cancel" && c->equate() != "?Help" && c->equate() != "?Sheet" && c->kind() != ui::Kind::Tab) c->disable();
   const ui::Level l = ModuleWindow::Init();
   if (l != ui::Level::Benign) return l;
   Open();
+  inv::showProofReference(*this, "?HeaderGroup", inv_.InvoiceID);
   each([](RetentionPart& p) { p.Opened(); });
   each([](RetentionPart& p) { p.Derive(); });
   describe();
@@ -76,6 +78,7 @@ ui::Level RetentionForm::Init() {
   select("?APIB:JOBID");
   wizard_ = inv::wizardSetting("APRetInvEntryWizard");
   setWizardMode();
+  if (request == ui::ChangeRecord) inv::showVendorNotes(inv_.VendorID);
   return l;
 }
 
@@ -159,8 +162,8 @@ void RetentionForm::ok() {
 
 const std::vector<const char*>& RetentionForm::wizardArea(int step) {
   static const std::vector<std::vector<const char*>> areas = {
-      {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS"},
-      {"?APIB:INVOICENO", "?APIB:INVOICEDATE", "?POPCALENDAR", "?APIB:DUEDATE", "?POPCALENDAR:2", "?POPCALENDAR:3", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
+      {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?CALLLOOKUP:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS", "?ENVELOPE"},
+      {"?APIB:PURCHASEORDERID", "?APIB:INVOICENO", "?APIB:INVOICEDATE", "?POPCALENDAR", "?APIB:DUEDATE", "?POPCALENDAR:2", "?POPCALENDAR:3", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
        "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
       {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:WCSURCHARGEAMOUNT", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
        "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",
@@ -181,6 +184,7 @@ void RetentionForm::setWizardMode() {
   if (request != ui::ViewRecord)
     for (int n = 1; n <= kLastStep; ++n)
       for (const char* c : wizardArea(n)) win[c].enable();
+  for (const char* g : {"?VendorGroup", "?HeaderGroup", "?TotalsGroup"}) win[g].weight(400);
 }
 
 void RetentionForm::showWizardStep() {
@@ -188,6 +192,9 @@ void RetentionForm::showWizardStep() {
     for (int n = 1; n <= kLastStep; ++n)
       for (const char* c : wizardArea(n)) win[c].disable(n != step_);
   inv::enableWizardButtons(*this, step_, kLastStep, true);
+  // the step's group is drawn bold (the sheet's captions keep their own weights)
+  const std::pair<const char*, int> groups[] = {{"?VendorGroup", 1}, {"?HeaderGroup", 2}, {"?TotalsGroup", 4}};
+  for (const auto& [g, n] : groups) win[g].weight(n == step_ ? 700 : 400);
   if (step_ == 3) win["?Sheet"].choose(1);
   select(step_ == 1 ? "?APIB:JOBID" : step_ == 2 ? "?APIB:INVOICENO" : step_ == 3 ? "?THISINVOICEAMOUNT" : "?OK");
 }
