@@ -326,6 +326,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.tab("?TabForms", "Form Specific Settings");
     win.group("?GroupForms", "1099 Printing");
+    win.prompt("?FormsToPrint", "Forms to Print");
     formRow("NEC", "?APL:PayStatusOpen", opt_.PayStatusOpen, "?APL:LabelFormat", ui::use(opt_.LabelFormat), "?APL:FPFrom",
             ui::use(opt_.FPFrom, "@n4"));
     formRow("MISC", "?APL:PayStatusReady", opt_.PayStatusReady, "?APL:JobFrom", ui::use(opt_.JobFrom), "?APL:BarColor",
@@ -441,6 +442,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     win.check(check, "1099-" + form, ui::use(on, "@n1"));
     win.dropList(height, "Print Height", std::move(heightUse)).items(kHeights);
     win.spin(space, "Space between forms", std::move(spaceUse), -99, 99);
+    win.prompt("?AlignPrompt" + form, "Print Alignment");
     win.button("?Align" + form, "1099-" + form).tip("Print Alignment");
     win.end();
   }
