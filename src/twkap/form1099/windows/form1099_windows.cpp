@@ -189,7 +189,8 @@ class HistoryForm : public ModuleWindow<ui::WindowManager> {
     }
     type_ = std::to_string(APV.Print1099);
     const ui::Level l = ModuleWindow::Init();
-    typeChanged();
+    // a new row opens with the box entry shown; a row opened for change shows it for MISC and INT only
+    if (request_ != ui::InsertRecord) typeChanged();
     win.displayAll();
     return l;
   }

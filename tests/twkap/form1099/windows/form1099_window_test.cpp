@@ -285,6 +285,7 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
     EXPECT_EQ(s.cell("?Browse:1", 2, 6), "NEC");
     // a second row for the same vendor and year is refused
     d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) {
+      EXPECT_FALSE(f.hidden("?APV:Print1099Box")) << "a new row opens with its box entry shown";
       f.type("?APH:VendorID", "2");
       f.type("?APH:Amount", "10.00");
       d.answer(1);
