@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs twk end to end on a new demo company in a temporary folder.
-#   run_scenario.sh TWK SCENARIO [PDF TEXT]
+#   run_scenario.sh TWK SCENARIO [FILE TEXT]
 #        replays the scenario file (${OUT} in it stands for a scratch folder); fails when twk reports a
-#        failure, or when given, when the PDF it wrote into the scratch folder lacks the text
+#        failure, or when given, when the PDF (or text file) it wrote into the scratch folder lacks the text
 #   run_scenario.sh TWK --wrong-password   a second start with another password must be refused
 #   run_scenario.sh TWK --interrupted-first-start SCENARIO
 #        a first --demo start ended while it asks for the administrator leaves no company; the next
@@ -67,6 +67,9 @@ sed "s|\${OUT}|$dir|g" "$2" > "$dir/scenario"
   --script "$dir/scenario"
 if [ $# -ge 4 ]; then
   # the text is written out first: grep -q stopping early would end pdftotext by SIGPIPE (pipefail)
-  pdftotext -layout "$dir/$3" "$dir/$3.txt"
+  case "$3" in
+    *.pdf) pdftotext -layout "$dir/$3" "$dir/$3.txt" ;;
+    *) cp "$dir/$3" "$dir/$3.txt" ;;   # a text file is read as it is
+  esac
   grep -qF "$4" "$dir/$3.txt" || { echo "$3 does not hold \"$4\"" >&2; exit 1; }
 fi

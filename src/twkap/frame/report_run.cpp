@@ -164,7 +164,7 @@ int ReportRun::Finish() {
   if (!started_) return result_;
   reading_ = false;
   std::vector<std::string> pages;
-  bool pdfMe = false;
+  bool pdfMe = false, printed = false;
   const bool output = (result_ == Completed && !escape_) || partial_;
   if (output) {
     if (opened_) host_.EndReport();
@@ -173,10 +173,11 @@ int ReportRun::Finish() {
   if (output && !pages.empty()) {
     if (host_.PrintsPageOfPages()) host_.AssignPageOfPages(pages);
     if (preview_) {
-      if (host_.Preview(pages, zoom_ >= 2 ? zoom_ : 100, emailMe, pdfMe, exportMe))
-        host_.Print(pages, host_.Copies());
+      printed = host_.Preview(pages, zoom_ >= 2 ? zoom_ : 100, emailMe, pdfMe, exportMe);
+      if (printed) host_.Print(pages, host_.Copies());
     } else {
       host_.Print(pages, host_.Copies());
+      printed = true;
     }
   } else {
     pages.clear();
@@ -195,7 +196,10 @@ int ReportRun::Finish() {
     if (title.empty()) title = host_.ProcedureName() + ".pdf";
     pdfName_ = PrivateTempFolder() + "/" + title;
   } else if (sw.PdfMe) {
-    if (host_.PdfFileDialog(pdfName_)) {
+    if (!printed && !pages.empty() && host_.ConfirmsPdfWhenNotPrinted() &&
+        host_.Ask("Create PDF?", "Report Not Printed||Create PDF anyway?", "&Yes|&No", 1) != 1) {
+      sw.PdfMe = false;
+    } else if (host_.PdfFileDialog(pdfName_)) {
       sw.ViewPdf = host_.AsksToViewPdf() && host_.Ask("View PDF?", "Do you wish to view the PDF file when it is created?",
                                                        "&Yes|&No", 1) == 1;
     } else {

@@ -66,6 +66,9 @@ class ReportRunHost {
   // Whether the user is asked to view the PDF once it is written (a report writing its PDF to a
   // fixed name without a dialog asks nothing and never opens it).
   virtual bool AsksToViewPdf() const { return true; }
+  // Whether a PDF asked for in a preview that ended without printing is first confirmed with
+  // "Report Not Printed||Create PDF anyway?".
+  virtual bool ConfirmsPdfWhenNotPrinted() const { return false; }
   // Writes the pages to a PDF and opens it when asked; true only when the file was written.
   virtual bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName,
                         bool view) = 0;

@@ -99,6 +99,59 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
   EXPECT_EQ(a.hashGross, cents(e.inv.ApprovedAmount.value()));
 }
 
+// The texts an invoice is listed with: its paid status, the discount date and its mark once passed,
+// and the tax heading of its lines (GST and PST in Canada).
+TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
+  struct Case {
+    const char* number;
+    uint8_t prepaid;
+    long long discount;
+    int32_t discountExpires;   // days from today
+    const char* status;
+    bool discountDate;
+    const char* expired;
+  };
+  const Case cases[] = {
+      {"OPEN-1", 0, 0, 0, "Open", false, ""},
+      {"CHECK-1", 1, 0, 0, "Paid by Check# 1001 (Account 1000)", false, ""},
+      {"CARD-1", 2, 0, 0, "Paid Credit Card (Account 1000)", false, ""},
+      {"DISC-PAST", 0, 500, -3, "Open", true, "X"},
+      {"DISC-AHEAD", 0, 500, 10, "Open", true, ""},
+  };
+  useBatch(1);
+  for (const Case& c : cases) {
+    twkap::invoices::TradeEntry e = entryOf(1, {line(10000)});
+    e.inv.InvoiceNo = c.number;
+    e.inv.PrePaid = c.prepaid;
+    if (c.prepaid) {
+      e.inv.CheckingAccount = "1000";
+      e.inv.CheckNo = c.prepaid == 1 ? "1001" : "";
+      e.inv.PaidDate = kToday;
+    }
+    e.inv.Discount = centsAmount(c.discount);
+    e.inv.DiscountExpires = c.discount ? kToday + c.discountExpires : 0;
+    ASSERT_NE(store(e), 0u) << c.number;
+  }
+  for (const bool canada : {false, true}) {
+    pr::ProofContext ctx = context();
+    ctx.canada = canada;
+    const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, ctx);
+    ASSERT_EQ(l.vendors.size(), 1u);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.number);
+      const pr::ProofInvoice* found = nullptr;
+      for (const auto& i : l.vendors[0].invoices)
+        if (clip(i.inv.InvoiceNo.str()) == c.number) found = &i;
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->statFlag, c.status);
+      EXPECT_EQ(found->paid, c.prepaid != 0);
+      EXPECT_EQ(found->showDiscountDate, c.discountDate);
+      EXPECT_EQ(found->discountExpired, c.expired);
+      EXPECT_EQ(found->taxPrompt, canada ? "GST      PST" : "Tax");
+    }
+  }
+}
+
 // Every duplicate check: the other invoice (in the batch, in another batch, posted), then the
 // batch invoice it is compared with; the messages it gets.
 TEST_F(ProofCompany, DuplicateChecks) {

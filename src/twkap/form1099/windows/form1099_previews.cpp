@@ -41,20 +41,32 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
                      form == Form::Nec ? "Preview1099Nec" : form == Form::Int ? "Preview1099Int" : "Preview1099Misc"),
         form_(form), request_(request) {
     const std::string name = form == Form::Nec ? "1099-NEC" : form == Form::Int ? "1099-INT" : "1099-MISC";
+    const bool nec = form == Form::Nec;
     win.row();
-    win.group("?PayerGroup", "PAYER");
-    for (const char* eq : {"?Payer1", "?Payer2", "?Payer3", "?Payer4", "?Payer5"}) win.string(eq, shown([this, eq] { return payer_[size_t(eq[6] - '1')]; })).width(140);
-    win.string("?PayerTin", shown([this] { return "PAYER'S TIN " + payerTin_; }));
-    win.string("?RecipientTin", shown([] { return "RECIPIENT'S TIN " + rt::clip(APV.FederalID.str()); }));
+    win.group("?PayerGroup", "");
+    win.prompt("?PayerCaption", "PAYER\u2019S name, street address, city or town, state or province,\ncountry, ZIP or foreign postal code, and telephone no.");
+    win.string("?Payer", shown([this] { return lines(0, 5, payer_); })).width(140);
+    win.row();
+    win.prompt("?PayerTinCaption", nec ? "PAYER'S TIN" : "PAYER'S Federal\nidentification number");
+    win.string("?PayerTin", shown([this] { return payerTin_; }));
+    win.prompt("?RecipientTinCaption", nec ? "RECIPIENT'S TIN" : "RECIPIENT'S\nidentification number");
+    win.string("?RecipientTin", shown([] { return rt::clip(APV.FederalID.str()); }));
     win.end();
-    win.group("?RecipientGroup", "RECIPIENT'S name and address");
-    for (const char* eq : {"?Recipient1", "?Recipient2", "?Recipient3", "?Recipient4", "?Recipient5"})
-      win.string(eq, shown([this, eq] { return recipient_[size_t(eq[10] - '1')]; })).width(140);
-    win.string("?Account", shown([] { return "Account number " + rt::clip(APV.CustomerAccount.str()); }));
+    win.end();
+    win.group("?RecipientGroup", "");
+    win.prompt("?RecipientNameCaption", "RECIPIENT'S name");
+    win.string("?RecipientName", shown([this] { return lines(0, 2, recipient_); })).width(140);
+    win.prompt("?StreetCaption", "Street address (including apt. no.)");
+    win.string("?RecipientStreet", shown([this] { return lines(2, 4, recipient_); })).width(140);
+    win.prompt("?CityCaption", nec ? "City or town, state or province, country, and ZIP\nor foreign postal code" : "City, state and ZIP code");
+    win.string("?RecipientCity", shown([this] { return recipient_[4]; })).width(140);
+    win.prompt("?AccountCaption", "Account number (see instructions)");
+    win.string("?Account", shown([] { return rt::clip(APV.CustomerAccount.str()); }));
     win.end();
     win.end();
     win.group("?FormGroup", "Form  " + name);
     win.row();
+    win.prompt("?Heading", nec ? "Nonemployee Compensation" : form == Form::Int ? "Interest Income" : "Miscellaneous Income");
     win.string("?APH:Year", shown([] { return std::to_string(APH.Year); }));
     if (form != Form::Nec) {
       win.entry("?APH:Amount", "Total Amount Paid to\nVendor This Year", ui::use(APH.Amount, "@n-21.2")).width(70);
@@ -68,7 +80,7 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
       win.end();
     }
     win.end();
-    win.group("?Boxes", "Boxes");
+    win.panel("?Boxes");
     win.row();
     int n = 0;
     for (const auto& [box, caption] : boxes()) {
@@ -77,7 +89,9 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
         win.row();
       }
       ++n;
-      if (form == Form::Misc && box == 7)
+      if (form == Form::Misc && box == 11)
+        win.prompt("?Bare1", caption);   // the 2020 form's box 11 holds nothing this program keeps
+      else if (form == Form::Misc && box == 7)
         win.check("?APH:Box7", caption, ui::use(box7_, "@n1"));
       else if (form == Form::Int && box == 7)
         win.entry("?APH:Box7String", caption, ui::use(APH.Box7String));
@@ -85,6 +99,17 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
         win.entry("?APH:Box" + std::to_string(box), caption, ui::use(*field(box), "@n-21.2")).width(60);
     }
     win.end();
+    // the boxes of the paper form that this window does not fill
+    const std::vector<std::string> bare = nec ? std::vector<std::string>{"2", "3"}
+                                        : form == Form::Int
+                                            ? std::vector<std::string>{"Payer's RTN (optional)", "12 Tax-exempt bond CUSIP no.", "13 State",
+                                                                       "14 State identification no."}
+                                            : std::vector<std::string>{};
+    if (!bare.empty()) {
+      win.row();
+      for (size_t i = 0; i < bare.size(); ++i) win.prompt("?Bare" + std::to_string(i + 1), bare[i]);
+      win.end();
+    }
     win.end();
     if (form != Form::Int) {
       win.group("?State", "State");
@@ -100,10 +125,14 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
       win.end();
       win.end();
     }
+    win.row();
+    win.prompt("?FormName", "Form  " + name);
+    win.stretch();
     win.buttons();
     win.button("?OK", "&OK");
     win.button("?Cancel", "&Cancel");
     win.button("?Help", "&Help");
+    win.end();
     win.end();
     cancelButton("?Cancel", ui::RequestCancelled);
     onAccepted("?OK", [this] { ok(); });
@@ -148,6 +177,12 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     return l;
   }
   int response() const { return response_; }
+  // Lines from..to-1 of a block, one under the other.
+  static std::string lines(size_t from, size_t to, const std::array<std::string, 5>& block) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) out += (i > from ? "\n" : "") + block[i];
+    return out;
+  }
 
  private:
   inline static const std::vector<std::string> kIntBoxes = {"1", "2", "3", "4", "5", "6", "8", "9", "10", "11"};
@@ -164,9 +199,9 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
       default:
         return {{1, "1 Rents"}, {2, "2 Royalties"}, {3, "3 Other income"}, {4, "4 Federal income tax withheld"},
                 {5, "5 Fishing boat proceeds"}, {6, "6 Medical and health\ncare pmts"},
-                {7, "7 Payer made direct sales of\n$5,000 or more for resale"},
+                {7, "7 Payer made direct sales of $5,000 or more of\nconsumer products to a buyer (recipient) for resale"},
                 {8, "8 Substitute payments in lieu of\ndividends or interest"}, {9, "9 Crop Insurance proceeds"},
-                {10, "10 Gross proceeds paid to an\nattorney"}, {12, "12 Section 409A deferrals"},
+                {10, "10 Gross proceeds paid to an\nattorney"}, {11, "11"}, {12, "12 Section 409A deferrals"},
                 {13, "13 Excess golden parachute\npayments"}, {14, "14 Nonqualified deferred\ncompensation"}};
     }
   }

@@ -74,7 +74,7 @@ struct FormKind {
   Form form;
   const char* procedure;
   const char* page;
-  const char* title;   // "1099-NEC"
+  const char* title;   // the form's name in the load messages: "1099-NEC", "1099-Misc", "1099-Int"
 };
 
 // One form type's forms for the tagged vendors (or an alignment sample), on pre-printed forms at two
@@ -114,14 +114,16 @@ class FormReport : public StandardReportHost {
     const int n = int(queue_.size());
     if (!MOD().AlignmentPrint && n > 0) {
       const std::string who = std::to_string(n) + (n == 1 ? " vendor" : " vendors");
+      const bool interest = kind_.form == Form::Int;   // the 1099-INT prints one self-mailer Copy B a vendor
       if (blank_) {
-        ui::message("The program will now print 4-up " + std::string(kind_.title) + " forms for " + who +
-                        ".|Please load the printer with blank paper for this operation",
+        ui::message("The program will now print " + std::string(interest ? "" : "4-up ") + kind_.title +
+                        (interest ? " Copy B" : "") + " forms for " + who + ".|Please load the printer with blank paper for this operation",
                     "Load Blank Paper", ui::Icon::Information);
       } else {
         const int pages = form1099::preprintedPages(n);
-        ui::message("The program will now print " + std::string(kind_.title) + " forms for " + who +
-                        ".|At two vendors per page, this will require " + std::to_string(pages) + (pages == 1 ? " form." : " forms."),
+        ui::message("The program will now print " + std::string(kind_.title) + " forms for " + who + ".|At two " +
+                        (interest ? "forms" : "vendors") + " per page, this will require " + std::to_string(pages) +
+                        (pages == 1 ? " form." : " forms."),
                     "Load " + std::string(kind_.title) + " Forms", ui::Icon::Information);
       }
     }
@@ -334,19 +336,19 @@ void Print1099NEC() {
 }
 
 void Print1099Misc2020() {
-  FormReport r({Form::Misc, "Print1099Misc2020", "1099misc2020", "1099-MISC"});
+  FormReport r({Form::Misc, "Print1099Misc2020", "1099misc2020", "1099-Misc"});
   RunReport(r);
   GlobalResponse = ui::RequestCompleted;
 }
 
 void Print1099MiscLaser() {
-  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-MISC"});
+  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-Misc"});
   RunReport(r);
   GlobalResponse = ui::RequestCompleted;
 }
 
 void Print1099IntLaser() {
-  FormReport r({Form::Int, "Print1099IntLaser", "1099int", "1099-INT"});
+  FormReport r({Form::Int, "Print1099IntLaser", "1099int", "1099-Int"});
   RunReport(r);
   GlobalResponse = ui::RequestCompleted;
 }

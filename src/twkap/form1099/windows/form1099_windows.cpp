@@ -189,7 +189,8 @@ class HistoryForm : public ModuleWindow<ui::WindowManager> {
     }
     type_ = std::to_string(APV.Print1099);
     const ui::Level l = ModuleWindow::Init();
-    typeChanged();
+    // a new row opens with the box entry shown; a row opened for change shows it for MISC and INT only
+    if (request_ != ui::InsertRecord) typeChanged();
     win.displayAll();
     return l;
   }
@@ -326,6 +327,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.tab("?TabForms", "Form Specific Settings");
     win.group("?GroupForms", "1099 Printing");
+    win.prompt("?FormsToPrint", "Forms to Print");
     formRow("NEC", "?APL:PayStatusOpen", opt_.PayStatusOpen, "?APL:LabelFormat", ui::use(opt_.LabelFormat), "?APL:FPFrom",
             ui::use(opt_.FPFrom, "@n4"));
     formRow("MISC", "?APL:PayStatusReady", opt_.PayStatusReady, "?APL:JobFrom", ui::use(opt_.JobFrom), "?APL:BarColor",
@@ -441,6 +443,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     win.check(check, "1099-" + form, ui::use(on, "@n1"));
     win.dropList(height, "Print Height", std::move(heightUse)).items(kHeights);
     win.spin(space, "Space between forms", std::move(spaceUse), -99, 99);
+    win.prompt("?AlignPrompt" + form, "Print Alignment");
     win.button("?Align" + form, "1099-" + form).tip("Print Alignment");
     win.end();
   }

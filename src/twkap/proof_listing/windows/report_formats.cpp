@@ -608,7 +608,7 @@ class FormatList : public ModuleWindow<ui::WindowManager> {
     win.button("?Print", "&Print");
     if (fam_ == Family::Tax) {
       win.button("?Copy", "Duplicate Highlighted Report", "Duplicate the highlighted format").icon("copy.ico");
-      win.button("?Favorite", "Add to Favorite Reports");
+      win.button("?Favorite", "Add to Favorite Reports").icon("favorite.ico");
     }
     win.button("?Insert", "&Add");
     win.button("?Change", "&Change");

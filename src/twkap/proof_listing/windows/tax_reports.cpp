@@ -256,6 +256,7 @@ class GstReportRun : public FamilyReport {
     return true;
   }
   bool AsksToViewPdf() const override { return false; }
+  bool ConfirmsPdfWhenNotPrinted() const override { return true; }
   void Notify(const std::string& title, const std::string& text, const std::string& button) override {
     // a report that stopped on a read error has said why; it is not blamed on the limits
     if (!error_.empty() && text == NothingToPrintReason(PrimaryRecordCount())) return;

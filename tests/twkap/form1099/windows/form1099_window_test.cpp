@@ -73,6 +73,12 @@ class Windows1099 : public CheckCompany {
       if (m.find("|" + title + "|") != std::string::npos) return true;
     return false;
   }
+  // a message whose text ends with `text`
+  bool said(ui::Driver& d, const std::string& text) {
+    for (const auto& m : d.shown())
+      if (m.size() >= text.size() && m.compare(m.size() - text.size(), text.size(), text) == 0) return true;
+    return false;
+  }
 };
 
 TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
@@ -208,7 +214,8 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
     toPdf("1096.pdf", false);
     s.press("?Print");
     EXPECT_TRUE(showed(d, "Load 1099-NEC Forms"));
-    EXPECT_TRUE(showed(d, "Load 1099-MISC Forms"));
+    EXPECT_TRUE(showed(d, "Load 1099-Misc Forms"));
+    EXPECT_TRUE(said(d, "The program will now print 1099-Misc forms for 1 vendor.|At two vendors per page, this will require 1 form."));
     EXPECT_TRUE(showed(d, "Load 1096 Forms"));
     s.press("?Close");
   });
@@ -254,6 +261,7 @@ TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
   const std::string t = twk_test::pdfText(pdfs[0]);
   for (const char* want : {"1099-INT", "Interest Income", "Vendor 1", "1,500.00", "Instructions for Recipient"})
     EXPECT_NE(t.find(want), std::string::npos) << want;
+  EXPECT_TRUE(said(d, "The program will now print 1099-Int Copy B forms for 1 vendor.|Please load the printer with blank paper for this operation"));
   EXPECT_EQ(f1099::MOD().Form1096Set, "I");
   EXPECT_EQ(f1099::MOD().IntCount, 1);
   EXPECT_NE(twk_test::pdfText(pdfs[1]).find("1,500.00"), std::string::npos);
@@ -277,6 +285,7 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
     EXPECT_EQ(s.cell("?Browse:1", 2, 6), "NEC");
     // a second row for the same vendor and year is refused
     d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) {
+      EXPECT_FALSE(f.hidden("?APV:Print1099Box")) << "a new row opens with its box entry shown";
       f.type("?APH:VendorID", "2");
       f.type("?APH:Amount", "10.00");
       d.answer(1);
@@ -336,6 +345,49 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
       EXPECT_EQ(h.Box3.value(), rt::Decimal(500));
       EXPECT_TRUE(h.Box10.isZero());
     }
+}
+
+// Each preview is drawn with its form's captions: the heading, the numbers' and the city line's
+// captions, and the boxes of the paper form it does not fill; nothing is cut.
+TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {
+  APV.VendorID = 2;
+  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  APH.VendorID = 2;
+  APH.Year = 2026;
+  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  struct Case {
+    const char* title;
+    void (*open)();
+    const char* heading;
+    const char* tin;
+    const char* city;
+    std::vector<const char*> bare;
+  };
+  const Case cases[] = {
+      {"Previewing 1099-NEC", &Preview1099Nec, "Nonemployee Compensation", "RECIPIENT'S TIN",
+       "City or town, state or province, country, and ZIP|or foreign postal code", {"2", "3"}},
+      {"Previewing 1099-INT", &Preview1099Int, "Interest Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
+       {"Payer's RTN (optional)", "12 Tax-exempt bond CUSIP no.", "13 State", "14 State identification no."}},
+      {"Previewing 1099-MISC", &Preview1099Misc, "Miscellaneous Income", "RECIPIENT'S|identification number", "City, state and ZIP code",
+       {"11"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ui::Driver d;
+    d.onOpen(c.title, [&](ui::Screen& p) {
+      for (const auto& problem : p.problems()) ADD_FAILURE() << "preview: " << problem;
+      EXPECT_EQ(p.text("?Heading"), c.heading);
+      EXPECT_EQ(p.text("?RecipientTinCaption"), c.tin);
+      EXPECT_EQ(p.text("?CityCaption"), c.city);
+      EXPECT_EQ(p.text("?AccountCaption"), "Account number (see instructions)");
+      EXPECT_EQ(p.text("?FormName"), "Form  " + std::string(c.title).substr(11));
+      for (size_t i = 0; i < c.bare.size(); ++i) EXPECT_EQ(p.text("?Bare" + std::to_string(i + 1)), c.bare[i]);
+      p.press("?Cancel");
+    });
+    GlobalRequest = ui::ViewRecord;
+    c.open();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
 }
 
 // The options window's other buttons: the three alignment samples (the 1099-MISC one on the layout of

@@ -233,7 +233,7 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   put("ARInv", a);
   APLimitsRecord g;
   pr::primeFormat(g, pr::kGstFamily);
-  saved(g, "Quarter");
+  const uint32_t quarter = saved(g, "Quarter");
 
   const std::string sales = (dir_ / "sales.pdf").string(), gst = (dir_ / "GST PST Liability Report.pdf").string();
   drv.onOpen("Sales Tax Report by State", [&](ui::Screen& s) {
@@ -245,15 +245,24 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   twkap::BrowseAPTaxReportLimits();
   expectAll(twk_test::pdfText(sales), {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00",
                                        "Totals for Oregon"});
+  // a PDF asked for in a preview that ends without printing is confirmed first: "No" writes none
+  ReportFilter = std::to_string(quarter);
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF File"));
+  drv.answer(std::string("&No"));
+  twkap::PrintGSTPST();
+  EXPECT_TRUE(showed("Report Not Printed||Create PDF anyway?"));
+  EXPECT_FALSE(std::filesystem::exists(gst));
   drv.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
     s.select("?Browse:1", 1);
     s.press("?Change");
     s.close();
   });
   drv.onOpen("Changing a GST / PST Report  (Quarter)", [&](ui::Screen& s) {
-    // the PDF goes straight to its own name in the data folder: no file dialog, no question
+    // "Yes": the PDF goes straight to its own name in the data folder: no file dialog, no view question
     drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.answer(std::string("Generate PDF File"));
+    drv.answer(std::string("&Yes"));
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
     s.press("?SaveAndPrint");
     s.press("?Cancel");
