@@ -275,6 +275,35 @@ class CompanyBuilder {
     answers.answers = {1};
     return twkap::payments::selectRetention(answers, invoiceId, v);
   }
+  // Selected for payment (all that is open) by hand check `number` from `account`, dated `date`.
+  twkap::payments::Selected selectByHandCheck(uint32_t invoiceId, const std::string& number, int32_t date,
+                                              const std::string& account = "1000") {
+    twkap::payments::PayValues v;
+    v.kind = twkap::payments::HandCheck;
+    v.handCheckNumber = number;
+    v.handCheckDate = date;
+    v.handCheckAccount = account;
+    answers.answers = {1};
+    const twkap::payments::Selected s = twkap::payments::selectInvoice(answers, invoiceId, v);
+    EXPECT_TRUE(s.done) << s.problem;
+    return s;
+  }
+  // The hand payments selected posted as the check printing window posts them: a check run dated
+  // `date` that prints no checks of its own.
+  twkap::checks::RunCompletion postHandPayments(int32_t date = rt::today()) {
+    using namespace twkap::checks;
+    CheckRunState& run = CheckRun();
+    run = CheckRunState{};
+    Grouping g = groupPaymentsIntoChecks({});
+    EXPECT_TRUE(g.problems.empty());
+    EXPECT_TRUE(g.available.empty()) << "payments of the check run are selected as well";
+    run.CheckingAccount = "1000";
+    run.CheckDate = date;
+    run.CheckOrder = "N";
+    RunCompletion done = completeCheckRun(run, {}, false);
+    EXPECT_TRUE(done.posted) << done.problem;
+    return done;
+  }
   // A check run from checking account 1000 over everything selected: grouped, printed (checks, then
   // vouchers) and posted. A print failure leaves its reason in `printProblem`.
   twkap::checks::RunCompletion checkRun(std::string* printProblem = nullptr, const twkap::checks::GroupOptions& o = {}) {

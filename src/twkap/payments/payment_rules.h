@@ -263,6 +263,9 @@ std::string voidMethodText(char method, bool several);
 // Queues a void (an APVoid row); refuses a check already queued or with nothing posted left.
 bool queueCheckVoid(const CheckVoid& v, std::string* why = nullptr);
 bool removeCheckVoid(uint32_t recordId);
+// A queued void as its form shows it (vendor, check, date, account as stored, method, reason);
+// false when it is not on file.
+bool queuedCheckVoid(uint32_t recordId, CheckVoid& out);
 // A queued void's method and reason changed (the method checked as at queueing).
 bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::string& reason, std::string* why);
 // Posts the queued check voids (post type 10) through the posting protocol (lock, activity);

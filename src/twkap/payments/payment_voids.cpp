@@ -205,6 +205,21 @@ bool removeCheckVoid(uint32_t recordId) {
   return q.acc.TryDelete() == db::Level::Benign;
 }
 
+bool queuedCheckVoid(uint32_t recordId, CheckVoid& out) {
+  Local<APVoidRecord> q("APVoid");
+  q.buf.RecordID = recordId;
+  if (q.acc.TryFetch(APVoidRecord::KeyRecordID) != db::Level::Benign) return false;
+  out = {};
+  out.vendorId = q.buf.VendorID;
+  out.method = rt::clip(q.buf.VoidMethod.str());
+  out.reason = rt::clip(q.buf.VoidReason.str());
+  out.checkNumber = rt::clip(q.buf.CheckNumber.str());
+  out.checkDate = q.buf.CheckDate;
+  out.paymentId = q.buf.PaymentID;
+  out.account = rt::clip(q.buf.CheckingAccount.str());
+  return true;
+}
+
 namespace {
 // The protocol tells the user itself why it stops ("Access Denied", "Please Wait ..."): the result
 // then carries no problem of its own to show a second time.

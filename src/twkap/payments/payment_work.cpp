@@ -40,6 +40,37 @@ bool readVendor(APVendorRecord& out, uint32_t id) {
   return true;
 }
 
+bool readRemitTo(ARShipToRecord& out, uint32_t id) {
+  Local<ARShipToRecord> a("ARShipTo");
+  a.buf.RecordID = id;
+  if (a.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign) return false;
+  out = a.buf.rec();
+  return true;
+}
+std::vector<APDetailRecord> postedLines(uint32_t invoiceId) {
+  Local<APDetailRecord> d("APDetail");
+  std::vector<APDetailRecord> out;
+  d.buf.InvoiceID = invoiceId;
+  d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
+  while (d.acc.TryNext() == db::Level::Benign) out.push_back(d.buf.rec());
+  return out;
+}
+
+std::string accountDescription(const std::string& account) {
+  if (rt::clip(account).empty()) return {};
+  Local<GLMasterRecord> g("GLMaster");
+  g.buf.Account = account;
+  return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.buf.Description.str()) : std::string();
+}
+bool queuedVoidsPlaceCopies() {
+  Local<APVoidRecord> q("APVoid");
+  q.buf.Posted = 0;
+  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  while (q.acc.TryNext() == db::Level::Benign)
+    if (q.buf.VoidMethod == "B") return true;
+  return false;
+}
+
 bool invoiceHasAttachments(uint32_t invoiceId) {
   Local<ImagesRecord> i("Images");
   i.buf.Type = "APInv";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "twkap/payments/payment_rules.h"
 #include "twkap/shared/files.h"
@@ -27,6 +28,14 @@ uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
 
 bool readInvoice(Local<APInvRecord>& inv, uint32_t id);
 bool readVendor(APVendorRecord& out, uint32_t id);
+// A remit-to address (ARShipTo) by its id.
+bool readRemitTo(ARShipToRecord& out, uint32_t id);
+// A posted invoice's lines, in their stored order.
+std::vector<APDetailRecord> postedLines(uint32_t invoiceId);
+// The description of a ledger account ("" when the account is blank or not on file).
+std::string accountDescription(const std::string& account);
+// A queued check void, not yet posted, places unposted copies of its invoices in a batch (method B).
+bool queuedVoidsPlaceCopies();
 // The invoice has an attachment of its own ("APInv" under its id).
 bool invoiceHasAttachments(uint32_t invoiceId);
 // How the invoice's first unposted payment is paid (APIP:HandCheck: 0 check run, 1 hand check,

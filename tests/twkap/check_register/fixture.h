@@ -1,107 +1,88 @@
 // A company with a checking account, vendors, invoices and posted checks in the ledger, for the
-// check register and its saved formats.
+// check register and its saved formats.  The checks are made by the module's own routines: each
+// invoice entered through trade entry and posted, selected for payment by hand check (the number,
+// date and checking account the test names) and posted with a check run.  What no routine makes
+// (a ledger check with no payments, a reversal of an unknown vendor, the amounts a retention
+// release leaves on a subcontract) is written by hand where the test asks for it, and says so.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "db/file.h"
-#include "rt/datetime.h"
+#include "../checks/fixture.h"
 #include "twkap/check_register/register_rules.h"
-#include "twkap/shared/dictionary.h"
-#include "twkap/shared/files.h"
-#include "twkap/shared/globals.h"
 
 namespace register_test {
 
 using namespace twkap;
+using checks_test::CheckCompany;
 
 inline rt::Decimal money(long long cents) { return rt::Decimal::fromScaled(cents, 2); }
 
-template <class R>
-void put(const char* file, R& rec) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  b = rec;
-  ASSERT_EQ(a.Insert(), db::Level::Benign) << file << ": " << db::errorText();
-  rec = b.rec();
-}
+using posting_test::all;
+using posting_test::put;
 
-class RegisterCompany : public ::testing::Test {
+class RegisterCompany : public CheckCompany {
+ public:
+  using Line = check_register::RegisterLine;   // a line of the register (the tests' Line)
+
  protected:
+  // The date of the checks the tests post, and the one of fiscal period 4.
+  static inline const int32_t kCheckDate = rt::date(6, 1, 2026);
+  static inline const int32_t kPeriod4Date = rt::date(4, 15, 2026);
+
   void SetUp() override {
-    declareDictionary();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("twk-register-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    ASSERT_EQ(db_.Open((dir_ / "company.db").string()), db::Level::Benign);
-    db::Database::setCurrent(&db_);
-    rt::setTestClock(rt::date(6, 15, 2026), rt::time(10, 0));
-    UserID = "ANN";
-    GENERIC = 0;
-    SystemsRecord sys;
-    sys.RecordID = 1;
-    sys.CompanyName = "Quarry Road Builders";
-    sys.DefaultCheckingAccount = "1000";
-    put("Systems", sys);
-    for (auto [id, name] : {std::pair{1u, "Acme Gravel"}, {2u, "Birch Supply"}, {3u, "Cobalt Framing"}}) {
-      APVendorRecord v;
-      v.VendorID = id;
-      v.VendorName = name;
-      v.UD1 = id == 1 ? "Paving" : "Lumber";
-      put("APVendor", v);
-    }
-  }
-  void TearDown() override {
-    rt::clearTestClock();
-    db::Database::setCurrent(nullptr);
-    db_.Close();
-    std::filesystem::remove_all(dir_);
+    CheckCompany::SetUp();
+    // The company's settings and fiscal calendar are the ledger's: period 4 is the first four
+    // months of 2026, period 1 the rest of the year.
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                          [](SystemsRecord& s) { s.DefaultCheckingAccount = "1000"; });
+    update<GLFiscalRecord>("GLFiscal", [](GLFiscalRecord& f) { return f.FiscalPeriod == 1; },
+                           [](GLFiscalRecord& f) { f.StartDate = rt::date(5, 1, 2026); });
+    GLFiscalRecord first;
+    first.FiscalPeriod = 4;
+    first.Label = "2026 Jan-Apr";
+    first.Status = "O";
+    first.StartDate = rt::date(1, 1, 2026);
+    first.EndDate = rt::date(4, 30, 2026);
+    put("GLFiscal", first);
+    // the vendors as the vendor form saves them, by a user who may change them
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+    for (auto [id, name] : {std::pair{1u, "Acme Gravel"}, {2u, "Birch Supply"}, {3u, "Cobalt Framing"}})
+      EXPECT_TRUE(saveVendor(id, [&](APVendorRecord& v) {
+        v.VendorName = name;
+        v.UD1 = id == 1 ? "Paving" : "Lumber";
+        if (v.Print1099) v.FederalID = "12-3456789";   // a 1099 vendor is saved with its Federal ID
+      })) << (shown.empty() ? std::string() : shown.back().title + ": " + shown.back().text);
   }
 
-  // A posted check: its cash transaction on the account and, per paid amount, an invoice and its
-  // posted payment.  Answers the ledger record id.
-  uint32_t postedCheck(const std::string& number, uint32_t vendor, std::vector<long long> paidCents, int period = 1,
-                       const char* type = "T", const char* dc = "C", const char* account = "1000") {
-    long long total = 0;
-    for (auto c : paidCents) total += c;
-    GLTransRecord g;
-    g.RecordID = ++ledgerIds_;
-    g.Account = account;
-    g.FiscalPeriod = rt::Decimal(period);
-    g.SourceCode = "A/P";
-    g.TransDate = rt::date(6, 1, 2026);
-    g.CheckNo = number;
-    g.DebitCredit = dc;
-    g.Amount = money(total);
-    g.VendorID = vendor;
-    g.JournalNo = 40;
-    g.Description = "Check " + number;
-    put("GLTrans", g);
+  // A posted check: per paid amount, a trade invoice of the vendor (numbered INV-<check>-<n>, dated
+  // May n) entered and posted, selected for payment by hand check `number` and posted with a check
+  // run; `period` 4 dates the check in fiscal period 4.  A check of no invoices, a debit (a
+  // reversal), a subcontract or a vendor not on file is a ledger state no routine of this module
+  // makes: those are written by hand (the ledger's cash row and, per amount, the invoice and its
+  // posted payment).
+  // `discount`: each invoice also offers that discount (unexpired on the check's date), which the
+  // selection takes.
+  void postedCheck(const std::string& number, uint32_t vendor, std::vector<long long> paidCents, int period = 1,
+                   const char* type = "T", const char* dc = "C", const char* account = "1000", long long discount = 0) {
+    const bool byRoutines = !paidCents.empty() && std::string(type) == "T" && std::string(dc) == "C" && vendor >= 1 && vendor <= 3;
+    if (!byRoutines) return writtenCheck(number, vendor, paidCents, period, type, dc, account);
+    const int32_t date = period == 4 ? kPeriod4Date : kCheckDate;
     int n = 0;
-    for (auto c : paidCents) {
-      APInvRecord inv;
-      inv.InvoiceID = ++invoiceIds_;
-      inv.VendorID = vendor;
-      inv.Type = type;
-      inv.InvoiceNo = "INV-" + number + "-" + std::to_string(++n);
-      inv.InvoiceDate = rt::date(5, n, 2026);
-      put("APInv", inv);
-      APInvPmtRecord p;
-      p.RecordID = ++paymentIds_;
-      p.InvoiceID = inv.InvoiceID;
-      p.CheckNo = number;
-      p.Posted = 1;
-      p.PostedJournalNo = 40;
-      p.AmountPaid = money(c);
-      p.GLTID = g.RecordID;
-      put("APInvPmt", p);
+    for (long long c : paidCents) {
+      ++n;
+      twkap::invoices::TradeEntry e = entryOf(vendor, {line(c + discount)});
+      e.inv.InvoiceDate = rt::date(period == 4 ? 4 : 5, n, 2026);
+      e.inv.Discount = centsAmount(discount);
+      e.inv.DiscountExpires = discount ? date + 30 : 0;
+      const uint32_t id = postNumbered(e, "", "INV-" + number + "-" + std::to_string(n));
+      selectByHandCheck(id, number, date, account);
     }
-    return g.RecordID;
+    postHandPayments(date);
   }
 
   GLLimitsRecord format() {
@@ -113,9 +94,50 @@ class RegisterCompany : public ::testing::Test {
     return f;
   }
 
-  std::filesystem::path dir_;
-  db::Database db_;
-  uint32_t invoiceIds_ = 0, paymentIds_ = 0, ledgerIds_ = 0;
+ private:
+  // A posted check written by hand: its cash transaction on the account and, per paid amount, an
+  // invoice and its posted payment.
+  void writtenCheck(const std::string& number, uint32_t vendor, const std::vector<long long>& paidCents, int period,
+                    const char* type, const char* dc, const char* account) {
+    long long total = 0;
+    for (auto c : paidCents) total += c;
+    uint32_t ledgerId = 0, invoiceId = 0, paymentId = 0;
+    for (const auto& g : all<GLTransRecord>("GLTrans")) ledgerId = std::max(ledgerId, g.RecordID);
+    for (const auto& i : all<APInvRecord>("APInv")) invoiceId = std::max(invoiceId, i.InvoiceID);
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt")) paymentId = std::max(paymentId, p.RecordID);
+    GLTransRecord g;
+    g.RecordID = ++ledgerId;
+    g.Account = account;
+    g.FiscalPeriod = rt::Decimal(period);
+    g.SourceCode = "A/P";
+    g.TransDate = kCheckDate;
+    g.CheckNo = number;
+    g.DebitCredit = dc;
+    g.Amount = money(total);
+    g.VendorID = vendor;
+    g.JournalNo = 40;
+    g.Description = "Check " + number;
+    put("GLTrans", g);
+    int n = 0;
+    for (auto c : paidCents) {
+      APInvRecord inv;
+      inv.InvoiceID = ++invoiceId;
+      inv.VendorID = vendor;
+      inv.Type = type;
+      inv.InvoiceNo = "INV-" + number + "-" + std::to_string(++n);
+      inv.InvoiceDate = rt::date(5, n, 2026);
+      put("APInv", inv);
+      APInvPmtRecord p;
+      p.RecordID = ++paymentId;
+      p.InvoiceID = inv.InvoiceID;
+      p.CheckNo = number;
+      p.Posted = 1;
+      p.PostedJournalNo = 40;
+      p.AmountPaid = money(c);
+      p.GLTID = g.RecordID;
+      put("APInvPmt", p);
+    }
+  }
 };
 
 }  // namespace register_test

@@ -39,20 +39,23 @@ TEST_F(RegisterCompany, ChecksPrintInNumberOrderEachWithItsInvoices) {
 }
 
 TEST_F(RegisterCompany, TradeAndSubcontractAmounts) {
-  postedCheck("10", 1, {98000});
+  postedCheck("10", 1, {98000}, 1, "T", "C", "1000", 2000);   // the trade payment took a discount
   postedCheck("11", 3, {90000}, 1, "S");
-  // the trade payment took a discount; the subcontract payment paid retention
+  // The subcontract payment paid retention, and a release billed part of the retention held: no
+  // routine here makes that pair, so the written payment and invoice are changed by hand.
   db::Buffer<APInvPmtRecord> p("APInvPmt");
   db::Access<APInvPmtRecord> pa(p);
   pa.SetFile();
-  while (pa.TryNext() == db::Level::Benign) {
-    if (p.CheckNo.str() == "10") p.DiscountTaken = money(2000);
-    if (p.CheckNo.str() == "11") p.RetentionPaid = money(10000);
-    ASSERT_EQ(pa.Update(), db::Level::Benign);
-  }
+  uint32_t subcontract = 0;
+  while (pa.TryNext() == db::Level::Benign)
+    if (p.CheckNo.str() == "11") {
+      p.RetentionPaid = money(10000);
+      subcontract = p.InvoiceID;
+      ASSERT_EQ(pa.Update(), db::Level::Benign);
+    }
   db::Buffer<APInvRecord> i("APInv");
   db::Access<APInvRecord> ia(i);
-  i.InvoiceID = 2;
+  i.InvoiceID = subcontract;
   ASSERT_EQ(ia.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
   i.Retention = money(50000);
   i.RetentionBillingsApplied = money(20000);

@@ -133,17 +133,13 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
 
-  // A posted invoice of the vendor, paid in full by a check run posted on `date`.
+  // A posted invoice of the vendor (entered in batch `batchId` and posted), paid in full by hand
+  // check `check` from account 1000 dated `date`, posted with a check run.
   uint32_t paidByCheck(uint16_t batchId, uint32_t vendorId, long long amount, const char* check, int32_t date = kToday) {
-    batch(batchId);
-    invoice(batchId, vendorId, {{"G/L Account", "5100", amount}});
-    tag(batchId);
-    EXPECT_TRUE(post(PostInvoiceBatches).posted);
-    TagQue.free();
-    const uint32_t id = all<APInvRecord>("APInv").back().InvoiceID;
-    payment(id, amount, 0, check);
-    GlobalDate = date;
-    EXPECT_TRUE(post(PostCheckRun).posted);
+    enterIn(batchId);
+    const uint32_t id = posted({.vendor = vendorId}, {{amount}});
+    selectByHandCheck(id, check, date);
+    postHandPayments(date);
     return id;
   }
   // The ledger's credit of a check to the checking account "1000", changed by hand: the ledger no

@@ -229,7 +229,9 @@ class PostingCompany : public ::testing::Test {
     put("APInvPmB", p);
     changeInvoice(invoiceId, [](APInvRecord& i) { i.PrePaid = 1; });
   }
-  // A selected payment of a posted invoice, as the check run leaves it (mark 2 = printed).
+  // A selected payment of a posted invoice, as the check run leaves it (mark 2 = printed). The check
+  // run hands its printed payments to posting in its own transaction, so no routine leaves this
+  // state on file: the posting tests write it by hand to post it on its own.
   void payment(uint32_t postedInvoiceId, long long amount, long long discount, const char* check, int32_t mark = 2) {
     APInvPmtRecord p;
     p.RecordID = 900000 + nextPay_++;

@@ -29,10 +29,7 @@ std::string vendorName(uint32_t id) {
 }
 
 std::string accountName(const std::string& account) {
-  if (rt::clip(account).empty()) return {};
-  Local<GLMasterRecord> g("GLMaster");
-  g.buf.Account = account;
-  return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.buf.Description.str()) : std::string();
+  return payments::work::accountDescription(account);
 }
 
 uint32_t pickVendor(uint32_t current) {

@@ -23,13 +23,8 @@ class RegisterWindows : public RegisterCompany {
     GLO.PreviewZoom = 2;
     GlobalReportLimit = 0;
     GlobalRequest = 0;
-    UserFileRecord ann;
-    ann.UserID = "ANN";
-    put("UserFile", ann);
-    GLMasterRecord g;
-    g.Account = "1000";
-    g.Description = "Operating checking";
-    put("GLMaster", g);
+    update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; },
+                           [](GLMasterRecord& g) { g.Description = "Operating checking"; });
   }
   // Prints the saved format to a PDF file through the report's own PDF button.
   void printToPdf(const GLLimitsRecord& f, const std::string& pdf) {
@@ -181,13 +176,8 @@ TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
 // The widest names and amounts, portrait and landscape: every word of the register's PDF stands
 // clear of every other (pdftotext's word boxes), and every amount and name prints whole.
 TEST_F(RegisterWindows, TheWidestNamesAndAmountsPrintWholeInTheirColumns) {
-  auto rename = [](uint32_t id, const char* name) {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = id;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.VendorName = name;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
+  auto rename = [this](uint32_t id, const char* name) {
+    EXPECT_TRUE(saveVendor(id, [&](APVendorRecord& v) { v.VendorName = name; }));   // as the vendor form saves it
   };
   rename(1, "Wolverhampton Aggregate & Heavy Excavation");
   rename(2, "Saint-Jean-sur-Richelieu Structural Steel");
@@ -251,10 +241,8 @@ TEST_F(RegisterWindows, AFormatThatIsNotThereGivesNoPage) {
 }
 
 TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
-  GLMasterRecord payroll;
-  payroll.Account = "1010";
-  payroll.Description = "Payroll checking";
-  put("GLMaster", payroll);
+  update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1010"; },
+                         [](GLMasterRecord& g) { g.Description = "Payroll checking"; });
   ui::Driver driver;
   driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
     f.type("?GLL:ReportTitle", "Lists");

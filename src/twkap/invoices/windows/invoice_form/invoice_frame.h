@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "twkap/frame/windows/form_part.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_form_services.h"
@@ -21,39 +22,9 @@
 
 namespace twkap::invoices {
 
-// The lifecycle of a part, as the frame calls it.
-class FramePart {
- public:
-  virtual ~FramePart() = default;
-  virtual void Build() = 0;   // the part's controls, where the frame has placed it
-  virtual void Lists() {}     // the part's list, once every control exists
-  virtual void Wire() {}      // handlers of the part's controls
-  virtual void Open() {}      // before the window opens: the controls shaped for the invoice and company
-  virtual void Opened() {}    // the window is open (its lists sort, its keys are set): what needs it
-  virtual void Derive() {}    // an invoice is on the form (opened, or the next one of a batch)
-  virtual void Closing() {}   // the window closes: what the part keeps between sessions
-};
-
-// A part of one form: the form itself (its shared values) and its window.
-template <class Form>
-class FormPart : public FramePart {
- public:
-  explicit FormPart(Form& f) : form(f), win(f.win) {}
-  FormPart(const FormPart&) = delete;
-  FormPart& operator=(const FormPart&) = delete;
-
- protected:
-  Form& form;
-  ui::Window& win;
-  bool viewOnly() const { return form.request == ui::ViewRecord; }
-  bool acceptingAll() const { return form.acceptingAll(); }
-  bool field(const std::string& eq) const { return form.field(eq); }
-  void press(const std::string& eq) { form.press(eq); }
-  void select(const std::string& eq) { form.select(eq); }
-  void onAccepted(const std::string& eq, std::function<void()> fn) { form.onAccepted(eq, std::move(fn)); }
-  void onKey(const std::string& eq, int key, std::function<void()> fn) { form.onKey(eq, key, std::move(fn)); }
-  void onNewSelection(const std::string& eq, std::function<void()> fn) { form.onNewSelection(eq, std::move(fn)); }
-};
+// The parts of the invoice forms are the module's frame parts.
+using twkap::FramePart;
+using twkap::FormPart;
 
 // The row of buttons under an invoice form: the wizard's switch, the required-entry legend, the
 // note of the invoice saved last (forms that go on with the next invoice), Back, Next, OK, Cancel

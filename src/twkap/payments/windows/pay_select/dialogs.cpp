@@ -120,11 +120,7 @@ class HandDialog : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
-  std::string accountName() {
-    Local<GLMasterRecord> g("GLMaster");
-    g.buf.Account = account_;
-    return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.buf.Description.str()).substr(0, 40) : std::string();
-  }
+  std::string accountName() { return pay::work::accountDescription(account_).substr(0, 40); }
   void applyMode(bool switched) {
     const bool card = type_ == "C";
     win["?NumberPrompt"].text(card ? "Pay Type" : "Check Number");

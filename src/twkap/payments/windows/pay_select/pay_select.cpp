@@ -65,14 +65,11 @@ uint8_t& PaymentHoldConfirmed() {
 namespace twkap::pay_select {
 
 PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect") {
-  win.row();
-  win.prompt("?SearchPrompt", "Search for:");
-  win.dropList("?SearchType", "", ui::use(searchType_, "@s16"));
-  win.entry("?StringSearchField", "", ui::use(stringSearch_, "@s15"));
-  win.entry("?AmountSearchField", "", ui::use(amountSearch_, "@n-15.2b"));
-  win.entry("?NumericSearchField", "", ui::use(numericSearch_, "@n_13b"));
-  win.button("?Search", "Search (F3)");
-  win.end();
+  parts_.push_back(makeSearchPart(*this));
+  parts_.push_back(makeHighlightedPart(*this));
+  parts_.push_back(makeDisplayedPart(*this));
+  parts_.push_back(makeOptionsPart(*this));
+  parts_.front()->Build();   // the search row
   win.list("?List");
   win.row();
   win.button("?SendTo", "Send List Contents To...");
@@ -92,33 +89,7 @@ PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect"
   win.string("?TotalSelected", shown([this] { return "Selected " + moneyCell(totals_.selected); }));
   win.end();
   win.row();
-  win.group("?HighlightedGroup", "Highlighted Invoice");
-  win.row();
-  win.button("?Select", "&Select");
-  win.button("?Deselect", "&Deselect");
-  win.button("?HandCheck", "&Handcheck/Credit Card");
-  win.button("?EFT", "E&FT");
-  win.button("?Partial", "&Partial Payments / Other Options");
-  win.end();
-  win.row();
-  win.button("?Hold", "Hold", "Place highlighted invoice\non payment hold");
-  win.button("?ReleaseHold", "Release", "Remove payment hold\nfrom highlighted invoice");
-  win.button("?ViewDetail", "&View Detail for Highlighted Invoice");
-  win.button("?Legend", "View Legend of Payment Icons");
-  win.end();
-  win.end();
-  win.group("?DisplayedGroup", "Displayed Invoices");
-  win.button("?SelectAll", "Select &All");
-  win.button("?DeselectAll", "D&eselect All");
-  win.button("?ChangeLimits", "&Change Limits");
-  win.button("?ClearLimits", "C&lear Limits");
-  win.end();
-  win.group("?OptionsGroup", "");
-  win.check("?ForceDiscount", "Take Discounts Regardless of Expiration Date", ui::use(force_, "@n1"));
-  win.check("?ColorCoding", "Color code by due date", ui::use(colorCoding_, "@n1"));
-  win.button("?PrintChecks", "Print Checks/Post Hand Payments Now");
-  win.button("?PrintReady", "Print Ready to Pay List");
-  win.end();
+  for (std::size_t n = 1; n < parts_.size(); ++n) parts_[n]->Build();   // the groups, side by side
   win.end();
   win.buttons();
   win.button("?Training", "Play training video");
@@ -185,75 +156,21 @@ PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect"
   list_->onPage(greenBar);
 
   cancelButton("?Close", ui::RequestCompleted);
-  onAccepted("?Select", [this] {
-    const ui::BusyCursor busy(win);
-    selectOne(pay::CheckRun);
-  });
-  onAccepted("?Deselect", [this] {
-    const ui::BusyCursor busy(win);
-    deselectOne();
-  });
-  onAccepted("?HandCheck", [this] { handCheck(); });
-  onAccepted("?EFT", [this] { eft(); });
-  onAccepted("?Partial", [this] { partial(); });
-  onAccepted("?Hold", [this] { hold(true); });
-  onAccepted("?ReleaseHold", [this] { hold(false); });
-  onAccepted("?SelectAll", [this] { selectAll(); });
-  onAccepted("?DeselectAll", [this] { deselectAll(); });
-  onAccepted("?ForceDiscount", [this] { pay::PayMOD().forceDiscount = force_ != 0; });
-  onAccepted("?ColorCoding", [this] {
-    win["?OverdueLegend"].hide(!colorCoding_);
-    win["?DueSoonLegend"].hide(!colorCoding_);
-    list_->reset();
-  });
-  onAccepted("?Legend", [this] {
-    const QWidget* w = win.widget();
-    ViewPaymentIconLegend(w->x(), w->y(), w->height());
-  });
-  onAccepted("?PrintChecks", [this] { printChecks(); });
-  onAccepted("?PrintReady", [this] { printReadyToPay(); });
-  onKey("?PrintReady", ui::MouseRight, [this] {
-    const int item = ui::popup(kPrintMenu);
-    if (item == 2) GLO.PrintPreview = 0;
-    if (item == 1 || item == 2) printReadyToPay();
-  });
-  onAccepted("?ChangeLimits", [this] { changeLimits(); });
-  onAccepted("?ClearLimits", [this] { clearLimits(); });
-  onAccepted("?ViewDetail", [this] { viewDetail(); });
   onAccepted("?SendTo", [this] { sendListContents(*list_, "Invoice Payment Selection", false); });
   onAccepted("?ResetColumns", [this] { applyFormat(designed_); });
   onAccepted("?Training", [this] {
     playTraining("APPaySel");
     select("?Close");   // the focus moves on, as a Tab would
   });
-  onAccepted("?SearchType", [this] { showSearchField(); });
-  onAccepted("?StringSearchField", [this] { searchText(); });
-  onAccepted("?AmountSearchField", [this] { searchAmount(); });
-  onAccepted("?NumericSearchField", [this] { searchNumber(); });
-  onAccepted("?Search", [this] { searchAgain(); });
-  onKey("", ui::F3Key, [this] { searchAgain(); });
-  onKey("?List", ui::SpaceKey, [this] {
-    spaceFlag_ = true;
-    toggleSelected();
-  });
-  onKey("?List", ui::MouseRight, [this] { rowMenu(); });
-  onKey("?List", ui::ShiftKey | ui::MouseLeft, [this] { shiftRange(); });
-  onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
+  each([](PaySelectPart& p) { p.Wire(); });
 }
 
+PaySelect::~PaySelect() = default;
+
 ui::Level PaySelect::Init() {
-  win["?List"].alert(ui::SpaceKey);
-  win["?List"].alert(ui::MouseLeft2);
-  win["?List"].alert(ui::MouseRight);
-  win["?List"].alert(ui::ShiftKey | ui::MouseLeft);
-  win["?PrintReady"].alert(ui::MouseRight);
-  force_ = pay::PayMOD().forceDiscount ? 1 : 0;
   win["?HoldLegend"].color(0x0000FF);
   win["?OverdueLegend"].color(0x008000);
   win["?DueSoonLegend"].color(0xFF0000);
-  colorCoding_ = IniPath.str().empty() || rt::getIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", "1") == "1" ? 1 : 0;
-  win["?OverdueLegend"].hide(!colorCoding_);
-  win["?DueSoonLegend"].hide(!colorCoding_);
   // one invoice asked for: the caller leaves its id + 0.12 in DecimalVariable
   const long long dv = (long long)DecimalVariable.raw();
   if (dv % 100 == 12) {
@@ -261,16 +178,13 @@ ui::Level PaySelect::Init() {
     DecimalVariable = 0;
   }
   limits_ = pay::readPayLimits();
-  searchType_ = "Record Number";
-  win.alert(ui::F3Key);
+  each([](PaySelectPart& p) { p.Open(); });
   std::string why;
   if (!pay::maySelectPayments(&why)) {
     ui::message(why, "Access Denied", ui::Icon::Exclamation);
     return ui::Level::Fatal;
   }
   const ui::Level l = ModuleWindow::Init();
-  win["?SearchType"].items(GENERIC ? std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}
-                                   : std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"});
   win["?ResetColumns"].hide(!PreserveWindowLocations);
   win["?PartialLegend"].hide();
   if (l == ui::Level::Benign) {
@@ -283,7 +197,7 @@ ui::Level PaySelect::Init() {
     sortColumn_ = kNameColumn;
     h.SetSortState("APV:VendorName");   // opens by vendor name: "Name[+]"
   }
-  showSearchField();
+  each([](PaySelectPart& p) { p.Opened(); });
   return l;
 }
 
@@ -301,7 +215,7 @@ ui::Level PaySelect::Kill() {
                 "are posted.  This|can be accomplished through the 'Print Checks / Post Hand Payments'| option in the Accounts "
                 "Payable menu.",
                 "HandCheck Reminder", ui::Icon::Exclamation);
-  if (!IniPath.str().empty()) rt::putIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", colorCoding_ ? "1" : "0");
+  each([](PaySelectPart& p) { p.Closing(); });
   if (PreserveWindowLocations && !designed_.empty()) invoices::saveListFormat("APPaySelect", format());
   return ModuleWindow::Kill();
 }
@@ -311,13 +225,7 @@ ui::Level PaySelect::TakeEvent() {
   // sortable ones and leaves the others as they are.
   if (event() == ui::Event::HeaderPressed && field("?List") && ((keyCode() >> 16) & 0xFF) != ui::MouseLeft2)
     sortColumn_ = keyCode() & 0xFFFF;
-  if (event() == ui::Event::NewSelection && field("?List")) {
-    const uint32_t id = current();
-    if (id != anchorNow_) {
-      anchorBefore_ = anchorNow_;
-      anchorNow_ = id;
-    }
-  }
+  if (event() == ui::Event::NewSelection && field("?List")) each([](PaySelectPart& p) { p.NewSelection(); });
   return ModuleWindow::TakeEvent();
 }
 
@@ -337,14 +245,7 @@ ui::Level PaySelect::TakeWindowEvent() {
       list_->resetFromStart();
       win.displayAll();
     }
-    if (wanted_) {   // the invoice asked for is selected for payment in full
-      highlight(wanted_);
-      if (current() == wanted_) {   // as "&Select" does it
-        const ui::BusyCursor busy(win);
-        selectOne(pay::CheckRun);
-      }
-      wanted_ = 0;
-    }
+    each([](PaySelectPart& p) { p.Shown(); });
   }
   return ModuleWindow::TakeWindowEvent();
 }
@@ -369,8 +270,6 @@ bool PaySelect::sortable(int column) const {
   const auto& cols = list_->columns();
   return column >= 1 && column <= int(cols.size()) && !cols[size_t(column - 1)].field.empty();
 }
-
-std::filesystem::path PaySelect::setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
 
 bool PaySelect::eftReady(uint32_t vendor) {
   auto it = eftReady_.find(vendor);
@@ -412,71 +311,85 @@ void PaySelect::report(const pay::Selected& s) {
   if (!s.done && !s.mismatch && !s.problem.empty()) ui::message(s.problem, "Payment Selection", ui::Icon::Exclamation);
 }
 
-// The pop-up menu of a row: each item presses its button.
-void PaySelect::rowMenu() {
-  const int row = list_->mouseRow();
-  if (row > 0) list_->selectRow(row);
-  static const char* buttons[] = {"?Select", "?Deselect", "?HandCheck", "?EFT", "?Partial", "?ViewDetail"};
-  const int item = ui::popup("Select for Payment in Full|Deselect for Payment|Pay in Full by Hand Check|Pay in Full by EFT|Partial "
-                             "Payment / Other Options|View Invoice Detail");
-  if (item >= 1 && item <= 6) press(buttons[item - 1]);
+APInvRecord PaySelect::storedInvoice(uint32_t id) {
+  Local<APInvRecord> inv("APInv");
+  return pay::work::readInvoice(inv, id) ? inv.buf.rec() : APInvRecord{};
 }
 
-// ---- window commands
-void PaySelect::changeLimits() {
-  const uint32_t id = current();
-  ui::GlobalRequest = ui::ChangeRecord;
-  UpdateAPPaymentLimits();
+void PaySelect::showNotes(uint32_t vendor) {
+  for (const auto& t : pay::paymentVendorNotes(vendor))
+    ui::pictureMessage("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
+                       "~bell.ico");
+}
+
+void PaySelect::unsignedContractWarnings(const APInvRecord& inv) {
+  for (const auto& [job, code] : pay::unsignedContractLines(inv))
+    ui::message("The signed contract form for the subcontract|on Job " + job + ", Cost Code " + code + " has not been|received from "
+                "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
+                "Unsigned Contract Warning", ui::Icon::Information);
+}
+
+// After a selection of many invoices, for each invoice whose open amount it recorded.
+void PaySelect::unsignedContractWarnings(const pay::SelectAllReport& r) {
+  for (uint32_t id : r.selectedIds) unsignedContractWarnings(storedInvoice(id));
+}
+
+// The selected amounts of invoices before an action on many of them, when the suite logs user activity.
+std::vector<std::pair<uint32_t, long long>> PaySelect::amountsBefore(const std::vector<uint32_t>& ids) {
+  std::vector<std::pair<uint32_t, long long>> out;
+  if (GLO.LogUserActivity == 2)
+    for (uint32_t id : ids) out.emplace_back(id, pay::selectedAmount(storedInvoice(id)));
+  return out;
+}
+
+// The activity-log rows of the invoices whose selected amount the action changed, in list order.
+void PaySelect::logChanged(const std::vector<std::pair<uint32_t, long long>>& before) {
+  std::vector<pay::SelectionChange> changes;
+  std::unordered_map<uint32_t, std::string> names;
+  for (const auto& [id, was] : before) {
+    const APInvRecord now = storedInvoice(id);
+    if (pay::selectedAmount(now) == was) continue;
+    auto name = names.find(now.VendorID);
+    if (name == names.end()) name = names.emplace(now.VendorID, vendorName(now.VendorID).substr(0, 30)).first;
+    changes.push_back({now, name->second, was, pay::selectedAmount(now)});
+  }
+  pay::logSelectionChanges(changes);
+}
+
+// After an action on one invoice: its activity-log row, the row again, the focus.
+void PaySelect::changed(uint32_t id, long long before) {
+  const APInvRecord after = storedInvoice(id);
+  pay::logSelectionChange(after, vendorName(after.VendorID).substr(0, 30), before, pay::selectedAmount(after));
   refresh(id);
+  focusAfter();
 }
 
-void PaySelect::clearLimits() {
-  const uint32_t id = current();
-  std::string error;
-  if (!pay::clearPayLimits(&error)) ui::message(error, "", ui::Icon::Exclamation);
-  refresh(id);
+void PaySelect::focusAfter() {
+  // the search field last used, kept from an earlier opening too, while it is shown
+  for (auto [kind, field] : {std::pair{'A', "?AmountSearchField"}, {'N', "?NumericSearchField"}, {'S', "?StringSearchField"}})
+    if (searchKind_ == kind && !win[field].hidden()) return void(win[field].focus());
+  win["?List"].focus();
+  if (spaceFlag_) {
+    spaceFlag_ = false;
+    const int sel = list_->selected();
+    if (sel > 0 && sel < int(list_->rows().size())) list_->selectRow(sel + 1);
+  }
 }
 
-const ExportedProcedure* PaySelect::procedure(const std::string& name) {
-  static std::vector<ExportedProcedure> all = exportedProcedures();
-  for (const auto& p : all)
-    if (p.name == name) return &p;
-  return nullptr;
+// The reports of a selection of many invoices; invoices skipped for insurance as a warning.
+void PaySelect::showReport(const pay::SelectAllReport& r) {
+  for (const auto& [text, title] : r.messages())
+    ui::message(text, title,
+                text.rfind("Invoices from the following vendors were not", 0) == 0 ? ui::Icon::Exclamation : ui::Icon::Information);
 }
 
-void PaySelect::printChecks() {
-  const uint32_t id = current();
-  const std::string saved = ReportFilter.str().substr(0, 255);
-  checks::CheckOptions();
-  ReportFilter = saved;
-  refresh(id);
-}
-
-void PaySelect::printReadyToPay() {
-  const std::string saved = ReportFilter.str().substr(0, 255);
-  APLimitsRecord format;
-  std::string error;
-  if (!pay::ensureReadyToPayFormat(format, &error)) ui::message(error, "", ui::Icon::Exclamation);
-  APL = format;
-  ReportFilter = std::to_string(format.LimitID);
-  if (const ExportedProcedure* run = procedure("PRINTAPAGINGSERVER")) run->run();
-  else ui::message("The posted invoice analysis is not part of this installation.", "Print Ready to Pay List", ui::Icon::Exclamation);
-  ReportFilter = saved;
-  if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
-}
-
-void PaySelect::viewDetail() {
-  const uint32_t id = current();
-  if (!id) return;
-  API.clear();
-  API.InvoiceID = id;
-  if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
-  CloseAll = 0;
-  BadType = "*";
-  ui::GlobalRequest = ui::ChangeRecord;
-  OVVIEWAPINV();
-  BadType = "";
-  refresh(id);
+// The rows of a Shift+click range, the tagged invoices, or every listed invoice.
+std::vector<uint32_t> PaySelect::listed() {
+  std::vector<uint32_t> out;
+  if (!range_.empty()) return std::exchange(range_, {});
+  for (int64_t t : list_->taggedIds()) out.push_back(uint32_t(t));
+  if (out.empty()) out = pay::openInvoiceIds([this](const APInvRecord& i) { return keep(i); });
+  return out;
 }
 
 std::string PaySelect::format() {
@@ -494,6 +407,90 @@ void PaySelect::applyFormat(const std::string& f) {
     at = comma + 1;
   }
 }
+
+
+// ---- the options group: discounts, colour coding, printing -----------------------------------------
+
+namespace {
+
+class OptionsPart : public PaySelectPart {
+ public:
+  using PaySelectPart::PaySelectPart;
+
+  void Build() override {
+    win.group("?OptionsGroup", "");
+    win.check("?ForceDiscount", "Take Discounts Regardless of Expiration Date", ui::use(force_, "@n1"));
+    win.check("?ColorCoding", "Color code by due date", ui::use(form.colorCoding_, "@n1"));
+    win.button("?PrintChecks", "Print Checks/Post Hand Payments Now");
+    win.button("?PrintReady", "Print Ready to Pay List");
+    win.end();
+  }
+
+  void Wire() override {
+    onAccepted("?ForceDiscount", [this] { pay::PayMOD().forceDiscount = force_ != 0; });
+    onAccepted("?ColorCoding", [this] {
+      legends();
+      form.list().reset();
+    });
+    onAccepted("?PrintChecks", [this] { printChecks(); });
+    onAccepted("?PrintReady", [this] { printReadyToPay(); });
+    onKey("?PrintReady", ui::MouseRight, [this] {
+      const int item = ui::popup(kPrintMenu);
+      if (item == 2) GLO.PrintPreview = 0;
+      if (item == 1 || item == 2) printReadyToPay();
+    });
+  }
+
+  void Open() override {
+    win["?PrintReady"].alert(ui::MouseRight);
+    force_ = pay::PayMOD().forceDiscount ? 1 : 0;
+    form.colorCoding_ =
+        IniPath.str().empty() || rt::getIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", "1") == "1" ? 1 : 0;
+    legends();
+  }
+
+  void Closing() override {
+    if (!IniPath.str().empty()) rt::putIni(setupFile(), "Kelvro Tarnwick", "PaySelectColorCoding", form.colorCoding_ ? "1" : "0");
+  }
+
+ private:
+  static std::filesystem::path setupFile() { return rt::iniPath("\\TKSetup.ini", IniPath.str()); }
+  void legends() {
+    win["?OverdueLegend"].hide(!form.colorCoding_);
+    win["?DueSoonLegend"].hide(!form.colorCoding_);
+  }
+  static const ExportedProcedure* procedure(const std::string& name) {
+    static std::vector<ExportedProcedure> all = exportedProcedures();
+    for (const auto& p : all)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  void printChecks() {
+    const uint32_t id = form.current();
+    const std::string saved = ReportFilter.str().substr(0, 255);
+    checks::CheckOptions();
+    ReportFilter = saved;
+    form.refresh(id);
+  }
+  void printReadyToPay() {
+    const std::string saved = ReportFilter.str().substr(0, 255);
+    APLimitsRecord format;
+    std::string error;
+    if (!pay::ensureReadyToPayFormat(format, &error)) ui::message(error, "", ui::Icon::Exclamation);
+    APL = format;
+    ReportFilter = std::to_string(format.LimitID);
+    if (const ExportedProcedure* run = procedure("PRINTAPAGINGSERVER")) run->run();
+    else ui::message("The posted invoice analysis is not part of this installation.", "Print Ready to Pay List", ui::Icon::Exclamation);
+    ReportFilter = saved;
+    if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
+  }
+
+  uint8_t force_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PaySelectPart> makeOptionsPart(PaySelect& f) { return std::make_unique<OptionsPart>(f); }
 
 }  // namespace twkap::pay_select
 

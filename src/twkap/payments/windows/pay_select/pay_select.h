@@ -1,5 +1,10 @@
-// Invoice payment selection as a frame and its actions: the window (list, limits, layout, events) is
-// declared here; selecting one invoice, selecting many and searching the list are files of their own.
+// Invoice payment selection as a frame and its parts.  The frame keeps what belongs to the whole
+// window: the list of open invoices with its limits, totals, legends and column widths, the window's
+// buttons, and what the parts share (the highlighted invoice, the list refilled after an action, the
+// activity log of selection changes).  Each part is one row or group of the window: the search row,
+// the "Highlighted Invoice" group, the "Displayed Invoices" group and the options group.  A part
+// declares its controls (`Build`), wires them (`Wire`), shapes them before the window opens (`Open`)
+// and after (`Opened`), acts when the window first shows (`Shown`) and keeps its settings (`Closing`).
 #pragma once
 
 #include <QGuiApplication>
@@ -17,6 +22,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/frame/windows/form_part.h"
 #include "twkap/frame/windows/furniture.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
@@ -66,7 +72,7 @@ class WindowPrompts : public Prompts {
     const std::string saved = ReportFilter.str().substr(0, 255);
     APV.clear();
     APV.VendorID = vendorId;
-    Access_APVendor.TryFetch(APVendorRecord::KeyVendorID);
+    if (APVendorRecord v; pay::work::readVendor(v, vendorId)) APV = v;
     CoPayee() = suggested;
     SelectedVendorName() = vendorName(suggested).substr(0, 30);
     if (suggested && SelectedVendorName().empty()) CoPayee() = 0;
@@ -102,9 +108,27 @@ inline int payIcon(const APInvRecord& inv) {
   return flag + 1;
 }
 
+class PaySelect;
+
+// One row or group of the window.  Beyond the frame parts' lifecycle, a part hears when the window
+// first shows (its list and totals read) and when another row of the list is highlighted.
+class PaySelectPart : public FormPart<PaySelect> {
+ public:
+  using FormPart::FormPart;
+  virtual void Shown() {}
+  virtual void NewSelection() {}
+};
+
+// The parts in layout order (each in its own file but the options group, kept beside the frame).
+std::unique_ptr<PaySelectPart> makeSearchPart(PaySelect& f);
+std::unique_ptr<PaySelectPart> makeHighlightedPart(PaySelect& f);
+std::unique_ptr<PaySelectPart> makeDisplayedPart(PaySelect& f);
+std::unique_ptr<PaySelectPart> makeOptionsPart(PaySelect& f);
+
 class PaySelect : public ModuleWindow<ui::WindowManager> {
  public:
   PaySelect();
+  ~PaySelect() override;
 
   ui::Level Init() override;
 
@@ -116,23 +140,17 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
 
   ui::Browse& list();
 
- private:
+  // ---- what the parts share ----
   // The highlighted invoice in API, and its vendor in APV.
   uint32_t current();
   // An invoice no longer listed (paid meanwhile, or outside the limits) leaves the first row highlighted.
   void highlight(uint32_t id);
-  bool sortable(int column) const;
-  static std::filesystem::path setupFile();
-  bool eftReady(uint32_t vendor);
-  static bool hasAttachments(uint32_t invoiceId);
   // The invoice is listed: open, something to show, within the limits.
   bool keep(const APInvRecord& inv);
+  // The limits, totals and list read again, the invoice `keepId` highlighted.
   void refresh(uint32_t keepId);
   bool selectedNow(uint32_t id);
   void report(const pay::Selected& s);
-  // Space and double-click: select an unselected invoice, clear a selected one.
-  void toggleSelected();
-
   static APInvRecord storedInvoice(uint32_t id);
   void showNotes(uint32_t vendor);
   void unsignedContractWarnings(const APInvRecord& inv);
@@ -145,92 +163,36 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   // After an action on one invoice: its activity-log row, the row again, the focus.
   void changed(uint32_t id, long long before);
   void focusAfter();
-
-  void selectOne(uint8_t kind);
-
-  void deselectOne();
-
-  void handCheck();
-
-  // A hand, card or EFT payment of the highlighted invoice: its open amount, or its retention when
-  // nothing else is open; an unsigned subcontract is warned of as for the check run.
-  void recordOpen(uint32_t id, const APInvRecord& inv, const pay::PayValues& v);
-
-  // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
-  void heldInvoice();
-
-  void eft();
-
-  // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
-  // pre-notification has not been sent are left for the "E&FT" button.
-  void eftAll();
-
-  // An invoice on which only retention is open: its retention by EFT. A held invoice, and one of a
-  // vendor whose insurance keeps it out of Select All, are passed over as Select All passes them.
-  bool retentionByEft(uint32_t id, const pay::PayValues& v, pay::SelectAllReport& r);
   // The reports of a selection of many invoices; invoices skipped for insurance as a warning.
   static void showReport(const pay::SelectAllReport& r);
-
-  void partial();
-
-  // Placing a hold on a held invoice, or releasing one that is not held, does nothing.
-  void hold(bool on);
-
   // The rows of a Shift+click range, the tagged invoices, or every listed invoice.
   std::vector<uint32_t> listed();
 
-  void selectAll();
-
-  void deselectAll();
-
-  // Shift+click on a row: Select All over the rows from the row clicked last to this one.
-  void shiftRange();
-
-  // The pop-up menu of a row: each item presses its button.
-  void rowMenu();
-
-  // ---- window commands
-  void changeLimits();
-  void clearLimits();
-  static const ExportedProcedure* procedure(const std::string& name);
-  void printChecks();
-  void printReadyToPay();
-  void viewDetail();
-  std::string format();
-  void applyFormat(const std::string& f);
-
-  // ---- searching: from the row after the highlighted one, round to the row before it
-  void showSearchField();
-  // The first row after the highlighted one that `test` passes (wrapping), highlighted; false when none.
-  bool search(const std::function<bool()>& test, bool ask = false);
-  static std::string plainAmount(long long c);
-  static std::string upper(std::string s);
-  void searchText();
-  // Nothing found past the highlighted row. When the highlighted invoice itself matches, saying
-  // "not found" beside it would contradict the list: the message says it is the only match.
-  void notFound(const std::string& text, const char* field);
-  void searchAmount();
-  void searchNumber();
-  void searchAgain();
-
   WindowPrompts prompts_;
   pay::PayLimits limits_;
-  std::unordered_map<uint32_t, bool> eftReady_;
-  int32_t today_ = rt::today();
-  std::string designed_, searchType_ = "Record Number", stringSearch_;
-  rt::Decimal amountSearch_;
-  uint32_t numericSearch_ = 0;
-  char& searchKind_ = pay::PayMOD().searchKind;
-  bool eftAnswered_ = false, spaceFlag_ = false;
-  bool highlightedMatches_ = false;   // the last search's highlighted row matched it
-  uint32_t anchorNow_ = 0, anchorBefore_ = 0;
-  std::vector<uint32_t> range_;
+  pay::Totals totals_;
   db::View view_{Access_APInv};
   ui::ViewSource src_{view_, Access_APInv};
   std::unique_ptr<ui::Browse> list_;
-  pay::Totals totals_;
-  uint8_t force_ = 0, colorCoding_ = 0;
-  uint32_t wanted_ = 0;
+  uint8_t colorCoding_ = 0;
+  char& searchKind_ = pay::PayMOD().searchKind;
+  bool spaceFlag_ = false;      // the last action came from the space bar: the next row is highlighted
+  uint32_t wanted_ = 0;         // the invoice the caller asked to select, until the window shows
+  std::vector<uint32_t> range_;  // the rows of a Shift+click range, for the next Select All
+
+ private:
+  bool sortable(int column) const;
+  bool eftReady(uint32_t vendor);
+  static bool hasAttachments(uint32_t invoiceId);
+  std::string format();
+  void applyFormat(const std::string& f);
+  template <class Fn>
+  void each(Fn fn) { for (auto& p : parts_) fn(*p); }
+
+  std::vector<std::unique_ptr<PaySelectPart>> parts_;
+  std::unordered_map<uint32_t, bool> eftReady_;
+  int32_t today_ = rt::today();
+  std::string designed_;
   static constexpr int kNameColumn = 5;
   int sortColumn_ = kNameColumn;   // the header clicked last
 };

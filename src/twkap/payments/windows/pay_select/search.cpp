@@ -1,4 +1,5 @@
-// Payment selection: searching the list by record number, vendor, invoice number or amount.
+// Payment selection's search row: the list searched by record number, vendor name, invoice number,
+// open amount or job, from the row after the highlighted one round to the row before it.
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -37,110 +38,156 @@
 #include "twkap/payments/windows/pay_select/pay_select.h"
 
 namespace twkap::pay_select {
+namespace {
 
-// ---- searching: from the row after the highlighted one, round to the row before it
-void PaySelect::showSearchField() {
-  win["?SearchType"].update();
-  const bool number = searchType_ == "Record Number", amount = searchType_ == "Open Amount";
-  win["?NumericSearchField"].hide(!number);
-  win["?AmountSearchField"].hide(!amount);
-  win["?StringSearchField"].hide(number || amount);
-}
+class SearchPart : public PaySelectPart {
+ public:
+  using PaySelectPart::PaySelectPart;
 
-// The first row after the highlighted one that `test` passes (wrapping), highlighted; false when none.
-bool PaySelect::search(const std::function<bool()>& test, bool ask) {
-  const int sel = list_->selected();
-  std::optional<ui::Pos> from;
-  if (sel > 0 && sel <= int(list_->rows().size())) from = list_->rows()[size_t(sel - 1)].pos;
-  uint32_t found = 0;
-  const uint32_t start = current();
-  bool cancelled = false;
-  highlightedMatches_ = false;
-  auto each = [&](const ui::Pos&) {
-    if (API.InvoiceID == start) {   // round to the highlighted row: stop
-      highlightedMatches_ = test();
-      return false;
-    }
-    if (!test()) return true;
-    if (ask) {
-      const int a = ui::message("A matching invoice has been found:|          Vendor: " + std::to_string(API.VendorID) + " - " +
-                                    rt::clip(APV.VendorName.str()).substr(0, 30) + "|          Original Amount: $" +
-                                    plainAmount(cents(API.ApprovedAmount.value())) + "|          Open Amount: $" +
-                                    plainAmount(cents(amountSearch_)) + "|Do you wish to jump to this invoice?",
-                                "Invoice Found", ui::Icon::Question, "&Jump|&Next|&Cancel", 1);
-      if (a == 2) return true;
-      if (a == 3) {
-        cancelled = true;
+  void Build() override {
+    win.row();
+    win.prompt("?SearchPrompt", "Search for:");
+    win.dropList("?SearchType", "", ui::use(searchType_, "@s16"));
+    win.entry("?StringSearchField", "", ui::use(stringSearch_, "@s15"));
+    win.entry("?AmountSearchField", "", ui::use(amountSearch_, "@n-15.2b"));
+    win.entry("?NumericSearchField", "", ui::use(numericSearch_, "@n_13b"));
+    win.button("?Search", "Search (F3)");
+    win.end();
+  }
+
+  void Wire() override {
+    onAccepted("?SearchType", [this] { showSearchField(); });
+    onAccepted("?StringSearchField", [this] { searchText(); });
+    onAccepted("?AmountSearchField", [this] { searchAmount(); });
+    onAccepted("?NumericSearchField", [this] { searchNumber(); });
+    onAccepted("?Search", [this] { searchAgain(); });
+    onKey("", ui::F3Key, [this] { searchAgain(); });
+  }
+
+  void Open() override {
+    searchType_ = "Record Number";
+    win.alert(ui::F3Key);
+  }
+
+  void Opened() override {
+    win["?SearchType"].items(GENERIC ? std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}
+                                     : std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount", "Job ID"});
+    showSearchField();
+  }
+
+ private:
+  void showSearchField() {
+    win["?SearchType"].update();
+    const bool number = searchType_ == "Record Number", amount = searchType_ == "Open Amount";
+    win["?NumericSearchField"].hide(!number);
+    win["?AmountSearchField"].hide(!amount);
+    win["?StringSearchField"].hide(number || amount);
+  }
+
+  // The first row after the highlighted one that `test` passes (wrapping), highlighted; false when none.
+  bool search(const std::function<bool()>& test, bool ask = false) {
+    const int sel = form.list_->selected();
+    std::optional<ui::Pos> from;
+    if (sel > 0 && sel <= int(form.list_->rows().size())) from = form.list_->rows()[size_t(sel - 1)].pos;
+    uint32_t found = 0;
+    const uint32_t start = form.current();
+    bool cancelled = false;
+    highlightedMatches_ = false;
+    auto each = [&](const ui::Pos&) {
+      if (API.InvoiceID == start) {   // round to the highlighted row: stop
+        highlightedMatches_ = test();
         return false;
       }
-    }
-    found = API.InvoiceID;
-    return false;
-  };
-  src_.read(from ? &*from : nullptr, true, false, each);
-  if (!found && !cancelled && from) src_.read(nullptr, true, true, each);
-  if (found) highlight(found);
-  else if (start) highlight(start);
-  if (cancelled) return true;
-  return found != 0;
-}
+      if (!test()) return true;
+      if (ask) {
+        const int a = ui::message("A matching invoice has been found:|          Vendor: " + std::to_string(API.VendorID) + " - " +
+                                      rt::clip(APV.VendorName.str()).substr(0, 30) + "|          Original Amount: $" +
+                                      plainAmount(cents(API.ApprovedAmount.value())) + "|          Open Amount: $" +
+                                      plainAmount(cents(amountSearch_)) + "|Do you wish to jump to this invoice?",
+                                  "Invoice Found", ui::Icon::Question, "&Jump|&Next|&Cancel", 1);
+        if (a == 2) return true;
+        if (a == 3) {
+          cancelled = true;
+          return false;
+        }
+      }
+      found = API.InvoiceID;
+      return false;
+    };
+    form.src_.read(from ? &*from : nullptr, true, false, each);
+    if (!found && !cancelled && from) form.src_.read(nullptr, true, true, each);
+    if (found) form.highlight(found);
+    else if (start) form.highlight(start);
+    if (cancelled) return true;
+    return found != 0;
+  }
 
-std::string PaySelect::plainAmount(long long c) {
-  std::string t = rt::clip(money(c));
-  t.erase(0, t.find_first_not_of(' '));
-  std::string out;
-  for (char ch : t)
-    if (ch != ',') out += ch;
-  return out;
-}
+  static std::string plainAmount(long long c) {
+    std::string t = rt::clip(money(c));
+    t.erase(0, t.find_first_not_of(' '));
+    std::string out;
+    for (char ch : t)
+      if (ch != ',') out += ch;
+    return out;
+  }
 
-std::string PaySelect::upper(std::string s) {
-  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+  static std::string upper(std::string s) {
+    for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
 
-void PaySelect::searchText() {
-  win["?StringSearchField"].update();
-  const std::string want = upper(rt::clip(stringSearch_));
-  if (want.empty()) return;
-  searchKind_ = 'S';
-  const bool ok = search([&] {
-    const std::string field = searchType_ == "Vendor Name" ? APV.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
-    return upper(field).substr(0, want.size()) == want;
-  });
-  if (!ok) notFound(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found",
-                    "?StringSearchField");
-}
+  void searchText() {
+    win["?StringSearchField"].update();
+    const std::string want = upper(rt::clip(stringSearch_));
+    if (want.empty()) return;
+    form.searchKind_ = 'S';
+    const bool ok = search([&] {
+      const std::string field = searchType_ == "Vendor Name" ? APV.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
+      return upper(field).substr(0, want.size()) == want;
+    });
+    if (!ok) notFound(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found",
+                      "?StringSearchField");
+  }
 
-// Nothing found past the highlighted row. When the highlighted invoice itself matches, saying
-// "not found" beside it would contradict the list: the message says it is the only match.
-void PaySelect::notFound(const std::string& text, const char* field) {
-  if (highlightedMatches_)
-    ui::message("No other invoice matches this search.|The highlighted invoice is the only one.", "Search", ui::Icon::Information);
-  else
-    ui::message(text, "");
-  win[field].focus();
-}
+  // Nothing found past the highlighted row. When the highlighted invoice itself matches, saying
+  // "not found" beside it would contradict the list: the message says it is the only match.
+  void notFound(const std::string& text, const char* field) {
+    if (highlightedMatches_)
+      ui::message("No other invoice matches this search.|The highlighted invoice is the only one.", "Search", ui::Icon::Information);
+    else
+      ui::message(text, "");
+    win[field].focus();
+  }
 
-void PaySelect::searchAmount() {
-  win["?AmountSearchField"].update();
-  if (amountSearch_.isZero()) return;
-  searchKind_ = 'A';
-  const long long want = cents(amountSearch_);
-  if (!search([&] { return pay::rowOpenAmount(API.rec()) == want; }, true)) notFound("Invoice not found", "?AmountSearchField");
-}
+  void searchAmount() {
+    win["?AmountSearchField"].update();
+    if (amountSearch_.isZero()) return;
+    form.searchKind_ = 'A';
+    const long long want = cents(amountSearch_);
+    if (!search([&] { return pay::rowOpenAmount(API.rec()) == want; }, true)) notFound("Invoice not found", "?AmountSearchField");
+  }
 
-void PaySelect::searchNumber() {
-  win["?NumericSearchField"].update();
-  if (!numericSearch_) return;
-  searchKind_ = 'N';
-  if (!search([&] { return API.InvoiceID == numericSearch_; })) notFound("Invoice not found", "?NumericSearchField");
-}
+  void searchNumber() {
+    win["?NumericSearchField"].update();
+    if (!numericSearch_) return;
+    form.searchKind_ = 'N';
+    if (!search([&] { return API.InvoiceID == numericSearch_; })) notFound("Invoice not found", "?NumericSearchField");
+  }
 
-void PaySelect::searchAgain() {
-  if (!win["?AmountSearchField"].hidden() && !amountSearch_.isZero()) searchAmount();
-  else if (!win["?NumericSearchField"].hidden() && numericSearch_) searchNumber();
-  else if (!win["?StringSearchField"].hidden() && !rt::clip(stringSearch_).empty()) searchText();
-}
+  void searchAgain() {
+    if (!win["?AmountSearchField"].hidden() && !amountSearch_.isZero()) searchAmount();
+    else if (!win["?NumericSearchField"].hidden() && numericSearch_) searchNumber();
+    else if (!win["?StringSearchField"].hidden() && !rt::clip(stringSearch_).empty()) searchText();
+  }
+
+  std::string searchType_ = "Record Number", stringSearch_;
+  rt::Decimal amountSearch_;
+  uint32_t numericSearch_ = 0;
+  bool highlightedMatches_ = false;   // the last search's highlighted row matched it
+};
+
+}  // namespace
+
+std::unique_ptr<PaySelectPart> makeSearchPart(PaySelect& f) { return std::make_unique<SearchPart>(f); }
 
 }  // namespace twkap::pay_select

@@ -1,4 +1,6 @@
-// Payment selection: an action on the highlighted invoice (select, deselect, hand, card and EFT
+// Payment selection's "Highlighted Invoice" group: the highlighted invoice selected for payment by
+// the check run, by hand check or card, or by EFT (or every listed invoice of the EFT-ready vendors),
+// cleared, paid in part, held or released, and its detail viewed.
 // payments of one invoice, partial payment, hold) and what follows it.
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,218 +40,395 @@
 #include "twkap/payments/windows/pay_select/pay_select.h"
 
 namespace twkap::pay_select {
+namespace {
 
-// Space and double-click: select an unselected invoice, clear a selected one.
-void PaySelect::toggleSelected() {
-  const uint32_t id = current();
-  if (!id) return;
-  const ui::BusyCursor busy(win);   // as the buttons do
-  if (selectedNow(id)) deselectOne();
-  else selectOne(pay::CheckRun);
-}
+class HighlightedPart : public PaySelectPart {
+ public:
+  using PaySelectPart::PaySelectPart;
 
-APInvRecord PaySelect::storedInvoice(uint32_t id) {
-  Local<APInvRecord> inv("APInv");
-  return pay::work::readInvoice(inv, id) ? inv.buf.rec() : APInvRecord{};
-}
-
-void PaySelect::showNotes(uint32_t vendor) {
-  for (const auto& t : pay::paymentVendorNotes(vendor))
-    ui::pictureMessage("Vendor (" + std::to_string(vendor) + ") " + vendorName(vendor).substr(0, 30) + "|" + t, "Important Vendor Note",
-                       "~bell.ico");
-}
-
-void PaySelect::unsignedContractWarnings(const APInvRecord& inv) {
-  for (const auto& [job, code] : pay::unsignedContractLines(inv))
-    ui::message("The signed contract form for the subcontract|on Job " + job + ", Cost Code " + code + " has not been|received from "
-                "the following subcontractor:|(" + std::to_string(inv.VendorID) + ") " + vendorName(inv.VendorID),
-                "Unsigned Contract Warning", ui::Icon::Information);
-}
-
-// After a selection of many invoices, for each invoice whose open amount it recorded.
-void PaySelect::unsignedContractWarnings(const pay::SelectAllReport& r) {
-  for (uint32_t id : r.selectedIds) unsignedContractWarnings(storedInvoice(id));
-}
-
-// The selected amounts of invoices before an action on many of them, when the suite logs user activity.
-std::vector<std::pair<uint32_t, long long>> PaySelect::amountsBefore(const std::vector<uint32_t>& ids) {
-  std::vector<std::pair<uint32_t, long long>> out;
-  if (GLO.LogUserActivity == 2)
-    for (uint32_t id : ids) out.emplace_back(id, pay::selectedAmount(storedInvoice(id)));
-  return out;
-}
-
-// The activity-log rows of the invoices whose selected amount the action changed, in list order.
-void PaySelect::logChanged(const std::vector<std::pair<uint32_t, long long>>& before) {
-  std::vector<pay::SelectionChange> changes;
-  std::unordered_map<uint32_t, std::string> names;
-  for (const auto& [id, was] : before) {
-    const APInvRecord now = storedInvoice(id);
-    if (pay::selectedAmount(now) == was) continue;
-    auto name = names.find(now.VendorID);
-    if (name == names.end()) name = names.emplace(now.VendorID, vendorName(now.VendorID).substr(0, 30)).first;
-    changes.push_back({now, name->second, was, pay::selectedAmount(now)});
+  void Build() override {
+    win.group("?HighlightedGroup", "Highlighted Invoice");
+    win.row();
+    win.button("?Select", "&Select");
+    win.button("?Deselect", "&Deselect");
+    win.button("?HandCheck", "&Handcheck/Credit Card");
+    win.button("?EFT", "E&FT");
+    win.button("?Partial", "&Partial Payments / Other Options");
+    win.end();
+    win.row();
+    win.button("?Hold", "Hold", "Place highlighted invoice\non payment hold");
+    win.button("?ReleaseHold", "Release", "Remove payment hold\nfrom highlighted invoice");
+    win.button("?ViewDetail", "&View Detail for Highlighted Invoice");
+    win.button("?Legend", "View Legend of Payment Icons");
+    win.end();
+    win.end();
   }
-  pay::logSelectionChanges(changes);
-}
 
-// After an action on one invoice: its activity-log row, the row again, the focus.
-void PaySelect::changed(uint32_t id, long long before) {
-  const APInvRecord after = storedInvoice(id);
-  pay::logSelectionChange(after, vendorName(after.VendorID).substr(0, 30), before, pay::selectedAmount(after));
-  refresh(id);
-  focusAfter();
-}
-
-void PaySelect::focusAfter() {
-  // the search field last used, kept from an earlier opening too, while it is shown
-  for (auto [kind, field] : {std::pair{'A', "?AmountSearchField"}, {'N', "?NumericSearchField"}, {'S', "?StringSearchField"}})
-    if (searchKind_ == kind && !win[field].hidden()) return void(win[field].focus());
-  win["?List"].focus();
-  if (spaceFlag_) {
-    spaceFlag_ = false;
-    const int sel = list_->selected();
-    if (sel > 0 && sel < int(list_->rows().size())) list_->selectRow(sel + 1);
+  void Wire() override {
+    onAccepted("?Select", [this] {
+      const ui::BusyCursor busy(win);
+      selectOne(pay::CheckRun);
+    });
+    onAccepted("?Deselect", [this] {
+      const ui::BusyCursor busy(win);
+      deselectOne();
+    });
+    onAccepted("?HandCheck", [this] { handCheck(); });
+    onAccepted("?EFT", [this] { eft(); });
+    onAccepted("?Partial", [this] { partial(); });
+    onAccepted("?Hold", [this] { hold(true); });
+    onAccepted("?ReleaseHold", [this] { hold(false); });
+    onAccepted("?ViewDetail", [this] { viewDetail(); });
+    onAccepted("?Legend", [this] {
+      const QWidget* w = win.widget();
+      ViewPaymentIconLegend(w->x(), w->y(), w->height());
+    });
+    onKey("?List", ui::SpaceKey, [this] {
+      form.spaceFlag_ = true;
+      toggleSelected();
+    });
+    onKey("?List", ui::MouseRight, [this] { rowMenu(); });
+    onKey("?List", ui::MouseLeft2, [this] { toggleSelected(); });
   }
-}
 
-void PaySelect::selectOne(uint8_t kind) {
-  const uint32_t id = current();
-  if (!id) return;
-  showNotes(API.VendorID);
-  if (!pay::selectGates(prompts_, id)) return;
-  const APInvRecord inv = storedInvoice(id);
-  const long long before = pay::selectedAmount(inv);
-  if (pay::invoiceWithoutAmounts(inv)) {
-    if (prompts_.ask("This invoice has no amounts, and does not |currently affect the A/P Aging.||Would you like to mark this invoice "
-                     "as paid, |thus removing it from Payment Selection and |Aging lists?",
-                     "Mark Invoice Paid?", "&Yes|&No", 1) == 1) {
-      std::string why;
-      if (!pay::markInvoicePaid(id, &why)) ui::message(why, "");
-      refresh(0);
+  void Open() override {
+    win["?List"].alert(ui::SpaceKey);
+    win["?List"].alert(ui::MouseLeft2);
+    win["?List"].alert(ui::MouseRight);
+  }
+
+  // The invoice the caller asked for is selected for payment in full, as "&Select" does it.
+  void Shown() override {
+    if (!form.wanted_) return;
+    form.highlight(form.wanted_);
+    if (form.current() == form.wanted_) {
+      const ui::BusyCursor busy(win);
+      selectOne(pay::CheckRun);
     }
-    return;
+    form.wanted_ = 0;
   }
-  pay::PayValues v = pay::PayMOD();
-  v.kind = kind;
-  if (kind == pay::CheckRun) {
-    v.handCheckNumber.clear();
-    v.handCheckDate = 0;
-    v.handCheckAccount.clear();
+
+ private:
+  // Space and double-click: select an unselected invoice, clear a selected one.
+  void toggleSelected() {
+    const uint32_t id = form.current();
+    if (!id) return;
+    const ui::BusyCursor busy(win);   // as the buttons do
+    if (form.selectedNow(id)) deselectOne();
+    else selectOne(pay::CheckRun);
   }
-  pay::Selected s;
-  if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0) {
-    if (prompts_.ask("Do you wish to select the retention amount of the |highlighted invoice for payment?",
-                     "Select Retention for Payment?", "&Yes|&No", 1) != 1)
+
+  void selectOne(uint8_t kind) {
+    const uint32_t id = form.current();
+    if (!id) return;
+    form.showNotes(API.VendorID);
+    if (!pay::selectGates(form.prompts_, id)) return;
+    const APInvRecord inv = form.storedInvoice(id);
+    const long long before = pay::selectedAmount(inv);
+    if (pay::invoiceWithoutAmounts(inv)) {
+      if (form.prompts_.ask("This invoice has no amounts, and does not |currently affect the A/P Aging.||Would you like to mark this invoice "
+                       "as paid, |thus removing it from Payment Selection and |Aging lists?",
+                       "Mark Invoice Paid?", "&Yes|&No", 1) == 1) {
+        std::string why;
+        if (!pay::markInvoicePaid(id, &why)) ui::message(why, "");
+        form.refresh(0);
+      }
       return;
-    s = pay::selectRetention(prompts_, id, v);
-  } else {
-    s = pay::selectInvoice(prompts_, id, v);
-    if (s.done) unsignedContractWarnings(inv);
+    }
+    pay::PayValues v = pay::PayMOD();
+    v.kind = kind;
+    if (kind == pay::CheckRun) {
+      v.handCheckNumber.clear();
+      v.handCheckDate = 0;
+      v.handCheckAccount.clear();
+    }
+    pay::Selected s;
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0) {
+      if (form.prompts_.ask("Do you wish to select the retention amount of the |highlighted invoice for payment?",
+                       "Select Retention for Payment?", "&Yes|&No", 1) != 1)
+        return;
+      s = pay::selectRetention(form.prompts_, id, v);
+    } else {
+      s = pay::selectInvoice(form.prompts_, id, v);
+      if (s.done) form.unsignedContractWarnings(inv);
+    }
+    form.report(s);
+    form.changed(id, before);
   }
-  report(s);
-  changed(id, before);
-}
 
-void PaySelect::deselectOne() {
-  const uint32_t id = current();
-  if (!id) return;
-  const long long before = pay::selectedAmount(storedInvoice(id));
-  if (!pay::deselectInvoice(id)) ui::message("The invoice could not be cleared; it may be in use by another user.", "Payment Selection");
-  changed(id, before);
-}
+  void deselectOne() {
+    const uint32_t id = form.current();
+    if (!id) return;
+    const long long before = pay::selectedAmount(form.storedInvoice(id));
+    if (!pay::deselectInvoice(id)) ui::message("The invoice could not be cleared; it may be in use by another user.", "Payment Selection");
+    form.changed(id, before);
+  }
 
-void PaySelect::handCheck() {
-  const uint32_t id = current();
-  if (!id) return;
-  showNotes(API.VendorID);
-  const long long before = pay::selectedAmount(storedInvoice(id));
-  if (API.HoldPayment == 1) return heldInvoice();
-  // A new hand payment starts blank; a change of one starts from what the invoice holds.
-  auto& mod = pay::PayMOD();
-  auto hand = [&mod](uint8_t kind, std::string number, int32_t date, std::string account) {
-    mod.kind = kind;
-    mod.handCheckNumber = std::move(number);
-    mod.handCheckDate = date;
-    mod.handCheckAccount = std::move(account);
-  };
-  hand(pay::HandCheck, "", 0, "");
-  if (!API.PendingPayments.isZero()) {
-    // a check-run payment marked for a pre-notification is no hand check
-    const std::string was = rt::clip(API.PendingHandCheck.str());
-    const bool byHand = !was.empty() && was != "Card" && was != "PreNote";
-    bool yes;
-    if (byHand)
-      yes = prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
-                             ".|Do you wish to change the payment selection?",
-                         "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
-    else if (was == "Card")
-      yes = prompts_.ask("This invoice has already been selected for |payment by credit card.|Do you wish to change the payment selection?",
-                         "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
-    else
-      yes = prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice as paid by hand check?",
-                         "Select for Payment by Handcheck?", "&Yes|&No", 1) == 1;
-    if (!yes) {
+  void handCheck() {
+    const uint32_t id = form.current();
+    if (!id) return;
+    form.showNotes(API.VendorID);
+    const long long before = pay::selectedAmount(form.storedInvoice(id));
+    if (API.HoldPayment == 1) return heldInvoice();
+    // A new hand payment starts blank; a change of one starts from what the invoice holds.
+    auto& mod = pay::PayMOD();
+    auto hand = [&mod](uint8_t kind, std::string number, int32_t date, std::string account) {
+      mod.kind = kind;
+      mod.handCheckNumber = std::move(number);
+      mod.handCheckDate = date;
+      mod.handCheckAccount = std::move(account);
+    };
+    hand(pay::HandCheck, "", 0, "");
+    if (!API.PendingPayments.isZero()) {
+      // a check-run payment marked for a pre-notification is no hand check
+      const std::string was = rt::clip(API.PendingHandCheck.str());
+      const bool byHand = !was.empty() && was != "Card" && was != "PreNote";
+      bool yes;
+      if (byHand)
+        yes = form.prompts_.ask("This invoice has already been selected for payment|by handcheck number " + was +
+                               ".|Do you wish to change the payment selection?",
+                           "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
+      else if (was == "Card")
+        yes = form.prompts_.ask("This invoice has already been selected for |payment by credit card.|Do you wish to change the payment selection?",
+                           "Change Payment Selection Information?", "&Yes|&No", 1) == 1;
+      else
+        yes = form.prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice as paid by hand check?",
+                           "Select for Payment by Handcheck?", "&Yes|&No", 1) == 1;
+      if (!yes) {
+        win["?List"].focus();
+        return;
+      }
+      if (byHand || was == "Card")
+        hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
+    }
+    DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
+    GetHandcheckInfo();
+    if (HandCancelled()) {
+      hand(pay::CheckRun, "", 0, "");
       win["?List"].focus();
       return;
     }
-    if (byHand || was == "Card")
-      hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
+    pay::PayValues v = mod;
+    mod.kind = pay::CheckRun;
+    recordOpen(id, form.storedInvoice(id), v);
+    form.changed(id, before);
   }
-  DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
-  GetHandcheckInfo();
-  if (HandCancelled()) {
-    hand(pay::CheckRun, "", 0, "");
+
+  // A hand, card or EFT payment of the highlighted invoice: its open amount, or its retention when
+  // nothing else is open; an unsigned subcontract is warned of as for the check run.
+  void recordOpen(uint32_t id, const APInvRecord& inv, const pay::PayValues& v) {
+    if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
+      return form.report(pay::selectRetention(form.prompts_, id, v));
+    const pay::Selected s = pay::selectInvoice(form.prompts_, id, v);
+    if (s.done) form.unsignedContractWarnings(inv);
+    form.report(s);
+  }
+
+  // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
+  void heldInvoice() {
+    ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
+                "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
+                "Invoice Held!");
     win["?List"].focus();
-    return;
   }
-  pay::PayValues v = mod;
-  mod.kind = pay::CheckRun;
-  recordOpen(id, storedInvoice(id), v);
-  changed(id, before);
-}
 
-// A hand, card or EFT payment of the highlighted invoice: its open amount, or its retention when
-// nothing else is open; an unsigned subcontract is warned of as for the check run.
-void PaySelect::recordOpen(uint32_t id, const APInvRecord& inv, const pay::PayValues& v) {
-  if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
-    return report(pay::selectRetention(prompts_, id, v));
-  const pay::Selected s = pay::selectInvoice(prompts_, id, v);
-  if (s.done) unsignedContractWarnings(inv);
-  report(s);
-}
-
-// A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
-void PaySelect::heldInvoice() {
-  ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
-              "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
-              "Invoice Held!");
-  win["?List"].focus();
-}
-
-void PaySelect::partial() {
-  const uint32_t id = current();
-  if (!id) return;
-  API.clear();
-  API.InvoiceID = id;
-  if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
-  const long long before = pay::selectedAmount(API.rec());
-  ui::GlobalRequest = ui::ChangeRecord;
-  UpdateAPPaySelect();
-  changed(id, before);
-}
-
-// Placing a hold on a held invoice, or releasing one that is not held, does nothing.
-void PaySelect::hold(bool on) {
-  const uint32_t id = current();
-  if (!id || (API.HoldPayment == 1) == on) return;
-  if (on) {
-    PlacePaymentHold();
-    if (PaymentHoldConfirmed() != 1) return;
+  void partial() {
+    const uint32_t id = form.current();
+    if (!id) return;
+    API.clear();
+    API.InvoiceID = id;
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    const long long before = pay::selectedAmount(API.rec());
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdateAPPaySelect();
+    form.changed(id, before);
   }
-  if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string()))
-    ui::message("The payment hold could not be changed; the invoice may be in use by another user.", "Payment Hold");
-  refresh(id);
-}
+
+  // Placing a hold on a held invoice, or releasing one that is not held, does nothing.
+  void hold(bool on) {
+    const uint32_t id = form.current();
+    if (!id || (API.HoldPayment == 1) == on) return;
+    if (on) {
+      PlacePaymentHold();
+      if (PaymentHoldConfirmed() != 1) return;
+    }
+    if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string()))
+      ui::message("The payment hold could not be changed; the invoice may be in use by another user.", "Payment Hold");
+    form.refresh(id);
+  }
+
+  void eft() {
+    if (!eftAnswered_) {
+      const int a = form.prompts_.ask("Do you wish to select just the highlighted invoice or |all invoices from EFT-Ready vendors?",
+                                 "Select Highlighted or All?", "&Highlighted|&All|&Cancel", 1);
+      if (a == 3) return;
+      if (a == 2) return eftAll();
+      eftAnswered_ = true;
+    }
+    const uint32_t id = form.current();
+    if (!id) return;
+    const uint32_t vendor = API.VendorID;
+    form.showNotes(vendor);
+    const long long before = pay::selectedAmount(form.storedInvoice(id));
+    const pay::EftAccount account = pay::vendorEft(vendor);
+    if (account == pay::EftAccount::None) {
+      form.prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(APV.VendorName.str()) +
+                        "|has not been set up for Electronic|Funds Transfer. To do so, edit this|vendor's information through "
+                        "Accounts|Payable Vendor Entry.",
+                    "Missing EFT Setup");
+      return;
+    }
+    uint8_t kind = pay::Eft;
+    if (account == pay::EftAccount::PreNotePending) {
+      PreNoteChoice() = 0;
+      VendorPreNotification();
+      if (PreNoteChoice() == 0) return;
+      if (PreNoteChoice() == 1) kind = pay::EftPreNote;
+      else if (!pay::turnOffPreNote(vendor)) return;
+    }
+    const APInvRecord inv = form.storedInvoice(id);
+    if (inv.HoldPayment == 1) return heldInvoice();
+    if (!inv.PendingPayments.isZero()) {
+      const std::string was = rt::clip(inv.PendingHandCheck.str());
+      if (was == "Card" || (!was.empty() && was != "PreNote")) {
+        form.prompts_.tell(was == "Card" ? "This invoice has already been selected for |payment by credit card. If you wish to select|it for "
+                                      "payment by EFT, please deselect it first."
+                                    : "This invoice has already been selected for payment|by handcheck number " + was +
+                                          ".|If you wish to select it for payment by EFT, please |deselect it first.",
+                      "Already Selected");
+        return;
+      }
+      if (form.prompts_.ask("This invoice has already been selected for payment.  Do |you wish to select the invoice for payment by "
+                       "Electronic|Funds Transfer?",
+                       "Select for Payment by EFT?", "&Yes|&No", 1) != 1)
+        return void(win["?List"].focus());
+    }
+    if (!pay::selectGates(form.prompts_, id)) return;   // insurance and a disputed amount are asked about for EFT too
+    pay::PayValues v = pay::PayMOD();
+    v.kind = kind;
+    v.handCheckNumber.clear();
+    v.handCheckDate = 0;
+    v.handCheckAccount.clear();
+    recordOpen(id, inv, v);
+    form.changed(id, before);
+  }
+
+  // Every listed invoice of an EFT-ready vendor by EFT, with the tests of Select All; vendors whose
+  // pre-notification has not been sent are left for the "E&FT" button.
+  void eftAll() {
+    struct Row {
+      uint32_t id;
+      bool already, retention;   // selected already; nothing but retention open
+    };
+    std::vector<Row> ready;
+    std::vector<uint32_t> vendors;   // in the order first met
+    std::vector<std::string> preNote;
+    std::unordered_map<uint32_t, pay::EftAccount> eft;
+    for (uint32_t id : form.listed()) {
+      Local<APInvRecord> inv("APInv");
+      if (!pay::work::readInvoice(inv, id)) continue;
+      auto it = eft.find(inv.buf.VendorID);
+      if (it == eft.end()) {
+        it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
+        vendors.push_back(inv.buf.VendorID);
+        if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
+      }
+      if (it->second != pay::EftAccount::Ready) continue;
+      const APInvRecord& i = inv.buf.rec();
+      ready.push_back({id, pay::selectedAmount(i) != 0,
+                       pay::rowOpenAmount(i) == 0 && i.PendingPayments.isZero() && pay::openRetention(i) != 0});
+    }
+    // invoices already selected are switched to EFT only when the user says so
+    const bool switching =
+        std::any_of(ready.begin(), ready.end(), [](const Row& r) { return r.already; }) &&
+        form.prompts_.ask("It has been determined that one or more invoices from EFT |vendors have already been selected for payment. Would "
+                     "you |like to switch these to Payment by EFT?",
+                     "Switch Payment Selection Status?", "&Yes|&No", 1) == 1;
+    std::vector<uint32_t> ids, retention, all;
+    for (const Row& row : ready)
+      if (!row.already || switching) {
+        (row.retention ? retention : ids).push_back(row.id);
+        all.push_back(row.id);
+      }
+    for (uint32_t each : vendors) form.showNotes(each);   // once for each vendor
+    pay::SelectAllReport r;
+    if (!all.empty()) {
+      pay::PayValues v = pay::PayMOD();
+      v.kind = pay::Eft;
+      v.handCheckNumber.clear();
+      v.handCheckDate = 0;
+      v.handCheckAccount.clear();
+      {
+        const ui::BusyCursor busy(win);
+        const auto before = form.amountsBefore(all);
+        if (!ids.empty()) r = pay::selectAll(form.prompts_, ids, v);
+        for (uint32_t id : retention)
+          if (retentionByEft(id, v, r)) ++r.selected;
+        form.logChanged(before);
+      }
+      form.refresh(form.current());
+      form.unsignedContractWarnings(r);
+    }
+    form.focusAfter();
+    if (r.selected == 0) form.prompts_.tell("No invoices from EFT-Ready vendors were found|for payment selection.", "No Invoices Selected");
+    else if (r.selected == 1)
+      ui::message("One invoice from an EFT-Ready vendor was found|and selected for payment by EFT.", "One Invoice Selected", ui::Icon::Tick);
+    else
+      ui::message(std::to_string(r.selected) + " invoices from EFT-Ready vendors were found|and selected for payment by EFT.",
+                  "Invoices Selected", ui::Icon::Tick);
+    form.showReport(r);
+    if (!preNote.empty()) {
+      std::string t = "Invoices from the following vendors were not selected because their|pre-notification has not been sent:||";
+      for (const auto& v : preNote) t += v + ".|";
+      form.prompts_.tell(t.substr(0, 500) + "|Please use the EFT button for these invoices.", "Invoices Were Skipped");
+    }
+  }
+
+  // An invoice on which only retention is open: its retention by EFT. A held invoice, and one of a
+  // vendor whose insurance keeps it out of Select All, are passed over as Select All passes them.
+  bool retentionByEft(uint32_t id, const pay::PayValues& v, pay::SelectAllReport& r) {
+    const APInvRecord inv = form.storedInvoice(id);
+    if (inv.HoldPayment) {
+      ++r.held;
+      return false;
+    }
+    APVendorRecord vendor;
+    const std::string skip = pay::work::readVendor(vendor, inv.VendorID) ? pay::insuranceSkip(vendor, rt::today()) : "";
+    if (skip.empty()) return pay::selectRetention(form.prompts_, id, v).done;
+    if (std::none_of(r.skippedVendors.begin(), r.skippedVendors.end(), [&](const auto& s) { return s.first == inv.VendorID; }))
+      r.skippedVendors.emplace_back(inv.VendorID, skip.substr(0, 100));
+    return false;
+  }
+
+  // The pop-up menu of a row: each item presses its button.
+  void rowMenu() {
+    const int row = form.list_->mouseRow();
+    if (row > 0) form.list_->selectRow(row);
+    static const char* buttons[] = {"?Select", "?Deselect", "?HandCheck", "?EFT", "?Partial", "?ViewDetail"};
+    const int item = ui::popup("Select for Payment in Full|Deselect for Payment|Pay in Full by Hand Check|Pay in Full by EFT|Partial "
+                               "Payment / Other Options|View Invoice Detail");
+    if (item >= 1 && item <= 6) press(buttons[item - 1]);
+  }
+
+  void viewDetail() {
+    const uint32_t id = form.current();
+    if (!id) return;
+    API.clear();
+    API.InvoiceID = id;
+    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    CloseAll = 0;
+    BadType = "*";
+    ui::GlobalRequest = ui::ChangeRecord;
+    OVVIEWAPINV();
+    BadType = "";
+    form.refresh(id);
+  }
+
+  bool eftAnswered_ = false;   // "Highlighted" was answered once: the EFT button asks no more
+};
+
+}  // namespace
+
+std::unique_ptr<PaySelectPart> makeHighlightedPart(PaySelect& f) { return std::make_unique<HighlightedPart>(f); }
 
 }  // namespace twkap::pay_select

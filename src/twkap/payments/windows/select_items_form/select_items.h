@@ -10,6 +10,7 @@
 #include "rt/errors.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/form_part.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"

@@ -1,6 +1,7 @@
 // "Selecting an Invoice for Payment": one posted invoice with its pending payments, and the co-payee
 // dialog of a payment.
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "rt/datetime.h"
@@ -93,13 +94,47 @@ class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
 
 // ---- Selecting an Invoice for Payment -----------------------------------------------------------
 
+// The form as a frame and its parts: the vendor, remit-to and invoice groups, the invoice's lines
+// (or its subcontract), its pending payments, and its hold and stub options.  The frame keeps the
+// invoice as the form holds it until OK, the pending payments as they were when it opened (what
+// Cancel puts back) and the OK and Cancel buttons; each part builds its controls, makes its list,
+// wires its controls and takes its values from the invoice when the form opens (`Derive`).
+class SelectItemsForm;
+
+class SelectItemsPart : public FormPart<SelectItemsForm> {
+ public:
+  using FormPart::FormPart;
+  virtual void Complete() {}   // before a save: the invoice from the part's own values
+};
+
 class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit SelectItemsForm(bool view)
-      : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
-    inv_ = API.rec();
-    if (!view) atOpen_ = pay::pendingState(inv_.InvoiceID);
-    readVendor();
+  explicit SelectItemsForm(bool view);
+  ui::Level Init() override;
+
+  // ---- what the parts share ----
+  bool view_;
+  APInvRecord inv_;
+  bool trade() const { return inv_.Type == "T"; }
+
+ private:
+  void ok();
+  void cancel();
+  template <class Fn>
+  void each(Fn fn) { for (auto& p : parts_) fn(*p); }
+  std::vector<std::unique_ptr<SelectItemsPart>> parts_;
+  pay::PendingState atOpen_;   // what Cancel puts back
+};
+
+// The vendor, where its check goes, and the invoice's amounts.
+class HeaderPart : public SelectItemsPart {
+ public:
+  explicit HeaderPart(SelectItemsForm& f) : SelectItemsPart(f) {
+    if (APVendorRecord v; pay::work::readVendor(v, form.inv_.VendorID)) vendor_ = v;
+  }
+
+  void Build() override {
+    const APInvRecord& inv = form.inv_;
     win.row();
     win.group("?VendorGroup", "Vendor");
     win.string("?APV:VendorName", shown([this] { return rt::clip(vendor_.VendorName.str()); }));
@@ -118,150 +153,48 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
     win.button("?ChangeRemit", "Change");
     win.end();
     win.group("?InvoiceGroup", "Invoice");
-    win.string("?API:InvoiceNo", shown([this] { return "Invoice # " + rt::clip(inv_.InvoiceNo.str()); }));
-    win.string("?API:InvoiceDate", shown([this] { return "Dated " + date(inv_.InvoiceDate) + "   Due " + date(inv_.DueDate); }));
-    win.string("?API:Description", shown([this] { return rt::clip(inv_.Description.str()); }));
-    win.string("?API:ApprovedAmount", shown([this] { return "Approved: " + money(cents(inv_.ApprovedAmount.value())); }));
-    win.string("?API:Payments", shown([this] { return "Paid: " + money(cents(inv_.Payments.value())); }));
-    win.string("?API:Retention", shown([this] { return "Retained: " + money(cents(inv_.Retention.value())); }));
-    win.string("?API:BackCharged", shown([this] { return "BackCharged: " + money(cents(inv_.BackCharged.value())); }));
-    win.string("?API:Discount", shown([this] { return "Discount: " + money(cents(inv_.Discount.value())) + "  expires " + date(inv_.DiscountExpires); }));
-    win.string("?AmountRemaining", shown([this] { return "Amount Remaining: " + money(amountRemaining()); }));
-    win.string("?RetentionRemaining", shown([this] { return "Ret. Remaining: " + money(pay::openRetention(inv_)); }));
+    win.string("?API:InvoiceNo", shown([&inv] { return "Invoice # " + rt::clip(inv.InvoiceNo.str()); }));
+    win.string("?API:InvoiceDate", shown([&inv] { return "Dated " + date(inv.InvoiceDate) + "   Due " + date(inv.DueDate); }));
+    win.string("?API:Description", shown([&inv] { return rt::clip(inv.Description.str()); }));
+    win.string("?API:ApprovedAmount", shown([&inv] { return "Approved: " + money(cents(inv.ApprovedAmount.value())); }));
+    win.string("?API:Payments", shown([&inv] { return "Paid: " + money(cents(inv.Payments.value())); }));
+    win.string("?API:Retention", shown([&inv] { return "Retained: " + money(cents(inv.Retention.value())); }));
+    win.string("?API:BackCharged", shown([&inv] { return "BackCharged: " + money(cents(inv.BackCharged.value())); }));
+    win.string("?API:Discount",
+               shown([&inv] { return "Discount: " + money(cents(inv.Discount.value())) + "  expires " + date(inv.DiscountExpires); }));
+    // "Amount Remaining:": what is still owed on the invoice.
+    win.string("?AmountRemaining", shown([&inv] { return "Amount Remaining: " + money(cents(invoiceRemaining(inv))); }));
+    win.string("?RetentionRemaining", shown([&inv] { return "Ret. Remaining: " + money(pay::openRetention(inv)); }));
     win.end();
     win.end();
-    win.row();
-    win.group("?LineGroup", "Line Items");
-    win.list("?LineList");
-    win.end();
-    win.group("?SubcontractGroup", "Subcontract Information");
-    win.string("?JobCost", shown([this] { return "Job " + rt::clip(inv_.JobID.str()) + "  Cost Code " + rt::clip(inv_.CostCode.str()); }));
-    win.string("?JCC:CurrentBudget", shown([this] { return "Current Contract: " + money(cents(jcc_.CurrentBudget.value())); }));
-    win.string("?JCC:CostToDate", shown([this] { return "Billed to Date: " + money(cents(jcc_.CostToDate.value())); }));
-    win.end();
-    win.end();
-    win.group("?PendingGroup", "Pending Payments");
-    win.list("?PendingList");
-    win.row();
-    win.button("?Insert", "&Add");
-    win.button("?Change", "&Change");
-    win.button("?Delete", "&Delete");
-    win.string("?API:PendingPayments", shown([this] { return "To be Paid: " + money(cents(inv_.PendingPayments.value())); }));
-    win.string("?API:DiscountToBePosted", shown([this] { return "Discount: " + money(cents(inv_.DiscountToBePosted.value())); }));
-    win.string("?API:RetentionToBePosted", shown([this] { return "Retention: " + money(cents(inv_.RetentionToBePosted.value())); }));
-    win.end();
-    win.end();
-    win.row();
-    win.check("?API:HoldPayment", "Hold Payment!", ui::use(hold_, "@n1"));
-    win.prompt("?HoldReasonPrompt", "Reason");
-    win.entry("?API:HoldReason", "", ui::use(reason_, "@s30"));
-    win.end();
-    win.check("?API:LineItemCheckStub", "Print Line Item Detail on Check Stub", ui::use(stub_, "@n1"));
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "Help");
-    win.end();
-
-    lineSrc_.field("line", [](const APDetailRecord& d) { return std::to_string(d.DetailID); }).order("line");
-    lineList_ = std::make_unique<ui::Browse>(*this, win["?LineList"], lineSrc_);
-    lineList_->column("", "Distribution", shown([this] { return rt::clip(line_.AccountDisplay.str()).substr(0, 26); }), 110);
-    lineList_->column("", "Amount", shown([this] { return moneyCell(cents(line_.Amount.value())); }), 55, ui::Align::Right);
-    lineList_->onPage(greenBar);
-
-    paySrc_.field("id", [](const APInvPmtRecord& p) { return std::to_string(p.RecordID); }).order("id");
-    paySrc_.identity([](const APInvPmtRecord& p) { return int64_t(p.RecordID); });
-    payList_ = std::make_unique<ui::Browse>(*this, win["?PendingList"], paySrc_);
-    payList_->column("", "Amount to be Paid", shown([this] { return moneyCell(cents(pay_.AmountPaid.value())); }), 60, ui::Align::Right);
-    payList_->column("", "Discount to be Taken", shown([this] { return moneyCell(cents(pay_.DiscountTaken.value())); }), 60,
-                     ui::Align::Right);
-    payList_->column("", "Retention to be Paid", shown([this] { return moneyCell(cents(pay_.RetentionPaid.value())); }), 60,
-                     ui::Align::Right);
-    payList_->column("", "ID", shown([this] { return pay_.CoPayee ? std::to_string(pay_.CoPayee) : std::string(); }), 25,
-                     ui::Align::Right);
-    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee).substr(0, 35); }), 90);
-    payList_->group("Co Payee", 4, 5);
-    payList_->onPage(greenBar);
-
-    onAccepted("?API:HoldPayment", [this] { showHold(); });
-    onAccepted("?ChangeRemit", [this] { changeRemit(); });
-    onAccepted("?Insert", [this] { pending(ui::InsertRecord); });
-    onAccepted("?Change", [this] { pending(ui::ChangeRecord); });
-    onAccepted("?Delete", [this] { pending(ui::DeleteRecord); });
-    onKey("?PendingList", ui::MouseLeft2, [this] { pending(ui::ChangeRecord); });
-    onKey("", ui::InsertKey, [this] { pending(ui::InsertRecord); });
-    onKey("", ui::AltKey | ui::letterKey('I'), [this] { pending(ui::InsertRecord); });
-    onAccepted("?OK", [this] { ok(); });
-    onAccepted("?Cancel", [this] { cancel(); });
   }
 
-  ui::Level Init() override {
-    win["?PendingList"].alert(ui::MouseLeft2);
-    win.alert(ui::InsertKey);
-    win.alert(ui::AltKey | ui::letterKey('I'));
-    hold_ = inv_.HoldPayment;
-    reason_ = rt::clip(inv_.HoldReason.str());
-    stub_ = inv_.LineItemCheckStub;
-    const bool trade = inv_.Type == "T";
-    if (trade) {
-      Local<APDetailRecord> d("APDetail");
-      d.buf.InvoiceID = inv_.InvoiceID;
-      d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
-      while (d.acc.TryNext() == db::Level::Benign) lines_.push_back(d.buf.rec());
-    } else {
-      jcc_ = pay::subcontractLine(inv_);
-    }
-    const ui::Level l = ModuleWindow::Init();
-    win["?LineGroup"].hide(!trade);
-    win["?SubcontractGroup"].hide(trade);
-    if (GENERIC) {
-      payList_->setColumnWidth(3, 0);
-      for (const char* eq : {"?API:Retention", "?API:BackCharged", "?RetentionRemaining", "?API:RetentionToBePosted"}) win[eq].hide();
-    }
+  void Wire() override { onAccepted("?ChangeRemit", [this] { changeRemit(); }); }
+
+  void Derive() override {
+    const APInvRecord& inv = form.inv_;
+    if (GENERIC)
+      for (const char* eq : {"?API:Retention", "?API:BackCharged", "?RetentionRemaining"}) win[eq].hide();
     // the discount coloured by its expiry: green while it holds, blue for ten days after, then red
-    if (!inv_.Discount.value().isZero()) {
-      const int32_t today = rt::today();
-      const int32_t exp = inv_.DiscountExpires;
-      win["?API:Discount"].color(discountColor(exp, today));
-    }
+    if (!inv.Discount.value().isZero()) win["?API:Discount"].color(discountColor(inv.DiscountExpires, rt::today()));
     buildRemit();
-    showHold();
-    // the next selection is paid as this invoice's pending payment is: by hand check or by the run
-    pay::PayMOD().kind = rt::clip(inv_.PendingHandCheck.str()).empty() ? pay::CheckRun : pay::HandCheck;
-    if (view_)
-      for (const char* eq : {"?ChangeRemit", "?Insert", "?Change", "?Delete", "?API:HoldPayment", "?API:HoldReason",
-                             "?API:LineItemCheckStub"})
-        win[eq].disable();
-    lineList_->resetFromStart();
-    refreshPending();
-    // one warning for each job-cost line whose subcontract has no signed contract
-    for (int n = pay::unsignedContracts(inv_); n > 0; --n)
-      ui::message("The signed contract form for this subcontract|has not been received from the subcontractor", "Unsigned Contract Warning",
-                  ui::Icon::Information);
-    return l;
+    if (form.view_) win["?ChangeRemit"].disable();
   }
 
  private:
-  // "Amount Remaining:": what is still owed on the invoice.
-  long long amountRemaining() const { return cents(invoiceRemaining(inv_)); }
   static std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {
     const std::string c = rt::clip(city);
     return (c.empty() ? std::string() : c + ", ") + rt::clip(state) + "  " + rt::clip(zip);
   }
-  void readVendor() {
-    if (APVendorRecord v; pay::work::readVendor(v, inv_.VendorID)) vendor_ = v;
-  }
   void buildRemit() {
     remit_ = {"Same", "", "", ""};
-    if (!inv_.RemitTo) return;
-    Local<ARShipToRecord> a("ARShipTo");
-    a.buf.RecordID = inv_.RemitTo;
-    if (a.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign) return;
-    const std::string city = rt::clip(a.buf.City.str()), state = rt::clip(a.buf.State.str());
-    remit_ = {rt::clip(a.buf.Name.str()), rt::clip(a.buf.Address1.str()), rt::clip(a.buf.Address2.str()),
-              !city.empty() ? city + ", " + state + "  " + rt::clip(a.buf.Zip.str())
-              : !state.empty() ? state + "  " + rt::clip(a.buf.Zip.str())
-                               : rt::clip(a.buf.Zip.str())};
+    ARShipToRecord a;
+    if (!form.inv_.RemitTo || !pay::work::readRemitTo(a, form.inv_.RemitTo)) return;
+    const std::string city = rt::clip(a.City.str()), state = rt::clip(a.State.str());
+    remit_ = {rt::clip(a.Name.str()), rt::clip(a.Address1.str()), rt::clip(a.Address2.str()),
+              !city.empty() ? city + ", " + state + "  " + rt::clip(a.Zip.str())
+              : !state.empty() ? state + "  " + rt::clip(a.Zip.str())
+                               : rt::clip(a.Zip.str())};
     // blank lines closed up
     if (remit_[2].empty()) {
       remit_[2] = remit_[3];
@@ -273,94 +206,271 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
       remit_[3].clear();
     }
   }
-  void showHold() {
-    win["?HoldReasonPrompt"].hide(!hold_);
-    win["?API:HoldReason"].hide(!hold_);
-    win.displayAll();
-  }
   void changeRemit() {
-    if (view_) return;
-    API = inv_;
+    if (form.view_) return;
+    API = form.inv_;
     DecimalVariable = 1;
     ChangeRemitToLocation();
     DecimalVariable = 0;
-    inv_.RemitTo = API.RemitTo;
+    form.inv_.RemitTo = API.RemitTo;
     buildRemit();
     win.displayAll();
   }
+
+  APVendorRecord vendor_;
+  std::array<std::string, 4> remit_;
+};
+
+// What the invoice charges: a trade invoice's lines, or a subcontract's contract and billing.
+class DistributionPart : public SelectItemsPart {
+ public:
+  using SelectItemsPart::SelectItemsPart;
+
+  void Build() override {
+    win.row();
+    win.group("?LineGroup", "Line Items");
+    win.list("?LineList");
+    win.end();
+    win.group("?SubcontractGroup", "Subcontract Information");
+    win.string("?JobCost", shown([this] { return "Job " + rt::clip(form.inv_.JobID.str()) + "  Cost Code " + rt::clip(form.inv_.CostCode.str()); }));
+    win.string("?JCC:CurrentBudget", shown([this] { return "Current Contract: " + money(cents(jcc_.CurrentBudget.value())); }));
+    win.string("?JCC:CostToDate", shown([this] { return "Billed to Date: " + money(cents(jcc_.CostToDate.value())); }));
+    win.end();
+    win.end();
+  }
+
+  void Lists() override {
+    lineSrc_.field("line", [](const APDetailRecord& d) { return std::to_string(d.DetailID); }).order("line");
+    lineList_ = std::make_unique<ui::Browse>(form, win["?LineList"], lineSrc_);
+    lineList_->column("", "Distribution", shown([this] { return rt::clip(line_.AccountDisplay.str()).substr(0, 26); }), 110);
+    lineList_->column("", "Amount", shown([this] { return moneyCell(cents(line_.Amount.value())); }), 55, ui::Align::Right);
+    lineList_->onPage(greenBar);
+  }
+
+  // The lines or the subcontract read before the window opens.
+  void Open() override {
+    if (form.trade()) lines_ = pay::work::postedLines(form.inv_.InvoiceID);
+    else jcc_ = pay::subcontractLine(form.inv_);
+  }
+
+  void Derive() override {
+    win["?LineGroup"].hide(!form.trade());
+    win["?SubcontractGroup"].hide(form.trade());
+    lineList_->resetFromStart();
+  }
+
+ private:
+  JCCostRecord jcc_;
+  std::vector<APDetailRecord> lines_;
+  APDetailRecord line_;
+  ui::VectorSource<APDetailRecord> lineSrc_{lines_, line_};
+  std::unique_ptr<ui::Browse> lineList_;
+};
+
+// The invoice's pending payments, added, changed and deleted one at a time.
+class PendingPart : public SelectItemsPart {
+ public:
+  using SelectItemsPart::SelectItemsPart;
+
+  void Build() override {
+    const APInvRecord& inv = form.inv_;
+    win.group("?PendingGroup", "Pending Payments");
+    win.list("?PendingList");
+    win.row();
+    win.button("?Insert", "&Add");
+    win.button("?Change", "&Change");
+    win.button("?Delete", "&Delete");
+    win.string("?API:PendingPayments", shown([&inv] { return "To be Paid: " + money(cents(inv.PendingPayments.value())); }));
+    win.string("?API:DiscountToBePosted", shown([&inv] { return "Discount: " + money(cents(inv.DiscountToBePosted.value())); }));
+    win.string("?API:RetentionToBePosted", shown([&inv] { return "Retention: " + money(cents(inv.RetentionToBePosted.value())); }));
+    win.end();
+    win.end();
+  }
+
+  void Lists() override {
+    paySrc_.field("id", [](const APInvPmtRecord& p) { return std::to_string(p.RecordID); }).order("id");
+    paySrc_.identity([](const APInvPmtRecord& p) { return int64_t(p.RecordID); });
+    payList_ = std::make_unique<ui::Browse>(form, win["?PendingList"], paySrc_);
+    payList_->column("", "Amount to be Paid", shown([this] { return moneyCell(cents(pay_.AmountPaid.value())); }), 60, ui::Align::Right);
+    payList_->column("", "Discount to be Taken", shown([this] { return moneyCell(cents(pay_.DiscountTaken.value())); }), 60,
+                     ui::Align::Right);
+    payList_->column("", "Retention to be Paid", shown([this] { return moneyCell(cents(pay_.RetentionPaid.value())); }), 60,
+                     ui::Align::Right);
+    payList_->column("", "ID", shown([this] { return pay_.CoPayee ? std::to_string(pay_.CoPayee) : std::string(); }), 25,
+                     ui::Align::Right);
+    payList_->column("", "Name", shown([this] { return vendorName(pay_.CoPayee).substr(0, 35); }), 90);
+    payList_->group("Co Payee", 4, 5);
+    payList_->onPage(greenBar);
+  }
+
+  void Wire() override {
+    onAccepted("?Insert", [this] { pending(ui::InsertRecord); });
+    onAccepted("?Change", [this] { pending(ui::ChangeRecord); });
+    onAccepted("?Delete", [this] { pending(ui::DeleteRecord); });
+    onKey("?PendingList", ui::MouseLeft2, [this] { pending(ui::ChangeRecord); });
+    onKey("", ui::InsertKey, [this] { pending(ui::InsertRecord); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { pending(ui::InsertRecord); });
+  }
+
+  void Open() override {
+    win["?PendingList"].alert(ui::MouseLeft2);
+    win.alert(ui::InsertKey);
+    win.alert(ui::AltKey | ui::letterKey('I'));
+  }
+
+  void Derive() override {
+    if (GENERIC) {
+      payList_->setColumnWidth(3, 0);
+      win["?API:RetentionToBePosted"].hide();
+    }
+    // the next selection is paid as this invoice's pending payment is: by hand check or by the run
+    pay::PayMOD().kind = rt::clip(form.inv_.PendingHandCheck.str()).empty() ? pay::CheckRun : pay::HandCheck;
+    if (form.view_)
+      for (const char* eq : {"?Insert", "?Change", "?Delete"}) win[eq].disable();
+  }
+
+  // Once the other parts have shown the invoice: the pending payments, then the warnings of
+  // unsigned subcontracts.
+  void Opened() override {
+    refreshPending();
+    // one warning for each job-cost line whose subcontract has no signed contract
+    for (int n = pay::unsignedContracts(form.inv_); n > 0; --n)
+      ui::message("The signed contract form for this subcontract|has not been received from the subcontractor", "Unsigned Contract Warning",
+                  ui::Icon::Information);
+  }
+
+ private:
   void refreshPending() {
-    pays_ = pay::pendingPayments(inv_.InvoiceID);
-    pay::sumPending(inv_, pays_);
+    pays_ = pay::pendingPayments(form.inv_.InvoiceID);
+    pay::sumPending(form.inv_, pays_);
     paySrc_.reset();
     payList_->resetFromStart();
     win.displayAll();
   }
   void pending(int request) {
-    if (view_) return;
+    if (form.view_) return;
     APInvPmtRecord p;
     if (request != ui::InsertRecord) {
       if (!payList_->fetchSelected()) return;
       p = pay_;
     } else {
-      p.InvoiceID = inv_.InvoiceID;
+      p.InvoiceID = form.inv_.InvoiceID;
     }
-    const PendingRun f = runPendingPayment(request, inv_, p);
-    if (f.response == ui::RequestCompleted && request != ui::DeleteRecord) inv_.OneCheck = f.oneCheck;
+    const PendingRun f = runPendingPayment(request, form.inv_, p);
+    if (f.response == ui::RequestCompleted && request != ui::DeleteRecord) form.inv_.OneCheck = f.oneCheck;
     refreshPending();
   }
-  void takeFields() {
-    win["?API:HoldReason"].update();
-    inv_.HoldPayment = hold_;
-    inv_.HoldReason = hold_ ? reason_ : std::string();
-    inv_.LineItemCheckStub = stub_;
-  }
-  void ok() {
-    if (view_) {
-      close(ui::RequestCompleted);
-      return;
-    }
-    takeFields();
-    std::string message, title;
-    APInvRecord inv = inv_;
-    if (!pay::saveSelectItems(inv, &message, &title)) {
-      ui::message(message, title, ui::Icon::Exclamation);
-      return;
-    }
-    API = inv;
-    furniture().RememberSaved();   // the history key brings back the hold reason saved here
-    close(ui::RequestCompleted);
-  }
-  void cancel() {
-    if (view_) {
-      close(ui::RequestCancelled);
-      return;
-    }
-    // Cancel leaves the invoice's pending payments as they were when the form opened.
-    std::string why;
-    if (!pay::restorePending(atOpen_, &why)) {
-      ui::message(why.empty() ? errorTail(" Saving APInvPmt") : why, "Update Pending Payments", ui::Icon::Exclamation);
-      return;
-    }
-    close(ui::RequestCancelled);
-  }
 
-  bool view_;
-  APInvRecord inv_;
-  pay::PendingState atOpen_;   // what Cancel puts back
-  APVendorRecord vendor_;
-  JCCostRecord jcc_;
-  std::array<std::string, 4> remit_;
-  uint8_t hold_ = 0, stub_ = 0;
-  std::string reason_;
-  std::vector<APDetailRecord> lines_;
-  APDetailRecord line_;
-  ui::VectorSource<APDetailRecord> lineSrc_{lines_, line_};
-  std::unique_ptr<ui::Browse> lineList_;
   std::vector<APInvPmtRecord> pays_;
   APInvPmtRecord pay_;
   ui::VectorSource<APInvPmtRecord> paySrc_{pays_, pay_};
   std::unique_ptr<ui::Browse> payList_;
 };
+
+// The payment hold with its reason, and the line detail on the check stub.
+class HoldPart : public SelectItemsPart {
+ public:
+  using SelectItemsPart::SelectItemsPart;
+
+  void Build() override {
+    win.row();
+    win.check("?API:HoldPayment", "Hold Payment!", ui::use(hold_, "@n1"));
+    win.prompt("?HoldReasonPrompt", "Reason");
+    win.entry("?API:HoldReason", "", ui::use(reason_, "@s30"));
+    win.end();
+    win.check("?API:LineItemCheckStub", "Print Line Item Detail on Check Stub", ui::use(stub_, "@n1"));
+  }
+
+  void Wire() override { onAccepted("?API:HoldPayment", [this] { showHold(); }); }
+
+  void Open() override {
+    hold_ = form.inv_.HoldPayment;
+    reason_ = rt::clip(form.inv_.HoldReason.str());
+    stub_ = form.inv_.LineItemCheckStub;
+  }
+
+  void Derive() override {
+    showHold();
+    if (form.view_)
+      for (const char* eq : {"?API:HoldPayment", "?API:HoldReason", "?API:LineItemCheckStub"}) win[eq].disable();
+  }
+
+  void Complete() override {
+    win["?API:HoldReason"].update();
+    form.inv_.HoldPayment = hold_;
+    form.inv_.HoldReason = hold_ ? reason_ : std::string();
+    form.inv_.LineItemCheckStub = stub_;
+  }
+
+ private:
+  void showHold() {
+    win["?HoldReasonPrompt"].hide(!hold_);
+    win["?API:HoldReason"].hide(!hold_);
+    win.displayAll();
+  }
+
+  uint8_t hold_ = 0, stub_ = 0;
+  std::string reason_;
+};
+
+SelectItemsForm::SelectItemsForm(bool view)
+    : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
+  inv_ = API.rec();
+  if (!view) atOpen_ = pay::pendingState(inv_.InvoiceID);
+  parts_.push_back(std::make_unique<HeaderPart>(*this));
+  parts_.push_back(std::make_unique<DistributionPart>(*this));
+  parts_.push_back(std::make_unique<PendingPart>(*this));
+  parts_.push_back(std::make_unique<HoldPart>(*this));
+  each([](SelectItemsPart& p) { p.Build(); });
+  win.buttons();
+  win.button("?OK", "OK");
+  win.button("?Cancel", "Cancel");
+  win.button("?Help", "Help");
+  win.end();
+  each([](SelectItemsPart& p) { p.Lists(); });
+  each([](SelectItemsPart& p) { p.Wire(); });
+  onAccepted("?OK", [this] { ok(); });
+  onAccepted("?Cancel", [this] { cancel(); });
+}
+
+ui::Level SelectItemsForm::Init() {
+  each([](SelectItemsPart& p) { p.Open(); });
+  const ui::Level l = ModuleWindow::Init();
+  each([](SelectItemsPart& p) { p.Derive(); });
+  each([](SelectItemsPart& p) { p.Opened(); });
+  return l;
+}
+
+void SelectItemsForm::ok() {
+  if (view_) {
+    close(ui::RequestCompleted);
+    return;
+  }
+  each([](SelectItemsPart& p) { p.Complete(); });
+  std::string message, title;
+  APInvRecord inv = inv_;
+  if (!pay::saveSelectItems(inv, &message, &title)) {
+    ui::message(message, title, ui::Icon::Exclamation);
+    return;
+  }
+  API = inv;
+  furniture().RememberSaved();   // the history key brings back the hold reason saved here
+  close(ui::RequestCompleted);
+}
+
+void SelectItemsForm::cancel() {
+  if (view_) {
+    close(ui::RequestCancelled);
+    return;
+  }
+  // Cancel leaves the invoice's pending payments as they were when the form opened.
+  std::string why;
+  if (!pay::restorePending(atOpen_, &why)) {
+    ui::message(why.empty() ? errorTail(" Saving APInvPmt") : why, "Update Pending Payments", ui::Icon::Exclamation);
+    return;
+  }
+  close(ui::RequestCancelled);
+}
 
 }  // namespace
 }  // namespace twkap::select_items

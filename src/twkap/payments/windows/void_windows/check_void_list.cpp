@@ -17,6 +17,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/payment_work.h"
 #include "twkap/payments/windows/payment_ui.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
@@ -38,72 +39,87 @@ namespace {
 
 // ---- Update the APVoid File ----------------------------------------------------------------------
 
+// The form of one check void as a frame and its parts: the check (vendor, check list, date), the
+// check's detail (history and ledger lists) and the void itself (reason and method).  The frame keeps
+// the void being made or changed, the check chosen with its detail, and the OK button's save; each
+// part builds its controls, wires them and shows its own values from the check chosen (`Derive`).
+class VoidForm;
+
+class VoidFormPart : public FormPart<VoidForm> {
+ public:
+  using FormPart::FormPart;
+  virtual void Shown() {}   // the window first shows
+};
 
 class VoidForm : public ModuleWindow<ui::WindowManager> {
  public:
   // `record`: the queued void to change or view (0 for a new one).
-  VoidForm(int request, uint32_t record)
-      : ModuleWindow(request == ui::InsertRecord ? "Adding a Voided Check"
-                     : request == ui::ViewRecord ? "View Record"
-                                                 : "Changing a Voided Check",
-                     "UpdateAPVoid"),
-        request_(request),
-        record_(record) {
+  VoidForm(int request, uint32_t record);
+  ui::Level Init() override;
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) each([](VoidFormPart& p) { p.Shown(); });
+    return ModuleWindow::TakeWindowEvent();
+  }
+  ui::Level TakeEvent() override;
+
+  // ---- what the parts share ----
+  // Another check chosen (or none): each part's values from it.
+  void derive() {
+    each([](VoidFormPart& p) { p.Derive(); });
+    win.displayAll();
+  }
+  int request_;
+  uint32_t record_;
+  uint32_t vendor_ = 0;
+  std::string method_ = "V", reason_;
+  pay::CheckVoid chosen_;
+  pay::CheckDetail detail_;
+  std::vector<pay::CheckVoid> rows_;   // the vendor's checks, in the check list's order
+  int shownCheck_ = 0;                 // the row of the changed void's check
+  // The vendor's checks listed again (none chosen but the one a new void can take quietly).
+  std::function<void()> fillChecks;
+
+ private:
+  void ok();
+  template <class Fn>
+  void each(Fn fn) { for (auto& p : parts_) fn(*p); }
+  std::vector<std::unique_ptr<VoidFormPart>> parts_;
+};
+
+// The vendor, its checks that can be voided, and the check's date.
+class CheckPart : public VoidFormPart {
+ public:
+  using VoidFormPart::VoidFormPart;
+
+  void Build() override {
     win.row();
-    win.entry("?APVD:VendorID", "Vendor", ui::use(vendor_, "@n_6b")).width(40);
+    win.entry("?APVD:VendorID", "Vendor", ui::use(form.vendor_, "@n_6b")).width(40);
     win.button("?CallLookup", "...").width(16);
-    win.string("?VendorName", shown([this] { return vendorName(vendor_).substr(0, 40); }));
+    win.string("?VendorName", shown([this] { return vendorName(form.vendor_).substr(0, 40); }));
     win.end();
     win.prompt("?CheckPrompt", "Check Number");
     win.list("?AVQCheckNo");
     win.row();
-    win.entry("?APVD:CheckDate", "Check Date", ui::use(chosen_.checkDate, "@d01b"));
+    win.entry("?APVD:CheckDate", "Check Date", ui::use(form.chosen_.checkDate, "@d01b"));
     win.button("?PopCalendar", "...", "Select a Date").width(16);
     win.end();
-    win.row();
-    win.group("?HistoryGroup", "Accounts Payable History File Information");
-    win.list("?LIST3").width(250);
-    win.string("?APVD:NetAmount", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.net, 2)); }));
-    win.end();
-    win.group("?LedgerGroup", "General Ledger Transaction File Information");
-    win.list("?LIST").width(250);
-    win.string("?NETGLTAMOUNT", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(detail_.ledgerNet, 2)); }));
-    win.end();
-    win.end();
-    win.entry("?APVD:VoidReason", "Reason for Void", ui::use(reason_, "@s30"));
-    win.option("?APVD:VoidMethod", "Void Method", ui::use(method_, "@s1"));
-    win.radio("?APVD:VoidMethod:RADIO1", "Void Both Check and Invoice", "V");
-    win.radio("?APVD:VoidMethod:RADIO2", "Void Check and Reset Invoice to 'Open'", "R");
-    win.radio("?APVD:VoidMethod:RADIO3", "Void Check and Invoices and Place Unposted Invoice in Batch", "B");
-    win.end();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "Help");
-    win.end();
+  }
+
+  void Lists() override {
     src_.field("date", checkOrder).order("date");
-    checks_ = std::make_unique<ui::Browse>(*this, win["?AVQCheckNo"], src_);
+    checks_ = std::make_unique<ui::Browse>(form, win["?AVQCheckNo"], src_);
     checks_->column("", "Check No.", shown([this] { return buf_.checkNumber; }), 50);
     checks_->column("", "Check Date", shown([this] { return d01(buf_.checkDate); }), 40);
     checks_->column("", "Amount", shown([this] { return moneyCell(buf_.netCents); }), 55, ui::Align::Right);
     checks_->onPage(greenBar);
-    historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
-    history_ = std::make_unique<ui::Browse>(*this, win["?LIST3"], historySrc_);
-    history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
-    history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 55);
-    history_->column("", "Description", shown([this] { return paid_.description; }), 75);
-    history_->column("", "Amount Paid", shown([this] { return moneyCell(paid_.amount); }), 55, ui::Align::Right);
-    ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
-    ledger_ = std::make_unique<ui::Browse>(*this, win["?LIST"], ledgerSrc_);
-    ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
-    ledger_->column("", "Date", shown([this] { return d01(entry_.date); }), 45);
-    ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 25);
-    ledger_->column("", "Description", shown([this] { return entry_.description; }), 60);
-    ledger_->column("", "Amount", shown([this] { return moneyCell(entry_.amount); }), 60, ui::Align::Right);
+    form.fillChecks = [this] { fillChecks(); };
+  }
+
+  void Wire() override {
     onAccepted("?APVD:VendorID", [this] { vendorAccepted(); });
     onAccepted("?CallLookup", [this] {
-      if (const uint32_t v = pickVendor(vendor_)) {
-        vendor_ = v;
+      if (const uint32_t v = pickVendor(form.vendor_)) {
+        form.vendor_ = v;
         vendorAccepted();
       }
     });
@@ -111,104 +127,76 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     // a date typed or picked processes the chosen check again (which takes the check's own date)
     onAccepted("?APVD:CheckDate", [this] { chooseCheck(); });
     onAccepted("?PopCalendar", [this] {
-      if (const int d = ui::calendar(chosen_.checkDate ? chosen_.checkDate : rt::today(), "Select a Date")) {
-        chosen_.checkDate = d;
+      if (const int d = ui::calendar(form.chosen_.checkDate ? form.chosen_.checkDate : rt::today(), "Select a Date")) {
+        form.chosen_.checkDate = d;
         chooseCheck();
       }
     });
-    onAccepted("?OK", [this] { ok(); });
-    cancelButton("?Cancel", ui::RequestCancelled);
     // a click or Enter on the highlighted check chooses it (a rebuilt list highlights one unchosen)
     for (int key : {int(ui::MouseLeft), int(ui::EnterKey)})
       onKey("?AVQCheckNo", key, [this] {
-        if (!record_ && checks_->selected() > 0 && checks_->selected() != tried_) chooseCheck();
+        if (!form.record_ && checks_->selected() > 0 && checks_->selected() != tried_) chooseCheck();
       });
   }
 
-  ui::Level Init() override {
+  void Open() override {
     win["?APVD:VendorID"].alert(ui::F2Key);
     win["?AVQCheckNo"].alert(ui::MouseLeft);
     win["?AVQCheckNo"].alert(ui::EnterKey);
-    const ui::Level l = ModuleWindow::Init();
-    if (record_) {
-      Local<APVoidRecord> q("APVoid");
-      q.buf.RecordID = record_;
-      if (q.acc.TryFetch(APVoidRecord::KeyRecordID) == db::Level::Benign) {
-        vendor_ = q.buf.VendorID;
-        method_ = rt::clip(q.buf.VoidMethod.str());
-        reason_ = rt::clip(q.buf.VoidReason.str());
-        fillChecks();
-        chosen_.vendorId = vendor_;
-        chosen_.checkNumber = rt::clip(q.buf.CheckNumber.str());
-        chosen_.checkDate = q.buf.CheckDate;
-        chosen_.paymentId = q.buf.PaymentID;
-        chosen_.account = rt::clip(q.buf.CheckingAccount.str());
-        // the record's check shown in the check list, with its full account (the void keeps 10
-        // characters); the detail lists show what the check pays now
-        for (size_t i = 0; i < rows_.size(); ++i) {
-          const auto& c = rows_[i];
-          if (c.checkNumber != chosen_.checkNumber || c.account.rfind(chosen_.account, 0) != 0 || c.paymentId != chosen_.paymentId) continue;
-          chosen_.account = c.account;
-          shownCheck_ = int(i) + 1;
-          break;
-        }
-        detail_ = pay::checkDetail(chosen_);
-        showDetail();
-      }
-      for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo", "?APVD:CheckDate", "?PopCalendar"}) win[eq].disable();
-      if (request_ == ui::ViewRecord) win["?APVD:VoidReason"].disable(), win["?APVD:VoidMethod"].disable();
-    } else {
-      vendor_ = VoidVendor();
-      fillChecks();
-    }
-    win.displayAll();
-    return l;
   }
-  ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow && shownCheck_) checks_->selectRow(shownCheck_);
-    if (event() == ui::Event::OpenWindow && !record_ && !VoidCheckNumber().empty()) {
-      for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].checkNumber == VoidCheckNumber()) {
+
+  // A void on file: its check and vendor stay as queued.
+  void Opened() override {
+    if (!form.record_) return;
+    for (const char* eq : {"?APVD:VendorID", "?CallLookup", "?AVQCheckNo", "?APVD:CheckDate", "?PopCalendar"}) win[eq].disable();
+  }
+
+  void Shown() override {
+    if (form.shownCheck_) checks_->selectRow(form.shownCheck_);
+    if (!form.record_ && !VoidCheckNumber().empty()) {
+      for (size_t i = 0; i < form.rows_.size(); ++i)
+        if (form.rows_[i].checkNumber == VoidCheckNumber()) {
           checks_->selectRow(int(i) + 1);   // chosen as by the user
           break;
         }
     }
-    return ModuleWindow::TakeWindowEvent();
   }
-  ui::Level TakeEvent() override {
-    if (event() == ui::Event::NewSelection && field("?AVQCheckNo") && !record_ && !filling_) chooseCheck();
-    // with no check chosen the list rebuilds itself when it gets the focus: checks posted meanwhile
-    if (event() == ui::Event::Selected && field("?AVQCheckNo") && !record_ && vendor_ && ledgerRows_.empty()) fillChecks();
-    return ModuleWindow::TakeEvent();
+
+  // A check highlighted by the user is chosen; with none chosen the list rebuilds itself when it
+  // gets the focus (checks posted meanwhile).
+  void event(ui::Event e, bool ledgerEmpty) {
+    if (e == ui::Event::NewSelection && !form.record_ && !filling_) chooseCheck();
+    if (e == ui::Event::Selected && !form.record_ && form.vendor_ && ledgerEmpty) fillChecks();
   }
 
  private:
   void vendorAccepted() {
     win["?APVD:VendorID"].update();
     fillChecks();   // the number typed has its own lists: none for a vendor not on file
-    if (vendor_ && vendorName(vendor_).empty()) {
-      const uint32_t v = pickVendor(vendor_);
+    if (form.vendor_ && vendorName(form.vendor_).empty()) {
+      const uint32_t v = pickVendor(form.vendor_);
       if (!v) {
         win["?APVD:VendorID"].focus();
         return;
       }
-      vendor_ = v;
+      form.vendor_ = v;
       fillChecks();
     }
   }
   void fillChecks() {
-    rows_ = vendor_ ? pay::voidableChecks(vendor_) : std::vector<pay::CheckVoid>{};
+    auto& rows = form.rows_;
+    rows = form.vendor_ ? pay::voidableChecks(form.vendor_) : std::vector<pay::CheckVoid>{};
     // kept in the list's own order, so that a check's place here is its row in the list
-    std::sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return checkOrder(a) < checkOrder(b); });
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return checkOrder(a) < checkOrder(b); });
     src_.reset();
     filling_ = true;   // a rebuilt list chooses no check
     checks_->resetFromStart();
     filling_ = false;
     tried_ = 0;
-    chosen_ = {};
-    detail_ = {};
-    if (!record_) takeHighlightedQuietly();
-    showDetail();
+    form.chosen_ = {};
+    form.detail_ = {};
+    if (!form.record_) takeHighlightedQuietly();
+    form.derive();
   }
   // The check a rebuilt list highlights is taken when it can be voided, so that what is highlighted
   // is what the details show; one that cannot is left unchosen without a word (a click on it says
@@ -218,50 +206,33 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     const pay::CheckDetail d = pay::checkDetail(buf_);
     if (!d.agrees() || (d.net == 0 && d.ledgerNet == 0)) return;
     tried_ = checks_->selected();
-    chosen_ = buf_;
-    detail_ = d;
-  }
-  void showDetail() {
-    historyRows_ = detail_.history;
-    ledgerRows_ = detail_.ledger;
-    historySrc_.reset();
-    ledgerSrc_.reset();
-    history_->resetFromStart();
-    ledger_->resetFromStart();
-    const bool several = detail_.history.size() >= 2;
-    win["?APVD:VoidMethod:RADIO1"].text(pay::voidMethodText('V', several));
-    win["?APVD:VoidMethod:RADIO2"].text(pay::voidMethodText('R', several));
-    win["?APVD:VoidMethod:RADIO3"].text(pay::voidMethodText('B', several));
-    const bool colon = chosen_.checkNumber.find(':') != std::string::npos;
-    win["?APVD:VoidMethod"].hide(colon);
-    if (colon) method_ = "V";
-    if (detail_.partly) method_ = "R";
-    win["?APVD:VoidMethod:RADIO1"].disable(detail_.partly);
-    win["?APVD:VoidMethod:RADIO3"].disable(detail_.partly);
-    win.displayAll();
+    form.chosen_ = buf_;
+    form.detail_ = d;
   }
   void chooseCheck() {
     tried_ = checks_->selected();
     if (!checks_->fetchSelected()) return;
-    chosen_ = buf_;
-    detail_ = pay::checkDetail(chosen_);
-    if (!detail_.agrees()) {
-      ui::message("The amount stored in the General Ledger for this check |number is $" + plain(detail_.ledgerNet) +
-                      ".  The amount stored in the Accounts |Payable History File is $" + plain(detail_.net) +
+    auto& chosen = form.chosen_;
+    auto& detail = form.detail_;
+    chosen = buf_;
+    detail = pay::checkDetail(chosen);
+    if (!detail.agrees()) {
+      ui::message("The amount stored in the General Ledger for this check |number is $" + plain(detail.ledgerNet) +
+                      ".  The amount stored in the Accounts |Payable History File is $" + plain(detail.net) +
                       ".||Since these amounts do not match, this check CANNOT |be automatically voided by the system.",
                   "Auto Void Not Available!", ui::Icon::Exclamation);
-      chosen_ = {};
-      detail_ = {};
-    } else if (detail_.net == 0 && detail_.ledgerNet == 0) {
-      ui::message("No detail has been found for check number " + chosen_.checkNumber +
-                      (chosen_.checkDate ? " dated " + rt::format(static_cast<long long>(chosen_.checkDate), "@d01") : std::string()) +
+      chosen = {};
+      detail = {};
+    } else if (detail.net == 0 && detail.ledgerNet == 0) {
+      ui::message("No detail has been found for check number " + chosen.checkNumber +
+                      (chosen.checkDate ? " dated " + rt::format(static_cast<long long>(chosen.checkDate), "@d01") : std::string()) +
                       ".|Please enter another check number.",
                   "No Check Detail Found!", ui::Icon::Exclamation);
-      chosen_ = {};
-      detail_ = {};
+      chosen = {};
+      detail = {};
       win["?AVQCheckNo"].focus();
     }
-    showDetail();
+    form.derive();
   }
   // Newest check first; one check has one place.
   static std::string checkOrder(const pay::CheckVoid& c) {
@@ -275,50 +246,63 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
     t.erase(0, t.find_first_not_of(' '));
     return t;
   }
-  void ok() {
-    if (request_ == ui::ViewRecord) {
-      close(ui::RequestCompleted);
-      return;
-    }
-    win["?APVD:VoidReason"].update();
-    if (!vendor_) {
-      win["?APVD:VendorID"].focus();
-      return;
-    }
-    if (chosen_.checkNumber.empty()) {
-      win["?AVQCheckNo"].focus();
-      return;
-    }
-    std::string why;
-    // nothing is written unless every check passes
-    const bool ok = record_ ? pay::changeCheckVoid(record_, method_, reason_, &why) : [&] {
-      pay::CheckVoid v = chosen_;
-      v.method = method_;
-      v.reason = reason_;
-      return pay::queueCheckVoid(v, &why);
-    }();
-    if (ok) furniture().RememberSaved();   // the history key's copy of the last void saved
-    if (!ok) {
-      ui::message(why, why.rfind("This check is already being voided", 0) == 0 ? "Already Being Voided."
-                       : why.rfind("The amount stored", 0) == 0            ? "Auto Void Not Available!"
-                                                                           : "Check Void",
-                  why.rfind("This check is already being voided", 0) == 0 ? ui::Icon::Information : ui::Icon::Exclamation);
-      return;
-    }
-    close(ui::RequestCompleted);
-  }
-  int request_;
-  uint32_t record_;
-  int shownCheck_ = 0;   // the row of the changed void's check
+
   bool filling_ = false;
-  int tried_ = 0;        // the check-list row last processed
-  uint32_t vendor_ = 0;
-  std::string method_ = "V", reason_;
-  std::vector<pay::CheckVoid> rows_;
-  pay::CheckVoid buf_, chosen_;
-  ui::VectorSource<pay::CheckVoid> src_{rows_, buf_};
+  int tried_ = 0;   // the check-list row last processed
+  pay::CheckVoid buf_;
+  ui::VectorSource<pay::CheckVoid> src_{form.rows_, buf_};
   std::unique_ptr<ui::Browse> checks_;
-  pay::CheckDetail detail_;
+};
+
+// What the chosen check paid in the payables history and what the ledger holds for it.
+class DetailPart : public VoidFormPart {
+ public:
+  using VoidFormPart::VoidFormPart;
+
+  void Build() override {
+    win.row();
+    win.group("?HistoryGroup", "Accounts Payable History File Information");
+    win.list("?LIST3").width(250);
+    win.string("?APVD:NetAmount", shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(form.detail_.net, 2)); }));
+    win.end();
+    win.group("?LedgerGroup", "General Ledger Transaction File Information");
+    win.list("?LIST").width(250);
+    win.string("?NETGLTAMOUNT",
+               shown([this] { return "Total " + rt::Picture("@n-21.2").format(rt::Decimal::fromScaled(form.detail_.ledgerNet, 2)); }));
+    win.end();
+    win.end();
+  }
+
+  void Lists() override {
+    historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
+    history_ = std::make_unique<ui::Browse>(form, win["?LIST3"], historySrc_);
+    history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
+    history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 55);
+    history_->column("", "Description", shown([this] { return paid_.description; }), 75);
+    history_->column("", "Amount Paid", shown([this] { return moneyCell(paid_.amount); }), 55, ui::Align::Right);
+    ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
+    ledger_ = std::make_unique<ui::Browse>(form, win["?LIST"], ledgerSrc_);
+    ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
+    ledger_->column("", "Date", shown([this] { return d01(entry_.date); }), 45);
+    ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 25);
+    ledger_->column("", "Description", shown([this] { return entry_.description; }), 60);
+    ledger_->column("", "Amount", shown([this] { return moneyCell(entry_.amount); }), 60, ui::Align::Right);
+  }
+
+  void Derive() override {
+    historyRows_ = form.detail_.history;
+    ledgerRows_ = form.detail_.ledger;
+    historySrc_.reset();
+    ledgerSrc_.reset();
+    history_->resetFromStart();
+    ledger_->resetFromStart();
+  }
+
+  bool ledgerEmpty() const { return ledgerRows_.empty(); }
+
+ private:
+  static std::string d01(int32_t d) { return rt::format(static_cast<long long>(d), "@d01b"); }
+
   std::vector<pay::CheckDetail::Paid> historyRows_;
   pay::CheckDetail::Paid paid_;
   ui::VectorSource<pay::CheckDetail::Paid> historySrc_{historyRows_, paid_};
@@ -328,6 +312,135 @@ class VoidForm : public ModuleWindow<ui::WindowManager> {
   ui::VectorSource<pay::CheckDetail::Ledger> ledgerSrc_{ledgerRows_, entry_};
   std::unique_ptr<ui::Browse> ledger_;
 };
+
+// The reason and the void method; the methods the chosen check allows.
+class MethodPart : public VoidFormPart {
+ public:
+  using VoidFormPart::VoidFormPart;
+
+  void Build() override {
+    win.entry("?APVD:VoidReason", "Reason for Void", ui::use(form.reason_, "@s30"));
+    win.option("?APVD:VoidMethod", "Void Method", ui::use(form.method_, "@s1"));
+    win.radio("?APVD:VoidMethod:RADIO1", "Void Both Check and Invoice", "V");
+    win.radio("?APVD:VoidMethod:RADIO2", "Void Check and Reset Invoice to 'Open'", "R");
+    win.radio("?APVD:VoidMethod:RADIO3", "Void Check and Invoices and Place Unposted Invoice in Batch", "B");
+    win.end();
+  }
+
+  // A void on file is only looked at when the form views it.
+  void Opened() override {
+    if (form.record_ && form.request_ == ui::ViewRecord) win["?APVD:VoidReason"].disable(), win["?APVD:VoidMethod"].disable();
+  }
+
+  void Derive() override {
+    const pay::CheckDetail& detail = form.detail_;
+    const bool several = detail.history.size() >= 2;
+    win["?APVD:VoidMethod:RADIO1"].text(pay::voidMethodText('V', several));
+    win["?APVD:VoidMethod:RADIO2"].text(pay::voidMethodText('R', several));
+    win["?APVD:VoidMethod:RADIO3"].text(pay::voidMethodText('B', several));
+    const bool colon = form.chosen_.checkNumber.find(':') != std::string::npos;
+    win["?APVD:VoidMethod"].hide(colon);
+    if (colon) form.method_ = "V";
+    if (detail.partly) form.method_ = "R";
+    win["?APVD:VoidMethod:RADIO1"].disable(detail.partly);
+    win["?APVD:VoidMethod:RADIO3"].disable(detail.partly);
+  }
+};
+
+VoidForm::VoidForm(int request, uint32_t record)
+    : ModuleWindow(request == ui::InsertRecord ? "Adding a Voided Check"
+                   : request == ui::ViewRecord ? "View Record"
+                                               : "Changing a Voided Check",
+                   "UpdateAPVoid"),
+      request_(request),
+      record_(record) {
+  parts_.push_back(std::make_unique<CheckPart>(*this));
+  parts_.push_back(std::make_unique<DetailPart>(*this));
+  parts_.push_back(std::make_unique<MethodPart>(*this));
+  each([](VoidFormPart& p) { p.Build(); });
+  win.buttons();
+  win.button("?OK", "OK");
+  win.button("?Cancel", "Cancel");
+  win.button("?Help", "Help");
+  win.end();
+  each([](VoidFormPart& p) { p.Lists(); });
+  each([](VoidFormPart& p) { p.Wire(); });
+  onAccepted("?OK", [this] { ok(); });
+  cancelButton("?Cancel", ui::RequestCancelled);
+}
+
+ui::Level VoidForm::Init() {
+  each([](VoidFormPart& p) { p.Open(); });
+  const ui::Level l = ModuleWindow::Init();
+  if (record_) {
+    pay::CheckVoid queued;
+    if (pay::queuedCheckVoid(record_, queued)) {
+      vendor_ = queued.vendorId;
+      method_ = queued.method;
+      reason_ = queued.reason;
+      fillChecks();
+      chosen_ = queued;
+      // the record's check shown in the check list, with its full account (the void keeps 10
+      // characters); the detail lists show what the check pays now
+      for (size_t i = 0; i < rows_.size(); ++i) {
+        const auto& c = rows_[i];
+        if (c.checkNumber != chosen_.checkNumber || c.account.rfind(chosen_.account, 0) != 0 || c.paymentId != chosen_.paymentId) continue;
+        chosen_.account = c.account;
+        shownCheck_ = int(i) + 1;
+        break;
+      }
+      detail_ = pay::checkDetail(chosen_);
+      derive();
+    }
+  } else {
+    vendor_ = VoidVendor();
+    fillChecks();
+  }
+  each([](VoidFormPart& p) { p.Opened(); });
+  win.displayAll();
+  return l;
+}
+
+ui::Level VoidForm::TakeEvent() {
+  if (field("?AVQCheckNo")) {
+    auto& check = static_cast<CheckPart&>(*parts_[0]);
+    check.event(event(), static_cast<DetailPart&>(*parts_[1]).ledgerEmpty());
+  }
+  return ModuleWindow::TakeEvent();
+}
+
+void VoidForm::ok() {
+  if (request_ == ui::ViewRecord) {
+    close(ui::RequestCompleted);
+    return;
+  }
+  win["?APVD:VoidReason"].update();
+  if (!vendor_) {
+    win["?APVD:VendorID"].focus();
+    return;
+  }
+  if (chosen_.checkNumber.empty()) {
+    win["?AVQCheckNo"].focus();
+    return;
+  }
+  std::string why;
+  // nothing is written unless every check passes
+  const bool ok = record_ ? pay::changeCheckVoid(record_, method_, reason_, &why) : [&] {
+    pay::CheckVoid v = chosen_;
+    v.method = method_;
+    v.reason = reason_;
+    return pay::queueCheckVoid(v, &why);
+  }();
+  if (ok) furniture().RememberSaved();   // the history key's copy of the last void saved
+  if (!ok) {
+    ui::message(why, why.rfind("This check is already being voided", 0) == 0 ? "Already Being Voided."
+                     : why.rfind("The amount stored", 0) == 0            ? "Auto Void Not Available!"
+                                                                         : "Check Void",
+                why.rfind("This check is already being voided", 0) == 0 ? ui::Icon::Information : ui::Icon::Exclamation);
+    return;
+  }
+  close(ui::RequestCompleted);
+}
 
 // ---- Automatic Check Voiding ---------------------------------------------------------------------
 
@@ -442,13 +555,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
   }
   void post() {
     if (list_->rows().empty() || !mayVoid()) return;
-    bool copyToBatch = false;
-    {
-      Local<APVoidRecord> q("APVoid");
-      q.buf.Posted = 0;
-      q.acc.SetRange(APVoidRecord::KeyPosted, 1);
-      while (q.acc.TryNext() == db::Level::Benign) copyToBatch |= q.buf.VoidMethod == "B";
-    }
+    const bool copyToBatch = pay::work::queuedVoidsPlaceCopies();
     uint16_t batch = 0;
     if (copyToBatch) {
       BatchPrompt p(false);

@@ -1,12 +1,14 @@
 // What the voiding windows share: the batch prompt of voided invoices' copies, the messages of a
 // void, batch names.  The check voiding list with its void form, the invoice voiding list and the
-// void list report are files of their own.
+// void list report are files of their own; the void form and the invoice voiding list are each a
+// frame and its parts (the module's FormPart).
 #pragma once
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +18,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/form_part.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
