@@ -138,7 +138,7 @@ TEST_F(TypedIds, ATradeInvoiceKeepsOnlyADefaultJobOnFile) {
   openBatchInvoice("T");
   APIB.clear();
   InvoiceMOD() = InvoiceModuleVariables();
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:JobID", "j1003");
     EXPECT_EQ(f.text("?APIB:JobID"), "J1003");

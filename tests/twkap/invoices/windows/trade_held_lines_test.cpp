@@ -26,7 +26,7 @@ class HeldLines : public FormCompany {
   }
   // A new invoice with one serialized stock line added through the line form, then OK or Cancel.
   void enterInvoice(const char* button) {
-    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+    drv.onOpen("Adding a Trade Invoice", [&, button](ui::Screen& f) {
       f.type("?ENTEREDVENDOR", "7");
       f.type("?APIB:InvoiceNo", "H-1");
       drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
@@ -99,7 +99,7 @@ TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
   d.UnitPrice = 25;
   order(77, "1001", d);
   for (const char* button : {"?Cancel", "?OK"}) {
-    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+    drv.onOpen("Adding a Trade Invoice", [&, button](ui::Screen& f) {
       f.type("?APIB:PurchaseOrderID", "1001");
       f.type("?APIB:InvoiceNo", "PO-1");
       ASSERT_EQ(f.rows("?POList").size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
   d.UnitPrice = 250;
   order(78, "1002", d);
   for (const char* button : {"?Cancel", "?OK"}) {
-    drv.onOpen("Trade Invoice Entry", [&, button](ui::Screen& f) {
+    drv.onOpen("Adding a Trade Invoice", [&, button](ui::Screen& f) {
       f.type("?APIB:PurchaseOrderID", "1002");
       f.type("?APIB:InvoiceNo", "PO-2");
       f.select("?POList", 1);

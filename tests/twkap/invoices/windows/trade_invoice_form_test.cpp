@@ -62,7 +62,7 @@ class TradeForm : public FormCompany {
 };
 
 TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?ENTEREDVENDOR"), "7");
     EXPECT_EQ(f.rows("?LineList").size(), 3u);
     f.type("?APIB:Tax", "10.00");
@@ -106,7 +106,7 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
        }},
   };
   for (auto& e : edits) {
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
       e.edit(f);
       f.press("?Cancel");
     });
@@ -115,7 +115,7 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
     EXPECT_EQ(stored(), before) << e.what;
   }
   // a new invoice abandoned leaves no invoice, no line and no number behind
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:InvoiceNo", "X-1");
     f.press("?Cancel");
@@ -128,7 +128,7 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   const std::string file = (dir() / "Scan.2024.pdf").string();
   { std::ofstream(file) << "%PDF-1.4"; }
   for (bool save : {false, true}) {
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 4);
       drv.answer(1);   // "Attach?"
       f.drop({file});
@@ -154,7 +154,7 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
 
 TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
   for (bool save : {false, true}) {
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 5);
       drv.onOpen("Note", [](ui::Screen& n) {
         n.type("?NOTE:Heading", "Disputed");
@@ -182,7 +182,7 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
 TEST_F(TradeForm, NotesAreTaggedPrintedAndSent) {
   const auto pdf = dir() / "invoice-notes.pdf";
   auto printTo = [&] { twk_test::printNextReportTo(drv, pdf); };
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.disabled("?SENDTO:3")) << "no notes yet";
     EXPECT_FALSE(f.disabled("?SENDTO:2")) << "the invoice has lines";
     f.choose("?Sheet", 5);
@@ -243,7 +243,7 @@ TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
     v.DueTerms = "Net " + std::to_string(id);
     put("APVendor", v);
   }
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.type("?ENTEREDVENDOR", "acme");
     EXPECT_EQ(f.control("?LOCALVENDORNAME").items(), (std::vector<std::string>{"Acme Steel", "Acme Supply"}))
         << "the active vendors whose names start so";
@@ -271,7 +271,7 @@ TEST_F(TradeForm, TheDescriptionGoesToTheLinesAndTheEnvelopePrints) {
   l.Taxable = 1;
   l.Description = "Freight";
   put("APDetB", l);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.type("?APIB:Description", "March delivery");
     f.type("?APIB:Description", "March deliveries");
     drv.answer("Close");
@@ -290,7 +290,7 @@ TEST_F(TradeForm, TheDescriptionGoesToTheLinesAndTheEnvelopePrints) {
 // The calendars beside the dates: a picked invoice date sets the due date from the vendor's terms;
 // F2 in a date opens its calendar.
 TEST_F(TradeForm, DatesArePickedFromTheirCalendars) {
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     auto shown = [](int32_t d) { return rt::clip(rt::left(rt::format(static_cast<long long>(d), "@d2b"))); };
     drv.answerDate(rt::date(3, 15, 2026));
     f.press("?POPCALENDAR");
@@ -309,21 +309,21 @@ TEST_F(TradeForm, DatesArePickedFromTheirCalendars) {
 
 // The lines list keeps the user's column widths when the suite keeps window places.
 TEST_F(TradeForm, TheLinesListKeepsTheUsersColumnWidths) {
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?RESETLIST")) << "window places are not kept";
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
   PreserveWindowLocations = 1;
   int designed = 0;
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?RESETLIST"));
     designed = f.browse("?LineList").columnWidth(3);
     f.browse("?LineList").setColumnWidth(3, designed + 30);
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed + 30);
     f.press("?RESETLIST");
     EXPECT_EQ(f.browse("?LineList").columnWidth(3), designed);
@@ -344,7 +344,7 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   foreign.VendorID = 8;
   foreign.RecordID = 41;
   put("ARShipTo", foreign);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     drv.onOpen("Remit To Location", [&](ui::Screen& r) {
       EXPECT_EQ(r.text("?VendorName"), "Acme Supply");
       ASSERT_EQ(r.rows("?List").size(), 1u) << "only the vendor's own addresses";
@@ -376,7 +376,7 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   v.WarnInvoice = 1;
   v.LiabExpire = rt::today() - 3;
   put("APVendor", v);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     drv.answer(1);
     f.type("?ENTEREDVENDOR", "9");
     EXPECT_TRUE(showed("Expiration Warning!"));
@@ -393,7 +393,7 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   posted.CheckingAccount = "1010";
   posted.Posted = 1;
   put("APInvPmt", posted);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.press("?PayHand");
     f.type("?APIB:CheckingAccount", "1010");
     drv.answer(2);   // "Duplicate Check Number Warning": No
@@ -408,7 +408,7 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   });
   openOn(5, ui::ChangeRecord);
   instantChecksAllowed();
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?PRINTCHECK"));
     drv.answer(2);   // "Print Check?": No
     f.press("?PRINTCHECK");
@@ -432,7 +432,7 @@ TEST_F(TradeForm, PayTypesBringTheirOwnAccounts) {
   put("GLMaster", card);
   change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; },
                         [](APBatchRecord& b) { b.CheckingAccount = "1000"; });
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.press("?PayHand");
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000");
     EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Checking Acct");
@@ -483,7 +483,7 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
     return checks_test::testLayout(call);
   });
   int paperPrompts = 0;
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.press("?PayHand");
     f.type("?APIB:CheckingAccount", "1010");
     f.type("?APIB:CheckNo", "300");
@@ -559,7 +559,7 @@ TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
   n.Heading = "Retainage";
   n.Note = "Ten percent held to completion";
   put("Notes", n);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     drv.answer(1);   // the important note
     f.type("?APIB:JobID", "gym");   // part of a name: the one job that holds it
     EXPECT_EQ(f.text("?APIB:JobID"), "J100");
@@ -644,7 +644,7 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       t.press("?Trade");
       drv.answer(1);   // "Purchase Order?": Yes
     });
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       EXPECT_FALSE(f.hidden("?TRAINING")) << "the training video of PO reconciliation";
       drv.answer(1);   // "Reconcile Purchase Order?": another invoice reconciles it; Yes
       f.type("?APIB:PurchaseOrderID", "1001");
@@ -703,7 +703,7 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
   saved.POID = 78;
   saved.PurchaseOrderID = "1002";
   put("APInvB", saved);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?MARK100PERCENT"));
     EXPECT_FALSE(f.hidden("?TRAINING"));
     f.press("?Cancel");
@@ -723,7 +723,7 @@ TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
   const std::string was = Country.str();
   for (const char* country : {"", "Canada"}) {
     Country = country;
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       const ui::Browse& b = f.browse("?LineList");
       EXPECT_EQ(b.headerText(1), "Cost Distribution");
       EXPECT_EQ(f.cell("?LineList", 1, 1), "Job: J1 0100M");
@@ -756,7 +756,7 @@ TEST_F(TradeForm, OnlyTheZeroAmountRefusalOfPrintCheckBeeps) {
   };
   for (const Case& c : {Case{0, "", "No Line Items Entered", 0}, Case{5, "-300", "No Amount Entered", 1}}) {
     drv.beeps = 0;
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
       if (!c.invoice) f.type("?ENTEREDVENDOR", "7");
       f.press("?PayHand");
       f.type("?APIB:CheckingAccount", "1010");
@@ -782,7 +782,7 @@ TEST_F(TradeForm, PrintCheckAsksForAMissingInvoiceNumber) {
   put("Systems", sys);
   instantChecksAllowed();
   change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InvoiceNo = ""; });
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     auto focusedOn = [&](const char* eq) { return f.manager().win.focused() == &f.control(eq); };
     f.press("?PayHand");
     drv.answer(1);   // "Missing Invoice Number": Yes
@@ -812,7 +812,7 @@ TEST_F(TradeForm, TheVendorGroupShowsPhoneFaxAndContact) {
     v.Fax = "(802) 555-0143";
     v.Contact = "Pat O'Neil";
   });
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     const std::vector<std::pair<const char*, const char*>> shown{
         {"?VPROMPT1", "Phone:"}, {"?VLINE1", "(802) 555-0142"}, {"?VPROMPT2", "Fax:"},
         {"?VLINE2", "(802) 555-0143"}, {"?VPROMPT3", "Contact:"}, {"?VLINE3", "Pat O'Neil"}};
@@ -846,7 +846,7 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
     put("PODetail", d);
   }
   InvoiceMOD().ReconcilePO = 1;
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.disabled("?ENTEREDVENDOR")) << "the vendor comes from the order";
     EXPECT_TRUE(f.disabled("?LOCALVENDORNAME")) << "nor is it picked from the vendor-name list";
     f.type("?APIB:PurchaseOrderID", "1001");
@@ -867,7 +867,7 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
   EXPECT_EQ(saved.POID, 77u);
   EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(200));
   // opened again, the marks are back; Cancel leaves the reconciliation as it was
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.cell("?POList", 1, 3), "4.0000");
     f.check("?MARK100PERCENT", false);
     f.press("?Cancel");
@@ -907,7 +907,7 @@ TEST_F(TradeForm, JobCostLookupsKeepToTheJob) {
 // Every tab of the form fits a 1366x768 screen; TWK_PICTURES names a folder for screenshots.
 TEST_F(TradeForm, FitsTheScreen) {
   const char* pictures = std::getenv("TWK_PICTURES");
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     ui::Window& w = f.manager().win;
     const ui::Rect least = w.minimumSize();
     EXPECT_LE(w.duX(least.w), 1366);
@@ -924,7 +924,7 @@ TEST_F(TradeForm, FitsTheScreen) {
 
 TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
   const char* marks[] = {"?RequiredVendor", "?RequiredInvoiceDate", "?RequiredLegend"};
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?NEXT"));
     for (const char* m : marks) EXPECT_TRUE(f.hidden(m)) << m << " without the wizard";
     f.check("?ENTRYWIZARD", true);
@@ -945,7 +945,7 @@ TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "Finish saved the invoice";
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_FALSE(f.hidden("?NEXT")) << "the wizard setting is kept";
     for (const char* m : marks) EXPECT_FALSE(f.hidden(m)) << m << " with the wizard kept";
     f.check("?ENTRYWIZARD", false);
@@ -958,12 +958,12 @@ TEST_F(TradeForm, TheWizardStepsThroughTheFormAndIsRemembered) {
 TEST_F(TradeForm, TheHistoryKeyRecallsTheLastInvoiceSaved) {
   put("APInvB", invoice(6, 1, rt::date(3, 3, 2026), 7));
   put("APDetB", line(9, 6));
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.type("?APIB:Description", "March delivery");
     f.press("?OK");
   });
   openOn(5, ui::ChangeRecord);
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?APIB:Description"), "");
     f.key("?APIB:Description", ui::CtrlKey | ui::GraveKey);
     EXPECT_EQ(f.text("?APIB:Description"), "March delivery");
@@ -993,7 +993,7 @@ TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
 TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
   change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
   account("6100", "Repairs");
-  drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?SAVEDNOTE"), "");
     f.type("?APIB:InvoiceDate", "3/10/2026");
     f.type("?ENTEREDVENDOR", "7");
@@ -1024,7 +1024,7 @@ TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
       t.press("?Trade");
       drv.answer(2);   // "Purchase Order?": No
     });
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
       EXPECT_TRUE(showed("Purchase Order?"));
       EXPECT_TRUE(f.hidden("?TRAINING")) << "the PO reconciliation video goes with the PO tab";
       f.type("?APIB:InvoiceDate", "3/10/2026");
@@ -1076,7 +1076,7 @@ TEST_F(TradeForm, TheTaxFieldsFollowTheCompanysMode) {
     });
     change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
                            [&](APVendorRecord& v) { v.DefaultTax = c.vendorTax; });
-    drv.onOpen("Trade Invoice Entry", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       EXPECT_EQ(f.hidden("?GSTLINE"), !c.gstShown) << c.what;
       EXPECT_EQ(f.hidden("?PSTPROVINCELINE"), !c.gstShown) << c.what;
       EXPECT_EQ(f.hidden("?APIB:PSTAmount"), !c.gstShown) << c.what;

@@ -87,7 +87,11 @@ ui::Level TradeInvoiceForm::Init() {
   payType_ = std::to_string(e_.inv.PrePaid);
   jobName_ = jobName(rt::clip(e_.inv.JobID.str()));
   accountDesc_ = ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
-  win.title(insert ? "Trade Invoice Entry" : request == ui::ViewRecord ? "Trade Invoice Entry (View)" : "Trade Invoice Entry");
+  win.title(std::string(insert                          ? "Adding a Trade Invoice"
+                        : request == ui::ChangeRecord ? "Changing a Trade Invoice"
+                        : request == ui::ViewRecord   ? "View Record"
+                                                      : "") +
+            " in Batch (" + std::to_string(batch_.BatchID) + ") " + rt::clip(batch_.Description.str()));
   showProofReference();
   open();
   if (request == ui::ViewRecord)
