@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -53,6 +54,18 @@ void Database::Impl::journal(BufferBase& b, int64_t rowId, int64_t rev) {
     if (undo[i].buffer == &b) return;
   undo.push_back({&b, rowId, rev});
   b.journaled_ = true;
+}
+
+void Database::Impl::mergeJournal(std::size_t childMark) {
+  const std::size_t parentMark = frames.empty() ? 0 : frames.back().undoMark;
+  if (childMark > undo.size() || parentMark > childMark) return;
+  std::unordered_set<const BufferBase*> named;
+  for (std::size_t i = parentMark; i < childMark; ++i)
+    if (undo[i].buffer) named.insert(undo[i].buffer);
+  std::size_t out = childMark;
+  for (std::size_t i = childMark; i < undo.size(); ++i)
+    if (undo[i].buffer && named.insert(undo[i].buffer).second) undo[out++] = undo[i];
+  undo.resize(out);
 }
 
 void Database::Impl::undoBuffers() {

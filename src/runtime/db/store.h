@@ -179,6 +179,10 @@ struct Database::Impl {
   };
   std::vector<Undo> undo;   // entries of buffers gone meanwhile are left with a null buffer
   void journal(BufferBase& b, int64_t rowId, int64_t rev);
+  // A joined unit that commits hands its entries (from `childMark` on) to the unit around it, which
+  // keeps only the first entry of each buffer: a long run of joined units (one per invoice of a
+  // Select All) leaves a journal as long as the buffers it names, not as long as its writes.
+  void mergeJournal(std::size_t childMark);
 
   // The units of work holding the open transaction: the first is its owner, each later one a unit
   // joined inside a savepoint (named by its place: twk_u1, twk_u2, ...).  A frame remembers what a

@@ -114,12 +114,14 @@ Level Transaction::Commit() {
     return Level::Notify;
   }
   const std::string sp = "twk_u" + std::to_string(at);
+  const std::size_t mark = im.frames[std::size_t(at)].undoMark;
   im.frames.resize(std::size_t(at));
   clearError();
   if (im.exec("RELEASE " + sp)) {
     im.writeFailed(errorCode() ? errorCode() : DriverError);
     return Level::Notify;
   }
+  im.mergeJournal(mark);
   return Level::Benign;
 }
 

@@ -1,6 +1,7 @@
 #include "twkap/analysis/aging_rules.h"
 
 #include <algorithm>
+#include <memory>
 #include <iterator>
 
 #include "db/scan.h"
@@ -355,6 +356,7 @@ class AgingReader {
   }
 
   void run(const AgingVendorSink& each) {
+    if (!f_.SeparateByJob && numeric_ && f_.SelectedVendors != 1) return byVendorNumber(each);
     const std::vector<uint32_t> vendorIds = vendorOrder();
     if (!f_.SeparateByJob) {
       size_t done = 0;
@@ -453,6 +455,55 @@ class AgingReader {
     std::sort(named.begin(), named.end());
     for (size_t k = 0; k < named.size(); ++k) ids[k] = named[k].second;
     return ids;
+  }
+
+  // The vendors in number order, read off the statuses' key ranges side by side: each status's
+  // invoices lie in vendor order on its key, so a vendor's block is the run of its invoices at the
+  // head of each range. Two ranges in all, however many vendors: no search for the vendors first
+  // and no range opened per vendor. Gives the blocks vendorBlock gives, in the same order.
+  void byVendorNumber(const AgingVendorSink& each) {
+    struct Head {
+      std::unique_ptr<InvoiceRange> range;
+      RawInvoice raw;
+      bool have = false;
+    };
+    std::vector<Head> heads(statuses_.size());
+    for (size_t k = 0; k < statuses_.size(); ++k) {
+      Head& h = heads[k];
+      h.range = std::make_unique<InvoiceRange>(APInvRecord::KeyPayStatusFlag, 1);
+      h.range->keyValues().PayStatusFlag = statuses_[k];
+      h.range->start();
+      h.have = h.range->next(h.raw);
+    }
+    // The progress counts vendors on file (the vendors with invoices are not counted first).
+    const size_t onFile = c_.progress ? size_t(std::max<int64_t>(ven_.acc.Records(), 0)) : 0;
+    size_t done = 0;
+    for (;;) {
+      bool any = false;
+      uint32_t vendorId = UINT32_MAX;
+      for (const Head& h : heads)
+        if (h.have) {
+          any = true;
+          vendorId = std::min(vendorId, uint32_t(h.raw.inv.VendorID));
+        }
+      if (!any) return;
+      AgingSelection block;
+      for (Head& h : heads)
+        for (; h.have && h.raw.inv.VendorID == vendorId; h.have = h.range->next(h.raw)) {
+          AgingInvoice r;
+          std::vector<CheckPayment> checks;
+          if (!take(h.raw, r, checks)) continue;
+          block.rows.push_back(std::move(r));
+          for (auto& cp : checks) block.checks.push_back(std::move(cp));
+        }
+      if (!block.rows.empty()) {
+        order(block);
+        finish(block, nullptr);
+        if (!each(block)) return;
+      }
+      ++done;
+      if (c_.progress) c_.progress(done, std::max(onFile, done));
+    }
   }
 
   // One vendor's chosen invoices (of one job when `jobId` is given) handed to `each`.

@@ -84,6 +84,7 @@ struct Work {
   std::string notice1, notice2;
   std::string accountString, accountStringFace;
   std::vector<Line> lines;
+  std::unordered_map<uint32_t, size_t> ownLine;   // invoice -> its own line (not a detail line) in `lines`
   Cents totalNet = 0, totalGross = 0, totalDiscount = 0, totalBackcharge = 0, totalRetained = 0;
   Cents originalBudget = 0, changeOrders = 0, currentContract = 0;
   Cents paySummary = 0, discSummary = 0, retSummary = 0, bkSummary = 0;
@@ -323,8 +324,9 @@ Cents Builder::notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i) {
 }
 
 void Builder::addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i) {
-  auto it = std::find_if(w.lines.begin(), w.lines.end(), [&](const Line& l) { return l.invoiceId == i.InvoiceID && !startsWith(l.invoiceNo, "  "); });
-  if (it == w.lines.end()) {
+  // The invoice's own line, found by its id (a check of a large run pays thousands of invoices).
+  auto own = w.ownLine.find(i.InvoiceID);
+  if (own == w.ownLine.end()) {
     Line l;
     l.invoiceId = i.InvoiceID;
     l.invoiceNo = i.InvoiceNo.str();
@@ -332,9 +334,10 @@ void Builder::addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i)
     l.checkNumber = w.plainNumber;
     l.paymentId = p.RecordID;
     w.lines.push_back(l);
-    it = w.lines.end() - 1;
+    own = w.ownLine.end();
+    if (!startsWith(l.invoiceNo, "  ")) own = w.ownLine.emplace(i.InvoiceID, w.lines.size() - 1).first;
   }
-  Line& l = *it;
+  Line& l = own == w.ownLine.end() ? w.lines.back() : w.lines[own->second];
   const Cents paid = cents(p.AmountPaid), disc = cents(p.DiscountTaken), retPaid = cents(p.RetentionPaid);
   if (i.Type == "S" || i.Type == "R") {
     if (paid != 0) {
@@ -616,6 +619,7 @@ BuildResult Builder::checkRun() {
           any = true;
         }
         stubOrder(w.lines);
+        w.ownLine.clear();   // its places are gone with the sort
         totals(w);
         uint32_t subInvoice = 0;
         if (w.type == 'S')

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "db/store.h"
 #include "fixture.h"
 
 using db::Level;
@@ -95,6 +96,45 @@ TEST_F(DbTest, AJoinedUnitsCommitLeavesItsWritesToTheCallersEnd) {
   EXPECT_EQ(work.rollback(), Level::Benign);
   EXPECT_EQ(vendorIds(), std::vector<uint32_t>{});
   EXPECT_EQ(TV.rowId(), 0) << "the buffer forgets the row rolled back";
+}
+
+// A long run of joined units (one per invoice of a Select All) keeps the caller's journal as long
+// as the buffers it names, not as long as its writes, and the caller's rollback still puts every
+// buffer back as it was before the caller began.
+TEST_F(DbTest, JoinedUnitsThatCommitLeaveTheCallersJournalAsLongAsItsBuffers) {
+  addVendor(1, "Before");
+  TV.clear();
+  TV.VendorID = 1;
+  ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+  const int64_t row = TV.rowId(), rev = TV.revision(), invoiceRow = TI.rowId();
+  ASSERT_EQ(work.begin(1, {Access_TVendor, Access_TInvoice}), Level::Benign);
+  for (uint32_t n = 1; n <= 500; ++n) {
+    db::Transaction unit(1, {Access_TVendor, Access_TInvoice});
+    TV.VendorName = "Pass " + std::to_string(n);
+    ASSERT_EQ(Access_TVendor.Update(), Level::Benign) << db::errorText();
+    TI.clear();
+    TI.InvoiceID = n;
+    TI.VendorID = 1;
+    TI.InvoiceNo = "I-" + std::to_string(n);
+    ASSERT_EQ(Access_TInvoice.Insert(), Level::Benign) << db::errorText();
+    {
+      db::Buffer<VendorRec> local{"TVendor"};   // a buffer that writes and goes within the unit
+      db::Access<VendorRec> localAccess{local};
+      local.VendorID = 1000 + n;
+      local.VendorName = "Local";
+      ASSERT_EQ(localAccess.Insert(), Level::Benign);
+    }
+    if (n % 50 == 0) continue;   // every fiftieth unit ends without its commit: its writes go back
+    ASSERT_EQ(unit.Commit(), Level::Benign);
+  }
+  EXPECT_LE(company.impl().undo.size(), 2u) << "one entry for each of the two buffers that stay";
+  EXPECT_EQ(work.rollback(), Level::Benign);
+  EXPECT_EQ(TV.rowId(), row);
+  EXPECT_EQ(TV.revision(), rev);
+  EXPECT_EQ(TI.rowId(), invoiceRow);
+  EXPECT_EQ(vendorIds(), std::vector<uint32_t>{1});
+  TV.VendorName = "After";
+  EXPECT_EQ(Access_TVendor.Update(), Level::Benign) << "the buffer is on its row at its stored counter";
 }
 
 TEST_F(DbTest, AWriteIntoWorkNoUnitOfThisChainHoldsIsRefusedAndTheBarrierRollsItBack) {

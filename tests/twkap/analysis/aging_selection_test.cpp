@@ -446,6 +446,52 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   EXPECT_EQ(all.selected, 2300);
 }
 
+// By vendor number the invoices are read off the statuses' key ranges side by side; a vendor range
+// reads them a vendor at a time. Both give the same rows, payments, lines' jobs and progress.
+TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
+  for (uint32_t vendor : {3u, 1u, 2u}) {
+    posted({.vendor = vendor, .approved = 1000 * vendor, .due = -10});
+    posted({.vendor = vendor, .approved = 500 + vendor, .status = "U", .job = "J1"});
+  }
+  const uint32_t part = posted({.vendor = 2, .approved = 9000, .due = -50, .job = "J1", .paid = 4000});
+  paid(part, 3900, "801", 5, 100);
+  paid(part, 100, "802", 2);
+  const uint32_t done = posted({.vendor = 1, .approved = 700, .status = "P"});
+  paid(done, 700, "803", 9);
+  for (int withPaid = 0; withPaid < 2; ++withPaid) {
+    APLimitsRecord f = format();
+    f.PayStatusPaid = uint8_t(withPaid);
+    APLimitsRecord ranged = f;
+    ranged.SelectedVendors = 1;
+    ranged.VendorFrom = 0;
+    ranged.VendorTo = UINT32_MAX;
+    an::SelectionContext c;
+    c.today = kToday;
+    std::vector<std::pair<size_t, size_t>> steps;
+    c.progress = [&](size_t n, size_t total) { steps.emplace_back(n, total); };
+    const an::AgingSelection side = an::selectAging(f, c);
+    EXPECT_EQ(steps.size(), 3u) << "a step per vendor with invoices";
+    for (const auto& [n, total] : steps) EXPECT_LE(n, total);
+    c.progress = {};
+    const an::AgingSelection each = an::selectAging(ranged, c);
+    ASSERT_EQ(side.rows.size(), each.rows.size());
+    ASSERT_EQ(side.rows.size(), withPaid ? 8u : 7u);
+    for (size_t k = 0; k < side.rows.size(); ++k) {
+      EXPECT_EQ(side.rows[k].invoiceId, each.rows[k].invoiceId) << k;
+      EXPECT_EQ(side.rows[k].apipAmount, each.rows[k].apipAmount) << k;
+    }
+    ASSERT_EQ(side.checks.size(), each.checks.size());
+    for (size_t k = 0; k < side.checks.size(); ++k) {
+      EXPECT_EQ(side.checks[k].invoiceId, each.checks[k].invoiceId);
+      EXPECT_EQ(side.checks[k].checkNo, each.checks[k].checkNo);
+      EXPECT_EQ(side.checks[k].amount, each.checks[k].amount);
+    }
+    EXPECT_EQ(side.invoiceJobs, each.invoiceJobs);
+    EXPECT_EQ(side.rows.front().vendorId, 1u);
+    EXPECT_EQ(side.rows.back().vendorId, 3u);
+  }
+}
+
 // "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
 TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
   posted({.vendor = 1, .approved = 1000});
