@@ -171,7 +171,7 @@ void BM_FormOpensOn500Lines(benchmark::State& st) {
     APIB.clear();
     APIB.InvoiceID = kInvoice;
     ui::GlobalRequest = ui::ChangeRecord;
-    d.onOpen("Trade Invoice Entry", [](ui::Screen& s) {
+    d.onOpen("Changing a Trade Invoice", [](ui::Screen& s) {
       if (s.rows("?LineList").empty()) ui::Driver::current()->fail("no lines");
       s.close();
     });

@@ -106,7 +106,7 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
        }},
   };
   for (auto& e : edits) {
-    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       e.edit(f);
       f.press("?Cancel");
     });
@@ -644,7 +644,7 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
       t.press("?Trade");
       drv.answer(1);   // "Purchase Order?": Yes
     });
-    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
       EXPECT_FALSE(f.hidden("?TRAINING")) << "the training video of PO reconciliation";
       drv.answer(1);   // "Reconcile Purchase Order?": another invoice reconciles it; Yes
       f.type("?APIB:PurchaseOrderID", "1001");
@@ -756,7 +756,7 @@ TEST_F(TradeForm, OnlyTheZeroAmountRefusalOfPrintCheckBeeps) {
   };
   for (const Case& c : {Case{0, "", "No Line Items Entered", 0}, Case{5, "-300", "No Amount Entered", 1}}) {
     drv.beeps = 0;
-    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen(c.invoice ? "Changing a Trade Invoice" : "Adding a Trade Invoice", [&](ui::Screen& f) {
       if (!c.invoice) f.type("?ENTEREDVENDOR", "7");
       f.press("?PayHand");
       f.type("?APIB:CheckingAccount", "1010");
@@ -867,7 +867,7 @@ TEST_F(TradeForm, AnInvoiceBillingAPurchaseOrder) {
   EXPECT_EQ(saved.POID, 77u);
   EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(200));
   // opened again, the marks are back; Cancel leaves the reconciliation as it was
-  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.cell("?POList", 1, 3), "4.0000");
     f.check("?MARK100PERCENT", false);
     f.press("?Cancel");
