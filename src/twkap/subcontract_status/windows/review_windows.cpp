@@ -56,6 +56,8 @@ class ReviewForm : public ModuleWindow<ui::WindowManager> {
     grid("Backcharges", {r_.backcharges, 0, 0, r_.backcharges}, "@n-15.2", true);
     rule("?BillingRule", 4);
     grid("Net Billings", {r_.unpaidNet, r_.scheduledNet, r_.paidNet, r_.totalNet});
+    win.row("?RetBillingsApart", " ");   // the retention billings stand apart from the sums above
+    win.end();
     grid("Ret. Billings", {r_.unpaidRet, r_.scheduledRet, r_.paidRet, r_.totalRet});
     win.end();
     win.group("?RetentionGroup", "Retention");

@@ -167,6 +167,9 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
       below("?Backcharges:NotPaid", "?BillingRule:1", "?Net Billings:NotPaid");
       below("?Backcharges:Total", "?BillingRule:4", "?Net Billings:Total");
       below("?Change Orders", "?ContractRule:1", "?Current Contract");
+      const auto y = [&f](const char* eq) { return f.control(eq).pos().y; };
+      EXPECT_GT(y("?Ret. Billings:Total") - y("?Net Billings:Total"), y("?Retention:Total") - y("?Gross Billings:Total"))
+          << "the retention billings stand apart";
       f.choose("?Sheet", 2);
       ASSERT_EQ(f.rows("?InvoiceList").size(), 1u);
       EXPECT_EQ(f.cell("?InvoiceList", 1, 4), "4,000.00");
