@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -314,6 +315,17 @@ Control& Control::readOnly(bool on) {
   else if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setReadOnly(on);
   else w_->setProperty("twkReadOnly", on);
   return *this;
+}
+Control& Control::right(bool on) {
+  const Qt::Alignment a = (on ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setAlignment(a);
+  else if (auto* l = qobject_cast<QLabel*>(w_)) l->setAlignment(a);
+  return *this;
+}
+bool Control::isRight() const {
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) return (e->alignment() & Qt::AlignRight) != 0;
+  if (auto* l = qobject_cast<QLabel*>(w_)) return (l->alignment() & Qt::AlignRight) != 0;
+  return false;
 }
 bool Control::isReadOnly() const {
   if (auto* e = qobject_cast<QLineEdit*>(w_)) return e->isReadOnly();

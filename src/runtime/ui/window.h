@@ -60,6 +60,9 @@ class Control {
   int weight() const;
   // entries
   Control& readOnly(bool on = true);
+  // Strings and entries: the text against the right edge (amounts line up on their last digit).
+  Control& right(bool on = true);
+  bool isRight() const;
   Control& password(bool on = true);  // an entry shows what is typed as dots
   bool isPassword() const;
   bool isReadOnly() const;

@@ -88,7 +88,7 @@ struct Dialog : ui::WindowManager {
 TEST(Window, ControlsCarryTheirProperties) {
   ui::Driver d;
   Dialog w;
-  d.onOpen("Test Dialog", [](ui::Screen& s) {
+  d.onOpen("Test Dialog", [&w](ui::Screen& s) {
     ui::Control& name = s.control("?NAME");  // equates are found whatever their case
     EXPECT_EQ(name.text(), "acme");
     name.hide();
@@ -102,6 +102,13 @@ TEST(Window, ControlsCarryTheirProperties) {
     EXPECT_EQ(name.fontColor(), ui::rgb(255, 0, 0));
     name.weight(700);
     EXPECT_EQ(name.weight(), 700);
+    // entries and strings stand their text against either edge
+    EXPECT_FALSE(name.isRight());
+    EXPECT_TRUE(name.right().isRight());
+    EXPECT_FALSE(name.right(false).isRight());
+    s.manager().win.string("?Amount", ui::use(w.code)).right();
+    EXPECT_TRUE(s.control("?Amount").isRight());
+    s.manager().win.destroy("?Amount");
     s.control("?Progress").progress(40);
     EXPECT_EQ(s.control("?Progress").progress(), 40);
     EXPECT_THROW(s.control("?Nothing"), std::out_of_range);

@@ -24,13 +24,13 @@ namespace twkap {
 // The progress window: thermometer, user text, percent text and Cancel.
 class ProgressWindow : public ModuleWindow<ui::WindowManager> {
  public:
-  ProgressWindow(ReportRun& run, const std::string& title)
+  ProgressWindow(ReportRun& run, const std::string& title, const std::string& firstText)
       : ModuleWindow(title, ""), run_(run) {
     win.string("?PROGRESS:USERSTRING", ui::use(user_));
     win.progress("?PROGRESS:THERMOMETER", 0, 100);
     win.string("?PROGRESS:PCTTEXT", ui::use(pct_));
     win.button("?PROGRESS:CANCEL", "Cancel");
-    user_ = DisplayStrings().ProgWinUsrText;
+    user_ = firstText.empty() ? DisplayStrings().ProgWinUsrText : firstText;
     helpTopic("html/AP_Reports.htm#reports");
   }
   void Show(int percent, const std::string& text) {
@@ -281,8 +281,10 @@ int RunReport(ReportRunHost& host) {
   if (run.Start()) {
     GLO.PreviewZoom = uint8_t(std::min(run.previewZoom(), 255));
     const auto& ds = DisplayStrings();
-    ProgressWindow window(run, run.previewing() ? ds.ProgWinTitlePrvw : ds.ProgWinTitlePrnt);
     auto* standard = dynamic_cast<StandardReportHost*>(&host);
+    std::string title = standard ? standard->ProgressTitle(run.previewing()) : std::string();
+    if (title.empty()) title = run.previewing() ? ds.ProgWinTitlePrvw : ds.ProgWinTitlePrnt;
+    ProgressWindow window(run, title, standard ? standard->ProgressFirstText() : std::string());
     if (standard) standard->progress_ = &window;
     window.Run();
     if (standard) standard->progress_ = nullptr;

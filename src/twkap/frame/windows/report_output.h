@@ -41,6 +41,10 @@ class StandardReportHost : public ReportRunHost {
   // The e-mail's message text: the user's own text and signature from the user record, or a line
   // saying what is attached when the user has none.  The user may change it before it is sent.
   virtual std::string EmailText() const;
+  // The progress window's title ("" = the shared display texts' title for previewing or printing)
+  // and the text it shows above the thermometer before the run says anything ("" = the shared one).
+  virtual std::string ProgressTitle(bool previewing) const { (void)previewing; return ""; }
+  virtual std::string ProgressFirstText() const { return ""; }
 
  protected:
   // The export of a report that keeps its own lines: those lines, then the run's parameters.

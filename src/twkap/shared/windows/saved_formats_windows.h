@@ -35,6 +35,8 @@ struct SavedFormatListLook {
   int titleWidth = 134, userWidth = 44, dateWidth = 61;
   int locatorChars = 20;
   const char* tab = nullptr;   // a tab around the list, none when null
+  const char* listTip = nullptr;    // the tips of the list and of Print, none when null
+  const char* printTip = nullptr;
 };
 
 namespace saved_format_windows {
@@ -94,6 +96,7 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
     }
     win.entry("?LOC:Locator", "Locate", ui::use(locator_, "@s" + std::to_string(look.locatorChars)));
     win.list("?Browse:1");
+    if (look.listTip) win["?Browse:1"].tip(look.listTip);
     if (look.tab) {
       win.end();
       win.end();
@@ -104,7 +107,7 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
     win.button("?Delete", "&Delete");
     win.button("?Favorite", "", "Add to Favorite Reports").icon("favorite.ico");
     win.button("?Copy", "", "Duplicate Highlighted Report").icon("copy.ico");
-    win.button("?Print", "&Print").icon("print.ico");
+    win.button("?Print", "&Print", look.printTip ? look.printTip : "").icon("print.ico");
     win.button("?Close", "Close");
     win.button("?Help", "&Help");
     win.end();

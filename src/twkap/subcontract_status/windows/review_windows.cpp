@@ -49,12 +49,15 @@ class ReviewForm : public ModuleWindow<ui::WindowManager> {
     win.group("?BillingGroup", "Billing Summary");
     win.row("?HeadRow", " ");
     for (const char* h : {"Not Paid", "Scheduled", "Paid", "Total"})
-      win.string(std::string("?Head:") + h, shown([h] { return std::string(h); })).width(kCell);
+      win.string(std::string("?Head:") + h, shown([h] { return std::string(h); })).width(kCell).right();
     win.end();
     grid("Gross Billings", {r_.gtUnpaid(), r_.gtScheduled(), r_.gtPaid(), r_.gtTotal()});
     grid("Retention", {r_.unpaidRetention, r_.scheduledRetention, r_.paidRetention, r_.totalRetention}, "@n-15.2");
     grid("Backcharges", {r_.backcharges, 0, 0, r_.backcharges}, "@n-15.2", true);
+    rule("?BillingRule", 4);
     grid("Net Billings", {r_.unpaidNet, r_.scheduledNet, r_.paidNet, r_.totalNet});
+    win.row("?RetBillingsApart", " ");   // the retention billings stand apart from the sums above
+    win.end();
     grid("Ret. Billings", {r_.unpaidRet, r_.scheduledRet, r_.paidRet, r_.totalRet});
     win.end();
     win.group("?RetentionGroup", "Retention");
@@ -67,6 +70,7 @@ class ReviewForm : public ModuleWindow<ui::WindowManager> {
     win.group("?ContractGroup", "Contract");
     amountField("Original Contract", r_.original, "@n14.2");
     amountField("Change Orders", r_.changeOrders, "@n-15.2");
+    rule("?ContractRule", 1);
     amountField("Current Contract", r_.current, "@n14.2");
     amountField("Pending COs", r_.pendingChangeOrders, "@n-15.2");
     win.end();
@@ -136,13 +140,20 @@ class ReviewForm : public ModuleWindow<ui::WindowManager> {
       const Cents c = v[size_t(i)];
       const bool blank = onlyEnds && (i == 1 || i == 2);
       win.string(std::string("?") + caption + ":" + cols[i], shown([c, picture, blank] { return blank ? std::string() : shownAmount(c, picture); }))
-          .width(kCell);
+          .width(kCell)
+          .right();
     }
     win.end();
   }
   void amountField(const char* caption, Cents c, const char* picture = "@n-14.2") {
     win.row("", caption);
-    win.string(std::string("?") + caption, shown([c, picture] { return shownAmount(c, picture); }));
+    win.string(std::string("?") + caption, shown([c, picture] { return shownAmount(c, picture); })).width(kCell).right();
+    win.end();
+  }
+  // A rule under each of the `columns` amounts above it, before the line that sums them.
+  void rule(const std::string& eq, int columns) {
+    win.row("", " ");
+    for (int i = 1; i <= columns; ++i) win.line(eq + ":" + std::to_string(i)).width(kCell);
     win.end();
   }
   // The job-cost side's window of the subcontract: here the contract's budget line itself.

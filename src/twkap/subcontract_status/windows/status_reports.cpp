@@ -181,6 +181,13 @@ class StatusReport : public analysis::SavedFormatReport {
   explicit StatusReport(bool detail) : detail_(detail) {}
   std::string ProcedureName() const override { return detail_ ? "PrintAPSubStatDetail" : "PrintAPSubStatSummary"; }
   bool Landscape() const override { return landscape_; }
+  // The detail names its window "Progress..." and starts on its totals; the summary works out its
+  // totals under that title while previewing and keeps the shared title when printing.
+  std::string ProgressTitle(bool previewing) const override {
+    if (detail_) return "Progress...";
+    return previewing ? "Calculating Totals" : "";
+  }
+  std::string ProgressFirstText() const override { return detail_ ? "Calculating Totals" : ""; }
   std::string DefaultPdfName() const override {
     return rt::clip(PDFFileName.str()).empty() ? DataFolderFile("Subcontract Status Report.pdf") : rt::clip(PDFFileName.str());
   }

@@ -77,28 +77,65 @@ std::string pickCostCode() {
   return GlobalResponse == ui::RequestCompleted ? clip(JCD.CostCode.str()).substr(0, 10) : std::string();
 }
 
+// The jobs that match a typed name, "id - name" a line, to pick one from: a list with a locator,
+// since many matches do not fit a pop-up.
+struct JobMatch {
+  int64_t n = 0;
+  std::string id, line;
+};
+class JobMatchList : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit JobMatchList(std::vector<JobMatch>& found) : ModuleWindow("Select a Job", "SELECTJOBBYNAME"), rows_(found) {
+    request = ui::SelectRecord;
+    win.list("?Browse:1");
+    win.buttons();
+    win.button("?Select", "&Select");
+    win.button("?Close", "Close");
+    win.end();
+    src_.field("Line", [](const JobMatch& m) { return m.line; })
+        .order("Line")
+        .identity([](const JobMatch& m) { return m.n; });
+    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
+    brw_->column("", "Job", shown([this] { return cur_.line; }), 240);
+    brw_->selectButton(win["?Select"]);
+    cancelButton("?Close", ui::RequestCancelled);
+  }
+  const JobMatch& chosen() const { return cur_; }
+
+ private:
+  std::vector<JobMatch>& rows_;
+  JobMatch cur_;
+  ui::VectorSource<JobMatch> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> brw_;
+};
+
 // The job whose search text (id and name) holds the typed text: the one job that does, or the one
-// the user picks among several (blank when none is picked); nothing when no job matches or too many
-// do for a pop-up (the job list then serves).
+// the user picks among several (blank when none is picked); nothing when no job matches.  A few
+// matches are offered in a pop-up, more in a list.
 std::optional<std::string> jobByName(const std::string& typed) {
+  constexpr size_t kPopupLines = 40;   // more than this would run off the screen
   const std::string t = rt::upper(clip(typed));
-  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<JobMatch> found;
   db::Buffer<JCHeaderRecord> b("JCHeader");
   db::Access<JCHeaderRecord> a(b);
   a.SetFile();
   while (a.TryNext() == db::Level::Benign) {
     const std::string line = clip(b.JobID.str()) + " - " + clip(b.JobName.str());
-    if (rt::upper(line).find(t) != std::string::npos) found.push_back({clip(b.JobID.str()), line});
+    if (rt::upper(line).find(t) != std::string::npos) found.push_back({int64_t(found.size() + 1), clip(b.JobID.str()), line});
   }
-  if (found.size() == 1) return found[0].first;
-  if (found.empty() || found.size() > 40) return std::nullopt;
+  if (found.empty()) return std::nullopt;
+  if (found.size() == 1) return found[0].id;
+  if (found.size() > kPopupLines) {
+    JobMatchList list(found);
+    return list.Run() == ui::RequestCompleted ? list.chosen().id : std::string();
+  }
   std::string menu;
-  for (auto& [id, line] : found) {
-    std::replace(line.begin(), line.end(), '|', '/');
-    menu += (menu.empty() ? "" : "|") + line;
+  for (auto m : found) {
+    std::replace(m.line.begin(), m.line.end(), '|', '/');
+    menu += (menu.empty() ? "" : "|") + m.line;
   }
   const int n = ui::popup(menu);
-  return n >= 1 && n <= int(found.size()) ? found[size_t(n - 1)].first : std::string();
+  return n >= 1 && n <= int(found.size()) ? found[size_t(n - 1)].id : std::string();
 }
 
 constexpr const char* kTestPrompt = "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)";

@@ -357,7 +357,12 @@ void PRINTAPVENDORSERVER() {
 }
 
 void BrowseAPVendorListLimits() {
-  static const SavedFormatListLook look{kListTitle, "BrowseAPVendorListLimits", "APL", vl::kVendorListFormats, 113 * 2, 44, 61};
+  static const SavedFormatListLook look = [] {
+    SavedFormatListLook l{kListTitle, "BrowseAPVendorListLimits", "APL", vl::kVendorListFormats, 113 * 2, 44, 61};
+    l.listTip = "List of Vendors";
+    l.printTip = "Generate Report";
+    return l;
+  }();
   RunSavedFormatList<APLimitsRecord, VendorListForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f.LimitID); });
 }
 

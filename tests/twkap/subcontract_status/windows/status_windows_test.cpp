@@ -24,9 +24,11 @@ class StatusWindows : public StatusCompany {
     GlobalReportLimit = 0;
     GlobalRequest = 0;
   }
-  // Prints the highlighted format of the list to a PDF file through the preview's PDF button.
-  static void printToPdf(ui::Driver& driver, ui::Screen& s, const std::string& pdf) {
-    driver.onOpen("Generating Report", [](ui::Screen&) {});
+  // Prints the highlighted format of the list to a PDF file through the preview's PDF button; the
+  // progress window has the title `progress` and starts with the text `first`.
+  static void printToPdf(ui::Driver& driver, ui::Screen& s, const std::string& pdf, const char* progress,
+                         const char* first) {
+    driver.onOpen(progress, [first](ui::Screen& p) { EXPECT_EQ(p.text("?PROGRESS:USERSTRING"), first); });
     driver.answer(std::string("Generate PDF File"));
     driver.answerFile(pdf);
     driver.onOpen("Please Wait...", [](ui::Screen&) {});
@@ -78,6 +80,7 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   ui::Driver driver;
   driver.onOpen("Subcontract Report", [&](ui::Screen& s) {
     EXPECT_TRUE(s.rows("?Browse:1").empty());
+    EXPECT_EQ(s.control("?Print").tip(), "") << "only the vendor lists name their Print";
     driver.onOpen("Inserting a Subcontract Report", [](ui::Screen& f) {
       EXPECT_TRUE(f.hidden("?JobFromRow"));
       EXPECT_TRUE(f.hidden("?EditJobList"));
@@ -94,7 +97,7 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
     EXPECT_EQ(s.cell("?Browse:1", 1, 1), "Harbor subcontracts");
     s.select("?Browse:1", 1);
-    printToPdf(driver, s, detailPdf);
+    printToPdf(driver, s, detailPdf, "Progress...", "Calculating Totals");
     detail = twkap::subcontract_status::LastExportLines();
     driver.onOpen("Changing a Subcontract Report", [](ui::Screen& f) {
       f.choose("?APL:ReportFormat", 2);   // Summary
@@ -102,7 +105,7 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
     });
     s.press("?Change");
     s.select("?Browse:1", 1);
-    printToPdf(driver, s, summaryPdf);
+    printToPdf(driver, s, summaryPdf, "Calculating Totals", "");
     summary = twkap::subcontract_status::LastExportLines();
     s.press("?Close");
   });
@@ -151,6 +154,22 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
       EXPECT_EQ(rt::clip(f.text("?Remaining to be Billed")), "7,000.00");
       EXPECT_EQ(rt::clip(f.text("?Current Contract")), "11,000.00");
       EXPECT_EQ(rt::clip(f.text("?Net Billings:Paid")), "3,550.00");
+      // amounts and their headings stand against the right edge; rules sit above the sums
+      for (const char* eq : {"?Head:Total", "?Gross Billings:NotPaid", "?Net Billings:Total", "?Ret. Billings:Paid",
+                             "?Withheld", "?Current Contract", "?Remaining to be Billed"})
+        EXPECT_TRUE(f.control(eq).isRight()) << eq;
+      const auto below = [&f](const char* upper, const std::string& rule, const char* lower) {
+        const int y = f.control(rule).pos().y;
+        EXPECT_GT(y, f.control(upper).pos().y) << rule;
+        EXPECT_LT(y, f.control(lower).pos().y) << rule;
+        EXPECT_EQ(f.control(rule).pos().x, f.control(std::string(lower)).pos().x) << rule;
+      };
+      below("?Backcharges:NotPaid", "?BillingRule:1", "?Net Billings:NotPaid");
+      below("?Backcharges:Total", "?BillingRule:4", "?Net Billings:Total");
+      below("?Change Orders", "?ContractRule:1", "?Current Contract");
+      const auto y = [&f](const char* eq) { return f.control(eq).pos().y; };
+      EXPECT_GT(y("?Ret. Billings:Total") - y("?Net Billings:Total"), y("?Retention:Total") - y("?Gross Billings:Total"))
+          << "the retention billings stand apart";
       f.choose("?Sheet", 2);
       ASSERT_EQ(f.rows("?InvoiceList").size(), 1u);
       EXPECT_EQ(f.cell("?InvoiceList", 1, 4), "4,000.00");
@@ -267,6 +286,13 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
   annex.JobName = "Harbor Annex";
   annex.Active = 1;
   put("JCHeader", annex);
+  for (int i = 100; i <= 140; ++i) {   // one more than a pop-up holds
+    JCHeaderRecord q;
+    q.JobID = "Q" + std::to_string(i);
+    q.JobName = "Quarry " + std::to_string(i);
+    q.Active = 1;
+    put("JCHeader", q);
+  }
   APLimitsRecord f = format();
   f.ReportTitle = title;
   f.NameTo = "";
@@ -301,6 +327,19 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
       driver.answerMenu(2);
       w.type("?APL:JobFrom", "harbor");
       EXPECT_EQ(rt::clip(w.text("?APL:JobFrom")), "J3");
+      // more matches than a pop-up holds come in a list to pick from; closing it leaves the entry blank
+      driver.onOpen("Select a Job", [](ui::Screen& l) {
+        ASSERT_GE(l.rows("?Browse:1").size(), 5u);
+        EXPECT_EQ(l.cell("?Browse:1", 1, 1), "Q100 - Quarry 100");
+        l.select("?Browse:1", 5);
+        l.press("?Select");
+      });
+      w.type("?APL:JobFrom", "quarry");
+      EXPECT_EQ(rt::clip(w.text("?APL:JobFrom")), "Q104");
+      driver.onOpen("Select a Job", [](ui::Screen& l) { l.press("?Close"); });
+      w.type("?APL:JobFrom", "quarry");
+      EXPECT_EQ(rt::clip(w.text("?APL:JobFrom")), "");
+      w.type("?APL:JobFrom", "J3");
       w.choose("?Sheet", 2);
       w.choose("?APL:NameTo", 2);   // by subcontractor
       EXPECT_EQ(w.text("?APL:NonJob"), "Print Subcontractors with uncompleted contracts only");
@@ -375,7 +414,8 @@ class StatusReports : public StatusCompany {
     EXPECT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
     const std::string pdf = (dir_ / name).string();
     ui::Driver driver;
-    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    const std::string fmt = rt::clip(f.ReportFormat.str()).substr(0, 1);
+    driver.onOpen(fmt == "D" || fmt == "A" ? "Progress..." : "Calculating Totals", [](ui::Screen&) {});
     driver.answer(std::string("Generate PDF File"));
     driver.answerFile(pdf);
     driver.onOpen("Please Wait...", [](ui::Screen&) {});
@@ -411,7 +451,7 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   APLimitsRecord materials = format();
   materials.DuplicateAmount = 1;
   ui::Driver driver;
-  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.onOpen("Progress...", [](ui::Screen&) {});
   driver.answer(1);
   APL = materials;
   std::string error;

@@ -415,6 +415,8 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
 TEST_F(VendorListWindows, TheListsFavouritesCopyOneFormatModeAndPrintMenu) {
   drv.answer(1);
   drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    EXPECT_EQ(s.control("?Browse:1").tip(), "List of Vendors");
+    EXPECT_EQ(s.control("?Print").tip(), "Generate Report");
     s.press("?Print");
     s.press("?Close");
   });
