@@ -16,6 +16,7 @@
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/subcontract_status/status_rules.h"
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
+#include "twkap/vendors/windows/pick_window.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -77,38 +78,10 @@ std::string pickCostCode() {
   return GlobalResponse == ui::RequestCompleted ? clip(JCD.CostCode.str()).substr(0, 10) : std::string();
 }
 
-// The jobs that match a typed name, "id - name" a line, to pick one from: a list with a locator,
-// since many matches do not fit a pop-up.
+// A job that matches a typed name, shown "id - name".
 struct JobMatch {
-  int64_t n = 0;
   std::string id, line;
 };
-class JobMatchList : public ModuleWindow<ui::WindowManager> {
- public:
-  explicit JobMatchList(std::vector<JobMatch>& found) : ModuleWindow("Select a Job", "SELECTJOBBYNAME"), rows_(found) {
-    request = ui::SelectRecord;
-    win.list("?Browse:1");
-    win.buttons();
-    win.button("?Select", "&Select");
-    win.button("?Close", "Close");
-    win.end();
-    src_.field("Line", [](const JobMatch& m) { return m.line; })
-        .order("Line")
-        .identity([](const JobMatch& m) { return m.n; });
-    brw_ = std::make_unique<ui::Browse>(*this, win["?Browse:1"], src_);
-    brw_->column("", "Job", shown([this] { return cur_.line; }), 240);
-    brw_->selectButton(win["?Select"]);
-    cancelButton("?Close", ui::RequestCancelled);
-  }
-  const JobMatch& chosen() const { return cur_; }
-
- private:
-  std::vector<JobMatch>& rows_;
-  JobMatch cur_;
-  ui::VectorSource<JobMatch> src_{rows_, cur_};
-  std::unique_ptr<ui::Browse> brw_;
-};
-
 // The job whose search text (id and name) holds the typed text: the one job that does, or the one
 // the user picks among several (blank when none is picked); nothing when no job matches.  A few
 // matches are offered in a pop-up, more in a list.
@@ -121,13 +94,14 @@ std::optional<std::string> jobByName(const std::string& typed) {
   a.SetFile();
   while (a.TryNext() == db::Level::Benign) {
     const std::string line = clip(b.JobID.str()) + " - " + clip(b.JobName.str());
-    if (rt::upper(line).find(t) != std::string::npos) found.push_back({int64_t(found.size() + 1), clip(b.JobID.str()), line});
+    if (rt::upper(line).find(t) != std::string::npos) found.push_back({clip(b.JobID.str()), line});
   }
   if (found.empty()) return std::nullopt;
   if (found.size() == 1) return found[0].id;
   if (found.size() > kPopupLines) {
-    JobMatchList list(found);
-    return list.Run() == ui::RequestCompleted ? list.chosen().id : std::string();
+    PickWindow<JobMatch> list("Select a Job", "SELECTJOBBYNAME", found, {{"Job", [](const JobMatch& m) { return m.line; }, 240}});
+    const int n = list.choose();
+    return n >= 0 ? found[size_t(n)].id : std::string();
   }
   std::string menu;
   for (auto m : found) {
