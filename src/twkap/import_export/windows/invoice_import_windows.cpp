@@ -30,8 +30,6 @@ using rt::clip;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
 
-constexpr const char* kImportMask = "Text Files|*.txt;*.csv|All Files|*.*";
-
 // ---- the error list -----------------------------------------------------------------------------
 
 struct ErrorRow {

@@ -18,4 +18,7 @@ bool BrowseErrQue(const std::vector<import_export::ImportError>& errors);
 // "Accounts Payable Invoice Export": the batch in APB written to a file.
 void ExportAPInv();
 
+// The file dialogs' choice of files for an import file or a source's sample.
+inline constexpr const char* kImportMask = "Text Files|*.txt;*.csv|All Files|*.*";
+
 }  // namespace twkap
