@@ -251,6 +251,16 @@ std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord
   return "";
 }
 
+std::string saveHistoryBoxes(db::Buffer<APHistRecord>& hist, std::string_view userId) {
+  if (!readUserRights(userId).changeVendors) return "This user is not allowed to make changes|to Vendor records.";
+  db::Access<APHistRecord> rows(hist);
+  WorkUnit unit({rows});
+  if (!unit.ok()) return "The 1099 history cannot be saved now (" + errorTail("") + "); try again.";
+  if (rows.TryUpdate() != db::Level::Benign) return errorTail(" Saving APHist");
+  if (!unit.commit()) return "The 1099 history could not be saved (" + errorTail("") + ").";
+  return "";
+}
+
 // ---- balance recalculation ---------------------------------------------------------------------
 
 BalanceRecalc recalculateBalances(int32_t today, const std::function<void(int, int)>& progress) {

@@ -99,6 +99,10 @@ std::string historyNoteText(const HistoryKept& before, const HistoryKept& after,
 // Needs the right to change vendors.  Answers "" or why nothing was saved.
 std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord& settings, bool insert,
                             const std::string& note, std::string_view userId);
+// Writes the boxes of one APHist row as an on-screen 1099 form changed them, in one unit of work (a row
+// changed by another user meanwhile is refused). Needs the right to change vendors. Answers "" or why
+// nothing was saved.
+std::string saveHistoryBoxes(db::Buffer<APHistRecord>& hist, std::string_view userId);
 
 // ---- balance recalculation ---------------------------------------------------------------------
 

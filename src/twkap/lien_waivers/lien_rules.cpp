@@ -146,6 +146,29 @@ bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string
   return true;
 }
 
+bool addWaiver(APLienRecord& typed, std::string_view userId, std::string& problem) {
+  if (const std::string refusal = invoiceActionRefusal(userId, InvoiceAction::LienWaiver); !refusal.empty()) {
+    problem = refusal;
+    return false;
+  }
+  Local<APLienRecord> w("APLien");
+  WorkUnit unit({w.acc});
+  w.buf.clear();
+  if (w.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    problem = errorTail(" Autoincrementing APLien");
+    return false;
+  }
+  const uint32_t id = w.buf.RecordID;
+  w.buf = typed;
+  w.buf.RecordID = id;
+  if (w.acc.TryInsert() != db::Level::Benign || !unit.commit()) {
+    problem = errorTail(" Inserting APLien");
+    return false;
+  }
+  typed.RecordID = id;
+  return true;
+}
+
 bool editWaiverCell(uint32_t id, int cell, const std::string& typed, std::string_view userId, std::string& problem,
                     APLienRecord* saved) {
   std::optional<APLienRecord> w = fetchWaiver(id);

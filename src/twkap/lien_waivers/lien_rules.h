@@ -57,6 +57,9 @@ bool mayKeepWaivers(std::string_view userId);
 // Writes one waiver as edited (check number, dates, amounts, comments): answers false with the
 // reason in `problem` (no right, the waiver gone, another user's change).
 bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string& problem);
+// Adds a waiver typed in the form under the next record id, which `typed` gets: false with the reason
+// in `problem` (no right, the write refused).
+bool addWaiver(APLienRecord& typed, std::string_view userId, std::string& problem);
 // One cell of the print list edited in place: 0 the amount, 1 the cutoff date, 2 the disputed amount,
 // typed as the list shows it. Written at once; false with the reason in `problem` (not a number or
 // date, no right, the waiver gone). `saved` gets the waiver as written.

@@ -47,6 +47,38 @@ bool saveFormat(APLimitsRecord& f, const PickedLists* lists, std::string& error)
   return saved_formats::save(kProofFormats, f, &p, error);
 }
 
+bool addPlaceholderFormat(std::string& error) {
+  Local<APLimitsRecord> g("APLimits");
+  WorkUnit work({g.acc});
+  if (!work.ok()) {
+    error = errorTail(" Inserting APLimits");
+    return false;
+  }
+  if (g.acc.Records() != 0) return true;
+  g.buf.clear();
+  if (g.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    error = errorTail(" Autoincrementing APLimits");
+    return false;
+  }
+  g.buf.LimitID = 1;
+  g.buf.UserID = "ADD";
+  g.buf.Report = "No Limit Add";
+  if (g.acc.TryInsert() != db::Level::Benign || !work.commit()) {
+    error = errorTail(" Inserting APLimits");
+    return false;
+  }
+  return true;
+}
+
+void dropPlaceholderFormat() {
+  Local<APLimitsRecord> g("APLimits");
+  WorkUnit work({g.acc});
+  g.buf.LimitID = 1;
+  if (work.ok() && g.acc.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign &&
+      rt::clip(g.buf.Report.str()) == "No Limit Add" && g.acc.TryDelete() == db::Level::Benign)
+    work.commit();
+}
+
 bool numberFormat(APLimitsRecord& f, std::string& error) {
   if (f.LimitID) return true;
   // a format stored with id 0 is found by its family and title, then given the next number

@@ -203,5 +203,10 @@ PickedLists readPickedLists(uint32_t limitId);
 bool saveFormat(APLimitsRecord& f, const PickedLists* lists, std::string& error);
 // The format's id given one when it has none (0), written in place; false with `error`.
 bool numberFormat(APLimitsRecord& f, std::string& error);
+// An empty formats file gets the placeholder format "No Limit Add" (id 1, user "ADD"), so that a walk
+// of the formats has a record; false with `error` when it could not be written.
+bool addPlaceholderFormat(std::string& error);
+// Takes the placeholder away again (nothing when format 1 is another one).
+void dropPlaceholderFormat();
 
 }  // namespace twkap::proof

@@ -96,6 +96,28 @@ TEST_F(Recalculation, YearAmountsEqualThePostedPaymentsAndHandBoxesStay) {
   EXPECT_NE(refused.problem.find("not allowed"), std::string::npos);
 }
 
+// The boxes an on-screen 1099 form changes are written to the row only for a user who may change
+// vendors; a row changed by another user since it was read is refused.
+TEST_F(Recalculation, BoxesFromAnOnScreenFormNeedTheRightAndTheRowAsRead) {
+  selected({.vendor = 2}, {{125000}});
+  ASSERT_TRUE(checkRun().posted);
+  db::Buffer<APHistRecord> row("APHist");
+  db::Access<APHistRecord> rows(row);
+  row.VendorID = 2;
+  row.Year = 2026;
+  ASSERT_EQ(rows.Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  row.Box16a = rt::Decimal(40);
+  EXPECT_NE(saveHistoryBoxes(row, "NOP").find("not allowed"), std::string::npos);
+  EXPECT_EQ(history()[key(2, 2026)].Box16a.value(), rt::Decimal(0)) << "refused: nothing written";
+  ASSERT_EQ(saveHistoryBoxes(row, "ANN"), "");
+  EXPECT_EQ(history()[key(2, 2026)].Box16a.value(), rt::Decimal(40));
+
+  update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 2; }, [](APHistRecord& h) { h.Box7 = rt::Decimal(1); });
+  row.Box16a = rt::Decimal(50);   // the form's copy is older than the row now
+  EXPECT_NE(saveHistoryBoxes(row, "ANN"), "");
+  EXPECT_EQ(history()[key(2, 2026)].Box16a.value(), rt::Decimal(40));
+}
+
 TEST(TaxYear, JanuaryAndFebruaryProposeLastYear) {
   EXPECT_EQ(defaultTaxYear(rt::date(2, 15, 2022)), 2021);
   EXPECT_EQ(defaultTaxYear(rt::date(3, 1, 2022)), 2022);

@@ -220,6 +220,30 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).empty()) << "its check has a waiver now";
 }
 
+// A waiver typed in the form is added under the next id by a user with the right; without it nothing
+// is written and the reason is given.
+TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
+  APLienRecord typed;
+  typed.VendorID = 1;
+  typed.JobID = "J1";
+  typed.CheckNumber = "5150";
+  typed.Amount = rt::Decimal::fromScaled(12345, 2);
+  std::string problem;
+  EXPECT_FALSE(lien::addWaiver(typed, "NOP", problem));
+  EXPECT_NE(problem, "");
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+  problem.clear();
+  ASSERT_TRUE(lien::addWaiver(typed, "ANN", problem)) << problem;
+  ASSERT_NE(typed.RecordID, 0u);
+  auto w = lien::fetchWaiver(typed.RecordID);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->CheckNumber.str(), "5150");
+  EXPECT_EQ(money(w->Amount.value()), 12345);
+  APLienRecord second = typed;
+  ASSERT_TRUE(lien::addWaiver(second, "ANN", problem)) << problem;
+  EXPECT_GT(second.RecordID, typed.RecordID);
+}
+
 TEST(LienStatus, TrackingFilterTable) {
   APLienRecord none, sent, signedOnly, both;
   sent.DateSent = 10;

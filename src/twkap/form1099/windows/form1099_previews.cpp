@@ -253,8 +253,8 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
       APV.Print1099Box = form1099::kHandAllocated;
     }
     if (request_ == ui::ChangeRecord) {
-      if (db::Access<APHistRecord>(APH).TryUpdate() != db::Level::Benign) {
-        ui::message(errorTail(" Saving APHist"), "Form " + std::string(form_ == Form::Nec ? "1099-NEC" : form_ == Form::Int ? "1099-INT" : "1099-MISC"),
+      if (const std::string problem = form1099::saveHistoryBoxes(APH, UserID.str()); !problem.empty()) {
+        ui::message(problem, "Form " + std::string(form_ == Form::Nec ? "1099-NEC" : form_ == Form::Int ? "1099-INT" : "1099-MISC"),
                     ui::Icon::Exclamation);
         return;
       }

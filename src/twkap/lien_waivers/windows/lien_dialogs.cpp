@@ -112,13 +112,14 @@ class LienForm : public ModuleWindow<ui::Form> {
   }
   bool InsertAction() override {
     if (!lien::mayKeepWaivers(UserID.str())) return false;
-    db::Access<APLienRecord> a(APLW);
-    const APLienRecord typed = APLW.rec();
-    if (a.PrimeRecord() != db::Level::Benign) return false;
-    const uint32_t id = APLW.RecordID;
-    APLW = typed;
-    APLW.RecordID = id;
-    return a.Insert() == db::Level::Benign;
+    APLienRecord typed = APLW.rec();
+    std::string problem;
+    if (!lien::addWaiver(typed, UserID.str(), problem)) {
+      ui::message(problem, "Lien Waiver", ui::Icon::Exclamation);
+      return false;
+    }
+    APLW.RecordID = typed.RecordID;
+    return true;
   }
 
  private:

@@ -242,27 +242,12 @@ class ProofReport : public FamilyReport {
   // An empty formats file gets a placeholder so that the walk has a record; it goes again at the end
   // when it was the one listed.
   bool OpenView() override {
-    Local<APLimitsRecord> g("APLimits");
-    if (g.acc.Records() == 0) {
-      g.buf.clear();
-      if (g.acc.TryPrimeAutoInc() != db::Level::Benign) {
-        ui::message(errorTail(" Autoincrementing APLimits"), "", ui::Icon::Exclamation);
-      } else {
-        g.buf.LimitID = 1;
-        g.buf.UserID = "ADD";
-        g.buf.Report = "No Limit Add";
-        if (g.acc.TryInsert() != db::Level::Benign) ui::message(errorTail(" Inserting APLimits"), "", ui::Icon::Exclamation);
-      }
-    }
+    if (std::string error; !proof::addPlaceholderFormat(error)) ui::message(error, "", ui::Icon::Exclamation);
     return SavedFormatReport::OpenView();
   }
   void Close() override {
     SavedFormatReport::Close();
-    if (!placeholderListed_) return;
-    Local<APLimitsRecord> g("APLimits");
-    g.buf.LimitID = 1;
-    if (g.acc.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign && clip(g.buf.Report.str()) == "No Limit Add")
-      g.acc.TryDelete();
+    if (placeholderListed_) proof::dropPlaceholderFormat();
   }
 
  private:
