@@ -284,8 +284,11 @@ class PgEngine final : public Engine {
   bool columns(const std::string& table, std::vector<std::string>& out, std::string_view file) override {
     out.clear();
     auto q = prepare(
-        "SELECT column_name FROM information_schema.columns WHERE table_schema=current_schema() AND "
-        "table_name=?1 ORDER BY ordinal_position",
+        // the catalog itself: information_schema's view of it costs some 20 ms a table
+        "SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+        "WHERE c.relnamespace = (SELECT n.oid FROM pg_catalog.pg_namespace n WHERE n.nspname = current_schema()) "
+        "AND c.relname = ?1 AND c.relkind IN ('r', 'p', 'v', 'f') AND a.attnum > 0 AND NOT a.attisdropped "
+        "ORDER BY a.attnum",
         file);
     if (!q) return false;
     q->bindText(1, table);
