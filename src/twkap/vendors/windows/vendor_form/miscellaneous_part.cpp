@@ -316,6 +316,7 @@ class MiscellaneousPart : public VendorFormPart {
       return;
     win.busy(true);
     YtdResult r = rebuildYearToDate(APV, rt::today());
+    paid_->browse->resetFromStart();  // the years as now on file
     win.busy(false);
     win.displayAll();
     if (r == YtdResult::Done)

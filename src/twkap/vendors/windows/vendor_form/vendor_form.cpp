@@ -197,6 +197,8 @@ ui::Level VendorForm::TakeWindowEvent() {
 }
 
 ui::Level VendorForm::TakeEvent() {
+  // The Help button opens the topic of the tab in front, also before any other tab was chosen.
+  if (event() == ui::Event::Accepted && field("?Help")) tabHelp();
   if (event() == ui::Event::AlertKey && !field().empty()) {
     if (childListKey()) return ui::Level::Notify;
     for (auto& p : parts_)
@@ -307,6 +309,16 @@ void VendorForm::goToTab(int t) {
   Reset(true);
 }
 
+// A save stopped on a field of tab t: the tab is brought to the front; in wizard mode the wizard
+// steps back to it (or to the nearest earlier tab shown), with its title and step buttons.
+void VendorForm::backToTab(int t) {
+  if (!wizard_) {
+    win["?CurrentTab"].choose(t);
+    return;
+  }
+  if (int shown = wizardStep(t + 1, false, [this](int n) { return tabAvailable(n); })) goToTab(shown);
+}
+
 void VendorForm::stepButtons() {
   if (wizardTab_ == 1) win["?Back"].disable(true);
   else if (wizardTab_ == kVendorTabs) win["?Next"].disable(true);
@@ -368,11 +380,11 @@ bool VendorForm::save() {
   SaveResult r = saveVendor(how, Access_APVendor);
   switch (r.stop) {
     case SaveStop::Name:
-    case SaveStop::DuplicateName: win["?CurrentTab"].choose(1); select("?APV:VendorName"); break;
-    case SaveStop::DuplicateAddress: win["?CurrentTab"].choose(1); select("?APV:Address"); break;
-    case SaveStop::FederalID: win["?CurrentTab"].choose(2); select("?APV:FederalID"); break;
-    case SaveStop::CreditLimit: win["?CurrentTab"].choose(2); select("?APV:CreditLimit"); break;
-    case SaveStop::RetentionRate: win["?CurrentTab"].choose(2); select("?APV:RetentionRate"); break;
+    case SaveStop::DuplicateName: backToTab(1); select("?APV:VendorName"); break;
+    case SaveStop::DuplicateAddress: backToTab(1); select("?APV:Address"); break;
+    case SaveStop::FederalID: backToTab(2); select("?APV:FederalID"); break;
+    case SaveStop::CreditLimit: backToTab(2); select("?APV:CreditLimit"); break;
+    case SaveStop::RetentionRate: backToTab(2); select("?APV:RetentionRate"); break;
     case SaveStop::VendorID:
       if (!win["?APV:VendorID"].hidden()) select("?APV:VendorID");
       break;
