@@ -61,6 +61,10 @@ VendorForm::VendorForm() : ModuleWindow("Update the APVendor File", "UpdateAPVen
   parts_.push_back(makeRemitToPart(*this));
   parts_.push_back(makeAttachmentsPart(*this));
   parts_.push_back(makeNotesPart(*this));
+  // in wizard mode the caption of the tab in front stands above it
+  win.panel("?TabTitlePanel").hide();
+  win.string("?TabTitle", ui::use(tabTitle_, "@s30")).font("", 12, 700);
+  win.end();
   win.sheet("?CurrentTab");
   for (int t = 1; t <= kVendorTabs; ++t) {
     win.tab(tabEq(t), kTabCaptions[t - 1]);
@@ -70,7 +74,6 @@ VendorForm::VendorForm() : ModuleWindow("Update the APVendor File", "UpdateAPVen
   win.end();  // the sheet
   // ---- below the tabs
   win.row();
-  win.string("?TabTitle", ui::use(tabTitle_, "@s30")).hide();
   win.check("?EntryWizard", "Wizard", ui::use(wizard_, "@n1"));
   win.prompt("?RequiredFieldLegend", "* Required Entry").hide();
   win.end();
@@ -288,7 +291,8 @@ void VendorForm::invoiceCaptions() {
 void VendorForm::applyWizard() {
   const bool on = wizard_ != 0;
   win["?CurrentTab"].wizard(on);
-  for (const char* eq : {"?TabTitle", "?Back", "?Next", "?RequiredFieldLegend", "?RequiredField1"}) win[eq].hide(!on);
+  for (const char* eq : {"?TabTitlePanel", "?Back", "?Next", "?RequiredFieldLegend", "?RequiredField1"})
+    win[eq].hide(!on);
   win["?OK"].text(on ? "&Finish" : "&OK");
   wizardTab_ = 1;
   tabTitle_ = on ? withoutAmpersand(kTabCaptions[0]) : "";
