@@ -1,6 +1,8 @@
 // The vendor form's frame and the buttons around the save: titles, help by tab, the hold and type
 // boxes, the remit-to choice, the balance recalculation and the wizard after a save.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,40 @@ TEST_F(VendorFormFrame, TheWizardStepsBackToTheFieldAndStartsTheNextVendorOnTheG
   bool saved = false;
   for (const auto& v : all<APVendorRecord>("APVendor")) saved = saved || v.VendorName.str() == "Cedar Mills";
   EXPECT_TRUE(saved);
+}
+
+// "&Add" on the Attachments tab picks files in the file dialog, each becoming one attachment
+// captioned by its file name and typed by its extension; a dropped file asks about "this file",
+// several about "these files", and No attaches nothing.
+TEST_F(VendorFormFrame, AttachmentsComeFromTheFileDialogOrADrop) {
+  const std::filesystem::path in = dir_ / "scans";
+  std::filesystem::create_directories(in);
+  for (const char* name : {"cert.PDF", "photo.jpeg", "book.xlsx", "notes.txt"}) std::ofstream(in / name) << name;
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 9);
+    d.answerFiles({(in / "cert.PDF").string(), (in / "photo.jpeg").string()});
+    s.press("?InsertImage");
+    EXPECT_TRUE(shownText(d, "file|Select one or more files to Attach"));
+    auto rows = s.rows("?ImageList");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "cert.PDF");
+    EXPECT_EQ(rows[0][2], "PDF");
+    EXPECT_EQ(rows[1][2], "Bitmap");
+    d.answer("&No");
+    s.drop({(in / "book.xlsx").string()});
+    EXPECT_TRUE(shownText(d, "message|Attach?|Would you like to attach this file|to Vendor 2?"));
+    EXPECT_EQ(s.rows("?ImageList").size(), 2u) << "No attaches nothing";
+    d.answer("&Yes");
+    s.drop({(in / "book.xlsx").string(), (in / "notes.txt").string()});
+    EXPECT_TRUE(shownText(d, "message|Attach?|Would you like to attach these files|to Vendor 2?"));
+    rows = s.rows("?ImageList");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2][2], "XL");
+    EXPECT_EQ(rows[3][2], "TXT");
+    s.press("?OK");
+  });
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 4u);
+  EXPECT_EQ(storedVendor(2).Attachments, 1);
 }
 
 // ---- figures recalculated from the vendor's posted invoices ----------------------------------------
