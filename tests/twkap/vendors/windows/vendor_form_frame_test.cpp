@@ -13,6 +13,7 @@
 #include "suite/kits.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -300,6 +301,47 @@ TEST_F(VendorFormFrame, AttachmentsComeFromTheFileDialogOrADrop) {
   });
   EXPECT_EQ(all<ImagesRecord>("Images").size(), 4u);
   EXPECT_EQ(storedVendor(2).Attachments, 1);
+}
+
+// "EFT Settings" opened to view shows the account read-only and OK saves nothing; a delete request
+// is refused without opening the window.
+TEST_F(VendorFormFrame, EftSettingsViewedOnlyAndNeverDeletedThere) {
+  PRDDepRecord bank;
+  bank.VendorID = 2;
+  bank.BankName = "First Bank";
+  bank.Routing = "111000025";
+  bank.Account = "123456789";
+  bank.Type = "C";
+  ASSERT_EQ(saveVendorEft(bank, false, "ABC", 0, EftRead{}), EftSave::Saved);
+  auto load = [] {
+    PRDD.clear();
+    PRDD.VendorID = 2;
+    return db::Access<PRDDepRecord>(PRDD).TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+  };
+  ASSERT_TRUE(load());
+  APV.VendorID = 2;
+  GlobalRequest = ViewRecord;
+  d.onOpen("EFT Settings", [&](ui::Screen& e) {
+    for (const char* eq : {"?PRDD:BankName", "?PRDD:Routing", "?PRDD:Account"})
+      EXPECT_TRUE(e.control(eq).isReadOnly()) << eq;
+    EXPECT_TRUE(e.disabled("?PreNote"));
+    EXPECT_EQ(e.control("?PreNote").value(), "0") << "a live account";
+    e.press("?OK");
+  });
+  UpdatePRDDepVendor();
+  EXPECT_EQ(GlobalResponse, RequestCancelled);
+  auto deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(deps[0].Account, "123456789");
+  EXPECT_FALSE(deps[0].Amount.isZero());
+
+  ASSERT_TRUE(load());
+  GlobalRequest = DeleteRecord;
+  d.answer(ui::ButtonOk);
+  UpdatePRDDepVendor();
+  EXPECT_TRUE(shownText(d, "|EFT Settings|Deleting this record is not allowed."));
+  EXPECT_EQ(GlobalResponse, RequestCancelled);
+  EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u);
 }
 
 // ---- figures recalculated from the vendor's posted invoices ----------------------------------------
