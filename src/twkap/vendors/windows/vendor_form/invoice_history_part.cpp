@@ -52,8 +52,11 @@ class InvoiceHistoryPart : public VendorFormPart {
     searchRow(kInvoiceSearch, searchType_, kInvoiceSearchTypes, searchText_, searchDate_, searchAmount_);
     win.row();
     win.prompt("?FlagsLegend", "");
-    win.image("?Image2", "~void.ico");   // the mark a voided invoice carries in the list
+    win.row();   // the mark a voided invoice carries in the list, beside its meaning
+    win.image("?Image2", "~void.ico");
     win.prompt("?VoidedPrompt", "Invoice has been Voided");
+    win.stretch();
+    win.end();
     win.end();
     win.row();
     win.button("?ViewInvoice", "&View Highlighted Invoice");
