@@ -344,6 +344,66 @@ TEST_F(VendorFormFrame, EftSettingsViewedOnlyAndNeverDeletedThere) {
   EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u);
 }
 
+// The co-payee: a number on file shows its vendor's name; one that is not opens "Select a Vendor",
+// whose choice replaces it (a cancelled choice keeps the field as typed, the focus back on it); the
+// lookup button opens the same list. Opened only to view, the form opens no lookup.
+TEST_F(VendorFormFrame, CoPayeeIsAVendorNamedBesideItsNumber) {
+  put("APVendor", vendor(7, "Cobalt Supply"));
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    s.type("?APV:CoPayeeVendorID", "1");
+    EXPECT_EQ(s.text("?CoPayeeName"), "Northwest Regional Lumber and Supply Com") << "40 characters of the name";
+    d.onOpen("Select a Vendor", [](ui::Screen& l) { l.close(); });
+    s.type("?APV:CoPayeeVendorID", "99");
+    EXPECT_EQ(s.text("?APV:CoPayeeVendorID"), "99") << "kept as typed";
+    d.onOpen("Select a Vendor", [](ui::Screen& l) {
+      const auto rows = l.rows("?Browse:1");
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r][1] == "Cobalt Supply") l.select("?Browse:1", int(r) + 1);
+      l.press("?Select:2");
+    });
+    s.type("?APV:CoPayeeVendorID", "98");
+    EXPECT_EQ(s.text("?CoPayeeName"), "Cobalt Supply");
+    d.onOpen("Select a Vendor", [](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select:2"); });
+    s.press("?CallLookup:3");
+    EXPECT_EQ(s.text("?CoPayeeName"), "Baker Bros") << "the first vendor by name";
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(2).CoPayeeVendorID, 2u);
+
+  open(2, ViewRecord, "Viewing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_EQ(s.text("?CoPayeeName"), "Baker Bros");
+    s.press("?CallLookup:3");   // no list opens (the driver would fail on an unexpected window)
+    s.press("?Cancel");
+  });
+}
+
+// "&Preview 1099" opens the preview of the vendor's 1099 kind on the highlighted year.
+TEST_F(VendorFormFrame, ThePreviewFollowsTheVendorsKindOf1099) {
+  APHistRecord h;
+  h.RecordID = 8;
+  h.VendorID = 2;
+  h.Year = 2025;
+  h.Amount = *rt::Decimal::parse("1200.00");
+  put("APHist", h);
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    s.choose("?APV:Print1099", 4);  // 1099-NEC
+    s.select("?List:6", 1);
+    std::string title;
+    d.onOpen("Previewing 1099", [&](ui::Screen& p) {
+      title = p.title();
+      p.close();
+    });
+    s.press("?Change:APHist");
+    EXPECT_EQ(title.rfind("Previewing 1099-NEC", 0), 0u) << title;
+    answers = {rt::Button::No};  // saved without a Federal ID
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(2).Print1099, 3);
+}
+
 // ---- figures recalculated from the vendor's posted invoices ----------------------------------------
 
 class VendorFormFigures : public vendors_test::Company {
