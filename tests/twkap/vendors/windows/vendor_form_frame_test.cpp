@@ -404,6 +404,35 @@ TEST_F(VendorFormFrame, ThePreviewFollowsTheVendorsKindOf1099) {
   EXPECT_EQ(storedVendor(2).Print1099, 3);
 }
 
+// Without job cost the subcontract controls stay hidden and the legend takes one line; a new
+// vendor is still a plain vendor ('V').
+TEST_F(VendorFormFrame, WithoutJobCostTheSubcontractControlsStayHidden) {
+  GENERIC = 1;
+  struct Restore {
+    ~Restore() { GENERIC = 0; }
+  } restore;
+  open(0, InsertRecord, "Adding a Vendor", [&](ui::Screen& s) {
+    for (const char* eq : {"?APV:RetentionRate", "?APV:PrintLienWaiver", "?APV:Type", "?InvoiceType", "?InvoiceJobLimit",
+                           "?CallLookup:2", "?SPAccountRow", "?PrintLienWaiver",
+                           "?APV:ExpirationsOnSubStub"})
+      EXPECT_TRUE(s.hidden(eq)) << eq;
+    EXPECT_FALSE(s.hidden("?APV:ExpirationsOnStub"));
+    EXPECT_EQ(s.text("?FlagsLegend"),
+              "* Flags Legend:  Invoice Type ('T'rade)     Pay Status ('O'pen  'R'eady to Pay  'P'aid)");
+    if (const char* shots = std::getenv("TWK_SHOTS")) {
+      s.choose("?CurrentTab", 2);
+      s.save(std::string(shots) + "/generic-misc.png");
+      s.choose("?CurrentTab", 6);
+      s.save(std::string(shots) + "/generic-invoices.png");
+    }
+    s.type("?APV:VendorName", "Plain Supply").press("?OK");
+    s.press("?Cancel");
+  });
+  bool plain = false;
+  for (const auto& v : all<APVendorRecord>("APVendor")) plain = plain || (v.VendorName.str() == "Plain Supply" && v.Type.str() == "V");
+  EXPECT_TRUE(plain);
+}
+
 // ---- figures recalculated from the vendor's posted invoices ----------------------------------------
 
 class VendorFormFigures : public vendors_test::Company {

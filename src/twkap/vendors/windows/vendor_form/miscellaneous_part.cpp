@@ -40,7 +40,7 @@ class MiscellaneousPart : public VendorFormPart {
     accountRow("?APV:DefaultAccount", "Default G/L Account", a.DefaultAccount, "?CallLookup:5");
     accountRow("?APV:DefaultCreditCard", "Default Credit Card", a.DefaultCreditCard, "?CallLookup:4");
     accountRow("?APV:APAccount", "Accounts Payable", a.APAccount, "?CallLookupAPAccount");
-    accountRow("?APV:SPAccount", "Subcontracts Payable", a.SPAccount, "?CallLookupSPAccount");
+    accountRow("?APV:SPAccount", "Subcontracts Payable", a.SPAccount, "?CallLookupSPAccount", "?SPAccountRow");
     win.entry("?APV:RetentionRate", "Default Retention Rate", decimal(a.RetentionRate, "@n6.2"));
     win.row("", "Current Balance");
     win.entry("?APV:CurrentBalance", "", decimal(a.CurrentBalance, "@n-15.2")).readOnly();
@@ -192,8 +192,9 @@ class MiscellaneousPart : public VendorFormPart {
   }
 
  private:
-  void accountRow(const std::string& eq, const std::string& prompt, rt::String<12>& f, const std::string& button) {
-    win.row("", prompt);
+  void accountRow(const std::string& eq, const std::string& prompt, rt::String<12>& f, const std::string& button,
+                  const std::string& row = "") {
+    win.row(row, prompt);
     win.entry(eq, "", text(f));
     win.button(button, "...");
     win.end();

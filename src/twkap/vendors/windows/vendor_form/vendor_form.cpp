@@ -272,7 +272,7 @@ void VendorForm::applyRights() {
 void VendorForm::applySuiteMode() {
   const bool generic = GENERIC != 0;
   for (const char* eq : {"?APV:RetentionRate", "?APV:PrintLienWaiver", "?APV:Type", "?InvoiceType", "?InvoiceJobLimit",
-                         "?CallLookup:2", "?APV:SPAccount", "?CallLookupSPAccount", "?PrintLienWaiver",
+                         "?CallLookup:2", "?SPAccountRow", "?PrintLienWaiver",
                          "?APV:ExpirationsOnSubStub"})
     win[eq].hide(generic);
   win["?FlagsLegend"].text(generic ? "* Flags Legend:  Invoice Type ('T'rade)     Pay Status ('O'pen  'R'eady to Pay  'P'aid)"
