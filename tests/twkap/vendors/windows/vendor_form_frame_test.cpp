@@ -303,8 +303,8 @@ TEST_F(VendorFormFrame, AttachmentsComeFromTheFileDialogOrADrop) {
   EXPECT_EQ(storedVendor(2).Attachments, 1);
 }
 
-// "EFT Settings" opened to view shows the account read-only and OK saves nothing; a delete request
-// is refused without opening the window.
+// "EFT Settings" opened to view shows the account read-only and OK saves nothing (so does the EFT
+// button of a vendor form opened to view); a delete request is refused without opening the window.
 TEST_F(VendorFormFrame, EftSettingsViewedOnlyAndNeverDeletedThere) {
   PRDDepRecord bank;
   bank.VendorID = 2;
@@ -334,6 +334,24 @@ TEST_F(VendorFormFrame, EftSettingsViewedOnlyAndNeverDeletedThere) {
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0].Account, "123456789");
   EXPECT_FALSE(deps[0].Amount.isZero());
+
+  // the vendor form opened to view shows the account the same way, and rebuilds no amounts paid
+  open(2, ViewRecord, "Viewing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_TRUE(s.disabled("?Recalc"));
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      EXPECT_TRUE(e.control("?PRDD:Account").isReadOnly());
+      e.press("?OK");
+    });
+    s.press("?EFT");
+    s.press("?Cancel");
+  });
+  open(1, ViewRecord, "Viewing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_TRUE(s.disabled("?EFT")) << "no bank account to show";
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u);
 
   ASSERT_TRUE(load());
   GlobalRequest = DeleteRecord;

@@ -136,6 +136,11 @@ class MiscellaneousPart : public VendorFormPart {
 
   void Open() override {
     win["?List:6"].alert(ui::MouseLeft2);
+    if (viewOnly()) {
+      // shown only: the amounts paid are not rebuilt, and the bank account is shown when there is one
+      win["?Recalc"].disable();
+      win["?EFT"].disable(!eftOnFile());
+    }
     win["?APV:Category"].items(classifications());
     win["?APV:Category"].display();
   }
@@ -289,14 +294,19 @@ class MiscellaneousPart : public VendorFormPart {
     win["?APV:Category"].display();
   }
 
-  void eft() {
-    if (viewOnly() || !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
+  bool eftOnFile() {
     db::Access<PRDDepRecord> a(PRDD);
     PRDD.clear();
     PRDD.VendorID = int32_t(APV.VendorID);
-    const bool found = a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+    return a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+  }
+
+  void eft() {
+    if (!viewOnly() && !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
+    const bool found = eftOnFile();
     if (!found) PRDD.clear();
-    GlobalRequest = found ? ChangeRecord : InsertRecord;
+    if (viewOnly() && !found) return;
+    GlobalRequest = viewOnly() ? ViewRecord : found ? ChangeRecord : InsertRecord;
     UpdatePRDDepVendor();
     GlobalRequest = GlobalResponse = 0;
   }
