@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "company_builder.h"
@@ -449,6 +450,37 @@ TEST_F(VendorFormFrame, WithoutJobCostTheSubcontractControlsStayHidden) {
   bool plain = false;
   for (const auto& v : all<APVendorRecord>("APVendor")) plain = plain || (v.VendorName.str() == "Plain Supply" && v.Type.str() == "V");
   EXPECT_TRUE(plain);
+}
+
+// The purchase-order search's calendar searches with the date as it stands, then keeps the picked
+// date for the next Search; "Search" finds the order issued that day.
+TEST_F(VendorFormFrame, ThePurchaseOrderCalendarKeepsItsDateForTheNextSearch) {
+  POMasterRecord p;
+  p.VendorID = 2;
+  for (auto [id, no, date] : {std::tuple{1u, "PO-100", 80001}, std::tuple{2u, "PO-200", 80002}}) {
+    p.POID = id;
+    p.PONumber = no;
+    p.IssueDate = date;
+    put("POMaster", p);
+  }
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 7);
+    s.choose("?LOC:POSearchType", "Issue Date");
+    EXPECT_FALSE(s.hidden("?LOC:POSearchDate"));
+    EXPECT_TRUE(s.hidden("?LOC:POSearchString"));
+    const std::size_t before = d.shown().size();
+    d.answer(ui::ButtonOk).answerDate(80001);
+    s.press("?PopCalendar:POSearchDate");
+    ASSERT_GE(d.shown().size(), before + 2);
+    EXPECT_EQ(d.shown()[before], "message|Search Unsuccessful|No purchase orders found within selected search criteria.")
+        << "searched with the empty date first";
+    EXPECT_EQ(d.shown()[before + 1].rfind("calendar|", 0), 0u);
+    const std::size_t after = d.shown().size();
+    s.press("?POSearchButton");
+    EXPECT_EQ(d.shown().size(), after) << "found, nothing to say";
+    EXPECT_EQ(s.cell("?POList", s.browse("?POList").selected(), 2), "PO-100");
+    s.press("?Cancel");
+  });
 }
 
 // ---- figures recalculated from the vendor's posted invoices ----------------------------------------
