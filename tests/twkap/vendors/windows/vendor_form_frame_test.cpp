@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "command.h"
 #include "company_builder.h"
 #include "form_fixture.h"
 #include "rt/ini.h"
@@ -481,6 +482,37 @@ TEST_F(VendorFormFrame, ThePurchaseOrderCalendarKeepsItsDateForTheNextSearch) {
     EXPECT_EQ(s.cell("?POList", s.browse("?POList").selected(), 2), "PO-100");
     s.press("?Cancel");
   });
+}
+
+// "Send List Contents To..." of the invoice and notes lists heads its pages with the vendor.
+TEST_F(VendorFormFrame, SentListsNameTheVendor) {
+  APInvRecord i;
+  i.InvoiceID = 4;
+  i.VendorID = 1;
+  i.PayStatusFlag = "O";
+  i.InvoiceNo = "NW-4";
+  put("APInvAlias", i);
+  NotesRecord n;
+  n.RecordID = 5;
+  n.VendorID = 1;
+  n.Heading = "Call back";
+  put("Notes", n);
+  const std::string invoices = (dir_ / "invoices.pdf").string(), notes = (dir_ / "notes.pdf").string();
+  open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    d.answer("P&DF File").answerFile(invoices);
+    s.press("?SendTo");
+    s.choose("?CurrentTab", 10);
+    d.answer("P&DF File").answerFile(notes);
+    s.press("?SendTo:2");
+    s.press("?Cancel");
+  });
+  const std::string a = twk_test::pdfText(invoices), b = twk_test::pdfText(notes);
+  if (a.empty()) GTEST_SKIP() << "pdftotext not available";
+  EXPECT_NE(a.find("Invoices for Vendor (1) Northwest Regional Lumber and Supply Company"), std::string::npos) << a;
+  EXPECT_NE(a.find("NW-4"), std::string::npos);
+  EXPECT_NE(b.find("Notes for Vendor (1) Northwest Regional Lumber and Supply Company"), std::string::npos) << b;
+  EXPECT_NE(b.find("Call back"), std::string::npos);
 }
 
 // ---- figures recalculated from the vendor's posted invoices ----------------------------------------
