@@ -515,6 +515,30 @@ TEST_F(VendorFormFrame, SentListsNameTheVendor) {
   EXPECT_NE(b.find("Call back"), std::string::npos);
 }
 
+// The hold reason's letter case comes from the setup file: capitalised when the key is missing, as
+// typed when it is empty, upper case for "UPR".
+TEST_F(VendorFormFrame, TheHoldReasonTakesItsCaseFromTheSetupFile) {
+  struct Case {
+    const char* value;  // nullptr: no key
+    bool capitalised, upper;
+  };
+  const Case cases[] = {{nullptr, true, false}, {"", false, false}, {"UPR", false, true}, {"CAP", true, false}};
+  const std::string setup = rt::iniPath("\\TKSetup.ini", dir_).string();
+  for (const Case& c : cases) {
+    std::filesystem::remove(setup);
+    if (c.value) rt::putIni(setup, "Kelvro Tarnwick", "API:HoldReason Case", c.value);
+    HoldConfirmed() = "0";
+    HoldReason() = "";
+    d.onOpen("Placing a Payment Hold", [&](ui::Screen& s) {
+      EXPECT_EQ(s.control("?HoldReason").isCapitalised(), c.capitalised) << (c.value ? c.value : "no key");
+      EXPECT_EQ(s.control("?HoldReason").isUpper(), c.upper) << (c.value ? c.value : "no key");
+      s.press("?Cancel");
+    });
+    HoldPayment();
+    EXPECT_EQ(HoldConfirmed(), "0");
+  }
+}
+
 // ---- figures recalculated from the vendor's posted invoices ----------------------------------------
 
 class VendorFormFigures : public vendors_test::Company {
