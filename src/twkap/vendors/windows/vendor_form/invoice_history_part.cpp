@@ -36,8 +36,9 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.end();
     win.end();
     win.list("?Browse:2");
-    win.row("", "Job Limit");
-    win.entry("?InvoiceJobLimit", "", ui::use(jobLimit_, "@s10")).upper();
+    win.row();
+    // its own prompt, so that the prompt goes with it where there is no job cost
+    win.entry("?InvoiceJobLimit", "Job Limit", ui::use(jobLimit_, "@s10")).upper();
     win.button("?CallLookup:2", "...");
     win.check("?CalcTotals", "Totals:", ui::use(calcTotals_, "@n1"));
     win.prompt("?TotalRecordsPrompt", "Total Records:").hide();
@@ -52,8 +53,11 @@ class InvoiceHistoryPart : public VendorFormPart {
     searchRow(kInvoiceSearch, searchType_, kInvoiceSearchTypes, searchText_, searchDate_, searchAmount_);
     win.row();
     win.prompt("?FlagsLegend", "");
-    win.image("?Image2", "~void.ico");   // the mark a voided invoice carries in the list
+    win.row();   // the mark a voided invoice carries in the list, beside its meaning
+    win.image("?Image2", "~void.ico");
     win.prompt("?VoidedPrompt", "Invoice has been Voided");
+    win.stretch();
+    win.end();
     win.end();
     win.row();
     win.button("?ViewInvoice", "&View Highlighted Invoice");

@@ -40,7 +40,7 @@ class MiscellaneousPart : public VendorFormPart {
     accountRow("?APV:DefaultAccount", "Default G/L Account", a.DefaultAccount, "?CallLookup:5");
     accountRow("?APV:DefaultCreditCard", "Default Credit Card", a.DefaultCreditCard, "?CallLookup:4");
     accountRow("?APV:APAccount", "Accounts Payable", a.APAccount, "?CallLookupAPAccount");
-    accountRow("?APV:SPAccount", "Subcontracts Payable", a.SPAccount, "?CallLookupSPAccount");
+    accountRow("?APV:SPAccount", "Subcontracts Payable", a.SPAccount, "?CallLookupSPAccount", "?SPAccountRow");
     win.entry("?APV:RetentionRate", "Default Retention Rate", decimal(a.RetentionRate, "@n6.2"));
     win.row("", "Current Balance");
     win.entry("?APV:CurrentBalance", "", decimal(a.CurrentBalance, "@n-15.2")).readOnly();
@@ -136,6 +136,11 @@ class MiscellaneousPart : public VendorFormPart {
 
   void Open() override {
     win["?List:6"].alert(ui::MouseLeft2);
+    if (viewOnly()) {
+      // shown only: the amounts paid are not rebuilt, and the bank account is shown when there is one
+      win["?Recalc"].disable();
+      win["?EFT"].disable(!eftOnFile());
+    }
     win["?APV:Category"].items(classifications());
     win["?APV:Category"].display();
   }
@@ -192,8 +197,9 @@ class MiscellaneousPart : public VendorFormPart {
   }
 
  private:
-  void accountRow(const std::string& eq, const std::string& prompt, rt::String<12>& f, const std::string& button) {
-    win.row("", prompt);
+  void accountRow(const std::string& eq, const std::string& prompt, rt::String<12>& f, const std::string& button,
+                  const std::string& row = "") {
+    win.row(row, prompt);
     win.entry(eq, "", text(f));
     win.button(button, "...");
     win.end();
@@ -288,14 +294,19 @@ class MiscellaneousPart : public VendorFormPart {
     win["?APV:Category"].display();
   }
 
-  void eft() {
-    if (viewOnly() || !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
+  bool eftOnFile() {
     db::Access<PRDDepRecord> a(PRDD);
     PRDD.clear();
     PRDD.VendorID = int32_t(APV.VendorID);
-    const bool found = a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+    return a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+  }
+
+  void eft() {
+    if (!viewOnly() && !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
+    const bool found = eftOnFile();
     if (!found) PRDD.clear();
-    GlobalRequest = found ? ChangeRecord : InsertRecord;
+    if (viewOnly() && !found) return;
+    GlobalRequest = viewOnly() ? ViewRecord : found ? ChangeRecord : InsertRecord;
     UpdatePRDDepVendor();
     GlobalRequest = GlobalResponse = 0;
   }
@@ -316,6 +327,7 @@ class MiscellaneousPart : public VendorFormPart {
       return;
     win.busy(true);
     YtdResult r = rebuildYearToDate(APV, rt::today());
+    paid_->browse->resetFromStart();  // the years as now on file
     win.busy(false);
     win.displayAll();
     if (r == YtdResult::Done)

@@ -61,6 +61,10 @@ VendorForm::VendorForm() : ModuleWindow("Update the APVendor File", "UpdateAPVen
   parts_.push_back(makeRemitToPart(*this));
   parts_.push_back(makeAttachmentsPart(*this));
   parts_.push_back(makeNotesPart(*this));
+  // in wizard mode the caption of the tab in front stands above it
+  win.panel("?TabTitlePanel").hide();
+  win.string("?TabTitle", ui::use(tabTitle_, "@s30")).font("", 12, 700);
+  win.end();
   win.sheet("?CurrentTab");
   for (int t = 1; t <= kVendorTabs; ++t) {
     win.tab(tabEq(t), kTabCaptions[t - 1]);
@@ -70,7 +74,6 @@ VendorForm::VendorForm() : ModuleWindow("Update the APVendor File", "UpdateAPVen
   win.end();  // the sheet
   // ---- below the tabs
   win.row();
-  win.string("?TabTitle", ui::use(tabTitle_, "@s30")).hide();
   win.check("?EntryWizard", "Wizard", ui::use(wizard_, "@n1"));
   win.prompt("?RequiredFieldLegend", "* Required Entry").hide();
   win.end();
@@ -197,6 +200,8 @@ ui::Level VendorForm::TakeWindowEvent() {
 }
 
 ui::Level VendorForm::TakeEvent() {
+  // The Help button opens the topic of the tab in front, also before any other tab was chosen.
+  if (event() == ui::Event::Accepted && field("?Help")) tabHelp();
   if (event() == ui::Event::AlertKey && !field().empty()) {
     if (childListKey()) return ui::Level::Notify;
     for (auto& p : parts_)
@@ -267,7 +272,7 @@ void VendorForm::applyRights() {
 void VendorForm::applySuiteMode() {
   const bool generic = GENERIC != 0;
   for (const char* eq : {"?APV:RetentionRate", "?APV:PrintLienWaiver", "?APV:Type", "?InvoiceType", "?InvoiceJobLimit",
-                         "?CallLookup:2", "?APV:SPAccount", "?CallLookupSPAccount", "?PrintLienWaiver",
+                         "?CallLookup:2", "?SPAccountRow", "?PrintLienWaiver",
                          "?APV:ExpirationsOnSubStub"})
     win[eq].hide(generic);
   win["?FlagsLegend"].text(generic ? "* Flags Legend:  Invoice Type ('T'rade)     Pay Status ('O'pen  'R'eady to Pay  'P'aid)"
@@ -286,7 +291,8 @@ void VendorForm::invoiceCaptions() {
 void VendorForm::applyWizard() {
   const bool on = wizard_ != 0;
   win["?CurrentTab"].wizard(on);
-  for (const char* eq : {"?TabTitle", "?Back", "?Next", "?RequiredFieldLegend", "?RequiredField1"}) win[eq].hide(!on);
+  for (const char* eq : {"?TabTitlePanel", "?Back", "?Next", "?RequiredFieldLegend", "?RequiredField1"})
+    win[eq].hide(!on);
   win["?OK"].text(on ? "&Finish" : "&OK");
   wizardTab_ = 1;
   tabTitle_ = on ? withoutAmpersand(kTabCaptions[0]) : "";
@@ -305,6 +311,16 @@ void VendorForm::goToTab(int t) {
   win.acceptDrops(t == 9);
   tabHelp();
   Reset(true);
+}
+
+// A save stopped on a field of tab t: the tab is brought to the front; in wizard mode the wizard
+// steps back to it (or to the nearest earlier tab shown), with its title and step buttons.
+void VendorForm::backToTab(int t) {
+  if (!wizard_) {
+    win["?CurrentTab"].choose(t);
+    return;
+  }
+  if (int shown = wizardStep(t + 1, false, [this](int n) { return tabAvailable(n); })) goToTab(shown);
 }
 
 void VendorForm::stepButtons() {
@@ -368,11 +384,11 @@ bool VendorForm::save() {
   SaveResult r = saveVendor(how, Access_APVendor);
   switch (r.stop) {
     case SaveStop::Name:
-    case SaveStop::DuplicateName: win["?CurrentTab"].choose(1); select("?APV:VendorName"); break;
-    case SaveStop::DuplicateAddress: win["?CurrentTab"].choose(1); select("?APV:Address"); break;
-    case SaveStop::FederalID: win["?CurrentTab"].choose(2); select("?APV:FederalID"); break;
-    case SaveStop::CreditLimit: win["?CurrentTab"].choose(2); select("?APV:CreditLimit"); break;
-    case SaveStop::RetentionRate: win["?CurrentTab"].choose(2); select("?APV:RetentionRate"); break;
+    case SaveStop::DuplicateName: backToTab(1); select("?APV:VendorName"); break;
+    case SaveStop::DuplicateAddress: backToTab(1); select("?APV:Address"); break;
+    case SaveStop::FederalID: backToTab(2); select("?APV:FederalID"); break;
+    case SaveStop::CreditLimit: backToTab(2); select("?APV:CreditLimit"); break;
+    case SaveStop::RetentionRate: backToTab(2); select("?APV:RetentionRate"); break;
     case SaveStop::VendorID:
       if (!win["?APV:VendorID"].hidden()) select("?APV:VendorID");
       break;

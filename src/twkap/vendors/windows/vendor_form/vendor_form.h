@@ -165,6 +165,7 @@ class VendorForm : public ModuleWindow<ui::Form> {
   void applyWizard();
   void stepButtons();
   void wizardMove(bool forward);
+  void backToTab(int t);
   void tabHelp();
   bool childListAccepted();
   bool childListKey();

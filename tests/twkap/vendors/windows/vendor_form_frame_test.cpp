@@ -1,0 +1,621 @@
+// The vendor form's frame and the buttons around the save: titles, help by tab, the hold and type
+// boxes, the remit-to choice, the balance recalculation and the wizard after a save.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "command.h"
+#include "company_builder.h"
+#include "form_fixture.h"
+#include "rt/ini.h"
+#include "rt/text.h"
+#include "suite/kits.h"
+#include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "ui/browse.h"
+#include "ui/driver.h"
+#include "ui/help.h"
+#include "ui/services.h"
+
+using namespace twkap;
+
+namespace {
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+bool shownText(const ui::Driver& d, const std::string& part) {
+  for (const auto& m : d.shown())
+    if (m.find(part) != std::string::npos) return true;
+  return false;
+}
+
+std::string trimmed(const std::string& t) { return rt::clip(rt::left(t)); }
+
+class VendorFormFrame : public vendors_test::FormWindow {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    FormWindow::SetUp();
+    APVendorRecord v = vendor(1, "Northwest Regional Lumber and Supply Company", 1, "1 Main St");
+    v.HoldPayment = 1;
+    put("APVendor", v);
+    put("APVendor", vendor(2, "Baker Bros", 1, "9 Elm Rd"));
+  }
+  // Opens vendor `id` with the request and drives the window whose title begins with `title`.
+  void open(uint32_t id, int request, const std::string& title, const std::function<void(ui::Screen&)>& drive) {
+    if (id) {
+      APV.VendorID = id;
+      ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    } else {
+      APV.clear();
+    }
+    GlobalRequest = request;
+    d.onOpen(title, drive);
+    UpdateAPVendor();
+  }
+};
+
+// The title says what is done and, for a change, which vendor: its number, two blanks and its
+// name, cut to 35 characters together.
+TEST_F(VendorFormFrame, TitlesNameTheRequestAndTheVendor) {
+  struct Case {
+    uint32_t vendor;
+    int request;
+    std::string title;
+  };
+  const std::string described = rt::cutChars("1  Northwest Regional Lumber and Supply Company", 35);
+  ASSERT_EQ(described, "1  Northwest Regional Lumber and Su");
+  const Case cases[] = {
+      {1, ChangeRecord, "Changing a Vendor  (" + described + ")"},
+      {2, ChangeRecord, "Changing a Vendor  (2  Baker Bros)"},
+      {1, ViewRecord, "Viewing a Vendor"},
+      {0, InsertRecord, "Adding a Vendor  (New)"},
+  };
+  for (const Case& c : cases) {
+    std::string title;
+    open(c.vendor, c.request, c.title.substr(0, 12), [&](ui::Screen& s) {
+      title = s.title();
+      s.press("?Cancel");
+    });
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(GlobalResponse, RequestCancelled) << c.title;
+  }
+}
+
+// The Help button opens the topic of the tab in front, the General tab's as the form opens.
+TEST_F(VendorFormFrame, TheHelpButtonNamesTheTabInFront) {
+  std::vector<std::string> pages;
+  suite::HelpObject::SetOpener([&](const std::string& url) { return pages.push_back(url), true; });
+  suite::HelpObject::SetNotice([&](const std::string& text, const std::string&) { pages.push_back(text); });
+  HelpName = dir_.string();
+  struct Restore {
+    ~Restore() {
+      suite::HelpObject::SetOpener({});
+      suite::HelpObject::SetNotice({});
+    }
+  } restore;
+  auto last = [&] { return pages.empty() ? std::string() : pages.back(); };
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.press("?Help");
+    EXPECT_NE(last().find("ap_vendors_general_information_tab"), std::string::npos) << last();
+    s.choose("?CurrentTab", 10);
+    s.press("?Help");
+    EXPECT_NE(last().find("ap_notes_tab"), std::string::npos) << last();
+    s.choose("?CurrentTab", 8);
+    s.press("?Help");
+    EXPECT_NE(last().find("ap_ap_v_remit_to"), std::string::npos) << last();
+    s.press("?Cancel");
+  });
+}
+
+// "Hold All Invoice Payments" is drawn red while it is ticked; choosing Subcontractor ticks "Print
+// Lien Waivers", and choosing Vendor afterwards leaves it ticked.
+TEST_F(VendorFormFrame, HoldIsRedAndASubcontractorPrintsLienWaivers) {
+  const int32_t red = ui::rgb(255, 0, 0);
+  open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_EQ(s.control("?APV:HoldPayment").fontColor(), red);
+    s.check("?APV:HoldPayment", false);
+    EXPECT_NE(s.control("?APV:HoldPayment").fontColor(), red);
+    s.check("?APV:HoldPayment", true);
+    EXPECT_EQ(s.control("?APV:HoldPayment").fontColor(), red);
+    s.check("?APV:PrintLienWaiver", false);
+    s.choose("?APV:Type", 2);  // Subcontractor
+    s.choose("?APV:Type", 1);  // Vendor
+    s.press("?OK");
+  });
+  const APVendorRecord v = storedVendor(1);
+  EXPECT_EQ(v.Type, "V");
+  EXPECT_EQ(v.PrintLienWaiver, 1);
+  EXPECT_EQ(v.HoldPayment, 1);
+
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    EXPECT_NE(s.control("?APV:HoldPayment").fontColor(), red) << "a vendor not on hold";
+    s.press("?Cancel");
+  });
+}
+
+// "Default to one of the addresses below" takes the vendor's first remit-to address; a vendor
+// without one stays with its main address. "Default to main Vendor Address" clears the default.
+TEST_F(VendorFormFrame, TheRemitToChoiceTakesTheFirstAddressOrStaysWithTheMainOne) {
+  for (uint32_t id : {42u, 43u}) {
+    ARShipToRecord a;
+    a.VendorID = 1;
+    a.RecordID = id;
+    a.Name = "Lockbox " + std::to_string(id);
+    put("ARShipTo", a);
+  }
+  open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 8);
+    s.press("?RemitOption:Radio2");
+    EXPECT_EQ(s.browse("?List:5").rows()[0].cells[0].icon, 1) << "the first address is the default";
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(1).DefaultRemitTo, "42");
+
+  open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 8);
+    EXPECT_EQ(s.control("?RemitOption").choice(), 2);
+    s.press("?RemitOption:Radio1");
+    EXPECT_EQ(s.browse("?List:5").rows()[0].cells[0].icon, 2);
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(1).DefaultRemitTo, "");
+
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 8);
+    s.press("?RemitOption:Radio2");
+    EXPECT_EQ(s.control("?RemitOption").choice(), 1) << "no address to take";
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(2).DefaultRemitTo, "");
+}
+
+// With activity logging on, OK on a vendor that was not changed writes no line; a change writes
+// "Changed vendor (" with the number and the new name.
+TEST_F(VendorFormFrame, OnlyAChangedVendorIsLogged) {
+  GLO.LogUserActivity = 2;
+  struct Restore {
+    ~Restore() { GLO.LogUserActivity = 0; }
+  } restore;
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) { s.press("?OK"); });
+  EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.type("?APV:VendorName", "Baker Brothers").press("?OK");
+  });
+  const auto log = all<UserLogRecord>("UserLog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].Description, "Changed vendor (2) Baker Brothers");
+  EXPECT_EQ(log[0].Area, "AP Vendors");
+}
+
+// The e-mail button needs an address with "@"; without one it says so and opens nothing.
+TEST_F(VendorFormFrame, MailNeedsAnAddress) {
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.type("?APV:Email", "baker.example.com");
+    d.answer(ui::ButtonOk);
+    s.press("?SendEmail");
+    EXPECT_TRUE(shownText(d, "message|Unable to Send Email|Please enter a valid email address."));
+    d.answer("&Yes");  // cancel without saving the address typed
+    s.press("?Cancel");
+  });
+}
+
+// Lists with nothing to send leave their "Send List Contents To..." buttons disabled.
+TEST_F(VendorFormFrame, NothingToSendFromEmptyLists) {
+  NotesRecord n;
+  n.RecordID = 5;
+  n.VendorID = 1;
+  n.Heading = "Call back";
+  put("Notes", n);
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 10);
+    EXPECT_TRUE(s.disabled("?SendTo:2"));
+    s.choose("?CurrentTab", 6);
+    EXPECT_TRUE(s.disabled("?SendTo"));
+    s.press("?Cancel");
+  });
+  open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 10);
+    EXPECT_FALSE(s.disabled("?SendTo:2"));
+    s.press("?Cancel");
+  });
+}
+
+// In wizard mode a save stopped on a field steps the wizard back to that field's tab, and a saved
+// new vendor brings the form back to the General tab for the next one.
+TEST_F(VendorFormFrame, TheWizardStepsBackToTheFieldAndStartsTheNextVendorOnTheGeneralTab) {
+  rt::putIni(rt::iniPath("\\TKSetup.ini", dir_), "Kelvro Tarnwick", "APVendorEntryWizard", "1");
+  open(0, InsertRecord, "Adding a Vendor", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?RequiredFieldLegend"));
+    EXPECT_EQ(s.text("?TabTitle"), "General");
+    s.press("?Next").press("?Next").press("?Next");
+    EXPECT_EQ(s.text("?TabTitle"), "Expirations");
+    s.press("?OK");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().title, "Required Field");
+    EXPECT_EQ(shown.back().text, "Vendor Name is Required");
+    EXPECT_EQ(s.control("?CurrentTab").choice(), 1);
+    EXPECT_EQ(s.text("?TabTitle"), "General") << "the wizard is back on the name's tab";
+    EXPECT_TRUE(s.disabled("?Back"));
+    EXPECT_FALSE(s.disabled("?Next"));
+    // a 1099 vendor without a Federal ID: Yes goes to the Miscellaneous tab to enter it
+    s.type("?APV:VendorName", "Cedar Mills");
+    s.press("?Next");
+    s.choose("?APV:Print1099", 2);
+    s.press("?Next").press("?Next");
+    answers = {rt::Button::Yes};
+    s.press("?OK");
+    EXPECT_EQ(shown.back().title, "Missing Federal ID");
+    EXPECT_EQ(s.control("?CurrentTab").choice(), 2);
+    EXPECT_EQ(s.text("?TabTitle"), "Miscellaneous");
+    EXPECT_FALSE(s.disabled("?Back"));
+    s.choose("?APV:Print1099", 1);
+    s.press("?Next").press("?Next");
+    EXPECT_EQ(s.control("?CurrentTab").choice(), 4);
+    s.press("?OK");
+    EXPECT_EQ(s.control("?CurrentTab").choice(), 1);
+    EXPECT_EQ(s.text("?TabTitle"), "General");
+    EXPECT_TRUE(s.disabled("?Back"));
+    EXPECT_EQ(s.text("?APV:VendorName"), "");
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(GlobalResponse, RequestCompleted) << "a vendor was saved in the run";
+  bool saved = false;
+  for (const auto& v : all<APVendorRecord>("APVendor")) saved = saved || v.VendorName.str() == "Cedar Mills";
+  EXPECT_TRUE(saved);
+}
+
+// "&Add" on the Attachments tab picks files in the file dialog, each becoming one attachment
+// captioned by its file name and typed by its extension; a dropped file asks about "this file",
+// several about "these files", and No attaches nothing.
+TEST_F(VendorFormFrame, AttachmentsComeFromTheFileDialogOrADrop) {
+  const std::filesystem::path in = dir_ / "scans";
+  std::filesystem::create_directories(in);
+  for (const char* name : {"cert.PDF", "photo.jpeg", "book.xlsx", "notes.txt"}) std::ofstream(in / name) << name;
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 9);
+    d.answerFiles({(in / "cert.PDF").string(), (in / "photo.jpeg").string()});
+    s.press("?InsertImage");
+    EXPECT_TRUE(shownText(d, "file|Select one or more files to Attach"));
+    auto rows = s.rows("?ImageList");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "cert.PDF");
+    EXPECT_EQ(rows[0][2], "PDF");
+    EXPECT_EQ(rows[1][2], "Bitmap");
+    d.answer("&No");
+    s.drop({(in / "book.xlsx").string()});
+    EXPECT_TRUE(shownText(d, "message|Attach?|Would you like to attach this file|to Vendor 2?"));
+    EXPECT_EQ(s.rows("?ImageList").size(), 2u) << "No attaches nothing";
+    d.answer("&Yes");
+    s.drop({(in / "book.xlsx").string(), (in / "notes.txt").string()});
+    EXPECT_TRUE(shownText(d, "message|Attach?|Would you like to attach these files|to Vendor 2?"));
+    rows = s.rows("?ImageList");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2][2], "XL");
+    EXPECT_EQ(rows[3][2], "TXT");
+    s.press("?OK");
+  });
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 4u);
+  EXPECT_EQ(storedVendor(2).Attachments, 1);
+}
+
+// "EFT Settings" opened to view shows the account read-only and OK saves nothing (so does the EFT
+// button of a vendor form opened to view); a delete request is refused without opening the window.
+TEST_F(VendorFormFrame, EftSettingsViewedOnlyAndNeverDeletedThere) {
+  PRDDepRecord bank;
+  bank.VendorID = 2;
+  bank.BankName = "First Bank";
+  bank.Routing = "111000025";
+  bank.Account = "123456789";
+  bank.Type = "C";
+  ASSERT_EQ(saveVendorEft(bank, false, "ABC", 0, EftRead{}), EftSave::Saved);
+  auto load = [] {
+    PRDD.clear();
+    PRDD.VendorID = 2;
+    return db::Access<PRDDepRecord>(PRDD).TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
+  };
+  ASSERT_TRUE(load());
+  APV.VendorID = 2;
+  GlobalRequest = ViewRecord;
+  d.onOpen("EFT Settings", [&](ui::Screen& e) {
+    for (const char* eq : {"?PRDD:BankName", "?PRDD:Routing", "?PRDD:Account"})
+      EXPECT_TRUE(e.control(eq).isReadOnly()) << eq;
+    EXPECT_TRUE(e.disabled("?PreNote"));
+    EXPECT_EQ(e.control("?PreNote").value(), "0") << "a live account";
+    e.press("?OK");
+  });
+  UpdatePRDDepVendor();
+  EXPECT_EQ(GlobalResponse, RequestCancelled);
+  auto deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(deps[0].Account, "123456789");
+  EXPECT_FALSE(deps[0].Amount.isZero());
+
+  // the vendor form opened to view shows the account the same way, and rebuilds no amounts paid
+  open(2, ViewRecord, "Viewing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_TRUE(s.disabled("?Recalc"));
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      EXPECT_TRUE(e.control("?PRDD:Account").isReadOnly());
+      e.press("?OK");
+    });
+    s.press("?EFT");
+    s.press("?Cancel");
+  });
+  open(1, ViewRecord, "Viewing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_TRUE(s.disabled("?EFT")) << "no bank account to show";
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u);
+
+  ASSERT_TRUE(load());
+  GlobalRequest = DeleteRecord;
+  d.answer(ui::ButtonOk);
+  UpdatePRDDepVendor();
+  EXPECT_TRUE(shownText(d, "|EFT Settings|Deleting this record is not allowed."));
+  EXPECT_EQ(GlobalResponse, RequestCancelled);
+  EXPECT_EQ(all<PRDDepRecord>("PRDDep").size(), 1u);
+}
+
+// The co-payee: a number on file shows its vendor's name; one that is not opens "Select a Vendor",
+// whose choice replaces it (a cancelled choice keeps the field as typed, the focus back on it); the
+// lookup button opens the same list. Opened only to view, the form opens no lookup.
+TEST_F(VendorFormFrame, CoPayeeIsAVendorNamedBesideItsNumber) {
+  put("APVendor", vendor(7, "Cobalt Supply"));
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    s.type("?APV:CoPayeeVendorID", "1");
+    EXPECT_EQ(s.text("?CoPayeeName"), "Northwest Regional Lumber and Supply Com") << "40 characters of the name";
+    d.onOpen("Select a Vendor", [](ui::Screen& l) { l.close(); });
+    s.type("?APV:CoPayeeVendorID", "99");
+    EXPECT_EQ(s.text("?APV:CoPayeeVendorID"), "99") << "kept as typed";
+    d.onOpen("Select a Vendor", [](ui::Screen& l) {
+      const auto rows = l.rows("?Browse:1");
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows[r][1] == "Cobalt Supply") l.select("?Browse:1", int(r) + 1);
+      l.press("?Select:2");
+    });
+    s.type("?APV:CoPayeeVendorID", "98");
+    EXPECT_EQ(s.text("?CoPayeeName"), "Cobalt Supply");
+    d.onOpen("Select a Vendor", [](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select:2"); });
+    s.press("?CallLookup:3");
+    EXPECT_EQ(s.text("?CoPayeeName"), "Baker Bros") << "the first vendor by name";
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(2).CoPayeeVendorID, 2u);
+
+  open(2, ViewRecord, "Viewing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_EQ(s.text("?CoPayeeName"), "Baker Bros");
+    s.press("?CallLookup:3");   // no list opens (the driver would fail on an unexpected window)
+    s.press("?Cancel");
+  });
+}
+
+// "&Preview 1099" opens the preview of the vendor's 1099 kind on the highlighted year.
+TEST_F(VendorFormFrame, ThePreviewFollowsTheVendorsKindOf1099) {
+  APHistRecord h;
+  h.RecordID = 8;
+  h.VendorID = 2;
+  h.Year = 2025;
+  h.Amount = *rt::Decimal::parse("1200.00");
+  put("APHist", h);
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    s.choose("?APV:Print1099", 4);  // 1099-NEC
+    s.select("?List:6", 1);
+    std::string title;
+    d.onOpen("Previewing 1099", [&](ui::Screen& p) {
+      title = p.title();
+      p.close();
+    });
+    s.press("?Change:APHist");
+    EXPECT_EQ(title.rfind("Previewing 1099-NEC", 0), 0u) << title;
+    answers = {rt::Button::No};  // saved without a Federal ID
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(2).Print1099, 3);
+}
+
+// Without job cost the subcontract controls stay hidden and the legend takes one line; a new
+// vendor is still a plain vendor ('V').
+TEST_F(VendorFormFrame, WithoutJobCostTheSubcontractControlsStayHidden) {
+  GENERIC = 1;
+  struct Restore {
+    ~Restore() { GENERIC = 0; }
+  } restore;
+  open(0, InsertRecord, "Adding a Vendor", [&](ui::Screen& s) {
+    for (const char* eq : {"?APV:RetentionRate", "?APV:PrintLienWaiver", "?APV:Type", "?InvoiceType", "?InvoiceJobLimit",
+                           "?CallLookup:2", "?SPAccountRow", "?PrintLienWaiver",
+                           "?APV:ExpirationsOnSubStub"})
+      EXPECT_TRUE(s.hidden(eq)) << eq;
+    EXPECT_FALSE(s.hidden("?APV:ExpirationsOnStub"));
+    EXPECT_EQ(s.text("?FlagsLegend"),
+              "* Flags Legend:  Invoice Type ('T'rade)     Pay Status ('O'pen  'R'eady to Pay  'P'aid)");
+    if (const char* shots = std::getenv("TWK_SHOTS")) {
+      s.choose("?CurrentTab", 2);
+      s.save(std::string(shots) + "/generic-misc.png");
+      s.choose("?CurrentTab", 6);
+      s.save(std::string(shots) + "/generic-invoices.png");
+    }
+    s.type("?APV:VendorName", "Plain Supply").press("?OK");
+    s.press("?Cancel");
+  });
+  bool plain = false;
+  for (const auto& v : all<APVendorRecord>("APVendor")) plain = plain || (v.VendorName.str() == "Plain Supply" && v.Type.str() == "V");
+  EXPECT_TRUE(plain);
+}
+
+// The purchase-order search's calendar searches with the date as it stands, then keeps the picked
+// date for the next Search; "Search" finds the order issued that day.
+TEST_F(VendorFormFrame, ThePurchaseOrderCalendarKeepsItsDateForTheNextSearch) {
+  POMasterRecord p;
+  p.VendorID = 2;
+  for (auto [id, no, date] : {std::tuple{1u, "PO-100", 80001}, std::tuple{2u, "PO-200", 80002}}) {
+    p.POID = id;
+    p.PONumber = no;
+    p.IssueDate = date;
+    put("POMaster", p);
+  }
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 7);
+    s.choose("?LOC:POSearchType", "Issue Date");
+    EXPECT_FALSE(s.hidden("?LOC:POSearchDate"));
+    EXPECT_TRUE(s.hidden("?LOC:POSearchString"));
+    const std::size_t before = d.shown().size();
+    d.answer(ui::ButtonOk).answerDate(80001);
+    s.press("?PopCalendar:POSearchDate");
+    ASSERT_GE(d.shown().size(), before + 2);
+    EXPECT_EQ(d.shown()[before], "message|Search Unsuccessful|No purchase orders found within selected search criteria.")
+        << "searched with the empty date first";
+    EXPECT_EQ(d.shown()[before + 1].rfind("calendar|", 0), 0u);
+    const std::size_t after = d.shown().size();
+    s.press("?POSearchButton");
+    EXPECT_EQ(d.shown().size(), after) << "found, nothing to say";
+    EXPECT_EQ(s.cell("?POList", s.browse("?POList").selected(), 2), "PO-100");
+    s.press("?Cancel");
+  });
+}
+
+// "Send List Contents To..." of the invoice and notes lists heads its pages with the vendor.
+TEST_F(VendorFormFrame, SentListsNameTheVendor) {
+  APInvRecord i;
+  i.InvoiceID = 4;
+  i.VendorID = 1;
+  i.PayStatusFlag = "O";
+  i.InvoiceNo = "NW-4";
+  put("APInvAlias", i);
+  NotesRecord n;
+  n.RecordID = 5;
+  n.VendorID = 1;
+  n.Heading = "Call back";
+  put("Notes", n);
+  const std::string invoices = (dir_ / "invoices.pdf").string(), notes = (dir_ / "notes.pdf").string();
+  open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?CurrentTab", 6);
+    d.answer("P&DF File").answerFile(invoices);
+    s.press("?SendTo");
+    s.choose("?CurrentTab", 10);
+    d.answer("P&DF File").answerFile(notes);
+    s.press("?SendTo:2");
+    s.press("?Cancel");
+  });
+  const std::string a = twk_test::pdfText(invoices), b = twk_test::pdfText(notes);
+  if (a.empty()) GTEST_SKIP() << "pdftotext not available";
+  EXPECT_NE(a.find("Invoices for Vendor (1) Northwest Regional Lumber and Supply Company"), std::string::npos) << a;
+  EXPECT_NE(a.find("NW-4"), std::string::npos);
+  EXPECT_NE(b.find("Notes for Vendor (1) Northwest Regional Lumber and Supply Company"), std::string::npos) << b;
+  EXPECT_NE(b.find("Call back"), std::string::npos);
+}
+
+// The hold reason's letter case comes from the setup file: capitalised when the key is missing, as
+// typed when it is empty, upper case for "UPR".
+TEST_F(VendorFormFrame, TheHoldReasonTakesItsCaseFromTheSetupFile) {
+  struct Case {
+    const char* value;  // nullptr: no key
+    bool capitalised, upper;
+  };
+  const Case cases[] = {{nullptr, true, false}, {"", false, false}, {"UPR", false, true}, {"CAP", true, false}};
+  const std::string setup = rt::iniPath("\\TKSetup.ini", dir_).string();
+  for (const Case& c : cases) {
+    std::filesystem::remove(setup);
+    if (c.value) rt::putIni(setup, "Kelvro Tarnwick", "API:HoldReason Case", c.value);
+    HoldConfirmed() = "0";
+    HoldReason() = "";
+    d.onOpen("Placing a Payment Hold", [&](ui::Screen& s) {
+      EXPECT_EQ(s.control("?HoldReason").isCapitalised(), c.capitalised) << (c.value ? c.value : "no key");
+      EXPECT_EQ(s.control("?HoldReason").isUpper(), c.upper) << (c.value ? c.value : "no key");
+      s.press("?Cancel");
+    });
+    HoldPayment();
+    EXPECT_EQ(HoldConfirmed(), "0");
+  }
+}
+
+// ---- figures recalculated from the vendor's posted invoices ----------------------------------------
+
+class VendorFormFigures : public vendors_test::Company {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    Company::SetUp();
+    books();
+    ui::Form::clearHistory();
+    IniPath = folder().string();
+    DataPath = folder().string();
+    GENERIC = 0;
+    ASSERT_TRUE(built.saveVendor(5, [](APVendorRecord& v) { v.VendorName = "Delta Concrete"; }));
+    built.enterAndPost(5, {40000});
+    built.enterAndPost(5, {12550});
+  }
+  void TearDown() override {
+    for (auto& f : d.failures()) ADD_FAILURE() << f;
+    Company::TearDown();
+  }
+  void changeVendor5(const std::function<void(ui::Screen&)>& drive) {
+    APV.VendorID = 5;
+    ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    GlobalRequest = ChangeRecord;
+    d.onOpen("Changing a Vendor", drive);
+    UpdateAPVendor();
+  }
+  twk_test::CompanyBuilder built;
+  ui::Driver d;
+};
+
+// "Recalculate Current Balance" asks first; Yes shows the open amount on the screen, and the file
+// keeps its old balance until OK.
+TEST_F(VendorFormFigures, TheCurrentBalanceIsRecalculatedOnTheScreenUntilOk) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 5; },
+                         [](APVendorRecord& v) { v.CurrentBalance = *rt::Decimal::parse("1.00"); });
+  changeVendor5([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    d.answer("&No");
+    s.press("?CalcBalance");
+    EXPECT_TRUE(shownText(d, "message|Confirm Recalculation|This process will recalculate the current balance for|"
+                             "this vendor. |Do you wish to proceed?"));
+    EXPECT_EQ(trimmed(s.text("?APV:CurrentBalance")), "1.00");
+    d.answer("&Yes");
+    s.press("?CalcBalance");
+    EXPECT_EQ(trimmed(s.text("?APV:CurrentBalance")), "525.50");
+    EXPECT_EQ(storedVendor(5).CurrentBalance.value(), *rt::Decimal::parse("1.00")) << "not saved yet";
+    s.press("?OK");
+  });
+  EXPECT_EQ(storedVendor(5).CurrentBalance.value(), *rt::Decimal::parse("525.50"));
+}
+
+// "Recalculate Amount Paid" asks with Proceed and Cancel; Cancel changes nothing, Proceed rebuilds
+// the years from the posted payments (none here: a year entered by hand goes) and says so.
+TEST_F(VendorFormFigures, TheAmountsPaidAreRebuiltWhenTheUserProceeds) {
+  APHistRecord h;
+  h.RecordID = 70;
+  h.VendorID = 5;
+  h.Year = 2021;
+  h.Amount = *rt::Decimal::parse("300.00");
+  put("APHist", h);
+  changeVendor5([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    EXPECT_EQ(s.rows("?List:6").size(), 1u);
+    d.answer("&Cancel");
+    s.press("?Recalc");
+    EXPECT_TRUE(shownText(d, "message|Recalculate Balances?|This program will recalculate Year to Date Paid |"
+                             "balances for the current year and each prior year |for the current vendor record."));
+    EXPECT_EQ(s.rows("?List:6").size(), 1u);
+    d.answer("&Proceed");
+    d.answer(ui::ButtonOk);
+    s.press("?Recalc");
+    EXPECT_TRUE(shownText(d, "message|Process Complete|Figures have been recalculated."));
+    EXPECT_TRUE(s.rows("?List:6").empty());
+    s.press("?Cancel");
+  });
+  EXPECT_TRUE(all<APHistRecord>("APHist").empty()) << "written at once, kept after Cancel";
+}
+
+}  // namespace
