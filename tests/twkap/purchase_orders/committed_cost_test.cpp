@@ -97,6 +97,7 @@ TEST_F(CommittedCost, RunningFiguresEqualTheOpenLinesAndTheRebuildChangesNothing
       if (HasFatalFailure()) return;
       const Figures running = stored();
       EXPECT_EQ(running, expected()) << show(running) << "\nwanted " << show(expected());
+      for (const auto& d : sqlDisagreements()) ADD_FAILURE() << d;
       ASSERT_TRUE(po::rebuildCommitted().ok);
       EXPECT_EQ(stored(), running) << show(stored());
     }
@@ -120,7 +121,9 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
     }
   }
   EXPECT_NE(stored(), right);
+  EXPECT_EQ(sqlDisagreements().size(), 4u) << "each drifted budget line named, read in SQL";
   ASSERT_TRUE(po::rebuildCommitted().ok);
+  EXPECT_TRUE(sqlDisagreements().empty());
   EXPECT_EQ(stored(), right);
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(id, h));
