@@ -186,4 +186,31 @@ TEST_F(SaveAndTotals, PrintingAPOOnlyToBeLookedAtWritesNothing) {
   EXPECT_EQ(stored(), figures);
 }
 
+// The activity log of PO entry, when the company logs activity: an added PO, and a changed PO only
+// when something of its header changed, each with its number and vendor.
+TEST_F(SaveAndTotals, TheActivityLogNamesTheAddedAndTheChangedPO) {
+  GLO.LogUserActivity = 2;
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    addLine(f, "100", true);
+    f.press("?OK");
+  });
+  const auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  changePO(heads[0].POID, [&](ui::Screen& f) { f.press("?OK"); });   // nothing changed
+  changePO(heads[0].POID, [&](ui::Screen& f) {
+    f.type("?POM:FOB", "Destination");
+    f.press("?OK");
+  });
+  GLO.LogUserActivity = 0;
+  std::vector<std::string> logged;
+  for (const auto& r : all<UserLogRecord>("UserLog")) {
+    EXPECT_EQ(rt::clip(r.Area.str()), "PO Enter Purchase Orders");
+    EXPECT_EQ(rt::clip(r.UserID.str()), "ADM");
+    logged.push_back(rt::clip(r.Description.str()));
+  }
+  EXPECT_EQ(logged, (std::vector<std::string>{"Added Purchase Order #1000 for Vendor (7) Acme Supply",
+                                              "Changed Purchase Order #1000 for Vendor (7) Acme Supply"}));
+}
+
 }  // namespace
