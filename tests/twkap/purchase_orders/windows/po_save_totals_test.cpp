@@ -69,6 +69,7 @@ TEST_F(SaveAndTotals, TaxOnTheTaxableLinesShippingAndTheTaxableBox) {
     EXPECT_EQ(trimmed(f.text("?POM:PreTaxAmount")), "150.00");
     EXPECT_EQ(trimmed(f.text("?POM:TaxAmount")), "8.25");
     EXPECT_EQ(trimmed(f.text("?POM:POAmount")), "170.25");
+    for (const auto& p : f.problems()) ADD_FAILURE() << p;
     // a tax amount typed: the rate is worked out from it over the taxable lines
     f.type("?POM:TaxAmount", "10");
     EXPECT_NE(f.text("?TaxRate").find("10.000"), std::string::npos) << f.text("?TaxRate");
