@@ -68,6 +68,8 @@ TEST_F(BrowseWalk, StatusIconsGreyRowsAndTheRemainingOfAnOverInvoicedPO) {
   } cases[] = {{nothing, "~checkoff.ico"}, {partReceived, "~partialg.ico"}, {allReceived, "~Fullg.ico"},
                {partInvoiced, "~Partial.ico"}, {closed, "~Full.ico"},            {over, "~Partial.ico"}};
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.browse("?Browse:1").columnsFit()) << "the list opens wide enough for every column, Remaining included";
+    for (const auto& p : s.problems()) ADD_FAILURE() << p;
     EXPECT_EQ(rowOf(s, number(closed)), 0) << "fully reconciled POs only when asked for";
     EXPECT_EQ(s.cell("?Browse:1", rowOf(s, number(over)), 10).find('-'), std::string::npos) << "Remaining below zero shows 0.00";
     EXPECT_NE(s.cell("?Browse:1", rowOf(s, number(over)), 10).find("0.00"), std::string::npos);
