@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "records.h"
-#include "sql_check.h"
 
 #include <unistd.h>
 
@@ -29,6 +28,13 @@ using namespace twkap;
 using rt::Decimal;
 
 inline Decimal dec(const char* s) { return *Decimal::parse(s); }
+
+// A check of the company's running figures by the database path, one text per figure that
+// differs; set by sql_figures.h in the programs that read the tables in SQL, empty elsewhere.
+inline std::function<std::vector<std::string>(const std::string&)>& figureCheck() {
+  static std::function<std::vector<std::string>(const std::string&)> check;
+  return check;
+}
 
 class Company : public ::testing::Test, public twk_test::Records {
  protected:
@@ -76,9 +82,10 @@ class Company : public ::testing::Test, public twk_test::Records {
     }
   }
   void TearDown() override {
-    // whatever the test did, the running figures agree with the open lines, read in SQL
-    if (!HasFatalFailure())
-      for (const auto& d : sqlDisagreements()) ADD_FAILURE() << d;
+    // whatever the test did, the running figures agree with the open lines (the check a test
+    // program adds with sql_figures.h)
+    if (!HasFatalFailure() && figureCheck())
+      for (const auto& d : figureCheck()(path())) ADD_FAILURE() << d;
     rt::setPresenter(previous_);
     db::Database::setCurrent(nullptr);
     db_.Close();
@@ -187,41 +194,6 @@ class Company : public ::testing::Test, public twk_test::Records {
     }
     return f;
   }
-  // The running figures read in SQL on the company's tables, apart from the module's routines, each
-  // against the sum of what the open lines hold: a budget line's committed cost (and its change-order
-  // share) is the total less the amount invoiced of the open job lines on its job and cost code, a
-  // change-order detail's the same of the lines tied to it, and an item's quantity on order the
-  // stocking units of its open lines' quantity neither received nor invoiced.  One text per figure
-  // that differs.
-  std::vector<std::string> sqlDisagreements() const {
-    // the files the check reads exist, as in a company made by the program
-    (void)all<POMasterRecord>("POMaster");
-    (void)all<PODetailRecord>("PODetail");
-    cycle_test::Sql q(path());
-    static constexpr const char* kOpen =
-        " FROM \"PODetail\" d JOIN \"POMaster\" h ON h.\"POID\" = d.\"POID\""
-        " WHERE h.\"Reconciled\" < 2 AND d.\"Reconciliation\" < 2 AND d.\"TextFlag\" = 0";
-    static constexpr const char* kJobLines =
-        " AND RTRIM(d.\"DetailType\") = 'Job' AND RTRIM(d.\"JobID\") = RTRIM(c.\"JobID\") AND RTRIM(d.\"CostCode\") = RTRIM(c.\"EntryMask\")";
-    std::vector<std::string> out;
-    auto compare = [&](const std::string& what, const std::string& sql) {
-      for (const auto& r : q.rows(sql))
-        if (r[1] != r[2]) out.push_back(what + " " + r[0] + ": stored " + r[1] + ", open lines " + r[2]);
-    };
-    compare("committed cost of", std::string("SELECT c.\"JobID\" || '/' || c.\"EntryMask\", c.\"CommittedCost\", CAST(COALESCE((SELECT SUM(d.\"TotalAmount\" - d.\"AmountInvoiced\")") +
-                                     kOpen + kJobLines + "), 0) AS BIGINT) FROM \"JCCost\" c");
-    compare("change-order share of", std::string("SELECT c.\"JobID\" || '/' || c.\"EntryMask\", c.\"COCommittedCost\", CAST(COALESCE((SELECT SUM(d.\"TotalAmount\" - d.\"AmountInvoiced\")") +
-                                         kOpen + kJobLines + " AND d.\"ChangeOrderDetailID\" <> 0), 0) AS BIGINT) FROM \"JCCost\" c");
-    compare("committed cost of change-order detail", std::string("SELECT o.\"CODID\", o.\"CommittedCost\", CAST(COALESCE((SELECT SUM(d.\"TotalAmount\" - d.\"AmountInvoiced\")") +
-                                                         kOpen + " AND RTRIM(d.\"DetailType\") = 'Job' AND d.\"ChangeOrderDetailID\" = o.\"CODID\"), 0) AS BIGINT) FROM \"JCCOD\" o");
-    // stocking units in ten-thousandths: INVQuantity x (ordered - invoiced - received) / ordered, rounded
-    compare("quantity on order of", std::string("SELECT i.\"ItemID\", i.\"QtyOnOrder\", CAST(COALESCE((SELECT SUM(ROUND(1.0 * d.\"INVQuantity\" * ") +
-                                        "(CASE WHEN d.\"QtyOrdered\" - d.\"QtyInvoiced\" - d.\"QtyRcvdNotInvoiced\" > 0 THEN d.\"QtyOrdered\" - d.\"QtyInvoiced\" - d.\"QtyRcvdNotInvoiced\" ELSE 0 END)"
-                                        " / d.\"QtyOrdered\"))" +
-                                        kOpen + " AND RTRIM(d.\"DetailType\") = 'Inventory' AND d.\"QtyOrdered\" <> 0 AND RTRIM(d.\"ItemID\") = RTRIM(i.\"ItemID\")), 0) AS BIGINT) FROM \"INMaster\" i");
-    return out;
-  }
-
   static Decimal onHand(const char* item) {
     for (auto& i : all<INMasterRecord>("INMaster"))
       if (i.ItemID.str() == item) return Decimal(i.QtyOnHand);

@@ -2,6 +2,7 @@
 // box, and the questions of its save: the default job the lines suggest, and a PO only to be looked
 // at that is printed but never written.
 #include "window_fixture.h"
+#include "sql_figures.h"   // every test of the program ends with the running figures read in SQL
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/windows/exports.h"
