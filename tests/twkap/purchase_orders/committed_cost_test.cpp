@@ -4,6 +4,7 @@
 
 #include "failures.h"
 #include "fixture.h"
+#include "sql_figures.h"   // every test of the program ends with the running figures read in SQL
 
 using namespace po_test;
 
@@ -97,6 +98,7 @@ TEST_F(CommittedCost, RunningFiguresEqualTheOpenLinesAndTheRebuildChangesNothing
       if (HasFatalFailure()) return;
       const Figures running = stored();
       EXPECT_EQ(running, expected()) << show(running) << "\nwanted " << show(expected());
+      for (const auto& d : sqlDisagreements(path())) ADD_FAILURE() << d;
       ASSERT_TRUE(po::rebuildCommitted().ok);
       EXPECT_EQ(stored(), running) << show(stored());
     }
@@ -120,7 +122,9 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
     }
   }
   EXPECT_NE(stored(), right);
+  EXPECT_EQ(sqlDisagreements(path()).size(), 4u) << "each drifted budget line named, read in SQL";
   ASSERT_TRUE(po::rebuildCommitted().ok);
+  EXPECT_TRUE(sqlDisagreements(path()).empty());
   EXPECT_EQ(stored(), right);
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(id, h));

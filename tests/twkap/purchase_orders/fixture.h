@@ -29,6 +29,13 @@ using rt::Decimal;
 
 inline Decimal dec(const char* s) { return *Decimal::parse(s); }
 
+// A check of the company's running figures by the database path, one text per figure that
+// differs; set by sql_figures.h in the programs that read the tables in SQL, empty elsewhere.
+inline std::function<std::vector<std::string>(const std::string&)>& figureCheck() {
+  static std::function<std::vector<std::string>(const std::string&)> check;
+  return check;
+}
+
 class Company : public ::testing::Test, public twk_test::Records {
  protected:
   void SetUp() override {
@@ -75,6 +82,10 @@ class Company : public ::testing::Test, public twk_test::Records {
     }
   }
   void TearDown() override {
+    // whatever the test did, the running figures agree with the open lines (the check a test
+    // program adds with sql_figures.h)
+    if (!HasFatalFailure() && figureCheck())
+      for (const auto& d : figureCheck()(path())) ADD_FAILURE() << d;
     rt::setPresenter(previous_);
     db::Database::setCurrent(nullptr);
     db_.Close();

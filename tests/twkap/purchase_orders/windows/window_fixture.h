@@ -2,15 +2,28 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "../fixture.h"
+#include "twkap/invoices/trade_entry.h"
 #include "ui/driver.h"
 
 namespace po_test {
 
-inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+// The offscreen platform with a screen of 1366x768, the size the windows are made for, set before
+// the application is made (a file for each test process, as the shards run at once).
+inline const bool offscreen = [] {
+  const std::string file = (std::filesystem::temp_directory_path() / ("twk-po-tests-screen-" + std::to_string(::getpid()) + ".json")).string();
+  std::ofstream(file) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,)"
+                      << R"( "screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                      << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  static const std::string kept = file;
+  std::atexit([] { std::filesystem::remove(kept); });
+  return ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1) == 0;
+}();
 
 class Windows : public Company {
  protected:
@@ -49,6 +62,8 @@ class Windows : public Company {
     }
   }
   void TearDown() override {
+    // the vendor names the lists read are kept for the thread: the next test reads its own
+    twkap::invoices::vendorNames(false, false, true);
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     Company::TearDown();

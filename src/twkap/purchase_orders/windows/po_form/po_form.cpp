@@ -72,6 +72,11 @@ POForm::POForm(int req, bool older)
   onAccepted("?OK", [this] { save(); });
   // Print saves the PO and then prints it alone
   onAccepted("?Print", [this] {
+    // a PO only to be looked at is printed as it is stored, and never written
+    if (viewOnly_) {
+      PrintSavedPO(h_.POID);
+      return;
+    }
     printAfterSave_ = true;
     save();
     printAfterSave_ = false;
