@@ -375,7 +375,10 @@ class TypePart : public PaymentPart {
  public:
   using PaymentPart::PaymentPart;
 
+  // the types beside their check, date and account, so that the form fits a laptop's screen with
+  // every row of its amounts shown
   void Build() override {
+    win.row();
     win.option("?APIP:HandCheck", "", ui::use(form.type_, "@s1"));
     win.radio("?APIP:HandCheck:0", "No Special Payment Type", "0");
     win.radio("?APIP:HandCheck:1", "Paid by Handwritten Check", "1");
@@ -396,6 +399,7 @@ class TypePart : public PaymentPart {
     win.prompt("?AccountPrompt", "Checking Account");
     win.entry("?APIP:CheckingAccount", "", ui::use(form.account_, "@s12"));
     win.button("?CallLookupAccount", "...").width(16);
+    win.end();
     win.end();
     win.end();
   }
