@@ -176,6 +176,14 @@ std::vector<uint32_t> openInvoiceIds(const InvoiceTest& keep) {
   return out;
 }
 
+bool loadInvoice(uint32_t invoiceId) {
+  API.clear();
+  API.InvoiceID = invoiceId;
+  if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) return true;
+  API.clear();
+  return false;
+}
+
 long long selectedAmount(const APInvRecord& inv) { return cents(inv.PendingPayments) + cents(inv.RetentionToBePosted); }
 
 bool listedOnSelection(const APInvRecord& inv, int32_t today) {

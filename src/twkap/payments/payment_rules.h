@@ -184,6 +184,10 @@ using InvoiceTest = std::function<bool(const APInvRecord&)>;
 std::vector<uint32_t> openInvoiceIds(const InvoiceTest& keep = {});
 // The invoice shows in the selection list: something is open, selected or to be taken on it.
 bool listedOnSelection(const APInvRecord& inv, int32_t today);
+// The invoice in the invoice file's own buffer (API), the file standing on it, as a list over the
+// file or a procedure handed the invoice in API takes it; false (the buffer cleared) when it is
+// not on file.
+bool loadInvoice(uint32_t invoiceId);
 // The amounts of a list row (open and not selected, retention not selected, discount still to
 // take) are leftToSelectCents, retentionLeftCents and discountAvailableCents of invoice_amounts.h.
 // The totals shown with the list, in cents.
@@ -271,6 +275,18 @@ bool changeCheckVoid(uint32_t recordId, const std::string& method, const std::st
 // Posts the queued check voids (post type 10) through the posting protocol (lock, activity);
 // `batch` for method 'B'. The controller checks the user's right to post.
 PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch);
+// The check voids a selection picks (a filter over the APVoid fields, such as "APVD:Posted = 0";
+// blank picks every void), in record order, with the number of voids on file. A selection that
+// cannot be read picks every void (`selectionRead` false); `readable` is false when the voids could
+// not be read at all, and `readError` true when the reading stopped before the last void.
+struct VoidSelection {
+  std::vector<APVoidRecord> voids;
+  long onFile = 0;
+  bool selectionRead = true, readable = true, readError = false;
+};
+VoidSelection selectedCheckVoids(const std::string& filter);
+// The batch the void prompts propose: the first invoice batch on file (0 when there is none).
+uint16_t firstInvoiceBatch();
 // The posted invoices that can be voided: open, not void, nothing paid or pending.
 std::vector<APInvRecord> voidableInvoices(uint32_t vendorId);
 // Voids the invoices (post type 14) with the reason; copies them into `batch` when not 0.

@@ -3,10 +3,12 @@
 #include "twkap/payments/payment_work.h"
 
 #include <algorithm>
+#include <exception>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
+#include "db/view.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
@@ -284,6 +286,35 @@ PostingResult postCheckVoids(PostingPrompts& prompts, uint16_t batch) {
   BadType = checkVoidPeriods();
   GlobalDate = 0;
   return run(prompts, PostOperation::CheckVoid);
+}
+
+VoidSelection selectedCheckVoids(const std::string& filter) {
+  VoidSelection out;
+  Local<APVoidRecord> file("APVoid");
+  file.acc.Open();
+  out.onFile = file.acc.Records();
+  db::View view(file.acc);
+  view.order(APVoidRecord::KeyRecordID);
+  try {
+    view.filter(filter);
+  } catch (const std::exception&) {
+    view.clearFilter();   // a selection that cannot be read: every void
+    out.selectionRead = false;
+  }
+  if (view.Open() != db::Level::Benign || view.Set() != db::Level::Benign) {
+    out.readable = false;
+    return out;
+  }
+  while (view.Next() == db::Level::Benign) out.voids.push_back(file.buf.rec());
+  out.readError = !endedCleanly();
+  view.Close();
+  return out;
+}
+
+uint16_t firstInvoiceBatch() {
+  Local<APBatchRecord> b("APBatch");
+  b.acc.SetFile();
+  return b.acc.TryNext() == db::Level::Benign ? b.buf.BatchID : 0;
 }
 
 std::vector<APInvRecord> voidableInvoices(uint32_t vendorId) {

@@ -56,6 +56,36 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_EQ(raw(stored(ok2).DiscountToBePosted.value()), 0);
 }
 
+// Deselect All clears the listed invoices whatever they were selected by, leaves an invoice the
+// list does not show as it was, and removes payments left without an invoice.
+TEST_F(SelectAll, DeselectAllClearsTheListedInvoicesAndPaymentsOfNoInvoice) {
+  const uint32_t byRun = posted({}, {{1000}});
+  const uint32_t byHand = posted({.vendor = 2}, {{2000}});
+  const uint32_t hidden = posted({.vendor = 3}, {{3000}});
+  pay::PayValues hand;
+  hand.kind = pay::HandCheck;
+  hand.handCheckNumber = "2001";
+  hand.handCheckDate = kToday;
+  hand.handCheckAccount = "1000";
+  ASSERT_TRUE(pay::selectInvoice(script, byRun, {}).done);
+  ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
+  ASSERT_TRUE(pay::selectInvoice(script, hidden, {}).done);
+  APInvPmtRecord orphan;
+  orphan.RecordID = 90001;
+  orphan.AmountPaid = centsAmount(500);
+  put("APInvPmt", orphan);
+
+  ASSERT_TRUE(pay::deselectAll({byRun, byHand}));
+  for (uint32_t id : {byRun, byHand}) {
+    EXPECT_TRUE(pending(id).empty()) << id;
+    EXPECT_EQ(pay::selectedAmount(stored(id)), 0) << id;
+    EXPECT_EQ(stored(id).PendingHandCheck.str(), "") << id;
+  }
+  EXPECT_EQ(pending(hidden).size(), 1u);
+  EXPECT_EQ(raw(stored(hidden).PendingPayments.value()), 3000);
+  for (const auto& p : all<APInvPmtRecord>("APInvPmt")) EXPECT_NE(p.InvoiceID, 0u) << p.RecordID;
+}
+
 TEST_F(SelectAll, CoPayeeQuestionIsAskedOnceAVendor) {
   vendor(1, [](APVendorRecord& v) {
     v.CoPayeeRequired = 1;

@@ -49,6 +49,22 @@ class Actions : public PayCompany {
   ui::Driver drv;
 };
 
+// The caller's selection in ReportFilter comes back whole from the hand payment dialog, after its
+// account lookup too (it is not cut to its first 50 characters).
+TEST_F(Actions, TheHandPaymentDialogGivesTheCallersSelectionBackWhole) {
+  const std::string selection(120, 'x');
+  ReportFilter = selection;
+  drv.onOpen("Hand Payment Information", [&](ui::Screen& d) {
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) { l.close(); });
+    d.press("?CallLookup");
+    d.press("?Cancel");
+  });
+  GetHandcheckInfo();
+  EXPECT_EQ(trim(ReportFilter.str()), selection);
+  EXPECT_EQ(HandCancelled(), 1);
+  ReportFilter = "";
+}
+
 // The hand payment dialog left without "OK" records nothing, whether by "Cancel" or by its close
 // box, from one invoice and from Select All alike; what was typed stays for the next opening.
 TEST_F(Actions, HandPaymentDialogLeftWithoutOkRecordsNothing) {

@@ -702,7 +702,7 @@ TEST_F(Forms, ThePendingListNamesTheCoPayee) {
 
 // Each form opens no larger than a 1366x768 screen.
 TEST_F(Forms, TheFormsFitALaptopScreen) {
-  constexpr int kScreenW = 1366, kScreenH = 768;
+  constexpr int kScreenW = 1366, kScreenH = 768, kTitleBar = 30;
   const uint32_t a = posted({.discount = 300, .discountExpires = kToday - 5, .retention = 2000}, {{6000}, {4000}});
   const std::vector<std::pair<const char*, std::function<void()>>> forms = {
       {"UpdateAPPaySelect", [&] { API = stored(a); ui::GlobalRequest = ui::ChangeRecord; UpdateAPPaySelect(); }},
@@ -718,6 +718,8 @@ TEST_F(Forms, TheFormsFitALaptopScreen) {
       ui::Window& w = s.manager().win;
       EXPECT_LE(w.duX(w.size().w), kScreenW) << name;
       EXPECT_LE(w.duY(w.size().h), kScreenH) << name;
+      // with its title bar, every row shown (the pending payment form with the retention row)
+      EXPECT_LE(w.duY(w.size().h) + kTitleBar, kScreenH) << name;
       s.close();
     });
     open();

@@ -1,8 +1,10 @@
-// The check void form when the vendor number changes to one that is not on file, and the pop-up
-// menu of the invoice voiding list.
+// The check void form when the vendor number changes to one that is not on file, the buttons of the
+// check voiding list and its batch prompt, and the pop-up menu of the invoice voiding list.
+#include <algorithm>
 #include <cstdlib>
 
 #include "../fixture.h"
+#include "suite/posting_services.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -28,8 +30,103 @@ class VoidWalk : public PayCompany {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PayCompany::TearDown();
   }
+  // Another user of the company busy posting: a posting meets the lock and writes nothing.
+  void otherUserPosting() {
+    NetUserRecord bob;
+    bob.UserID = "BOB";
+    bob.CompanyID = CompanyID.str();
+    bob.Activity = "posting A/P Checks";
+    put("NetUser", bob);
+  }
+  void queued(uint32_t record, const char* check, const char* method) {
+    APVoidRecord v;
+    v.RecordID = record;
+    v.VendorID = 1;
+    v.CheckNumber = check;
+    v.VoidMethod = method;
+    put("APVoid", v);
+  }
+  int messagesTitled(const std::string& title) const {
+    return int(std::count_if(drv.shown().begin(), drv.shown().end(),
+                             [&](const std::string& m) { return m.rfind("message|" + title + "|", 0) == 0; }));
+  }
+  bool opened(const std::string& title) const { return timesOpened(title) > 0; }
+  long timesOpened(const std::string& title) const {
+    const auto o = drv.opened();
+    return long(std::count(o.begin(), o.end(), title));
+  }
   ui::Driver drv;
 };
+
+int backups = 0;
+
+// With nothing queued "Post Voided Checks" does nothing at all, not even the lock's scan; the
+// send list waits for a row; the backup and the training video run on demand.
+TEST_F(VoidWalk, AnEmptyQueuePostsNothingAndTheOtherButtonsRunOnDemand) {
+  otherUserPosting();
+  suite::PostingServices counting = suite::registerPostingServices({});
+  const suite::PostingServices real = counting;
+  counting.backup = [] { ++backups; };
+  suite::registerPostingServices(counting);
+  backups = 0;
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.disabled("?SENDTO"));
+    const size_t before = drv.shown().size();
+    s.press("?POST");
+    EXPECT_EQ(drv.shown().size(), before) << "nothing asked, nothing told";
+    s.press("?BACKUP");
+    EXPECT_EQ(backups, 1);
+    drv.answer(1);
+    s.press("?TRAINING");
+    EXPECT_EQ(messagesTitled("Training"), 1);
+    s.close();
+  });
+  BrowseAPVoid();
+  suite::registerPostingServices(real);
+  bool trainingNamed = false;
+  for (const auto& m : drv.shown()) trainingNamed |= m.find("\"APCkVoid\"") != std::string::npos;
+  EXPECT_TRUE(trainingNamed);
+}
+
+// Voids that reset or void their invoices post without the batch prompt; a void that places its
+// invoices in a batch asks for the batch: the first batch is proposed, a known number is taken
+// without a lookup, an unknown one opens the lookup and, cancelled, keeps the focus on the number.
+TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknown) {
+  batch(4);
+  batch(7);
+  otherUserPosting();
+  queued(1, "7001", "R");
+  queued(2, "7002", "V");
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.answer(1);   // "Please Wait ..."
+    s.press("?POST");
+    EXPECT_FALSE(opened("Supply Batch Number"));
+    EXPECT_EQ(messagesTitled("Please Wait ..."), 1);
+    s.close();
+  });
+  BrowseAPVoid();
+
+  queued(3, "7003", "B");
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Supply Batch Number", [&](ui::Screen& b) {
+      EXPECT_EQ(b.text("?APBATCHID"), "4");
+      drv.onOpen("Select an Invoice Batch", [&](ui::Screen& l) { l.close(); });
+      b.type("?APBATCHID", "9");
+      EXPECT_EQ(timesOpened("Select an Invoice Batch"), 1);
+      EXPECT_EQ(b.text("?APBATCHID"), "9") << "the number typed stays, for the user to mend";
+      b.type("?APBATCHID", "7");
+      EXPECT_EQ(timesOpened("Select an Invoice Batch"), 1) << "a batch on file is taken without the lookup";
+      EXPECT_NE(b.text("?APB:DESCRIPTION").find("Batch 7"), std::string::npos);
+      b.press("?OK");
+    });
+    drv.answer(1);   // "Please Wait ..."
+    s.press("?POST");
+    EXPECT_EQ(messagesTitled("Please Wait ..."), 2);
+    s.close();
+  });
+  BrowseAPVoid();
+  for (const auto& v : all<APVoidRecord>("APVoid")) EXPECT_EQ(v.Posted, 0) << v.CheckNumber.str();
+}
 
 // A check chosen for vendor 1, then a vendor number no vendor has and the lookup cancelled: the
 // form holds no check of vendor 1 any more, and OK queues nothing.

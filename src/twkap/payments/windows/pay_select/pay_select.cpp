@@ -257,10 +257,7 @@ uint32_t PaySelect::current() { return list_->fetchSelected() ? API.InvoiceID : 
 
 // An invoice no longer listed (paid meanwhile, or outside the limits) leaves the first row highlighted.
 void PaySelect::highlight(uint32_t id) {
-  API.clear();
-  API.InvoiceID = id;
-  if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && rt::upper(rt::clip(API.PayStatusFlag.str())) == "O" &&
-      keep(API.rec()))
+  if (pay::loadInvoice(id) && rt::upper(rt::clip(API.PayStatusFlag.str())) == "O" && keep(API.rec()))
     list_->reposition();
   else if (!list_->rows().empty())
     list_->selectRow(1);

@@ -235,9 +235,7 @@ class HighlightedPart : public PaySelectPart {
   void partial() {
     const uint32_t id = form.current();
     if (!id) return;
-    API.clear();
-    API.InvoiceID = id;
-    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    if (!pay::loadInvoice(id)) return;
     const long long before = pay::selectedAmount(API.rec());
     ui::GlobalRequest = ui::ChangeRecord;
     UpdateAPPaySelect();
@@ -413,9 +411,7 @@ class HighlightedPart : public PaySelectPart {
   void viewDetail() {
     const uint32_t id = form.current();
     if (!id) return;
-    API.clear();
-    API.InvoiceID = id;
-    if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    if (!pay::loadInvoice(id)) return;
     CloseAll = 0;
     BadType = "*";
     ui::GlobalRequest = ui::ChangeRecord;

@@ -4,12 +4,15 @@
 // payment, its shares and the invoice's pending totals in one transaction; viewing, deleting or
 // cancelling writes nothing of the shares.
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/form_part.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -41,287 +44,154 @@ namespace {
 
 // ---- Distributing Payment Detail ---------------------------------------------------------------
 
+// The form as a frame and its parts: the line with its share, and the line's co-payee.  The frame
+// keeps the share and co-payee being edited and the OK button, which hands them back to the
+// pending payment form.
+class DistributionForm;
+
+class ShareFormPart : public FormPart<DistributionForm> {
+ public:
+  using FormPart::FormPart;
+};
+
 class DistributionForm : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit DistributionForm(bool view)
-      : ModuleWindow(view ? "View Record" : "Distributing Payment Detail", "UpdatePaymentDistribution"), view_(view) {
-    pay::LineShare& l = CurrentLineShare();
-    share_ = M(l.share);
-    coPayee_ = l.coPayee;
-    win.row("", "Line Item Distributed to");
-    win.string("?APD:AccountDisplay", shown([] { return rt::clip(CurrentLineShare().distribution); }));
-    win.end();
-    win.entry("?APD:PendingPayments", "Amount to be Paid", ui::use(share_, "@n-15.2"));
-    win.row("", "Co-Payee (if any)");
-    win.entry("?APD:CoPayee", "", ui::use(coPayee_, "@n_6b"));
-    win.button("?CallLookup", "...");
-    win.string("?CoPayeeName", shown([this] { return vendorName(coPayee_).substr(0, 35); }));
-    win.end();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.end();
-    onAccepted("?APD:CoPayee", [this] { coPayeeAccepted(); });
-    onAccepted("?CallLookup", [this] {
-      if (view_) return;
-      if (const uint32_t v = pickVendor(coPayee_)) coPayee_ = v;
-      win.displayAll();
-    });
-    onKey("?APD:CoPayee", ui::F2Key, [this] { press("?CallLookup"); });
-    onAccepted("?OK", [this] { ok(); });
-    cancelButton("?Cancel", ui::RequestCancelled);
-  }
+  explicit DistributionForm(bool view);
   ui::Level Init() override {
-    win["?APD:CoPayee"].alert(ui::F2Key);
+    each([](ShareFormPart& p) { p.Open(); });
     const ui::Level l = ModuleWindow::Init();
-    if (view_)
-      for (const char* eq : {"?APD:PendingPayments", "?APD:CoPayee", "?CallLookup"}) win[eq].disable();
+    each([](ShareFormPart& p) { p.Opened(); });
     return l;
   }
 
- private:
+  // ---- what the parts share ----
+  // A co-payee typed that is not on file is picked from the vendors; nothing picked keeps the focus.
   bool coPayeeAccepted() {
     win["?APD:CoPayee"].update();
     if (!coPayeeOnFile(win["?APD:CoPayee"], coPayee_)) return false;
     win.displayAll();
     return true;
   }
-  void ok() {
-    if (view_) {
-      close(ui::RequestCompleted);
-      return;
-    }
-    if (!win["?APD:PendingPayments"].update()) {
-      ui::message(win["?APD:PendingPayments"].refusal(), "Payment Distribution", ui::Icon::Exclamation);
-      win["?APD:PendingPayments"].focus();
-      return;
-    }
-    if (!coPayeeAccepted()) return;
-    CurrentLineShare().share = cents(share_);
-    CurrentLineShare().coPayee = coPayee_;
-    furniture().RememberSaved();   // the history key brings these values back in the next line
-    close(ui::RequestCompleted);
-  }
   bool view_;
   rt::Decimal share_;
   uint32_t coPayee_ = 0;
+
+ private:
+  void ok();
+  template <class Fn>
+  void each(Fn fn) { for (auto& p : parts_) fn(*p); }
+  std::vector<std::unique_ptr<ShareFormPart>> parts_;
 };
+
+// The line the share goes to, and the share.
+class ShareLinePart : public ShareFormPart {
+ public:
+  using ShareFormPart::ShareFormPart;
+
+  void Build() override {
+    win.row("", "Line Item Distributed to");
+    win.string("?APD:AccountDisplay", shown([] { return rt::clip(CurrentLineShare().distribution); }));
+    win.end();
+    win.entry("?APD:PendingPayments", "Amount to be Paid", ui::use(form.share_, "@n-15.2"));
+  }
+
+  void Opened() override {
+    if (form.view_) win["?APD:PendingPayments"].disable();
+  }
+};
+
+// The line's co-payee, with its lookup.
+class LineCoPayeePart : public ShareFormPart {
+ public:
+  using ShareFormPart::ShareFormPart;
+
+  void Build() override {
+    win.row("", "Co-Payee (if any)");
+    win.entry("?APD:CoPayee", "", ui::use(form.coPayee_, "@n_6b"));
+    win.button("?CallLookup", "...");
+    win.string("?CoPayeeName", shown([this] { return vendorName(form.coPayee_).substr(0, 35); }));
+    win.end();
+  }
+
+  void Wire() override {
+    onAccepted("?APD:CoPayee", [this] { form.coPayeeAccepted(); });
+    onAccepted("?CallLookup", [this] {
+      if (form.view_) return;
+      if (const uint32_t v = pickVendor(form.coPayee_)) form.coPayee_ = v;
+      win.displayAll();
+    });
+    onKey("?APD:CoPayee", ui::F2Key, [this] { press("?CallLookup"); });
+  }
+
+  void Open() override { win["?APD:CoPayee"].alert(ui::F2Key); }
+
+  void Opened() override {
+    if (form.view_)
+      for (const char* eq : {"?APD:CoPayee", "?CallLookup"}) win[eq].disable();
+  }
+};
+
+DistributionForm::DistributionForm(bool view)
+    : ModuleWindow(view ? "View Record" : "Distributing Payment Detail", "UpdatePaymentDistribution"), view_(view) {
+  pay::LineShare& l = CurrentLineShare();
+  share_ = M(l.share);
+  coPayee_ = l.coPayee;
+  parts_.push_back(std::make_unique<ShareLinePart>(*this));
+  parts_.push_back(std::make_unique<LineCoPayeePart>(*this));
+  each([](ShareFormPart& p) { p.Build(); });
+  win.buttons();
+  win.button("?OK", "OK");
+  win.button("?Cancel", "Cancel");
+  win.end();
+  each([](ShareFormPart& p) { p.Wire(); });
+  onAccepted("?OK", [this] { ok(); });
+  cancelButton("?Cancel", ui::RequestCancelled);
+}
+
+void DistributionForm::ok() {
+  if (view_) {
+    close(ui::RequestCompleted);
+    return;
+  }
+  if (!win["?APD:PendingPayments"].update()) {
+    ui::message(win["?APD:PendingPayments"].refusal(), "Payment Distribution", ui::Icon::Exclamation);
+    win["?APD:PendingPayments"].focus();
+    return;
+  }
+  if (!coPayeeAccepted()) return;
+  CurrentLineShare().share = cents(share_);
+  CurrentLineShare().coPayee = coPayee_;
+  furniture().RememberSaved();   // the history key brings these values back in the next line
+  close(ui::RequestCompleted);
+}
 
 // ---- Update Pending Payments ---------------------------------------------------------------------
 
+// The form as a frame and its parts: the amounts (in full or in part, the discount and the
+// retention), the special payment type with its check, date and account, the co-payee, the
+// payment's spread over the invoice's lines, and the separate-check choice.  The frame keeps the
+// payment as the form holds it until OK, its line shares, and what more than one part works with:
+// the amount paid in full, the spread of an amount over the lines, the account and co-payee checks
+// and the OK button's save.
+class PendingPaymentForm;
+
+class PaymentPart : public FormPart<PendingPaymentForm> {
+ public:
+  using FormPart::FormPart;
+  virtual void Shape() {}   // the part's controls follow how the payment is paid now
+};
+
 class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
  public:
-  PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p)
-      : ModuleWindow(request == ui::ViewRecord ? "View Record" : "Update Pending Payments", "UpdateAPInvPmt"),
-        request_(request),
-        inv_(inv),
-        p_(p) {
-    trade_ = inv.Type == "T";
-    lines_ = trade_ ? pay::paymentLines(inv.InvoiceID, p.RecordID) : std::vector<pay::LineShare>{};
-    amount_ = p.AmountPaid.value();
-    discount_ = p.DiscountTaken.value();
-    retention_ = p.RetentionPaid.value();
-    check_ = rt::clip(p.CheckNo.str());
-    date_ = p.PaidDate;
-    account_ = rt::clip(p.CheckingAccount.str());
-    coPayee_ = p.CoPayee;
-    type_ = std::to_string(p.HandCheck);
-    oneCheck_ = inv.OneCheck;
-
-    win.check("?PayInFull", "Pay In Full", ui::use(payInFull_, "@n1"));
-    win.row("?AmountRow", "");
-    win.prompt("?AmountPrompt", "Amount to be Paid");
-    win.entry("?APIP:AmountPaid", "", ui::use(amount_, "@n-15.2"));
-    win.end();
-    win.check("?TakeExpiredDiscount", "Take Expired Discount", ui::use(takeExpired_, "@n1"));
-    win.row("?DiscountRow", "");
-    win.prompt("?DiscountPrompt", "Discount to be Taken");
-    win.entry("?APIP:DiscountTaken", "", ui::use(discount_, "@n-15.2"));
-    win.end();
-    win.row("?RetentionRow", "");
-    win.prompt("?RetentionPrompt", "Retention to be Paid");
-    win.entry("?APIP:RetentionPaid", "", ui::use(retention_, "@n-15.2"));
-    win.end();
-    win.option("?APIP:HandCheck", "", ui::use(type_, "@s1"));
-    win.radio("?APIP:HandCheck:0", "No Special Payment Type", "0");
-    win.radio("?APIP:HandCheck:1", "Paid by Handwritten Check", "1");
-    win.radio("?APIP:HandCheck:2", "Paid by Credit Card", "2");
-    win.radio("?APIP:HandCheck:3", "Pay using EFT", "3").tip("Pay using Electronic Funds Transfer");
-    win.end();
-    win.group("?SpecialGroup", "Special Payment Type");
-    win.row();
-    win.prompt("?CheckNoPrompt", "Check Number");
-    win.entry("?APIP:CheckNo", "", ui::use(check_, "@s15"));
-    win.end();
-    win.row();
-    win.prompt("?DatePrompt", "Check Date");
-    win.entry("?APIP:PaidDate", "", ui::use(date_, "@d2b"));
-    win.button("?CallCalendar", "...").width(16);
-    win.end();
-    win.row();
-    win.prompt("?AccountPrompt", "Checking Account");
-    win.entry("?APIP:CheckingAccount", "", ui::use(account_, "@s12"));
-    win.button("?CallLookupAccount", "...").width(16);
-    win.end();
-    win.end();
-    win.check("?CoPayeeFlag", "Co-Payee Required", ui::use(coPayeeFlag_, "@n1"));
-    win.group("?CoPayeeGroup", "Co-Payee:");
-    win.row();
-    win.entry("?APIP:CoPayee", "", ui::use(coPayee_, "@n_6b"));
-    win.button("?CallLookupCoPayee", "...").width(16);
-    win.string("?PendingCoPayeeName", shown([this] { return vendorName(coPayee_).substr(0, 35); }));
-    win.end();
-    win.end();
-    win.group("?LineGroup", "Payment Distribution to Invoice Line Items");
-    win.list("?LineList").width(330);
-    win.row("", "Totals:");
-    win.string("?TotalLineItems", shown([this] { return money(totalLines()); }));
-    win.string("?TotalToPay", shown([this] { return money(pay::sharesTotal(lines_)); }));
-    win.string("?TotalAvailable", shown([this] { return money(pay::unpaidTotal(lines_)); }));
-    win.end();
-    win.row();
-    win.button("?Distribute", "&Distribute Payment Among All Line Items");
-    win.button("?PayItem", "&Pay Highlighted Item");
-    win.end();
-    win.end();
-    win.prompt("?SeparateNote", "(This option will supersede \"Separate Checks by Job\" option)");
-    win.check("?API:OneCheck", "Print Separate Check for This Invoice", ui::use(oneCheck_, "@n1"));
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "Help");
-    win.end();
-
-    // lines in their own order: by their ids as numbers (line 3 before line 13)
-    src_.numericField("line", [](const pay::LineShare& l) { return double(l.detailId); }).order("line");
-    src_.identity([](const pay::LineShare& l) { return int64_t(l.detailId); });
-    list_ = std::make_unique<ui::Browse>(*this, win["?LineList"], src_);
-    list_->column("", "Line Item Distribution", shown([this] { return rt::clip(buf_.distribution); }), 110);
-    list_->column("", "Total Amount", shown([this] { return moneyCell(buf_.total); }), 55, ui::Align::Right);
-    list_->column("", "Unpaid Amount", shown([this] { return moneyCell(buf_.unpaid); }), 55, ui::Align::Right);
-    list_->column("", "Amount to Pay", shown([this] { return moneyCell(buf_.share); }), 55, ui::Align::Right);
-    list_->onPage(greenBar);
-
-    onAccepted("?PayInFull", [this] { payInFullChanged(); });
-    onAccepted("?APIP:AmountPaid", [this] { amountChanged(); });
-    onAccepted("?TakeExpiredDiscount", [this] { enableDiscount(); });
-    onAccepted("?APIP:DiscountTaken", [this] { discountChanged(); });
-    onAccepted("?APIP:HandCheck", [this] { typeChanged(); });
-    onAccepted("?APIP:CheckingAccount", [this] { accountAccepted(); });
-    onAccepted("?CallLookupAccount", [this] { accountLookup(); });
-    onAccepted("?CallCalendar", [this] {
-      if (view()) return;
-      win["?APIP:PaidDate"].update();
-      if (const int32_t d = ui::calendar(date_ ? date_ : rt::today(), "Select a Date")) date_ = d;
-      win.displayAll();
-    });
-    // F2 in an entry with a lookup button presses the button
-    onKey("?APIP:CheckingAccount", ui::F2Key, [this] { press("?CallLookupAccount"); });
-    onKey("?APIP:CoPayee", ui::F2Key, [this] { press("?CallLookupCoPayee"); });
-    for (const char* eq : kTypeControls) onKey(eq, kHistory, [this] { recallType(); });
-    onAccepted("?CoPayeeFlag", [this] {
-      win["?CoPayeeGroup"].disable(!coPayeeFlag_);
-      win.displayAll();
-    });
-    onAccepted("?APIP:CoPayee", [this] { coPayeeAccepted(); });
-    onAccepted("?CallLookupCoPayee", [this] {
-      if (view()) return;
-      if (const uint32_t v = pickVendor(coPayee_)) coPayee_ = v;
-      coPayeeAccepted();
-    });
-    onAccepted("?Distribute", [this] { distribute(); });
-    onAccepted("?PayItem", [this] { payItem(); });
-    onKey("?LineList", ui::MouseLeft2, [this] { payItem(); });
-    onAccepted("?OK", [this] { ok(); });
-    cancelButton("?Cancel", ui::RequestCancelled);
-  }
-
-  ui::Level Init() override {
-    win["?LineList"].alert(ui::MouseLeft2);
-    win["?APIP:CheckingAccount"].alert(ui::F2Key);
-    win["?APIP:CoPayee"].alert(ui::F2Key);
-    for (const char* eq : kTypeControls) win[eq].alert(kHistory);
-    furniture().SetCalendarButton("?APIP:PaidDate", "?CallCalendar");
-    const int32_t today = rt::today();
-    const long long available = pay::availableDiscount(inv_);
-    const bool expired = inv_.DiscountExpires < today;
-    // the discount a new payment takes: an unexpired one, or any with the forced discount
-    if (available != 0 && cents(discount_) == 0 && p_.RecordID == 0 && (!expired || pay::PayMOD().forceDiscount))
-      discount_ = M(available);
-    if (available != 0 && pay::PayMOD().forceDiscount && expired) takeExpired_ = 1;
-    // in full or in part
-    const long long full = fullAmount();
-    if (cents(amount_) != 0 && cents(amount_) != full) {
-      payInFull_ = 0;
-    } else {
-      payInFull_ = 1;
-      amount_ = M(full);
-      if (trade_ && p_.RecordID == 0) spread([&] { lines_.size() == 1 ? void(lines_[0].share = full) : pay::spreadInFull(lines_, full, true); });
-    }
-    // the kind of payment follows the check number it carries
-    if (check_ == "Card") type_ = "2";
-    else if (!check_.empty() && check_ != "PreNote" && type_ == "0") type_ = "1";
-    checking_ = pay::defaultCheckingAccount();
-    card_ = pay::firstCardAccount();
-    if (available > 0 && expired) {
-      win["?TakeExpiredDiscount"].text("Take Expired Discount (" + rt::clip(money(available)).substr(rt::clip(money(available)).find_first_not_of(' ')) + ")");
-    } else {
-      win["?TakeExpiredDiscount"].hide();
-      takeExpired_ = 1;
-    }
-    win["?RetentionRow"].hide(pay::openRetention(inv_) == 0 && cents(retention_) == 0);
-    win["?SeparateNote"].hide(GENERIC != 0);
-    coPayeeFlag_ = coPayee_ > 0 ? 1 : 0;
-    if (coPayee_ > 0) {
-      if (APVendorRecord v; !pay::work::readVendor(v, coPayee_))
-        ui::message(errorTail(" Reading APVendor Record"), "", ui::Icon::Exclamation);
-    }
-    const ui::Level l = ModuleWindow::Init();
-    // a hand or card payment opens as if its kind had just been chosen: its account and date filled in
-    applyType(type_ == "1" || type_ == "2");
-    enableAmounts();
-    win["?CoPayeeGroup"].disable(!coPayeeFlag_);
-    if (view()) {
-      for (const char* eq : {"?PayInFull", "?APIP:AmountPaid", "?TakeExpiredDiscount", "?APIP:DiscountTaken", "?APIP:RetentionPaid",
-                             "?APIP:HandCheck", "?SpecialGroup", "?CoPayeeFlag", "?CoPayeeGroup", "?Distribute", "?PayItem",
-                             "?API:OneCheck"})
-        win[eq].disable();
-    }
-    list_->resetFromStart();
-    win.displayAll();
-    if (request_ == ui::DeleteRecord) post(ui::Event::User);
-    return l;
-  }
-
-  ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::User && request_ == ui::DeleteRecord) {
-      if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) ==
-          1) {
-        std::string why;
-        if (!pay::deletePendingPayment(p_.RecordID, &why)) {
-          ui::message(why, "Update Pending Payments", ui::Icon::Exclamation);
-          close(ui::RequestCancelled);
-        } else {
-          close(ui::RequestCompleted);
-        }
-      } else {
-        close(ui::RequestCancelled);
-      }
-      return ui::Level::Notify;
-    }
-    return ModuleWindow::TakeWindowEvent();
-  }
+  PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p);
+  ui::Level Init() override;
+  ui::Level TakeWindowEvent() override;
 
   uint8_t oneCheck() const { return oneCheck_; }
   const APInvPmtRecord& payment() const { return p_; }
 
- private:
+  // ---- what the parts share ----
   bool view() const { return request_ == ui::ViewRecord || request_ == ui::DeleteRecord; }
-  long long totalLines() const {
-    long long t = 0;
-    for (const auto& l : lines_) t += l.total;
-    return t;
-  }
   // What this payment pays in full: the open amount less what the invoice's other pending payments
   // pay and less the discount this one takes.
   long long fullAmount() const {
@@ -330,59 +200,17 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
       if (o.RecordID != p_.RecordID) others += cents(o.AmountPaid.value()) + cents(o.DiscountTaken.value());
     return pay::openToPay(inv_) - others - cents(discount_);
   }
+  // The line shares changed by `f`, and the lines shown again.
   template <class F>
   void spread(F f) {
     f();
-    src_.reset();
-    if (list_) list_->reset();
+    if (relist) relist();
     win.displayAll();
   }
-  void enableAmounts() {
-    win["?APIP:AmountPaid"].disable(payInFull_ != 0);
-    win["?AmountPrompt"].disable(payInFull_ != 0);
-    win["?LineGroup"].disable(!trade_ || payInFull_ != 0);
-    if (trade_ && !payInFull_) win["?Distribute"].disable(lines_.size() == 1);
-    enableDiscount();
-  }
-  void enableDiscount() {
-    win["?APIP:DiscountTaken"].disable(!takeExpired_ || view());
-    win["?DiscountPrompt"].disable(!takeExpired_);
+  // Every part's controls as the payment is paid now.
+  void shape() {
+    each([](PaymentPart& p) { p.Shape(); });
     win.displayAll();
-  }
-  void payInFullChanged() {
-    if (payInFull_) {
-      const long long full = fullAmount();
-      amount_ = M(full);
-      if (trade_) spread([&] { lines_.size() == 1 ? void(lines_[0].share = full) : pay::spreadInFull(lines_, full, false); });
-    }
-    enableAmounts();
-  }
-  void discountChanged() {
-    win["?APIP:DiscountTaken"].update();
-    if (payInFull_) payInFullChanged();   // paid in full: the amount follows the discount
-  }
-  void amountChanged() {
-    win["?APIP:AmountPaid"].update();
-    if (!trade_) return;
-    // an amount no single line matches is spread over all of them, as "Distribute" spreads it (a zero
-    // amount puts nothing on any line, so their co-payees are not in question)
-    const auto matches = [this](const pay::LineShare& l) { return l.unpaid == cents(amount_); };
-    if (lines_.size() > 1 && cents(amount_) != 0 && std::none_of(lines_.begin(), lines_.end(), matches)) askKeepLineCoPayees();
-    spread([&] { pay::spreadAmountChange(lines_, cents(amount_)); });
-  }
-  void distribute() {
-    if (view()) return;
-    win["?APIP:AmountPaid"].update();
-    if (cents(amount_) == 0) {
-      // nothing to pay: every line's share and co-payee cleared
-      spread([&] {
-        pay::spreadProportional(lines_, 0);
-        for (auto& l : lines_) l.coPayee = 0;
-      });
-      return;
-    }
-    askKeepLineCoPayees();
-    spread([&] { pay::spreadProportional(lines_, cents(amount_)); });
   }
   // Lines with a co-payee of their own other than the payment's: override them or keep them.
   void askKeepLineCoPayees() {
@@ -394,67 +222,13 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
                       "override these with the selected co-payee or keep the existing co-payees?",
                       "Override Co-Payees?", ui::Icon::Question, "&Override|&Keep", 1) == 2;
   }
-  void payItem() {
-    if (view() || !trade_ || payInFull_) return;
-    const int row = list_->selected();
-    if (!row || !list_->fetchSelected()) return;
-    CurrentLineShare() = buf_;
-    ui::GlobalRequest = ui::ChangeRecord;
-    UpdatePaymentDistribution();
-    if (ui::GlobalResponse != ui::RequestCompleted) return;
-    for (auto& l : lines_)
-      if (l.detailId == CurrentLineShare().detailId) {
-        l.share = CurrentLineShare().share;
-        l.coPayee = CurrentLineShare().coPayee;
-      }
-    spread([] {});
-  }
-  void applyType(bool chosen) {
-    const bool special = type_ == "1" || type_ == "2";
-    win["?SpecialGroup"].disable(!special || view());
-    const bool card = type_ == "2";
-    win["?CheckNoPrompt"].text(card ? "Pay Type" : "Check Number");
-    win["?DatePrompt"].text(card ? "Payment Date" : "Check Date");
-    win["?AccountPrompt"].text(card ? "Credit Card Account" : "Checking Account");
-    if (chosen) {
-      if (type_ == "0") {
-        check_.clear();
-        date_ = 0;
-        account_.clear();
-      } else if (type_ == "1") {
-        if (account_.empty() || account_ == card_) account_ = checking_;
-        if (check_ == "Card") check_.clear();
-        if (!date_) date_ = rt::today();
-      } else if (type_ == "2") {
-        if (account_.empty() || account_ == checking_) account_ = card_;
-        check_ = "Card";
-        if (!date_) date_ = rt::today();
-      }
-    }
-    win["?APIP:CheckNo"].disable(type_ != "1");
-    win.displayAll();
-  }
-  void typeChanged() { applyType(true); }
-  // The history key on the payment type: the type of the payment last saved here, as if chosen.
-  void recallType() {
-    if (view() || LastSavedType().empty()) return;
-    type_ = LastSavedType();
-    win["?APIP:HandCheck"].display();
-    typeChanged();
-  }
-  static std::string& LastSavedType() {
-    static std::string type;
-    return type;
-  }
-  static constexpr int kHistory = ui::CtrlKey | ui::letterKey('H');
-  static constexpr const char* kTypeControls[] = {"?APIP:HandCheck", "?APIP:HandCheck:0", "?APIP:HandCheck:1",
-                                                  "?APIP:HandCheck:2", "?APIP:HandCheck:3"};
+  // The account typed, in the chart's own way of writing it; one not in the chart is picked from it.
   bool accountAccepted() {
     win["?APIP:CheckingAccount"].update();
     account_ = invoices::EDITACCOUNTNUM(account_);   // in the chart's own way of writing it
     win["?APIP:CheckingAccount"].display();
     if (account_.empty() || !accountName(account_).empty()) return true;
-    const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
+    const std::string a = pickAccount(account_, accountKind());
     if (a.empty()) {
       win["?APIP:CheckingAccount"].focus();
       return false;
@@ -463,13 +237,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
     return true;
   }
-  void accountLookup() {
-    if (view()) return;
-    win["?APIP:CheckingAccount"].update();
-    const std::string a = pickAccount(account_, type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : "");
-    if (!a.empty()) account_ = a;
-    win.displayAll();
-  }
+  std::string accountKind() const { return type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : ""; }
+  // The co-payee typed: the lines' own co-payees asked about, one not on file picked from the vendors.
   bool coPayeeAccepted() {
     win["?APIP:CoPayee"].update();
     keepLineCoPayees_ = false;
@@ -478,94 +247,530 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
     return true;
   }
-  void ok() {
-    if (view()) {
-      close(ui::RequestCompleted);
-      return;
-    }
-    // an entry that is refused stops OK with its reason: nothing is saved from a value not taken
-    for (const char* eq : {"?APIP:AmountPaid", "?APIP:DiscountTaken", "?APIP:RetentionPaid", "?APIP:CheckNo", "?APIP:PaidDate",
-                           "?APIP:CheckingAccount", "?APIP:CoPayee"})
-      if (!win[eq].update()) {
-        ui::message(win[eq].refusal(), "Update Pending Payments", ui::Icon::Exclamation);
-        win[eq].focus();
-        return;
-      }
-    if (type_ == "1" || type_ == "2") {
-      if (check_.empty()) return void(win["?APIP:CheckNo"].focus());
-      if (!date_) return void(win["?APIP:PaidDate"].focus());
-      if (account_.empty()) return void(win["?APIP:CheckingAccount"].focus());
-      if (!accountAccepted()) return;
-    }
-    if (trade_ && !payInFull_ && cents(amount_) != pay::sharesTotal(lines_)) {
-      ui::message("You have not fully reconciled your partial payment amount to the invoice line items.|    Amount Selected for "
-                  "Payment: $" + pay::messageAmount(cents(amount_)) + "|    Amount Reconciled to Line Items: $" +
-                      pay::messageAmount(pay::sharesTotal(lines_)) +
-                      "|Please remedy the situation.",
-                  "Partial Payment Not Fully Reconciled!", ui::Icon::Exclamation);
-      win["?APIP:AmountPaid"].focus();
-      return;
-    }
-    if (cents(amount_) < 0 && inv_.ApprovedAmount.value() > rt::Decimal(0)) {
-      ui::message("The amount to be paid cannot be less than zero.", "Update Pending Payments", ui::Icon::Exclamation);
-      win["?APIP:AmountPaid"].focus();
-      return;
-    }
-    if (!coPayeeFlag_) coPayee_ = 0;
-    if (coPayee_ == 0 && vendorCoPayeeRequired() &&
-        ui::message("This vendor is set up to require a co-payee on checks.  Do you wish to supply a co-payee at this time?",
-                    "Enter Co-Payee?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
-      coPayeeFlag_ = 1;
-      win["?CoPayeeGroup"].enable();
-      win["?APIP:CoPayee"].focus();
-      return;
-    }
-    if (!coPayeeAccepted()) return;
-    APInvPmtRecord p = p_;
-    p.InvoiceID = inv_.InvoiceID;
-    p.AmountPaid = amount_;
-    p.DiscountTaken = discount_;
-    p.RetentionPaid = retention_;
-    p.HandCheck = uint8_t(type_[0] - '0');
-    // an EFT or check-run payment carries no hand-payment values (a pre-notification keeps its mark)
-    p.CheckNo = p.HandCheck == 1 || p.HandCheck == 2 ? check_ : check_ == "PreNote" && p.HandCheck == 0 ? check_ : std::string();
-    p.PaidDate = p.HandCheck == 1 || p.HandCheck == 2 ? date_ : 0;
-    p.CheckingAccount = p.HandCheck == 1 || p.HandCheck == 2 ? account_ : std::string();
-    p.CoPayee = coPayee_;
-    for (auto& l : lines_)
-      if (l.share != 0 && !keepLineCoPayees_) l.coPayee = coPayee_;
-    std::string why;
-    if (!pay::savePendingPayment(p, lines_, &why)) {
-      ui::message(why, why.find("Pending Payment") != std::string::npos || why.find("pending payments") != std::string::npos
-                           ? "Pending Payment Total Too High!"
-                           : "Update Pending Payments",
-                  ui::Icon::Exclamation);
-      return;
-    }
-    p_ = p;
-    LastSavedType() = type_;
-    furniture().RememberSaved();   // Ctrl+H in an entry brings back its value of this payment
-    close(ui::RequestCompleted);
-  }
-  bool vendorCoPayeeRequired() const {
-    APVendorRecord v;
-    return pay::work::readVendor(v, inv_.VendorID) && v.CoPayeeRequired == 1;
-  }
 
   int request_;
   APInvRecord inv_;
   APInvPmtRecord p_;
   bool trade_ = false, keepLineCoPayees_ = false;
   std::vector<pay::LineShare> lines_;
-  pay::LineShare buf_;
-  ui::VectorSource<pay::LineShare> src_{lines_, buf_};
-  std::unique_ptr<ui::Browse> list_;
+  std::function<void()> relist;   // the lines part's list read again
   rt::Decimal amount_, discount_, retention_;
   uint8_t payInFull_ = 1, takeExpired_ = 0, coPayeeFlag_ = 0, oneCheck_ = 0;
   uint32_t coPayee_ = 0;
   std::string type_ = "0", check_, account_, checking_, card_;
   int32_t date_ = 0;
+  // The payment type saved last here: what the history key on the type brings back.
+  static std::string& LastSavedType();
+
+ private:
+  void ok();
+  bool vendorCoPayeeRequired() const {
+    APVendorRecord v;
+    return pay::work::readVendor(v, inv_.VendorID) && v.CoPayeeRequired == 1;
+  }
+  template <class Fn>
+  void each(Fn fn) { for (auto& p : parts_) fn(*p); }
+  std::vector<std::unique_ptr<PaymentPart>> parts_;
 };
+
+// The amount in full or in part, the discount (an expired one only when asked for) and the retention.
+class AmountsPart : public PaymentPart {
+ public:
+  using PaymentPart::PaymentPart;
+
+  void Build() override {
+    win.check("?PayInFull", "Pay In Full", ui::use(form.payInFull_, "@n1"));
+    win.row("?AmountRow", "");
+    win.prompt("?AmountPrompt", "Amount to be Paid");
+    win.entry("?APIP:AmountPaid", "", ui::use(form.amount_, "@n-15.2"));
+    win.end();
+    win.check("?TakeExpiredDiscount", "Take Expired Discount", ui::use(form.takeExpired_, "@n1"));
+    win.row("?DiscountRow", "");
+    win.prompt("?DiscountPrompt", "Discount to be Taken");
+    win.entry("?APIP:DiscountTaken", "", ui::use(form.discount_, "@n-15.2"));
+    win.end();
+    win.row("?RetentionRow", "");
+    win.prompt("?RetentionPrompt", "Retention to be Paid");
+    win.entry("?APIP:RetentionPaid", "", ui::use(form.retention_, "@n-15.2"));
+    win.end();
+  }
+
+  void Wire() override {
+    onAccepted("?PayInFull", [this] { payInFullChanged(); });
+    onAccepted("?APIP:AmountPaid", [this] { amountChanged(); });
+    onAccepted("?TakeExpiredDiscount", [this] { enableDiscount(); });
+    onAccepted("?APIP:DiscountTaken", [this] { discountChanged(); });
+  }
+
+  void Open() override {
+    const APInvRecord& inv = form.inv_;
+    const int32_t today = rt::today();
+    const long long available = pay::availableDiscount(inv);
+    const bool expired = inv.DiscountExpires < today;
+    // the discount a new payment takes: an unexpired one, or any with the forced discount
+    if (available != 0 && cents(form.discount_) == 0 && form.p_.RecordID == 0 && (!expired || pay::PayMOD().forceDiscount))
+      form.discount_ = M(available);
+    if (available != 0 && pay::PayMOD().forceDiscount && expired) form.takeExpired_ = 1;
+    // in full or in part
+    const long long full = form.fullAmount();
+    if (cents(form.amount_) != 0 && cents(form.amount_) != full) {
+      form.payInFull_ = 0;
+    } else {
+      form.payInFull_ = 1;
+      form.amount_ = M(full);
+      auto& lines = form.lines_;
+      if (form.trade_ && form.p_.RecordID == 0)
+        form.spread([&] { lines.size() == 1 ? void(lines[0].share = full) : pay::spreadInFull(lines, full, true); });
+    }
+    if (available > 0 && expired) {
+      win["?TakeExpiredDiscount"].text("Take Expired Discount (" + rt::clip(money(available)).substr(rt::clip(money(available)).find_first_not_of(' ')) + ")");
+    } else {
+      win["?TakeExpiredDiscount"].hide();
+      form.takeExpired_ = 1;
+    }
+    win["?RetentionRow"].hide(pay::openRetention(inv) == 0 && cents(form.retention_) == 0);
+  }
+
+  void Shape() override {
+    win["?APIP:AmountPaid"].disable(form.payInFull_ != 0);
+    win["?AmountPrompt"].disable(form.payInFull_ != 0);
+    enableDiscount();
+  }
+
+ private:
+  void enableDiscount() {
+    win["?APIP:DiscountTaken"].disable(!form.takeExpired_ || form.view());
+    win["?DiscountPrompt"].disable(!form.takeExpired_);
+    win.displayAll();
+  }
+  void payInFullChanged() {
+    if (form.payInFull_) {
+      const long long full = form.fullAmount();
+      form.amount_ = M(full);
+      auto& lines = form.lines_;
+      if (form.trade_) form.spread([&] { lines.size() == 1 ? void(lines[0].share = full) : pay::spreadInFull(lines, full, false); });
+    }
+    form.shape();
+  }
+  void discountChanged() {
+    win["?APIP:DiscountTaken"].update();
+    if (form.payInFull_) payInFullChanged();   // paid in full: the amount follows the discount
+  }
+  void amountChanged() {
+    win["?APIP:AmountPaid"].update();
+    if (!form.trade_) return;
+    // an amount no single line matches is spread over all of them, as "Distribute" spreads it (a zero
+    // amount puts nothing on any line, so their co-payees are not in question)
+    auto& lines = form.lines_;
+    const long long amount = cents(form.amount_);
+    const auto matches = [amount](const pay::LineShare& l) { return l.unpaid == amount; };
+    if (lines.size() > 1 && amount != 0 && std::none_of(lines.begin(), lines.end(), matches)) form.askKeepLineCoPayees();
+    form.spread([&] { pay::spreadAmountChange(lines, amount); });
+  }
+};
+
+// The special payment type: none, a handwritten check or a credit card with their number, date and
+// account, or EFT.
+class TypePart : public PaymentPart {
+ public:
+  using PaymentPart::PaymentPart;
+
+  // the types beside their check, date and account, so that the form fits a laptop's screen with
+  // every row of its amounts shown
+  void Build() override {
+    win.row();
+    win.option("?APIP:HandCheck", "", ui::use(form.type_, "@s1"));
+    win.radio("?APIP:HandCheck:0", "No Special Payment Type", "0");
+    win.radio("?APIP:HandCheck:1", "Paid by Handwritten Check", "1");
+    win.radio("?APIP:HandCheck:2", "Paid by Credit Card", "2");
+    win.radio("?APIP:HandCheck:3", "Pay using EFT", "3").tip("Pay using Electronic Funds Transfer");
+    win.end();
+    win.group("?SpecialGroup", "Special Payment Type");
+    win.row();
+    win.prompt("?CheckNoPrompt", "Check Number");
+    win.entry("?APIP:CheckNo", "", ui::use(form.check_, "@s15"));
+    win.end();
+    win.row();
+    win.prompt("?DatePrompt", "Check Date");
+    win.entry("?APIP:PaidDate", "", ui::use(form.date_, "@d2b"));
+    win.button("?CallCalendar", "...").width(16);
+    win.end();
+    win.row();
+    win.prompt("?AccountPrompt", "Checking Account");
+    win.entry("?APIP:CheckingAccount", "", ui::use(form.account_, "@s12"));
+    win.button("?CallLookupAccount", "...").width(16);
+    win.end();
+    win.end();
+    win.end();
+  }
+
+  void Wire() override {
+    onAccepted("?APIP:HandCheck", [this] { applyType(true); });
+    onAccepted("?APIP:CheckingAccount", [this] { form.accountAccepted(); });
+    onAccepted("?CallLookupAccount", [this] {
+      if (form.view()) return;
+      win["?APIP:CheckingAccount"].update();
+      const std::string a = pickAccount(form.account_, form.accountKind());
+      if (!a.empty()) form.account_ = a;
+      win.displayAll();
+    });
+    onAccepted("?CallCalendar", [this] {
+      if (form.view()) return;
+      win["?APIP:PaidDate"].update();
+      if (const int32_t d = ui::calendar(form.date_ ? form.date_ : rt::today(), "Select a Date")) form.date_ = d;
+      win.displayAll();
+    });
+    // F2 in an entry with a lookup button presses the button
+    onKey("?APIP:CheckingAccount", ui::F2Key, [this] { press("?CallLookupAccount"); });
+    for (const char* eq : kTypeControls) onKey(eq, kHistory, [this] { recallType(); });
+  }
+
+  void Open() override {
+    win["?APIP:CheckingAccount"].alert(ui::F2Key);
+    for (const char* eq : kTypeControls) win[eq].alert(kHistory);
+    form.furniture().SetCalendarButton("?APIP:PaidDate", "?CallCalendar");
+    // the kind of payment follows the check number it carries
+    if (form.check_ == "Card") form.type_ = "2";
+    else if (!form.check_.empty() && form.check_ != "PreNote" && form.type_ == "0") form.type_ = "1";
+    form.checking_ = pay::defaultCheckingAccount();
+    form.card_ = pay::firstCardAccount();
+  }
+
+  // a hand or card payment opens as if its kind had just been chosen: its account and date filled in
+  void Opened() override { applyType(form.type_ == "1" || form.type_ == "2"); }
+
+ private:
+  void applyType(bool chosen) {
+    std::string& type = form.type_;
+    const bool special = type == "1" || type == "2";
+    win["?SpecialGroup"].disable(!special || form.view());
+    const bool card = type == "2";
+    win["?CheckNoPrompt"].text(card ? "Pay Type" : "Check Number");
+    win["?DatePrompt"].text(card ? "Payment Date" : "Check Date");
+    win["?AccountPrompt"].text(card ? "Credit Card Account" : "Checking Account");
+    if (chosen) {
+      std::string &check = form.check_, &account = form.account_;
+      if (type == "0") {
+        check.clear();
+        form.date_ = 0;
+        account.clear();
+      } else if (type == "1") {
+        if (account.empty() || account == form.card_) account = form.checking_;
+        if (check == "Card") check.clear();
+        if (!form.date_) form.date_ = rt::today();
+      } else if (type == "2") {
+        if (account.empty() || account == form.checking_) account = form.card_;
+        check = "Card";
+        if (!form.date_) form.date_ = rt::today();
+      }
+    }
+    win["?APIP:CheckNo"].disable(type != "1");
+    win.displayAll();
+  }
+  // The history key on the payment type: the type of the payment last saved here, as if chosen.
+  void recallType() {
+    if (form.view() || PendingPaymentForm::LastSavedType().empty()) return;
+    form.type_ = PendingPaymentForm::LastSavedType();
+    win["?APIP:HandCheck"].display();
+    applyType(true);
+  }
+  static constexpr int kHistory = ui::CtrlKey | ui::letterKey('H');
+  static constexpr const char* kTypeControls[] = {"?APIP:HandCheck", "?APIP:HandCheck:0", "?APIP:HandCheck:1",
+                                                  "?APIP:HandCheck:2", "?APIP:HandCheck:3"};
+};
+
+// The co-payee named on the check, when one is required.
+class CoPayeePart : public PaymentPart {
+ public:
+  using PaymentPart::PaymentPart;
+
+  void Build() override {
+    win.check("?CoPayeeFlag", "Co-Payee Required", ui::use(form.coPayeeFlag_, "@n1"));
+    win.group("?CoPayeeGroup", "Co-Payee:");
+    win.row();
+    win.entry("?APIP:CoPayee", "", ui::use(form.coPayee_, "@n_6b"));
+    win.button("?CallLookupCoPayee", "...").width(16);
+    win.string("?PendingCoPayeeName", shown([this] { return vendorName(form.coPayee_).substr(0, 35); }));
+    win.end();
+    win.end();
+  }
+
+  void Wire() override {
+    onKey("?APIP:CoPayee", ui::F2Key, [this] { press("?CallLookupCoPayee"); });
+    onAccepted("?CoPayeeFlag", [this] {
+      win["?CoPayeeGroup"].disable(!form.coPayeeFlag_);
+      win.displayAll();
+    });
+    onAccepted("?APIP:CoPayee", [this] { form.coPayeeAccepted(); });
+    onAccepted("?CallLookupCoPayee", [this] {
+      if (form.view()) return;
+      if (const uint32_t v = pickVendor(form.coPayee_)) form.coPayee_ = v;
+      form.coPayeeAccepted();
+    });
+  }
+
+  void Open() override {
+    win["?APIP:CoPayee"].alert(ui::F2Key);
+    form.coPayeeFlag_ = form.coPayee_ > 0 ? 1 : 0;
+    if (form.coPayee_ > 0) {
+      if (APVendorRecord v; !pay::work::readVendor(v, form.coPayee_))
+        ui::message(errorTail(" Reading APVendor Record"), "", ui::Icon::Exclamation);
+    }
+  }
+
+  void Opened() override { win["?CoPayeeGroup"].disable(!form.coPayeeFlag_); }
+};
+
+// The payment spread over a trade invoice's lines: each line's share, by the whole amount, in
+// proportion, or one line at a time.
+class LinesPart : public PaymentPart {
+ public:
+  using PaymentPart::PaymentPart;
+
+  void Build() override {
+    win.group("?LineGroup", "Payment Distribution to Invoice Line Items");
+    win.list("?LineList").width(330);
+    win.row("", "Totals:");
+    win.string("?TotalLineItems", shown([this] { return money(totalLines()); }));
+    win.string("?TotalToPay", shown([this] { return money(pay::sharesTotal(form.lines_)); }));
+    win.string("?TotalAvailable", shown([this] { return money(pay::unpaidTotal(form.lines_)); }));
+    win.end();
+    win.row();
+    win.button("?Distribute", "&Distribute Payment Among All Line Items");
+    win.button("?PayItem", "&Pay Highlighted Item");
+    win.end();
+    win.end();
+  }
+
+  void Lists() override {
+    // lines in their own order: by their ids as numbers (line 3 before line 13)
+    src_.numericField("line", [](const pay::LineShare& l) { return double(l.detailId); }).order("line");
+    src_.identity([](const pay::LineShare& l) { return int64_t(l.detailId); });
+    list_ = std::make_unique<ui::Browse>(form, win["?LineList"], src_);
+    list_->column("", "Line Item Distribution", shown([this] { return rt::clip(buf_.distribution); }), 110);
+    list_->column("", "Total Amount", shown([this] { return moneyCell(buf_.total); }), 55, ui::Align::Right);
+    list_->column("", "Unpaid Amount", shown([this] { return moneyCell(buf_.unpaid); }), 55, ui::Align::Right);
+    list_->column("", "Amount to Pay", shown([this] { return moneyCell(buf_.share); }), 55, ui::Align::Right);
+    list_->onPage(greenBar);
+    form.relist = [this] {
+      src_.reset();
+      list_->reset();
+    };
+  }
+
+  void Wire() override {
+    onAccepted("?Distribute", [this] { distribute(); });
+    onAccepted("?PayItem", [this] { payItem(); });
+    onKey("?LineList", ui::MouseLeft2, [this] { payItem(); });
+  }
+
+  void Open() override { win["?LineList"].alert(ui::MouseLeft2); }
+
+  void Opened() override { list_->resetFromStart(); }
+
+  void Shape() override {
+    win["?LineGroup"].disable(!form.trade_ || form.payInFull_ != 0);
+    if (form.trade_ && !form.payInFull_) win["?Distribute"].disable(form.lines_.size() == 1);
+  }
+
+ private:
+  long long totalLines() const {
+    long long t = 0;
+    for (const auto& l : form.lines_) t += l.total;
+    return t;
+  }
+  void distribute() {
+    if (form.view()) return;
+    win["?APIP:AmountPaid"].update();
+    auto& lines = form.lines_;
+    if (cents(form.amount_) == 0) {
+      // nothing to pay: every line's share and co-payee cleared
+      form.spread([&] {
+        pay::spreadProportional(lines, 0);
+        for (auto& l : lines) l.coPayee = 0;
+      });
+      return;
+    }
+    form.askKeepLineCoPayees();
+    form.spread([&] { pay::spreadProportional(lines, cents(form.amount_)); });
+  }
+  void payItem() {
+    if (form.view() || !form.trade_ || form.payInFull_) return;
+    const int row = list_->selected();
+    if (!row || !list_->fetchSelected()) return;
+    CurrentLineShare() = buf_;
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePaymentDistribution();
+    if (ui::GlobalResponse != ui::RequestCompleted) return;
+    for (auto& l : form.lines_)
+      if (l.detailId == CurrentLineShare().detailId) {
+        l.share = CurrentLineShare().share;
+        l.coPayee = CurrentLineShare().coPayee;
+      }
+    form.spread([] {});
+  }
+
+  pay::LineShare buf_;
+  ui::VectorSource<pay::LineShare> src_{form.lines_, buf_};
+  std::unique_ptr<ui::Browse> list_;
+};
+
+// A check of its own for this invoice.
+class SeparateCheckPart : public PaymentPart {
+ public:
+  using PaymentPart::PaymentPart;
+
+  void Build() override {
+    win.prompt("?SeparateNote", "(This option will supersede \"Separate Checks by Job\" option)");
+    win.check("?API:OneCheck", "Print Separate Check for This Invoice", ui::use(form.oneCheck_, "@n1"));
+  }
+
+  void Open() override { win["?SeparateNote"].hide(GENERIC != 0); }
+};
+
+PendingPaymentForm::PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p)
+    : ModuleWindow(request == ui::ViewRecord ? "View Record" : "Update Pending Payments", "UpdateAPInvPmt"),
+      request_(request),
+      inv_(inv),
+      p_(p) {
+  trade_ = inv.Type == "T";
+  lines_ = trade_ ? pay::paymentLines(inv.InvoiceID, p.RecordID) : std::vector<pay::LineShare>{};
+  amount_ = p.AmountPaid.value();
+  discount_ = p.DiscountTaken.value();
+  retention_ = p.RetentionPaid.value();
+  check_ = rt::clip(p.CheckNo.str());
+  date_ = p.PaidDate;
+  account_ = rt::clip(p.CheckingAccount.str());
+  coPayee_ = p.CoPayee;
+  type_ = std::to_string(p.HandCheck);
+  oneCheck_ = inv.OneCheck;
+
+  parts_.push_back(std::make_unique<AmountsPart>(*this));
+  parts_.push_back(std::make_unique<TypePart>(*this));
+  parts_.push_back(std::make_unique<CoPayeePart>(*this));
+  parts_.push_back(std::make_unique<LinesPart>(*this));
+  parts_.push_back(std::make_unique<SeparateCheckPart>(*this));
+  each([](PaymentPart& part) { part.Build(); });
+  win.buttons();
+  win.button("?OK", "OK");
+  win.button("?Cancel", "Cancel");
+  win.button("?Help", "Help");
+  win.end();
+  each([](PaymentPart& part) { part.Lists(); });
+  each([](PaymentPart& part) { part.Wire(); });
+  onAccepted("?OK", [this] { ok(); });
+  cancelButton("?Cancel", ui::RequestCancelled);
+}
+
+ui::Level PendingPaymentForm::Init() {
+  each([](PaymentPart& part) { part.Open(); });
+  const ui::Level l = ModuleWindow::Init();
+  each([](PaymentPart& part) { part.Opened(); });
+  shape();
+  if (view()) {
+    for (const char* eq : {"?PayInFull", "?APIP:AmountPaid", "?TakeExpiredDiscount", "?APIP:DiscountTaken", "?APIP:RetentionPaid",
+                           "?APIP:HandCheck", "?SpecialGroup", "?CoPayeeFlag", "?CoPayeeGroup", "?Distribute", "?PayItem",
+                           "?API:OneCheck"})
+      win[eq].disable();
+  }
+  win.displayAll();
+  if (request_ == ui::DeleteRecord) post(ui::Event::User);
+  return l;
+}
+
+ui::Level PendingPaymentForm::TakeWindowEvent() {
+  if (event() == ui::Event::User && request_ == ui::DeleteRecord) {
+    if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) ==
+        1) {
+      std::string why;
+      if (!pay::deletePendingPayment(p_.RecordID, &why)) {
+        ui::message(why, "Update Pending Payments", ui::Icon::Exclamation);
+        close(ui::RequestCancelled);
+      } else {
+        close(ui::RequestCompleted);
+      }
+    } else {
+      close(ui::RequestCancelled);
+    }
+    return ui::Level::Notify;
+  }
+  return ModuleWindow::TakeWindowEvent();
+}
+
+std::string& PendingPaymentForm::LastSavedType() {
+  static std::string type;
+  return type;
+}
+
+void PendingPaymentForm::ok() {
+  if (view()) {
+    close(ui::RequestCompleted);
+    return;
+  }
+  // an entry that is refused stops OK with its reason: nothing is saved from a value not taken
+  for (const char* eq : {"?APIP:AmountPaid", "?APIP:DiscountTaken", "?APIP:RetentionPaid", "?APIP:CheckNo", "?APIP:PaidDate",
+                         "?APIP:CheckingAccount", "?APIP:CoPayee"})
+    if (!win[eq].update()) {
+      ui::message(win[eq].refusal(), "Update Pending Payments", ui::Icon::Exclamation);
+      win[eq].focus();
+      return;
+    }
+  if (type_ == "1" || type_ == "2") {
+    if (check_.empty()) return void(win["?APIP:CheckNo"].focus());
+    if (!date_) return void(win["?APIP:PaidDate"].focus());
+    if (account_.empty()) return void(win["?APIP:CheckingAccount"].focus());
+    if (!accountAccepted()) return;
+  }
+  if (trade_ && !payInFull_ && cents(amount_) != pay::sharesTotal(lines_)) {
+    ui::message("You have not fully reconciled your partial payment amount to the invoice line items.|    Amount Selected for "
+                "Payment: $" + pay::messageAmount(cents(amount_)) + "|    Amount Reconciled to Line Items: $" +
+                    pay::messageAmount(pay::sharesTotal(lines_)) +
+                    "|Please remedy the situation.",
+                "Partial Payment Not Fully Reconciled!", ui::Icon::Exclamation);
+    win["?APIP:AmountPaid"].focus();
+    return;
+  }
+  if (cents(amount_) < 0 && inv_.ApprovedAmount.value() > rt::Decimal(0)) {
+    ui::message("The amount to be paid cannot be less than zero.", "Update Pending Payments", ui::Icon::Exclamation);
+    win["?APIP:AmountPaid"].focus();
+    return;
+  }
+  if (!coPayeeFlag_) coPayee_ = 0;
+  if (coPayee_ == 0 && vendorCoPayeeRequired() &&
+      ui::message("This vendor is set up to require a co-payee on checks.  Do you wish to supply a co-payee at this time?",
+                  "Enter Co-Payee?", ui::Icon::Question, "&Yes|&No", 1) == 1) {
+    coPayeeFlag_ = 1;
+    win["?CoPayeeGroup"].enable();
+    win["?APIP:CoPayee"].focus();
+    return;
+  }
+  if (!coPayeeAccepted()) return;
+  APInvPmtRecord p = p_;
+  p.InvoiceID = inv_.InvoiceID;
+  p.AmountPaid = amount_;
+  p.DiscountTaken = discount_;
+  p.RetentionPaid = retention_;
+  p.HandCheck = uint8_t(type_[0] - '0');
+  // an EFT or check-run payment carries no hand-payment values (a pre-notification keeps its mark)
+  p.CheckNo = p.HandCheck == 1 || p.HandCheck == 2 ? check_ : check_ == "PreNote" && p.HandCheck == 0 ? check_ : std::string();
+  p.PaidDate = p.HandCheck == 1 || p.HandCheck == 2 ? date_ : 0;
+  p.CheckingAccount = p.HandCheck == 1 || p.HandCheck == 2 ? account_ : std::string();
+  p.CoPayee = coPayee_;
+  for (auto& l : lines_)
+    if (l.share != 0 && !keepLineCoPayees_) l.coPayee = coPayee_;
+  std::string why;
+  if (!pay::savePendingPayment(p, lines_, &why)) {
+    ui::message(why, why.find("Pending Payment") != std::string::npos || why.find("pending payments") != std::string::npos
+                         ? "Pending Payment Total Too High!"
+                         : "Update Pending Payments",
+                ui::Icon::Exclamation);
+    return;
+  }
+  p_ = p;
+  LastSavedType() = type_;
+  furniture().RememberSaved();   // Ctrl+H in an entry brings back its value of this payment
+  close(ui::RequestCompleted);
+}
 
 // ---- Assign Co-Payee ------------------------------------------------------------------------------
 

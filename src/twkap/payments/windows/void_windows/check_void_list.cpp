@@ -12,6 +12,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/form_part.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
@@ -444,9 +445,53 @@ void VoidForm::ok() {
 
 // ---- Automatic Check Voiding ---------------------------------------------------------------------
 
+// The list as a frame and its parts: the queue of voids (the list with its buttons and keys) and the
+// posting with the buttons beside it.  The frame keeps the list of the voids not yet posted, which
+// both parts read again after they change the file.
+class CheckVoidList;
+
+class CheckVoidListPart : public FormPart<CheckVoidList> {
+ public:
+  using FormPart::FormPart;
+  virtual void Shown() {}   // the window first shows
+};
+
 class CheckVoidList : public ModuleWindow<ui::WindowManager> {
  public:
-  explicit CheckVoidList(int request) : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
+  explicit CheckVoidList(int request);
+  ui::Level Init() override {
+    each([](CheckVoidListPart& p) { p.Open(); });
+    return ModuleWindow::Init();
+  }
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::OpenWindow) each([](CheckVoidListPart& p) { p.Shown(); });
+    return ModuleWindow::TakeWindowEvent();
+  }
+
+  // ---- what the parts share ----
+  // The check-voiding right, asked before a form opens; the rules that write ask it again.
+  static bool mayVoid() { return requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck); }
+  // The voids not yet posted read again from the file.
+  void reread() {
+    src_.reset();
+    list_->resetFromStart();
+  }
+  db::View view_{Access_APVoid};
+  ui::ViewSource src_{view_, Access_APVoid};
+  std::unique_ptr<ui::Browse> list_;
+
+ private:
+  template <class Fn>
+  void each(Fn fn) { for (auto& p : parts_) fn(*p); }
+  std::vector<std::unique_ptr<CheckVoidListPart>> parts_;
+};
+
+// The group "Void Checks": the voids not yet posted, added, changed and deleted one at a time.
+class QueuePart : public CheckVoidListPart {
+ public:
+  using CheckVoidListPart::CheckVoidListPart;
+
+  void Build() override {
     win.group("?Group", "Void Checks");
     win.list("?BROWSE:1").tip("List of Void Checks");
     win.row();
@@ -456,53 +501,41 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     win.button("?DELETE:2", "&Delete", "Delete a Highlighted Void Check");
     win.end();
     win.end();
-    win.buttons();
-    win.button("?POST", "Post Voided Checks");
-    win.button("?PRINT", "Print Void List");
-    win.button("?BACKUP", "Back Up Data Files");
-    win.button("?TRAINING", "Play training video");
-    win.button("?CLOSE", "Close");
-    win.button("?HELP", "Help");
-    win.end();
-    view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"APVD:VendorID"});
-    view_.order(APVoidRecord::KeyPosted).range(APVoidRecord::KeyPosted, 1);
-    src_.prime([] {
+  }
+
+  void Lists() override {
+    form.view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"APVD:VendorID"});
+    form.view_.order(APVoidRecord::KeyPosted).range(APVoidRecord::KeyPosted, 1);
+    form.src_.prime([] {
       APVD.clear();
       APVD.Posted = 0;
     });
-    src_.order({"APVD:Posted", "APVD:CheckNumber"});
-    list_ = std::make_unique<ui::Browse>(*this, win["?BROWSE:1"], src_);
-    list_->column("APVD:CheckNumber", "Check #", shown([] { return APVD.CheckNumber.str(); }), 50);
-    list_->column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
-    list_->column("APV:VendorName", "Name", shown([] { return APV.VendorName.str(); }), 110);
-    list_->column("", "Method", shown([] { return std::string(methodText(APVD.VoidMethod.str())); }), 110);
-    list_->column("APVD:NetAmount", "Net Amount", shown([] { return rt::Picture("@n-21.2").format(APVD.NetAmount.value()); }), 60,
-                  ui::Align::Right);
-    list_->onPage([this](std::vector<ui::Row>& rows) {
+    form.src_.order({"APVD:Posted", "APVD:CheckNumber"});
+    form.list_ = std::make_unique<ui::Browse>(form, win["?BROWSE:1"], form.src_);
+    ui::Browse& list = *form.list_;
+    list.column("APVD:CheckNumber", "Check #", shown([] { return APVD.CheckNumber.str(); }), 50);
+    list.column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
+    list.column("APV:VendorName", "Name", shown([] { return APV.VendorName.str(); }), 110);
+    list.column("", "Method", shown([] { return std::string(methodText(APVD.VoidMethod.str())); }), 110);
+    list.column("APVD:NetAmount", "Net Amount", shown([] { return rt::Picture("@n-21.2").format(APVD.NetAmount.value()); }), 60,
+                ui::Align::Right);
+    list.onPage([this](std::vector<ui::Row>& rows) {
       greenBar(rows);
       win["?SENDTO"].disable(rows.empty());
     });
-    cancelButton("?CLOSE", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+  }
+
+  void Wire() override {
     onAccepted("?INSERT:2", [this] { add(); });
     onAccepted("?CHANGE:2", [this] { change(); });
     onKey("", ui::InsertKey, [this] { add(); });
     onKey("", ui::AltKey | ui::letterKey('I'), [this] { add(); });
     onAccepted("?DELETE:2", [this] { remove(); });
-    onAccepted("?POST", [this] { post(); });
-    onAccepted("?PRINT", [] { PrintVoidList(); });
-    onAccepted("?BACKUP", [this] {
-      suite::twkmisc::PREPOSTBACKUP();
-      list_->reset();
-    });
-    onAccepted("?TRAINING", [this] {
-      playTraining("APCkVoid");
-      select("?BROWSE:1");   // the focus moves on, as a Tab would
-    });
     onKey("?BROWSE:1", ui::MouseLeft2, [this] { change(); });
-    onAccepted("?SENDTO", [this] { sendListContents(*list_, "Unposted AP Check Voids", false); });
+    onAccepted("?SENDTO", [this] { sendListContents(*form.list_, "Unposted AP Check Voids", false); });
     // the list's pop-up menu: its buttons, then the send list after a separator
     onKey("?BROWSE:1", ui::MouseRight, [this] {
-      const std::string off = list_->rows().empty() ? "~" : "";
+      const std::string off = form.list_->rows().empty() ? "~" : "";
       switch (ui::popup("&Add|" + off + "&Change|" + off + "&Delete|-|" + off + "SendTo")) {
         case 1: add(); break;
         case 2: change(); break;
@@ -512,49 +545,71 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       }
     });
   }
-  ui::Level Init() override {
+
+  void Open() override {
     win["?BROWSE:1"].alert(ui::MouseRight);
     win["?BROWSE:1"].alert(ui::MouseLeft2);
     win.alert(ui::InsertKey);
     win.alert(ui::AltKey | ui::letterKey('I'));
-    return ModuleWindow::Init();
   }
-  ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow) {
-      list_->resetFromStart();
-      if (!VoidCheckNumber().empty()) add();
-    }
-    return ModuleWindow::TakeWindowEvent();
+
+  // Opened on a check to void (from the vendor form): its void is added at once.
+  void Shown() override {
+    form.list_->resetFromStart();
+    if (!VoidCheckNumber().empty()) add();
   }
 
  private:
-  // The check-voiding right, asked before a form opens; the rules that write ask it again.
-  static bool mayVoid() { return requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck); }
   void add() {
-    if (!mayVoid()) return;
+    if (!form.mayVoid()) return;
     VoidForm f(ui::InsertRecord, 0);
     f.Run();
-    src_.reset();
-    list_->resetFromStart();
+    form.reread();
   }
   void change() {
-    if (!list_->fetchSelected() || !mayVoid()) return;
+    if (!form.list_->fetchSelected() || !form.mayVoid()) return;
     VoidForm f(ui::ChangeRecord, APVD.RecordID);
     f.Run();
-    src_.reset();
-    list_->resetFromStart();
+    form.reread();
   }
   void remove() {
-    if (!list_->fetchSelected() || !mayVoid()) return;
+    if (!form.list_->fetchSelected() || !form.mayVoid()) return;
     // the class library's confirmation
     if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
       return;
     pay::removeCheckVoid(APVD.RecordID);
-    src_.reset();
-    list_->resetFromStart();
+    form.reread();
   }
+};
+
+// The posting of the queued voids, with the void list, the backup and the training video beside it.
+class PostingPart : public CheckVoidListPart {
+ public:
+  using CheckVoidListPart::CheckVoidListPart;
+
+  void Build() override {
+    win.button("?POST", "Post Voided Checks");
+    win.button("?PRINT", "Print Void List");
+    win.button("?BACKUP", "Back Up Data Files");
+    win.button("?TRAINING", "Play training video");
+  }
+
+  void Wire() override {
+    onAccepted("?POST", [this] { post(); });
+    onAccepted("?PRINT", [] { PrintVoidList(); });
+    onAccepted("?BACKUP", [this] {
+      suite::twkmisc::PREPOSTBACKUP();
+      form.list_->reset();
+    });
+    onAccepted("?TRAINING", [this] {
+      playTraining("APCkVoid");
+      select("?BROWSE:1");   // the focus moves on, as a Tab would
+    });
+  }
+
+ private:
   void post() {
-    if (list_->rows().empty() || !mayVoid()) return;
+    if (form.list_->rows().empty() || !form.mayVoid()) return;
     const bool copyToBatch = pay::work::queuedVoidsPlaceCopies();
     uint16_t batch = 0;
     if (copyToBatch) {
@@ -567,8 +622,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     win.busy(true);
     const PostingResult r = pay::postCheckVoids(m, batch);
     win.busy(false);
-    src_.reset();
-    list_->resetFromStart();
+    form.reread();
     if (!r.posted) {
       if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
       return;
@@ -580,10 +634,21 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
       BrowseAPBatch();
     }
   }
-  db::View view_{Access_APVoid};
-  ui::ViewSource src_{view_, Access_APVoid};
-  std::unique_ptr<ui::Browse> list_;
 };
+
+CheckVoidList::CheckVoidList(int request) : ModuleWindow("Automatic Check Voiding", "BrowseAPVoid") {
+  parts_.push_back(std::make_unique<QueuePart>(*this));
+  parts_.push_back(std::make_unique<PostingPart>(*this));
+  parts_.front()->Build();   // the group "Void Checks"
+  win.buttons();
+  parts_.back()->Build();    // the posting's buttons, then the window's own
+  win.button("?CLOSE", "Close");
+  win.button("?HELP", "Help");
+  win.end();
+  each([](CheckVoidListPart& p) { p.Lists(); });
+  cancelButton("?CLOSE", request == ui::SelectRecord ? ui::RequestCancelled : ui::RequestCompleted);
+  each([](CheckVoidListPart& p) { p.Wire(); });
+}
 
 }  // namespace
 }  // namespace twkap::voiding

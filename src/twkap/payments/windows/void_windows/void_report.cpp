@@ -88,30 +88,18 @@ class VoidReport : public StandardReportHost {
   long RecordsToProcess() override { return records_; }
   long PrimaryRecordCount() override { return records_; }
   bool OpenView() override {
-    file_.acc.Open();
-    records_ = file_.acc.Records();
-    view_.order(APVoidRecord::KeyRecordID);
-    bool filtered = true;
-    try {
-      view_.filter(ReportFilter.str());
-    } catch (const std::exception&) {
-      // the warning tells the user the selection is ignored: the run goes on over every void
-      view_.clearFilter();
-      filtered = false;
-    }
-    if (view_.Open() != db::Level::Benign || view_.Set() != db::Level::Benign) {
-      unreadable_ = true;
-      return false;
-    }
-    return filtered;
+    selection_ = pay::selectedCheckVoids(ReportFilter.str());
+    records_ = selection_.onFile;
+    // a selection that cannot be read is warned of, and the run goes on over what can be read
+    return selection_.selectionRead && selection_.readable;
   }
   ReadResult NextRecord(long&) override {
-    if (unreadable_) return ReadResult::End;
-    if (view_.Next() == db::Level::Benign) {
+    if (next_ < selection_.voids.size()) {
+      current_ = selection_.voids[next_++];
       ++count_;
       return ReadResult::Record;
     }
-    return endedCleanly() ? ReadResult::End : ReadResult::Error;
+    return selection_.readError ? ReadResult::Error : ReadResult::End;
   }
   void OpenReport() override {
     report::Layout layout = VoidLayout();
@@ -121,7 +109,7 @@ class VoidReport : public StandardReportHost {
     lines_ = {CompanyName.str(), kVoidTitle, "Check #\tVendor\tDate\tMethod\tNet Amount"};
   }
   void PrintRecord() override {
-    const APVoidRecord& v = file_.buf.rec();
+    const APVoidRecord& v = current_;
     auto& d = report_->band("detail");
     const std::string vendor = "(" + std::to_string(v.VendorID) + ") " + vendorName(v.VendorID);
     const std::string amount = rt::Picture("@n-21.2").format(v.NetAmount.value());
@@ -145,7 +133,6 @@ class VoidReport : public StandardReportHost {
     lines_.push_back(text + "\t\t\t\t" + money(total_));
   }
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  void Close() override { view_.Close(); }
   bool AsksForPreview() const override { return true; }
   bool PrintsPageOfPages() const override { return true; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
@@ -157,10 +144,10 @@ class VoidReport : public StandardReportHost {
   }
 
  private:
-  Local<APVoidRecord> file_{"APVoid"};
-  db::View view_{file_.acc};
+  pay::VoidSelection selection_;
+  size_t next_ = 0;
+  APVoidRecord current_;
   long records_ = 0, count_ = 0;
-  bool unreadable_ = false;
   long long total_ = 0;
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> lines_;

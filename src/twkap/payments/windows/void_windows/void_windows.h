@@ -55,11 +55,6 @@ inline std::string batchDescription(uint16_t id) {
   APBatchRecord b;
   return invoices::loadBatch(id, b) ? rt::clip(b.Description.str()) : std::string();
 }
-inline uint16_t firstBatch() {
-  Local<APBatchRecord> b("APBatch");
-  b.acc.SetFile();
-  return b.acc.TryNext() == db::Level::Benign ? b.buf.BatchID : 0;
-}
 
 class Messages : public Prompts {
  public:
@@ -82,7 +77,7 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   explicit BatchPrompt(bool options)
       : ModuleWindow(options ? "Voiding Options" : "Supply Batch Number", options ? "GetBatchNumber2" : "GetBatchNumber"),
         options_(options) {
-    batch_ = firstBatch();
+    batch_ = pay::firstInvoiceBatch();
     if (options) {
       win.entry("?GLTransDesc", "Reason for Void", ui::use(reason(), "@s30"));
       win.check("?PlaceCopyInBatch", "Place an unposted copy of the invoice(s) in a current A/P Invoice Batch", ui::use(placeCopy(), "@n1"));
