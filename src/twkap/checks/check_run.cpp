@@ -127,7 +127,9 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
         e.vendorId = i.VendorID;
         e.vendorName = rt::String<35>(v.VendorName.str()).str();
         e.jobId = p.JobID.str();
-        e.coPayee = oneCheck ? 0 : p.CoPayee;
+        // A one-check invoice takes the co-payee of its payment too: it is not compared when later
+        // payments join the check, but the check is still made out to both.
+        e.coPayee = p.CoPayee;
         if (e.coPayee) {
           auto cit = vendors.find(e.coPayee);
           if (cit == vendors.end()) {
@@ -136,7 +138,7 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
             if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) cit = vendors.emplace(e.coPayee, ven.buf.rec()).first;
           }
           if (cit != vendors.end())
-            e.coPayeeName = "(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str();
+            e.coPayeeName = rt::String<30>("(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str()).str();
         }
         e.amount = money(amount);
         e.group = group++;
