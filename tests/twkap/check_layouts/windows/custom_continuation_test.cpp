@@ -2,6 +2,11 @@
 #include "fixture.h"
 #include "twkap/checks/check_formats.h"
 
+#include <algorithm>
+#include <set>
+
+#include "report/output.h"
+
 namespace layouts_test {
 namespace {
 
@@ -102,4 +107,49 @@ TEST_F(CheckCompany, AnEmptyContinuationQueuePrintsNothing) {
 }
 
 }  // namespace
+}  // namespace layouts_test
+
+namespace layouts_test {
+
+// The subcontract summary's captions stand one under the other, each ending where its amount
+// begins: on every stock that places them so, a column's captions print at one size (none squeezed
+// smaller than the others) and end together before the amounts.
+TEST_F(CheckCompany, TheSummaryCaptionsOfAColumnPrintAtOneSizeAndEndTogether) {
+  PageRecords seen;
+  struct Stock {
+    const char* layout;
+    const char* code;
+    std::vector<std::string> left, right;
+  };
+  const std::vector<std::string> upperLeft = {"ORIGINAL CONTRACT:", "CHANGE ORDERS:", "CURRENT CONTRACT:"};
+  const std::vector<std::string> upperRight = {"PAYMENTS:", "DISC. TAKEN:", "RETAINED:", "BACKCHARGED:", "TOTAL:"};
+  const Stock stocks[] = {{"PrintAPCkCustom", "Custom", upperLeft, upperRight},
+                          {"PrintAPCkCustomRM", "Custom", upperLeft, upperRight},
+                          {"PrintAPLaserBlank", "9085(b)", upperLeft, upperRight}};
+  for (const Stock& s : stocks) {
+    SCOPED_TRACE(s.layout);
+    run_.CheckFormat = s.code;
+    auto r = check("001002", "Beacon Glass", 1234567, 3, "S");
+    r.PaymentSummary = money(2000000);
+    r.TotalSummary = money(2000000);
+    run_.PrintRecords = {r};
+    ASSERT_TRUE(print(s.layout).completed());
+    ASSERT_EQ(seen.pages.size(), 1u);
+    const report::Page& page = seen.pages[0];
+    for (const auto& column : {s.left, s.right}) {
+      std::set<uint32_t> sizes;
+      std::vector<double> ends;
+      for (const std::string& caption : column) {
+        const report::Record* c = seen.find(1, caption);
+        ASSERT_NE(c, nullptr) << caption;
+        sizes.insert(page.fonts[c->font].centiPoints);
+        ends.push_back(report::drawnText(page, *c).right);
+      }
+      EXPECT_EQ(sizes.size(), 1u) << column.front();
+      EXPECT_GE(*sizes.begin(), 550u) << column.front() << " printed too small to read";
+      EXPECT_LT(*std::max_element(ends.begin(), ends.end()) - *std::min_element(ends.begin(), ends.end()), 20) << column.front();
+    }
+  }
+}
+
 }  // namespace layouts_test
