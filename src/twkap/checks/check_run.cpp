@@ -343,7 +343,6 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
     ven.buf.clear();
     ven.buf.VendorID = e.vendorId;
     if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign || !ven.buf.PrintLienWaiver) continue;
-    out.lienWaiverVendors = true;
     struct Sum {
       Cents amount = 0;
       int32_t cutoff = 0, paid = 0;
@@ -366,6 +365,8 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       // the cost code of the job's own invoice, never that of another job on the same check
       if (s.costCode.empty() && rt::clip(inv.buf.JobID.str()) == rt::clip(pay.buf.JobID.str())) s.costCode = inv.buf.CostCode.str();
     }
+    // A check that pays no job gives no waiver, and is no reason to ask for the waivers.
+    if (!byJob.empty()) out.lienWaiverVendors = true;
     for (const auto& [job, s] : byJob) {
       lien.buf.clear();
       if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {

@@ -604,6 +604,18 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
     byJob[l.JobID.str()] += money(l.Amount.value());
   }
   EXPECT_EQ(byJob, (std::map<std::string, long long>{{"J1", 40000}, {"J2", 10000}}));
+
+  // A check of the same vendor that pays no job gives no waiver and no question about waivers.
+  const size_t before = all<APLienRecord>("APLien").size();
+  selected({.vendor = 1}, {{25000, ""}});
+  CheckRunState& second = prepared();
+  second.FirstCheck = 2001;
+  ASSERT_EQ(second.PayQueue.size(), 1u);
+  ASSERT_TRUE(CREATEAPCPRINT(second, BuildMode::CheckRun).ok);
+  RunCompletion noJob = completeCheckRun(second, second.PayQueue, false);
+  ASSERT_TRUE(noJob.posted) << noJob.problem;
+  EXPECT_FALSE(noJob.lienWaiverVendors);
+  EXPECT_EQ(all<APLienRecord>("APLien").size(), before);
 }
 
 // ---- two workstations ----------------------------------------------------------------------------
