@@ -215,7 +215,14 @@ std::vector<HandPayment> handPayments() {
       ven.buf.VendorID = h.vendorId;
       if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) h.vendorName = ven.buf.VendorName.str();
     }
-    out.push_back(h);
+    // The payments of one hand check (same account, number, date and vendor) are one row.
+    auto same = std::find_if(out.begin(), out.end(), [&](const HandPayment& o) {
+      return o.account == h.account && o.checkNo == h.checkNo && o.paidDate == h.paidDate && o.vendorId == h.vendorId;
+    });
+    if (same != out.end())
+      same->amount = money(cents(same->amount) + cents(h.amount));
+    else
+      out.push_back(h);
   }
   return out;
 }

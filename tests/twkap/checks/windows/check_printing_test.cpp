@@ -339,17 +339,26 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   values.handCheckDate = kToday;
   script.answers = {1};
   ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
+  // a second invoice paid by the same hand check, and another hand check
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = 2}, {{10000}}), values).done);
+  values.handCheckNumber = "555";
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = 2}, {{5000}}), values).done);
   openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
-    EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #777");
+    // one row per hand check, by check number, with the sum of its payments
+    ASSERT_EQ(s.rows("?HANDCHECKLIST").size(), 2u);
+    EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #555");
+    EXPECT_EQ(s.cell("?HANDCHECKLIST", 2, 3), "Ck #777");
     // every value is shown whole, the largest amount too
     ui::Browse& hands = s.browse("?HANDCHECKLIST");
-    EXPECT_NE(s.cell("?HANDCHECKLIST", 1, 4).find("123,456.78"), std::string::npos);
+    EXPECT_NE(s.cell("?HANDCHECKLIST", 2, 4).find("123,556.78"), std::string::npos);
     const int padding = 2 * hands.cellPadding();
     for (int c = 1; c <= 6; ++c)
-      EXPECT_GE(hands.columnWidth(c), hands.textWidth(s.cell("?HANDCHECKLIST", 1, c)) + padding) << "column " << c;
+      EXPECT_GE(hands.columnWidth(c), hands.textWidth(s.cell("?HANDCHECKLIST", 2, c)) + padding) << "column " << c;
     EXPECT_GE(hands.columnWidth(4), hands.textWidth("-999,999,999.99") + padding);
     drv.answer(1);
     s.press("?OKBUTTON");
