@@ -308,6 +308,32 @@ TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
+// The longest payee and co-payee names the lists hold (35 and 30 characters) are shown whole.
+TEST_F(Printing, TheListsShowTheLongestPayeeAndCoPayeeWhole) {
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1 || v.VendorID == 3; }, [](APVendorRecord& v) {
+    v.VendorName = v.VendorID == 1 ? "Wolverhampton Aggregate & Heavy Excavation Contractors" : "Saint-Jean-sur-Richelieu Mechanical Ltd";
+  });
+  selected({.vendor = 1}, {{99999999}});
+  update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord&) { return true; }, [](APInvPmtRecord& p) { p.CoPayee = 3; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?LIST1").size(), 1u);
+    EXPECT_EQ(s.cell("?LIST1", 1, 2), "Wolverhampton Aggregate & Heavy Exc");
+    EXPECT_EQ(s.cell("?LIST1", 1, 4), "(3) Saint-Jean-sur-Richelieu M");
+    ui::Browse& list = s.browse("?LIST1");
+    const int padding = 2 * list.cellPadding();
+    for (int c : {1, 2, 3, 4, 6})
+      EXPECT_GE(list.columnWidth(c), list.textWidth(s.cell("?LIST1", 1, c)) + padding) << "column " << c;
+    s.check("?SELECTVENDOR", true);
+    s.select("?LIST1", 1);
+    s.press("?ADD");
+    ui::Browse& chosen = s.browse("?LIST2");
+    for (int c : {1, 2, 3, 4, 6})
+      EXPECT_GE(chosen.columnWidth(c), chosen.textWidth(s.cell("?LIST2", 1, c)) + padding) << "column " << c;
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
 TEST_F(Printing, ASelectedRunPrintsOnlyItsChecks) {
   TestLayouts layouts;
   const uint32_t first = selected({.vendor = 1}, {{40000}});
