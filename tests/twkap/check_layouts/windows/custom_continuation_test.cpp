@@ -112,7 +112,7 @@ TEST_F(CheckCompany, AnEmptyContinuationQueuePrintsNothing) {
 namespace layouts_test {
 
 // The subcontract summary's captions stand one under the other, each ending where its amount
-// begins: on every stock that places them so, a column's captions print at one size (none squeezed
+// begins: on every stock that places them so (blank laser, custom, the 9022 family), a column's captions print at one size (none squeezed
 // smaller than the others) and end together before the amounts.
 TEST_F(CheckCompany, TheSummaryCaptionsOfAColumnPrintAtOneSizeAndEndTogether) {
   PageRecords seen;
@@ -125,7 +125,11 @@ TEST_F(CheckCompany, TheSummaryCaptionsOfAColumnPrintAtOneSizeAndEndTogether) {
   const std::vector<std::string> upperRight = {"PAYMENTS:", "DISC. TAKEN:", "RETAINED:", "BACKCHARGED:", "TOTAL:"};
   const Stock stocks[] = {{"PrintAPCkCustom", "Custom", upperLeft, upperRight},
                           {"PrintAPCkCustomRM", "Custom", upperLeft, upperRight},
-                          {"PrintAPLaserBlank", "9085(b)", upperLeft, upperRight}};
+                          {"PrintAPLaserBlank", "9085(b)", upperLeft, upperRight},
+                          {"PrintAP9022", "9022", upperLeft, upperRight},
+                          {"PrintAP9022W", "9022W", upperLeft, upperRight},
+                          {"PrintAP9024", "9024", upperLeft, upperRight},
+                          {"PrintAP9025", "9025", upperLeft, upperRight}};
   for (const Stock& s : stocks) {
     SCOPED_TRACE(s.layout);
     run_.CheckFormat = s.code;
