@@ -111,21 +111,26 @@ TEST_F(CheckCompany, AnEmptyContinuationQueuePrintsNothing) {
 
 namespace layouts_test {
 
-// The subcontract summary's captions stand one under the other, each ending where its amount
-// begins: on every stock that places them so (blank laser, custom, the 9022 family), a column's captions print at one size (none squeezed
-// smaller than the others) and end together before the amounts.
+// The subcontract summary's captions stand one under the other: on every stock a column's captions
+// print at one size (none squeezed smaller than the others), and where the stock places them by
+// their lengths (blank laser, custom, the 9020 and 9022 families) they end together before the amounts.
 TEST_F(CheckCompany, TheSummaryCaptionsOfAColumnPrintAtOneSizeAndEndTogether) {
   PageRecords seen;
   struct Stock {
     const char* layout;
     const char* code;
     std::vector<std::string> left, right;
+    bool endTogether = true;  // placed by their lengths; else all at one x
   };
   const std::vector<std::string> upperLeft = {"ORIGINAL CONTRACT:", "CHANGE ORDERS:", "CURRENT CONTRACT:"};
   const std::vector<std::string> upperRight = {"PAYMENTS:", "DISC. TAKEN:", "RETAINED:", "BACKCHARGED:", "TOTAL:"};
-  const Stock stocks[] = {{"PrintAPCkCustom", "Custom", upperLeft, upperRight},
+  const std::vector<std::string> laserLeft = {"Original Contract:", "Change Orders:", "Current Contract:"};
+  const std::vector<std::string> laserRight = {"Payments:", "Discount Taken:", "Retained:", "Backcharged:", "Total:"};
+  const Stock stocks[] = {{"PrintAPLaser", "9039", laserLeft, laserRight, false},{"PrintAPCkCustom", "Custom", upperLeft, upperRight},
                           {"PrintAPCkCustomRM", "Custom", upperLeft, upperRight},
                           {"PrintAPLaserBlank", "9085(b)", upperLeft, upperRight},
+                          {"PrintAP9020", "9020", upperLeft, upperRight},
+                          {"PrintAP9021", "9021", upperLeft, upperRight},
                           {"PrintAP9022", "9022", upperLeft, upperRight},
                           {"PrintAP9022W", "9022W", upperLeft, upperRight},
                           {"PrintAP9024", "9024", upperLeft, upperRight},
@@ -151,7 +156,9 @@ TEST_F(CheckCompany, TheSummaryCaptionsOfAColumnPrintAtOneSizeAndEndTogether) {
       }
       EXPECT_EQ(sizes.size(), 1u) << column.front();
       EXPECT_GE(*sizes.begin(), 550u) << column.front() << " printed too small to read";
-      EXPECT_LT(*std::max_element(ends.begin(), ends.end()) - *std::min_element(ends.begin(), ends.end()), 20) << column.front();
+      if (s.endTogether) {
+        EXPECT_LT(*std::max_element(ends.begin(), ends.end()) - *std::min_element(ends.begin(), ends.end()), 20) << column.front();
+      }
     }
   }
 }
