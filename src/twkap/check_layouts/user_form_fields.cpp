@@ -83,6 +83,8 @@ const std::map<std::string, std::string>& numberPictures() {
                                 "PriorBilled PriorStoredMaterial PriorRetainage CurrentBilled CurrentStoredMaterial "
                                 "CurrentRetainage PendingBilled PendingStoredMaterial PendingRetainage"));
     set("@n-14.2", {"JCC:CostToDate"});
+    set("@s255", {"JCH:LotDescription"});
+    set("@n3", {"JCH:PeakEmploymentCount"});
     set("@n-20.4", expand("JCC", "OriginalUnitBudget ChangeOrderUnits CurrentUnitBudget UnitsToDate"));
     set("@n6_", {"APV:VendorID"});
     set("@n6.2", {"APV:RetentionRate"});
@@ -153,6 +155,11 @@ std::string checkFormCaption(const std::string& name) {
         {"APV:DBAName", "DBA Name"},
         {"JCH:FBPaidToPlan", "FB Paid To Plan"},
         {"JCH:FBPaidInCash", "FB Paid In Cash"},
+        {"APV:WCompFile", "WComp File"},
+        {"APV:WCompExpire", "WComp Expire"},
+        {"APV:WCompCarrier", "WComp Carrier"},
+        {"APV:WCompPolicy", "WComp Policy"},
+        {"APV:WCompSurcharge", "WComp Surcharge"},
     };
     for (int i = 1; i <= 17; ++i) m["APCP:Invoice" + std::to_string(i)] = "Invoice No " + std::to_string(i);
     for (int i = 1; i <= 10; ++i) {

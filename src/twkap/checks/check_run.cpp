@@ -127,7 +127,9 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
         e.vendorId = i.VendorID;
         e.vendorName = rt::String<35>(v.VendorName.str()).str();
         e.jobId = p.JobID.str();
-        e.coPayee = oneCheck ? 0 : p.CoPayee;
+        // A one-check invoice takes the co-payee of its payment too: it is not compared when later
+        // payments join the check, but the check is still made out to both.
+        e.coPayee = p.CoPayee;
         if (e.coPayee) {
           auto cit = vendors.find(e.coPayee);
           if (cit == vendors.end()) {
@@ -136,7 +138,7 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
             if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) cit = vendors.emplace(e.coPayee, ven.buf.rec()).first;
           }
           if (cit != vendors.end())
-            e.coPayeeName = "(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str();
+            e.coPayeeName = rt::String<30>("(" + std::to_string(e.coPayee) + ") " + cit->second.VendorName.str()).str();
         }
         e.amount = money(amount);
         e.group = group++;
@@ -213,7 +215,14 @@ std::vector<HandPayment> handPayments() {
       ven.buf.VendorID = h.vendorId;
       if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) h.vendorName = ven.buf.VendorName.str();
     }
-    out.push_back(h);
+    // The payments of one hand check (same account, number, date and vendor) are one row.
+    auto same = std::find_if(out.begin(), out.end(), [&](const HandPayment& o) {
+      return o.account == h.account && o.checkNo == h.checkNo && o.paidDate == h.paidDate && o.vendorId == h.vendorId;
+    });
+    if (same != out.end())
+      same->amount = money(cents(same->amount) + cents(h.amount));
+    else
+      out.push_back(h);
   }
   return out;
 }
@@ -341,7 +350,6 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
     ven.buf.clear();
     ven.buf.VendorID = e.vendorId;
     if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign || !ven.buf.PrintLienWaiver) continue;
-    out.lienWaiverVendors = true;
     struct Sum {
       Cents amount = 0;
       int32_t cutoff = 0, paid = 0;
@@ -364,6 +372,8 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
       // the cost code of the job's own invoice, never that of another job on the same check
       if (s.costCode.empty() && rt::clip(inv.buf.JobID.str()) == rt::clip(pay.buf.JobID.str())) s.costCode = inv.buf.CostCode.str();
     }
+    // A check that pays no job gives no waiver, and is no reason to ask for the waivers.
+    if (!byJob.empty()) out.lienWaiverVendors = true;
     for (const auto& [job, s] : byJob) {
       lien.buf.clear();
       if (lien.acc.TryPrimeAutoInc() != db::Level::Benign) {

@@ -65,7 +65,7 @@ struct RunCompletion {
   std::string achFile;                 // the bank file of the run's electronic payments, when it had any
   int storedPdfs = 0;
   std::vector<std::string> afterProblems; // after posting: PDFs not stored (their files are kept), lien-waiver writes
-  bool lienWaiverVendors = false;      // a paid vendor prints lien waivers
+  bool lienWaiverVendors = false;      // a check of a job paid a vendor who prints lien waivers
   int lienWaivers = 0;                 // lien-waiver records made
 };
 

@@ -163,6 +163,26 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
   }
 }
 
+// A vendor paid by separate checks, or an invoice paid on its own check, still pays its co-payee:
+// the check is made out to both, and the list names the co-payee.
+TEST_F(Checks, AOneCheckInvoiceIsMadeOutToItsCoPayeeToo) {
+  for (const bool separateChecks : {true, false}) {
+    SCOPED_TRACE(separateChecks ? "separate-checks vendor" : "one-check invoice");
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    vendor(3, [&](APVendorRecord& v) { v.SeparateChecks = separateChecks; });
+    const uint32_t id = invoice(3);
+    if (!separateChecks) update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.OneCheck = 1; });
+    payment(id, 40000, 0, 2);
+    CheckRunState& run = prepared();
+    ASSERT_EQ(run.PayQueue.size(), 1u);
+    EXPECT_EQ(run.PayQueue[0].coPayee, 2u);
+    EXPECT_EQ(run.PayQueue[0].coPayeeName, "(2) Vendor 2");
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    EXPECT_EQ(run.PrintRecords[0].Address1.str(), "AND TO: Vendor 2");
+  }
+  vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 0; });
+}
+
 TEST_F(Checks, PrintedChecksComeFirstAndGroupsStartAgainAt11) {
   payment(invoice(1), 1000, 3);
   payment(invoice(2), 1000, 0);
@@ -584,6 +604,18 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
     byJob[l.JobID.str()] += money(l.Amount.value());
   }
   EXPECT_EQ(byJob, (std::map<std::string, long long>{{"J1", 40000}, {"J2", 10000}}));
+
+  // A check of the same vendor that pays no job gives no waiver and no question about waivers.
+  const size_t before = all<APLienRecord>("APLien").size();
+  selected({.vendor = 1}, {{25000, ""}});
+  CheckRunState& second = prepared();
+  second.FirstCheck = 2001;
+  ASSERT_EQ(second.PayQueue.size(), 1u);
+  ASSERT_TRUE(CREATEAPCPRINT(second, BuildMode::CheckRun).ok);
+  RunCompletion noJob = completeCheckRun(second, second.PayQueue, false);
+  ASSERT_TRUE(noJob.posted) << noJob.problem;
+  EXPECT_FALSE(noJob.lienWaiverVendors);
+  EXPECT_EQ(all<APLienRecord>("APLien").size(), before);
 }
 
 // ---- two workstations ----------------------------------------------------------------------------

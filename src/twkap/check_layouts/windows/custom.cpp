@@ -148,19 +148,15 @@ void alternativeSubStub(Band& b) {
   b.add(field("APCP:Expiration1", "s60", 2667, 1063, f));
   b.add(field("APCP:Expiration2", "s60", 2667, 1219, f));
   const char* leftSrc[] = {"APCP:OriginalBudget", "APCP:ChangeOrders", "APCP:CurrentContract"};
-  const Place leftAt[] = {{2688, 1531}, {2896, 1688}, {2656, 2000}};
-  for (int i = 0; i < 3; ++i) {
-    b.add(label(kLeftCaps[i], leftAt[i].x, leftAt[i].y, f));
-    b.add(amount(leftSrc[i], "n$-21.2", 3677, leftAt[i].y, f));
-  }
+  const int leftX[] = {2688, 2896, 2656}, leftY[] = {1531, 1688, 2000};
+  captionsEndingAt(b, kLeftCaps, leftX, leftY, 3, 3677, f);
+  for (int i = 0; i < 3; ++i) b.add(amount(leftSrc[i], "n$-21.2", 3677, leftY[i], f));
   b.add(rule(4167, 1917, 833));
   const char* rightSrc[] = {"APCP:PaymentSummary", "APCP:DiscountTakenSummary", "APCP:RetainageSummary", "APCP:BackchargeSummary",
                             "APCP:TotalSummary"};
-  const Place rightAt[] = {{6021, 1219}, {5927, 1375}, {6063, 1531}, {5771, 1688}, {6271, 2000}};
-  for (int i = 0; i < 5; ++i) {
-    b.add(label(kRightCaps[i], rightAt[i].x, rightAt[i].y, f));
-    b.add(amount(rightSrc[i], "n$-21.2", 6385, rightAt[i].y, f));
-  }
+  const int rightX[] = {6021, 5927, 6063, 5771, 6271}, rightY[] = {1219, 1375, 1531, 1688, 2000};
+  captionsEndingAt(b, kRightCaps, rightX, rightY, 5, 6385, f);
+  for (int i = 0; i < 5; ++i) b.add(amount(rightSrc[i], "n$-21.2", 6385, rightY[i], f));
   b.add(rule(6865, 1917, 833));
   b.add(amount("APCP:TotalGross", "n$-21.2b", 375, 2563, f));
   b.add(amount("APCP:TotalDiscountBackcharge", "n$-21.2b", 2313, 2563, f));

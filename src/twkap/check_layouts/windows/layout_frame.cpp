@@ -138,6 +138,21 @@ report::Control rule(int x, int y, int width) {
 
 // ---- the contract summary of a subcontract stub -------------------------------------------------------
 
+void captionsEndingAt(report::Band& b, const char* const* texts, const int* xs, const int* ys, int count, int end,
+                      const report::Font& f) {
+  constexpr int kGap = 40;  // kept free before the amounts, and after a text running up to the captions
+  int from = end;
+  for (int i = 0; i < count; ++i) from = std::min(from, xs[i]);
+  // one size for the whole column: the largest at which every caption fits its room
+  report::Font font = f;
+  for (int i = 0; i < count; ++i) font.size = std::min(font.size, report::fittedSize(f, texts[i], end - 2 * kGap - from));
+  for (int i = 0; i < count; ++i) {
+    report::Control c = label(texts[i], from, ys[i], font, std::max(1, end - kGap - from), report::Align::Right);
+    c.name = "?String:" + std::string(texts[i]) + ":" + std::to_string(xs[i]) + "," + std::to_string(ys[i]);
+    b.add(std::move(c));
+  }
+}
+
 void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText, const char* const* rightText, const int* rightLabelX,
              const int* leftLabelX, const report::Font& f) {
   b.add(label(leftText[3], s.captionX, s.y, f));
@@ -148,16 +163,26 @@ void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText
     b.add(field("APCP:Expiration1", "s60", s.notice1.x, s.notice1.y, f));
     b.add(field("APCP:Expiration2", "s60", s.notice2.x, s.notice2.y, f));
   }
+  // Captions at one x take one size: the font's, or the largest at which each fits before its amount.
+  auto oneSize = [&](const char* const* texts, int count, int x, int valueX) {
+    report::Font font = f;
+    for (int i = 0; i < count; ++i) font.size = std::min(font.size, report::fittedSize(f, texts[i], valueX - 80 - x));
+    return font;
+  };
   const char* leftSrc[] = {"APCP:OriginalBudget", "APCP:ChangeOrders", "APCP:CurrentContract"};
+  if (leftLabelX) captionsEndingAt(b, leftText, leftLabelX, s.leftYs, 3, s.leftValueX, f);
+  const report::Font leftFont = oneSize(leftText, 3, s.leftLabelX, s.leftValueX);
   for (int i = 0; i < 3; ++i) {
-    b.add(label(leftText[i], leftLabelX ? leftLabelX[i] : s.leftLabelX, s.leftYs[i], f));
+    if (!leftLabelX) b.add(label(leftText[i], s.leftLabelX, s.leftYs[i], leftFont, std::max(1, s.leftValueX - 40 - s.leftLabelX)));
     b.add(amount(leftSrc[i], "n$-21.2", s.leftValueX, s.leftYs[i], f));
   }
   b.add(rule(s.leftRule.x, s.leftRule.y, s.leftRuleW));
   const char* rightSrc[] = {"APCP:PaymentSummary", "APCP:DiscountTakenSummary", "APCP:RetainageSummary", "APCP:BackchargeSummary",
                             "APCP:TotalSummary"};
+  if (rightLabelX) captionsEndingAt(b, rightText, rightLabelX, s.rightYs, 5, s.rightValueX, f);
+  const report::Font rightFont = oneSize(rightText, 5, s.rightLabelX, s.rightValueX);
   for (int i = 0; i < 5; ++i) {
-    b.add(label(rightText[i], rightLabelX ? rightLabelX[i] : s.rightLabelX, s.rightYs[i], f));
+    if (!rightLabelX) b.add(label(rightText[i], s.rightLabelX, s.rightYs[i], rightFont, std::max(1, s.rightValueX - 40 - s.rightLabelX)));
     b.add(amount(rightSrc[i], "n$-21.2", s.rightValueX, s.rightYs[i], f));
   }
   b.add(rule(s.rightRule.x, s.rightRule.y, s.rightRuleW));

@@ -57,9 +57,16 @@ struct Summary {
 };
 
 // Prints the summary: leftText holds the three contract labels, the summary line's caption and
-// "Job:"; rightText the five payment labels.  Label x positions may be given one by one.
+// "Job:"; rightText the five payment labels.  Label x positions may be given one by one: such
+// labels end together where their amounts begin (captionsEndingAt).
 void summaryBlock(report::Band& b, const Summary& s, const char* const* leftText, const char* const* rightText,
                   const int* rightLabelX, const int* leftLabelX, const report::Font& f);
+// Captions placed one under the other at x positions that differ by their texts' lengths (the
+// stock's captions end together where their amounts begin): each is right-aligned to end `gap`
+// before `end`, from the leftmost of the positions, all in one size: the font's, or the largest at
+// which every caption of the column fits.
+void captionsEndingAt(report::Band& b, const char* const* texts, const int* xs, const int* ys, int count, int end,
+                      const report::Font& f);
 
 // Sets every field of a band from the record, its stub columns and the run.
 void fillBand(report::Band& band, const APCPrintRecord& r, const checks::StubColumns& stub, const checks::CheckRunState& run,

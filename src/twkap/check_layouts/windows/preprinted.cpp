@@ -380,19 +380,16 @@ void familySub(Band& b, const FamilyStub& s) {
   b.add(field("APCP:Expiration2", "s60", s.notice2.x, s.notice2.y, f));
   const char* left[] = {"ORIGINAL CONTRACT:", "CHANGE ORDERS:", "CURRENT CONTRACT:"};
   const char* leftSrc[] = {"APCP:OriginalBudget", "APCP:ChangeOrders", "APCP:CurrentContract"};
-  for (int i = 0; i < 3; ++i) {
-    b.add(label(left[i], s.leftLabelX[i], i == 0 && s.originalLabelY ? s.originalLabelY : s.leftYs[i], f));
-    b.add(amount(leftSrc[i], s.leftPic, s.leftValueX, s.leftYs[i], f));
-  }
+  const int leftLabelY[] = {s.originalLabelY ? s.originalLabelY : s.leftYs[0], s.leftYs[1], s.leftYs[2]};
+  captionsEndingAt(b, left, s.leftLabelX, leftLabelY, 3, s.leftValueX, f);
+  for (int i = 0; i < 3; ++i) b.add(amount(leftSrc[i], s.leftPic, s.leftValueX, s.leftYs[i], f));
   b.add(rule(s.leftRule.x, s.leftRule.y, s.leftRuleW));
   const char* right[] = {"PAYMENTS:", "DISC. TAKEN:", "RETAINED:", "BACKCHARGED:", "TOTAL:"};
   const int rightX[] = {3865, 3771, 3906, 3615, 4115};
   const char* rightSrc[] = {"APCP:PaymentSummary", "APCP:DiscountTakenSummary", "APCP:RetainageSummary", "APCP:BackchargeSummary",
                             "APCP:TotalSummary"};
-  for (int i = 0; i < 5; ++i) {
-    b.add(label(right[i], rightX[i], s.rightYs[i], f));
-    b.add(amount(rightSrc[i], s.rightPic, s.rightValueX, s.rightYs[i], f));
-  }
+  captionsEndingAt(b, right, rightX, s.rightYs, 5, s.rightValueX, f);
+  for (int i = 0; i < 5; ++i) b.add(amount(rightSrc[i], s.rightPic, s.rightValueX, s.rightYs[i], f));
   b.add(rule(s.rightRule.x, s.rightRule.y, s.rightRuleW));
   b.add(field("APCP:Remainder", "s9", s.remainder.x, s.remainder.y, f));
   b.add(amount("APCP:RemainderAmount", s.rightPic, s.remainderAmount.x, s.remainderAmount.y, f));

@@ -90,7 +90,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.button("?CALLLOOKUP:2", "...", "Select a fiscal period").width(14);
     win.string("?POSTINGFPDESC", shown([this] {
                  auto p = period(postingFP_);
-                 return p ? p->description : std::string();
+                 if (!p) return std::string();
+                 return p->description + (p->status == "L" ? " (LOCKED)" : p->status == "C" ? " (CLOSED)" : "");
                }));
     win.end();
     win.row();
@@ -322,9 +323,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     };
     std::stable_sort(available_.begin(), available_.end(), byName);
     std::stable_sort(run_.PayQueue.begin(), run_.PayQueue.end(), byName);
-    std::stable_sort(handRows_.begin(), handRows_.end(), [this](const HandPayment& a, const HandPayment& b) {
-      return vendorSort_ == 2 ? a.vendorId < b.vendorId : rt::upper(a.vendorName) < rt::upper(b.vendorName);
-    });
+    // the hand payments by their check numbers
+    std::stable_sort(handRows_.begin(), handRows_.end(), [](const HandPayment& a, const HandPayment& b) { return a.checkNo < b.checkNo; });
   }
   void refresh() {
     sortLists();

@@ -2,6 +2,11 @@
 #include "fixture.h"
 #include "twkap/checks/check_formats.h"
 
+#include <algorithm>
+#include <set>
+
+#include "report/output.h"
+
 namespace layouts_test {
 namespace {
 
@@ -102,4 +107,60 @@ TEST_F(CheckCompany, AnEmptyContinuationQueuePrintsNothing) {
 }
 
 }  // namespace
+}  // namespace layouts_test
+
+namespace layouts_test {
+
+// The subcontract summary's captions stand one under the other: on every stock a column's captions
+// print at one size (none squeezed smaller than the others), and where the stock places them by
+// their lengths (blank laser, custom, the 9020 and 9022 families) they end together before the amounts.
+TEST_F(CheckCompany, TheSummaryCaptionsOfAColumnPrintAtOneSizeAndEndTogether) {
+  PageRecords seen;
+  struct Stock {
+    const char* layout;
+    const char* code;
+    std::vector<std::string> left, right;
+    bool endTogether = true;  // placed by their lengths; else all at one x
+  };
+  const std::vector<std::string> upperLeft = {"ORIGINAL CONTRACT:", "CHANGE ORDERS:", "CURRENT CONTRACT:"};
+  const std::vector<std::string> upperRight = {"PAYMENTS:", "DISC. TAKEN:", "RETAINED:", "BACKCHARGED:", "TOTAL:"};
+  const std::vector<std::string> laserLeft = {"Original Contract:", "Change Orders:", "Current Contract:"};
+  const std::vector<std::string> laserRight = {"Payments:", "Discount Taken:", "Retained:", "Backcharged:", "Total:"};
+  const Stock stocks[] = {{"PrintAPLaser", "9039", laserLeft, laserRight, false},{"PrintAPCkCustom", "Custom", upperLeft, upperRight},
+                          {"PrintAPCkCustomRM", "Custom", upperLeft, upperRight},
+                          {"PrintAPLaserBlank", "9085(b)", upperLeft, upperRight},
+                          {"PrintAP9020", "9020", upperLeft, upperRight},
+                          {"PrintAP9021", "9021", upperLeft, upperRight},
+                          {"PrintAP9022", "9022", upperLeft, upperRight},
+                          {"PrintAP9022W", "9022W", upperLeft, upperRight},
+                          {"PrintAP9024", "9024", upperLeft, upperRight},
+                          {"PrintAP9025", "9025", upperLeft, upperRight}};
+  for (const Stock& s : stocks) {
+    SCOPED_TRACE(s.layout);
+    run_.CheckFormat = s.code;
+    auto r = check("001002", "Beacon Glass", 1234567, 3, "S");
+    r.PaymentSummary = money(2000000);
+    r.TotalSummary = money(2000000);
+    run_.PrintRecords = {r};
+    ASSERT_TRUE(print(s.layout).completed());
+    ASSERT_EQ(seen.pages.size(), 1u);
+    const report::Page& page = seen.pages[0];
+    for (const auto& column : {s.left, s.right}) {
+      std::set<uint32_t> sizes;
+      std::vector<double> ends;
+      for (const std::string& caption : column) {
+        const report::Record* c = seen.find(1, caption);
+        ASSERT_NE(c, nullptr) << caption;
+        sizes.insert(page.fonts[c->font].centiPoints);
+        ends.push_back(report::drawnText(page, *c).right);
+      }
+      EXPECT_EQ(sizes.size(), 1u) << column.front();
+      EXPECT_GE(*sizes.begin(), 550u) << column.front() << " printed too small to read";
+      if (s.endTogether) {
+        EXPECT_LT(*std::max_element(ends.begin(), ends.end()) - *std::min_element(ends.begin(), ends.end()), 20) << column.front();
+      }
+    }
+  }
+}
+
 }  // namespace layouts_test

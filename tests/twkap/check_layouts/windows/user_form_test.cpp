@@ -4,21 +4,27 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "command.h"
 #include "db/file.h"
 #include "designer/editor.h"
+#include "designer/form.h"
 #include "pdf/document.h"
+#include "report/pagefile.h"
 #include "report/preview.h"
 #include "rt/errors.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_fields.h"
+#include "twkap/check_layouts/windows/layout_frame.h"
 #include "twkap/check_layouts/windows/user_form.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_fields.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -43,6 +49,17 @@ band detail "Check" height=3500
   field x=0 y=900 w=4000 h=200 value="CompanyName"
 end
 )FORM";
+
+// The pages printed since the last clear, as drawing records.
+struct Seen {
+  std::vector<report::Page> pages;
+  Seen() {
+    setPageObserver([this](const std::vector<std::string>& files) {
+      for (const auto& f : files) pages.push_back(report::readPage(f));
+    });
+  }
+  ~Seen() { setPageObserver({}); }
+};
 
 class UserCheckForm : public ::testing::Test {
  protected:
@@ -324,6 +341,137 @@ TEST_F(UserCheckForm, ReopenedFormShowsItsBandAndTheMicrLineTakesItsCharacters) 
   const std::string text = twk_test::pdfText(pdf);
   if (!text.empty()) {
     EXPECT_EQ(text.find("A123456780A"), std::string::npos) << "the MICR line is drawn, never written in Arial";
+  }
+}
+
+// Gives every offered field of a record a value of its own: a text is "T" and the field's place
+// in the list, cut to the field's length; a number or date grows with that place.
+void fillOffered(const std::string& group, void* record) {
+  const db::FileDef& def = db::dictionary().get(group);
+  int k = 0;
+  for (const OfferedField& f : checkFormFields()) {
+    ++k;
+    if (f.group != group) continue;
+    const db::FieldDef* fd = fieldOfFile(def, f.name);
+    ASSERT_NE(fd, nullptr) << f.name;
+    char* p = static_cast<char*>(record) + fd->offset;
+    const int small = k % 90 + 1;
+    switch (fd->kind) {
+      case db::Kind::String: fd->setText(p, ("T" + std::to_string(k)).substr(0, fd->size)); break;
+      case db::Kind::Decimal: {
+        __int128 scaled = small;
+        for (int i = 0; i < fd->places; ++i) scaled *= 10;
+        if (fd->places >= 2) {
+          __int128 quarter = 25;
+          for (int i = 2; i < fd->places; ++i) quarter *= 10;
+          scaled += quarter;
+        }
+        fd->setDec(p, scaled);
+        break;
+      }
+      case db::Kind::Byte: *reinterpret_cast<uint8_t*>(p) = uint8_t(small); break;
+      case db::Kind::Short: *reinterpret_cast<int16_t*>(p) = int16_t(small); break;
+      case db::Kind::UShort: *reinterpret_cast<uint16_t*>(p) = uint16_t(small); break;
+      case db::Kind::Long:
+      case db::Kind::ULong: *reinterpret_cast<int32_t*>(p) = small; break;
+      case db::Kind::Date: *reinterpret_cast<int32_t*>(p) = 80000 + k; break;
+      case db::Kind::Time: *reinterpret_cast<int32_t*>(p) = 360000 + k; break;
+      case db::Kind::Real: *reinterpret_cast<double*>(p) = small + 0.5; break;
+      case db::Kind::Opaque: break;
+    }
+  }
+}
+
+// Every field the form's field list offers prints its own value, in the field's picture, where the
+// form puts it: the check's print record and the vendor, job and cost-code line read from the
+// company's files by the check, and the company block of the run; the MICR line in the MICR
+// characters, every other field as text.
+TEST_F(UserCheckForm, EveryOfferedFieldPrintsItsValueInItsPicture) {
+  APCPrintRecord check;
+  APVendorRecord vendor;
+  JCHeaderRecord job;
+  JCCostRecord cost;
+  fillOffered("APCPrint", &check);
+  fillOffered("APVendor", &vendor);
+  fillOffered("JCHeader", &job);
+  fillOffered("JCCost", &cost);
+  cost.RecordID = "C-77";
+  check.VendorNumber = vendor.VendorID;
+  check.JobID = job.JobID;
+  check.JobRecordID = cost.RecordID;
+  check.MICRLine = "C001234C A123456780A 9876543C";
+  {
+    Local<APVendorRecord> v("APVendor");
+    v.buf = vendor;
+    ASSERT_EQ(v.acc.Insert(), db::Level::Benign);
+    Local<JCHeaderRecord> j("JCHeader");
+    j.buf = job;
+    ASSERT_EQ(j.acc.Insert(), db::Level::Benign);
+    Local<JCCostRecord> c("JCCost");
+    c.buf = cost;
+    ASSERT_EQ(c.acc.Insert(), db::Level::Benign);
+  }
+  const std::string company[7] = {"Tarnwick Builders", "12 Quarry Road", "Suite 4", "Granite Falls", "MN", "56241", "555-0142"};
+  for (int i = 0; i < 7; ++i) *std::array<std::string*, 7>{&run.CompanyName, &run.CompanyAddress1, &run.CompanyAddress2,
+                                                          &run.CompanyCity, &run.CompanyState, &run.CompanyZipCode,
+                                                          &run.CompanyPhone}[size_t(i)] = company[i];
+  run.PrintRecords = {check};
+
+  // What each name reads, from the records as they are on file.
+  CheckFormData data;
+  data.load(check, run);
+  // One page holds the print record's fields, another form every other field, three columns of
+  // fields as the designer places a field taken from its list (its picture, its own font if any).
+  const designer::FieldList& list = checkFormFieldList();
+  std::vector<designer::Form> forms(2);
+  for (const designer::Field& f : list.fields) {
+    designer::Form& form = forms[f.group == "APCPrint" ? 0 : 1];
+    if (form.bands.empty()) {
+      form.reportType = kCheckFormReport;
+      form.name = "Every field";
+      form.paper.width = 8500;
+      form.paper.height = 11000;
+      form.paper.left = form.paper.top = form.paper.right = form.paper.bottom = 250;
+      form.font = designer::Font{.face = "Arial", .size = 6};
+      form.bands.push_back(designer::Band{designer::BandKind::Detail, "Check", 10400, std::nullopt, {}});
+    }
+    auto& items = form.bands[0].items;
+    const int n = int(items.size());
+    designer::Item it;
+    it.kind = designer::ItemKind::Field;
+    it.value = f.name;
+    it.picture = f.picture;
+    it.font = f.font;
+    it.x = (n % 3) * 2700;
+    it.y = (n / 3) * 115;
+    it.width = 2600;
+    it.height = 110;
+    items.push_back(it);
+  }
+  Seen seen;
+  for (const designer::Form& form : forms) {
+    SCOPED_TRACE(form.bands[0].items.front().value);
+    ASSERT_LE(form.bands[0].items.size(), 3u * 90u);
+    writeForm(designer::writeForm(form));
+    seen.pages.clear();
+    const checks::CheckLayoutResult r = print((dir_ / "Checks.pdf").string());
+    ASSERT_TRUE(r.completed()) << r.problem;
+    ASSERT_EQ(seen.pages.size(), 1u);
+    const report::Page& page = seen.pages[0];
+    for (const designer::Item& it : form.bands[0].items) {
+      const rt::Binding* b = data.bindings().find(it.value);
+      ASSERT_NE(b, nullptr) << it.value;
+      const std::string expected = rt::formatPicture(b->read().toText(), it.picture);
+      EXPECT_NE(rt::clip(expected), "") << it.value << " reads blank in " << it.picture;
+      const report::Record* drawn = nullptr;
+      for (const report::Record& rec : page.records)
+        if ((rec.kind == report::RecordKind::Text || rec.kind == report::RecordKind::Micr) && rec.x == 250 + it.x &&
+            std::abs(rec.y - (250 + it.y)) < 40)
+          drawn = &rec;
+      ASSERT_NE(drawn, nullptr) << it.value << " printed nothing";
+      EXPECT_EQ(drawn->text, expected) << it.value;
+      EXPECT_EQ(drawn->kind == report::RecordKind::Micr, it.value == "APCP:MICRLine") << it.value;
+    }
   }
 }
 

@@ -154,9 +154,12 @@ TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {
     drv.answerMenu(2);   // "2  ... (CLOSED)"
     s.press("?CALLLOOKUP:2");
     EXPECT_EQ(s.text("?POSTINGFP"), "2");
+    const std::string closed = s.text("?POSTINGFPDESC");
+    EXPECT_TRUE(closed.size() >= 9 && closed.compare(closed.size() - 9, 9, " (CLOSED)") == 0) << closed;
     drv.answerMenu(1);
     s.key("?POSTINGFP", ui::F2Key);
     EXPECT_EQ(s.text("?POSTINGFP"), "1");
+    EXPECT_EQ(s.text("?POSTINGFPDESC").find("("), std::string::npos) << "an open period shows its description alone";
     drv.answerMenu(0);   // dismissed: the period stays
     s.press("?CALLLOOKUP:2");
     EXPECT_EQ(s.text("?POSTINGFP"), "1");

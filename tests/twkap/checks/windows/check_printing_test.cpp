@@ -308,6 +308,32 @@ TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
+// The longest payee and co-payee names the lists hold (35 and 30 characters) are shown whole.
+TEST_F(Printing, TheListsShowTheLongestPayeeAndCoPayeeWhole) {
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1 || v.VendorID == 3; }, [](APVendorRecord& v) {
+    v.VendorName = v.VendorID == 1 ? "Wolverhampton Aggregate & Heavy Excavation Contractors" : "Saint-Jean-sur-Richelieu Mechanical Ltd";
+  });
+  selected({.vendor = 1}, {{99999999}});
+  update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord&) { return true; }, [](APInvPmtRecord& p) { p.CoPayee = 3; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?LIST1").size(), 1u);
+    EXPECT_EQ(s.cell("?LIST1", 1, 2), "Wolverhampton Aggregate & Heavy Exc");
+    EXPECT_EQ(s.cell("?LIST1", 1, 4), "(3) Saint-Jean-sur-Richelieu M");
+    ui::Browse& list = s.browse("?LIST1");
+    const int padding = 2 * list.cellPadding();
+    for (int c : {1, 2, 3, 4, 6})
+      EXPECT_GE(list.columnWidth(c), list.textWidth(s.cell("?LIST1", 1, c)) + padding) << "column " << c;
+    s.check("?SELECTVENDOR", true);
+    s.select("?LIST1", 1);
+    s.press("?ADD");
+    ui::Browse& chosen = s.browse("?LIST2");
+    for (int c : {1, 2, 3, 4, 6})
+      EXPECT_GE(chosen.columnWidth(c), chosen.textWidth(s.cell("?LIST2", 1, c)) + padding) << "column " << c;
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
 TEST_F(Printing, ASelectedRunPrintsOnlyItsChecks) {
   TestLayouts layouts;
   const uint32_t first = selected({.vendor = 1}, {{40000}});
@@ -339,17 +365,26 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   values.handCheckDate = kToday;
   script.answers = {1};
   ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
+  // a second invoice paid by the same hand check, and another hand check
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = 2}, {{10000}}), values).done);
+  values.handCheckNumber = "555";
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = 2}, {{5000}}), values).done);
   openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
-    EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #777");
+    // one row per hand check, by check number, with the sum of its payments
+    ASSERT_EQ(s.rows("?HANDCHECKLIST").size(), 2u);
+    EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #555");
+    EXPECT_EQ(s.cell("?HANDCHECKLIST", 2, 3), "Ck #777");
     // every value is shown whole, the largest amount too
     ui::Browse& hands = s.browse("?HANDCHECKLIST");
-    EXPECT_NE(s.cell("?HANDCHECKLIST", 1, 4).find("123,456.78"), std::string::npos);
+    EXPECT_NE(s.cell("?HANDCHECKLIST", 2, 4).find("123,556.78"), std::string::npos);
     const int padding = 2 * hands.cellPadding();
     for (int c = 1; c <= 6; ++c)
-      EXPECT_GE(hands.columnWidth(c), hands.textWidth(s.cell("?HANDCHECKLIST", 1, c)) + padding) << "column " << c;
+      EXPECT_GE(hands.columnWidth(c), hands.textWidth(s.cell("?HANDCHECKLIST", 2, c)) + padding) << "column " << c;
     EXPECT_GE(hands.columnWidth(4), hands.textWidth("-999,999,999.99") + padding);
     drv.answer(1);
     s.press("?OKBUTTON");
