@@ -301,7 +301,7 @@ class HeaderPart : public RetentionPart {
       if (acceptingAll()) return;
       InvoiceMOD().LastInvoiceDate = i.InvoiceDate;
       if (APVendorRecord v; inv::readVendor(i.VendorID, v)) {
-        i.DueDate = inv::retentionDueDate(v, i.InvoiceDate);
+        if (const int32_t due = inv::retentionDueDate(v, i.InvoiceDate)) i.DueDate = due;
         if (i.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(i, v);
       }
       if (i.PrePaid) i.PaidDate = i.InvoiceDate;
