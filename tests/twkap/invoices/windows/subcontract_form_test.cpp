@@ -9,6 +9,8 @@
 #include "command.h"
 #include "form_fixture.h"
 #include "report_to_pdf.h"
+#include "suite/textcase.h"
+#include "twkap/frame/window_furniture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
@@ -743,6 +745,46 @@ TEST_F(SubcontractForm, TheRetentionFormTakesTheSubcontractorWithItsDefaults) {
     f.press("?Cancel");
   });
   invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
+// The retention form's keys and menus: keypad 9 and 6 choose the backcharge's kind and show its
+// fields; Ctrl + click on the check number or the description chooses its letter case, kept for the
+// next form; every entry whose values are remembered is an entry of the window.
+TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const auto& e : twkap::FurnitureFor("UpdateAPRetInvoice")->rememberedEntries) {
+      if (e.rfind("?", 0) == 0) {
+        EXPECT_NE(f.manager().win.find(std::string(e)), nullptr) << e;
+      }
+    }
+    f.choose("?Sheet", 3);
+    f.key("?APIB:BACKCHARGEACCOUNTTYPE", ui::Pad0Key + 9);
+    EXPECT_EQ(f.text("?APIB:BACKCHARGEACCOUNTTYPE"), "Job");
+    EXPECT_FALSE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_TRUE(f.hidden("?BACKCHARGEACCOUNT"));
+    f.key("?APIB:BACKCHARGEACCOUNTTYPE", ui::Pad0Key + 6);
+    EXPECT_EQ(f.text("?APIB:BACKCHARGEACCOUNTTYPE"), "G/L Account");
+    EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_FALSE(f.hidden("?BACKCHARGEACCOUNT"));
+    drv.answerMenu(3);   // ALL CAPS
+    f.click("?APIB:CHECKNO", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(f.control("?APIB:CHECKNO").isUpper());
+    drv.answerMenu(2);   // Capitalized Text
+    f.click("?APIB:DESCRIPTION", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(f.control("?APIB:DESCRIPTION").isCapitalised());
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  EXPECT_EQ(suite::GETCASE("000APIB:CheckNo"), "UPR");
+  EXPECT_EQ(suite::GETCASE("000APIB:Description"), "CAP");
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.control("?APIB:DESCRIPTION").isCapitalised()) << "the case chosen is applied at opening";
+    f.press("?Cancel");
+  });
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
 }

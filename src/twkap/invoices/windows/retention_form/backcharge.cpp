@@ -47,12 +47,22 @@ class BackchargePart : public RetentionPart {
     onAccepted("?CALLLOOKUP:3", [this] { jobAccepted(true); });
     onAccepted("?BACKCHARGECOSTCODE", [this] { costCodeAccepted(false); });
     onAccepted("?CALLLOOKUP:4", [this] { costCodeAccepted(true); });
+    // keypad 9 and 6 on the type choose "Job" and "G/L Account"
+    for (auto [key, type] : {std::pair<int, const char*>{ui::Pad0Key + 9, "Job"}, {ui::Pad0Key + 6, "G/L Account"}})
+      onKey("?APIB:BACKCHARGEACCOUNTTYPE", key, [this, type] {
+        if (form.request == ui::ViewRecord) return;
+        form.inv_.BackChargeAccountType = type;
+        win["?APIB:BACKCHARGEACCOUNTTYPE"].display();
+        press("?APIB:BACKCHARGEACCOUNTTYPE");
+      });
     for (const char* amount : {"?APIB:BACKCHARGED", "?APIB:WCSURCHARGEAMOUNT"})
       onAccepted(amount, [this] {
         if (acceptingAll()) return;
         form.totals();
       });
   }
+
+  void Opened() override { win["?APIB:BACKCHARGEACCOUNTTYPE"].alert(ui::Pad0Key + 9).alert(ui::Pad0Key + 6); }
 
   void Derive() override {
     split();
