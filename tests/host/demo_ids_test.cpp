@@ -81,7 +81,7 @@ TEST_F(TypedIds, TheLineFormKeepsOnlyIdsOnFile) {
   APB.WarnOverBudget = 0;
   for (const auto& c : cases) {
     const size_t before = all<APDetBRecord>("APDetB").size();
-    drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
       s.choose("?APDB:DetailType", c.type);
       for (const auto& [eq, text] : c.typed) s.type(eq, text);
       for (const auto& [eq, text] : c.shown) EXPECT_EQ(s.text(eq), text) << c.what << ": " << eq;
@@ -118,7 +118,7 @@ TEST_F(TypedIds, TheLineFormKeepsOnlyIdsOnFile) {
 // and, left without a choice, the form keeps no job.
 TEST_F(TypedIds, AShortJobIsCompletedOnlyToAJobOnFile) {
   openBatchInvoice("T");
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     drv.onOpen("Select a Job", [](ui::Screen& list) { list.close(); });
     s.type("?APDB:JobID", "J1");   // "J1000" is no job

@@ -46,6 +46,10 @@ class LineWindows : public FormCompany {
     c.CurrentBudget = rt::Decimal(100);
     put("JCCost", c);
     stockedPump();
+    SystemsRecord sys;
+    sys.RecordID = 1;
+    sys.UseChangeOrders = 1;
+    put("Systems", sys);
   }
   void TearDown() override {
     CostCodeLen = JobIDLen = 10;
@@ -56,7 +60,7 @@ class LineWindows : public FormCompany {
 // A line begun as a job line and switched to an account keeps no job or cost code: they would show
 // in the invoice's line list and be posted with the line. Switched back, each type starts blank.
 TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "1");
     s.type("?APDB:CostCode", "1");
@@ -116,7 +120,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
     r.TypeCode = c.type;
     put("EQCost", r);
   }
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Equipment");
     EXPECT_FALSE(s.hidden("?LookupItem"));
     drv.onOpen("Select Equipment", [](ui::Screen& l) {
@@ -153,7 +157,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
   EXPECT_EQ(lines[0].EquipmentID.str(), "DOZER");
   EXPECT_EQ(lines[0].CostCategory.str(), "FUEL");
 
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.key("?APDB:DetailType", ui::HistoryKey2);
     EXPECT_EQ(s.text("?APDB:DetailType"), "Equipment");
     s.key("?APDB:EquipmentID", ui::HistoryKey2);
@@ -168,7 +172,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
 }
 
 TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "1");
     EXPECT_EQ(s.text("?APDB:JobID"), "100");
@@ -188,7 +192,7 @@ TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
 }
 
 TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Inventory");
     s.type("?APDB:ItemID", "PUMP");
     EXPECT_EQ(s.text("?APDB:LocationID"), "MAIN");
@@ -606,7 +610,7 @@ TEST_F(LineWindows, EnterCompletesTheCostCodeAndOnAnEmptyLeadingFieldEndsTheForm
   n.RemindType = 4;   // a cost-code reminder: not shown for the job
   n.Heading = "Not for the job";
   put("Notes", n);
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     drv.answer(1);
     s.type("?APDB:JobID", "100");
@@ -645,7 +649,7 @@ TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
   j.JobID = "200";
   j.JobName = "Warehouse";
   put("JCHeader", j);
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "town");
     EXPECT_EQ(s.text("?APDB:JobID"), "220");
@@ -699,7 +703,7 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
     p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
     put("INPurch", p);
   }
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Inventory");
     s.type("?APDB:ItemID", "PIPE");
     EXPECT_EQ(s.text("?APDB:UnitName"), "BUNDLE");
@@ -860,3 +864,116 @@ TEST_F(LineWindows, TheReconciliationFiguresStandUnderTheirHeads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new line starts from the invoice: its job, else the vendor's default account, else the batch's
+// kind of line; it is taxable, and takes the invoice's description only when the company says so.
+TEST_F(LineWindows, ANewLineStartsFromTheInvoiceTheVendorOrTheBatch) {
+  APVendorRecord v = activeVendor(1, "Ready Mix");
+  v.DefaultAccount = "6100";
+  put("APVendor", v);
+  put("APVendor", activeVendor(2, "Plain Supply"));
+  struct Case {
+    const char* job;
+    uint32_t vendor;
+    const char* batchType;
+    uint8_t copyDescription;
+    const char* type;
+    const char* first;      // the leading field of the kind of line
+    const char* value;      // and its value
+    const char* description;
+  } cases[] = {
+      {"100", 1, "Inventory", 0, "Job", "?APDB:JobID", "100", ""},
+      {"", 1, "Inventory", 1, "G/L Account", "?APDB:ControlAccount", "6100", "Pour"},
+      {"", 2, "Equipment", 0, "Equipment", "?APDB:EquipmentID", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                          [&](SystemsRecord& s) { s.CopyInvoiceDescription = c.copyDescription; });
+    APIB.JobID = c.job;
+    APIB.VendorID = c.vendor;
+    APIB.Description = "Pour";
+    APB.DefaultDetailType = c.batchType;
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+      EXPECT_EQ(s.text("?APDB:DetailType"), c.type);
+      EXPECT_FALSE(s.hidden(c.first));
+      EXPECT_EQ(s.text(c.first), c.value);
+      EXPECT_EQ(s.text("?APDB:Description"), c.description);
+      EXPECT_EQ(s.control("?APDB:Taxable").value(), "1") << "a new line is taxable";
+      s.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::InsertRecord;
+    twkap::UpdateAPDetail();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  }
+}
+
+// The kind of line from the keypad: 5 a job, 6 an account, 3 an item, the point equipment; Ctrl with
+// a keypad digit types a cost type; the change order has its list (F2). A leading field left empty
+// ends the form when the field after it gets the focus.
+TEST_F(LineWindows, TheKeypadChoosesTheKindOfLineAndAnEmptyLeadingFieldEndsTheForm) {
+  JCCOHRecord h;
+  h.COID = 3;
+  h.JobID = "100";
+  h.ChangeOrder = "CO-1";
+  h.Description = "Extra footings";
+  put("JCCOH", h);
+  JCCODRecord d;
+  d.CODID = 30;
+  d.COID = 3;
+  d.CostCode = "10M";
+  put("JCCOD", d);
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+    for (auto [key, type] : {std::pair<int, const char*>{ui::Pad0Key + 3, "Inventory"}, {ui::DecimalPadKey, "Equipment"},
+                             {ui::Pad0Key + 6, "G/L Account"}, {ui::Pad0Key + 5, "Job"}}) {
+      s.key("?APDB:DetailType", key);
+      EXPECT_EQ(s.text("?APDB:DetailType"), type);
+    }
+    EXPECT_EQ(s.manager().win.focused()->equate(), "?APDB:JobID");
+    EXPECT_FALSE(s.hidden("?LookupChangeOrder"));
+    s.type("?APDB:JobID", "100");
+    s.control("?APDB:CostCode").text("10");
+    s.key("?APDB:CostCode", ui::CtrlKey | (ui::Pad0Key + 2));
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.key("?APDB:ChangeOrder", ui::F2Key);
+    EXPECT_EQ(s.text("?APDB:ChangeOrder"), "CO-1");
+    EXPECT_EQ(s.text("?Distribution4"), "Extra footings");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+
+  struct Leave {
+    const char* what;
+    std::function<void(ui::Screen&)> act;
+  } leaves[] = {
+      {"the cost code without a job", [](ui::Screen& s) { s.post(ui::Event::Selected, "?APDB:CostCode"); }},
+      {"the quantity without an account", [](ui::Screen& s) {
+         s.choose("?APDB:DetailType", "G/L Account");
+         s.post(ui::Event::Selected, "?APDB:Quantity");
+       }},
+      {"the cost category without equipment", [](ui::Screen& s) {
+         s.choose("?APDB:DetailType", "Equipment");
+         s.post(ui::Event::Selected, "?APDB:CostCategory");
+       }},
+  };
+  for (const auto& l : leaves) {
+    SCOPED_TRACE(l.what);
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) { l.act(s); });
+    ui::GlobalRequest = ui::InsertRecord;
+    twkap::LineFlags().ReinsertLine = 1;
+    twkap::UpdateAPDetail();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+    EXPECT_EQ(twkap::LineFlags().ReinsertLine, 0);
+  }
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+}
+
+}  // namespace
+
