@@ -248,6 +248,14 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   // Enter on an empty leading field ends the form; Enter in the cost code completes it with M. Taken
   // before the field navigation, which otherwise moves on.
+  // F10 is OK.
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
+      press("?OK");
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
   ui::Level TakeEvent() override {
     if (event() == ui::Event::AlertKey && keyCode() == ui::EnterKey && field("?APDB:DetailType")) {
       // Enter moves on from a chosen kind of line; with none chosen it ends the form
@@ -389,6 +397,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;
     Open();
+    win.alert(ui::F10Key);
     layout();
     if (line_.DetailType.str() == "Inventory" && !line_.ItemID.str().empty()) fillUnits();
     describeAll();

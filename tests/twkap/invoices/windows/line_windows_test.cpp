@@ -80,7 +80,7 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
     EXPECT_TRUE(showed("Invalid Account"));
     s.type("?APDB:ControlAccount", "6100");
     EXPECT_EQ(s.text("?Distribution1"), "Repairs");
-    s.press("?OK");
+    s.key("", ui::F10Key);   // F10 is OK
   });
   ui::GlobalRequest = ui::InsertRecord;
   twkap::UpdateAPDetail();
@@ -364,7 +364,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       f.type("?APIB:BACKCHARGED", "10");
       EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
       f.type("?APIB:INVOICENO", "RET-1");
-      f.press("?OK");
+      f.key("", ui::F10Key);   // F10 is OK
     });
     s.press("?INSERT");
     s.close();

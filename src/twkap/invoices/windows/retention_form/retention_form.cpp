@@ -69,6 +69,7 @@ ui::Level RetentionForm::Init() {
   const ui::Level l = ModuleWindow::Init();
   if (l != ui::Level::Benign) return l;
   Open();
+  win.alert(ui::F10Key);   // F10 is OK
   inv::showProofReference(*this, "?HeaderGroup", inv_.InvoiceID);
   each([](RetentionPart& p) { p.Opened(); });
   each([](RetentionPart& p) { p.Derive(); });
@@ -90,6 +91,10 @@ ui::Level RetentionForm::Kill() {
 // Files dropped on the window are attached while the Attachments tab shows; the preview follows
 // the window's size.
 ui::Level RetentionForm::TakeWindowEvent() {
+  if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
+    press("?OK");
+    return ui::Level::Notify;
+  }
   if (event() == ui::Event::Dropped) {
     if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty() && request != ui::ViewRecord) {
       const auto files = inv::filesToAttach(droppedFiles());
