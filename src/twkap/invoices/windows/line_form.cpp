@@ -198,8 +198,26 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       describeAll();
     });
     onAccepted("?APDB:ItemID", [this] { itemAccepted(); });
-    onAccepted("?APDB:LocationID", [this] { describeAll(); });
-    onAccepted("?APDB:BinID", [this] { describeAll(); });
+    // a location or area not on file opens its list; no choice sends the focus back
+    onAccepted("?APDB:LocationID", [this] {
+      JobField = line_.LocationID;
+      describeAll();
+      if (acceptingAll() || rt::clip(line_.LocationID.str()).empty() || locationOnFile()) return;
+      std::string loc = line_.LocationID.str();
+      if (!inv::lookupInventoryLocation(loc)) return select("?APDB:LocationID");
+      line_.LocationID = loc;
+      JobField = line_.LocationID;
+      describeAll();
+    });
+    onAccepted("?APDB:BinID", [this] {
+      JobField = line_.LocationID;
+      describeAll();
+      if (acceptingAll() || rt::clip(line_.BinID.str()).empty() || binOnFile()) return;
+      std::string bin = line_.BinID.str();
+      if (!inv::lookupInventoryBin(line_.LocationID.str(), bin)) return select("?APDB:BinID");
+      line_.BinID = bin;
+      describeAll();
+    });
     onAccepted("?LookupItem", [this] { lookupFirst(); });
     onAccepted("?LookupLocation", [this] {
       if (line_.DetailType.str() == "Equipment") return lookupCostCategory();
@@ -710,6 +728,17 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   static bool equipmentOnFile(const std::string& e) {
     db::Buffer<EQHeaderRecord> b("EQHeader");
     return fetchInto(b, "EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& r) { r.EquipmentID = e; });
+  }
+  bool locationOnFile() const {
+    db::Buffer<INLocRecord> b("INLoc");
+    return fetchInto(b, "INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& r) { r.LocationID = line_.LocationID; });
+  }
+  bool binOnFile() const {
+    db::Buffer<INBinRecord> b("INBin");
+    return fetchInto(b, "INBin", INBinRecord::KeyLocBin, [&](INBinRecord& r) {
+      r.LocationID = line_.LocationID;
+      r.BinID = line_.BinID;
+    });
   }
   bool costCategoryOnFile() const {
     db::Buffer<EQCostRecord> c("EQCost");

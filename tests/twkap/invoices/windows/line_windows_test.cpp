@@ -717,6 +717,11 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
     EXPECT_FALSE(s.hidden("?SerialList"));
     EXPECT_TRUE(s.hidden("?SerialNumber"));
     EXPECT_EQ(s.control("?SerialList").items(), (std::vector<std::string>{"P-1", "P-2"}));
+    // a location or area not on file opens its list
+    drv.onOpen("Select a Location", [](ui::Screen& l) { l.press("?Close"); });
+    s.type("?APDB:LocationID", "NOWHERE");
+    drv.onOpen("Select an Area", [](ui::Screen& l) { l.press("?Close"); });
+    s.type("?APDB:BinID", "Z9");
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;
