@@ -789,6 +789,42 @@ TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
   UpdateAPRetInvoice();
 }
 
+// Entering a field of the retention form: an empty due date comes from the subcontractor's terms, an
+// empty paid date is today, an empty checking account the company's; the cost code names its job to
+// the cost list, and the backcharge's cost code wants its job first.
+TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });
+  changeVendor7([](APVendorRecord& v) {
+    v.DueType = "D";
+    v.DueDays = 10;
+    v.DueCutoff = 25;
+  });
+  APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.DueDate = 0;
+  put("APInvB", r);
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.post(ui::Event::Selected, "?APIB:DUEDATE");
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), "5/10/2026") << "day 10 of the month after next: the 28th is past the cut-off";
+    f.check("?APIB:PREPAID", true);
+    f.control("?APIB:PAIDDATE").text("");
+    f.control("?APIB:PAIDDATE").update();
+    f.post(ui::Event::Selected, "?APIB:PAIDDATE");
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), rt::clip(rt::left(rt::format(static_cast<long long>(rt::today()), "@d2b"))));
+    f.control("?APIB:CHECKINGACCOUNT").text("");
+    f.control("?APIB:CHECKINGACCOUNT").update();
+    f.post(ui::Event::Selected, "?APIB:CHECKINGACCOUNT");
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010");
+    f.post(ui::Event::Selected, "?APIB:COSTCODE");
+    EXPECT_EQ(rt::clip(JobField.str()), "100");
+    EXPECT_EQ(rt::clip(ReportFilter.str()), "UpdateAPSubInv");
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
+}
+
 TEST_F(SubcontractForm, TheRetentionFormRefusesASecondInvoiceOfTheContract) {
   APInvBRecord waiting = invoice(6, 1, d(3, 2, 2026), 7);
   waiting.Type = "R";

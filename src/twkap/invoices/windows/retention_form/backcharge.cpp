@@ -62,6 +62,14 @@ class BackchargePart : public RetentionPart {
       });
   }
 
+  // The backcharge's cost code needs its job first; its list offers every line of that job.
+  void Selected() override {
+    if (!field("?BACKCHARGECOSTCODE")) return;
+    if (rt::clip(job_).empty()) return select("?BACKCHARGEJOB");
+    JobField = job_;
+    ReportFilter = "";
+  }
+
   void Opened() override { win["?APIB:BACKCHARGEACCOUNTTYPE"].alert(ui::Pad0Key + 9).alert(ui::Pad0Key + 6); }
 
   void Derive() override {

@@ -106,6 +106,29 @@ ui::Level RetentionForm::TakeWindowEvent() {
   return ModuleWindow::TakeWindowEvent();
 }
 
+// A field gets the focus: the cost code names its job to the cost list, an empty date is today, an
+// empty due date comes from the subcontractor's terms, an empty checking account is the company's.
+ui::Level RetentionForm::TakeSelected() {
+  if (request != ui::ViewRecord) {
+    if (field("?APIB:COSTCODE")) {
+      JobField = inv_.JobID;
+      ReportFilter = "UpdateAPSubInv";
+    } else if (field("?APIB:INVOICEDATE") || field("?APIB:PAIDDATE")) {
+      int32_t& date = field("?APIB:INVOICEDATE") ? inv_.InvoiceDate : inv_.PaidDate;
+      if (date <= 0) date = rt::today();
+      win.displayAll();
+    } else if (field("?APIB:DUEDATE")) {
+      if (APVendorRecord v; inv_.DueDate <= 0 && inv::readVendor(inv_.VendorID, v)) inv_.DueDate = inv::retentionDueDate(v, inv_.InvoiceDate);
+      win.displayAll();
+    } else if (field("?APIB:CHECKINGACCOUNT")) {
+      if (rt::clip(inv_.CheckingAccount.str()).empty()) inv_.CheckingAccount = sys_.DefaultCheckingAccount;
+      win.displayAll();
+    }
+    each([](RetentionPart& p) { p.Selected(); });
+  }
+  return ModuleWindow::TakeSelected();
+}
+
 ui::Level RetentionForm::TakeNewSelection() {
   const ui::Level l = ModuleWindow::TakeNewSelection();
   if (field("?Sheet")) win.acceptDrops(win["?Sheet"].choice() == kAttachmentsTab);
