@@ -399,9 +399,14 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.press("?REMITTOADDRESS");
     // paid by hand check with the account's next check number
     f.check("?APIB:PREPAID", true);
-    f.type("?APIB:CHECKINGACCOUNT", "1010");
+    drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) {   // F2 in the account: the accounts
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.key("?APIB:CHECKINGACCOUNT", ui::F2Key);
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010");
     drv.answer(1);   // "Assign Next Available Check Number?"
-    f.press("?CALLLOOKUP:CHECKNO");
+    f.key("?APIB:CHECKNO", ui::F2Key);
     EXPECT_EQ(f.text("?APIB:CHECKNO"), "300");
     f.check("?APIB:PREPAID", false);
     // a discount of 2 % of the net amount
