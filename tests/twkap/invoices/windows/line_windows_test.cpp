@@ -737,6 +737,52 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
 
 namespace {
 
+// A batch with "Repetitive Insert" goes on with the next retention invoice after a save, on the job
+// of the one saved; closing the form forgets that job.
+TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
+  APBatchRecord weekly = batch(1, "Weekly", 1);
+  weekly.Reinsert = 1;
+  put("APBatch", weekly);
+  put("APVendor", activeVendor(7, "Stone Masons"));
+  JCCostRecord c = costLine("100", "10", "S", "Masonry");
+  c.VendorNo = 7;
+  put("JCCost", c);
+  APInvRecord p;
+  p.InvoiceID = 1;
+  p.InvoiceNo = "B1";
+  p.InvoiceDate = d(1, 1, 2024);
+  p.VendorID = 7;
+  p.JobID = "100";
+  p.CostCode = "10S";
+  p.Posted = 1;
+  p.PayStatusFlag = "O";
+  p.Retention = rt::Decimal(100);
+  put("APInv", p);
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
+    f.type("?APIB:INVOICENO", "R-1");
+    f.press("?OK");
+    EXPECT_EQ(f.text("?APIB:INVOICENO"), "") << "a fresh invoice";
+    EXPECT_EQ(f.text("?APIB:JOBID"), "100") << "on the job of the invoice saved";
+    EXPECT_EQ(f.text("?SAVEDNOTE").rfind("Invoice R-1 of Stone Masons", 0), 0u) << f.text("?SAVEDNOTE");
+    EXPECT_TRUE(f.rows("?LIST").empty());
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPRetInvoice();
+  ASSERT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+  EXPECT_EQ(all<APInvBRecord>("APInvB")[0].InvoiceNo.str(), "R-1");
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:JOBID"), "") << "the job is forgotten when the form closes";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPRetInvoice();
+}
+
 // The pump's location MAIN and its area A1.
 void mainYard() {
   INLocRecord l;

@@ -19,7 +19,7 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   for (std::size_t n = firstTab; n < totals; ++n) parts_[n]->Build();
   win.end();
   parts_[totals]->Build();
-  inv::invoiceButtonRow(*this, wizard_, false, "&Cancel");
+  inv::invoiceButtonRow(*this, wizard_, true, "&Cancel");
   each([](RetentionPart& p) { p.Lists(); });
   each([](RetentionPart& p) { p.Wire(); });
   onAccepted("?ENTRYWIZARD", [this] {
@@ -39,20 +39,7 @@ RetentionForm::~RetentionForm() = default;
 ui::Level RetentionForm::Init() {
   sys_ = readCompanySettings();
   if (request == ui::InsertRecord) {
-    Local<APInvBRecord> n("APInvB");
-    n.acc.Open();
-    n.buf.clear();
-    if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
-      prompts_.tell("Error Incrementing APInvB", "");
-      return ui::Level::Notify;
-    }
-    inv_ = APInvBRecord();
-    inv_.InvoiceID = n.buf.InvoiceID;
-    inv_.BatchNo = std::to_string(APB.BatchID);
-    inv_.Type = "R";
-    inv_.PayStatusFlag = "O";
-    inv_.InvoiceDate = InvoiceMOD().LastInvoiceDate ? InvoiceMOD().LastInvoiceDate : rt::today();
-    inv_.JobID = InvoiceMOD().LastSubJobID;
+    if (!prime()) return ui::Level::Notify;
   } else {
     inv_ = APIB.rec();
     opening_ = inv::storedReleaseLines(inv_.InvoiceID);
@@ -83,7 +70,39 @@ ui::Level RetentionForm::Init() {
   return l;
 }
 
+// A new invoice: numbered, of the batch, on the last invoice date (today when none) and the job of
+// the invoice saved before it; paid by hand check when the batch remembers that pay type.
+bool RetentionForm::prime() {
+  Local<APInvBRecord> n("APInvB");
+  n.acc.Open();
+  n.buf.clear();
+  if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    prompts_.tell("Error Incrementing APInvB", "");
+    return false;
+  }
+  inv_ = APInvBRecord();
+  inv_.InvoiceID = n.buf.InvoiceID;
+  inv_.BatchNo = std::to_string(APB.BatchID);
+  inv_.Type = "R";
+  inv_.PayStatusFlag = "O";
+  inv_.BackChargeAccountType = "None";
+  inv_.InvoiceDate = InvoiceMOD().LastInvoiceDate > 0 ? InvoiceMOD().LastInvoiceDate : rt::today();
+  inv_.JobID = InvoiceMOD().LastSubJobID;
+  // the form pays at entry by hand check only: a remembered card payment starts the invoice open
+  if (InvoiceMOD().LastPayType == 1) {
+    inv_.PrePaid = 1;
+    inv_.CheckingAccount = sys_.DefaultCheckingAccount;
+    inv_.PaidDate = inv_.InvoiceDate;
+  }
+  opening_.clear();
+  lines_.clear();
+  amount_ = backcharges_ = retained_ = discountRate_ = rt::Decimal();
+  numberChecked_ = false;
+  return true;
+}
+
 ui::Level RetentionForm::Kill() {
+  InvoiceMOD().LastSubJobID = "";   // the next run of the form starts without a job
   inv::keepWizardSetting("APRetInvEntryWizard", wizard_ != 0);
   return ModuleWindow::Kill();
 }
@@ -185,6 +204,21 @@ void RetentionForm::ok() {
   if (request == ui::InsertRecord && InvoiceMOD().RepeatPayType) InvoiceMOD().LastPayType = inv_.PrePaid;
   if (!inv::saveRetentionInvoice(prompts_, inv_, request == ui::InsertRecord, opening_, lines_)) return;
   APIB = inv_;
+  if (request == ui::InsertRecord && APB.Reinsert) {   // a batch insert goes on with the next invoice
+    inv::sayInvoiceSaved(*this, inv_, vendorNameOnly());
+    if (!prime()) return close(ui::RequestCompleted);
+    inv::showProofReference(*this, "?HeaderGroup", inv_.InvoiceID);
+    each([](RetentionPart& p) { p.Derive(); });
+    describe();
+    refresh();
+    if (wizard_) {
+      step_ = 1;
+      showWizardStep();
+    }
+    win.displayAll();
+    select("?APIB:JOBID");
+    return;
+  }
   close(ui::RequestCompleted);
 }
 

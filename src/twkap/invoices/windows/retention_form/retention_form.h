@@ -143,6 +143,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
 
  private:
   void ok();
+  bool prime();
   template <class Fn>
   void each(Fn fn) { for (auto& p : parts_) fn(*p); }
   std::vector<std::unique_ptr<RetentionPart>> parts_;
