@@ -804,11 +804,19 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
   r.JobID = "100";
   r.CostCode = "10S";
   r.DueDate = 0;
+  r.PrePaid = 1;
+  r.CheckNo = "77";
   put("APInvB", r);
   drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    // paid by hand check: the paid fields beside the due date and the hold
+    for (const char* shown : {"?APIB:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE", "?APIB:DUEDATE", "?APIB:HOLDPAYMENT"})
+      EXPECT_FALSE(f.hidden(shown)) << shown;
     f.post(ui::Event::Selected, "?APIB:DUEDATE");
     EXPECT_EQ(f.text("?APIB:DUEDATE"), "5/10/2026") << "day 10 of the month after next: the 28th is past the cut-off";
+    f.check("?APIB:PREPAID", false);
+    EXPECT_TRUE(f.hidden("?PaidRow"));
     f.check("?APIB:PREPAID", true);
+    EXPECT_TRUE(f.hidden("?APIB:DUEDATE")) << "the box's own handling shows the paid fields instead";
     f.control("?APIB:PAIDDATE").text("");
     f.control("?APIB:PAIDDATE").update();
     f.post(ui::Event::Selected, "?APIB:PAIDDATE");

@@ -350,7 +350,14 @@ class HeaderPart : public RetentionPart {
     form.furniture().SetCalendarButton("?APIB:PAIDDATE", "?POPCALENDAR:3");
   }
 
-  void Derive() override { paidFields(); }
+  // An invoice opens with its paid fields when it is paid by hand check, beside the due date and the
+  // hold, which only the box's own handling takes away.
+  void Derive() override {
+    const auto& i = form.inv_;
+    win["?PaidRow"].hide(i.PrePaid != 1);
+    for (const char* c : {"?APIB:DUEDATE", "?DueDateRow", "?POPCALENDAR:2", "?HoldRow"}) win[c].unhide();
+    win["?APIB:HOLDREASON"].hide(!i.HoldPayment);
+  }
 
  private:
   // Paid by hand check: the paid date, check number and account instead of the due date and hold.
