@@ -173,6 +173,18 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?LookupChangeOrder", [this] { lookupChangeOrder(); });
     onAccepted("?APDB:ControlAccount", [this] {
       if (!acceptingAll()) line_.ControlAccount = inv::EDITACCOUNTNUM(line_.ControlAccount.str());
+      // an account not on file opens the chart of accounts; no choice sends the focus back
+      if (!acceptingAll() && !rt::clip(line_.ControlAccount.str()).empty() && !accountOnFile()) {
+        GLM.clear();
+        GLM.Account = line_.ControlAccount;
+        GlobalRequest = ui::SelectRecord;
+        BROWSEGLMASTER();
+        if (GlobalResponse != ui::RequestCompleted) {
+          describeAll();
+          return select("?APDB:ControlAccount");
+        }
+        line_.ControlAccount = GLM.Account;
+      }
       std::string a = line_.ControlAccount.str();
       if (!inv::accountAccepted(prompts_, a)) {
         line_.ControlAccount = a;
@@ -579,6 +591,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                                           return inv::completeCostCode(t, CostCodeLen, sub);
                                         });
     line_.CostCode = code;
+    // a code the job has not budgeted opens the job's cost codes
+    if (!acceptingAll() && !rt::clip(code).empty() && !costCodeOnFile()) return lookupCostCode();
     if (!inv::costCodeAccepted(prompts_, line_.JobID.str(), code, APIB.VendorID)) {
       line_.CostCode = code;
       win["?APDB:CostCode"].display();
@@ -729,6 +743,16 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     db::Buffer<EQHeaderRecord> b("EQHeader");
     return fetchInto(b, "EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& r) { r.EquipmentID = e; });
   }
+  bool accountOnFile() const {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    return fetchInto(b, "GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& r) { r.Account = line_.ControlAccount; });
+  }
+  bool costCodeOnFile() const {
+    db::Buffer<JCCostRecord> c("JCCost");
+    return fetchInto(c, "JCCost", JCCostRecord::KeyRecordID, [&](JCCostRecord& b) {
+      b.RecordID = inv::jobCostRecordId(line_.JobID.str(), line_.CostCode.str(), CostCodeLen);
+    });
+  }
   bool locationOnFile() const {
     db::Buffer<INLocRecord> b("INLoc");
     return fetchInto(b, "INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& r) { r.LocationID = line_.LocationID; });
@@ -783,7 +807,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     GlobalRequest = ui::SelectRecord;
     BROWSEJCCOST();
     if (GlobalResponse != ui::RequestCompleted) return select("?APDB:CostCode");
-    line_.CostCode = JCC.CostCode.str();
+    line_.CostCode = rt::clip(JCC.EntryMask.str());
     // a change order chosen in the list comes with the code
     line_.ChangeOrderID = Test > 0 ? uint32_t(Test) : 0;
     line_.ChangeOrder = "";

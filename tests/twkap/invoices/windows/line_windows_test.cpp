@@ -73,6 +73,7 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
     EXPECT_EQ(s.text("?Distribution1"), "");
     s.choose("?APDB:DetailType", "G/L Account");
     EXPECT_EQ(s.text("?APDB:ControlAccount"), "") << "the account went with its type";
+    drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) { l.press("?Close"); });   // not on file: the accounts
     s.type("?APDB:ControlAccount", "9999");
     s.type("?APDB:Amount", "40.00");
     drv.answer(1);
@@ -967,7 +968,8 @@ TEST_F(LineWindows, ANewLineStartsFromTheInvoiceTheVendorOrTheBatch) {
 }
 
 // The kind of line from the keypad: 5 a job, 6 an account, 3 an item, the point equipment; Ctrl with
-// a keypad digit types a cost type; the change order has its list (F2). A leading field left empty
+// a keypad digit types a cost type; the change order has its list (F2), and a cost code the job has
+// not budgeted opens the job's cost codes. A leading field left empty
 // ends the form when the field after it gets the focus.
 TEST_F(LineWindows, TheKeypadChoosesTheKindOfLineAndAnEmptyLeadingFieldEndsTheForm) {
   JCCOHRecord h;
@@ -1000,6 +1002,14 @@ TEST_F(LineWindows, TheKeypadChoosesTheKindOfLineAndAnEmptyLeadingFieldEndsTheFo
     s.key("?APDB:ChangeOrder", ui::F2Key);
     EXPECT_EQ(s.text("?APDB:ChangeOrder"), "CO-1");
     EXPECT_EQ(s.text("?Distribution4"), "Extra footings");
+    // a code the job has not budgeted opens its cost codes
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.type("?APDB:CostCode", "20");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    EXPECT_EQ(s.text("?Distribution2"), "Concrete");
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;
