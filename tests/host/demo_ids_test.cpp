@@ -65,7 +65,7 @@ TEST_F(TypedIds, TheLineFormKeepsOnlyIdsOnFile) {
       {"a job in small letters and a whole cost code", "Job",
        {{"?APDB:JobID", "j1004"}, {"?APDB:CostCode", "02000E"}},
        {{"?APDB:JobID", "J1004"}, {"?APDB:CostCode", "02000E"}}, true},
-      {"a cost code whose completion is not budgeted stays as typed and is refused", "Job",
+      {"a cost code whose completion is not budgeted opens the job's cost codes; left, it stays as typed and is refused", "Job",
        {{"?APDB:JobID", "J1004"}, {"?APDB:CostCode", "02000"}},
        {{"?APDB:JobID", "J1004"}, {"?APDB:CostCode", "02000"}}, false},
       {"a change order of the job's subcontract", "Job",
@@ -83,6 +83,7 @@ TEST_F(TypedIds, TheLineFormKeepsOnlyIdsOnFile) {
     const size_t before = all<APDetBRecord>("APDetB").size();
     drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
       s.choose("?APDB:DetailType", c.type);
+      if (!c.saved) drv.onOpen("Select a Cost Code", [](ui::Screen& list) { list.press("?Close"); });
       for (const auto& [eq, text] : c.typed) s.type(eq, text);
       for (const auto& [eq, text] : c.shown) EXPECT_EQ(s.text(eq), text) << c.what << ": " << eq;
       s.type("?APDB:Amount", "12.34");
