@@ -276,8 +276,6 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     });
   }
 
-  // Enter on an empty leading field ends the form; Enter in the cost code completes it with M. Taken
-  // before the field navigation, which otherwise moves on.
   // F10 is OK.
   ui::Level TakeWindowEvent() override {
     if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
@@ -286,6 +284,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     }
     return ModuleWindow::TakeWindowEvent();
   }
+  // Enter on an empty leading field ends the form; Enter in the cost code completes it with M. Taken
+  // before the field navigation, which otherwise moves on.
   ui::Level TakeEvent() override {
     if (event() == ui::Event::AlertKey && keyCode() == ui::EnterKey && field("?APDB:DetailType")) {
       // Enter moves on from a chosen kind of line; with none chosen it ends the form
