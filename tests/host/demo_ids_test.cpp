@@ -65,7 +65,7 @@ TEST_F(TypedIds, TheLineFormKeepsOnlyIdsOnFile) {
       {"a job in small letters and a whole cost code", "Job",
        {{"?APDB:JobID", "j1004"}, {"?APDB:CostCode", "02000E"}},
        {{"?APDB:JobID", "J1004"}, {"?APDB:CostCode", "02000E"}}, true},
-      {"a cost code whose completion is not budgeted stays as typed and is refused", "Job",
+      {"a cost code whose completion is not budgeted opens the job's cost codes; left, it stays as typed and is refused", "Job",
        {{"?APDB:JobID", "J1004"}, {"?APDB:CostCode", "02000"}},
        {{"?APDB:JobID", "J1004"}, {"?APDB:CostCode", "02000"}}, false},
       {"a change order of the job's subcontract", "Job",
@@ -81,8 +81,9 @@ TEST_F(TypedIds, TheLineFormKeepsOnlyIdsOnFile) {
   APB.WarnOverBudget = 0;
   for (const auto& c : cases) {
     const size_t before = all<APDetBRecord>("APDetB").size();
-    drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
       s.choose("?APDB:DetailType", c.type);
+      if (!c.saved) drv.onOpen("Select a Cost Code", [](ui::Screen& list) { list.press("?Close"); });
       for (const auto& [eq, text] : c.typed) s.type(eq, text);
       for (const auto& [eq, text] : c.shown) EXPECT_EQ(s.text(eq), text) << c.what << ": " << eq;
       s.type("?APDB:Amount", "12.34");
@@ -118,7 +119,7 @@ TEST_F(TypedIds, TheLineFormKeepsOnlyIdsOnFile) {
 // and, left without a choice, the form keeps no job.
 TEST_F(TypedIds, AShortJobIsCompletedOnlyToAJobOnFile) {
   openBatchInvoice("T");
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     drv.onOpen("Select a Job", [](ui::Screen& list) { list.close(); });
     s.type("?APDB:JobID", "J1");   // "J1000" is no job

@@ -11,6 +11,7 @@
 #include "db/file.h"
 #include "rt/text.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/terms_dates.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 
@@ -212,11 +213,10 @@ bool takeRetentionSubcontractor(APInvBRecord& inv, const APVendorRecord& v) {
 }
 
 int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate) {
-  if (!invoiceDate) return 0;
-  const long days = static_cast<long>(rt::Decimal(vendor.DueDays).toLongLong());
-  if (vendor.DueType.str() == "N") return invoiceDate + int32_t(days);
-  const long months = vendor.DueCutoff && rt::day(invoiceDate) > long(vendor.DueCutoff) ? 2 : 1;
-  return rt::date(rt::month(invoiceDate) + months, days, rt::year(invoiceDate));
+  // the one terms rule of every invoice form: a day past the month's end is that month's last day
+  const std::string kind = rt::clip(vendor.DueType.str());
+  const Terms t{kind.empty() ? ' ' : kind[0], int(rt::Decimal(vendor.DueDays).toLongLong()), vendor.DueCutoff};
+  return termsDate(invoiceDate, t).value_or(0);
 }
 
 bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo) {

@@ -87,7 +87,8 @@ bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId);
 bool takeRetentionSubcontractor(APInvBRecord& inv, const APVendorRecord& v);
 
 // The due date of a retention invoice from its vendor's terms: net days, or a day of the next month
-// (the month after that when the invoice date is past the cutoff day).
+// (the month after that when the invoice date is past the cutoff day), held to that month's last
+// day; 0 when the terms give no date.
 int32_t retentionDueDate(const APVendorRecord& vendor, int32_t invoiceDate);
 // "Duplicate Check Number Warning" when the check number was already used by a posted payment;
 // false when the user does not want it.

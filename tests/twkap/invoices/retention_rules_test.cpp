@@ -237,7 +237,8 @@ TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
       {"N", 30, 0, d(1, 15, 2025), d(2, 14, 2025)},
       {"D", 10, 0, d(1, 15, 2025), d(2, 10, 2025)},
       {"D", 10, 20, d(1, 25, 2025), d(3, 10, 2025)},   // past the cutoff: the month after next
-      {"D", 31, 0, d(1, 15, 2025), d(3, 3, 2025)},     // the day runs into the next month
+      {"D", 31, 0, d(1, 15, 2025), d(2, 28, 2025)},    // held to the month's last day, as every form does
+      {"D", 31, 0, d(3, 5, 2025), d(4, 30, 2025)},
   };
   for (const auto& c : cases) {
     v.DueType = c.type;

@@ -13,6 +13,7 @@
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/serial_rules.h"
+#include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/windows/exports.h"
@@ -118,6 +119,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row("?Row3", "");
     win.entry("?APDB:ChangeOrder", "Change Order", text(l.ChangeOrder)).upper();
+    win.button("?LookupChangeOrder", "...");
     win.string("?Distribution4", ui::use(dist4_, "@s30"));
     win.end();
     win.row("?Row4", "");
@@ -168,8 +170,21 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?APDB:JobID", [this] { jobAccepted(); });
     onAccepted("?APDB:CostCode", [this] { costCodeAccepted(); });
     onAccepted("?APDB:ChangeOrder", [this] { changeOrderAccepted(); });
+    onAccepted("?LookupChangeOrder", [this] { lookupChangeOrder(); });
     onAccepted("?APDB:ControlAccount", [this] {
       if (!acceptingAll()) line_.ControlAccount = inv::EDITACCOUNTNUM(line_.ControlAccount.str());
+      // an account not on file opens the chart of accounts; no choice sends the focus back
+      if (!acceptingAll() && !rt::clip(line_.ControlAccount.str()).empty() && !accountOnFile()) {
+        GLM.clear();
+        GLM.Account = line_.ControlAccount;
+        GlobalRequest = ui::SelectRecord;
+        BROWSEGLMASTER();
+        if (GlobalResponse != ui::RequestCompleted) {
+          describeAll();
+          return select("?APDB:ControlAccount");
+        }
+        line_.ControlAccount = GLM.Account;
+      }
       std::string a = line_.ControlAccount.str();
       if (!inv::accountAccepted(prompts_, a)) {
         line_.ControlAccount = a;
@@ -195,8 +210,26 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       describeAll();
     });
     onAccepted("?APDB:ItemID", [this] { itemAccepted(); });
-    onAccepted("?APDB:LocationID", [this] { describeAll(); });
-    onAccepted("?APDB:BinID", [this] { describeAll(); });
+    // a location or area not on file opens its list; no choice sends the focus back
+    onAccepted("?APDB:LocationID", [this] {
+      JobField = line_.LocationID;
+      describeAll();
+      if (acceptingAll() || rt::clip(line_.LocationID.str()).empty() || locationOnFile()) return;
+      std::string loc = line_.LocationID.str();
+      if (!inv::lookupInventoryLocation(loc)) return select("?APDB:LocationID");
+      line_.LocationID = loc;
+      JobField = line_.LocationID;
+      describeAll();
+    });
+    onAccepted("?APDB:BinID", [this] {
+      JobField = line_.LocationID;
+      describeAll();
+      if (acceptingAll() || rt::clip(line_.BinID.str()).empty() || binOnFile()) return;
+      std::string bin = line_.BinID.str();
+      if (!inv::lookupInventoryBin(line_.LocationID.str(), bin)) return select("?APDB:BinID");
+      line_.BinID = bin;
+      describeAll();
+    });
     onAccepted("?LookupItem", [this] { lookupFirst(); });
     onAccepted("?LookupLocation", [this] {
       if (line_.DetailType.str() == "Equipment") return lookupCostCategory();
@@ -243,11 +276,50 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     });
   }
 
+  // F10 is OK.
+  ui::Level TakeWindowEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
+      press("?OK");
+      return ui::Level::Notify;
+    }
+    return ModuleWindow::TakeWindowEvent();
+  }
   // Enter on an empty leading field ends the form; Enter in the cost code completes it with M. Taken
   // before the field navigation, which otherwise moves on.
   ui::Level TakeEvent() override {
+    if (event() == ui::Event::AlertKey && keyCode() == ui::EnterKey && field("?APDB:DetailType")) {
+      // Enter moves on from a chosen kind of line; with none chosen it ends the form
+      win["?APDB:DetailType"].update();
+      if (rt::clip(line_.DetailType.str()).empty()) press("?Cancel");
+      else furniture().MoveFocus(1);
+      return ui::Level::Notify;
+    }
     if (event() == ui::Event::AlertKey && keyCode() == ui::EnterKey && enterOn(field())) return ui::Level::Notify;
     return ModuleWindow::TakeEvent();
+  }
+  // A leading field left empty ends the form when the field after it gets the focus: the cost code
+  // without a job, the cost category without equipment, the quantity of an account line without an
+  // account.
+  ui::Level TakeSelected() override {
+    if (request == ui::InsertRecord || request == ui::ChangeRecord) {
+      const std::string t = line_.DetailType.str();
+      const bool leave = (field("?APDB:CostCode") && t == "Job" && rt::clip(line_.JobID.str()).empty()) ||
+                         (field("?APDB:CostCategory") && t == "Equipment" && rt::clip(line_.EquipmentID.str()).empty()) ||
+                         (field("?APDB:Quantity") && t == "G/L Account" && rt::clip(line_.ControlAccount.str()).empty());
+      if (leave) {
+        LineFlags().ReinsertLine = 0;
+        close(ui::RequestCancelled);
+        return ui::Level::Notify;
+      }
+      if (field("?APDB:CostCode")) {
+        JobField = line_.JobID;
+        ReportFilter = "UpdateAPDetail";
+        costCodeEnter_ = false;
+      } else if (field("?APDB:CostCategory")) {
+        EquipField = line_.EquipmentID;
+      }
+    }
+    return ModuleWindow::TakeSelected();
   }
   bool enterOn(const std::string& eq) {
     static const char* leading[] = {"?APDB:JobID", "?APDB:ControlAccount", "?APDB:EquipmentID", "?APDB:ItemID", "?APDB:CostCode"};
@@ -283,10 +355,33 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     const std::pair<const char*, const char*> lookups[] = {
         {"?APDB:JobID", "?LookupItem"},       {"?APDB:ControlAccount", "?LookupItem"}, {"?APDB:EquipmentID", "?LookupItem"},
         {"?APDB:ItemID", "?LookupItem"},      {"?APDB:CostCode", "?LookupLocation"},   {"?APDB:CostCategory", "?LookupLocation"},
-        {"?APDB:LocationID", "?LookupLocation"}, {"?APDB:BinID", "?LookupBin"}};
+        {"?APDB:LocationID", "?LookupLocation"}, {"?APDB:BinID", "?LookupBin"}, {"?APDB:ChangeOrder", "?LookupChangeOrder"}};
     for (const auto& [field, button] : lookups) {
       win[field].alert(ui::F2Key);
       onKey(field, ui::F2Key, [this, b = std::string(button)] { press(b); });
+    }
+    // keypad digits choose the kind of line: 5 a job, 6 an account, 3 an item, the point equipment
+    win["?APDB:DetailType"].alert(ui::EnterKey);
+    for (auto [key, type] : {std::pair<int, const char*>{ui::Pad0Key + 5, "Job"}, {ui::Pad0Key + 6, "G/L Account"},
+                             {ui::Pad0Key + 3, "Inventory"}, {ui::DecimalPadKey, "Equipment"}}) {
+      win["?APDB:DetailType"].alert(key);
+      onKey("?APDB:DetailType", key, [this, type] {
+        if (request == ui::ViewRecord || (GENERIC && std::string(type) == "Job")) return;
+        line_.DetailType = type;
+        win["?APDB:DetailType"].display();
+        press("?APDB:DetailType");
+      });
+    }
+    // Ctrl with a keypad digit types a cost type's letter in the cost code
+    for (auto [key, letter] : {std::pair<int, char>{ui::Pad0Key + 1, 'L'}, {ui::Pad0Key + 2, 'M'}, {ui::Pad0Key + 3, 'S'},
+                               {ui::Pad0Key + 6, 'G'}, {ui::Pad0Key + 9, 'B'}, {ui::DecimalPadKey, 'E'}}) {
+      win["?APDB:CostCode"].alert(ui::CtrlKey | key);
+      onKey("?APDB:CostCode", ui::CtrlKey | key, [this, letter] {
+        ui::Control& c = win["?APDB:CostCode"];
+        c.update();
+        line_.CostCode = rt::clip(line_.CostCode.str()) + letter;
+        c.display();
+      });
     }
     // the history key also recalls the last line's detail type and check boxes
     for (const char* eq : {"?APDB:DetailType", "?APDB:Taxable", "?APDB:ApplyShipping"}) {
@@ -309,15 +404,10 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     enterKeys();
+    useChangeOrders_ = inv::readSystems().UseChangeOrders != 0;
     LineFlags().SelectTaxAfterLine = 1;
     if (request == ui::InsertRecord) {
-      line_ = APDetBRecord();
-      line_.InvoiceID = APDB.InvoiceID;
-      line_.DetailType = GENERIC ? "G/L Account" : APB.DefaultDetailType.str().empty() ? "Job" : APB.DefaultDetailType.str();
-      line_.Quantity = rt::Decimal(1);
-      line_.Taxable = 0;
-      if (!GENERIC && line_.DetailType.str() == "Job" && !APIB.JobID.str().empty()) line_.JobID = APIB.JobID;
-      line_.Description = APIB.Description;
+      prime();
     } else {
       line_ = APDB.rec();
     }
@@ -328,16 +418,16 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     gst_ = g, pst_ = p;
     serialNo_ = inv::serialNumberOf(line_.SerialID);
     if (LineFlags().HoldLine && !line_.SerialID && request != ui::InsertRecord) serialNo_ = rt::clip(LineFlags().HeldSerialNo.str());
-    win.title(request == ui::InsertRecord   ? "Adding an Invoice Line Item"
-              : request == ui::ChangeRecord ? "Changing an Invoice Line Item"
-              : request == ui::DeleteRecord ? "Deleting an Invoice Line Item"
-                                            : "View Record");
+    // a delete keeps the window's own title
+    if (request != ui::DeleteRecord)
+      win.title(request == ui::InsertRecord ? "Adding Invoice Detail" : request == ui::ChangeRecord ? "Changing Invoice Detail" : "View Record");
     if (request == ui::ViewRecord)
       for (const auto& c : win.controls())
         if (c->equate() != "?Cancel" && c->equate() != "?Help") c->disable();
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;
     Open();
+    win.alert(ui::F10Key);
     layout();
     if (line_.DetailType.str() == "Inventory" && !line_.ItemID.str().empty()) fillUnits();
     describeAll();
@@ -349,6 +439,26 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   const APDetBRecord& line() const { return line_; }
 
  private:
+  // A new line: charged to the invoice's job when it has one, else to the vendor's default account,
+  // else to the batch's kind of line; taxable; the invoice's description when the company copies it.
+  void prime() {
+    line_ = APDetBRecord();
+    line_.InvoiceID = APDB.InvoiceID;
+    line_.Quantity = rt::Decimal(1);
+    line_.Taxable = 1;
+    APVendorRecord v;
+    if (!rt::clip(APIB.JobID.str()).empty() && !GENERIC) {
+      line_.DetailType = "Job";
+      line_.JobID = APIB.JobID;
+    } else if (inv::readVendor(APIB.VendorID, v) && !rt::clip(v.DefaultAccount.str()).empty()) {
+      line_.DetailType = "G/L Account";
+      line_.ControlAccount = v.DefaultAccount;
+    } else {
+      line_.DetailType = APB.DefaultDetailType.str().empty() ? "Job" : APB.DefaultDetailType.str();
+    }
+    if (GENERIC) line_.DetailType = "G/L Account";
+    if (inv::readSystems().CopyInvoiceDescription == 1) line_.Description = APIB.Description;
+  }
   std::string firstField() const {
     const std::string t = line_.DetailType.str();
     return t == "Inventory" ? "?APDB:ItemID" : t == "G/L Account" ? "?APDB:ControlAccount" : t == "Equipment" ? "?APDB:EquipmentID" : "?APDB:JobID";
@@ -369,7 +479,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     win["?APDB:LocationID"].hide(!in);
     win["?LookupLocation"].hide(gl);
     win["?Row2"].hide(gl);
-    win["?Row3"].hide(!job);
+    win["?Row3"].hide(!job || !useChangeOrders_);
     win["?APDB:BinID"].hide(!in);
     win["?LookupBin"].hide(!in);
     win["?APDB:Meter"].hide(!eq || !meterShown_);
@@ -481,6 +591,8 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
                                           return inv::completeCostCode(t, CostCodeLen, sub);
                                         });
     line_.CostCode = code;
+    // a code the job has not budgeted opens the job's cost codes
+    if (!acceptingAll() && !rt::clip(code).empty() && !costCodeOnFile()) return lookupCostCode();
     if (!inv::costCodeAccepted(prompts_, line_.JobID.str(), code, APIB.VendorID)) {
       line_.CostCode = code;
       win["?APDB:CostCode"].display();
@@ -503,9 +615,30 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
       prompts_.tell("Please select a job before entering a change order.", "No Job Selected");
       return;
     }
+    if (rt::clip(line_.CostCode.str()).empty()) return press("?LookupChangeOrder");
     line_.ChangeOrderID = inv::changeOrderFor(prompts_, line_.JobID.str(), line_.CostCode.str(), line_.ChangeOrder.str());
     if (!line_.ChangeOrderID) line_.ChangeOrder = "";
     describeAll();
+  }
+  // The job's change orders: the one chosen gives the line its change order and cost code.
+  void lookupChangeOrder() {
+    if (request == ui::ViewRecord) return;
+    if (rt::clip(line_.JobID.str()).empty()) {
+      prompts_.tell("Please select a job before entering a change order.", "No Job Selected");
+      return;
+    }
+    Test = int32_t(line_.ChangeOrderID);
+    JobField = line_.JobID;
+    AccountField = "";
+    LOOKUPCHANGEORDER();
+    if (Test == 0) return select("?APDB:ChangeOrder");
+    line_.ChangeOrderID = uint32_t(Test);
+    line_.ChangeOrder = JobField.str();
+    const std::string code = rt::clip(ReportFilter.str()).substr(0, 14);
+    if (!code.empty()) line_.CostCode = code;
+    inv::vendorPreferenceReminder(prompts_, line_.JobID.str(), line_.CostCode.str(), APIB.VendorID);
+    describeAll();
+    select("?APDB:ChangeOrder");
   }
   void itemAccepted() {
     if (acceptingAll()) return;
@@ -610,6 +743,27 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
     db::Buffer<EQHeaderRecord> b("EQHeader");
     return fetchInto(b, "EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& r) { r.EquipmentID = e; });
   }
+  bool accountOnFile() const {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    return fetchInto(b, "GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& r) { r.Account = line_.ControlAccount; });
+  }
+  bool costCodeOnFile() const {
+    db::Buffer<JCCostRecord> c("JCCost");
+    return fetchInto(c, "JCCost", JCCostRecord::KeyRecordID, [&](JCCostRecord& b) {
+      b.RecordID = inv::jobCostRecordId(line_.JobID.str(), line_.CostCode.str(), CostCodeLen);
+    });
+  }
+  bool locationOnFile() const {
+    db::Buffer<INLocRecord> b("INLoc");
+    return fetchInto(b, "INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& r) { r.LocationID = line_.LocationID; });
+  }
+  bool binOnFile() const {
+    db::Buffer<INBinRecord> b("INBin");
+    return fetchInto(b, "INBin", INBinRecord::KeyLocBin, [&](INBinRecord& r) {
+      r.LocationID = line_.LocationID;
+      r.BinID = line_.BinID;
+    });
+  }
   bool costCategoryOnFile() const {
     db::Buffer<EQCostRecord> c("EQCost");
     return fetchInto(c, "EQCost", EQCostRecord::KeyCostCategory, [&](EQCostRecord& b) {
@@ -647,13 +801,19 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void lookupCostCode() {
     if (request == ui::ViewRecord) return;
     JobField = line_.JobID;
-    ReportFilter = "UpdateAPDetail";
+    // the batch may leave labor codes out of the list
+    ReportFilter = APB.FilterCostCodes == 1 ? "UpdateAPDetailFiltered" : "UpdateAPDetail";
+    Test = 0;
     GlobalRequest = ui::SelectRecord;
     BROWSEJCCOST();
     if (GlobalResponse != ui::RequestCompleted) return select("?APDB:CostCode");
-    line_.CostCode = JCC.CostCode.str();
+    line_.CostCode = rt::clip(JCC.EntryMask.str());
+    // a change order chosen in the list comes with the code
+    line_.ChangeOrderID = Test > 0 ? uint32_t(Test) : 0;
+    line_.ChangeOrder = "";
     win["?APDB:CostCode"].display();
     press("?APDB:CostCode");
+    select("?APDB:Quantity");
   }
 
   void ok() {
@@ -733,7 +893,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   std::string dist1_, dist2_, dist3_, dist4_, localUnit_, serialNo_, picked_;
   uint8_t gst_ = 0, pst_ = 0, taxableAtOpen_ = 0;
   rt::Decimal totalAtOpen_;
-  bool meterShown_ = false, costCodeEnter_ = false;
+  bool meterShown_ = false, costCodeEnter_ = false, useChangeOrders_ = false;
   std::string typeShown_;   // the detail type the window is laid out for
   inv::WindowPrompts prompts_;
 };

@@ -46,6 +46,10 @@ class LineWindows : public FormCompany {
     c.CurrentBudget = rt::Decimal(100);
     put("JCCost", c);
     stockedPump();
+    SystemsRecord sys;
+    sys.RecordID = 1;
+    sys.UseChangeOrders = 1;
+    put("Systems", sys);
   }
   void TearDown() override {
     CostCodeLen = JobIDLen = 10;
@@ -56,7 +60,7 @@ class LineWindows : public FormCompany {
 // A line begun as a job line and switched to an account keeps no job or cost code: they would show
 // in the invoice's line list and be posted with the line. Switched back, each type starts blank.
 TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "1");
     s.type("?APDB:CostCode", "1");
@@ -69,6 +73,7 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
     EXPECT_EQ(s.text("?Distribution1"), "");
     s.choose("?APDB:DetailType", "G/L Account");
     EXPECT_EQ(s.text("?APDB:ControlAccount"), "") << "the account went with its type";
+    drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) { l.press("?Close"); });   // not on file: the accounts
     s.type("?APDB:ControlAccount", "9999");
     s.type("?APDB:Amount", "40.00");
     drv.answer(1);
@@ -76,7 +81,7 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
     EXPECT_TRUE(showed("Invalid Account"));
     s.type("?APDB:ControlAccount", "6100");
     EXPECT_EQ(s.text("?Distribution1"), "Repairs");
-    s.press("?OK");
+    s.key("", ui::F10Key);   // F10 is OK
   });
   ui::GlobalRequest = ui::InsertRecord;
   twkap::UpdateAPDetail();
@@ -116,7 +121,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
     r.TypeCode = c.type;
     put("EQCost", r);
   }
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Equipment");
     EXPECT_FALSE(s.hidden("?LookupItem"));
     drv.onOpen("Select Equipment", [](ui::Screen& l) {
@@ -153,7 +158,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
   EXPECT_EQ(lines[0].EquipmentID.str(), "DOZER");
   EXPECT_EQ(lines[0].CostCategory.str(), "FUEL");
 
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.key("?APDB:DetailType", ui::HistoryKey2);
     EXPECT_EQ(s.text("?APDB:DetailType"), "Equipment");
     s.key("?APDB:EquipmentID", ui::HistoryKey2);
@@ -168,7 +173,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
 }
 
 TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "1");
     EXPECT_EQ(s.text("?APDB:JobID"), "100");
@@ -188,7 +193,7 @@ TEST_F(LineWindows, AJobLineCompletesItsCodeAndAsksAboutTheBudget) {
 }
 
 TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Inventory");
     s.type("?APDB:ItemID", "PUMP");
     EXPECT_EQ(s.text("?APDB:LocationID"), "MAIN");
@@ -360,7 +365,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       f.type("?APIB:BACKCHARGED", "10");
       EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
       f.type("?APIB:INVOICENO", "RET-1");
-      f.press("?OK");
+      f.key("", ui::F10Key);   // F10 is OK
     });
     s.press("?INSERT");
     s.close();
@@ -395,9 +400,14 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.press("?REMITTOADDRESS");
     // paid by hand check with the account's next check number
     f.check("?APIB:PREPAID", true);
-    f.type("?APIB:CHECKINGACCOUNT", "1010");
+    drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) {   // F2 in the account: the accounts
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.key("?APIB:CHECKINGACCOUNT", ui::F2Key);
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010");
     drv.answer(1);   // "Assign Next Available Check Number?"
-    f.press("?CALLLOOKUP:CHECKNO");
+    f.key("?APIB:CHECKNO", ui::F2Key);
     EXPECT_EQ(f.text("?APIB:CHECKNO"), "300");
     f.check("?APIB:PREPAID", false);
     // a discount of 2 % of the net amount
@@ -606,7 +616,7 @@ TEST_F(LineWindows, EnterCompletesTheCostCodeAndOnAnEmptyLeadingFieldEndsTheForm
   n.RemindType = 4;   // a cost-code reminder: not shown for the job
   n.Heading = "Not for the job";
   put("Notes", n);
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     drv.answer(1);
     s.type("?APDB:JobID", "100");
@@ -645,7 +655,7 @@ TEST_F(LineWindows, AJobIsFoundByPartOfItsName) {
   j.JobID = "200";
   j.JobName = "Warehouse";
   put("JCHeader", j);
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Job");
     s.type("?APDB:JobID", "town");
     EXPECT_EQ(s.text("?APDB:JobID"), "220");
@@ -699,7 +709,7 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
     p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
     put("INPurch", p);
   }
-  drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Inventory");
     s.type("?APDB:ItemID", "PIPE");
     EXPECT_EQ(s.text("?APDB:UnitName"), "BUNDLE");
@@ -713,6 +723,11 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
     EXPECT_FALSE(s.hidden("?SerialList"));
     EXPECT_TRUE(s.hidden("?SerialNumber"));
     EXPECT_EQ(s.control("?SerialList").items(), (std::vector<std::string>{"P-1", "P-2"}));
+    // a location or area not on file opens its list
+    drv.onOpen("Select a Location", [](ui::Screen& l) { l.press("?Close"); });
+    s.type("?APDB:LocationID", "NOWHERE");
+    drv.onOpen("Select an Area", [](ui::Screen& l) { l.press("?Close"); });
+    s.type("?APDB:BinID", "Z9");
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;
@@ -722,6 +737,52 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
 }  // namespace
 
 namespace {
+
+// A batch with "Repetitive Insert" goes on with the next retention invoice after a save, on the job
+// of the one saved; closing the form forgets that job.
+TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
+  APBatchRecord weekly = batch(1, "Weekly", 1);
+  weekly.Reinsert = 1;
+  put("APBatch", weekly);
+  put("APVendor", activeVendor(7, "Stone Masons"));
+  JCCostRecord c = costLine("100", "10", "S", "Masonry");
+  c.VendorNo = 7;
+  put("JCCost", c);
+  APInvRecord p;
+  p.InvoiceID = 1;
+  p.InvoiceNo = "B1";
+  p.InvoiceDate = d(1, 1, 2024);
+  p.VendorID = 7;
+  p.JobID = "100";
+  p.CostCode = "10S";
+  p.Posted = 1;
+  p.PayStatusFlag = "O";
+  p.Retention = rt::Decimal(100);
+  put("APInv", p);
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
+    f.type("?APIB:INVOICENO", "R-1");
+    f.press("?OK");
+    EXPECT_EQ(f.text("?APIB:INVOICENO"), "") << "a fresh invoice";
+    EXPECT_EQ(f.text("?APIB:JOBID"), "100") << "on the job of the invoice saved";
+    EXPECT_EQ(f.text("?SAVEDNOTE").rfind("Invoice R-1 of Stone Masons", 0), 0u) << f.text("?SAVEDNOTE");
+    EXPECT_TRUE(f.rows("?LIST").empty());
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPRetInvoice();
+  ASSERT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+  EXPECT_EQ(all<APInvBRecord>("APInvB")[0].InvoiceNo.str(), "R-1");
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:JOBID"), "") << "the job is forgotten when the form closes";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPRetInvoice();
+}
 
 // The pump's location MAIN and its area A1.
 void mainYard() {
@@ -860,3 +921,125 @@ TEST_F(LineWindows, TheReconciliationFiguresStandUnderTheirHeads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new line starts from the invoice: its job, else the vendor's default account, else the batch's
+// kind of line; it is taxable, and takes the invoice's description only when the company says so.
+TEST_F(LineWindows, ANewLineStartsFromTheInvoiceTheVendorOrTheBatch) {
+  APVendorRecord v = activeVendor(1, "Ready Mix");
+  v.DefaultAccount = "6100";
+  put("APVendor", v);
+  put("APVendor", activeVendor(2, "Plain Supply"));
+  struct Case {
+    const char* job;
+    uint32_t vendor;
+    const char* batchType;
+    uint8_t copyDescription;
+    const char* type;
+    const char* first;      // the leading field of the kind of line
+    const char* value;      // and its value
+    const char* description;
+  } cases[] = {
+      {"100", 1, "Inventory", 0, "Job", "?APDB:JobID", "100", ""},
+      {"", 1, "Inventory", 1, "G/L Account", "?APDB:ControlAccount", "6100", "Pour"},
+      {"", 2, "Equipment", 0, "Equipment", "?APDB:EquipmentID", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                          [&](SystemsRecord& s) { s.CopyInvoiceDescription = c.copyDescription; });
+    APIB.JobID = c.job;
+    APIB.VendorID = c.vendor;
+    APIB.Description = "Pour";
+    APB.DefaultDetailType = c.batchType;
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+      EXPECT_EQ(s.text("?APDB:DetailType"), c.type);
+      EXPECT_FALSE(s.hidden(c.first));
+      EXPECT_EQ(s.text(c.first), c.value);
+      EXPECT_EQ(s.text("?APDB:Description"), c.description);
+      EXPECT_EQ(s.control("?APDB:Taxable").value(), "1") << "a new line is taxable";
+      s.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::InsertRecord;
+    twkap::UpdateAPDetail();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  }
+}
+
+// The kind of line from the keypad: 5 a job, 6 an account, 3 an item, the point equipment; Ctrl with
+// a keypad digit types a cost type; the change order has its list (F2), and a cost code the job has
+// not budgeted opens the job's cost codes. A leading field left empty
+// ends the form when the field after it gets the focus.
+TEST_F(LineWindows, TheKeypadChoosesTheKindOfLineAndAnEmptyLeadingFieldEndsTheForm) {
+  JCCOHRecord h;
+  h.COID = 3;
+  h.JobID = "100";
+  h.ChangeOrder = "CO-1";
+  h.Description = "Extra footings";
+  put("JCCOH", h);
+  JCCODRecord d;
+  d.CODID = 30;
+  d.COID = 3;
+  d.CostCode = "10M";
+  put("JCCOD", d);
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+    for (auto [key, type] : {std::pair<int, const char*>{ui::Pad0Key + 3, "Inventory"}, {ui::DecimalPadKey, "Equipment"},
+                             {ui::Pad0Key + 6, "G/L Account"}, {ui::Pad0Key + 5, "Job"}}) {
+      s.key("?APDB:DetailType", key);
+      EXPECT_EQ(s.text("?APDB:DetailType"), type);
+    }
+    EXPECT_EQ(s.manager().win.focused()->equate(), "?APDB:JobID");
+    EXPECT_FALSE(s.hidden("?LookupChangeOrder"));
+    s.type("?APDB:JobID", "100");
+    s.control("?APDB:CostCode").text("10");
+    s.key("?APDB:CostCode", ui::CtrlKey | (ui::Pad0Key + 2));
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.key("?APDB:ChangeOrder", ui::F2Key);
+    EXPECT_EQ(s.text("?APDB:ChangeOrder"), "CO-1");
+    EXPECT_EQ(s.text("?Distribution4"), "Extra footings");
+    // a code the job has not budgeted opens its cost codes
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    s.type("?APDB:CostCode", "20");
+    EXPECT_EQ(s.text("?APDB:CostCode"), "10M");
+    EXPECT_EQ(s.text("?Distribution2"), "Concrete");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+
+  struct Leave {
+    const char* what;
+    std::function<void(ui::Screen&)> act;
+  } leaves[] = {
+      {"the cost code without a job", [](ui::Screen& s) { s.post(ui::Event::Selected, "?APDB:CostCode"); }},
+      {"the quantity without an account", [](ui::Screen& s) {
+         s.choose("?APDB:DetailType", "G/L Account");
+         s.post(ui::Event::Selected, "?APDB:Quantity");
+       }},
+      {"the cost category without equipment", [](ui::Screen& s) {
+         s.choose("?APDB:DetailType", "Equipment");
+         s.post(ui::Event::Selected, "?APDB:CostCategory");
+       }},
+  };
+  for (const auto& l : leaves) {
+    SCOPED_TRACE(l.what);
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) { l.act(s); });
+    ui::GlobalRequest = ui::InsertRecord;
+    twkap::LineFlags().ReinsertLine = 1;
+    twkap::UpdateAPDetail();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+    EXPECT_EQ(twkap::LineFlags().ReinsertLine, 0);
+  }
+  EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+}
+
+}  // namespace
+

@@ -9,6 +9,8 @@
 #include "command.h"
 #include "form_fixture.h"
 #include "report_to_pdf.h"
+#include "suite/textcase.h"
+#include "twkap/frame/window_furniture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
@@ -745,6 +747,90 @@ TEST_F(SubcontractForm, TheRetentionFormTakesTheSubcontractorWithItsDefaults) {
   invoices::loadBatch(1, APB);
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+}
+
+// The retention form's keys and menus: keypad 9 and 6 choose the backcharge's kind and show its
+// fields; Ctrl + click on the check number or the description chooses its letter case, kept for the
+// next form; every entry whose values are remembered is an entry of the window.
+TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const auto& e : twkap::FurnitureFor("UpdateAPRetInvoice")->rememberedEntries) {
+      if (e.rfind("?", 0) == 0) {
+        EXPECT_NE(f.manager().win.find(std::string(e)), nullptr) << e;
+      }
+    }
+    f.choose("?Sheet", 3);
+    f.key("?APIB:BACKCHARGEACCOUNTTYPE", ui::Pad0Key + 9);
+    EXPECT_EQ(f.text("?APIB:BACKCHARGEACCOUNTTYPE"), "Job");
+    EXPECT_FALSE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_TRUE(f.hidden("?BACKCHARGEACCOUNT"));
+    f.key("?APIB:BACKCHARGEACCOUNTTYPE", ui::Pad0Key + 6);
+    EXPECT_EQ(f.text("?APIB:BACKCHARGEACCOUNTTYPE"), "G/L Account");
+    EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
+    EXPECT_FALSE(f.hidden("?BACKCHARGEACCOUNT"));
+    drv.answerMenu(3);   // ALL CAPS
+    f.click("?APIB:CHECKNO", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(f.control("?APIB:CHECKNO").isUpper());
+    drv.answerMenu(2);   // Capitalized Text
+    f.click("?APIB:DESCRIPTION", 4, 4, ui::CtrlKey | ui::MouseLeft);
+    EXPECT_TRUE(f.control("?APIB:DESCRIPTION").isCapitalised());
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  EXPECT_EQ(suite::GETCASE("000APIB:CheckNo"), "UPR");
+  EXPECT_EQ(suite::GETCASE("000APIB:Description"), "CAP");
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_TRUE(f.control("?APIB:DESCRIPTION").isCapitalised()) << "the case chosen is applied at opening";
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
+// Entering a field of the retention form: an empty due date comes from the subcontractor's terms, an
+// empty paid date is today, an empty checking account the company's; the cost code names its job to
+// the cost list, and the backcharge's cost code wants its job first.
+TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.DefaultCheckingAccount = "1010"; });
+  changeVendor7([](APVendorRecord& v) {
+    v.DueType = "D";
+    v.DueDays = 10;
+    v.DueCutoff = 25;
+  });
+  APInvBRecord r = invoice(6, 1, d(3, 28, 2026), 7);
+  r.Type = "R";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  r.DueDate = 0;
+  r.PrePaid = 1;
+  r.CheckNo = "77";
+  put("APInvB", r);
+  drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    // paid by hand check: the paid fields beside the due date and the hold
+    for (const char* shown : {"?APIB:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE", "?APIB:DUEDATE", "?APIB:HOLDPAYMENT"})
+      EXPECT_FALSE(f.hidden(shown)) << shown;
+    f.post(ui::Event::Selected, "?APIB:DUEDATE");
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), "5/10/2026") << "day 10 of the month after next: the 28th is past the cut-off";
+    f.check("?APIB:PREPAID", false);
+    EXPECT_TRUE(f.hidden("?PaidRow"));
+    f.check("?APIB:PREPAID", true);
+    EXPECT_TRUE(f.hidden("?APIB:DUEDATE")) << "the box's own handling shows the paid fields instead";
+    f.control("?APIB:PAIDDATE").text("");
+    f.control("?APIB:PAIDDATE").update();
+    f.post(ui::Event::Selected, "?APIB:PAIDDATE");
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), rt::clip(rt::left(rt::format(static_cast<long long>(rt::today()), "@d2b"))));
+    f.control("?APIB:CHECKINGACCOUNT").text("");
+    f.control("?APIB:CHECKINGACCOUNT").update();
+    f.post(ui::Event::Selected, "?APIB:CHECKINGACCOUNT");
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010");
+    f.post(ui::Event::Selected, "?APIB:COSTCODE");
+    EXPECT_EQ(rt::clip(JobField.str()), "100");
+    EXPECT_EQ(rt::clip(ReportFilter.str()), "UpdateAPSubInv");
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(6, ui::ChangeRecord, UpdateAPRetInvoice);
 }
 
 TEST_F(SubcontractForm, TheRetentionFormRefusesASecondInvoiceOfTheContract) {

@@ -29,7 +29,7 @@ class HeldLines : public FormCompany {
     drv.onOpen("Adding a Trade Invoice", [&, button](ui::Screen& f) {
       f.type("?ENTEREDVENDOR", "7");
       f.type("?APIB:InvoiceNo", "H-1");
-      drv.onOpen("Adding an Invoice Line Item", [&](ui::Screen& s) {
+      drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
         s.choose("?APDB:DetailType", "Inventory");
         s.type("?APDB:ItemID", "PUMP");
         s.type("?SerialNumber", "SN-9");

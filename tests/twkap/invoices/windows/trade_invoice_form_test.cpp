@@ -69,7 +69,7 @@ TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
     EXPECT_EQ(f.cell("?LineList", 3, 3), "3.34") << "the last line takes the remainder";
     EXPECT_EQ(f.text("?INVOICETOTAL"), "310.00");
     f.choose("?Sheet", 2);
-    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) { l.press("?Cancel"); });
+    drv.onOpen("Adding Invoice Detail", [](ui::Screen& l) { l.press("?Cancel"); });
     f.key("", ui::InsertKey);   // Insert on the Line Item Detail tab adds a line
     f.key("", ui::F10Key);      // F10 is OK
   });
@@ -999,7 +999,7 @@ TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:InvoiceNo", "T-9");
     f.choose("?Sheet", 2);
-    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) {
+    drv.onOpen("Adding Invoice Detail", [](ui::Screen& l) {
       l.choose("?APDB:DetailType", "G/L Account");
       l.type("?APDB:ControlAccount", "6100");
       l.type("?APDB:Amount", "50.00");

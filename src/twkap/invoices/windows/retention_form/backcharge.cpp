@@ -47,12 +47,37 @@ class BackchargePart : public RetentionPart {
     onAccepted("?CALLLOOKUP:3", [this] { jobAccepted(true); });
     onAccepted("?BACKCHARGECOSTCODE", [this] { costCodeAccepted(false); });
     onAccepted("?CALLLOOKUP:4", [this] { costCodeAccepted(true); });
+    // F2 in the account, job and cost code opens their lists
+    for (auto [field, button] : {std::pair{"?BACKCHARGEACCOUNT", "?CALLLOOKUP:2"}, std::pair{"?BACKCHARGEJOB", "?CALLLOOKUP:3"},
+                                 std::pair{"?BACKCHARGECOSTCODE", "?CALLLOOKUP:4"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
+    // keypad 9 and 6 on the type choose "Job" and "G/L Account"
+    for (auto [key, type] : {std::pair<int, const char*>{ui::Pad0Key + 9, "Job"}, {ui::Pad0Key + 6, "G/L Account"}})
+      onKey("?APIB:BACKCHARGEACCOUNTTYPE", key, [this, type] {
+        if (form.request == ui::ViewRecord) return;
+        form.inv_.BackChargeAccountType = type;
+        win["?APIB:BACKCHARGEACCOUNTTYPE"].display();
+        press("?APIB:BACKCHARGEACCOUNTTYPE");
+      });
     for (const char* amount : {"?APIB:BACKCHARGED", "?APIB:WCSURCHARGEAMOUNT"})
       onAccepted(amount, [this] {
         if (acceptingAll()) return;
         form.totals();
       });
   }
+
+  // The backcharge's cost code needs its job first; its list offers every line of that job.
+  void Selected() override {
+    if (!field("?BACKCHARGECOSTCODE")) return;
+    if (rt::clip(job_).empty()) return select("?BACKCHARGEJOB");
+    JobField = job_;
+    ReportFilter = "";
+  }
+
+  void Opened() override { win["?APIB:BACKCHARGEACCOUNTTYPE"].alert(ui::Pad0Key + 9).alert(ui::Pad0Key + 6); }
 
   void Derive() override {
     split();

@@ -246,6 +246,7 @@ class HeaderPart : public RetentionPart {
     win.entry("?APIB:CHECKNO", "Check No.", text(i.CheckNo));
     win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
     win.entry("?APIB:CHECKINGACCOUNT", "Checking Acct", text(i.CheckingAccount)).upper();
+    win.button("?CALLLOOKUP", "...", "Select a checking account");
     win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
     win.button("?POPCALENDAR:3", "...", "Select a date");
     win.end();
@@ -272,7 +273,25 @@ class HeaderPart : public RetentionPart {
       i.CheckingAccount = GLM.Account;
       win["?APIB:CHECKINGACCOUNT"].display();
     });
+    onAccepted("?CALLLOOKUP", [this, &i] {
+      if (viewOnly()) return;
+      GLM.clear();
+      GLM.Account = i.CheckingAccount;
+      ReportFilter = "Checking Accounts";
+      GlobalRequest = ui::SelectRecord;
+      BROWSEGLMASTER();
+      if (GlobalResponse != ui::RequestCompleted) return select("?APIB:CHECKINGACCOUNT");
+      i.CheckingAccount = GLM.Account;
+      win["?APIB:CHECKINGACCOUNT"].display();
+      select("?APIB:CHECKINGACCOUNT");
+    });
     onAccepted("?CALLLOOKUP:CHECKNO", [this, &i] { inv::assignNextCheckNumber(form, i, "?APIB:CHECKNO"); });
+    // F2 in the checking account opens the accounts; in the check number it offers the next number
+    for (auto [field, button] : {std::pair{"?APIB:CHECKINGACCOUNT", "?CALLLOOKUP"}, std::pair{"?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO"}}) {
+      win[field].alert(ui::F2Key);
+      const std::string b = button;
+      onKey(field, ui::F2Key, [this, b] { press(b); });
+    }
     // the calendars: a picked date is stored as it is (the invoice date's own handling does not run)
     const std::pair<const char*, int32_t APInvBRecord::*> calendars[] = {
         {"?POPCALENDAR", &APInvBRecord::InvoiceDate}, {"?POPCALENDAR:2", &APInvBRecord::DueDate}, {"?POPCALENDAR:3", &APInvBRecord::PaidDate}};
@@ -301,7 +320,7 @@ class HeaderPart : public RetentionPart {
       if (acceptingAll()) return;
       InvoiceMOD().LastInvoiceDate = i.InvoiceDate;
       if (APVendorRecord v; inv::readVendor(i.VendorID, v)) {
-        i.DueDate = inv::retentionDueDate(v, i.InvoiceDate);
+        if (const int32_t due = inv::retentionDueDate(v, i.InvoiceDate)) i.DueDate = due;
         if (i.Discount.value() != rt::Decimal()) inv::setDiscountExpiry(i, v);
       }
       if (i.PrePaid) i.PaidDate = i.InvoiceDate;
@@ -331,7 +350,14 @@ class HeaderPart : public RetentionPart {
     form.furniture().SetCalendarButton("?APIB:PAIDDATE", "?POPCALENDAR:3");
   }
 
-  void Derive() override { paidFields(); }
+  // An invoice opens with its paid fields when it is paid by hand check, beside the due date and the
+  // hold, which only the box's own handling takes away.
+  void Derive() override {
+    const auto& i = form.inv_;
+    win["?PaidRow"].hide(i.PrePaid != 1);
+    for (const char* c : {"?APIB:DUEDATE", "?DueDateRow", "?POPCALENDAR:2", "?HoldRow"}) win[c].unhide();
+    win["?APIB:HOLDREASON"].hide(!i.HoldPayment);
+  }
 
  private:
   // Paid by hand check: the paid date, check number and account instead of the due date and hold.

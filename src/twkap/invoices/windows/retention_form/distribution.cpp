@@ -182,10 +182,12 @@ class DiscountPart : public RetentionPart {
   void Build() override {
     auto& i = form.inv_;
     win.tab("?Tab:Discount", "&Discount");
+    win.group("?DiscountGroup", "Discount Information");
     win.entry("?APIB:NONDISCOUNTABLE", "Not Discountable", ui::use(i.NonDiscountable, "@n-15.2"));
     win.entry("?DISCOUNTRATE", "Rate", ui::use(form.discountRate_, "@n7.3"));
     win.entry("?APIB:DISCOUNT", "Amount", ui::use(i.Discount, "@n-15.2"));
     win.entry("?APIB:DISCOUNTEXPIRES", "Expires", ui::use(i.DiscountExpires, "@d2b"));
+    win.end();
     win.end();
   }
 

@@ -19,7 +19,7 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   for (std::size_t n = firstTab; n < totals; ++n) parts_[n]->Build();
   win.end();
   parts_[totals]->Build();
-  inv::invoiceButtonRow(*this, wizard_, false, "&Cancel");
+  inv::invoiceButtonRow(*this, wizard_, true, "&Cancel");
   each([](RetentionPart& p) { p.Lists(); });
   each([](RetentionPart& p) { p.Wire(); });
   onAccepted("?ENTRYWIZARD", [this] {
@@ -39,20 +39,7 @@ RetentionForm::~RetentionForm() = default;
 ui::Level RetentionForm::Init() {
   sys_ = readCompanySettings();
   if (request == ui::InsertRecord) {
-    Local<APInvBRecord> n("APInvB");
-    n.acc.Open();
-    n.buf.clear();
-    if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
-      prompts_.tell("Error Incrementing APInvB", "");
-      return ui::Level::Notify;
-    }
-    inv_ = APInvBRecord();
-    inv_.InvoiceID = n.buf.InvoiceID;
-    inv_.BatchNo = std::to_string(APB.BatchID);
-    inv_.Type = "R";
-    inv_.PayStatusFlag = "O";
-    inv_.InvoiceDate = InvoiceMOD().LastInvoiceDate ? InvoiceMOD().LastInvoiceDate : rt::today();
-    inv_.JobID = InvoiceMOD().LastSubJobID;
+    if (!prime()) return ui::Level::Notify;
   } else {
     inv_ = APIB.rec();
     opening_ = inv::storedReleaseLines(inv_.InvoiceID);
@@ -69,6 +56,7 @@ ui::Level RetentionForm::Init() {
   const ui::Level l = ModuleWindow::Init();
   if (l != ui::Level::Benign) return l;
   Open();
+  win.alert(ui::F10Key);   // F10 is OK
   inv::showProofReference(*this, "?HeaderGroup", inv_.InvoiceID);
   each([](RetentionPart& p) { p.Opened(); });
   each([](RetentionPart& p) { p.Derive(); });
@@ -82,7 +70,39 @@ ui::Level RetentionForm::Init() {
   return l;
 }
 
+// A new invoice: numbered, of the batch, on the last invoice date (today when none) and the job of
+// the invoice saved before it; paid by hand check when the batch remembers that pay type.
+bool RetentionForm::prime() {
+  Local<APInvBRecord> n("APInvB");
+  n.acc.Open();
+  n.buf.clear();
+  if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    prompts_.tell("Error Incrementing APInvB", "");
+    return false;
+  }
+  inv_ = APInvBRecord();
+  inv_.InvoiceID = n.buf.InvoiceID;
+  inv_.BatchNo = std::to_string(APB.BatchID);
+  inv_.Type = "R";
+  inv_.PayStatusFlag = "O";
+  inv_.BackChargeAccountType = "None";
+  inv_.InvoiceDate = InvoiceMOD().LastInvoiceDate > 0 ? InvoiceMOD().LastInvoiceDate : rt::today();
+  inv_.JobID = InvoiceMOD().LastSubJobID;
+  // the form pays at entry by hand check only: a remembered card payment starts the invoice open
+  if (InvoiceMOD().LastPayType == 1) {
+    inv_.PrePaid = 1;
+    inv_.CheckingAccount = sys_.DefaultCheckingAccount;
+    inv_.PaidDate = inv_.InvoiceDate;
+  }
+  opening_.clear();
+  lines_.clear();
+  amount_ = backcharges_ = retained_ = discountRate_ = rt::Decimal();
+  numberChecked_ = false;
+  return true;
+}
+
 ui::Level RetentionForm::Kill() {
+  InvoiceMOD().LastSubJobID = "";   // the next run of the form starts without a job
   inv::keepWizardSetting("APRetInvEntryWizard", wizard_ != 0);
   return ModuleWindow::Kill();
 }
@@ -90,6 +110,10 @@ ui::Level RetentionForm::Kill() {
 // Files dropped on the window are attached while the Attachments tab shows; the preview follows
 // the window's size.
 ui::Level RetentionForm::TakeWindowEvent() {
+  if (event() == ui::Event::AlertKey && keyCode() == ui::F10Key) {
+    press("?OK");
+    return ui::Level::Notify;
+  }
   if (event() == ui::Event::Dropped) {
     if (win["?Sheet"].choice() == kAttachmentsTab && !droppedFiles().empty() && request != ui::ViewRecord) {
       const auto files = inv::filesToAttach(droppedFiles());
@@ -99,6 +123,29 @@ ui::Level RetentionForm::TakeWindowEvent() {
   }
   if (event() == ui::Event::Sized) each([](RetentionPart& p) { p.Sized(); });
   return ModuleWindow::TakeWindowEvent();
+}
+
+// A field gets the focus: the cost code names its job to the cost list, an empty date is today, an
+// empty due date comes from the subcontractor's terms, an empty checking account is the company's.
+ui::Level RetentionForm::TakeSelected() {
+  if (request != ui::ViewRecord) {
+    if (field("?APIB:COSTCODE")) {
+      JobField = inv_.JobID;
+      ReportFilter = "UpdateAPSubInv";
+    } else if (field("?APIB:INVOICEDATE") || field("?APIB:PAIDDATE")) {
+      int32_t& date = field("?APIB:INVOICEDATE") ? inv_.InvoiceDate : inv_.PaidDate;
+      if (date <= 0) date = rt::today();
+      win.displayAll();
+    } else if (field("?APIB:DUEDATE")) {
+      if (APVendorRecord v; inv_.DueDate <= 0 && inv::readVendor(inv_.VendorID, v)) inv_.DueDate = inv::retentionDueDate(v, inv_.InvoiceDate);
+      win.displayAll();
+    } else if (field("?APIB:CHECKINGACCOUNT")) {
+      if (rt::clip(inv_.CheckingAccount.str()).empty()) inv_.CheckingAccount = sys_.DefaultCheckingAccount;
+      win.displayAll();
+    }
+    each([](RetentionPart& p) { p.Selected(); });
+  }
+  return ModuleWindow::TakeSelected();
 }
 
 ui::Level RetentionForm::TakeNewSelection() {
@@ -157,6 +204,21 @@ void RetentionForm::ok() {
   if (request == ui::InsertRecord && InvoiceMOD().RepeatPayType) InvoiceMOD().LastPayType = inv_.PrePaid;
   if (!inv::saveRetentionInvoice(prompts_, inv_, request == ui::InsertRecord, opening_, lines_)) return;
   APIB = inv_;
+  if (request == ui::InsertRecord && APB.Reinsert) {   // a batch insert goes on with the next invoice
+    inv::sayInvoiceSaved(*this, inv_, vendorNameOnly());
+    if (!prime()) return close(ui::RequestCompleted);
+    inv::showProofReference(*this, "?HeaderGroup", inv_.InvoiceID);
+    each([](RetentionPart& p) { p.Derive(); });
+    describe();
+    refresh();
+    if (wizard_) {
+      step_ = 1;
+      showWizardStep();
+    }
+    win.displayAll();
+    select("?APIB:JOBID");
+    return;
+  }
   close(ui::RequestCompleted);
 }
 
@@ -164,7 +226,7 @@ const std::vector<const char*>& RetentionForm::wizardArea(int step) {
   static const std::vector<std::vector<const char*>> areas = {
       {"?APIB:JOBID", "?CALLJOBLOOKUP", "?APIB:COSTCODE", "?APIB:CHANGEORDER", "?CALLLOOKUP:CHANGEORDER", "?VENDORINFO", "?REMITTOADDRESS", "?ENVELOPE"},
       {"?APIB:PURCHASEORDERID", "?APIB:INVOICENO", "?APIB:INVOICEDATE", "?POPCALENDAR", "?APIB:DUEDATE", "?POPCALENDAR:2", "?POPCALENDAR:3", "?APIB:HOLDPAYMENT", "?APIB:HOLDREASON", "?APIB:DESCRIPTION",
-       "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?APIB:PAIDDATE"},
+       "?APIB:PREPAID", "?APIB:CHECKNO", "?CALLLOOKUP:CHECKNO", "?APIB:CHECKINGACCOUNT", "?CALLLOOKUP", "?APIB:PAIDDATE"},
       {"?THISINVOICEAMOUNT", "?APIB:BACKCHARGED", "?APIB:WCSURCHARGEAMOUNT", "?APIB:BACKCHARGEACCOUNTTYPE", "?BACKCHARGEACCOUNT", "?CALLLOOKUP:2",
        "?BACKCHARGEJOB", "?CALLLOOKUP:3", "?BACKCHARGECOSTCODE", "?CALLLOOKUP:4", "?LIST",
        "?RECONCILE", "?APPORTIONPERCENT", "?APPORTIONDATE", "?APIB:NONDISCOUNTABLE", "?DISCOUNTRATE", "?APIB:DISCOUNT",

@@ -87,6 +87,7 @@ class RetentionPart : public inv::FormPart<RetentionForm> {
   virtual void Dropped(const std::vector<std::string>& /*files*/) {}
   virtual void Sized() {}
   virtual void Cancelled() {}  // an invoice never saved is given up
+  virtual void Selected() {}   // a field got the focus: what it proposes
 };
 
 // The parts in layout order: the vendor group, the header, the tabs, the totals.
@@ -119,6 +120,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   // the window's size.
   ui::Level TakeWindowEvent() override;
   ui::Level TakeNewSelection() override;
+  ui::Level TakeSelected() override;
 
   // ---- what the parts share ----
   APInvBRecord inv_;
@@ -141,6 +143,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
 
  private:
   void ok();
+  bool prime();
   template <class Fn>
   void each(Fn fn) { for (auto& p : parts_) fn(*p); }
   std::vector<std::unique_ptr<RetentionPart>> parts_;
