@@ -56,6 +56,9 @@ class DetailList : public VendorReport {
     MM.ToName = "";
     landscape_ = clip(f.Orientation.str()) == "L";
     report::Layout l = VendorListLayout("Vendor Detail Listing", 650);
+    // this list's header has no shading box
+    auto& head = l.header.controls;
+    head.erase(std::remove_if(head.begin(), head.end(), [](const report::Control& c) { return c.name == "?ShadeBox"; }), head.end());
     buildBands(l);
     ApplyVendorListLook(l);
     if (landscape_) stretch(l);

@@ -410,6 +410,43 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
   }
 }
 
+// "Print Report Directly to Default Printer" on Print's right-click menu: the report goes to the
+// printer without a preview (the progress window says "Printing Report"; with no print service here
+// the print dialog asks, and "Print to File (PDF)" takes the job), and the next Print previews again.
+TEST_F(VendorListWindows, PrintMenusDirectPrintSkipsThePreviewForOneRun) {
+  vendor(10, "Able Plumbing", [](APVendorRecord& v) {
+    v.Phone = "555-1234";
+    v.Extension = "12";
+  });
+  vendor(11, "Birch Electric", [](APVendorRecord& v) { v.Phone = "555-7000"; });
+  format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ph";
+    f.ReportTitle = "Phones";
+  });
+  const std::string printedFile = (dir_ / "printed.pdf").string(), previewed = (dir_ / "previewed.pdf").string();
+  bool printing = false;
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.answerMenu(2);   // "Print Report Directly to Default Printer"
+    drv.onOpen("Printing Report", [&](ui::Screen&) { printing = true; });
+    drv.answerPrinter("PDF:" + printedFile);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    EXPECT_TRUE(printing);
+    EXPECT_EQ(GLO.PrintPreview, 1) << "printing directly holds for one run";
+    // a plain Print previews again
+    expectPdf(previewed);
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  for (const std::string& file : {printedFile, previewed}) {
+    const std::string text = twk_test::pdfText(file);
+    for (const char* want : {"Vendor Listing", "Able Plumbing", "555-1234 x12", "Birch Electric", "Report Title: Phones"})
+      EXPECT_NE(text.find(want), std::string::npos) << file << ": " << want << "\n" << text;
+  }
+  for (const auto& shown : drv.shown()) EXPECT_EQ(shown.find("Nothing to Print"), std::string::npos) << shown;
+}
+
 // "Vendor Listings" itself: Print on an empty list, favourites, the copy with its picked vendors and
 // tests, one-format mode and the right-click menu of Print.
 TEST_F(VendorListWindows, TheListsFavouritesCopyOneFormatModeAndPrintMenu) {
