@@ -62,7 +62,7 @@ CompanyForm companyListForm(const vl::VendorListData& data) {
   return companyForm({.fileName = vl::kDefaultVendorListForm,
                       .name = "vendor list form",
                       .builtIn = defaultForm,
-                      .checkType = false,
+                      .checkType = true,
                       .mend = ""},
                      fieldList(), data.bindings());
 }
@@ -73,10 +73,14 @@ class DesignedList : public DesignedReportHost {
   std::string ProcedureName() const override { return vl::kVendorListFormReport; }
   std::string PrimaryFileName() const override { return "APVendor"; }
   long PrimaryRecordCount() override { return long(vl::allVendors().size()); }
-  bool OpenView() override { return true; }
-  void PrintRecord() override {
+  bool OpenView() override {
     rows_ = vl::allVendors();
     data_.companyName = CompanyName.str();
+    // no vendor through the form's filter: "No records found!" with the form's name, and nothing more
+    told_ = !anyDesignedRowPasses(*form_, rows_.size(), [this](size_t i) { data_.vendor = rows_[i]; });
+    return true;
+  }
+  void PrintRecord() override {
     printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.vendor = rows_[i]; });
   }
   void EndReport() override {
@@ -95,6 +99,13 @@ void PrintVendorListFM() {
   {
     vl::VendorListData probe;
     const CompanyForm f = companyListForm(probe);
+    if (!f.problem.empty() && !f.title.empty()) {
+      // a form of another report
+      ui::beep();
+      ui::message(f.problem, f.title, ui::Icon::Hand);
+      GlobalResponse = 2;
+      return;
+    }
     if (!f.problem.empty()) {
       ui::message(f.problem + "|Mend the form in the Vendor List Designer (menu Reports).", "Vendor List", ui::Icon::Exclamation);
       GlobalResponse = 2;

@@ -49,6 +49,11 @@ class DesignedList : public VendorListCompany {
     twkap::PrintVendorListFM();
     return twk_test::pdfText(pdf);
   }
+  bool said(const std::string& text) const {
+    for (const auto& m : drv.shown())
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
   ui::Driver drv;
 };
 
@@ -65,12 +70,18 @@ TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
   EXPECT_NE(own.find("Fifteenth"), std::string::npos) << own;
   EXPECT_EQ(own.find("Vendor 1"), std::string::npos) << "the filter leaves vendors 1 to 3 out\n" << own;
 
+  // a filter no vendor passes: the form's name and "No records found!", and no preview
+  saveForm(vl::kVendorListFormReport, "APV:VendorID > 99", "APV:VendorName");
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  twkap::PrintVendorListFM();
+  EXPECT_TRUE(said("message|Report|Our vendors||No records found!"));
+
   saveForm("PrintPOListFM", "", "");
   drv.answer(1);
   twkap::PrintVendorListFM();
-  bool said = false;
-  for (const auto& m : drv.shown()) said = said || (m.find("VendorList.twkform") != std::string::npos && m.find("cannot be used") != std::string::npos);
-  EXPECT_TRUE(said);
+  EXPECT_TRUE(said("message|Different report type|"));
+  EXPECT_TRUE(said("VendorList.twkform File contain report of type \"PrintPOListFM\". Required report type: \"PrintVendorListFM\"!"));
 }
 
 TEST(DesignedListFields, OffersEveryUserFieldAndTheCompanyName) {
