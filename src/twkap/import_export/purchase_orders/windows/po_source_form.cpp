@@ -164,6 +164,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?JCL:PrintOrder", [this] {
       win.updateAll();
+      columns();
       header_.src.reset();
       detail_.src.reset();
       header_.browse->reset();
@@ -177,6 +178,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
     tabs();
+    columns();
     if (pi::isBuiltIn(rec_)) {
       // the built-in source reads the export file: only its file name and heading flag change
       for (const char* eq : {"?JCL:ReportTitle", "?JCL:Skip", "?JCL:PrintOrder", "?JCL:JobTo", "?HeaderGroup", "?DetailTab"}) win[eq].disable();
@@ -191,6 +193,13 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     return isNew ? "Adding a Purchase Order Import Source  (New)" : "Changing a Purchase Order Import Source  (" + name + ")";
   }
   bool fixed() const { return clip(rec_.PrintOrder.str()) == "F"; }
+  // "Length" and "Start Position" are shown only for a fixed-position file.
+  void columns() {
+    for (FieldList* l : {&header_, &detail_}) {
+      l->browse->setColumnWidth(4, fixed() ? 25 : 0);
+      l->browse->setColumnWidth(5, fixed() ? 45 : 0);
+    }
+  }
 
   void listControls(const std::string& which) {
     win.list("?" + which + "List").width(300);
