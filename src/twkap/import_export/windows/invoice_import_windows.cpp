@@ -122,6 +122,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     win.row();
     win.progress("?Progress:Thermometer").width(200);
     win.prompt("?Progress:UserString", "").width(120);
+    win.stretch();
     win.end();
     win.row();
     win.group("?SOURCEGROUP", "Source");

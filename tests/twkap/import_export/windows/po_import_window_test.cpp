@@ -224,6 +224,7 @@ TEST_F(POImportWindows, TheSourceFormsNameCaseRememberedEntriesAndSpelling) {
       EXPECT_FALSE(lengthShown());
       f.choose("?JCL:PrintOrder", 3);   // Fixed Position
       EXPECT_TRUE(lengthShown());
+      for (const auto& cut : f.problems()) ADD_FAILURE() << cut;
       EXPECT_GT(f.browse("?DetailList").columnWidth(5), 0);
       f.choose("?JCL:PrintOrder", 1);   // Comma Delimited
       EXPECT_FALSE(lengthShown());

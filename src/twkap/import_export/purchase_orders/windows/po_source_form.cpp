@@ -1,6 +1,7 @@
 // "PO Import Source": a PO import source's name, file type and format, date format, file names and
 // the ordered fields of its header and detail records, with the small "Changing an Import Item"
 // dialog that sets one field.  On OK the two lists become the source's layout string.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,8 +197,10 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
   // "Length" and "Start Position" are shown only for a fixed-position file.
   void columns() {
     for (FieldList* l : {&header_, &detail_}) {
-      l->browse->setColumnWidth(4, fixed() ? 25 : 0);
-      l->browse->setColumnWidth(5, fixed() ? 45 : 0);
+      ui::Browse& b = *l->browse;
+      auto room = [&b](const char* heading, int least) { return std::max(least, b.headerTextWidth(heading) + b.headerPadding() + 2); };
+      b.setColumnWidth(4, fixed() ? room("Length", 30) : 0);
+      b.setColumnWidth(5, fixed() ? room("Start Position", 45) : 0);
     }
   }
 
@@ -222,7 +225,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     l.browse->column("", "Field #", shown([p] { return std::to_string(p->cur.number); }), 25, ui::Align::Right);
     l.browse->column("", "Column", shown([p] { return columnName(p->cur.number); }), 25);
     l.browse->column("", "Field Contents", shown([p] { return p->cur.name; }), 100);
-    l.browse->column("", "Length", shown([this, p] { return fixed() ? std::to_string(p->cur.width) : std::string(); }), 25, ui::Align::Right);
+    l.browse->column("", "Length", shown([this, p] { return fixed() ? std::to_string(p->cur.width) : std::string(); }), 30, ui::Align::Right);
     l.browse->column("", "Start Position", shown([this, p] { return fixed() ? std::to_string(p->cur.start) : std::string(); }), 45,
                      ui::Align::Right);
     l.browse->onPage(greenBar);
