@@ -8,6 +8,7 @@
 #include "report/preview.h"
 #include "report/report.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/frame/windows/pdf_report.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/purchase_orders/printing/windows/designed_reports.h"
@@ -87,6 +88,20 @@ class DesignedList : public DesignedReportHost {
     if (report_) report_->end();
   }
   std::string DefaultPdfName() const override { return DataFolderFile("Vendor List.pdf"); }
+  // The designed list's PDF names itself: title "Vendor List", made by the suite.
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
+    PdfReportGenerator g;
+    g.InitFromReport(Landscape(), fileName, "", 1, 0);
+    g.SetPaper(0, 0);
+    g.SetTitle("Vendor List");
+    g.SetCreator("Kelvro Tarnwick");
+    g.SetRunApp(view);
+    const bool ok = g.GeneratePdf(pages, true, 0, 0);
+    const std::string why = g.LastError();
+    g.Reset();
+    if (!ok) ui::message("The PDF file was not written.|" + fileName + (why.empty() ? "" : "|" + why), "PDF", ui::Icon::Exclamation);
+    return ok;
+  }
 
  private:
   vl::VendorListData data_;

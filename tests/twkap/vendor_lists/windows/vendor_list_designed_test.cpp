@@ -6,6 +6,7 @@
 #include "command.h"
 #include "designed_forms.h"
 #include "designer/form.h"
+#include "pdf/document.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/vendor_lists/vendor_list_fields.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
@@ -64,6 +65,9 @@ TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
   for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber"})
     EXPECT_NE(built.find(want), std::string::npos) << want << "\n" << built;
   EXPECT_LT(built.find("Acme Lumber"), built.find("Zenith Concrete")) << "by name";
+  const pdf::Document made = pdf::Document::open((dir_ / "built.pdf").string());
+  EXPECT_EQ(made.info().title, "Vendor List");
+  EXPECT_EQ(made.info().creator, "Kelvro Tarnwick");
 
   saveForm(vl::kVendorListFormReport, "APV:VendorID >= 10", "APV:VendorName");
   const std::string own = printed("own.pdf");
