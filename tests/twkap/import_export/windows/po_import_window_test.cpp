@@ -228,6 +228,10 @@ TEST_F(POImportWindows, TheSourceFormsNameCaseRememberedEntriesAndSpelling) {
       EXPECT_GT(f.browse("?DetailList").columnWidth(5), 0);
       f.choose("?JCL:PrintOrder", 1);   // Comma Delimited
       EXPECT_FALSE(lengthShown());
+      // a field added without a choice of name is "Not Used", written "00"
+      drv.onOpen("Changing an Import Item", [](ui::Screen& d) { d.press("?OK"); });
+      f.press("?HeaderInsert");
+      EXPECT_EQ(f.cell("?HeaderList", 1, 3), "Not Used");
       f.type("?JCL:NameFrom", header);
       f.choose("?Sheet", 2);
       f.type("?JCL:NameTo", detail);
@@ -248,6 +252,13 @@ TEST_F(POImportWindows, TheSourceFormsNameCaseRememberedEntriesAndSpelling) {
   EXPECT_EQ(spelled, "received orders");
   EXPECT_TRUE(showed("Spelling")) << "the check ends saying it is complete";
   EXPECT_EQ(suite::GETCASE("000ReportTitle"), "UPR");
+  bool saved = false;
+  for (const auto& src : pi::sources(false))
+    if (src.ReportTitle.str() == "PORTAL ORDERS") {
+      saved = true;
+      EXPECT_EQ(src.FieldLayout.str(), "0000####");
+    }
+  EXPECT_TRUE(saved);
   rt::settings().Update("TextCase", "ReportTitle", storedCase);
   Module().autoEntry.SetStatus(false);
 }

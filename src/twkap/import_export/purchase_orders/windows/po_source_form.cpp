@@ -243,7 +243,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     };
     onAccepted("?" + which + "Insert", [this, p, header, refresh] {
       win.updateAll();
-      FieldRow r{int(p->rows.size()) + 1, "Unused", 0, 1};
+      FieldRow r{int(p->rows.size()) + 1, "Not Used", 0, 1};   // no name chosen yet: written "00"
       ItemDialog d(r, names(header), fixed());
       if (d.Run() != ui::RequestCompleted) return;
       p->rows.push_back(r);
