@@ -245,7 +245,7 @@ TEST_F(POImportWindows, TheSourceFormsNameCaseRememberedEntriesAndSpelling) {
       EXPECT_EQ(f.control("?JCL:NameTo").suggestions(), std::vector<std::string>{detail});
       f.press("?Cancel");
     });
-    w.press("?Insert");
+    w.key("?Sources", ui::InsertKey);   // the Insert key presses Add
     w.press("?Close");
   });
   twkap::ImportPOMaster();
