@@ -88,6 +88,25 @@ TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
   EXPECT_TRUE(said("VendorList.twkform File contain report of type \"PrintPOListFM\". Required report type: \"PrintVendorListFM\"!"));
 }
 
+// A filter written "=expression" is worked out first and its text is the filter; a text that is no
+// filter is named with the reason, and then nothing is selected.
+TEST_F(DesignedList, AnEqualsFilterMakesTheFilterOrSelectsNothing) {
+  vendor(10, "Zenith Concrete");
+  vendor(11, "Acme Lumber");
+  saveForm(vl::kVendorListFormReport, "='APV:VendorID >= ' & '11'", "APV:VendorName");
+  const std::string made = printed("made.pdf");
+  EXPECT_NE(made.find("Acme Lumber"), std::string::npos) << made;
+  EXPECT_EQ(made.find("Zenith Concrete"), std::string::npos) << "the made filter leaves vendor 10 out\n" << made;
+
+  saveForm(vl::kVendorListFormReport, "='APV:VendorID >= 10 OR ' & 'DROP TABLE APVendor'", "APV:VendorName");
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1).answer(1);
+  twkap::PrintVendorListFM();
+  EXPECT_TRUE(said(":|APV:VendorID >= 10 OR DROP TABLE APVendor"));
+  EXPECT_TRUE(said("Our vendors||No records found!"));
+  EXPECT_EQ(twk_test::Records::all<APVendorRecord>("APVendor").size(), 5u) << "vendors 1 to 3, 10 and 11 stay";
+}
+
 TEST(DesignedListFields, OffersEveryUserFieldAndTheCompanyName) {
   std::set<std::string> names;
   for (const auto& f : vl::vendorListFields()) names.insert(f.name);
