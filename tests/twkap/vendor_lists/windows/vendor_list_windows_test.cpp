@@ -8,6 +8,7 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "smtp_responder.h"
 #include "report/pagefile.h"
 #include "report/report.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
@@ -339,6 +340,49 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
                            "25,000.55", "2016", "16,000.55", "Twelfth field"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+}
+
+// "Email Report (pdf)" from the detail list's preview: the PDF is made without a dialog and mailed
+// as "Vendor List.pdf"; the detail list starts with no recipient, so an address another report left
+// behind is not offered.
+TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
+  vendor(10, "Able Plumbing");
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "De";
+    f.SelectedVendors = 1;
+    f.VendorFrom = 10;
+    f.VendorTo = 10;
+  });
+  twk_test::SmtpResponder smtp;
+  const std::filesystem::path config = dir_ / "config";
+  std::filesystem::create_directories(config / "twkap");
+  std::ofstream(config / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string keep = oldXdg ? oldXdg : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  MM.ToAddress = "supplier@acme.example";   // left by a mailed purchase order
+  MM.ToName = "Acme Supply";
+  MM.Subject = "";
+  smtp.Serve();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Email Report (pdf)"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.onOpen("Email Report", [](ui::Screen& s) {
+    EXPECT_EQ(s.text("?ToAddress"), "") << "no recipient left from another report";
+    EXPECT_EQ(s.text("?ToName"), "");
+    s.type("?ToAddress", "office@quarry.example");
+    s.press("?OK");
+  });
+  APL = stored(id);
+  DecimalVariable = rt::Decimal((long long)id);
+  twkap::PRINTAPVENDORSERVER();
+  if (oldXdg) ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  const std::string msg = smtp.Message();
+  EXPECT_NE(msg.find("office@quarry.example"), std::string::npos) << msg.substr(0, 2000);
+  EXPECT_EQ(msg.find("supplier@acme.example"), std::string::npos);
+  EXPECT_NE(msg.find("Vendor List.pdf"), std::string::npos) << msg.substr(0, 2000);
+  EXPECT_NE(msg.find("JVBERi0"), std::string::npos) << "the PDF itself";
 }
 
 TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
