@@ -13,6 +13,7 @@
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "twkap/windows/exports.h"
+#include "ui/services.h"
 
 namespace twkap {
 
@@ -72,8 +73,17 @@ std::vector<std::string> VendorReport::FooterLimits() const {
   return FooterLimitLines(limits);
 }
 
-std::vector<APVendorRecord> VendorReport::selected(const APLimitsRecord& f, vl::SelectionRules rules) const {
-  return vl::selectVendors(f, vl::JobVendorList(), rules, rt::today());
+std::vector<APVendorRecord> VendorReport::selected(const APLimitsRecord& f, vl::SelectionRules rules) {
+  std::string readError;
+  std::vector<APVendorRecord> out = vl::selectVendors(f, vl::JobVendorList(), rules, rt::today(), &readError);
+  if (readError.empty()) return out;
+  readFailed_ = true;
+  const bool labels = procedure_.rfind("Avery", 0) == 0;
+  ui::message("The vendor file (APVendor) could not be read to the end: " + readError + ".|The " +
+                  (labels ? "labels would be incomplete and have" : "list would be incomplete and has") +
+                  " not been printed.|Mend the file and print again.",
+              labels ? "Vendor Labels Not Complete" : "Vendor List Not Complete", ui::Icon::Hand);
+  return {};
 }
 
 // ---- the lists' page ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "db/store.h"
 #include "smtp_responder.h"
 #include "report/pagefile.h"
 #include "report/report.h"
@@ -394,6 +395,26 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
   drv.answer(1);
   twkap::PRINTAPVENDORSERVER();
   EXPECT_TRUE(showed("Your Limits have excluded all 4 records!"));   // vendors 1 to 3 and 10
+  // a vendor file that cannot be read to its end: said, and no list short of vendors is printed
+  const uint32_t names = format([](APLimitsRecord& f) { f.ReportFormat = "Na"; });
+  const uint32_t labels = format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ma";
+    f.LabelFormat = "5160";
+  });
+  ASSERT_EQ(db::Database::current()->impl().exec("DROP TABLE \"APVendor\""), 0);
+  for (const uint32_t broken : {names, labels}) {
+    APL = stored(broken);
+    DecimalVariable = rt::Decimal((long long)broken);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    twkap::PRINTAPVENDORSERVER();
+  }
+  EXPECT_TRUE(showed("message|Vendor List Not Complete|The vendor file (APVendor) could not be read to the end: "));
+  EXPECT_TRUE(showed("|The list would be incomplete and has not been printed.|Mend the file and print again."));
+  EXPECT_TRUE(showed("message|Vendor Labels Not Complete|"));
+  size_t nothing = 0;
+  for (const auto& m : drv.shown()) nothing += m.find("Nothing to Print") != std::string::npos;
+  EXPECT_EQ(nothing, 1u) << "only the first run, whose limits excluded every vendor";
   // a labels format without a stock prints nothing and says nothing
   const uint32_t blank = format([](APLimitsRecord& f) { f.ReportFormat = "Ma"; });
   APL = stored(blank);
