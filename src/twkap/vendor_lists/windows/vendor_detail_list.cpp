@@ -96,8 +96,9 @@ class DetailList : public VendorReport {
     pair(v, "APV:DefaultAccount", "Default GL Account:", 3800, 6 * kLine, 1100, 1200);
     heading(v, "1099", "1099 Settings", 3800, 7 * kLine, 1000);
     v.add(report::textControl("?Print1099", "", 4800, 7 * kLine, 1200, kLine, kBody));
-    check(v, "APV:DBA", "DBA Vendor", 6000, 7 * kLine, 700);
-    pair(v, "APV:DBAName", "Name:", 3800, 8 * kLine, 400, 3200);
+    heading(v, "DBA", "Doing Business As...", 3800, 8 * kLine, 1100);
+    check(v, "APV:DBA", "DBA Vendor", 4900, 8 * kLine, 700);
+    pair(v, "APV:DBAName", "Name:", 5800, 8 * kLine, 350, 1350);
     // miscellaneous
     heading(v, "Misc", "Miscellaneous", 0, 8 * kLine, 1500);
     pair(v, "PreferredInvoiceType", "Preferred Invoice Type:", 0, 9 * kLine, 1300, 1200);

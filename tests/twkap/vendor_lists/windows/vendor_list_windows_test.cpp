@@ -313,6 +313,8 @@ TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
 TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
     v.Print1099 = 3;
+    v.DBA = 1;
+    v.DBAName = "Trading as Able";
     v.FederalID = "12-3456789";
     v.UD12 = "Twelfth field";
   });
@@ -337,7 +339,8 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     f.SelectedInvoices = 1;
   });
   const std::string text = printed(id, "detail");
-  for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Amount Paid by Year", "2025",
+  for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
+                           "Amount Paid by Year", "2025",
                            "25,000.55", "2016", "16,000.55", "Twelfth field"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
