@@ -2,8 +2,10 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -578,15 +580,20 @@ bool chooseCodePage(TextEncoding encoding, bool validUtf8) {
 }
 
 // Reads a file in blocks and hands over its lines; memory stays at one block plus one line.
-template <class EachLine>
-bool streamLines(const std::string& path, EachLine&& each) {
+// `afterBlock` is told the bytes handed over so far (the lines of the block, and the part of a line
+// it carries on, included).
+template <class EachLine, class AfterBlock>
+bool streamLines(const std::string& path, EachLine&& each, AfterBlock&& afterBlock) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return false;
   std::string carry;
   std::vector<char> block(1 << 16);
+  uint64_t done = 0;
   for (;;) {
+    if (done) afterBlock(done);
     std::size_t got = std::fread(block.data(), 1, block.size(), f.get());
     if (got == 0) break;
+    done += got;
     std::string_view chunk(block.data(), got);
     std::size_t start = 0;
     for (;;) {
@@ -607,6 +614,10 @@ bool streamLines(const std::string& path, EachLine&& each) {
   }
   if (!carry.empty()) each(std::string_view(carry));
   return !std::ferror(f.get());
+}
+template <class EachLine>
+bool streamLines(const std::string& path, EachLine&& each) {
+  return streamLines(path, std::forward<EachLine>(each), [](uint64_t) {});
 }
 
 }  // namespace
@@ -632,10 +643,17 @@ ReadResult readFile(const std::string& path, const std::vector<RecordLayout>& la
     }
   }
   Reader reader(layouts, options, onRow, chooseCodePage(options.encoding, valid));
-  if (!streamLines(path, [&](std::string_view l) { reader.line(l); })) {
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  auto told = [&](uint64_t done) {
+    if (options.progress && !ec) options.progress(std::min(done, size), size);
+  };
+  if (!streamLines(path, [&](std::string_view l) { reader.line(l); }, told)) {
     reader.fileError(0, "The file " + path + " cannot be read; check its name and that it exists.");
   }
-  return reader.finish();
+  ReadResult r = reader.finish();
+  if (!ec && options.progress) options.progress(size, size);
+  return r;
 }
 
 }  // namespace twkap::import_export

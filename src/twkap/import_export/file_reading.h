@@ -73,6 +73,9 @@ struct ReadOptions {
   // Delimited records must hold exactly as many fields as their layout; fixed-position records
   // may end early (the missing fields are blank) but may hold nothing after their last field.
   bool exactFieldCount = true;
+  // Told, after each block of a file read from disk, how many of the file's bytes have been read
+  // and checked, and the file's size.
+  std::function<void(uint64_t done, uint64_t size)> progress;
 };
 
 struct FieldValue {

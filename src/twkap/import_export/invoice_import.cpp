@@ -453,10 +453,25 @@ void checkDistribution(Lookups& look, std::string& jobId, std::string& costCode,
 
 class PreviewBuilder {
  public:
-  PreviewBuilder(Preview& p) : p_(p), parts_(walkLayout(p.source.layout)) {}
+  PreviewBuilder(Preview& p, const std::function<void(int)>& progress)
+      : p_(p), parts_(walkLayout(p.source.layout)), progress_(progress) {}
 
   void run() {
     const InvoiceSource& s = p_.source;
+    if (progress_) {
+      // the percent runs over every file the source reads, the detail file after the header file
+      std::error_code ec;
+      auto sizeOf = [&](const std::string& f) -> uint64_t {
+        const uint64_t n = f.empty() ? 0 : std::filesystem::file_size(f, ec);
+        return ec ? 0 : n;
+      };
+      const uint64_t headerBytes = sizeOf(s.headerFile), all = headerBytes + (s.fileType == 0 ? sizeOf(s.detailFile) : 0);
+      options_.progress = [this, headerBytes, all](uint64_t done, uint64_t) {
+        const uint64_t before = readingDetailFile_ ? headerBytes : 0;
+        const int percent = all ? int(std::min<uint64_t>(100, (before + done) * 100 / all)) : 100;
+        if (percent > shownPercent_) progress_(shownPercent_ = percent);
+      };
+    }
     auto fmt = dateFormatFromText(s.dateFormat);
     if (!fmt) return block("The source's date format \"" + s.dateFormat + "\" is not one of the twelve formats; change it in the source.");
     if (s.format != 'C' && s.format != 'T' && s.format != 'F') return block("The source's file format is not comma, tab or fixed position.");
@@ -488,6 +503,7 @@ class PreviewBuilder {
       }
     }
     totals();
+    if (progress_ && shownPercent_ < 100) progress_(shownPercent_ = 100);
     std::stable_sort(p_.errors.begin(), p_.errors.end(),
                      [](const ImportError& a, const ImportError& b) { return a.line < b.line; });
   }
@@ -703,6 +719,8 @@ class PreviewBuilder {
   std::string batchOf_;
   bool merging_ = false, readingDetailFile_ = false;
   uint32_t headerCount_ = 0;
+  const std::function<void(int)>& progress_;
+  int shownPercent_ = 0;
   std::map<uint32_t, std::size_t> byKey_;
   std::map<std::pair<uint32_t, std::string>, uint32_t> numbers_;
   std::map<uint32_t, Totals> totals_;
@@ -710,11 +728,11 @@ class PreviewBuilder {
 
 }  // namespace
 
-Preview previewInvoices(const InvoiceSource& source, uint16_t batchId) {
+Preview previewInvoices(const InvoiceSource& source, uint16_t batchId, const std::function<void(int)>& progress) {
   Preview p;
   p.source = source;
   p.batchId = batchId;
-  PreviewBuilder(p).run();
+  PreviewBuilder(p, progress).run();
   return p;
 }
 

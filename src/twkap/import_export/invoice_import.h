@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,8 +115,9 @@ struct Preview {
   std::size_t goodHeaders() const;
 };
 
-// Reads the source's file(s) and checks every row against the company's files.
-Preview previewInvoices(const InvoiceSource& source, uint16_t batchId);
+// Reads the source's file(s) and checks every row against the company's files. `progress`, when
+// given, is told the percent of the files' bytes read and checked each time it grows.
+Preview previewInvoices(const InvoiceSource& source, uint16_t batchId, const std::function<void(int percent)>& progress = {});
 
 struct ImportOutcome {
   bool written = false;

@@ -188,8 +188,11 @@ void rebuildJobVendorList(const APLimitsRecord& f) {
 // ---- the selection -----------------------------------------------------------------------------
 
 std::vector<APVendorRecord> selectVendors(const APLimitsRecord& f, const std::vector<uint32_t>& jobList, SelectionRules rules,
-                                          rt::Date today, bool* readError) {
-  if (readError) *readError = false;
+                                          rt::Date today, std::string* readError) {
+  if (readError) readError->clear();
+  auto failed = [readError] {
+    if (readError) *readError = db::errorText().empty() ? "error " + std::to_string(db::errorCode()) : db::errorText();
+  };
   std::vector<APVendorRecord> out;
   const bool byId = upper(f.PrintOrder.str()) != "N";
   const bool range = f.SelectedVendors == 1;
@@ -210,13 +213,13 @@ std::vector<APVendorRecord> selectVendors(const APLimitsRecord& f, const std::ve
     set = range ? v.acc.SetFrom(APVendorRecord::KeyVendorName) : v.acc.Set(APVendorRecord::KeyVendorName);
   }
   if (set != db::Level::Benign) {
-    if (readError) *readError = true;
+    failed();
     return out;
   }
   for (;;) {
     const db::Level r = v.acc.TryNext();
     if (r != db::Level::Benign) {
-      if (readError && db::errorCode() != db::RecordNotAvailable) *readError = true;
+      if (db::errorCode() != db::RecordNotAvailable) failed();
       break;
     }
     const APVendorRecord& x = v.buf.rec();

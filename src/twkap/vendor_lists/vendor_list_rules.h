@@ -66,10 +66,10 @@ struct SelectionRules {
   bool skipBlankIdOrName = false;   // the name list leaves out vendors without a number or a name
 };
 // The vendors the format selects, in reading order (vendor number or vendor name key), the one
-// selection of every list and label stock.  `readError` is set when the vendor file could not be
-// read to its end.
+// selection of every list and label stock.  `readError`, when given, is left with the file error's
+// text when the vendor file could not be read to its end, else empty.
 std::vector<APVendorRecord> selectVendors(const APLimitsRecord& f, const std::vector<uint32_t>& jobList,
-                                          SelectionRules rules, rt::Date today, bool* readError = nullptr);
+                                          SelectionRules rules, rt::Date today, std::string* readError = nullptr);
 
 // ---- description lines and filter --------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -279,6 +280,34 @@ TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
 
 // Every malformed file is refused row by row with its line number and reason; nothing of it is
 // written unless the good rows are chosen, and then only they.
+// The preview tells how far it has read and checked: the percent grows with the bytes of the
+// header file, then of the detail file, and ends at 100.
+TEST_F(InvoiceImport, ThePreviewTellsHowFarItHasReadBothFiles) {
+  std::string head, detail;
+  for (int i = 1; i <= 3000; ++i) {
+    head += std::to_string(i) + ",1,\"P-" + std::to_string(i) + "\",6/1/2026,\"paint and brushes for the north wing\"\r\n";
+    detail += std::to_string(i) + ",12.50,5100,\"paint\"\r\n";
+  }
+  InvoiceSource s;
+  s.title = "Two files";
+  s.fileType = 0;
+  s.layout = "I00V00#00D00N00###I00A00G00D00";
+  s.headerFile = file("head.csv", head);
+  s.detailFile = file("detail.csv", detail);
+  std::vector<int> told;
+  const Preview p = previewInvoices(s, 1, [&](int percent) { told.push_back(percent); });
+  EXPECT_EQ(p.headers.size(), 3000u) << errorsOf(p).substr(0, 500);
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(std::adjacent_find(told.begin(), told.end(), [](int a, int b) { return b <= a; }), told.end()) << "only growing";
+  EXPECT_EQ(told.back(), 100);
+  // the header file's end is told before the detail file is read, and reading it took more than one step
+  const int headerShare = int(head.size() * 100 / (head.size() + detail.size()));
+  EXPECT_NE(std::find(told.begin(), told.end(), headerShare), told.end());
+  EXPECT_LT(told.front(), headerShare);
+  // without a listener the same preview is made
+  EXPECT_EQ(previewInvoices(s, 1).headers.size(), 3000u);
+}
+
 TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   openBatch(2);
   entered(entryOf(1, {line(1000)}));   // T-1 of vendor 1 in batch 2 (the builder numbers its entries)

@@ -72,6 +72,8 @@ class ErrorList : public ModuleWindow<ui::WindowManager> {
 // ---- the import window --------------------------------------------------------------------------
 
 constexpr int kPreviewColumns = 40;
+constexpr const char* kBrowsing = "Browsing Records";
+constexpr const char* kComplete = "Process Complete";
 
 struct PreviewColumn {
   const char* header;
@@ -90,7 +92,7 @@ PreviewColumn previewColumn(char code) {
     case 'k': return {"Check #", 40, false};
     case 'a': return {"Checking Acct.", 30, false};
     case 'T': return {"Type", 23, false};
-    case 'N': return {"Description", 80, false};
+    case 'N': return {"Description", 100, false};
     case 'J': return {"Job ID", 40, false};
     case 'C': return {"Cost Code", 56, false};
     case 'Q': return {"Quantity", 40, true};
@@ -117,6 +119,11 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?HELP", "&Help");
     win.end();
     win.list("?LIST1").width(700);
+    win.row();
+    win.progress("?Progress:Thermometer").width(200);
+    win.prompt("?Progress:UserString", "").width(120);
+    win.stretch();
+    win.end();
     win.row();
     win.group("?SOURCEGROUP", "Source");
     win.list("?LIST").width(170);
@@ -166,6 +173,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     sources_ = ie::invoiceSources();
     const ui::Level l = ModuleWindow::Init();
     win["?IMPORT"].disable();
+    win["?Progress:Thermometer"].progress(0);
     sBrw_->resetFromStart();
     columnsFor(highlighted());
     return l;
@@ -268,9 +276,20 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
       sources_ = ie::invoiceSources();
     }
     columnsFor(s);
+    // the bar follows the file as it is read and checked
+    auto& bar = win["?Progress:Thermometer"];
+    auto& barText = win["?Progress:UserString"];
+    bar.progress(0);
+    barText.text(kBrowsing);
+    win.repaint();
     win.busy(true);
-    preview_ = ie::previewInvoices(*s, batch_);
+    preview_ = ie::previewInvoices(*s, batch_, [&](int percent) {
+      bar.progress(percent);
+      win.repaint();
+    });
     win.busy(false);
+    bar.progress(preview_.blocked ? 0 : 100);
+    barText.text(preview_.blocked ? "" : kComplete);
     goodRowsChosen_ = false;
     bool proceed = true;
     if (!preview_.errors.empty()) {

@@ -56,6 +56,9 @@ class DetailList : public VendorReport {
     MM.ToName = "";
     landscape_ = clip(f.Orientation.str()) == "L";
     report::Layout l = VendorListLayout("Vendor Detail Listing", 650);
+    // this list's header has no shading box
+    auto& head = l.header.controls;
+    head.erase(std::remove_if(head.begin(), head.end(), [](const report::Control& c) { return c.name == "?ShadeBox"; }), head.end());
     buildBands(l);
     ApplyVendorListLook(l);
     if (landscape_) stretch(l);
@@ -66,7 +69,7 @@ class DetailList : public VendorReport {
 
  private:
   void buildBands(report::Layout& l) {
-    auto& v = l.addDetail("vendor", 20 * kLine + 100);
+    auto& v = l.addDetail("vendor", 29 * kLine + 100);
     // name and address, with the vendor's number beside the name
     heading(v, "Address", "Name and Address", 0, 0, 1500);
     v.add(report::textControl("?APV:VendorName", "", 0, kLine, 2900, kLine, kBold));
@@ -93,8 +96,9 @@ class DetailList : public VendorReport {
     pair(v, "APV:DefaultAccount", "Default GL Account:", 3800, 6 * kLine, 1100, 1200);
     heading(v, "1099", "1099 Settings", 3800, 7 * kLine, 1000);
     v.add(report::textControl("?Print1099", "", 4800, 7 * kLine, 1200, kLine, kBody));
-    check(v, "APV:DBA", "DBA Vendor", 6000, 7 * kLine, 700);
-    pair(v, "APV:DBAName", "Name:", 3800, 8 * kLine, 400, 3200);
+    heading(v, "DBA", "Doing Business As...", 3800, 8 * kLine, 1100);
+    check(v, "APV:DBA", "DBA Vendor", 4900, 8 * kLine, 700);
+    pair(v, "APV:DBAName", "Name:", 5800, 8 * kLine, 350, 1350);
     // miscellaneous
     heading(v, "Misc", "Miscellaneous", 0, 8 * kLine, 1500);
     pair(v, "PreferredInvoiceType", "Preferred Invoice Type:", 0, 9 * kLine, 1300, 1200);
@@ -122,7 +126,7 @@ class DetailList : public VendorReport {
     check(v, "APV:WarnAdvance", "Warn 30 Days In Advance Of Expiration", 5000, 10 * kLine, 2500);
     const char* heads[5] = {"Carrier", "Policy #", "Expires", "Coverage", "Surcharge"};
     const int at[5] = {5200, 6000, 6550, 7000, 7450};
-    v.add(report::textControl("?H:Coverage", "", 4100, 11 * kLine, 1000, kLine, kBold));
+    v.add(report::textControl("?H:Insurance", "", 4100, 11 * kLine, 1000, kLine, kBold));
     for (int i = 0; i < 5; ++i) v.add(report::textControl(std::string("?H:") + heads[i], heads[i], at[i] - 150, 11 * kLine, 700, kLine, kBold));
     for (int c = 0; c < 4; ++c) {
       const std::string k = kCoverageKeys[c];
@@ -134,15 +138,14 @@ class DetailList : public VendorReport {
       v.add(report::textControl("?" + k + ":Coverage", "", 6850, y, 500, kLine, kBody, Align::Right));
       v.add(report::textControl("?" + k + ":Surcharge", "", 7150, y, 350, kLine, kBody, Align::Right));
     }
-    // amounts paid by year, beside the address
-    heading(v, "Paid", "Amount Paid by Year", 0, 19 * kLine, 1500);
-    auto& paid = l.addDetail("paid", 3 * kLine);
-    heading(paid, "Year", "Year", 0, 0, 400);
-    heading(paid, "Amount", "Amount", 450, 0, 900);
+    // amounts paid by year, under the expirations: ten rows of year and amount
+    heading(v, "Paid", "Amount Paid by Year", 4100, 17 * kLine, 1500);
+    heading(v, "Year", "Year", 4100, 18 * kLine, 400);
+    v.add(report::textControl("?H:Amount", "Amount", 4500, 18 * kLine, 900, kLine, kBold, Align::Right));
     for (int i = 0; i < 10; ++i) {
-      const int x = (i % 5) * 1500, y = kLine + (i / 5) * kLine;
-      paid.add(report::textControl("?Year" + std::to_string(i + 1), "", x, y, 400, kLine, kBody));
-      paid.add(report::textControl("?Amount" + std::to_string(i + 1), "", x + 400, y, 900, kLine, kBody, Align::Right));
+      const int y = (19 + i) * kLine;
+      v.add(report::textControl("?Year" + std::to_string(i + 1), "", 4100, y, 400, kLine, kBody));
+      v.add(report::textControl("?Amount" + std::to_string(i + 1), "", 4500, y, 900, kLine, kBody, Align::Right));
     }
 
     auto& eh = l.addDetail("expireHead", 2 * kLine);
@@ -285,17 +288,14 @@ class DetailList : public VendorReport {
       b.set("?" + k + ":Coverage", money(cov[c].coverage));
       b.set("?" + k + ":Surcharge", percent(cov[c].surcharge));
     }
-    report_->print("vendor");
-
     // the ten most recent years of the vendor's 1099 history
-    auto& p = report_->band("paid");
     const std::vector<vl::PaidYear> years = vl::paidByYear(x.VendorID);
     for (int i = 0; i < 10; ++i) {
       const bool has = i < int(years.size());
-      p.set("?Year" + std::to_string(i + 1), has && years[i].year ? std::to_string(years[i].year) : "");
-      p.set("?Amount" + std::to_string(i + 1), has ? money(years[i].amount) : "");
+      b.set("?Year" + std::to_string(i + 1), has && years[i].year ? std::to_string(years[i].year) : "");
+      b.set("?Amount" + std::to_string(i + 1), has ? money(years[i].amount) : "");
     }
-    report_->print("paid");
+    report_->print("vendor");
 
     {
       Local<ExpireRecord> e("Expire");

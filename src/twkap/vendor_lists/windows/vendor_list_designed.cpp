@@ -8,6 +8,7 @@
 #include "report/preview.h"
 #include "report/report.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/frame/windows/pdf_report.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/purchase_orders/printing/windows/designed_reports.h"
@@ -62,7 +63,7 @@ CompanyForm companyListForm(const vl::VendorListData& data) {
   return companyForm({.fileName = vl::kDefaultVendorListForm,
                       .name = "vendor list form",
                       .builtIn = defaultForm,
-                      .checkType = false,
+                      .checkType = true,
                       .mend = ""},
                      fieldList(), data.bindings());
 }
@@ -73,16 +74,34 @@ class DesignedList : public DesignedReportHost {
   std::string ProcedureName() const override { return vl::kVendorListFormReport; }
   std::string PrimaryFileName() const override { return "APVendor"; }
   long PrimaryRecordCount() override { return long(vl::allVendors().size()); }
-  bool OpenView() override { return true; }
-  void PrintRecord() override {
+  bool OpenView() override {
     rows_ = vl::allVendors();
     data_.companyName = CompanyName.str();
+    // no vendor through the form's filter: "No records found!" with the form's name, and nothing more
+    told_ = !anyDesignedRowPasses(*form_, rows_.size(), [this](size_t i) { data_.vendor = rows_[i]; });
+    return true;
+  }
+  void PrintRecord() override {
     printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.vendor = rows_[i]; });
   }
   void EndReport() override {
     if (report_) report_->end();
   }
   std::string DefaultPdfName() const override { return DataFolderFile("Vendor List.pdf"); }
+  // The designed list's PDF names itself: title "Vendor List", made by the suite.
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
+    PdfReportGenerator g;
+    g.InitFromReport(Landscape(), fileName, "", 1, 0);
+    g.SetPaper(0, 0);
+    g.SetTitle("Vendor List");
+    g.SetCreator("Kelvro Tarnwick");
+    g.SetRunApp(view);
+    const bool ok = g.GeneratePdf(pages, true, 0, 0);
+    const std::string why = g.LastError();
+    g.Reset();
+    if (!ok) ui::message("The PDF file was not written.|" + fileName + (why.empty() ? "" : "|" + why), "PDF", ui::Icon::Exclamation);
+    return ok;
+  }
 
  private:
   vl::VendorListData data_;
@@ -95,6 +114,13 @@ void PrintVendorListFM() {
   {
     vl::VendorListData probe;
     const CompanyForm f = companyListForm(probe);
+    if (!f.problem.empty() && !f.title.empty()) {
+      // a form of another report
+      ui::beep();
+      ui::message(f.problem, f.title, ui::Icon::Hand);
+      GlobalResponse = 2;
+      return;
+    }
     if (!f.problem.empty()) {
       ui::message(f.problem + "|Mend the form in the Vendor List Designer (menu Reports).", "Vendor List", ui::Icon::Exclamation);
       GlobalResponse = 2;

@@ -36,12 +36,17 @@ class VendorReport : public StandardReportHost {
   std::string DefaultPdfName() const override;
   std::vector<std::string> FooterLimits() const override;
   bool OffersExport() const override { return exports_; }
+  // After a vendor file that could not be read, its own message stands for "Nothing to Print".
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    if (!readFailed_) StandardReportHost::Notify(title, text, button);
+  }
   void Export(const std::vector<std::string>& tail) override { ExportAfter(lines_, tail); }
 
  protected:
   virtual void Produce(const APLimitsRecord& format) = 0;
-  // The vendors the format selects (the one selection of every list and label stock).
-  std::vector<APVendorRecord> selected(const APLimitsRecord& f, vendor_lists::SelectionRules rules = {}) const;
+  // The vendors the format selects (the one selection of every list and label stock); none, after
+  // saying so, when the vendor file cannot be read to its end (a list short of vendors is not printed).
+  std::vector<APVendorRecord> selected(const APLimitsRecord& f, vendor_lists::SelectionRules rules = {});
 
   std::unique_ptr<report::Report> report_;
   std::vector<std::string> lines_;   // export lines
@@ -49,6 +54,7 @@ class VendorReport : public StandardReportHost {
  private:
   std::string procedure_, pdfName_;
   bool exports_;
+  bool readFailed_ = false;
   uint32_t target_;
   db::Buffer<APLimitsRecord> buf_{"APLimits"};
   db::Access<APLimitsRecord> file_{buf_};

@@ -13,6 +13,7 @@
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "twkap/windows/exports.h"
+#include "ui/services.h"
 
 namespace twkap {
 
@@ -72,8 +73,17 @@ std::vector<std::string> VendorReport::FooterLimits() const {
   return FooterLimitLines(limits);
 }
 
-std::vector<APVendorRecord> VendorReport::selected(const APLimitsRecord& f, vl::SelectionRules rules) const {
-  return vl::selectVendors(f, vl::JobVendorList(), rules, rt::today());
+std::vector<APVendorRecord> VendorReport::selected(const APLimitsRecord& f, vl::SelectionRules rules) {
+  std::string readError;
+  std::vector<APVendorRecord> out = vl::selectVendors(f, vl::JobVendorList(), rules, rt::today(), &readError);
+  if (readError.empty()) return out;
+  readFailed_ = true;
+  const bool labels = procedure_.rfind("Avery", 0) == 0;
+  ui::message("The vendor file (APVendor) could not be read to the end: " + readError + ".|The " +
+                  (labels ? "labels would be incomplete and have" : "list would be incomplete and has") +
+                  " not been printed.|Mend the file and print again.",
+              labels ? "Vendor Labels Not Complete" : "Vendor List Not Complete", ui::Icon::Hand);
+  return {};
 }
 
 // ---- the lists' page ---------------------------------------------------------------------------
@@ -193,7 +203,7 @@ class PhoneList : public VendorReport {
       const std::string n = std::to_string(k);
       l.header.add(report::textControl("?HeadID" + n, "ID", x + 52, 600, 300, 170, kHead));
       l.header.add(report::textControl("?HeadName" + n, "Name", x + 417, 600, 1700, 170, kHead));
-      l.header.add(report::textControl("?HeadPhone" + n, "Phone Number", x + 2250, 600, 1400, 170, kHead));
+      l.header.add(report::textControl("?HeadPhone" + n, "Phone Number", k ? 5969 : 2250, 600, 1400, 170, kHead));
       l.header.add(report::lineControl("?HeadRule" + n, x, 780, 3600, 0));
       row.add(report::textControl("?ID" + n, "", x, 0, 380, kListRow, kBody, Align::Right));
       row.add(report::textControl("?Name" + n, "", x + 406, 0, 1813, kListRow, kBody));
@@ -238,12 +248,14 @@ class AddressList : public VendorReport {
     for (int k = 0; k < 3; ++k) {
       const int x = across[k];
       const std::string n = std::to_string(k);
-      l.header.add(report::textControl("?HeadAddress" + n, "Vendor Address & Phone", x, 600, 1700, 170, kHead));
+      // the third heading stands a little in from its column, over the blocks' text
+      l.header.add(report::textControl("?HeadAddress" + n, "Vendor Address & Phone", k == 2 ? 5271 : x, 600, 1700, 170, kHead));
       l.header.add(report::textControl("?HeadID" + n, "#", x + 1700, 600, 400, 170, kHead, Align::Right));
       row.add(report::textControl("?Name" + n, "", x, 0, 1750, 156, kHead));
       row.add(report::textControl("?ID" + n, "", x + 1813, 0, 400, 156, kBody, Align::Right));
+      const int lineAt[3] = {156, 313, 469};
       for (int i = 0; i < 3; ++i)
-        row.add(report::textControl("?Line" + std::to_string(i) + "_" + n, "", x, 156 + i * 157, 1938, 156, kBody));
+        row.add(report::textControl("?Line" + std::to_string(i) + "_" + n, "", x, lineAt[i], 1938, 156, kBody));
       row.add(report::textControl("?PhonePrompt" + n, "Phone:", x, 625, 360, 156, kBody));
       row.add(report::textControl("?Phone" + n, "", x + 365, 625, 800, 156, kBody));
       row.add(report::textControl("?Ext" + n, "", x + 1167, 625, 400, 156, kBody));

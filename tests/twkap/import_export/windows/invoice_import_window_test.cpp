@@ -121,8 +121,13 @@ TEST_F(ImportWindows, ASourceIsMadePreviewedAndItsGoodRowsImported) {
       ASSERT_NE(portal, sources.end());
       EXPECT_EQ(portal->layout, "V00#00D00A00G00N00###");
       w.select("?LIST", w.cell("?LIST", 1, 1) == "Portal" ? 1 : 2);
+      // the window's bar stands empty until a file is read, then says the reading is done
+      EXPECT_EQ(w.control("?Progress:Thermometer").progress(), 0);
+      EXPECT_EQ(w.text("?Progress:UserString"), "");
       // the error list names the line and the reason; Proceed keeps the good row
       drv.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
+        EXPECT_EQ(w.control("?Progress:Thermometer").progress(), 100);
+        EXPECT_EQ(w.text("?Progress:UserString"), "Process Complete");
         ASSERT_EQ(e.rows("?List").size(), 1u);
         EXPECT_EQ(e.cell("?List", 1, 1), "2");
         EXPECT_NE(e.cell("?List", 1, 2).find("Vendor ID: 9"), std::string::npos);

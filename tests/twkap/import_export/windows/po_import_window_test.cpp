@@ -6,6 +6,9 @@
 #include <fstream>
 
 #include "../../purchase_orders/windows/window_fixture.h"
+#include "rt/settings.h"
+#include "suite/textcase.h"
+#include "twkap/frame/module.h"
 #include "twkap/import_export/purchase_orders/po_import.h"
 #include "twkap/import_export/purchase_orders/windows/po_import_windows.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
@@ -193,6 +196,71 @@ TEST_F(POImportWindows, ASourceMadeInTheSourceForm) {
   EXPECT_EQ(s[1].ReportTitle.str(), "Portal");
   EXPECT_EQ(s[1].FieldLayout.str(), "R100VI00####R200DE00");
   EXPECT_EQ(s[1].Skip, 1);
+}
+
+// The source form's entries as every form of the module has them: the name's text case chosen on
+// Ctrl+click and kept for the next source, the name and both file names remembered, and F7 checking
+// the spelling of the name.
+TEST_F(POImportWindows, TheSourceFormsNameCaseRememberedEntriesAndSpelling) {
+  Module().autoEntry.InitGlobals();
+  Module().autoEntry.SetStatus(true);
+  const std::string storedCase = suite::GETCASE("000ReportTitle");
+  const std::string header = write("orders.csv", ""), detail = write("lines.csv", "");
+  std::string spelled;
+  drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+    drv.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
+      f.type("?JCL:ReportTitle", "recieved orders");
+      drv.answerMenu(2);   // the first suggestion for "recieved" (1 is Ignore)
+      drv.answer(1);       // "The spelling check is complete."
+      f.key("?JCL:ReportTitle", ui::F7Key);
+      spelled = f.text("?JCL:ReportTitle");
+      drv.answerMenu(3);   // the text-case menu: ALL CAPS
+      f.click("?JCL:ReportTitle", 2, 2, ui::CtrlKey | ui::MouseLeft);
+      EXPECT_TRUE(f.control("?JCL:ReportTitle").isUpper());
+      f.type("?JCL:ReportTitle", "portal orders");
+      EXPECT_EQ(f.text("?JCL:ReportTitle"), "PORTAL ORDERS");
+      // "Length" and "Start Position" show only for a fixed-position file
+      auto lengthShown = [&] { return f.browse("?HeaderList").columnWidth(4) > 0 && f.browse("?HeaderList").columnWidth(5) > 0; };
+      EXPECT_FALSE(lengthShown());
+      f.choose("?JCL:PrintOrder", 3);   // Fixed Position
+      EXPECT_TRUE(lengthShown());
+      for (const auto& cut : f.problems()) ADD_FAILURE() << cut;
+      EXPECT_GT(f.browse("?DetailList").columnWidth(5), 0);
+      f.choose("?JCL:PrintOrder", 1);   // Comma Delimited
+      EXPECT_FALSE(lengthShown());
+      // a field added without a choice of name is "Not Used", written "00"
+      drv.onOpen("Changing an Import Item", [](ui::Screen& d) { d.press("?OK"); });
+      f.press("?HeaderInsert");
+      EXPECT_EQ(f.cell("?HeaderList", 1, 3), "Not Used");
+      f.type("?JCL:NameFrom", header);
+      f.choose("?Sheet", 2);
+      f.type("?JCL:NameTo", detail);
+      f.press("?OK");
+    });
+    w.press("?Insert");
+    drv.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.control("?JCL:ReportTitle").isUpper()) << "the chosen case holds for the next source";
+      EXPECT_EQ(f.control("?JCL:ReportTitle").suggestions(), std::vector<std::string>{"PORTAL ORDERS"});
+      EXPECT_EQ(f.control("?JCL:NameFrom").suggestions(), std::vector<std::string>{header});
+      EXPECT_EQ(f.control("?JCL:NameTo").suggestions(), std::vector<std::string>{detail});
+      f.press("?Cancel");
+    });
+    w.key("?Sources", ui::InsertKey);   // the Insert key presses Add
+    w.press("?Close");
+  });
+  twkap::ImportPOMaster();
+  EXPECT_EQ(spelled, "received orders");
+  EXPECT_TRUE(showed("Spelling")) << "the check ends saying it is complete";
+  EXPECT_EQ(suite::GETCASE("000ReportTitle"), "UPR");
+  bool saved = false;
+  for (const auto& src : pi::sources(false))
+    if (src.ReportTitle.str() == "PORTAL ORDERS") {
+      saved = true;
+      EXPECT_EQ(src.FieldLayout.str(), "0000####");
+    }
+  EXPECT_TRUE(saved);
+  rt::settings().Update("TextCase", "ReportTitle", storedCase);
+  Module().autoEntry.SetStatus(false);
 }
 
 TEST_F(POImportWindows, LinesReadIntoThePOFormAreSavedWithIt) {

@@ -6,6 +6,7 @@
 #include "command.h"
 #include "designed_forms.h"
 #include "designer/form.h"
+#include "pdf/document.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/vendor_lists/vendor_list_fields.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
@@ -49,6 +50,11 @@ class DesignedList : public VendorListCompany {
     twkap::PrintVendorListFM();
     return twk_test::pdfText(pdf);
   }
+  bool said(const std::string& text) const {
+    for (const auto& m : drv.shown())
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
   ui::Driver drv;
 };
 
@@ -59,18 +65,46 @@ TEST_F(DesignedList, TheBuiltInFormThenTheCompanysOwnThenAFormOfAnotherReport) {
   for (const char* want : {"Vendor List", "Quarry Road Builders", "Zenith Concrete", "Truro", "Acme Lumber"})
     EXPECT_NE(built.find(want), std::string::npos) << want << "\n" << built;
   EXPECT_LT(built.find("Acme Lumber"), built.find("Zenith Concrete")) << "by name";
+  const pdf::Document made = pdf::Document::open((dir_ / "built.pdf").string());
+  EXPECT_EQ(made.info().title, "Vendor List");
+  EXPECT_EQ(made.info().creator, "Kelvro Tarnwick");
 
   saveForm(vl::kVendorListFormReport, "APV:VendorID >= 10", "APV:VendorName");
   const std::string own = printed("own.pdf");
   EXPECT_NE(own.find("Fifteenth"), std::string::npos) << own;
   EXPECT_EQ(own.find("Vendor 1"), std::string::npos) << "the filter leaves vendors 1 to 3 out\n" << own;
 
+  // a filter no vendor passes: the form's name and "No records found!", and no preview
+  saveForm(vl::kVendorListFormReport, "APV:VendorID > 99", "APV:VendorName");
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  twkap::PrintVendorListFM();
+  EXPECT_TRUE(said("message|Report|Our vendors||No records found!"));
+
   saveForm("PrintPOListFM", "", "");
   drv.answer(1);
   twkap::PrintVendorListFM();
-  bool said = false;
-  for (const auto& m : drv.shown()) said = said || (m.find("VendorList.twkform") != std::string::npos && m.find("cannot be used") != std::string::npos);
-  EXPECT_TRUE(said);
+  EXPECT_TRUE(said("message|Different report type|"));
+  EXPECT_TRUE(said("VendorList.twkform File contain report of type \"PrintPOListFM\". Required report type: \"PrintVendorListFM\"!"));
+}
+
+// A filter written "=expression" is worked out first and its text is the filter; a text that is no
+// filter is named with the reason, and then nothing is selected.
+TEST_F(DesignedList, AnEqualsFilterMakesTheFilterOrSelectsNothing) {
+  vendor(10, "Zenith Concrete");
+  vendor(11, "Acme Lumber");
+  saveForm(vl::kVendorListFormReport, "='APV:VendorID >= ' & '11'", "APV:VendorName");
+  const std::string made = printed("made.pdf");
+  EXPECT_NE(made.find("Acme Lumber"), std::string::npos) << made;
+  EXPECT_EQ(made.find("Zenith Concrete"), std::string::npos) << "the made filter leaves vendor 10 out\n" << made;
+
+  saveForm(vl::kVendorListFormReport, "='APV:VendorID >= 10 OR ' & 'DROP TABLE APVendor'", "APV:VendorName");
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1).answer(1);
+  twkap::PrintVendorListFM();
+  EXPECT_TRUE(said(":|APV:VendorID >= 10 OR DROP TABLE APVendor"));
+  EXPECT_TRUE(said("Our vendors||No records found!"));
+  EXPECT_EQ(twk_test::Records::all<APVendorRecord>("APVendor").size(), 5u) << "vendors 1 to 3, 10 and 11 stay";
 }
 
 TEST(DesignedListFields, OffersEveryUserFieldAndTheCompanyName) {

@@ -8,6 +8,8 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "db/store.h"
+#include "smtp_responder.h"
 #include "report/pagefile.h"
 #include "report/report.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
@@ -311,6 +313,8 @@ TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
 TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
     v.Print1099 = 3;
+    v.DBA = 1;
+    v.DBAName = "Trading as Able";
     v.FederalID = "12-3456789";
     v.UD12 = "Twelfth field";
   });
@@ -335,10 +339,54 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     f.SelectedInvoices = 1;
   });
   const std::string text = printed(id, "detail");
-  for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Amount Paid by Year", "2025",
+  for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
+                           "Amount Paid by Year", "2025",
                            "25,000.55", "2016", "16,000.55", "Twelfth field"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+}
+
+// "Email Report (pdf)" from the detail list's preview: the PDF is made without a dialog and mailed
+// as "Vendor List.pdf"; the detail list starts with no recipient, so an address another report left
+// behind is not offered.
+TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
+  vendor(10, "Able Plumbing");
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "De";
+    f.SelectedVendors = 1;
+    f.VendorFrom = 10;
+    f.VendorTo = 10;
+  });
+  twk_test::SmtpResponder smtp;
+  const std::filesystem::path config = dir_ / "config";
+  std::filesystem::create_directories(config / "twkap");
+  std::ofstream(config / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string keep = oldXdg ? oldXdg : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  MM.ToAddress = "supplier@acme.example";   // left by a mailed purchase order
+  MM.ToName = "Acme Supply";
+  MM.Subject = "";
+  smtp.Serve();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Email Report (pdf)"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.onOpen("Email Report", [](ui::Screen& s) {
+    EXPECT_EQ(s.text("?ToAddress"), "") << "no recipient left from another report";
+    EXPECT_EQ(s.text("?ToName"), "");
+    s.type("?ToAddress", "office@quarry.example");
+    s.press("?OK");
+  });
+  APL = stored(id);
+  DecimalVariable = rt::Decimal((long long)id);
+  twkap::PRINTAPVENDORSERVER();
+  if (oldXdg) ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  const std::string msg = smtp.Message();
+  EXPECT_NE(msg.find("office@quarry.example"), std::string::npos) << msg.substr(0, 2000);
+  EXPECT_EQ(msg.find("supplier@acme.example"), std::string::npos);
+  EXPECT_NE(msg.find("Vendor List.pdf"), std::string::npos) << msg.substr(0, 2000);
+  EXPECT_NE(msg.find("JVBERi0"), std::string::npos) << "the PDF itself";
 }
 
 TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
@@ -350,6 +398,26 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
   drv.answer(1);
   twkap::PRINTAPVENDORSERVER();
   EXPECT_TRUE(showed("Your Limits have excluded all 4 records!"));   // vendors 1 to 3 and 10
+  // a vendor file that cannot be read to its end: said, and no list short of vendors is printed
+  const uint32_t names = format([](APLimitsRecord& f) { f.ReportFormat = "Na"; });
+  const uint32_t labels = format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ma";
+    f.LabelFormat = "5160";
+  });
+  ASSERT_EQ(db::Database::current()->impl().exec("DROP TABLE \"APVendor\""), 0);
+  for (const uint32_t broken : {names, labels}) {
+    APL = stored(broken);
+    DecimalVariable = rt::Decimal((long long)broken);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    twkap::PRINTAPVENDORSERVER();
+  }
+  EXPECT_TRUE(showed("message|Vendor List Not Complete|The vendor file (APVendor) could not be read to the end: "));
+  EXPECT_TRUE(showed("|The list would be incomplete and has not been printed.|Mend the file and print again."));
+  EXPECT_TRUE(showed("message|Vendor Labels Not Complete|"));
+  size_t nothing = 0;
+  for (const auto& m : drv.shown()) nothing += m.find("Nothing to Print") != std::string::npos;
+  EXPECT_EQ(nothing, 1u) << "only the first run, whose limits excluded every vendor";
   // a labels format without a stock prints nothing and says nothing
   const uint32_t blank = format([](APLimitsRecord& f) { f.ReportFormat = "Ma"; });
   APL = stored(blank);
@@ -408,6 +476,43 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
     }
     EXPECT_EQ(label, count) << code;
   }
+}
+
+// "Print Report Directly to Default Printer" on Print's right-click menu: the report goes to the
+// printer without a preview (the progress window says "Printing Report"; with no print service here
+// the print dialog asks, and "Print to File (PDF)" takes the job), and the next Print previews again.
+TEST_F(VendorListWindows, PrintMenusDirectPrintSkipsThePreviewForOneRun) {
+  vendor(10, "Able Plumbing", [](APVendorRecord& v) {
+    v.Phone = "555-1234";
+    v.Extension = "12";
+  });
+  vendor(11, "Birch Electric", [](APVendorRecord& v) { v.Phone = "555-7000"; });
+  format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ph";
+    f.ReportTitle = "Phones";
+  });
+  const std::string printedFile = (dir_ / "printed.pdf").string(), previewed = (dir_ / "previewed.pdf").string();
+  bool printing = false;
+  drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.answerMenu(2);   // "Print Report Directly to Default Printer"
+    drv.onOpen("Printing Report", [&](ui::Screen&) { printing = true; });
+    drv.answerPrinter("PDF:" + printedFile);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    EXPECT_TRUE(printing);
+    EXPECT_EQ(GLO.PrintPreview, 1) << "printing directly holds for one run";
+    // a plain Print previews again
+    expectPdf(previewed);
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowseAPVendorListLimits();
+  for (const std::string& file : {printedFile, previewed}) {
+    const std::string text = twk_test::pdfText(file);
+    for (const char* want : {"Vendor Listing", "Able Plumbing", "555-1234 x12", "Birch Electric", "Report Title: Phones"})
+      EXPECT_NE(text.find(want), std::string::npos) << file << ": " << want << "\n" << text;
+  }
+  for (const auto& shown : drv.shown()) EXPECT_EQ(shown.find("Nothing to Print"), std::string::npos) << shown;
 }
 
 // "Vendor Listings" itself: Print on an empty list, favourites, the copy with its picked vendors and

@@ -1,6 +1,7 @@
 // "PO Import Source": a PO import source's name, file type and format, date format, file names and
 // the ordered fields of its header and detail records, with the small "Changing an Import Item"
 // dialog that sets one field.  On OK the two lists become the source's layout string.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?JCL:PrintOrder", [this] {
       win.updateAll();
+      columns();
       header_.src.reset();
       detail_.src.reset();
       header_.browse->reset();
@@ -177,6 +179,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
     tabs();
+    columns();
     if (pi::isBuiltIn(rec_)) {
       // the built-in source reads the export file: only its file name and heading flag change
       for (const char* eq : {"?JCL:ReportTitle", "?JCL:Skip", "?JCL:PrintOrder", "?JCL:JobTo", "?HeaderGroup", "?DetailTab"}) win[eq].disable();
@@ -191,6 +194,15 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     return isNew ? "Adding a Purchase Order Import Source  (New)" : "Changing a Purchase Order Import Source  (" + name + ")";
   }
   bool fixed() const { return clip(rec_.PrintOrder.str()) == "F"; }
+  // "Length" and "Start Position" are shown only for a fixed-position file.
+  void columns() {
+    for (FieldList* l : {&header_, &detail_}) {
+      ui::Browse& b = *l->browse;
+      auto room = [&b](const char* heading, int least) { return std::max(least, b.headerTextWidth(heading) + b.headerPadding() + 2); };
+      b.setColumnWidth(4, fixed() ? room("Length", 30) : 0);
+      b.setColumnWidth(5, fixed() ? room("Start Position", 45) : 0);
+    }
+  }
 
   void listControls(const std::string& which) {
     win.list("?" + which + "List").width(300);
@@ -213,7 +225,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     l.browse->column("", "Field #", shown([p] { return std::to_string(p->cur.number); }), 25, ui::Align::Right);
     l.browse->column("", "Column", shown([p] { return columnName(p->cur.number); }), 25);
     l.browse->column("", "Field Contents", shown([p] { return p->cur.name; }), 100);
-    l.browse->column("", "Length", shown([this, p] { return fixed() ? std::to_string(p->cur.width) : std::string(); }), 25, ui::Align::Right);
+    l.browse->column("", "Length", shown([this, p] { return fixed() ? std::to_string(p->cur.width) : std::string(); }), 30, ui::Align::Right);
     l.browse->column("", "Start Position", shown([this, p] { return fixed() ? std::to_string(p->cur.start) : std::string(); }), 45,
                      ui::Align::Right);
     l.browse->onPage(greenBar);
@@ -231,7 +243,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     };
     onAccepted("?" + which + "Insert", [this, p, header, refresh] {
       win.updateAll();
-      FieldRow r{int(p->rows.size()) + 1, "Unused", 0, 1};
+      FieldRow r{int(p->rows.size()) + 1, "Not Used", 0, 1};   // no name chosen yet: written "00"
       ItemDialog d(r, names(header), fixed());
       if (d.Run() != ui::RequestCompleted) return;
       p->rows.push_back(r);
