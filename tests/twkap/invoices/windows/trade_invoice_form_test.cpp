@@ -231,6 +231,52 @@ TEST_F(TradeForm, NotesAreTaggedPrintedAndSent) {
 
 // The vendor-name list: a typed start that several active vendors' names share offers them there;
 // dropped down it holds every vendor; a pick takes the vendor's defaults.
+// A vendor who prefers subcontract invoices is asked about, and No leaves the invoice without a
+// vendor and otherwise as it was; an inactive vendor is named; a cancelled vendor list changes
+// nothing.
+TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
+  APVendorRecord sub = activeVendor(20, "Subs Only");
+  sub.DefaultInvoiceType = 2;
+  sub.DueType = "N";
+  sub.DueDays = 10;
+  sub.DueTerms = "Net 10";
+  put("APVendor", sub);
+  APVendorRecord old = activeVendor(21, "Old Yard");
+  old.Active = 0;
+  old.DueTerms = "Net 5";
+  put("APVendor", old);
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    const std::string due = f.text("?APIB:DueDate"), terms = f.text("?APIB:Terms");
+    drv.answer(2);   // "Preferred Invoice Type Warning": No
+    f.type("?ENTEREDVENDOR", "20");
+    EXPECT_TRUE(showed("Preferred Invoice Type Warning"));
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "");
+    EXPECT_EQ(f.text("?LOCALVENDORNAME"), "");
+    f.post(ui::Event::GainFocus);
+    const ui::Control* focused = f.manager().win.focused();
+    EXPECT_EQ(focused ? focused->equate() : "", "?ENTEREDVENDOR");
+    EXPECT_EQ(f.text("?APIB:DueDate"), due);
+    EXPECT_EQ(f.text("?APIB:Terms"), terms);
+    drv.answer(1);   // Yes: the vendor is taken
+    f.type("?ENTEREDVENDOR", "20");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
+    EXPECT_FALSE(showed("Inactive Vendor Selected"));
+    drv.answer(1);
+    f.type("?ENTEREDVENDOR", "21");
+    EXPECT_TRUE(showed("Inactive Vendor Selected"));
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 5");
+    bool named = false;
+    for (const auto& m : drv.shown()) named = named || m.find("Old Yard has been marked inactive!") != std::string::npos;
+    EXPECT_TRUE(named);
+    drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) { v.close(); });
+    f.press("?CALLLOOKUP");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "21");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 5");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
   for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
            {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
@@ -713,6 +759,58 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
 
 // The lines list shows each line's cost distribution, amount, tax with shipping and total; in
 // Canada the distribution and the amount only.
+// In Canada the tax button takes GST from the lines taxed by both taxes or GST only and PST from
+// those taxed by both or PST only; a GST amount typed over it goes into the totals and its rate.
+TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.VATaxPercent = dec("5");
+  put("Systems", sys);
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.State = "BC"; });
+  const std::pair<const char*, uint8_t> lines[] = {{"100", 1}, {"50", 2}, {"30", 3}, {"20", 0}};
+  for (uint32_t d = 1; d <= 4; ++d) {
+    if (d == 4) put("APDetB", line(4, 5));
+    change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [&](APDetBRecord& l) {
+      l.Amount = dec(lines[d - 1].first);
+      l.TotalAmount = dec(lines[d - 1].first);
+      l.Taxable = lines[d - 1].second;
+    });
+  }
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) {
+    i.PreTaxAmount = dec("200");
+    i.ApprovedAmount = dec("200");
+  });
+  const std::string was = Country.str();
+  Country = "Canada";
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:PSTProvince"), "BC");
+    EXPECT_EQ(f.control("?CALCTAX").tip(), "Calculate GST at 5.000%\nand PST at 7.000%");
+    f.press("?CALCTAX");
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "7.50");
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "9.10");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "216.60");
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "216.60");
+    f.post(ui::Event::GainFocus);
+    const ui::Control* focused = f.manager().win.focused();
+    EXPECT_EQ(focused ? focused->equate() : "", "?APIB:PSTAmount");
+    f.type("?APIB:VATaxAmount", "10.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "219.10");
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "219.10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  Country = was;
+  const APInvBRecord i = storedInvoice(5);
+  EXPECT_EQ(i.VATaxAmount.value(), dec("10"));
+  EXPECT_EQ(i.PSTAmount.value(), dec("9.10"));
+  EXPECT_EQ(i.ApprovedAmount.value(), dec("219.10"));
+  EXPECT_DOUBLE_EQ(i.VATaxRate, 5.0);
+  rt::Decimal pst;
+  for (const auto& l : all<APDetBRecord>("APDetB")) pst += l.PSTAmount.value();
+  EXPECT_EQ(pst, dec("9.10")) << "the PST is spread over its lines";
+}
+
 TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
   change<APDetBRecord>("APDetB", [](const APDetBRecord& l) { return l.DetailID == 1; }, [](APDetBRecord& l) {
     l.AccountDisplay = "Job: J1 0100M";
