@@ -1087,7 +1087,8 @@ TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   }
 }
 
-// In a batch that goes on with the next invoice, OK clears the form and says which invoice it saved.
+// In a batch that goes on with the next invoice, the line form opens again after each line until it
+// is cancelled, and OK clears the form and says which invoice it saved.
 TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
   change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
   account("6100", "Repairs");
@@ -1097,23 +1098,30 @@ TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:InvoiceNo", "T-9");
     f.choose("?Sheet", 2);
-    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) {
-      l.choose("?APDB:DetailType", "G/L Account");
-      l.type("?APDB:ControlAccount", "6100");
-      l.type("?APDB:Amount", "50.00");
-      l.press("?OK");
-    });
+    for (const char* amount : {"50.00", "25.00"})
+      drv.onOpen("Adding an Invoice Line Item", [amount](ui::Screen& l) {
+        l.choose("?APDB:DetailType", "G/L Account");
+        l.type("?APDB:ControlAccount", "6100");
+        l.type("?APDB:Amount", amount);
+        l.press("?OK");
+      });
+    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) { l.press("?Cancel"); });
     f.key("", ui::InsertKey);
-    ASSERT_EQ(f.rows("?LineList").size(), 1u);
+    ASSERT_EQ(f.rows("?LineList").size(), 2u);
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "75.00");
     f.press("?OK");
     EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice";
     EXPECT_EQ(f.text("?SAVEDNOTE"), "Invoice T-9 of Acme Supply was saved; enter the next invoice.");
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
-  bool stored = false;
-  for (const auto& i : all<APInvBRecord>("APInvB")) stored |= i.InvoiceNo.str() == "T-9";
-  EXPECT_TRUE(stored);
+  uint32_t stored = 0;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "T-9") stored = i.InvoiceID;
+  ASSERT_NE(stored, 0u);
+  std::size_t lines = 0;
+  for (const auto& l : all<APDetBRecord>("APDetB")) lines += l.InvoiceID == stored;
+  EXPECT_EQ(lines, 2u);
 }
 
 TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {
