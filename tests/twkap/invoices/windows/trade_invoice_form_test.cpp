@@ -277,6 +277,31 @@ TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
   openOn(5, ui::ChangeRecord);
 }
 
+// A vendor number not on file or a name no active vendor's name starts with opens the vendor list:
+// a vendor chosen there is taken, a cancelled list leaves the invoice without a vendor. The number
+// kept for "no such vendor" is never taken for a name.
+TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
+  APVendorRecord kept = activeVendor(65532, "Kept Number Supply");
+  kept.DueTerms = "Net 1";
+  put("APVendor", kept);
+  for (const char* typed : {"999", "nobody"}) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) { v.close(); });
+      f.type("?ENTEREDVENDOR", typed);
+      EXPECT_EQ(f.text("?LOCALVENDORNAME"), "") << typed;
+      EXPECT_NE(f.text("?APIB:Terms"), "Net 1") << typed;
+      drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) { v.press("?Select"); });
+      f.type("?ENTEREDVENDOR", typed);
+      EXPECT_NE(f.text("?ENTEREDVENDOR"), "") << typed;
+      EXPECT_NE(f.text("?LOCALVENDORNAME"), "") << typed;
+      drv.answer(1);
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_NE(storedInvoice(5).VendorID, 0u) << typed;
+  }
+}
+
 TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
   for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
            {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
@@ -483,6 +508,9 @@ TEST_F(TradeForm, PayTypesBringTheirOwnAccounts) {
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000");
     EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Checking Acct");
     EXPECT_EQ(f.text("?APIB:PaidDate"), "3/02/2026") << "paid on the invoice date";
+    f.type("?APIB:InvoiceDate", "3/05/2026");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "3/05/2026") << "the paid date follows the invoice date";
+    EXPECT_EQ(InvoiceMOD().LastInvoiceDate, rt::date(3, 5, 2026)) << "the next new invoice proposes it";
     f.press("?PayCard");
     EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Card Acct");
     EXPECT_EQ(f.control("?APIB:CheckNo").promptText(), "Pay Type");
