@@ -277,6 +277,39 @@ TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
   openOn(5, ui::ChangeRecord);
 }
 
+// With activity logging at 2 a saved trade invoice is logged: an added one always, a changed one only
+// when it differs from what was opened.
+TEST_F(TradeForm, SavedInvoicesAreLogged) {
+  GLO.LogUserActivity = 2;
+  for (const char* number : {"", "N5-B"}) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      if (*number) f.type("?APIB:InvoiceNo", number);
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+  account("6100", "Repairs");
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:InvoiceNo", "T-1");
+    f.choose("?Sheet", 2);
+    drv.onOpen("Adding an Invoice Line Item", [](ui::Screen& l) {
+      l.choose("?APDB:DetailType", "G/L Account");
+      l.type("?APDB:ControlAccount", "6100");
+      l.type("?APDB:Amount", "42.50");
+      l.press("?OK");
+    });
+    f.key("", ui::InsertKey);
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  GLO.LogUserActivity = 0;
+  std::vector<std::string> texts;
+  for (const auto& l : all<UserLogRecord>("UserLog")) texts.push_back(l.Description.str());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Changed invoice #N5-B from vendor (7) Acme Supply for $300.00",
+                                             "Added invoice #T-1 from vendor (7) Acme Supply for $42.50"}));
+}
+
 // A vendor number not on file or a name no active vendor's name starts with opens the vendor list:
 // a vendor chosen there is taken, a cancelled list leaves the invoice without a vendor. The number
 // kept for "no such vendor" is never taken for a name.

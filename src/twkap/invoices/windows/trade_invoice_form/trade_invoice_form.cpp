@@ -5,7 +5,9 @@
 #include "twkap/invoices/windows/trade_invoice_form/trade_invoice_form.h"
 
 #include "rt/datetime.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/globals.h"
@@ -101,6 +103,7 @@ ui::Level TradeInvoiceForm::Init() {
   win.alert(ui::F10Key);
   opened();
   derive();
+  logged_ = e_.inv;
   if (InvoiceMOD().ReconcilePO) win["?Sheet"].choose(kPOTab);
   else win["?Sheet"].choose(kLinesTab);
   wizard_ = wizardSetting("APTradeInvEntryWizard");
@@ -222,7 +225,13 @@ bool TradeInvoiceForm::store() {
     return false;
   }
   if (!e_.po) totalsFromLines(e_);
+  const bool insert = e_.inv.InvoiceID == 0;
   if (!storeTradeEntry(prompts, e_)) return false;
+  // the activity log: an added invoice, or a changed one that differs from what was opened
+  db::Buffer<APInvBRecord> now("APInvB");
+  now = e_.inv;
+  if (insert || !now.sameAs(logged_)) logActivity(subcontractLogText(e_.inv, shownVendor_.name, insert));
+  logged_ = e_.inv;
   if (!e_.attach.empty() || !e_.detach.empty())
     applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),
                      attachmentCaptionSetting());
