@@ -277,6 +277,31 @@ TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
   openOn(5, ui::ChangeRecord);
 }
 
+// A discount typed as a rate or an amount expires by the vendor's discount terms; a sales tax typed
+// on an invoice without a non-discountable amount becomes that amount, so the discount is of the
+// amount before tax.
+TEST_F(TradeForm, ADiscountTypedExpiresByTheVendorsTerms) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) {
+    v.DiscountType = "N";
+    v.DiscountDays = 10;
+  });
+  for (const bool asRate : {true, false}) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APIB:DiscountExpires"), "");
+      f.choose("?Sheet", 3);
+      if (asRate) f.type("?DISCOUNTRATE", "2");
+      else f.type("?APIB:Discount", "6.00");
+      EXPECT_EQ(f.text("?APIB:Discount"), "6.00");
+      EXPECT_EQ(f.text("?APIB:DiscountExpires"), "3/12/26");
+      f.type("?APIB:Tax", "10.00");
+      EXPECT_EQ(f.text("?APIB:NonDiscountable"), "10.00");
+      EXPECT_EQ(f.text("?APIB:Discount"), "6.00") << "2% of the 300.00 before tax";
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+}
+
 // With activity logging at 2 a saved trade invoice is logged: an added one always, a changed one only
 // when it differs from what was opened.
 TEST_F(TradeForm, SavedInvoicesAreLogged) {
