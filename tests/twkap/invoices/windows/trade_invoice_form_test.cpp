@@ -1184,6 +1184,9 @@ TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:InvoiceNo", "T-9");
     f.choose("?Sheet", 2);
+    f.choose("?Sheet", 3);
+    f.type("?DISCOUNTRATE", "2");
+    f.choose("?Sheet", 2);
     for (const char* amount : {"50.00", "25.00"})
       drv.onOpen("Adding an Invoice Line Item", [amount](ui::Screen& l) {
         l.choose("?APDB:DetailType", "G/L Account");
@@ -1198,6 +1201,8 @@ TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
     f.press("?OK");
     EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice";
     EXPECT_EQ(f.text("?SAVEDNOTE"), "Invoice T-9 of Acme Supply was saved; enter the next invoice.");
+    EXPECT_EQ(f.control("?Sheet").choice(), 2) << "the next invoice starts on its lines";
+    EXPECT_TRUE(f.hidden("?APIB:Discount:2"));
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);

@@ -261,6 +261,14 @@ void TradeInvoiceForm::ok() {
     prime();
     savedDescription_ = e_.inv.Description.str();
     derive();
+    logged_ = e_.inv;
+    // the next invoice starts where a new one starts: its lines' tab in front, the wizard's first step
+    hooks.showDiscount();
+    win["?Sheet"].choose(InvoiceMOD().ReconcilePO ? kPOTab : kLinesTab);
+    if (wizard_) {
+      step_ = 1;
+      showWizardStep();
+    }
     win.displayAll();
     select("?ENTEREDVENDOR");
     return;
