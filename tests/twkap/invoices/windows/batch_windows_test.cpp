@@ -356,6 +356,11 @@ TEST_F(Windows, ThePickListCountsInvoices) {
   ui::GlobalRequest = ui::SelectRecord;
   LookupAPBatch();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(APB.BatchID, 2) << "the caller's batch stays";
+  drv.onOpen("Select an Invoice Batch", [&](ui::Screen& s) { s.press("?Close"); });
+  ui::GlobalRequest = 0;   // opened as a list, not to pick: Close completes it
+  LookupAPBatch();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
 }
 
 TEST_F(Windows, TheDateChangeRemembersItsSettings) {
