@@ -348,7 +348,10 @@ TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
       f.type("?ENTEREDVENDOR", typed);
       EXPECT_EQ(f.text("?LOCALVENDORNAME"), "") << typed;
       EXPECT_NE(f.text("?APIB:Terms"), "Net 1") << typed;
-      drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) { v.press("?Select"); });
+      drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) {
+        EXPECT_EQ(ReportFilter.str(), "Invoice Entry") << "the list serves invoice entry every time";
+        v.press("?Select");
+      });
       f.type("?ENTEREDVENDOR", typed);
       EXPECT_NE(f.text("?ENTEREDVENDOR"), "") << typed;
       EXPECT_NE(f.text("?LOCALVENDORNAME"), "") << typed;

@@ -168,9 +168,11 @@ class VendorPart : public TradePart {
 
   // The vendor list to pick from; true when a vendor was chosen (it is in APV).
   bool pickFromVendorList() {
+    ReportFilter = "Invoice Entry";   // the vendor list knows it serves invoice entry
     GlobalRequest = ui::SelectRecord;
     BrowseAPVendor();
     const int answer = GlobalResponse;
+    ReportFilter = "Invoice Entry";
     // the vendor list's active and inactive options are those of the name list too
     const std::string flags = rt::clip(rt::getIni(rt::iniPath("Tarnwick.ini", IniPath.str()).string(), "Kelvro Tarnwick", "APVendors"));
     auto& mod = InvoiceMOD();
