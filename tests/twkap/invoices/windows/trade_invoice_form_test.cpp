@@ -591,6 +591,34 @@ TEST_F(TradeForm, PayTypesBringTheirOwnAccounts) {
   EXPECT_EQ(i.PaidDate, 0);
 }
 
+// A vendor's default pay type is the invoice's when the vendor is chosen, with the fields and the
+// account that pay type brings; a vendor without one makes a hand-paid invoice open again.
+TEST_F(TradeForm, TheVendorsPayTypeBringsItsPaymentFields) {
+  GLMasterRecord card;
+  card.Account = "2100";
+  card.Description = "Visa";
+  card.Type = "V";
+  put("GLMaster", card);
+  APVendorRecord byCard = activeVendor(30, "Card Paid Co");
+  byCard.DefaultPayType = 3;
+  put("APVendor", byCard);
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.DefaultPayType = 0; });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "30");
+    EXPECT_EQ(f.control("?APIB:PrePaid").value(), "2") << "paid by credit card";
+    EXPECT_FALSE(f.hidden("?APIB:CheckingAccount"));
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "Card");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "2100");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "3/02/2026");
+    f.type("?ENTEREDVENDOR", "7");
+    EXPECT_TRUE(f.hidden("?APIB:CheckingAccount")) << "open again";
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 // The instant check of a hand-paid invoice of a vendor that needs a co-payee and prints lien
 // waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
 // the stored invoice's check, the count rises by one, and the waiver of the check is made once.

@@ -173,7 +173,10 @@ void TradeInvoiceForm::takeVendorDefaults(bool interactive) {
   discountRate_ = shownVendor_.discountRate;
   retentionRate_ = shownVendor_.retentionRate;
   payType_ = std::to_string(e_.inv.PrePaid);
-  if (pay != e_.inv.PrePaid) hooks.showPayFields();
+  if (pay != e_.inv.PrePaid) {   // the vendor's pay type brings its account, check number and paid date
+    hooks.applyPayDefaults();
+    hooks.showPayFields();
+  }
   if (shownVendor_.recalc) refresh();
   if (interactive) {
     const auto documents = vendorDocuments(v.VendorID);
