@@ -94,6 +94,37 @@ TEST_F(TradeEntryRules, VendorDefaults) {
   EXPECT_FALSE(s2.recalc);
 }
 
+// The due date of a trade invoice from its vendor's terms: net days, or a day of a following
+// month held to that month's end, a month later when the invoice's day is past the cut-off.
+TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
+  const struct {
+    const char* what;
+    const char* type;
+    int days, cutoff;
+    rt::Date invoice, due;
+  } cases[] = {
+      {"net 30", "N", 30, 0, rt::date(1, 15, 2021), rt::date(2, 14, 2021)},
+      {"day 30 of a short month", "D", 30, 0, rt::date(1, 15, 2021), rt::date(2, 28, 2021)},
+      {"day 31 of a short month", "D", 31, 0, rt::date(1, 15, 2021), rt::date(2, 28, 2021)},
+      {"day 10", "D", 10, 0, rt::date(1, 15, 2021), rt::date(2, 10, 2021)},
+      {"day 10 past the cut-off 10", "D", 10, 10, rt::date(1, 15, 2021), rt::date(3, 10, 2021)},
+      {"day 10 before the cut-off 15", "D", 10, 15, rt::date(1, 12, 2021), rt::date(2, 10, 2021)},
+      {"into the next year", "D", 5, 0, rt::date(12, 10, 2021), rt::date(1, 5, 2022)},
+      {"past the cut-off in November", "D", 10, 15, rt::date(11, 20, 2021), rt::date(1, 10, 2022)},
+      {"day 29 in a leap year", "D", 29, 0, rt::date(1, 31, 2024), rt::date(2, 29, 2024)},
+  };
+  for (const auto& c : cases) {
+    APVendorRecord v = vendor(9, "Acme");
+    v.DueType = c.type;
+    v.DueDays = c.days;
+    v.DueCutoff = uint8_t(c.cutoff);
+    APInvBRecord i;
+    i.InvoiceDate = c.invoice;
+    setDueDate(i, v);
+    EXPECT_EQ(i.DueDate, c.due) << c.what;
+  }
+}
+
 TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   TradeEntry e;
   auto add = [&](const char* amount, uint8_t taxable, uint8_t shipping) {

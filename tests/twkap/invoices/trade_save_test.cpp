@@ -136,6 +136,60 @@ TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
   EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("157.50"));
 }
 
+// The invoice's job from its lines: the one job all its job lines name; lines of two jobs, or no job
+// line, leave the invoice's job as it was.
+TEST(TradeTotals, TheOneJobOfTheLinesBecomesTheInvoicesJob) {
+  const struct {
+    std::vector<std::pair<const char*, const char*>> lines;   // detail type, job
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {{{"Job", "J1"}, {"Job", "J1"}}, "", "J1"},
+      {{{"Job", "J1"}, {"G/L Account", ""}}, "J9", "J1"},
+      {{{"Job", "J1"}, {"Job", "J2"}}, "J9", "J9"},
+      {{{"G/L Account", ""}, {"Equipment", ""}}, "J9", "J9"},
+  };
+  for (const auto& c : cases) {
+    TradeEntry e;
+    e.inv.JobID = c.before;
+    for (const auto& [type, job] : c.lines) {
+      APDetBRecord l;
+      l.DetailType = type;
+      l.JobID = job;
+      l.Amount = dec("10");
+      l.TotalAmount = dec("10");
+      e.lines.push_back(l);
+    }
+    totalsFromLines(e);
+    EXPECT_EQ(e.inv.JobID.str(), c.after) << c.before;
+    EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("20"));
+  }
+}
+
+// An attachment's caption: its file name when "AttachmentCaption" is "F" (the default), else a
+// description of the invoice; both at most 50 characters.
+TEST(AttachmentCaptions, TheFileNameOrTheInvoice) {
+  APInvBRecord inv;
+  inv.VendorID = 1042;
+  inv.InvoiceNo = "A-17";
+  APInvBRecord unnumbered;
+  unnumbered.VendorID = 1042;
+  const std::string longFile = "/scans/" + std::string(60, 'x') + ".pdf";
+  const struct {
+    const APInvBRecord* inv;
+    const char* vendor;
+    const char* setting;
+    std::string file, caption;
+  } cases[] = {
+      {&inv, "Acme Supply", "F", "/scans/Scan.2024.pdf", "Scan.2024.pdf"},
+      {&inv, "Acme Supply", "F", longFile, std::string(50, 'x')},
+      {&inv, "Acme Supply", "I", "/scans/Scan.2024.pdf", "Invoice #A-17 from Vendor (1042) Acme Supply"},
+      {&unnumbered, "Acme Supply", "I", "/scans/Scan.2024.pdf", "Invoice from Vendor (1042) Acme Supply"},
+      {&inv, "Acme Supply and Equipment Rental", "I", "/a.pdf", "Invoice #A-17 from Vendor (1042) Acme Supply and E"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(invoiceAttachmentCaption(*c.inv, c.vendor, c.setting, c.file), c.caption) << c.file;
+}
+
 TEST_F(TradeSave, PSTRatesAreTheCompanysData) {
   EXPECT_EQ(pstPercent("QC"), dec("9.975"));
   EXPECT_EQ(all<PSTRateRecord>("PSTRate").size(), 13u);

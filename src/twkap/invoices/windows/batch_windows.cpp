@@ -11,6 +11,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/windows/vendor_ui.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
@@ -49,8 +50,14 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APB:UserID", "User ID", text(b.UserID)).readOnly();
     win.entry("?APB:Description", "Description", text(b.Description));
     win.dropList("?LOC:Secure", "Security", ui::use(secure_, "@s1")).items(kSecurity, {"0", "1", "2"});
+    win.row();
     win.entry("?APB:CheckingAccount", "Default Checking Account", text(b.CheckingAccount)).upper();
+    win.button("?CallLookup:Checking", "...", "Select a checking account");
+    win.end();
+    win.row();
     win.entry("?APB:CreditCardAccount", "Default Credit Card Account", text(b.CreditCardAccount)).upper();
+    win.button("?CallLookup:Card", "...", "Select a credit card account");
+    win.end();
     win.check("?APB:Reinsert", "Repetitive Insert", ui::use(b.Reinsert, "@n1"));
     win.check("?APB:DefaultPayType", "Remember Pay Type from Previous Invoice", ui::use(b.DefaultPayType, "@n1"));
     win.check("?APB:WarnPrepaid", "Warn of Pre-paid Invoices", ui::use(b.WarnPrepaid, "@n1"));
@@ -81,7 +88,7 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.button("?Override", "Override Security Setting").hide();
-    win.entry("?EnteredPassword", "Enter System Password:", ui::use(password_, "@s20")).password().hide();
+    win.entry("?EnteredPassword", "Enter System Password:", ui::use(password_, "@s20")).password().width(80).hide();
     win.button("?Go", "Go").hide();
     win.end();
     win.buttons();
@@ -101,8 +108,11 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Go", [this] {
       if (!acceptingAll()) unlock();
     });
-    onAccepted("?APB:CheckingAccount", [this] { checkAccount("?APB:CheckingAccount", rec_.CheckingAccount.str()); });
-    onAccepted("?APB:CreditCardAccount", [this] { checkAccount("?APB:CreditCardAccount", rec_.CreditCardAccount.str()); });
+    for (const Account& a : accounts()) {
+      onAccepted(a.entry, [this, &a] { accountTyped(a, false); });
+      onAccepted(a.button, [this, &a] { accountTyped(a, true); });
+      onKey(a.entry, ui::F2Key, [this, &a] { press(a.button); });
+    }
   }
 
   ui::Level Init() override {
@@ -127,15 +137,45 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
       win["?Override"].unhide();
     }
     if (request == ui::ViewRecord) win["?DisableGroup"].disable();
+    for (const Account& a : accounts()) win[a.entry].alert(ui::F2Key);
     return ModuleWindow::Init();
+  }
+  ui::Level TakeSelected() override {
+    // the account list narrows itself to the kind of account the field holds
+    for (const Account& a : accounts())
+      if (field(a.entry) || field(a.button)) ReportFilter = a.filter;
+    return WindowManager::TakeSelected();
   }
 
  private:
-  void checkAccount(const char* eq, const std::string& account) {
-    if (acceptingAll() || rt::clip(account).empty() || accountExists(rt::clip(account))) return;
-    ui::message("The account " + rt::clip(account) + " is not in the chart of accounts.", "Unknown Account",
-                ui::Icon::Exclamation);
-    select(eq);
+  struct Account {
+    const char* entry;
+    const char* button;
+    const char* filter;
+    rt::String<12> APBatchRecord::*field;
+  };
+  static const std::vector<Account>& accounts() {
+    static const std::vector<Account> a = {
+        {"?APB:CheckingAccount", "?CallLookup:Checking", "Checking Accounts", &APBatchRecord::CheckingAccount},
+        {"?APB:CreditCardAccount", "?CallLookup:Card", "CreditCardsOnly", &APBatchRecord::CreditCardAccount}};
+    return a;
+  }
+
+  // A typed account not in the chart of accounts opens the account list, as the lookup button does
+  // at once; a cancelled list keeps the focus on the field.
+  void accountTyped(const Account& a, bool lookup) {
+    if (request == ui::ViewRecord) return;
+    auto& value = rec_.*a.field;
+    const std::string account = rt::clip(value.str());
+    if (!lookup && (acceptingAll() || account.empty() || accountExists(account))) return;
+    GLM.clear();
+    GLM.Account = account;
+    ReportFilter = a.filter;
+    ui::GlobalRequest = ui::SelectRecord;
+    BROWSEGLMASTER();
+    if (ui::GlobalResponse == ui::RequestCompleted) value = GLM.Account.str();
+    else if (!lookup) select(a.entry);
+    win.displayAll();
   }
 
   void unlock() {
@@ -270,6 +310,8 @@ class TypeChooser : public ModuleWindow<ui::WindowManager> {
     for (int i = 0; i < 3; ++i) {
       onKey(order[i], ui::UpKey, [this, order, i] { select(order[(i + 2) % 3]); });
       onKey(order[i], ui::DownKey, [this, order, i] { select(order[(i + 1) % 3]); });
+      // Enter takes the button with the focus, so the batch's default type is one key away
+      onKey(order[i], ui::EnterKey, [this, order, i] { press(order[i]); });
     }
   }
   ui::Level Init() override {
@@ -278,6 +320,7 @@ class TypeChooser : public ModuleWindow<ui::WindowManager> {
     for (const char* b : {"?Trade", "?Subcontract", "?Retention"}) {
       win[b].alert(ui::UpKey);
       win[b].alert(ui::DownKey);
+      win[b].alert(ui::EnterKey);
     }
     return ModuleWindow::Init();
   }

@@ -206,11 +206,41 @@ TEST_F(Windows, AddingAnInvoiceAsksItsType) {
   BrowseAPBatch();
 }
 
+// The chooser starts on the batch's default type, Enter takes the button with the focus, and the
+// arrow keys step through the buttons as Tab and Shift+Tab do.
 TEST_F(Windows, TheChooserStartsOnTheBatchsDefaultType) {
-  InvoiceMOD().DefaultInvoiceType = "R";
-  drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Retention"); });
+  const struct {
+    const char* batchDefault;
+    const char* startsOn;
+    int arrow;
+    const char* answer;
+  } cases[] = {{"R", "?Retention", 0, "R"}, {"S", "?Subcontract", 0, "S"}, {"T", "?Trade", 0, "T"},
+               {"", "?Trade", ui::DownKey, "S"}, {"S", "?Subcontract", ui::UpKey, "T"}};
+  for (const auto& c : cases) {
+    InvoiceMOD().DefaultInvoiceType = c.batchDefault;
+    ReportFilter = "Invoice Entry";
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      t.post(ui::Event::GainFocus);   // the window is the user's: its focus is known
+      ASSERT_NE(t.manager().win.focused(), nullptr);
+      EXPECT_EQ(t.manager().win.focused()->equate(), c.startsOn) << c.batchDefault;
+      std::string on = c.startsOn;
+      if (c.arrow) {
+        t.key(on, c.arrow);
+        on = t.manager().win.focused()->equate();
+      }
+      EXPECT_TRUE(t.problems().empty());
+      t.key(on, ui::EnterKey);
+    });
+    SelectTradeSub();
+    EXPECT_EQ(InvoiceMOD().InvoiceType.str(), c.answer) << c.batchDefault << " " << c.arrow;
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+    if (std::string(c.answer) == "T") {
+      EXPECT_EQ(ReportFilter, "");
+    }
+  }
+  drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.key("", ui::EscKey); });
   SelectTradeSub();
-  EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "R");
+  EXPECT_EQ(InvoiceMOD().InvoiceType.str(), "");
 }
 
 TEST_F(Windows, DeletingAndMovingInvoicesFromTheList) {
@@ -326,6 +356,11 @@ TEST_F(Windows, ThePickListCountsInvoices) {
   ui::GlobalRequest = ui::SelectRecord;
   LookupAPBatch();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+  EXPECT_EQ(APB.BatchID, 2) << "the caller's batch stays";
+  drv.onOpen("Select an Invoice Batch", [&](ui::Screen& s) { s.press("?Close"); });
+  ui::GlobalRequest = 0;   // opened as a list, not to pick: Close completes it
+  LookupAPBatch();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
 }
 
 TEST_F(Windows, TheDateChangeRemembersItsSettings) {
@@ -374,6 +409,111 @@ TEST_F(Windows, ChangingAnEmptyBatchsNumber) {
   });
   ui::GlobalRequest = ui::ChangeRecord;
   UpdateAPBatch();
+}
+
+// A new batch's defaults with and without job cost.
+TEST_F(Windows, ANewBatchIsPrimedForItsOwner) {
+  for (const bool jobCost : {true, false}) {
+    GENERIC = jobCost ? 0 : 1;
+    drv.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APB:UserID"), "ADM");
+      EXPECT_EQ(f.text("?LOC:Secure"), "Allow access to other users");
+      EXPECT_EQ(f.text("?APB:DefaultDetailType"), jobCost ? "Job" : "G/L Account");
+      EXPECT_EQ(f.control("?APB:DefaultDetailType").items().size(), jobCost ? 4u : 3u);
+      EXPECT_EQ(f.hidden("?JobGroup"), !jobCost);
+      for (const char* on : {"?APB:Reinsert", "?APB:WarnPrepaid", "?APB:WarnOverBudget", "?APB:FilterCostCodes"})
+        EXPECT_EQ(f.control(on).value(), "1") << on;
+      EXPECT_EQ(f.control("?APB:DefaultPayType").value(), "0");
+      EXPECT_EQ(f.control("?APB:DefaultInvoiceType").value(), "T");
+      EXPECT_TRUE(f.problems().empty()) << f.problems().front();
+      f.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdateAPBatch();
+  }
+  GENERIC = 0;
+}
+
+// The default accounts: a blank one is taken, one not in the chart of accounts opens the account
+// list (the focus stays when it is cancelled), the lookup button and F2 open it at once.
+TEST_F(Windows, TheBatchsDefaultAccountsComeFromTheChartOfAccounts) {
+  checkingAccount("1010", "Operating checking", 100);
+  checkingAccount("2050", "Company card", 0, false);
+  inv::loadBatch(2, APB);
+  drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+    f.type("?APB:CheckingAccount", "");
+    f.type("?APB:CheckingAccount", "1010");   // on file: no list
+    EXPECT_EQ(f.text("?APB:CheckingAccount"), "1010");
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) { l.close(); });
+    f.type("?APB:CheckingAccount", "999");   // the list cancelled: the typed account waits to be mended
+    EXPECT_EQ(f.text("?APB:CheckingAccount"), "999");
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) { l.select("?Browse:1", 1).press("?Select"); });
+    f.type("?APB:CheckingAccount", "888");
+    EXPECT_EQ(f.text("?APB:CheckingAccount"), "1010");
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) { l.select("?Browse:1", 2).press("?Select"); });
+    f.key("?APB:CreditCardAccount", ui::F2Key);
+    EXPECT_EQ(f.text("?APB:CreditCardAccount"), "2050");
+    drv.onOpen("Select a General Ledger Account", [&](ui::Screen& l) { l.close(); });
+    f.press("?CallLookup:Checking");   // cancelled: the account stays
+    EXPECT_EQ(f.text("?APB:CheckingAccount"), "1010");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdateAPBatch();
+  EXPECT_EQ(storedBatch(2).CheckingAccount.str(), "1010");
+  EXPECT_EQ(storedBatch(2).CreditCardAccount.str(), "2050");
+}
+
+// With activity logging at 2 the form logs an added batch and a changed one, but not an OK that
+// changed nothing; with any other setting it logs nothing.
+TEST_F(Windows, TheBatchFormLogsWhatItChanged) {
+  for (const int logging : {2, 1}) {
+    GLO.LogUserActivity = logging;
+    drv.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      f.type("?APB:Description", "Supplies");
+      f.press("?OK");
+    });
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdateAPBatch();
+    const uint16_t added = APB.BatchID;
+    for (const char* description : {"Supplies", "Supplies 2"}) {
+      inv::loadBatch(added, APB);
+      drv.onOpen("Changing a Batch", [&](ui::Screen& f) {
+        f.type("?APB:Description", description);
+        f.press("?OK");
+      });
+      ui::GlobalRequest = ui::ChangeRecord;
+      UpdateAPBatch();
+    }
+    std::vector<std::string> texts;
+    for (const auto& l : all<UserLogRecord>("UserLog")) {
+      texts.push_back(l.Description.str());
+      EXPECT_EQ(l.Area.str(), "AP Invoices");
+    }
+    if (logging == 2)
+      EXPECT_EQ(texts, (std::vector<std::string>{"Added invoice batch (" + std::to_string(added) + ") Supplies",
+                                                 "Changed invoice batch (" + std::to_string(added) + ") Supplies 2"}));
+    else
+      EXPECT_EQ(texts.size(), 2u) << "nothing more is logged with logging off";
+  }
+  GLO.LogUserActivity = 0;
+}
+
+// Another user's secure batch opens locked; the owner's own secure batch opens as any other.
+TEST_F(Windows, OnlyAnotherUsersSecureBatchOpensLocked) {
+  put("APBatch", batch(4, "Mine", 4, "ADM", 1));
+  put("APBatch", batch(5, "Bob's open", 5, "BOB", 0));
+  for (const auto& [id, locked] : {std::pair{3, true}, std::pair{4, false}, std::pair{5, false}}) {
+    inv::loadBatch(uint16_t(id), APB);
+    drv.onOpen("Changing a Batch", [&, locked = locked](ui::Screen& f) {
+      EXPECT_EQ(f.disabled("?DisableGroup"), locked);
+      EXPECT_EQ(f.hidden("?Override"), !locked);
+      EXPECT_TRUE(f.hidden("?EnteredPassword"));
+      f.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdateAPBatch();
+  }
 }
 
 TEST_F(Windows, TheSystemPasswordGetsThreeTries) {

@@ -231,6 +231,138 @@ TEST_F(TradeForm, NotesAreTaggedPrintedAndSent) {
 
 // The vendor-name list: a typed start that several active vendors' names share offers them there;
 // dropped down it holds every vendor; a pick takes the vendor's defaults.
+// A vendor who prefers subcontract invoices is asked about, and No leaves the invoice without a
+// vendor and otherwise as it was; an inactive vendor is named; a cancelled vendor list changes
+// nothing.
+TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
+  APVendorRecord sub = activeVendor(20, "Subs Only");
+  sub.DefaultInvoiceType = 2;
+  sub.DueType = "N";
+  sub.DueDays = 10;
+  sub.DueTerms = "Net 10";
+  put("APVendor", sub);
+  APVendorRecord old = activeVendor(21, "Old Yard");
+  old.Active = 0;
+  old.DueTerms = "Net 5";
+  put("APVendor", old);
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    const std::string due = f.text("?APIB:DueDate"), terms = f.text("?APIB:Terms");
+    drv.answer(2);   // "Preferred Invoice Type Warning": No
+    f.type("?ENTEREDVENDOR", "20");
+    EXPECT_TRUE(showed("Preferred Invoice Type Warning"));
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "");
+    EXPECT_EQ(f.text("?LOCALVENDORNAME"), "");
+    f.post(ui::Event::GainFocus);
+    const ui::Control* focused = f.manager().win.focused();
+    EXPECT_EQ(focused ? focused->equate() : "", "?ENTEREDVENDOR");
+    EXPECT_EQ(f.text("?APIB:DueDate"), due);
+    EXPECT_EQ(f.text("?APIB:Terms"), terms);
+    drv.answer(1);   // Yes: the vendor is taken
+    f.type("?ENTEREDVENDOR", "20");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
+    EXPECT_FALSE(showed("Inactive Vendor Selected"));
+    drv.answer(1);
+    f.type("?ENTEREDVENDOR", "21");
+    EXPECT_TRUE(showed("Inactive Vendor Selected"));
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 5");
+    bool named = false;
+    for (const auto& m : drv.shown()) named = named || m.find("Old Yard has been marked inactive!") != std::string::npos;
+    EXPECT_TRUE(named);
+    drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) { v.close(); });
+    f.press("?CALLLOOKUP");
+    EXPECT_EQ(f.text("?ENTEREDVENDOR"), "21");
+    EXPECT_EQ(f.text("?APIB:Terms"), "Net 5");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
+// A discount typed as a rate or an amount expires by the vendor's discount terms; a sales tax typed
+// on an invoice without a non-discountable amount becomes that amount, so the discount is of the
+// amount before tax.
+TEST_F(TradeForm, ADiscountTypedExpiresByTheVendorsTerms) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [](APVendorRecord& v) {
+    v.DiscountType = "N";
+    v.DiscountDays = 10;
+  });
+  for (const bool asRate : {true, false}) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APIB:DiscountExpires"), "");
+      f.choose("?Sheet", 3);
+      if (asRate) f.type("?DISCOUNTRATE", "2");
+      else f.type("?APIB:Discount", "6.00");
+      EXPECT_EQ(f.text("?APIB:Discount"), "6.00");
+      EXPECT_EQ(f.text("?APIB:DiscountExpires"), "3/12/26");
+      f.type("?APIB:Tax", "10.00");
+      EXPECT_EQ(f.text("?APIB:NonDiscountable"), "10.00");
+      EXPECT_EQ(f.text("?APIB:Discount"), "6.00") << "2% of the 300.00 before tax";
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+}
+
+// With activity logging at 2 a saved trade invoice is logged: an added one always, a changed one only
+// when it differs from what was opened.
+TEST_F(TradeForm, SavedInvoicesAreLogged) {
+  GLO.LogUserActivity = 2;
+  for (const char* number : {"", "N5-B"}) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      if (*number) f.type("?APIB:InvoiceNo", number);
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+  }
+  account("6100", "Repairs");
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:InvoiceNo", "T-1");
+    f.choose("?Sheet", 2);
+    drv.onOpen("Adding Invoice Detail", [](ui::Screen& l) {
+      l.choose("?APDB:DetailType", "G/L Account");
+      l.type("?APDB:ControlAccount", "6100");
+      l.type("?APDB:Amount", "42.50");
+      l.press("?OK");
+    });
+    f.key("", ui::InsertKey);
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  GLO.LogUserActivity = 0;
+  std::vector<std::string> texts;
+  for (const auto& l : all<UserLogRecord>("UserLog")) texts.push_back(l.Description.str());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Changed invoice #N5-B from vendor (7) Acme Supply for $300.00",
+                                             "Added invoice #T-1 from vendor (7) Acme Supply for $42.50"}));
+}
+
+// A vendor number not on file or a name no active vendor's name starts with opens the vendor list:
+// a vendor chosen there is taken, a cancelled list leaves the invoice without a vendor. The number
+// kept for "no such vendor" is never taken for a name.
+TEST_F(TradeForm, AVendorNotFoundOpensTheVendorList) {
+  APVendorRecord kept = activeVendor(65532, "Kept Number Supply");
+  kept.DueTerms = "Net 1";
+  put("APVendor", kept);
+  for (const char* typed : {"999", "nobody"}) {
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) { v.close(); });
+      f.type("?ENTEREDVENDOR", typed);
+      EXPECT_EQ(f.text("?LOCALVENDORNAME"), "") << typed;
+      EXPECT_NE(f.text("?APIB:Terms"), "Net 1") << typed;
+      drv.onOpen("Accounts Payable Vendors", [](ui::Screen& v) {
+        EXPECT_EQ(ReportFilter.str(), "Invoice Entry") << "the list serves invoice entry every time";
+        v.press("?Select");
+      });
+      f.type("?ENTEREDVENDOR", typed);
+      EXPECT_NE(f.text("?ENTEREDVENDOR"), "") << typed;
+      EXPECT_NE(f.text("?LOCALVENDORNAME"), "") << typed;
+      drv.answer(1);
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_NE(storedInvoice(5).VendorID, 0u) << typed;
+  }
+}
+
 TEST_F(TradeForm, TheVendorNameListOffersTheMatchingVendors) {
   for (auto [id, name, active] : std::initializer_list<std::tuple<uint32_t, const char*, uint8_t>>{
            {8, "Acme Steel", 1}, {9, "Acme Old Yard", 0}, {10, "Birch Timber", 1}}) {
@@ -437,6 +569,9 @@ TEST_F(TradeForm, PayTypesBringTheirOwnAccounts) {
     EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000");
     EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Checking Acct");
     EXPECT_EQ(f.text("?APIB:PaidDate"), "3/02/2026") << "paid on the invoice date";
+    f.type("?APIB:InvoiceDate", "3/05/2026");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "3/05/2026") << "the paid date follows the invoice date";
+    EXPECT_EQ(InvoiceMOD().LastInvoiceDate, rt::date(3, 5, 2026)) << "the next new invoice proposes it";
     f.press("?PayCard");
     EXPECT_EQ(f.control("?APIB:CheckingAccount").promptText(), "Card Acct");
     EXPECT_EQ(f.control("?APIB:CheckNo").promptText(), "Pay Type");
@@ -454,6 +589,34 @@ TEST_F(TradeForm, PayTypesBringTheirOwnAccounts) {
   EXPECT_EQ(i.PrePaid, 0);
   EXPECT_EQ(rt::clip(i.CheckingAccount.str()), "");
   EXPECT_EQ(i.PaidDate, 0);
+}
+
+// A vendor's default pay type is the invoice's when the vendor is chosen, with the fields and the
+// account that pay type brings; a vendor without one makes a hand-paid invoice open again.
+TEST_F(TradeForm, TheVendorsPayTypeBringsItsPaymentFields) {
+  GLMasterRecord card;
+  card.Account = "2100";
+  card.Description = "Visa";
+  card.Type = "V";
+  put("GLMaster", card);
+  APVendorRecord byCard = activeVendor(30, "Card Paid Co");
+  byCard.DefaultPayType = 3;
+  put("APVendor", byCard);
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.DefaultPayType = 0; });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "30");
+    EXPECT_EQ(f.control("?APIB:PrePaid").value(), "2") << "paid by credit card";
+    EXPECT_FALSE(f.hidden("?APIB:CheckingAccount"));
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "Card");
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "2100");
+    EXPECT_EQ(f.text("?APIB:PaidDate"), "3/02/2026");
+    f.type("?ENTEREDVENDOR", "7");
+    EXPECT_TRUE(f.hidden("?APIB:CheckingAccount")) << "open again";
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "");
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
 }
 
 // The instant check of a hand-paid invoice of a vendor that needs a co-payee and prints lien
@@ -713,6 +876,58 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
 
 // The lines list shows each line's cost distribution, amount, tax with shipping and total; in
 // Canada the distribution and the amount only.
+// In Canada the tax button takes GST from the lines taxed by both taxes or GST only and PST from
+// those taxed by both or PST only; a GST amount typed over it goes into the totals and its rate.
+TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.VATaxPercent = dec("5");
+  put("Systems", sys);
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.State = "BC"; });
+  const std::pair<const char*, uint8_t> lines[] = {{"100", 1}, {"50", 2}, {"30", 3}, {"20", 0}};
+  for (uint32_t d = 1; d <= 4; ++d) {
+    if (d == 4) put("APDetB", line(4, 5));
+    change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [&](APDetBRecord& l) {
+      l.Amount = dec(lines[d - 1].first);
+      l.TotalAmount = dec(lines[d - 1].first);
+      l.Taxable = lines[d - 1].second;
+    });
+  }
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) {
+    i.PreTaxAmount = dec("200");
+    i.ApprovedAmount = dec("200");
+  });
+  const std::string was = Country.str();
+  Country = "Canada";
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:PSTProvince"), "BC");
+    EXPECT_EQ(f.control("?CALCTAX").tip(), "Calculate GST at 5.000%\nand PST at 7.000%");
+    f.press("?CALCTAX");
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "7.50");
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "9.10");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "216.60");
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "216.60");
+    f.post(ui::Event::GainFocus);
+    const ui::Control* focused = f.manager().win.focused();
+    EXPECT_EQ(focused ? focused->equate() : "", "?APIB:PSTAmount");
+    f.type("?APIB:VATaxAmount", "10.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "219.10");
+    EXPECT_EQ(f.text("?INVOICETOTAL"), "219.10");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  Country = was;
+  const APInvBRecord i = storedInvoice(5);
+  EXPECT_EQ(i.VATaxAmount.value(), dec("10"));
+  EXPECT_EQ(i.PSTAmount.value(), dec("9.10"));
+  EXPECT_EQ(i.ApprovedAmount.value(), dec("219.10"));
+  EXPECT_DOUBLE_EQ(i.VATaxRate, 5.0);
+  rt::Decimal pst;
+  for (const auto& l : all<APDetBRecord>("APDetB")) pst += l.PSTAmount.value();
+  EXPECT_EQ(pst, dec("9.10")) << "the PST is spread over its lines";
+}
+
 TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
   change<APDetBRecord>("APDetB", [](const APDetBRecord& l) { return l.DetailID == 1; }, [](APDetBRecord& l) {
     l.AccountDisplay = "Job: J1 0100M";
@@ -989,7 +1204,8 @@ TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   }
 }
 
-// In a batch that goes on with the next invoice, OK clears the form and says which invoice it saved.
+// In a batch that goes on with the next invoice, the line form opens again after each line until it
+// is cancelled, and OK clears the form and says which invoice it saved.
 TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
   change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
   account("6100", "Repairs");
@@ -999,23 +1215,35 @@ TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:InvoiceNo", "T-9");
     f.choose("?Sheet", 2);
-    drv.onOpen("Adding Invoice Detail", [](ui::Screen& l) {
-      l.choose("?APDB:DetailType", "G/L Account");
-      l.type("?APDB:ControlAccount", "6100");
-      l.type("?APDB:Amount", "50.00");
-      l.press("?OK");
-    });
+    f.choose("?Sheet", 3);
+    f.type("?DISCOUNTRATE", "2");
+    f.choose("?Sheet", 2);
+    for (const char* amount : {"50.00", "25.00"})
+      drv.onOpen("Adding Invoice Detail", [amount](ui::Screen& l) {
+        l.choose("?APDB:DetailType", "G/L Account");
+        l.type("?APDB:ControlAccount", "6100");
+        l.type("?APDB:Amount", amount);
+        l.press("?OK");
+      });
+    drv.onOpen("Adding Invoice Detail", [](ui::Screen& l) { l.press("?Cancel"); });
     f.key("", ui::InsertKey);
-    ASSERT_EQ(f.rows("?LineList").size(), 1u);
+    ASSERT_EQ(f.rows("?LineList").size(), 2u);
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "75.00");
     f.press("?OK");
     EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice";
     EXPECT_EQ(f.text("?SAVEDNOTE"), "Invoice T-9 of Acme Supply was saved; enter the next invoice.");
+    EXPECT_EQ(f.control("?Sheet").choice(), 2) << "the next invoice starts on its lines";
+    EXPECT_TRUE(f.hidden("?APIB:Discount:2"));
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
-  bool stored = false;
-  for (const auto& i : all<APInvBRecord>("APInvB")) stored |= i.InvoiceNo.str() == "T-9";
-  EXPECT_TRUE(stored);
+  uint32_t stored = 0;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "T-9") stored = i.InvoiceID;
+  ASSERT_NE(stored, 0u);
+  std::size_t lines = 0;
+  for (const auto& l : all<APDetBRecord>("APDetB")) lines += l.InvoiceID == stored;
+  EXPECT_EQ(lines, 2u);
 }
 
 TEST_F(TradeForm, FromTheBatchListANewInvoiceTakesTheVendorsDefaults) {

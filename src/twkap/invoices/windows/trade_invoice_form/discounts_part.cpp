@@ -25,8 +25,8 @@ class DiscountsPart : public TradePart {
   void Wire() override {
     form.hooks.showDiscount = [this] { showDiscount(); };
     onAccepted("?APIB:Discount", [this] { rateFromDiscount(); });
-    onAccepted("?APIB:NonDiscountable", [this] { discountFromRateTyped(); });
-    onAccepted("?DISCOUNTRATE", [this] { discountFromRateTyped(); });
+    onAccepted("?APIB:NonDiscountable", [this] { discountFromRateTyped(false); });
+    onAccepted("?DISCOUNTRATE", [this] { discountFromRateTyped(true); });
     onAccepted("?POPCALENDAR:4", [this] {
       if (viewOnly() || !pickDate(form.e_.inv.DiscountExpires)) return;
       win.displayAll();
@@ -43,16 +43,24 @@ class DiscountsPart : public TradePart {
   void Opened() override { form.furniture().SetCalendarButton("?APIB:DiscountExpires", "?POPCALENDAR:4"); }
 
  private:
-  void discountFromRateTyped() {
+  void discountFromRateTyped(bool rate) {
     if (acceptingAll()) return;
     form.e_.inv.Discount = discountFromRate(form.e_.inv, form.discountRate_);
+    if (rate) expiryFromTerms();
     showDiscount();
   }
 
   void rateFromDiscount() {
     if (acceptingAll()) return;
     form.discountRate_ = discountRateOf(form.e_.inv);
+    expiryFromTerms();
     showDiscount();
+  }
+
+  // A discount given on the invoice expires by the vendor's discount terms.
+  void expiryFromTerms() {
+    APVendorRecord v;
+    if (readVendor(form.e_.inv.VendorID, v)) setDiscountExpiry(form.e_.inv, v);
   }
 
   void showDiscount() {

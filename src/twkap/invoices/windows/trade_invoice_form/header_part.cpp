@@ -210,12 +210,15 @@ class HeaderPart : public TradePart {
 
   void invoiceDateChanged() {
     if (acceptingAll()) return;
-    if (form.e_.inv.InvoiceDate <= 0) form.e_.inv.InvoiceDate = rt::today();
+    APInvBRecord& i = form.e_.inv;
+    if (i.InvoiceDate <= 0) i.InvoiceDate = rt::today();
+    InvoiceMOD().LastInvoiceDate = i.InvoiceDate;   // the date the next new invoice proposes
     APVendorRecord v;
-    if (readVendor(form.e_.inv.VendorID, v)) {
-      setDueDate(form.e_.inv, v);
-      setDiscountExpiry(form.e_.inv, v);
+    if (readVendor(i.VendorID, v)) {
+      setDueDate(i, v);
+      setDiscountExpiry(i, v);
     }
+    if (std::atoi(form.payType_.c_str()) != 0) i.PaidDate = i.InvoiceDate;   // a paid invoice is paid on its date
     win.displayAll();
   }
 

@@ -110,12 +110,25 @@ class LinesPart : public TradePart {
     win["?DISCOUNTTAB"].weight(form.e_.inv.Discount.value() == rt::Decimal() ? 400 : 700);
   }
 
-  // edited through the line form on the APDB buffer, kept here until OK
+  // A batch with "Repetitive Insert" opens the line form again after each line added, until a line
+  // form is cancelled.
   void editLine(int req) {
     if (viewOnly()) return;
+    if (req != ui::InsertRecord) {
+      editOneLine(req);
+      return;
+    }
+    LineFlags().ReinsertLine = form.batch_.Reinsert ? 1 : 0;
+    while (editOneLine(req) && LineFlags().ReinsertLine) {
+    }
+    LineFlags().ReinsertLine = 0;
+  }
+
+  // edited through the line form on the APDB buffer, kept here until OK; true when it was completed
+  bool editOneLine(int req) {
     int at = -1;
     if (req != ui::InsertRecord) {
-      if (!lines_->fetchSelected() || cur_.at >= form.e_.lines.size()) return;
+      if (!lines_->fetchSelected() || cur_.at >= form.e_.lines.size()) return false;
       at = int(cur_.at);
       APDB = form.e_.lines[size_t(at)];
     } else {
@@ -129,7 +142,7 @@ class LinesPart : public TradePart {
     form.e_.lineSerials.resize(form.e_.lines.size());
     HeldLine hold(at < 0 ? std::string() : form.e_.lineSerials[size_t(at)]);
     UpdateAPDetail();
-    if (GlobalResponse != ui::RequestCompleted) return;
+    if (GlobalResponse != ui::RequestCompleted) return false;
     if (at < 0) {
       form.e_.lines.push_back(APDB.rec());
       form.e_.lineSerials.push_back(hold.serialNo());
@@ -138,6 +151,7 @@ class LinesPart : public TradePart {
       form.e_.lineSerials[size_t(at)] = hold.serialNo();
     }
     afterLinesChanged();
+    return true;
   }
 
   void deleteLine() {

@@ -54,6 +54,7 @@ class TotalsPart : public TradePart {
     form.hooks.arrangeTaxFields = [this] { arrangeTaxFields(); };
     onAccepted("?APIB:Tax", [this] { salesTaxTyped(); });
     onAccepted("?CALCTAX", [this] { calcTax(); });
+    onAccepted("?APIB:VATaxAmount", [this] { gstTyped(); });
     onAccepted("?APIB:PSTAmount", [this] { spread(Spread::PST); });
     onAccepted("?APIB:PSTProvince", [this] { provinceChanged(); });
     onAccepted("?APIB:Freight", [this] { spread(Spread::Shipping); });
@@ -127,6 +128,20 @@ class TotalsPart : public TradePart {
     if (!gstMode()) spread(Spread::Tax);
     form.e_.inv.Discount = discountFromRate(form.e_.inv, form.discountRate_);
     form.hooks.showDiscount();
+  }
+
+  // A GST amount typed over the computed one is the invoice's: it goes into the distributed amount
+  // and the total, and in Canada the invoice's GST rate follows it.
+  void gstTyped() {
+    if (acceptingAll() || viewOnly()) return;
+    APInvBRecord& i = form.e_.inv;
+    if (canadianTaxes()) {
+      const rt::Decimal pre = i.PreTaxAmount.value();
+      i.VATaxRate = pre == rt::Decimal() ? 0.0 : (i.VATaxAmount.value() * rt::Decimal(100) / pre).toDouble();
+    }
+    if (form.e_.po) totalsFromPOMarks(form.e_);
+    else i.ApprovedAmount = i.PreTaxAmount.value() + i.Tax.value() + i.VATaxAmount.value() + i.PSTAmount.value() + i.Freight.value();
+    form.refresh();
   }
 
   void calcTax() {

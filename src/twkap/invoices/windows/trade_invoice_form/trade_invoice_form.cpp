@@ -5,7 +5,9 @@
 #include "twkap/invoices/windows/trade_invoice_form/trade_invoice_form.h"
 
 #include "rt/datetime.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/invoice_module.h"
+#include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/globals.h"
@@ -101,6 +103,7 @@ ui::Level TradeInvoiceForm::Init() {
   win.alert(ui::F10Key);
   opened();
   derive();
+  logged_ = e_.inv;
   if (InvoiceMOD().ReconcilePO) win["?Sheet"].choose(kPOTab);
   else win["?Sheet"].choose(kLinesTab);
   wizard_ = wizardSetting("APTradeInvEntryWizard");
@@ -170,7 +173,10 @@ void TradeInvoiceForm::takeVendorDefaults(bool interactive) {
   discountRate_ = shownVendor_.discountRate;
   retentionRate_ = shownVendor_.retentionRate;
   payType_ = std::to_string(e_.inv.PrePaid);
-  if (pay != e_.inv.PrePaid) hooks.showPayFields();
+  if (pay != e_.inv.PrePaid) {   // the vendor's pay type brings its account, check number and paid date
+    hooks.applyPayDefaults();
+    hooks.showPayFields();
+  }
   if (shownVendor_.recalc) refresh();
   if (interactive) {
     const auto documents = vendorDocuments(v.VendorID);
@@ -222,7 +228,13 @@ bool TradeInvoiceForm::store() {
     return false;
   }
   if (!e_.po) totalsFromLines(e_);
+  const bool insert = e_.inv.InvoiceID == 0;
   if (!storeTradeEntry(prompts, e_)) return false;
+  // the activity log: an added invoice, or a changed one that differs from what was opened
+  db::Buffer<APInvBRecord> now("APInvB");
+  now = e_.inv;
+  if (insert || !now.sameAs(logged_)) logActivity(subcontractLogText(e_.inv, shownVendor_.name, insert));
+  logged_ = e_.inv;
   if (!e_.attach.empty() || !e_.detach.empty())
     applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),
                      attachmentCaptionSetting());
@@ -252,6 +264,14 @@ void TradeInvoiceForm::ok() {
     prime();
     savedDescription_ = e_.inv.Description.str();
     derive();
+    logged_ = e_.inv;
+    // the next invoice starts where a new one starts: its lines' tab in front, the wizard's first step
+    hooks.showDiscount();
+    win["?Sheet"].choose(InvoiceMOD().ReconcilePO ? kPOTab : kLinesTab);
+    if (wizard_) {
+      step_ = 1;
+      showWizardStep();
+    }
     win.displayAll();
     select("?ENTEREDVENDOR");
     return;

@@ -122,6 +122,8 @@ class TradeInvoiceForm : public InvoiceFrame {
   void showWizardStep();
   std::string notesHeading() const;
   void ok();
+  // The invoice as it was opened or last stored: a change is logged only when it differs.
+  APInvBRecord logged_;
 
 };
 

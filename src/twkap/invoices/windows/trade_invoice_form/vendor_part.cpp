@@ -93,14 +93,23 @@ class VendorPart : public TradePart {
     }
     form.e_.inv.VendorID = m.vendorId;
     APVendorRecord v;
-    if (!readVendor(m.vendorId, v)) {
-      ui::message("No vendor was found for \"" + rt::clip(form.enteredVendor_) + "\".", "Vendor Not Found", ui::Icon::Exclamation);
-      form.e_.inv.VendorID = 0;
-      form.shownVendor_ = VendorShown();
-      showVendorName();
-      select("?ENTEREDVENDOR");
-      win.displayAll();
-      return;
+    // a number not on file, or a name no active vendor's name starts with, opens the vendor list
+    // (never the vendor that may hold the number kept for "no such vendor")
+    const std::string typed = rt::clip(form.enteredVendor_);
+    const bool number = typed.find_first_not_of("0123456789 ") == std::string::npos;
+    if ((!number && m.vendorId == kNoSuchVendor) || !readVendor(m.vendorId, v)) {
+      APV.clear();
+      if (number) APV.VendorID = m.vendorId;
+      else APV.VendorName = typed;
+      if (!pickFromVendorList() || !readVendor(APV.VendorID, v)) {
+        form.e_.inv.VendorID = 0;
+        form.shownVendor_ = VendorShown();
+        showVendorName();
+        select("?ENTEREDVENDOR");
+        win.displayAll();
+        return;
+      }
+      form.e_.inv.VendorID = v.VendorID;
     }
     form.enteredVendor_ = std::to_string(v.VendorID);
     form.takeVendorDefaults(true);
@@ -151,9 +160,19 @@ class VendorPart : public TradePart {
 
   void lookupVendor() {
     if (form.request == ui::ViewRecord) return;
+    if (!pickFromVendorList()) return;
+    form.e_.inv.VendorID = APV.VendorID;
+    form.enteredVendor_ = std::to_string(APV.VendorID);
+    form.takeVendorDefaults(true);
+  }
+
+  // The vendor list to pick from; true when a vendor was chosen (it is in APV).
+  bool pickFromVendorList() {
+    ReportFilter = "Invoice Entry";   // the vendor list knows it serves invoice entry
     GlobalRequest = ui::SelectRecord;
     BrowseAPVendor();
     const int answer = GlobalResponse;
+    ReportFilter = "Invoice Entry";
     // the vendor list's active and inactive options are those of the name list too
     const std::string flags = rt::clip(rt::getIni(rt::iniPath("Tarnwick.ini", IniPath.str()).string(), "Kelvro Tarnwick", "APVendors"));
     auto& mod = InvoiceMOD();
@@ -163,10 +182,7 @@ class VendorPart : public TradePart {
       mod.ListInactiveVendors = inactive;
       if (vendorList_ == VendorList::All) vendorList_ = VendorList::Current;
     }
-    if (answer != ui::RequestCompleted) return;
-    form.e_.inv.VendorID = APV.VendorID;
-    form.enteredVendor_ = std::to_string(APV.VendorID);
-    form.takeVendorDefaults(true);
+    return answer == ui::RequestCompleted;
   }
 
   std::string pickedVendor_;
