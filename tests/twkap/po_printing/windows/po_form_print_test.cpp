@@ -305,7 +305,11 @@ TEST_F(FormPrint, TheBlankFormFromThePOListPrintsTheChosenNumber) {
 // it) is not printed again: the form takes the counter's next number when it prints.
 TEST_F(FormPrint, TheBlankFormsNextNumberIsTakenWhenItPrints) {
   setSystems([](SystemsRecord& s) { s.NextPONumber = 1045; });
-  drv.onOpen("Blank Purchase Order Printing", [](ui::Screen& s) { s.press("?Cancel"); });
+  ui::GlobalRequest = ui::SelectRecord;   // left by a lookup before
+  drv.onOpen("Blank Purchase Order Printing", [](ui::Screen& s) {
+    EXPECT_EQ(ui::GlobalRequest, 0) << "the dialog starts with no request pending";
+    s.press("?Cancel");
+  });
   twkap::ConfirmBlankPO();
   EXPECT_TRUE(pp::userRecords().empty());
   EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1045u);

@@ -184,6 +184,7 @@ class BlankWindow : public ModuleWindow<ui::WindowManager> {
     cancelButton("?Cancel");
   }
   ui::Level Init() override {
+    ui::GlobalRequest = ui::GlobalResponse = 0;
     // what the PO list hands over: the next number chosen, no number typed
     choice_ = "0";
     number_.clear();
