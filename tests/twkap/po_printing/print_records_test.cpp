@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "fixture.h"
 
 namespace po_print_test {
@@ -176,6 +180,51 @@ TEST_F(PrintRecords, TwoProcessesPrintingAtOnceNeverGetEachOthersPOs) {
   EXPECT_EQ(here, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Two stations print blank forms with the next number at once, many times over: no number is
+// printed twice, none is skipped, and the counter ends past the last one printed.
+TEST_F(PrintRecords, TwoProcessesPrintingBlankFormsAtOnceNeverPrintTheSameNumber) {
+  constexpr int kEach = 20;
+  const uint32_t start = all<SystemsRecord>("Systems")[0].NextPONumber;
+  const std::filesystem::path folder = std::filesystem::path(DataPath.str());
+  auto station = [&](const char* user) -> int {
+    db::Database own;
+    if (own.Open(path()) != db::Level::Benign) return 10;
+    db::Database* const before = db::Database::current();
+    db::Database::setCurrent(&own);
+    UserID = user;
+    std::ofstream out(folder / (std::string(user) + ".txt"));
+    int result = 0;
+    for (int i = 0; i < kEach && result == 0; ++i) {
+      pp::state().blankChoice = 0;
+      pp::state().blankNumber.clear();
+      DecimalVariable = *Decimal::parse("0.99");
+      const auto built = pp::CREATEPOPRINT();
+      const auto recs = pp::userRecords();
+      if (built != 1 || recs.size() != 1) result = 11;
+      else out << rt::clip(recs[0].PONumber.str()) << "\n";
+    }
+    db::Database::setCurrent(before);
+    UserID = "ADM";
+    return result;
+  };
+  const pid_t bob = ::fork();
+  if (bob == 0) ::_exit(station("BOB"));
+  const int here = station("ADM");
+  int status = 0;
+  ::waitpid(bob, &status, 0);
+  EXPECT_EQ(here, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::set<std::string> printed, expected;
+  for (const char* user : {"ADM", "BOB"}) {
+    std::ifstream in(folder / (std::string(user) + ".txt"));
+    for (std::string n; std::getline(in, n);) EXPECT_TRUE(printed.insert(n).second) << n << " printed twice";
+  }
+  for (uint32_t n = start; n < start + 2 * kEach; ++n) expected.insert(std::to_string(n));
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, start + 2 * kEach);
 }
 
 TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {

@@ -239,6 +239,16 @@ std::vector<PODetailRecord> sampleLines() {
   return out;
 }
 
+// True when a purchase order on file has the number.
+bool poNumberUsed(RunFiles& f, const std::string& number) {
+  f.pom.buf.clear();
+  f.pom.buf.PONumber = number;
+  f.pom.acc.SetRange(POMasterRecord::KeyPONumber, 1);
+  while (ok(f.pom.acc.TryNext()))
+    if (clip(f.pom.buf.PONumber.str()) == number) return true;
+  return false;
+}
+
 }  // namespace
 
 Mode modeOf(const rt::Decimal& v) {
@@ -502,21 +512,30 @@ int CREATEPOPRINT() {
     case Mode::Blank: {
       POPrintRecord p;
       p.POID = kBlankPOID;
-      p.PONumber = st.blankChoice == 2 ? std::string() : clip(st.blankNumber);
+      p.PONumber = st.blankChoice == 1 ? clip(st.blankNumber) : std::string();
       Local<SystemsRecord> s("Systems");
       s.acc.Open();
-      WorkUnit work({f.pop.acc, s.acc});
-      if (!f.insert(p)) return 0;
-      if (st.blankChoice == 0 && sys.AutoNumberPOs) {
+      WorkUnit work({f.pop.acc, s.acc, f.pom.acc});
+      if (st.blankChoice == 0) {
+        // The company's next number is taken here, inside the transaction that writes the form's
+        // record: read again by its key, which holds the settings row on a server, so that two
+        // stations printing at once never print the same number, and a number no PO has.
         s.acc.SetFile();
-        if (ok(s.acc.TryNext())) {
-          s.buf.NextPONumber = s.buf.NextPONumber + 1;
-          if (!ok(s.acc.TryUpdate())) {
-            notify(errorTail(" Saving Systems"));
-            return 0;
+        if (ok(s.acc.TryNext()) && ok(s.acc.TryFetch(SystemsRecord::KeyRecordID))) {
+          uint32_t next = std::max<uint32_t>(1, s.buf.NextPONumber);
+          while (poNumberUsed(f, std::to_string(next))) ++next;
+          p.PONumber = std::to_string(next);
+          if (s.buf.AutoNumberPOs) {
+            s.buf.NextPONumber = next + 1;
+            if (!ok(s.acc.TryUpdate())) {
+              notify(errorTail(" Saving Systems"));
+              return 0;
+            }
           }
         }
       }
+      if (!f.insert(p)) return 0;
+      st.blankNumber = clip(p.PONumber.str());
       if (!work.commit()) return 0;
       st.records = 1;
       st.emailVendorID = 0;

@@ -45,7 +45,9 @@ struct PrintState {
   std::vector<PODetailRecord> sampleLines;
   std::string pdfFileName;
   int records = 0;                // print records the last run made
-  // The blank-PO dialog's choice: 0 the company's next number, 1 the number typed, 2 none.
+  // The blank-PO dialog's choice: 0 the company's next number (taken by the run, which advances the
+  // counter under automatic numbering), 1 the number typed, 2 none; blankNumber: the number typed,
+  // after the run the number printed.
   int blankChoice = 2;
   std::string blankNumber;
 };

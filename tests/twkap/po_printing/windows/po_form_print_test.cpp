@@ -10,6 +10,7 @@
 #include "smtp_responder.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 
@@ -221,24 +222,115 @@ TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
   EXPECT_NE(text.find("Other Vendor"), std::string::npos);
 }
 
-TEST_F(FormPrint, ABlankFormTakesTheNextNumberFromTheCompany) {
-  const uint32_t next = all<SystemsRecord>("Systems")[0].NextPONumber;
-  drv.onOpen("Blank Purchase Order Printing", [next](ui::Screen& s) {
-    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
-    EXPECT_EQ(s.text("?MOD:AssignedPONumber"), std::to_string(next));
-    EXPECT_TRUE(s.disabled("?MOD:AssignedPONumber"));
+// "Print Blank PO" on the PO list: the dialog's texts, the option it starts on, and what each choice
+// prints and does to the company's counter; a number typed while another option is chosen is not
+// printed, and "Use this PO Number" with none typed prints nothing until one is.
+TEST_F(FormPrint, TheBlankFormFromThePOListPrintsTheChosenNumber) {
+  const char* const intro =
+      "This procedure will print a blank Purchase Order form.|If you desire, you may have the system assign the "
+      "next available Purchase Order number.";
+  const struct Case {
+    const char* name;
+    bool autoNumbering;
+    int choose;           // radio pressed, 0: left as the dialog starts
+    const char* typed;    // typed into the number entry
+    bool blankFirst;      // "Use this PO Number" with the entry blank first
+    const char* printed;  // number on the form
+    uint32_t nextAfter;   // the company's next number afterwards
+  } cases[] = {
+      {"next number", true, 0, "999", false, "1045", 1046},
+      {"typed number", true, 2, "X-77", true, "X-77", 1045},
+      {"no number", true, 3, "555", false, "", 1045},
+      {"numbering off", false, 0, "", false, "", 1045},
+      {"numbering off, typed", false, 2, "B-12", false, "B-12", 1045},
+  };
+  const char* radios[] = {"", "?AssignNext", "?AssignTyped", "?AssignNone"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setSystems([&](SystemsRecord& s) {
+      s.AutoNumberPOs = c.autoNumbering;
+      s.NextPONumber = 1045;
+    });
+    const std::string pdf = (out_ / (std::string(c.name) + ".pdf")).string();
+    drv.onOpen("Purchase Orders", [&](ui::Screen& list) {
+      drv.onOpen("Blank Purchase Order Printing", [&](ui::Screen& s) {
+        EXPECT_TRUE(s.problems().empty()) << s.problems().front();
+        EXPECT_EQ(s.text("?Intro"), intro);
+        EXPECT_EQ(s.text("?SelectPrompt"), "Please select an option below:");
+        EXPECT_EQ(s.text("?AssignTyped"), "Use this PO Number");
+        EXPECT_EQ(s.text("?AssignNone"), "Print blank Purchase Order with no PO Number");
+        EXPECT_EQ(s.hidden("?AssignNext"), !c.autoNumbering);
+        if (c.autoNumbering) {
+          EXPECT_EQ(s.text("?AssignNext"), "Assign the next PO Number (1045)");
+        }
+        EXPECT_EQ(s.control("?MOD:AssignPONumber").choice(), c.autoNumbering ? 1 : 3);
+        EXPECT_EQ(s.text("?MOD:AssignedPONumber"), "");
+        EXPECT_FALSE(s.disabled("?MOD:AssignedPONumber"));
+        s.save((out_ / (std::string(c.name) + ".png")).string());
+        if (c.choose) s.press(radios[c.choose]);
+        if (c.blankFirst) {
+          drv.answer(1);   // "No PO Number Provided": OK
+          const size_t opened = drv.opened().size();
+          s.press("?OK");
+          EXPECT_EQ(drv.shown().back(), "message|No PO Number Provided|Please provide a PO Number.");
+          EXPECT_EQ(s.manager().win.focused(), &s.control("?MOD:AssignedPONumber")) << "the focus goes to the number";
+          EXPECT_EQ(drv.opened().size(), opened) << "nothing printed";
+        }
+        if (*c.typed) s.type("?MOD:AssignedPONumber", c.typed);
+        drv.onOpen("Generating Report", [](ui::Screen&) {});
+        drv.answer(std::string("Generate PDF File"));
+        drv.answerFile(pdf);
+        drv.answer(std::string("&No"));
+        drv.onOpen("Please Wait...", [](ui::Screen&) {});
+        s.press("?OK");
+      });
+      list.press("?PrintBlank");
+      list.press("?Close");
+    });
+    twkap::BrowsePOMaster();
+    const auto recs = pp::userRecords();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].POID, pp::kBlankPOID);
+    EXPECT_EQ(rt::clip(recs[0].PONumber.str()), c.printed);
+    EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, c.nextAfter);
+    const std::string text = twk_test::pdfText(pdf);
+    EXPECT_NE(text.find("MATERIALS AND/OR SERVICES TO BE FURNISHED"), std::string::npos);
+    if (*c.printed) {
+      EXPECT_NE(text.find(std::string("NUMBER: ") + c.printed), std::string::npos) << text;
+    }
+  }
+}
+
+// Cancel prints nothing; a number another station took while the dialog was open (a PO saved with
+// it) is not printed again: the form takes the counter's next number when it prints.
+TEST_F(FormPrint, TheBlankFormsNextNumberIsTakenWhenItPrints) {
+  setSystems([](SystemsRecord& s) { s.NextPONumber = 1045; });
+  ui::GlobalRequest = ui::SelectRecord;   // left by a lookup before
+  drv.onOpen("Blank Purchase Order Printing", [](ui::Screen& s) {
+    EXPECT_EQ(ui::GlobalRequest, 0) << "the dialog starts with no request pending";
+    s.press("?Cancel");
+  });
+  twkap::ConfirmBlankPO();
+  EXPECT_TRUE(pp::userRecords().empty());
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1045u);
+
+  const std::string pdf = (out_ / "Taken.pdf").string();
+  drv.onOpen("Blank Purchase Order Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?AssignNext"), "Assign the next PO Number (1045)");
+    const uint32_t other = order(8, {line("1", 5.0)});   // the other station's new PO takes 1045
+    EXPECT_EQ(rt::clip(stored(other).PONumber.str()), "1045");
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
     s.press("?OK");
   });
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Generate PDF File"));
-  drv.answerFile((out_ / "Blank.pdf").string());
-  drv.answer(std::string("&No"));
-  drv.onOpen("Please Wait...", [](ui::Screen&) {});
   twkap::ConfirmBlankPO();
-  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, next + 1);
-  const std::string text = twk_test::pdfText((out_ / "Blank.pdf").string());
-  EXPECT_NE(text.find("NUMBER: " + std::to_string(next)), std::string::npos) << text;
-  EXPECT_NE(text.find("MATERIALS AND/OR SERVICES TO BE FURNISHED"), std::string::npos);
+  ASSERT_EQ(pp::userRecords().size(), 1u);
+  EXPECT_EQ(rt::clip(pp::userRecords()[0].PONumber.str()), "1046");
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 1047u);
+  EXPECT_NE(twk_test::pdfText(pdf).find("NUMBER: 1046"), std::string::npos);
 }
 
 // The recipients window sends nothing when the user says so: Cancel after tagging every address, and

@@ -166,41 +166,53 @@ class BlankWindow : public ModuleWindow<ui::WindowManager> {
  public:
   BlankWindow() : ModuleWindow("Blank Purchase Order Printing", "ConfirmBlankPO") {
     win.icon("print.ico");
-    win.option("?MOD:AssignPONumber", "Purchase Order Number", ui::use(choice_));
-    win.radio("?AssignNext", "Assign the Next PO Number", "0");
-    win.radio("?AssignTyped", "Use this PO Number:", "1");
-    win.radio("?AssignNone", "Do Not Assign a PO Number", "2");
+    win.prompt("?Intro", "This procedure will print a blank Purchase Order form.|If you desire, you may have the "
+                         "system assign the next available Purchase Order number.");
+    win.prompt("?SelectPrompt", "Please select an option below:");
+    win.option("?MOD:AssignPONumber", "", ui::use(choice_));
+    win.radio("?AssignNext", "Assign the next PO Number ", "0").hide();
+    win.radio("?AssignTyped", "Use this PO Number", "1");
+    win.radio("?AssignNone", "Print blank Purchase Order with no PO Number", "2");
     win.end();
-    win.entry("?MOD:AssignedPONumber", "PO Number", ui::use(number_, "@s15"));
+    win.entry("?MOD:AssignedPONumber", "", ui::use(number_, "@s15"));
     win.buttons();
     win.button("?OK", "&Print");
     win.button("?Cancel", "&Cancel");
     win.button("?Help", "Help");
     win.end();
-    onAccepted("?MOD:AssignPONumber", [this] { choiceChanged(); });
     onAccepted("?OK", [this] { print(); });
     cancelButton("?Cancel");
   }
   ui::Level Init() override {
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    // what the PO list hands over: the next number chosen, no number typed
+    choice_ = "0";
+    number_.clear();
     const ui::Level l = ModuleWindow::Init();
-    choice_ = companySettings().AutoNumberPOs ? "0" : "1";
-    choiceChanged();
+    const SystemsRecord sys = companySettings();
+    if (sys.AutoNumberPOs) {
+      win["?AssignNext"].text("Assign the next PO Number (" + std::to_string(std::max<uint32_t>(1, sys.NextPONumber)) + ")");
+      win["?AssignNext"].unhide();
+    } else {
+      choice_ = "2";
+    }
+    win.displayAll();
     return l;
   }
 
  private:
-  void choiceChanged() {
-    win.updateAll();
-    if (choice_ == "0") number_ = std::to_string(std::max<uint32_t>(1, companySettings().NextPONumber));
-    if (choice_ == "2") number_.clear();
-    win["?MOD:AssignedPONumber"].disable(choice_ != "1");
-    win.displayAll();
-  }
   void print() {
     win.updateAll();
+    if (choice_ == "1" && clip(number_).empty()) {
+      ui::message("Please provide a PO Number.", "No PO Number Provided", ui::Icon::Information);
+      select("?MOD:AssignedPONumber");
+      return;
+    }
+    // The next number is taken by the print run itself, in the transaction that advances the
+    // company's counter, so that two stations never print the same one.
+    if (choice_ != "1") number_.clear();
     pp::PrintState& st = pp::state();
     st.blankChoice = std::atoi(choice_.c_str());
-    if (st.blankChoice == 0) number_ = std::to_string(std::max<uint32_t>(1, companySettings().NextPONumber));
     st.blankNumber = clip(number_);
     DecimalVariable = *rt::Decimal::parse("0.99");
     PRINTPURCHASEORDERSERVER();
@@ -208,7 +220,6 @@ class BlankWindow : public ModuleWindow<ui::WindowManager> {
   }
   std::string choice_ = "0", number_;
 };
-
 
 }  // namespace
 
