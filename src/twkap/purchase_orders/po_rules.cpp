@@ -204,11 +204,26 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     if (l.DetailID) kept.insert(l.DetailID);
   for (const auto& b : before)
     if (!kept.count(b.DetailID) && !removeLine(f, b)) return f.finish(false), out;
-  uint32_t seq = 0;
+  // Line order: the stored lines keep the set of sequence numbers they had (gaps and equal numbers
+  // too), given out again in the order the list leaves them; a new line numbers after every stored
+  // line of the PO.
+  auto stored = [&](const PODetailRecord& l) {
+    return l.DetailID && std::any_of(before.begin(), before.end(), [&](auto& b) { return b.DetailID == l.DetailID; });
+  };
+  std::vector<uint32_t> numbers;
+  uint32_t top = 0;
+  for (const auto& b : before) {
+    top = std::max(top, uint32_t(b.SequenceNo));
+    if (kept.count(b.DetailID)) numbers.push_back(b.SequenceNo);
+  }
+  for (const auto& l : lines)
+    if (!stored(l)) numbers.push_back(++top);
+  std::sort(numbers.begin(), numbers.end());
+  std::size_t next = 0;
   for (auto& l : lines) {
     l.POID = head.POID;
-    l.SequenceNo = ++seq;
-    if (l.DetailID && kept.count(l.DetailID) && std::any_of(before.begin(), before.end(), [&](auto& b) { return b.DetailID == l.DetailID; })) {
+    l.SequenceNo = numbers[next++];
+    if (stored(l)) {
       if (!f.writeLine(l)) return f.finish(false), out;
       continue;
     }

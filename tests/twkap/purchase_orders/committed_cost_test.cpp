@@ -153,6 +153,26 @@ TEST_F(CommittedCost, ReconciliationStateFollowsTheLines) {
   }
 }
 
+// The lines of a stored PO keep the set of sequence numbers they had, given out again in the order
+// the list leaves them; a new line numbers after every stored line.
+TEST_F(CommittedCost, ASavedOrderKeepsItsSequenceNumbersAndNewLinesFollow) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10), jobLine("1001", "010100L", "2", 10),
+                             jobLine("1002", "020200M", "3", 10), jobLine("1002", "020200M", "4", 10)});
+  auto numbers = [&] {
+    std::vector<std::pair<std::string, uint32_t>> out;   // quantity ordered, sequence number, in key order
+    for (const auto& l : po::linesOf(id)) out.push_back({Decimal(l.QtyOrdered).toPlainString(), uint32_t(l.SequenceNo)});
+    return out;
+  };
+  using N = std::vector<std::pair<std::string, uint32_t>>;
+  ASSERT_EQ(numbers(), (N{{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}));
+  edit(id, [](auto& ls) { ls.erase(ls.begin() + 1); });   // a gap where the second line was
+  EXPECT_EQ(numbers(), (N{{"1", 1}, {"3", 3}, {"4", 4}}));
+  edit(id, [](auto& ls) { std::rotate(ls.begin(), ls.begin() + 2, ls.end()); });   // the last line to the top
+  EXPECT_EQ(numbers(), (N{{"4", 1}, {"1", 3}, {"3", 4}})) << "the same numbers, given out in the new order";
+  edit(id, [](auto& ls) { ls.insert(ls.begin(), CommittedCost::jobLine("1001", "010100L", "5", 10)); });
+  EXPECT_EQ(numbers(), (N{{"5", 1}, {"4", 3}, {"1", 4}, {"3", 5}})) << "a new line's number follows the stored ones";
+}
+
 // A PO save is one unit of work with its committed-cost upkeep: failing at any of its writes (the
 // header, the lines, the PO number, the budget lines, change orders and items on order) keeps none.
 TEST_F(CommittedCost, APOSaveFailingAtAnyWriteKeepsNothing) {
