@@ -169,8 +169,6 @@ TEST_F(Windows, ViewModeSavesNothing) {
   twkap::GlobalRequest = ViewRecord;
   d.onOpen("Viewing a Vendor", [this](ui::Screen& s) {
     s.choose("?CurrentTab", 4);
-    d.onOpen("Check Printing", [](ui::Screen& c) { c.press("?CANCELBUTTON"); });
-    s.press("?PrintChecks");
     s.press("?PrintLienWaiver");   // no invoice highlighted: nothing to do
     s.press("?OK");
   });

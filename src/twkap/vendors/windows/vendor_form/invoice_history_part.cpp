@@ -69,7 +69,6 @@ class InvoiceHistoryPart : public VendorFormPart {
     win.button("?VoidCheck", "Void Check");
     win.button("?VoidInvoice", "Void Invoice");
     win.button("?PrintLienWaiver", "Print Lien Waiver");
-    win.button("?PrintChecks", "Print Checks");
     win.button("?SendTo", "Send List Contents To...");
     win.end();
   }
@@ -146,10 +145,6 @@ class InvoiceHistoryPart : public VendorFormPart {
     onAccepted("?VoidCheck", [this] { voidCheck(); });
     onAccepted("?VoidInvoice", [this] { voidInvoice(); });
     onAccepted("?PrintLienWaiver", [this] { lienWaiver(); });
-    onAccepted("?PrintChecks", [this] {
-      checks::CheckOptions();
-      refreshInvoices();
-    });
     onAccepted("?SendTo", [this] {
       // the list keeps every row from now on (the in-list search follows it)
       if (!holdsAll_) invoices_->browse->holdAll(true);
