@@ -578,6 +578,13 @@ BuildResult Builder::checkRun() {
     if (run_.CheckOrder == "A") return rt::upper(a.vendorName) < rt::upper(b.vendorName);
     return a.vendorId < b.vendorId;
   });
+  // A run's continuation lines are about as many as the payments it pays: the queue's table is
+  // sized for them once.
+  {
+    std::size_t payments = 0;
+    for (const auto& e : q) payments += e.paymentIds.size();
+    run_.ContinuationQueue.reserve(run_.ContinuationQueue.size() + payments);
+  }
   const int64_t first = run_.FirstCheck;
   int64_t number = first;
   for (int set = 0; set < setCount; ++set) {
