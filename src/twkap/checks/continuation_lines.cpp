@@ -276,26 +276,26 @@ std::string ContinuationLines::bytesOf(std::size_t i) const {
 }
 
 void ContinuationLines::scan(const std::function<void(std::size_t, const char*, std::size_t)>& each) const {
-  constexpr std::size_t kPiece = 1u << 20;
-  std::string piece;      // file bytes [pieceFrom, pieceFrom + piece.size())
-  uint64_t pieceFrom = 0;
+  constexpr std::size_t kChunk = 1u << 20;
+  std::string chunk;      // file bytes [chunkFrom, chunkFrom + chunk.size())
+  uint64_t chunkFrom = 0;
   for (std::size_t i = 0; i < count_; ++i) {
     const uint64_t from = offsetOf(i), to = endOf(i);
     if (from >= written_) {
       each(i, held_.data() + (from - written_), std::size_t(to - from));
       continue;
     }
-    if (from < pieceFrom || to > pieceFrom + piece.size()) {
-      pieceFrom = from;
-      piece.resize(std::size_t(std::min<uint64_t>(std::max<uint64_t>(kPiece, to - from), written_ - from)));
+    if (from < chunkFrom || to > chunkFrom + chunk.size()) {
+      chunkFrom = from;
+      chunk.resize(std::size_t(std::min<uint64_t>(std::max<uint64_t>(kChunk, to - from), written_ - from)));
       std::size_t done = 0;
-      while (done < piece.size()) {
-        const ssize_t n = ::pread(file_, piece.data() + done, piece.size() - done, off_t(from + done));
+      while (done < chunk.size()) {
+        const ssize_t n = ::pread(file_, chunk.data() + done, chunk.size() - done, off_t(from + done));
         if (n <= 0) throw std::runtime_error("the continuation lines could not be read back from their temporary file");
         done += std::size_t(n);
       }
     }
-    each(i, piece.data() + (from - pieceFrom), std::size_t(to - from));
+    each(i, chunk.data() + (from - chunkFrom), std::size_t(to - from));
   }
 }
 

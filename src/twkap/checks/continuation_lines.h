@@ -102,7 +102,7 @@ class ContinuationLines {
   uint64_t offsetOf(std::size_t i) const { return blocks_[i / kBlockLines]->base + blocks_[i / kBlockLines]->from[i % kBlockLines]; }
   uint64_t endOf(std::size_t i) const { return i + 1 < count_ ? offsetOf(i + 1) : written_ + held_.size(); }
   std::string bytesOf(std::size_t i) const;
-  // Calls `each` with every line's bytes in order, the file read in large pieces.
+  // Calls `each` with every line's bytes in order, the file read in large chunks.
   void scan(const std::function<void(std::size_t, const char*, std::size_t)>& each) const;
 
   std::size_t heldBytes_ = kHeldBytes;
