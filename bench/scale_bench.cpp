@@ -17,7 +17,8 @@
 // - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
 //   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
 // Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
-// 1,000 and 4,000 invoices and 20,000 ledger rows.
+// 1,000 and 4,000 invoices and 20,000 ledger rows. Sizes under 100,000 run three times each and
+// count the median of every figure (small runs once).
 #include <optional>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -203,15 +204,37 @@ Steps postAndPayInChild(long invoices) {
   return s;
 }
 
+// Sizes under 100,000 take seconds, and at those the machine's other work weighs most: each runs
+// three times (each in a process of its own) and every figure counted is the median of the three.
+constexpr long kMedianBelow = 100'000;
+int runsAt(long invoices) { return invoices < kMedianBelow && !twkbench::small() ? 3 : 1; }
+
+double median3(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+Steps medianSteps(const std::vector<Steps>& r) {
+  if (r.size() < 3) return r.front();
+  Steps s = r[0];
+  auto m = [&](double Steps::*f) { s.*f = median3(r[0].*f, r[1].*f, r[2].*f); };
+  for (double Steps::*f : {&Steps::generate, &Steps::post, &Steps::select, &Steps::group, &Steps::print, &Steps::complete,
+                           &Steps::ledgerCheck, &Steps::peakMb})
+    m(f);
+  for (int k = 0; k < 5; ++k) s.peakAfter[k] = median3(r[0].peakAfter[k], r[1].peakAfter[k], r[2].peakAfter[k]);
+  return s;
+}
+
 void BM_PostAndPay(benchmark::State& st) {
   const long n = st.range(0);
   Steps s;
   for (auto _ : st) {
-    s = postAndPayInChild(n);
-    if (!s.problem.empty()) {
-      st.SkipWithError(s.problem.c_str());
-      return;
+    std::vector<Steps> runs;
+    for (int k = 0; k < runsAt(n); ++k) {
+      runs.push_back(postAndPayInChild(n));
+      if (!runs.back().problem.empty()) {
+        st.SkipWithError(runs.back().problem.c_str());
+        return;
+      }
     }
+    s = medianSteps(runs);
   }
   const double per = 1000.0 / double(n) * 1000.0;   // seconds -> ms per 1,000 invoices
   st.counters["invoices"] = double(n);
@@ -383,20 +406,28 @@ void BM_Aging(benchmark::State& st) {
   const long n = st.range(0);
   AgingSteps a;
   for (auto _ : st) {
-    const std::string text = inChild([&] {
-      const AgingSteps s = ageOpenInvoices(n);
-      std::ostringstream out;
-      out << s.age << ' ' << s.summary << ' ' << s.totals << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
-      return out.str();
-    });
-    std::istringstream in(text);
-    std::string word;
-    in >> word;
-    if (word != "ok") {
-      st.SkipWithError(text.substr(text.find(' ') + 1).c_str());
-      return;
+    std::vector<AgingSteps> runs;
+    for (int k = 0; k < runsAt(n); ++k) {
+      const std::string text = inChild([&] {
+        const AgingSteps s = ageOpenInvoices(n);
+        std::ostringstream out;
+        out << s.age << ' ' << s.summary << ' ' << s.totals << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
+        return out.str();
+      });
+      std::istringstream in(text);
+      std::string word;
+      in >> word;
+      if (word != "ok") {
+        st.SkipWithError(text.substr(text.find(' ') + 1).c_str());
+        return;
+      }
+      AgingSteps& r = runs.emplace_back();
+      in >> r.age >> r.summary >> r.totals >> r.sql >> r.peakMb >> r.rows;
     }
-    in >> a.age >> a.summary >> a.totals >> a.sql >> a.peakMb >> a.rows;
+    a = runs.front();
+    if (runs.size() == 3)
+      for (double AgingSteps::*f : {&AgingSteps::age, &AgingSteps::summary, &AgingSteps::totals, &AgingSteps::sql, &AgingSteps::peakMb})
+        a.*f = median3(runs[0].*f, runs[1].*f, runs[2].*f);
   }
   const double per = 1000.0 / double(n) * 1000.0;
   st.counters["invoices"] = double(n);

@@ -578,6 +578,12 @@ BuildResult Builder::checkRun() {
     if (run_.CheckOrder == "A") return rt::upper(a.vendorName) < rt::upper(b.vendorName);
     return a.vendorId < b.vendorId;
   });
+  // A run's continuation lines grow with the payments it pays (a line per invoice, whatever its
+  // payments): once the first check has shown how many lines its payments make, the queue's table is
+  // sized once for the run's payments at that rate (a sixteenth more for the checks that differ).
+  std::size_t paymentsLeft = 0;
+  for (const auto& e : q) paymentsLeft += e.paymentIds.size();
+  bool sized = false;
   const int64_t first = run_.FirstCheck;
   int64_t number = first;
   for (int set = 0; set < setCount; ++set) {
@@ -636,7 +642,15 @@ BuildResult Builder::checkRun() {
           summaryOver(w, last.JobID.str(), last.CostCode.str(), e.vendorId);
           capacity = run_.SubStubLines;
         }
+        const std::size_t queued = run_.ContinuationQueue.size();
         queueContinuation(w, capacity);
+        if (!sized && !pays.empty()) {
+          sized = true;
+          paymentsLeft -= std::min(paymentsLeft, pays.size());
+          const double perPayment = double(run_.ContinuationQueue.size() - queued) / double(pays.size());
+          const std::size_t expected = std::size_t(perPayment * double(paymentsLeft));
+          run_.ContinuationQueue.reserve(run_.ContinuationQueue.size() + expected + expected / 16);
+        }
         write(w);
       }
       ++number;

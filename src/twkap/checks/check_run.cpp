@@ -327,7 +327,9 @@ bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why)
 // The lien-waiver records of a posted run: one per check and job, for vendors that print waivers,
 // with the amounts of that check's own payments only. False when a write failed (they are part of
 // the run's work: the run is then not kept).
-bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, bool preview, RunCompletion& out) {
+// `printed` are the run's checks, `hand` the hand payments posted with it (their ids gathered).
+bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& printed, const std::vector<PayEntry>& hand,
+                     bool preview, RunCompletion& out) {
   Local<APLienRecord> lien("APLien");
   WorkUnit unit({lien.acc}, 5);
   bool written = true;
@@ -346,7 +348,8 @@ bool makeLienWaivers(const CheckRunState& run, const std::vector<PayEntry>& prin
   Local<APVendorRecord> ven("APVendor");
   Local<APInvPmtRecord> pay("APInvPmt");
   Local<APInvRecord> inv("APInv");
-  for (const auto& e : printed) {
+  for (std::size_t k = 0; k < printed.size() + hand.size(); ++k) {
+    const PayEntry& e = k < printed.size() ? printed[k] : hand[k - printed.size()];
     ven.buf.clear();
     ven.buf.VendorID = e.vendorId;
     if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign || !ven.buf.PrintLienWaiver) continue;
@@ -578,7 +581,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   } made;
   // The hand payments posted with the run make their waivers as its checks do: one entry per vendor
   // and hand-written check (or card), read before the posting marks them posted.
-  std::vector<PayEntry> waiverChecks = printed;
+  std::vector<PayEntry> handChecks;
   {
     std::map<std::pair<uint32_t, std::string>, size_t> handOf;
     pay.buf.clear();
@@ -590,21 +593,21 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
       inv.buf.InvoiceID = pay.buf.InvoiceID;
       if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
       const auto key = std::make_pair(uint32_t(inv.buf.VendorID), rt::clip(pay.buf.CheckNo.str()));
-      const auto [at, added] = handOf.try_emplace(key, waiverChecks.size());
+      const auto [at, added] = handOf.try_emplace(key, handChecks.size());
       if (added) {
         PayEntry e;
         e.vendorId = key.first;
         e.checkNo = key.second;
-        waiverChecks.push_back(e);
+        handChecks.push_back(e);
       }
-      waiverChecks[at->second].paymentIds.push_back(pay.buf.RecordID);
+      handChecks[at->second].paymentIds.push_back(pay.buf.RecordID);
     }
   }
   made.posted = postNow(6);   // posts inside this unit of work
   PostingResult& posted = made.posted;
   if (!posted.posted) return refuse(posted.problem);
   storeCheckPdfs(run, printed, posted.journalNo, out, made.storedCopies, made.pdfsDone);
-  if (!makeLienWaivers(run, waiverChecks, preview, out))
+  if (!makeLienWaivers(run, printed, handChecks, preview, out))
     return refuse("The lien-waiver records of the run could not be saved; nothing was posted. (" +
                   (out.afterProblems.empty() ? db::errorText() : out.afterProblems.back()) + ")");
   const bool owner = work.owner();

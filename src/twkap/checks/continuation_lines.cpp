@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -66,8 +67,8 @@ std::string encode(const ContinuationLine& l) {
   return out;
 }
 
-ContinuationLine decode(const std::string& bytes) {
-  Reader r{bytes.data(), bytes.data() + bytes.size()};
+ContinuationLine decode(const char* bytes, std::size_t n) {
+  Reader r{bytes, bytes + n};
   ContinuationLine l;
   l.checkNo = r.text();
   l.type = r.text();
@@ -91,8 +92,12 @@ uint64_t lineHash(const ContinuationLine& l) {
   return h * 0xff51afd7ed558ccdULL;
 }
 
-// The first slot looked at for a tag (the high 32 bits of a hash).
-std::size_t startOf(uint32_t tag, std::size_t mask) { return std::size_t(uint64_t(tag) * 0x9e3779b97f4a7c15ULL >> 20) & mask; }
+// The first slot looked at for a tag (the high 32 bits of a hash, well mixed) in a table of `slots`.
+std::size_t startOf(uint32_t tag, std::size_t slots) { return std::size_t((uint64_t(tag) * uint64_t(slots)) >> 32); }
+std::size_t nextSlot(std::size_t s, std::size_t slots) { return s + 1 == slots ? 0 : s + 1; }
+
+// The slots of a table for `lines` lines, at most three quarters full.
+std::size_t slotsFor(std::size_t lines) { return std::max<std::size_t>(64, lines + lines / 3 + 1); }
 
 }  // namespace
 
@@ -108,7 +113,8 @@ ContinuationLines::ContinuationLines(std::initializer_list<ContinuationLine> lin
 }
 
 ContinuationLines::ContinuationLines(const ContinuationLines& other) : heldBytes_(other.heldBytes_) {
-  for (std::size_t i = 0; i < other.size(); ++i) push_back(other[i]);
+  reserve(other.size());
+  other.scan([&](std::size_t, const char* p, std::size_t n) { push_back(decode(p, n)); });
 }
 
 ContinuationLines::ContinuationLines(ContinuationLines&& other) noexcept
@@ -117,7 +123,8 @@ ContinuationLines::ContinuationLines(ContinuationLines&& other) noexcept
       file_(std::exchange(other.file_, -1)),
       fileFailed_(other.fileFailed_),
       written_(std::exchange(other.written_, 0)),
-      offsets_(std::move(other.offsets_)),
+      blocks_(std::move(other.blocks_)),
+      count_(std::exchange(other.count_, 0)),
       slots_(std::move(other.slots_)) {
   other.clear();
 }
@@ -138,7 +145,8 @@ ContinuationLines& ContinuationLines::operator=(ContinuationLines&& other) noexc
     file_ = std::exchange(other.file_, -1);
     fileFailed_ = other.fileFailed_;
     written_ = std::exchange(other.written_, 0);
-    offsets_ = std::move(other.offsets_);
+    blocks_ = std::move(other.blocks_);
+    count_ = std::exchange(other.count_, 0);
     slots_ = std::move(other.slots_);
     other.clear();
   }
@@ -158,50 +166,66 @@ void ContinuationLines::clear() {
   fileFailed_ = false;
   held_.clear();
   held_.shrink_to_fit();
-  offsets_ = {};
-  slots_.clear();
-  slots_.shrink_to_fit();
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  count_ = 0;
+  slots_ = {};
 }
 
-void ContinuationLines::push_back(const ContinuationLine& line) { append(line, lineHash(line)); }
+void ContinuationLines::reserve(std::size_t lines) {
+  if (slotsFor(std::max(lines, count_)) > slots_.size()) rebuildIndex(std::max(lines, count_));
+}
+
+void ContinuationLines::push_back(const ContinuationLine& line) { append(line, lineHash(line), true); }
 
 bool ContinuationLines::addUnique(const ContinuationLine& line) {
   const uint64_t h = lineHash(line);
   if (!slots_.empty()) {
     const uint32_t tag = uint32_t(h >> 32);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = startOf(tag, mask); slots_[s]; s = (s + 1) & mask)
+    const std::size_t n = slots_.size();
+    for (std::size_t s = startOf(tag, n); slots_[s]; s = nextSlot(s, n))
       if (uint32_t(slots_[s] >> 32) == tag && sameContinuation((*this)[std::size_t(uint32_t(slots_[s])) - 1], line))
         return false;
   }
-  append(line, h);
+  append(line, h, true);
   return true;
 }
 
-void ContinuationLines::append(const ContinuationLine& line, uint64_t hash) {
-  offsets_.push_back(written_ + held_.size());
+void ContinuationLines::append(const ContinuationLine& line, uint64_t hash, bool indexed) {
+  const uint64_t at = written_ + held_.size();
+  if (count_ % kBlockLines == 0) {
+    blocks_.push_back(std::make_unique<Block>());
+    blocks_.back()->base = at;
+  }
+  Block& b = *blocks_.back();
+  if (at - b.base > UINT32_MAX) throw std::length_error("the continuation lines of the run are too long to queue");
+  b.from[count_ % kBlockLines] = uint32_t(at - b.base);
   held_ += encode(line);
-  index(hash, offsets_.size() - 1);
+  ++count_;
+  if (indexed) {
+    // Past three quarters full the table is made anew for twice the lines (the old one let go
+    // first); a run that reserved for its payments never gets here.
+    if (count_ * 4 > slots_.size() * 3)
+      rebuildIndex(count_ * 2);
+    else
+      insertSlot(hash, count_ - 1);
+  }
   if (held_.size() >= heldBytes_) spill();
 }
 
-void ContinuationLines::index(uint64_t hash, std::size_t at) {
-  if (offsets_.size() * 4 > slots_.size() * 3) {
-    std::vector<uint64_t> old(std::max<std::size_t>(64, slots_.size() * 2), 0);
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (uint64_t v : old)
-      if (v) {
-        std::size_t s = startOf(uint32_t(v >> 32), mask);
-        while (slots_[s]) s = (s + 1) & mask;
-        slots_[s] = v;
-      }
-  }
+void ContinuationLines::insertSlot(uint64_t hash, std::size_t at) {
   const uint32_t tag = uint32_t(hash >> 32);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t s = startOf(tag, mask);
-  while (slots_[s]) s = (s + 1) & mask;
+  const std::size_t n = slots_.size();
+  std::size_t s = startOf(tag, n);
+  while (slots_[s]) s = nextSlot(s, n);
   slots_[s] = (uint64_t(tag) << 32) | uint64_t(uint32_t(at + 1));
+}
+
+// The table for `lines` lines, filled from the queued lines read back (from the file too).
+void ContinuationLines::rebuildIndex(std::size_t lines) {
+  slots_ = {};
+  slots_.assign(slotsFor(std::max(lines, count_)), 0);
+  scan([&](std::size_t i, const char* p, std::size_t n) { insertSlot(lineHash(decode(p, n)), i); });
 }
 
 // The held lines go to the end of the file; when the file cannot be made or written, they stay
@@ -235,8 +259,8 @@ void ContinuationLines::spill() {
 }
 
 std::string ContinuationLines::bytesOf(std::size_t i) const {
-  const uint64_t from = offsets_[i];
-  const uint64_t to = i + 1 < offsets_.size() ? offsets_[i + 1] : written_ + held_.size();
+  const uint64_t from = offsetOf(i);
+  const uint64_t to = endOf(i);
   std::string out(std::size_t(to - from), '\0');
   if (from >= written_) {
     out.assign(held_, std::size_t(from - written_), std::size_t(to - from));
@@ -251,25 +275,54 @@ std::string ContinuationLines::bytesOf(std::size_t i) const {
   return out;
 }
 
+void ContinuationLines::scan(const std::function<void(std::size_t, const char*, std::size_t)>& each) const {
+  constexpr std::size_t kChunk = 1u << 20;
+  std::string chunk;      // file bytes [chunkFrom, chunkFrom + chunk.size())
+  uint64_t chunkFrom = 0;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const uint64_t from = offsetOf(i), to = endOf(i);
+    if (from >= written_) {
+      each(i, held_.data() + (from - written_), std::size_t(to - from));
+      continue;
+    }
+    if (from < chunkFrom || to > chunkFrom + chunk.size()) {
+      chunkFrom = from;
+      chunk.resize(std::size_t(std::min<uint64_t>(std::max<uint64_t>(kChunk, to - from), written_ - from)));
+      std::size_t done = 0;
+      while (done < chunk.size()) {
+        const ssize_t n = ::pread(file_, chunk.data() + done, chunk.size() - done, off_t(from + done));
+        if (n <= 0) throw std::runtime_error("the continuation lines could not be read back from their temporary file");
+        done += std::size_t(n);
+      }
+    }
+    each(i, chunk.data() + (from - chunkFrom), std::size_t(to - from));
+  }
+}
+
 ContinuationLine ContinuationLines::operator[](std::size_t i) const {
-  if (i >= offsets_.size()) throw std::out_of_range("no such continuation line");
-  return decode(bytesOf(i));
+  if (i >= count_) throw std::out_of_range("no such continuation line");
+  const std::string bytes = bytesOf(i);
+  return decode(bytes.data(), bytes.size());
 }
 
 std::vector<ContinuationLine> ContinuationLines::lines() const {
   std::vector<ContinuationLine> out;
   out.reserve(size());
-  for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+  scan([&](std::size_t, const char* p, std::size_t n) { out.push_back(decode(p, n)); });
   return out;
 }
 
+// The kept lines go to a queue of their own (without a table), which takes this one's place; the
+// table is then made for them, the old one let go first.
 void ContinuationLines::removeIf(const std::function<bool(const ContinuationLine&)>& drop) {
   ContinuationLines kept(heldBytes_);
-  for (std::size_t i = 0; i < size(); ++i) {
-    ContinuationLine l = (*this)[i];
-    if (!drop(l)) kept.push_back(l);
-  }
+  scan([&](std::size_t, const char* p, std::size_t n) {
+    ContinuationLine l = decode(p, n);
+    if (!drop(l)) kept.append(l, 0, false);
+  });
+  const std::size_t reserved = slots_.size() * 3 / 4;
   *this = std::move(kept);
+  rebuildIndex(reserved);
 }
 
 }  // namespace twkap::checks

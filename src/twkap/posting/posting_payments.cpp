@@ -25,12 +25,14 @@ bool Posting::postCheckRun() {
   // "Card" and stay one row each.
   // The run's printed payments (mark 2) and the hand payments waiting with it (mark 0, hand check)
   // are first read through to find their checks (every invoice and vendor known before anything
-  // is written), keeping only each payment's id: a run of a million payments holds no more. Each
-  // check's payments are then read again, its rows written and the payments posted.
+  // is written), keeping only the checks: a run of a million payments holds no more. Each check's
+  // payments are then read again by their mark and number, its rows written and the payments
+  // posted. A card payment is a check of its own, kept by its id.
   struct Check {
-    std::vector<uint32_t> pays;   // APInvPmt RecordID, in the order read
     std::string account, checkNo;
     uint32_t vendorId = 0;
+    uint32_t cardPayment = 0;     // APInvPmt RecordID of a card (or unnumbered) payment
+    bool marks[2] = {};           // whether it has payments of mark 2, of mark 0
   };
   std::vector<Check> checks;
   std::map<std::tuple<std::string, std::string, uint32_t>, size_t> checkOf;
@@ -47,12 +49,13 @@ bool Posting::postCheckRun() {
     checking = !pay.CheckingAccount.empty() ? pay.CheckingAccount.str() : req_.checkingAccount;
     return true;
   };
-  for (int32_t mark : {2, 0}) {
+  constexpr int32_t kMarks[2] = {2, 0};
+  for (int m = 0; m < 2; ++m) {
     pay_.clear();
-    pay_.Posted = mark;
+    pay_.Posted = kMarks[m];
     payFile_.SetRange(APInvPmtRecord::KeyPosted, 1);
     while (payFile_.TryNext() == db::Level::Benign) {
-      if (mark != 2 && pay_.HandCheck == 0) continue;
+      if (kMarks[m] != 2 && pay_.HandCheck == 0) continue;
       std::string ap, checking;
       if (!readPaid(pay_.rec(), ap, checking)) return false;
       const std::string checkNo = pay_.CheckNo.str();
@@ -63,9 +66,10 @@ bool Posting::postCheckRun() {
         if (added) checks.emplace_back();
       } else {
         checks.emplace_back();
+        checks[at].cardPayment = pay_.RecordID;
       }
       Check& c = checks[at];
-      c.pays.push_back(pay_.RecordID);
+      c.marks[m] = true;
       c.account = checking;
       c.checkNo = checkNo;
       c.vendorId = inv_.VendorID;
@@ -73,24 +77,48 @@ bool Posting::postCheckRun() {
   }
   if (checks.empty()) return refuse("The check run holds no printed checks or hand payments; nothing was posted.");
   checkOf.clear();
+  std::vector<Held<APInvPmtRecord>> pays;
+  std::vector<Entry> entries;
   for (auto& c : checks) {
-    std::vector<Held<APInvPmtRecord>> pays;
-    std::vector<Entry> entries;
+    pays.clear();
+    entries.clear();
     Cents cash = 0;
-    for (uint32_t id : c.pays) {
-      pay_.clear();
-      pay_.RecordID = id;
-      if (payFile_.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign)
-        return refuse(db::errorText() + " Reading APInvPmt");
-      pays.push_back(holdRow(pay_));
+    // A payment read for this check: its rows are gathered when it is this check's (another
+    // account's or vendor's check of the same number is left to that check).
+    auto take = [&](Held<APInvPmtRecord>& h) -> bool {
       std::string ap, checking;
-      if (!readPaid(pays.back().rec, ap, checking)) return false;
-      for (auto& e : paymentEntries(pays.back().rec, ap, inv_.VendorID, checking)) {
+      if (!readPaid(h.rec, ap, checking)) return false;
+      if (!c.cardPayment && (checking != c.account || inv_.VendorID != c.vendorId)) return true;
+      for (auto& e : paymentEntries(h.rec, ap, inv_.VendorID, checking)) {
         if (e.account == checking) {
           cash += e.amount;
           continue;
         }
         entries.push_back(std::move(e));
+      }
+      pays.push_back(std::move(h));
+      return true;
+    };
+    if (c.cardPayment) {
+      pay_.clear();
+      pay_.RecordID = c.cardPayment;
+      if (payFile_.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign)
+        return refuse(db::errorText() + " Reading APInvPmt");
+      Held<APInvPmtRecord> h = holdRow(pay_);
+      if (!take(h)) return false;
+    } else {
+      // The payments of its mark and number, in the order the first reading met them.
+      for (int m = 0; m < 2; ++m) {
+        if (!c.marks[m]) continue;
+        std::vector<Held<APInvPmtRecord>> ofNumber;
+        pay_.clear();
+        pay_.Posted = kMarks[m];
+        pay_.CheckNo = c.checkNo;
+        payFile_.SetRange(APInvPmtRecord::KeyPosted, 2);
+        while (payFile_.TryNext() == db::Level::Benign)
+          if (kMarks[m] == 2 || pay_.HandCheck != 0) ofNumber.push_back(holdRow(pay_));
+        for (auto& h : ofNumber)
+          if (!take(h)) return false;
       }
     }
     if (cash) entries.push_back({c.account, cash, "A/P payment " + c.checkNo, c.checkNo, c.vendorId});
@@ -98,7 +126,6 @@ bool Posting::postCheckRun() {
     const uint32_t cashRow = writtenRow(c.account, c.checkNo);
     for (auto& pay : pays)
       if (!postPayment(pay, *p, date, cashRow)) return false;
-    c.pays = {};
   }
   return true;
 }

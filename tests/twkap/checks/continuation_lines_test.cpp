@@ -85,4 +85,32 @@ TEST(ContinuationLines, LinesComeBackAsTheyWerePutInMemoryAndOnFile) {
   expectSame(listed.lines()[1], lineOf(2));
 }
 
+// The table that finds a queued line, sized for the run or outgrown (made anew from the lines, those
+// on file included): every line queued is found again whichever way, and a line not queued is not.
+TEST(ContinuationLines, QueuedLinesAreFoundWhetherTheTableWasSizedForThemOrOutgrown) {
+  struct Case {
+    std::size_t held, reserved;
+  };
+  for (const Case c : {Case{ContinuationLines::kHeldBytes, 0}, Case{ContinuationLines::kHeldBytes, 2000},
+                       Case{300, 0}, Case{300, 40}, Case{300, 2000}}) {
+    SCOPED_TRACE("held " + std::to_string(c.held) + ", reserved " + std::to_string(c.reserved));
+    ContinuationLines q(c.held);
+    q.reserve(c.reserved);
+    for (int n = 1; n <= 1000; ++n) ASSERT_TRUE(q.addUnique(lineOf(n)));
+    q.reserve(10);   // never smaller than the lines it holds
+    for (int n = 1; n <= 1000; n += 37) {
+      ContinuationLine again = lineOf(n);
+      again.paymentId = 5000;
+      EXPECT_FALSE(q.addUnique(again)) << n;
+    }
+    EXPECT_TRUE(q.addUnique(lineOf(1001)));
+    ASSERT_EQ(q.size(), 1001u);
+    expectSame(q[0], lineOf(1));
+    expectSame(q[1000], lineOf(1001));
+    const std::vector<ContinuationLine> all = q.lines();
+    ASSERT_EQ(all.size(), 1001u);
+    for (int n = 1; n <= 1001; n += 50) expectSame(all[std::size_t(n - 1)], lineOf(n));
+  }
+}
+
 }  // namespace
