@@ -267,6 +267,39 @@ bool ensureBuiltInSource(std::string& problem) {
   return true;
 }
 
+bool saveInvoiceSource(JCLimitsRecord& source, bool isNew, int64_t row, int64_t revision) {
+  Local<JCLimitsRecord> l("JCLimits");
+  l.acc.Open();
+  l.buf.clear();
+  if (isNew) {
+    if (l.acc.PrimeAutoInc() != db::Level::Benign) return false;
+    source.LimitID = l.buf.LimitID;
+    static_cast<JCLimitsRecord&>(l.buf) = source;
+    return l.acc.Insert() == db::Level::Benign;
+  }
+  static_cast<JCLimitsRecord&>(l.buf) = source;
+  l.buf.setRow(row, revision);
+  return l.acc.Update() == db::Level::Benign;   // "Record Changed" when saved elsewhere since it was read
+}
+
+std::string setInvoiceSourceFile(uint32_t limitId, const std::string& path) {
+  Local<JCLimitsRecord> l("JCLimits");
+  l.buf.clear();
+  l.buf.LimitID = limitId;
+  if (!ok(l.acc.TryFetch(JCLimitsRecord::KeyLimitID))) return "";   // gone meanwhile: nothing to keep
+  l.buf.NameFrom = path;
+  if (!ok(l.acc.TryUpdate())) return clip(db::errorText()) + " Saving JCLimits";
+  return "";
+}
+
+bool deleteInvoiceSource(uint32_t limitId) {
+  Local<JCLimitsRecord> l("JCLimits");
+  l.buf.clear();
+  l.buf.LimitID = limitId;
+  if (!ok(l.acc.TryFetch(JCLimitsRecord::KeyLimitID))) return true;
+  return l.acc.Delete() == db::Level::Benign;
+}
+
 InvoiceSource sourceOf(const JCLimitsRecord& row) {
   InvoiceSource s;
   s.limitId = row.LimitID;

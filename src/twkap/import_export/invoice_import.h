@@ -62,6 +62,15 @@ std::string builtInLayout(bool generic);
 // Inserts the built-in source when neither of its names is on file; false (with the message in
 // `problem`) when the insert failed.
 bool ensureBuiltInSource(std::string& problem);
+// Writes a source from its form: a new one (`isNew`) under the next id, which `source` gets; a changed
+// one over the row the form read (`row`, `revision`), refused with "Record Changed" when another user
+// saved it since. The store reports a failure; false then, and nothing is written.
+bool saveInvoiceSource(JCLimitsRecord& source, bool isNew, int64_t row, int64_t revision);
+// The header file a source reads, chosen again from the import window; "" or why it was not saved.
+std::string setInvoiceSourceFile(uint32_t limitId, const std::string& path);
+// Deletes the source of that id (the window refuses the built-in one first); false when the store
+// refused (and reported it). A source already gone is no failure.
+bool deleteInvoiceSource(uint32_t limitId);
 
 struct InvoiceSource {
   uint32_t limitId = 0;

@@ -249,9 +249,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     if (ui::message("Are you sure you wish to delete the import source \"" + s->title + "\"?", "Confirm Delete",
                     ui::Icon::Question, "&Yes|&No", 2) != 1)
       return;
-    JCL.clear();
-    JCL.LimitID = s->limitId;
-    if (Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID) == db::Level::Benign) Access_JCLimits.Delete();
+    ie::deleteInvoiceSource(s->limitId);
     reloadSources();
   }
 
@@ -265,13 +263,8 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
         return;
       std::string path = s->headerFile;
       if (!ui::fileDialog("Select An Import File", path, kImportMask, ui::FileKeepDir)) return;
-      JCL.clear();
-      JCL.LimitID = s->limitId;
-      if (Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID) == db::Level::Benign) {
-        JCL.NameFrom = path;
-        if (Access_JCLimits.TryUpdate() != db::Level::Benign)
-          ui::message(clip(db::errorText()) + " Saving JCLimits", "", ui::Icon::Exclamation);
-      }
+      if (const std::string problem = ie::setInvoiceSourceFile(s->limitId, path); !problem.empty())
+        ui::message(problem, "", ui::Icon::Exclamation);
       s->headerFile = path;
       sources_ = ie::invoiceSources();
     }

@@ -369,26 +369,9 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     r.NameFrom = nameFrom_;
     r.NameTo = nameTo_;
     r.FieldLayout = layout;
-    db::Buffer<JCLimitsRecord> buf("JCLimits");
-    db::Access<JCLimitsRecord> acc(buf);
-    acc.Open();
-    db::Level l;
-    if (request == ui::InsertRecord) {
-      buf.clear();
-      l = acc.PrimeAutoInc();
-      if (l == db::Level::Benign) {
-        r.LimitID = buf.LimitID;
-        static_cast<JCLimitsRecord&>(buf) = r;
-        l = acc.Insert();
-      }
-    } else {
-      buf.clear();
-      static_cast<JCLimitsRecord&>(buf) = r;
-      buf.setRow(row_, revision_);
-      l = acc.Update();   // "Record Changed" when another user saved the source since the form read it
-    }
-    if (l != db::Level::Benign) return;   // the store reported it; the form stays open
-    JCL = buf;
+    // "Record Changed" when another user saved the source since the form read it
+    if (!ie::saveInvoiceSource(r, request == ui::InsertRecord, row_, revision_)) return;   // reported; the form stays open
+    JCL = r;
     response = ui::RequestCompleted;
     close();
   }
@@ -408,7 +391,7 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
 void UpdateAPInvImport() {
   const int req = takeRequest();
   if (req == ui::DeleteRecord) {
-    giveResponse(Access_JCLimits.Delete() == db::Level::Benign ? ui::RequestCompleted : ui::RequestCancelled);
+    giveResponse(ie::deleteInvoiceSource(JCL.LimitID) ? ui::RequestCompleted : ui::RequestCancelled);
     return;
   }
   SourceForm f(req);
