@@ -228,8 +228,9 @@ class CompanyBuilder {
   }
   // A subcontract invoice of job J1, cost code 100M entered through subcontract entry and posted;
   // answers its posted id.
-  uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0) {
+  uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0, int32_t date = 0) {
     twkap::invoices::TradeEntry e = newEntry(vendor, "S-" + std::to_string(++entered_), "S");
+    if (date) e.inv.InvoiceDate = date;
     e.inv.JobID = "J1";
     e.inv.CostCode = "100M";
     e.inv.ApprovedAmount = amountOf(approved);
