@@ -346,13 +346,16 @@ class CompanyBuilder {
   }
   // A pending payment of the posted invoice saved as the pending payment form saves it: `cents` paid
   // (spread over a trade invoice's lines as a typed amount is), the discount and retention taken, by
-  // hand check `check` dated `date` from account 1000 (no check: paid by the next check run).
+  // hand check `check` dated `date` from account 1000 (no check: paid by the next check run), made
+  // out jointly to the co-payee when one is named.
   // Answers the payment's record id.
   uint32_t pendingPayment(uint32_t invoiceId, long long cents, long long discount = 0, long long retention = 0,
-                          const std::string& check = "", int32_t date = 0) {
+                          const std::string& check = "", int32_t date = 0, uint32_t coPayee = 0) {
     auto lines = twkap::payments::paymentLines(invoiceId, 0);
     twkap::payments::spreadAmountChange(lines, cents);
+    for (auto& l : lines) l.coPayee = coPayee;
     APInvPmtRecord p;
+    p.CoPayee = coPayee;
     p.InvoiceID = invoiceId;
     p.AmountPaid = amountOf(cents);
     p.DiscountTaken = amountOf(discount);
