@@ -63,14 +63,7 @@ TEST_F(AgingLedger, LimitedByInvoiceDate) {
   const int32_t dates[] = {kToday - 90, kToday - 40, kToday - 10, kToday};
   std::vector<uint32_t> ids;
   for (int32_t d : dates) {
-    const uint32_t id = posted({.vendor = 1, .approved = 1000});
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    b.InvoiceID = id;
-    ASSERT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.InvoiceDate = d;
-    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
-    ids.push_back(id);
+    ids.push_back(posted({.vendor = 1, .approved = 1000, .date = d}));
   }
   struct Case {
     int32_t from, to;
