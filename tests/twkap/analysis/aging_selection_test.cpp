@@ -240,14 +240,7 @@ TEST_F(Selection, ManagedJobsAndPickedLists) {
 }
 
 TEST_F(Selection, UserDefinedFieldTestsOfVendorsAndJobs) {
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 2;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.UD3 = "Union shop";
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(2, [](APVendorRecord& v) { v.UD3 = "Union shop"; });
   JCHeaderRecord j;
   j.JobID = "J1";
   j.UD1 = "North";
@@ -510,14 +503,7 @@ TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
   const uint32_t original = posted({.vendor = 1, .approved = 2000});
   const uint32_t reversal = voided(original);
   const uint32_t inactive = posted({.vendor = 2, .approved = 4000});
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 2;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.Active = 0;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(2, [](APVendorRecord& v) { v.Active = 0; });
   APLimitsRecord f = format();
   f.PayStatusAsOf = 1;     // "Omit Voided Invoices"
   f.DuplicateAmount = 1;   // "Skip Inactive Vendors"

@@ -103,6 +103,24 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
     return postedId(invoice).VoidInvoiceID;
   }
 
+  // A vendor changed as the vendor form saves it, by the fixture's user given the right to change
+  // vendors (a 1099 vendor is saved with its Federal ID).
+  void vendorChanged(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
+    {
+      db::Buffer<UserFileRecord> b("UserFile");
+      db::Access<UserFileRecord> a(b);
+      b.UserID = UserID.str();
+      ASSERT_EQ(a.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+      if (!b.ChangeVendors) {
+        b.ChangeVendors = 1;
+        ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+      }
+    }
+    EXPECT_TRUE(saveVendor(id, [&](APVendorRecord& v) {
+      if (v.Print1099 && v.FederalID.empty()) v.FederalID = "12-3456789";
+      change(v);
+    })) << answers.text() << (shown.empty() ? std::string() : shown.back().title + ": " + shown.back().text);
+  }
   // A saved aging format: everything open, ready and fully paid of every vendor and job.
   static APLimitsRecord format() {
     APLimitsRecord f;

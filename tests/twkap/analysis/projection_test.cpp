@@ -84,14 +84,7 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
   posted({.vendor = 3, .approved = 7000, .due = 3});
   posted({.vendor = 1, .approved = 999, .status = "P", .due = 3});     // paid: left out
   posted({.vendor = 1, .approved = 888, .due = 3, .posted = 0});       // not posted: left out
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 2;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.FloatDays = 10;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(2, [](APVendorRecord& v) { v.FloatDays = 10; });
   APLimitsRecord f = AgingCompany::format();
   f.SelectedVendors = 1;
   f.VendorFrom = 1;

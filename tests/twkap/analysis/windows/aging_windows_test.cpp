@@ -161,18 +161,13 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
   j.JobID = "J1";
   j.JobName = "Harbor Street";
   put("JCHeader", j);
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 1;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.LiabFile = 1;
-    b.LiabCarrier = "Cove Mutual";
-    b.LiabPolicy = "GL-778";
-    b.LiabCoverage = centsAmount(100000000);
-    b.LiabCompliance = "C";
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(1, [](APVendorRecord& v) {
+    v.LiabFile = 1;
+    v.LiabCarrier = "Cove Mutual";
+    v.LiabPolicy = "GL-778";
+    v.LiabCoverage = centsAmount(100000000);
+    v.LiabCompliance = "C";
+  });
   ExpireRecord e;
   e.RecordID = 1;
   e.VendorID = 1;
@@ -219,14 +214,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
           .number = "SUM-1"});
   posted({.vendor = 2, .approved = 5000, .due = 5, .number = "SUM-2"});
   posted({.vendor = 3, .approved = 999, .number = "GONE-3"});
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 3;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.Active = 0;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(3, [](APVendorRecord& v) { v.Active = 0; });
   APLimitsRecord f = format();
   f.ReportTitle = "Monday summary";
   f.ReportFormat = "Su";
