@@ -22,6 +22,7 @@
 #include "twkap/checks/check_run.h"
 #include "twkap/checks/check_run_state.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_po_link.h"
@@ -227,8 +228,9 @@ class CompanyBuilder {
   }
   // A subcontract invoice of job J1, cost code 100M entered through subcontract entry and posted;
   // answers its posted id.
-  uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0) {
+  uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0, int32_t date = 0) {
     twkap::invoices::TradeEntry e = newEntry(vendor, "S-" + std::to_string(++entered_), "S");
+    if (date) e.inv.InvoiceDate = date;
     e.inv.JobID = "J1";
     e.inv.CostCode = "100M";
     e.inv.ApprovedAmount = amountOf(approved);
@@ -240,6 +242,51 @@ class CompanyBuilder {
     twkap::PostingResult r = postBatch();
     EXPECT_TRUE(r.posted) << r.problem;
     return postedNo(e.inv.InvoiceNo.str()).InvoiceID;
+  }
+  // A retention payment invoice of the posted subcontract's contract releasing `cents` of what its
+  // invoices hold, saved as the retention form saves it (the release spread by percent) in the
+  // builder's batch; answers its batch id. Until the batch posts, the release is reserved on the
+  // invoices it releases (retention to be posted); posted, it is billed (`postRetentionRelease`).
+  uint32_t enterRetentionRelease(uint32_t subcontractId, long long cents, int32_t date = rt::today()) {
+    const APInvRecord held = postedId(subcontractId);
+    entryBatch();
+    db::Buffer<APInvBRecord> nb("APInvB");
+    db::Access<APInvBRecord> na(nb);
+    na.Open();
+    EXPECT_EQ(na.TryPrimeAutoInc(), db::Level::Benign);
+    APInvBRecord r;
+    r.InvoiceID = nb.InvoiceID;
+    r.BatchNo = std::to_string(batch_);
+    r.Type = "R";
+    r.PayStatusFlag = "O";
+    r.InvoiceDate = date;
+    r.InvoiceNo = "R-" + std::to_string(++entered_);
+    r.JobID = held.JobID.str();
+    r.CostCode = held.CostCode.str();
+    r.ChangeOrderID = held.ChangeOrderID;
+    db::Buffer<APVendorRecord> vb("APVendor");
+    db::Access<APVendorRecord> va(vb);
+    vb.VendorID = held.VendorID;
+    EXPECT_EQ(va.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    twkap::invoices::takeRetentionSubcontractor(r, vb.rec());
+    const twkap::invoices::Contract c{r.JobID.str(), r.CostCode.str(), r.ChangeOrderID, held.VendorID};
+    std::vector<twkap::invoices::ReleaseLine> lines = twkap::invoices::buildReleaseLines(c, {});
+    const rt::Decimal amount = amountOf(cents);
+    twkap::invoices::spreadRelease(lines, amount, 1);
+    twkap::invoices::approveRelease(r, amount);
+    EXPECT_EQ(twkap::invoices::checkRetentionForSave(answers, r, amount, twkap::invoices::sumReleased(lines)),
+              twkap::invoices::RetentionField::None)
+        << answers.text();
+    EXPECT_TRUE(twkap::invoices::saveRetentionInvoice(answers, r, true, {}, lines)) << answers.text();
+    return r.InvoiceID;
+  }
+  // The same, posted: the release billed on the invoices it releases; answers its posted id.
+  uint32_t postRetentionRelease(uint32_t subcontractId, long long cents, int32_t date = rt::today()) {
+    enterRetentionRelease(subcontractId, cents, date);
+    const std::string number = "R-" + std::to_string(entered_);
+    twkap::PostingResult r = postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return postedNo(number).InvoiceID;
   }
   // Posts the builder's batch (invoice batches); answers the posting.
   twkap::PostingResult postBatch() {
@@ -258,6 +305,15 @@ class CompanyBuilder {
     while (a.TryNext() == db::Level::Benign)
       if (b.InvoiceNo.str() == number) return b.rec();
     return {};
+  }
+
+  // The posted invoice of that id.
+  static APInvRecord postedId(uint32_t id) {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    b.InvoiceID = id;
+    EXPECT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign) << "posted invoice " << id;
+    return b.rec();
   }
 
   // ---- payments and checks ------------------------------------------------------------------------
@@ -287,6 +343,38 @@ class CompanyBuilder {
     const twkap::payments::Selected s = twkap::payments::selectInvoice(answers, invoiceId, v);
     EXPECT_TRUE(s.done) << s.problem;
     return s;
+  }
+  // A pending payment of the posted invoice saved as the pending payment form saves it: `cents` paid
+  // (spread over a trade invoice's lines as a typed amount is), the discount and retention taken, by
+  // hand check `check` dated `date` from account 1000 (no check: paid by the next check run), made
+  // out jointly to the co-payee when one is named.
+  // Answers the payment's record id.
+  uint32_t pendingPayment(uint32_t invoiceId, long long cents, long long discount = 0, long long retention = 0,
+                          const std::string& check = "", int32_t date = 0, uint32_t coPayee = 0) {
+    auto lines = twkap::payments::paymentLines(invoiceId, 0);
+    twkap::payments::spreadAmountChange(lines, cents);
+    for (auto& l : lines) l.coPayee = coPayee;
+    APInvPmtRecord p;
+    p.CoPayee = coPayee;
+    p.InvoiceID = invoiceId;
+    p.AmountPaid = amountOf(cents);
+    p.DiscountTaken = amountOf(discount);
+    p.RetentionPaid = amountOf(retention);
+    if (!check.empty()) {
+      p.HandCheck = 1;
+      p.CheckNo = check;
+      p.PaidDate = date;
+      p.CheckingAccount = "1000";
+    }
+    std::string why;
+    EXPECT_TRUE(twkap::payments::savePendingPayment(p, lines, &why)) << why;
+    return p.RecordID;
+  }
+  // The same by hand check, posted as the check printing window posts hand payments.
+  void paidByHandCheck(uint32_t invoiceId, long long cents, const std::string& check, int32_t date, long long discount = 0,
+                       long long retention = 0) {
+    pendingPayment(invoiceId, cents, discount, retention, check, date);
+    postHandPayments(date);
   }
   // The hand payments selected posted as the check printing window posts them: a check run dated
   // `date` that prints no checks of its own.
@@ -340,6 +428,14 @@ class CompanyBuilder {
   // Posted invoices voided through the invoice void list.
   twkap::PostingResult voidInvoice(uint32_t postedId, const std::string& reason = "entered twice") {
     return twkap::payments::voidInvoices(answers, {postedId}, reason, 0);
+  }
+
+  // ---- the books --------------------------------------------------------------------------------
+
+  // The ledger's invariants (each journal balances, the payables accounts and each vendor's balance
+  // equal what the posted invoices owe), checked after the state `after` was made.
+  static void booksAgree(const std::string& after) {
+    for (const auto& p : twkap::ledgerProblems()) ADD_FAILURE() << "after " << after << ": " << p;
   }
 
   // ---- purchase orders ----------------------------------------------------------------------------

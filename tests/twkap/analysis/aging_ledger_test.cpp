@@ -63,14 +63,7 @@ TEST_F(AgingLedger, LimitedByInvoiceDate) {
   const int32_t dates[] = {kToday - 90, kToday - 40, kToday - 10, kToday};
   std::vector<uint32_t> ids;
   for (int32_t d : dates) {
-    const uint32_t id = posted({.vendor = 1, .approved = 1000});
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    b.InvoiceID = id;
-    ASSERT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.InvoiceDate = d;
-    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
-    ids.push_back(id);
+    ids.push_back(posted({.vendor = 1, .approved = 1000, .date = d}));
   }
   struct Case {
     int32_t from, to;
@@ -98,20 +91,12 @@ TEST_F(AgingLedger, LimitedByInvoiceDate) {
 // vendor and to what the payables accounts hold; every offered name is bound to a field its file
 // declares, and the vendor's tax id is not offered.
 TEST_F(AgingLedger, TheDesignedReportsFiguresEqualTheStandardAgingAndTheLedger) {
-  const uint32_t two = posted({.vendor = 1, .approved = 123456, .due = -45});
+  // two lines on the first invoice: still one set of figures for the invoice
+  const uint32_t two = posted({.vendor = 1, .approved = 123456, .due = -45, .secondLine = 23456});
   posted({.vendor = 2, .approved = 98765, .due = 10, .job = "J1"});
   posted({.vendor = 3, .approved = 5001, .due = -100});
   posted({.vendor = 1, .approved = 777, .due = -70});
   posted({.vendor = 2, .approved = 5000, .status = "P", .due = -20});   // paid: not open, not aged
-  // a second line on the first invoice: still one set of figures for the invoice
-  {
-    APDetailRecord extra = all<APDetailRecord>("APDetail").front();
-    uint32_t next = 0;
-    for (const auto& d : all<APDetailRecord>("APDetail")) next = std::max(next, d.DetailID + 1);
-    extra.DetailID = next;
-    extra.InvoiceID = two;
-    put("APDetail", extra);
-  }
   const Cents ledger = payablesBalance(payablesAccounts());
   const an::AgingFormRows rows = an::agingFormRows(kToday);
   APLimitsRecord f = format();

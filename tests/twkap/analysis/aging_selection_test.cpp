@@ -134,24 +134,16 @@ class Selection : public AgingCompany {};
 
 TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const uint32_t open = posted({.due = -10});
-  const uint32_t ready = posted({.vendor = 2, .pending = 4000});
-  const uint32_t paidInFull = posted({.status = "P"});
+  const uint32_t paidInFull = posted({});
   paid(paidInFull, 6000, "501", 20);
   paid(paidInFull, 4000, "502", 10);
-  const uint32_t partly = posted({.paid = 3000});
+  const uint32_t partly = posted({.discount = 100, .discountExpires = 10});
   paid(partly, 3000, "503", 5, 100);
-  paid(partly, 999, "504", 0, 0, 0, 0);   // selected, not yet posted: not a payment yet
-  const uint32_t original = posted({.status = "P", .voidRef = 0});
-  const uint32_t reversal = posted({.approved = -10000, .status = "P", .voidRef = original});
-  {
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    b.InvoiceID = original;
-    ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.Voided = 1;
-    b.VoidInvoiceID = reversal;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  const uint32_t original = posted({});
+  const uint32_t reversal = voided(original);
+  // selected, by the next check run and by a hand check not yet posted: not payments yet
+  const uint32_t ready = posted({.vendor = 2, .pending = 4000});
+  paid(ready, 999, "504", 0, 0, 0, 0);
   posted({.posted = 0});   // not posted: never reported
 
   const an::AgingSelection s = select(format());
@@ -165,6 +157,9 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   ASSERT_EQ(checks.size(), 2u);
   EXPECT_EQ(checks[0]->checkNo, "501");   // by check date
   EXPECT_EQ(checks[0]->amount, 6000);
+  const auto& selected = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == ready; });
+  EXPECT_EQ(selected.apipAmount, 0);
+  EXPECT_TRUE(s.checksOf(ready).empty());
 
   // Ready alone: the selected invoice only.
   APLimitsRecord f = format();
@@ -188,12 +183,12 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[partly][1].payInfo, "Open (Pay:_________)");
   EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
-  EXPECT_EQ(lines[ready].back().payInfo, "Selected (Pay: 40.00)");
+  EXPECT_EQ(lines[ready].back().payInfo, "Selected (Pay: 49.99)");
   EXPECT_EQ(lines[open].back().duePaid, rt::clip(rt::format((long long)kToday - 10, "@d01")) + " (-10 days)");
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
-  const uint32_t ret = posted({.approved = 10000, .retention = 1000, .paid = 9000});
+  const uint32_t ret = posted({.approved = 10000, .retention = 1000});
   paid(ret, 9000, "601", 3);
   const uint32_t held = posted({.vendor = 2, .hold = 1});
   const an::AgingSelection s = select(format());
@@ -245,14 +240,7 @@ TEST_F(Selection, ManagedJobsAndPickedLists) {
 }
 
 TEST_F(Selection, UserDefinedFieldTestsOfVendorsAndJobs) {
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 2;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.UD3 = "Union shop";
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(2, [](APVendorRecord& v) { v.UD3 = "Union shop"; });
   JCHeaderRecord j;
   j.JobID = "J1";
   j.UD1 = "North";
@@ -326,16 +314,24 @@ TEST_F(Selection, SeparateReportsByJobCountEachVendorOncePerSection) {
 }
 
 TEST_F(Selection, DiscountTakenComesFromThePaymentsAndThePresetIsWritten) {
-  const uint32_t a = posted({.status = "P", .discount = 200});
-  paid(a, 9800, "701", 2, 200);
+  const uint32_t a = posted({.discount = 200, .discountExpires = 10});
+  paid(a, 4900, "701", 2, 100);
+  paid(a, 4900, "702", 1, 100);
+  auto revision = [&] {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> r(b);
+    b.InvoiceID = a;
+    EXPECT_EQ(r.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    return b.revision();
+  };
+  const int64_t before = revision();
   APLimitsRecord f = format();
   const an::AgingSelection s = select(f);
   ASSERT_EQ(s.rows.size(), 1u);
   EXPECT_EQ(s.rows[0].discountTaken, 200);
-  for (const auto& i : all<APInvRecord>("APInv"))
-    if (i.InvoiceID == a) {
-      EXPECT_EQ(raw(i.DiscountTaken.value()), 0);   // the report writes no invoice
-    }
+  EXPECT_EQ(s.rows[0].apipDiscount, 200);
+  EXPECT_EQ(revision(), before);   // the report writes no invoice
+  EXPECT_EQ(raw(postedId(a).DiscountTaken.value()), 200);
 
   // A run limited by paid date sums part of the payments: the invoice's own figure stays.
   f.SelectedDates = 1;
@@ -344,7 +340,8 @@ TEST_F(Selection, DiscountTakenComesFromThePaymentsAndThePresetIsWritten) {
   f.DateTo = kToday - 2;
   const an::AgingSelection partial = select(f);
   ASSERT_EQ(partial.rows.size(), 1u);
-  EXPECT_EQ(partial.rows[0].discountTaken, 0);
+  EXPECT_EQ(partial.rows[0].apipDiscount, 100);
+  EXPECT_EQ(partial.rows[0].discountTaken, 200);
   f.DateFrom = f.DateTo = kToday;
   EXPECT_TRUE(select(f).rows.empty());   // no payment that day
   std::string error;
@@ -384,14 +381,15 @@ namespace {
 // The summary and totals formats read no invoice lines and no checks, yet every vendor's aging
 // block and the report's totals are those of the standard format, whatever the format's options.
 TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
-  const uint32_t partly = posted({.vendor = 1, .approved = 12000, .due = -40, .job = "J1", .paid = 5000});
+  const uint32_t partly = posted({.vendor = 1, .approved = 12000, .due = -40, .job = "J1", .discount = 100, .discountExpires = 10});
   paid(partly, 4900, "701", 3, 100);
   posted({.vendor = 1, .approved = 8000, .due = -100, .retention = 800});
-  posted({.vendor = 2, .approved = 5000, .due = 10, .pending = 2000, .retentionToPost = 300, .discount = 150,
-          .discountExpires = 5});
-  const uint32_t paidInFull = posted({.vendor = 2, .approved = 3000, .status = "P", .job = "J1"});
+  const uint32_t paidInFull = posted({.vendor = 2, .approved = 3000, .job = "J1"});
   paid(paidInFull, 3000, "702", 30);
   posted({.vendor = 3, .approved = -700, .due = -70});   // a credit
+  // selected last: the hand checks above post without a check run's payments waiting
+  posted({.vendor = 2, .approved = 5000, .due = 10, .pending = 2000, .retention = 300, .retentionToPost = 300,
+          .discount = 150, .discountExpires = 5});
   struct Case {
     const char* what;
     std::function<void(APLimitsRecord&)> set;
@@ -436,10 +434,10 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     const an::StandardReport totals = an::buildStandard(whole, an::selectAging(whole, blocks), kToday, false);
     EXPECT_TRUE(totals.totals == standard.totals) << c.what;
   }
-  // the report's open amounts by hand: 70.00 + 72.00 (retention held out) + 50.00 - 7.00
+  // the report's open amounts by hand: 70.00 + 72.00 + 47.00 (retention held out) - 7.00
   const an::StandardReport all = an::buildStandard(format(), select(format()), kToday);
   const auto& o = all.totals.open;
-  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 5000 - 700);
+  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 4700 - 700);
   EXPECT_EQ(o[an::Days60], 7000);
   EXPECT_EQ(o[an::Over90], 7200);
   EXPECT_EQ(o[an::Days90], -700);
@@ -449,15 +447,22 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
 // By vendor number the invoices are read off the statuses' key ranges side by side; a vendor range
 // reads them a vendor at a time. Both give the same rows, payments, lines' jobs and progress.
 TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
-  for (uint32_t vendor : {3u, 1u, 2u}) {
-    posted({.vendor = vendor, .approved = 1000 * vendor, .due = -10});
-    posted({.vendor = vendor, .approved = 500 + vendor, .status = "U", .job = "J1"});
-  }
-  const uint32_t part = posted({.vendor = 2, .approved = 9000, .due = -50, .job = "J1", .paid = 4000});
+  const uint32_t part = posted({.vendor = 2, .approved = 9000, .due = -50, .job = "J1", .discount = 100, .discountExpires = 10});
   paid(part, 3900, "801", 5, 100);
   paid(part, 100, "802", 2);
-  const uint32_t done = posted({.vendor = 1, .approved = 700, .status = "P"});
+  const uint32_t done = posted({.vendor = 1, .approved = 700});
   paid(done, 700, "803", 9);
+  // each vendor's open invoice, and a subcontract whose retention a release in a batch not yet
+  // posted reserves (pay status "U")
+  for (uint32_t vendor : {3u, 1u, 2u}) {
+    posted({.vendor = vendor, .approved = 1000 * vendor, .due = -10});
+    const uint32_t sub = posted({.vendor = vendor, .approved = 500 + vendor, .retention = 50, .type = "S"});
+    const uint16_t batch = entryBatch();
+    enterIn(kUnpostedBatch);
+    enterRetentionRelease(sub, 50);
+    enterIn(batch);
+    ASSERT_EQ(postedId(sub).PayStatusFlag.str(), "U");
+  }
   for (int withPaid = 0; withPaid < 2; ++withPaid) {
     APLimitsRecord f = format();
     f.PayStatusPaid = uint8_t(withPaid);
@@ -494,31 +499,24 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
 
 // "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
 TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
-  posted({.vendor = 1, .approved = 1000});
-  const uint32_t voided = posted({.vendor = 1, .approved = 2000, .voidRef = 1});
-  (void)voided;
-  posted({.vendor = 2, .approved = 4000});
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 2;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.Active = 0;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  const uint32_t kept = posted({.vendor = 1, .approved = 1000});
+  const uint32_t original = posted({.vendor = 1, .approved = 2000});
+  const uint32_t reversal = voided(original);
+  const uint32_t inactive = posted({.vendor = 2, .approved = 4000});
+  vendorChanged(2, [](APVendorRecord& v) { v.Active = 0; });
   APLimitsRecord f = format();
   f.PayStatusAsOf = 1;     // "Omit Voided Invoices"
   f.DuplicateAmount = 1;   // "Skip Inactive Vendors"
-  auto sum = [&](bool blocks) {
+  auto ids = [&](bool blocks) {
     an::SelectionContext c;
     c.today = kToday;
     c.vendorBlocks = blocks;
-    long long total = 0;
-    for (const auto& r : an::selectAging(f, c).rows) total += r.approved;
-    return total;
+    std::vector<uint32_t> out;
+    for (const auto& r : an::selectAging(f, c).rows) out.push_back(r.invoiceId);
+    return out;
   };
-  EXPECT_EQ(sum(false), 1000 + 4000);   // standard: voids out, inactive vendors in
-  EXPECT_EQ(sum(true), 1000 + 2000);    // summary and totals: voids in, inactive vendors out
+  EXPECT_EQ(ids(false), (std::vector<uint32_t>{kept, inactive}));              // standard: voids out, inactive vendors in
+  EXPECT_EQ(ids(true), (std::vector<uint32_t>{kept, original, reversal}));     // summary and totals: voids in, inactive vendors out
 }
 
 }  // namespace

@@ -37,31 +37,38 @@ class OpenAsOf : public AgingCompany {
       put("GLFiscal", g);
     }
   }
-  // An invoice posted in period `fp`.
-  uint32_t inPeriod(const Inv& s, uint16_t fp) {
+  // A day of period `fp`: May, June, July.
+  static int32_t dayOf(uint16_t fp, int day) { return rt::date(4 + fp, day, 2026); }
+  // An invoice dated in period `fp` (the 5th), posted there; unposted when the test says so.
+  uint32_t inPeriod(Inv s, uint16_t fp) {
+    s.date = dayOf(fp, 5);
     const uint32_t id = posted(s);
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    b.InvoiceID = id;
-    EXPECT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.FPPosted = fp;
-    EXPECT_EQ(a.TryUpdate(), db::Level::Benign);
+    if (s.posted) {
+      EXPECT_EQ(postedId(id).FPPosted, fp) << "invoice " << id;
+    }
     return id;
   }
-  // A payment posted in period `fp` (0: not posted).
-  void payIn(uint32_t invoice, long long amount, uint16_t fp, long long discount = 0, long long retention = 0,
-             uint8_t handCheck = 0) {
-    paid(invoice, amount, "101", 1, discount, retention, fp ? 1 : 0);
-    db::Buffer<APInvPmtRecord> b("APInvPmt");
-    db::Access<APInvPmtRecord> a(b);
-    a.SetFile();
-    APInvPmtRecord last;
-    while (a.TryNext() == db::Level::Benign) last = b.rec();
-    b.RecordID = last.RecordID;
-    ASSERT_EQ(a.TryFetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
-    b.FPPosted = fp;
-    b.HandCheck = handCheck;
-    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  // A hand check paid in period `fp` (the 20th) and posted there; 0: selected and not yet posted.
+  void payIn(uint32_t invoice, long long amount, uint16_t fp, long long discount = 0, long long retention = 0) {
+    if (fp) {
+      paidByHandCheck(invoice, amount, "101", dayOf(fp, 20), discount, retention);
+      booksAgree("check 101 posted");
+    } else {
+      pendingPayment(invoice, amount, discount, retention, "102", kToday);
+    }
+  }
+  // More paid than the invoice owes: selection refuses a payment beyond what remains, so no
+  // routine of the module leaves it; the posted payment is written by hand.
+  void overpaidIn(uint32_t invoice, long long amount, uint16_t fp) {
+    APInvPmtRecord p;
+    p.RecordID = 900000 + invoice;
+    p.InvoiceID = invoice;
+    p.CheckNo = "103";
+    p.AmountPaid = centsAmount(amount);
+    p.PaidDate = dayOf(fp, 20);
+    p.FPPosted = fp;
+    p.Posted = 1;
+    put("APInvPmt", p);
   }
   static APLimitsRecord asOf(int period) {
     APLimitsRecord f;
@@ -95,22 +102,30 @@ TEST_F(OpenAsOf, OpenAtTheEndOfEachPeriod) {
   add("posted in 1, paid in 2", id, "100.00/0.00", "-", "-");
   id = inPeriod({.vendor = 1, .approved = 20000}, 3);
   add("posted after the cut-off", id, "-", "-", "200.00/0.00");
-  id = inPeriod({.vendor = 2, .approved = 30000}, 1);
-  payIn(id, 5000, 0);       // selected, not posted
-  payIn(id, 7000, 2, 300);  // with its discount
-  add("a payment not posted is not counted", id, "300.00/0.00", "227.00/0.00", "227.00/0.00");
+  const uint32_t selected = inPeriod({.vendor = 2, .approved = 30000, .discount = 300, .discountExpires = 60}, 1);
+  payIn(selected, 7000, 2, 300);  // with its discount
+  add("a payment not posted is not counted", selected, "300.00/0.00", "227.00/0.00", "227.00/0.00");
   id = inPeriod({.vendor = 2, .approved = 50000, .retention = 5000}, 1);
   payIn(id, 45000, 1);
   payIn(id, 0, 3, 0, 5000);
   add("net paid, retention held, then paid", id, "0.00/50.00", "0.00/50.00", "-");
-  id = inPeriod({.vendor = 1, .approved = 40000, .retention = 4000, .retentionToPost = 4000, .type = "S"}, 1);
-  payIn(id, 0, 1, 100, 4000, 1);   // a hand check of no amount while retention waits: not counted
+  // a subcontract paid by a hand check of no amount (its discount), whose retention a release in a
+  // batch not yet posted then reserves: while the retention waits the check is not counted
+  id = inPeriod({.vendor = 1, .approved = 40000, .retention = 4000, .discount = 100, .discountExpires = 60, .type = "S"}, 1);
+  payIn(id, 0, 1, 100);
+  {
+    const uint16_t batch = entryBatch();
+    enterIn(kUnpostedBatch);
+    enterRetentionRelease(id, 4000, dayOf(1, 10));
+    enterIn(batch);
+  }
+  EXPECT_EQ(raw(postedId(id).RetentionToBePosted.value()), 4000);
   add("a hand check of no amount on retention to be posted", id, "360.00/40.00", "360.00/40.00", "360.00/40.00");
-  id = inPeriod({.vendor = 1, .approved = 1000, .posted = 0}, 1);
-  add("an invoice not posted", id, "-", "-", "-");
+  inPeriod({.vendor = 1, .approved = 1000, .number = "NOT-POSTED", .posted = 0}, 1);   // never listed (below)
   id = inPeriod({.vendor = 3, .approved = 10000}, 1);
-  payIn(id, 12000, 1);
+  overpaidIn(id, 12000, 1);
   add("overpaid", id, "-20.00/0.00", "-20.00/0.00", "-20.00/0.00");
+  payIn(selected, 5000, 0);   // selected last: a hand check posts the payments selected before it
 
   for (int period = 1; period <= 3; ++period) {
     const an::OpenAsOf s = an::selectOpenAsOf(asOf(period), true);
@@ -121,6 +136,7 @@ TEST_F(OpenAsOf, OpenAtTheEndOfEachPeriod) {
       const std::string got = i ? raw2(i->amountOpen) + "/" + raw2(i->retentionOpen) : "-";
       EXPECT_EQ(got, c.expected[period - 1]);
     }
+    for (const an::OpenItem& i : s.items) EXPECT_NE(i.invoiceNo, "NOT-POSTED") << "period " << period;
   }
 }
 
@@ -129,13 +145,8 @@ TEST_F(OpenAsOf, OpenAtTheEndOfEachPeriod) {
 TEST_F(OpenAsOf, RetentionReleasedByARetentionPayment) {
   const uint32_t sub = inPeriod({.vendor = 2, .approved = 100000, .retention = 10000, .type = "S"}, 1);
   payIn(sub, 90000, 1);
-  const uint32_t release = inPeriod({.vendor = 2, .approved = 10000, .type = "R"}, 2);
-  APDetailRecord line;
-  line.DetailID = 9901;
-  line.InvoiceID = release;
-  line.RecInvID = sub;
-  line.AmtRec = centsAmount(10000);
-  put("APDetail", line);
+  const uint32_t release = postRetentionRelease(sub, 10000, dayOf(2, 5));
+  EXPECT_EQ(postedId(release).FPPosted, 2);
   EXPECT_EQ(item(an::selectOpenAsOf(asOf(1), true), sub)->retentionOpen, 10000);
   const an::OpenAsOf two = an::selectOpenAsOf(asOf(2), true);
   EXPECT_EQ(item(two, sub), nullptr);   // nothing open on it any more

@@ -1,7 +1,6 @@
-// A company with posted invoices to age: the posting company, its open invoices entered and posted
-// through the company builder, and saved aging formats. What no entry and posting leave as the test
-// describes it (a payment selected or made, a void's reversal, retention billed, a paid or unposted
-// invoice) is written straight into the posted files.
+// A company with posted invoices to age: the posting company, its invoices entered and posted
+// through the company builder, selected, paid, voided and released by the routines that do so in
+// the program, and saved aging formats.
 #pragma once
 
 #include "../posting/fixture.h"
@@ -14,89 +13,113 @@ namespace analysis_test {
 using namespace posting_test;
 namespace an = twkap::analysis;
 
-// One posted invoice, in cents.
+// One invoice, in cents.
 struct Inv {
   uint32_t vendor = 1;
   long long approved = 10000;
+  // "O" open; "P" paid in full by a hand check when posted; "R" ready (written by hand, see below)
   const char* status = "O";
   int32_t due = 0;   // days from today
   const char* job = "";
-  long long pending = 0, retention = 0, retentionBilled = 0, retentionToPost = 0, discount = 0, paid = 0;
+  // selected for payment by payment selection once posted: an amount and retention to be paid
+  long long pending = 0, retention = 0, retentionToPost = 0, discount = 0;
   int32_t discountExpires = 0;   // days from today (0: none)
-  const char* type = "T";
+  const char* type = "T";        // "T" trade, "S" a subcontract of job J1, cost code 100M
   uint8_t hold = 0;
-  uint32_t voidRef = 0;
   const char* number = nullptr;
-  uint8_t posted = 1;
+  uint8_t posted = 1;            // 0: entered in a batch of its own and left there
+  int32_t date = 0;              // the invoice date (0: 40 days ago), the posting's period
+  long long secondLine = 0;      // a trade invoice entered as two lines, this the second's amount
 };
 
 class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
  public:
-  // Whether entry and posting make the invoice as described: an open trade invoice with nothing
-  // selected, paid, billed or voided.
-  static bool enterable(const Inv& s) {
-    return s.posted == 1 && std::string(s.status) == "O" && std::string(s.type) == "T" && !s.pending && !s.paid &&
-           !s.retentionBilled && !s.retentionToPost && !s.voidRef && s.approved > 0;
-  }
-  // Entered as one line of its amount (of its job when it has one) and posted.
-  uint32_t enteredAndPosted(const Inv& s) {
+  // The batch invoices are entered in and left unposted.
+  static constexpr uint16_t kUnpostedBatch = 91;
+
+  // Entered as one line of its amount (of its job when it has one), or two, and stored.
+  uint32_t entered(const Inv& s, const std::string& number) {
     if (*s.job) costCode(s.job);
-    APDetBRecord l = line(s.approved, s.job);
-    if (*s.job) l.CostCode = "100M";
-    twkap::invoices::TradeEntry e = entryOf(s.vendor, {l});
-    e.inv.InvoiceDate = kToday - 40;
+    std::vector<APDetBRecord> lines;
+    for (long long c : s.secondLine ? std::vector<long long>{s.approved - s.secondLine, s.secondLine}
+                                    : std::vector<long long>{s.approved}) {
+      APDetBRecord l = line(c, s.job);
+      if (*s.job) l.CostCode = "100M";
+      lines.push_back(l);
+    }
+    twkap::invoices::TradeEntry e = entryOf(s.vendor, lines);
+    e.inv.InvoiceDate = s.date ? s.date : kToday - 40;
     e.inv.DueDate = kToday + s.due;
     e.inv.Retention = centsAmount(s.retention);
     e.inv.Discount = centsAmount(s.discount);
     e.inv.DiscountExpires = s.discountExpires ? kToday + s.discountExpires : 0;
     e.inv.HoldPayment = s.hold;
     e.inv.HoldReason = s.hold ? "Lien waiver" : "";
-    return postNumbered(e, "A-", s.number ? s.number : "");
+    if (!number.empty()) e.inv.InvoiceNo = number;
+    if (number.empty()) return postNumbered(e, "A-", s.number ? s.number : "");
+    return store(e);
   }
+  // The invoice as the test describes it, made by the routines that make it; answers its posted id
+  // (an unposted invoice: its batch id).
   uint32_t posted(const Inv& s) {
-    if (enterable(s)) return enteredAndPosted(s);
-    for (const auto& p : all<APInvRecord>("APInv")) next_ = std::max(next_, p.InvoiceID + 1);
-    APInvRecord i;
-    i.InvoiceID = next_++;
-    i.VendorID = s.vendor;
-    i.Type = s.type;
-    i.InvoiceNo = s.number ? std::string(s.number) : "A-" + std::to_string(i.InvoiceID);
-    i.InvoiceDate = kToday - 40;
-    i.DueDate = kToday + s.due;
-    i.JobID = s.job;
-    i.PayStatusFlag = s.status;
-    i.Posted = s.posted;
-    i.FPPosted = 1;
-    i.APAccount = "2000";
-    i.ApprovedAmount = centsAmount(s.approved);
-    i.PendingPayments = centsAmount(s.pending);
-    i.Retention = centsAmount(s.retention);
-    i.RetentionBillingsApplied = centsAmount(s.retentionBilled);
-    i.RetentionToBePosted = centsAmount(s.retentionToPost);
-    i.Discount = centsAmount(s.discount);
-    i.DiscountExpires = s.discountExpires ? kToday + s.discountExpires : 0;
-    i.Payments = centsAmount(s.paid);
-    i.HoldPayment = s.hold;
-    i.HoldReason = s.hold ? "Lien waiver" : "";
-    i.Voided = s.voidRef ? 1 : 0;
-    i.VoidInvoiceID = s.voidRef;
-    put("APInv", i);
-    return i.InvoiceID;
+    if (std::string(s.status) == "R") return ready(s);
+    if (!s.posted) {
+      const uint16_t before = entryBatch();
+      enterIn(kUnpostedBatch);
+      const uint32_t id = entered(s, s.number ? s.number : "U-" + std::to_string(++unposted_));
+      enterIn(before);
+      return id;
+    }
+    uint32_t id = 0;
+    if (std::string(s.type) == "S") {
+      costCode("J1");
+      id = subcontract(s.vendor, s.approved, s.retention, s.discount, s.date);
+    } else {
+      id = entered(s, "");
+    }
+    if (std::string(s.status) == "P") paid(id, s.approved - s.retention - s.discount, ("H-" + std::to_string(id)).c_str(), 1, s.discount);
+    if (s.pending || s.retentionToPost) pendingPayment(id, s.pending, 0, s.retentionToPost);
+    booksAgree("invoice " + std::to_string(id) + " made");
+    return id;
   }
-  // A payment of a posted invoice: posted (1) or selected and not yet posted (0).
+  // A payment of a posted invoice by hand check `check` dated `daysAgo` days ago, saved as the
+  // pending payment form saves it and posted as the check printing window posts hand checks; with
+  // `posted` 0 it stays selected. A payment left selected is posted by the next payment made.
   void paid(uint32_t invoice, long long amount, const char* check, int32_t daysAgo, long long discount = 0,
             long long retention = 0, int32_t posted = 1) {
-    APInvPmtRecord p;
-    p.RecordID = nextPay_++;
-    p.InvoiceID = invoice;
-    p.CheckNo = check;
-    p.AmountPaid = centsAmount(amount);
-    p.DiscountTaken = centsAmount(discount);
-    p.RetentionPaid = centsAmount(retention);
-    p.PaidDate = kToday - daysAgo;
-    p.FPPosted = posted ? 1 : 0;
-    p.Posted = posted;
-    put("APInvPmt", p);
+    if (posted) {
+      paidByHandCheck(invoice, amount, check, kToday - daysAgo, discount, retention);
+      booksAgree(std::string("check ") + check + " posted");
+    } else {
+      pendingPayment(invoice, amount, discount, retention, check, kToday - daysAgo);
+    }
+  }
+  // The void pair of a posted invoice, voided through the invoice void list; answers the
+  // reversing invoice's id.
+  uint32_t voided(uint32_t invoice) {
+    const twkap::PostingResult r = voidInvoice(invoice);
+    EXPECT_TRUE(r.posted) << r.problem;
+    booksAgree("invoice " + std::to_string(invoice) + " voided");
+    return postedId(invoice).VoidInvoiceID;
+  }
+
+  // A vendor changed as the vendor form saves it, by the fixture's user given the right to change
+  // vendors (a 1099 vendor is saved with its Federal ID).
+  void vendorChanged(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
+    {
+      db::Buffer<UserFileRecord> b("UserFile");
+      db::Access<UserFileRecord> a(b);
+      b.UserID = UserID.str();
+      ASSERT_EQ(a.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+      if (!b.ChangeVendors) {
+        b.ChangeVendors = 1;
+        ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+      }
+    }
+    EXPECT_TRUE(saveVendor(id, [&](APVendorRecord& v) {
+      if (v.Print1099 && v.FederalID.empty()) v.FederalID = "12-3456789";
+      change(v);
+    })) << answers.text() << (shown.empty() ? std::string() : shown.back().title + ": " + shown.back().text);
   }
   // A saved aging format: everything open, ready and fully paid of every vendor and job.
   static APLimitsRecord format() {
@@ -142,7 +165,23 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
   }
 
  private:
-  uint32_t next_ = 7000, nextPay_ = 1, nextPick_ = 1;
+  // No routine of the module gives an invoice the pay status "R" (selection leaves an invoice open
+  // with its pending payments); the aging and projection still read the status, so the invoice is
+  // entered and posted and only its status written by hand.
+  uint32_t ready(Inv s) {
+    s.status = "O";
+    const uint32_t id = posted(s);
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    b.InvoiceID = id;
+    EXPECT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    b.PayStatusFlag = "R";
+    EXPECT_EQ(a.TryUpdate(), db::Level::Benign);
+    return id;
+  }
+
+  uint32_t nextPick_ = 1;
+  int unposted_ = 0;
 };
 
 inline long long raw(const rt::Decimal& d) { return (long long)d.scaledTo(2); }

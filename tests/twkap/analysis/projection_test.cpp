@@ -84,14 +84,7 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
   posted({.vendor = 3, .approved = 7000, .due = 3});
   posted({.vendor = 1, .approved = 999, .status = "P", .due = 3});     // paid: left out
   posted({.vendor = 1, .approved = 888, .due = 3, .posted = 0});       // not posted: left out
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 2;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.FloatDays = 10;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(2, [](APVendorRecord& v) { v.FloatDays = 10; });
   APLimitsRecord f = AgingCompany::format();
   f.SelectedVendors = 1;
   f.VendorFrom = 1;
@@ -123,12 +116,13 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
 // What is still to be paid, against hand-checked rows: payments made and discounts taken are out,
 // pending payments and released retention are in, and an expired discount is not subtracted.
 TEST_F(Projection, WhatIsStillToBePaid) {
-  const uint32_t partly = posted({.vendor = 1, .approved = 10000, .due = 2, .paid = 3000});
+  const uint32_t partly = posted({.vendor = 1, .approved = 10000, .due = 2});
   paid(partly, 3000, "801", 4);
-  posted({.vendor = 1, .approved = 6000, .due = 2, .pending = 6000});   // selected for the next run
-  posted({.vendor = 2, .approved = 20000, .due = 9, .retention = 2000, .retentionBilled = 500,
-          .discount = 400, .discountExpires = -3});   // retention partly released; discount expired
+  const uint32_t held = posted({.vendor = 2, .approved = 20000, .due = 9, .retention = 2000, .discount = 400,
+                                .discountExpires = -3});   // discount expired
+  paid(held, 0, "802", 3, 0, 500);                         // retention partly paid
   posted({.vendor = 2, .approved = 5000, .due = 9, .discount = 100, .discountExpires = 1});
+  posted({.vendor = 1, .approved = 6000, .due = 2, .pending = 6000});   // selected for the next run
   const auto rows = an::buildProjection(AgingCompany::format(), kToday);
   EXPECT_EQ(rows[5].byDue, 7000 + 6000);                   // due in 2 days: row 6
   EXPECT_EQ(rows[12].byDue, (20000 - 500 - 1500) + 5000);   // due in 9 days: row 13

@@ -1,9 +1,10 @@
 // A company with a checking account, vendors, invoices and posted checks in the ledger, for the
 // check register and its saved formats.  The checks are made by the module's own routines: each
 // invoice entered through trade entry and posted, selected for payment by hand check (the number,
-// date and checking account the test names) and posted with a check run.  What no routine makes
-// (a ledger check with no payments, a reversal of an unknown vendor, the amounts a retention
-// release leaves on a subcontract) is written by hand where the test asks for it, and says so.
+// date and checking account the test names) and posted with a check run; a subcontract, its
+// retention payment and a release through the company builder.  What no routine makes (a ledger
+// check with no payments, a reversal of an unknown vendor) is written by hand where the test asks
+// for it, and says so.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -40,38 +40,32 @@ TEST_F(RegisterCompany, ChecksPrintInNumberOrderEachWithItsInvoices) {
 
 TEST_F(RegisterCompany, TradeAndSubcontractAmounts) {
   postedCheck("10", 1, {98000}, 1, "T", "C", "1000", 2000);   // the trade payment took a discount
-  postedCheck("11", 3, {90000}, 1, "S");
-  // The subcontract payment paid retention, and a release billed part of the retention held: no
-  // routine here makes that pair, so the written payment and invoice are changed by hand.
-  db::Buffer<APInvPmtRecord> p("APInvPmt");
-  db::Access<APInvPmtRecord> pa(p);
-  pa.SetFile();
-  uint32_t subcontract = 0;
-  while (pa.TryNext() == db::Level::Benign)
-    if (p.CheckNo.str() == "11") {
-      p.RetentionPaid = money(10000);
-      subcontract = p.InvoiceID;
-      ASSERT_EQ(pa.Update(), db::Level::Benign);
-    }
-  db::Buffer<APInvRecord> i("APInv");
-  db::Access<APInvRecord> ia(i);
-  i.InvoiceID = subcontract;
-  ASSERT_EQ(ia.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-  i.Retention = money(50000);
-  i.RetentionBillingsApplied = money(20000);
-  ASSERT_EQ(ia.Update(), db::Level::Benign);
+  // A subcontract of 1,400.00 withholding 500.00; hand check 11 pays its 900.00 and 100.00 of the
+  // retention; then a retention payment invoice releases 200.00 more of it.
+  const uint32_t sub = subcontract(3, 140000, 50000);
+  booksAgree("the subcontract posted");
+  paidByHandCheck(sub, 90000, "11", kCheckDate, 0, 10000);
+  booksAgree("check 11 posted");
+  postRetentionRelease(sub, 20000);
+  booksAgree("the release posted");
+  const APInvRecord held = postedId(sub);
+  EXPECT_EQ(held.Retention.value(), money(50000));
+  EXPECT_EQ(held.RetentionBillingsApplied.value(), money(30000));   // paid on the check and released
   const auto reg = cr::BuildRegister(format());
+  ASSERT_EQ(reg.lines.size(), 3u);   // each check's line, then the totals
   const Line& trade = reg.lines[0];
   EXPECT_EQ(trade.trade, money(100000));
   EXPECT_EQ(trade.discount, money(2000));
   EXPECT_EQ(trade.net, money(98000));
-  const Line& sub = reg.lines[1];
-  EXPECT_EQ(sub.retention, money(30000));
-  EXPECT_EQ(sub.gross, money(130000));
-  EXPECT_EQ(sub.net, money(100000));
-  EXPECT_TRUE(sub.trade.isZero());
-  EXPECT_EQ(reg.totalGross, money(130000));
-  EXPECT_EQ(reg.totalRetention, money(30000));
+  const Line& sub11 = reg.lines[1];
+  EXPECT_EQ(sub11.checkNo, "11");
+  // the retention the subcontract still holds: withheld, less what the check paid and the release billed
+  EXPECT_EQ(sub11.retention, money(20000));
+  EXPECT_EQ(sub11.gross, money(120000));
+  EXPECT_EQ(sub11.net, money(100000));
+  EXPECT_TRUE(sub11.trade.isZero());
+  EXPECT_EQ(reg.totalGross, money(120000));
+  EXPECT_EQ(reg.totalRetention, money(20000));
 }
 
 TEST_F(RegisterCompany, ALedgerCheckWithoutPaymentsAndAReversal) {

@@ -229,9 +229,11 @@ class PostingCompany : public ::testing::Test {
     put("APInvPmB", p);
     changeInvoice(invoiceId, [](APInvRecord& i) { i.PrePaid = 1; });
   }
-  // A selected payment of a posted invoice, as the check run leaves it (mark 2 = printed). The check
-  // run hands its printed payments to posting in its own transaction, so no routine leaves this
-  // state on file: the posting tests write it by hand to post it on its own.
+  // A selected payment of a posted invoice, as the check run leaves it (mark 2 = printed). No step of
+  // the check run leaves this state on file: grouping marks the payments with their check's group,
+  // printing writes only the print records, and the completion gives the payments mark 2 and posts
+  // them (post type 6) in one unit of work, which a failed posting takes back to the group marks.
+  // The posting tests write it by hand to post it on its own.
   void payment(uint32_t postedInvoiceId, long long amount, long long discount, const char* check, int32_t mark = 2) {
     APInvPmtRecord p;
     p.RecordID = 900000 + nextPay_++;

@@ -161,18 +161,13 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
   j.JobID = "J1";
   j.JobName = "Harbor Street";
   put("JCHeader", j);
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 1;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.LiabFile = 1;
-    b.LiabCarrier = "Cove Mutual";
-    b.LiabPolicy = "GL-778";
-    b.LiabCoverage = centsAmount(100000000);
-    b.LiabCompliance = "C";
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(1, [](APVendorRecord& v) {
+    v.LiabFile = 1;
+    v.LiabCarrier = "Cove Mutual";
+    v.LiabPolicy = "GL-778";
+    v.LiabCoverage = centsAmount(100000000);
+    v.LiabCompliance = "C";
+  });
   ExpireRecord e;
   e.RecordID = 1;
   e.VendorID = 1;
@@ -181,7 +176,7 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
   e.Carrier = "North Shore";
   e.Compliance = "W";
   put("Expire", e);
-  const uint32_t paidInFull = posted({.approved = 30000, .status = "P", .job = "J1", .number = "LONG-INVOICE-NUMBER-0001"});
+  const uint32_t paidInFull = posted({.approved = 30000, .job = "J1", .number = "LONG-INVOICE-NUMBER-0001"});
   paid(paidInFull, 20000, "501", 20);
   paid(paidInFull, 10000, "502", 10);
   posted({.approved = 4400, .due = -75, .retention = 400, .number = "NJ-1"});
@@ -215,17 +210,11 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
 // The summary and totals formats from the dispatcher: vendor blocks without invoice lines, and the
 // report's totals alone; both as PDF and as an export.
 TEST_F(AgingWindows, SummaryAndTotalsFormats) {
-  posted({.vendor = 1, .approved = 10000, .due = -40, .pending = 10000, .retentionToPost = 2000, .number = "SUM-1"});
+  posted({.vendor = 1, .approved = 12000, .due = -40, .pending = 10000, .retention = 2000, .retentionToPost = 2000,
+          .number = "SUM-1"});
   posted({.vendor = 2, .approved = 5000, .due = 5, .number = "SUM-2"});
   posted({.vendor = 3, .approved = 999, .number = "GONE-3"});
-  {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 3;
-    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    b.Active = 0;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
+  vendorChanged(3, [](APVendorRecord& v) { v.Active = 0; });
   APLimitsRecord f = format();
   f.ReportTitle = "Monday summary";
   f.ReportFormat = "Su";
@@ -274,8 +263,7 @@ TEST_F(AgingWindows, AgedOpenFormat) {
                         {-60, "DUE-60", 2}, {-61, "DUE-61", 3}, {-90, "DUE-90", 3}, {-91, "DUE-91", 4}};
   long long cents = 100;
   for (const auto& c : cases) posted({.vendor = 1, .approved = cents++, .due = c.due, .number = c.number});
-  const uint32_t partly = posted({.vendor = 2, .approved = 10000, .due = 5, .retention = 1000, .paid = 4000,
-                                  .number = "PART-1"});
+  const uint32_t partly = posted({.vendor = 2, .approved = 10000, .due = 5, .retention = 1000, .number = "PART-1"});
   paid(partly, 4000, "901", 2);
   posted({.vendor = 2, .approved = 777, .status = "P", .number = "PAID-1"});
   APLimitsRecord f = format();
@@ -318,23 +306,15 @@ TEST_F(AgingWindows, AgedOpenFormat) {
 // The co-payee report: payments made out jointly, by co-payee, with the invoice's own vendor; the
 // account range includes its "To" account, Vendors Range limits the co-payees.
 TEST_F(AgingWindows, CoPayeeReport) {
-  const uint32_t a = posted({.vendor = 1, .approved = 50000, .job = "J1", .number = "CP-1"});
-  const uint32_t b = posted({.vendor = 2, .approved = 30000, .number = "CP-2"});
+  const uint32_t a = posted({.vendor = 1, .approved = 50000, .job = "J1", .retention = 1000, .discount = 200,
+                              .discountExpires = 10, .number = "CP-1"});
+  const uint32_t b = posted({.vendor = 2, .approved = 30000, .job = "J1", .discount = 100, .discountExpires = 10, .number = "CP-2"});
   const uint32_t c = posted({.vendor = 3, .approved = 9000, .number = "NOT-JOINT"});
+  // made out jointly by hand check; the discount taken is not money paid: not in the amount
   auto joint = [&](uint32_t invoice, uint32_t coPayee, long long amount, long long retention, const char* check) {
-    APInvPmtRecord p;
-    static uint32_t next = 500;
-    p.RecordID = next++;
-    p.InvoiceID = invoice;
-    p.CoPayee = coPayee;
-    p.CheckNo = check;
-    p.AmountPaid = centsAmount(amount);
-    p.RetentionPaid = centsAmount(retention);
-    p.DiscountTaken = centsAmount(100);   // not money paid: not in the amount
-    p.PaidDate = kToday - 3;
-    p.Posted = 1;
-    p.JobID = "J1";
-    put("APInvPmt", p);
+    pendingPayment(invoice, amount, 100, retention, check, kToday - 3, coPayee);
+    postHandPayments(kToday - 3);
+    booksAgree(std::string("check ") + check + " posted");
   };
   joint(a, 3, 20000, 1000, "7001");
   joint(a, 3, 10000, 0, "7002");
@@ -380,30 +360,33 @@ TEST_F(AgingWindows, CoPayeeReport) {
 // The detail format: an invoice's header block, lines, backcharge, payments by check, what remains
 // and what is selected; vendor and report totals equal to the standard format's.
 TEST_F(AgingWindows, DetailFormat) {
-  const uint32_t partly = posted({.vendor = 1, .approved = 50000, .due = -10, .paid = 20000, .number = "DET-1"});
+  // a trade invoice on hold, of one line, paid by two checks (9001 in two payments) and the other
+  // vendor's invoice selected for the next check run
+  twkap::invoices::TradeEntry e = entryOf(1, {line(50000)});
+  e.lines[0].AccountDisplay = "5000-00";
+  e.lines[0].Description = "Gravel";
+  e.inv.InvoiceDate = kToday - 40;
+  e.inv.DueDate = kToday - 10;
+  e.inv.Discount = centsAmount(100);
+  e.inv.DiscountExpires = kToday + 10;
+  e.inv.HoldPayment = 1;
+  e.inv.HoldReason = "Lien waiver";
+  const uint32_t partly = postNumbered(e, "", "DET-1");
   paid(partly, 15000, "9001", 20, 100);
   paid(partly, 5000, "9001", 15);
   paid(partly, 5000, "9002", 5);
+  posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
   {
-    APDetailRecord d;
-    d.DetailID = 1;
-    d.InvoiceID = partly;
-    d.DetailType = "G/L Account";
-    d.AccountDisplay = "5000-00";
-    d.Amount = centsAmount(50000);
-    d.TotalAmount = centsAmount(50000);
-    d.Description = "Gravel";
-    put("APDetail", d);
+    // No routine gives a trade invoice a backcharge (only the subcontract and retention forms
+    // take one): the backcharge is written on the posted invoice by hand.
     db::Buffer<APInvRecord> b("APInv");
     db::Access<APInvRecord> a(b);
     b.InvoiceID = partly;
     ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
     b.BackCharged = centsAmount(5000);
     b.BackChargeAccount = "J1        0100";
-    b.HoldPayment = 1;
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
-  posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
   APLimitsRecord f = format();
   f.ReportFormat = "De";
   f.LimitID = save(f);
