@@ -271,7 +271,8 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
   long long discount = 0;
   const long long pending = pendingOf(inv, pay, rt::today(), &discount);
   inv.DiscountToBePosted = M(discount);   // never a discount left from an earlier selection
-  inv.RetentionToBePosted = M(0);         // its pending payments go, the retention's with them
+  // its pending payments go, the retention's with them; what a release in a batch reserves stays
+  inv.RetentionToBePosted = M(releaseReservationCents(inv));
   inv.PendingPayments = M(pending);
   const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
   inv.PendingHandCheck = check.substr(0, 12);
@@ -452,13 +453,15 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   w.ids();
   if (!readInvoice(w.inv, invoiceId)) return r;
   APInvRecord& inv = w.inv.buf;
-  const long long retention = retentionHeldCents(inv);
+  // what a release in a batch reserves is paid by that release, not again here
+  const long long reserved = releaseReservationCents(inv);
+  const long long retention = retentionHeldCents(inv) - reserved;
   if (retention <= 0) {
     r.problem = "The invoice holds no retention to pay.";
     return r;
   }
   if (!deletePending(w, invoiceId, true)) return r;   // never the retention twice
-  inv.RetentionToBePosted = M(retention);
+  inv.RetentionToBePosted = M(retention + reserved);
   const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;

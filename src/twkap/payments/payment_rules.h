@@ -154,8 +154,13 @@ struct PendingState {
 PendingState pendingState(uint32_t invoiceId);
 bool restorePending(const PendingState& state, std::string* error);
 // The pending fields of an invoice as its pending payments add up (the last payment in key order
-// gives the check number, date, account and co-payee); PartialPayment is their count.
+// gives the check number, date, account and co-payee); PartialPayment is their count. The retention to
+// be posted is the pending payments' retention and what unposted retention payment invoices reserve.
 void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments);
+// The retention of a posted subcontract invoice that retention payment invoices still in a batch
+// reserve (their release lines), in cents; it stays in the invoice's retention to be posted whatever
+// its pending payments become.
+long long releaseReservationCents(const APInvRecord& inv);
 // An amount as the pending payment forms write it into a message: a plain number without thousands
 // separators or trailing zeros ("450", "24.5", "-250").
 std::string messageAmount(long long cents);

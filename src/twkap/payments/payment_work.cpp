@@ -141,7 +141,7 @@ void kindFields(APInvPmtRecord& p, const PayValues& pay) {
 bool clearInvoice(Work& w) {
   Local<APInvRecord>& inv = w.inv;
   inv.buf.PendingPayments = M(0);
-  inv.buf.RetentionToBePosted = M(0);
+  inv.buf.RetentionToBePosted = M(releaseReservationCents(inv.buf));   // a release's reservation stays
   inv.buf.DiscountToBePosted = M(0);
   inv.buf.PendingCoPayee = 0;
   inv.buf.PendingHandCheck = "";

@@ -151,6 +151,36 @@ std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId) {
   return out;
 }
 
+long long releaseReservationCents(const APInvRecord& inv) {
+  if (inv.Type.str() != "S" || retentionHeldCents(inv) == 0) return 0;
+  // the release invoices of the contract: the subcontractor's, and any of the job's cost code
+  std::vector<uint32_t> releases;
+  Local<APInvRecord> b("APInvB");
+  b.buf.clear();
+  b.buf.VendorID = inv.VendorID;
+  b.acc.SetRange(APInvRecord::KeyVendorID, 1);
+  while (b.acc.TryNext() == db::Level::Benign)
+    if (b.buf.Type.str() == "R") releases.push_back(b.buf.InvoiceID);
+  b.buf.clear();
+  b.buf.JobID = inv.JobID.str();
+  b.buf.CostCode = inv.CostCode.str();
+  b.acc.SetRange(APInvRecord::KeyJobCostCode, 2);
+  while (b.acc.TryNext() == db::Level::Benign)
+    if (b.buf.Type.str() == "R") releases.push_back(b.buf.InvoiceID);
+  std::sort(releases.begin(), releases.end());
+  releases.erase(std::unique(releases.begin(), releases.end()), releases.end());
+  long long reserved = 0;
+  Local<APDetBRecord> d("APDetB");
+  for (uint32_t id : releases) {
+    d.buf.clear();
+    d.buf.InvoiceID = id;
+    d.acc.SetRange(APDetBRecord::KeyInvoiceID, 1);
+    while (d.acc.TryNext() == db::Level::Benign)
+      if (d.buf.RecInvID == inv.InvoiceID) reserved += cents(d.buf.AmtRec);
+  }
+  return reserved;
+}
+
 void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments) {
   long long amount = 0, discount = 0, retention = 0;
   inv.PendingHandCheck = "";
@@ -168,7 +198,7 @@ void sumPending(APInvRecord& inv, const std::vector<APInvPmtRecord>& payments) {
   }
   inv.PendingPayments = M(amount);
   inv.DiscountToBePosted = M(discount);
-  inv.RetentionToBePosted = M(retention);
+  inv.RetentionToBePosted = M(retention + releaseReservationCents(inv));
   inv.PartialPayment = uint8_t(std::min<size_t>(payments.size(), 255));
 }
 

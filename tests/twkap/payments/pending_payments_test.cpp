@@ -219,6 +219,35 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
   }
 }
 
+// A retention release waiting in a batch reserves the retention it releases: saving, clearing and
+// making the invoice's selection again keeps that reservation, and selecting the retention pays only
+// the rest; posted, the release bills what it reserved.
+TEST_F(PendingPayments, ARetentionReleaseInABatchKeepsItsReservationThroughTheSelection) {
+  const uint32_t sub = subcontract(1, 100000, 10000);   // 1,000.00 with 100.00 retention held
+  enterRetentionRelease(sub, 4000);
+  auto reserved = [&] { return raw(postedId(sub).RetentionToBePosted.value()); };
+  ASSERT_EQ(reserved(), 4000);
+  EXPECT_EQ(postedId(sub).PayStatusFlag.str(), "U");
+  pendingPayment(sub, 10000);
+  EXPECT_EQ(reserved(), 4000) << "a pending payment saved leaves the release's reservation";
+  ASSERT_TRUE(pay::deselectInvoice(sub));
+  EXPECT_EQ(reserved(), 4000) << "so does clearing the selection";
+  ASSERT_TRUE(select(sub).done);
+  EXPECT_EQ(reserved(), 4000) << "and selecting the invoice again";
+  ASSERT_TRUE(pay::deselectInvoice(sub));
+  const pay::Selected r = selectRetention(sub);
+  ASSERT_TRUE(r.done) << r.problem;
+  long long retentionPaid = 0;
+  for (const auto& p : pay::pendingPayments(sub)) retentionPaid += raw(p.RetentionPaid.value());
+  EXPECT_EQ(retentionPaid, 6000) << "only the retention the release does not reserve";
+  EXPECT_EQ(reserved(), 10000);
+  ASSERT_TRUE(pay::deselectInvoice(sub));
+  EXPECT_EQ(reserved(), 4000);
+  ASSERT_TRUE(postBatch().posted);   // the release
+  EXPECT_EQ(reserved(), 0);
+  EXPECT_EQ(raw(postedId(sub).RetentionBillingsApplied.value()), 4000);
+}
+
 TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
   const uint32_t id = posted({}, {{10000}, {5000}, {5000}});
   std::vector<uint32_t> ids;
