@@ -186,6 +186,16 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
         existingCheckFormFile(DataPath.str(), file, account.empty() ? "the company" : "checking account " + account);
     if (!f.problem.empty()) throw designer::FormError(0, 0, f.problem);
     const designer::ParsedForm parsed = designer::loadFormWithOrigins(f.path);
+    if (trimmed(parsed.form.reportType) != kCheckFormReport) {
+      // a form drawn for another report: told in the words of every designed report, nothing printed
+      rt::beep();
+      notify(file + " File contain report of type \"" + trimmed(parsed.form.reportType) + "\". Required report type: \"" +
+                 kCheckFormReport + "\"!",
+             "Different report type", rt::Icon::Stop);
+      checks::CheckLayoutResult told = refused("");
+      told.cancelled = true;
+      return told;
+    }
     form = std::make_unique<designer::CompiledForm>(parsed, checkFormFieldList(), data.bindings(), checkFormFolder());
     bool detail = false;
     for (const designer::Band& b : form->form().bands) detail = detail || b.kind == designer::BandKind::Detail;

@@ -147,8 +147,6 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
       {"", kForm, "No check form file is set for the company"},
       {"Check.twkform", "twkform 9\n", "version 9"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("'No. '"), 6, "'No. ' &&"), "Line 11"},
-      {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"),
-       "PrintPOForm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + ": " + c.text.substr(0, 40));
@@ -162,6 +160,19 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
     EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
     EXPECT_FALSE(fs::exists(pdf)) << "a stale pass PDF would be cut into checks";
   }
+  // A form drawn for another report is refused as every designed report refuses one: told, nothing
+  // printed, no second word from the run.
+  writeForm(std::string(kForm).replace(std::string(kForm).find("PrintAPCheckFM"), 14, "PrintPOForm"));
+  std::ofstream(pdf) << "left from an earlier pass";
+  run.CheckFormFile = "Check.twkform";
+  shown.clear();
+  const checks::CheckLayoutResult r = print(pdf);
+  EXPECT_FALSE(r.completed());
+  EXPECT_EQ(r.problem, "");
+  EXPECT_EQ(r.pages, 0);
+  EXPECT_FALSE(fs::exists(pdf));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Check.twkform File contain report of type \"PrintPOForm\". Required report type: \"PrintAPCheckFM\"!");
 }
 
 TEST_F(UserCheckForm, APreviewedPassRunsThroughTheProgressWindowAndCancelWritesNoPdf) {
