@@ -58,16 +58,16 @@ uint32_t proposedPONumber() {
   return std::max<uint32_t>(1, sys.buf.NextPONumber);
 }
 
-namespace {
-
-bool numberTaken(Files& f, const std::string& number, uint32_t except) {
-  f.pom.buf.clear();
-  f.pom.buf.PONumber = number;
-  f.pom.acc.SetRange(f.pom.buf.KeyPONumber, 1);
-  while (ok(f.pom.acc.TryNext()))
-    if (f.pom.buf.POID != except) return true;
+bool poNumberTaken(Local<POMasterRecord>& pom, const std::string& number, uint32_t except) {
+  pom.buf.clear();
+  pom.buf.PONumber = number;
+  pom.acc.SetRange(pom.buf.KeyPONumber, 1);
+  while (ok(pom.acc.TryNext()))
+    if (pom.buf.POID != except) return true;
   return false;
 }
+
+namespace {
 
 long numeric(const std::string& s) {
   const std::string t = clip(s);
@@ -75,9 +75,6 @@ long numeric(const std::string& s) {
   return std::stol(t);
 }
 
-}  // namespace
-
-namespace {
 // A line leaving its PO: the stock received on it and not yet invoiced goes back out with its
 // receipts, and its serial rows go with it.  False after the failed step's message.
 bool removeLine(Files& f, const PODetailRecord& l) {
@@ -142,12 +139,12 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   const std::string typed = clip(head.PONumber.str());
   if (isNew && haveSys && f.sys.buf.AutoNumberPOs && proposedNumber && numeric(typed) == long(proposedNumber)) {
     uint32_t next = std::max<uint32_t>(1, f.sys.buf.NextPONumber);
-    while (numberTaken(f, std::to_string(next), 0)) ++next;
+    while (poNumberTaken(f.pom, std::to_string(next))) ++next;
     if (next != proposedNumber) out.numberChangedFrom = std::to_string(proposedNumber);
     head.PONumber = std::to_string(next);
     f.sys.buf.NextPONumber = next + 1;
     if (!ok(f.sys.acc.TryUpdate())) return f.finish(f.failed(" Saving Systems")), out;
-  } else if (numberTaken(f, typed, isNew ? 0 : head.POID)) {
+  } else if (poNumberTaken(f.pom, typed, isNew ? 0 : head.POID)) {
     f.rollback();
     notify("Purchase Order Number " + typed + " is already used by another Purchase Order.", "Duplicate PO Number", rt::Icon::Exclamation);
     return out;

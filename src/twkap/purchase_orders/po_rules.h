@@ -13,6 +13,7 @@
 #include "rt/decimal.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/po_commitment.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::po {
 
@@ -37,6 +38,9 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
 // The next PO number of the counter, as offered to a new PO (reserves nothing).
 uint32_t proposedPONumber();
 bool autoNumbering();
+// Whether a PO on file other than `except` has the number, read through the caller's `pom` (inside
+// its unit of work, so that a number about to be taken is looked for where the taking writes).
+bool poNumberTaken(Local<POMasterRecord>& pom, const std::string& number, uint32_t except = 0);
 
 // Deleting a PO: its commitments, its received stock not yet invoiced, its receipts, serial rows,
 // lines, notes and the header go together or not at all.  False after a message.

@@ -9,6 +9,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 
@@ -237,16 +238,6 @@ std::vector<PODetailRecord> sampleLines() {
       "We the people of the United States. I have a dream.";
   out.push_back(t);
   return out;
-}
-
-// True when a purchase order on file has the number.
-bool poNumberUsed(RunFiles& f, const std::string& number) {
-  f.pom.buf.clear();
-  f.pom.buf.PONumber = number;
-  f.pom.acc.SetRange(POMasterRecord::KeyPONumber, 1);
-  while (ok(f.pom.acc.TryNext()))
-    if (clip(f.pom.buf.PONumber.str()) == number) return true;
-  return false;
 }
 
 }  // namespace
@@ -523,7 +514,7 @@ int CREATEPOPRINT() {
         s.acc.SetFile();
         if (ok(s.acc.TryNext()) && ok(s.acc.TryFetch(SystemsRecord::KeyRecordID))) {
           uint32_t next = std::max<uint32_t>(1, s.buf.NextPONumber);
-          while (poNumberUsed(f, std::to_string(next))) ++next;
+          while (po::poNumberTaken(f.pom, std::to_string(next))) ++next;
           p.PONumber = std::to_string(next);
           if (s.buf.AutoNumberPOs) {
             s.buf.NextPONumber = next + 1;
