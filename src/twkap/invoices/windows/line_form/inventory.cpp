@@ -1,0 +1,106 @@
+// The inventory of "Invoice Line Item Detail": the item with its defaults and the vendor's price,
+// the units it is bought in, and its location and area, each checked on file with its list opened
+// when it is not.
+#include "twkap/invoices/windows/inventory_lookups.h"
+#include "twkap/invoices/windows/line_form/line_form.h"
+#include "twkap/shared/globals.h"
+
+namespace twkap::line_form {
+
+void LineForm::wireInventory() {
+  onAccepted("?APDB:ItemID", [this] { itemAccepted(); });
+  // a location or area not on file opens its list; no choice sends the focus back
+  onAccepted("?APDB:LocationID", [this] {
+    JobField = line_.LocationID;
+    describeAll();
+    if (acceptingAll() || rt::clip(line_.LocationID.str()).empty() || locationOnFile()) return;
+    std::string loc = line_.LocationID.str();
+    if (!inv::lookupInventoryLocation(loc)) return select("?APDB:LocationID");
+    line_.LocationID = loc;
+    JobField = line_.LocationID;
+    describeAll();
+  });
+  onAccepted("?APDB:BinID", [this] {
+    JobField = line_.LocationID;
+    describeAll();
+    if (acceptingAll() || rt::clip(line_.BinID.str()).empty() || binOnFile()) return;
+    std::string bin = line_.BinID.str();
+    if (!inv::lookupInventoryBin(line_.LocationID.str(), bin)) return select("?APDB:BinID");
+    line_.BinID = bin;
+    describeAll();
+  });
+  onAccepted("?LookupBin", [this] {
+    std::string bin = line_.BinID.str();
+    if (inv::lookupInventoryBin(line_.LocationID.str(), bin)) {
+      line_.BinID = bin;
+      win["?APDB:BinID"].display();
+      describeAll();
+    }
+  });
+  onAccepted("?LocalUnitName", [this] {
+    if (win["?LocalUnitName"].hidden()) return;
+    line_.UnitName = localUnit_;
+    win["?APDB:UnitName"].display();
+    total();
+  });
+}
+
+void LineForm::itemAccepted() {
+  if (acceptingAll()) return;
+  db::Buffer<INMasterRecord> m("INMaster");
+  if (!fetchInto(m, "INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line_.ItemID; })) return;
+  inv::showImportantNotes(prompts_, inv::NoteKind::Item, "", line_.ItemID.str());
+  if (!m.DefaultLocation.str().empty()) {
+    line_.LocationID = m.DefaultLocation;
+    if (!m.DefaultBin.str().empty()) line_.BinID = m.DefaultBin;
+  }
+  if (m.Serialized) {
+    const rt::Decimal q = line_.Quantity;
+    if (q != rt::Decimal(1) && q != rt::Decimal(-1)) line_.Quantity = rt::Decimal(1);
+  }
+  line_.Description = m.Description;
+  line_.UnitName = m.StockUnit;
+  line_.UnitCost = rt::Decimal(m.Cost);
+  db::Buffer<INVendorRecord> v("INVendor");
+  if (fetchInto(v, "INVendor", INVendorRecord::KeyItemVendor, [&](INVendorRecord& b) {
+        b.ItemID = line_.ItemID;
+        b.VendorID = APIB.VendorID;
+      })) {
+    line_.UnitName = v.UnitName;
+    line_.UnitCost = rt::Decimal(v.Price);
+  }
+  localUnit_ = line_.UnitName.str();
+  fillUnits();
+  money(false);
+  serialLayout();
+  describeAll();
+}
+void LineForm::fillUnits() {
+  db::Buffer<INMasterRecord> m("INMaster");
+  if (!fetchInto(m, "INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line_.ItemID; })) return;
+  std::vector<std::string> shown{m.StockUnit.str()}, values{m.StockUnit.str()};
+  db::Buffer<INCnvrtRecord> c("INCnvrt");
+  db::Access<INCnvrtRecord> a(c);
+  a.Open();
+  c.clear();
+  c.ItemID = line_.ItemID;
+  a.SetRange(INCnvrtRecord::KeyItemUnit, 1);
+  while (a.TryNext() == db::Level::Benign) {
+    shown.push_back(c.UnitName.str() + "  (" + rt::Decimal::fromDouble(c.Factor, 6).normalized().toPlainString() + ")");
+    values.push_back(c.UnitName.str());
+  }
+  win["?LocalUnitName"].items(shown, values);
+  localUnit_ = line_.UnitName.str();
+}
+bool LineForm::locationOnFile() const {
+  db::Buffer<INLocRecord> b("INLoc");
+  return fetchInto(b, "INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& r) { r.LocationID = line_.LocationID; });
+}
+bool LineForm::binOnFile() const {
+  db::Buffer<INBinRecord> b("INBin");
+  return fetchInto(b, "INBin", INBinRecord::KeyLocBin, [&](INBinRecord& r) {
+    r.LocationID = line_.LocationID;
+    r.BinID = line_.BinID;
+  });
+}
+}  // namespace twkap::line_form
