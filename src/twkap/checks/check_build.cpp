@@ -1,6 +1,6 @@
 #include "twkap/checks/check_build.h"
 
-#include "twkap/checks/check_amounts.h"
+#include "twkap/checks/check_builder.h"
 
 #include <algorithm>
 #include <map>
@@ -18,14 +18,9 @@
 
 namespace twkap::checks {
 
-namespace {
+namespace check_build {
 
-std::string ltrim(std::string s) {
-  size_t i = s.find_first_not_of(' ');
-  return i == std::string::npos ? std::string() : s.substr(i);
-}
-std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
-bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+namespace {
 
 // mm/dd/yy with leading zeros.
 std::string shortDate(int32_t d) {
@@ -33,33 +28,6 @@ std::string shortDate(int32_t d) {
   std::snprintf(b, sizeof b, "%02ld/%02ld/%02ld", rt::month(d), rt::day(d), rt::year(d) % 100);
   return b;
 }
-
-// A stub line being gathered, in cents.
-struct Line {
-  std::string checkNumber;
-  uint32_t invoiceId = 0;
-  std::string invoiceNo;
-  int32_t date = 0;
-  std::string description;
-  Cents gross = 0, notPaid = 0, discount = 0, retained = 0, backcharge = 0, net = 0;
-  uint32_t paymentId = 0;
-  StubLine stub() const {
-    StubLine s;
-    s.checkNumber = checkNumber;
-    s.invoiceId = invoiceId;
-    s.invoiceNo = cut(invoiceNo, 30);
-    s.date = date;
-    s.description = cut(description, 60);
-    s.gross = money(gross);
-    s.notPaid = money(notPaid);
-    s.discount = money(discount);
-    s.retained = money(retained);
-    s.backcharge = money(backcharge);
-    s.netAmount = money(net);
-    s.paymentId = paymentId;
-    return s;
-  }
-};
 
 // Stub order: date, invoice id, then invoice text descending (an invoice's own line before its
 // detail lines, which carry the number behind two blanks).
@@ -71,94 +39,7 @@ void stubOrder(std::vector<Line>& lines) {
   });
 }
 
-// The check being built: the working values of one record.
-struct Work {
-  std::string checkNumber;     // as printed: digits, or "EFT" + digits on a voucher
-  std::string plainNumber;
-  char type = 'T';
-  bool eft = false;
-  uint32_t vendorId = 0;
-  std::string vendorText, printName;
-  std::string address[4];
-  std::string words, costCodeText, jobText, jobId, jobRecordId;
-  std::string notice1, notice2;
-  std::string accountString, accountStringFace;
-  std::vector<Line> lines;
-  std::unordered_map<uint32_t, size_t> ownLine;   // invoice -> its own line (not a detail line) in `lines`
-  Cents totalNet = 0, totalGross = 0, totalDiscount = 0, totalBackcharge = 0, totalRetained = 0;
-  Cents originalBudget = 0, changeOrders = 0, currentContract = 0;
-  Cents paySummary = 0, discSummary = 0, retSummary = 0, bkSummary = 0;
-  bool summary = false;
-  bool keepNotices = true;
-  int32_t checkDate = 0;
-  bool sample = false;
-  bool remitTo = false;        // the payee block is a remit-to address
-};
-
-class Builder {
- public:
-  explicit Builder(CheckRunState& run) : run_(run) {
-    sys_.buf.clear();
-    sys_.acc.Open();
-    sys_.acc.SetFile();
-    if (sys_.acc.TryNext() != db::Level::Benign) sys_.buf.clear();
-    language_ = checkLanguage();
-  }
-
-  BuildResult checkRun();
-  BuildResult alignment();
-  BuildResult instant(uint32_t invoiceId, bool withSummary);
-
- private:
-  CheckRunState& run_;
-  Local<SystemsRecord> sys_{"Systems"};
-  Local<APVendorRecord> ven_{"APVendor"};
-  Local<APInvRecord> inv_{"APInv"};
-  Local<APInvPmtRecord> pay_{"APInvPmt"};
-  Local<JCHeaderRecord> job_{"JCHeader"};
-  Local<JCCostRecord> cost_{"JCCost"};
-  std::string language_;
-  // The first check whose amount in words is longer than the print record holds (its words are
-  // never written cut: the run is refused).
-  std::string wordsProblem_;
-  BuildResult done() const { return wordsProblem_.empty() ? BuildResult{} : BuildResult{false, wordsProblem_}; }
-  // Not-approved shares of this build: invoice -> payment -> cents.
-  std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
-  uint32_t nextRecord_ = 1;
-  bool readVendor(uint32_t id) {
-    ven_.buf.clear();
-    ven_.buf.VendorID = id;
-    return ven_.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
-  }
-  bool readInvoice(uint32_t id) {
-    inv_.buf.clear();
-    inv_.buf.InvoiceID = id;
-    return inv_.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign;
-  }
-  std::string jobName(const std::string& jobId, bool* found = nullptr, bool* closed = nullptr) {
-    job_.buf.clear();
-    job_.buf.JobID = jobId;
-    bool ok = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-    if (found) *found = ok;
-    if (closed) *closed = ok && job_.buf.Closed;
-    return ok ? job_.buf.JobName.str() : std::string();
-  }
-
-  void payeeTexts(Work& w, const PayEntry& e);
-  void notices(Work& w);
-  void subcontractBlock(Work& w, const std::string& jobId, const std::string& costCode);
-  void summaryOver(Work& w, const std::string& jobId, const std::string& costCode, uint32_t vendor);
-  void addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i);
-  Cents notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i);
-  void addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord& i);
-  Line detailLine(const APDetailRecord& d, const APInvRecord& i, const std::string& checkNo, bool& known);
-  void totals(Work& w);
-  void queueContinuation(const Work& w, int capacity);
-  void write(Work& w);
-};
-
-// Settled by the run: its pending payments pay off everything approved but the retention held.
-bool settled(const APInvRecord& i) { return leftToSelectCents(i) == 0; }
+}  // namespace
 
 void Builder::payeeTexts(Work& w, const PayEntry& e) {
   readVendor(e.vendorId);
@@ -280,194 +161,6 @@ void Builder::summaryOver(Work& w, const std::string& jobId, const std::string& 
       w.paySummary += cents(p.buf.RetentionPaid);
       w.discSummary += cents(p.buf.DiscountTaken);
     }
-  }
-}
-
-Cents Builder::notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i) {
-  auto it = shares_.find(i.InvoiceID);
-  if (it == shares_.end()) {
-    std::map<uint32_t, Cents> rows;
-    const Cents na = cents(i.NotApproved), pending = cents(i.PendingPayments);
-    Cents remaining = na;
-    Local<APInvPmtRecord> all("APInvPmt");
-    all.buf.InvoiceID = i.InvoiceID;
-    all.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
-    while (all.acc.TryNext() == db::Level::Benign) {
-      if (all.buf.Posted < 11) continue;
-      Cents share = 0;
-      if (pending != 0) {
-        // The share rounded down to the cent (toward minus infinity).
-        __int128 num = __int128(na) * cents(all.buf.AmountPaid);
-        __int128 q = num / pending;
-        if ((num % pending != 0) && ((num < 0) != (pending < 0))) --q;
-        share = Cents(q);
-      }
-      remaining -= share;
-      rows[all.buf.RecordID] = share;
-    }
-    rows.emplace(p.RecordID, 0);
-    // What is left goes a cent at a time from this payment on, round the invoice's payments.
-    if (remaining != 0) {
-      Cents step = remaining > 0 ? 1 : -1;
-      auto start = rows.find(p.RecordID);
-      auto k = start;
-      while (remaining != 0) {
-        k->second += step;
-        remaining -= step;
-        if (++k == rows.end()) k = rows.begin();
-      }
-    }
-    it = shares_.emplace(i.InvoiceID, std::move(rows)).first;
-  }
-  auto s = it->second.find(p.RecordID);
-  return s == it->second.end() ? 0 : s->second;
-}
-
-void Builder::addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i) {
-  // The invoice's own line, found by its id (a check of a large run pays thousands of invoices).
-  auto own = w.ownLine.find(i.InvoiceID);
-  if (own == w.ownLine.end()) {
-    Line l;
-    l.invoiceId = i.InvoiceID;
-    l.invoiceNo = i.InvoiceNo.str();
-    l.date = i.InvoiceDate;
-    l.checkNumber = w.plainNumber;
-    l.paymentId = p.RecordID;
-    w.lines.push_back(l);
-    own = w.ownLine.end();
-    if (!startsWith(l.invoiceNo, "  ")) own = w.ownLine.emplace(i.InvoiceID, w.lines.size() - 1).first;
-  }
-  Line& l = own == w.ownLine.end() ? w.lines.back() : w.lines[own->second];
-  const Cents paid = cents(p.AmountPaid), disc = cents(p.DiscountTaken), retPaid = cents(p.RetentionPaid);
-  if (i.Type == "S" || i.Type == "R") {
-    if (paid != 0) {
-      if (settled(i)) {
-        l.gross += cents(i.ApprovedAmount) + cents(i.BackCharged) + cents(i.WCSurchargeAmount) - cents(i.Payments) -
-                   cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted) - cents(i.DiscountTaken);
-        l.retained += cents(i.Retention) - cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted);
-        l.discount += cents(i.DiscountToBePosted);
-        l.backcharge += cents(i.BackCharged) + cents(i.WCSurchargeAmount);
-      } else {
-        l.gross += paid + disc;
-        l.discount += disc;
-      }
-      l.description = i.Description.empty() ? "Progress Pmt." : i.Description.str();
-      if (run_.IncludeJobInfo) l.description = ltrim(clip(l.description) + "  Job: " + clip(jobName(i.JobID.str())));
-      l.net += paid;
-    }
-    if (retPaid != 0) {
-      std::string d = clip(l.description);
-      d += d.size() > 7 ? "/Retn. Pmt. (Job " : !d.empty() ? "/Retention Pmt. (Job " : "Retention Pmt. (Job ";
-      l.description = d + clip(p.JobID.str()) + ")";
-      l.net += retPaid;
-      l.gross += retPaid;
-    }
-  } else {
-    l.gross += paid + disc;
-    l.discount += disc;
-    if (settled(i) && cents(i.NotApproved) != 0) {
-      Cents share = notApprovedShare(p, i);
-      l.notPaid += share;
-      l.gross += share;
-    }
-    l.net += paid;
-    if (run_.SeparateChecksByJob) {
-      l.description = clip(i.Description.str()) + "(Job: " + clip(p.JobID.str()) + ")";
-    } else {
-      std::string d = i.Description.empty() ? "Trade Invoice" : i.Description.str();
-      if (run_.IncludeJobInfo && !i.JobID.empty()) {
-        if (d == "Trade Invoice") d.clear();
-        d = ltrim(clip(d) + " (Job " + clip(i.JobID.str()) + " - " + clip(jobName(i.JobID.str())) + ")");
-      }
-      l.description = d;
-    }
-  }
-}
-
-Line Builder::detailLine(const APDetailRecord& d, const APInvRecord& i, const std::string& checkNo, bool& known) {
-  Line l;
-  l.invoiceId = i.InvoiceID;
-  l.checkNumber = checkNo;
-  l.date = i.InvoiceDate;
-  l.invoiceNo = i.InvoiceNo.empty() ? "  Invoice Detail" : "  " + clip(i.InvoiceNo.str()) + " Detail";
-  const std::string type = d.DetailType.str();
-  known = true;
-  if (!d.Description.empty() && d.Description.str() != i.Description.str()) {
-    l.description = "   " + d.Description.str();
-  } else if (type == "G/L Account") {
-    Local<GLMasterRecord> g("GLMaster");
-    g.buf.Account = d.ControlAccount.str();
-    std::string desc = g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? g.buf.Description.str() : "";
-    l.description = "   (A " + clip(d.ControlAccount.str()) + ") " + cut(desc, 40);
-  } else if (type == "Job") {
-    cost_.buf.clear();
-    cost_.buf.JobID = d.JobID.str();
-    cost_.buf.EntryMask = d.CostCode.str();
-    std::string desc = cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign ? cost_.buf.Description.str() : "";
-    l.description = "   (J " + clip(d.JobID.str()) + " " + clip(d.CostCode.str()) + ") " + desc;
-  } else if (type == "Equipment") {
-    Local<EQCodeRecord> q("EQCode");
-    q.buf.CategoryID = d.CostCategory.str();
-    std::string desc = q.acc.TryFetch(EQCodeRecord::KeyCategoryID) == db::Level::Benign ? q.buf.Description.str() : "";
-    l.description = "   (E " + clip(d.EquipmentID.str()) + " " + clip(d.CostCategory.str()) + ") " + cut(desc, 30);
-  } else if (type == "Inventory") {
-    Local<INMasterRecord> m("INMaster");
-    m.buf.ItemID = d.ItemID.str();
-    std::string desc = m.acc.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign ? m.buf.Description.str() : "";
-    l.description = "   (I " + clip(d.ItemID.str()) + ") " + cut(desc, 40);
-  } else {
-    known = false;   // another kind of line: a blank description
-  }
-  return l;
-}
-
-void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord& i) {
-  Local<APDetPmtRecord> dp("APDetPmt");
-  dp.buf.APIPID = p.RecordID;
-  dp.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
-  std::vector<APDetPmtRecord> parts;
-  while (dp.acc.TryNext() == db::Level::Benign) parts.push_back(dp.buf.rec());
-  Local<APDetailRecord> d("APDetail");
-  for (const auto& part : parts) {
-    d.buf.clear();
-    d.buf.DetailID = part.DetailID;
-    if (d.acc.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
-    bool known = false;
-    Line l = detailLine(d.buf.rec(), i, p.CheckNo.str(), known);
-    l.gross = cents(part.AmountPaid);
-    l.paymentId = p.RecordID;
-    w.lines.push_back(l);
-  }
-}
-
-void Builder::totals(Work& w) {
-  w.totalNet = w.totalGross = w.totalDiscount = w.totalBackcharge = w.totalRetained = 0;
-  for (const auto& l : w.lines) {
-    if (startsWith(l.description, "Inv Detail:")) continue;
-    w.totalNet += l.net;
-    w.totalDiscount += l.discount;
-    w.totalRetained += l.retained;
-    w.totalBackcharge += l.backcharge;
-    if (!startsWith(l.description, "   ")) w.totalGross += l.gross;
-  }
-}
-
-void Builder::queueContinuation(const Work& w, int capacity) {
-  for (size_t k = size_t(std::max(capacity, 0)); k < w.lines.size(); ++k) {
-    const Line& l = w.lines[k];
-    ContinuationLine c;
-    c.type = w.eft ? "Voucher" : "Check";
-    if (k == size_t(capacity)) c.checkNo = (w.eft ? "EFT" : "") + w.plainNumber;
-    c.vendor = w.vendorId;
-    c.invoiceNo = l.invoiceNo;
-    c.date = l.date;
-    c.description = cut(l.description, 40);
-    c.gross = money(l.gross);
-    c.notPaid = money(l.notPaid);
-    c.discount = money(l.discount);
-    c.netAmount = money(l.net);
-    c.paymentId = l.paymentId;
-    run_.ContinuationQueue.addUnique(c);   // a copy of a check queues no line twice
   }
 }
 
@@ -777,6 +470,10 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   return done();
 }
 
+}  // namespace check_build
+
+namespace {
+
 // Real checks carry the bank's numbers and become money once printed: only a user with the right
 // builds them, whichever window asks. A preview (no bank numbers, no MICR line, marked void) and the
 // alignment sample (a bank of its own) need no right.
@@ -800,7 +497,7 @@ BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
   // The records of the pass before are kept copies now (one copy of each record in memory).
   std::move(run.PrintRecords.begin(), run.PrintRecords.end(), std::back_inserter(run.History));
   run.PrintRecords.clear();
-  Builder b(run);
+  check_build::Builder b(run);
   switch (mode) {
     case BuildMode::CheckRun: return b.checkRun();
     case BuildMode::Alignment: return b.alignment();
