@@ -584,12 +584,31 @@ twkbench::Outcome flatness(const twkbench::Figures& f, const char* bench, const 
   return {figure + " ms per 1,000 (" + twkbench::fixed(hi / lo) + "x)", "within 2x across the sizes", hi / lo <= 2};
 }
 
+// The growth of a step's time per 1,000 invoices from the smallest size: the largest figure over the
+// smallest size's. For a step whose figure at the smallest size is mostly its fixed cost (the ledger
+// check's, about 25 ms at 1,000 invoices), a figure that falls as the file grows is that cost spread
+// over more invoices, not work that shrinks; what must not happen is a rise.
+twkbench::Outcome growth(const twkbench::Figures& f, const char* bench, const char* counter) {
+  double first = NAN, hi = 0;
+  std::string figure;
+  for (long n : sizes) {
+    const double v = f.counter(bench + std::to_string(n), counter);
+    if (std::isnan(v)) continue;
+    if (std::isnan(first)) first = v;
+    hi = std::max(hi, v);
+    figure += (figure.empty() ? "" : ", ") + twkbench::fixed(v, 1) + " at " + std::to_string(n);
+  }
+  if (figure.empty()) return {"nan", "", false};
+  return {figure + " ms per 1,000 (at most " + twkbench::fixed(hi / first) + "x the smallest size's)",
+          "no size above 2x the smallest size's", hi / first <= 2};
+}
+
 const bool goals = [] {
   twkbench::goal("posting: time per 1,000 invoices", [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "post_ms_per_1000"); });
   twkbench::goal("paying (Select All, grouping, print records, completion): time per 1,000 invoices",
                  [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "pay_ms_per_1000"); });
   twkbench::goal("the ledger check after posting and paying: time per 1,000 invoices",
-                 [](const twkbench::Figures& f) { return flatness(f, "BM_PostAndPay/", "ledger_check_ms_per_1000"); });
+                 [](const twkbench::Figures& f) { return growth(f, "BM_PostAndPay/", "ledger_check_ms_per_1000"); });
   twkbench::goal("memory peak of the largest size", [](const twkbench::Figures& f) {
     const long n = sizes.empty() ? 0 : sizes.back();
     const double mb = f.counter("BM_PostAndPay/" + std::to_string(n), "peak_MB");
