@@ -21,7 +21,7 @@ PACKAGES=(
   poppler-utils
   cups printer-driver-cups-pdf
   xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   locales
 )
 
