@@ -7,6 +7,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::check_layouts {
 
@@ -122,9 +123,9 @@ std::string storedName(std::string s) {
 }  // namespace
 
 bool readCompanyCheckFormFile(std::string& name) {
-  Local<SystemsRecord> s("Systems");
-  if (!readCompany(s)) return false;
-  name = storedName(s.buf.CheckFormFile.str());
+  SystemsRecord s;
+  if (!readCompanySettings(s)) return false;
+  name = storedName(s.CheckFormFile.str());
   return true;
 }
 

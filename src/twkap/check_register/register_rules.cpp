@@ -10,6 +10,7 @@
 #include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/user_field_tests.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::check_register {
 
@@ -284,9 +285,8 @@ void PrimeFormat(GLLimitsRecord& f) {
   f.UserID = UserID.str();
   f.BarColor = kDefaultBarColor;
   f.Orientation = "P";
-  Local<SystemsRecord> s("Systems");
-  s.acc.SetFile();
-  if (s.acc.TryNext() == db::Level::Benign) f.AccountFrom = s.buf.DefaultCheckingAccount.str();
+  SystemsRecord s;
+  if (readCompanySettings(s)) f.AccountFrom = s.DefaultCheckingAccount.str();
 }
 
 void LoadDefaults(GLLimitsRecord& f) { saved_formats::loadDefaults(f, PrimeFormat); }

@@ -12,6 +12,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::checks {
 
@@ -79,11 +80,11 @@ const std::vector<std::pair<std::string, std::string>>& checkFormatChoices() {
 CheckSetup readCheckSetup(const std::string& account) {
   CheckSetup s;
   s.account = rt::clip(account);
-  Local<SystemsRecord> sys("Systems");
-  if (readCompany(sys)) s.designedStubLines = sys.buf.UserStubLines;
+  const SystemsRecord sys = readCompanySettings();
+  s.designedStubLines = sys.UserStubLines;
   if (s.account.empty()) {
-    s.format = rt::clip(sys.buf.CheckFormat.str());
-    s.formFile = rt::clip(sys.buf.CheckFormFile.str());
+    s.format = rt::clip(sys.CheckFormat.str());
+    s.formFile = rt::clip(sys.CheckFormFile.str());
     return s;
   }
   Local<GLBankRecord> b("GLBank");

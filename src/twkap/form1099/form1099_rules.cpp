@@ -9,6 +9,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::form1099 {
 namespace {
@@ -102,9 +103,7 @@ std::string fetchOptions(APLimitsRecord& rec, int64_t* row, int64_t* revision) {
   lim.acc.SetRange(APLimitsRecord::KeyReport, 1);
   if (lim.acc.TryNext() != db::Level::Benign) {
     if (!endedCleanly()) return errorTail(" Reading APLimits");
-    Local<SystemsRecord> sys("Systems");
-    sys.acc.SetFile();
-    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
+    const SystemsRecord sys = readCompanySettings();
     WorkUnit unit({lim.acc});
     if (!unit.ok()) return errorTail(" Inserting APLimits");
     if (lim.acc.PrimeRecord() != db::Level::Benign) return errorTail(" Autoincrementing APLimits");
@@ -115,7 +114,7 @@ std::string fetchOptions(APLimitsRecord& rec, int64_t* row, int64_t* revision) {
     lim.buf.JobTo = "Normal";
     lim.buf.NameTo = "Normal";
     lim.buf.InvoicePrintOrder = "A";
-    const std::string state = rt::clip(sys.buf.DefaultState.str());
+    const std::string state = rt::clip(sys.DefaultState.str());
     // the payroll state file is keyed by number here, not by the state's letters: the state tax id
     // is left for the user to enter
     if (!state.empty()) lim.buf.ReportFormat = state;
@@ -130,16 +129,11 @@ std::string fetchOptions(APLimitsRecord& rec, int64_t* row, int64_t* revision) {
 }
 
 rt::Decimal companyMinimum() {
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.SetFile();
-  if (sys.acc.TryNext() != db::Level::Benign) return rt::Decimal();
-  return sys.buf.MinimumAmount1099;
+  return readCompanySettings().MinimumAmount1099;
 }
 
 bool companyUsesCurrencyToken() {
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.SetFile();
-  return sys.acc.TryNext() == db::Level::Benign && sys.buf.UseCurrencyToken != 0;
+  return readCompanySettings().UseCurrencyToken != 0;
 }
 
 std::string saveOptions(const APLimitsRecord& rec, const rt::Decimal& minimum) {
@@ -351,25 +345,23 @@ std::optional<PrintedForm> printedForm(Form form, uint32_t vendorId, int year, c
     f.total = formTotal(form, year, f.boxes);
     return f;
   }
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.SetFile();
-  if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
+  const SystemsRecord sys = readCompanySettings();
   Local<APVendorRecord> ven("APVendor");
   ven.buf.VendorID = vendorId;
   if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return std::nullopt;
   const auto h = historyOf(vendorId, year);
-  const rt::Decimal minimum = sys.buf.MinimumAmount1099;
+  const rt::Decimal minimum = sys.MinimumAmount1099;
   if (!h || (!minimum.isZero() && h->Amount.value() < minimum)) return std::nullopt;
   const APVendorRecord& v = ven.buf.rec();
 
-  f.payerName = rt::clip(sys.buf.CompanyName.str());
-  const std::string a1 = rt::clip(sys.buf.Address1.str()), a2 = rt::clip(sys.buf.Address2.str());
-  const std::string city = rt::clip(sys.buf.City.str()) + ", " + rt::clip(sys.buf.State.str()) + " " + rt::clip(sys.buf.Zip.str());
+  f.payerName = rt::clip(sys.CompanyName.str());
+  const std::string a1 = rt::clip(sys.Address1.str()), a2 = rt::clip(sys.Address2.str());
+  const std::string city = rt::clip(sys.City.str()) + ", " + rt::clip(sys.State.str()) + " " + rt::clip(sys.Zip.str());
   if (!a1.empty() && !a2.empty()) f.payerOne = a1, f.payerTwo = a2, f.payerThree = city;
   else if (!a1.empty() || !a2.empty()) f.payerOne = a1.empty() ? a2 : a1, f.payerTwo = city;
   else f.payerOne = city;
-  f.payerPhone = rt::clip(sys.buf.Phone.str());
-  f.payerTin = rt::clip(sys.buf.FedTaxID.str());
+  f.payerPhone = rt::clip(sys.Phone.str());
+  f.payerTin = rt::clip(sys.FedTaxID.str());
   f.recipientTin = options.PayStatusUnposted ? maskTin(v.FederalID.str()) : rt::clip(v.FederalID.str());
 
   const std::string name = reversedName(v.VendorName.str());

@@ -19,6 +19,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::import_export {
 
@@ -126,14 +127,6 @@ std::string moneyText(const rt::Decimal& d) { return d.rounded(2).toString(); }
 // ---- shared by reading and writing -------------------------------------------------------------
 
 namespace parts {
-
-SystemsRecord companySettings() {
-  Local<SystemsRecord> s("Systems");
-  s.acc.Open();
-  s.acc.SetFile();
-  if (s.acc.TryNext() == db::Level::Benign) return s.buf.rec();
-  return {};
-}
 
 std::string detailType(const std::string& jobId, const std::string& equipmentId) {
   return !jobId.empty() ? "Job" : !equipmentId.empty() ? "Equipment" : "G/L Account";
@@ -354,7 +347,7 @@ class Lookups {
     for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&vendor_.acc, &posted_.acc, &job_.acc, &budget_.acc,
                                                                     &account_.acc, &equipment_.acc, &eqCost_.acc})
       a->Open();
-    sys = companySettings();
+    sys = readCompanySettings();
     Local<APInvBRecord> b("APInvB");
     b.acc.Open();
     b.acc.SetFile();

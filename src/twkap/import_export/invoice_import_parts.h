@@ -1,6 +1,5 @@
-// What the reading and the writing of invoice imports share: the company's settings record, the
-// detail type a line gets from its job and equipment, and whether a header row is paid (by check
-// or by card).
+// What the reading and the writing of invoice imports share: the detail type a line gets from its
+// job and equipment, and whether a header row is paid (by check or by card).
 #pragma once
 
 #include <string>
@@ -10,7 +9,6 @@
 
 namespace twkap::import_export::parts {
 
-SystemsRecord companySettings();
 std::string detailType(const std::string& jobId, const std::string& equipmentId);
 bool prepaid(const HeaderRow& h);
 bool cardPaid(const HeaderRow& h);

@@ -20,6 +20,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::import_export {
 
@@ -186,7 +187,7 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
     out.problem = "Batch " + std::to_string(preview.batchId) + " is not on file; nothing was imported.";
     return out;
   }
-  const SystemsRecord sys = companySettings();
+  const SystemsRecord sys = readCompanySettings();
   Local<APVendorRecord> vendor("APVendor");
   Local<APInvBRecord> ib("APInvB");
   Local<APDetBRecord> db_("APDetB");

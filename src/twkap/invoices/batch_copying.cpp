@@ -22,6 +22,7 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/company_settings.h"
 namespace twkap::invoices {
 
 using namespace batch_work;

@@ -12,6 +12,7 @@
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::invoices {
 
@@ -45,11 +46,9 @@ std::optional<JCCostRecord> budgetLine(const std::string& jobId, const std::stri
   return r.buf.rec();
 }
 std::optional<SystemsRecord> company() {
-  Local<SystemsRecord> r("Systems");
-  r.acc.Open();
-  r.acc.SetFile();
-  if (!ok(r.acc.TryNext())) return std::nullopt;
-  return r.buf.rec();
+  SystemsRecord s;
+  if (!readCompanySettings(s)) return std::nullopt;
+  return s;
 }
 std::string money(const rt::Decimal& v, const char* picture) { return rt::clip(rt::left(rt::format(v, picture))); }
 

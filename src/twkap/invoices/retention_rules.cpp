@@ -14,6 +14,7 @@
 #include "twkap/shared/terms_dates.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::invoices {
 
@@ -236,10 +237,7 @@ bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo) {
 bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv) {
   const std::string number = rt::clip(inv.InvoiceNo.str());
   if (number.empty()) return true;
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.Open();
-  sys.acc.SetFile();
-  if (!ok(sys.acc.TryNext()) || sys.buf.CheckDuplicateInvoices != 1) return true;
+  if (readCompanySettings().CheckDuplicateInvoices != 1) return true;
   const std::string head = "Invoice Number " + number + " from Vendor " + std::to_string(inv.VendorID);
   Local<APInvRecord> p("APInv");
   p.acc.Open();
@@ -281,16 +279,14 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
   }
   if (inv.JobID.str().empty()) return RetentionField::Job;
   if (inv.CostCode.str().empty()) return RetentionField::CostCode;
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.Open();
-  sys.acc.SetFile();
-  const bool haveSys = ok(sys.acc.TryNext());
-  if (haveSys && inv.InvoiceNo.str().empty() && sys.buf.AskInvoiceNumber) {
+  SystemsRecord sys;
+  const bool haveSys = readCompanySettings(sys);
+  if (haveSys && inv.InvoiceNo.str().empty() && sys.AskInvoiceNumber) {
     const int a = prompts.ask("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
                               "&Yes|&No|&Don't Ask", 1);
     if (a == 1) return RetentionField::InvoiceNo;
     if (a == 3) {
-      SystemsRecord company = sys.buf;
+      SystemsRecord company = sys;
       stopAskingInvoiceNumber(prompts, company);
     }
   }
@@ -301,7 +297,7 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
     if (a == 2) return RetentionField::PrePaid;
     if (a == 3) stopPrepaidWarning(prompts, batch);
   }
-  if (haveSys && !sys.buf.MaxInvoiceAmount.isZero() && gross >= rt::Decimal(sys.buf.MaxInvoiceAmount)) {
+  if (haveSys && !sys.MaxInvoiceAmount.isZero() && gross >= rt::Decimal(sys.MaxInvoiceAmount)) {
     prompts.beep();
     if (prompts.ask("This invoice has a total invoice amount of " + rt::clip(rt::left(rt::format(gross, "n14.2"))) +
                         "|which exceeds the Maximum Invoice Amount designated|in Setup > Accounting Options.  Press 'Continue' if |"

@@ -11,6 +11,7 @@
 #include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/shared/record_fields.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::lien {
 
@@ -164,10 +165,7 @@ void ReleaseFormData::load(const ReleaseFormRow& row) {
   vendor = waiver.VendorID ? fetched<APVendorRecord>("APVendor", APVendorRecord::KeyVendorID,
                                                      [&](APVendorRecord& r) { r.VendorID = waiver.VendorID; })
                            : APVendorRecord{};
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.SetFile();
-  if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
-  const SystemsRecord& company = sys.buf.rec();
+  const SystemsRecord company = readCompanySettings();
   // the payer: the company, or on a customer waiver the customer (with the company's phone)
   if (waiver.VendorID || !waiver.CustomerID) {
     const std::string p[7] = {company.CompanyName.str(), company.Address1.str(), company.Address2.str(), company.City.str(),

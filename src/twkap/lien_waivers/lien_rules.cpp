@@ -14,6 +14,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::lien {
 
@@ -426,10 +427,7 @@ std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::stri
     why = "Lien waiver " + std::to_string(id) + " names neither a vendor nor a customer.";
     return std::nullopt;
   }
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.SetFile();
-  if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
-  const SystemsRecord& company = sys.buf.rec();
+  const SystemsRecord company = readCompanySettings();
   ReleaseValues v;
   v.recordId = w.RecordID;
   v.currencyToken = company.UseCurrencyToken != 0;

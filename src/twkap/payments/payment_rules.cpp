@@ -17,6 +17,7 @@
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/vendor_bank.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::payments {
 
@@ -37,9 +38,7 @@ PayValues& PayMOD() {
 }
 
 std::string defaultCheckingAccount() {
-  Local<SystemsRecord> s("Systems");
-  s.acc.SetFile();
-  return s.acc.TryNext() == db::Level::Benign ? rt::clip(s.buf.DefaultCheckingAccount.str()) : std::string();
+  return rt::clip(readCompanySettings().DefaultCheckingAccount.str());
 }
 
 std::string firstCardAccount() {
@@ -146,9 +145,7 @@ bool markInvoicePaid(uint32_t invoiceId, std::string* why) {
 }
 
 std::vector<std::pair<std::string, std::string>> unsignedContractLines(const APInvRecord& inv) {
-  Local<SystemsRecord> s("Systems");
-  s.acc.SetFile();
-  if (s.acc.TryNext() != db::Level::Benign || s.buf.WarnUnsignedContracts != 1) return {};
+  if (readCompanySettings().WarnUnsignedContracts != 1) return {};
   std::vector<std::pair<std::string, std::string>> lines;
   if (inv.Type != "T") {
     lines.emplace_back(inv.JobID.str(), inv.CostCode.str());

@@ -14,6 +14,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/vendor_bank.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
@@ -253,14 +254,12 @@ std::string remakeAchFile(int32_t journalNo, std::string& why) {
     why = "journal " + std::to_string(journalNo) + " holds no electronic payments";
     return {};
   }
-  db::Buffer<SystemsRecord> sys("Systems");
-  db::Access<SystemsRecord> sysFile(sys);
-  sysFile.SetFile();
-  if (sysFile.TryNext() != db::Level::Benign) {
+  SystemsRecord sys;
+  if (!readCompanySettings(sys)) {
     why = "the company's settings are missing";
     return {};
   }
-  std::string part = writeAchFile(payments, sys.rec(), why);
+  std::string part = writeAchFile(payments, sys, why);
   if (part.empty()) return {};
   const std::string final = part.substr(0, part.size() - 5);
   if (std::rename(part.c_str(), final.c_str()) != 0) {

@@ -6,6 +6,7 @@
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
@@ -17,10 +18,8 @@ std::vector<std::string> ledgerProblems() {
   std::vector<std::string> problems;
   std::set<std::string> payables;
   {
-    db::Buffer<SystemsRecord> sys("Systems");
-    db::Access<SystemsRecord> f(sys);
-    f.SetFile();
-    if (f.TryNext() == db::Level::Benign) {
+    SystemsRecord sys;
+    if (readCompanySettings(sys)) {
       if (!sys.APAccount.empty()) payables.insert(sys.APAccount.str());
       if (!sys.APControlAccount.empty()) payables.insert(sys.APControlAccount.str());
     }

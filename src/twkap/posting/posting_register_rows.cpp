@@ -1,15 +1,14 @@
 #include "twkap/posting/posting_register_rows.h"
 
 #include "twkap/shared/files.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
 RegisterRows::RegisterRows(int32_t journal) : journal_(journal) {
   if (journal_ == 0) {
-    db::Buffer<SystemsRecord> sys("Systems");
-    db::Access<SystemsRecord> f(sys);
-    f.SetFile();
-    if (f.TryNext() == db::Level::Benign && sys.NextJournalNo > 1) journal_ = sys.NextJournalNo - 1;
+    const SystemsRecord sys = readCompanySettings();
+    if (sys.NextJournalNo > 1) journal_ = sys.NextJournalNo - 1;
   }
   // The trail of the posting that wrote the journal.
   db::Buffer<PostLogRecord> log("PostLog");

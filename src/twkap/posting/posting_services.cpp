@@ -13,6 +13,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/posting/posting_services.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
@@ -26,10 +27,8 @@ std::string prePostingBackup(std::string& why) {
   }
   int keep = 10;
   {
-    db::Buffer<SystemsRecord> sys("Systems");
-    db::Access<SystemsRecord> f(sys);
-    f.SetFile();
-    if (f.TryNext() == db::Level::Benign && sys.PostingBackupsKept) keep = sys.PostingBackupsKept;
+    const SystemsRecord sys = readCompanySettings();
+    if (sys.PostingBackupsKept) keep = sys.PostingBackupsKept;
   }
   fs::path folder = fs::path(d->path()).parent_path() / "backups";
   std::error_code ec;

@@ -19,6 +19,7 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/purchase_orders/po_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::po {
 

@@ -17,6 +17,7 @@
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::po {
 
@@ -44,18 +45,11 @@ bool readPO(uint32_t poid, POMasterRecord& head) {
 }
 
 bool autoNumbering() {
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.Open();
-  sys.acc.SetFile();
-  return ok(sys.acc.TryNext()) && sys.buf.AutoNumberPOs != 0;
+  return readCompanySettings().AutoNumberPOs != 0;
 }
 
 uint32_t proposedPONumber() {
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.Open();
-  sys.acc.SetFile();
-  if (!ok(sys.acc.TryNext())) return 1;
-  return std::max<uint32_t>(1, sys.buf.NextPONumber);
+  return std::max<uint32_t>(1, readCompanySettings().NextPONumber);
 }
 
 bool poNumberTaken(Local<POMasterRecord>& pom, const std::string& number, uint32_t except) {

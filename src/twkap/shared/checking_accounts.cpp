@@ -3,6 +3,7 @@
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
@@ -11,9 +12,7 @@ bool sameAccount(const std::string& a, const std::string& b) { return rt::upper(
 }  // namespace
 
 std::vector<std::string> cashAccounts() {
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.SetFile();
-  const std::string company = sys.acc.TryNext() == db::Level::Benign ? rt::clip(sys.buf.DefaultCheckingAccount.str()) : "";
+  const std::string company = rt::clip(readCompanySettings().DefaultCheckingAccount.str());
   std::vector<std::string> out;
   Local<GLMasterRecord> g("GLMaster");
   Local<GLBankRecord> bank("GLBank");

@@ -6,6 +6,7 @@
 #include "rt/text.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 

@@ -16,6 +16,7 @@
 #include "suite/vendor_services/images.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 

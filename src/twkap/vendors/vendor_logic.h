@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rt/decimal.h"
+#include "twkap/shared/company_settings.h"   // readCompanySettings: a new vendor's defaults
 #include "twkap/shared/files.h"
 
 namespace twkap {
@@ -81,8 +82,6 @@ RecalcResult recalculateAllBalances(std::string_view userId, const std::function
 
 // Fixed defaults and the company's defaults of a new vendor.
 void primeNewVendor(APVendorRecord& vendor, const SystemsRecord& company);
-// The company's settings record (the first of the file); a cleared record when there is none.
-SystemsRecord readCompanySettings();
 
 // The "Available" list of vendor numbers: free numbers below the next number (at most `limit`,
 // lowest first), the next number, and "Higher".  Bounded in time and memory by `limit`, whatever

@@ -255,14 +255,6 @@ void primeNewVendor(APVendorRecord& v, const SystemsRecord& s) {
   v.LineItemCheckStub = s.LineItemCheckStub;
 }
 
-SystemsRecord readCompanySettings() {
-  Local<SystemsRecord> s("Systems");
-  if (s.acc.Open() == db::Level::Notify) return {};
-  s.acc.SetFile();
-  if (s.acc.TryNext() != db::Level::Benign) return {};
-  return s.buf.rec();
-}
-
 bool vendorIdInUse(uint32_t id) {
   Local<APVendorRecord> v("APVendor");
   v.buf.VendorID = id;

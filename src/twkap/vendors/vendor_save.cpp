@@ -4,6 +4,7 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 

@@ -20,6 +20,7 @@
 #include "twkap/frame/report_run.h"
 #include "twkap/checks/check_formats.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::check_layouts {
 
@@ -394,13 +395,12 @@ constexpr int kCopiesPerPage = 1;
 
 CompanySettings companySettings() {
   CompanySettings s;
-  Local<SystemsRecord> sys("Systems");
-  sys.acc.SetFile();
-  if (sys.acc.TryNext() != db::Level::Benign) return s;
-  s.printCheckNumber = sys.buf.PrintCheckNumber != 0;
-  s.currency = sys.buf.UseCurrencyToken != 0;
-  s.laserPrintHeight = sys.buf.LaserPrintHeight;
-  s.checkPrinter = rt::clip(sys.buf.CheckPrinter.str());
+  SystemsRecord sys;
+  if (!readCompanySettings(sys)) return s;
+  s.printCheckNumber = sys.PrintCheckNumber != 0;
+  s.currency = sys.UseCurrencyToken != 0;
+  s.laserPrintHeight = sys.LaserPrintHeight;
+  s.checkPrinter = rt::clip(sys.CheckPrinter.str());
   return s;
 }
 

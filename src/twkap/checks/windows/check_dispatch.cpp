@@ -14,17 +14,11 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::checks {
 
 namespace {
-
-SystemsRecord companySettings() {
-  Local<SystemsRecord> s("Systems");
-  s.acc.SetFile();
-  if (s.acc.TryNext() != db::Level::Benign) s.buf.clear();
-  return s.buf.rec();
-}
 
 std::string stripZeros(const std::string& n) {
   size_t i = n.find_first_not_of('0');
@@ -54,7 +48,7 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
                 ".|Choose the check format in Setup \u2192 Checking Accounts.";
     return r;
   }
-  const SystemsRecord sys = companySettings();
+  const SystemsRecord sys = readCompanySettings();
   if (row->userDesigned) {
     // The form file follows the check form's own rule: a name in the company's form folder, or a
     // full path inside it, that exists.
@@ -147,7 +141,7 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
 }  // namespace
 
 void loadCompanyBlock(CheckRunState& run) {
-  const SystemsRecord sys = companySettings();
+  const SystemsRecord sys = readCompanySettings();
   setCompanyBlock(run, sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(), sys.City.str(), sys.State.str(),
                   sys.Zip.str(), sys.Phone.str());
 }
@@ -194,7 +188,7 @@ DispatchResult printContinuation(CheckRunState& run, Output output) {
   const std::string sheet = folder + "/Continuation.pdf";
   std::error_code ec;
   std::filesystem::remove(sheet, ec);
-  CheckLayoutResult printed = runCheckLayout(kContinuationLayout, {run, output, sheet, rt::clip(companySettings().CheckPrinter.str())});
+  CheckLayoutResult printed = runCheckLayout(kContinuationLayout, {run, output, sheet, rt::clip(readCompanySettings().CheckPrinter.str())});
   if (printed.cancelled) {
     r.cancelled = true;
     return r;

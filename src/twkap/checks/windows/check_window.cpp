@@ -33,6 +33,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::checks {
 
@@ -52,13 +53,6 @@ class Messages : public PostingPrompts {
   void tell(const std::string& text, const std::string& title) override { ui::message(text, title, ui::Icon::Information); }
   void beep() override { ui::beep(); }
 };
-
-SystemsRecord company() {
-  Local<SystemsRecord> s("Systems");
-  s.acc.SetFile();
-  if (s.acc.TryNext() != db::Level::Benign) s.buf.clear();
-  return s.buf.rec();
-}
 
 struct Period {
   uint16_t number = 0;
@@ -225,7 +219,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
   ui::Level Init() override {
     ui::Level l = ModuleWindow::Init();
-    const SystemsRecord sys = company();
+    const SystemsRecord sys = readCompanySettings();
     run_.resetQueues();
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
@@ -451,7 +445,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     const bool laser = laserFormat(run_.CheckFormat);
     win["?PRINTHEIGHT"].hide(!laser);
     if (laser) {
-      const uint8_t code = company().LaserPrintHeight;
+      const uint8_t code = readCompanySettings().LaserPrintHeight;
       if (code < heights().size()) printHeight_ = heights()[code];
     }
   }
@@ -512,7 +506,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       win["?POSTINGFP"].focus();
       return false;
     }
-    const std::string missing = rt::clip(company().MissingAccountsAccount.str());
+    const std::string missing = rt::clip(readCompanySettings().MissingAccountsAccount.str());
     if (!missing.empty()) {
       Local<GLMasterRecord> g("GLMaster");
       g.buf.Account = missing;
@@ -659,7 +653,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         DispatchResult r = PRINTAPCHECKS(run_, BuildMode::CheckRun, 0, output(preview), standardDialogs());
         if (!toldRun(r)) return cancelRun();
         win.displayAll();
-        if (preview || company().ConfirmPrinting != 1) break;
+        if (preview || readCompanySettings().ConfirmPrinting != 1) break;
         if (ui::message("Did all checks print properly?", "Check Printing", ui::Icon::Question, "&Yes|&No", 1) == 1) break;
         ReprintChoice c = APCheckReprintWindow(run_, good);
         if (c == ReprintChoice::UndoCheckRun) return cancelRun();

@@ -24,6 +24,7 @@
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 namespace {
@@ -146,13 +147,11 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     onNewSelection("?BoxList", [this] { boxChosen(); });
   }
   ui::Level Init() override {
-    Local<SystemsRecord> sys("Systems");
-    sys.acc.SetFile();
-    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
-    payer_ = {rt::clip(sys.buf.CompanyName.str()), rt::clip(sys.buf.Address1.str()), rt::clip(sys.buf.Address2.str()),
-              rt::clip(sys.buf.City.str()) + ", " + rt::clip(sys.buf.State.str()) + "  " + rt::clip(sys.buf.Zip.str()),
-              rt::clip(sys.buf.Phone.str())};
-    payerTin_ = rt::clip(sys.buf.FedTaxID.str());
+    const SystemsRecord sys = readCompanySettings();
+    payer_ = {rt::clip(sys.CompanyName.str()), rt::clip(sys.Address1.str()), rt::clip(sys.Address2.str()),
+              rt::clip(sys.City.str()) + ", " + rt::clip(sys.State.str()) + "  " + rt::clip(sys.Zip.str()),
+              rt::clip(sys.Phone.str())};
+    payerTin_ = rt::clip(sys.FedTaxID.str());
     const std::string name = form1099::reversedName(APV.VendorName.str());
     recipient_ = {APV.DBA ? rt::clip(APV.DBAName.str()) : name, APV.DBA ? "dba " + name : "", rt::clip(APV.Address.str()),
                   rt::clip(APV.Address2.str()),

@@ -25,6 +25,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "twkap/form1099/windows/form1099_window_parts.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 namespace {
@@ -278,10 +279,8 @@ class Form1096 : public StandardReportHost {
     for (auto& c : l.band("DetailBand").controls)
       if (c.name == "?NecPrinted" || c.name == "?MiscPrinted" || c.name == "?IntPrinted") c.x += nudge;
     report_ = std::make_unique<report::Report>(std::move(l));
-    Local<SystemsRecord> sys("Systems");
-    sys.acc.SetFile();
-    if (sys.acc.TryNext() != db::Level::Benign) sys.buf.clear();
-    sys_ = sys.buf.rec();
+    const SystemsRecord sys = readCompanySettings();
+    sys_ = sys;
   }
   void PrintRecord() override {
     const char letter = letters_[at_ - 1];

@@ -26,6 +26,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "twkap/form1099/windows/form1099_window_parts.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 namespace {

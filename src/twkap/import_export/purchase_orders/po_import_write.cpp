@@ -18,6 +18,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/tax_mode.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::po_import {
 namespace {
@@ -30,12 +31,7 @@ constexpr const char* kAgents = "POM Purchasing Agent";
 struct Company {
   bool canada = canadianTaxes();
   double gst = 0;
-  Company() {
-    Local<SystemsRecord> s("Systems");
-    s.acc.Open();
-    s.acc.SetFile();
-    if (ok(s.acc.TryNext())) gst = s.buf.GSTRate;
-  }
+  Company() { gst = readCompanySettings().GSTRate; }
 };
 
 // The header's figures as the file gives them: the tax rate (the file's own rate when it gives the

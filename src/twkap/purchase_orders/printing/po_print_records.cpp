@@ -12,6 +12,7 @@
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::po_print {
 
@@ -35,14 +36,6 @@ void compact(const std::string& a1, const std::string& a2, const std::string& ci
 std::string formCityLine(const std::string& city, const std::string& st, const std::string& zip) {
   const std::string c = clip(city).empty() ? clip(st) : clip(city) + ", " + clip(st);
   return clip(c + " " + clip(zip));
-}
-
-SystemsRecord companySettings() {
-  Local<SystemsRecord> s("Systems");
-  s.acc.Open();
-  s.acc.SetFile();
-  if (!ok(s.acc.TryNext())) return {};
-  return s.buf.rec();
 }
 
 // A new "Generate POs" record, as the printing run first makes it.
@@ -422,7 +415,7 @@ int CREATEPOPRINT() {
     f.dropUserRecords();
     work.commit();
   }
-  const SystemsRecord sys = companySettings();
+  const SystemsRecord sys = readCompanySettings();
   const CompanyBlock cb = companyBlock(sys);
   st.companyName = cb.name;
   for (int i = 0; i < 4; ++i) st.companyLines[i] = cb.lines[i];

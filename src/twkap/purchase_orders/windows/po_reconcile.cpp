@@ -22,6 +22,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/view_source.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 

@@ -25,6 +25,7 @@
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "ui/services.h"
 #include "ui/view_source.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
@@ -469,10 +470,8 @@ static std::string cityLine(const std::string& city, const std::string& state, c
 
 void printEnvelope(std::vector<std::string> addressLines) {
   suite::EnvelopeAddress from, to;
-  db::Buffer<SystemsRecord> sys("Systems");
-  db::Access<SystemsRecord> a(sys);
-  a.SetFile();
-  if (a.TryNext() == db::Level::Benign)
+  SystemsRecord sys;
+  if (readCompanySettings(sys))
     from.lines = {sys.CompanyName.str(), sys.Address1.str(), sys.Address2.str(),
                   cityLine(sys.City.str(), sys.State.str(), sys.Zip.str())};
   to.lines = std::move(addressLines);

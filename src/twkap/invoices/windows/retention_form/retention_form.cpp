@@ -2,6 +2,7 @@
 // invoices of one contract; the release lines spread the amount over those invoices.  The frame:
 // the parts laid out and wired, the invoice opened, the wizard and the save.
 #include "twkap/invoices/windows/retention_form/retention_form.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::retention_form {
 

@@ -15,6 +15,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/services.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
@@ -23,8 +24,6 @@ namespace {
 namespace pp = po_print;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
-
-SystemsRecord companySettings() { return readCompanySettings(); }
 
 // ---- the printing limits window --------------------------------------------------------------------
 
@@ -189,7 +188,7 @@ class BlankWindow : public ModuleWindow<ui::WindowManager> {
     choice_ = "0";
     number_.clear();
     const ui::Level l = ModuleWindow::Init();
-    const SystemsRecord sys = companySettings();
+    const SystemsRecord sys = readCompanySettings();
     if (sys.AutoNumberPOs) {
       win["?AssignNext"].text("Assign the next PO Number (" + std::to_string(std::max<uint32_t>(1, sys.NextPONumber)) + ")");
       win["?AssignNext"].unhide();

@@ -30,6 +30,7 @@
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/services.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 
@@ -40,8 +41,6 @@ using report::Align;
 using vendor_ui::shown;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
-
-SystemsRecord companySettings() { return readCompanySettings(); }
 
 // ---- the form's layout ---------------------------------------------------------------------------
 
@@ -353,7 +352,7 @@ class StandardForm : public StandardReportHost {
     return ReadResult::Record;
   }
   void OpenReport() override {
-    sys_ = companySettings();
+    sys_ = readCompanySettings();
     report::Layout l = formLayout();
     // the company block: address lines, the city line and the phone (and fax) line, blank ones closed up
     const std::string cityState = clip(sys_.City.str()).empty() ? clip(sys_.State.str())
@@ -684,7 +683,7 @@ void PRINTPURCHASEORDERSERVER() {
   OutputSwitches().PdfMe = false;
   st.pdfFileName = DataFolderFile("Purchase Order.pdf");
   st.signatureBlock = pp::signatureBlock(UserID.str());
-  const SystemsRecord sys = companySettings();
+  const SystemsRecord sys = readCompanySettings();
   const rt::Decimal asked = rt::Decimal(DecimalVariable);
   // One PO printed from the PO form or list is never numbered here: only the printing limits'
   // batch hands out numbers.
@@ -707,7 +706,7 @@ void PRINTPURCHASEORDERSERVER() {
 }
 
 void PrintPurchaseOrder() {
-  const check_layouts::CheckFormFile file = companyPOForm(companySettings());
+  const check_layouts::CheckFormFile file = companyPOForm(readCompanySettings());
   std::string problem = file.problem;
   if (problem.empty()) {
     try {
@@ -731,7 +730,7 @@ void PrintPurchaseOrder() {
 }
 
 void DesignPurchaseOrderForm() {
-  std::string name = clip(companySettings().POFormFile.str());
+  std::string name = clip(readCompanySettings().POFormFile.str());
   if (name.empty()) name = pp::kDefaultPOForm;
   auto data = std::make_shared<pp::POFormData>();
   designPOForm("Purchase Order Form Designer", DesignedForm::poFormFieldList(), data->bindings(), name, [data](const designer::Form& f) {

@@ -37,6 +37,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "twkap/windows/exports.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::po_form {
 namespace {

@@ -39,6 +39,7 @@
 #include "ui/services.h"
 #include "twkap/windows/exports.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::po_form {
 

@@ -8,6 +8,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "ui/services.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap {
 namespace vendor_form {

@@ -1,0 +1,16 @@
+// The company's settings record (Systems), read in one place: every rule and window that only reads
+// a setting asks here. A rule that changes a setting reads and writes the record in its own unit of
+// work.
+#pragma once
+
+#include "twkap/shared/sys_files.h"
+
+namespace twkap {
+
+// The company's one settings record as it is on file now; a cleared record when the company has none
+// or it cannot be read.
+SystemsRecord readCompanySettings();
+// The same into `out`; false (and `out` cleared) when the company has none or it cannot be read.
+bool readCompanySettings(SystemsRecord& out);
+
+}  // namespace twkap
