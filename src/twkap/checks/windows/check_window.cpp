@@ -15,6 +15,7 @@
 #include "twkap/checks/windows/check_dialogs.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/checks/run_lookups.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
@@ -359,22 +360,11 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     regroup();
   }
   // The current user's right to see the checking account's balance.
-  static bool maySeeBalance() {
-    Local<UserFileRecord> u("UserFile");
-    u.buf.UserID = UserID.str();
-    return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.SeeCheckingBalance == 1;
-  }
+  static bool maySeeBalance() { return maySeeCheckingBalance(UserID.str()); }
   // The account's balance in the latest fiscal period; an account without a balance record there
   // shows 0.00.
   void loadBalance() {
-    balance_ = rt::Decimal();
-    if (!seeBalance_) return;
-    Local<GLFiscalRecord> f("GLFiscal");
-    if (f.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown) != db::Level::Benign || f.acc.TryNext() != db::Level::Benign) return;
-    Local<GLBalRecord> b("GLBal");
-    b.buf.Account = account_;
-    b.buf.FiscalPeriod = f.buf.FiscalPeriod.value();
-    if (b.acc.TryFetch(GLBalRecord::KeyAccountFP) == db::Level::Benign) balance_ = b.buf.Balance.value();
+    balance_ = seeBalance_ ? latestAccountBalance(account_) : rt::Decimal();
   }
   void lookupPeriod() {
     if (const int chosen = BROWSEGLFISCAL()) postingFP_ = uint16_t(chosen);
@@ -460,18 +450,13 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   }
   void firstCheckChanged() {
     win["?FIRSTCHECK"].update();
-    Local<GLTransRecord> t("GLTrans");
-    t.buf.CheckNo = std::to_string(firstCheck_);
-    t.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
-    while (t.acc.TryNext() == db::Level::Benign) {
-      if (t.buf.Account.str() != account_) continue;
+    if (checkNumberPosted(account_, firstCheck_)) {
       if (ui::message("Check Number " + std::to_string(firstCheck_) + " for account " + account_ +
                           " has already been posted.  Are you sure you want to use this check number?",
                       "Duplicate Check Number Warning", ui::Icon::Exclamation, "&Yes|&No", 2) != 1) {
         firstCheck_ = 0;
         win["?FIRSTCHECK"].focus();
       }
-      break;
     }
     win.displayAll();
   }
@@ -518,10 +503,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     }
     auto eftCount = counts().second;
     if (eftCount) {
-      Local<GLBankRecord> b("GLBank");
-      b.buf.Account = account_;
-      if (b.acc.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign || b.buf.BankLine1.empty() || b.buf.BankAccount.empty() ||
-          b.buf.ABARouting.empty()) {
+      if (!bankSetUpForEft(account_)) {
         // The bank's details are kept in Setup, "Checking Accounts" (the check setup of the account).
         ui::message("Account " + account_ + " has not been set up for|Electronic Funds Transfer (EFT).|Complete the EFT setup through "
                     "Setup, Checking|Accounts (Bank Line 1, ABA Routing Number and|Bank Account Number) before proceeding.",

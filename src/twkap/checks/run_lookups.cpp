@@ -1,0 +1,40 @@
+#include "twkap/checks/run_lookups.h"
+
+#include "rt/text.h"
+#include "twkap/checks/check_setup.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap::checks {
+
+bool maySeeCheckingBalance(const std::string& user) {
+  Local<UserFileRecord> u("UserFile");
+  u.buf.UserID = user;
+  return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.SeeCheckingBalance == 1;
+}
+
+rt::Decimal latestAccountBalance(const std::string& account) {
+  Local<GLFiscalRecord> f("GLFiscal");
+  if (f.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown) != db::Level::Benign || f.acc.TryNext() != db::Level::Benign) return {};
+  Local<GLBalRecord> b("GLBal");
+  b.buf.Account = account;
+  b.buf.FiscalPeriod = f.buf.FiscalPeriod.value();
+  if (b.acc.TryFetch(GLBalRecord::KeyAccountFP) != db::Level::Benign) return {};
+  return b.buf.Balance.value();
+}
+
+bool checkNumberPosted(const std::string& account, int64_t number) {
+  Local<GLTransRecord> t("GLTrans");
+  t.buf.CheckNo = std::to_string(number);
+  t.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+  while (t.acc.TryNext() == db::Level::Benign)
+    if (t.buf.Account.str() == account) return true;
+  return false;
+}
+
+bool bankSetUpForEft(const std::string& account) {
+  const BankDetails bank = readBankDetails(account);
+  return !bank.lines[0].empty() && !bank.account.empty() && !bank.routing.empty();
+}
+
+}  // namespace twkap::checks

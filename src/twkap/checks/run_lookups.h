@@ -1,0 +1,24 @@
+// What the check printing window asks of the company's files before a run: the user's right to see
+// the checking account's balance and the balance itself, whether a check number was already posted,
+// and whether the account's bank is set up for electronic payments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rt/decimal.h"
+
+namespace twkap::checks {
+
+// The user may see the checking account's balance in the check run (the user file's right).
+bool maySeeCheckingBalance(const std::string& user);
+// The account's balance in the latest fiscal period on file; 0.00 when the account has no balance
+// record there or there is no period.
+rt::Decimal latestAccountBalance(const std::string& account);
+// A check of this number drawn on the account is already in the ledger's transactions.
+bool checkNumberPosted(const std::string& account, int64_t number);
+// The account's bank has what an electronic payment file needs: the bank's first line, its routing
+// number and the account number at the bank.
+bool bankSetUpForEft(const std::string& account);
+
+}  // namespace twkap::checks
