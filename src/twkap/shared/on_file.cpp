@@ -1,0 +1,188 @@
+#include "twkap/shared/on_file.h"
+
+#include <algorithm>
+
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap {
+
+namespace {
+
+bool found(db::Level l) { return l == db::Level::Benign; }
+bool blank(const std::string& id) { return rt::clip(id).empty(); }
+
+}  // namespace
+
+bool readVendor(uint32_t id, APVendorRecord& out) {
+  if (!id) return false;
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorID = id;
+  if (!found(v.acc.TryFetch(APVendorRecord::KeyVendorID))) return false;
+  out = v.buf.rec();
+  return true;
+}
+
+bool vendorOnFile(uint32_t id) {
+  APVendorRecord v;
+  return readVendor(id, v);
+}
+
+std::string vendorName(uint32_t id) {
+  APVendorRecord v;
+  return readVendor(id, v) ? rt::clip(v.VendorName.str()) : std::string();
+}
+
+bool vendorNameOnFile(const std::string& name) {
+  if (blank(name)) return false;
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorName = name;
+  v.buf.VendorID = 0;
+  return found(v.acc.SetFrom(APVendorRecord::KeyVendorName)) && found(v.acc.TryNext()) &&
+         rt::upper(rt::clip(v.buf.VendorName.str())) == rt::upper(rt::clip(name));
+}
+
+bool readJob(const std::string& job, JCHeaderRecord& out) {
+  if (blank(job)) return false;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.buf.JobID = rt::clip(job);
+  if (!found(j.acc.TryFetch(JCHeaderRecord::KeyJobID))) return false;
+  out = j.buf.rec();
+  return true;
+}
+
+bool jobOnFile(const std::string& job) {
+  JCHeaderRecord j;
+  return readJob(job, j);
+}
+
+std::string jobName(const std::string& job) {
+  JCHeaderRecord j;
+  return readJob(job, j) ? rt::clip(j.JobName.str()) : std::string();
+}
+
+std::vector<JobOnFile> jobsNamed(const std::string& text) {
+  const std::string needle = rt::upper(rt::clip(text));
+  std::vector<JobOnFile> out;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Set(JCHeaderRecord::KeyJobID);
+  while (found(j.acc.TryNext()))
+    if (rt::upper(rt::clip(j.buf.JobName.str())).find(needle) != std::string::npos)
+      out.push_back({rt::clip(j.buf.JobID.str()), rt::clip(j.buf.JobName.str())});
+  return out;
+}
+
+bool costCodeOnFile(const std::string& code) {
+  if (blank(code)) return false;
+  Local<JCCodeRecord> c("JCCode");
+  c.buf.CostCode = code;
+  return found(c.acc.TryFetch(JCCodeRecord::KeyCostCode));
+}
+
+namespace {
+bool readAccount(const std::string& account, GLMasterRecord& out) {
+  if (blank(account)) return false;
+  Local<GLMasterRecord> g("GLMaster");
+  g.buf.Account = account;
+  if (!found(g.acc.TryFetch(GLMasterRecord::KeyAccount))) return false;
+  out = g.buf.rec();
+  return true;
+}
+}  // namespace
+
+bool accountOnFile(const std::string& account) {
+  GLMasterRecord g;
+  return readAccount(account, g);
+}
+
+std::string accountName(const std::string& account) {
+  GLMasterRecord g;
+  return readAccount(account, g) ? rt::clip(g.Description.str()) : std::string();
+}
+
+std::string periodName(long long period) {
+  if (period <= 0) return {};
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.buf.FiscalPeriod = rt::Decimal(period);
+  return found(g.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp)) ? rt::clip(g.buf.Description.str()).substr(0, 20) : "";
+}
+
+long long highestPeriod() {
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown);
+  return found(g.acc.TryNext()) ? (long long)g.buf.FiscalPeriod.value().scaledTo(0) : 0;
+}
+
+bool equipmentOnFile(const std::string& equipment) {
+  if (blank(equipment)) return false;
+  Local<EQHeaderRecord> e("EQHeader");
+  e.buf.EquipmentID = equipment;
+  return found(e.acc.TryFetch(EQHeaderRecord::KeyEquipmentID));
+}
+
+bool costCategoryOnFile(const std::string& equipment, const std::string& category) {
+  if (blank(category)) return false;
+  Local<EQCostRecord> c("EQCost");
+  c.buf.EquipmentID = equipment;
+  c.buf.CostCategory = category;
+  return found(c.acc.TryFetch(EQCostRecord::KeyCostCategory));
+}
+
+bool categoryOnFile(const std::string& category) {
+  if (blank(category)) return false;
+  Local<EQCodeRecord> c("EQCode");
+  c.buf.CategoryID = category;
+  return found(c.acc.TryFetch(EQCodeRecord::KeyCategoryID));
+}
+
+bool locationOnFile(const std::string& location) {
+  if (blank(location)) return false;
+  Local<INLocRecord> l("INLoc");
+  l.buf.LocationID = location;
+  return found(l.acc.TryFetch(INLocRecord::KeyLocationID));
+}
+
+bool binOnFile(const std::string& location, const std::string& bin) {
+  if (blank(bin)) return false;
+  Local<INBinRecord> b("INBin");
+  b.buf.LocationID = location;
+  b.buf.BinID = bin;
+  return found(b.acc.TryFetch(INBinRecord::KeyLocBin));
+}
+
+bool customerOnFile(uint32_t id) {
+  if (!id) return false;
+  Local<ARCustRecord> c("ARCust");
+  c.buf.CustomerID = id;
+  return found(c.acc.TryFetch(ARCustRecord::KeyCustomerID));
+}
+
+std::vector<std::string> userIds() {
+  std::vector<std::string> out;
+  Local<UserFileRecord> u("UserFile");
+  u.acc.Set(UserFileRecord::KeyUserID);
+  while (found(u.acc.TryNext())) out.push_back(rt::clip(u.buf.UserID.str()));
+  return out;
+}
+
+long batchInvoiceCount() {
+  Local<APInvBRecord> i("APInvB");
+  return std::max(0L, i.acc.Records());
+}
+
+long postedInvoiceCount() {
+  Local<APInvRecord> i("APInv");
+  return std::max(0L, i.acc.Records());
+}
+
+std::vector<APDetailRecord> postedLines(uint32_t invoiceId) {
+  Local<APDetailRecord> d("APDetail");
+  std::vector<APDetailRecord> out;
+  d.buf.InvoiceID = invoiceId;
+  if (!found(d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1))) return out;
+  while (found(d.acc.TryNext())) out.push_back(d.buf.rec());
+  return out;
+}
+
+}  // namespace twkap
