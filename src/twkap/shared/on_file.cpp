@@ -13,6 +13,14 @@ namespace {
 bool found(db::Level l) { return l == db::Level::Benign; }
 bool blank(const std::string& id) { return rt::clip(id).empty(); }
 
+// A record of the file is on file under the key, its key fields set by `set`.
+template <class R, class Set>
+bool onFile(const char* file, const db::Key& key, Set set) {
+  Local<R> l(file);
+  set(l.buf);
+  return found(l.acc.TryFetch(key));
+}
+
 }  // namespace
 
 bool readVendor(uint32_t id, APVendorRecord& out) {
@@ -74,10 +82,7 @@ std::vector<JobOnFile> jobsNamed(const std::string& text) {
 }
 
 bool costCodeOnFile(const std::string& code) {
-  if (blank(code)) return false;
-  Local<JCCodeRecord> c("JCCode");
-  c.buf.CostCode = code;
-  return found(c.acc.TryFetch(JCCodeRecord::KeyCostCode));
+  return !blank(code) && onFile<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](auto& r) { r.CostCode = code; });
 }
 
 namespace {
@@ -115,47 +120,34 @@ long long highestPeriod() {
 }
 
 bool equipmentOnFile(const std::string& equipment) {
-  if (blank(equipment)) return false;
-  Local<EQHeaderRecord> e("EQHeader");
-  e.buf.EquipmentID = equipment;
-  return found(e.acc.TryFetch(EQHeaderRecord::KeyEquipmentID));
+  return !blank(equipment) &&
+         onFile<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](auto& r) { r.EquipmentID = equipment; });
 }
 
 bool costCategoryOnFile(const std::string& equipment, const std::string& category) {
-  if (blank(category)) return false;
-  Local<EQCostRecord> c("EQCost");
-  c.buf.EquipmentID = equipment;
-  c.buf.CostCategory = category;
-  return found(c.acc.TryFetch(EQCostRecord::KeyCostCategory));
+  return !blank(category) && onFile<EQCostRecord>("EQCost", EQCostRecord::KeyCostCategory, [&](auto& r) {
+    r.EquipmentID = equipment;
+    r.CostCategory = category;
+  });
 }
 
 bool categoryOnFile(const std::string& category) {
-  if (blank(category)) return false;
-  Local<EQCodeRecord> c("EQCode");
-  c.buf.CategoryID = category;
-  return found(c.acc.TryFetch(EQCodeRecord::KeyCategoryID));
+  return !blank(category) && onFile<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](auto& r) { r.CategoryID = category; });
 }
 
 bool locationOnFile(const std::string& location) {
-  if (blank(location)) return false;
-  Local<INLocRecord> l("INLoc");
-  l.buf.LocationID = location;
-  return found(l.acc.TryFetch(INLocRecord::KeyLocationID));
+  return !blank(location) && onFile<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](auto& r) { r.LocationID = location; });
 }
 
 bool binOnFile(const std::string& location, const std::string& bin) {
-  if (blank(bin)) return false;
-  Local<INBinRecord> b("INBin");
-  b.buf.LocationID = location;
-  b.buf.BinID = bin;
-  return found(b.acc.TryFetch(INBinRecord::KeyLocBin));
+  return !blank(bin) && onFile<INBinRecord>("INBin", INBinRecord::KeyLocBin, [&](auto& r) {
+    r.LocationID = location;
+    r.BinID = bin;
+  });
 }
 
 bool customerOnFile(uint32_t id) {
-  if (!id) return false;
-  Local<ARCustRecord> c("ARCust");
-  c.buf.CustomerID = id;
-  return found(c.acc.TryFetch(ARCustRecord::KeyCustomerID));
+  return id && onFile<ARCustRecord>("ARCust", ARCustRecord::KeyCustomerID, [&](auto& r) { r.CustomerID = id; });
 }
 
 std::vector<std::string> userIds() {

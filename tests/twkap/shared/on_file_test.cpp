@@ -17,33 +17,21 @@ class OnFile : public vendors_test::Company {
     books();   // accounts 1000 ... 6000 "Account <n>", fiscal periods 1 (2026) and 2 (2025)
     twk_test::CompanyBuilder built;
     ASSERT_TRUE(built.saveVendor(7, [](APVendorRecord& v) { v.VendorName = "Granite Supply"; }));
-    JCHeaderRecord j;
-    j.JobID = "J100";
-    j.JobName = "Harbor Bridge";
-    put("JCHeader", j);
-    JCCodeRecord c;
-    c.CostCode = "01-100";
-    put("JCCode", c);
-    EQHeaderRecord e;
-    e.EquipmentID = "EX1";
-    put("EQHeader", e);
-    EQCostRecord ec;
-    ec.EquipmentID = "EX1";
-    ec.CostCategory = "FUEL";
-    put("EQCost", ec);
-    EQCodeRecord cat;
-    cat.CategoryID = "FUEL";
-    put("EQCode", cat);
-    INLocRecord l;
-    l.LocationID = "MAIN";
-    put("INLoc", l);
-    INBinRecord b;
-    b.LocationID = "MAIN";
-    b.BinID = "A1";
-    put("INBin", b);
-    ARCustRecord cu;
-    cu.CustomerID = 3;
-    put("ARCust", cu);
+    putWith<JCHeaderRecord>("JCHeader", [](auto& r) { r.JobID = "J100"; r.JobName = "Harbor Bridge"; });
+    putWith<JCCodeRecord>("JCCode", [](auto& r) { r.CostCode = "01-100"; });
+    putWith<EQHeaderRecord>("EQHeader", [](auto& r) { r.EquipmentID = "EX1"; });
+    putWith<EQCostRecord>("EQCost", [](auto& r) { r.EquipmentID = "EX1"; r.CostCategory = "FUEL"; });
+    putWith<EQCodeRecord>("EQCode", [](auto& r) { r.CategoryID = "FUEL"; });
+    putWith<INLocRecord>("INLoc", [](auto& r) { r.LocationID = "MAIN"; });
+    putWith<INBinRecord>("INBin", [](auto& r) { r.LocationID = "MAIN"; r.BinID = "A1"; });
+    putWith<ARCustRecord>("ARCust", [](auto& r) { r.CustomerID = 3; });
+  }
+  // A record of another product's file, as that product would have left it.
+  template <class R, class Set>
+  static void putWith(const char* file, Set set) {
+    R r;
+    set(r);
+    put(file, r);
   }
 };
 
@@ -117,10 +105,7 @@ TEST_F(OnFile, NamesAreBlankForWhatIsNotOnFile) {
 }
 
 TEST_F(OnFile, JobsNamedHoldTheTextInIdOrder) {
-  JCHeaderRecord j;
-  j.JobID = "J050";
-  j.JobName = "Old Harbor Wall";
-  put("JCHeader", j);
+  putWith<JCHeaderRecord>("JCHeader", [](auto& r) { r.JobID = "J050"; r.JobName = "Old Harbor Wall"; });
   const auto found = jobsNamed("HARBOR");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].id, "J050");

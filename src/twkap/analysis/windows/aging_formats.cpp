@@ -496,8 +496,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     if (rec_.LimitID == 0) return;   // a new format not written: nothing to print
     printFormat(rec_.LimitID);
     // the report may have written the format (new preset dates): show it as stored
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = APL.rec();
+    if (const auto stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

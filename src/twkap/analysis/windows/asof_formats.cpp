@@ -316,8 +316,7 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     if (!readOnly_ && (!acceptAll() || !write())) return;
     if (rec_.LimitID == 0) return;
     printAsOf(rec_.LimitID);
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = APL.rec();
+    if (const auto stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

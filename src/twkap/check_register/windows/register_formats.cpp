@@ -300,8 +300,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
   void saveAndPrint() {
     if (!write()) return;
     printFormat(rec_.LimitID);
-    GLL.LimitID = rec_.LimitID;
-    if (Access_GLLimits.TryFetch(GLLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = GLL.rec();
+    if (const auto stored = saved_formats::readFormat<GLLimitsRecord>("GLLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

@@ -566,8 +566,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     if (!readOnly_ && !write()) return;
     if (!rec_.LimitID) return;
     printFormat(fam_, rec_);
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = APL.rec();
+    if (const auto stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

@@ -453,9 +453,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
   void saveAndPrint() {
     if (!readOnly_ && !write()) return;
     if (!rec_.LimitID) return;
-    APLimitsRecord stored = rec_;
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) stored = APL.rec();
+    const APLimitsRecord stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID).value_or(rec_);
     printFormat(stored);
     if (!readOnly_) rec_ = stored;
     win.displayAll();
