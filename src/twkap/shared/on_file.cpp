@@ -13,23 +13,26 @@ namespace {
 bool found(db::Level l) { return l == db::Level::Benign; }
 bool blank(const std::string& id) { return rt::clip(id).empty(); }
 
-// A record of the file is on file under the key, its key fields set by `set`.
+// The record of the file under the key, its key fields set by `set`; false (out untouched) when
+// none is on file.
 template <class R, class Set>
-bool onFile(const char* file, const db::Key& key, Set set) {
+bool readOn(const char* file, const db::Key& key, Set set, R& out) {
   Local<R> l(file);
   set(l.buf);
-  return found(l.acc.TryFetch(key));
+  if (!found(l.acc.TryFetch(key))) return false;
+  out = l.buf.rec();
+  return true;
+}
+template <class R, class Set>
+bool onFile(const char* file, const db::Key& key, Set set) {
+  R r;
+  return readOn(file, key, set, r);
 }
 
 }  // namespace
 
 bool readVendor(uint32_t id, APVendorRecord& out) {
-  if (!id) return false;
-  Local<APVendorRecord> v("APVendor");
-  v.buf.VendorID = id;
-  if (!found(v.acc.TryFetch(APVendorRecord::KeyVendorID))) return false;
-  out = v.buf.rec();
-  return true;
+  return id && readOn("APVendor", APVendorRecord::KeyVendorID, [&](auto& r) { r.VendorID = id; }, out);
 }
 
 bool vendorOnFile(uint32_t id) {
@@ -52,12 +55,7 @@ bool vendorNameOnFile(const std::string& name) {
 }
 
 bool readJob(const std::string& job, JCHeaderRecord& out) {
-  if (blank(job)) return false;
-  Local<JCHeaderRecord> j("JCHeader");
-  j.buf.JobID = rt::clip(job);
-  if (!found(j.acc.TryFetch(JCHeaderRecord::KeyJobID))) return false;
-  out = j.buf.rec();
-  return true;
+  return !blank(job) && readOn("JCHeader", JCHeaderRecord::KeyJobID, [&](auto& r) { r.JobID = rt::clip(job); }, out);
 }
 
 bool jobOnFile(const std::string& job) {
@@ -87,12 +85,7 @@ bool costCodeOnFile(const std::string& code) {
 
 namespace {
 bool readAccount(const std::string& account, GLMasterRecord& out) {
-  if (blank(account)) return false;
-  Local<GLMasterRecord> g("GLMaster");
-  g.buf.Account = account;
-  if (!found(g.acc.TryFetch(GLMasterRecord::KeyAccount))) return false;
-  out = g.buf.rec();
-  return true;
+  return !blank(account) && readOn("GLMaster", GLMasterRecord::KeyAccount, [&](auto& r) { r.Account = account; }, out);
 }
 }  // namespace
 
