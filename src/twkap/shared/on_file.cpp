@@ -83,11 +83,9 @@ bool costCodeOnFile(const std::string& code) {
   return !blank(code) && onFile<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](auto& r) { r.CostCode = code; });
 }
 
-namespace {
 bool readAccount(const std::string& account, GLMasterRecord& out) {
   return !blank(account) && readOn("GLMaster", GLMasterRecord::KeyAccount, [&](auto& r) { r.Account = account; }, out);
 }
-}  // namespace
 
 bool accountOnFile(const std::string& account) {
   GLMasterRecord g;

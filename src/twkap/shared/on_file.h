@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/gl_files.h"
 #include "twkap/shared/jc_files.h"
 
 namespace twkap {
@@ -34,6 +35,7 @@ std::vector<JobOnFile> jobsNamed(const std::string& text);
 bool costCodeOnFile(const std::string& code);
 
 // ---- the ledger (GLMaster, GLFiscal) --------------------------------------------------------------
+bool readAccount(const std::string& account, GLMasterRecord& out);
 bool accountOnFile(const std::string& account);
 std::string accountName(const std::string& account);   // the account's description
 // A fiscal period's description (at most 20 characters); blank when the period is not on file.

@@ -339,9 +339,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
       win.title("View Record");
     else
       win.title("Changing a " + title + "  (" + clip(rec_.ReportTitle.str()) + ")");
-    std::vector<std::string> users = userIds();
-    if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
-    win["?APL:UserID"].items(users);
+    win["?APL:UserID"].items(OwnerChoices(rec_.UserID.str()));
     if (fam_ == Family::Tax) win["?APL:LabelFormat"].items(stateChoices(canada()));
     if (GENERIC && fam_ != Family::Gst) {
       for (const char* c : {"?JobGroup", "?TypeGroup", "?APL:NonJob", "?APL:Overpayments", "?NonJobGroup"})
