@@ -8,6 +8,7 @@
 #include "db/view.h"
 
 #include "twkap/analysis/aging_parts.h"
+#include "twkap/shared/gl_files.h"
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/misc_files.h"
 #include "twkap/shared/pr_files.h"
@@ -659,6 +660,22 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
   std::stable_sort(s.checks.begin(), s.checks.end(),
                    [](const CheckPayment& a, const CheckPayment& b) { return a.invoiceId < b.invoiceId; });
   return s;
+}
+
+std::string costCodeText(const std::string& job, const std::string& code) {
+  Local<JCCostRecord> c("JCCost");
+  const std::string code10 = rt::clip(code.substr(0, 10));
+  c.buf.JobID = job;
+  c.buf.CostCode = code10;
+  if (c.acc.SetFrom(JCCostRecord::KeyJobCodeType) != db::Level::Benign || c.acc.TryNext() != db::Level::Benign) return "";
+  if (rt::clip(c.buf.JobID.str()) != job || rt::clip(c.buf.CostCode.str()) != code10) return "";
+  return rt::clip(c.buf.Description.str());
+}
+
+std::string periodLabel(uint16_t period) {
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.buf.FiscalPeriod = rt::Decimal(period);
+  return g.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign ? rt::clip(g.buf.Label.str()) : "";
 }
 
 }  // namespace twkap::analysis

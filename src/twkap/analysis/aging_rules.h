@@ -215,6 +215,11 @@ std::string paidText(int32_t date, const std::string& checkNo);    // date & " "
 std::string ageText(int32_t from, int32_t to);                      // "12 days", "3 months", "2 years"
 std::string daysText(const AgingInvoice& r, int32_t today);         // "(-12 days)", "(5 days)"
 
+// The description of a job's budget line of the cost code (any cost type; the code cut to 10), blank
+// when the job has no such line; and a fiscal period's label, blank when not on file.
+std::string costCodeText(const std::string& job, const std::string& code);
+std::string periodLabel(uint16_t period);
+
 // ---- insurance block of a vendor -------------------------------------------------------------------
 
 struct InsuranceLine {

@@ -280,4 +280,15 @@ std::vector<std::string> asOfLimitLines(const APLimitsRecord& f) {
   return out;
 }
 
+std::string cutOffName(long long period) {
+  if (period <= 0) return {};
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.buf.FiscalPeriod = rt::Decimal(period);
+  if (g.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodDown) != db::Level::Benign) return {};
+  std::string t = rt::clip(g.buf.Description.str());
+  if (rt::clip(g.buf.Status.str()) == "L") t += " (LOCKED)";
+  if (rt::clip(g.buf.Status.str()) == "C") t += " (CLOSED)";
+  return t.substr(0, 20);
+}
+
 }  // namespace twkap::analysis

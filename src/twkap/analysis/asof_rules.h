@@ -21,6 +21,10 @@ extern const saved_formats::Family kAsOfFormats;
 // (0 when the company has no period).
 int currentFiscalPeriod(int32_t today);
 
+// The cut-off period's name: its description, marked " (LOCKED)" or " (CLOSED)", at most 20
+// characters; blank when the period is not on file.
+std::string cutOffName(long long period);
+
 // A new as-of format: its defaults (the cut-off is the company's current fiscal period).
 void primeAsOfFormat(APLimitsRecord& f);
 void loadAsOfDefaults(APLimitsRecord& f);

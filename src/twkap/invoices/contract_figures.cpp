@@ -45,15 +45,6 @@ ChangeOrderInfo changeOrderInfo(uint32_t detailId) {
   return out;
 }
 
-std::string jobName(const std::string& job) {
-  if (clip(job).empty()) return {};
-  Local<JCHeaderRecord> j("JCHeader");
-  j.acc.Open();
-  j.buf.clear();
-  j.buf.JobID = clip(job);
-  return ok(j.acc.TryFetch(JCHeaderRecord::KeyJobID)) ? clip(j.buf.JobName.str()) : std::string();
-}
-
 rt::Decimal percentOf(const rt::Decimal& amount, const rt::Decimal& base) {
   if (base == rt::Decimal()) return {};
   return (amount * kHundred / base).rounded(6);

@@ -15,6 +15,7 @@
 #include "rt/decimal.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/jc_files.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::invoices {
 
@@ -48,8 +49,7 @@ struct ChangeOrderInfo {
 };
 ChangeOrderInfo changeOrderInfo(uint32_t detailId);
 
-// The job's name (blank when the job is not on file).
-std::string jobName(const std::string& job);
+using twkap::jobName;   // blank when the job is not on file
 
 // The contract figures of the invoice's job, cost code and change order (`inv.ChangeOrderID`).
 // Prior billings add the approved amounts of the other unposted subcontract invoices of the same

@@ -83,16 +83,6 @@ std::vector<VendorName> activeVendorsNamed(const std::string& typed, std::size_t
   return out;
 }
 
-bool readVendor(uint32_t id, APVendorRecord& out) {
-  Local<APVendorRecord> v("APVendor");
-  v.acc.Open();
-  v.buf.clear();
-  v.buf.VendorID = id;
-  if (!id || !ok(v.acc.TryFetch(APVendorRecord::KeyVendorID))) return false;
-  out = v.buf.rec();
-  return true;
-}
-
 SystemsRecord readSystems() {
   Local<SystemsRecord> s("Systems");
   s.acc.Open();

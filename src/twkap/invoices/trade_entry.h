@@ -11,6 +11,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/sys_files.h"
 
 namespace twkap::invoices {
@@ -39,7 +40,7 @@ const std::vector<VendorName>& vendorNames(bool active, bool inactive, bool fres
 // The active vendors whose names start with the text (any case), in name order, at most `most`.
 std::vector<VendorName> activeVendorsNamed(const std::string& start, std::size_t most);
 
-bool readVendor(uint32_t id, APVendorRecord& out);
+using twkap::readVendor;
 SystemsRecord readSystems();   // the company record (blank when there is none)
 
 // The form's values that the vendor sets besides the invoice's own fields.

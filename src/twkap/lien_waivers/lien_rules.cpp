@@ -593,11 +593,4 @@ std::string paddedJobId(const std::string& typed, size_t length) {
   return t;
 }
 
-bool jobOnFile(const std::string& id) {
-  if (rt::clip(id).empty()) return false;
-  Local<JCHeaderRecord> j("JCHeader");
-  j.buf.JobID = rt::clip(id);
-  return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-}
-
 }  // namespace twkap::lien

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::lien {
 
@@ -84,8 +85,7 @@ struct DeleteRange {
 std::vector<std::string> jobsMatching(const std::string& typed);
 // A typed job id shorter than the company's job ids, padded on the right with '0' to `length`.
 std::string paddedJobId(const std::string& typed, size_t length);
-// Whether a job of that id is on file.
-bool jobOnFile(const std::string& id);
+using twkap::jobOnFile;
 // Whether a waiver of an earlier run falls within the ranges (customer waivers never do).
 bool inDeleteRange(const APLienRecord& w, const DeleteRange& r);
 struct DeleteResult {

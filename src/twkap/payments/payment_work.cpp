@@ -32,13 +32,6 @@ bool readInvoice(Local<APInvRecord>& inv, uint32_t id) {
   inv.buf.InvoiceID = id;
   return inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign;
 }
-bool readVendor(APVendorRecord& out, uint32_t id) {
-  Local<APVendorRecord> v("APVendor");
-  v.buf.VendorID = id;
-  if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
-  out = v.buf.rec();
-  return true;
-}
 
 bool readRemitTo(ARShipToRecord& out, uint32_t id) {
   Local<ARShipToRecord> a("ARShipTo");
@@ -46,21 +39,6 @@ bool readRemitTo(ARShipToRecord& out, uint32_t id) {
   if (a.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign) return false;
   out = a.buf.rec();
   return true;
-}
-std::vector<APDetailRecord> postedLines(uint32_t invoiceId) {
-  Local<APDetailRecord> d("APDetail");
-  std::vector<APDetailRecord> out;
-  d.buf.InvoiceID = invoiceId;
-  d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1);
-  while (d.acc.TryNext() == db::Level::Benign) out.push_back(d.buf.rec());
-  return out;
-}
-
-std::string accountDescription(const std::string& account) {
-  if (rt::clip(account).empty()) return {};
-  Local<GLMasterRecord> g("GLMaster");
-  g.buf.Account = account;
-  return g.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.buf.Description.str()) : std::string();
 }
 bool queuedVoidsPlaceCopies() {
   Local<APVoidRecord> q("APVoid");

@@ -10,6 +10,7 @@
 
 #include "twkap/payments/payment_rules.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::payments::work {
@@ -27,13 +28,12 @@ uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
 }
 
 bool readInvoice(Local<APInvRecord>& inv, uint32_t id);
-bool readVendor(APVendorRecord& out, uint32_t id);
+inline bool readVendor(APVendorRecord& out, uint32_t id) { return twkap::readVendor(id, out); }
 // A remit-to address (ARShipTo) by its id.
 bool readRemitTo(ARShipToRecord& out, uint32_t id);
-// A posted invoice's lines, in their stored order.
-std::vector<APDetailRecord> postedLines(uint32_t invoiceId);
+using twkap::postedLines;   // a posted invoice's lines, in their stored order
 // The description of a ledger account ("" when the account is blank or not on file).
-std::string accountDescription(const std::string& account);
+inline std::string accountDescription(const std::string& account) { return twkap::accountName(account); }
 // A queued check void, not yet posted, places unposted copies of its invoices in a batch (method B).
 bool queuedVoidsPlaceCopies();
 // The invoice has an attachment of its own ("APInv" under its id).

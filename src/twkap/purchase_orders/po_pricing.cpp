@@ -541,14 +541,6 @@ DistributionTexts distributionTexts(const PODetailRecord& l) {
   return d;
 }
 
-bool accountOnFile(const std::string& account) {
-  Local<GLMasterRecord> g("GLMaster");
-  g.acc.Open();
-  g.buf.clear();
-  g.buf.Account = account;
-  return !clip(account).empty() && ok(g.acc.TryFetch(g.buf.KeyAccount));
-}
-
 std::string locationDescription(const std::string& location) {
   Local<INLocRecord> l("INLoc");
   l.acc.Open();
@@ -563,23 +555,6 @@ std::string binDescription(const std::string& bin) {
   b.buf.clear();
   b.buf.BinID = bin;
   return !clip(bin).empty() && ok(b.acc.TryFetch(b.buf.KeyBinID)) ? rt::cutChars(clip(b.buf.Description.str()), 40) : std::string();
-}
-
-bool equipmentOnFile(const std::string& equipment) {
-  Local<EQHeaderRecord> e("EQHeader");
-  e.acc.Open();
-  e.buf.clear();
-  e.buf.EquipmentID = equipment;
-  return !clip(equipment).empty() && ok(e.acc.TryFetch(e.buf.KeyEquipmentID));
-}
-
-bool costCategoryOnFile(const std::string& equipment, const std::string& category) {
-  Local<EQCostRecord> c("EQCost");
-  c.acc.Open();
-  c.buf.clear();
-  c.buf.EquipmentID = equipment;
-  c.buf.CostCategory = category;
-  return !clip(category).empty() && ok(c.acc.TryFetch(c.buf.KeyCostCategory));
 }
 
 ChangeOrderOf changeOrderOf(uint32_t detailId) {

@@ -7,6 +7,7 @@
 
 #include "rt/decimal.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::po {
 
@@ -124,13 +125,12 @@ struct DistributionTexts {
   std::string first, second;
 };
 DistributionTexts distributionTexts(const PODetailRecord& line);
-bool accountOnFile(const std::string& account);
+using twkap::accountOnFile;
 // The descriptions of an inventory location and of a bin ("" when not on file).
 std::string locationDescription(const std::string& location);
 std::string binDescription(const std::string& bin);
-bool equipmentOnFile(const std::string& equipment);
-// Whether the cost category is one of the equipment's (`EQCost`).
-bool costCategoryOnFile(const std::string& equipment, const std::string& category);
+using twkap::equipmentOnFile;
+using twkap::costCategoryOnFile;   // one of the equipment's cost categories (`EQCost`)
 // A change-order detail's change order: its number and description ("" when not on file).
 struct ChangeOrderOf {
   bool found = false;

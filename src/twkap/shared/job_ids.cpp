@@ -19,14 +19,6 @@ void loadJobCostLengths() {
   if (s.buf.CostCodeLen >= 1 && s.buf.CostCodeLen <= 10) CostCodeLen = s.buf.CostCodeLen;
 }
 
-bool jobOnFile(const std::string& job) {
-  const std::string j = rt::clip(job);
-  if (j.empty()) return false;
-  Local<JCHeaderRecord> h("JCHeader");
-  h.buf.JobID = j;
-  return h.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-}
-
 bool costCodeOnFile(const std::string& job, const std::string& code) {
   const std::string j = rt::clip(job), c = rt::clip(code);
   if (j.empty() || c.empty()) return false;

@@ -7,13 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "twkap/shared/on_file.h"   // jobOnFile
+
 namespace twkap {
 
 // JobIDLen and CostCodeLen from the company's job-cost settings (JCSetup); 10 each when the company
 // has none. Called when a company is opened.
 void loadJobCostLengths();
 
-bool jobOnFile(const std::string& job);
 // The job's budget line of the cost code (with its cost-type letter) exists.
 bool costCodeOnFile(const std::string& job, const std::string& code);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,15 @@ std::string lockedText(const R& f) { return lockedText(f.UserID.str()); }
 
 enum class Favourite { Added, AlreadyThere, Failed };
 Favourite addFavourite(const Family& family, uint32_t limitId, const std::string& title, std::string& error);
+
+// A format as stored in `file`, by its id, whatever report it was saved for; nothing when not on file.
+template <class R>
+std::optional<R> readFormat(const char* file, uint32_t limitId) {
+  Local<R> g(file);
+  g.buf.LimitID = limitId;
+  if (g.acc.TryFetch(R::KeyLimitID) != db::Level::Benign) return std::nullopt;
+  return g.buf.rec();
+}
 
 namespace detail {
 bool writeRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId, const PickedLists& lists,

@@ -9,6 +9,7 @@
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/user_field_tests.h"
 
@@ -749,6 +750,62 @@ bool managesJob(const ReviewManager& m, const JCHeaderRecord& job) {
   const bool pm = job.PMList.str().find(m.code) != std::string::npos;
   const bool su = job.SuperList.str().find(m.code) != std::string::npos;
   return (m.projectManager && pm) || (m.superintendent && su);
+}
+
+std::vector<SubcontractLine> subcontractLines(const ReviewManager& m, bool managedOnly) {
+  std::vector<SubcontractLine> out;
+  std::map<std::string, JCHeaderRecord> jobs;
+  Local<JCCostRecord> c("JCCost");
+  c.acc.SetFile();
+  while (c.acc.TryNext() == db::Level::Benign) {
+    if (clip(c.buf.CostType.str()).substr(0, 1) != "S") continue;
+    const std::string job = clip(c.buf.JobID.str());
+    if (managedOnly && !m.code.empty()) {
+      auto it = jobs.find(job);
+      if (it == jobs.end()) {
+        JCHeaderRecord rec;
+        readJob(job, rec);
+        it = jobs.emplace(job, rec).first;
+      }
+      if (!managesJob(m, it->second)) continue;
+    }
+    out.push_back({c.buf.rec(), vendorName(c.buf.VendorNo)});
+  }
+  return out;
+}
+
+std::vector<JobMatch> jobsMatching(const std::string& typed) {
+  const std::string t = rt::upper(clip(typed));
+  std::vector<JobMatch> found;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.SetFile();
+  while (j.acc.TryNext() == db::Level::Benign) {
+    const std::string line = clip(j.buf.JobID.str()) + " - " + clip(j.buf.JobName.str());
+    if (rt::upper(line).find(t) != std::string::npos) found.push_back({clip(j.buf.JobID.str()), line});
+  }
+  return found;
+}
+
+Managers managersOnFile() {
+  Managers out;
+  Local<PREmpRecord> e("PREmp");
+  e.acc.SetFile();
+  while (e.acc.TryNext() == db::Level::Benign) {
+    const std::string name = clip(e.buf.Name.str()).substr(0, 30);
+    if (e.buf.ProjectManager) out.projectManagers.push_back({name, e.buf.EmployeeID});
+    if (e.buf.Superintendent) out.superintendents.push_back({name, e.buf.EmployeeID});
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, int32_t>> documentExpiries(uint32_t vendorId) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  Local<ExpireRecord> e("Expire");
+  e.buf.VendorID = vendorId;
+  if (e.acc.SetRange(ExpireRecord::KeyVendorID, 1) != db::Level::Benign) return out;
+  while (e.acc.TryNext() == db::Level::Benign)
+    if (e.buf.ExpireDate) out.push_back({clip(e.buf.Document.str()), e.buf.ExpireDate});
+  return out;
 }
 
 }  // namespace twkap::subcontract_status

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "twkap/shared/ap_files.h"
@@ -191,6 +192,31 @@ struct ReviewManager {
 ReviewManager reviewManager(const std::string& userId);
 // Whether a job's manager lists hold the code, for the employee's roles.
 bool managesJob(const ReviewManager& m, const JCHeaderRecord& job);
+// The subcontract budget lines (cost type S) in the file's order, with the name of the line's
+// vendor; of the jobs the manager manages only when `managedOnly` and the user is a manager.
+struct SubcontractLine {
+  JCCostRecord cost;
+  std::string vendorName;
+};
+std::vector<SubcontractLine> subcontractLines(const ReviewManager& m, bool managedOnly);
+
+// ---- the format form ---------------------------------------------------------------------------
+
+// The jobs whose "id - name" holds the typed text (any case), in the file's order.
+struct JobMatch {
+  std::string id, line;
+};
+std::vector<JobMatch> jobsMatching(const std::string& typed);
+// The project managers and the superintendents on file: name (cut to 30), employee id.
+struct Managers {
+  std::vector<std::pair<std::string, uint32_t>> projectManagers, superintendents;
+};
+Managers managersOnFile();
+
+// ---- the reports ---------------------------------------------------------------------------------
+
+// The vendor's documents with an expiry date (Expire), in the file's order: document, date.
+std::vector<std::pair<std::string, int32_t>> documentExpiries(uint32_t vendorId);
 
 // ---- the repair of subcontract invoices --------------------------------------------------------
 

@@ -15,7 +15,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/record_work.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/windows/exports.h"
 
 namespace twkap {
@@ -236,28 +236,12 @@ class DetailAgingReport : public an::AgingFormatReport {
   std::string jobName(const std::string& id) {
     auto it = jobNames_.find(id);
     if (it != jobNames_.end()) return it->second;
-    Local<JCHeaderRecord> j("JCHeader");
-    j.buf.JobID = id;
-    const std::string name = j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? rt::clip(j.buf.JobName.str()) : "";
-    return jobNames_.emplace(id, name).first->second;
-  }
-  static std::string costCodeText(const std::string& job, const std::string& code) {
-    Local<JCCostRecord> c("JCCost");
-    const std::string code10 = rt::clip(code.substr(0, 10));
-    c.buf.JobID = job;
-    c.buf.CostCode = code10;
-    if (c.acc.SetFrom(JCCostRecord::KeyJobCodeType) != db::Level::Benign || c.acc.TryNext() != db::Level::Benign) return "";
-    if (rt::clip(c.buf.JobID.str()) != job || rt::clip(c.buf.CostCode.str()) != code10) return "";
-    return rt::clip(c.buf.Description.str());
+    return jobNames_.emplace(id, twkap::jobName(id)).first->second;
   }
   std::string periodLabel(uint16_t fp) {
     auto it = periods_.find(fp);
     if (it != periods_.end()) return it->second;
-    Local<GLFiscalRecord> g("GLFiscal");
-    g.buf.FiscalPeriod = rt::Decimal(fp);
-    const std::string label =
-        g.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign ? rt::clip(g.buf.Label.str()) : "";
-    return periods_.emplace(fp, label).first->second;
+    return periods_.emplace(fp, an::periodLabel(fp)).first->second;
   }
 
   void invoice(const an::AgingInvoice& r, const an::AgingSelection& s, const APLimitsRecord& f) {
@@ -281,7 +265,7 @@ class DetailAgingReport : public an::AgingFormatReport {
         newJob = "Default Job: " + r.jobId + " - " + jobName(r.jobId);
       } else {
         newJob = "Job ID: " + r.jobId + " - " + jobName(r.jobId);
-        newCostCode = "Cost Code: " + r.costCode + " - " + costCodeText(r.jobId, r.costCode);
+        newCostCode = "Cost Code: " + r.costCode + " - " + an::costCodeText(r.jobId, r.costCode);
       }
     }
     const std::string period = periodLabel(r.fpPosted);
@@ -368,36 +352,31 @@ class DetailAgingReport : public an::AgingFormatReport {
 
   // The invoice's lines, then its backcharge.
   void invoiceLines(const an::AgingInvoice& r) {
-    Local<APDetailRecord> d("APDetail");
-    d.buf.InvoiceID = r.invoiceId;
     bool first = true;
     auto& b = report_->band("APDETAIL");
-    if (d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) == db::Level::Benign) {
-      while (d.acc.TryNext() == db::Level::Benign) {
-        if (first) {
-          print("APDETAILHEADING");
-          lines_.push_back("\t\t\t\tInvoice Detail:\t\tQuantity\tGross\tTax\tNet");
-          first = false;
-        }
-        const APDetailRecord& l = d.buf;
-        std::string text = rt::clip(l.AccountDisplay.str());
-        const std::string kind = rt::clip(l.DetailType.str());
-        if (kind == "G/L Account") text += "A";
-        if (kind == "Job") text += " " + costCodeText(rt::clip(l.JobID.str()), rt::clip(l.CostCode.str()));
-        if (!rt::clip(l.Description.str()).empty()) text += " - " + rt::clip(l.Description.str());
-        const bool hasQty = !l.Quantity.value().isZero();
-        b.control("?DETAILSTRING").width = hasQty ? 2300 : 2800;
-        b.set("?BACKSTRING", "");
-        b.set("?DETAILSTRING", text);
-        b.set("?Quantity", l.Quantity.value().toString());
-        b.set("?Amount", l.Amount.value().toString());
-        b.set("?Tax", l.TaxAmount.value().toString());
-        b.set("?Net", l.TotalAmount.value().toString());
-        print("APDETAIL");
-        const std::string qty = hasQty ? rt::clip(rt::format(l.Quantity.value(), "@n-19.2")) : "";
-        lines_.push_back("\t\t\t\t\t" + text + "\t" + qty + "\t" + exported(cents(l.Amount)) + "\t" +
-                         exported(cents(l.TaxAmount)) + "\t" + exported(cents(l.TotalAmount)));
+    for (const APDetailRecord& l : postedLines(r.invoiceId)) {
+      if (first) {
+        print("APDETAILHEADING");
+        lines_.push_back("\t\t\t\tInvoice Detail:\t\tQuantity\tGross\tTax\tNet");
+        first = false;
       }
+      std::string text = rt::clip(l.AccountDisplay.str());
+      const std::string kind = rt::clip(l.DetailType.str());
+      if (kind == "G/L Account") text += "A";
+      if (kind == "Job") text += " " + an::costCodeText(rt::clip(l.JobID.str()), rt::clip(l.CostCode.str()));
+      if (!rt::clip(l.Description.str()).empty()) text += " - " + rt::clip(l.Description.str());
+      const bool hasQty = !l.Quantity.value().isZero();
+      b.control("?DETAILSTRING").width = hasQty ? 2300 : 2800;
+      b.set("?BACKSTRING", "");
+      b.set("?DETAILSTRING", text);
+      b.set("?Quantity", l.Quantity.value().toString());
+      b.set("?Amount", l.Amount.value().toString());
+      b.set("?Tax", l.TaxAmount.value().toString());
+      b.set("?Net", l.TotalAmount.value().toString());
+      print("APDETAIL");
+      const std::string qty = hasQty ? rt::clip(rt::format(l.Quantity.value(), "@n-19.2")) : "";
+      lines_.push_back("\t\t\t\t\t" + text + "\t" + qty + "\t" + exported(cents(l.Amount)) + "\t" +
+                       exported(cents(l.TaxAmount)) + "\t" + exported(cents(l.TotalAmount)));
     }
     if (r.backCharged != 0) {
       const size_t jobLen = 10;

@@ -18,6 +18,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -44,15 +45,9 @@ std::string clip(const std::string& s) { return rt::clip(s); }
 
 // Prints a saved format through the dispatcher, then turns the preview back on when it was off.
 void printFormat(uint32_t id) {
-  APLimitsRecord f;
-  {
-    db::Buffer<APLimitsRecord> b("APLimits");
-    db::Access<APLimitsRecord> a(b);
-    b.LimitID = id;
-    if (a.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) return;
-    f = b.rec();
-  }
-  APL = f;
+  const auto f = saved_formats::readFormat<APLimitsRecord>("APLimits", id);
+  if (!f) return;
+  APL = *f;
   ReportFilter = std::to_string(id);
   PRINTAPAGINGSERVER();
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
@@ -85,10 +80,7 @@ class PayStatusDialog : public ModuleWindow<ui::WindowManager> {
       win.updateAll();
       if (periodName(period_).empty()) {
         // not on file: the highest period instead
-        db::Buffer<GLFiscalRecord> b("GLFiscal");
-        db::Access<GLFiscalRecord> a(b);
-        a.Set(GLFiscalRecord::KeyFiscalPeriodDown);
-        if (a.TryNext() == db::Level::Benign) period_ = (long long)b.FiscalPeriod.value().scaledTo(0);
+        if (const long long highest = highestPeriod()) period_ = highest;
       }
       if (!periodName(period_).empty()) f_.RefFrom = rt::Decimal(period_);
       win.displayAll();
@@ -504,8 +496,7 @@ class AgingFormatForm : public ModuleWindow<ui::WindowManager> {
     if (rec_.LimitID == 0) return;   // a new format not written: nothing to print
     printFormat(rec_.LimitID);
     // the report may have written the format (new preset dates): show it as stored
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = APL.rec();
+    if (const auto stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

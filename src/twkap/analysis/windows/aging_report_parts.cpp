@@ -12,6 +12,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "ui/services.h"
 
 namespace twkap::analysis {
@@ -148,11 +149,7 @@ void turnLandscape(report::Layout& l) {
 
 // ---- the report host ---------------------------------------------------------------------------------
 
-long AgingFormatReport::PrimaryRecordCount() {
-  db::Buffer<APInvRecord> b("APInv");
-  db::Access<APInvRecord> a(b);
-  return std::max(0L, a.Records());
-}
+long AgingFormatReport::PrimaryRecordCount() { return postedInvoiceCount(); }
 
 void AgingFormatReport::Notify(const std::string& title, const std::string& text, const std::string& button) {
   const bool missing = !found_ && text == NothingToPrintReason(PrimaryRecordCount());
@@ -230,11 +227,9 @@ void AgingFormatReport::plain(report::Band& b) {
 }
 
 void AgingFormatReport::insurance(uint32_t vendorId) {
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  b.VendorID = vendorId;
-  if (a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return;
-  const auto lines = insuranceOf(b.rec());
+  APVendorRecord v;
+  if (!readVendor(vendorId, v)) return;
+  const auto lines = insuranceOf(v);
   if (lines.empty()) return;
   report_->print("INSURANCEHEADER");
   lines_.push_back("\tInsurance Type\t\tCarrier\t\tPolicy Number\t\tExpires\tCoverage Amt\tSurcharge\tCompliance Status");

@@ -32,17 +32,6 @@ std::string clip(const std::string& s) { return rt::clip(s); }
 constexpr const char* kTestPrompt =
     "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)";
 
-// The cut-off period's name: its description, marked when the period is locked or closed.
-std::string cutOffName(long long period) {
-  db::Buffer<GLFiscalRecord> b("GLFiscal");
-  db::Access<GLFiscalRecord> a(b);
-  b.FiscalPeriod = rt::Decimal(period);
-  if (period <= 0 || a.TryFetch(GLFiscalRecord::KeyFiscalPeriodDown) != db::Level::Benign) return {};
-  std::string t = clip(b.Description.str());
-  if (clip(b.Status.str()) == "L") t += " (LOCKED)";
-  if (clip(b.Status.str()) == "C") t += " (CLOSED)";
-  return t.substr(0, 20);
-}
 
 // Prints a stored as-of format, then turns the preview back on when it was off.
 void printAsOf(uint32_t id) {
@@ -64,7 +53,7 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.row();
     win.spin("?APL:RefFrom", "Print Invoices Which Were Open As Of Fiscal Period", ui::use(period_, "@n_6b"), 0, 999);
-    win.string("?PeriodName", shown([this] { return cutOffName(period_); }));
+    win.string("?PeriodName", shown([this] { return an::cutOffName(period_); }));
     win.end();
     win.row();
     win.option("?APL:ReportFormat", "Report Format", text(f.ReportFormat));
@@ -327,8 +316,7 @@ class AsOfFormatForm : public ModuleWindow<ui::WindowManager> {
     if (!readOnly_ && (!acceptAll() || !write())) return;
     if (rec_.LimitID == 0) return;
     printAsOf(rec_.LimitID);
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = APL.rec();
+    if (const auto stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

@@ -6,6 +6,7 @@
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -18,32 +19,6 @@ namespace twkap::format_lookups {
 namespace {
 std::string clip(const std::string& s) { return rt::clip(s); }
 }  // namespace
-
-bool vendorOnFile(uint32_t id) {
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  b.VendorID = id;
-  return id && a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
-}
-bool jobOnFile(const std::string& id) {
-  db::Buffer<JCHeaderRecord> b("JCHeader");
-  db::Access<JCHeaderRecord> a(b);
-  b.JobID = id;
-  return !id.empty() && a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-}
-bool accountOnFile(const std::string& id) {
-  db::Buffer<GLMasterRecord> b("GLMaster");
-  db::Access<GLMasterRecord> a(b);
-  b.Account = id.substr(0, 12);
-  return !id.empty() && a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
-}
-std::string periodName(long long period) {
-  if (period <= 0) return {};
-  db::Buffer<GLFiscalRecord> b("GLFiscal");
-  db::Access<GLFiscalRecord> a(b);
-  b.FiscalPeriod = rt::Decimal(period);
-  return a.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign ? clip(b.Description.str()).substr(0, 20) : "";
-}
 
 // The lookups: the chosen value, or nothing when the list was cancelled.
 uint32_t pickVendor() {
@@ -85,14 +60,7 @@ bool editList(const std::string& title, const std::string& prompt, ListKind kind
 
 std::string jobByName(const std::string& typed, bool& cancelled) {
   cancelled = false;
-  const std::string needle = rt::upper(clip(typed));
-  std::vector<std::pair<std::string, std::string>> found;   // id, name
-  db::Buffer<JCHeaderRecord> b("JCHeader");
-  db::Access<JCHeaderRecord> a(b);
-  a.Set(JCHeaderRecord::KeyJobID);
-  while (a.TryNext() == db::Level::Benign)
-    if (rt::upper(clip(b.JobName.str())).find(needle) != std::string::npos)
-      found.emplace_back(clip(b.JobID.str()), clip(b.JobName.str()));
+  const std::vector<JobOnFile> found = jobsNamed(typed);
   if (found.empty()) return {};
   size_t chosen = 0;
   if (found.size() > 1) {
@@ -111,7 +79,7 @@ std::string jobByName(const std::string& typed, bool& cancelled) {
     chosen = size_t(n - 1);
   }
   const size_t length = JobIDLen ? JobIDLen : 10;
-  return found[chosen].first.substr(0, length);
+  return found[chosen].id.substr(0, length);
 }
 
 Checked<std::string> checkTypedJob(const std::string& typed) {

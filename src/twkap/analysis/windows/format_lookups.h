@@ -1,6 +1,6 @@
-// The lookups and picked-list editors of the analysis format forms (aging and as-of): whether a
-// vendor, job or account is on file, a period's name, the lookups in select mode (the chosen value,
-// nothing when cancelled), and the editor of a text list of a format.
+// The lookups and picked-list editors of the analysis format forms (aging and as-of): the lookups
+// in select mode (the chosen value, nothing when cancelled), the checks of a typed vendor, job or
+// account (what is on file is asked of shared/on_file.h), and the editor of a text list of a format.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 
 namespace twkap::format_lookups {
 
-bool vendorOnFile(uint32_t id);
-bool jobOnFile(const std::string& id);
-bool accountOnFile(const std::string& id);
-std::string periodName(long long period);
 uint32_t pickVendor();
 std::string pickJob();
 std::string pickAccount(const char* which);

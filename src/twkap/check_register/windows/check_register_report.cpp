@@ -12,6 +12,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap {
 
@@ -170,11 +171,7 @@ class CheckRegisterReport : public StandardReportHost {
   // The thermometer goes by the bytes of the formats file read.
   long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
   bool MeasuresBySize() const override { return true; }
-  long PrimaryRecordCount() override {
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    return std::max(0L, a.Records());
-  }
+  long PrimaryRecordCount() override { return postedInvoiceCount(); }
   bool OpenView() override { return file_.SetFile() == db::Level::Benign; }
   ReadResult NextRecord(long& size) override {
     size = kFormatBytes;

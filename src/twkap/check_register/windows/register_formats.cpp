@@ -14,6 +14,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -43,13 +44,8 @@ void printFormat(uint32_t id) {
   if (preview == 0) GLO.PrintPreview = 1;
 }
 
-std::string vendorName(int32_t id) {
-  if (id <= 0) return {};
-  db::Buffer<APVendorRecord> b("APVendor");
-  db::Access<APVendorRecord> a(b);
-  b.VendorID = uint32_t(id);
-  return a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? clip(b.VendorName.str()).substr(0, 50) : std::string();
-}
+// The name of a vendor of the vendor range (a number the user typed, which may be negative).
+std::string vendorName(int32_t id) { return id <= 0 ? std::string() : twkap::vendorName(uint32_t(id)).substr(0, 50); }
 
 // A vendor chosen in the vendor list (select mode); 0 when cancelled.
 uint32_t pickVendor() {
@@ -304,8 +300,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
   void saveAndPrint() {
     if (!write()) return;
     printFormat(rec_.LimitID);
-    GLL.LimitID = rec_.LimitID;
-    if (Access_GLLimits.TryFetch(GLLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = GLL.rec();
+    if (const auto stored = saved_formats::readFormat<GLLimitsRecord>("GLLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

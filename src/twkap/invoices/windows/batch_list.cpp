@@ -17,6 +17,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -325,18 +326,11 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
         payDescription_ = "* Prepaid, Check #" + rt::clip(APIB.CheckNo.str()) + ", Account " + rt::clip(APIB.CheckingAccount.str());
       else if (APIB.PrePaid == 2)
         payDescription_ = "* Prepaid, Credit Card Account (" + rt::clip(APIB.CheckingAccount.str()) + ") " +
-                          accountDescription(APIB.CheckingAccount.str());
+                          accountName(APIB.CheckingAccount.str());
     }
     win["?LOC:PayDescription"].text(payDescription_);
   }
 
-  static std::string accountDescription(const std::string& account) {
-    db::Buffer<GLMasterRecord> g("GLMaster");
-    db::Access<GLMasterRecord> a(g);
-    a.Open();
-    g.Account = account;
-    return a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign ? rt::clip(g.Description.str()) : "";
-  }
 
   void showBatchSecurity() {
     APBatchRecord b;

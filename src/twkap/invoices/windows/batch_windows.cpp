@@ -9,6 +9,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -26,14 +27,6 @@ using invoices::WindowPrompts;
 using vendor_ui::greenBar;
 using vendor_ui::shown;
 using vendor_ui::text;
-
-bool accountExists(const std::string& account) {
-  db::Buffer<GLMasterRecord> g("GLMaster");
-  db::Access<GLMasterRecord> a(g);
-  a.Open();
-  g.Account = account;
-  return a.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
-}
 
 const std::vector<std::string> kSecurity = {"Allow access to other users", "Disallow access to other users",
                                             "Hide from other users"};
@@ -167,7 +160,7 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     if (request == ui::ViewRecord) return;
     auto& value = rec_.*a.field;
     const std::string account = rt::clip(value.str());
-    if (!lookup && (acceptingAll() || account.empty() || accountExists(account))) return;
+    if (!lookup && (acceptingAll() || account.empty() || accountOnFile(account))) return;
     GLM.clear();
     GLM.Account = account;
     ReportFilter = a.filter;

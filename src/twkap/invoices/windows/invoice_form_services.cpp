@@ -13,6 +13,7 @@
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -56,13 +57,9 @@ void setEntryPrompt(ui::WindowManager& w, const std::string& entry, const std::s
 }
 
 std::optional<std::string> ledgerAccountName(const std::string& account) {
-  if (rt::clip(account).empty()) return std::nullopt;
-  Local<GLMasterRecord> g("GLMaster");
-  g.acc.Open();
-  g.buf.clear();
-  g.buf.Account = account;
-  if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return std::nullopt;
-  return rt::clip(g.buf.Description.str());
+  GLMasterRecord g;
+  if (!readAccount(account, g)) return std::nullopt;
+  return rt::clip(g.Description.str());
 }
 
 void changeRemitTo(ui::WindowManager& w, APInvBRecord& inv) {

@@ -15,6 +15,7 @@
 #include "ui/keys.h"
 #include "twkap/shared/tax_mode.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -223,10 +224,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       distribution1_ = "Account " + line_.Account.str() + " (" +
                        descriptionOf<GLMasterRecord>("GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& b) { b.Account = line_.Account; }) + ")";
     } else if (type == "Job") {
-      Local<JCHeaderRecord> j("JCHeader");
-      j.acc.Open();
-      j.buf.JobID = line_.JobID;
-      const std::string name = j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? j.buf.JobName.str() : std::string();
+      const std::string name = jobName(line_.JobID.str());
       distribution1_ = "Job " + line_.JobID.str() + " (" + name + ")";
       distribution2_ = "Cost Code " + line_.CostCode.str() + " (" +
                        descriptionOf<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode,
@@ -281,19 +279,8 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
-  bool locationExists() {
-    Local<INLocRecord> l("INLoc");
-    l.acc.Open();
-    l.buf.LocationID = line_.LocationID;
-    return l.acc.TryFetch(INLocRecord::KeyLocationID) == db::Level::Benign;
-  }
-  bool binExists() {
-    Local<INBinRecord> b("INBin");
-    b.acc.Open();
-    b.buf.LocationID = line_.LocationID;
-    b.buf.BinID = line_.BinID;
-    return b.acc.TryFetch(INBinRecord::KeyLocBin) == db::Level::Benign;
-  }
+  bool locationExists() { return locationOnFile(line_.LocationID.str()); }
+  bool binExists() { return binOnFile(line_.LocationID.str(), line_.BinID.str()); }
   void describeStock() {
     locDescription_ = descriptionOf<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& b) { b.LocationID = line_.LocationID; });
     Local<INBinRecord> b("INBin");

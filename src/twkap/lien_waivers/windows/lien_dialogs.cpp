@@ -123,16 +123,6 @@ class LienForm : public ModuleWindow<ui::Form> {
   }
 
  private:
-  static std::string vendorName(uint32_t id) {
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = id;
-    return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : "";
-  }
-  static std::string jobName(const std::string& id) {
-    Local<JCHeaderRecord> j("JCHeader");
-    j.buf.JobID = id;
-    return j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? j.buf.JobName.str() : "";
-  }
   // Prints this waiver's releases from the values on file; nothing on screen is written by
   // printing, so Cancel still leaves the waiver as it was.
   void print() {
@@ -363,9 +353,7 @@ class DeleteWindow : public ModuleWindow<ui::WindowManager> {
   // A vendor id typed: one not on file opens the vendor lookup; a cancelled lookup keeps the entry.
   void vendorAccepted(const char* entry, uint32_t& value) {
     if (acceptingAll() || value == 0) return;
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = value;
-    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) return;
+    if (vendorOnFile(value)) return;
     ui::GlobalRequest = ui::SelectRecord;
     BrowseAPVendor();
     if (ui::GlobalResponse == ui::RequestCompleted) value = APV.VendorID;

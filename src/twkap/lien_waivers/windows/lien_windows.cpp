@@ -17,6 +17,7 @@
 #include "twkap/lien_waivers/windows/lien_window_parts.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -78,25 +79,16 @@ std::vector<WaiverRow> loadWaivers() {
   std::map<uint32_t, std::string> vendors;
   std::map<std::string, std::optional<std::string>> jobs;
   Local<APLienRecord> w("APLien");
-  Local<APVendorRecord> v("APVendor");
-  Local<JCHeaderRecord> j("JCHeader");
   w.acc.SetFile();
   while (w.acc.TryNext() == db::Level::Benign) {
     WaiverRow r;
     r.w = w.buf.rec();
-    if (!vendors.count(r.w.VendorID)) {
-      v.buf.clear();
-      v.buf.VendorID = r.w.VendorID;
-      vendors[r.w.VendorID] = v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? v.buf.VendorName.str() : "";
-    }
+    if (!vendors.count(r.w.VendorID)) vendors[r.w.VendorID] = vendorName(r.w.VendorID);
     r.vendorName = vendors[r.w.VendorID];
     const std::string job = rt::clip(r.w.JobID.str());
     if (!jobs.count(job)) {
-      j.buf.clear();
-      j.buf.JobID = job;
-      jobs[job] = !job.empty() && j.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign
-                      ? std::optional<std::string>(j.buf.JobName.str())
-                      : std::nullopt;
+      JCHeaderRecord h;
+      jobs[job] = readJob(job, h) ? std::optional<std::string>(h.JobName.str()) : std::nullopt;
     }
     const auto& name = jobs[job];
     r.jobName = name.value_or("");

@@ -22,16 +22,6 @@ std::string moneyCell(long long c, const char* picture) {
 }
 std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
 
-std::string vendorName(uint32_t id) {
-  if (!id) return {};
-  APVendorRecord v;
-  return payments::work::readVendor(v, id) ? rt::clip(v.VendorName.str()) : std::string();
-}
-
-std::string accountName(const std::string& account) {
-  return payments::work::accountDescription(account);
-}
-
 uint32_t pickVendor(uint32_t current) {
   APV.clear();
   APV.VendorID = current;

@@ -7,6 +7,7 @@
 
 #include "rt/decimal.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::payment_ui {
 
@@ -18,8 +19,8 @@ using twkap::cents;
 std::string date(int32_t d);
 
 // "" when the vendor or account is not on file.
-std::string vendorName(uint32_t id);
-std::string accountName(const std::string& account);
+using twkap::vendorName;
+using twkap::accountName;
 
 // The vendor list opened to pick one, on `current`; 0 when nothing was picked.
 uint32_t pickVendor(uint32_t current);

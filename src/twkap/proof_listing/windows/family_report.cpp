@@ -8,6 +8,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::proof {
 
@@ -15,11 +16,7 @@ std::string exportedDate(int32_t d) { return d ? rt::clip(rt::format(static_cast
 
 std::string FamilyReport::DefaultPdfName() const { return DataFolderFile(pdf_); }
 
-long FamilyReport::PrimaryRecordCount() {
-  db::Buffer<APInvRecord> b(counted_.c_str());
-  db::Access<APInvRecord> a(b);
-  return std::max(0L, a.Records());
-}
+long FamilyReport::PrimaryRecordCount() { return counted_ == "APInvB" ? batchInvoiceCount() : postedInvoiceCount(); }
 
 void FamilyReport::Notify(const std::string& title, const std::string& text, const std::string& button) {
   const bool reason = text == NothingToPrintReason(PrimaryRecordCount());

@@ -17,6 +17,7 @@
 #include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -51,17 +52,9 @@ void printFormat(Family fam, const APLimitsRecord& f) {
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
 }
 
-using format_lookups::jobOnFile;
 using format_lookups::pickJob;
 using format_lookups::pickVendor;
-using format_lookups::vendorOnFile;
 
-bool customerOnFile(uint32_t id) {
-  db::Buffer<ARCustRecord> b("ARCust");
-  db::Access<ARCustRecord> a(b);
-  b.CustomerID = id;
-  return id && a.TryFetch(ARCustRecord::KeyCustomerID) == db::Level::Benign;
-}
 uint32_t pickCustomer() {
   GlobalRequest = ui::SelectRecord;
   BROWSEARCUST();
@@ -346,13 +339,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
       win.title("View Record");
     else
       win.title("Changing a " + title + "  (" + clip(rec_.ReportTitle.str()) + ")");
-    std::vector<std::string> users;
-    db::Buffer<UserFileRecord> u("UserFile");
-    db::Access<UserFileRecord> ua(u);
-    ua.Set(UserFileRecord::KeyUserID);
-    while (ua.TryNext() == db::Level::Benign) users.push_back(clip(u.UserID.str()));
-    if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
-    win["?APL:UserID"].items(users);
+    win["?APL:UserID"].items(OwnerChoices(rec_.UserID.str()));
     if (fam_ == Family::Tax) win["?APL:LabelFormat"].items(stateChoices(canada()));
     if (GENERIC && fam_ != Family::Gst) {
       for (const char* c : {"?JobGroup", "?TypeGroup", "?APL:NonJob", "?APL:Overpayments", "?NonJobGroup"})
@@ -577,8 +564,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
     if (!readOnly_ && !write()) return;
     if (!rec_.LimitID) return;
     printFormat(fam_, rec_);
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = APL.rec();
+    if (const auto stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID)) rec_ = *stored;
     win.displayAll();
   }
 

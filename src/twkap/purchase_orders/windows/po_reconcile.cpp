@@ -36,25 +36,6 @@ std::string clip(const std::string& s) { return rt::clip(s); }
 
 // ---- one line received -----------------------------------------------------------------------
 
-template <class R>
-bool onFile(const char* file, const db::Key& key, const std::function<void(R&)>& set) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  a.Open();
-  b.clear();
-  set(b);
-  return a.TryFetch(key) == db::Level::Benign;
-}
-bool locationOnFile(const std::string& location) {
-  return onFile<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& r) { r.LocationID = location; });
-}
-bool binOnFile(const std::string& location, const std::string& bin) {
-  return onFile<INBinRecord>("INBin", INBinRecord::KeyLocBin, [&](INBinRecord& r) {
-    r.LocationID = location;
-    r.BinID = bin;
-  });
-}
-
 // Where a line other than an inventory line is charged: "Account ..." for an account line, "Job ..."
 // and "Cost Code ..." for a job line, "Equipment ..." and "Cost Category ..." for an equipment line,
 // each with its description; both blank when the account, the budget line or the cost category is
@@ -68,8 +49,7 @@ po::DistributionTexts chargedTo(const PODetailRecord& l) {
   if (type == "G/L Account" && po::accountOnFile(l.Account.str())) return {named("Account", l.Account.str(), d.first), ""};
   if (type == "Job" && po::costCodeState(l.JobID.str(), l.CostCode.str()).found)
     return {named("Job", l.JobID.str(), d.first), named("Cost Code", l.CostCode.str(), d.second)};
-  if (type == "Equipment" &&
-      onFile<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](EQCodeRecord& r) { r.CategoryID = l.CostCategory.str(); }))
+  if (type == "Equipment" && categoryOnFile(l.CostCategory.str()))
     return {named("Equipment", l.EquipmentID.str(), d.first), named("Cost Category", l.CostCategory.str(), d.second)};
   return {};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 
 namespace twkap {
@@ -48,10 +49,7 @@ std::string dateText(int32_t date) { return rt::clip(rt::format(static_cast<long
 }  // namespace saved_format_windows
 
 std::vector<std::string> OwnerChoices(const std::string& owner) {
-  std::vector<std::string> users;
-  Local<UserFileRecord> u("UserFile");
-  u.acc.Set(UserFileRecord::KeyUserID);
-  while (u.acc.TryNext() == db::Level::Benign) users.push_back(rt::clip(u.buf.UserID.str()));
+  std::vector<std::string> users = userIds();
   if (std::find(users.begin(), users.end(), rt::clip(owner)) == users.end()) users.push_back(rt::clip(owner));
   return users;
 }
@@ -193,10 +191,8 @@ bool vendorOnFile(const std::string& word, uint32_t& id) {
   char* end = nullptr;
   const unsigned long n = std::strtoul(word.c_str(), &end, 10);
   if (!end || *end || n == 0 || n > 0xFFFFFFFFul) return false;
-  Local<APVendorRecord> v("APVendor");
-  v.buf.VendorID = uint32_t(n);
   id = uint32_t(n);
-  return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+  return twkap::vendorOnFile(id);
 }
 
 }  // namespace

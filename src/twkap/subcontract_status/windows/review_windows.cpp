@@ -1,7 +1,6 @@
 // The windows of subcontract review and repair: "Subcontract Status Review" and the review of one
 // subcontract line, and the "Subcontract Invoice Utility".  The repair goes through the rules
 // (status_rules.h), which list what it removes, keep a backup of it and check the user's right.
-#include <map>
 #include <memory>
 
 #include "rt/datetime.h"
@@ -245,33 +244,12 @@ class ReviewList : public ModuleWindow<ui::WindowManager> {
   // The subcontract lines (cost type S), of the manager's jobs while the box is ticked.
   void fill() {
     rows_.clear();
-    std::map<std::string, JCHeaderRecord> jobs;
-    db::Buffer<JCCostRecord> b("JCCost");
-    db::Access<JCCostRecord> a(b);
-    a.SetFile();
     uint32_t n = 0;
-    while (a.TryNext() == db::Level::Benign) {
-      if (clip(b.CostType.str()).substr(0, 1) != "S") continue;
-      const std::string job = clip(b.JobID.str());
-      if (filter_ && !manager_.code.empty()) {
-        auto it = jobs.find(job);
-        if (it == jobs.end()) {
-          db::Buffer<JCHeaderRecord> h("JCHeader");
-          db::Access<JCHeaderRecord> ha(h);
-          h.JobID = job;
-          JCHeaderRecord rec;
-          if (ha.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign) rec = h.rec();
-          it = jobs.emplace(job, rec).first;
-        }
-        if (!ss::managesJob(manager_, it->second)) continue;
-      }
+    for (auto& s : ss::subcontractLines(manager_, filter_ != 0)) {
       ReviewLine l;
       l.n = ++n;
-      l.cost = b.rec();
-      db::Buffer<APVendorRecord> v("APVendor");
-      db::Access<APVendorRecord> va(v);
-      v.VendorID = b.VendorNo;
-      if (b.VendorNo && va.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) l.vendorName = clip(v.VendorName.str());
+      l.cost = std::move(s.cost);
+      l.vendorName = std::move(s.vendorName);
       rows_.push_back(std::move(l));
     }
     src_.reset();

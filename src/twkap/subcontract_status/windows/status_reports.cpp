@@ -15,6 +15,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/subcontract_status/status_rules.h"
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
 #include "twkap/windows/exports.h"
@@ -200,11 +201,7 @@ class StatusReport : public analysis::SavedFormatReport {
     }
     ExportAfter(own, tail);
   }
-  long PrimaryRecordCount() override {
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    return std::max(0L, a.Records());
-  }
+  long PrimaryRecordCount() override { return postedInvoiceCount(); }
   void Notify(const std::string& title, const std::string& text, const std::string& button) override {
     const bool reason = text == NothingToPrintReason(PrimaryRecordCount());
     if (reason && !found_) {
@@ -333,10 +330,8 @@ class StatusReport : public analysis::SavedFormatReport {
   };
   VendorBlock vendorBlock(uint32_t id) const {
     VendorBlock v;
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = id;
-    if (!id || a.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+    APVendorRecord b;
+    if (!readVendor(id, b)) {
       v.nameNumber = f_.DuplicateAmount == 1 ? "No Vendor Assigned" : "No Subcontractor Assigned";
       return v;
     }
@@ -352,12 +347,10 @@ class StatusReport : public analysis::SavedFormatReport {
     v.fedId = rt::clip(b.FederalID.str());
     v.wcExpires = dateText(b.WCompExpire);
     if (b.LiabExpire) v.insurance.push_back({"General Liability Expires:", b.LiabExpire});
-    db::Buffer<ExpireRecord> e("Expire");
-    db::Access<ExpireRecord> ea(e);
-    e.VendorID = id;
-    if (ea.SetRange(ExpireRecord::KeyVendorID, 1) == db::Level::Benign)
-      while (v.insurance.size() < 4 && ea.TryNext() == db::Level::Benign)
-        if (e.ExpireDate) v.insurance.push_back({rt::clip(e.Document.str()) + " Expires:", e.ExpireDate});
+    for (const auto& [document, date] : ss::documentExpiries(id)) {
+      if (v.insurance.size() >= 4) break;
+      v.insurance.push_back({document + " Expires:", date});
+    }
     return v;
   }
 
@@ -372,8 +365,8 @@ class StatusReport : public analysis::SavedFormatReport {
   // (summary) its rows.  Answers its figures.
   ss::Figures costSection(const ss::CostEntry& c, bool& addressDue) {
     const VendorBlock v = vendorBlock(c.vendor);
-    const std::string jobName = jobNameOf(c.job);
-    if (sel_.bySub) pageText("Vendor " + std::to_string(c.vendor) + " - " + rt::clip(vendorNameOf(c.vendor)));
+    const std::string jobName = twkap::jobName(c.job);
+    if (sel_.bySub) pageText("Vendor " + std::to_string(c.vendor) + " - " + rt::clip(twkap::vendorName(c.vendor)));
     const std::vector<ss::InvoiceLine> invLines = ss::invoiceLines(c.job, c.costCode);
     const ss::Figures fig = ss::figuresOf(c, invLines);
     if (totalsOnly_) return fig;
@@ -481,18 +474,6 @@ class StatusReport : public analysis::SavedFormatReport {
     return fig;
   }
 
-  static std::string jobNameOf(const std::string& job) {
-    db::Buffer<JCHeaderRecord> b("JCHeader");
-    db::Access<JCHeaderRecord> a(b);
-    b.JobID = job;
-    return a.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign ? rt::clip(b.JobName.str()) : std::string();
-  }
-  static std::string vendorNameOf(uint32_t id) {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = id;
-    return id && a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::clip(b.VendorName.str()) : std::string();
-  }
 
   void accrual(const std::string& job) {
     const ss::Accrual a = ss::accrualOf(job);
@@ -533,12 +514,12 @@ class StatusReport : public analysis::SavedFormatReport {
     if (!sel_.bySub) {
       for (const auto& j : sel_.jobs) {
         if (!j.uncompleted) continue;
-        pageText("Job " + j.job + " - " + jobNameOf(j.job));
+        pageText("Job " + j.job + " - " + twkap::jobName(j.job));
         if (detail_) {
           lines_.push_back(rt::clip(CompanyName.str()));
           lines_.push_back(title_);
           lines_.push_back("");
-          lines_.push_back(ss::exportLine({"", "", "", "", "", j.job, jobNameOf(j.job)}));
+          lines_.push_back(ss::exportLine({"", "", "", "", "", j.job, twkap::jobName(j.job)}));
         }
         if (detail_ && f_.Overpayments == 1) accrual(j.job);
         ss::Figures job;
@@ -552,8 +533,8 @@ class StatusReport : public analysis::SavedFormatReport {
         report.add(job);
         printed = true;
         if (totalsOnly_) {
-          textLine(j.job + "  " + jobNameOf(j.job));
-          lines_.push_back(ss::exportLine({"", "", "", "", "", j.job, jobNameOf(j.job)}));
+          textLine(j.job + "  " + twkap::jobName(j.job));
+          lines_.push_back(ss::exportLine({"", "", "", "", "", j.job, twkap::jobName(j.job)}));
         }
         totals("Job Totals", job);
         report_->pageBreak();

@@ -13,6 +13,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/subcontract_status/status_rules.h"
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
@@ -44,22 +45,6 @@ void printFormat(const APLimitsRecord& f) {
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
 }
 
-template <class R, class Set>
-bool onFile(const char* file, const db::Key& key, Set set) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  set(b);
-  return a.TryFetch(key) == db::Level::Benign;
-}
-bool jobOnFile(const std::string& id) {
-  return !id.empty() && onFile<JCHeaderRecord>("JCHeader", JCHeaderRecord::KeyJobID, [&](JCHeaderRecord& r) { r.JobID = id; });
-}
-bool vendorOnFile(uint32_t id) {
-  return id && onFile<APVendorRecord>("APVendor", APVendorRecord::KeyVendorID, [&](APVendorRecord& r) { r.VendorID = id; });
-}
-bool costCodeOnFile(const std::string& code) {
-  return !code.empty() && onFile<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](JCCodeRecord& r) { r.CostCode = code; });
-}
 std::string pickJob() {
   GlobalRequest = ui::SelectRecord;
   BROWSEJCHEADER();
@@ -78,24 +63,13 @@ std::string pickCostCode() {
   return GlobalResponse == ui::RequestCompleted ? clip(JCD.CostCode.str()).substr(0, 10) : std::string();
 }
 
-// A job that matches a typed name, shown "id - name".
-struct JobMatch {
-  std::string id, line;
-};
+using subcontract_status::JobMatch;
 // The job whose search text (id and name) holds the typed text: the one job that does, or the one
 // the user picks among several (blank when none is picked); nothing when no job matches.  A few
 // matches are offered in a pop-up, more in a list.
 std::optional<std::string> jobByName(const std::string& typed) {
   constexpr size_t kPopupLines = 40;   // more than this would run off the screen
-  const std::string t = rt::upper(clip(typed));
-  std::vector<JobMatch> found;
-  db::Buffer<JCHeaderRecord> b("JCHeader");
-  db::Access<JCHeaderRecord> a(b);
-  a.SetFile();
-  while (a.TryNext() == db::Level::Benign) {
-    const std::string line = clip(b.JobID.str()) + " - " + clip(b.JobName.str());
-    if (rt::upper(line).find(t) != std::string::npos) found.push_back({clip(b.JobID.str()), line});
-  }
+  const std::vector<JobMatch> found = subcontract_status::jobsMatching(typed);
   if (found.empty()) return std::nullopt;
   if (found.size() == 1) return found[0].id;
   if (found.size() > kPopupLines) {
@@ -316,14 +290,9 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
   void fillManagers() {
     pms_ = {{"All", 0}};
     supers_ = {{"All", 0}};
-    db::Buffer<PREmpRecord> b("PREmp");
-    db::Access<PREmpRecord> a(b);
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign) {
-      const std::string name = clip(b.Name.str()).substr(0, 30);
-      if (b.ProjectManager) pms_.push_back({name, b.EmployeeID});
-      if (b.Superintendent) supers_.push_back({name, b.EmployeeID});
-    }
+    const auto managers = subcontract_status::managersOnFile();
+    pms_.insert(pms_.end(), managers.projectManagers.begin(), managers.projectManagers.end());
+    supers_.insert(supers_.end(), managers.superintendents.begin(), managers.superintendents.end());
     const auto names = [](const std::vector<std::pair<std::string, uint32_t>>& v) {
       std::vector<std::string> out;
       for (const auto& [n, id] : v) out.push_back(n);
@@ -484,9 +453,7 @@ class FormatForm : public ModuleWindow<ui::WindowManager> {
   void saveAndPrint() {
     if (!readOnly_ && !write()) return;
     if (!rec_.LimitID) return;
-    APLimitsRecord stored = rec_;
-    APL.LimitID = rec_.LimitID;
-    if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign) stored = APL.rec();
+    const APLimitsRecord stored = saved_formats::readFormat<APLimitsRecord>("APLimits", rec_.LimitID).value_or(rec_);
     printFormat(stored);
     if (!readOnly_) rec_ = stored;
     win.displayAll();

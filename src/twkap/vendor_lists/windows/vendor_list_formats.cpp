@@ -11,6 +11,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/vendor_lists/vendor_list_rules.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
@@ -243,11 +244,6 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
     if (c.refocus) select(entry);
     win.displayAll();
   }
-  static std::string vendorName(uint32_t id) {
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = id;
-    return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? clip(v.buf.VendorName.str()) : "";
-  }
   void lookupName(rt::String<50>& name) {
     if (const uint32_t id = pickVendor()) name = vendorName(id);
     win.displayAll();
@@ -255,12 +251,7 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
   // A typed name is kept when a vendor has it; otherwise the vendor list opens to choose one.
   void nameAccepted(rt::String<50>& name, const char* entry) {
     if (acceptingAll() || clip(name.str()).empty()) return;
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorName = name.str();
-    v.buf.VendorID = 0;
-    if (v.acc.SetFrom(APVendorRecord::KeyVendorName) == db::Level::Benign && v.acc.TryNext() == db::Level::Benign &&
-        rt::upper(clip(v.buf.VendorName.str())) == rt::upper(clip(name.str())))
-      return;
+    if (vendorNameOnFile(name.str())) return;
     if (const uint32_t id = pickVendor()) name = vendorName(id);
     else select(entry);
     win.displayAll();

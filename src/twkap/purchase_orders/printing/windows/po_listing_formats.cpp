@@ -18,6 +18,7 @@
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -47,19 +48,6 @@ void printFormat(uint32_t id) {
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
 }
 
-template <class R>
-bool onFile(const char* file, const db::Key& key, const std::function<void(R&)>& fill) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  fill(b.rec());
-  return a.TryFetch(key) == db::Level::Benign;
-}
-bool vendorOnFile(uint32_t id) {
-  return id && onFile<APVendorRecord>("APVendor", APVendorRecord::KeyVendorID, [&](APVendorRecord& r) { r.VendorID = id; });
-}
-bool jobOnFile(const std::string& id) {
-  return !id.empty() && onFile<JCHeaderRecord>("JCHeader", JCHeaderRecord::KeyJobID, [&](JCHeaderRecord& r) { r.JobID = id; });
-}
 uint32_t poidOf(const std::string& number) {
   db::Buffer<POMasterRecord> b("POMaster");
   db::Access<POMasterRecord> a(b);
@@ -72,10 +60,6 @@ std::string poNumberOf(uint32_t poid) {
   b.POID = poid;
   return a.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign ? clip(b.PONumber.str()) : std::string();
 }
-bool equipmentOnFile(const std::string& id) {
-  return !id.empty() &&
-         onFile<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& r) { r.EquipmentID = id; });
-}
 
 uint32_t pickVendor() {
   GlobalRequest = ui::SelectRecord;
@@ -86,9 +70,6 @@ std::string pickJob() {
   GlobalRequest = ui::SelectRecord;
   BROWSEJCHEADER();
   return GlobalResponse == ui::RequestCompleted ? clip(JCH.JobID.str()) : std::string();
-}
-bool costCodeOnFile(const std::string& code) {
-  return !code.empty() && onFile<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](JCCodeRecord& r) { r.CostCode = code; });
 }
 std::string pickCostCode() {
   GlobalRequest = ui::SelectRecord;

@@ -17,6 +17,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/pick_window.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -33,8 +34,7 @@ using vendor_ui::text;
 
 std::string money(const rt::Decimal& d, const char* pic);
 inline std::string clip(const std::string& s) { return rt::clip(s); }
-// The vendor's name, blank for none or one not on file.
-std::string vendorName(uint32_t id);
+using twkap::vendorName;   // blank for none or one not on file
 
 // A line of the form with a number of its own while it is not stored.
 struct FormLine {

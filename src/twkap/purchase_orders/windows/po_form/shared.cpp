@@ -46,11 +46,6 @@ std::string money(const rt::Decimal& d, const char* pic) {
   return t.substr(std::min(t.find_first_not_of(' '), t.size()));
 }
 
-std::string vendorName(uint32_t id) {
-  APVendorRecord v;
-  return id && invoices::readVendor(id, v) ? clip(v.VendorName.str()) : std::string();
-}
-
 const std::vector<DateSpin<POMasterRecord>>& poDates() {
   static const std::vector<DateSpin<POMasterRecord>> d = {
       {"?POM:IssueDate", "Issue Date", "?IssueCalendar", &POMasterRecord::IssueDate, nullptr},

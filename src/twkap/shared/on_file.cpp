@@ -1,0 +1,171 @@
+#include "twkap/shared/on_file.h"
+
+#include <algorithm>
+
+#include "rt/text.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
+
+namespace twkap {
+
+namespace {
+
+bool found(db::Level l) { return l == db::Level::Benign; }
+bool blank(const std::string& id) { return rt::clip(id).empty(); }
+
+// The record of the file under the key, its key fields set by `set`; false (out untouched) when
+// none is on file.
+template <class R, class Set>
+bool readOn(const char* file, const db::Key& key, Set set, R& out) {
+  Local<R> l(file);
+  set(l.buf);
+  if (!found(l.acc.TryFetch(key))) return false;
+  out = l.buf.rec();
+  return true;
+}
+template <class R, class Set>
+bool onFile(const char* file, const db::Key& key, Set set) {
+  R r;
+  return readOn(file, key, set, r);
+}
+
+}  // namespace
+
+bool readVendor(uint32_t id, APVendorRecord& out) {
+  return id && readOn("APVendor", APVendorRecord::KeyVendorID, [&](auto& r) { r.VendorID = id; }, out);
+}
+
+bool vendorOnFile(uint32_t id) {
+  APVendorRecord v;
+  return readVendor(id, v);
+}
+
+std::string vendorName(uint32_t id) {
+  APVendorRecord v;
+  return readVendor(id, v) ? rt::clip(v.VendorName.str()) : std::string();
+}
+
+bool vendorNameOnFile(const std::string& name) {
+  if (blank(name)) return false;
+  Local<APVendorRecord> v("APVendor");
+  v.buf.VendorName = name;
+  v.buf.VendorID = 0;
+  return found(v.acc.SetFrom(APVendorRecord::KeyVendorName)) && found(v.acc.TryNext()) &&
+         rt::upper(rt::clip(v.buf.VendorName.str())) == rt::upper(rt::clip(name));
+}
+
+bool readJob(const std::string& job, JCHeaderRecord& out) {
+  return !blank(job) && readOn("JCHeader", JCHeaderRecord::KeyJobID, [&](auto& r) { r.JobID = rt::clip(job); }, out);
+}
+
+bool jobOnFile(const std::string& job) {
+  JCHeaderRecord j;
+  return readJob(job, j);
+}
+
+std::string jobName(const std::string& job) {
+  JCHeaderRecord j;
+  return readJob(job, j) ? rt::clip(j.JobName.str()) : std::string();
+}
+
+std::vector<JobOnFile> jobsNamed(const std::string& text) {
+  const std::string needle = rt::upper(rt::clip(text));
+  std::vector<JobOnFile> out;
+  Local<JCHeaderRecord> j("JCHeader");
+  j.acc.Set(JCHeaderRecord::KeyJobID);
+  while (found(j.acc.TryNext()))
+    if (rt::upper(rt::clip(j.buf.JobName.str())).find(needle) != std::string::npos)
+      out.push_back({rt::clip(j.buf.JobID.str()), rt::clip(j.buf.JobName.str())});
+  return out;
+}
+
+bool costCodeOnFile(const std::string& code) {
+  return !blank(code) && onFile<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](auto& r) { r.CostCode = code; });
+}
+
+bool readAccount(const std::string& account, GLMasterRecord& out) {
+  return !blank(account) && readOn("GLMaster", GLMasterRecord::KeyAccount, [&](auto& r) { r.Account = account; }, out);
+}
+
+bool accountOnFile(const std::string& account) {
+  GLMasterRecord g;
+  return readAccount(account, g);
+}
+
+std::string accountName(const std::string& account) {
+  GLMasterRecord g;
+  return readAccount(account, g) ? rt::clip(g.Description.str()) : std::string();
+}
+
+std::string periodName(long long period) {
+  if (period <= 0) return {};
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.buf.FiscalPeriod = rt::Decimal(period);
+  return found(g.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp)) ? rt::clip(g.buf.Description.str()).substr(0, 20) : "";
+}
+
+long long highestPeriod() {
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown);
+  return found(g.acc.TryNext()) ? (long long)g.buf.FiscalPeriod.value().scaledTo(0) : 0;
+}
+
+bool equipmentOnFile(const std::string& equipment) {
+  return !blank(equipment) &&
+         onFile<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](auto& r) { r.EquipmentID = equipment; });
+}
+
+bool costCategoryOnFile(const std::string& equipment, const std::string& category) {
+  return !blank(category) && onFile<EQCostRecord>("EQCost", EQCostRecord::KeyCostCategory, [&](auto& r) {
+    r.EquipmentID = equipment;
+    r.CostCategory = category;
+  });
+}
+
+bool categoryOnFile(const std::string& category) {
+  return !blank(category) && onFile<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](auto& r) { r.CategoryID = category; });
+}
+
+bool locationOnFile(const std::string& location) {
+  return !blank(location) && onFile<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](auto& r) { r.LocationID = location; });
+}
+
+bool binOnFile(const std::string& location, const std::string& bin) {
+  return !blank(bin) && onFile<INBinRecord>("INBin", INBinRecord::KeyLocBin, [&](auto& r) {
+    r.LocationID = location;
+    r.BinID = bin;
+  });
+}
+
+bool customerOnFile(uint32_t id) {
+  return id && onFile<ARCustRecord>("ARCust", ARCustRecord::KeyCustomerID, [&](auto& r) { r.CustomerID = id; });
+}
+
+std::vector<std::string> userIds() {
+  std::vector<std::string> out;
+  Local<UserFileRecord> u("UserFile");
+  u.acc.Set(UserFileRecord::KeyUserID);
+  while (found(u.acc.TryNext())) out.push_back(rt::clip(u.buf.UserID.str()));
+  return out;
+}
+
+long batchInvoiceCount() {
+  Local<APInvBRecord> i("APInvB");
+  return std::max(0L, i.acc.Records());
+}
+
+long postedInvoiceCount() {
+  Local<APInvRecord> i("APInv");
+  return std::max(0L, i.acc.Records());
+}
+
+std::vector<APDetailRecord> postedLines(uint32_t invoiceId) {
+  Local<APDetailRecord> d("APDetail");
+  std::vector<APDetailRecord> out;
+  d.buf.InvoiceID = invoiceId;
+  if (!found(d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1))) return out;
+  while (found(d.acc.TryNext())) out.push_back(d.buf.rec());
+  return out;
+}
+
+}  // namespace twkap

@@ -1,0 +1,116 @@
+// The company's small lookups the windows ask of shared/on_file.h: what is on file, its name, and
+// how a blank, an unknown or a too-long id is answered.
+#include <gtest/gtest.h>
+
+#include "../vendors/fixture.h"
+#include "company_builder.h"
+#include "twkap/shared/on_file.h"
+
+using namespace twkap;
+
+namespace {
+
+class OnFile : public vendors_test::Company {
+ protected:
+  void SetUp() override {
+    Company::SetUp();
+    books();   // accounts 1000 ... 6000 "Account <n>", fiscal periods 1 (2026) and 2 (2025)
+    twk_test::CompanyBuilder built;
+    ASSERT_TRUE(built.saveVendor(7, [](APVendorRecord& v) { v.VendorName = "Granite Supply"; }));
+    putWith<JCHeaderRecord>("JCHeader", [](auto& r) { r.JobID = "J100"; r.JobName = "Harbor Bridge"; });
+    putWith<JCCodeRecord>("JCCode", [](auto& r) { r.CostCode = "01-100"; });
+    putWith<EQHeaderRecord>("EQHeader", [](auto& r) { r.EquipmentID = "EX1"; });
+    putWith<EQCostRecord>("EQCost", [](auto& r) { r.EquipmentID = "EX1"; r.CostCategory = "FUEL"; });
+    putWith<EQCodeRecord>("EQCode", [](auto& r) { r.CategoryID = "FUEL"; });
+    putWith<INLocRecord>("INLoc", [](auto& r) { r.LocationID = "MAIN"; });
+    putWith<INBinRecord>("INBin", [](auto& r) { r.LocationID = "MAIN"; r.BinID = "A1"; });
+    putWith<ARCustRecord>("ARCust", [](auto& r) { r.CustomerID = 3; });
+  }
+  // A record of another product's file, as that product would have left it.
+  template <class R, class Set>
+  static void putWith(const char* file, Set set) {
+    R r;
+    set(r);
+    put(file, r);
+  }
+};
+
+TEST_F(OnFile, IdsOnFileNotOnFileBlankAndCut) {
+  struct Case {
+    const char* what;
+    bool answer, expected;
+  } cases[] = {
+      {"vendor on file", vendorOnFile(7), true},
+      {"vendor not on file", vendorOnFile(8), false},
+      {"vendor 0", vendorOnFile(0), false},
+      {"job on file", jobOnFile("J100"), true},
+      {"job with trailing blanks", jobOnFile("J100   "), true},
+      {"job not on file", jobOnFile("J101"), false},
+      {"blank job", jobOnFile("   "), false},
+      {"cost code on file", costCodeOnFile("01-100"), true},
+      {"cost code not on file", costCodeOnFile("01-200"), false},
+      {"blank cost code", costCodeOnFile(""), false},
+      {"account on file", accountOnFile("5000"), true},
+      {"account not on file", accountOnFile("5001"), false},
+      {"account longer than the field, cut to 12", accountOnFile("5000" + std::string(8, ' ') + "99"), true},
+      {"blank account", accountOnFile(""), false},
+      {"equipment on file", equipmentOnFile("EX1"), true},
+      {"equipment not on file", equipmentOnFile("EX2"), false},
+      {"blank equipment", equipmentOnFile(""), false},
+      {"equipment's cost category", costCategoryOnFile("EX1", "FUEL"), true},
+      {"another equipment's category", costCategoryOnFile("EX2", "FUEL"), false},
+      {"blank cost category", costCategoryOnFile("EX1", ""), false},
+      {"company's cost category", categoryOnFile("FUEL"), true},
+      {"cost category not on file", categoryOnFile("TIRES"), false},
+      {"location on file", locationOnFile("MAIN"), true},
+      {"location not on file", locationOnFile("YARD"), false},
+      {"blank location", locationOnFile(""), false},
+      {"bin of the location", binOnFile("MAIN", "A1"), true},
+      {"bin of another location", binOnFile("YARD", "A1"), false},
+      {"blank bin", binOnFile("MAIN", ""), false},
+      {"customer on file", customerOnFile(3), true},
+      {"customer not on file", customerOnFile(4), false},
+      {"customer 0", customerOnFile(0), false},
+      {"vendor name, any case", vendorNameOnFile("granite supply"), true},
+      {"vendor name not on file", vendorNameOnFile("Granite"), false},
+      {"blank vendor name", vendorNameOnFile(""), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.what;
+}
+
+TEST_F(OnFile, NamesAreBlankForWhatIsNotOnFile) {
+  change<GLFiscalRecord>("GLFiscal", [](const GLFiscalRecord& p) { return p.FiscalPeriod == 1; },
+                         [](GLFiscalRecord& p) { p.Description = "Fiscal 2026"; });
+  struct Case {
+    const char* what;
+    std::string answer, expected;
+  } cases[] = {
+      {"vendor", vendorName(7), "Granite Supply"},
+      {"vendor not on file", vendorName(8), ""},
+      {"vendor 0", vendorName(0), ""},
+      {"job", jobName("J100"), "Harbor Bridge"},
+      {"job not on file", jobName("J101"), ""},
+      {"blank job", jobName(""), ""},
+      {"account", accountName("5000"), "Account 5000"},
+      {"account not on file", accountName("5001"), ""},
+      {"blank account", accountName(" "), ""},
+      {"period", periodName(1), "Fiscal 2026"},
+      {"period without a description", periodName(2), ""},
+      {"period not on file", periodName(9), ""},
+      {"period 0", periodName(0), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.what;
+  EXPECT_EQ(highestPeriod(), 2);
+  EXPECT_EQ(userIds(), (std::vector<std::string>{"ANN", "BOB", "NOP"}));
+}
+
+TEST_F(OnFile, JobsNamedHoldTheTextInIdOrder) {
+  putWith<JCHeaderRecord>("JCHeader", [](auto& r) { r.JobID = "J050"; r.JobName = "Old Harbor Wall"; });
+  const auto found = jobsNamed("HARBOR");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].id, "J050");
+  EXPECT_EQ(found[1].name, "Harbor Bridge");
+  EXPECT_TRUE(jobsNamed("tunnel").empty());
+}
+
+}  // namespace
