@@ -144,7 +144,7 @@ bool hasAdministrators() {
   return false;
 }
 
-bool readSystems() {
+bool readCompanySettings() {
   check(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), "The company settings cannot be read");
   return twkap::Access_Systems.Next() == db::Level::Benign;
 }
@@ -460,14 +460,14 @@ Company::~Company() {
 }
 
 std::string Company::name() {
-  if (!readSystems()) return "New Company";
+  if (!readCompanySettings()) return "New Company";
   return twkap::SYS.CompanyName.str();
 }
 
 void Company::setName(const std::string& name) {
   db::Transaction tx(5, {twkap::Access_Systems, twkap::Access_Control});
   check(tx.begun(), "The company settings cannot be saved");
-  if (!readSystems()) throw std::runtime_error(failure("The company settings cannot be read"));
+  if (!readCompanySettings()) throw std::runtime_error(failure("The company settings cannot be read"));
   twkap::SYS.CompanyName = name;
   check(twkap::Access_Systems.Update(), "The company settings cannot be saved");
   if (readControl()) {
@@ -479,7 +479,7 @@ void Company::setName(const std::string& name) {
 
 CompanyDetails Company::details() {
   CompanyDetails d;
-  if (readSystems()) {
+  if (readCompanySettings()) {
     const auto& s = twkap::SYS;
     d.name = s.CompanyName.str();
     d.address1 = s.Address1.str();
@@ -516,7 +516,7 @@ void Company::saveDetails(const std::string& actingUser, const CompanyDetails& d
     throw std::invalid_argument("Advise Other Users Before Posting is 0 (none), 1 (advise) or 2 (advise and ask for clearance).");
   db::Transaction tx(5, {twkap::Access_Systems, twkap::Access_Control, Access_HostSetting});
   check(tx.begun(), "The company settings cannot be saved");
-  if (!readSystems()) throw std::runtime_error(failure("The company settings cannot be read"));
+  if (!readCompanySettings()) throw std::runtime_error(failure("The company settings cannot be read"));
   auto& s = twkap::SYS;
   s.CompanyName = d.name;
   s.Address1 = d.address1;

@@ -135,7 +135,7 @@ struct InvoicePlan {
 // totals, the discount at the vendor's rate, then the save.
 uint32_t enterTradeInvoice(Answers& answers, uint16_t batch, const InvoicePlan& p, const rt::Date today) {
   const APVendorRecord v = vendorOf(p.vendor);
-  const SystemsRecord company = inv::readSystems();
+  const SystemsRecord company = twkap::readCompanySettings();
   inv::TradeEntry e;
   e.inv.Type = "T";
   e.inv.PayStatusFlag = "O";
@@ -169,7 +169,7 @@ struct PayApp {
 
 uint32_t enterSubcontractInvoice(Answers& answers, uint16_t batch, const PayApp& p, const rt::Date today) {
   const APVendorRecord v = vendorOf(p.vendor);
-  SystemsRecord company = inv::readSystems();
+  SystemsRecord company = twkap::readCompanySettings();
   APBatchRecord batchRecord;
   if (!inv::loadBatch(batch, batchRecord)) fail("batch " + std::to_string(batch), "not on file");
   inv::TradeEntry e;
@@ -381,7 +381,7 @@ uint32_t billPO(Answers& answers, uint16_t batch, uint32_t poid, const char* num
   const auto order = inv::findPO(poid);
   if (!order) fail("invoice " + std::string(number), "its purchase order is not on file");
   const APVendorRecord v = vendorOf(order->VendorID);
-  const SystemsRecord company = inv::readSystems();
+  const SystemsRecord company = twkap::readCompanySettings();
   inv::TradeEntry e;
   e.inv.Type = "T";
   e.inv.PayStatusFlag = "O";

@@ -155,7 +155,7 @@ class CompanyBuilder {
     vb.VendorID = vendor;
     if (va.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
       twkap::invoices::VendorShown shown;
-      twkap::invoices::applyVendorDefaults(e, vb.rec(), twkap::invoices::readSystems(), shown);
+      twkap::invoices::applyVendorDefaults(e, vb.rec(), twkap::readCompanySettings(), shown);
     }
     return e;
   }

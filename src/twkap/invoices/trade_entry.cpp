@@ -83,13 +83,6 @@ std::vector<VendorName> activeVendorsNamed(const std::string& typed, std::size_t
   return out;
 }
 
-SystemsRecord readSystems() {
-  Local<SystemsRecord> s("Systems");
-  s.acc.Open();
-  s.acc.SetFile();
-  return ok(s.acc.TryNext()) ? s.buf.rec() : SystemsRecord();
-}
-
 void vendorLines(const APVendorRecord& v, bool showAddress, VendorShown& out) {
   out.name = clip(v.VendorName.str());
   if (showAddress) {
@@ -307,7 +300,7 @@ std::string duplicateInvoiceText(const DuplicateInvoice& d) {
 }
 
 uint8_t askPurchaseOrder(Prompts& prompts) {
-  const std::string q = rt::upper(clip(readSystems().POQuestion.str()));
+  const std::string q = rt::upper(clip(readCompanySettings().POQuestion.str()));
   if (q == "N") return 0;
   if (q == "A") return 1;
   return prompts.ask("Is there a Purchase Order associated with this Invoice?", "Purchase Order?", "&Yes|&No") == 1 ? 1 : 0;
@@ -350,7 +343,7 @@ bool stopAskingInvoiceNumber(Prompts& prompts, SystemsRecord& sys) {
 
 std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBatchRecord& batch, bool reconcilePO) {
   APInvBRecord& inv = e.inv;
-  SystemsRecord sys = readSystems();
+  SystemsRecord sys = readCompanySettings();
   if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return "?ENTEREDVENDOR";
   if (e.lines.empty() && !reconcilePO) {
     prompts.tell("This invoice cannot be saved with no line items entered.", "No Line Items Entered");
@@ -383,7 +376,7 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBa
                     "Save Zero Amount Invoice?", "Cancel|&Continue") != 2)
       return "";
     inv.PrePaid = 1;
-    sys = readSystems();
+    sys = readCompanySettings();
     if (clip(inv.CheckingAccount.str()).empty()) inv.CheckingAccount = sys.DefaultCheckingAccount;
     if (inv.PaidDate <= 0) inv.PaidDate = inv.InvoiceDate;
     // a hand-paid invoice is stored with the number of the check that paid it

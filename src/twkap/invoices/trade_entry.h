@@ -13,6 +13,7 @@
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/sys_files.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::invoices {
 
@@ -41,7 +42,6 @@ const std::vector<VendorName>& vendorNames(bool active, bool inactive, bool fres
 std::vector<VendorName> activeVendorsNamed(const std::string& start, std::size_t most);
 
 using twkap::readVendor;
-SystemsRecord readSystems();   // the company record (blank when there is none)
 
 // The form's values that the vendor sets besides the invoice's own fields.
 struct VendorShown {

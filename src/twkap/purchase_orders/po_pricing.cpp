@@ -10,6 +10,7 @@
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_tab_lists.h"
+#include "twkap/shared/company_settings.h"
 
 namespace twkap::po {
 
@@ -214,18 +215,16 @@ ShipTo shipToOf(const std::string& type, const std::string& id) {
       s.contact = clip(c.buf.Contact.str());
     }
   } else if (type == "Company") {
-    Local<SystemsRecord> y("Systems");
-    y.acc.Open();
-    y.acc.SetFile();
-    if (ok(y.acc.TryNext())) {
+    SystemsRecord y;
+    if (readCompanySettings(y)) {
       s.found = true;
       // the company's lines as the PO takes them: 40 characters, the city 20
-      s.name = rt::cutChars(clip(y.buf.CompanyName.str()), 40);
-      s.address1 = rt::cutChars(clip(y.buf.Address1.str()), 40);
-      s.address2 = rt::cutChars(clip(y.buf.Address2.str()), 40);
-      s.city = rt::cutChars(clip(y.buf.City.str()), 20);
-      s.state = clip(y.buf.State.str());
-      s.zip = clip(y.buf.Zip.str());
+      s.name = rt::cutChars(clip(y.CompanyName.str()), 40);
+      s.address1 = rt::cutChars(clip(y.Address1.str()), 40);
+      s.address2 = rt::cutChars(clip(y.Address2.str()), 40);
+      s.city = rt::cutChars(clip(y.City.str()), 20);
+      s.state = clip(y.State.str());
+      s.zip = clip(y.Zip.str());
     }
   }
   return s;
@@ -419,10 +418,7 @@ uint32_t poWithNumber(const std::string& number, uint32_t except) {
 }
 
 bool warnDuplicatePONumbers() {
-  Local<SystemsRecord> y("Systems");
-  y.acc.Open();
-  y.acc.SetFile();
-  return ok(y.acc.TryNext()) && y.buf.WarnDuplicatePONumbers == 1;
+  return readCompanySettings().WarnDuplicatePONumbers == 1;
 }
 
 std::string cityStateZip(const std::string& city, const std::string& state, const std::string& zip) {

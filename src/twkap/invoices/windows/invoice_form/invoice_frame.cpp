@@ -50,7 +50,7 @@ InvoiceFrame::InvoiceFrame(const std::string& title, const std::string& procedur
 InvoiceFrame::~InvoiceFrame() = default;
 
 bool InvoiceFrame::openInvoice(const std::function<bool(uint32_t, TradeEntry&)>& load) {
-  sys_ = readSystems();
+  sys_ = readCompanySettings();
   batch_ = APB;
   if (request == ui::InsertRecord) return true;
   if (load(APIB.InvoiceID, e_)) return true;

@@ -105,7 +105,7 @@ LineForm::LineForm(int req) : ModuleWindow("Invoice Line Item Detail", "UpdateAP
 
 ui::Level LineForm::Init() {
   enterKeys();
-  useChangeOrders_ = inv::readSystems().UseChangeOrders != 0;
+  useChangeOrders_ = readCompanySettings().UseChangeOrders != 0;
   LineFlags().SelectTaxAfterLine = 1;
   if (request == ui::InsertRecord) {
     prime();
@@ -155,7 +155,7 @@ void LineForm::prime() {
     line_.DetailType = APB.DefaultDetailType.str().empty() ? "Job" : APB.DefaultDetailType.str();
   }
   if (GENERIC) line_.DetailType = "G/L Account";
-  if (inv::readSystems().CopyInvoiceDescription == 1) line_.Description = APIB.Description;
+  if (readCompanySettings().CopyInvoiceDescription == 1) line_.Description = APIB.Description;
 }
 std::string LineForm::firstField() const {
   const std::string t = line_.DetailType.str();

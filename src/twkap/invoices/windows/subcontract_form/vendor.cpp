@@ -144,7 +144,7 @@ void SubcontractForm::vendorChosen() {
 }
 
 void SubcontractForm::invoiceNumberTyped() {
-  if (acceptingAll() || request == ui::ViewRecord || !readSystems().CheckDuplicateInvoices) return;
+  if (acceptingAll() || request == ui::ViewRecord || !readCompanySettings().CheckDuplicateInvoices) return;
   const std::string no = rt::clip(e_.inv.InvoiceNo.str());
   if (no.empty()) return;
   const auto d = duplicateInvoiceNumber(e_.inv.VendorID, no, e_.inv.InvoiceID);

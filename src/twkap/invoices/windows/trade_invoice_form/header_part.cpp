@@ -147,7 +147,7 @@ class HeaderPart : public TradePart {
   }
 
   void invoiceNumberTyped() {
-    if (acceptingAll() || viewOnly() || !readSystems().CheckDuplicateInvoices) return;
+    if (acceptingAll() || viewOnly() || !readCompanySettings().CheckDuplicateInvoices) return;
     const auto d = duplicateInvoiceNumber(form.e_.inv.VendorID, form.e_.inv.InvoiceNo.str(), form.e_.inv.InvoiceID);
     if (!d) return;
     if (GLO.AudibleBeeps) ui::beep();
@@ -225,7 +225,7 @@ class HeaderPart : public TradePart {
   void printCheck() {
     if (viewOnly()) return;
     if (form.e_.inv.VendorID == 0 || form.e_.inv.VendorID == kNoSuchVendor) return select("?ENTEREDVENDOR");
-    SystemsRecord sys = readSystems();
+    SystemsRecord sys = readCompanySettings();
     if (rt::clip(form.e_.inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
       const int a = ui::message("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
                                 ui::Icon::Question, "&Yes|&No|&Don't Ask");
