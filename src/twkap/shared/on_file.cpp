@@ -104,6 +104,19 @@ std::string periodName(long long period) {
   return found(g.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp)) ? rt::clip(g.buf.Description.str()).substr(0, 20) : "";
 }
 
+bool readPeriod(long long period, GLFiscalRecord& out) {
+  return period > 0 && readOn("GLFiscal", GLFiscalRecord::KeyFiscalPeriodUp,
+                              [&](GLFiscalRecord& r) { r.FiscalPeriod = rt::Decimal(period); }, out);
+}
+
+long long periodOfDate(int32_t date) {
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.acc.SetFile();
+  while (g.acc.TryNext() == db::Level::Benign)
+    if (g.buf.StartDate <= date && date <= g.buf.EndDate) return (long long)g.buf.FiscalPeriod.value().scaledTo(0);
+  return 0;
+}
+
 long long highestPeriod() {
   Local<GLFiscalRecord> g("GLFiscal");
   g.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown);

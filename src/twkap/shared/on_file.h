@@ -41,6 +41,9 @@ std::string accountName(const std::string& account);   // the account's descript
 // A fiscal period's description (at most 20 characters); blank when the period is not on file.
 std::string periodName(long long period);
 long long highestPeriod();   // the highest fiscal period on file; 0 when there is none
+bool readPeriod(long long period, GLFiscalRecord& out);
+// The fiscal period whose dates hold the date; 0 when none does.
+long long periodOfDate(int32_t date);
 
 // ---- equipment (EQHeader, EQCost) and inventory (INLoc, INBin) ------------------------------------
 bool equipmentOnFile(const std::string& equipment);

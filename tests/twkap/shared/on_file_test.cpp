@@ -104,6 +104,23 @@ TEST_F(OnFile, NamesAreBlankForWhatIsNotOnFile) {
   EXPECT_EQ(userIds(), (std::vector<std::string>{"ANN", "BOB", "NOP"}));
 }
 
+// The check run's posting period: a period read whole, and the period whose dates hold a date
+// (its first and last days included; a date no period holds answers 0).
+TEST_F(OnFile, PeriodsReadWholeAndFoundByDate) {
+  GLFiscalRecord p;
+  ASSERT_TRUE(readPeriod(2, p));
+  EXPECT_EQ(p.Label.str(), "2025");
+  EXPECT_EQ(p.Status.str(), "C");
+  EXPECT_FALSE(readPeriod(9, p));
+  EXPECT_FALSE(readPeriod(0, p));
+  struct Case {
+    int32_t date;
+    long long period;
+  } cases[] = {{rt::date(1, 1, 2026), 1},  {rt::date(12, 31, 2026), 1}, {rt::date(6, 15, 2025), 2},
+               {rt::date(12, 31, 2025), 2}, {rt::date(1, 1, 2027), 0},  {rt::date(12, 31, 2024), 0}};
+  for (const Case& c : cases) EXPECT_EQ(periodOfDate(c.date), c.period) << c.date;
+}
+
 TEST_F(OnFile, JobsNamedHoldTheTextInIdOrder) {
   putWith<JCHeaderRecord>("JCHeader", [](auto& r) { r.JobID = "J050"; r.JobName = "Old Harbor Wall"; });
   const auto found = jobsNamed("HARBOR");

@@ -35,6 +35,7 @@
 #include "ui/services.h"
 #include "twkap/lien_waivers/windows/lien_windows.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::checks {
 
@@ -61,17 +62,9 @@ struct Period {
   int32_t start = 0, end = 0;
 };
 std::optional<Period> period(uint16_t n) {
-  Local<GLFiscalRecord> f("GLFiscal");
-  f.buf.FiscalPeriod = n;
-  if (!n || f.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) != db::Level::Benign) return std::nullopt;
-  return Period{n, rt::clip(f.buf.Description.str()), rt::clip(f.buf.Label.str()), f.buf.Status.str(), f.buf.StartDate, f.buf.EndDate};
-}
-uint16_t periodOfDate(int32_t d) {
-  Local<GLFiscalRecord> f("GLFiscal");
-  f.acc.SetFile();
-  while (f.acc.TryNext() == db::Level::Benign)
-    if (f.buf.StartDate <= d && d <= f.buf.EndDate) return uint16_t(cents(f.buf.FiscalPeriod) / 100);
-  return 0;
+  GLFiscalRecord f;
+  if (!readPeriod(n, f)) return std::nullopt;
+  return Period{n, rt::clip(f.Description.str()), rt::clip(f.Label.str()), f.Status.str(), f.StartDate, f.EndDate};
 }
 
 std::string includeJobInfoFile() { return rt::iniPath("\\Tarnwick.ini", IniPath.str()).string(); }
@@ -225,7 +218,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
     currentFP_ = uint16_t(cents(sys.CurrentFP) / 100);
-    postingFP_ = currentFP_ ? currentFP_ : periodOfDate(offsetDate_);
+    postingFP_ = currentFP_ ? currentFP_ : uint16_t(periodOfDate(offsetDate_));
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
     bySub_ = sys.SubSummaryDefault != 0;   // the company's default for the subcontract summary
     byJob_ = false;
@@ -493,9 +486,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     }
     const std::string missing = rt::clip(readCompanySettings().MissingAccountsAccount.str());
     if (!missing.empty()) {
-      Local<GLMasterRecord> g("GLMaster");
-      g.buf.Account = missing;
-      if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) {
+      if (!accountOnFile(missing)) {
         ui::message("The ''Missing Accounts'' account specified in your accounting setup screen is not a valid General Ledger "
                     "account.  This check run cannot proceed until the situation is remedied.");
         return false;
