@@ -5,6 +5,7 @@
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/invoices/windows/line_form/line_form.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -62,7 +63,7 @@ void LineForm::wireDistribution() {
   onAccepted("?APDB:ControlAccount", [this] {
     if (!acceptingAll()) line_.ControlAccount = inv::EDITACCOUNTNUM(line_.ControlAccount.str());
     // an account not on file opens the chart of accounts; no choice sends the focus back
-    if (!acceptingAll() && !rt::clip(line_.ControlAccount.str()).empty() && !accountOnFile()) {
+    if (!acceptingAll() && !rt::clip(line_.ControlAccount.str()).empty() && !twkap::accountOnFile(line_.ControlAccount.str())) {
       GLM.clear();
       GLM.Account = line_.ControlAccount;
       GlobalRequest = ui::SelectRecord;
@@ -84,7 +85,7 @@ void LineForm::wireDistribution() {
   onAccepted("?APDB:EquipmentID", [this] {
     std::string e = line_.EquipmentID.str();
     EquipField = e;
-    if (!acceptingAll() && !rt::clip(e).empty() && !equipmentOnFile(e)) return lookupEquipment();
+    if (!acceptingAll() && !rt::clip(e).empty() && !twkap::equipmentOnFile(e)) return lookupEquipment();
     if (!inv::equipmentAccepted(prompts_, e)) {
       line_.EquipmentID = e;
       win["?APDB:EquipmentID"].display();
@@ -94,7 +95,9 @@ void LineForm::wireDistribution() {
   });
   onAccepted("?APDB:CostCategory", [this] {
     EquipField = line_.EquipmentID;
-    if (!acceptingAll() && !rt::clip(line_.CostCategory.str()).empty() && !costCategoryOnFile()) return lookupCostCategory();
+    if (!acceptingAll() && !rt::clip(line_.CostCategory.str()).empty() &&
+        !twkap::costCategoryOnFile(line_.EquipmentID.str(), line_.CostCategory.str()))
+      return lookupCostCategory();
     describeAll();
   });
   onAccepted("?LookupItem", [this] { lookupFirst(); });
@@ -265,25 +268,10 @@ void LineForm::lookupFirst() {
   }
 }
 
-bool LineForm::equipmentOnFile(const std::string& e) {
-  db::Buffer<EQHeaderRecord> b("EQHeader");
-  return fetchInto(b, "EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& r) { r.EquipmentID = e; });
-}
-bool LineForm::accountOnFile() const {
-  db::Buffer<GLMasterRecord> b("GLMaster");
-  return fetchInto(b, "GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& r) { r.Account = line_.ControlAccount; });
-}
 bool LineForm::costCodeOnFile() const {
   db::Buffer<JCCostRecord> c("JCCost");
   return fetchInto(c, "JCCost", JCCostRecord::KeyRecordID, [&](JCCostRecord& b) {
     b.RecordID = inv::jobCostRecordId(line_.JobID.str(), line_.CostCode.str(), CostCodeLen);
-  });
-}
-bool LineForm::costCategoryOnFile() const {
-  db::Buffer<EQCostRecord> c("EQCost");
-  return fetchInto(c, "EQCost", EQCostRecord::KeyCostCategory, [&](EQCostRecord& b) {
-    b.EquipmentID = line_.EquipmentID;
-    b.CostCategory = line_.CostCategory;
   });
 }
 void LineForm::lookupEquipment() {

@@ -3,6 +3,7 @@
 // when it is not.
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/invoices/windows/line_form/line_form.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
 
 namespace twkap::line_form {
@@ -13,7 +14,7 @@ void LineForm::wireInventory() {
   onAccepted("?APDB:LocationID", [this] {
     JobField = line_.LocationID;
     describeAll();
-    if (acceptingAll() || rt::clip(line_.LocationID.str()).empty() || locationOnFile()) return;
+    if (acceptingAll() || rt::clip(line_.LocationID.str()).empty() || twkap::locationOnFile(line_.LocationID.str())) return;
     std::string loc = line_.LocationID.str();
     if (!inv::lookupInventoryLocation(loc)) return select("?APDB:LocationID");
     line_.LocationID = loc;
@@ -23,7 +24,7 @@ void LineForm::wireInventory() {
   onAccepted("?APDB:BinID", [this] {
     JobField = line_.LocationID;
     describeAll();
-    if (acceptingAll() || rt::clip(line_.BinID.str()).empty() || binOnFile()) return;
+    if (acceptingAll() || rt::clip(line_.BinID.str()).empty() || twkap::binOnFile(line_.LocationID.str(), line_.BinID.str())) return;
     std::string bin = line_.BinID.str();
     if (!inv::lookupInventoryBin(line_.LocationID.str(), bin)) return select("?APDB:BinID");
     line_.BinID = bin;
@@ -91,16 +92,5 @@ void LineForm::fillUnits() {
   }
   win["?LocalUnitName"].items(shown, values);
   localUnit_ = line_.UnitName.str();
-}
-bool LineForm::locationOnFile() const {
-  db::Buffer<INLocRecord> b("INLoc");
-  return fetchInto(b, "INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& r) { r.LocationID = line_.LocationID; });
-}
-bool LineForm::binOnFile() const {
-  db::Buffer<INBinRecord> b("INBin");
-  return fetchInto(b, "INBin", INBinRecord::KeyLocBin, [&](INBinRecord& r) {
-    r.LocationID = line_.LocationID;
-    r.BinID = line_.BinID;
-  });
 }
 }  // namespace twkap::line_form

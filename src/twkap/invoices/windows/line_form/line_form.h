@@ -77,10 +77,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void changeOrderAccepted();
   void lookupChangeOrder();
   void lookupFirst();
-  static bool equipmentOnFile(const std::string& e);
-  bool accountOnFile() const;
   bool costCodeOnFile() const;
-  bool costCategoryOnFile() const;
   void lookupEquipment();
   void lookupCostCategory();
   void lookupCostCode();
@@ -89,8 +86,6 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void wireInventory();
   void itemAccepted();
   void fillUnits();
-  bool locationOnFile() const;
-  bool binOnFile() const;
 
   // --- the serial number (serial_number.cpp)
   void wireSerial();
