@@ -7,8 +7,6 @@
 #include <tuple>
 
 #include "command.h"
-#include "company_builder.h"
-#include "company_setup.h"
 #include "rt/ini.h"
 #include "form_fixture.h"
 #include "report_to_pdf.h"
@@ -308,49 +306,9 @@ TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
 
 namespace {
 
-// The company's books in place of the fixture's settings (change orders still in use), 2024 open in
-// the ledger, ADM allowed to change vendors; and a subcontract billing of job 100's cost code 10S
-// by vendor 7, entered through subcontract entry and posted.
-void booksForBillings() {
-  SystemsRecord kept;
-  {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.SetFile();
-    ASSERT_EQ(a.TryNext(), db::Level::Benign);
-    kept = b.rec();
-    ASSERT_EQ(a.Delete(), db::Level::Benign);
-  }
-  twk_test::writeBooks();
-  Company::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
-                                 [&](SystemsRecord& s) { s.UseChangeOrders = kept.UseChangeOrders; });
-  GLFiscalRecord year;
-  year.FiscalPeriod = 3;
-  year.Label = "2024";
-  year.Status = "O";
-  year.StartDate = rt::date(1, 1, 2024);
-  year.EndDate = rt::date(12, 31, 2024);
-  Company::put("GLFiscal", year);
-  Company::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
-                                  [](UserFileRecord& u) { u.ChangeVendors = 1; });
-}
-void postedBilling(twk_test::CompanyBuilder& built, const char* number, int32_t date, long long retentionCents) {
-  auto e = built.newEntry(7, number, "S");
-  e.inv.InvoiceDate = date;
-  e.inv.JobID = "100";
-  e.inv.CostCode = "10S";
-  e.inv.ApprovedAmount = twk_test::CompanyBuilder::amountOf(retentionCents * 10);
-  e.inv.PreTaxAmount = twk_test::CompanyBuilder::amountOf(retentionCents * 10);
-  e.inv.Retention = twk_test::CompanyBuilder::amountOf(retentionCents);
-  ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(built.answers, e, twkap::readCompanySettings(), std::nullopt))
-      << built.answers.text();
-  const twkap::PostingResult r = built.postBatch();
-  ASSERT_TRUE(r.posted) << r.problem;
-}
-
 // A contract with two posted billings holding retention, entered from the batch list.
 TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchList) {
-  booksForBillings();
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) { books.UseChangeOrders = fixture.UseChangeOrders; });
   put("APBatch", batch(1, "Weekly", 1));
   change<GLMasterRecord>("GLMaster", [](const GLMasterRecord& g) { return g.Account.str() == "1010"; },
                          [](GLMasterRecord& g) { g.NextCheckNumber = 300; });
@@ -363,10 +321,9 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   c.Description = "Masonry";
   c.VendorNo = 7;
   put("JCCost", c);
-  postedBilling(built, "B1", d(1, 1, 2024), 10000);
-  postedBilling(built, "B2", d(2, 1, 2024), 5000);
+  postedBilling(built, 7, "B1", d(1, 1, 2024), 10000);
+  postedBilling(built, 7, "B2", d(2, 1, 2024), 5000);
   twk_test::CompanyBuilder::booksAgree("the billings");
-  UserID = "ADM";
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Retention"); });
     drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
@@ -774,15 +731,14 @@ TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
   APBatchRecord weekly = batch(1, "Weekly", 1);
   weekly.Reinsert = 1;
   put("APBatch", weekly);
-  booksForBillings();
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) { books.UseChangeOrders = fixture.UseChangeOrders; });
   put("APVendor", activeVendor(7, "Stone Masons"));
   JCCostRecord c = costLine("100", "10", "S", "Masonry");
   c.VendorNo = 7;
   put("JCCost", c);
   twk_test::CompanyBuilder built;
-  postedBilling(built, "B1", d(1, 1, 2024), 10000);
+  postedBilling(built, 7, "B1", d(1, 1, 2024), 10000);
   twk_test::CompanyBuilder::booksAgree("the billing");
-  UserID = "ADM";
   drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");
