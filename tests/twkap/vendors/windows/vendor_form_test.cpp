@@ -33,6 +33,20 @@ const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) =
 using vendors_test::dec;
 using vendors_test::inv;
 
+// A trade invoice of the vendor numbered `number`, of `cents`, entered and posted (dated today unless
+// a date is given); answers its id.
+uint32_t postedInvoice(twk_test::CompanyBuilder& built, uint32_t vendor, const char* number, long long cents,
+                       const char* description = "", int32_t date = 0) {
+  auto e = built.entryOf(vendor, {twk_test::CompanyBuilder::line(cents)});
+  e.inv.InvoiceNo = number;
+  if (date) e.inv.InvoiceDate = date;
+  e.inv.Description = description;
+  built.store(e);
+  const PostingResult r = built.postBatch();
+  EXPECT_TRUE(r.posted) << r.problem;
+  return twk_test::CompanyBuilder::postedNo(number).InvoiceID;
+}
+
 // ---- the form ------------------------------------------------------------------------------------
 
 class VendorFormWindow : public vendors_test::FormWindow {
@@ -231,7 +245,10 @@ TEST_F(VendorFormWindow, EnterOnCopyFromMovesOnWithoutPressingIt) {
 }
 
 TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
-  put("APInvAlias", inv(1, 1, "O", "INV-1", "100"));
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  postedInvoice(built, 1, "INV-1", 10000);
+  UserID = "ABC";
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     EXPECT_FALSE(s.control("?SendTo").disabled()) << "the invoice list has a row";
@@ -253,10 +270,15 @@ TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
 }
 
 TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
-  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));
-  put("APInvAlias", inv(2, 1, "O", "inv-2", "50"));
-  put("APInvAlias", inv(3, 1, "O", "INV-22", "25"));
-  put("APInvAlias", inv(4, 2, "O", "INV-2", "75"));
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t paid = postedInvoice(built, 1, "INV-1", 10000, "", rt::date(6, 1, 2026));
+  built.paidByHandCheck(paid, 10000, "501", rt::today());
+  postedInvoice(built, 1, "inv-2", 5000, "", rt::date(6, 2, 2026));
+  const uint32_t newest = postedInvoice(built, 1, "INV-22", 2500, "", rt::date(6, 3, 2026));
+  postedInvoice(built, 2, "INV-2", 7500);
+  twk_test::CompanyBuilder::booksAgree("the invoices");
+  UserID = "ABC";
   change([&](ui::Screen& s) {
     EXPECT_EQ(s.control("?Tab:6").weight(), 700);
     EXPECT_EQ(s.control("?InvoiceHistoryPaidInvoicesTab").weight(), 700);
@@ -266,7 +288,7 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
     EXPECT_EQ(s.text("?FlagsLegend").rfind("* Flags Legend:", 0), 0u);
     auto rows = s.rows("?Browse:2");
     ASSERT_EQ(rows.size(), 3u) << "the vendor's own invoices";
-    EXPECT_EQ(rows[0][12], "3") << "newest first";
+    EXPECT_EQ(rows[0][12], std::to_string(newest)) << "newest first";
     s.choose("?Sheet2", 3);
     ASSERT_EQ(s.rows("?Browse:2").size(), 1u);
     s.check("?CalcTotals", true);
@@ -284,7 +306,7 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
-  {
+  {   // written by hand in one unit: five thousand invoices entered and posted one by one would take minutes
     db::Buffer<APInvRecord> b("APInvAlias");
     db::Access<APInvRecord> a(b);
     db::Transaction work(nullptr, 5);
@@ -305,11 +327,11 @@ TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
 }
 
 TEST_F(VendorFormWindow, EachSearchShowsTheNextHitAndF3Searches) {
-  for (uint32_t id : {1u, 2u, 3u}) {
-    APInvRecord i = inv(id, 1, "O", "N", "10");
-    i.Description = id == 2 ? "Concrete" : "Lumber and nails";
-    put("APInvAlias", i);
-  }
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  for (uint32_t n : {1u, 2u, 3u})
+    postedInvoice(built, 1, ("N" + std::to_string(n)).c_str(), 1000, n == 2 ? "Concrete" : "Lumber and nails");
+  UserID = "ABC";
   change([](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     s.choose("?SearchType", "Description");
@@ -588,14 +610,7 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   // one open, one paid by hand check 1001 as it was entered (its waiver already made), and a
   // subcontract of job J-7's cost code 01-100 paid by hand checks 2002 (jointly with Cobalt Supply)
   // and 2003, posted from payment selection.
-  {
-    db::Buffer<SystemsRecord> b("Systems");
-    db::Access<SystemsRecord> a(b);
-    a.SetFile();
-    ASSERT_EQ(a.TryNext(), db::Level::Benign);
-    ASSERT_EQ(a.Delete(), db::Level::Benign);
-  }
-  books();
+  booksInPlaceOfSettings();
   JCCostRecord cost;
   cost.RecordID = "J-7-01-100";
   cost.JobID = "J-7";
