@@ -735,7 +735,8 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
 }
 
 TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
-  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));  // paid, no check number
+  // written by hand: paid with no check number, which an invoice paid by a check is to carry
+  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));
   struct Case {
     const char* button;
     uint8_t UserFileRecord::*right;
@@ -916,7 +917,10 @@ TEST_F(VendorFormWindow, ANewVendorTakesNoChildRowsAndViewTakesNoUpdates) {
 }
 
 TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
-  put("APInvAlias", inv(5, 1, "O", "INV-5", "42"));
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  postedInvoice(built, 1, "INV-5", 4200);
+  UserID = "ABC";
   POMasterRecord p;
   p.POID = 3;
   p.VendorID = 1;
