@@ -31,7 +31,7 @@ class FormCompany : public Company {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     Company::TearDown();
   }
-  // The company's books (company_setup.h) in place of the settings the fixture wrote, `keep`
+  // The company's books (company_setup.h) in place of the settings the fixture wrote (if any), `keep`
   // carrying over what the fixture's settings add; 2024 open in the ledger as well, and ADM allowed
   // to change vendors: for a test whose posted invoices are entered and posted by the company builder.
   static void booksInPlaceOfSettings(const std::function<void(const SystemsRecord& fixture, SystemsRecord& books)>& keep) {
@@ -40,9 +40,10 @@ class FormCompany : public Company {
       db::Buffer<SystemsRecord> b("Systems");
       db::Access<SystemsRecord> a(b);
       a.SetFile();
-      ASSERT_EQ(a.TryNext(), db::Level::Benign);
-      kept = b.rec();
-      ASSERT_EQ(a.Delete(), db::Level::Benign);
+      if (a.TryNext() == db::Level::Benign) {
+        kept = b.rec();
+        ASSERT_EQ(a.Delete(), db::Level::Benign);
+      }
     }
     twk_test::writeBooks();
     change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [&](SystemsRecord& s) { keep(kept, s); });
