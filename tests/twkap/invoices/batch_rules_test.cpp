@@ -1,4 +1,6 @@
 // The rules of invoice batches over the record store.
+#include "company_builder.h"
+#include "company_setup.h"
 #include "fixture.h"
 
 #include <fstream>
@@ -26,6 +28,21 @@ void putPayment(uint32_t invoiceId, uint32_t detailId) {
   dp.APIPID = 1;
   dp.DetailID = detailId;
   Company::put("APDetPmB", dp);
+}
+
+// The company's books, job J1's cost code 100M the builder's subcontracts bill, and vendors 1 and 2
+// saved through the vendor rules by ADM, who may change vendors.
+void booksAndVendors(twk_test::CompanyBuilder& built) {
+  twk_test::writeBooks();
+  Company::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                                  [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  JCCostRecord cost;
+  cost.RecordID = "J1-100M";
+  cost.JobID = "J1";
+  cost.EntryMask = "100M";
+  cost.CostCode = "100M";
+  Company::put("JCCost", cost);
+  for (uint32_t v : {1u, 2u}) EXPECT_TRUE(built.saveVendor(v, [](APVendorRecord&) {}));
 }
 
 // ---- dates ---------------------------------------------------------------------------------------
@@ -414,33 +431,22 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
 }
 
 TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
-  put("APBatch", batch(1, "B"));
-  auto r = invoice(1, 1);
-  r.Type = "R";
-  r.JobID = "J1";
-  r.CostCode = "01000S";
-  put("APInvB", r);
-  auto release = line(1, 1);
-  release.DetailType = "";
-  release.RecInvID = 500;
-  put("APDetB", release);
-  for (uint32_t id : {500u, 501u}) {
-    APInvRecord p;
-    p.InvoiceID = id;
-    p.JobID = "J1";
-    p.CostCode = "01000S";
-    p.RetentionToBePosted = rt::Decimal(50);
-    p.PayStatusFlag = id == 500 ? "U" : "R";
-    put("APInv", p);
-  }
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);
+  // two subcontracts of the job's cost code, each holding 50.00 reserved by a release in the batch
+  const uint32_t mine = built.subcontract(1, 50000, 5000), theirs = built.subcontract(2, 50000, 5000);
+  const uint32_t release = built.enterRetentionRelease(mine, 5000);
+  built.enterRetentionRelease(theirs, 5000);
+  for (uint32_t id : {mine, theirs}) ASSERT_EQ(twk_test::CompanyBuilder::postedId(id).PayStatusFlag.str(), "U") << id;
   script.answers = {1};
-  ASSERT_TRUE(inv::deleteInvoice(script, 1, 1));
+  ASSERT_TRUE(inv::deleteInvoice(script, built.entryBatch(), release));
   std::map<uint32_t, APInvRecord> posted;
   for (const auto& p : all<APInvRecord>("APInv")) posted[p.InvoiceID] = p;
-  EXPECT_EQ(posted[500].RetentionToBePosted.raw(), 0);
-  EXPECT_EQ(posted[500].PayStatusFlag.str(), "O");
-  EXPECT_EQ(posted[501].RetentionToBePosted.value(), rt::Decimal(50)) << "another invoice's reservation";
-  EXPECT_EQ(posted[501].PayStatusFlag.str(), "R");
+  EXPECT_EQ(posted[mine].RetentionToBePosted.raw(), 0);
+  EXPECT_EQ(posted[mine].PayStatusFlag.str(), "O");
+  EXPECT_EQ(posted[theirs].RetentionToBePosted.value(), rt::Decimal(50)) << "another invoice's reservation";
+  EXPECT_EQ(posted[theirs].PayStatusFlag.str(), "U");
+  twk_test::CompanyBuilder::booksAgree("the release deleted");
 }
 
 TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
@@ -796,14 +802,17 @@ TEST_F(Rules, PostingRefusals) {
   lettered.CheckNo = "V2001";
   lettered.CheckingAccount = "1010";
   put("APInvB", lettered);
-  APInvPmtRecord posted;
-  posted.RecordID = 1;
-  posted.CheckNo = "2001";
-  posted.CheckingAccount = "1010";
-  put("APInvPmt", posted);
-  posted.RecordID = 2;
-  posted.CheckNo = "V2001";
-  put("APInvPmt", posted);
+  {  // hand checks 2001 and V2001 from account 1010, paying posted invoices, posted
+    twk_test::CompanyBuilder built;
+    booksAndVendors(built);
+    for (const char* check : {"2001", "V2001"}) {
+      const uint32_t paid = built.enterAndPost(1, {10000});
+      built.selectByHandCheck(paid, check, rt::today(), "1010");
+      built.postHandPayments();
+    }
+    twk_test::CompanyBuilder::booksAgree("the hand checks");
+    UserID = "ADM";
+  }
 
   FakeSteps steps;
   EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));

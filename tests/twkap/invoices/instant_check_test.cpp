@@ -1,4 +1,6 @@
 // Check numbers of invoices paid by hand check.
+#include "company_builder.h"
+#include "company_setup.h"
 #include "fixture.h"
 #include "twkap/invoices/instant_check.h"
 
@@ -24,16 +26,17 @@ TEST_F(InstantCheck, TheNextNumberIsTakenOnceAndTheAccountMovesOn) {
 }
 
 TEST_F(InstantCheck, APostedNumberIsFoundOnlyOnItsOwnAccount) {
-  APInvPmtRecord p;
-  p.RecordID = 1;
-  p.CheckNo = "700";
-  p.CheckingAccount = "1010";
-  p.Posted = 1;
-  put("APInvPmt", p);
-  p.RecordID = 2;
-  p.CheckNo = "701";
-  p.Posted = 0;
-  put("APInvPmt", p);
+  // hand check 700 from account 1010 posted from payment selection; 701 selected, not posted yet
+  twk_test::writeBooks();
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(1, [](APVendorRecord&) {}));
+  const uint32_t paid = built.enterAndPost(1, {10000}), selected = built.enterAndPost(1, {5000});
+  built.selectByHandCheck(paid, "700", rt::today(), "1010");
+  built.postHandPayments();
+  built.selectByHandCheck(selected, "701", rt::today(), "1010");
+  twk_test::CompanyBuilder::booksAgree("the hand checks");
   EXPECT_TRUE(checkNumberPosted("700", "1010"));
   EXPECT_FALSE(checkNumberPosted("700", "1020")) << "another account's check 700 is another check";
   EXPECT_FALSE(checkNumberPosted("701", "1010")) << "not posted yet";

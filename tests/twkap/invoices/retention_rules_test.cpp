@@ -1,5 +1,7 @@
 // Retention held on a contract and its release: the spread of an amount over the invoices that hold
 // it never loses or makes a cent.
+#include "company_builder.h"
+#include "company_setup.h"
 #include "failures.h"
 #include "fixture.h"
 
@@ -75,83 +77,131 @@ TEST(RetentionApportioning, NoCentIsLostOrMadeWhateverTheSplit) {
 
 class Retention : public Company {
  protected:
-  // A posted invoice of the contract (job 100, cost code 10S) with retention withheld.
-  static APInvRecord billing(uint32_t id, const char* retention, uint32_t changeOrder = 0, uint32_t vendor = 7, uint8_t posted = 1) {
-    APInvRecord i;
-    i.InvoiceID = id;
-    i.VendorID = vendor;
-    i.Type = "S";
-    i.JobID = "100";
-    i.CostCode = "10S";
-    i.ChangeOrderID = changeOrder;
-    i.Posted = posted;
-    i.InvoiceDate = rt::date(1, static_cast<long>(id), 2024);
-    i.Retention = dec(retention);
-    return i;
+  // The company's books and the contract's setup: job J1's cost code 100M with its change order 5,
+  // subcontractors 7 and 8 saved through the vendor rules.
+  void books() {
+    twk_test::writeBooks();
+    JCCostRecord cost;
+    cost.RecordID = "J1-100M";
+    cost.JobID = "J1";
+    cost.EntryMask = "100M";
+    cost.CostCode = "100M";
+    put("JCCost", cost);
+    JCCODRecord cod = changeOrder(1, "J1", "CO1", 5, "100M", "Extra wall");
+    cod.Budget = dec("100000");
+    put("JCCOD", cod);
+    change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+    for (uint32_t v : {7u, 8u}) ASSERT_TRUE(built.saveVendor(v, [](APVendorRecord&) {}));
   }
-  // Posts a release: each invoice's applied retention grows by what the release line gives it.
-  static void postRelease(const std::vector<APInvRecord>& invoices, const std::vector<Decimal>& amounts) {
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    a.Open();
-    for (size_t i = 0; i < invoices.size(); ++i) {
-      b.clear();
-      b.InvoiceID = invoices[i].InvoiceID;
-      ASSERT_EQ(a.TryFetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-      b.RetentionBillingsApplied = Decimal(b.RetentionBillingsApplied) + amounts[i];
-      ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
-    }
+  // A subcontract invoice of the contract withholding `retention` (a tenth of what it bills), entered
+  // through subcontract entry and, unless `post` is false, posted; answers its id (its batch id
+  // when not posted).
+  uint32_t billing(const char* retention, uint32_t changeOrder = 0, uint32_t vendor = 7, bool post = true) {
+    auto e = built.newEntry(vendor, "S-" + std::to_string(++billed_), "S");
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "100M";
+    e.inv.ChangeOrderID = changeOrder;
+    e.inv.ApprovedAmount = dec(retention) * Decimal(10);
+    e.inv.PreTaxAmount = dec(retention) * Decimal(10);
+    e.inv.Retention = dec(retention);
+    EXPECT_TRUE(inv::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt)) << built.answers.text();
+    if (!post) return e.inv.InvoiceID;
+    const PostingResult r = built.postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return twk_test::CompanyBuilder::postedNo(e.inv.InvoiceNo.str()).InvoiceID;
   }
+  // A retention payment invoice of the contract releasing `amount` (less its backcharge) spread by
+  // the method given, saved as the retention form saves it and posted.
+  void postRelease(const inv::Contract& c, const char* amount, int method, const char* backcharge = "0") {
+    const uint16_t batchId = built.entryBatch();
+    db::Buffer<APInvBRecord> nb("APInvB");
+    db::Access<APInvBRecord> na(nb);
+    na.Open();
+    ASSERT_EQ(na.TryPrimeAutoInc(), db::Level::Benign);
+    APInvBRecord r;
+    r.InvoiceID = nb.InvoiceID;
+    r.BatchNo = std::to_string(batchId);
+    r.Type = "R";
+    r.PayStatusFlag = "O";
+    r.InvoiceDate = rt::today();
+    r.InvoiceNo = "R-" + std::to_string(++billed_);
+    r.JobID = c.jobId;
+    r.CostCode = c.costCode;
+    r.ChangeOrderID = c.changeOrderId;
+    db::Buffer<APVendorRecord> vb("APVendor");
+    db::Access<APVendorRecord> va(vb);
+    vb.VendorID = c.vendorId;
+    ASSERT_EQ(va.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    inv::takeRetentionSubcontractor(r, vb.rec());
+    r.BackCharged = dec(backcharge);
+    r.BackChargeAccount = "6000";
+    std::vector<inv::ReleaseLine> lines = inv::buildReleaseLines(c, {});
+    inv::spreadRelease(lines, dec(amount), method);
+    inv::approveRelease(r, dec(amount));
+    ASSERT_EQ(inv::checkRetentionForSave(built.answers, r, dec(amount), inv::sumReleased(lines)), inv::RetentionField::None)
+        << built.answers.text();
+    ASSERT_TRUE(inv::saveRetentionInvoice(built.answers, r, true, {}, lines)) << built.answers.text();
+    const PostingResult posted = built.postBatch();
+    ASSERT_TRUE(posted.posted) << posted.problem;
+    EXPECT_EQ(inv::releasedAmount(twk_test::CompanyBuilder::postedNo(r.InvoiceNo.str())), dec(amount));
+  }
+  static APInvRecord stored(uint32_t id) {
+    for (const auto& i : all<APInvRecord>("APInv"))
+      if (i.InvoiceID == id) return i;
+    return APInvRecord();
+  }
+
+  twk_test::CompanyBuilder built;
+  const inv::Contract contract{"J1", "100M", 0, 7};
+
+ private:
+  int billed_ = 0;
 };
 
 TEST_F(Retention, TheContractHoldsWhatItsBillingsWithheldLessWhatWasReleased) {
-  const inv::Contract contract{"100", "10S", 0, 7};
-  put("APInv", billing(1, "100.00"));
-  put("APInv", billing(2, "250.00"));
-  put("APInv", billing(3, "80.00", 5));                  // another change order
-  put("APInv", billing(4, "60.00", 0, 8));               // another subcontractor
-  put("APInv", billing(5, "40.00", 0, 7, 0));            // not posted
+  books();
+  const uint32_t first = billing("100.00");
+  const uint32_t second = billing("250.00");
+  billing("80.00", 5);                   // another change order
+  billing("60.00", 0, 8);                // another subcontractor
+  twk_test::CompanyBuilder::booksAgree("the billings");
+  built.enterIn(2);
+  billing("40.00", 0, 7, false);         // not posted: waiting in its batch
+  built.enterIn(twk_test::CompanyBuilder::kBatch);
   EXPECT_EQ(inv::retainedToDate(contract), dec("350.00"));
-  EXPECT_EQ(inv::retainedToDate({"100", "10S", 5, 7}), dec("80.00"));
+  EXPECT_EQ(inv::retainedToDate({"J1", "100M", 5, 7}), dec("80.00"));
 
-  // A release of 140.00 by percent, then one paying 50.00 with a backcharge of 30.00.
+  // A release of 140.00 by percent, then one paying 50.00 with a backcharge of 30.00 oldest first.
   auto holding = inv::invoicesHoldingRetention(contract);
   ASSERT_EQ(holding.size(), 2u);
-  postRelease(holding, inv::apportionByPercent({inv::outstandingRetention(holding[0]), inv::outstandingRetention(holding[1])},
-                                               dec("140.00")));
+  postRelease(contract, "140.00", 1);
   EXPECT_EQ(inv::retainedToDate(contract), dec("210.00"));
   APInvRecord release;
   release.Type = "R";
   release.ApprovedAmount = dec("50.00");
   release.BackCharged = dec("30.00");
   EXPECT_EQ(inv::releasedAmount(release), dec("80.00"));
-  holding = inv::invoicesHoldingRetention(contract);
-  postRelease(holding, inv::apportionOldestFirst({{holding[0].InvoiceDate, inv::outstandingRetention(holding[0])},
-                                                  {holding[1].InvoiceDate, inv::outstandingRetention(holding[1])}},
-                                                 inv::releasedAmount(release)));
+  postRelease(contract, "80.00", 2, "30.00");
   EXPECT_EQ(inv::retainedToDate(contract), dec("130.00"));
+  EXPECT_TRUE(inv::outstandingRetention(stored(first)).isZero()) << "the oldest released in full";
+  twk_test::CompanyBuilder::booksAgree("the releases");
   // A further billing adds to what is held; a fully released invoice drops out of the lines.
-  put("APInv", billing(6, "20.00"));
+  const uint32_t sixth = billing("20.00");
   EXPECT_EQ(inv::retainedToDate(contract), dec("150.00"));
   holding = inv::invoicesHoldingRetention(contract);
   std::vector<uint32_t> ids;
   for (const auto& h : holding) ids.push_back(h.InvoiceID);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{2, 6}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{second, sixth}));
 }
 
 TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
-  put("APInv", billing(1, "300.00"));
-  put("APInv", billing(2, "200.00"));
-  auto stored = [](uint32_t id) {
-    for (const auto& i : all<APInvRecord>("APInv"))
-      if (i.InvoiceID == id) return i;
-    return APInvRecord();
-  };
-  const inv::Contract contract{"100", "10S", 0, 7};
+  books();
+  const uint32_t a = billing("300.00"), b = billing("200.00");
   APInvBRecord r = invoice(50, 1);
   r.Type = "R";
-  r.JobID = "100";
-  r.CostCode = "10S";
+  r.JobID = "J1";
+  r.CostCode = "100M";
   r.ApprovedAmount = dec("500.00");
   auto lines = inv::buildReleaseLines(contract, {});
   ASSERT_EQ(lines.size(), 2u);
@@ -162,13 +212,13 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
     inv::saveRetentionInvoice(script, copy, true, {}, mine);
   });
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
-  EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("300.00"));
-  EXPECT_EQ(stored(1).PayStatusFlag.str(), "U");
+  EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("300.00"));
+  EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
   // Saving the same state again reserves nothing more.
   auto opening = inv::storedReleaseLines(50);
   auto again = opening;
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, again));
-  EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("300.00"));
+  EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("300.00"));
   // Reopened, the invoice's own reservation is releasable again; 250 and 200 take 50 back from A.
   opening = inv::storedReleaseLines(50);
   auto rebuilt = inv::buildReleaseLines(contract, opening);
@@ -181,8 +231,8 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
     inv::saveRetentionInvoice(script, copy, false, opening, mine);
   });
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt));
-  EXPECT_EQ(rt::Decimal(stored(1).RetentionToBePosted), dec("250.00"));
-  EXPECT_EQ(rt::Decimal(stored(2).RetentionToBePosted), dec("200.00"));
+  EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("250.00"));
+  EXPECT_EQ(rt::Decimal(stored(b).RetentionToBePosted), dec("200.00"));
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 2u);
   // Another retention invoice on the contract sees only what is not reserved, and is refused.
   EXPECT_TRUE(inv::otherRetentionInvoice(contract, 51));
@@ -202,11 +252,12 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
 }
 
 TEST_F(Retention, AFailedSaveWritesNothing) {
-  put("APInv", billing(1, "300.00"));
+  books();
+  billing("300.00");
   APInvBRecord r = invoice(50, 1);
   r.Type = "R";
   put("APInvB", r);   // already there: the insert fails
-  auto lines = inv::buildReleaseLines({"100", "10S", 0, 7}, {});
+  auto lines = inv::buildReleaseLines(contract, {});
   EXPECT_FALSE(inv::saveRetentionInvoice(script, r, true, {}, lines));
   EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
   EXPECT_TRUE(rt::Decimal(all<APInvRecord>("APInv")[0].RetentionToBePosted).isZero());
@@ -258,13 +309,15 @@ TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
 }
 
 TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
-  SystemsRecord s;
-  s.RecordID = 1;
-  s.CheckDuplicateInvoices = 1;
-  put("Systems", s);
-  APInvRecord p = billing(1, "0.00");
-  p.InvoiceNo = "R-9";
-  put("APInv", p);
+  books();
+  // invoice R-9 of vendor 7, dated 1 January, entered and posted
+  auto posted = built.entryOf(7, {twk_test::CompanyBuilder::line(10000)});
+  posted.inv.InvoiceNo = "R-9";
+  posted.inv.InvoiceDate = d(1, 1, 2026);
+  built.store(posted);
+  const PostingResult r9 = built.postBatch();
+  ASSERT_TRUE(r9.posted) << r9.problem;
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckDuplicateInvoices = 1; });
   APInvBRecord other = invoice(60, 1, 0, 7);
   other.InvoiceNo = "R-10";
   put("APInvB", other);
@@ -273,7 +326,7 @@ TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   script.answers = {1};
   EXPECT_FALSE(inv::invoiceNumberAccepted(script, r));
   EXPECT_EQ(script.texts.back(),
-            "Invoice Number R-9 from Vendor 7|has already been entered.  The invoice was dated 01/01/24.||Would you like to change "
+            "Invoice Number R-9 from Vendor 7|has already been entered.  The invoice was dated 01/01/26.||Would you like to change "
             "the invoice number?");
   r.InvoiceNo = "R-10";
   script.answers = {1};
@@ -306,15 +359,16 @@ TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {
   }
 
   // The save keeps the surcharge; the reopened invoice releases the same amount.
-  put("APInv", billing(1, "300.00"));
+  books();
+  billing("300.00");
   APInvBRecord r = invoice(50, 1);
   r.Type = "R";
-  r.JobID = "100";
-  r.CostCode = "10S";
+  r.JobID = "J1";
+  r.CostCode = "100M";
   r.BackCharged = dec("20.00");
   r.WCSurchargeAmount = dec("7.50");
   inv::approveRelease(r, dec("300.00"));
-  auto lines = inv::buildReleaseLines({"100", "10S", 0, 7}, {});
+  auto lines = inv::buildReleaseLines(contract, {});
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
   const APInvBRecord saved = storedInvoice(50);
   EXPECT_EQ(rt::Decimal(saved.WCSurchargeAmount), dec("7.50"));

@@ -1,8 +1,10 @@
 // Subcontract invoices without a window: the billing grid kept consistent to the cent whichever of
 // the six ways the billing is stated, the contract figures, the checks of OK, storing all or
 // nothing, and a posted batch whose journal balances and whose billings reach the contract.
+#include "company_builder.h"
 #include "failures.h"
 #include "fixture.h"
+#include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/posting/posting_control.h"
@@ -250,23 +252,60 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   EXPECT_EQ(co.priorBillingAmount, dec("2900"));
   EXPECT_EQ(co.priorBillingPercent, dec("29"));
 
-  struct Held {
-    const char* retention;
-    const char* released;
-    const char* reserved;
-  } held[] = {{"100", "60", "40"}, {"100", "60", "39.95"}, {"250", "0", "0"}};
-  uint32_t id = 1;
-  for (const Held& h : held) {
-    APInvRecord p;
-    p.InvoiceID = id++;
-    p.JobID = "100";
-    p.CostCode = "10S";
-    p.Posted = 1;
-    p.Retention = dec(h.retention);
-    p.RetentionBillingsApplied = dec(h.released);
-    p.RetentionToBePosted = dec(h.reserved);
-    put("APInv", p);
+  // Three billings of the contract entered and posted, holding 100.00, 100.00 and 250.00; 60.00 of
+  // each of the first two released by a posted retention invoice, and 40.00 and 39.95 reserved by
+  // one waiting in the batch.
+  twk_test::CompanyBuilder built;
+  int numbered = 0;
+  for (const char* retention : {"100", "100", "250"}) {
+    auto e = built.newEntry(7, "H-" + std::to_string(++numbered), "S");
+    e.inv.JobID = "100";
+    e.inv.CostCode = "10S";
+    e.inv.ApprovedAmount = dec(retention) * rt::Decimal(10);
+    e.inv.PreTaxAmount = dec(retention) * rt::Decimal(10);
+    e.inv.Retention = dec(retention);
+    ASSERT_TRUE(inv::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt)) << built.answers.text();
+    const PostingResult r = built.postBatch();
+    ASSERT_TRUE(r.posted) << r.problem;
   }
+  auto release = [&](const char* number, const char* first, const char* second, bool post) {
+    APInvBRecord r;
+    {
+      db::Buffer<APInvBRecord> nb("APInvB");
+      db::Access<APInvBRecord> na(nb);
+      na.Open();
+      ASSERT_EQ(na.TryPrimeAutoInc(), db::Level::Benign);
+      r.InvoiceID = nb.InvoiceID;
+    }
+    r.BatchNo = std::to_string(built.entryBatch());
+    r.Type = "R";
+    r.PayStatusFlag = "O";
+    r.InvoiceDate = d(3, 2, 2026);
+    r.InvoiceNo = number;
+    r.JobID = "100";
+    r.CostCode = "10S";
+    db::Buffer<APVendorRecord> vb("APVendor");
+    db::Access<APVendorRecord> va(vb);
+    vb.VendorID = 7;
+    ASSERT_EQ(va.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    inv::takeRetentionSubcontractor(r, vb.rec());
+    auto lines = inv::buildReleaseLines({"100", "10S", 0, 7}, {});
+    ASSERT_EQ(lines.size(), 3u) << number;
+    lines[0].amount = dec(first);
+    lines[1].amount = dec(second);
+    lines[2].amount = rt::Decimal();   // the third holds all of its retention
+    inv::approveRelease(r, inv::sumReleased(lines));
+    ASSERT_EQ(inv::checkRetentionForSave(built.answers, r, inv::sumReleased(lines), inv::sumReleased(lines)),
+              inv::RetentionField::None) << built.answers.text();
+    ASSERT_TRUE(inv::saveRetentionInvoice(built.answers, r, true, {}, lines)) << built.answers.text();
+    if (post) {
+      const PostingResult p = built.postBatch();
+      ASSERT_TRUE(p.posted) << p.problem;
+    }
+  };
+  release("R-1", "60", "60", true);
+  release("R-2", "40", "39.95", false);
+  twk_test::CompanyBuilder::booksAgree("the billings and releases");
   EXPECT_EQ(inv::retainedAmount(inv::ContractForm::Subcontract, "100", "10S"), dec("250.05"));
   EXPECT_EQ(inv::retainedAmount(inv::ContractForm::Retention, "100", "10S"), dec("330"));
 }

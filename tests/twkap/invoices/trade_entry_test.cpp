@@ -2,6 +2,8 @@
 #include <deque>
 #include <optional>
 
+#include "company_builder.h"
+#include "company_setup.h"
 #include "fixture.h"
 #include "twkap/invoices/trade_entry.h"
 
@@ -228,10 +230,19 @@ TEST_F(TradeEntryRules, TheTaxButtonByTaxCode) {
 }
 
 TEST_F(TradeEntryRules, DuplicateInvoiceNumbersOfTheSameVendor) {
+  // invoice A-17 of vendor 7, dated 5 January, entered and posted
+  twk_test::writeBooks();
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(7, [](APVendorRecord&) {}));
+  auto posted = built.entryOf(7, {twk_test::CompanyBuilder::line(10000)});
+  posted.inv.InvoiceNo = "A-17";
+  posted.inv.InvoiceDate = rt::date(1, 5, 2026);
+  built.store(posted);
+  const twkap::PostingResult r = built.postBatch();
+  ASSERT_TRUE(r.posted) << r.problem;
   put("APBatch", batch(1, "B"));
-  APInvRecord posted = invoice(40, 1, rt::date(1, 5, 2026), 7);
-  posted.InvoiceNo = "A-17";
-  put("APInv", posted);
   APInvBRecord other = invoice(41, 1, rt::date(2, 5, 2026), 7);
   other.InvoiceNo = "B-2";
   put("APInvB", other);

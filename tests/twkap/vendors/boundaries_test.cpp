@@ -1,6 +1,7 @@
 // The vendor rules at their edges: rights where records are written, the values no vendor is saved
 // with, the routing check digit, pre-notification, change-note lines of every field kind, duplicate
 // addresses, the amount-paid search.
+#include "company_builder.h"
 #include "fixture.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -102,26 +103,28 @@ TEST_F(VendorRights, EftAndChildRecordsCheckTheRightWhereTheyWrite) {
 // Deleting, deactivating, recalculating balances and holding payments ask for the vendor-change
 // right where they write: a user without it (or without a user record) changes nothing.
 TEST_F(VendorRights, WholeVendorActionsCheckTheRightWhereTheyWrite) {
+  books();
   UserFileRecord viewer;
   viewer.UserID = "VIEW";
   put("UserFile", viewer);
-  APVendorRecord v = vendor(5, "Acme");
-  v.CurrentBalance = rt::Decimal(7);
-  put("APVendor", v);
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(5, [](APVendorRecord& v) { v.VendorName = "Acme"; }));
   put("APVendor", vendor(6, "Nothing On File"));
-  APInvRecord open = invoice(1, 5), held = invoice(2, 5);
-  open.ApprovedAmount = 40;
-  held.HoldPayment = 1;
-  held.HoldReason = "Disputed";
-  put("APInv", open);
-  put("APInv", held);
+  // an open invoice of 40.00 and a held one, entered and posted; the hold placed by ANN
+  const uint32_t open = built.enterAndPost(5, {4000});
+  const uint32_t held = built.enterAndPost(5, {1500});
+  ASSERT_TRUE(placeInvoiceHold(held, "Disputed", "ANN"));
+  twk_test::CompanyBuilder::booksAgree("the invoices");
+  // the vendor's balance out of step with its invoices, so that a recalculation shows
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 5; },
+                         [](APVendorRecord& v) { v.CurrentBalance = 7; });
   struct Case {
     const char* what;
     std::function<bool(const char* user)> run;   // true when the action wrote
   };
   const Case cases[] = {
-      {"place hold", [](const char* u) { return placeInvoiceHold(1, "Late", u); }},
-      {"release hold", [](const char* u) { return releaseInvoiceHold(2, u); }},
+      {"place hold", [&](const char* u) { return placeInvoiceHold(open, "Late", u); }},
+      {"release hold", [&](const char* u) { return releaseInvoiceHold(held, u); }},
       {"recalculate", [](const char* u) { return recalculateAllBalances(u).ok(); }},
       {"deactivate", [](const char* u) { return deactivateVendors({5}, u).deactivated == 1; }},
       {"delete", [](const char* u) { return deleteVendor(6, u, 0); }},
@@ -139,7 +142,7 @@ TEST_F(VendorRights, WholeVendorActionsCheckTheRightWhereTheyWrite) {
   EXPECT_EQ(stored.Active, 1);
   EXPECT_EQ(stored.CurrentBalance.value(), rt::Decimal(7));
   for (const APInvRecord& i : all<APInvRecord>("APInv"))
-    EXPECT_EQ(i.HoldPayment, i.InvoiceID == 2 ? 1 : 0) << i.InvoiceID;
+    EXPECT_EQ(i.HoldPayment, i.InvoiceID == held ? 1 : 0) << i.InvoiceID;
 
   allowUser("ABC");   // with the right each of them writes
   for (const Case& c : cases) EXPECT_TRUE(c.run("ABC")) << c.what;

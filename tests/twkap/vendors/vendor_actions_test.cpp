@@ -20,41 +20,82 @@ std::map<uint32_t, APInvRecord> invoicesById() {
 
 using Propagation = Company;
 
+// The job's cost code the builder's subcontracts bill, kept by the job-cost ledger.
+void jobCostCode() {
+  JCCostRecord cost;
+  cost.RecordID = "J1-100M";
+  cost.JobID = "J1";
+  cost.EntryMask = "100M";
+  cost.CostCode = "100M";
+  Company::put("JCCost", cost);
+}
+
+// The vendor's invoices in every pay status, made by the program's routines: open (posted), waiting
+// for a retention release (a subcontract whose release is in a batch) and paid (by a posted hand
+// check); "R" is written by hand, as no routine gives a posted invoice that status.
+struct Statuses {
+  uint32_t open = 0, waiting = 0, ready = 900, paid = 0, otherVendor = 0;
+};
+Statuses invoicesOfEveryStatus(twk_test::CompanyBuilder& built) {
+  Statuses s;
+  EXPECT_TRUE(built.saveVendor(5, [](APVendorRecord&) {}));
+  EXPECT_TRUE(built.saveVendor(6, [](APVendorRecord&) {}));
+  jobCostCode();
+  s.open = built.enterAndPost(5, {10000});
+  s.paid = built.enterAndPost(5, {4000});
+  built.paidByHandCheck(s.paid, 4000, "501", rt::today());
+  s.otherVendor = built.enterAndPost(6, {2500});
+  s.waiting = built.subcontract(5, 30000, 3000);
+  built.enterRetentionRelease(s.waiting, 3000);
+  twk_test::CompanyBuilder::booksAgree("the invoices of every status");
+  Company::put("APInv", Company::invoice(s.ready, 5, "R"));
+  auto inv = invoicesById();
+  EXPECT_EQ(inv[s.open].PayStatusFlag, "O");
+  EXPECT_EQ(inv[s.waiting].PayStatusFlag, "U");
+  EXPECT_EQ(inv[s.paid].PayStatusFlag, "P");
+  EXPECT_EQ(inv[s.otherVendor].PayStatusFlag, "O");
+  return s;
+}
+
 TEST_F(Propagation, HoldReachesTheVendorsOpenInvoicesOnly) {
-  put("APInv", invoice(1, 5, "O"));
-  put("APInv", invoice(2, 5, "U"));
-  put("APInv", invoice(3, 5, "R"));
-  put("APInv", invoice(4, 5, "P"));
-  put("APInv", invoice(5, 6, "O"));
+  books();
+  twk_test::CompanyBuilder built;
+  const Statuses s = invoicesOfEveryStatus(built);
   EXPECT_EQ(PropagateHoldFlag(5, 1), 2);
   auto inv = invoicesById();
-  EXPECT_EQ(inv[1].HoldPayment, 1);
-  EXPECT_EQ(inv[2].HoldPayment, 1) << "waiting for a retention release is open";
-  EXPECT_EQ(inv[3].HoldPayment, 0);
-  EXPECT_EQ(inv[4].HoldPayment, 0);
-  EXPECT_EQ(inv[5].HoldPayment, 0) << "another vendor";
+  EXPECT_EQ(inv[s.open].HoldPayment, 1);
+  EXPECT_EQ(inv[s.waiting].HoldPayment, 1) << "waiting for a retention release is open";
+  EXPECT_EQ(inv[s.ready].HoldPayment, 0);
+  EXPECT_EQ(inv[s.paid].HoldPayment, 0);
+  EXPECT_EQ(inv[s.otherVendor].HoldPayment, 0) << "another vendor";
   EXPECT_EQ(PropagateHoldFlag(5, 0), 2);
-  EXPECT_EQ(invoicesById()[1].HoldPayment, 0);
+  EXPECT_EQ(invoicesById()[s.open].HoldPayment, 0);
 }
 
 TEST_F(Propagation, RemitToAsksAndSkipsPaidInvoices) {
-  put("APInv", invoice(1, 5, "O"));
-  put("APInv", invoice(2, 5, "P"));
-  APInvRecord already = invoice(3, 5, "R");
+  books();
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(5, [](APVendorRecord&) {}));
+  const uint32_t open = built.enterAndPost(5, {10000});
+  const uint32_t paid = built.enterAndPost(5, {4000});
+  built.paidByHandCheck(paid, 4000, "501", rt::today());
+  // written by hand: no routine gives a posted invoice the status "R"
+  APInvRecord already = invoice(900, 5, "R");
   already.RemitTo = 42;
   put("APInv", already);
+  shown.clear();
   EXPECT_EQ(PropagateRemitTo(5, "42", "42"), 0) << "unchanged default";
   EXPECT_TRUE(shown.empty());
   answers = {rt::Button::No};
   EXPECT_EQ(PropagateRemitTo(5, "42", ""), 0);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Confirm Changing Remit-To Address");
-  EXPECT_EQ(invoicesById()[1].RemitTo, 0u);
+  EXPECT_EQ(invoicesById()[open].RemitTo, 0u);
   answers = {rt::Button::Yes};
   EXPECT_EQ(PropagateRemitTo(5, "42", ""), 1);
   auto inv = invoicesById();
-  EXPECT_EQ(inv[1].RemitTo, 42u);
-  EXPECT_EQ(inv[2].RemitTo, 0u) << "paid invoices keep their address";
+  EXPECT_EQ(inv[open].RemitTo, 42u);
+  EXPECT_EQ(inv[paid].RemitTo, 0u) << "paid invoices keep their address";
   shown.clear();
   EXPECT_EQ(PropagateRemitTo(5, "42", ""), 0) << "nothing left to change: no question";
   EXPECT_TRUE(shown.empty());
@@ -130,27 +171,35 @@ TEST_F(VendorColorList, LoadRenameAndDeactivate) {
 using YearToDate = Company;
 
 TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
-  put("APVendor", vendor(5, "Acme"));
-  APInvRecord paid = invoice(1, 5, "P");
-  paid.Payments = 180;
-  put("APInv", paid);
-  APInvRecord unpaid = invoice(2, 5, "O");  // no payments: its payment rows are not counted
-  put("APInv", unpaid);
-  auto pmt = [](uint32_t id, uint32_t invoiceId, int y, int amount, int retention, int posted) {
-    APInvPmtRecord p;
-    p.RecordID = id;
-    p.InvoiceID = invoiceId;
-    p.PaidDate = rt::date(6, 1, y);
-    p.AmountPaid = amount;
-    p.RetentionPaid = retention;
-    p.Posted = posted;
-    return p;
-  };
-  put("APInvPmt", pmt(1, 1, 2023, 100, 10, 1));
-  put("APInvPmt", pmt(2, 1, 2023, 50, 0, 1));
-  put("APInvPmt", pmt(3, 1, 2024, 20, 0, 1));
-  put("APInvPmt", pmt(4, 1, 2024, 999, 0, 0));  // not posted
-  put("APInvPmt", pmt(5, 2, 2024, 777, 0, 1));
+  books();
+  CompanyID = "C1";   // the company signed on, whose settings the check void reads
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(5, [](APVendorRecord& v) { v.VendorName = "Acme"; }));
+  jobCostCode();
+  // last year's checks post into 2025, opened in the ledger for them
+  change<GLFiscalRecord>("GLFiscal", [](const GLFiscalRecord& f) { return f.Label.str() == "2025"; },
+                         [](GLFiscalRecord& f) { f.Status = "O"; });
+  // a subcontract paid by hand checks over two years, its retention in part, and a payment selected
+  // for the next check run (not posted)
+  const uint32_t paid = built.subcontract(5, 200000, 2000, 0, rt::date(5, 1, 2025));
+  built.paidByHandCheck(paid, 10000, "501", rt::date(6, 1, 2025), 0, 1000);
+  built.paidByHandCheck(paid, 5000, "502", rt::date(6, 2, 2025));
+  built.paidByHandCheck(paid, 2000, "503", rt::date(2, 1, 2026));
+  // an invoice whose hand check was voided: no payments, its payment rows are not counted
+  const uint32_t unpaid = built.enterAndPost(5, {77700});
+  built.paidByHandCheck(unpaid, 77700, "504", rt::date(2, 2, 2026));
+  {
+    std::string why;
+    bool queued = false;
+    for (const auto& c : payments::voidableChecks(5))
+      if (c.checkNumber == "504") queued = payments::queueCheckVoid(c, &why);
+    ASSERT_TRUE(queued) << why;
+    const PostingResult voided = payments::postCheckVoids(built.answers, 0);
+    ASSERT_TRUE(voided.posted) << voided.problem;
+  }
+  built.pendingPayment(paid, 99900);
+  twk_test::CompanyBuilder::booksAgree("the payments and the void");
+  ASSERT_TRUE(twk_test::CompanyBuilder::postedId(unpaid).Payments.isZero());
   auto hist = [](uint32_t id, int16_t y, int amount, int box7) {
     APHistRecord h;
     h.RecordID = id;
@@ -160,7 +209,7 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
     h.Box7 = box7;
     return h;
   };
-  put("APHist", hist(1, 2023, 1, 140));   // boxes allocated by hand
+  put("APHist", hist(1, 2025, 1, 140));   // boxes allocated by hand
   put("APHist", hist(2, 2019, 300, 0));   // a year without payments and nothing by hand
   put("APHist", hist(3, 2018, 300, 75));  // a year without payments, box by hand
 
@@ -168,14 +217,14 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
   form.VendorID = 5;
   ASSERT_EQ(db::Access<APVendorRecord>(form).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   form.City = "unsaved edit";
-  ASSERT_EQ(rebuildYearToDate(form, rt::date(3, 1, 2024)), YtdResult::Done);
+  ASSERT_EQ(rebuildYearToDate(form, rt::date(3, 1, 2026)), YtdResult::Done);
 
   std::map<int, APHistRecord> years;
   for (const auto& h : all<APHistRecord>("APHist")) years[h.Year] = h;
   ASSERT_EQ(years.size(), 3u);
-  EXPECT_EQ(years[2023].Amount.value(), rt::Decimal(160));
-  EXPECT_EQ(years[2023].Box7.value(), rt::Decimal(140));
-  EXPECT_EQ(years[2024].Amount.value(), rt::Decimal(20));
+  EXPECT_EQ(years[2025].Amount.value(), rt::Decimal(160));
+  EXPECT_EQ(years[2025].Box7.value(), rt::Decimal(140));
+  EXPECT_EQ(years[2026].Amount.value(), rt::Decimal(20));
   EXPECT_TRUE(years[2018].Amount.isZero());
   EXPECT_EQ(years[2018].Box7.value(), rt::Decimal(75));
 
@@ -189,7 +238,7 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
 
   db::Buffer<APVendorRecord> fresh("APVendor");
   fresh.VendorID = 6;
-  EXPECT_EQ(rebuildYearToDate(fresh, rt::date(3, 1, 2024)), YtdResult::NotOnFile);
+  EXPECT_EQ(rebuildYearToDate(fresh, rt::date(3, 1, 2026)), YtdResult::NotOnFile);
 }
 
 TEST(Eft, RoutingCheckDigit) {
@@ -320,29 +369,35 @@ TEST_F(EftRecord, AChangeOfAnotherStationIsNeverOverwritten) {
 using Deactivate = Company;
 
 TEST_F(Deactivate, CandidatesAndTheDeactivation) {
+  books();
   allowUser("ABC");
-  const int32_t since = rt::date(1, 1, 2024);
-  put("APVendor", vendor(1, "Dormant"));
-  put("APVendor", vendor(2, "Busy"));
-  put("APVendor", vendor(3, "Paid Late"));
-  put("APVendor", vendor(4, "Already Off", 0));
-  put("APVendor", vendor(5, "Exactly On"));
-  APInvRecord i = invoice(1, 2);
-  i.InvoiceDate = since + 1;
-  put("APInv", i);
-  i = invoice(2, 3);
-  i.InvoiceDate = since - 10;
-  i.PaidDate = since + 3;
-  put("APInv", i);
-  i = invoice(3, 5);
-  i.InvoiceDate = since;
-  put("APInv", i);
+  const int32_t since = rt::date(3, 1, 2026);
+  twk_test::CompanyBuilder built;
+  const std::pair<uint32_t, const char*> vendors[] = {{1, "Dormant"}, {2, "Busy"}, {3, "Paid Late"}, {4, "Already Off"}, {5, "Exactly On"}};
+  for (const auto& [id, name] : vendors)
+    ASSERT_TRUE(built.saveVendor(id, [&, id = id, name = name](APVendorRecord& v) {
+      v.VendorName = name;
+      v.Active = id == 4 ? 0 : 1;
+    }));
+  // invoices entered and posted with their dates, one paid by a hand check after the date
+  auto posted = [&](uint32_t vendor, int32_t date) {
+    auto e = built.entryOf(vendor, {twk_test::CompanyBuilder::line(10000)});
+    e.inv.InvoiceDate = date;
+    built.store(e);
+    const PostingResult r = built.postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return twk_test::CompanyBuilder::postedNo(e.inv.InvoiceNo.str()).InvoiceID;
+  };
+  posted(2, since + 1);
+  built.paidByHandCheck(posted(3, since - 10), 10000, "601", since + 3);
+  posted(5, since);
+  twk_test::CompanyBuilder::booksAgree("the invoices and the payment");
   auto list = inactiveCandidates(since);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].name, "Dormant");
   EXPECT_EQ(list[0].display(), "No Activity");
   EXPECT_EQ(list[1].name, "Exactly On");
-  EXPECT_EQ(list[1].display(), "01/01/24");
+  EXPECT_EQ(list[1].display(), "03/01/26");
 
   DeactivateResult r = deactivateVendors({1, 5, 77}, "ABC");
   EXPECT_EQ(r.deactivated, 2);
@@ -411,11 +466,15 @@ namespace {
 
 using SaveUnit = Company;
 
+// The company keeps vendor change notes.
+void keepChangeNotes() {
+  Company::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.VendorChangeNotes = 1; });
+}
+
 TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
+  books();
+  keepChangeNotes();
   allowUser("ABC");
-  SystemsRecord s;
-  s.VendorChangeNotes = 1;
-  put("Systems", s);
   db::Buffer<APVendorRecord> form("APVendor");
   db::Access<APVendorRecord> access(form);
   form = vendor(3, "Acme", 1, "1 Main St");
@@ -426,7 +485,10 @@ TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Saved);
   EXPECT_EQ(storedVendor(3).VendorName, "Acme");
 
-  put("APInv", invoice(1, 3, "O"));
+  twk_test::CompanyBuilder built;
+  const uint32_t open = built.enterAndPost(3, {10000});
+  // the form opened again on the vendor, whose balance the posting changed
+  ASSERT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   CMMasterRecord cm;
   cm.EntityType = "V";
   cm.EntityID = "3";
@@ -436,7 +498,7 @@ TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
   form.HoldPayment = 1;
   form.City = "Reno";
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Saved);
-  EXPECT_EQ(invoicesById()[1].HoldPayment, 1);
+  EXPECT_EQ(invoicesById()[open].HoldPayment, 1);
   EXPECT_EQ(all<CMMasterRecord>("CMMaster")[0].City, "Reno");
   ASSERT_EQ(all<NotesRecord>("Notes").size(), 1u);
   auto log = all<UserLogRecord>("UserLog");
@@ -447,11 +509,11 @@ TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
 }
 
 TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
-  SystemsRecord s;
-  s.VendorChangeNotes = 1;
-  put("Systems", s);
+  books();
+  keepChangeNotes();
   put("APVendor", vendor(3, "Acme"));
-  put("APInv", invoice(1, 3, "O"));
+  twk_test::CompanyBuilder built;
+  const uint32_t open = built.enterAndPost(3, {10000});
   db::Buffer<APVendorRecord> form("APVendor");
   db::Access<APVendorRecord> access(form);
   form.VendorID = 3;
@@ -472,7 +534,7 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
   how.logSetting = 2;
   form.HoldPayment = 1;
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
-  EXPECT_EQ(invoicesById()[1].HoldPayment, 0);
+  EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
   EXPECT_TRUE(all<NotesRecord>("Notes").empty());
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
 
@@ -571,14 +633,23 @@ TEST_F(LienWaivers, WrittenOnlyWithTheRight) {
   u.FirstName = "Ann";
   u.LastName = "Lee";
   put("UserFile", u);
-  APInvRecord paid = invoice(3, 1, "P");
-  paid.CheckNo = "2002";
-  APInvPmtRecord p;
-  p.RecordID = 1;
-  p.InvoiceID = 3;
-  p.CheckNo = "2002";
-  p.AmountPaid = rt::Decimal(200);
-  put("APInvPmt", p);
+  books();
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(1, [](APVendorRecord&) {}));
+  // paid by hand check 2002 as it was entered, and posted
+  auto e = built.entryOf(1, {twk_test::CompanyBuilder::line(20000)});
+  e.inv.PrePaid = 1;
+  e.inv.CheckNo = "2002";
+  e.inv.PaidDate = rt::today();
+  e.inv.CheckingAccount = "1000";
+  built.store(e);
+  const PostingResult posted = built.postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  twk_test::CompanyBuilder::booksAgree("the invoice paid at entry");
+  const APInvRecord paid = twk_test::CompanyBuilder::postedNo(e.inv.InvoiceNo.str());
+  ASSERT_EQ(paid.PayStatusFlag.str(), "P");
+  ASSERT_EQ(paid.CheckNo.str(), "2002");
+  shown.clear();
 
   EXPECT_EQ(createLienWaivers(paid, "ABC"), std::nullopt);
   ASSERT_EQ(shown.size(), 1u);
@@ -594,6 +665,24 @@ TEST_F(LienWaivers, WrittenOnlyWithTheRight) {
   ASSERT_TRUE(made.has_value());
   EXPECT_NE(*made, 0u);
   EXPECT_EQ(all<APLienRecord>("APLien").size(), 1u);
+}
+
+// An invoice paid in full by a check posted later (a hand check selected in payment selection, or a
+// check run) carries that check's number as one paid at entry does: its lien waiver is offered and
+// made for it. Disabled while the payment posting leaves the posted invoice's check number blank.
+TEST_F(LienWaivers, DISABLED_AnInvoicePaidByAPostedCheckCarriesItsNumber) {
+  books();
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(1, [](APVendorRecord&) {}));
+  const uint32_t byHand = built.enterAndPost(1, {20000});
+  built.paidByHandCheck(byHand, 20000, "2002", rt::today());
+  const uint32_t byRun = built.enterAndPost(1, {30000});
+  ASSERT_TRUE(built.select(byRun).done);
+  ASSERT_TRUE(built.checkRun().posted);
+  twk_test::CompanyBuilder::booksAgree("the checks");
+  EXPECT_EQ(twk_test::CompanyBuilder::postedId(byHand).CheckNo.str(), "2002");
+  EXPECT_FALSE(twk_test::CompanyBuilder::postedId(byRun).CheckNo.empty());
+  EXPECT_TRUE(createLienWaivers(twk_test::CompanyBuilder::postedId(byHand), "ANN").has_value());
 }
 
 }  // namespace

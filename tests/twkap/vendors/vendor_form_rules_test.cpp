@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "company_builder.h"
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "twkap/shared/globals.h"
@@ -158,10 +159,24 @@ class VendorFormStore : public vendors_test::Company {
 };
 
 TEST_F(VendorFormStore, TotalsAndMarksFollowTheTabs) {
-  put("APInvAlias", inv(1, 1, "P", "A", "100"));
-  put("APInvAlias", inv(2, 1, "O", "B", "40.10"));
-  put("APInvAlias", inv(3, 1, "U", "C", "10"));
-  put("APInvAlias", inv(4, 2, "P", "D", "999"));
+  // vendor 1's invoices entered and posted: one paid by hand check, one open, a subcontract waiting
+  // for the retention release in its batch; vendor 2's paid
+  books();
+  JCCostRecord cost;
+  cost.RecordID = "J1-100M";
+  cost.JobID = "J1";
+  cost.EntryMask = "100M";
+  cost.CostCode = "100M";
+  put("JCCost", cost);
+  twk_test::CompanyBuilder built;
+  for (uint32_t v : {1u, 2u}) ASSERT_TRUE(built.saveVendor(v, [](APVendorRecord&) {}));
+  built.paidByHandCheck(built.enterAndPost(1, {10000}), 10000, "501", rt::today());
+  built.enterAndPost(1, {4010});
+  built.paidByHandCheck(built.enterAndPost(2, {99900}), 99900, "502", rt::today());
+  const uint32_t waiting = built.subcontract(1, 1000, 100);
+  built.enterRetentionRelease(waiting, 100);
+  ASSERT_EQ(twk_test::CompanyBuilder::postedId(waiting).PayStatusFlag.str(), "U");
+  twk_test::CompanyBuilder::booksAgree("the invoices");
   auto paid = invoiceTotals(1, HistoryTab::Paid, "");
   ASSERT_TRUE(paid);
   EXPECT_EQ(paid->invoices, 1);

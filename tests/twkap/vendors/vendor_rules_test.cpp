@@ -14,22 +14,38 @@ namespace {
 
 using OpenAmount = Company;
 
-// The balance read from the stored invoice rows, written by hand: the cases are amounts of every
-// kind taken off an invoice, and an overpaid one no routine leaves.
+// The job's cost code the builder's subcontracts bill, kept by the job-cost ledger.
+void jobCostCode() {
+  JCCostRecord cost;
+  cost.RecordID = "J1-100M";
+  cost.JobID = "J1";
+  cost.EntryMask = "100M";
+  cost.CostCode = "100M";
+  Company::put("JCCost", cost);
+}
+
+// The balance read from the posted invoices: amounts of every kind taken off an invoice, made by
+// entry, posting and a posted hand check; an overpaid invoice, which no routine leaves, is written
+// by hand.
 TEST_F(OpenAmount, SumsTheVendorsInvoicesOnly) {
-  auto inv = [](uint32_t id, uint32_t vendorId, int approved, int paid, int retention, int discount) {
+  books();
+  twk_test::CompanyBuilder built;
+  for (uint32_t id : {5u, 6u, 7u, 8u}) ASSERT_TRUE(built.saveVendor(id, [](APVendorRecord&) {}));
+  // 1,000 less 200 paid, 50 of retention paid and 10 of discount taken: 740 open
+  const uint32_t partly = built.enterAndPost(5, {100000}, 5000, 1000);
+  built.paidByHandCheck(partly, 20000, "501", rt::today(), 1000, 5000);
+  const uint32_t paid = built.enterAndPost(5, {30000});   // fully paid
+  built.paidByHandCheck(paid, 30000, "502", rt::today());
+  built.enterAndPost(6, {99900});                          // the next vendor
+  twk_test::CompanyBuilder::booksAgree("the invoices and their payments");
+  auto overpaid = [](uint32_t id, uint32_t vendorId, int approved, int payments) {
     APInvRecord i = Company::invoice(id, vendorId);
     i.ApprovedAmount = approved;
-    i.Payments = paid;
-    i.RetentionBillingsApplied = retention;
-    i.DiscountTaken = discount;
+    i.Payments = payments;
     return i;
   };
-  put("APInv", inv(1, 5, 1000, 200, 50, 10));    // 740 open
-  put("APInv", inv(2, 5, 300, 300, 0, 0));       // fully paid
-  put("APInv", inv(3, 5, 100, 150, 0, 0));       // overpaid: -50
-  put("APInv", inv(4, 6, 999, 0, 0, 0));         // the next vendor
-  put("APInv", inv(5, 7, 10, 30, 0, 0));
+  put("APInv", overpaid(900, 5, 100, 150));  // -50
+  put("APInv", overpaid(901, 7, 10, 30));
   struct Case { uint32_t vendor; int expected; } cases[] = {{5, 690}, {6, 999}, {7, -20}, {8, 0}};
   for (auto c : cases) {
     EXPECT_EQ(CALCAPVALUES(c.vendor, 0), rt::Decimal(c.expected)) << c.vendor;
@@ -37,27 +53,35 @@ TEST_F(OpenAmount, SumsTheVendorsInvoicesOnly) {
   }
 }
 
-// The vendor's invoice list and its search read the stored rows as the balance does; the rows are
-// written by hand so that cents of payments, retention billed and discounts taken meet on one invoice.
+// The vendor's invoice list and its search read the posted invoices as the balance does; cents of
+// payments, retention billed and discounts taken meet on one invoice, made by the program's routines:
+// an open invoice paid in part with its retention and a discount, one paid in full less its
+// discount, and a subcontract whose retention was released in part (its release posted, open) and
+// is waiting for the rest.
 TEST_F(OpenAmount, TheBalanceTheInvoiceListAndItsSearchAgree) {
-  auto inv = [](uint32_t id, const char* status, const char* approved, const char* paid, const char* retention,
-                const char* discount) {
-    APInvRecord i = Company::invoice(id, 5, status);
-    i.InvoiceNo = "N" + std::to_string(id);
-    i.ApprovedAmount = *rt::Decimal::parse(approved);
-    i.Payments = *rt::Decimal::parse(paid);
-    i.RetentionBillingsApplied = *rt::Decimal::parse(retention);
-    i.DiscountTaken = *rt::Decimal::parse(discount);
-    return i;
-  };
-  const APInvRecord invoices[] = {inv(1, "O", "1000.10", "200", "50.05", "10"), inv(2, "P", "300", "294", "0", "6"),
-                                  inv(3, "U", "75.50", "0", "25", "0")};
-  for (const APInvRecord& i : invoices) put("APInv", i);
+  books();
+  jobCostCode();
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(5, [](APVendorRecord&) {}));
+  const uint32_t open = built.enterAndPost(5, {100010}, 5005, 1000);
+  built.paidByHandCheck(open, 20000, "501", rt::today(), 1000, 5005);
+  const uint32_t paid = built.enterAndPost(5, {30000}, 0, 600);
+  built.paidByHandCheck(paid, 29400, "502", rt::today(), 600);
+  const uint32_t waiting = built.subcontract(5, 7550, 3000);
+  const uint32_t release = built.postRetentionRelease(waiting, 2500);
+  built.enterRetentionRelease(waiting, 500);
+  twk_test::CompanyBuilder::booksAgree("the invoices, payments and releases");
+  const APInvRecord invoices[] = {twk_test::CompanyBuilder::postedId(open), twk_test::CompanyBuilder::postedId(paid),
+                                  twk_test::CompanyBuilder::postedId(waiting), twk_test::CompanyBuilder::postedId(release)};
+  EXPECT_EQ(invoices[0].PayStatusFlag.str(), "O");
+  EXPECT_EQ(invoices[1].PayStatusFlag.str(), "P");
+  EXPECT_EQ(invoices[2].PayStatusFlag.str(), "U");
+  EXPECT_EQ(invoices[2].RetentionBillingsApplied.value(), *rt::Decimal::parse("25"));
 
   auto totals = invoiceTotals(5, HistoryTab::All, "");
   ASSERT_TRUE(totals);
   EXPECT_EQ(totals->remaining, CALCAPVALUES(5, 0)) << "the list's total owed is the vendor's balance";
-  EXPECT_EQ(totals->remaining, *rt::Decimal::parse("790.55"));
+  EXPECT_EQ(totals->remaining, *rt::Decimal::parse("815.55")) << "740.05, 50.50 and the release's 25";
   EXPECT_EQ(totals->paid, *rt::Decimal::parse("569.05"));
   for (const APInvRecord& i : invoices) {
     EXPECT_EQ(invoiceRowValues(i).openAmount, invoiceRemaining(i));

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "../fixture.h"
+#include "company_builder.h"
+#include "company_setup.h"
 #include "twkap/invoices/batch_rules.h"
 #include "ui/driver.h"
 
@@ -26,6 +30,50 @@ class FormCompany : public Company {
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     Company::TearDown();
+  }
+  // The company's books (company_setup.h) in place of the settings the fixture wrote (if any), `keep`
+  // carrying over what the fixture's settings add; 2024 open in the ledger as well, and ADM allowed
+  // to change vendors: for a test whose posted invoices are entered and posted by the company builder.
+  static void booksInPlaceOfSettings(const std::function<void(const SystemsRecord& fixture, SystemsRecord& books)>& keep) {
+    SystemsRecord kept;
+    {
+      db::Buffer<SystemsRecord> b("Systems");
+      db::Access<SystemsRecord> a(b);
+      a.SetFile();
+      if (a.TryNext() == db::Level::Benign) {
+        kept = b.rec();
+        ASSERT_EQ(a.Delete(), db::Level::Benign);
+      }
+    }
+    twk_test::writeBooks();
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [&](SystemsRecord& s) { keep(kept, s); });
+    GLFiscalRecord year;
+    year.FiscalPeriod = 3;
+    year.Label = "2024";
+    year.Status = "O";
+    year.StartDate = rt::date(1, 1, 2024);
+    year.EndDate = rt::date(12, 31, 2024);
+    put("GLFiscal", year);
+    change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  }
+  // A subcontract billing of job 100's cost code 10S by the vendor, withholding `retentionCents` (a
+  // tenth of what it bills unless `approvedCents` is given), entered through subcontract entry and
+  // posted; answers its posted id.
+  static uint32_t postedBilling(twk_test::CompanyBuilder& built, uint32_t vendor, const char* number, int32_t date,
+                                long long retentionCents, long long approvedCents = 0) {
+    auto e = built.newEntry(vendor, number, "S");
+    e.inv.InvoiceDate = date;
+    e.inv.JobID = "100";
+    e.inv.CostCode = "10S";
+    const long long approved = approvedCents ? approvedCents : retentionCents * 10;
+    e.inv.ApprovedAmount = twk_test::CompanyBuilder::amountOf(approved);
+    e.inv.PreTaxAmount = twk_test::CompanyBuilder::amountOf(approved);
+    e.inv.Retention = twk_test::CompanyBuilder::amountOf(retentionCents);
+    EXPECT_TRUE(invoices::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt)) << built.answers.text();
+    const PostingResult r = built.postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return twk_test::CompanyBuilder::postedNo(number).InvoiceID;
   }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())

@@ -308,15 +308,12 @@ namespace {
 
 // A contract with two posted billings holding retention, entered from the batch list.
 TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchList) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) { books.UseChangeOrders = fixture.UseChangeOrders; });
   put("APBatch", batch(1, "Weekly", 1));
-  GLMasterRecord bank;
-  bank.Account = "1010";
-  bank.NextCheckNumber = 300;
-  put("GLMaster", bank);
-  APVendorRecord v;
-  v.VendorID = 7;
-  v.VendorName = "Stone Masons";
-  put("APVendor", v);
+  change<GLMasterRecord>("GLMaster", [](const GLMasterRecord& g) { return g.Account.str() == "1010"; },
+                         [](GLMasterRecord& g) { g.NextCheckNumber = 300; });
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(7, [](APVendorRecord& v) { v.VendorName = "Stone Masons"; }));
   JCCostRecord c;
   c.RecordID = "100       10        S";
   c.JobID = "100";
@@ -324,19 +321,9 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   c.Description = "Masonry";
   c.VendorNo = 7;
   put("JCCost", c);
-  for (uint32_t id : {1u, 2u}) {
-    APInvRecord p;
-    p.InvoiceID = id;
-    p.InvoiceNo = "B" + std::to_string(id);
-    p.InvoiceDate = d(id, 1, 2024);
-    p.VendorID = 7;
-    p.JobID = "100";
-    p.CostCode = "10S";
-    p.Posted = 1;
-    p.PayStatusFlag = "O";
-    p.Retention = rt::Decimal(id == 1 ? 100 : 50);
-    put("APInv", p);
-  }
+  postedBilling(built, 7, "B1", d(1, 1, 2024), 10000);
+  postedBilling(built, 7, "B2", d(2, 1, 2024), 5000);
+  twk_test::CompanyBuilder::booksAgree("the billings");
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Retention"); });
     drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
@@ -401,7 +388,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     // paid by hand check with the account's next check number
     f.check("?APIB:PREPAID", true);
     drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) {   // F2 in the account: the accounts
-      l.select("?Browse:1", 1);
+      l.select("?Browse:1", 2);   // 1010, after 1000
       l.press("?Select");
     });
     f.key("?APIB:CHECKINGACCOUNT", ui::F2Key);
@@ -475,7 +462,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "G/L Account");
     EXPECT_TRUE(f.hidden("?BACKCHARGEJOB"));
     drv.onOpen("Select a General Ledger Account", [](ui::Screen& l) {
-      l.select("?Browse:1", 1);
+      l.select("?Browse:1", 2);   // 1010, after 1000
       l.press("?Select");
     });
     f.type("?BACKCHARGEACCOUNT", "99");   // not an account: the chart of accounts opens
@@ -744,21 +731,14 @@ TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
   APBatchRecord weekly = batch(1, "Weekly", 1);
   weekly.Reinsert = 1;
   put("APBatch", weekly);
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) { books.UseChangeOrders = fixture.UseChangeOrders; });
   put("APVendor", activeVendor(7, "Stone Masons"));
   JCCostRecord c = costLine("100", "10", "S", "Masonry");
   c.VendorNo = 7;
   put("JCCost", c);
-  APInvRecord p;
-  p.InvoiceID = 1;
-  p.InvoiceNo = "B1";
-  p.InvoiceDate = d(1, 1, 2024);
-  p.VendorID = 7;
-  p.JobID = "100";
-  p.CostCode = "10S";
-  p.Posted = 1;
-  p.PayStatusFlag = "O";
-  p.Retention = rt::Decimal(100);
-  put("APInv", p);
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "B1", d(1, 1, 2024), 10000);
+  twk_test::CompanyBuilder::booksAgree("the billing");
   drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");

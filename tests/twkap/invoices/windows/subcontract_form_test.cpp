@@ -647,13 +647,14 @@ TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
 }
 
 TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
-  APInvRecord held = invoice(40, 0, d(2, 2, 2026), 7);
-  held.Type = "S";
-  held.JobID = "100";
-  held.CostCode = "10S";
-  held.Posted = 1;
-  held.Retention = dec("100.00");
-  put("APInv", held);
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  twk_test::CompanyBuilder::booksAgree("the billing");
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");

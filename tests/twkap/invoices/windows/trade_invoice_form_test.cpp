@@ -518,13 +518,17 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
 }
 
 TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
-  checkingAccount("1010", "", 300, false);
-  APInvPmtRecord posted;
-  posted.RecordID = 1;
-  posted.CheckNo = "299";
-  posted.CheckingAccount = "1010";
-  posted.Posted = 1;
-  put("APInvPmt", posted);
+  // hand check 299 from account 1010, paying an invoice entered and posted, posted from payment selection
+  booksInPlaceOfSettings([](const SystemsRecord&, SystemsRecord&) {});
+  auto checking1010 = [](const GLMasterRecord& g) { return g.Account.str() == "1010"; };
+  change<GLMasterRecord>("GLMaster", checking1010, [](GLMasterRecord& g) { g.NextCheckNumber = 300; });
+  {
+    twk_test::CompanyBuilder built;
+    const uint32_t paid = built.enterAndPost(7, {10000});
+    built.selectByHandCheck(paid, "299", rt::today(), "1010");
+    built.postHandPayments();
+    twk_test::CompanyBuilder::booksAgree("the hand check");
+  }
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.press("?PayHand");
     f.type("?APIB:CheckingAccount", "1010");
@@ -550,7 +554,10 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(storedInvoice(5).CheckNo.str(), "300");
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
-  EXPECT_EQ(all<GLMasterRecord>("GLMaster")[0].NextCheckNumber.value(), rt::Decimal(301));
+  for (const auto& g : all<GLMasterRecord>("GLMaster"))
+    if (checking1010(g)) {
+      EXPECT_EQ(g.NextCheckNumber.value(), rt::Decimal(301));
+    }
 }
 
 // Each pay type brings its own payment fields: a hand check the batch's checking account, a card

@@ -424,6 +424,8 @@ namespace {
 
 TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "5", 10)});
+  // written by hand: an invoice entered against the order has one line per order line, and the list
+  // is to add up two lines of one invoice
   APInvRecord inv;
   inv.InvoiceID = 41;
   inv.InvoiceNo = "INV-41";

@@ -41,6 +41,18 @@ class FormWindow : public Company {
     std::filesystem::remove_all(dir_);
     Company::TearDown();
   }
+  // The company's books in place of the blank settings, for a test whose invoices are entered and
+  // posted by the company builder (ANN, who may post, is signed on until the test signs ABC on).
+  void booksInPlaceOfSettings() {
+    {
+      db::Buffer<twkap::SystemsRecord> b("Systems");
+      db::Access<twkap::SystemsRecord> a(b);
+      a.SetFile();
+      ASSERT_EQ(a.TryNext(), db::Level::Benign);
+      ASSERT_EQ(a.Delete(), db::Level::Benign);
+    }
+    books();
+  }
   // Opens vendor 1 for a change and drives it.
   void change(const std::function<void(ui::Screen&)>& drive) {
     twkap::APV.VendorID = 1;

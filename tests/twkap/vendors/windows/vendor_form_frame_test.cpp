@@ -486,12 +486,16 @@ TEST_F(VendorFormFrame, ThePurchaseOrderCalendarKeepsItsDateForTheNextSearch) {
 
 // "Send List Contents To..." of the invoice and notes lists heads its pages with the vendor.
 TEST_F(VendorFormFrame, SentListsNameTheVendor) {
-  APInvRecord i;
-  i.InvoiceID = 4;
-  i.VendorID = 1;
-  i.PayStatusFlag = "O";
-  i.InvoiceNo = "NW-4";
-  put("APInvAlias", i);
+  booksInPlaceOfSettings();
+  {  // invoice NW-4 entered and posted
+    twk_test::CompanyBuilder built;
+    auto e = built.entryOf(1, {twk_test::CompanyBuilder::line(10000)});
+    e.inv.InvoiceNo = "NW-4";
+    built.store(e);
+    const PostingResult r = built.postBatch();
+    ASSERT_TRUE(r.posted) << r.problem;
+  }
+  UserID = "ABC";
   NotesRecord n;
   n.RecordID = 5;
   n.VendorID = 1;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "company_builder.h"
 #include "form_fixture.h"
 #include "rt/datetime.h"
 #include "rt/ini.h"
@@ -31,6 +32,20 @@ namespace {
 const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 using vendors_test::dec;
 using vendors_test::inv;
+
+// A trade invoice of the vendor numbered `number`, of `cents`, entered and posted (dated today unless
+// a date is given); answers its id.
+uint32_t postedInvoice(twk_test::CompanyBuilder& built, uint32_t vendor, const char* number, long long cents,
+                       const char* description = "", int32_t date = 0) {
+  auto e = built.entryOf(vendor, {twk_test::CompanyBuilder::line(cents)});
+  e.inv.InvoiceNo = number;
+  if (date) e.inv.InvoiceDate = date;
+  e.inv.Description = description;
+  built.store(e);
+  const PostingResult r = built.postBatch();
+  EXPECT_TRUE(r.posted) << r.problem;
+  return twk_test::CompanyBuilder::postedNo(number).InvoiceID;
+}
 
 // ---- the form ------------------------------------------------------------------------------------
 
@@ -230,7 +245,10 @@ TEST_F(VendorFormWindow, EnterOnCopyFromMovesOnWithoutPressingIt) {
 }
 
 TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
-  put("APInvAlias", inv(1, 1, "O", "INV-1", "100"));
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  postedInvoice(built, 1, "INV-1", 10000);
+  UserID = "ABC";
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     EXPECT_FALSE(s.control("?SendTo").disabled()) << "the invoice list has a row";
@@ -252,10 +270,15 @@ TEST_F(VendorFormWindow, PlaceAndReleaseHoldOnTheHighlightedInvoice) {
 }
 
 TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
-  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));
-  put("APInvAlias", inv(2, 1, "O", "inv-2", "50"));
-  put("APInvAlias", inv(3, 1, "O", "INV-22", "25"));
-  put("APInvAlias", inv(4, 2, "O", "INV-2", "75"));
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t paid = postedInvoice(built, 1, "INV-1", 10000, "", rt::date(6, 1, 2026));
+  built.paidByHandCheck(paid, 10000, "501", rt::today());
+  postedInvoice(built, 1, "inv-2", 5000, "", rt::date(6, 2, 2026));
+  const uint32_t newest = postedInvoice(built, 1, "INV-22", 2500, "", rt::date(6, 3, 2026));
+  postedInvoice(built, 2, "INV-2", 7500);
+  twk_test::CompanyBuilder::booksAgree("the invoices");
+  UserID = "ABC";
   change([&](ui::Screen& s) {
     EXPECT_EQ(s.control("?Tab:6").weight(), 700);
     EXPECT_EQ(s.control("?InvoiceHistoryPaidInvoicesTab").weight(), 700);
@@ -265,7 +288,7 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
     EXPECT_EQ(s.text("?FlagsLegend").rfind("* Flags Legend:", 0), 0u);
     auto rows = s.rows("?Browse:2");
     ASSERT_EQ(rows.size(), 3u) << "the vendor's own invoices";
-    EXPECT_EQ(rows[0][12], "3") << "newest first";
+    EXPECT_EQ(rows[0][12], std::to_string(newest)) << "newest first";
     s.choose("?Sheet2", 3);
     ASSERT_EQ(s.rows("?Browse:2").size(), 1u);
     s.check("?CalcTotals", true);
@@ -283,7 +306,7 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
-  {
+  {   // written by hand in one unit: five thousand invoices entered and posted one by one would take minutes
     db::Buffer<APInvRecord> b("APInvAlias");
     db::Access<APInvRecord> a(b);
     db::Transaction work(nullptr, 5);
@@ -304,11 +327,11 @@ TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
 }
 
 TEST_F(VendorFormWindow, EachSearchShowsTheNextHitAndF3Searches) {
-  for (uint32_t id : {1u, 2u, 3u}) {
-    APInvRecord i = inv(id, 1, "O", "N", "10");
-    i.Description = id == 2 ? "Concrete" : "Lumber and nails";
-    put("APInvAlias", i);
-  }
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  for (uint32_t n : {1u, 2u, 3u})
+    postedInvoice(built, 1, ("N" + std::to_string(n)).c_str(), 1000, n == 2 ? "Concrete" : "Lumber and nails");
+  UserID = "ABC";
   change([](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     s.choose("?SearchType", "Description");
@@ -583,39 +606,72 @@ TEST_F(VendorFormWindow, TermsCutoffFollowsTheTypeOfTerms) {
 // Print Lien Waiver: only for a paid invoice with its check number; the check's waiver is found, or
 // made for each check of the invoice that has none when the user agrees.
 TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
-  USR.UserID = "ABC";
-  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
-  USR.LienWaivers = 1;
-  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
-  APInvRecord open = inv(1, 1, "O", "OPEN-1", "100"), waived = inv(2, 1, "P", "WAIVED-2", "100"),
-              paid = inv(3, 1, "P", "PAID-3", "300");
-  waived.CheckNo = "1001";
-  paid.CheckNo = "2002";
-  paid.CostCode = "01-100";
-  for (const APInvRecord& i : {open, waived, paid}) put("APInvAlias", i);
+  // The company's books in place of the blank settings, and vendor 1's invoices entered and posted:
+  // one open, one paid by hand check 1001 as it was entered (its waiver already made), and a
+  // subcontract of job J-7's cost code 01-100 paid by hand checks 2002 (jointly with Cobalt Supply)
+  // and 2003, posted from payment selection.
+  booksInPlaceOfSettings();
+  JCCostRecord cost;
+  cost.RecordID = "J-7-01-100";
+  cost.JobID = "J-7";
+  cost.EntryMask = "01-100";
+  cost.CostCode = "01-100";
+  put("JCCost", cost);
+  APVendorRecord coPayee;
+  coPayee.VendorID = 12;
+  coPayee.VendorName = "Cobalt Supply";
+  put("APVendor", coPayee);
+  twk_test::CompanyBuilder built;
+  auto posted = [&](twkap::invoices::TradeEntry& e, const char* number) {
+    e.inv.InvoiceNo = number;
+    built.store(e);
+    const PostingResult r = built.postBatch();
+    EXPECT_TRUE(r.posted) << r.problem;
+    return twk_test::CompanyBuilder::postedNo(number).InvoiceID;
+  };
+  auto open = built.entryOf(1, {twk_test::CompanyBuilder::line(10000)});
+  posted(open, "OPEN-1");
+  auto waived = built.entryOf(1, {twk_test::CompanyBuilder::line(10000)});
+  waived.inv.PrePaid = 1;
+  waived.inv.CheckNo = "1001";
+  waived.inv.PaidDate = rt::today();
+  waived.inv.CheckingAccount = "1000";
+  posted(waived, "WAIVED-2");
+  auto sub = built.newEntry(1, "PAID-3", "S");
+  sub.inv.JobID = "J-7";
+  sub.inv.CostCode = "01-100";
+  sub.inv.ApprovedAmount = dec("300");
+  sub.inv.PreTaxAmount = dec("300");
+  ASSERT_TRUE(invoices::storeSubcontractEntry(built.answers, sub, readCompanySettings(), std::nullopt)) << built.answers.text();
+  ASSERT_TRUE(built.postBatch().posted);
+  const uint32_t paid = twk_test::CompanyBuilder::postedNo("PAID-3").InvoiceID;
+  const int32_t first = rt::date(6, 1, 2026), second = rt::date(6, 11, 2026);
+  built.pendingPayment(paid, 20000, 0, 0, "2002", first, 12);
+  built.postHandPayments(first);
+  built.pendingPayment(paid, 10000, 0, 0, "2003", second);
+  built.postHandPayments(second);
+  twk_test::CompanyBuilder::booksAgree("the invoices and their checks");
+  // written by hand: the posting of a check leaves the paid invoice's check number blank; and a
+  // second row of check 2003 paying nothing, which no routine writes (one waiver for the check)
+  twk_test::Records::change<APInvRecord>("APInv", [&](const APInvRecord& i) { return i.InvoiceID == paid; },
+                                         [](APInvRecord& i) { i.CheckNo = "2002"; });
+  {
+    APInvPmtRecord again = all<APInvPmtRecord>("APInvPmt").back();
+    ASSERT_EQ(again.CheckNo.str(), "2003");
+    again.RecordID = 900;
+    again.AmountPaid = rt::Decimal();
+    put("APInvPmt", again);
+  }
   APLienRecord existing;
   existing.RecordID = 50;
   existing.VendorID = 1;
   existing.CheckNumber = "1001";
   put("APLien", existing);
-  APVendorRecord coPayee;
-  coPayee.VendorID = 12;
-  coPayee.VendorName = "Cobalt Supply";
-  put("APVendor", coPayee);
-  auto payment = [](uint32_t id, const char* check, const char* amount, int32_t date) {
-    APInvPmtRecord p;
-    p.RecordID = id;
-    p.InvoiceID = 3;
-    p.CheckNo = check;
-    p.AmountPaid = dec(amount);
-    p.PaidDate = date;
-    p.JobID = "J-7";
-    p.CoPayee = 12;
-    return p;
-  };
-  put("APInvPmt", payment(1, "2002", "200", 81000));
-  put("APInvPmt", payment(2, "2003", "100", 81010));
-  put("APInvPmt", payment(3, "2003", "0", 81010));   // the same check again: one waiver for it
+  twkap::UserID = "ABC";
+  USR.UserID = "ABC";
+  ASSERT_EQ(Access_UserFile.Fetch(USR.KeyUserID), db::Level::Benign);
+  USR.LienWaivers = 1;
+  ASSERT_EQ(Access_UserFile.Update(), db::Level::Benign);
 
   struct Case {
     const char* invoice;
@@ -668,8 +724,8 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   const APLienRecord& w = made["2002"];
   EXPECT_EQ(w.VendorID, 1u);
   EXPECT_EQ(w.Amount.value(), dec("200"));
-  EXPECT_EQ(w.CheckDate, 81000);
-  EXPECT_EQ(w.CutoffDate, 81000);
+  EXPECT_EQ(w.CheckDate, first);
+  EXPECT_EQ(w.CutoffDate, first);
   EXPECT_EQ(w.JobID, "J-7");
   EXPECT_EQ(w.CostCode, "01-100");
   EXPECT_EQ(w.CoPayee, "Cobalt Supply") << "the co-payee's name, printed after \" AND \"";
@@ -679,7 +735,8 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
 }
 
 TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
-  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));  // paid, no check number
+  // written by hand: paid with no check number, which an invoice paid by a check is to carry
+  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));
   struct Case {
     const char* button;
     uint8_t UserFileRecord::*right;
@@ -860,7 +917,10 @@ TEST_F(VendorFormWindow, ANewVendorTakesNoChildRowsAndViewTakesNoUpdates) {
 }
 
 TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
-  put("APInvAlias", inv(5, 1, "O", "INV-5", "42"));
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  postedInvoice(built, 1, "INV-5", 4200);
+  UserID = "ABC";
   POMasterRecord p;
   p.POID = 3;
   p.VendorID = 1;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "company_builder.h"
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "twkap/frame/edit_menu.h"
@@ -60,6 +61,35 @@ class Windows : public vendors_test::Company {
     for (const auto& m : shown)
       if (m.title == title) return true;
     return false;
+  }
+  // The company's books in place of the blank settings, with 2024 open in the ledger, and invoices
+  // of the vendors entered and posted, dated 1 March 2024.
+  void invoicesOf(std::initializer_list<uint32_t> vendors) {
+    {
+      db::Buffer<SystemsRecord> b("Systems");
+      db::Access<SystemsRecord> a(b);
+      a.SetFile();
+      ASSERT_EQ(a.TryNext(), db::Level::Benign);
+      ASSERT_EQ(a.Delete(), db::Level::Benign);
+    }
+    books();   // ANN, who may post, signed on
+    GLFiscalRecord year;
+    year.FiscalPeriod = 3;
+    year.Label = "2024";
+    year.Status = "O";
+    year.StartDate = rt::date(1, 1, 2024);
+    year.EndDate = rt::date(12, 31, 2024);
+    put("GLFiscal", year);
+    twk_test::CompanyBuilder built;
+    for (uint32_t v : vendors) {
+      auto e = built.entryOf(v, {twk_test::CompanyBuilder::line(10000)});
+      e.inv.InvoiceDate = rt::date(3, 1, 2024);
+      built.store(e);
+      const PostingResult r = built.postBatch();
+      ASSERT_TRUE(r.posted) << r.problem;
+    }
+    twk_test::CompanyBuilder::booksAgree("the invoices");
+    UserID = "ABC";
   }
   ui::Driver d;
 };
@@ -294,9 +324,7 @@ TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
 // every tag.
 TEST_F(Windows, DeactivateListFollowsTheDateAndDropsTags) {
   put("APVendor", vendor(3, "Cobalt"));
-  APInvRecord i = invoice(1, 3);
-  i.InvoiceDate = rt::date(3, 1, 2024);
-  put("APInv", i);
+  invoicesOf({3});
   d.onOpen("Deactivate Vendors", [](ui::Screen& s) {
     ASSERT_EQ(s.rows("?List").size(), 1u) << "Cobalt has an invoice after day 0";
     s.press("?TagAll");
@@ -330,11 +358,7 @@ TEST_F(Windows, DeactivateListFollowsTheDateAndDropsTags) {
 // last activity.
 TEST_F(Windows, AnEmptyDeactivateListExplainsItself) {
   put("APVendor", vendor(3, "Cobalt"));
-  for (uint32_t v : {1u, 3u}) {
-    APInvRecord i = invoice(v, v);
-    i.InvoiceDate = rt::date(3, 1, 2024);
-    put("APInv", i);
-  }
+  invoicesOf({1, 3});
   d.onOpen("Deactivate Vendors", [](ui::Screen& s) {
     EXPECT_TRUE(s.rows("?List").empty());
     EXPECT_FALSE(s.hidden("?EmptyNote"));
