@@ -20,11 +20,30 @@ namespace {
 
 class Checks : public CheckCompany {
  public:
-  // A pending payment row written as payment selection leaves it.
+  // A pending payment saved as the pending payment form saves it (spread over a trade invoice's lines
+  // as a typed amount is; its job the invoice's). What that form cannot save is written by hand as
+  // another station could leave it: an amount of nothing or below it, more than is left to select, a
+  // job other than the invoice's.
   uint32_t payment(uint32_t invoice, long long amount, uint8_t kind = 0, uint32_t coPayee = 0, const char* job = "",
                    long long retention = 0) {
+    const APInvRecord inv = PayCompany::stored(invoice);
+    if (amount > 0 && amount <= pay::rowOpenAmount(inv) && retention <= pay::rowOpenRetention(inv) && inv.JobID.str() == job) {
+      auto lines = pay::paymentLines(invoice, 0);
+      pay::spreadAmountChange(lines, amount);
+      for (auto& l : lines) l.coPayee = coPayee;
+      APInvPmtRecord p;
+      p.InvoiceID = invoice;
+      p.AmountPaid = centsAmount(amount);
+      p.RetentionPaid = centsAmount(retention);
+      p.HandCheck = kind;
+      p.CoPayee = coPayee;
+      std::string why;
+      EXPECT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
+      return p.RecordID;
+    }
     APInvPmtRecord p;
-    p.RecordID = nextPay_++;
+    for (const auto& q : payments()) p.RecordID = std::max(p.RecordID, q.RecordID);
+    ++p.RecordID;
     p.InvoiceID = invoice;
     p.AmountPaid = centsAmount(amount);
     p.RetentionPaid = centsAmount(retention);
@@ -55,9 +74,6 @@ class Checks : public CheckCompany {
     s.Zip = "K0K 1A0";
     put("ARShipTo", s);
   }
-
- private:
-  uint32_t nextPay_ = 9000;
 };
 
 TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
