@@ -45,6 +45,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
   static bool enterable(const Wanted& s, const std::vector<Line>& lines) {
     if (s.byHand) return false;
     const std::string type = s.type;
+    if (type == "S") return subcontractable(s, lines);
     if (type != "T" && type != "G") return false;
     long long total = 0, linesPaid = 0;
     for (const auto& l : lines) {
@@ -54,10 +55,22 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     if (linesPaid && linesPaid != s.paid) return false;
     return !s.approved || s.approved == total;
   }
-  // A posted invoice entered through trade entry and posted, numbered "P-<posted id>" as those
-  // written by hand are; what is already paid of it paid by hand check from account 1000 dated
+  // Whether subcontract entry makes it: one amount of no job (the contract is job J1, cost code
+  // 100M), approved in full, neither held, disputed nor offering a discount.
+  static bool subcontractable(const Wanted& s, const std::vector<Line>& lines) {
+    return lines.size() == 1 && !*lines[0].job && !lines[0].paid && (!s.approved || s.approved == lines[0].total) && !s.hold &&
+           !s.disputed && !s.discount && !s.discountExpires;
+  }
+  // A posted invoice entered through trade entry (a subcontract through subcontract entry) and
+  // posted, a trade invoice numbered "P-<posted id>" as those written by hand are; what is already paid of it paid by hand check from account 1000 dated
   // today and posted, then held when the test holds it; answers its id.
   uint32_t enteredAndPosted(const Wanted& s, const std::vector<Line>& lines) {
+    if (std::string(s.type) == "S") {
+      const uint32_t id = subcontract(s.vendor, lines[0].total, s.retention);
+      byEntry_.insert(id);
+      if (s.paid) paidBefore(id, s.paid, lines);
+      return id;
+    }
     std::vector<APDetBRecord> rows;
     for (const auto& l : lines) {
       rows.push_back(line(l.total, l.job));
