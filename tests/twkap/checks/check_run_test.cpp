@@ -53,8 +53,27 @@ class Checks : public CheckCompany {
     put("APInvPmt", p);
     return p.RecordID;
   }
+  // A posted invoice of one line: a trade invoice entered (its job and remit-to address given at
+  // entry) and posted; a subcontract or retention invoice of a job and cost code is written by hand,
+  // as subcontract entry makes only job J1's contract 100M.
   uint32_t invoice(uint32_t vendor, const char* type = "T", const char* job = "", const char* cost = "", uint32_t remitTo = 0,
                    long long amount = 10000) {
+    if (std::string(type) == "T") {
+      APDetBRecord l = line(amount, job);
+      if (*job) {
+        l.CostCode = "100M";
+        costCode(job);
+      }
+      twkap::invoices::TradeEntry e = entryOf(vendor, {l});
+      e.inv.JobID = job;
+      e.inv.RemitTo = remitTo;
+      const uint32_t id = postNumbered(e, "P-");
+      byEntry_.insert(id);
+      const APInvRecord stored = PayCompany::stored(id);
+      EXPECT_EQ(stored.JobID.str(), std::string(job));
+      EXPECT_EQ(stored.RemitTo, remitTo);
+      return id;
+    }
     uint32_t id = posted({.type = type, .vendor = vendor}, {{amount, job}});
     update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [&](APInvRecord& i) {
       i.JobID = job;
