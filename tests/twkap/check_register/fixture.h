@@ -1,10 +1,10 @@
 // A company with a checking account, vendors, invoices and posted checks in the ledger, for the
 // check register and its saved formats.  The checks are made by the module's own routines: each
-// invoice entered through trade entry and posted, selected for payment by hand check (the number,
-// date and checking account the test names) and posted with a check run; a subcontract, its
-// retention payment and a release through the company builder.  What no routine makes (a ledger
-// check with no payments, a reversal of an unknown vendor) is written by hand where the test asks
-// for it, and says so.
+// invoice entered through trade or subcontract entry and posted, selected for payment by hand check
+// (the number, date and checking account the test names) and posted with a check run; a
+// subcontract, its retention payment and a release through the company builder.  What no routine
+// makes (a ledger check with no payments, a reversal of an unknown vendor) is written by hand where
+// the test asks for it, and says so.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,30 +60,43 @@ class RegisterCompany : public CheckCompany {
       })) << (shown.empty() ? std::string() : shown.back().title + ": " + shown.back().text);
   }
 
-  // A posted check: per paid amount, a trade invoice of the vendor (numbered INV-<check>-<n>, dated
-  // May n) entered and posted, selected for payment by hand check `number` and posted with a check
-  // run; `period` 4 dates the check in fiscal period 4.  A check of no invoices, a debit (a
-  // reversal), a subcontract or a vendor not on file is a ledger state no routine of this module
-  // makes: those are written by hand (the ledger's cash row and, per amount, the invoice and its
-  // posted payment).
-  // `discount`: each invoice also offers that discount (unexpired on the check's date), which the
-  // selection takes.
+  // A posted check: per paid amount, an invoice of the vendor entered and posted (a trade invoice
+  // numbered INV-<check>-<n>, dated May n; a subcontract of job J1, cost code 100M, through
+  // subcontract entry), selected for payment by hand check `number` and posted with a check run;
+  // `period` 4 dates the check in fiscal period 4. A check of no invoices (a debit, a reversal, a
+  // vendor not on file) is a ledger state no routine of this module makes: its cash row is written
+  // by hand.
+  // `discount`: each trade invoice also offers that discount (unexpired on the check's date), which
+  // the selection takes. `coPayee`: the payments are made out jointly to that vendor as well.
   void postedCheck(const std::string& number, uint32_t vendor, std::vector<long long> paidCents, int period = 1,
-                   const char* type = "T", const char* dc = "C", const char* account = "1000", long long discount = 0) {
-    const bool byRoutines = !paidCents.empty() && std::string(type) == "T" && std::string(dc) == "C" && vendor >= 1 && vendor <= 3;
-    if (!byRoutines) return writtenCheck(number, vendor, paidCents, period, type, dc, account);
+                   const char* type = "T", const char* dc = "C", const char* account = "1000", long long discount = 0,
+                   uint32_t coPayee = 0) {
+    const std::string kind = type;
+    const bool byRoutines = !paidCents.empty() && (kind == "T" || kind == "S") && std::string(dc) == "C" && vendor >= 1 && vendor <= 3;
+    if (!byRoutines) return writtenCheck(number, vendor, paidCents, period, dc, account);
     const int32_t date = period == 4 ? kPeriod4Date : kCheckDate;
     int n = 0;
     for (long long c : paidCents) {
       ++n;
-      twkap::invoices::TradeEntry e = entryOf(vendor, {line(c + discount)});
-      e.inv.InvoiceDate = rt::date(period == 4 ? 4 : 5, n, 2026);
-      e.inv.Discount = centsAmount(discount);
-      e.inv.DiscountExpires = discount ? date + 30 : 0;
-      const uint32_t id = postNumbered(e, "", "INV-" + number + "-" + std::to_string(n));
-      selectByHandCheck(id, number, date, account);
+      uint32_t id = 0;
+      if (kind == "S") {
+        id = subcontract(vendor, c, 0, 0, rt::date(period == 4 ? 4 : 5, n, 2026));
+      } else {
+        twkap::invoices::TradeEntry e = entryOf(vendor, {line(c + discount)});
+        e.inv.InvoiceDate = rt::date(period == 4 ? 4 : 5, n, 2026);
+        e.inv.Discount = centsAmount(discount);
+        e.inv.DiscountExpires = discount ? date + 30 : 0;
+        id = postNumbered(e, "", "INV-" + number + "-" + std::to_string(n));
+      }
+      if (coPayee) {
+        EXPECT_EQ(std::string(account), "1000") << "a joint payment is made from account 1000";
+        pendingPayment(id, c, 0, 0, number, date, coPayee);
+      } else {
+        selectByHandCheck(id, number, date, account);
+      }
     }
     postHandPayments(date);
+    booksAgree("check " + number);
   }
 
   GLLimitsRecord format() {
@@ -96,16 +109,13 @@ class RegisterCompany : public CheckCompany {
   }
 
  private:
-  // A posted check written by hand: its cash transaction on the account and, per paid amount, an
-  // invoice and its posted payment.
+  // A posted check written by hand: its cash transaction on the account, with no payments (a
+  // payment is always made by the routines above).
   void writtenCheck(const std::string& number, uint32_t vendor, const std::vector<long long>& paidCents, int period,
-                    const char* type, const char* dc, const char* account) {
-    long long total = 0;
-    for (auto c : paidCents) total += c;
-    uint32_t ledgerId = 0, invoiceId = 0, paymentId = 0;
+                    const char* dc, const char* account) {
+    EXPECT_TRUE(paidCents.empty()) << "check " << number << ": its payments are made by payment selection and a check run";
+    uint32_t ledgerId = 0;
     for (const auto& g : all<GLTransRecord>("GLTrans")) ledgerId = std::max(ledgerId, g.RecordID);
-    for (const auto& i : all<APInvRecord>("APInv")) invoiceId = std::max(invoiceId, i.InvoiceID);
-    for (const auto& p : all<APInvPmtRecord>("APInvPmt")) paymentId = std::max(paymentId, p.RecordID);
     GLTransRecord g;
     g.RecordID = ++ledgerId;
     g.Account = account;
@@ -114,30 +124,11 @@ class RegisterCompany : public CheckCompany {
     g.TransDate = kCheckDate;
     g.CheckNo = number;
     g.DebitCredit = dc;
-    g.Amount = money(total);
+    g.Amount = money(0);
     g.VendorID = vendor;
     g.JournalNo = 40;
     g.Description = "Check " + number;
     put("GLTrans", g);
-    int n = 0;
-    for (auto c : paidCents) {
-      APInvRecord inv;
-      inv.InvoiceID = ++invoiceId;
-      inv.VendorID = vendor;
-      inv.Type = type;
-      inv.InvoiceNo = "INV-" + number + "-" + std::to_string(++n);
-      inv.InvoiceDate = rt::date(5, n, 2026);
-      put("APInv", inv);
-      APInvPmtRecord p;
-      p.RecordID = ++paymentId;
-      p.InvoiceID = inv.InvoiceID;
-      p.CheckNo = number;
-      p.Posted = 1;
-      p.PostedJournalNo = 40;
-      p.AmountPaid = money(c);
-      p.GLTID = g.RecordID;
-      put("APInvPmt", p);
-    }
   }
 };
 

@@ -20,11 +20,30 @@ namespace {
 
 class Checks : public CheckCompany {
  public:
-  // A pending payment row written as payment selection leaves it.
+  // A pending payment saved as the pending payment form saves it (spread over a trade invoice's lines
+  // as a typed amount is; its job the invoice's). What that form cannot save is written by hand as
+  // another station could leave it: an amount of nothing or below it, more than is left to select, a
+  // job other than the invoice's.
   uint32_t payment(uint32_t invoice, long long amount, uint8_t kind = 0, uint32_t coPayee = 0, const char* job = "",
                    long long retention = 0) {
+    const APInvRecord inv = PayCompany::stored(invoice);
+    if (amount > 0 && amount <= pay::rowOpenAmount(inv) && retention <= pay::rowOpenRetention(inv) && inv.JobID.str() == job) {
+      auto lines = pay::paymentLines(invoice, 0);
+      pay::spreadAmountChange(lines, amount);
+      for (auto& l : lines) l.coPayee = coPayee;
+      APInvPmtRecord p;
+      p.InvoiceID = invoice;
+      p.AmountPaid = centsAmount(amount);
+      p.RetentionPaid = centsAmount(retention);
+      p.HandCheck = kind;
+      p.CoPayee = coPayee;
+      std::string why;
+      EXPECT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
+      return p.RecordID;
+    }
     APInvPmtRecord p;
-    p.RecordID = nextPay_++;
+    for (const auto& q : payments()) p.RecordID = std::max(p.RecordID, q.RecordID);
+    ++p.RecordID;
     p.InvoiceID = invoice;
     p.AmountPaid = centsAmount(amount);
     p.RetentionPaid = centsAmount(retention);
@@ -34,8 +53,27 @@ class Checks : public CheckCompany {
     put("APInvPmt", p);
     return p.RecordID;
   }
+  // A posted invoice of one line: a trade invoice entered (its job and remit-to address given at
+  // entry) and posted; a subcontract or retention invoice of a job and cost code is written by hand,
+  // as subcontract entry makes only job J1's contract 100M.
   uint32_t invoice(uint32_t vendor, const char* type = "T", const char* job = "", const char* cost = "", uint32_t remitTo = 0,
                    long long amount = 10000) {
+    if (std::string(type) == "T") {
+      APDetBRecord l = line(amount, job);
+      if (*job) {
+        l.CostCode = "100M";
+        costCode(job);
+      }
+      twkap::invoices::TradeEntry e = entryOf(vendor, {l});
+      e.inv.JobID = job;
+      e.inv.RemitTo = remitTo;
+      const uint32_t id = postNumbered(e, "P-");
+      byEntry_.insert(id);
+      const APInvRecord stored = PayCompany::stored(id);
+      EXPECT_EQ(stored.JobID.str(), std::string(job));
+      EXPECT_EQ(stored.RemitTo, remitTo);
+      return id;
+    }
     uint32_t id = posted({.type = type, .vendor = vendor}, {{amount, job}});
     update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [&](APInvRecord& i) {
       i.JobID = job;
@@ -55,9 +93,6 @@ class Checks : public CheckCompany {
     s.Zip = "K0K 1A0";
     put("ARShipTo", s);
   }
-
- private:
-  uint32_t nextPay_ = 9000;
 };
 
 TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {

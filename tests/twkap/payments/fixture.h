@@ -1,8 +1,9 @@
 // A company with posted invoices to pay: the posting company, its invoices entered through trade
-// entry and posted by the posting (the company builder), and a scripted answer for every question.
-// An invoice entry cannot make as described (amounts already paid, lines that do not add up to the
-// amount approved) is still written straight into the posted files; so is one a test asks for by
-// hand (a balance that says nothing is owed).
+// entry and posted by the posting (the company builder), what is already paid of them paid by a
+// posted hand check, and a scripted answer for every question. An invoice entry cannot make as
+// described (lines that do not add up to the amount approved, a type trade entry does not enter)
+// is still written straight into the posted files; so is one a test asks for by hand (a balance
+// that says nothing is owed).
 #pragma once
 
 #include "../posting/fixture.h"
@@ -39,21 +40,37 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     bool byHand = false;      // written straight into the posted files even where entry could make it
   };
   // Whether trade entry makes the invoice as described: a trade or general ledger invoice of
-  // G/L and job lines, approved for the lines' total, of which nothing is paid yet.
+  // G/L and job lines, approved for the lines' total; what is paid of it a hand check pays (the
+  // lines' payments, where the test names them, adding up to the invoice's).
   static bool enterable(const Wanted& s, const std::vector<Line>& lines) {
-    if (s.byHand || s.paid) return false;
+    if (s.byHand) return false;
     const std::string type = s.type;
+    if (type == "S") return subcontractable(s, lines);
     if (type != "T" && type != "G") return false;
-    long long total = 0;
+    long long total = 0, linesPaid = 0;
     for (const auto& l : lines) {
-      if (l.paid) return false;
       total += l.total;
+      linesPaid += l.paid;
     }
+    if (linesPaid && linesPaid != s.paid) return false;
     return !s.approved || s.approved == total;
   }
-  // A posted invoice entered through trade entry and posted, numbered "P-<posted id>" as those
-  // written by hand are; answers its id.
+  // Whether subcontract entry makes it: one amount of no job (the contract is job J1, cost code
+  // 100M), approved in full, neither held, disputed nor offering a discount.
+  static bool subcontractable(const Wanted& s, const std::vector<Line>& lines) {
+    return lines.size() == 1 && !*lines[0].job && !lines[0].paid && (!s.approved || s.approved == lines[0].total) && !s.hold &&
+           !s.disputed && !s.discount && !s.discountExpires;
+  }
+  // A posted invoice entered through trade entry (a subcontract through subcontract entry) and
+  // posted, a trade invoice numbered "P-<posted id>" as those written by hand are; what is already paid of it paid by hand check from account 1000 dated
+  // today and posted, then held when the test holds it; answers its id.
   uint32_t enteredAndPosted(const Wanted& s, const std::vector<Line>& lines) {
+    if (std::string(s.type) == "S") {
+      const uint32_t id = subcontract(s.vendor, lines[0].total, s.retention);
+      byEntry_.insert(id);
+      if (s.paid) paidBefore(id, s.paid, lines);
+      return id;
+    }
     std::vector<APDetBRecord> rows;
     for (const auto& l : lines) {
       rows.push_back(line(l.total, l.job));
@@ -66,17 +83,61 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     e.inv.Discount = centsAmount(s.discount);
     e.inv.DiscountExpires = s.discountExpires;
     e.inv.Retention = centsAmount(s.retention);
-    e.inv.HoldPayment = s.hold;
+    e.inv.HoldPayment = s.paid ? 0 : s.hold;   // a held invoice is paid by no one: held after its payment
     e.inv.NotApproved = centsAmount(s.disputed);
     const uint32_t id = postNumbered(e, "P-");
     byEntry_.insert(id);
+    if (s.paid) {
+      paidBefore(id, s.paid, lines);
+      if (s.hold) {
+        EXPECT_TRUE(pay::setHold(id, true, "held")) << "invoice " << id;
+      }
+    }
     return id;
+  }
+  // `cents` of the posted invoice paid by hand check "H<id>" and posted as the check printing
+  // window posts hand payments; spread over its lines as `lines` name their payments, else as a
+  // typed amount is.
+  void paidBefore(uint32_t id, long long cents, const std::vector<Line>& lines) {
+    auto shares = pay::paymentLines(id, 0);
+    bool named = false;
+    for (const auto& l : lines) named = named || l.paid;
+    if (named && shares.size() == lines.size()) {
+      for (size_t k = 0; k < shares.size(); ++k) shares[k].share = lines[k].paid;
+    } else {
+      EXPECT_FALSE(named) << "invoice " << id << ": its lines are not those entered";
+      pay::spreadAmountChange(shares, cents);
+    }
+    APInvPmtRecord p;
+    p.InvoiceID = id;
+    p.AmountPaid = centsAmount(cents);
+    p.HandCheck = 1;
+    p.CheckNo = "H" + std::to_string(id);
+    p.PaidDate = kToday;
+    p.CheckingAccount = "1000";
+    std::string why;
+    EXPECT_TRUE(pay::savePendingPayment(p, shares, &why)) << why;
+    postHandPaymentsAlone(kToday);
+  }
+  // The hand payments posted as the check printing window posts them, with no check of the run
+  // printed: what a test selected for the check run stays selected.
+  static void postHandPaymentsAlone(int32_t date) {
+    using namespace twkap::checks;
+    CheckRunState& run = CheckRun();
+    run = CheckRunState{};
+    run.CheckingAccount = "1000";
+    run.CheckDate = date;
+    run.CheckOrder = "N";
+    const RunCompletion done = completeCheckRun(run, {}, false);
+    EXPECT_TRUE(done.posted) << done.problem;
+    run = CheckRunState{};
   }
   // A posted, open invoice with its lines.
   uint32_t posted(const Wanted& s, const std::vector<Line>& lines) {
     if (enterable(s, lines)) return enteredAndPosted(s, lines);
-    // Written by hand: what entry cannot make (a payment already made, lines apart from the amount
-    // approved) or what the test asks to find as no posting leaves it.
+    // Written by hand: what entry cannot make (lines apart from the amount approved or from what was
+    // paid of them, an invoice type trade entry does not enter) or what the test asks to find as no
+    // posting leaves it.
     // ids past those the posting gave the invoices it posted
     for (const auto& p : all<APInvRecord>("APInv")) nextPosted_ = std::max(nextPosted_, p.InvoiceID + 1);
     for (const auto& d : all<APDetailRecord>("APDetail")) nextPostedLine_ = std::max(nextPostedLine_, d.DetailID + 1);

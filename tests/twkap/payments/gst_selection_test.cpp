@@ -100,6 +100,7 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
 TEST_F(GstSelection, LinesShortOfTheInvoiceByOtherThanTheGstAreRefused) {
   for (long long shortBy : {700LL, 300LL}) {
     SCOPED_TRACE(shortBy);
+    // by hand: trade entry approves an invoice for its lines' total, so lines short of it are no entry's
     const uint32_t id = posted({.approved = 10000 + shortBy, .byHand = true}, {{10000}});
     {
       db::Buffer<APInvRecord> b("APInv");

@@ -3,6 +3,7 @@
 // payments, no line is paid beyond its open amount).
 #include <functional>
 #include <map>
+#include <set>
 
 #include "fixture.h"
 
@@ -110,9 +111,13 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
     EXPECT_EQ(byJob, (std::map<std::string, long long>(c.byJob.begin(), c.byJob.end())));
 
     // line shares: each payment's shares are what it pays before discount; no line beyond its open amount
+    // (the shares of the pending payments: a payment made earlier keeps its own, posted)
     if (std::string(c.wanted.type) == "T" && !c.retentionOnly) {
       std::map<uint32_t, long long> perPayment, perLine;
+      std::set<uint32_t> pendingIds;
+      for (const auto& p : pays) pendingIds.insert(p.RecordID);
       for (const auto& d : all<APDetPmtRecord>("APDetPmt")) {
+        if (!pendingIds.count(d.APIPID)) continue;
         perPayment[d.APIPID] += raw(d.AmountPaid.value());
         perLine[d.DetailID] += raw(d.AmountPaid.value());
       }
@@ -277,7 +282,8 @@ TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
 
 TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesTheForm) {
   const uint32_t id = posted({.approved = 100000}, {{100000}});
-  // a pending payment written elsewhere that pays more than is open
+  // a pending payment written elsewhere that pays more than is open (the pending payment form refuses
+  // to save one, so it is written by hand)
   APInvPmtRecord over;
   over.RecordID = 900;
   over.InvoiceID = id;

@@ -70,7 +70,7 @@ TEST_F(SelectAll, DeselectAllClearsTheListedInvoicesAndPaymentsOfNoInvoice) {
   ASSERT_TRUE(pay::selectInvoice(script, byRun, {}).done);
   ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
   ASSERT_TRUE(pay::selectInvoice(script, hidden, {}).done);
-  APInvPmtRecord orphan;
+  APInvPmtRecord orphan;   // a payment whose invoice is gone: no routine leaves one, so it is written by hand
   orphan.RecordID = 90001;
   orphan.AmountPaid = centsAmount(500);
   put("APInvPmt", orphan);
@@ -308,18 +308,20 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
     uint32_t vendor;
   };
   const Paid table[] = {{"8001", 1}, {"8001:2", 1}, {"8001:1", 1}, {"80012", 1}, {"8001:3", 2}, {"Card", 1}, {"Card", 1}};
-  uint32_t record = 900;
+  // each invoice paid by a hand check of that number (or by card) from account 1000, posted together
   for (const auto& t : table) {
-    APInvPmtRecord p;
-    p.RecordID = ++record;
-    p.InvoiceID = posted({.vendor = t.vendor}, {{10000}});
-    p.Posted = 1;
-    p.CheckNo = t.check;
-    p.CheckingAccount = "1000";
-    p.PaidDate = kToday;
-    p.AmountPaid = centsAmount(10000);
-    put("APInvPmt", p);
+    const uint32_t id = posted({.vendor = t.vendor}, {{10000}});
+    pay::PayValues by;
+    by.kind = std::string(t.check) == "Card" ? pay::Card : pay::HandCheck;
+    by.handCheckNumber = t.check;
+    by.handCheckDate = kToday;
+    by.handCheckAccount = "1000";
+    script.answers = {1};
+    const pay::Selected s = pay::selectInvoice(script, id, by);
+    ASSERT_TRUE(s.done) << t.check << ": " << s.problem;
   }
+  postHandPaymentsAlone(kToday);
+  booksAgree("the hand checks and card payments");
   std::map<std::string, std::vector<long long>> listed;
   for (const auto& c : pay::voidableChecks(1)) listed[c.checkNumber].push_back(c.netCents);
   const std::map<std::string, std::vector<long long>> want{{"8001:2", {30000}}, {"80012", {10000}}, {"Card", {10000, 10000}}};

@@ -181,18 +181,9 @@ TEST_F(RegisterWindows, TheWidestNamesAndAmountsPrintWholeInTheirColumns) {
   };
   rename(1, "Wolverhampton Aggregate & Heavy Excavation");
   rename(2, "Saint-Jean-sur-Richelieu Structural Steel");
-  postedCheck("1234567890", 2, {99999999999999LL, 7777777777777LL});
+  // the first check's payments name a co-payee
+  postedCheck("1234567890", 2, {99999999999999LL, 7777777777777LL}, 1, "T", "C", "1000", 0, 1);
   postedCheck("1234567891", 1, {99999999999999LL}, 1, "S");
-  {  // the first check's payments name a co-payee
-    db::Buffer<APInvPmtRecord> b("APInvPmt");
-    db::Access<APInvPmtRecord> a(b);
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign)
-      if (b.CheckNo.str() == "1234567890") {
-        b.CoPayee = 1;
-        ASSERT_EQ(a.Update(), db::Level::Benign);
-      }
-  }
   for (const char* orientation : {"P", "L"}) {
     GLLimitsRecord f = format();
     f.Orientation = orientation;

@@ -635,12 +635,7 @@ TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
 }
 
 TEST_F(Printing, APostedCheckNumberIsQuestioned) {
-  GLTransRecord t;
-  t.RecordID = 50;
-  t.JournalNo = 9;
-  t.Account = "1000";
-  t.CheckNo = "1001";
-  put("GLTrans", t);
+  paidByCheck(1, 2, 5000, "1001");   // hand check 1001 of account 1000, posted
   selected({.vendor = 1}, {{40000}});
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.answer(2);   // "Duplicate Check Number Warning": No

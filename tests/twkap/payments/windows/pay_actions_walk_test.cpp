@@ -131,13 +131,15 @@ TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
     b.WarnUnsignedContracts = 1;
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
-  JCCostRecord line;
-  line.RecordID = "J1 100";
-  line.JobID = "J1";
-  line.EntryMask = "100";
-  line.ContractDate = kToday - 30;
-  line.ContractReceived = 0;
-  put("JCCost", line);
+  {  // the subcontract's contract line (job J1, cost code 100M): sent a month ago, not signed back
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    b.RecordID = "J1-100M";
+    ASSERT_EQ(a.Fetch(JCCostRecord::KeyRecordID), db::Level::Benign);
+    b.ContractDate = kToday - 30;
+    b.ContractReceived = 0;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
   PRDDepRecord eft;   // the vendor is set up for EFT, its pre-notification sent
   eft.RecordID = 1;
   eft.VendorID = 1;
@@ -145,19 +147,10 @@ TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {
   eft.Account = "12345";
   eft.Amount = centsAmount(100);
   put("PRDDep", eft);
-  const uint32_t a = posted({.type = "S"}, {{10000}});
+  const uint32_t a = posted({.type = "S"}, {{10000}});   // entered on that contract
   const uint32_t other = posted({.vendor = 2}, {{5000}});
-  {
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> acc(b);
-    b.InvoiceID = a;
-    ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.JobID = "J1";
-    b.CostCode = "100";
-    ASSERT_EQ(acc.Update(), db::Level::Benign);
-  }
   const std::string warning =
-      "message|Unsigned Contract Warning|The signed contract form for the subcontract|on Job J1, Cost Code 100 has not been|received "
+      "message|Unsigned Contract Warning|The signed contract form for the subcontract|on Job J1, Cost Code 100M has not been|received "
       "from the following subcontractor:|(1) ";
   struct Case {
     const char* button;
@@ -327,7 +320,9 @@ TEST_F(Actions, EftOfTheHighlightedInvoice) {
 
 // "&Select" on an invoice on which only retention is open asks before it selects the retention.
 TEST_F(Actions, SelectAsksBeforePayingOpenRetention) {
-  const uint32_t retention = posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}});
+  // by hand: the posting of a payment marks an invoice owing only its retention paid, off the list (a fault reported)
+  const uint32_t retention =
+      posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G", .byHand = true}, {{100000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     ASSERT_GT(rowOf(s, retention), 0);
     s.select("?List", rowOf(s, retention));

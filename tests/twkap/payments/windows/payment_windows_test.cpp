@@ -621,7 +621,9 @@ TEST_F(Windows, EftForAllSwitchesSelectedInvoicesOnlyWhenTheUserAgrees) {
   const uint32_t byHand = posted({}, {{10000}});
   const uint32_t open = posted({}, {{20000}});
   const uint32_t noEft = posted({.vendor = 2}, {{30000}});
-  const uint32_t retention = posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}});
+  // by hand: the posting of a payment marks an invoice owing only its retention paid, off the list (a fault reported)
+  const uint32_t retention =
+      posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G", .byHand = true}, {{100000}});
   eftAccount(1, true);
   pay::PayValues hand;
   hand.kind = pay::HandCheck;
@@ -1015,7 +1017,8 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
   const uint32_t c = posted({.vendor = 3}, {{30000}});
-  posted({.type = "R", .vendor = 3}, {{500}});   // a retention payment invoice is never listed
+  // a retention payment invoice is never listed (nor the subcontract it releases retention of, once billed)
+  postRetentionRelease(subcontract(3, 10000, 500), 500);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
     s.press("?TagAll");
