@@ -88,7 +88,7 @@ TEST_F(DemoCompany, EveryPaidInvoiceWasPaidByAPostedCheckRun) {
       checks.insert(rt::clip(p.CheckNo.str()));
     }
   }
-  EXPECT_GE(paid, 15);
+  EXPECT_GE(paid, 12);   // the subcontracts with retention still held stay open
   EXPECT_TRUE(std::any_of(checks.begin(), checks.end(), [](const std::string& c) { return c.rfind("EFT", 0) == 0; }))
       << "some vendors are paid by EFT";
   EXPECT_GE(all<APCHistRecord>("APCHist").size(), checks.size()) << "every check printed keeps its copy";

@@ -125,7 +125,8 @@ bool Posting::moveReleases(const std::vector<Held<APDetailRecord>>& lines, int s
     if (VendorTotals* v = vendor(inv_.VendorID)) v->balance += vendorBalanceCents(inv_.rec()) - before;
     if (reserved) inv_.RetentionToBePosted = money<15>(cents(inv_.RetentionToBePosted) - amount);
     const std::string status = inv_.PayStatusFlag.str();
-    if (status == "O" || status == "U" || status.empty()) inv_.PayStatusFlag = cents(inv_.RetentionToBePosted) ? "U" : "O";
+    if (status == "O" || status == "U" || status.empty())
+      inv_.PayStatusFlag = cents(inv_.RetentionToBePosted) ? "U" : postedPayStatus(inv_.rec());
     if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   }
   return true;

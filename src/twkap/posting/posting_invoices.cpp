@@ -121,8 +121,7 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     inv_.RetentionToBePosted = money<15>(std::max<Cents>(0, cents(inv.RetentionToBePosted) - retTotal));
     inv_.RetentionBillingsApplied = money<15>(cents(inv.RetentionBillingsApplied) + retTotal);
   }
-  Cents open = payablesOpenCents(inv_.rec());
-  inv_.PayStatusFlag = open > 0 ? "O" : "P";
+  inv_.PayStatusFlag = postedPayStatus(inv_.rec());
   if (invFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInv");
   v->balance += vendorBalanceCents(inv_.rec());
 

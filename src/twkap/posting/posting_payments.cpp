@@ -152,8 +152,17 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + ret);
   inv_.PartialPayment = 0;
   Cents after = payablesOpenCents(inv_.rec());
-  inv_.PayStatusFlag = after > 0 ? "O" : "P";
+  inv_.PayStatusFlag = postedPayStatus(inv_.rec());
   if (after <= 0) inv_.PaidDate = date;
+  // The check that paid it, as an invoice paid at entry carries its own: the lists, the register's
+  // and the status report's payment lines and the lien waiver of the invoice name it.
+  if (paid + ret > 0) inv_.CheckNo = pay.rec.CheckNo;
+  // The pending hand check describes a payment not yet posted: this one, once posted, leaves it.
+  if (inv_.PendingHandCheck.str() == pay.rec.CheckNo.str()) {
+    inv_.PendingHandCheck = "";
+    inv_.PendingHandCheckDate = 0;
+    inv_.PendingCheckingAccount = "";
+  }
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   v->balance += vendorBalanceCents(inv_.rec()) - before;
   v->paid += paid + ret;
@@ -315,8 +324,9 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) - disc);
   inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) - ret);
   Cents after = payablesOpenCents(inv_.rec());
-  inv_.PayStatusFlag = after > 0 ? "O" : "P";
+  inv_.PayStatusFlag = postedPayStatus(inv_.rec());
   if (after > 0) inv_.PaidDate = 0;
+  if (inv_.CheckNo.str() == pay.rec.CheckNo.str() && cents(inv_.Payments) == 0) inv_.CheckNo = "";
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   v->balance += vendorBalanceCents(inv_.rec()) - before;
   // Year-to-date and the 1099 history of the year the check was paid in lose what it paid.

@@ -31,6 +31,10 @@ Cents payablesOpenCents(const APInvRecord& inv) { return inv.Voided ? 0 : payabl
 
 Cents retentionHeldCents(const APInvRecord& inv) { return cents(inv.Retention) - cents(inv.RetentionBillingsApplied); }
 
+const char* postedPayStatus(const APInvRecord& inv) {
+  return payablesOpenCents(inv) > 0 || (!inv.Voided && retentionHeldCents(inv) > 0) ? "O" : "P";
+}
+
 Cents pendingCents(const APInvRecord& inv) { return cents(inv.PendingPayments) + cents(inv.DiscountToBePosted); }
 
 Cents leftToSelectCents(const APInvRecord& inv) { return payableCents(inv) - pendingCents(inv); }

@@ -58,6 +58,10 @@ Cents payableCents(const APInvRecord& inv);
 // reversal (the void's journal takes the original's back).
 Cents payablesOpenCents(const APInvRecord& inv);
 Cents retentionHeldCents(const APInvRecord& inv);
+// The pay status a posting leaves on the invoice: 'O' while anything is payable or retention is
+// still held (the retention is still owed, and payment selection pays it from the open invoices),
+// 'P' once neither is; a voided invoice and its reversal owe nothing.
+const char* postedPayStatus(const APInvRecord& inv);
 Cents pendingCents(const APInvRecord& inv);
 // Payable now less what the pending payments take: 0 when they settle the invoice (retention aside).
 Cents leftToSelectCents(const APInvRecord& inv);

@@ -126,9 +126,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
 
 // A subcontract invoice that withholds its whole amount still owes that retention: posted, it stays
 // open (payment selection lists open invoices only), and a release entered for it marks it waiting.
-// Disabled while the posting marks such an invoice paid, which hides its retention from payment
-// selection and from the release's reservation.
-TEST_F(PostingCompany, DISABLED_AnInvoiceWhollyRetainedStaysOpenForItsRetention) {
+TEST_F(PostingCompany, AnInvoiceWhollyRetainedStaysOpenForItsRetention) {
   twk_test::CompanyBuilder built;
   const uint32_t held = built.subcontract(3, 30000, 30000);
   ASSERT_NE(held, 0u) << built.answers.text();

@@ -669,8 +669,8 @@ TEST_F(LienWaivers, WrittenOnlyWithTheRight) {
 
 // An invoice paid in full by a check posted later (a hand check selected in payment selection, or a
 // check run) carries that check's number as one paid at entry does: its lien waiver is offered and
-// made for it. Disabled while the payment posting leaves the posted invoice's check number blank.
-TEST_F(LienWaivers, DISABLED_AnInvoicePaidByAPostedCheckCarriesItsNumber) {
+// made for it.
+TEST_F(LienWaivers, AnInvoicePaidByAPostedCheckCarriesItsNumber) {
   books();
   twk_test::CompanyBuilder built;
   ASSERT_TRUE(built.saveVendor(1, [](APVendorRecord&) {}));

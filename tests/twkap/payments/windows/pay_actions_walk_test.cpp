@@ -320,9 +320,7 @@ TEST_F(Actions, EftOfTheHighlightedInvoice) {
 
 // "&Select" on an invoice on which only retention is open asks before it selects the retention.
 TEST_F(Actions, SelectAsksBeforePayingOpenRetention) {
-  // by hand: the posting of a payment marks an invoice owing only its retention paid, off the list (a fault reported)
-  const uint32_t retention =
-      posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G", .byHand = true}, {{100000}});
+  const uint32_t retention = posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}});
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     ASSERT_GT(rowOf(s, retention), 0);
     s.select("?List", rowOf(s, retention));

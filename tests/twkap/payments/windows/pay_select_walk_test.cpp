@@ -244,8 +244,7 @@ TEST_F(ListWalk, RowsAreColouredByHoldAndDueDateWhileColourCodingIsOn) {
   };
   std::vector<uint32_t> ids;
   for (const auto& c : cases) {
-    // a retention alone open by hand: the posting of a payment marks such an invoice paid, off the list (a fault reported)
-    const uint32_t id = posted({.retention = c.paid ? 1000 : 0, .paid = c.paid, .hold = c.hold, .byHand = c.paid != 0}, {{10000}});
+    const uint32_t id = posted({.retention = c.paid ? 1000 : 0, .paid = c.paid, .hold = c.hold}, {{10000}});
     change(id, [&](APInvRecord& i) { i.DueDate = c.due; });
     ids.push_back(id);
   }
@@ -350,8 +349,7 @@ TEST_F(ListWalk, EachRowShowsWhatIsLeftToSelectAndAFullyPaidInvoiceIsNotListed) 
       {"discount expiring today", {.discount = 200, .discountExpires = kToday}, "100.00", "", "2.00"},
       {"discount expired yesterday", {.discount = 200, .discountExpires = kToday - 1}, "100.00", "", ""},
       {"discount without a date", {.discount = 200}, "100.00", "", ""},
-      // by hand: the posting of a payment marks an invoice owing only its retention paid, off the list (a fault reported)
-      {"retention alone open", {.retention = 1000, .paid = 9000, .byHand = true}, "", "10.00", ""},
+      {"retention alone open", {.retention = 1000, .paid = 9000}, "", "10.00", ""},
       {"part paid, part retained", {.retention = 1000, .paid = 4000}, "50.00", "10.00", ""},
   };
   std::vector<uint32_t> ids;
