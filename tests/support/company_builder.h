@@ -249,6 +249,24 @@ class CompanyBuilder {
   // invoices it releases (retention to be posted); posted, it is billed (`postRetentionRelease`).
   uint32_t enterRetentionRelease(uint32_t subcontractId, long long cents, int32_t date = rt::today()) {
     const APInvRecord held = postedId(subcontractId);
+    Release r;
+    r.cents = cents;
+    r.date = date;
+    return enterRelease({held.JobID.str(), held.CostCode.str(), held.ChangeOrderID, held.VendorID}, r);
+  }
+  // A release of a contract's retention as the retention form makes it: `cents` released, spread by
+  // `method` (the form's choice), less a backcharge and an insurance surcharge to their accounts.
+  struct Release {
+    long long cents = 0;
+    int32_t date = rt::today();
+    int method = 1;
+    long long backcharge = 0, surcharge = 0;
+    const char* backchargeAccount = "6000";
+    const char* surchargeAccount = "5100";
+  };
+  // Saved in the builder's batch as the retention form saves it (checked first, as the form's OK
+  // does); answers its id in the batch, numbered "R-<n>".
+  uint32_t enterRelease(const twkap::invoices::Contract& c, const Release& o) {
     entryBatch();
     db::Buffer<APInvBRecord> nb("APInvB");
     db::Access<APInvBRecord> na(nb);
@@ -259,20 +277,27 @@ class CompanyBuilder {
     r.BatchNo = std::to_string(batch_);
     r.Type = "R";
     r.PayStatusFlag = "O";
-    r.InvoiceDate = date;
+    r.InvoiceDate = o.date;
     r.InvoiceNo = "R-" + std::to_string(++entered_);
-    r.JobID = held.JobID.str();
-    r.CostCode = held.CostCode.str();
-    r.ChangeOrderID = held.ChangeOrderID;
+    r.JobID = c.jobId;
+    r.CostCode = c.costCode;
+    r.ChangeOrderID = c.changeOrderId;
     db::Buffer<APVendorRecord> vb("APVendor");
     db::Access<APVendorRecord> va(vb);
-    vb.VendorID = held.VendorID;
+    vb.VendorID = c.vendorId;
     EXPECT_EQ(va.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
     twkap::invoices::takeRetentionSubcontractor(r, vb.rec());
-    const twkap::invoices::Contract c{r.JobID.str(), r.CostCode.str(), r.ChangeOrderID, held.VendorID};
+    if (o.backcharge) {
+      r.BackCharged = amountOf(o.backcharge);
+      r.BackChargeAccount = o.backchargeAccount;
+    }
+    if (o.surcharge) {
+      r.WCSurchargeAmount = amountOf(o.surcharge);
+      r.WCSurchargeAccount = o.surchargeAccount;
+    }
     std::vector<twkap::invoices::ReleaseLine> lines = twkap::invoices::buildReleaseLines(c, {});
-    const rt::Decimal amount = amountOf(cents);
-    twkap::invoices::spreadRelease(lines, amount, 1);
+    const rt::Decimal amount = amountOf(o.cents);
+    twkap::invoices::spreadRelease(lines, amount, o.method);
     twkap::invoices::approveRelease(r, amount);
     EXPECT_EQ(twkap::invoices::checkRetentionForSave(answers, r, amount, twkap::invoices::sumReleased(lines)),
               twkap::invoices::RetentionField::None)
@@ -280,6 +305,8 @@ class CompanyBuilder {
     EXPECT_TRUE(twkap::invoices::saveRetentionInvoice(answers, r, true, {}, lines)) << answers.text();
     return r.InvoiceID;
   }
+  // The number the last release entered was given.
+  std::string lastReleaseNumber() const { return "R-" + std::to_string(entered_); }
   // The same, posted: the release billed on the invoices it releases; answers its posted id.
   uint32_t postRetentionRelease(uint32_t subcontractId, long long cents, int32_t date = rt::today()) {
     enterRetentionRelease(subcontractId, cents, date);

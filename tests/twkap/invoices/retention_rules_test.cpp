@@ -114,37 +114,14 @@ class Retention : public Company {
   // A retention payment invoice of the contract releasing `amount` (less its backcharge) spread by
   // the method given, saved as the retention form saves it and posted.
   void postRelease(const inv::Contract& c, const char* amount, int method, const char* backcharge = "0") {
-    const uint16_t batchId = built.entryBatch();
-    db::Buffer<APInvBRecord> nb("APInvB");
-    db::Access<APInvBRecord> na(nb);
-    na.Open();
-    ASSERT_EQ(na.TryPrimeAutoInc(), db::Level::Benign);
-    APInvBRecord r;
-    r.InvoiceID = nb.InvoiceID;
-    r.BatchNo = std::to_string(batchId);
-    r.Type = "R";
-    r.PayStatusFlag = "O";
-    r.InvoiceDate = rt::today();
-    r.InvoiceNo = "R-" + std::to_string(++billed_);
-    r.JobID = c.jobId;
-    r.CostCode = c.costCode;
-    r.ChangeOrderID = c.changeOrderId;
-    db::Buffer<APVendorRecord> vb("APVendor");
-    db::Access<APVendorRecord> va(vb);
-    vb.VendorID = c.vendorId;
-    ASSERT_EQ(va.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    inv::takeRetentionSubcontractor(r, vb.rec());
-    r.BackCharged = dec(backcharge);
-    r.BackChargeAccount = "6000";
-    std::vector<inv::ReleaseLine> lines = inv::buildReleaseLines(c, {});
-    inv::spreadRelease(lines, dec(amount), method);
-    inv::approveRelease(r, dec(amount));
-    ASSERT_EQ(inv::checkRetentionForSave(built.answers, r, dec(amount), inv::sumReleased(lines)), inv::RetentionField::None)
-        << built.answers.text();
-    ASSERT_TRUE(inv::saveRetentionInvoice(built.answers, r, true, {}, lines)) << built.answers.text();
+    twk_test::CompanyBuilder::Release o;
+    o.cents = cents(dec(amount));
+    o.method = method;
+    o.backcharge = cents(dec(backcharge));
+    built.enterRelease(c, o);
     const PostingResult posted = built.postBatch();
     ASSERT_TRUE(posted.posted) << posted.problem;
-    EXPECT_EQ(inv::releasedAmount(twk_test::CompanyBuilder::postedNo(r.InvoiceNo.str())), dec(amount));
+    EXPECT_EQ(inv::releasedAmount(twk_test::CompanyBuilder::postedNo(built.lastReleaseNumber())), dec(amount));
   }
   static APInvRecord stored(uint32_t id) {
     for (const auto& i : all<APInvRecord>("APInv"))

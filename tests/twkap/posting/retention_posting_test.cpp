@@ -27,42 +27,17 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   twk_test::CompanyBuilder::booksAgree("the subcontract posted");
   // Its retention released in the batch as the retention form saves it, less a backcharge and an
   // insurance surcharge: reserved on the subcontract until the batch posts.
+  twk_test::CompanyBuilder::Release o;
+  o.cents = 30000;
+  o.backcharge = 2000;
+  o.surcharge = 755;
+  const APInvRecord sub = twk_test::CompanyBuilder::postedId(held);
+  const uint32_t release = built.enterRelease({sub.JobID.str(), sub.CostCode.str(), sub.ChangeOrderID, 3}, o);
+  for (const auto& b : all<APInvBRecord>("APInvB"))
+    if (b.InvoiceID == release) {
+      EXPECT_EQ(b.ApprovedAmount.value(), centsAmount(30000 - 2000 - 755)) << "less the backcharge and surcharge";
+    }
   const uint16_t batchId = built.entryBatch();
-  {
-    const APInvRecord sub = twk_test::CompanyBuilder::postedId(held);
-    db::Buffer<APInvBRecord> nb("APInvB");
-    db::Access<APInvBRecord> na(nb);
-    na.Open();
-    ASSERT_EQ(na.TryPrimeAutoInc(), db::Level::Benign);
-    APInvBRecord r;
-    r.InvoiceID = nb.InvoiceID;
-    r.BatchNo = std::to_string(batchId);
-    r.Type = "R";
-    r.InvoiceNo = "RET-1";
-    r.InvoiceDate = kToday;
-    r.PayStatusFlag = "O";
-    r.JobID = sub.JobID.str();
-    r.CostCode = sub.CostCode.str();
-    r.ChangeOrderID = sub.ChangeOrderID;
-    db::Buffer<APVendorRecord> vb("APVendor");
-    db::Access<APVendorRecord> va(vb);
-    vb.VendorID = 3;
-    ASSERT_EQ(va.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    invoices::takeRetentionSubcontractor(r, vb.rec());
-    r.BackCharged = centsAmount(2000);
-    r.BackChargeAccount = "6000";
-    r.WCSurchargeAmount = centsAmount(755);
-    r.WCSurchargeAccount = "5100";
-    const invoices::Contract c{r.JobID.str(), r.CostCode.str(), r.ChangeOrderID, 3};
-    std::vector<invoices::ReleaseLine> lines = invoices::buildReleaseLines(c, {});
-    invoices::spreadRelease(lines, centsAmount(30000), 1);
-    invoices::approveRelease(r, centsAmount(30000));
-    EXPECT_EQ(r.ApprovedAmount.value(), centsAmount(30000 - 2000 - 755));
-    ASSERT_EQ(invoices::checkRetentionForSave(built.answers, r, centsAmount(30000), invoices::sumReleased(lines)),
-              invoices::RetentionField::None)
-        << built.answers.text();
-    ASSERT_TRUE(invoices::saveRetentionInvoice(built.answers, r, true, {}, lines)) << built.answers.text();
-  }
   EXPECT_EQ(twk_test::CompanyBuilder::postedId(held).PayStatusFlag.str(), "U") << "reserved by the release";
   const std::map<std::string, long long> before = netByAccount();
   TagQue.free();
@@ -97,7 +72,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   // Voided with a copy to the batch: the retention is held again, reserved by the copy.
   uint32_t postedId = 0;
   for (const auto& i : all<APInvRecord>("APInv"))
-    if (i.InvoiceNo.str() == "RET-1") postedId = i.InvoiceID;
+    if (i.InvoiceNo.str() == built.lastReleaseNumber()) postedId = i.InvoiceID;
   TagQue.free();
   tag(postedId);
   GlobalDate = kToday;
