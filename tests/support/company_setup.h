@@ -58,4 +58,26 @@ inline void writeBooks() {
   user("NOP", "Nora", "Price", 0);
 }
 
+// The job-cost line J1 / 100M that the company builder's subcontracts bill, as the job-cost
+// ledger keeps it.
+inline void subcontractCostLine() {
+  twkap::JCCostRecord cost;
+  cost.RecordID = "J1-100M";
+  cost.JobID = "J1";
+  cost.EntryMask = "100M";
+  cost.CostCode = "100M";
+  Records::put("JCCost", cost);
+}
+
+// An open fiscal period for the calendar year: postings dated in that year go there.
+inline void openFiscalYear(uint16_t period, int year) {
+  twkap::GLFiscalRecord p;
+  p.FiscalPeriod = period;
+  p.Label = std::to_string(year);
+  p.Status = "O";
+  p.StartDate = rt::date(1, 1, year);
+  p.EndDate = rt::date(12, 31, year);
+  Records::put("GLFiscal", p);
+}
+
 }  // namespace twk_test

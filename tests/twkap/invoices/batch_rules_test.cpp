@@ -36,12 +36,7 @@ void booksAndVendors(twk_test::CompanyBuilder& built) {
   twk_test::writeBooks();
   Company::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
                                   [](UserFileRecord& u) { u.ChangeVendors = 1; });
-  JCCostRecord cost;
-  cost.RecordID = "J1-100M";
-  cost.JobID = "J1";
-  cost.EntryMask = "100M";
-  cost.CostCode = "100M";
-  Company::put("JCCost", cost);
+  twk_test::subcontractCostLine();
   for (uint32_t v : {1u, 2u}) EXPECT_TRUE(built.saveVendor(v, [](APVendorRecord&) {}));
 }
 

@@ -81,12 +81,7 @@ class Retention : public Company {
   // subcontractors 7 and 8 saved through the vendor rules.
   void books() {
     twk_test::writeBooks();
-    JCCostRecord cost;
-    cost.RecordID = "J1-100M";
-    cost.JobID = "J1";
-    cost.EntryMask = "100M";
-    cost.CostCode = "100M";
-    put("JCCost", cost);
+    twk_test::subcontractCostLine();
     JCCODRecord cod = changeOrder(1, "J1", "CO1", 5, "100M", "Extra wall");
     cod.Budget = dec("100000");
     put("JCCOD", cod);

@@ -21,14 +21,7 @@ std::map<uint32_t, APInvRecord> invoicesById() {
 using Propagation = Company;
 
 // The job's cost code the builder's subcontracts bill, kept by the job-cost ledger.
-void jobCostCode() {
-  JCCostRecord cost;
-  cost.RecordID = "J1-100M";
-  cost.JobID = "J1";
-  cost.EntryMask = "100M";
-  cost.CostCode = "100M";
-  Company::put("JCCost", cost);
-}
+void jobCostCode() { twk_test::subcontractCostLine(); }
 
 // The vendor's invoices in every pay status, made by the program's routines: open (posted), waiting
 // for a retention release (a subcontract whose release is in a batch) and paid (by a posted hand

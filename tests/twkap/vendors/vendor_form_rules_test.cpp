@@ -162,12 +162,7 @@ TEST_F(VendorFormStore, TotalsAndMarksFollowTheTabs) {
   // vendor 1's invoices entered and posted: one paid by hand check, one open, a subcontract waiting
   // for the retention release in its batch; vendor 2's paid
   books();
-  JCCostRecord cost;
-  cost.RecordID = "J1-100M";
-  cost.JobID = "J1";
-  cost.EntryMask = "100M";
-  cost.CostCode = "100M";
-  put("JCCost", cost);
+  twk_test::subcontractCostLine();
   twk_test::CompanyBuilder built;
   for (uint32_t v : {1u, 2u}) ASSERT_TRUE(built.saveVendor(v, [](APVendorRecord&) {}));
   built.paidByHandCheck(built.enterAndPost(1, {10000}), 10000, "501", rt::today());

@@ -15,14 +15,7 @@ namespace {
 using OpenAmount = Company;
 
 // The job's cost code the builder's subcontracts bill, kept by the job-cost ledger.
-void jobCostCode() {
-  JCCostRecord cost;
-  cost.RecordID = "J1-100M";
-  cost.JobID = "J1";
-  cost.EntryMask = "100M";
-  cost.CostCode = "100M";
-  Company::put("JCCost", cost);
-}
+void jobCostCode() { twk_test::subcontractCostLine(); }
 
 // The balance read from the posted invoices: amounts of every kind taken off an invoice, made by
 // entry, posting and a posted hand check; an overpaid invoice, which no routine leaves, is written

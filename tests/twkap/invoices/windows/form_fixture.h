@@ -47,13 +47,7 @@ class FormCompany : public Company {
     }
     twk_test::writeBooks();
     change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [&](SystemsRecord& s) { keep(kept, s); });
-    GLFiscalRecord year;
-    year.FiscalPeriod = 3;
-    year.Label = "2024";
-    year.Status = "O";
-    year.StartDate = rt::date(1, 1, 2024);
-    year.EndDate = rt::date(12, 31, 2024);
-    put("GLFiscal", year);
+    twk_test::openFiscalYear(3, 2024);
     change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
                            [](UserFileRecord& u) { u.ChangeVendors = 1; });
   }

@@ -73,13 +73,7 @@ class Windows : public vendors_test::Company {
       ASSERT_EQ(a.Delete(), db::Level::Benign);
     }
     books();   // ANN, who may post, signed on
-    GLFiscalRecord year;
-    year.FiscalPeriod = 3;
-    year.Label = "2024";
-    year.Status = "O";
-    year.StartDate = rt::date(1, 1, 2024);
-    year.EndDate = rt::date(12, 31, 2024);
-    put("GLFiscal", year);
+    twk_test::openFiscalYear(3, 2024);
     twk_test::CompanyBuilder built;
     for (uint32_t v : vendors) {
       auto e = built.entryOf(v, {twk_test::CompanyBuilder::line(10000)});
