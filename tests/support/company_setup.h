@@ -58,14 +58,14 @@ inline void writeBooks() {
   user("NOP", "Nora", "Price", 0);
 }
 
-// The job-cost line J1 / 100M that the company builder's subcontracts bill, as the job-cost
-// ledger keeps it.
-inline void subcontractCostLine() {
+// A job's cost line as the job-cost ledger keeps it; by default J1 / 100M, which the company
+// builder's subcontracts bill.
+inline void subcontractCostLine(const std::string& job = "J1", const std::string& code = "100M") {
   twkap::JCCostRecord cost;
-  cost.RecordID = "J1-100M";
-  cost.JobID = "J1";
-  cost.EntryMask = "100M";
-  cost.CostCode = "100M";
+  cost.RecordID = job + "-" + code;
+  cost.JobID = job;
+  cost.EntryMask = code;
+  cost.CostCode = code;
   Records::put("JCCost", cost);
 }
 

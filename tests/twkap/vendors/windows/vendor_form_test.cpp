@@ -611,12 +611,7 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   // subcontract of job J-7's cost code 01-100 paid by hand checks 2002 (jointly with Cobalt Supply)
   // and 2003, posted from payment selection.
   booksInPlaceOfSettings();
-  JCCostRecord cost;
-  cost.RecordID = "J-7-01-100";
-  cost.JobID = "J-7";
-  cost.EntryMask = "01-100";
-  cost.CostCode = "01-100";
-  put("JCCost", cost);
+  twk_test::subcontractCostLine("J-7", "01-100");
   APVendorRecord coPayee;
   coPayee.VendorID = 12;
   coPayee.VendorName = "Cobalt Supply";
