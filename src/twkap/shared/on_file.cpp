@@ -97,16 +97,14 @@ std::string accountName(const std::string& account) {
   return readAccount(account, g) ? rt::clip(g.Description.str()) : std::string();
 }
 
-std::string periodName(long long period) {
-  if (period <= 0) return {};
-  Local<GLFiscalRecord> g("GLFiscal");
-  g.buf.FiscalPeriod = rt::Decimal(period);
-  return found(g.acc.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp)) ? rt::clip(g.buf.Description.str()).substr(0, 20) : "";
-}
-
 bool readPeriod(long long period, GLFiscalRecord& out) {
   return period > 0 && readOn("GLFiscal", GLFiscalRecord::KeyFiscalPeriodUp,
                               [&](GLFiscalRecord& r) { r.FiscalPeriod = rt::Decimal(period); }, out);
+}
+
+std::string periodName(long long period) {
+  GLFiscalRecord p;
+  return readPeriod(period, p) ? rt::clip(p.Description.str()).substr(0, 20) : std::string();
 }
 
 long long periodOfDate(int32_t date) {
