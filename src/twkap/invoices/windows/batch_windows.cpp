@@ -432,12 +432,9 @@ class DateChangeWindow : public ModuleWindow<ui::WindowManager> {
   // A typed vendor that does not exist opens the vendor list; a cancelled list keeps the focus here.
   void checkVendor(const char* eq, std::string& value) {
     if (acceptingAll() || rt::clip(value).empty()) return;
-    db::Buffer<APVendorRecord> v("APVendor");
-    db::Access<APVendorRecord> a(v);
-    a.Open();
-    v.VendorID = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
-    if (v.VendorID && a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
-      value = std::to_string(v.VendorID);
+    const uint32_t id = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
+    if (vendorOnFile(id)) {
+      value = std::to_string(id);
       win[eq].text(value);
       return;
     }

@@ -23,6 +23,7 @@
 #include "ui/services.h"
 #include "ui/view_source.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap {
 
@@ -384,12 +385,8 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
 
  private:
   void load() {
-    db::Buffer<APVendorRecord> v("APVendor");
-    db::Access<APVendorRecord> a(v);
-    a.Open();
-    v.VendorID = head_.VendorID;
     vendor_ = APVendorRecord();
-    if (a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) vendor_ = v;
+    readVendor(head_.VendorID, vendor_);
     rows_.clear();
     subtotal_ = rt::Decimal();
     for (const auto& l : po::linesOf(poid_)) {
