@@ -69,6 +69,24 @@ inline void subcontractCostLine(const std::string& job = "J1", const std::string
   Records::put("JCCost", cost);
 }
 
+// A change order `number` of the job with its header on file (JCCOH), and its line of the cost code
+// (JCCOD), answered for the caller to complete and put.
+inline twkap::JCCODRecord changeOrder(uint32_t coid, const std::string& jobId, const std::string& number, uint32_t codId,
+                                      const std::string& costCode, const std::string& description = "") {
+  twkap::JCCOHRecord h;
+  h.COID = coid;
+  h.JobID = jobId;
+  h.ChangeOrder = number;
+  h.Description = description;
+  Records::put("JCCOH", h);
+  twkap::JCCODRecord cod;
+  cod.CODID = codId;
+  cod.COID = coid;
+  cod.JobID = jobId;
+  cod.CostCode = costCode;
+  return cod;
+}
+
 // An open fiscal period for the calendar year: postings dated in that year go there.
 inline void openFiscalYear(uint16_t period, int year) {
   twkap::GLFiscalRecord p;

@@ -22,6 +22,7 @@
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "company_setup.h"
 
 namespace invoices_test {
 
@@ -176,18 +177,7 @@ class Company : public ::testing::Test, public twk_test::Records {
   // give its figures and store.
   static JCCODRecord changeOrder(uint32_t coid, const char* jobId, const char* number, uint32_t codId,
                                  const char* costCode, const char* description = "") {
-    JCCOHRecord h;
-    h.COID = coid;
-    h.JobID = jobId;
-    h.ChangeOrder = number;
-    h.Description = description;
-    put("JCCOH", h);
-    JCCODRecord cod;
-    cod.CODID = codId;
-    cod.COID = coid;
-    cod.JobID = jobId;
-    cod.CostCode = costCode;
-    return cod;
+    return twk_test::changeOrder(coid, jobId, number, codId, costCode, description);
   }
   // An active vendor paid net 30 days.
   static APVendorRecord activeVendor(uint32_t id, const char* name) {

@@ -32,17 +32,6 @@ void edit(uint32_t poid, const std::function<void(std::vector<PODetailRecord>&)>
   h.POAmount = total;
   ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
 }
-// What invoice entry does when it bills `qty` of a line.
-void invoice(uint32_t poid, std::size_t index, const char* qty) {
-  auto lines = po::linesOf(poid);
-  ASSERT_LT(index, lines.size());
-  auto& l = lines[index];
-  l.QtyInvoiced = Decimal(l.QtyInvoiced) + dec(qty);
-  l.AmountInvoiced = (Decimal(l.AmountInvoiced) + dec(qty) * Decimal::fromDouble(l.UnitPrice, 4)).rounded(2);
-  l.Reconciliation = Decimal(l.QtyInvoiced) < Decimal(l.QtyOrdered) ? 1 : 2;
-  if (l.DetailType.str() == "Inventory") l.QtyRcvdNotInvoiced = Decimal();
-  ASSERT_TRUE(po::changeLines(poid, {l}));
-}
 
 const std::vector<Sequence> kSequences = {
     {"lines added, changed and deleted",

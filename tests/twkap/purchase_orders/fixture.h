@@ -214,4 +214,16 @@ class Company : public ::testing::Test, public twk_test::Records {
   rt::Presenter previous_;
 };
 
+// What invoice entry does to an order line when it bills `qty` of it (at the line's price).
+inline void invoice(uint32_t poid, std::size_t index, const char* qty) {
+  auto lines = po::linesOf(poid);
+  ASSERT_LT(index, lines.size());
+  auto& l = lines[index];
+  l.QtyInvoiced = Decimal(l.QtyInvoiced) + dec(qty);
+  l.AmountInvoiced = (Decimal(l.AmountInvoiced) + dec(qty) * Decimal::fromDouble(l.UnitPrice, 4)).rounded(2);
+  l.Reconciliation = Decimal(l.QtyInvoiced) < Decimal(l.QtyOrdered) ? 1 : 2;
+  if (l.DetailType.str() == "Inventory") l.QtyRcvdNotInvoiced = Decimal();
+  ASSERT_TRUE(po::changeLines(poid, {l}));
+}
+
 }  // namespace po_test

@@ -11,6 +11,7 @@
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/pr_files.h"
 #include "twkap/subcontract_status/status_rules.h"
+#include "company_setup.h"
 
 namespace status_test {
 
@@ -39,17 +40,7 @@ class StatusCompany : public Cycle {
     line("200S", "Steel erection", 1, "10000", "11000");
     line("300S", "Electrical", 2, "20000", "20000");
     line("400S", "Paving", 3, "15000", "15000", "30", "500");
-    JCCOHRecord h;
-    h.COID = 41;
-    h.ChangeOrder = "CO-1";
-    h.Description = "Extra bracing";
-    h.JobID = "J2";
-    put("JCCOH", h);
-    JCCODRecord d;
-    d.CODID = 42;
-    d.COID = 41;
-    d.JobID = "J2";
-    d.CostCode = "200S";
+    JCCODRecord d = twk_test::changeOrder(41, "J2", "CO-1", 42, "200S", "Extra bracing");
     d.Budget = dec("1000");
     put("JCCOD", d);
   }

@@ -952,17 +952,7 @@ TEST_F(LineWindows, ANewLineStartsFromTheInvoiceTheVendorOrTheBatch) {
 // not budgeted opens the job's cost codes. A leading field left empty
 // ends the form when the field after it gets the focus.
 TEST_F(LineWindows, TheKeypadChoosesTheKindOfLineAndAnEmptyLeadingFieldEndsTheForm) {
-  JCCOHRecord h;
-  h.COID = 3;
-  h.JobID = "100";
-  h.ChangeOrder = "CO-1";
-  h.Description = "Extra footings";
-  put("JCCOH", h);
-  JCCODRecord d;
-  d.CODID = 30;
-  d.COID = 3;
-  d.CostCode = "10M";
-  put("JCCOD", d);
+  put("JCCOD", twk_test::changeOrder(3, "100", "CO-1", 30, "10M", "Extra footings"));
   drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     for (auto [key, type] : {std::pair<int, const char*>{ui::Pad0Key + 3, "Inventory"}, {ui::DecimalPadKey, "Equipment"},
                              {ui::Pad0Key + 6, "G/L Account"}, {ui::Pad0Key + 5, "Job"}}) {

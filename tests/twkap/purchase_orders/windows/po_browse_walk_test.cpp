@@ -16,17 +16,6 @@ namespace {
 
 class BrowseWalk : public Windows {
  protected:
-  // What invoice entry does when it bills `qty` of a line (at the line's price).
-  static void invoice(uint32_t poid, std::size_t index, const char* qty) {
-    auto lines = po::linesOf(poid);
-    ASSERT_LT(index, lines.size());
-    auto& l = lines[index];
-    l.QtyInvoiced = Decimal(l.QtyInvoiced) + dec(qty);
-    l.AmountInvoiced = (Decimal(l.AmountInvoiced) + dec(qty) * Decimal::fromDouble(l.UnitPrice, 4)).rounded(2);
-    l.Reconciliation = Decimal(l.QtyInvoiced) < Decimal(l.QtyOrdered) ? 1 : 2;
-    if (l.DetailType.str() == "Inventory") l.QtyRcvdNotInvoiced = Decimal();
-    ASSERT_TRUE(po::changeLines(poid, {l}));
-  }
   static std::string number(uint32_t id) {
     POMasterRecord h;
     return po::readPO(id, h) ? rt::clip(h.PONumber.str()) : std::string();

@@ -48,17 +48,6 @@ class Entry : public Windows {
     for (const auto& s : drv.shown()) n += s.find("|" + title + "|") != std::string::npos;
     return n;
   }
-  void insertPO(std::function<void(ui::Screen&)> fn) {
-    drv.onOpen("Adding a Purchase Order", std::move(fn));
-    ui::GlobalRequest = ui::InsertRecord;
-    UpdatePOMaster();
-  }
-  void changePO(uint32_t id, std::function<void(ui::Screen&)> fn) {
-    ASSERT_TRUE(po::readPO(id, POM));
-    drv.onOpen("Changing a Purchase Order", std::move(fn));
-    ui::GlobalRequest = ui::ChangeRecord;
-    UpdatePOMaster();
-  }
   uint32_t ids_ = 100;
   void price(const char* item, uint32_t vendor, int priority, const char* p, const char* min) {
     INVendorRecord r;
@@ -684,17 +673,7 @@ TEST_F(Entry, ALineTakesTheDefaultDetailTypeDistributionNamesAndAChangeOrder) {
     b.DefaultAccount = "5000";
     a.Update();
   }
-  JCCOHRecord h;
-  h.COID = 5;
-  h.JobID = "1001";
-  h.ChangeOrder = "CO-9";
-  h.Description = "Extra footing";
-  put("JCCOH", h);
-  JCCODRecord d;
-  d.CODID = 11;
-  d.COID = 5;
-  d.JobID = "1001";
-  d.CostCode = "010100L";
+  JCCODRecord d = twk_test::changeOrder(5, "1001", "CO-9", 11, "010100L", "Extra footing");
   put("JCCOD", d);
   insertPO([&](ui::Screen& f) {
     f.type("?EnteredVendor", "7");

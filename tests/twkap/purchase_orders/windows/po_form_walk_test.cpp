@@ -27,11 +27,6 @@ class FormWalk : public Windows {
     po_ui::MOD().Reinsert = 1;
     Windows::TearDown();
   }
-  void insertPO(std::function<void(ui::Screen&)> fn) {
-    drv.onOpen("Adding a Purchase Order", std::move(fn));
-    ui::GlobalRequest = ui::InsertRecord;
-    UpdatePOMaster();
-  }
   // how many times something was shown: "message|Preview|1 pages", or a message's title
   int shownCount(const std::string& what) const {
     int n = 0;

@@ -109,17 +109,7 @@ class ChangeOrders : public LineWalk {
   void SetUp() override {
     LineWalk::SetUp();
     setSystems([](SystemsRecord& s) { s.POChangeOrders = 1; });
-    JCCOHRecord h;
-    h.COID = 5;
-    h.JobID = "1001";
-    h.ChangeOrder = "CO-9";
-    h.Description = "Extra footing";
-    put("JCCOH", h);
-    JCCODRecord d;
-    d.CODID = 11;
-    d.COID = 5;
-    d.JobID = "1001";
-    d.CostCode = "010100L";
+    JCCODRecord d = twk_test::changeOrder(5, "1001", "CO-9", 11, "010100L", "Extra footing");
     put("JCCOD", d);
   }
 };

@@ -23,17 +23,6 @@ class SaveAndTotals : public Windows {
     po_ui::MOD().ViewOnly = 0;
     Windows::TearDown();
   }
-  void insertPO(std::function<void(ui::Screen&)> fn) {
-    drv.onOpen("Adding a Purchase Order", std::move(fn));
-    ui::GlobalRequest = ui::InsertRecord;
-    UpdatePOMaster();
-  }
-  void changePO(uint32_t id, std::function<void(ui::Screen&)> fn) {
-    ASSERT_TRUE(po::readPO(id, POM));
-    drv.onOpen("Changing a Purchase Order", std::move(fn));
-    ui::GlobalRequest = ui::ChangeRecord;
-    UpdatePOMaster();
-  }
   // A ledger line of one unit at `amount`, taxed or not, added through the line form.
   void addLine(ui::Screen& f, const char* amount, bool taxable) {
     drv.onOpen("Adding Purchase Order Detail", [amount, taxable](ui::Screen& l) {

@@ -9,7 +9,9 @@
 
 #include "../fixture.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
 #include "ui/driver.h"
+#include "company_setup.h"
 
 namespace po_test {
 
@@ -67,6 +69,18 @@ class Windows : public Company {
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     Company::TearDown();
+  }
+  // The PO form opened to add an order, or to change order `id`, as the PO list opens it.
+  void insertPO(std::function<void(ui::Screen&)> fn) {
+    drv.onOpen("Adding a Purchase Order", std::move(fn));
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdatePOMaster();
+  }
+  void changePO(uint32_t id, std::function<void(ui::Screen&)> fn) {
+    ASSERT_TRUE(po::readPO(id, POM));
+    drv.onOpen("Changing a Purchase Order", std::move(fn));
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
   }
   bool showed(const std::string& title) const {
     for (const auto& s : drv.shown())
