@@ -107,12 +107,6 @@ bool mayChangeCheckSetup() {
 
 namespace {
 
-bool readCompany(Local<SystemsRecord>& s) {
-  if (s.acc.Open() == db::Level::Notify) return false;
-  s.acc.SetFile();
-  return s.acc.TryNext() == db::Level::Benign;
-}
-
 std::string storedName(std::string s) {
   s = clipped(s);
   size_t a = 0;
@@ -133,7 +127,7 @@ bool adoptCompanyCheckFormFile(const std::string& name) {
   if (!mayChangeCheckSetup() || name.empty()) return false;
   Local<SystemsRecord> s("Systems");
   WorkUnit unit({s.acc});
-  if (!unit.ok() || !readCompany(s)) return false;
+  if (!unit.ok() || !readCompanySettings(s)) return false;
   if (!storedName(s.buf.CheckFormFile.str()).empty()) return true;   // set meanwhile: that one stays
   s.buf.CheckFormFile = name;
   return s.acc.TryUpdate() == db::Level::Benign && unit.commit();

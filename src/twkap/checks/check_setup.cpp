@@ -22,11 +22,6 @@ constexpr const char* kBankChangedElsewhere =
     "The bank of this checking account was changed at another station since it was read; nothing was saved.|"
     "Choose the account again to see the bank as it is now.";
 
-bool readCompany(Local<SystemsRecord>& s) {
-  s.acc.SetFile();
-  return s.acc.TryNext() == db::Level::Benign;
-}
-
 }  // namespace
 
 std::vector<std::string> checkFormFiles() {
@@ -166,7 +161,7 @@ std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
   }
   WorkUnit unit({sys.acc, bankRec.acc});
   if (!unit.ok()) return errorTail(" Saving the check setup");
-  if (!readCompany(sys)) return "The company settings cannot be read.";
+  if (!readCompanySettings(sys)) return "The company settings cannot be read.";
   sys.buf.UserStubLines = uint8_t(setup.designedStubLines);
   if (account.empty()) {
     sys.buf.CheckFormat = format;
@@ -234,7 +229,7 @@ std::string storeLaserPrintHeight(uint8_t code) {
   Local<SystemsRecord> sys("Systems");
   WorkUnit unit({sys.acc});
   if (!unit.ok()) return errorTail(" Saving Systems");
-  if (!readCompany(sys)) return "The company settings cannot be read.";
+  if (!readCompanySettings(sys)) return "The company settings cannot be read.";
   if (sys.buf.LaserPrintHeight == code) return "";
   sys.buf.LaserPrintHeight = code;
   if (sys.acc.TryUpdate() != db::Level::Benign || !unit.commit()) return errorTail(" Saving Systems");
@@ -250,7 +245,7 @@ std::string setCurrentFiscalPeriod(uint16_t period, const std::string& label) {
   Local<SystemsRecord> sys("Systems");
   WorkUnit unit({sys.acc});
   if (!unit.ok()) return errorTail(" Saving Systems");
-  if (!readCompany(sys)) return "The company settings cannot be read.";
+  if (!readCompanySettings(sys)) return "The company settings cannot be read.";
   sys.buf.CurrentFP = rt::Decimal(period);
   sys.buf.CurrentFPLabel = label;
   if (sys.acc.TryUpdate() != db::Level::Benign || !unit.commit()) return errorTail(" Saving Systems");

@@ -1,13 +1,16 @@
 #include "twkap/shared/company_settings.h"
 
-#include "twkap/shared/record_work.h"
 
 namespace twkap {
 
+bool readCompanySettings(Local<SystemsRecord>& held) {
+  held.acc.SetFile();
+  return held.acc.TryNext() == db::Level::Benign;
+}
+
 bool readCompanySettings(SystemsRecord& out) {
   Local<SystemsRecord> s("Systems");
-  s.acc.SetFile();
-  if (s.acc.TryNext() != db::Level::Benign) {
+  if (!readCompanySettings(s)) {
     out = SystemsRecord();
     return false;
   }

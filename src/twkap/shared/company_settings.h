@@ -3,6 +3,7 @@
 // work.
 #pragma once
 
+#include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 
 namespace twkap {
@@ -12,5 +13,8 @@ namespace twkap {
 SystemsRecord readCompanySettings();
 // The same into `out`; false (and `out` cleared) when the company has none or it cannot be read.
 bool readCompanySettings(SystemsRecord& out);
+// The record into a rule's own buffer, its row kept so that the rule writes it back in its unit of
+// work; false when the company has none or it cannot be read.
+bool readCompanySettings(Local<SystemsRecord>& held);
 
 }  // namespace twkap

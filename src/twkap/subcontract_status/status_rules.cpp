@@ -755,6 +755,7 @@ bool managesJob(const ReviewManager& m, const JCHeaderRecord& job) {
 std::vector<SubcontractLine> subcontractLines(const ReviewManager& m, bool managedOnly) {
   std::vector<SubcontractLine> out;
   std::map<std::string, JCHeaderRecord> jobs;
+  std::map<uint32_t, std::string> vendors;   // a vendor's name read once, whatever its number of lines
   Local<JCCostRecord> c("JCCost");
   c.acc.SetFile();
   while (c.acc.TryNext() == db::Level::Benign) {
@@ -769,7 +770,9 @@ std::vector<SubcontractLine> subcontractLines(const ReviewManager& m, bool manag
       }
       if (!managesJob(m, it->second)) continue;
     }
-    out.push_back({c.buf.rec(), vendorName(c.buf.VendorNo)});
+    auto v = vendors.find(c.buf.VendorNo);
+    if (v == vendors.end()) v = vendors.emplace(c.buf.VendorNo, vendorName(c.buf.VendorNo)).first;
+    out.push_back({c.buf.rec(), v->second});
   }
   return out;
 }
