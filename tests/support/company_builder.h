@@ -226,22 +226,40 @@ class CompanyBuilder {
     EXPECT_TRUE(r.posted) << r.problem;
     return postedNo(number).InvoiceID;
   }
-  // A subcontract invoice of job J1, cost code 100M entered through subcontract entry and posted;
-  // answers its posted id.
-  uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0, int32_t date = 0) {
-    twkap::invoices::TradeEntry e = newEntry(vendor, "S-" + std::to_string(++entered_), "S");
-    if (date) e.inv.InvoiceDate = date;
-    e.inv.JobID = "J1";
-    e.inv.CostCode = "100M";
-    e.inv.ApprovedAmount = amountOf(approved);
-    e.inv.PreTaxAmount = amountOf(approved);
-    e.inv.Retention = amountOf(retention);
-    e.inv.Discount = amountOf(discount);
-    e.inv.DiscountExpires = discount ? rt::today() + 10 : 0;
+  // A subcontract invoice entered through subcontract entry and posted: `approved` billed against
+  // the job's cost code (its change order when given), `retention` held, a discount offered for ten
+  // days, held or partly disputed as the entry form saves those.
+  struct Subcontract {
+    uint32_t vendor = 1;
+    long long approved = 0, retention = 0, discount = 0;
+    int32_t date = 0;   // 0: today
+    const char* job = "J1";
+    const char* costCode = "100M";
+    uint32_t changeOrder = 0;
+    uint8_t hold = 0;
+    long long disputed = 0;
+  };
+  uint32_t subcontract(const Subcontract& o) {
+    twkap::invoices::TradeEntry e = newEntry(o.vendor, "S-" + std::to_string(++entered_), "S");
+    if (o.date) e.inv.InvoiceDate = o.date;
+    e.inv.JobID = o.job;
+    e.inv.CostCode = o.costCode;
+    e.inv.ChangeOrderID = o.changeOrder;
+    e.inv.ApprovedAmount = amountOf(o.approved);
+    e.inv.PreTaxAmount = amountOf(o.approved);
+    e.inv.Retention = amountOf(o.retention);
+    e.inv.Discount = amountOf(o.discount);
+    e.inv.DiscountExpires = o.discount ? rt::today() + 10 : 0;
+    e.inv.HoldPayment = o.hold;
+    e.inv.NotApproved = amountOf(o.disputed);
     EXPECT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
     twkap::PostingResult r = postBatch();
     EXPECT_TRUE(r.posted) << r.problem;
     return postedNo(e.inv.InvoiceNo.str()).InvoiceID;
+  }
+  // The same of job J1, cost code 100M.
+  uint32_t subcontract(uint32_t vendor, long long approved, long long retention, long long discount = 0, int32_t date = 0) {
+    return subcontract(Subcontract{.vendor = vendor, .approved = approved, .retention = retention, .discount = discount, .date = date});
   }
   // A retention payment invoice of the posted subcontract's contract releasing `cents` of what its
   // invoices hold, saved as the retention form saves it (the release spread by percent) in the
