@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/invoice_amounts.h"
 
 namespace twkap::analysis {
 
-using Cents = long long;
+using twkap::Cents;
 
 inline constexpr const char* kAgingFamily = "Posted Invoice Analysis";
 

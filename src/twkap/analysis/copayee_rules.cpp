@@ -6,6 +6,7 @@
 #include "twkap/analysis/aging_parts.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/user_field_tests.h"
 
@@ -16,11 +17,6 @@ namespace {
 using parts::between;
 using parts::udField;
 using parts::up;
-template <class D>
-Cents cents(const D& d) {
-  return (Cents)d.value().scaledTo(2);
-}
-
 // The tests of the invoice a co-payee payment paid.
 bool chosen(const APLimitsRecord& f, const PickedLists& p, const APInvRecord& inv, const APInvPmtRecord& pay) {
   if (f.SelectedFP == 1) {

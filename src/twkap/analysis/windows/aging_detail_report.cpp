@@ -394,10 +394,6 @@ class DetailAgingReport : public an::AgingFormatReport {
       lines_.push_back("\t\tBackcharge\t\t\t" + rt::clip(account) + "\t\t" + exported(-r.backCharged) + "\t\t");
     }
   }
-  template <class D>
-  static Cents cents(const D& d) {
-    return (Cents)d.value().scaledTo(2);
-  }
 
   std::map<std::string, std::string> jobNames_;
   std::map<uint16_t, std::string> periods_;
