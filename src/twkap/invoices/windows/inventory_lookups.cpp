@@ -7,6 +7,7 @@
 #include "db/view.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "ui/view_source.h"
@@ -70,13 +71,8 @@ bool lookupInventoryItem(uint32_t vendorId, std::string& item) {
   }
   int choice = 1;
   if (supplies) {
-    db::Buffer<APVendorRecord> v("APVendor");
-    db::Access<APVendorRecord> a(v);
-    a.Open();
-    v.VendorID = vendorId;
-    a.TryFetch(APVendorRecord::KeyVendorID);
     choice = ui::message("Select from all items or just items supplied by |Vendor (" + std::to_string(vendorId) + ") " +
-                             v.VendorName.str() + "?",
+                             twkap::vendorName(vendorId) + "?",
                          "Limit by Vendor?", ui::Icon::Question, "&All Items|&Vendor Only|&Cancel", 1);
     if (choice != 1 && choice != 2) return false;
   }

@@ -101,13 +101,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     return cur_.at < addresses_.size() ? addresses_[cur_.at] : none;
   }
   void load(uint32_t highlight) {
-    addresses_.clear();
-    db::Buffer<ARShipToRecord> b("ARShipTo");
-    db::Access<ARShipToRecord> a(b);
-    a.Open();
-    b.VendorID = vendorId_;
-    a.SetRange(ARShipToRecord::KeyVendorID, 1);
-    while (a.TryNext() == db::Level::Benign) addresses_.push_back(b.rec());
+    addresses_ = invoices::remitAddresses(vendorId_);
     rows_.clear();
     for (uint32_t n = 0; n < addresses_.size(); ++n) rows_.push_back({n});
     src_.reset();
