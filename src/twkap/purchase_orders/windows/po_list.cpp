@@ -368,17 +368,9 @@ class POList : public ModuleWindow<ui::WindowManager> {
  private:
   // The totals of the POs listed: read once the first page is shown, and after each change.
   void totals() {
-    totalAmount_ = totalRemaining_ = rt::Decimal();
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign) {
-      if (!showFull_ && b.RecTF) continue;
-      totalAmount_ += rt::Decimal(b.POAmount);
-      const rt::Decimal open = rt::Decimal(b.POAmount) - rt::Decimal(b.AmountReconciled);
-      if (open.sign() > 0) totalRemaining_ += open;
-    }
+    const po::ListTotals t = po::listTotals(showFull_ != 0);
+    totalAmount_ = t.amount;
+    totalRemaining_ = t.open;
     totalsReady_ = true;
     win["?TotalAmount"].display();
     win["?TotalOpenAmount"].display();
@@ -550,13 +542,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
   }
   // Every PO of the list as it is shown now (fully reconciled ones only while they are shown).
   void tagAll() {
-    tags_.clear();
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign)
-      if (showFull_ || b.RecTF == 0) tags_.insert(b.POID);
+    const std::vector<uint32_t> listed = po::listedPOs(showFull_ != 0);
+    tags_ = std::set<uint32_t>(listed.begin(), listed.end());
     brw_->reset();
   }
 
