@@ -82,6 +82,16 @@ bool readItemVendor(const std::string& item, uint32_t vendor, INVendorRecord& ou
   }, out);
 }
 
+bool vendorSuppliesItems(uint32_t vendor) {
+  if (!vendor) return false;
+  Local<INVendorRecord> v("INVendor");
+  v.acc.Open();
+  v.buf.clear();
+  v.buf.VendorID = vendor;
+  v.acc.SetRange(INVendorRecord::KeyVendorID, 1);
+  return v.acc.TryNext() == db::Level::Benign;
+}
+
 std::vector<INCnvrtRecord> itemUnits(const std::string& item) {
   std::vector<INCnvrtRecord> out;
   if (blank(item)) return out;

@@ -33,6 +33,8 @@ bool readItem(const std::string& item, INMasterRecord& out);
 std::string itemName(const std::string& item);
 // What the vendor charges for the item, in the unit it sells it in.
 bool readItemVendor(const std::string& item, uint32_t vendor, INVendorRecord& out);
+// Whether the vendor is named as a supplier of any item.
+bool vendorSuppliesItems(uint32_t vendor);
 // The units the item is also bought in, with their factors to its stock unit, in unit order.
 std::vector<INCnvrtRecord> itemUnits(const std::string& item);
 std::string locationName(const std::string& location);

@@ -149,6 +149,12 @@ std::vector<ARShipToRecord> remitAddresses(uint32_t vendorId) {
   return out;
 }
 
+bool placeRemitAddress(uint32_t recordId) {
+  ARS.clear();
+  ARS.RecordID = recordId;
+  return ok(Access_ARShipTo.TryFetch(ARShipToRecord::KeyRecordID));
+}
+
 void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRecord& sys, VendorShown& out) {
   APInvBRecord& inv = e.inv;
   inv.RemitTo = vendorRemitTo(v);

@@ -62,6 +62,9 @@ void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRe
 uint32_t vendorRemitTo(const APVendorRecord& v);
 // The vendor's other addresses (its remit-to locations), as the vendor's key keeps them.
 std::vector<ARShipToRecord> remitAddresses(uint32_t vendorId);
+// Reads a remit-to address into the address file's record buffer (ARS), where its form takes it;
+// false when it is not on file.
+bool placeRemitAddress(uint32_t recordId);
 
 // Due date and discount expiry from the vendor's terms (one rule for both).
 void setDueDate(APInvBRecord& inv, const APVendorRecord& v);

@@ -154,6 +154,9 @@ TEST_F(LineLookups, AnItemsVendorPriceAndUnits) {
   EXPECT_FALSE(inv::readItemVendor("PIPE", 8, price));
   EXPECT_FALSE(inv::readItemVendor("PIPE", 0, price));
   EXPECT_FALSE(inv::readItemVendor("", 7, price));
+  EXPECT_TRUE(inv::vendorSuppliesItems(7));
+  EXPECT_FALSE(inv::vendorSuppliesItems(8));
+  EXPECT_FALSE(inv::vendorSuppliesItems(0));
 
   std::vector<std::pair<std::string, double>> units;
   for (const auto& u : inv::itemUnits("PIPE")) units.emplace_back(u.UnitName.str(), u.Factor);
@@ -207,6 +210,12 @@ TEST_F(EntryLookups, AVendorsRemitToAddresses) {
   EXPECT_EQ(names(8), (std::vector<std::string>{"Elsewhere"}));
   EXPECT_TRUE(names(9).empty());
   EXPECT_TRUE(names(0).empty());
+
+  // one of them placed in the address file's record buffer, for its form
+  EXPECT_TRUE(inv::placeRemitAddress(3));
+  EXPECT_EQ(ARS.Name.str(), "Lockbox");
+  EXPECT_FALSE(inv::placeRemitAddress(4));
+  EXPECT_EQ(ARS.Name.str(), "");
 }
 
 TEST_F(EntryLookups, AnInvoiceIsChangedByAnyFieldButNotByTrailingBlanks) {

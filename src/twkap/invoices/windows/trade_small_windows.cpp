@@ -118,8 +118,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     ARS.clear();
     if (req != ui::InsertRecord) {
       if (!list_->fetchSelected() || cur_.at >= addresses_.size()) return;
-      ARS.RecordID = addresses_[cur_.at].RecordID;
-      if (Access_ARShipTo.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign) return;
+      if (!invoices::placeRemitAddress(addresses_[cur_.at].RecordID)) return;
     }
     ReportFilter = "AP";
     GlobalReportLimit = int32_t(vendorId_);
