@@ -25,6 +25,9 @@ uint32_t poIdOfNumber(const std::string& number);
 // The PO's number, blank when the PO is not on file.
 std::string poNumberOf(uint32_t poid);
 long poCount();   // the POs on file
+// Reads the PO into the PO file's record buffer (POM), where a list opened for selection or a form
+// leaves the PO for its caller; false when it is not on file (the buffer then holds only the id).
+bool placePO(uint32_t poid);
 
 // The PO list: the POs it shows (the fully reconciled ones only with `withReconciled`), in file
 // order, and their totals: the POs' amounts, and what is still open of those not overbilled.

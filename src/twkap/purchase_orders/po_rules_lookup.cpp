@@ -27,6 +27,12 @@ long poCount() {
   return std::max(0L, p.acc.Records());
 }
 
+bool placePO(uint32_t poid) {
+  POM.clear();
+  POM.POID = poid;
+  return Access_POMaster.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign;
+}
+
 std::vector<uint32_t> listedPOs(bool withReconciled) {
   std::vector<uint32_t> out;
   Local<POMasterRecord> p("POMaster");

@@ -38,6 +38,23 @@ TEST_F(Lookups, APOByItsNumberAndItsNumberByItsId) {
   EXPECT_EQ(po::poNumberOf(0), "");
 }
 
+// A PO placed in the PO file's record buffer is there for the caller of a list or form; one not on
+// file leaves nothing of another PO there.
+TEST_F(Lookups, APOIsPlacedInTheRecordBufferForItsCaller) {
+  const uint32_t first = newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t second = newPO({jobLine("1002", "020200M", "1", 5)});
+  const struct {
+    uint32_t id;
+    bool onFile;
+    const char* number;
+  } cases[] = {{second, true, "1001"}, {first, true, "1000"}, {second + 1, false, ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(po::placePO(c.id), c.onFile) << c.id;
+    EXPECT_EQ(POM.POID, c.id);
+    EXPECT_EQ(POM.PONumber.str(), c.number) << c.id;
+  }
+}
+
 // The list's totals count each PO's amount, and of what is open only what is not overbilled; the
 // fully reconciled POs count while the list shows them.
 TEST_F(Lookups, TheListsPOsAndTheirTotals) {

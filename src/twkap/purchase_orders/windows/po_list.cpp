@@ -49,12 +49,6 @@ constexpr int32_t kGrey = 8421504, kSilver = 12632256;
 std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
 std::string setupIni() { return rt::iniPath("TKSetup.ini", IniPath.str()).string(); }
 
-bool loadPO(uint32_t id) {
-  POM.clear();
-  POM.POID = id;
-  return Access_POMaster.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign;
-}
-
 // The status of a row: 4 fully and 3 partly reconciled with invoices, 2 fully and 1 partly
 // received on packing slips, 0 nothing yet.
 int statusOf(const POMasterRecord& h) {
@@ -395,7 +389,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
   void choose() {
     const uint32_t id = current();
-    if (!id || !loadPO(id)) return;
+    if (!id || !po::placePO(id)) return;
     chosen_ = id;
     DecimalVariable = rt::Decimal(id);
     response = ui::RequestCompleted;
@@ -436,7 +430,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
   void change() {
     const uint32_t id = current();
-    if (!id || viewMode() || !loadPO(id)) return;
+    if (!id || viewMode() || !po::placePO(id)) return;
     if (pick_) {
       changeFromPickList(id);
       return;
@@ -671,7 +665,7 @@ void BrowsePOMaster() {
   const int mode = takeRequest();
   POList w(mode, false);
   int r = w.Run();
-  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !loadPO(w.chosen()))) r = ui::RequestCancelled;
+  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !po::placePO(w.chosen()))) r = ui::RequestCancelled;
   giveResponse(r);
 }
 
@@ -680,7 +674,7 @@ void PickPOMaster() {
   const int mode = takeRequest();
   POList w(mode, false, true);
   int r = w.Run();
-  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !loadPO(w.chosen()))) r = ui::RequestCancelled;
+  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !po::placePO(w.chosen()))) r = ui::RequestCancelled;
   giveResponse(r);
 }
 

@@ -456,10 +456,7 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     for (int key : {int(ui::MouseLeft2), int(ui::EnterKey)}) onKey("?Browse:1", key, [this] { press("?Reconcile"); });
     onAccepted("?Reconcile", [this] {
       if (request == ui::ViewRecord || !brw_->fetchSelected()) return;
-      const uint32_t id = buf_.POID;
-      POM.clear();
-      POM.POID = id;
-      Access_POMaster.TryFetch(POMasterRecord::KeyPOID);
+      po::placePO(buf_.POID);
       GlobalRequest = ui::ChangeRecord;
       UpdatePOReconcile();
       src_.reset();

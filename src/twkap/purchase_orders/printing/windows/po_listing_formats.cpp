@@ -531,8 +531,10 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     if (!readOnly_ && (!acceptAll() || !write())) return;
     if (rec_.LimitID == 0) return;
     printFormat(rec_.LimitID);
-    POL.LimitID = rec_.LimitID;
-    if (Access_POLimits.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = POL.rec();
+    if (const auto f = saved_formats::readFormat<POLimitsRecord>(pp::kListingLimitFile, rec_.LimitID)) {
+      rec_ = *f;
+      POL = *f;
+    }
     dateChoice_ = pp::dateChoiceOf(rec_);
     win.displayAll();
   }
@@ -632,9 +634,9 @@ class POListingList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     brw_->resetFromStart();
-    POL.LimitID = id;
-    if (Access_POLimits.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign) {
-      buf_ = POL.rec();
+    if (const auto f = saved_formats::readFormat<POLimitsRecord>(pp::kListingLimitFile, id)) {
+      buf_ = *f;
+      POL = *f;
       brw_->reposition();
     }
   }

@@ -741,9 +741,7 @@ void PrintSavedPO(uint32_t poid) {
   DecimalVariable = rt::Decimal(static_cast<long long>(poid));
   PRINTPURCHASEORDERSERVER();
   if (!GLO.PrintPreview) GLO.PrintPreview = 1;
-  POM.clear();
-  POM.POID = poid;
-  Access_POMaster.TryFetch(POMasterRecord::KeyPOID);
+  po::placePO(poid);
 }
 
 TWKAP_EXPORT("&Purchase Orders", 44, "&Dummy Purchase Order", PurchaseOrderDummy);
