@@ -282,6 +282,20 @@ uint32_t nextSortId() {
   return ok(r.a.TryPrevious()) ? r.b.SortID + 1 : 1;
 }
 
+std::vector<uint16_t> batchesInOrder() {
+  std::vector<uint16_t> ids;
+  Rec<APBatchRecord> r("APBatch");
+  r.a.Set(APBatchRecord::KeySortID);
+  while (ok(r.a.TryNext())) ids.push_back(r.b.BatchID);
+  return ids;
+}
+
+uint32_t newInvoiceId() {
+  Rec<APInvBRecord> r("APInvB");
+  r.b.clear();
+  return ok(r.a.TryPrimeAutoInc()) ? r.b.InvoiceID : 0;
+}
+
 bool moveBatch(Prompts& prompts, uint16_t batchId, MoveCode code, uint16_t dropOn) {
   Rec<APBatchRecord> r("APBatch");
   db::Transaction tx(1, {r.a});

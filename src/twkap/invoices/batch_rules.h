@@ -74,6 +74,11 @@ enum class MoveCode { Up = 1, Down = 2, Top = 3, Bottom = 4, DragUp = 7, DragDow
 bool moveBatch(Prompts& prompts, uint16_t batchId, MoveCode code, uint16_t dropOn = 0);
 // The next APB:SortID: one past the highest.
 uint32_t nextSortId();
+// Every batch in the list order (APB:SortID).
+std::vector<uint16_t> batchesInOrder();
+// The id of a new invoice of the batches, taken from the invoices' counter at once (another station
+// is never offered it); 0 when the counter cannot be read.
+uint32_t newInvoiceId();
 
 // ---- moving and copying invoices ----------------------------------------------------------------
 

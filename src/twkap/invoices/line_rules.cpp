@@ -9,8 +9,10 @@
 #include "db/file.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/invoices/line_lookups.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/company_settings.h"
 
@@ -355,8 +357,8 @@ void canadianTaxBoxes(uint8_t code, bool& gst, bool& pst) {
 }
 
 bool itemSerialized(const std::string& itemId) {
-  const auto i = find<INMasterRecord>("INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = itemId; });
-  return i && i->Serialized;
+  INMasterRecord i;
+  return readItem(itemId, i) && i.Serialized;
 }
 
 void keepDetailTypeFields(APDetBRecord& line) {
@@ -409,7 +411,7 @@ LineField checkLineForSave(Prompts& prompts, APDetBRecord& line, const LineConte
     }
   } else if (type == "Inventory") {
     if (line.ItemID.str().empty()) return LineField::Item;
-    if (!find<INMasterRecord>("INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line.ItemID; })) {
+    if (INMasterRecord i; !readItem(line.ItemID.str(), i)) {
       prompts.tell("Item " + line.ItemID.str() + " is not a valid Item ID.", "Invalid Item ID");
       return LineField::Item;
     }
@@ -471,8 +473,7 @@ std::string accountDisplay(const APDetBRecord& line, const std::string& serialNo
   const std::string type = line.DetailType.str();
   auto shortName = [](std::string s) { return s.size() > 10 ? s.substr(0, 10) : s; };
   if (type == "G/L Account") {
-    const auto a = find<GLMasterRecord>("GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& b) { b.Account = line.ControlAccount; });
-    return "Account   " + line.ControlAccount.str() + "   " + (a ? a->Description.str() : std::string());
+    return "Account   " + line.ControlAccount.str() + "   " + accountName(line.ControlAccount.str());
   }
   if (type == "Job") {
     const auto j = job(line.JobID.str());
@@ -481,15 +482,14 @@ std::string accountDisplay(const APDetBRecord& line, const std::string& serialNo
            "   " + (b ? b->Description.str() : std::string());
   }
   if (type == "Equipment") {
-    const auto e = find<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& b) { b.EquipmentID = line.EquipmentID; });
-    const auto c = find<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](EQCodeRecord& b) { b.CategoryID = line.CostCategory; });
-    return "Equipment   " + line.EquipmentID.str() + "   " + shortName(e ? e->Description.str() : std::string()) + "     " +
-           line.CostCategory.str() + "   " + (c ? c->Description.str() : std::string());
+    return "Equipment   " + line.EquipmentID.str() + "   " + shortName(equipmentName(line.EquipmentID.str())) + "     " +
+           line.CostCategory.str() + "   " + categoryName(line.CostCategory.str());
   }
   if (type == "Inventory") {
-    const auto i = find<INMasterRecord>("INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line.ItemID; });
-    std::string s = "Inventory   " + line.ItemID.str() + "   " + (i ? i->Description.str() : std::string());
-    if (i && i->Serialized) s += "     SN: " + (clip(serialNo).empty() ? serialNumberOf(line.SerialID) : clip(serialNo));
+    INMasterRecord i;
+    const bool onFile = readItem(line.ItemID.str(), i);
+    std::string s = "Inventory   " + line.ItemID.str() + "   " + (onFile ? i.Description.str() : std::string());
+    if (onFile && i.Serialized) s += "     SN: " + (clip(serialNo).empty() ? serialNumberOf(line.SerialID) : clip(serialNo));
     return s;
   }
   return line.AccountDisplay.str();
@@ -606,8 +606,8 @@ ReconcileField reconcileQuestions(Prompts& prompts, const PODetailRecord& line) 
 }
 
 rt::Decimal convertedQuantity(const std::string& itemId, const std::string& lineUnit, const rt::Decimal& quantity) {
-  const auto item = find<INMasterRecord>("INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = itemId; });
-  if (!item || clip(lineUnit) == item->StockUnit.str()) return quantity;
+  INMasterRecord item;
+  if (!readItem(itemId, item) || clip(lineUnit) == item.StockUnit.str()) return quantity;
   const auto c = find<INCnvrtRecord>("INCnvrt", INCnvrtRecord::KeyItemUnit, [&](INCnvrtRecord& b) {
     b.ItemID = itemId;
     b.UnitName = lineUnit;

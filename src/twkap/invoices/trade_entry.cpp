@@ -138,6 +138,23 @@ uint32_t vendorRemitTo(const APVendorRecord& v) {
   return 0;
 }
 
+std::vector<ARShipToRecord> remitAddresses(uint32_t vendorId) {
+  std::vector<ARShipToRecord> out;
+  Local<ARShipToRecord> s("ARShipTo");
+  s.acc.Open();
+  s.buf.clear();
+  s.buf.VendorID = vendorId;
+  s.acc.SetRange(ARShipToRecord::KeyVendorID, 1);
+  while (ok(s.acc.TryNext())) out.push_back(s.buf.rec());
+  return out;
+}
+
+bool placeRemitAddress(uint32_t recordId) {
+  ARS.clear();
+  ARS.RecordID = recordId;
+  return ok(Access_ARShipTo.TryFetch(ARShipToRecord::KeyRecordID));
+}
+
 void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRecord& sys, VendorShown& out) {
   APInvBRecord& inv = e.inv;
   inv.RemitTo = vendorRemitTo(v);

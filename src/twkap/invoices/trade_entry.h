@@ -11,6 +11,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/ar_files.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/sys_files.h"
 #include "twkap/shared/company_settings.h"
@@ -59,6 +60,11 @@ void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRe
 
 // The vendor's default remit-to address when it is one of the vendor's own (0: the vendor's address).
 uint32_t vendorRemitTo(const APVendorRecord& v);
+// The vendor's other addresses (its remit-to locations), as the vendor's key keeps them.
+std::vector<ARShipToRecord> remitAddresses(uint32_t vendorId);
+// Reads a remit-to address into the address file's record buffer (ARS), where its form takes it;
+// false when it is not on file.
+bool placeRemitAddress(uint32_t recordId);
 
 // Due date and discount expiry from the vendor's terms (one rule for both).
 void setDueDate(APInvBRecord& inv, const APVendorRecord& v);

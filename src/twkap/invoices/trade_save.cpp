@@ -387,4 +387,10 @@ bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::s
   return all;
 }
 
+bool invoiceChanged(const APInvBRecord& opened, const APInvBRecord& now) {
+  db::Buffer<APInvBRecord> b("APInvB");
+  b = now;
+  return !b.sameAs(opened);
+}
+
 }  // namespace twkap::invoices

@@ -62,4 +62,8 @@ void totalsFromLines(TradeEntry& e);
 // failing write would. On failure nothing is kept, the reason is told, and false is answered.
 bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt = {});
 
+// Whether the invoice differs from what was opened, field by field as stored (texts without their
+// trailing blanks): a changed invoice is what the activity log records.
+bool invoiceChanged(const APInvBRecord& opened, const APInvBRecord& now);
+
 }  // namespace twkap::invoices

@@ -128,6 +128,12 @@ bool changePONote(uint32_t recordId, const std::string& heading, const std::stri
   return true;
 }
 
+bool headerChanged(const POMasterRecord& opened, const POMasterRecord& now) {
+  db::Buffer<POMasterRecord> b("POMaster");
+  b = now;
+  return !b.sameAs(opened);
+}
+
 void logPOActivity(const std::string& what, const POMasterRecord& head, const std::string& missingVendor) {
   std::string text = what;
   if (!clip(head.PONumber.str()).empty()) text += " #" + clip(head.PONumber.str());

@@ -19,6 +19,23 @@ namespace twkap::po {
 
 std::vector<PODetailRecord> linesOf(uint32_t poid);   // in sequence order
 bool readPO(uint32_t poid, POMasterRecord& head);
+// The id of the PO with the number (cut to 15 characters, trailing blanks dropped); 0 when no PO
+// has it or the number is blank.
+uint32_t poIdOfNumber(const std::string& number);
+// The PO's number, blank when the PO is not on file.
+std::string poNumberOf(uint32_t poid);
+long poCount();   // the POs on file
+// Reads the PO into the PO file's record buffer (POM), where a list opened for selection or a form
+// leaves the PO for its caller; false when it is not on file (the buffer then holds only the id).
+bool placePO(uint32_t poid);
+
+// The PO list: the POs it shows (the fully reconciled ones only with `withReconciled`), in file
+// order, and their totals: the POs' amounts, and what is still open of those not overbilled.
+std::vector<uint32_t> listedPOs(bool withReconciled);
+struct ListTotals {
+  rt::Decimal amount, open;
+};
+ListTotals listTotals(bool withReconciled);
 
 // Saving a PO with its lines, all or nothing: the stored lines' commitments are taken back, the
 // header and lines written (lines no longer in `lines` deleted), the new commitments posted, and for
@@ -110,6 +127,9 @@ bool changePONote(uint32_t recordId, const std::string& heading, const std::stri
 // Order", with the PO's number and vendor, when the company logs user activity; `missingVendor` names
 // a vendor that is not on file.
 void logPOActivity(const std::string& what, const POMasterRecord& head, const std::string& missingVendor = "");
+// Whether the header differs from what was opened, field by field as stored (texts without their
+// trailing blanks): a changed PO is what the activity log records.
+bool headerChanged(const POMasterRecord& opened, const POMasterRecord& now);
 
 // The PST percent of a province from the company's one rate table (shared with invoice entry);
 // 0 for "None" or an unknown code.

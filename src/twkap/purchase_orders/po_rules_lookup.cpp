@@ -1,13 +1,61 @@
-// Lookups the PO windows ask of the purchase orders: a user's right to renumber POs and the POs a
-// search offers.
+// Lookups the PO windows ask of the purchase orders: a PO by its number, the POs the list shows with
+// their totals, a user's right to renumber POs and the POs a search offers.
+#include <algorithm>
 #include <unordered_map>
 
 #include "rt/text.h"
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::po {
+
+uint32_t poIdOfNumber(const std::string& number) {
+  const auto po = invoices::findPONumber(number);
+  return po ? po->POID : 0;
+}
+
+std::string poNumberOf(uint32_t poid) {
+  POMasterRecord h;
+  return poid && readPO(poid, h) ? rt::clip(h.PONumber.str()) : std::string();
+}
+
+long poCount() {
+  Local<POMasterRecord> p("POMaster");
+  p.acc.Open();
+  return std::max(0L, p.acc.Records());
+}
+
+bool placePO(uint32_t poid) {
+  POM.clear();
+  POM.POID = poid;
+  return Access_POMaster.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign;
+}
+
+std::vector<uint32_t> listedPOs(bool withReconciled) {
+  std::vector<uint32_t> out;
+  Local<POMasterRecord> p("POMaster");
+  p.acc.Open();
+  p.acc.SetFile();
+  while (p.acc.TryNext() == db::Level::Benign)
+    if (withReconciled || p.buf.RecTF == 0) out.push_back(p.buf.POID);
+  return out;
+}
+
+ListTotals listTotals(bool withReconciled) {
+  ListTotals t;
+  Local<POMasterRecord> p("POMaster");
+  p.acc.Open();
+  p.acc.SetFile();
+  while (p.acc.TryNext() == db::Level::Benign) {
+    if (!withReconciled && p.buf.RecTF) continue;
+    t.amount += rt::Decimal(p.buf.POAmount);
+    const rt::Decimal open = rt::Decimal(p.buf.POAmount) - rt::Decimal(p.buf.AmountReconciled);
+    if (open.sign() > 0) t.open += open;
+  }
+  return t;
+}
 
 bool userMayChangePONumbers(const std::string& user) {
   Local<UserFileRecord> u("UserFile");

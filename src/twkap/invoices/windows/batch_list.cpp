@@ -349,16 +349,6 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     }
   }
 
-  std::vector<uint16_t> listedBatches() {
-    std::vector<uint16_t> ids;
-    db::Buffer<APBatchRecord> b("APBatch");
-    db::Access<APBatchRecord> a(b);
-    a.Open();
-    a.Set(APBatchRecord::KeySortID);
-    while (a.TryNext() == db::Level::Benign) ids.push_back(b.BatchID);
-    return ids;
-  }
-
   // The invoice list's columns up to the date keep their share of the list's width; the status and
   // the amount keep their own widths.
   void rescaleColumns() {
@@ -403,7 +393,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     refreshBatches();
   }
   void tagAll() {
-    invoices::tagAllBatches(prompts_, listedBatches());
+    invoices::tagAllBatches(prompts_, invoices::batchesInOrder());
     refreshBatches();
   }
   void untagAll() {

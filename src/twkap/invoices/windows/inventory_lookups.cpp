@@ -6,7 +6,9 @@
 
 #include "db/view.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/line_lookups.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "ui/view_source.h"
@@ -61,22 +63,10 @@ bool chosen(InventoryList& w) { return w.Run() == ui::RequestCompleted; }
 bool lookupInventoryItem(uint32_t vendorId, std::string& item) {
   Access_INVendor.Open();
   Access_INMaster.Open();
-  INV.clear();
-  INV.VendorID = vendorId;
-  bool supplies = false;
-  if (vendorId) {
-    Access_INVendor.SetRange(INVendorRecord::KeyVendorID, 1);
-    supplies = Access_INVendor.TryNext() == db::Level::Benign;
-  }
   int choice = 1;
-  if (supplies) {
-    db::Buffer<APVendorRecord> v("APVendor");
-    db::Access<APVendorRecord> a(v);
-    a.Open();
-    v.VendorID = vendorId;
-    a.TryFetch(APVendorRecord::KeyVendorID);
+  if (vendorSuppliesItems(vendorId)) {
     choice = ui::message("Select from all items or just items supplied by |Vendor (" + std::to_string(vendorId) + ") " +
-                             v.VendorName.str() + "?",
+                             twkap::vendorName(vendorId) + "?",
                          "Limit by Vendor?", ui::Icon::Question, "&All Items|&Vendor Only|&Cancel", 1);
     if (choice != 1 && choice != 2) return false;
   }

@@ -7,6 +7,7 @@
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/line_flags.h"
+#include "twkap/invoices/line_lookups.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
@@ -17,7 +18,6 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/record_work.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
@@ -29,15 +29,6 @@ namespace {
 
 using vendor_ui::text;
 namespace inv = invoices;
-
-template <class R, class F>
-std::string descriptionOf(const char* file, const db::Key& key, F prime) {
-  Local<R> r(file);
-  r.acc.Open();
-  r.buf.clear();
-  prime(r.buf);
-  return r.acc.TryFetch(key) == db::Level::Benign ? r.buf.Description.str() : std::string();
-}
 
 class ReconcileForm : public ModuleWindow<ui::WindowManager> {
  public:
@@ -222,28 +213,23 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     const bool stock = type == "Inventory";
     if (type == "G/L Account") {
       distribution1_ = "Account " + line_.Account.str() + " (" +
-                       descriptionOf<GLMasterRecord>("GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& b) { b.Account = line_.Account; }) + ")";
+                       accountName(line_.Account.str()) + ")";
     } else if (type == "Job") {
       const std::string name = jobName(line_.JobID.str());
       distribution1_ = "Job " + line_.JobID.str() + " (" + name + ")";
       distribution2_ = "Cost Code " + line_.CostCode.str() + " (" +
-                       descriptionOf<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode,
-                                                   [&](JCCodeRecord& b) { b.CostCode = line_.CostCode.str().substr(0, CostCodeLen); }) +
-                       ")";
+                       inv::costCodeName(line_.CostCode.str().substr(0, CostCodeLen)) + ")";
     } else if (type == "Equipment") {
       distribution1_ = "Equipment " + line_.EquipmentID.str() + " (" +
-                       descriptionOf<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& b) { b.EquipmentID = line_.EquipmentID; }) + ")";
+                       inv::equipmentName(line_.EquipmentID.str()) + ")";
       distribution2_ = "Cost Category " + line_.CostCategory.str() + " (" +
-                       descriptionOf<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](EQCodeRecord& b) { b.CategoryID = line_.CostCategory; }) + ")";
+                       inv::categoryName(line_.CostCategory.str()) + ")";
     } else if (stock) {
-      Local<INMasterRecord> m("INMaster");
-      m.acc.Open();
-      m.buf.ItemID = line_.ItemID;
-      if (m.acc.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign) {
-        serialized_ = m.buf.Serialized != 0;
-        if (!m.buf.DefaultLocation.str().empty() && line_.LocationID.str().empty()) {
-          line_.LocationID = m.buf.DefaultLocation;
-          if (!m.buf.DefaultBin.str().empty() && line_.BinID.str().empty()) line_.BinID = m.buf.DefaultBin;
+      if (INMasterRecord m; inv::readItem(line_.ItemID.str(), m)) {
+        serialized_ = m.Serialized != 0;
+        if (!m.DefaultLocation.str().empty() && line_.LocationID.str().empty()) {
+          line_.LocationID = m.DefaultLocation;
+          if (!m.DefaultBin.str().empty() && line_.BinID.str().empty()) line_.BinID = m.DefaultBin;
         }
       }
     }
@@ -282,12 +268,8 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
   bool locationExists() { return locationOnFile(line_.LocationID.str()); }
   bool binExists() { return binOnFile(line_.LocationID.str(), line_.BinID.str()); }
   void describeStock() {
-    locDescription_ = descriptionOf<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& b) { b.LocationID = line_.LocationID; });
-    Local<INBinRecord> b("INBin");
-    b.acc.Open();
-    b.buf.LocationID = line_.LocationID;
-    b.buf.BinID = line_.BinID;
-    binDescription_ = b.acc.TryFetch(INBinRecord::KeyLocBin) == db::Level::Benign ? b.buf.Description.str() : std::string();
+    locDescription_ = inv::locationName(line_.LocationID.str());
+    binDescription_ = inv::binName(line_.LocationID.str(), line_.BinID.str());
     win.displayAll();
   }
   void convert() {

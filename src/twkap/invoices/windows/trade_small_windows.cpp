@@ -101,13 +101,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     return cur_.at < addresses_.size() ? addresses_[cur_.at] : none;
   }
   void load(uint32_t highlight) {
-    addresses_.clear();
-    db::Buffer<ARShipToRecord> b("ARShipTo");
-    db::Access<ARShipToRecord> a(b);
-    a.Open();
-    b.VendorID = vendorId_;
-    a.SetRange(ARShipToRecord::KeyVendorID, 1);
-    while (a.TryNext() == db::Level::Benign) addresses_.push_back(b.rec());
+    addresses_ = invoices::remitAddresses(vendorId_);
     rows_.clear();
     for (uint32_t n = 0; n < addresses_.size(); ++n) rows_.push_back({n});
     src_.reset();
@@ -124,8 +118,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     ARS.clear();
     if (req != ui::InsertRecord) {
       if (!list_->fetchSelected() || cur_.at >= addresses_.size()) return;
-      ARS.RecordID = addresses_[cur_.at].RecordID;
-      if (Access_ARShipTo.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign) return;
+      if (!invoices::placeRemitAddress(addresses_[cur_.at].RecordID)) return;
     }
     ReportFilter = "AP";
     GlobalReportLimit = int32_t(vendorId_);

@@ -710,4 +710,16 @@ FormContent formContent(const POPrintRecord& p, const std::vector<PODetailRecord
   return c;
 }
 
+std::optional<ImagesRecord> companyLogoImage(bool universal) {
+  Local<ImagesRecord> img("Images");
+  img.acc.Open();
+  img.buf.clear();
+  img.buf.Type = universal ? "UniversalLogo" : "POLogo";
+  img.buf.NumericID = 1;
+  img.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2);
+  while (ok(img.acc.TryNext()))
+    if (clip(img.buf.Caption.str()).empty()) return img.buf.rec();
+  return std::nullopt;
+}
+
 }  // namespace twkap::po_print

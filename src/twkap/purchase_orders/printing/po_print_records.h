@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,9 @@ struct FormContent {
   rt::Decimal totalAmounts[3];
   rt::Decimal total;                  // TOTAL SUM OF
 };
+// The company's logo image for the form: of its one logo when it uses one everywhere ("UniversalLogo"),
+// else of its PO logo ("POLogo"), the image without a caption; none when there is none.
+std::optional<ImagesRecord> companyLogoImage(bool universal);
 // `canada`: the company's GST/PST handling; `gstLabel` its GST abbreviation.
 FormContent formContent(const POPrintRecord& p, const std::vector<PODetailRecord>& lines, bool canada,
                         const std::string& gstLabel, bool generic);

@@ -49,12 +49,6 @@ constexpr int32_t kGrey = 8421504, kSilver = 12632256;
 std::string money(const rt::Decimal& d, const char* pic) { return rt::Picture(pic).format(d); }
 std::string setupIni() { return rt::iniPath("TKSetup.ini", IniPath.str()).string(); }
 
-bool loadPO(uint32_t id) {
-  POM.clear();
-  POM.POID = id;
-  return Access_POMaster.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign;
-}
-
 // The status of a row: 4 fully and 3 partly reconciled with invoices, 2 fully and 1 partly
 // received on packing slips, 0 nothing yet.
 int statusOf(const POMasterRecord& h) {
@@ -368,17 +362,9 @@ class POList : public ModuleWindow<ui::WindowManager> {
  private:
   // The totals of the POs listed: read once the first page is shown, and after each change.
   void totals() {
-    totalAmount_ = totalRemaining_ = rt::Decimal();
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign) {
-      if (!showFull_ && b.RecTF) continue;
-      totalAmount_ += rt::Decimal(b.POAmount);
-      const rt::Decimal open = rt::Decimal(b.POAmount) - rt::Decimal(b.AmountReconciled);
-      if (open.sign() > 0) totalRemaining_ += open;
-    }
+    const po::ListTotals t = po::listTotals(showFull_ != 0);
+    totalAmount_ = t.amount;
+    totalRemaining_ = t.open;
     totalsReady_ = true;
     win["?TotalAmount"].display();
     win["?TotalOpenAmount"].display();
@@ -403,7 +389,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
   void choose() {
     const uint32_t id = current();
-    if (!id || !loadPO(id)) return;
+    if (!id || !po::placePO(id)) return;
     chosen_ = id;
     DecimalVariable = rt::Decimal(id);
     response = ui::RequestCompleted;
@@ -444,7 +430,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
   void change() {
     const uint32_t id = current();
-    if (!id || viewMode() || !loadPO(id)) return;
+    if (!id || viewMode() || !po::placePO(id)) return;
     if (pick_) {
       changeFromPickList(id);
       return;
@@ -550,13 +536,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
   }
   // Every PO of the list as it is shown now (fully reconciled ones only while they are shown).
   void tagAll() {
-    tags_.clear();
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    a.Open();
-    a.SetFile();
-    while (a.TryNext() == db::Level::Benign)
-      if (showFull_ || b.RecTF == 0) tags_.insert(b.POID);
+    const std::vector<uint32_t> listed = po::listedPOs(showFull_ != 0);
+    tags_ = std::set<uint32_t>(listed.begin(), listed.end());
     brw_->reset();
   }
 
@@ -684,7 +665,7 @@ void BrowsePOMaster() {
   const int mode = takeRequest();
   POList w(mode, false);
   int r = w.Run();
-  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !loadPO(w.chosen()))) r = ui::RequestCancelled;
+  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !po::placePO(w.chosen()))) r = ui::RequestCancelled;
   giveResponse(r);
 }
 
@@ -693,7 +674,7 @@ void PickPOMaster() {
   const int mode = takeRequest();
   POList w(mode, false, true);
   int r = w.Run();
-  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !loadPO(w.chosen()))) r = ui::RequestCancelled;
+  if (mode == ui::SelectRecord && (r != ui::RequestCompleted || !w.chosen() || !po::placePO(w.chosen()))) r = ui::RequestCancelled;
   giveResponse(r);
 }
 

@@ -9,6 +9,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/invoices/line_lookups.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/po_rules.h"
@@ -62,7 +63,8 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
     // what this packing slip has brought so far; OK takes in the change from it
     atOpen_ = qty_ = rt::Decimal(line.QtyThisPackSlip);
     inventory_ = clip(line.DetailType.str()) == "Inventory";
-    const INMasterRecord item = itemOf(clip(line.ItemID.str()));
+    INMasterRecord item;
+    invoices::readItem(line.ItemID.str(), item);
     serial_ = inventory_ && item.Serialized;
     // an inventory line without a place goes to the item's default location and bin
     location_ = clip(line.LocationID.str());
@@ -158,15 +160,6 @@ class ReceiveWindow : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
-  static INMasterRecord itemOf(const std::string& id) {
-    db::Buffer<INMasterRecord> b("INMaster");
-    db::Access<INMasterRecord> a(b);
-    a.Open();
-    b.clear();
-    b.ItemID = id;
-    return a.TryFetch(INMasterRecord::KeyItemID) == db::Level::Benign ? INMasterRecord(b) : INMasterRecord();
-  }
-
   // A serial-numbered item takes one serial number in the entry for one unit, and a list of them
   // for more.
   void showSerialControls() {
@@ -463,10 +456,7 @@ class AwaitingList : public ModuleWindow<ui::WindowManager> {
     for (int key : {int(ui::MouseLeft2), int(ui::EnterKey)}) onKey("?Browse:1", key, [this] { press("?Reconcile"); });
     onAccepted("?Reconcile", [this] {
       if (request == ui::ViewRecord || !brw_->fetchSelected()) return;
-      const uint32_t id = buf_.POID;
-      POM.clear();
-      POM.POID = id;
-      Access_POMaster.TryFetch(POMasterRecord::KeyPOID);
+      po::placePO(buf_.POID);
       GlobalRequest = ui::ChangeRecord;
       UpdatePOReconcile();
       src_.reset();

@@ -2,6 +2,7 @@
 // the account of a G/L line, the equipment and cost category of an equipment line, each checked on
 // file with its list opened when it is not, and the names shown beside them.
 #include "rt/text.h"
+#include "twkap/invoices/line_lookups.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/invoices/windows/line_form/line_form.h"
@@ -119,49 +120,30 @@ void LineForm::describeAll() {
   dist1_ = dist2_ = dist3_ = dist4_ = "";
   meterShown_ = false;
   if (t == "Job") {
-    db::Buffer<JCHeaderRecord> j("JCHeader");
-    if (fetchInto(j, "JCHeader", JCHeaderRecord::KeyJobID, [&](JCHeaderRecord& b) { b.JobID = line_.JobID; })) dist1_ = j.JobName.str();
-    db::Buffer<JCCostRecord> c("JCCost");
-    if (!line_.CostCode.str().empty() &&
-        fetchInto(c, "JCCost", JCCostRecord::KeyRecordID, [&](JCCostRecord& b) {
-          b.RecordID = inv::jobCostRecordId(line_.JobID.str(), line_.CostCode.str(), CostCodeLen);
-        })) {
+    dist1_ = twkap::jobName(line_.JobID.str());
+    if (JCCostRecord c; !line_.CostCode.str().empty() && inv::readBudgetLine(line_.JobID.str(), line_.CostCode.str(), c)) {
       dist2_ = c.Description.str();
       line_.UnitName = c.UnitName;
     }
-    if (line_.ChangeOrderID) {
-      db::Buffer<JCCODRecord> d("JCCOD");
-      db::Buffer<JCCOHRecord> h("JCCOH");
-      if (fetchInto(d, "JCCOD", JCCODRecord::KeyCODID, [&](JCCODRecord& b) { b.CODID = line_.ChangeOrderID; }) &&
-          fetchInto(h, "JCCOH", JCCOHRecord::KeyCOID, [&](JCCOHRecord& b) { b.COID = d.COID; })) {
-        dist4_ = h.Description.str();
-        if (line_.ChangeOrder.str().empty()) line_.ChangeOrder = h.ChangeOrder;
-      }
+    if (JCCOHRecord h; line_.ChangeOrderID && inv::readChangeOrderOf(line_.ChangeOrderID, h)) {
+      dist4_ = h.Description.str();
+      if (line_.ChangeOrder.str().empty()) line_.ChangeOrder = h.ChangeOrder;
     }
   } else if (t == "G/L Account") {
-    dist1_ = describe<GLMasterRecord>("GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& b) { b.Account = line_.ControlAccount; });
+    dist1_ = twkap::accountName(line_.ControlAccount.str());
   } else if (t == "Equipment") {
-    dist1_ = describe<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](EQHeaderRecord& b) { b.EquipmentID = line_.EquipmentID; });
-    dist2_ = describe<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](EQCodeRecord& b) { b.CategoryID = line_.CostCategory; });
-    db::Buffer<EQCostRecord> c("EQCost");
-    if (fetchInto(c, "EQCost", EQCostRecord::KeyCostCategory, [&](EQCostRecord& b) {
-          b.EquipmentID = line_.EquipmentID;
-          b.CostCategory = line_.CostCategory;
-        })) {
+    dist1_ = inv::equipmentName(line_.EquipmentID.str());
+    dist2_ = inv::categoryName(line_.CostCategory.str());
+    if (EQCostRecord c; inv::readEquipmentCost(line_.EquipmentID.str(), line_.CostCategory.str(), c)) {
       line_.UnitName = c.UnitName;
       meterShown_ = c.TypeCode.str() == "M" || c.TypeCode.str() == "B";
     }
     win["?APDB:Meter"].hide(!meterShown_);
     win["?Row4"].hide(!meterShown_);
   } else if (t == "Inventory") {
-    dist1_ = describe<INMasterRecord>("INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line_.ItemID; });
-    dist2_ = describe<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](INLocRecord& b) { b.LocationID = line_.LocationID; });
-    db::Buffer<INBinRecord> bin("INBin");
-    if (fetchInto(bin, "INBin", INBinRecord::KeyLocBin, [&](INBinRecord& b) {
-          b.LocationID = line_.LocationID;
-          b.BinID = line_.BinID;
-        }))
-      dist3_ = bin.Description.str();
+    dist1_ = inv::itemName(line_.ItemID.str());
+    dist2_ = inv::locationName(line_.LocationID.str());
+    dist3_ = inv::binName(line_.LocationID.str(), line_.BinID.str());
   }
   win.displayAll();
 }
@@ -187,9 +169,8 @@ void LineForm::jobAccepted() {
 }
 void LineForm::costCodeAccepted() {
   const bool sub = [&] {
-    db::Buffer<APVendorRecord> v("APVendor");
-    return fetchInto(v, "APVendor", APVendorRecord::KeyVendorID, [&](APVendorRecord& b) { b.VendorID = APIB.VendorID; }) &&
-           v.Type.str() == "S";
+    APVendorRecord v;
+    return twkap::readVendor(APIB.VendorID, v) && v.Type.str() == "S";
   }();
   std::string code = acceptingAll() ? line_.CostCode.str()
                                     : completeCostCodeOnFile(line_.JobID.str(), line_.CostCode.str(), [sub](const std::string& t) {
@@ -269,10 +250,8 @@ void LineForm::lookupFirst() {
 }
 
 bool LineForm::costCodeOnFile() const {
-  db::Buffer<JCCostRecord> c("JCCost");
-  return fetchInto(c, "JCCost", JCCostRecord::KeyRecordID, [&](JCCostRecord& b) {
-    b.RecordID = inv::jobCostRecordId(line_.JobID.str(), line_.CostCode.str(), CostCodeLen);
-  });
+  JCCostRecord c;
+  return inv::readBudgetLine(line_.JobID.str(), line_.CostCode.str(), c);
 }
 void LineForm::lookupEquipment() {
   if (request == ui::ViewRecord) return;

@@ -1,6 +1,7 @@
 // The inventory of "Invoice Line Item Detail": the item with its defaults and the vendor's price,
 // the units it is bought in, and its location and area, each checked on file with its list opened
 // when it is not.
+#include "twkap/invoices/line_lookups.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
 #include "twkap/invoices/windows/line_form/line_form.h"
 #include "twkap/shared/on_file.h"
@@ -48,8 +49,8 @@ void LineForm::wireInventory() {
 
 void LineForm::itemAccepted() {
   if (acceptingAll()) return;
-  db::Buffer<INMasterRecord> m("INMaster");
-  if (!fetchInto(m, "INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line_.ItemID; })) return;
+  INMasterRecord m;
+  if (!inv::readItem(line_.ItemID.str(), m)) return;
   inv::showImportantNotes(prompts_, inv::NoteKind::Item, "", line_.ItemID.str());
   if (!m.DefaultLocation.str().empty()) {
     line_.LocationID = m.DefaultLocation;
@@ -62,11 +63,7 @@ void LineForm::itemAccepted() {
   line_.Description = m.Description;
   line_.UnitName = m.StockUnit;
   line_.UnitCost = rt::Decimal(m.Cost);
-  db::Buffer<INVendorRecord> v("INVendor");
-  if (fetchInto(v, "INVendor", INVendorRecord::KeyItemVendor, [&](INVendorRecord& b) {
-        b.ItemID = line_.ItemID;
-        b.VendorID = APIB.VendorID;
-      })) {
+  if (INVendorRecord v; inv::readItemVendor(line_.ItemID.str(), APIB.VendorID, v)) {
     line_.UnitName = v.UnitName;
     line_.UnitCost = rt::Decimal(v.Price);
   }
@@ -77,16 +74,10 @@ void LineForm::itemAccepted() {
   describeAll();
 }
 void LineForm::fillUnits() {
-  db::Buffer<INMasterRecord> m("INMaster");
-  if (!fetchInto(m, "INMaster", INMasterRecord::KeyItemID, [&](INMasterRecord& b) { b.ItemID = line_.ItemID; })) return;
+  INMasterRecord m;
+  if (!inv::readItem(line_.ItemID.str(), m)) return;
   std::vector<std::string> shown{m.StockUnit.str()}, values{m.StockUnit.str()};
-  db::Buffer<INCnvrtRecord> c("INCnvrt");
-  db::Access<INCnvrtRecord> a(c);
-  a.Open();
-  c.clear();
-  c.ItemID = line_.ItemID;
-  a.SetRange(INCnvrtRecord::KeyItemUnit, 1);
-  while (a.TryNext() == db::Level::Benign) {
+  for (const INCnvrtRecord& c : inv::itemUnits(line_.ItemID.str())) {
     shown.push_back(c.UnitName.str() + "  (" + rt::Decimal::fromDouble(c.Factor, 6).normalized().toPlainString() + ")");
     values.push_back(c.UnitName.str());
   }

@@ -23,24 +23,6 @@ namespace twkap::line_form {
 using vendor_ui::text;
 namespace inv = invoices;
 
-// One record of `file` read by `key` after `prime` sets its key fields; false when none is on file.
-template <class R, class F>
-bool fetchInto(db::Buffer<R>& into, const char* file, const db::Key& key, F prime) {
-  db::Buffer<R> b(file);
-  db::Access<R> a(b);
-  a.Open();
-  b.clear();
-  prime(b);
-  if (a.TryFetch(key) != db::Level::Benign) return false;
-  into = b.rec();
-  return true;
-}
-template <class R, class F>
-std::string describe(const char* file, const db::Key& key, F prime) {
-  db::Buffer<R> b(file);
-  return fetchInto(b, file, key, prime) ? b.Description.str() : std::string();
-}
-
 class LineForm : public ModuleWindow<ui::WindowManager> {
  public:
   explicit LineForm(int req);

@@ -74,15 +74,13 @@ ui::Level RetentionForm::Init() {
 // A new invoice: numbered, of the batch, on the last invoice date (today when none) and the job of
 // the invoice saved before it; paid by hand check when the batch remembers that pay type.
 bool RetentionForm::prime() {
-  Local<APInvBRecord> n("APInvB");
-  n.acc.Open();
-  n.buf.clear();
-  if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
+  const uint32_t id = inv::newInvoiceId();
+  if (!id) {
     prompts_.tell("Error Incrementing APInvB", "");
     return false;
   }
   inv_ = APInvBRecord();
-  inv_.InvoiceID = n.buf.InvoiceID;
+  inv_.InvoiceID = id;
   inv_.BatchNo = std::to_string(APB.BatchID);
   inv_.Type = "R";
   inv_.PayStatusFlag = "O";

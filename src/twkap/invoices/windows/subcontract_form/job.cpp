@@ -21,7 +21,6 @@
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -75,18 +74,15 @@ bool SubcontractForm::lookupJob(std::string& job) {
 
 // Closed jobs are refused, inactive ones asked about ("assign this invoice", "this backcharge").
 bool SubcontractForm::jobAllowed(const std::string& job, const char* what) {
-  Local<JCHeaderRecord> j("JCHeader");
-  j.acc.Open();
-  j.buf.clear();
-  j.buf.JobID = job;
-  if (j.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) return true;
-  if (j.buf.Closed == 1) {
+  JCHeaderRecord j;
+  if (!readJob(job, j)) return true;
+  if (j.Closed == 1) {
     if (GLO.AudibleBeeps) ui::beep();
     ui::message("Job " + job + " is closed to new transactions, please select a different Job ID.", "Job is Closed",
                 ui::Icon::Exclamation);
     return false;
   }
-  if (j.buf.Active != 0) return true;
+  if (j.Active != 0) return true;
   if (GLO.AudibleBeeps) ui::beep();
   return ui::message("Job " + job + " has been marked 'Inactive', are you sure you want to assign this " + what + " to this job",
                      "Assign to Inactive Job?", ui::Icon::Question, "&Yes|&No") == 1;

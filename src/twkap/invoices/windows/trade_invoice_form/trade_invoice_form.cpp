@@ -231,9 +231,7 @@ bool TradeInvoiceForm::store() {
   const bool insert = e_.inv.InvoiceID == 0;
   if (!storeTradeEntry(prompts, e_)) return false;
   // the activity log: an added invoice, or a changed one that differs from what was opened
-  db::Buffer<APInvBRecord> now("APInvB");
-  now = e_.inv;
-  if (insert || !now.sameAs(logged_)) logActivity(subcontractLogText(e_.inv, shownVendor_.name, insert));
+  if (insert || invoiceChanged(logged_, e_.inv)) logActivity(subcontractLogText(e_.inv, shownVendor_.name, insert));
   logged_ = e_.inv;
   if (!e_.attach.empty() || !e_.detach.empty())
     applyAttachments(e_, shownVendor_.name, attachmentFolder(sys_),

@@ -13,6 +13,7 @@
 #include "twkap/shared/windows/saved_formats_windows.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
@@ -46,19 +47,6 @@ void printFormat(uint32_t id) {
   ReportFilter = std::to_string(id);
   PrintPOListing();
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
-}
-
-uint32_t poidOf(const std::string& number) {
-  db::Buffer<POMasterRecord> b("POMaster");
-  db::Access<POMasterRecord> a(b);
-  b.PONumber = number.substr(0, 15);
-  return !number.empty() && a.TryFetch(POMasterRecord::KeyPONumber) == db::Level::Benign ? b.POID : 0;
-}
-std::string poNumberOf(uint32_t poid) {
-  db::Buffer<POMasterRecord> b("POMaster");
-  db::Access<POMasterRecord> a(b);
-  b.POID = poid;
-  return a.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign ? clip(b.PONumber.str()) : std::string();
 }
 
 uint32_t pickVendor() {
@@ -144,7 +132,7 @@ class PickedList : public ModuleWindow<ui::WindowManager> {
         ok = jobOnFile(rt::upper(v));
         what = "is not a job on file.";
       } else if (kind_ == POs) {
-        ok = poidOf(v) != 0;
+        ok = po::poIdOfNumber(v) != 0;
         what = "is not the number of a purchase order on file.";
       }
       if (!ok) {
@@ -344,11 +332,7 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     dateChoice_ = pp::dateChoiceOf(rec_);
     inactive_ = clip(rec_.CatFrom.str()).empty() ? 0 : 1;
     closed_ = clip(rec_.CatTo.str()).empty() ? 0 : 1;
-    std::vector<std::string> users;
-    db::Buffer<UserFileRecord> u("UserFile");
-    db::Access<UserFileRecord> ua(u);
-    ua.Set(UserFileRecord::KeyUserID);
-    while (ua.TryNext() == db::Level::Benign) users.push_back(clip(u.UserID.str()));
+    std::vector<std::string> users = userIds();
     if (std::find(users.begin(), users.end(), clip(rec_.UserID.str())) == users.end()) users.push_back(clip(rec_.UserID.str()));
     win["?POL:UserID"].items(users);
     win["?DateChoice"].items({std::begin(pp::kDateChoices), std::end(pp::kDateChoices)});
@@ -434,12 +418,12 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
   void editPOs() {
     std::vector<std::string> now;
     for (uint32_t id : lists_.pos)
-      if (const std::string n = poNumberOf(id); !n.empty()) now.push_back(n);
+      if (const std::string n = po::poNumberOf(id); !n.empty()) now.push_back(n);
     PickedList w("Purchase Order List", "PO numbers, one a line", PickedList::POs, now);
     if (w.Run() != ui::RequestCompleted) return;
     lists_.pos.clear();
     for (const auto& v : w.values())
-      if (const uint32_t id = poidOf(v)) lists_.pos.push_back(id);
+      if (const uint32_t id = po::poIdOfNumber(v)) lists_.pos.push_back(id);
   }
 
   void lookupPO(rt::String<20>& field) {
@@ -448,7 +432,7 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
   }
   void poAccepted(rt::String<20>& field, const char* entry) {
     const std::string typed = clip(field.str());
-    if (acceptingAll() || typed.empty() || poidOf(typed)) return;
+    if (acceptingAll() || typed.empty() || po::poIdOfNumber(typed)) return;
     if (const std::string n = pickPO(); !n.empty()) field = n;
     else select(entry);
     win.displayAll();
@@ -547,8 +531,10 @@ class POListingForm : public ModuleWindow<ui::WindowManager> {
     if (!readOnly_ && (!acceptAll() || !write())) return;
     if (rec_.LimitID == 0) return;
     printFormat(rec_.LimitID);
-    POL.LimitID = rec_.LimitID;
-    if (Access_POLimits.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign) rec_ = POL.rec();
+    if (const auto f = saved_formats::readFormat<POLimitsRecord>(pp::kListingLimitFile, rec_.LimitID)) {
+      rec_ = *f;
+      POL = *f;
+    }
     dateChoice_ = pp::dateChoiceOf(rec_);
     win.displayAll();
   }
@@ -648,9 +634,9 @@ class POListingList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     brw_->resetFromStart();
-    POL.LimitID = id;
-    if (Access_POLimits.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign) {
-      buf_ = POL.rec();
+    if (const auto f = saved_formats::readFormat<POLimitsRecord>(pp::kListingLimitFile, id)) {
+      buf_ = *f;
+      POL = *f;
       brw_->reposition();
     }
   }

@@ -18,6 +18,7 @@
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
@@ -242,11 +243,7 @@ class POListingReport : public StandardReportHost {
   long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
   bool MeasuresBySize() const override { return true; }
   // Nothing printed is told against the purchase orders the limits left out.
-  long PrimaryRecordCount() override {
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    return std::max(0L, a.Records());
-  }
+  long PrimaryRecordCount() override { return po::poCount(); }
   bool OpenView() override { return file_.Set(POLimitsRecord::KeyLimitID) == db::Level::Benign; }
   ReadResult NextRecord(long& size) override {
     size = kFormatBytes;
@@ -519,11 +516,7 @@ class DesignedListing : public DesignedReportHost {
   }
   std::string ProcedureName() const override { return pp::kPOListFormReport; }
   std::string PrimaryFileName() const override { return "POMaster"; }
-  long PrimaryRecordCount() override {
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    return std::max(0L, a.Records());
-  }
+  long PrimaryRecordCount() override { return po::poCount(); }
   bool OpenView() override { return true; }
   void PrintRecord() override {
     rows_ = pp::poListRows();

@@ -6,6 +6,7 @@
 #include "db/file.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -116,12 +117,7 @@ class LimitWindow : public ModuleWindow<ui::WindowManager> {
   void typed(const std::string& s) {
     win.updateAll();
     const std::string n = clip(side(s)).substr(0, 15);
-    if (n.empty()) return;
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    a.Open();
-    b.PONumber = n;
-    if (a.TryFetch(POMasterRecord::KeyPONumber) == db::Level::Benign) return;
+    if (n.empty() || po::poIdOfNumber(n)) return;
     if (!lookup(s)) select(s == "From" ? "?POL:POFrom" : "?POL:POTo");
   }
   bool lookup(const std::string& s) {

@@ -19,6 +19,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -163,20 +164,9 @@ struct Logo {
 };
 Logo companyLogo(const SystemsRecord& sys) {
   Logo logo;
-  db::Buffer<ImagesRecord> b("Images");
-  db::Access<ImagesRecord> a(b);
-  a.Open();
-  b.clear();
-  b.Type = sys.UniversalLogo ? "UniversalLogo" : "POLogo";
-  b.NumericID = 1;
-  a.SetRange(ImagesRecord::KeyTypeNumericID, 2);
-  bool found = false;
-  while (a.TryNext() == db::Level::Benign)
-    if (clip(b.Caption.str()).empty()) {
-      found = true;
-      break;
-    }
-  if (!found) return logo;
+  const auto image = pp::companyLogoImage(sys.UniversalLogo != 0);
+  if (!image) return logo;
+  const ImagesRecord& b = *image;
   logo.code = rt::upper(clip(b.LayoutCode.str()));
   const std::string stored = clip(b.FileName.str());
   const std::string folder = clip(sys.AttachmentFolder.str());
@@ -334,12 +324,7 @@ class StandardForm : public StandardReportHost {
   std::string ProcedureName() const override { return "PrintPurchaseOrderStandard"; }
   std::string PrimaryFileName() const override { return "POPrint"; }
   long RecordsToProcess() override { return long(pp::userRecords().size()); }
-  long PrimaryRecordCount() override {
-    db::Buffer<POMasterRecord> b("POMaster");
-    db::Access<POMasterRecord> a(b);
-    a.Open();
-    return std::max(0L, a.Records());
-  }
+  long PrimaryRecordCount() override { return po::poCount(); }
   bool OpenView() override {
     records_ = pp::userRecords();
     next_ = 0;
@@ -756,9 +741,7 @@ void PrintSavedPO(uint32_t poid) {
   DecimalVariable = rt::Decimal(static_cast<long long>(poid));
   PRINTPURCHASEORDERSERVER();
   if (!GLO.PrintPreview) GLO.PrintPreview = 1;
-  POM.clear();
-  POM.POID = poid;
-  Access_POMaster.TryFetch(POMasterRecord::KeyPOID);
+  po::placePO(poid);
 }
 
 TWKAP_EXPORT("&Purchase Orders", 44, "&Dummy Purchase Order", PurchaseOrderDummy);

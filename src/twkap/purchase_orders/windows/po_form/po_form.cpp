@@ -286,9 +286,7 @@ void POForm::save() {
   if (!out.numberChangedFrom.empty())
     ui::message("The automatically assigned Purchase Order Number will be changed |from " + out.numberChangedFrom + " to " + clip(h_.PONumber.str()) + ".",
                 "Purchase Order Number Change", ui::Icon::Information);
-  db::Buffer<POMasterRecord> before("POMaster");
-  before = opened_;
-  if (isNew || !before.sameAs(h_)) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
+  if (isNew || po::headerChanged(opened_, h_)) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
   furniture().RememberSaved();   // the history key's copy of the PO last saved
   // the PO as stored, in the buffer the calling list reads
   POM = h_;
