@@ -121,7 +121,9 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     inv_.RetentionToBePosted = money<15>(std::max<Cents>(0, cents(inv.RetentionToBePosted) - retTotal));
     inv_.RetentionBillingsApplied = money<15>(cents(inv.RetentionBillingsApplied) + retTotal);
   }
-  inv_.PayStatusFlag = postedPayStatus(inv_.rec());
+  // An invoice of no amounts entered as paid stays paid; otherwise its amounts decide.
+  const bool nothingOwed = payableCents(inv_.rec()) == 0 && retentionHeldCents(inv_.rec()) <= 0;
+  inv_.PayStatusFlag = inv.PayStatusFlag.str() == "P" && nothingOwed ? "P" : postedPayStatus(inv_.rec());
   if (invFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInv");
   v->balance += vendorBalanceCents(inv_.rec());
 

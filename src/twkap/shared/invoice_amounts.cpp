@@ -32,7 +32,10 @@ Cents payablesOpenCents(const APInvRecord& inv) { return inv.Voided ? 0 : payabl
 Cents retentionHeldCents(const APInvRecord& inv) { return cents(inv.Retention) - cents(inv.RetentionBillingsApplied); }
 
 const char* postedPayStatus(const APInvRecord& inv) {
-  return payablesOpenCents(inv) > 0 || (!inv.Voided && retentionHeldCents(inv) > 0) ? "O" : "P";
+  if (inv.Voided) return "P";
+  if (payableCents(inv) != 0 || retentionHeldCents(inv) > 0) return "O";
+  const bool settled = cents(inv.Payments) || cents(inv.DiscountTaken) || cents(inv.RetentionBillingsApplied);
+  return settled ? "P" : "O";
 }
 
 Cents pendingCents(const APInvRecord& inv) { return cents(inv.PendingPayments) + cents(inv.DiscountToBePosted); }

@@ -58,9 +58,11 @@ Cents payableCents(const APInvRecord& inv);
 // reversal (the void's journal takes the original's back).
 Cents payablesOpenCents(const APInvRecord& inv);
 Cents retentionHeldCents(const APInvRecord& inv);
-// The pay status a posting leaves on the invoice: 'O' while anything is payable or retention is
-// still held (the retention is still owed, and payment selection pays it from the open invoices),
-// 'P' once neither is; a voided invoice and its reversal owe nothing.
+// The pay status a posting leaves on the invoice: 'O' while anything is payable (a credit not yet
+// taken included) or retention is still held (the retention is still owed, and payment selection
+// pays it from the open invoices), 'P' once payments, discount or retention billings have settled
+// it; an invoice of no amounts stays open until the user marks it paid in payment selection. A
+// voided invoice and its reversal owe nothing.
 const char* postedPayStatus(const APInvRecord& inv);
 Cents pendingCents(const APInvRecord& inv);
 // Payable now less what the pending payments take: 0 when they settle the invoice (retention aside).

@@ -3,6 +3,7 @@
 // and payment selection's totals agree.
 #include "fixture.h"
 
+#include <algorithm>
 #include <map>
 
 #include "sql_check.h"
@@ -164,6 +165,18 @@ TEST_F(BuiltCompany, EveryStepOfTheCycleLeavesTheBooksInAgreement) {
          ASSERT_TRUE(c.select(m.eft, pay::Eft).done) << c.told();
          twkap::checks::RunCompletion done = c.checkRun();
          ASSERT_TRUE(done.posted) << done.problem;
+       }},
+      {"a credit memo posted: open in payment selection until a check run takes it",
+       [](BuiltCompany& c, Made&) {
+         const uint32_t credit = c.enterAndPost(2, {-4000});
+         EXPECT_EQ(CompanyBuilder::postedId(credit).PayStatusFlag.str(), "O") << "a credit not yet taken is open";
+         const auto open = pay::openInvoiceIds();
+         EXPECT_NE(std::find(open.begin(), open.end(), credit), open.end()) << "payment selection lists the credit";
+         const uint32_t owed = c.enterAndPost(2, {10000});
+         for (uint32_t id : {owed, credit}) ASSERT_TRUE(c.select(id).done) << c.told();
+         twkap::checks::RunCompletion done = c.checkRun();
+         ASSERT_TRUE(done.posted) << done.problem;
+         for (uint32_t id : {owed, credit}) EXPECT_EQ(CompanyBuilder::postedId(id).PayStatusFlag.str(), "P") << "invoice " << id;
        }},
       {"a purchase order saved", [](BuiltCompany& c, Made& m) { m.order = c.order(1, {CompanyBuilder::jobLine("10", "1000")}); }},
       {"part of the order received",
