@@ -194,7 +194,7 @@ FiscalPeriodBounds fiscalPeriodBounds() {
   Local<GLFiscalRecord> g("GLFiscal");
   FiscalPeriodBounds b;
   if (!found(g.acc.Set(GLFiscalRecord::KeyFiscalPeriodUp)) || !found(g.acc.TryNext())) return b;
-  b.first = b.last = int(g.buf.FiscalPeriod.value().scaledTo(0));
+  b.first = int(g.buf.FiscalPeriod.value().scaledTo(0));
   b.last = int(highestPeriod());
   return b;
 }
