@@ -44,23 +44,22 @@ void stubOrder(std::vector<Line>& lines) {
 void Builder::payeeTexts(Work& w, const PayEntry& e) {
   readVendor(e.vendorId);
   w.vendorId = e.vendorId;
-  w.printName = printedName(ven_.buf.VendorName.str());
+  w.printName = printedName(vendor().VendorName.str());
   w.vendorText = "(" + std::to_string(e.vendorId) + ") " + clip(w.printName);
   std::string coPayeeName;
   if (e.coPayee) {
-    Local<APVendorRecord> co("APVendor");
-    co.buf.VendorID = e.coPayee;
-    if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
-      coPayeeName = co.buf.VendorName.str();
+    APVendorRecord co;
+    if (twkap::readVendor(e.coPayee, co)) {
+      coPayeeName = co.VendorName.str();
       w.vendorText += " AND " + coPayeeName;
     }
   }
   notices(w);
-  if (sys_.buf.PrintDBA == 1 && ven_.buf.DBA == 1 && !ven_.buf.DBAName.empty())
-    w.printName = ven_.buf.DBAName.str() + " dba " + w.printName;
+  if (sys_.buf.PrintDBA == 1 && vendor().DBA == 1 && !vendor().DBAName.empty())
+    w.printName = vendor().DBAName.str() + " dba " + w.printName;
   // Payee block, with the remit-to address in place of the vendor's.
-  std::string addr1 = ven_.buf.Address.str(), addr2 = ven_.buf.Address2.str(), city = ven_.buf.City.str(),
-              state = ven_.buf.State.str(), zip = ven_.buf.Zip.str();
+  std::string addr1 = vendor().Address.str(), addr2 = vendor().Address2.str(), city = vendor().City.str(),
+              state = vendor().State.str(), zip = vendor().Zip.str();
   if (e.remitTo) {
     Local<ARShipToRecord> rt("ARShipTo");
     rt.buf.RecordID = uint32_t(e.remitTo);
@@ -80,8 +79,8 @@ void Builder::payeeTexts(Work& w, const PayEntry& e) {
   for (const auto& l : {addr1, addr2, clip(cityLine)})
     if (!l.empty()) cand.push_back(l);
   for (size_t k = 0; k < 4; ++k) w.address[k] = k < cand.size() ? cand[k] : "";
-  w.accountString = ven_.buf.CustomerAccount.empty() ? "" : "Account: " + ven_.buf.CustomerAccount.str();
-  w.accountStringFace = (ven_.buf.AccountOnCheck == 1 || ven_.buf.AccountOnCheck == 3) ? w.accountString : "";
+  w.accountString = vendor().CustomerAccount.empty() ? "" : "Account: " + vendor().CustomerAccount.str();
+  w.accountStringFace = (vendor().AccountOnCheck == 1 || vendor().AccountOnCheck == 3) ? w.accountString : "";
 }
 
 void Builder::notices(Work& w) {
@@ -95,7 +94,7 @@ void Builder::notices(Work& w) {
     else if (w.notice2.empty())
       w.notice2 = text;
   };
-  const auto& v = ven_.buf;
+  const auto& v = vendor();
   struct Cert {
     uint8_t file;
     int32_t expires;
@@ -329,7 +328,7 @@ BuildResult Builder::checkRun() {
         if (subInvoice && readInvoice(subInvoice)) last = inv_.buf.rec();
         if (any) subcontractBlock(w, last.JobID.str(), last.CostCode.str());
         if (!run_.SeparateChecksBySub) w.type = 'T';
-        w.keepNotices = w.type == 'T' ? ven_.buf.ExpirationsOnStub != 0 : ven_.buf.ExpirationsOnSubStub != 0;
+        w.keepNotices = w.type == 'T' ? vendor().ExpirationsOnStub != 0 : vendor().ExpirationsOnSubStub != 0;
         int capacity = run_.TradeStubLines;
         if (w.type == 'S') {
           summaryOver(w, last.JobID.str(), last.CostCode.str(), e.vendorId);
@@ -395,8 +394,8 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   w.checkDate = i.PaidDate ? i.PaidDate : run_.CheckDate;
   readVendor(i.VendorID);
   w.vendorId = i.VendorID;
-  std::string name = ven_.buf.VendorName.str();
-  if (sys_.buf.PrintDBA == 1 && ven_.buf.DBA == 1 && !ven_.buf.DBAName.empty()) name = ven_.buf.DBAName.str() + " dba " + name;
+  std::string name = vendor().VendorName.str();
+  if (sys_.buf.PrintDBA == 1 && vendor().DBA == 1 && !vendor().DBAName.empty()) name = vendor().DBAName.str() + " dba " + name;
   PayEntry e;
   e.vendorId = i.VendorID;
   e.remitTo = int32_t(i.RemitTo);

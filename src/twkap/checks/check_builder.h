@@ -12,6 +12,7 @@
 #include "twkap/checks/check_amounts.h"
 #include "twkap/checks/check_build.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::checks::check_build {
@@ -91,10 +92,8 @@ class Builder {
  private:
   CheckRunState& run_;
   Local<SystemsRecord> sys_{"Systems"};
-  Local<APVendorRecord> ven_{"APVendor"};
   Local<APInvRecord> inv_{"APInv"};
   Local<APInvPmtRecord> pay_{"APInvPmt"};
-  Local<JCHeaderRecord> job_{"JCHeader"};
   Local<JCCostRecord> cost_{"JCCost"};
   std::string language_;
   // The first check whose amount in words is longer than the print record holds (its words are
@@ -104,10 +103,19 @@ class Builder {
   // Not-approved shares of this build: invoice -> payment -> cents.
   std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
   uint32_t nextRecord_ = 1;
-  bool readVendor(uint32_t id) {
-    ven_.buf.clear();
-    ven_.buf.VendorID = id;
-    return ven_.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+  // The payee's vendor and the jobs named on the stubs, read through the company's lookups with
+  // their files held open for the whole run.
+  OnFileReader files_;
+  APVendorRecord noVendor_;
+  const APVendorRecord* vendor_ = &noVendor_;
+  // The payee read last: a blank record but for its id when the vendor is not on file.
+  const APVendorRecord& vendor() const { return *vendor_; }
+  void readVendor(uint32_t id) {
+    vendor_ = files_.vendor(id);
+    if (vendor_) return;
+    noVendor_ = APVendorRecord();
+    noVendor_.VendorID = id;
+    vendor_ = &noVendor_;
   }
   bool readInvoice(uint32_t id) {
     inv_.buf.clear();
@@ -115,12 +123,10 @@ class Builder {
     return inv_.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign;
   }
   std::string jobName(const std::string& jobId, bool* found = nullptr, bool* closed = nullptr) {
-    job_.buf.clear();
-    job_.buf.JobID = jobId;
-    bool ok = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-    if (found) *found = ok;
-    if (closed) *closed = ok && job_.buf.Closed;
-    return ok ? job_.buf.JobName.str() : std::string();
+    const JCHeaderRecord* job = files_.job(jobId);
+    if (found) *found = job != nullptr;
+    if (closed) *closed = job && job->Closed;
+    return job ? job->JobName.str() : std::string();
   }
 
   void payeeTexts(Work& w, const PayEntry& e);

@@ -1,5 +1,7 @@
 #include "twkap/checks/run_lookups.h"
 
+#include <cstdlib>
+
 #include "rt/text.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/shared/files.h"
@@ -35,6 +37,19 @@ bool checkNumberPosted(const std::string& account, int64_t number) {
 bool bankSetUpForEft(const std::string& account) {
   const BankDetails bank = readBankDetails(account);
   return !bank.lines[0].empty() && !bank.account.empty() && !bank.routing.empty();
+}
+
+int32_t lastRunWithBankFile() {
+  Local<PostLogRecord> log("PostLog");
+  log.acc.SetFile();
+  int32_t journal = 0;
+  while (log.acc.TryNext() == db::Level::Benign) {
+    const std::string text = log.buf.Text.str();
+    const auto at = text.find(", journal ");
+    if (log.buf.Kind != 6 || at == std::string::npos || text.find("bank file") == std::string::npos) continue;
+    journal = std::atoi(text.c_str() + at + 10);
+  }
+  return journal;
 }
 
 }  // namespace twkap::checks

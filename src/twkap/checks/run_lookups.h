@@ -1,6 +1,6 @@
-// What the check printing window asks of the company's files before a run: the user's right to see
-// the checking account's balance and the balance itself, whether a check number was already posted,
-// and whether the account's bank is set up for electronic payments.
+// What the check windows ask of the company's files: the user's right to see the checking account's
+// balance and the balance itself, whether a check number was already posted, whether the account's
+// bank is set up for electronic payments, and the last run that made a bank file.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,7 @@ bool checkNumberPosted(const std::string& account, int64_t number);
 // The account's bank has what an electronic payment file needs: the bank's first line, its routing
 // number and the account number at the bank.
 bool bankSetUpForEft(const std::string& account);
+// The journal of the last check run the posting log names with a bank file (0: none).
+int32_t lastRunWithBankFile();
 
 }  // namespace twkap::checks

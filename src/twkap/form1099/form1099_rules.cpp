@@ -185,6 +185,10 @@ std::optional<APHistRecord> historyOf(uint32_t vendorId, int year) {
   return hist.buf.rec();
 }
 
+bool placeHistory(db::Buffer<APHistRecord>& buffer, uint32_t recordId) {
+  return placeRecord(buffer, APHistRecord::KeyRecordID, [&](APHistRecord& r) { r.RecordID = recordId; });
+}
+
 std::string historyNoteText(const HistoryKept& b, const HistoryKept& a, int year) {
   std::vector<std::string> lines;
   if (!(b.amount == a.amount))

@@ -84,6 +84,9 @@ struct HistRow {
 // The list of the options window: every vendor with a 1099 type and a row for `year`, by name.
 std::vector<HistRow> historyOfYear(int year);
 std::optional<APHistRecord> historyOf(uint32_t vendorId, int year);
+// Reads the history row into the buffer (cleared first) with its row, for the 1099 history form
+// that edits it; false when it is not on file.
+bool placeHistory(db::Buffer<APHistRecord>& buffer, uint32_t recordId);
 
 // The change note of the 1099 history form ("" when nothing of the four values changed): one line per
 // change (amount of `year`, federal id, 1099 type, box) under the vendor change notes' heading line.

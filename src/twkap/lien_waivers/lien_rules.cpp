@@ -112,6 +112,36 @@ Settings readSettings(bool create, std::string* problem) {
 
 bool mayKeepWaivers(std::string_view userId) { return requireInvoiceActionRight(userId, InvoiceAction::LienWaiver); }
 
+std::vector<WaiverRow> waiverRows() {
+  std::vector<WaiverRow> rows;
+  std::map<uint32_t, std::string> vendors;
+  std::map<std::string, std::optional<std::string>> jobs;
+  Local<APLienRecord> w("APLien");
+  w.acc.SetFile();
+  while (w.acc.TryNext() == db::Level::Benign) {
+    WaiverRow r;
+    r.w = w.buf.rec();
+    if (!vendors.count(r.w.VendorID)) vendors[r.w.VendorID] = vendorName(r.w.VendorID);
+    r.vendorName = vendors[r.w.VendorID];
+    const std::string job = rt::clip(r.w.JobID.str());
+    if (!jobs.count(job)) {
+      JCHeaderRecord h;
+      jobs[job] = readJob(job, h) ? std::optional<std::string>(h.JobName.str()) : std::nullopt;
+    }
+    const auto& name = jobs[job];
+    r.jobName = name.value_or("");
+    r.jobText = job + (name ? "  " + *name : "  Job Not Found");
+    r.status = statusText(r.w);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
+long waiverCount() {
+  Local<APLienRecord> w("APLien");
+  return long(w.acc.Records());
+}
+
 std::optional<APLienRecord> fetchWaiver(uint32_t id) {
   Local<APLienRecord> w("APLien");
   w.buf.RecordID = id;

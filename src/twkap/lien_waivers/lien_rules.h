@@ -68,6 +68,15 @@ bool editWaiverCell(uint32_t id, int cell, const std::string& typed, std::string
                     APLienRecord* saved = nullptr);
 // The waiver of that id; nullopt when there is none.
 std::optional<APLienRecord> fetchWaiver(uint32_t id);
+// One waiver as the lists show it: its vendor's name, its job's name ("  Job Not Found" in the job
+// text when the job is not on file) and its status.
+struct WaiverRow {
+  APLienRecord w;
+  std::string vendorName, jobName, jobText, status;
+};
+// Every waiver on file, in the file's order.
+std::vector<WaiverRow> waiverRows();
+long waiverCount();
 
 // ---- deleting ------------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
@@ -182,6 +183,15 @@ bool loadInvoice(uint32_t invoiceId) {
   if (Access_APInv.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) return true;
   API.clear();
   return false;
+}
+
+std::vector<uint32_t> invoiceVendors(const std::vector<uint32_t>& invoiceIds) {
+  std::vector<uint32_t> vendors;
+  std::unordered_set<uint32_t> met;
+  OnFileReader files;
+  for (uint32_t id : invoiceIds)
+    if (const APInvRecord* inv = files.postedInvoice(id); inv && met.insert(inv->VendorID).second) vendors.push_back(inv->VendorID);
+  return vendors;
 }
 
 long long selectedAmount(const APInvRecord& inv) { return cents(inv.PendingPayments) + cents(inv.RetentionToBePosted); }

@@ -193,6 +193,8 @@ bool listedOnSelection(const APInvRecord& inv, int32_t today);
 // file or a procedure handed the invoice in API takes it; false (the buffer cleared) when it is
 // not on file.
 bool loadInvoice(uint32_t invoiceId);
+// The vendors of the invoices, each once, in the order first met (invoices not on file left out).
+std::vector<uint32_t> invoiceVendors(const std::vector<uint32_t>& invoiceIds);
 // The amounts of a list row (open and not selected, retention not selected, discount still to
 // take) are leftToSelectCents, retentionLeftCents and discountAvailableCents of invoice_amounts.h.
 // The totals shown with the list, in cents.

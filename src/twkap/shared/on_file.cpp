@@ -1,6 +1,7 @@
 #include "twkap/shared/on_file.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "rt/text.h"
 #include "twkap/shared/files.h"
@@ -29,11 +30,70 @@ bool onFile(const char* file, const db::Key& key, Set set) {
   return readOn(file, key, set, r);
 }
 
+// The answer of a reader copied out: false (out untouched) when none.
+template <class R>
+bool copied(const R* answer, R& out) {
+  if (!answer) return false;
+  out = *answer;
+  return true;
+}
+
+// The records of a vendor's own file (Notes, Expire, ARShipTo) under its vendor key.
+template <class R>
+std::vector<R> vendorRecords(const char* file, uint32_t id) {
+  std::vector<R> out;
+  if (!id) return out;
+  Local<R> l(file);
+  l.buf.VendorID = id;
+  if (!found(l.acc.SetRange(R::KeyVendorID, 1))) return out;
+  while (found(l.acc.TryNext())) out.push_back(l.buf.rec());
+  return out;
+}
+
+// A reader's buffer of the file, opened at its first use.
+template <class R>
+Local<R>& opened(std::optional<Local<R>>& file, const char* name) {
+  if (!file) file.emplace(name);
+  return *file;
+}
+
 }  // namespace
 
-bool readVendor(uint32_t id, APVendorRecord& out) {
-  return id && readOn("APVendor", APVendorRecord::KeyVendorID, [&](auto& r) { r.VendorID = id; }, out);
+// ---- the reader ------------------------------------------------------------------------------------
+
+struct OnFileReader::Files {
+  std::optional<Local<APVendorRecord>> vendor;
+  std::optional<Local<JCHeaderRecord>> job;
+  std::optional<Local<APInvRecord>> invoice;
+};
+
+OnFileReader::OnFileReader() : files_(std::make_unique<Files>()) {}
+OnFileReader::~OnFileReader() = default;
+
+const APVendorRecord* OnFileReader::vendor(uint32_t id) {
+  if (!id) return nullptr;
+  auto& v = opened(files_->vendor, "APVendor");
+  v.buf.VendorID = id;
+  return found(v.acc.TryFetch(APVendorRecord::KeyVendorID)) ? &v.buf.rec() : nullptr;
 }
+
+const JCHeaderRecord* OnFileReader::job(const std::string& job) {
+  if (blank(job)) return nullptr;
+  auto& j = opened(files_->job, "JCHeader");
+  j.buf.JobID = rt::clip(job);
+  return found(j.acc.TryFetch(JCHeaderRecord::KeyJobID)) ? &j.buf.rec() : nullptr;
+}
+
+const APInvRecord* OnFileReader::postedInvoice(uint32_t id) {
+  if (!id) return nullptr;
+  auto& i = opened(files_->invoice, "APInv");
+  i.buf.InvoiceID = id;
+  return found(i.acc.TryFetch(APInvRecord::KeyInvoiceID)) ? &i.buf.rec() : nullptr;
+}
+
+// ---- one lookup at a time ----------------------------------------------------------------------------
+
+bool readVendor(uint32_t id, APVendorRecord& out) { return copied(OnFileReader().vendor(id), out); }
 
 bool vendorOnFile(uint32_t id) {
   APVendorRecord v;
@@ -54,9 +114,16 @@ bool vendorNameOnFile(const std::string& name) {
          rt::upper(rt::clip(v.buf.VendorName.str())) == rt::upper(rt::clip(name));
 }
 
-bool readJob(const std::string& job, JCHeaderRecord& out) {
-  return !blank(job) && readOn("JCHeader", JCHeaderRecord::KeyJobID, [&](auto& r) { r.JobID = rt::clip(job); }, out);
+bool readJob(const std::string& job, JCHeaderRecord& out) { return copied(OnFileReader().job(job), out); }
+
+long vendorCount() {
+  Local<APVendorRecord> v("APVendor");
+  return std::max(0L, v.acc.Records());
 }
+
+std::vector<ExpireRecord> vendorExpirations(uint32_t id) { return vendorRecords<ExpireRecord>("Expire", id); }
+std::vector<NotesRecord> vendorNotes(uint32_t id) { return vendorRecords<NotesRecord>("Notes", id); }
+std::vector<ARShipToRecord> vendorRemitTos(uint32_t id) { return vendorRecords<ARShipToRecord>("ARShipTo", id); }
 
 bool jobOnFile(const std::string& job) {
   JCHeaderRecord j;
@@ -115,6 +182,23 @@ long long periodOfDate(int32_t date) {
   return 0;
 }
 
+std::vector<GLFiscalRecord> periodsOnFile() {
+  std::vector<GLFiscalRecord> out;
+  Local<GLFiscalRecord> g("GLFiscal");
+  g.acc.Set(GLFiscalRecord::KeyFiscalPeriodUp);
+  while (found(g.acc.TryNext())) out.push_back(g.buf.rec());
+  return out;
+}
+
+FiscalPeriodBounds fiscalPeriodBounds() {
+  Local<GLFiscalRecord> g("GLFiscal");
+  FiscalPeriodBounds b;
+  if (!found(g.acc.Set(GLFiscalRecord::KeyFiscalPeriodUp)) || !found(g.acc.TryNext())) return b;
+  b.first = int(g.buf.FiscalPeriod.value().scaledTo(0));
+  b.last = int(highestPeriod());
+  return b;
+}
+
 long long highestPeriod() {
   Local<GLFiscalRecord> g("GLFiscal");
   g.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown);
@@ -135,6 +219,13 @@ bool costCategoryOnFile(const std::string& equipment, const std::string& categor
 
 bool categoryOnFile(const std::string& category) {
   return !blank(category) && onFile<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](auto& r) { r.CategoryID = category; });
+}
+
+std::string categoryName(const std::string& category) {
+  EQCodeRecord c;
+  return !blank(category) && readOn("EQCode", EQCodeRecord::KeyCategoryID, [&](auto& r) { r.CategoryID = category; }, c)
+             ? c.Description.str()
+             : std::string();
 }
 
 bool locationOnFile(const std::string& location) {
@@ -160,6 +251,10 @@ std::vector<std::string> userIds() {
   return out;
 }
 
+bool readUser(const std::string& id, UserFileRecord& out) {
+  return !blank(id) && readOn("UserFile", UserFileRecord::KeyUserID, [&](auto& r) { r.UserID = id; }, out);
+}
+
 long batchInvoiceCount() {
   Local<APInvBRecord> i("APInvB");
   return std::max(0L, i.acc.Records());
@@ -177,6 +272,24 @@ std::vector<APDetailRecord> postedLines(uint32_t invoiceId) {
   if (!found(d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1))) return out;
   while (found(d.acc.TryNext())) out.push_back(d.buf.rec());
   return out;
+}
+
+bool readPostedInvoice(uint32_t id, APInvRecord& out) { return copied(OnFileReader().postedInvoice(id), out); }
+
+bool placeVendor(db::Buffer<APVendorRecord>& buffer, uint32_t id) {
+  return placeRecord(buffer, APVendorRecord::KeyVendorID, [&](auto& r) { r.VendorID = id; });
+}
+
+bool placeJob(db::Buffer<JCHeaderRecord>& buffer, const std::string& job) {
+  return placeRecord(buffer, JCHeaderRecord::KeyJobID, [&](auto& r) { r.JobID = job; });
+}
+
+bool placeAccount(db::Buffer<GLMasterRecord>& buffer, const std::string& account) {
+  return placeRecord(buffer, GLMasterRecord::KeyAccount, [&](auto& r) { r.Account = account; });
+}
+
+bool placePostedInvoice(db::Buffer<APInvRecord>& buffer, uint32_t id) {
+  return placeRecord(buffer, APInvRecord::KeyInvoiceID, [&](auto& r) { r.InvoiceID = id; });
 }
 
 }  // namespace twkap

@@ -7,12 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/ar_files.h"
 #include "twkap/shared/gl_files.h"
+#include "twkap/shared/in_files.h"
 #include "twkap/shared/jc_files.h"
+#include "twkap/shared/misc_files.h"
+#include "twkap/shared/sys_files.h"
 
 namespace twkap {
 
@@ -21,6 +26,11 @@ bool readVendor(uint32_t id, APVendorRecord& out);   // false (out untouched) wh
 bool vendorOnFile(uint32_t id);
 std::string vendorName(uint32_t id);                  // blank when not on file
 bool vendorNameOnFile(const std::string& name);       // a vendor has that name (any case)
+long vendorCount();
+// What a vendor keeps beside it, in the order of the file's vendor key (none for vendor 0).
+std::vector<ExpireRecord> vendorExpirations(uint32_t id);
+std::vector<NotesRecord> vendorNotes(uint32_t id);
+std::vector<ARShipToRecord> vendorRemitTos(uint32_t id);
 
 // ---- jobs (JCHeader) and the company's cost codes (JCCode) ------------------------------------------
 bool readJob(const std::string& job, JCHeaderRecord& out);
@@ -42,6 +52,12 @@ std::string accountName(const std::string& account);   // the account's descript
 std::string periodName(long long period);
 long long highestPeriod();   // the highest fiscal period on file; 0 when there is none
 bool readPeriod(long long period, GLFiscalRecord& out);
+std::vector<GLFiscalRecord> periodsOnFile();   // first to last
+// The lowest and highest period on file (0, 0 when there is none).
+struct FiscalPeriodBounds {
+  int first = 0, last = 0;
+};
+FiscalPeriodBounds fiscalPeriodBounds();
 // The fiscal period whose dates hold the date; 0 when none does.
 long long periodOfDate(int32_t date);
 
@@ -50,16 +66,48 @@ bool equipmentOnFile(const std::string& equipment);
 bool costCategoryOnFile(const std::string& equipment, const std::string& category);
 // The category is in the company's list of equipment cost categories (EQCode).
 bool categoryOnFile(const std::string& category);
+std::string categoryName(const std::string& category);   // the category's description
 bool locationOnFile(const std::string& location);
 bool binOnFile(const std::string& location, const std::string& bin);
 
 // ---- customers (ARCust), users (UserFile) ---------------------------------------------------------
 bool customerOnFile(uint32_t id);
 std::vector<std::string> userIds();   // every user on file, in id order
+bool readUser(const std::string& id, UserFileRecord& out);
 
 // ---- invoices (APInvB entered in batches, APInv posted, APDetail) -----------------------------------
 long batchInvoiceCount();
 long postedInvoiceCount();
 std::vector<APDetailRecord> postedLines(uint32_t invoiceId);   // in the order they were posted
+bool readPostedInvoice(uint32_t id, APInvRecord& out);
+
+// ---- a record placed in a caller's buffer -----------------------------------------------------------
+// Reads the record into the buffer with the row it came from: a list opened next is placed on it, or
+// a window hands it to the form it opens through the file's buffer.  The buffer is cleared and given
+// the key first, so that it holds the key even when nothing is on file (false).
+bool placeVendor(db::Buffer<APVendorRecord>& buffer, uint32_t id);
+bool placeJob(db::Buffer<JCHeaderRecord>& buffer, const std::string& job);
+bool placeAccount(db::Buffer<GLMasterRecord>& buffer, const std::string& account);
+bool placePostedInvoice(db::Buffer<APInvRecord>& buffer, uint32_t id);
+
+// ---- many lookups in a run ----------------------------------------------------------------------------
+// Keeps its files open across the lookups of a long run (a check run over every invoice paid), so
+// that each answers with one keyed read.  An answer is the record as on file now, held in the
+// reader until its next read of the same file; null when it is not on file.  The one-shot lookups
+// above read through a reader of their own.
+class OnFileReader {
+ public:
+  OnFileReader();
+  ~OnFileReader();
+  OnFileReader(const OnFileReader&) = delete;
+  OnFileReader& operator=(const OnFileReader&) = delete;
+  const APVendorRecord* vendor(uint32_t id);
+  const JCHeaderRecord* job(const std::string& job);
+  const APInvRecord* postedInvoice(uint32_t id);
+
+ private:
+  struct Files;
+  std::unique_ptr<Files> files_;
+};
 
 }  // namespace twkap

@@ -17,6 +17,17 @@ struct Local {
   explicit Local(const char* file) : buf(file) {}
 };
 
+// Reads the record under `key` into a caller's buffer (a file's buffer that hands the record on, a
+// list's own that is placed on it) with the row it came from; the buffer is cleared and given the key
+// by `set` first.  False when none is on file.
+template <class R, class Set>
+bool placeRecord(db::Buffer<R>& buffer, const db::Key& key, Set set) {
+  db::Access<R> a(buffer);
+  buffer.clear();
+  set(buffer);
+  return a.TryFetch(key) == db::Level::Benign;
+}
+
 // A record with the row it was read from, to be written back or deleted without reading it again.
 template <class R>
 struct Held {

@@ -89,6 +89,13 @@ std::optional<R> readFormat(const char* file, uint32_t limitId) {
   return g.buf.rec();
 }
 
+// A format read by id into a caller's buffer with its row: the file's buffer a report run reads its
+// format from.  False when it is not on file.
+template <class R>
+bool placeFormat(db::Buffer<R>& buffer, uint32_t limitId) {
+  return placeRecord(buffer, R::KeyLimitID, [&](R& r) { r.LimitID = limitId; });
+}
+
 namespace detail {
 bool writeRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId, const PickedLists& lists,
                const char* onlyType, std::string& error);

@@ -21,6 +21,10 @@ std::optional<VendorBank> vendorBank(uint32_t vendorId) {
   return b;
 }
 
+bool placeVendorBank(db::Buffer<PRDDepRecord>& buffer, uint32_t vendorId) {
+  return placeRecord(buffer, PRDDepRecord::KeyVendorID, [&](PRDDepRecord& r) { r.VendorID = int32_t(vendorId); });
+}
+
 bool validAbaRouting(const std::string& r) {
   if (r.size() != 9 || !std::all_of(r.begin(), r.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
   static constexpr int weights[9] = {3, 7, 1, 3, 7, 1, 3, 7, 1};

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "twkap/shared/pr_files.h"
+
 namespace twkap {
 
 struct VendorBank {
@@ -19,6 +21,9 @@ struct VendorBank {
 
 // The vendor's bank record, or none.
 std::optional<VendorBank> vendorBank(uint32_t vendorId);
+// Reads the vendor's bank record into the buffer (cleared and given the vendor first) with the row it
+// came from, for the EFT Settings form that edits it; false when the vendor has none.
+bool placeVendorBank(db::Buffer<PRDDepRecord>& buffer, uint32_t vendorId);
 
 // True for 9 digits with a correct ABA check digit.
 bool validAbaRouting(const std::string& routing);

@@ -14,6 +14,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/saved_formats.h"
 #include "twkap/windows/exports.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -103,9 +104,7 @@ void PRINTAPAGINGSERVER() {
 
   // 4. the chosen format again: the report may have left another one in the buffer
   ReportFilter = std::to_string(limitId);
-  APL.clear();
-  APL.LimitID = uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10));
-  if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) return;
+  if (!saved_formats::placeFormat(APL, uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10)))) return;
 
   // 5. to 10. the cash projection
   if (APL.VendorsWithNoInvoices != 1) return;

@@ -35,8 +35,7 @@ constexpr const char* kTestPrompt =
 
 // Prints a stored as-of format, then turns the preview back on when it was off.
 void printAsOf(uint32_t id) {
-  APL.LimitID = id;
-  if (Access_APLimits.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) return;
+  if (!saved_formats::placeFormat(APL, id)) return;
   ReportFilter = std::to_string(id);
   PrintAPOpenAsOf();
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;

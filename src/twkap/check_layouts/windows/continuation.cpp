@@ -7,7 +7,7 @@
 #include "twkap/check_layouts/windows/layout_frame.h"
 #include "twkap/checks/check_formats.h"
 #include "twkap/shared/files.h"
-#include "twkap/shared/record_work.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::check_layouts {
 
@@ -55,7 +55,8 @@ void printSheet(checks::CheckRunState& state, report::Report& rep) {
   auto& h = rep.layout().header;
   auto& d = rep.band("detail");
   h.control("?CheckDate").text = std::to_string(state.CheckDate);
-  Local<APVendorRecord> vendor("APVendor");
+  OnFileReader files;
+  static const APVendorRecord noVendor;
   // A heading per check: the lines of each check go to that check's pages (and so to its PDF).
   const auto lines = continuationLinesByCheck(state.ContinuationQueue.lines());
   std::string heading;
@@ -63,14 +64,13 @@ void printSheet(checks::CheckRunState& state, report::Report& rep) {
   bool first = true;
   for (const auto& line : lines) {
     if (first || line.vendor != headingVendor || line.checkNo != heading) {
-      vendor.buf.clear();
-      vendor.buf.VendorID = line.vendor;
-      if (vendor.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) vendor.buf.clear();
-      const auto address = continuationAddress(vendor.buf.Address.str(), vendor.buf.Address2.str(), vendor.buf.City.str(),
-                                               vendor.buf.State.str(), vendor.buf.Zip.str());
+      const APVendorRecord* found = files.vendor(line.vendor);
+      const APVendorRecord& vendor = found ? *found : noVendor;
+      const auto address = continuationAddress(vendor.Address.str(), vendor.Address2.str(), vendor.City.str(),
+                                               vendor.State.str(), vendor.Zip.str());
       if (!first) rep.pageBreak();
       h.control("?HeadingString").text = continuationHeading(line.type, line.checkNo);
-      h.control("?APV:VendorName").text = vendor.buf.VendorName.str();
+      h.control("?APV:VendorName").text = vendor.VendorName.str();
       h.control("?LineOne").text = address[0];
       h.control("?LineTwo").text = address[1];
       h.control("?LineThree").text = address[2];

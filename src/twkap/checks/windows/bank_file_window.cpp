@@ -6,28 +6,13 @@
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/posting/ach_file.h"
-#include "twkap/shared/files.h"
-#include "twkap/shared/record_work.h"
+#include "twkap/checks/run_lookups.h"
 #include "twkap/windows/exports.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 
 namespace twkap::checks {
 namespace {
-
-// The journal of the last check run the posting log names with a bank file (0: none).
-int32_t lastRunWithBankFile() {
-  Local<PostLogRecord> log("PostLog");
-  log.acc.SetFile();
-  int32_t journal = 0;
-  while (log.acc.TryNext() == db::Level::Benign) {
-    const std::string text = log.buf.Text.str();
-    const auto at = text.find(", journal ");
-    if (log.buf.Kind != 6 || at == std::string::npos || text.find("bank file") == std::string::npos) continue;
-    journal = std::atoi(text.c_str() + at + 10);
-  }
-  return journal;
-}
 
 class BankFileWindow : public ModuleWindow<ui::WindowManager> {
  public:

@@ -22,6 +22,7 @@
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -389,12 +390,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                        "Overdraft Warning", ui::Icon::Question, "&Yes|&No", 1) == 1;
   }
   void loadAccount(bool lookup = false) {
-    Local<GLMasterRecord> g("GLMaster");
-    g.buf.Account = account_;
-    if (g.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign && lookup && !account_.empty()) {
-      // An account not on file opens the account list; a cancelled choice keeps the focus here.
-      GLM.clear();
-      GLM.Account = account_;
+    if (lookup && !account_.empty() && !accountOnFile(account_)) {
+      // An account not on file opens the account list, placed on what was typed; a cancelled choice
+      // keeps the focus here.
+      placeAccount(GLM, account_);
       ui::GlobalRequest = ui::SelectRecord;
       BROWSEGLMASTER();
       if (ui::GlobalResponse != ui::RequestCompleted) {
@@ -402,10 +401,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         return;
       }
       account_ = rt::clip(GLM.Account.str());
-      g.buf.Account = account_;
-      g.acc.TryFetch(GLMasterRecord::KeyAccount);
     }
-    if (g.buf.Account.str() == account_ && !account_.empty()) {
+    // an account that fits the account field
+    if (!account_.empty() && decltype(GLMasterRecord::Account)(account_).str() == account_) {
       // the account's next numbers, stepping over those a payment of the account already carries
       firstCheck_ = nextFreeCheckNumber(account_);
       voucherNumber_ = nextFreeVoucherNumber(account_);

@@ -17,7 +17,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/record_work.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -76,11 +76,7 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
     auto& m = MOD();
     m.TaxYear = int(rt::year(rt::today()));
     UserFileRecord u;
-    {
-      Local<UserFileRecord> user("UserFile");
-      user.buf.UserID = UserID.str();
-      if (user.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign) u = user.buf.rec();
-    }
+    readUser(UserID.str(), u);
     // the user record keeps no middle initial here
     const std::string name = rt::clip(u.FirstName.str()) + " " + rt::clip(u.LastName.str());
     m.ContactName = rt::cutChars(rt::clip(name), 40);
@@ -199,12 +195,7 @@ class HistoryForm : public ModuleWindow<ui::WindowManager> {
 
  private:
   void fetchVendor() {
-    const uint32_t id = APH.VendorID;
-    APV.VendorID = id;
-    if (db::Access<APVendorRecord>(APV).TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
-      APV.clear();
-      APV.VendorID = id;
-    }
+    placeVendor(APV, APH.VendorID);   // the vendor's 1099 type is edited in APV
     type_ = std::to_string(APV.Print1099);
   }
   void typeChanged() {
@@ -225,9 +216,7 @@ class HistoryForm : public ModuleWindow<ui::WindowManager> {
   void vendorTyped() {
     win["?APH:VendorID"].update();
     if (APH.VendorID == 0) return;
-    Local<APVendorRecord> v("APVendor");
-    v.buf.VendorID = APH.VendorID;
-    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) {
+    if (vendorOnFile(APH.VendorID)) {
       fetchVendor();
       win.displayAll();
       typeChanged();
@@ -519,8 +508,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     }
     if (request == ui::ChangeRecord) {
       if (!list_->fetchSelected()) return;
-      APH.RecordID = buf_.recordId;
-      if (db::Access<APHistRecord>(APH).TryFetch(APHistRecord::KeyRecordID) != db::Level::Benign) return;
+      if (!form1099::placeHistory(APH, buf_.recordId)) return;
     }
     GlobalRequest = uint8_t(request);
     UpdateAPHist();

@@ -8,6 +8,7 @@
 #include "suite/windows/report_kit.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap {
 
@@ -18,10 +19,8 @@ uint32_t ReportRgb(int32_t c) {
 }
 
 UserReportFont CurrentUserReportFont() {
-  db::Buffer<UserFileRecord> user("UserFile");
-  db::Access<UserFileRecord> file(user);
-  user.UserID = UserID.str();
-  if (file.TryFetch(user.KeyUserID) != db::Level::Benign) return {};
+  UserFileRecord user;
+  if (!readUser(UserID.str(), user)) return {};
   return {user.ReportFont.str(), int(user.ReportFontSize)};
 }
 

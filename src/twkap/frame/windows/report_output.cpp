@@ -15,6 +15,7 @@
 #include "twkap/frame/report_strings.h"
 #include "twkap/frame/standard_warning.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/sys_files.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -190,11 +191,9 @@ class EmailReportWindow : public ModuleWindow<ui::WindowManager> {
 
 std::string StandardReportHost::EmailText() const {
   // The user's own message text and signature from the user record.
-  db::Buffer<UserFileRecord> u("UserFile");
-  db::Access<UserFileRecord> a(u);
-  u.UserID = UserID.str();
+  UserFileRecord u;
   std::string text;
-  if (a.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign) {
+  if (readUser(UserID.str(), u)) {
     text = rt::clip(u.EmailText.str());
     const std::string signature = rt::clip(u.EmailSignature.str());
     if (!signature.empty()) text += (text.empty() ? "" : "\n\n") + signature;

@@ -68,36 +68,6 @@ using lien_ui::printChosen;
 using lien_ui::shortDate;
 using lien_ui::shownText;
 
-// One waiver as the lists show it.
-struct WaiverRow {
-  APLienRecord w;
-  std::string vendorName, jobName, jobText, status;
-};
-
-std::vector<WaiverRow> loadWaivers() {
-  std::vector<WaiverRow> rows;
-  std::map<uint32_t, std::string> vendors;
-  std::map<std::string, std::optional<std::string>> jobs;
-  Local<APLienRecord> w("APLien");
-  w.acc.SetFile();
-  while (w.acc.TryNext() == db::Level::Benign) {
-    WaiverRow r;
-    r.w = w.buf.rec();
-    if (!vendors.count(r.w.VendorID)) vendors[r.w.VendorID] = vendorName(r.w.VendorID);
-    r.vendorName = vendors[r.w.VendorID];
-    const std::string job = rt::clip(r.w.JobID.str());
-    if (!jobs.count(job)) {
-      JCHeaderRecord h;
-      jobs[job] = readJob(job, h) ? std::optional<std::string>(h.JobName.str()) : std::nullopt;
-    }
-    const auto& name = jobs[job];
-    r.jobName = name.value_or("");
-    r.jobText = job + (name ? "  " + *name : "  Job Not Found");
-    r.status = lien::statusText(r.w);
-    rows.push_back(std::move(r));
-  }
-  return rows;
-}
 
 // ---- the hub ---------------------------------------------------------------------------------------
 
@@ -154,15 +124,15 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?Help", "Help");
     win.end();
 
-    src_.field("VendorID", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
-        .field("Name", [](const WaiverRow& r) { return r.vendorName; })
+    src_.field("VendorID", [](const lien::WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
+        .field("Name", [](const lien::WaiverRow& r) { return r.vendorName; })
         // a click on "Job" sorts by the job id
-        .field("Job", [](const WaiverRow& r) { return rt::upper(rt::clip(r.w.JobID.str())); })
-        .numericField("Amount", [](const WaiverRow& r) { return double(r.w.Amount.value().scaledTo(2)); })
-        .field("CutoffDate", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.CutoffDate); })
-        .numericField("Disputed", [](const WaiverRow& r) { return double(r.w.Disputed.value().scaledTo(2)); })
+        .field("Job", [](const lien::WaiverRow& r) { return rt::upper(rt::clip(r.w.JobID.str())); })
+        .numericField("Amount", [](const lien::WaiverRow& r) { return double(r.w.Amount.value().scaledTo(2)); })
+        .field("CutoffDate", [](const lien::WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.CutoffDate); })
+        .numericField("Disputed", [](const lien::WaiverRow& r) { return double(r.w.Disputed.value().scaledTo(2)); })
         .order("VendorID")
-        .identity([](const WaiverRow& r) { return int64_t(r.w.RecordID); });
+        .identity([](const lien::WaiverRow& r) { return int64_t(r.w.RecordID); });
     list_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
     list_->column("", "", shownText([] { return std::string(); }), 12).iconOnly = true;
     list_->column("VendorID", "Vendor ID", shownText([this] { return std::to_string(cur_.w.VendorID); }), 35, ui::Align::Right);
@@ -180,15 +150,15 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     list_->onPage(ShadeRows);
     src_.setFilter([this] { return showsOnPrintList(cur_); });
 
-    track_.field("VendorID", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
-        .field("Name", [](const WaiverRow& r) { return r.vendorName; })
-        .field("JobID", [](const WaiverRow& r) { return rt::clip(r.w.JobID.str()); })
+    track_.field("VendorID", [](const lien::WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
+        .field("Name", [](const lien::WaiverRow& r) { return r.vendorName; })
+        .field("JobID", [](const lien::WaiverRow& r) { return rt::clip(r.w.JobID.str()); })
         // a click on "Lien Status" sorts by the date sent, the latest first on the first click
-        .field("Status", [](const WaiverRow& r) { return rt::Picture("@n010").format(99999999LL - r.w.DateSent); })
-        .field("DateSigned", [](const WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.DateSigned); })
+        .field("Status", [](const lien::WaiverRow& r) { return rt::Picture("@n010").format(99999999LL - r.w.DateSent); })
+        .field("DateSigned", [](const lien::WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.DateSigned); })
         .order("DateSigned,VendorID")
         .order("VendorID,DateSigned")
-        .identity([](const WaiverRow& r) { return int64_t(r.w.RecordID); });
+        .identity([](const lien::WaiverRow& r) { return int64_t(r.w.RecordID); });
     trackList_ = std::make_unique<ui::Browse>(*this, win["?TrackList"], track_);
     trackList_->column("VendorID", "ID", shownText([this] { return std::to_string(tcur_.w.VendorID); }), 30, ui::Align::Right);
     trackList_->column("Name", "Name", shownText([this] { return tcur_.vendorName; }), 150);
@@ -257,7 +227,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     lien::readSettings(true, &problem);
     if (!problem.empty()) ui::message(problem, "Lien Waivers", ui::Icon::Exclamation);
     replace_ = lien::replaceDateWithCutoff() ? 1 : 0;
-    rows_ = loadWaivers();
+    rows_ = lien::waiverRows();
     trackRows_ = rows_;
     if (limit_) {
       for (const auto& r : rows_)
@@ -283,11 +253,11 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
   bool recentTab() const { return const_cast<LienWaiversWindow*>(this)->win["?RunSheet"].choice() != 2; }
   bool tagged(uint32_t id) const { return std::find(tags_.begin(), tags_.end(), id) != tags_.end(); }
   // the tab's run, the one waiver asked for, and the show-tags state
-  bool inView(const WaiverRow& r) const {
+  bool inView(const lien::WaiverRow& r) const {
     if (limit_ && r.w.RecordID != limit_) return false;
     return r.w.CurrentRun == (recentTab() ? 1 : 0);
   }
-  bool showsOnPrintList(const WaiverRow& r) const {
+  bool showsOnPrintList(const lien::WaiverRow& r) const {
     if (!inView(r)) return false;
     if (showTags_ == 1) return tagged(r.w.RecordID);
     if (showTags_ == 2) return !tagged(r.w.RecordID);
@@ -311,7 +281,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     win["?SendTo"].disable(!any);
   }
   void reload() {
-    rows_ = loadWaivers();
+    rows_ = lien::waiverRows();
     trackRows_ = rows_;
     // tags of waivers that are gone are dropped
     tags_.erase(std::remove_if(tags_.begin(), tags_.end(),
@@ -325,7 +295,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
   void locate() {
     win["?VendorLocator"].update();
     const uint32_t wanted = uint32_t(std::atol(rt::clip(locator_).c_str()));
-    const WaiverRow* best = nullptr;
+    const lien::WaiverRow* best = nullptr;
     for (const auto& r : rows_)
       if (showsOnPrintList(r) && r.w.VendorID >= wanted && (!best || r.w.VendorID < best->w.VendorID)) best = &r;
     if (!best) return;
@@ -372,7 +342,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     cur_.w = saved;
     return true;
   }
-  void change(ui::Browse* list, WaiverRow& row) {
+  void change(ui::Browse* list, lien::WaiverRow& row) {
     if (!list->fetchSelected()) return;
     std::optional<APLienRecord> w = lien::fetchWaiver(row.w.RecordID);
     if (!w) {
@@ -410,10 +380,10 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
   uint8_t replace_ = 0, showNotSent_ = 1, showSent_ = 1, showReceived_ = 0;
   int showTags_ = 0;
   std::vector<uint32_t> tags_;  // in id order
-  std::vector<WaiverRow> rows_, trackRows_;
-  WaiverRow cur_, tcur_;
-  ui::VectorSource<WaiverRow> src_{rows_, cur_};
-  ui::VectorSource<WaiverRow> track_{trackRows_, tcur_};
+  std::vector<lien::WaiverRow> rows_, trackRows_;
+  lien::WaiverRow cur_, tcur_;
+  ui::VectorSource<lien::WaiverRow> src_{rows_, cur_};
+  ui::VectorSource<lien::WaiverRow> track_{trackRows_, tcur_};
   std::unique_ptr<ui::Browse> list_, trackList_;
 };
 

@@ -172,10 +172,7 @@ class ReleaseRun : public StandardReportHost {
   std::string ProcedureName() const override { return procedureName(type_, layout_); }
   std::string PrimaryFileName() const override { return "APLien"; }
   long RecordsToProcess() override { return long(request_.ids.size()); }
-  long PrimaryRecordCount() override {
-    Local<APLienRecord> w("APLien");
-    return long(w.acc.Records());
-  }
+  long PrimaryRecordCount() override { return waiverCount(); }
   bool OpenView() override {
     next_ = 0;
     return true;

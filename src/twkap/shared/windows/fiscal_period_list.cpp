@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "db/file.h"
 #include "rt/text.h"
 #include "twkap/shared/gl_files.h"
 #include "ui/services.h"
@@ -17,11 +16,8 @@ int numberOf(const GLFiscalRecord& f) { return int(f.FiscalPeriod.value().toLong
 int BROWSEGLFISCAL() {
   std::vector<int> periods;
   std::string menu;
-  db::Buffer<GLFiscalRecord> p("GLFiscal");
-  db::Access<GLFiscalRecord> pa(p);
-  pa.Set(GLFiscalRecord::KeyFiscalPeriodUp);
-  while (pa.TryNext() == db::Level::Benign) {
-    const int n = numberOf(p.rec());
+  for (const GLFiscalRecord& p : periodsOnFile()) {
+    const int n = numberOf(p);
     std::string text = std::to_string(n) + "  " + rt::clip(p.Description.str());
     if (p.Status.str() == "L") text += " (LOCKED)";
     else if (p.Status.str() == "C") text += " (CLOSED)";
@@ -37,15 +33,6 @@ int BROWSEGLFISCAL() {
   if (periods.empty()) return 0;
   const int chosen = ui::popup(menu);
   return chosen >= 1 && chosen <= int(periods.size()) ? periods[size_t(chosen - 1)] : 0;
-}
-
-FiscalPeriodBounds fiscalPeriodBounds() {
-  db::Buffer<GLFiscalRecord> p("GLFiscal");
-  db::Access<GLFiscalRecord> pa(p);
-  FiscalPeriodBounds b;
-  if (pa.Set(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && pa.TryNext() == db::Level::Benign) b.first = b.last = numberOf(p.rec());
-  if (pa.Set(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign && pa.TryPrevious() == db::Level::Benign) b.last = numberOf(p.rec());
-  return b;
 }
 
 }  // namespace twkap

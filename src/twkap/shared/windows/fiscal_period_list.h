@@ -2,16 +2,12 @@
 // the period entries that offer it.
 #pragma once
 
+#include "twkap/shared/on_file.h"   // fiscalPeriodBounds
+
 namespace twkap {
 
 // The periods of the company, first to last, in a pop-up list ("3  March 2026 (LOCKED)");
 // answers the period chosen, or 0 when none was chosen (or the company has no periods).
 int BROWSEGLFISCAL();
-
-// The lowest and highest period on file (0, 0 when there is none).
-struct FiscalPeriodBounds {
-  int first = 0, last = 0;
-};
-FiscalPeriodBounds fiscalPeriodBounds();
 
 }  // namespace twkap

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,10 +153,9 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
  private:
   bool current() { return brw_->selected() > 0 && brw_->fetchSelected(); }
   void reposition(uint32_t id) {
-    Local<R> g(look_.family.file);
-    g.buf.LimitID = id;
-    if (g.acc.TryFetch(R::KeyLimitID) != db::Level::Benign) return;
-    buf_ = g.buf.rec();
+    const std::optional<R> f = saved_formats::readFormat<R>(look_.family.file, id);
+    if (!f) return;
+    buf_ = *f;
     brw_->reposition();
   }
   void update(int req) {

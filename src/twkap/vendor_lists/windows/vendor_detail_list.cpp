@@ -8,7 +8,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/record_work.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 
@@ -298,27 +298,23 @@ class DetailList : public VendorReport {
     report_->print("vendor");
 
     {
-      Local<ExpireRecord> e("Expire");
-      e.buf.VendorID = x.VendorID;
-      bool any = false;
-      if (e.acc.SetRange(ExpireRecord::KeyVendorID, 1) == db::Level::Benign)
-        while (e.acc.TryNext() == db::Level::Benign) {
-          if (!any) report_->print("expireHead");
-          any = true;
-          auto& eb = report_->band("expire");
-          eb.set("?EXP:Document", clip(e.buf.Document.str()));
-          eb.set("?EXP:ExpireDate", dateText(e.buf.ExpireDate));
-          eb.set("?EXP:Carrier", clip(e.buf.Carrier.str()));
-          eb.set("?EXP:PolicyNumber", clip(e.buf.PolicyNumber.str()));
-          eb.set("?EXP:Surcharge", percent(e.buf.Surcharge.value()));
-          eb.set("?EXP:EffectiveDate", dateText(e.buf.EffectiveDate));
-          eb.set("?EXP:Coverage", money(e.buf.Coverage.value()));
-          setCheck(eb, "?EXP:Certificate", e.buf.Certificate);
-          setCheck(eb, "?EXP:AdditionalInsured", e.buf.AdditionalInsured);
-          setCheck(eb, "?EXP:WaiverOfSubrogation", e.buf.WaiverOfSubrogation);
-          report_->print("expire");
-        }
-      if (any) report_->print("expireFoot");
+      const std::vector<ExpireRecord> expirations = vendorExpirations(x.VendorID);
+      if (!expirations.empty()) report_->print("expireHead");
+      for (const ExpireRecord& e : expirations) {
+        auto& eb = report_->band("expire");
+        eb.set("?EXP:Document", clip(e.Document.str()));
+        eb.set("?EXP:ExpireDate", dateText(e.ExpireDate));
+        eb.set("?EXP:Carrier", clip(e.Carrier.str()));
+        eb.set("?EXP:PolicyNumber", clip(e.PolicyNumber.str()));
+        eb.set("?EXP:Surcharge", percent(e.Surcharge.value()));
+        eb.set("?EXP:EffectiveDate", dateText(e.EffectiveDate));
+        eb.set("?EXP:Coverage", money(e.Coverage.value()));
+        setCheck(eb, "?EXP:Certificate", e.Certificate);
+        setCheck(eb, "?EXP:AdditionalInsured", e.AdditionalInsured);
+        setCheck(eb, "?EXP:WaiverOfSubrogation", e.WaiverOfSubrogation);
+        report_->print("expire");
+      }
+      if (!expirations.empty()) report_->print("expireFoot");
     }
 
     if (f.SelectedInvoices) {
@@ -334,43 +330,35 @@ class DetailList : public VendorReport {
     }
 
     {
-      Local<NotesRecord> n("Notes");
-      n.buf.VendorID = x.VendorID;
-      bool any = false;
-      if (n.acc.SetRange(NotesRecord::KeyVendorID, 1) == db::Level::Benign)
-        while (n.acc.TryNext() == db::Level::Benign) {
-          if (!any) report_->print("noteHead");
-          any = true;
-          auto& nb = report_->band("note");
-          nb.set("?NOTE:Date", dateText(n.buf.Date));
-          nb.set("?NOTE:Heading", clip(n.buf.Heading.str()));
-          std::string note = clip(n.buf.Note.str());
-          std::replace(note.begin(), note.end(), '\n', ' ');
-          std::replace(note.begin(), note.end(), '\r', ' ');
-          nb.set("?NOTE:Note", note.substr(0, 120));
-          report_->print("note");
-        }
-      if (any) report_->print("noteFoot");
+      const std::vector<NotesRecord> notes = vendorNotes(x.VendorID);
+      if (!notes.empty()) report_->print("noteHead");
+      for (const NotesRecord& n : notes) {
+        auto& nb = report_->band("note");
+        nb.set("?NOTE:Date", dateText(n.Date));
+        nb.set("?NOTE:Heading", clip(n.Heading.str()));
+        std::string note = clip(n.Note.str());
+        std::replace(note.begin(), note.end(), '\n', ' ');
+        std::replace(note.begin(), note.end(), '\r', ' ');
+        nb.set("?NOTE:Note", note.substr(0, 120));
+        report_->print("note");
+      }
+      if (!notes.empty()) report_->print("noteFoot");
     }
 
     {
-      Local<ARShipToRecord> r("ARShipTo");
-      r.buf.VendorID = x.VendorID;
-      bool any = false;
-      if (r.acc.SetRange(ARShipToRecord::KeyVendorID, 1) == db::Level::Benign)
-        while (r.acc.TryNext() == db::Level::Benign) {
-          if (!any) report_->print("remitHead");
-          any = true;
-          auto& rb = report_->band("remit");
-          rb.set("?ARS:Name", clip(r.buf.Name.str()));
-          rb.set("?ARS:Address1", clip(r.buf.Address1.str()));
-          rb.set("?ARS:Address2", clip(r.buf.Address2.str()));
-          rb.set("?ARS:City", clip(r.buf.City.str()));
-          rb.set("?ARS:State", clip(r.buf.State.str()));
-          rb.set("?ARS:Zip", clip(r.buf.Zip.str()));
-          report_->print("remit");
-        }
-      if (any) report_->print("remitFoot");
+      const std::vector<ARShipToRecord> remits = vendorRemitTos(x.VendorID);
+      if (!remits.empty()) report_->print("remitHead");
+      for (const ARShipToRecord& r : remits) {
+        auto& rb = report_->band("remit");
+        rb.set("?ARS:Name", clip(r.Name.str()));
+        rb.set("?ARS:Address1", clip(r.Address1.str()));
+        rb.set("?ARS:Address2", clip(r.Address2.str()));
+        rb.set("?ARS:City", clip(r.City.str()));
+        rb.set("?ARS:State", clip(r.State.str()));
+        rb.set("?ARS:Zip", clip(r.Zip.str()));
+        report_->print("remit");
+      }
+      if (!remits.empty()) report_->print("remitFoot");
     }
   }
 

@@ -9,7 +9,7 @@
 #include "rt/text.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/shared/globals.h"
-#include "twkap/shared/record_work.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "twkap/windows/exports.h"
@@ -40,10 +40,7 @@ VendorReport::VendorReport(std::string procedure, std::string pdfName, bool expo
 
 long VendorReport::RecordsToProcess() { return std::max(0L, file_.Records()) * kFormatBytes; }
 
-long VendorReport::PrimaryRecordCount() {
-  Local<APVendorRecord> v("APVendor");
-  return std::max(0L, v.acc.Records());
-}
+long VendorReport::PrimaryRecordCount() { return vendorCount(); }
 
 bool VendorReport::OpenView() { return file_.SetFile() == db::Level::Benign; }
 

@@ -9,6 +9,8 @@
 #include "db/view.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
+#include "twkap/vendors/vendor_lookups.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/browse.h"
@@ -131,33 +133,20 @@ void BROWSEJCCOST() {
 void LOOKUPCHANGEORDER() {
   const std::string job = rt::clip(JobField.str());
   const bool subOnly = rt::clip(AccountField.str()) == "SubOnly";
-  auto detailOf = [](uint32_t coid, bool sub) {
-    db::Buffer<JCCODRecord> b("JCCOD");
-    db::Access<JCCODRecord> a(b);
-    a.Open();
-    b.COID = coid;
-    a.SetRange(JCCODRecord::KeyCOID, 1);
-    while (a.TryNext() == db::Level::Benign) {
-      const std::string code = rt::clip(b.CostCode.str());
-      if (!sub || (!code.empty() && rt::upper(code.substr(code.size() - 1)) == "S")) return std::pair{code, uint32_t(b.CODID)};
-    }
-    return std::pair{std::string(), uint32_t(0)};
-  };
-  auto codeOf = [detailOf](uint32_t coid, bool sub) { return detailOf(coid, sub).first; };
   Test = 0;
   SelectList w("Select a Change Order", "LOOKUPCHANGEORDER", Access_JCCOH,
                {{"JCCOH:ChangeOrder", "Change Order", [] { return JCCOH.ChangeOrder.str(); }, 60},
                 {"JCCOH:Description", "Description", [] { return JCCOH.Description.str(); }, 160}},
                [](const std::string& t) { JCCOH.clear(); JCCOH.ChangeOrder = t; },
-               [job, subOnly, codeOf] {
-                 return rt::clip(JCCOH.JobID.str()) == job && (!subOnly || !codeOf(JCCOH.COID, true).empty());
+               [job, subOnly] {
+                 return rt::clip(JCCOH.JobID.str()) == job && (!subOnly || !changeOrderDetail(JCCOH.COID, true).costCode.empty());
                });
   runLookup(w);
   if (GlobalResponse == ui::RequestCompleted) {
-    const auto [code, detail] = detailOf(JCCOH.COID, subOnly);
-    Test = int32_t(detail);
+    const ChangeOrderDetail detail = changeOrderDetail(JCCOH.COID, subOnly);
+    Test = int32_t(detail.id);
     JobField = JCCOH.ChangeOrder;
-    ReportFilter = code;
+    ReportFilter = detail.costCode;
   }
 }
 
@@ -184,13 +173,7 @@ void BROWSEEQHEADER() {
 // The cost categories of the equipment in EquipField, with their descriptions and units.
 void BROWSEEQCOST() {
   const std::string equipment = rt::clip(EquipField.str());
-  auto description = [] {
-    db::Buffer<EQCodeRecord> b("EQCode");
-    db::Access<EQCodeRecord> a(b);
-    a.Open();
-    b.CategoryID = EQC.CostCategory;
-    return a.TryFetch(EQCodeRecord::KeyCategoryID) == db::Level::Benign ? b.Description.str() : std::string();
-  };
+  auto description = [] { return categoryName(EQC.CostCategory.str()); };
   SelectList w("Select a Cost Category", "BROWSEEQCOST", Access_EQCost,
                {{"EQC:CostCategory", "Cost Category", [] { return EQC.CostCategory.str(); }, 60},
                 {"", "Description", description, 140},

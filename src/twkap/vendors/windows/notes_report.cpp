@@ -13,6 +13,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 
@@ -121,10 +122,8 @@ class NotesReport : public StandardReportHost {
 };
 
 std::string vendorLine(uint32_t vendorId) {
-  db::Buffer<APVendorRecord> v("APVendor");
-  db::Access<APVendorRecord> a(v);
-  v.VendorID = vendorId;
-  const bool found = a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+  APVendorRecord v;
+  const bool found = readVendor(vendorId, v);
   return "Vendor " + std::to_string(vendorId) + (found ? "  " + v.VendorName.str() : std::string());
 }
 

@@ -15,6 +15,7 @@
 #include "twkap/windows/exports.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -65,14 +66,6 @@ std::string iniFile() { return rt::iniPath("Tarnwick.ini", IniPath.str()).string
 // Active vendors in the list's own colours, inactive ones green (bright green when selected).
 void vendorRowColors(ui::Row& row, bool active) {
   if (!active) row.colors(kInactiveColor, ui::NoColor, kInactiveSelectedColor, ui::NoColor);
-}
-
-// Loads a vendor into a record buffer with the row it came from.
-bool loadVendor(db::Buffer<APVendorRecord>& buffer, uint32_t id) {
-  db::Access<APVendorRecord> a(buffer);
-  buffer.clear();
-  buffer.VendorID = id;
-  return a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
 }
 
 // A browse of the vendor file through a buffer of its own: in name order (the name key) or in
@@ -227,7 +220,7 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
   // Back on the vendor given (the first row when it is not in the list).
   void reload(uint32_t at) {
     v_.src.reset();
-    if (!at || !loadVendor(v_.buf, at) || !brw_->reposition()) brw_->resetFromStart();
+    if (!at || !placeVendor(v_.buf, at) || !brw_->reposition()) brw_->resetFromStart();
     win["?SendTo"].disable(brw_->rows().empty());
   }
 
@@ -257,7 +250,7 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
       APV.clear();
     } else {
       APVendorRecord r;
-      if (!highlighted(r) || !loadVendor(APV, r.VendorID)) return;
+      if (!highlighted(r) || !placeVendor(APV, r.VendorID)) return;
       at = r.VendorID;
     }
     GlobalRequest = uint8_t(req);
@@ -306,14 +299,14 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
 
   void envelope() {
     APVendorRecord r;
-    if (!highlighted(r) || !loadVendor(APV, r.VendorID)) return;
+    if (!highlighted(r) || !placeVendor(APV, r.VendorID)) return;
     ReportFilter = "APVendor  " + std::to_string(APV.VendorID);
     printVendorEnvelope(APV);
   }
 
   void email() {
     APVendorRecord r;
-    if (highlighted(r) && loadVendor(APV, r.VendorID)) emailVendor(APV);
+    if (highlighted(r) && placeVendor(APV, r.VendorID)) emailVendor(APV);
   }
 
   VendorView v_{"APVendor", "APV"};
@@ -358,7 +351,7 @@ class VendorPickList : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::Init();
   }
   ui::Level TakeWindowEvent() override {
-    if (event() == ui::Event::OpenWindow && openAt_ && loadVendor(v_.buf, openAt_)) brw_->reposition();
+    if (event() == ui::Event::OpenWindow && openAt_ && placeVendor(v_.buf, openAt_)) brw_->reposition();
     return ModuleWindow::TakeWindowEvent();
   }
   uint32_t chosen() const { return v_.buf.VendorID; }
@@ -529,7 +522,7 @@ void BrowseAPVendor() {
   const int mode = takeRequest();
   VendorList w(mode);
   int r = w.Run();
-  if (mode == ui::SelectRecord && r == ui::RequestCompleted && !loadVendor(APV, w.chosen())) r = ui::RequestCancelled;
+  if (mode == ui::SelectRecord && r == ui::RequestCompleted && !placeVendor(APV, w.chosen())) r = ui::RequestCancelled;
   giveResponse(r);
 }
 
@@ -537,7 +530,7 @@ void BrowseAPVendorAlias() {
   const int mode = takeRequest();
   VendorPickList w(mode);
   int r = w.Run();
-  if (mode == ui::SelectRecord && r == ui::RequestCompleted && !loadVendor(APVA, w.chosen())) r = ui::RequestCancelled;
+  if (mode == ui::SelectRecord && r == ui::RequestCompleted && !placeVendor(APVA, w.chosen())) r = ui::RequestCancelled;
   giveResponse(r);
 }
 

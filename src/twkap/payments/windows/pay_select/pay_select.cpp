@@ -25,6 +25,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -300,8 +301,8 @@ void PaySelect::refresh(uint32_t keepId) {
 }
 
 bool PaySelect::selectedNow(uint32_t id) {
-  Local<APInvRecord> inv("APInv");
-  return pay::work::readInvoice(inv, id) && selectionFlag(inv.buf.rec()) != 0;
+  APInvRecord inv;
+  return readPostedInvoice(id, inv) && selectionFlag(inv) != 0;
 }
 
 void PaySelect::report(const pay::Selected& s) {
@@ -309,8 +310,9 @@ void PaySelect::report(const pay::Selected& s) {
 }
 
 APInvRecord PaySelect::storedInvoice(uint32_t id) {
-  Local<APInvRecord> inv("APInv");
-  return pay::work::readInvoice(inv, id) ? inv.buf.rec() : APInvRecord{};
+  APInvRecord inv;
+  readPostedInvoice(id, inv);
+  return inv;
 }
 
 void PaySelect::showNotes(uint32_t vendor) {

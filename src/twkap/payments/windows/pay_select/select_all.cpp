@@ -84,15 +84,7 @@ class DisplayedPart : public PaySelectPart {
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
     // the vendors of the invoices, in the order first met
-    std::vector<uint32_t> vendors;
-    {
-      std::unordered_set<uint32_t> met;
-      Local<APInvRecord> inv("APInv");
-      for (uint32_t id : ids) {
-        if (pay::work::readInvoice(inv, id) && met.insert(inv.buf.VendorID).second)
-          vendors.push_back(inv.buf.VendorID);
-      }
-    }
+    const std::vector<uint32_t> vendors = pay::invoiceVendors(ids);
     // one vendor, several invoices: they may all have been paid by one hand check or card
     const uint32_t vendor = vendors.size() == 1 ? vendors.front() : 0;
     if (vendor && ids.size() >= 2) {

@@ -27,6 +27,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
@@ -323,16 +324,15 @@ class HighlightedPart : public PaySelectPart {
     std::vector<std::string> preNote;
     std::unordered_map<uint32_t, pay::EftAccount> eft;
     for (uint32_t id : form.listed()) {
-      Local<APInvRecord> inv("APInv");
-      if (!pay::work::readInvoice(inv, id)) continue;
-      auto it = eft.find(inv.buf.VendorID);
+      APInvRecord i;
+      if (!readPostedInvoice(id, i)) continue;
+      auto it = eft.find(i.VendorID);
       if (it == eft.end()) {
-        it = eft.emplace(inv.buf.VendorID, pay::vendorEft(inv.buf.VendorID)).first;
-        vendors.push_back(inv.buf.VendorID);
-        if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(inv.buf.VendorID) + " " + vendorName(inv.buf.VendorID));
+        it = eft.emplace(i.VendorID, pay::vendorEft(i.VendorID)).first;
+        vendors.push_back(i.VendorID);
+        if (it->second == pay::EftAccount::PreNotePending) preNote.push_back(std::to_string(i.VendorID) + " " + vendorName(i.VendorID));
       }
       if (it->second != pay::EftAccount::Ready) continue;
-      const APInvRecord& i = inv.buf.rec();
       ready.push_back({id, pay::selectedAmount(i) != 0,
                        pay::rowOpenAmount(i) == 0 && i.PendingPayments.isZero() && pay::openRetention(i) != 0});
     }

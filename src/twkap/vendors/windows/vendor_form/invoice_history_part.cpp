@@ -6,6 +6,7 @@
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_windows.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -187,9 +188,7 @@ class InvoiceHistoryPart : public VendorFormPart {
  private:
   bool jobAccepted() {
     if (acceptingAll() || jobLimit_.empty()) return true;
-    JCH.clear();
-    JCH.JobID = jobLimit_;
-    if (db::Access<JCHeaderRecord>(JCH).TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign) return true;
+    if (placeJob(JCH, jobLimit_)) return true;
     if (Run(6, ui::SelectRecord) != ui::RequestCompleted) {
       select("?InvoiceJobLimit");
       return false;
@@ -299,18 +298,14 @@ class InvoiceHistoryPart : public VendorFormPart {
   void viewInvoice() {
     if (!invoices_->browse->fetchSelected()) return;
     const uint32_t id = API1.InvoiceID;
-    API.clear();
-    API.InvoiceID = id;
-    if (db::Access<APInvRecord>(API).TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return;
+    if (!placePostedInvoice(API, id)) return;
     CloseAll = 0;
     BadType = "*";  // overview: the invoice is only shown
     GlobalRequest = ChangeRecord;
     OVVIEWAPINV();
     BadType = "";
     GlobalRequest = GlobalResponse = 0;
-    API1.InvoiceID = id;
-    if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign)
-      invoices_->browse->reposition();
+    if (placePostedInvoice(API1, id)) invoices_->browse->reposition();
   }
 
   // "Place Hold" asks for the reason in the payment hold window; "Release Hold" keeps the reason.
@@ -327,10 +322,8 @@ class InvoiceHistoryPart : public VendorFormPart {
         changed = releaseInvoiceHold(id, UserID.str());
       }
       if (changed) {
-        API1.InvoiceID = id;
         invoices_->rows.reset();
-        if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign ||
-            !invoices_->browse->reposition())
+        if (!placePostedInvoice(API1, id) || !invoices_->browse->reposition())
           invoices_->browse->resetFromStart();
       }
     }
@@ -429,9 +422,7 @@ class InvoiceHistoryPart : public VendorFormPart {
     for (std::size_t i = std::size_t(std::max(b.selected(), 0)); i < b.rows().size() && !shownRow; ++i)
       if (rowInvoice_[b.rows()[i].pos.id] == want) shownRow = b.selectRow(int(i) + 1);
     if (!shownRow) {
-      API1.clear();
-      API1.InvoiceID = want;
-      if (db::Access<APInvRecord>(API1).TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && b.reposition())
+      if (placePostedInvoice(API1, want) && b.reposition())
         for (std::size_t i = 0; i < b.rows().size(); ++i)
           if (rowInvoice_[b.rows()[i].pos.id] == want) {
             b.selectRow(int(i) + 1);

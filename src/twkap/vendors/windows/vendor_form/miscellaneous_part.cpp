@@ -5,6 +5,8 @@
 #include "rt/text.h"
 #include "suite/kits.h"
 #include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/shared/on_file.h"
+#include "twkap/shared/vendor_bank.h"
 #include "twkap/shared/windows/drop_list_editor.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -139,7 +141,7 @@ class MiscellaneousPart : public VendorFormPart {
     if (viewOnly()) {
       // shown only: the amounts paid are not rebuilt, and the bank account is shown when there is one
       win["?Recalc"].disable();
-      win["?EFT"].disable(!eftOnFile());
+      win["?EFT"].disable(!vendorBank(APV.VendorID));
     }
     win["?APV:Category"].items(classifications());
     win["?APV:Category"].display();
@@ -205,11 +207,10 @@ class MiscellaneousPart : public VendorFormPart {
     win.end();
   }
 
+  // The co-payee's name; the pick list opened next is placed on the co-payee.
   static std::string coPayeeName(uint32_t id) {
     if (id == 0) return "";
-    db::Access<APVendorRecord> a(APVA);
-    APVA.VendorID = id;
-    return a.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign ? rt::cutChars(APVA.VendorName.str(), 40) : "";
+    return placeVendor(APVA, id) ? rt::cutChars(APVA.VendorName.str(), 40) : "";
   }
 
   void holdColor() { win["?APV:HoldPayment"].color(APV.HoldPayment == 1 ? kRed : ui::NoColor); }
@@ -222,9 +223,7 @@ class MiscellaneousPart : public VendorFormPart {
       Reset(true);
       return true;
     }
-    GLM.clear();
-    GLM.Account = f.str();
-    if (db::Access<GLMasterRecord>(GLM).TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign) {
+    if (placeAccount(GLM, f.str())) {
       Reset(true);
       return true;
     }
@@ -294,16 +293,10 @@ class MiscellaneousPart : public VendorFormPart {
     win["?APV:Category"].display();
   }
 
-  bool eftOnFile() {
-    db::Access<PRDDepRecord> a(PRDD);
-    PRDD.clear();
-    PRDD.VendorID = int32_t(APV.VendorID);
-    return a.TryFetch(PRDDepRecord::KeyVendorID) == db::Level::Benign;
-  }
 
   void eft() {
     if (!viewOnly() && !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
-    const bool found = eftOnFile();
+    const bool found = placeVendorBank(PRDD, APV.VendorID);
     if (!found) PRDD.clear();
     if (viewOnly() && !found) return;
     GlobalRequest = viewOnly() ? ViewRecord : found ? ChangeRecord : InsertRecord;

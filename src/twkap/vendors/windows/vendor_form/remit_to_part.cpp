@@ -1,6 +1,7 @@
 // The vendor form's Remit To tab: the vendor's remit-to addresses and which one is the default.
 #include <cstdlib>
 
+#include "twkap/vendors/vendor_lookups.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
@@ -11,16 +12,6 @@ namespace {
 bool isDefaultRemit(uint32_t recordId) {
   const std::string d = APV.DefaultRemitTo.str();
   return !d.empty() && std::strtoul(d.c_str(), nullptr, 10) == recordId;
-}
-
-// The vendor's first remit-to address, when it has one.
-std::optional<uint32_t> firstRemit() {
-  db::Buffer<ARShipToRecord> b("ARShipTo");
-  db::Access<ARShipToRecord> a(b);
-  b.VendorID = APV.VendorID;
-  if (a.SetRange(ARShipToRecord::KeyVendorID, 1) == db::Level::Benign && a.TryNext() == db::Level::Benign)
-    return b.RecordID;
-  return std::nullopt;
 }
 
 class RemitToPart : public VendorFormPart {
@@ -91,7 +82,7 @@ class RemitToPart : public VendorFormPart {
   void remitOptionChanged() {
     if (acceptingAll()) return;
     if (remitOption_ == "1") {
-      if (auto first = firstRemit()) APV.DefaultRemitTo = std::to_string(*first);
+      if (auto first = firstRemitTo(APV.VendorID)) APV.DefaultRemitTo = std::to_string(*first);
       else remitOption_ = "0";
     }
     if (remitOption_ != "1") APV.DefaultRemitTo = "";
