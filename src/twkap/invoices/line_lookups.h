@@ -2,8 +2,8 @@
 // change order of a line, the equipment's cost category, the item with its vendor price and units,
 // and the names shown beside the entries.  The purchase-order windows read items here as well.
 //
-// As in the company's shared lookups (shared/on_file.h), a blank id is never on file: it answers
-// false or a blank name.  Names are the record's description as stored.
+// As in the company's shared lookups (shared/on_file.h, which keeps the names and the item shown
+// here), a blank id is never on file: it answers false or a blank name.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::invoices {
 
@@ -20,24 +21,23 @@ namespace twkap::invoices {
 bool readBudgetLine(const std::string& job, const std::string& costCode, JCCostRecord& out);
 // The change order (its header) of a change-order detail.
 bool readChangeOrderOf(uint32_t detailId, JCCOHRecord& out);
-// The description of a cost code in the company's list of cost codes.
-std::string costCodeName(const std::string& code);
+using twkap::costCodeName;
 
 // ---- an equipment line --------------------------------------------------------------------------
 bool readEquipmentCost(const std::string& equipment, const std::string& category, EQCostRecord& out);
-std::string equipmentName(const std::string& equipment);
-std::string categoryName(const std::string& category);   // the company's list of cost categories
+using twkap::categoryName;
+using twkap::equipmentName;
 
 // ---- an inventory line --------------------------------------------------------------------------
-bool readItem(const std::string& item, INMasterRecord& out);
-std::string itemName(const std::string& item);
+using twkap::itemName;
+using twkap::readItem;
 // What the vendor charges for the item, in the unit it sells it in.
 bool readItemVendor(const std::string& item, uint32_t vendor, INVendorRecord& out);
 // Whether the vendor is named as a supplier of any item.
 bool vendorSuppliesItems(uint32_t vendor);
 // The units the item is also bought in, with their factors to its stock unit, in unit order.
 std::vector<INCnvrtRecord> itemUnits(const std::string& item);
-std::string locationName(const std::string& location);
-std::string binName(const std::string& location, const std::string& bin);
+using twkap::binName;
+using twkap::locationName;
 
 }  // namespace twkap::invoices

@@ -14,15 +14,15 @@ namespace {
 bool found(db::Level l) { return l == db::Level::Benign; }
 bool blank(const std::string& id) { return rt::clip(id).empty(); }
 
-// The record of the file under the key, its key fields set by `set`; false (out untouched) when
-// none is on file.
 template <class R, class Set>
 bool readOn(const char* file, const db::Key& key, Set set, R& out) {
-  Local<R> l(file);
-  set(l.buf);
-  if (!found(l.acc.TryFetch(key))) return false;
-  out = l.buf.rec();
-  return true;
+  return readRecord(file, key, set, out);
+}
+// The description of the record under the key; blank when none is on file.
+template <class R, class Set>
+std::string nameOn(const char* file, const db::Key& key, Set set) {
+  R r;
+  return readOn(file, key, set, r) ? r.Description.str() : std::string();
 }
 template <class R, class Set>
 bool onFile(const char* file, const db::Key& key, Set set) {
@@ -222,10 +222,40 @@ bool categoryOnFile(const std::string& category) {
 }
 
 std::string categoryName(const std::string& category) {
-  EQCodeRecord c;
-  return !blank(category) && readOn("EQCode", EQCodeRecord::KeyCategoryID, [&](auto& r) { r.CategoryID = category; }, c)
-             ? c.Description.str()
-             : std::string();
+  if (blank(category)) return {};
+  return nameOn<EQCodeRecord>("EQCode", EQCodeRecord::KeyCategoryID, [&](auto& r) { r.CategoryID = category; });
+}
+
+std::string equipmentName(const std::string& equipment) {
+  if (blank(equipment)) return {};
+  return nameOn<EQHeaderRecord>("EQHeader", EQHeaderRecord::KeyEquipmentID, [&](auto& r) { r.EquipmentID = equipment; });
+}
+
+std::string costCodeName(const std::string& code) {
+  if (blank(code)) return {};
+  return nameOn<JCCodeRecord>("JCCode", JCCodeRecord::KeyCostCode, [&](auto& r) { r.CostCode = code; });
+}
+
+bool readItem(const std::string& item, INMasterRecord& out) {
+  return !blank(item) && readOn("INMaster", INMasterRecord::KeyItemID, [&](auto& r) { r.ItemID = item; }, out);
+}
+
+std::string itemName(const std::string& item) {
+  INMasterRecord m;
+  return readItem(item, m) ? m.Description.str() : std::string();
+}
+
+std::string locationName(const std::string& location) {
+  if (blank(location)) return {};
+  return nameOn<INLocRecord>("INLoc", INLocRecord::KeyLocationID, [&](auto& r) { r.LocationID = location; });
+}
+
+std::string binName(const std::string& location, const std::string& bin) {
+  if (blank(bin)) return {};
+  return nameOn<INBinRecord>("INBin", INBinRecord::KeyLocBin, [&](auto& r) {
+    r.LocationID = location;
+    r.BinID = bin;
+  });
 }
 
 bool locationOnFile(const std::string& location) {

@@ -67,8 +67,16 @@ bool costCategoryOnFile(const std::string& equipment, const std::string& categor
 // The category is in the company's list of equipment cost categories (EQCode).
 bool categoryOnFile(const std::string& category);
 std::string categoryName(const std::string& category);   // the category's description
+std::string equipmentName(const std::string& equipment);
 bool locationOnFile(const std::string& location);
 bool binOnFile(const std::string& location, const std::string& bin);
+std::string locationName(const std::string& location);
+std::string binName(const std::string& location, const std::string& bin);
+// Stock items (INMaster).
+bool readItem(const std::string& item, INMasterRecord& out);
+std::string itemName(const std::string& item);
+// The description of a cost code in the company's list of cost codes (JCCode).
+std::string costCodeName(const std::string& code);
 
 // ---- customers (ARCust), users (UserFile) ---------------------------------------------------------
 bool customerOnFile(uint32_t id);

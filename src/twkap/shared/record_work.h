@@ -17,6 +17,17 @@ struct Local {
   explicit Local(const char* file) : buf(file) {}
 };
 
+// The record of the file under `key`, its key fields set by `set`, read through a buffer of its own;
+// false (out untouched) when none is on file.
+template <class R, class Set>
+bool readRecord(const char* file, const db::Key& key, Set set, R& out) {
+  Local<R> l(file);
+  set(l.buf);
+  if (l.acc.TryFetch(key) != db::Level::Benign) return false;
+  out = l.buf.rec();
+  return true;
+}
+
 // Reads the record under `key` into a caller's buffer (a file's buffer that hands the record on, a
 // list's own that is placed on it) with the row it came from; the buffer is cleared and given the key
 // by `set` first.  False when none is on file.
