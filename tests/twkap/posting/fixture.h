@@ -307,6 +307,16 @@ class PostingCompany : public ::testing::Test {
     return done;
   }
 
+  // The posted check queued for voiding as the check void list queues it (method 'R', 'V' or 'B').
+  void queueVoid(uint32_t vendor, const char* check, const char* method) {
+    payments::CheckVoid v;
+    v.vendorId = vendor;
+    v.checkNumber = check;
+    v.method = method;
+    std::string why;
+    ASSERT_TRUE(payments::queueCheckVoid(v, &why)) << why;
+  }
+
   PostingResult post(uint8_t type) {
     PostType = type;
     return postNow(type);
