@@ -89,14 +89,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
          achFile = done.achFile;
          return lastPosting();
        }},
-      {"check void, reissue", [&] {
-         APVoidRecord v;
-         v.RecordID = 1;
-         v.VendorID = 1;
-         v.CheckNumber = "2001";
-         v.VoidMethod = "R";
-         put("APVoid", v);
-       }, PostCheckVoids, 5, 1,
+      {"check void, reissue", [&] { queueVoid(1, "2001", "R"); }, PostCheckVoids, 5, 1,
        [&] {
          EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
@@ -202,7 +195,7 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);
   uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
-  pendingPaymentOf(id, 400, 0);
+  pendingPaymentOf(id, 1000, 0);
   ASSERT_TRUE(completeRun(printedRun(3001)).posted);
   TagQue.free();
   tag(id);
@@ -213,7 +206,8 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   BadType = "";
   EXPECT_NE(post(PostCheckVoids).problem.find("no check voids"), std::string::npos);
   EXPECT_TRUE(Counts::now() == before);
-  // The same number of another checking account is another check.
+  // The same number of another checking account is another check. The void list refuses to queue
+  // it (account 1010 posted no check 3001): the void is written to see the posting refuse it too.
   APVoidRecord v;
   v.RecordID = 9;
   v.CheckNumber = "3001";
@@ -223,15 +217,15 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
   db_.RemoveFile("APVoid");
   // A check voided once is not voided a second time.
-  v.CheckingAccount = "1000";
-  v.RecordID = 1;
-  v.CheckNumber = "3001";
-  v.VoidMethod = "V";   // the check and its invoice
-  put("APVoid", v);
+  queueVoid(1, "3001", "V");   // the check and its invoice
   PostingResult r = post(PostCheckVoids);
   ASSERT_TRUE(r.posted) << r.problem;
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  // The void list refuses a check with no posted payment left; a second void of it is queued only
+  // by two stations at once, each before the other's void is on file.
+  v = all<APVoidRecord>("APVoid").front();
   v.RecordID = 2;
+  v.Posted = 0;
   put("APVoid", v);
   EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
 }
