@@ -60,14 +60,7 @@ TEST_F(PostingCompany, EveryPostingFailingAtAnyStepLeavesTheCompanyAsItWas) {
          pendingPaymentOf(postedInvoice("INV-2").InvoiceID, 15000, 0, /*eft*/ true);
          printed = printedRun(2001);   // check 2001 and voucher EFT2002
        }, [] {}, completePrinted},
-      {"check voids", PostCheckVoids, [&] {
-         APVoidRecord v;
-         v.RecordID = 1;
-         v.VendorID = 1;
-         v.CheckNumber = "2001";
-         v.VoidMethod = "R";
-         put("APVoid", v);
-       }, [] {}},
+      {"check voids", PostCheckVoids, [&] { queueVoid(1, "2001", "R"); }, [] {}},
       {"invoice voids", PostInvoiceVoids, [] {}, [&] {
          TagQue.free();
          tag(postedInvoice("INV-1").InvoiceID);   // its check was voided
