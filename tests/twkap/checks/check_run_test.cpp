@@ -11,6 +11,7 @@
 
 #include "failures.h"
 #include "fixture.h"
+#include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "rt/datetime.h"
@@ -74,16 +75,21 @@ class Checks : public CheckCompany {
     EXPECT_EQ(stored.CostCode.str(), std::string(cost));
     return id;
   }
-  void remitTo(uint32_t id, uint32_t vendor, const char* name = "Remit Office") {
-    ARShipToRecord s;
-    s.RecordID = id;
+  // A remit-to address of the vendor saved as its small form saves it, by a clerk who may change
+  // vendors; answers its id.
+  uint32_t remitTo(uint32_t vendor, const char* name = "Remit Office") {
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+    db::Buffer<ARShipToRecord> s("ARShipTo");
     s.VendorID = vendor;
     s.Name = name;
     s.Address1 = "PO Box 9";
     s.City = "Quarry";
     s.State = "ON";
     s.Zip = "K0K 1A0";
-    put("ARShipTo", s);
+    EXPECT_TRUE(twkap::checkRemitToAddress(s.rec()));
+    EXPECT_TRUE(twkap::insertVendorChild<ARShipToRecord>(s, twkap::kRemitToTab, [](ARShipToRecord& r) { r.CustomerID = 0; }));
+    return s.RecordID;
   }
 };
 
@@ -113,13 +119,11 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1), 2000, 0, 0);
        }, {2000, 1000}},
       {"another remit-to address is another check", {}, [](Checks& c) {
-         c.remitTo(70, 1);
-         c.payment(c.invoice(1, "T", "", "", 70), 1000);
+         c.payment(c.invoice(1, "T", "", "", c.remitTo(1)), 1000);
          c.payment(c.invoice(1), 2000);
        }, {1000, 2000}},
       {"a remit-to address of another vendor is cleared", {}, [](Checks& c) {
-         c.remitTo(71, 2);
-         c.payment(c.invoice(1, "T", "", "", 71), 1000);
+         c.payment(c.invoice(1, "T", "", "", c.remitTo(2)), 1000);
          c.payment(c.invoice(1), 2000);
        }, {3000}},
       {"trade and subcontract share a check without the summary", {}, [](Checks& c) {
@@ -638,15 +642,14 @@ TEST_F(Checks, AReprintedCheckContinuesUnderItsNewNumber) {
 
 TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
-  // An older waiver of another check with the same job.
-  APLienRecord old;
-  old.RecordID = 1;
-  old.VendorID = 1;
-  old.CheckNumber = "1001";
-  old.JobID = "J1";
-  old.Amount = centsAmount(111);
-  old.CurrentRun = 1;
-  put("APLien", old);
+  // An older waiver of another check with the same job: hand check 1001 of account 1010, posted
+  // with the hand payments.
+  selectByHandCheck(posted({.vendor = 1}, {{111, "J1"}}), "1001", kToday, "1010");
+  postHandPayments(kToday);
+  const auto older = all<APLienRecord>("APLien");
+  ASSERT_EQ(older.size(), 1u);
+  ASSERT_EQ(older[0].CheckNumber.str(), "1001");
+  ASSERT_EQ(older[0].CurrentRun, 1);
   selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
   CheckRunState& run = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
@@ -655,7 +658,7 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   EXPECT_TRUE(done.lienWaiverVendors);
   std::map<std::string, long long> byJob;
   for (const auto& l : all<APLienRecord>("APLien")) {
-    if (l.RecordID == 1) {
+    if (l.RecordID == older[0].RecordID) {
       EXPECT_EQ(l.CurrentRun, 0);
       EXPECT_EQ(money(l.Amount.value()), 111);
       continue;
