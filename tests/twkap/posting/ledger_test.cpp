@@ -354,39 +354,20 @@ namespace posting_test {
 namespace {
 
 TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
-  POMasterRecord head;
-  head.POID = 7;
-  head.VendorID = 1;
-  head.POAmount = centsAmount(20000);
-  put("POMaster", head);
-  PODetailRecord line;   // 200.00 of the job's 500.00 committed
-  line.DetailID = 70;
-  line.POID = 7;
-  line.DetailType = "Job";
-  line.JobID = "J1";
-  line.CostCode = "100M";
-  line.QtyOrdered = 10;
-  line.TotalAmount = centsAmount(20000);
-  put("PODetail", line);
-  batch(1);
-  uint32_t id = invoice(1, 1, {{"Job", "", 12000, "J1", "100M"}});
-  changeInvoice(id, [](APInvRecord& i) { i.POID = 7; });
-  PORecRecord rec;
-  rec.RecordID = 1;
-  rec.DetailID = 70;
-  rec.InvoiceID = id;
-  rec.RecType = "I";
-  rec.QtyReconciled = 4;
-  rec.TotalAmount = centsAmount(12000);
-  put("PORec", rec);
-  tag(1);
-  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  // an order of 200.00 of the job saved through the PO rules, 4 of its 10 units billed for 120.00
+  // through trade entry and posted
+  twk_test::CompanyBuilder built;
+  const uint32_t poid = built.order(1, {twk_test::CompanyBuilder::jobLine("10", "200.00")});
+  const long long committed = (long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw();
+  const PostingResult r = built.bill(poid, 1, "4", "120.00");
+  ASSERT_TRUE(r.posted) << r.problem;
   auto cost = all<JCCostRecord>("JCCost").front();
-  EXPECT_EQ((long long)cost.CommittedCost.raw(), 50000 - 12000);
+  EXPECT_EQ((long long)cost.CommittedCost.raw(), committed - 12000);
   EXPECT_EQ((long long)cost.CostToDate.raw(), 12000);
   auto po = all<PODetailRecord>("PODetail").front();
   EXPECT_EQ(po.QtyInvoiced.value(), rt::Decimal(4));
   EXPECT_EQ((long long)po.AmountInvoiced.raw(), 12000);
+  twk_test::CompanyBuilder::booksAgree("the billed order");
 }
 
 }  // namespace
