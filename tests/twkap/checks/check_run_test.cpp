@@ -75,11 +75,20 @@ class Checks : public CheckCompany {
     EXPECT_EQ(stored.CostCode.str(), std::string(cost));
     return id;
   }
+  // The vendor changed as the vendor form saves it, by a clerk who may change vendors.
+  void vendor(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
+    mayChangeVendors();
+    shown.clear();
+    EXPECT_TRUE(saveVendor(id, change)) << (shown.empty() ? "" : shown.back().title + ": " + shown.back().text);
+  }
+  void mayChangeVendors() {
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  }
   // A remit-to address of the vendor saved as its small form saves it, by a clerk who may change
   // vendors; answers its id.
   uint32_t remitTo(uint32_t vendor, const char* name = "Remit Office") {
-    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
-                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+    mayChangeVendors();
     db::Buffer<ARShipToRecord> s("ARShipTo");
     s.VendorID = vendor;
     s.Name = name;
