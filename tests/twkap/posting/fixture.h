@@ -19,6 +19,7 @@
 #include "twkap/checks/check_build.h"
 #include "twkap/checks/check_run.h"
 #include "twkap/checks/check_run_state.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/posting/posting_control.h"
@@ -169,12 +170,15 @@ class PostingCompany : public ::testing::Test {
     put("PRDDep", d);
   }
 
+  // A batch saved as the batch form saves a new one (repeating: posted again and again).
   void batch(uint16_t id, uint8_t repeating = 0) {
     APBatchRecord b;
+    invoices::primeBatch(b, false);
     b.BatchID = id;
     b.Description = "Batch " + std::to_string(id);
     b.Repeating = repeating;
-    put("APBatch", b);
+    Recorder told;
+    ASSERT_TRUE(invoices::saveBatch(told, b, true, true)) << (told.texts.empty() ? "" : told.texts.back());
   }
 
   struct LineSpec {
