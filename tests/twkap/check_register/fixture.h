@@ -64,8 +64,8 @@ class RegisterCompany : public CheckCompany {
   // numbered INV-<check>-<n>, dated May n; a subcontract of job J1, cost code 100M, through
   // subcontract entry), selected for payment by hand check `number` and posted with a check run;
   // `period` 4 dates the check in fiscal period 4. A check of no invoices (a debit, a reversal, a
-  // vendor not on file) is a ledger state no routine of this module makes: its cash row is written
-  // by hand.
+  // vendor not on file) is a ledger state no routine of this module makes (see `writtenCheck`): its
+  // cash row is written by hand.
   // `discount`: each trade invoice also offers that discount (unexpired on the check's date), which
   // the selection takes. `coPayee`: the payments are made out jointly to that vendor as well.
   void postedCheck(const std::string& number, uint32_t vendor, std::vector<long long> paidCents, int period = 1,
@@ -109,8 +109,11 @@ class RegisterCompany : public CheckCompany {
   }
 
  private:
-  // A posted check written by hand: its cash transaction on the account, with no payments (a
-  // payment is always made by the routines above).
+  // A posted check written by hand: its cash transaction on the account, with no payments. No
+  // routine leaves one: every check the module posts (a check run, a posted hand check, a void's
+  // reversing debit) writes its payment rows with its cash row, the module purges none, and the
+  // vendor rules refuse to delete a vendor that has invoices or ledger rows, so no cash row names a
+  // vendor not on file.
   void writtenCheck(const std::string& number, uint32_t vendor, const std::vector<long long>& paidCents, int period,
                     const char* dc, const char* account) {
     EXPECT_TRUE(paidCents.empty()) << "check " << number << ": its payments are made by payment selection and a check run";

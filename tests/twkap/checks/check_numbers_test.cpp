@@ -59,11 +59,7 @@ class CheckNumbers : public CheckCompany {
   }
   // An invoice of a batch paid by hand check `number`, stored as invoice entry stores it.
   void batchHandCheck(const std::string& number) {
-    APBatchRecord b;
-    b.BatchID = 1;
-    b.SortID = 1;
-    b.Description = "Hand checks";
-    put("APBatch", b);
+    enterIn(1);   // batch 1, opened through the batch rules when it is not on file
     inv::TradeEntry e;
     e.inv.BatchNo = "1";
     e.inv.VendorID = 1;

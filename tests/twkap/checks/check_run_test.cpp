@@ -11,6 +11,7 @@
 
 #include "failures.h"
 #include "fixture.h"
+#include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "rt/datetime.h"
@@ -20,42 +21,27 @@ namespace {
 
 class Checks : public CheckCompany {
  public:
-  // A pending payment saved as the pending payment form saves it (spread over a trade invoice's lines
-  // as a typed amount is; its job the invoice's). What that form cannot save is written by hand as
-  // another station could leave it: an amount of nothing or below it, more than is left to select, a
-  // job other than the invoice's.
-  uint32_t payment(uint32_t invoice, long long amount, uint8_t kind = 0, uint32_t coPayee = 0, const char* job = "",
-                   long long retention = 0) {
-    const APInvRecord inv = PayCompany::stored(invoice);
-    if (amount > 0 && amount <= pay::rowOpenAmount(inv) && retention <= pay::rowOpenRetention(inv) && inv.JobID.str() == job) {
-      auto lines = pay::paymentLines(invoice, 0);
-      pay::spreadAmountChange(lines, amount);
-      for (auto& l : lines) l.coPayee = coPayee;
-      APInvPmtRecord p;
-      p.InvoiceID = invoice;
-      p.AmountPaid = centsAmount(amount);
-      p.RetentionPaid = centsAmount(retention);
-      p.HandCheck = kind;
-      p.CoPayee = coPayee;
-      std::string why;
-      EXPECT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
-      return p.RecordID;
-    }
+  // A pending payment saved as the pending payment form saves it: spread over a trade invoice's
+  // lines as a typed amount is, its job the invoice's, paid by the check run (`kind` 0) or as an
+  // electronic payment (3), made out jointly to the co-payee when one is named.
+  uint32_t payment(uint32_t invoice, long long amount, uint8_t kind = 0, uint32_t coPayee = 0, long long retention = 0) {
+    auto lines = pay::paymentLines(invoice, 0);
+    pay::spreadAmountChange(lines, amount);
+    for (auto& l : lines) l.coPayee = coPayee;
     APInvPmtRecord p;
-    for (const auto& q : payments()) p.RecordID = std::max(p.RecordID, q.RecordID);
-    ++p.RecordID;
     p.InvoiceID = invoice;
     p.AmountPaid = centsAmount(amount);
     p.RetentionPaid = centsAmount(retention);
     p.HandCheck = kind;
     p.CoPayee = coPayee;
-    p.JobID = job;
-    put("APInvPmt", p);
+    std::string why;
+    EXPECT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
     return p.RecordID;
   }
-  // A posted invoice of one line: a trade invoice entered (its job and remit-to address given at
-  // entry) and posted; a subcontract or retention invoice of a job and cost code is written by hand,
-  // as subcontract entry makes only job J1's contract 100M.
+  // A posted invoice of one line, entered and posted: a trade invoice through trade entry (its job
+  // and remit-to address given at entry, a negative amount a credit); a subcontract through
+  // subcontract entry on the job's cost code; a retention payment invoice releasing `amount` of a
+  // subcontract of the job's cost code that holds it, through the retention form's rules.
   uint32_t invoice(uint32_t vendor, const char* type = "T", const char* job = "", const char* cost = "", uint32_t remitTo = 0,
                    long long amount = 10000) {
     if (std::string(type) == "T") {
@@ -74,24 +60,45 @@ class Checks : public CheckCompany {
       EXPECT_EQ(stored.RemitTo, remitTo);
       return id;
     }
-    uint32_t id = posted({.type = type, .vendor = vendor}, {{amount, job}});
-    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [&](APInvRecord& i) {
-      i.JobID = job;
-      i.CostCode = cost;
-      i.RemitTo = remitTo;
-    });
+    EXPECT_EQ(remitTo, 0u) << "a subcontract takes its vendor's address";
+    bool onFile = false;
+    for (const auto& c : all<JCCostRecord>("JCCost")) onFile = onFile || (c.JobID.str() == job && c.CostCode.str() == cost);
+    if (!onFile) twk_test::subcontractCostLine(job, cost);
+    const bool release = std::string(type) == "R";
+    uint32_t id = subcontract(Subcontract{.vendor = vendor, .approved = release ? 2 * amount : amount, .retention = release ? amount : 0,
+                                          .job = job, .costCode = cost});
+    if (release) id = postRetentionRelease(id, amount);
+    byEntry_.insert(id);
+    const APInvRecord stored = PayCompany::stored(id);
+    EXPECT_EQ(stored.Type.str(), std::string(type));
+    EXPECT_EQ(stored.JobID.str(), std::string(job));
+    EXPECT_EQ(stored.CostCode.str(), std::string(cost));
     return id;
   }
-  void remitTo(uint32_t id, uint32_t vendor, const char* name = "Remit Office") {
-    ARShipToRecord s;
-    s.RecordID = id;
+  // The vendor changed as the vendor form saves it, by a clerk who may change vendors.
+  void vendor(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
+    mayChangeVendors();
+    shown.clear();
+    EXPECT_TRUE(saveVendor(id, change)) << (shown.empty() ? "" : shown.back().title + ": " + shown.back().text);
+  }
+  void mayChangeVendors() {
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  }
+  // A remit-to address of the vendor saved as its small form saves it, by a clerk who may change
+  // vendors; answers its id.
+  uint32_t remitTo(uint32_t vendor, const char* name = "Remit Office") {
+    mayChangeVendors();
+    db::Buffer<ARShipToRecord> s("ARShipTo");
     s.VendorID = vendor;
     s.Name = name;
     s.Address1 = "PO Box 9";
     s.City = "Quarry";
     s.State = "ON";
     s.Zip = "K0K 1A0";
-    put("ARShipTo", s);
+    EXPECT_TRUE(twkap::checkRemitToAddress(s.rec()));
+    EXPECT_TRUE(twkap::insertVendorChild<ARShipToRecord>(s, twkap::kRemitToTab, [](ARShipToRecord& r) { r.CustomerID = 0; }));
+    return s.RecordID;
   }
 };
 
@@ -121,32 +128,30 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1), 2000, 0, 0);
        }, {2000, 1000}},
       {"another remit-to address is another check", {}, [](Checks& c) {
-         c.remitTo(70, 1);
-         c.payment(c.invoice(1, "T", "", "", 70), 1000);
+         c.payment(c.invoice(1, "T", "", "", c.remitTo(1)), 1000);
          c.payment(c.invoice(1), 2000);
        }, {1000, 2000}},
       {"a remit-to address of another vendor is cleared", {}, [](Checks& c) {
-         c.remitTo(71, 2);
-         c.payment(c.invoice(1, "T", "", "", 71), 1000);
+         c.payment(c.invoice(1, "T", "", "", c.remitTo(2)), 1000);
          c.payment(c.invoice(1), 2000);
        }, {3000}},
       {"trade and subcontract share a check without the summary", {}, [](Checks& c) {
-         c.payment(c.invoice(1, "T", "J1"), 1000, 0, 0, "J1");
-         c.payment(c.invoice(1, "S", "J1", "100M"), 2000, 0, 0, "J1");
+         c.payment(c.invoice(1, "T", "J1"), 1000);
+         c.payment(c.invoice(1, "S", "J1", "100M"), 2000);
        }, {3000}},
       {"with the summary they do not", {.bySub = true}, [](Checks& c) {
-         c.payment(c.invoice(1, "T", "J1"), 1000, 0, 0, "J1");
-         c.payment(c.invoice(1, "S", "J1", "100M"), 2000, 0, 0, "J1");
+         c.payment(c.invoice(1, "T", "J1"), 1000);
+         c.payment(c.invoice(1, "S", "J1", "100M"), 2000);
        }, {1000, 2000}},
       {"two subcontracts of one job are two checks with the summary", {.bySub = true}, [](Checks& c) {
-         c.payment(c.invoice(1, "S", "J1", "100M"), 1000, 0, 0, "J1");
-         c.payment(c.invoice(1, "S", "J1", "200M"), 2000, 0, 0, "J1");
-         c.payment(c.invoice(1, "R", "J1", "200M"), 500, 0, 0, "J1");
+         c.payment(c.invoice(1, "S", "J1", "100M"), 1000);
+         c.payment(c.invoice(1, "S", "J1", "200M"), 2000);
+         c.payment(c.invoice(1, "R", "J1", "200M"), 500);
        }, {1000, 2500}},
       {"separate checks by job", {.byJob = true}, [](Checks& c) {
-         c.payment(c.invoice(1, "T", "J1"), 1000, 0, 0, "J1");
-         c.payment(c.invoice(1, "T", "J2"), 2000, 0, 0, "J2");
-         c.payment(c.invoice(1, "T", "J1"), 300, 0, 0, "J1");
+         c.payment(c.invoice(1, "T", "J1"), 1000);
+         c.payment(c.invoice(1, "T", "J2"), 2000);
+         c.payment(c.invoice(1, "T", "J1"), 300);
        }, {1300, 2000}},
       {"a separate-checks vendor gets one check per invoice", {}, [](Checks& c) {
          c.vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 1; });
@@ -157,17 +162,17 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(3), 3000);
        }, {1500, 2000, 3000}},
       {"a check below zero is set aside; zero stays", {}, [](Checks& c) {
-         c.payment(c.invoice(1), -2500);
+         c.payment(c.invoice(1, "T", "", "", 0, -2500), -2500);   // a credit
          c.payment(c.invoice(2), 0);
        }, {0}, 1},
       {"more payments than the grouping reads at once: every one on its check", {}, [](Checks& c) {
-         const uint32_t a = c.invoice(1), b = c.invoice(2);
-         for (int k = 0; k < 2500; ++k) c.payment(k % 2 ? a : b, 100 + k % 7);
+         // fifty payments of each of fifty invoices, the two vendors' in turn
+         std::vector<uint32_t> ids;
+         for (int k = 0; k < 50; ++k) ids.push_back(c.invoice(k % 2 ? 1 : 2));
+         for (int k = 0; k < 2500; ++k) c.payment(ids[k % 50], 100 + k % 7);
        }, {128747, 128750}},
       {"hand payments are not grouped", {}, [](Checks& c) {
-         c.payment(c.invoice(1), 1000, 1);
-         c.update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord& p) { return p.HandCheck == 1; },
-                                  [](APInvPmtRecord& p) { p.CheckNo = "4711"; });
+         c.pendingPayment(c.invoice(1), 1000, 0, 0, "4711", kToday);
          c.payment(c.invoice(1), 2000);
        }, {2000}},
   };
@@ -205,8 +210,11 @@ TEST_F(Checks, AOneCheckInvoiceIsMadeOutToItsCoPayeeToo) {
     SCOPED_TRACE(separateChecks ? "separate-checks vendor" : "one-check invoice");
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     vendor(3, [&](APVendorRecord& v) { v.SeparateChecks = separateChecks; });
-    const uint32_t id = invoice(3);
-    if (!separateChecks) update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.OneCheck = 1; });
+    twkap::invoices::TradeEntry e = entryOf(3, {line(40000)});
+    e.inv.OneCheck = !separateChecks;   // "pay on its own check", as entered
+    const uint32_t id = postNumbered(e, "P-");
+    byEntry_.insert(id);
+    ASSERT_EQ(PayCompany::stored(id).OneCheck, !separateChecks);
     payment(id, 40000, 0, 2);
     CheckRunState& run = prepared();
     ASSERT_EQ(run.PayQueue.size(), 1u);
@@ -225,7 +233,9 @@ TEST_F(Checks, PrintedChecksComeFirstAndGroupsStartAgainAt11) {
   ASSERT_EQ(first.available.size(), 2u);
   EXPECT_EQ(first.available[0].eft, 0);
   EXPECT_EQ(first.available[1].eft, 3);
-  // Marks a run left (a printed group 2, a group 14) are released and grouped again from 11.
+  // Marks a run left (a printed group 2, a group 14) are released and grouped again from 11. Written
+  // by hand: mark 2 lives only inside a completion's unit of work and no run leaves it on file; the
+  // marks are those of older data.
   update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord&) { return true; }, [](APInvPmtRecord& p) { p.Posted = p.HandCheck ? 2 : 14; });
   Grouping again = groupPaymentsIntoChecks({});
   std::set<int32_t> groups;
@@ -234,11 +244,22 @@ TEST_F(Checks, PrintedChecksComeFirstAndGroupsStartAgainAt11) {
 }
 
 TEST_F(Checks, PrepaidInvoicesWithoutRetentionAreNotGrouped) {
-  uint32_t id = invoice(1);
-  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.PrePaid = 1; });
-  payment(id, 1000);
+  // paid by hand check when entered: nothing is left to pay but a payment of nothing
+  twkap::invoices::TradeEntry e = entryOf(1, {line(10000)});
+  e.inv.PrePaid = 1;
+  e.inv.CheckNo = "H1";
+  e.inv.CheckingAccount = "1000";
+  e.inv.PaidDate = kToday;
+  const uint32_t id = postNumbered(e, "P-");
+  byEntry_.insert(id);
+  ASSERT_EQ(PayCompany::stored(id).PrePaid, 1);
+  const uint32_t pending = payment(id, 0);
   EXPECT_TRUE(groupPaymentsIntoChecks({}).available.empty());
-  EXPECT_EQ(payments()[0].Posted, 0);
+  for (const auto& p : payments()) {
+    if (p.RecordID == pending) {
+      EXPECT_EQ(p.Posted, 0);
+    }
+  }
 }
 
 TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
@@ -321,7 +342,7 @@ TEST_F(Checks, FaceTexts) {
     v.AutoExpire = kToday + 5;
     v.ExpirationsOnStub = 1;
   });
-  payment(invoice(1), 98000, 0, 2);
+  payment(invoice(1, "T", "", "", 0, 98000), 98000, 0, 2);
   CheckRunState& run = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
   const APCPrintRecord& r = run.PrintRecords[0];
@@ -370,8 +391,8 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   c.CurrentBudget = centsAmount(120000);
   put("JCCost", c);
   uint32_t id = invoice(1, "S", "J1", "200M", 0, 50000);
-  payment(id, 30000, 0, 0, "J1");
-  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.PendingPayments = centsAmount(30000); });
+  payment(id, 30000);
+  EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 30000);
   CheckRunState& run = prepared({.bySub = true});
   run.SubStubLines = 6;
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
@@ -385,8 +406,11 @@ TEST_F(Checks, SubcontractStubAndSummary) {
 }
 
 TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
-  const uint32_t id = selected({.vendor = 1}, {{30000}, {20000}});
-  update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) { i.LineItemCheckStub = 1; });
+  twkap::invoices::TradeEntry e = entryOf(1, {line(30000), line(20000)});
+  e.inv.LineItemCheckStub = 1;   // its lines on the stub, as entered
+  const uint32_t id = postNumbered(e, "P-");
+  byEntry_.insert(id);
+  ASSERT_TRUE(select(id).done);
   CheckRunState& run = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
   const APCPrintRecord& r = run.PrintRecords[0];
@@ -403,13 +427,10 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
   for (bool byJob : {true, false}) {
     SCOPED_TRACE(byJob ? "three checks" : "one check");
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
-    const uint32_t id = invoice(1, "T", "", "", 0, 90000);
-    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, [](APInvRecord& i) {
-      i.ApprovedAmount = centsAmount(90000);
-      i.NotApproved = centsAmount(10000);
-      i.PendingPayments = centsAmount(90000);
-    });
-    for (const char* job : {"J1", "J2", "J3"}) payment(id, 30000, 0, 0, job);
+    // 90000 approved of 100000 billed on three jobs; the selection pays each job's line apart
+    const uint32_t id = selected({.disputed = 10000}, {{30000, "J1"}, {30000, "J2"}, {30000, "J3"}});
+    ASSERT_EQ(payments().size(), 3u);
+    EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 90000);
     CheckRunState& run = prepared({.byJob = byJob});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
     std::vector<long long> gross, notPaid, net;
@@ -476,42 +497,58 @@ TEST_F(Checks, APostedRunPaysEachCheckOnceAndBalances) {
 }
 
 TEST_F(Checks, ANumberAlreadyUsedRefusesTheRunAndChangesNothing) {
+  enum Use { HandCheck, NoAccount, InstantCheck };
   struct Case {
     const char* name;
-    const char* file;      // where the number is already used
+    Use use;               // how the number is already used
     const char* account;   // of that payment
     bool refused;
   } cases[] = {
-      {"a posted payment of the account", "APInvPmt", "1000", true},
-      {"a payment without an account", "APInvPmt", "", true},
-      {"the hand check of an instant check in a batch", "APInvPmB", "1000", true},
-      {"the same number on another account", "APInvPmt", "1010", false},
+      {"a posted payment of the account", HandCheck, "1000", true},
+      {"a payment without an account", NoAccount, "", true},
+      {"the hand check of an instant check in a batch", InstantCheck, "1000", true},
+      {"the same number on another account", HandCheck, "1010", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* f : {"APInvPmt", "APInvPmB", "APInv", "APDetail", "APDetPmt", "GLTrans", "APCHist"}) db_.RemoveFile(f);
+    for (const char* f : {"APInvPmt", "APInvPmB", "APInvB", "APDetB", "APInv", "APDetail", "APDetPmt", "GLTrans", "APCHist"}) db_.RemoveFile(f);
     update<GLMasterRecord>("GLMaster", [](GLMasterRecord& g) { return g.Account.str() == "1000"; },
                            [](GLMasterRecord& g) { g.NextCheckNumber = rt::Decimal(1001); });
+    if (c.use == HandCheck) {   // paid earlier by hand check 1002 and posted
+      selectByHandCheck(posted({.vendor = 3}, {{5000}}), "1002", kToday, c.account);
+      postHandPayments(kToday);
+    }
     selected({.vendor = 1}, {{40000}});
     selected({.vendor = 2}, {{25000}});
     openingBalances();
     CheckRunState& run = prepared();
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    if (c.use == InstantCheck) {   // meanwhile an invoice paid by hand check 1002 is entered in a batch
+      twkap::invoices::TradeEntry e = entryOf(3, {line(5000)});
+      e.inv.PrePaid = 1;
+      e.inv.CheckNo = "1002";
+      e.inv.CheckingAccount = c.account;
+      e.inv.PaidDate = kToday;
+      store(e);
+    }
+    if (c.use == NoAccount) {
+      // A posted payment that names no checking account: the posting always records one, so only
+      // data the program did not post holds such a payment.
+      APInvPmtRecord used;
+      used.RecordID = 99999;
+      used.InvoiceID = 1;
+      used.CheckNo = "1002";
+      used.CheckingAccount = c.account;
+      used.Posted = 1;
+      put("APInvPmt", used);
+    }
     const auto before = payments();
     const long journal = count<GLTransRecord>("GLTrans");
-    APInvPmtRecord used;
-    used.RecordID = 99999;
-    used.InvoiceID = 1;
-    used.CheckNo = "1002";
-    used.CheckingAccount = c.account;
-    used.Posted = 1;
-    put(c.file, used);
     RunCompletion done = completeCheckRun(run, run.PayQueue, false);
     EXPECT_EQ(done.posted, !c.refused) << done.problem;
     if (!c.refused) continue;
     EXPECT_EQ(done.problem, "Check number 1002 of account 1000 is already used by another payment; nothing was posted.");
     auto after = payments();
-    after.erase(std::remove_if(after.begin(), after.end(), [](const APInvPmtRecord& p) { return p.RecordID == 99999; }), after.end());
     ASSERT_EQ(after.size(), before.size());
     for (size_t k = 0; k < before.size(); ++k) {
       EXPECT_EQ(after[k].Posted, before[k].Posted);
@@ -545,10 +582,11 @@ TEST_F(Checks, ACheckWhosePaymentsChangedIsNotPosted) {
   selected({.vendor = 1}, {{40000}});
   CheckRunState& run = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-  // A payment joins the check's group after it printed.
-  payment(invoice(1), 500);
-  update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord& p) { return p.Posted == 0; },
-                         [&](APInvPmtRecord& p) { p.Posted = run.PayQueue[0].group; });
+  // A payment joins the check's group after it printed: another station selects a payment of the
+  // vendor and groups the payments again, the new one with the printed check's.
+  const uint32_t late = payment(invoice(1), 500);
+  ASSERT_EQ(groupPaymentsIntoChecks({}).available.size(), 1u);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, run.PayQueue[0].group) << (p.RecordID == late ? "the late payment" : "the printed one");
   RunCompletion done = completeCheckRun(run, run.PayQueue, false);
   EXPECT_FALSE(done.posted);
   for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
@@ -613,15 +651,14 @@ TEST_F(Checks, AReprintedCheckContinuesUnderItsNewNumber) {
 
 TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
-  // An older waiver of another check with the same job.
-  APLienRecord old;
-  old.RecordID = 1;
-  old.VendorID = 1;
-  old.CheckNumber = "1001";
-  old.JobID = "J1";
-  old.Amount = centsAmount(111);
-  old.CurrentRun = 1;
-  put("APLien", old);
+  // An older waiver of another check with the same job: hand check 1001 of account 1010, posted
+  // with the hand payments.
+  selectByHandCheck(posted({.vendor = 1}, {{111, "J1"}}), "1001", kToday, "1010");
+  postHandPayments(kToday);
+  const auto older = all<APLienRecord>("APLien");
+  ASSERT_EQ(older.size(), 1u);
+  ASSERT_EQ(older[0].CheckNumber.str(), "1001");
+  ASSERT_EQ(older[0].CurrentRun, 1);
   selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
   CheckRunState& run = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
@@ -630,7 +667,7 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   EXPECT_TRUE(done.lienWaiverVendors);
   std::map<std::string, long long> byJob;
   for (const auto& l : all<APLienRecord>("APLien")) {
-    if (l.RecordID == 1) {
+    if (l.RecordID == older[0].RecordID) {
       EXPECT_EQ(l.CurrentRun, 0);
       EXPECT_EQ(money(l.Amount.value()), 111);
       continue;

@@ -87,32 +87,40 @@ class CheckCompany : public PayCompany {
       if (g.Account.str() == "1000") return int64_t(g.NextCheckNumber.raw() / 1);
     return 0;
   }
-  // Opening balances that agree with the open invoices (vendors and the payables account), so that
-  // the ledger invariants hold before a run and must hold after it. The posting made those of the
-  // invoices it posted; the ledger rows are written for those written by hand.
+  // Opening balances that agree with the open invoices, so that the ledger invariants hold before a
+  // run and must hold after it. The posting made those of the invoices it posted; a test that empties
+  // the posted files between its cases starts each vendor's balance again from what is left. An
+  // invoice a test wrote straight into the posted files (the printing tests' company, whose ledger
+  // must show that a failed print posted nothing) has no ledger rows: the payables account takes
+  // what those owe here, against account 6000.
   void openingBalances() {
     std::map<uint32_t, long long> open;
     long long total = 0;
+    bool byHand = false;
     for (const auto& i : all<APInvRecord>("APInv")) {
       open[i.VendorID] += payablesOpenCents(i);
-      if (!byEntry_.count(i.InvoiceID)) total += payablesOpenCents(i);
+      if (byEntry_.count(i.InvoiceID)) continue;
+      byHand = true;
+      total += payablesOpenCents(i);
     }
     update<APVendorRecord>("APVendor", [](APVendorRecord&) { return true; },
                            [&](APVendorRecord& v) { v.CurrentBalance = centsAmount(open[v.VendorID]); });
-    uint32_t lastRow = 0;
-    for (const auto& g : all<GLTransRecord>("GLTrans")) lastRow = std::max(lastRow, g.RecordID);
-    GLTransRecord credit;
-    credit.RecordID = lastRow + 1;
-    credit.JournalNo = 1;
-    credit.Account = "2000";
-    credit.Amount = centsAmount(total);
-    credit.DebitCredit = "C";
-    put("GLTrans", credit);
-    GLTransRecord debit = credit;
-    debit.RecordID = lastRow + 2;
-    debit.Account = "6000";
-    debit.DebitCredit = "D";
-    put("GLTrans", debit);
+    if (byHand) {
+      uint32_t lastRow = 0;
+      for (const auto& g : all<GLTransRecord>("GLTrans")) lastRow = std::max(lastRow, g.RecordID);
+      GLTransRecord credit;
+      credit.RecordID = lastRow + 1;
+      credit.JournalNo = 1;
+      credit.Account = "2000";
+      credit.Amount = centsAmount(total);
+      credit.DebitCredit = "C";
+      put("GLTrans", credit);
+      GLTransRecord debit = credit;
+      debit.RecordID = lastRow + 2;
+      debit.Account = "6000";
+      debit.DebitCredit = "D";
+      put("GLTrans", debit);
+    }
     for (const auto& p : ledgerProblems()) ADD_FAILURE() << "before the run: " << p;
   }
   // In a forked process: its own connection to the company file made current, prompts answered by

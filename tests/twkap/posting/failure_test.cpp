@@ -38,6 +38,16 @@ TEST_F(PostingCompany, EveryPostingFailingAtAnyStepLeavesTheCompanyAsItWas) {
     uint8_t type;
     std::function<void()> prepare;   // the data, once
     std::function<void()> globals;   // what the window sets before each hand-off
+    std::function<bool()> action = {};   // how its window posts it, when not through the protocol alone
+  };
+  checks::CheckRunState printed;   // the check run as printed, completed anew each time
+  // The check run completed as the check printing window completes it, holding the posting lock.
+  auto completePrinted = [&] {
+    Recorder quiet;
+    PostingProtocol lock(PostOperation::CheckRun, quiet);
+    if (!lock.begin()) return false;
+    checks::CheckRunState run = printed;
+    return checks::completeCheckRun(run, run.PayQueue, false).posted;
   };
   const Kind kinds[] = {
       {"invoice batches", PostInvoiceBatches, [] {}, [&] {
@@ -45,18 +55,12 @@ TEST_F(PostingCompany, EveryPostingFailingAtAnyStepLeavesTheCompanyAsItWas) {
          tag(1);
        }},
       {"check run", PostCheckRun, [&] {
-         payment(postedInvoice("INV-1").InvoiceID, 9800, 200, "2001");
+         pendingPaymentOf(postedInvoice("INV-1").InvoiceID, 9800, 200);
          bankAccount(2);   // vendor 2 is paid by EFT
-         payment(postedInvoice("INV-2").InvoiceID, 15000, 0, "EFT3001");
-       }, [&] { GlobalDate = kToday; }},
-      {"check voids", PostCheckVoids, [&] {
-         APVoidRecord v;
-         v.RecordID = 1;
-         v.VendorID = 1;
-         v.CheckNumber = "2001";
-         v.VoidMethod = "R";
-         put("APVoid", v);
-       }, [] {}},
+         pendingPaymentOf(postedInvoice("INV-2").InvoiceID, 15000, 0, /*eft*/ true);
+         printed = printedRun(2001);   // check 2001 and voucher EFT2002
+       }, [] {}, completePrinted},
+      {"check voids", PostCheckVoids, [&] { queueVoid(1, "2001", "R"); }, [] {}},
       {"invoice voids", PostInvoiceVoids, [] {}, [&] {
          TagQue.free();
          tag(postedInvoice("INV-1").InvoiceID);   // its check was voided
@@ -66,13 +70,13 @@ TEST_F(PostingCompany, EveryPostingFailingAtAnyStepLeavesTheCompanyAsItWas) {
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
     k.prepare();
-    twk_test::failAtEveryStep(k.name, path(), [&] {
+    auto post = [&] {
       k.globals();
-      postThroughProtocol(k.type);
-    });
+      return k.action ? k.action() : postThroughProtocol(k.type);
+    };
+    twk_test::failAtEveryStep(k.name, path(), [&] { post(); });
     // and then it posts
-    k.globals();
-    ASSERT_TRUE(postThroughProtocol(k.type)) << (shown.empty() ? "" : shown.back().text);
+    ASSERT_TRUE(post()) << (shown.empty() ? "" : shown.back().text);
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   }
 }

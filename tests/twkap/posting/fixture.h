@@ -1,11 +1,14 @@
 // A small company for posting: settings, accounts, two fiscal periods (this year open, last year
-// closed), three users, three vendors, a job cost code, and helpers that fill invoice batches.
+// closed), three users, three vendors, a job cost code, helpers that fill invoice batches, and the
+// module's own routines to pay posted invoices: the pending payment form, and the check run printed
+// and completed as the check printing window drives it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,12 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "twkap/checks/check_build.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/check_run_state.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/posting/posting_protocol.h"
@@ -161,12 +170,15 @@ class PostingCompany : public ::testing::Test {
     put("PRDDep", d);
   }
 
+  // A batch saved as the batch form saves a new one (repeating: posted again and again).
   void batch(uint16_t id, uint8_t repeating = 0) {
     APBatchRecord b;
+    invoices::primeBatch(b, false);
     b.BatchID = id;
     b.Description = "Batch " + std::to_string(id);
     b.Repeating = repeating;
-    put("APBatch", b);
+    Recorder told;
+    ASSERT_TRUE(invoices::saveBatch(told, b, true, true)) << (told.texts.empty() ? "" : told.texts.back());
   }
 
   struct LineSpec {
@@ -216,27 +228,46 @@ class PostingCompany : public ::testing::Test {
     change(b);
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
-  // A payment row of a batch invoice (paid by hand check or card when entered).
+  // The batch invoice paid by hand check (or card) `check` of `account` when entered, stored again
+  // through trade entry as its form stores it: the payment row of the batch is entry's; `amount` is
+  // what it pays.
   void prepaid(uint32_t invoiceId, long long amount, const char* check, const char* account) {
-    APInvPmtRecord p;
-    p.RecordID = nextPay_++;
-    p.InvoiceID = invoiceId;
-    p.CheckNo = check;
-    p.CheckingAccount = account;
-    p.AmountPaid = centsAmount(amount);
-    p.PaidDate = kToday;
-    p.HandCheck = 1;
-    put("APInvPmB", p);
-    changeInvoice(invoiceId, [](APInvRecord& i) { i.PrePaid = 1; });
+    invoices::TradeEntry e;
+    ASSERT_TRUE(invoices::loadTradeEntry(invoiceId, e)) << "batch invoice " << invoiceId;
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = check;
+    e.inv.CheckingAccount = account;
+    e.inv.PaidDate = kToday;
+    Recorder told;
+    ASSERT_TRUE(invoices::storeTradeEntry(told, e)) << (told.texts.empty() ? "" : told.texts.back());
+    long long paid = 0;
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB"))
+      if (p.InvoiceID == invoiceId) paid += (long long)p.AmountPaid.raw();
+    EXPECT_EQ(paid, amount) << "batch invoice " << invoiceId;
   }
-  // A selected payment of a posted invoice, as the check run leaves it (mark 2 = printed). No step of
-  // the check run leaves this state on file: grouping marks the payments with their check's group,
-  // printing writes only the print records, and the completion gives the payments mark 2 and posts
-  // them (post type 6) in one unit of work, which a failed posting takes back to the group marks.
-  // The posting tests write it by hand to post it on its own.
-  void payment(uint32_t postedInvoiceId, long long amount, long long discount, const char* check, int32_t mark = 2) {
+  // A pending payment of the posted invoice saved as the pending payment form saves it: `amount`
+  // paid (spread over its lines as a typed amount is) and `discount` taken, by the check run or,
+  // `eft`, as an electronic payment. Answers its record id.
+  uint32_t pendingPaymentOf(uint32_t postedInvoiceId, long long amount, long long discount, bool eft = false) {
+    auto lines = payments::paymentLines(postedInvoiceId, 0);
+    payments::spreadAmountChange(lines, amount);
     APInvPmtRecord p;
-    p.RecordID = 900000 + nextPay_++;
+    p.InvoiceID = postedInvoiceId;
+    p.AmountPaid = centsAmount(amount);
+    p.DiscountTaken = centsAmount(discount);
+    p.HandCheck = eft ? payments::Eft : payments::CheckRun;
+    std::string why;
+    EXPECT_TRUE(payments::savePendingPayment(p, lines, &why)) << why;
+    return p.RecordID;
+  }
+  // A payment row of a posted invoice written by hand, marked `mark` (1 = posted, 2 = printed), for
+  // the payment test that still writes one; the posting tests pay through the pending payment form,
+  // payment selection and the check run.
+  void payment(uint32_t postedInvoiceId, long long amount, long long discount, const char* check, int32_t mark = 2) {
+    uint32_t id = 900000;
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt")) id = std::max(id, p.RecordID + 1);
+    APInvPmtRecord p;
+    p.RecordID = id;
     p.InvoiceID = postedInvoiceId;
     p.CheckNo = check;
     p.CheckingAccount = "1000";
@@ -244,6 +275,50 @@ class PostingCompany : public ::testing::Test {
     p.DiscountTaken = centsAmount(discount);
     p.Posted = mark;
     put("APInvPmt", p);
+  }
+  // The check run of the check printing window from checking account 1000 up to its printing: the
+  // pending payments grouped into checks, the paper checks of the vendors `leftOut` taken out of the
+  // run, the others printed from number `firstCheck` (checks, then vouchers). The window then
+  // completes the run (`completeRun`).
+  checks::CheckRunState& printedRun(int64_t firstCheck, const std::vector<uint32_t>& leftOut = {}) {
+    checks::CheckRunState& run = checks::CheckRun();
+    run = checks::CheckRunState{};
+    checks::Grouping g = checks::groupPaymentsIntoChecks({});
+    EXPECT_TRUE(g.problems.empty());
+    leftOut_.clear();
+    for (const auto& e : g.available) {
+      const bool out = e.eft == 0 && std::find(leftOut.begin(), leftOut.end(), e.vendorId) != leftOut.end();
+      (out ? leftOut_ : run.PayQueue).push_back(e);
+    }
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.FirstCheck = firstCheck;
+    run.CheckOrder = "N";
+    for (const char* pass : {"Checks", "Vouchers"}) {
+      run.PrintPass = pass;
+      const checks::BuildResult b = checks::CREATEAPCPRINT(run, checks::BuildMode::CheckRun);
+      EXPECT_TRUE(b.ok) << b.problem;
+    }
+    return run;
+  }
+  // The printed run completed as the window completes it (its payments marked printed and posted in
+  // one unit of work), the checks left out released again as the window does when it closes.
+  checks::RunCompletion completeRun(checks::CheckRunState& run) {
+    checks::RunCompletion done = checks::completeCheckRun(run, run.PayQueue, false);
+    EXPECT_TRUE(done.posted) << done.problem;
+    EXPECT_TRUE(checks::releaseChecks(leftOut_));
+    leftOut_.clear();
+    return done;
+  }
+
+  // The posted check queued for voiding as the check void list queues it (method 'R', 'V' or 'B').
+  void queueVoid(uint32_t vendor, const char* check, const char* method) {
+    payments::CheckVoid v;
+    v.vendorId = vendor;
+    v.checkNumber = check;
+    v.method = method;
+    std::string why;
+    ASSERT_TRUE(payments::queueCheckVoid(v, &why)) << why;
   }
 
   PostingResult post(uint8_t type) {
@@ -258,7 +333,8 @@ class PostingCompany : public ::testing::Test {
   std::filesystem::path dir_;
   db::Database db_;
   rt::Presenter previous_;
-  uint32_t nextInvoice_ = 1, nextLine_ = 1, nextPay_ = 1;
+  uint32_t nextInvoice_ = 1, nextLine_ = 1;
+  std::vector<checks::PayEntry> leftOut_;   // the checks of the printed run taken out of it
 };
 
 }  // namespace posting_test

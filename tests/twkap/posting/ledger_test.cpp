@@ -1,10 +1,14 @@
 // What each kind of posting leaves in the ledgers, and what a refused posting leaves (nothing).
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <functional>
 
+#include "company_builder.h"
+#include "failures.h"
 #include "fixture.h"
 #include "suite/posting_services.h"
 
@@ -49,6 +53,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
     long postedInvoices;   // posted invoices afterwards
     long batchInvoices;    // invoices left in batches afterwards
     std::function<void()> check;
+    std::function<PostingResult()> posting = {};   // how the window posts it, when not on its own
   };
   std::string achFile;
   const Step steps[] = {
@@ -64,25 +69,27 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
          EXPECT_EQ(all<SystemsRecord>("Systems").front().NextJournalNo, 101);
        }},
       {"check run", [&] {
-         payment(postedInvoice("INV-1").InvoiceID, 9800, 200, "2001");
-         payment(postedInvoice("INV-3").InvoiceID, 15000, 0, "EFT3001");
-         payment(postedInvoice("INV-3").InvoiceID, 500, 0, "2999", /*not printed*/ 0);
-         GlobalDate = kToday;
+         pendingPaymentOf(postedInvoice("INV-1").InvoiceID, 9800, 200);
+         pendingPaymentOf(postedInvoice("INV-3").InvoiceID, 15000, 0, /*eft*/ true);
+         pendingPaymentOf(postedInvoice("INV-3").InvoiceID, 500, 0);   // its check is left out of the run
        }, PostCheckRun, 5, 1,
        [&] {
          EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "P");
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 0);
          EXPECT_EQ((long long)vendorNow(3).CurrentBalance.raw(), 25000);
-         achFile = lastPosting().achFile;
+         long long pending = 0;   // the check left out: pending again, not posted
+         for (const auto& p : all<APInvPmtRecord>("APInvPmt")) {
+           if (p.Posted != 1) pending += (long long)p.AmountPaid.raw();
+           EXPECT_TRUE(p.Posted == 1 || p.Posted == 0) << p.RecordID;
+         }
+         EXPECT_EQ(pending, 500);
+       },
+       [&] {   // checks 2001 (vendor 1) and EFT2002 (vendor 3) printed and posted by the run
+         checks::RunCompletion done = completeRun(printedRun(2001, {3}));
+         achFile = done.achFile;
+         return lastPosting();
        }},
-      {"check void, reissue", [&] {
-         APVoidRecord v;
-         v.RecordID = 1;
-         v.VendorID = 1;
-         v.CheckNumber = "2001";
-         v.VoidMethod = "R";
-         put("APVoid", v);
-       }, PostCheckVoids, 5, 1,
+      {"check void, reissue", [&] { queueVoid(1, "2001", "R"); }, PostCheckVoids, 5, 1,
        [&] {
          EXPECT_EQ(postedInvoice("INV-1").PayStatusFlag.str(), "O");
          EXPECT_EQ((long long)vendorNow(1).CurrentBalance.raw(), 10000);
@@ -105,7 +112,7 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
     SCOPED_TRACE(s.name);
     s.prepare();
     long repeating = s.type == PostInvoiceBatches ? 1 : 0;
-    PostingResult r = post(s.type);
+    PostingResult r = s.posting ? s.posting() : post(s.type);
     ASSERT_TRUE(r.posted) << r.problem;
     EXPECT_EQ(r.debitCents, r.creditCents);
     EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
@@ -188,8 +195,8 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);
   uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
-  payment(id, 400, 0, "3001");
-  ASSERT_TRUE(post(PostCheckRun).posted);
+  pendingPaymentOf(id, 1000, 0);
+  ASSERT_TRUE(completeRun(printedRun(3001)).posted);
   TagQue.free();
   tag(id);
   Counts before = Counts::now();
@@ -199,7 +206,8 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   BadType = "";
   EXPECT_NE(post(PostCheckVoids).problem.find("no check voids"), std::string::npos);
   EXPECT_TRUE(Counts::now() == before);
-  // The same number of another checking account is another check.
+  // The same number of another checking account is another check. The void list refuses to queue
+  // it (account 1010 posted no check 3001): the void is written to see the posting refuse it too.
   APVoidRecord v;
   v.RecordID = 9;
   v.CheckNumber = "3001";
@@ -209,15 +217,15 @@ TEST_F(PostingCompany, VoidsRefuseWhatWouldBreakTheLedger) {
   EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
   db_.RemoveFile("APVoid");
   // A check voided once is not voided a second time.
-  v.CheckingAccount = "1000";
-  v.RecordID = 1;
-  v.CheckNumber = "3001";
-  v.VoidMethod = "V";   // the check and its invoice
-  put("APVoid", v);
+  queueVoid(1, "3001", "V");   // the check and its invoice
   PostingResult r = post(PostCheckVoids);
   ASSERT_TRUE(r.posted) << r.problem;
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  // The void list refuses a check with no posted payment left; a second void of it is queued only
+  // by two stations at once, each before the other's void is on file.
+  v = all<APVoidRecord>("APVoid").front();
   v.RecordID = 2;
+  v.Posted = 0;
   put("APVoid", v);
   EXPECT_NE(post(PostCheckVoids).problem.find("no posted payment left"), std::string::npos);
 }
@@ -236,43 +244,75 @@ TEST_F(PostingCompany, CheckRunWithNothingPrintedDoesNotPost) {
 namespace posting_test {
 namespace {
 
+// The check run's completion marks the run's payments printed and posts them in its one unit of
+// work: the posting writes while the payments carry the printed mark and nothing of the run is kept
+// yet (another connection still sees the payments as grouped), the commit is the run's, and the bank
+// file of the electronic payment and the pre-notification is settled once the run is kept.
 TEST_F(PostingCompany, CheckRunPostsInsideTheRunsUnitOfWorkAndLeavesItsCommitToTheRun) {
-  bankAccount(2, "987654321");   // vendor 2 is paid by EFT
+  {   // the clerk may change vendors
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> a(u);
+    u.UserID = "ANN";
+    ASSERT_EQ(a.Fetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.ChangeVendors = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  twk_test::CompanyBuilder vendors;
+  vendors.bankRecord(2, "011000015", "987654321");   // vendor 2 is paid by EFT, its bank record saved by the vendor rules
   batch(1);
   invoice(1, 2, {{"G/L Account", "5100", 5000}});
+  invoice(1, 2, {{"G/L Account", "5100", 3000}});
   tag(1);
   ASSERT_TRUE(post(PostInvoiceBatches).posted);
-  uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
-  std::optional<db::Transaction> run;
-  run.emplace(&db_, 5);   // the check run's own unit of work
-  ASSERT_TRUE(run->ok());
-  payment(id, 5000, 0, "EFT4001");
-  payment(id, 0, 0, "PreNote");
-  APDetPmtRecord part;   // the line the payment pays, as payment selection leaves it
-  part.RecordID = 1;
-  part.DetailID = all<APDetailRecord>("APDetail").front().DetailID;
-  part.APIPID = all<APInvPmtRecord>("APInvPmt").front().RecordID;
-  part.AmountPaid = centsAmount(5000);
-  put("APDetPmt", part);
-  GlobalDate = kToday;
-  PostType = PostCheckRun;
-  postingControl();
-  EXPECT_EQ(PostType, PostDone);
-  // The posting is part of the run's work: the run commits it (and then settles the bank file).
-  EXPECT_TRUE(db_.inTransaction());
-  PostingResult posted = lastPosting();
-  ASSERT_EQ(run->Commit(), db::Level::Benign);
-  settleAchFile(posted, true);
+  // the first paid electronically; the second by check, with a pre-notification of the vendor's account
+  Recorder told;
+  payments::PayValues eft, preNote;
+  eft.kind = payments::Eft;
+  preNote.kind = payments::EftPreNote;
+  ASSERT_TRUE(payments::selectInvoice(told, postedInvoice("INV-1").InvoiceID, eft).done);
+  ASSERT_TRUE(payments::selectInvoice(told, postedInvoice("INV-2").InvoiceID, preNote).done);
+  checks::CheckRunState& run = printedRun(4001);
+  ASSERT_EQ(run.PayQueue.size(), 2u);
+
+  db::Database other;   // another station's view of the company
+  ASSERT_EQ(other.Open(path()), db::Level::Benign);
+  db::Database::setCurrent(&db_);
+  const db::FileDef& paymentFile = db::dictionary().get("APInvPmt");
+  bool posting = false, inUnit = false;
+  std::vector<int32_t> marks, othersSee;
+  db::WriteProbe was = db::setWriteProbe([&](const std::string& file, const char* op) {
+    if (posting || file != "GLTrans" || std::string(op) != "Insert") return true;
+    posting = true;   // the posting's first ledger row
+    inUnit = db_.inTransaction();
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt")) marks.push_back(p.Posted);
+    for (const auto& row : twk_test::imageOf(paymentFile, &other)) othersSee.push_back(static_cast<APInvPmtRecord*>(row.rec.get())->Posted);
+    return true;
+  });
+  checks::RunCompletion done = completeRun(run);
+  db::setWriteProbe(was);
+  ASSERT_TRUE(done.posted) << done.problem;
+  ASSERT_TRUE(posting);
+  EXPECT_TRUE(inUnit);
+  EXPECT_EQ(marks, (std::vector<int32_t>{2, 2})) << "the payments are posted as the run marked them: printed";
+  ASSERT_EQ(othersSee.size(), 2u);
+  for (int32_t m : othersSee) EXPECT_GE(m, 11) << "another station saw the run's work before the run kept it";
+  // The run kept it all: the posting, the payments and the bank file.
+  EXPECT_FALSE(db_.inTransaction());
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
-  for (const auto& p : all<APInvPmtRecord>("APInvPmt")) EXPECT_EQ(p.Posted, 1);
+  for (const auto& row : twk_test::imageOf(paymentFile, &other)) EXPECT_EQ(static_cast<APInvPmtRecord*>(row.rec.get())->Posted, 1);
+  std::map<std::string, uint8_t> kindOf;
+  for (const auto& p : all<APInvPmtRecord>("APInvPmt")) kindOf[p.CheckNo.str()] = p.HandCheck;
+  EXPECT_EQ(kindOf, (std::map<std::string, uint8_t>{{"4001", 4}, {"EFT4002", 3}})) << "the check with the pre-notification";
   EXPECT_EQ((long long)all<APDetailRecord>("APDetail").front().Payments.raw(), 5000);
-  // 1099 vendor: the payment counts for this year.
+  // 1099 vendor: the payments count for this year.
   auto hist = all<APHistRecord>("APHist");
   ASSERT_EQ(hist.size(), 1u);
   EXPECT_EQ(hist[0].Year, 2026);
-  EXPECT_EQ((long long)hist[0].Amount.raw(), 5000);
+  EXPECT_EQ((long long)hist[0].Amount.raw(), 8000);
   // The bank file: one credit and one pre-notification from the vendor's bank settings.
-  std::ifstream f(posted.achFile);
+  ASSERT_TRUE(done.achFile.ends_with(".txt")) << done.achFile;
+  EXPECT_FALSE(std::filesystem::exists(done.achFile + ".part"));
+  std::ifstream f(done.achFile);
   std::string text((std::istreambuf_iterator<char>(f)), {});
   EXPECT_NE(text.find("622011000015987654321        0000005000"), std::string::npos) << text;
   EXPECT_NE(text.find("623011000015987654321        0000000000"), std::string::npos);
@@ -314,39 +354,20 @@ namespace posting_test {
 namespace {
 
 TEST_F(PostingCompany, InvoicedPurchaseOrderLinesRelieveTheirCommittedCost) {
-  POMasterRecord head;
-  head.POID = 7;
-  head.VendorID = 1;
-  head.POAmount = centsAmount(20000);
-  put("POMaster", head);
-  PODetailRecord line;   // 200.00 of the job's 500.00 committed
-  line.DetailID = 70;
-  line.POID = 7;
-  line.DetailType = "Job";
-  line.JobID = "J1";
-  line.CostCode = "100M";
-  line.QtyOrdered = 10;
-  line.TotalAmount = centsAmount(20000);
-  put("PODetail", line);
-  batch(1);
-  uint32_t id = invoice(1, 1, {{"Job", "", 12000, "J1", "100M"}});
-  changeInvoice(id, [](APInvRecord& i) { i.POID = 7; });
-  PORecRecord rec;
-  rec.RecordID = 1;
-  rec.DetailID = 70;
-  rec.InvoiceID = id;
-  rec.RecType = "I";
-  rec.QtyReconciled = 4;
-  rec.TotalAmount = centsAmount(12000);
-  put("PORec", rec);
-  tag(1);
-  ASSERT_TRUE(post(PostInvoiceBatches).posted);
+  // an order of 200.00 of the job saved through the PO rules, 4 of its 10 units billed for 120.00
+  // through trade entry and posted
+  twk_test::CompanyBuilder built;
+  const uint32_t poid = built.order(1, {twk_test::CompanyBuilder::jobLine("10", "200.00")});
+  const long long committed = (long long)all<JCCostRecord>("JCCost").front().CommittedCost.raw();
+  const PostingResult r = built.bill(poid, 1, "4", "120.00");
+  ASSERT_TRUE(r.posted) << r.problem;
   auto cost = all<JCCostRecord>("JCCost").front();
-  EXPECT_EQ((long long)cost.CommittedCost.raw(), 50000 - 12000);
+  EXPECT_EQ((long long)cost.CommittedCost.raw(), committed - 12000);
   EXPECT_EQ((long long)cost.CostToDate.raw(), 12000);
   auto po = all<PODetailRecord>("PODetail").front();
   EXPECT_EQ(po.QtyInvoiced.value(), rt::Decimal(4));
   EXPECT_EQ((long long)po.AmountInvoiced.raw(), 12000);
+  twk_test::CompanyBuilder::booksAgree("the billed order");
 }
 
 }  // namespace

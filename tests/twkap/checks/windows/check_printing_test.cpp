@@ -313,8 +313,7 @@ TEST_F(Printing, TheListsShowTheLongestPayeeAndCoPayeeWhole) {
   update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1 || v.VendorID == 3; }, [](APVendorRecord& v) {
     v.VendorName = v.VendorID == 1 ? "Wolverhampton Aggregate & Heavy Excavation Contractors" : "Saint-Jean-sur-Richelieu Mechanical Ltd";
   });
-  selected({.vendor = 1}, {{99999999}});
-  update<APInvPmtRecord>("APInvPmt", [](APInvPmtRecord&) { return true; }, [](APInvPmtRecord& p) { p.CoPayee = 3; });
+  pendingPayment(posted({.vendor = 1}, {{99999999}}), 99999999, 0, 0, "", 0, /*co-payee*/ 3);
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?LIST1").size(), 1u);
     EXPECT_EQ(s.cell("?LIST1", 1, 2), "Wolverhampton Aggregate & Heavy Exc");
