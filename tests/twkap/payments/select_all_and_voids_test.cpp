@@ -70,7 +70,9 @@ TEST_F(SelectAll, DeselectAllClearsTheListedInvoicesAndPaymentsOfNoInvoice) {
   ASSERT_TRUE(pay::selectInvoice(script, byRun, {}).done);
   ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
   ASSERT_TRUE(pay::selectInvoice(script, hidden, {}).done);
-  APInvPmtRecord orphan;   // a payment whose invoice is gone: no routine leaves one, so it is written by hand
+  // A payment of no invoice, written by hand: every routine that saves a payment reads its invoice
+  // first, and none removes a posted invoice (a void keeps it, marked void).
+  APInvPmtRecord orphan;
   orphan.RecordID = 90001;
   orphan.AmountPaid = centsAmount(500);
   put("APInvPmt", orphan);
@@ -352,6 +354,45 @@ TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
   r = pay::voidInvoices(script, {other}, "x", 0);
   EXPECT_FALSE(r.posted);
   EXPECT_EQ(stored(other).Voided, 0);
+}
+
+// A pending payment of only retention or only a discount stands on an invoice as much as an
+// amount does: the void refuses the invoice (and says why) and keeps the payment, and the next
+// check run pays it and leaves the books agreeing. Disabled while the invoice void looks only at
+// the pending amount: it voids the invoice, leaves the payment on the void invoice, and the check
+// run then pays the retention or posts the discount of an invoice that is void.
+TEST_F(Voids, DISABLED_AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
+  struct Case {
+    const char* what;
+    std::function<uint32_t(Voids&)> make;   // the invoice, selected; answers its id
+  };
+  const Case cases[] = {
+      {"its retention selected", [](Voids& v) {
+         costCode("J1");
+         const uint32_t id = v.subcontract(1, 10000, 1000);
+         EXPECT_TRUE(v.selectRetention(id).done);
+         return id;
+       }},
+      {"its discount taken alone", [](Voids& v) {
+         const uint32_t id = v.posted({.discount = 100, .discountExpires = kToday + 5}, {{5000}});
+         v.pendingPayment(id, 0, 100);
+         return id;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t id = c.make(*this);
+    ASSERT_EQ(pending(id).size(), 1u);
+    const PostingResult r = voidInvoice(id);
+    EXPECT_FALSE(r.posted);
+    EXPECT_NE(r.problem.find("has payments"), std::string::npos) << r.problem;
+    EXPECT_EQ(stored(id).Voided, 0);
+    EXPECT_EQ(pending(id).size(), 1u);
+    booksAgree(std::string("the void of the invoice with ") + c.what);
+  }
+  std::string why;
+  EXPECT_TRUE(checkRun(&why).posted) << why;
+  booksAgree("the check run");
 }
 
 // ---- two processes ----------------------------------------------------------------------------------
