@@ -282,8 +282,8 @@ TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
 
 TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesTheForm) {
   const uint32_t id = posted({.approved = 100000}, {{100000}});
-  // a pending payment written elsewhere that pays more than is open (the pending payment form refuses
-  // to save one, so it is written by hand)
+  // a pending payment that pays more than is open, written by hand: every routine that saves a
+  // pending payment refuses one, checking what remains inside its own unit of work
   APInvPmtRecord over;
   over.RecordID = 900;
   over.InvoiceID = id;
