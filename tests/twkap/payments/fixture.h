@@ -38,6 +38,13 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     uint8_t hold = 0;
     long long disputed = 0;
     bool byHand = false;      // written straight into the posted files even where entry could make it
+    // a trade or general ledger invoice as its entry form takes them: its number (else "P-<id>"),
+    // date and due date (else today and the vendor's terms), the job of its header and the vendor's
+    // remit-to address
+    const char* number = nullptr;
+    int32_t date = 0, due = 0;
+    const char* job = "";
+    uint32_t remitTo = 0;
   };
   // Whether an entry makes the invoice as described: a trade or general ledger invoice of G/L and
   // job lines approved for the lines' total, a subcontract or a retention release of one line;
@@ -119,7 +126,14 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     e.inv.Retention = centsAmount(s.retention);
     e.inv.HoldPayment = s.paid ? 0 : s.hold;   // a held invoice is paid by no one: held after its payment
     e.inv.NotApproved = centsAmount(s.disputed);
-    const uint32_t id = postNumbered(e, "P-");
+    if (s.date) e.inv.InvoiceDate = s.date;
+    if (s.due) e.inv.DueDate = s.due;
+    e.inv.JobID = s.job;
+    e.inv.RemitTo = s.remitTo;
+    uint32_t id = postNumbered(e, "P-", s.number ? s.number : "");
+    if (s.number)   // the vendor's invoices may repeat a number: the one just posted is the newest
+      for (const auto& i : all<APInvRecord>("APInv"))
+        if (i.InvoiceNo.str() == s.number && i.VendorID == s.vendor) id = std::max(id, uint32_t(i.InvoiceID));
     byEntry_.insert(id);
     if (s.paid) {
       paidBefore(id, s.paid, lines);
