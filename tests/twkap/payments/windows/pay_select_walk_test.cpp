@@ -41,14 +41,6 @@ class ListWalk : public PayCompany {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PayCompany::TearDown();
   }
-  void change(uint32_t id, const std::function<void(APInvRecord&)>& edit) {
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    b.InvoiceID = id;
-    ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    edit(b);
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
   // A pending payment saved at another station as its pending payment form saves one: `cents` and
   // `retention` paid by `kind`, a hand check or card with its number, date and account, a
   // pre-notification as a check-run payment marked "PreNote", spread over the lines as a typed
@@ -105,12 +97,7 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
   };
   std::vector<uint32_t> ids;
   for (const auto& c : cases) {
-    const uint32_t id = posted({.paid = c.paid}, {{10000}});
-    change(id, [&](APInvRecord& i) {
-      i.InvoiceNo = c.no;
-      i.DueDate = rt::date(7, 4, 2026);
-    });
-    ids.push_back(id);
+    ids.push_back(posted({.paid = c.paid, .number = c.no, .due = rt::date(7, 4, 2026)}, {{10000}}));
   }
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     for (size_t k = 0; k < ids.size(); ++k) {
@@ -265,9 +252,7 @@ TEST_F(ListWalk, RowsAreColouredByHoldAndDueDateWhileColourCodingIsOn) {
   };
   std::vector<uint32_t> ids;
   for (const auto& c : cases) {
-    const uint32_t id = posted({.retention = c.paid ? 1000 : 0, .paid = c.paid, .hold = c.hold}, {{10000}});
-    change(id, [&](APInvRecord& i) { i.DueDate = c.due; });
-    ids.push_back(id);
+    ids.push_back(posted({.retention = c.paid ? 1000 : 0, .paid = c.paid, .hold = c.hold, .due = c.due}, {{10000}}));
   }
   auto expectColours = [&](ui::Screen& s, bool coded) {
     for (size_t k = 0; k < ids.size(); ++k) {
@@ -465,8 +450,7 @@ TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFou
   const uint32_t able = posted({.vendor = 1}, {{10000}});
   const uint32_t crabs = posted({.vendor = 2}, {{5000}});
   const uint32_t abbey = posted({.vendor = 3}, {{10000}});
-  const uint32_t jobbed = posted({.vendor = 2}, {{7000, "J-100"}});
-  change(jobbed, [](APInvRecord& i) { i.JobID = "J-100"; });
+  const uint32_t jobbed = posted({.vendor = 2, .job = "J-100"}, {{7000, "J-100"}});
   auto notFound = [&](size_t from, const std::string& text) {
     for (size_t k = from; k < drv.shown().size(); ++k)
       if (const std::string& m = drv.shown()[k]; m.size() > text.size() && m.compare(m.size() - text.size() - 1, std::string::npos, "|" + text) == 0)
