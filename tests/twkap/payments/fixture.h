@@ -168,8 +168,9 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     postHandPaymentsAlone(kToday);
   }
   // The hand payments posted as the check printing window posts them, with no check of the run
-  // printed: what a test selected for the check run stays selected.
-  static void postHandPaymentsAlone(int32_t date) {
+  // printed: what a test selected for the check run stays selected. Answers the posting (expected
+  // to post unless `refusal` says it is to be refused).
+  static twkap::checks::RunCompletion postHandPaymentsAlone(int32_t date, bool refusal = false) {
     using namespace twkap::checks;
     CheckRunState& run = CheckRun();
     run = CheckRunState{};
@@ -177,8 +178,11 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     run.CheckDate = date;
     run.CheckOrder = "N";
     const RunCompletion done = completeCheckRun(run, {}, false);
-    EXPECT_TRUE(done.posted) << done.problem;
+    if (!refusal) {
+      EXPECT_TRUE(done.posted) << done.problem;
+    }
     run = CheckRunState{};
+    return done;
   }
   // A posted, open invoice with its lines.
   uint32_t posted(const Wanted& s, const std::vector<Line>& lines) {
