@@ -98,8 +98,8 @@ TEST_F(VoidWalk, AnEmptyQueuePostsNothingAndTheOtherButtonsRunOnDemand) {
 // invoices in a batch asks for the batch: the first batch is proposed, a known number is taken
 // without a lookup, an unknown one opens the lookup and, cancelled, keeps the focus on the number.
 TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknown) {
-  batch(4);
-  batch(7);
+  openBatch(4);
+  openBatch(7);
   for (const char* check : {"7001", "7002", "7003"}) paid(check);
   otherUserPosting();
   queued("7001", "R");
