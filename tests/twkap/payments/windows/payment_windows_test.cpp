@@ -883,7 +883,7 @@ TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
 // A void placing its invoices in a batch asks for the batch first; another user's posting then
 // stops the posting with one message, nothing written.
 TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
-  batch(4);
+  openBatch(4);
   paidByCheck(11, 1, 10000, "7001");
   queueVoid("7001", "B");
   NetUserRecord bob;
@@ -1058,7 +1058,7 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
 }
 
 TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
-  batch(7);
+  openBatch(7);
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
