@@ -64,15 +64,13 @@ TEST_F(DiscountByPaymentDate, TheDiscountIsTakenWhenItHadNotExpiredOnThePayments
 TEST_F(DiscountByPaymentDate, ADiscountTakenWithoutOneOfferedIsNotPaidBack) {
   for (uint8_t kind : {pay::CheckRun, pay::Eft}) {
     SCOPED_TRACE(int(kind));
-    const uint32_t id = posted({.approved = 100000, .discountExpires = kToday + 10, .paid = 48000, .type = "G"}, {{100000}});
-    {
-      db::Buffer<APInvRecord> b("APInv");
-      db::Access<APInvRecord> acc(b);
-      b.InvoiceID = id;
-      ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-      b.DiscountTaken = centsAmount(2000);
-      ASSERT_EQ(acc.Update(), db::Level::Benign);
-    }
+    const uint32_t id = posted({.approved = 100000, .discountExpires = kToday + 10, .type = "G"}, {{100000}});
+    // the earlier payment: 480.00 and a discount of 20.00 typed in the pending payment form, by a
+    // hand check posted as the check printing window posts it (the last case's selection waits)
+    pendingPayment(id, 48000, 2000, 0, "H-" + std::to_string(id), kToday);
+    postHandPaymentsAlone(kToday);
+    EXPECT_EQ(raw(stored(id).DiscountTaken.value()), 2000);
+    booksAgree("the earlier payment");
     EXPECT_EQ(pay::rowDiscount(stored(id), kToday), 0);
     pay::PayValues values;
     values.kind = kind;

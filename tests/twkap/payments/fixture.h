@@ -1,9 +1,9 @@
-// A company with posted invoices to pay: the posting company, its invoices entered through trade
-// entry and posted by the posting (the company builder), what is already paid of them paid by a
-// posted hand check, and a scripted answer for every question. An invoice entry cannot make as
-// described (lines that do not add up to the amount approved, a type trade entry does not enter)
-// is still written straight into the posted files; so is one a test asks for by hand (a balance
-// that says nothing is owed).
+// A company with posted invoices to pay: the posting company, its invoices entered through trade,
+// subcontract or retention entry and posted by the posting (the company builder), what is already
+// paid of them paid by a posted hand check, and a scripted answer for every question. An invoice no
+// entry makes (lines that do not add up to the amount approved or to what was paid of them) is
+// still written straight into the posted files; so is one a test asks for by hand (a company whose
+// ledgers disagree with its invoices).
 #pragma once
 
 #include "../posting/fixture.h"
@@ -38,14 +38,23 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     uint8_t hold = 0;
     long long disputed = 0;
     bool byHand = false;      // written straight into the posted files even where entry could make it
+    // a trade or general ledger invoice as its entry form takes them: its number (else "P-<id>"),
+    // date and due date (else today and the vendor's terms), the job of its header and the vendor's
+    // remit-to address
+    const char* number = nullptr;
+    int32_t date = 0, due = 0;
+    const char* job = "";
+    uint32_t remitTo = 0;
   };
-  // Whether trade entry makes the invoice as described: a trade or general ledger invoice of
-  // G/L and job lines, approved for the lines' total; what is paid of it a hand check pays (the
-  // lines' payments, where the test names them, adding up to the invoice's).
+  // Whether an entry makes the invoice as described: a trade or general ledger invoice of G/L and
+  // job lines approved for the lines' total, a subcontract or a retention release of one line;
+  // what is paid of it a hand check pays (the lines' payments, where the test names them, adding up
+  // to the invoice's).
   static bool enterable(const Wanted& s, const std::vector<Line>& lines) {
     if (s.byHand) return false;
     const std::string type = s.type;
     if (type == "S") return subcontractable(s, lines);
+    if (type == "R") return releasable(s, lines);
     if (type != "T" && type != "G") return false;
     long long total = 0, linesPaid = 0;
     for (const auto& l : lines) {
@@ -55,20 +64,52 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     if (linesPaid && linesPaid != s.paid) return false;
     return !s.approved || s.approved == total;
   }
-  // Whether subcontract entry makes it: one amount of no job (the contract is job J1, cost code
-  // 100M), approved in full, neither held, disputed nor offering a discount.
+  // Whether subcontract entry makes it: one amount (the contract is its job, J1 when it names
+  // none, cost code 100M), approved in full, a discount offered for the ten days the entry form
+  // gives one.
   static bool subcontractable(const Wanted& s, const std::vector<Line>& lines) {
-    return lines.size() == 1 && !*lines[0].job && !lines[0].paid && (!s.approved || s.approved == lines[0].total) && !s.hold &&
-           !s.disputed && !s.discount && !s.discountExpires;
+    return lines.size() == 1 && !lines[0].paid && (!s.approved || s.approved == lines[0].total) &&
+           (s.discount ? s.discountExpires == rt::today() + 10 : !s.discountExpires);
   }
-  // A posted invoice entered through trade entry (a subcontract through subcontract entry) and
-  // posted, a trade invoice numbered "P-<posted id>" as those written by hand are; what is already paid of it paid by hand check from account 1000 dated
-  // today and posted, then held when the test holds it; answers its id.
+  // Whether the retention form makes it: one amount released of a subcontract of its job (J1 when
+  // it names none, cost code 100M), approved in full, holding no retention of its own and offering
+  // no discount; nothing of it disputed.
+  static bool releasable(const Wanted& s, const std::vector<Line>& lines) {
+    return lines.size() == 1 && !lines[0].paid && (!s.approved || s.approved == lines[0].total) && !s.retention &&
+           !s.discount && !s.discountExpires && !s.disputed;
+  }
+  // A posted invoice entered through trade entry (a subcontract through subcontract entry, a
+  // retention release through the retention form, releasing the whole retention of a subcontract
+  // entered for it) and posted, a trade invoice numbered "P-<posted id>" as those written by hand
+  // are; what is already paid of it paid by hand check from account 1000 dated today and posted,
+  // then held when the test holds it; answers its id.
   uint32_t enteredAndPosted(const Wanted& s, const std::vector<Line>& lines) {
-    if (std::string(s.type) == "S") {
-      const uint32_t id = subcontract(s.vendor, lines[0].total, s.retention);
+    const std::string type = s.type;
+    if (type == "S" || type == "R") {
+      const char* job = *lines[0].job ? lines[0].job : "J1";
+      costCode(job);
+      Subcontract o{.vendor = s.vendor, .approved = lines[0].total, .retention = s.retention, .discount = s.discount, .job = job};
+      if (type == "S") {
+        o.hold = s.paid ? 0 : s.hold;   // a held invoice is paid by no one: held after its payment
+        o.disputed = s.disputed;
+      } else {
+        o.retention = lines[0].total;
+      }
+      uint32_t id = subcontract(o);
       byEntry_.insert(id);
-      if (s.paid) paidBefore(id, s.paid, lines);
+      if (type == "R") {
+        id = postRetentionRelease(id, lines[0].total);
+        byEntry_.insert(id);
+        if (s.hold && !s.paid) {
+          EXPECT_TRUE(pay::setHold(id, true, "held")) << "invoice " << id;
+        }
+      }
+      if (s.paid) {
+        paidBefore(id, s.paid, lines);
+        if (s.hold) {
+          EXPECT_TRUE(pay::setHold(id, true, "held")) << "invoice " << id;
+        }
+      }
       return id;
     }
     std::vector<APDetBRecord> rows;
@@ -85,7 +126,14 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     e.inv.Retention = centsAmount(s.retention);
     e.inv.HoldPayment = s.paid ? 0 : s.hold;   // a held invoice is paid by no one: held after its payment
     e.inv.NotApproved = centsAmount(s.disputed);
-    const uint32_t id = postNumbered(e, "P-");
+    if (s.date) e.inv.InvoiceDate = s.date;
+    if (s.due) e.inv.DueDate = s.due;
+    e.inv.JobID = s.job;
+    e.inv.RemitTo = s.remitTo;
+    uint32_t id = postNumbered(e, "P-", s.number ? s.number : "");
+    if (s.number)   // the vendor's invoices may repeat a number: the one just posted is the newest
+      for (const auto& i : all<APInvRecord>("APInv"))
+        if (i.InvoiceNo.str() == s.number && i.VendorID == s.vendor) id = std::max(id, uint32_t(i.InvoiceID));
     byEntry_.insert(id);
     if (s.paid) {
       paidBefore(id, s.paid, lines);
@@ -120,8 +168,9 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     postHandPaymentsAlone(kToday);
   }
   // The hand payments posted as the check printing window posts them, with no check of the run
-  // printed: what a test selected for the check run stays selected.
-  static void postHandPaymentsAlone(int32_t date) {
+  // printed: what a test selected for the check run stays selected. Answers the posting (expected
+  // to post unless `refusal` says it is to be refused).
+  static twkap::checks::RunCompletion postHandPaymentsAlone(int32_t date, bool refusal = false) {
     using namespace twkap::checks;
     CheckRunState& run = CheckRun();
     run = CheckRunState{};
@@ -129,15 +178,18 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     run.CheckDate = date;
     run.CheckOrder = "N";
     const RunCompletion done = completeCheckRun(run, {}, false);
-    EXPECT_TRUE(done.posted) << done.problem;
+    if (!refusal) {
+      EXPECT_TRUE(done.posted) << done.problem;
+    }
     run = CheckRunState{};
+    return done;
   }
   // A posted, open invoice with its lines.
   uint32_t posted(const Wanted& s, const std::vector<Line>& lines) {
     if (enterable(s, lines)) return enteredAndPosted(s, lines);
-    // Written by hand: what entry cannot make (lines apart from the amount approved or from what was
-    // paid of them, an invoice type trade entry does not enter) or what the test asks to find as no
-    // posting leaves it.
+    // Written by hand, with no journal of its posting: what no entry makes (lines apart from the
+    // amount approved or from what was paid of them, which every entry form and the posting refuse)
+    // or what the test asks for by hand (books that disagree with the invoices).
     // ids past those the posting gave the invoices it posted
     for (const auto& p : all<APInvRecord>("APInv")) nextPosted_ = std::max(nextPosted_, p.InvoiceID + 1);
     for (const auto& d : all<APDetailRecord>("APDetail")) nextPostedLine_ = std::max(nextPostedLine_, d.DetailID + 1);

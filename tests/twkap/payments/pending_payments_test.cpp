@@ -282,8 +282,8 @@ TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
 
 TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesTheForm) {
   const uint32_t id = posted({.approved = 100000}, {{100000}});
-  // a pending payment written elsewhere that pays more than is open (the pending payment form refuses
-  // to save one, so it is written by hand)
+  // a pending payment that pays more than is open, written by hand: every routine that saves a
+  // pending payment refuses one, checking what remains inside its own unit of work
   APInvPmtRecord over;
   over.RecordID = 900;
   over.InvoiceID = id;
@@ -479,6 +479,24 @@ TEST_F(PendingPayments, InsuranceGatesAskAndTellPerKind) {
       EXPECT_EQ(shown[0].rfind(g.shown, 0), 0u) << shown[0];
     }
   }
+}
+
+// A hand check whose posting would take the vendor's payments this year past what they hold is
+// refused with the reason, its payment left selected and the books as they were. Disabled while the
+// posting's vendor totals throw out of the posting instead of refusing it.
+TEST_F(PendingPayments, DISABLED_AHandCheckPastTheVendorsPaymentTotalsIsRefused) {
+  const uint32_t large = posted({}, {{999999999999999LL}});   // the most the vendor's totals hold
+  paidByHandCheck(large, 999999999999999LL, "9001", kToday);
+  booksAgree("the largest check");
+  const uint32_t id = posted({}, {{10000}});
+  pendingPayment(id, 10000, 0, 0, "9002", kToday);
+  twkap::checks::RunCompletion done;
+  EXPECT_NO_THROW(done = postHandPaymentsAlone(kToday, true));
+  EXPECT_FALSE(done.posted);
+  EXPECT_FALSE(done.problem.empty());
+  ASSERT_EQ(pending(id).size(), 1u);
+  EXPECT_EQ(raw(stored(id).Payments.value()), 0);
+  booksAgree("the refused check");
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST_F(SelectAll, DeselectAllClearsTheListedInvoicesAndPaymentsOfNoInvoice) {
   ASSERT_TRUE(pay::selectInvoice(script, byRun, {}).done);
   ASSERT_TRUE(pay::selectInvoice(script, byHand, hand).done);
   ASSERT_TRUE(pay::selectInvoice(script, hidden, {}).done);
-  APInvPmtRecord orphan;   // a payment whose invoice is gone: no routine leaves one, so it is written by hand
+  // A payment of no invoice, written by hand: every routine that saves a payment reads its invoice
+  // first, and none removes a posted invoice (a void keeps it, marked void).
+  APInvPmtRecord orphan;
   orphan.RecordID = 90001;
   orphan.AmountPaid = centsAmount(500);
   put("APInvPmt", orphan);
@@ -119,14 +121,10 @@ class Voids : public PayCompany {
     s.journal = count<GLTransRecord>("GLTrans");
     return s;
   }
+  // A trade invoice of one G/L line entered in a batch of its own and posted.
   uint32_t postOne(uint32_t vendorId, long long amount) {
-    const uint16_t b = nextBatch_++;
-    batch(b);
-    invoice(b, vendorId, {{"G/L Account", "5100", amount}});
-    tag(b);
-    EXPECT_TRUE(post(PostInvoiceBatches).posted);
-    TagQue.free();
-    return all<APInvRecord>("APInv").back().InvoiceID;
+    enterIn(nextBatch_++);
+    return enterAndPost(vendorId, {amount});
   }
   uint16_t nextBatch_ = 1;
 };
@@ -208,20 +206,8 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   const uint32_t id = postOne(1, 50000);
   const Snapshot before = now(id, 1);
   ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
-  // the check run prints it
-  for (auto p : pending(id)) {
-    db::Buffer<APInvPmtRecord> b("APInvPmt");
-    db::Access<APInvPmtRecord> a(b);
-    b.RecordID = p.RecordID;
-    ASSERT_EQ(a.Fetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
-    b.Posted = 2;
-    b.CheckNo = "5001";
-    b.CheckingAccount = "1000";
-    b.PaidDate = kToday;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
-  GlobalDate = kToday;
-  ASSERT_TRUE(post(PostCheckRun).posted);
+  std::string why;
+  ASSERT_TRUE(checkRun(&why).posted) << why;   // the check run prints and posts it
   EXPECT_EQ(now(id, 1).open, 0);
 
   const auto checks = pay::voidableChecks(1);
@@ -230,7 +216,6 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   pay::CheckVoid v = checks[0];
   v.method = "R";
   v.reason = "Lost in the mail";
-  std::string why;
   ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));   // not twice
   EXPECT_NE(why.find("already being voided"), std::string::npos);
@@ -261,26 +246,15 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
 
 TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
   const uint32_t id = postOne(1, 50000);
-  // 200.00 of the 500.00 paid by check 5002
+  // 200.00 of the 500.00 paid by the check run's check
   auto lines = pay::paymentLines(id, 0);
   pay::spreadProportional(lines, 20000);
   APInvPmtRecord part;
   part.InvoiceID = id;
   part.AmountPaid = centsAmount(20000);
   ASSERT_TRUE(pay::savePendingPayment(part, lines, nullptr));
-  {
-    db::Buffer<APInvPmtRecord> b("APInvPmt");
-    db::Access<APInvPmtRecord> a(b);
-    b.RecordID = part.RecordID;
-    ASSERT_EQ(a.Fetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
-    b.Posted = 2;
-    b.CheckNo = "5002";
-    b.CheckingAccount = "1000";
-    b.PaidDate = kToday;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
-  }
-  GlobalDate = kToday;
-  ASSERT_TRUE(post(PostCheckRun).posted);
+  std::string printed;
+  ASSERT_TRUE(checkRun(&printed).posted) << printed;
   const auto checks = pay::voidableChecks(1);
   ASSERT_EQ(checks.size(), 1u);
   const pay::CheckDetail d = pay::checkDetail(checks[0]);
@@ -293,7 +267,7 @@ TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));
   EXPECT_NE(why.find("reset to 'Open'"), std::string::npos) << why;
   // the ledger's credit to the checking account changed by hand: no automatic void
-  setCheckCredit("5002", 19999);
+  setCheckCredit(checks[0].checkNumber.c_str(), 19999);
   v.method = "R";
   EXPECT_FALSE(pay::queueCheckVoid(v, &why));
   EXPECT_NE(why.find("CANNOT"), std::string::npos) << why;
@@ -352,6 +326,45 @@ TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
   r = pay::voidInvoices(script, {other}, "x", 0);
   EXPECT_FALSE(r.posted);
   EXPECT_EQ(stored(other).Voided, 0);
+}
+
+// A pending payment of only retention or only a discount stands on an invoice as much as an
+// amount does: the void refuses the invoice (and says why) and keeps the payment, and the next
+// check run pays it and leaves the books agreeing. Disabled while the invoice void looks only at
+// the pending amount: it voids the invoice, leaves the payment on the void invoice, and the check
+// run then pays the retention or posts the discount of an invoice that is void.
+TEST_F(Voids, DISABLED_AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
+  struct Case {
+    const char* what;
+    std::function<uint32_t(Voids&)> make;   // the invoice, selected; answers its id
+  };
+  const Case cases[] = {
+      {"its retention selected", [](Voids& v) {
+         costCode("J1");
+         const uint32_t id = v.subcontract(1, 10000, 1000);
+         EXPECT_TRUE(v.selectRetention(id).done);
+         return id;
+       }},
+      {"its discount taken alone", [](Voids& v) {
+         const uint32_t id = v.posted({.discount = 100, .discountExpires = kToday + 5}, {{5000}});
+         v.pendingPayment(id, 0, 100);
+         return id;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t id = c.make(*this);
+    ASSERT_EQ(pending(id).size(), 1u);
+    const PostingResult r = voidInvoice(id);
+    EXPECT_FALSE(r.posted);
+    EXPECT_NE(r.problem.find("has payments"), std::string::npos) << r.problem;
+    EXPECT_EQ(stored(id).Voided, 0);
+    EXPECT_EQ(pending(id).size(), 1u);
+    booksAgree(std::string("the void of the invoice with ") + c.what);
+  }
+  std::string why;
+  EXPECT_TRUE(checkRun(&why).posted) << why;
+  booksAgree("the check run");
 }
 
 // ---- two processes ----------------------------------------------------------------------------------

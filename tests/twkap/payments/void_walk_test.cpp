@@ -25,10 +25,17 @@ class VoidRules : public PayCompany {
 };
 
 // Check 5001 was written from one account to vendor 1 and to vendor 2: voiding vendor 1's check
-// leaves vendor 2's paid, and a void queued again on another date is not the one waiting.
+// leaves vendor 2's paid, and the void waiting of vendor 1's check of that number from another
+// account, dated otherwise, is not this one's.
 TEST_F(VoidRules, TheSameCheckNumberOfAnotherVendorIsAnotherCheck) {
   const uint32_t mine = paidByCheck(1, 1, 45000, "5001");
   const uint32_t other = paidByCheck(2, 2, 12500, "5001");
+  {   // vendor 1's check of that number from account 1010, a month ago
+    enterIn(3);
+    const uint32_t id = posted({.vendor = 1}, {{2000}});
+    selectByHandCheck(id, "5001", kToday - 30, "1010");
+    postHandPayments(kToday - 30);
+  }
   const long long balance1 = balance(1), balance2 = balance(2);
 
   pay::CheckVoid v = check(1, "5001", kToday);
@@ -39,16 +46,16 @@ TEST_F(VoidRules, TheSameCheckNumberOfAnotherVendorIsAnotherCheck) {
   EXPECT_NE(why.find("already being voided"), std::string::npos) << why;
   ASSERT_EQ(all<APVoidRecord>("APVoid").size(), 1u);
   EXPECT_EQ(raw(all<APVoidRecord>("APVoid").front().NetAmount.value()), 45000);
-  {   // the waiting void dated otherwise: the same check queued again is no longer a duplicate
-    db::Buffer<APVoidRecord> q("APVoid");
-    db::Access<APVoidRecord> a(q);
-    q.RecordID = all<APVoidRecord>("APVoid").front().RecordID;
-    ASSERT_EQ(a.Fetch(APVoidRecord::KeyRecordID), db::Level::Benign);
-    q.CheckDate = kToday - 30;
-    ASSERT_EQ(a.Update(), db::Level::Benign);
+  {   // the void waiting is of the other check of that number: this one is no duplicate of it
+    ASSERT_TRUE(pay::removeCheckVoid(all<APVoidRecord>("APVoid").front().RecordID));
+    pay::CheckVoid older = check(1, "5001", kToday - 30);
+    older.method = "R";
+    ASSERT_TRUE(pay::queueCheckVoid(older, &why)) << why;
+    const uint32_t waiting = all<APVoidRecord>("APVoid").front().RecordID;
     EXPECT_TRUE(pay::queueCheckVoid(v, &why)) << why;
-    ASSERT_EQ(a.Fetch(APVoidRecord::KeyRecordID), db::Level::Benign);
-    ASSERT_EQ(a.Delete(), db::Level::Benign);
+    ASSERT_TRUE(pay::removeCheckVoid(waiting));
+    ASSERT_EQ(all<APVoidRecord>("APVoid").size(), 1u);
+    EXPECT_EQ(all<APVoidRecord>("APVoid").front().CheckDate, kToday);
   }
 
   ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);

@@ -222,17 +222,9 @@ TEST_F(Actions, TheCheckRunKeepsTheOrderAndTheHighlightedInvoice) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.paidMeanwhile ? "paid by the run" : "still open");
       s.select("?List", rowOf(s, c.highlighted));
-      drv.onOpen("Check Printing", [&](ui::Screen& run) {
-        if (c.paidMeanwhile) {
-          db::Buffer<APInvRecord> b("APInv");
-          db::Access<APInvRecord> acc(b);
-          b.InvoiceID = c.highlighted;
-          ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-          b.PayStatusFlag = "P";
-          ASSERT_EQ(acc.Update(), db::Level::Benign);
-        }
-        run.close();
-      });
+      // paid meanwhile at another station: a hand check of all it owes, posted
+      if (c.paidMeanwhile) paidByHandCheck(c.highlighted, pay::openToPay(stored(c.highlighted)), "H-" + std::to_string(c.highlighted), kToday);
+      drv.onOpen("Check Printing", [&](ui::Screen& run) { run.close(); });
       s.press("?PrintChecks");
       const auto rows = s.rows("?List");
       ASSERT_FALSE(rows.empty());

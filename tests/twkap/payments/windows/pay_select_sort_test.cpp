@@ -56,17 +56,10 @@ class Sorting : public PayCompany {
   }
   // An open invoice of the vendor with its dates, number and job.
   uint32_t invoice(uint32_t vendorId, int32_t date, int32_t due, const char* no, const char* job = "", int32_t discount = 0) {
-    const uint32_t id = posted({.vendor = vendorId}, {{10000}});
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    b.InvoiceID = id;
-    EXPECT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.InvoiceDate = date;
-    b.DueDate = due;
-    b.DiscountExpires = discount;
-    b.InvoiceNo = no;
-    b.JobID = job;
-    EXPECT_EQ(a.Update(), db::Level::Benign);
+    // a discount date comes with a discount, which entry asks for
+    const uint32_t id = posted({.discount = discount ? 100 : 0, .discountExpires = discount, .vendor = vendorId, .number = no,
+                                .date = date, .due = due, .job = job},
+                               {{10000}});
     invs_.push_back({id, vendorId, rt::upper(names_.at(vendorId)), no, job, date, due, discount});
     return id;
   }

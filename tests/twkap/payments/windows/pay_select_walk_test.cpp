@@ -41,13 +41,26 @@ class ListWalk : public PayCompany {
     EXPECT_EQ(drv.pendingHandlers(), 0) << "a window of the test never opened";
     PayCompany::TearDown();
   }
-  void change(uint32_t id, const std::function<void(APInvRecord&)>& edit) {
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> a(b);
-    b.InvoiceID = id;
-    ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    edit(b);
-    ASSERT_EQ(a.Update(), db::Level::Benign);
+  // A pending payment saved at another station as its pending payment form saves one: `cents` and
+  // `retention` paid by `kind`, a hand check or card with its number, date and account, a
+  // pre-notification as a check-run payment marked "PreNote", spread over the lines as a typed
+  // amount is.
+  static void otherStation(uint32_t id, long long cents, long long retention, uint8_t kind) {
+    auto lines = pay::paymentLines(id, 0);
+    pay::spreadAmountChange(lines, cents);
+    APInvPmtRecord p;
+    p.InvoiceID = id;
+    p.AmountPaid = centsAmount(cents);
+    p.RetentionPaid = centsAmount(retention);
+    p.HandCheck = kind == pay::EftPreNote ? uint8_t(pay::CheckRun) : kind;
+    if (kind == pay::HandCheck || kind == pay::Card) {
+      p.CheckNo = kind == pay::Card ? std::string("Card") : "H-" + std::to_string(id);
+      p.PaidDate = kToday;
+      p.CheckingAccount = "1000";
+    }
+    if (kind == pay::EftPreNote) p.CheckNo = "PreNote";
+    std::string why;
+    EXPECT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
   }
   // The one "Payment Selection" format, with the limit `edit` sets.
   void limits(const std::function<void(APLimitsRecord&)>& edit) {
@@ -84,12 +97,7 @@ TEST_F(ListWalk, DatesHaveLeadingZerosAndAPartlyPaidInvoiceIsMarkedOnce) {
   };
   std::vector<uint32_t> ids;
   for (const auto& c : cases) {
-    const uint32_t id = posted({.paid = c.paid}, {{10000}});
-    change(id, [&](APInvRecord& i) {
-      i.InvoiceNo = c.no;
-      i.DueDate = rt::date(7, 4, 2026);
-    });
-    ids.push_back(id);
+    ids.push_back(posted({.paid = c.paid, .number = c.no, .due = rt::date(7, 4, 2026)}, {{10000}}));
   }
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     for (size_t k = 0; k < ids.size(); ++k) {
@@ -244,9 +252,7 @@ TEST_F(ListWalk, RowsAreColouredByHoldAndDueDateWhileColourCodingIsOn) {
   };
   std::vector<uint32_t> ids;
   for (const auto& c : cases) {
-    const uint32_t id = posted({.retention = c.paid ? 1000 : 0, .paid = c.paid, .hold = c.hold}, {{10000}});
-    change(id, [&](APInvRecord& i) { i.DueDate = c.due; });
-    ids.push_back(id);
+    ids.push_back(posted({.retention = c.paid ? 1000 : 0, .paid = c.paid, .hold = c.hold, .due = c.due}, {{10000}}));
   }
   auto expectColours = [&](ui::Screen& s, bool coded) {
     for (size_t k = 0; k < ids.size(); ++k) {
@@ -295,24 +301,14 @@ TEST_F(ListWalk, ClosingRemindsOfEveryUnpostedHandOrCardPaymentWhoeverMadeIt) {
                "payments are posted.  This|can be accomplished through the 'Print Checks / Post Hand Payments'| option in the "
                "Accounts Payable menu."},
   };
-  uint32_t record = 900;
+  uint32_t earlier = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reminder);
-    for (auto& p : all<APInvPmtRecord>("APInvPmt")) {
-      db::Buffer<APInvPmtRecord> b("APInvPmt");
-      db::Access<APInvPmtRecord> a(b);
-      b.RecordID = p.RecordID;
-      if (a.Fetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign) a.Delete();
+    if (earlier) {
+      ASSERT_TRUE(pay::deselectInvoice(earlier));   // the last case's payments cleared
     }
-    const uint32_t id = posted({}, {{10000}});
-    for (uint8_t kind : c.kinds) {
-      APInvPmtRecord p;   // made at another station: no user of this window's
-      p.RecordID = ++record;
-      p.InvoiceID = id;
-      p.HandCheck = kind;
-      p.AmountPaid = centsAmount(1000);
-      put("APInvPmt", p);
-    }
+    const uint32_t id = earlier = posted({}, {{10000}});
+    for (uint8_t kind : c.kinds) otherStation(id, 1000, 0, kind);   // no user of this window's
     const size_t before = drv.shown().size();
     int beeps = 0;
     GLO.AudibleBeeps = 1;
@@ -400,22 +396,14 @@ TEST_F(ListWalk, TheStateIconFollowsWhatIsSelectedAndHowItIsPaid) {
       {"open amount and part of the retention", 9000, 500, {0}, 2},
   };
   std::vector<uint32_t> ids;
-  uint32_t record = 700;
   for (const auto& c : cases) {
     const uint32_t id = posted({.retention = 1000}, {{10000}});
-    change(id, [&](APInvRecord& i) {
-      i.PendingPayments = centsAmount(c.pending);
-      i.RetentionToBePosted = centsAmount(c.retentionToPay);
-      i.PartialPayment = uint8_t(c.payments.size());
-    });
-    for (uint8_t kind : c.payments) {
-      APInvPmtRecord p;
-      p.RecordID = ++record;
-      p.InvoiceID = id;
-      p.HandCheck = kind;
-      p.AmountPaid = centsAmount(c.pending / (long long)c.payments.size());
-      put("APInvPmt", p);
-    }
+    for (size_t k = 0; k < c.payments.size(); ++k)   // the retention paid with the last payment
+      otherStation(id, c.pending / (long long)c.payments.size(), k + 1 == c.payments.size() ? c.retentionToPay : 0, c.payments[k]);
+    const APInvRecord inv = stored(id);
+    EXPECT_EQ(raw(inv.PendingPayments.value()), c.pending) << c.what;
+    EXPECT_EQ(raw(inv.RetentionToBePosted.value()), c.retentionToPay) << c.what;
+    EXPECT_EQ(inv.PartialPayment, c.payments.size()) << c.what;
     ids.push_back(id);
   }
   ImagesRecord image;   // an attachment of the first invoice
@@ -462,8 +450,7 @@ TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFou
   const uint32_t able = posted({.vendor = 1}, {{10000}});
   const uint32_t crabs = posted({.vendor = 2}, {{5000}});
   const uint32_t abbey = posted({.vendor = 3}, {{10000}});
-  const uint32_t jobbed = posted({.vendor = 2}, {{7000, "J-100"}});
-  change(jobbed, [](APInvRecord& i) { i.JobID = "J-100"; });
+  const uint32_t jobbed = posted({.vendor = 2, .job = "J-100"}, {{7000, "J-100"}});
   auto notFound = [&](size_t from, const std::string& text) {
     for (size_t k = from; k < drv.shown().size(); ++k)
       if (const std::string& m = drv.shown()[k]; m.size() > text.size() && m.compare(m.size() - text.size() - 1, std::string::npos, "|" + text) == 0)

@@ -461,13 +461,8 @@ TEST_F(Forms, TheRemitToBlockClosesUpItsBlankLines) {
     r.State = c.state;
     r.Zip = c.zip;
     put("ARShipTo", r);
-    const uint32_t a = posted({}, {{5000}});
-    db::Buffer<APInvRecord> b("APInv");
-    db::Access<APInvRecord> acc(b);
-    b.InvoiceID = a;
-    ASSERT_EQ(acc.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
-    b.RemitTo = id;
-    ASSERT_EQ(acc.Update(), db::Level::Benign);
+    const uint32_t a = posted({.remitTo = id}, {{5000}});
+    ASSERT_EQ(stored(a).RemitTo, id);
     selectItems(a, ui::ViewRecord, [&](ui::Screen& f) {
       EXPECT_EQ(f.text("?LOC:RemitName"), "Acme Remittance");
       EXPECT_EQ((std::vector<std::string>{f.text("?LOC:RemitAd1"), f.text("?LOC:RemitAd2"), f.text("?LOC:RemitAd3")}), c.shown);

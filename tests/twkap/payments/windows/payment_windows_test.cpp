@@ -45,6 +45,17 @@ class Windows : public PayCompany {
     t.erase(0, t.find_first_not_of(' '));
     return t;
   }
+  // Vendor 1's posted check `check` queued for voiding by `method` through the check void rules.
+  static void queueVoid(const std::string& check, const char* method) {
+    for (pay::CheckVoid v : pay::voidableChecks(1))
+      if (v.checkNumber == check) {
+        v.method = method;
+        std::string why;
+        EXPECT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+        return;
+      }
+    ADD_FAILURE() << "check " << check << " cannot be voided";
+  }
   bool said(const std::string& titleAndText) const {
     for (const auto& s : drv.shown())
       if (s.find(titleAndText) != std::string::npos) return true;
@@ -872,13 +883,9 @@ TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
 // A void placing its invoices in a batch asks for the batch first; another user's posting then
 // stops the posting with one message, nothing written.
 TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
-  batch(4);
-  APVoidRecord v;
-  v.RecordID = 1;
-  v.VendorID = 1;
-  v.CheckNumber = "7001";
-  v.VoidMethod = "B";
-  put("APVoid", v);
+  openBatch(4);
+  paidByCheck(11, 1, 10000, "7001");
+  queueVoid("7001", "B");
   NetUserRecord bob;
   bob.UserID = "BOB";
   bob.CompanyID = CompanyID.str();
@@ -950,13 +957,19 @@ TEST_F(Windows, TheVoidFormRefusesAnUnknownVendorAndAMismatchedCheck) {
 }
 
 TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
-  for (const auto& [record, check] : {std::pair<uint32_t, const char*>{1, "7002"}, {2, "7001"}, {3, "Card"}}) {
-    APVoidRecord v;
-    v.RecordID = record;
-    v.VendorID = 1;
-    v.CheckNumber = check;
-    v.VoidMethod = "V";
-    put("APVoid", v);
+  // vendor 1's invoices paid by hand checks 7002 and 7001 and by card, posted and queued for voiding
+  for (const char* check : {"7002", "7001", "Card"}) {
+    const uint32_t id = posted({.vendor = 1}, {{10000}});
+    pay::PayValues by;
+    by.kind = std::string(check) == "Card" ? pay::Card : pay::HandCheck;
+    by.handCheckNumber = check;
+    by.handCheckDate = kToday;
+    by.handCheckAccount = "1000";
+    script.answers = {1};
+    const pay::Selected selected = pay::selectInvoice(script, id, by);
+    ASSERT_TRUE(selected.done) << check << ": " << selected.problem;
+    postHandPaymentsAlone(kToday);
+    queueVoid(check, "V");
   }
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     const auto rows = s.rows("?BROWSE:1");
@@ -987,12 +1000,7 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
 }
 
 TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
-  batch(1);
-  invoice(1, 2, {{"G/L Account", "5100", 12000}});
-  tag(1);
-  ASSERT_TRUE(post(PostInvoiceBatches).posted);
-  TagQue.free();
-  const uint32_t id = all<APInvRecord>("APInv").front().InvoiceID;
+  const uint32_t id = enterAndPost(2, {12000});
   ASSERT_EQ(pay::voidableInvoices(0).size(), 1u);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
@@ -1050,7 +1058,7 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
 }
 
 TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
-  batch(7);
+  openBatch(7);
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {

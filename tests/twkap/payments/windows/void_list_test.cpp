@@ -28,21 +28,25 @@ class VoidList : public PayCompany {
     GLO.PrintPreview = 1;
     GLO.PreviewZoom = 0;
     ReportFilter = "";
-    struct Void {
-      uint32_t record;
-      const char* check;
-      uint8_t posted;
-    };
-    for (const Void& v : {Void{1, "7001", 0}, Void{2, "7002", 1}, Void{3, "8001", 0}}) {
-      APVoidRecord r;
-      r.RecordID = v.record;
-      r.VendorID = 1;
-      r.CheckNumber = v.check;
-      r.VoidMethod = "V";
-      r.Posted = v.posted;
-      r.NetAmount = rt::Decimal::fromScaled(10000 * v.record, 2);
-      put("APVoid", r);
-    }
+    // hand checks 7002, 7001 and 8001 of vendor 1, posted, queued for voiding in that order through
+    // the check void rules; the void of 7002 posted before the others are queued
+    const std::pair<const char*, long long> checks[] = {{"7002", 20000}, {"7001", 10000}, {"8001", 30000}};
+    for (size_t k = 0; k < std::size(checks); ++k) paidByCheck(uint16_t(k + 1), 1, checks[k].second, checks[k].first);
+    queue("7002");
+    const PostingResult posted = pay::postCheckVoids(script, 0);
+    ASSERT_TRUE(posted.posted) << posted.problem;
+    queue("7001");
+    queue("8001");
+  }
+  static void queue(const std::string& check) {
+    for (pay::CheckVoid v : pay::voidableChecks(1))
+      if (v.checkNumber == check) {
+        v.method = "V";
+        std::string why;
+        EXPECT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+        return;
+      }
+    ADD_FAILURE() << "check " << check << " cannot be voided";
   }
   // Runs the list and exports what it printed: the check numbers in printed order; "" when
   // nothing was printed (the nothing-to-print note is answered).
@@ -83,13 +87,13 @@ TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
     const char* printed;   // check numbers in record order; "" nothing printed
     bool refused;          // warning 36: the selection is ignored
   };
-  for (const Case& c : {Case{"", "7001 7002 8001", false},
+  for (const Case& c : {Case{"", "7002 7001 8001", false},
                         Case{"APVD:Posted = 1", "7002", false},
                         Case{"APVD:CheckNumber = '8001'", "8001", false},
                         Case{"APVD:Posted = 0 AND APVD:CheckNumber >= '8000'", "8001", false},
                         Case{"APVD:CheckNumber = '9999'", "", false},
-                        Case{"APVD:Posted = = 1", "7001 7002 8001", true},
-                        Case{"APVD:NoSuchField = 1", "7001 7002 8001", true}}) {
+                        Case{"APVD:Posted = = 1", "7002 7001 8001", true},
+                        Case{"APVD:NoSuchField = 1", "7002 7001 8001", true}}) {
     SCOPED_TRACE(c.filter);
     shown.clear();
     ReportFilter = c.filter;
@@ -107,14 +111,21 @@ TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
 // largest amounts. Each prints whole in its own column; no word runs over another.
 TEST_F(VoidList, TheWidestMethodNameAndAmountPrintWholeInTheirColumns) {
   vendor(1, [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
-  for (uint32_t id : {1u, 3u}) {
+  // the longest check number, paid and queued; every waiting void changed to put its invoices in a
+  // batch
+  paidByCheck(4, 1, 40000, "123456789012345");
+  queue("123456789012345");
+  for (const auto& q : all<APVoidRecord>("APVoid")) {
+    if (q.Posted) continue;
+    std::string why;
+    EXPECT_TRUE(pay::changeCheckVoid(q.RecordID, "B", q.VoidReason.str(), &why)) << why;
+    // The largest amount the void file holds, written by hand: no posting carries a check that
+    // large (the vendor's payment totals would pass what they hold).
     db::Buffer<APVoidRecord> b("APVoid");
     db::Access<APVoidRecord> a(b);
-    b.RecordID = id;
+    b.RecordID = q.RecordID;
     ASSERT_EQ(a.Fetch(APVoidRecord::KeyRecordID), db::Level::Benign);
-    b.VoidMethod = "B";
     b.NetAmount = rt::Decimal::fromScaled(999999999999999LL, 2);
-    b.CheckNumber = id == 1 ? "123456789012345" : "8001";
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
   const std::string pdf = (dir_ / "voids.pdf").string();

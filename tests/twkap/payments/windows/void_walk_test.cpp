@@ -38,14 +38,20 @@ class VoidWalk : public PayCompany {
     bob.Activity = "posting A/P Checks";
     put("NetUser", bob);
   }
-  void queued(uint32_t record, const char* check, const char* method) {
-    APVoidRecord v;
-    v.RecordID = record;
-    v.VendorID = 1;
-    v.CheckNumber = check;
-    v.VoidMethod = method;
-    put("APVoid", v);
+  // Vendor 1's hand check `check` paying an invoice of its own, posted.
+  void paid(const char* check) { paidByCheck(uint16_t(11 + nextCheck_++), 1, 10000, check); }
+  // The check queued for voiding by `method` through the check void rules.
+  static void queued(const char* check, const char* method) {
+    for (pay::CheckVoid v : pay::voidableChecks(1))
+      if (v.checkNumber == check) {
+        v.method = method;
+        std::string why;
+        EXPECT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+        return;
+      }
+    ADD_FAILURE() << "check " << check << " cannot be voided";
   }
+  int nextCheck_ = 0;
   int messagesTitled(const std::string& title) const {
     return int(std::count_if(drv.shown().begin(), drv.shown().end(),
                              [&](const std::string& m) { return m.rfind("message|" + title + "|", 0) == 0; }));
@@ -92,11 +98,12 @@ TEST_F(VoidWalk, AnEmptyQueuePostsNothingAndTheOtherButtonsRunOnDemand) {
 // invoices in a batch asks for the batch: the first batch is proposed, a known number is taken
 // without a lookup, an unknown one opens the lookup and, cancelled, keeps the focus on the number.
 TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknown) {
-  batch(4);
-  batch(7);
+  openBatch(4);
+  openBatch(7);
+  for (const char* check : {"7001", "7002", "7003"}) paid(check);
   otherUserPosting();
-  queued(1, "7001", "R");
-  queued(2, "7002", "V");
+  queued("7001", "R");
+  queued("7002", "V");
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv.answer(1);   // "Please Wait ..."
     s.press("?POST");
@@ -106,7 +113,7 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
   });
   BrowseAPVoid();
 
-  queued(3, "7003", "B");
+  queued("7003", "B");
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv.onOpen("Supply Batch Number", [&](ui::Screen& b) {
       EXPECT_EQ(b.text("?APBATCHID"), "4");
