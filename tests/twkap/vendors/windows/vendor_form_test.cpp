@@ -306,7 +306,10 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
-  {   // written by hand in one unit: five thousand invoices entered and posted one by one would take minutes
+  // Written by hand in one unit: five thousand invoices entered through trade entry (in units of
+  // fifty) and posted as one batch take 3 s on a SQLite company but 35 s on a PostgreSQL server,
+  // where each entry's reads and writes are round trips (1.6 s written so).
+  {
     db::Buffer<APInvRecord> b("APInvAlias");
     db::Access<APInvRecord> a(b);
     db::Transaction work(nullptr, 5);
@@ -643,19 +646,18 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   const int32_t first = rt::date(6, 1, 2026), second = rt::date(6, 11, 2026);
   built.pendingPayment(paid, 20000, 0, 0, "2002", first, 12);
   built.postHandPayments(first);
+  // check 2003 pays the rest in one payment and nothing in a second one (the pending payment form
+  // saves a payment of 0.00): one waiver for the check all the same
   built.pendingPayment(paid, 10000, 0, 0, "2003", second);
+  built.pendingPayment(paid, 0, 0, 0, "2003", second);
   built.postHandPayments(second);
   twk_test::CompanyBuilder::booksAgree("the invoices and their checks");
-  // written by hand: the posting of a check leaves the paid invoice's check number blank; and a
-  // second row of check 2003 paying nothing, which no routine writes (one waiver for the check)
-  twk_test::Records::change<APInvRecord>("APInv", [&](const APInvRecord& i) { return i.InvoiceID == paid; },
-                                         [](APInvRecord& i) { i.CheckNo = "2002"; });
   {
-    APInvPmtRecord again = all<APInvPmtRecord>("APInvPmt").back();
-    ASSERT_EQ(again.CheckNo.str(), "2003");
-    again.RecordID = 900;
-    again.AmountPaid = rt::Decimal();
-    put("APInvPmt", again);
+    std::vector<std::string> rows;
+    for (const APInvPmtRecord& p : all<APInvPmtRecord>("APInvPmt"))
+      if (p.InvoiceID == paid) rows.push_back(p.CheckNo.str() + " " + p.AmountPaid.toString());
+    ASSERT_EQ(rows, (std::vector<std::string>{"2002 200.00", "2003 100.00", "2003 0.00"}));
+    ASSERT_EQ(twk_test::CompanyBuilder::postedId(paid).CheckNo.str(), "2003") << "the posting names the last check";
   }
   APLienRecord existing;
   existing.RecordID = 50;
@@ -730,8 +732,13 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
 }
 
 TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
-  // written by hand: paid with no check number, which an invoice paid by a check is to carry
-  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));
+  // an invoice of no amount, entered and posted: paid, and no check paid it
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const APInvRecord nothing = twk_test::CompanyBuilder::postedId(postedInvoice(built, 1, "INV-1", 0));
+  ASSERT_EQ(nothing.PayStatusFlag.str(), "P");
+  ASSERT_EQ(rt::clip(nothing.CheckNo.str()), "");
+  UserID = "ABC";
   struct Case {
     const char* button;
     uint8_t UserFileRecord::*right;
