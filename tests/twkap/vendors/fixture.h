@@ -19,6 +19,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
+#include "twkap/vendors/vendor_tab_lists.h"
 
 namespace vendors_test {
 
@@ -84,6 +85,15 @@ class Company : public ::testing::Test, public twk_test::Records {
     u.ChangeVendors = 1;
     u.TabRights = tabRights;
     put("UserFile", u);
+  }
+  // A year of the vendor's amounts paid added in the vendor form's list, with the amount typed
+  // there (none when blank).
+  static void paidYear(uint32_t vendorId, int16_t year, const char* amount = "") {
+    twkap::APHistRecord added;
+    ASSERT_TRUE(twkap::addPaidYear(vendorId, year, added));
+    if (*amount) {
+      EXPECT_TRUE(twkap::editPaidYear(added.RecordID, 2, amount));
+    }
   }
   static twkap::APVendorRecord storedVendor(uint32_t id) {
     for (const auto& v : all<twkap::APVendorRecord>("APVendor"))

@@ -848,12 +848,7 @@ TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
 }
 
 TEST_F(VendorFormWindow, AmountsPaidAreEditedInTheList) {
-  APHistRecord h;
-  h.RecordID = 7;
-  h.VendorID = 1;
-  h.Year = 2020;
-  h.Amount = dec("100");
-  put("APHist", h);
+  paidYear(1, 2020, "100.00");
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     ASSERT_EQ(s.rows("?List:6").size(), 1u);
@@ -899,11 +894,7 @@ TEST_F(VendorFormWindow, ANewVendorTakesNoChildRowsAndViewTakesNoUpdates) {
   EXPECT_TRUE(all<PhoneRecord>("Phone").empty());
   EXPECT_TRUE(all<APHistRecord>("APHist").empty());
 
-  APHistRecord h;
-  h.RecordID = 7;
-  h.VendorID = 1;
-  h.Year = 2020;
-  put("APHist", h);
+  paidYear(1, 2020);
   APV.VendorID = 1;
   ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   GlobalRequest = ViewRecord;
