@@ -401,12 +401,7 @@ TEST_F(VendorFormFrame, CoPayeeIsAVendorNamedBesideItsNumber) {
 
 // "&Preview 1099" opens the preview of the vendor's 1099 kind on the highlighted year.
 TEST_F(VendorFormFrame, ThePreviewFollowsTheVendorsKindOf1099) {
-  APHistRecord h;
-  h.RecordID = 8;
-  h.VendorID = 2;
-  h.Year = 2025;
-  h.Amount = *rt::Decimal::parse("1200.00");
-  put("APHist", h);
+  paidYear(2, 2025, "1200.00");
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     s.choose("?APV:Print1099", 4);  // 1099-NEC
@@ -598,12 +593,7 @@ TEST_F(VendorFormFigures, TheCurrentBalanceIsRecalculatedOnTheScreenUntilOk) {
 // "Recalculate Amount Paid" asks with Proceed and Cancel; Cancel changes nothing, Proceed rebuilds
 // the years from the posted payments (none here: a year entered by hand goes) and says so.
 TEST_F(VendorFormFigures, TheAmountsPaidAreRebuiltWhenTheUserProceeds) {
-  APHistRecord h;
-  h.RecordID = 70;
-  h.VendorID = 5;
-  h.Year = 2021;
-  h.Amount = *rt::Decimal::parse("300.00");
-  put("APHist", h);
+  paidYear(5, 2021, "300.00");
   changeVendor5([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     EXPECT_EQ(s.rows("?List:6").size(), 1u);
