@@ -732,10 +732,14 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
 }
 
 TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
-  // an invoice of no amount, entered and posted: paid, and no check paid it
+  // an invoice of no amount, entered and posted, and marked paid as payment selection offers for an
+  // invoice without amounts: paid, and no check paid it
   booksInPlaceOfSettings();
   twk_test::CompanyBuilder built;
-  const APInvRecord nothing = twk_test::CompanyBuilder::postedId(postedInvoice(built, 1, "INV-1", 0));
+  const uint32_t posted = postedInvoice(built, 1, "INV-1", 0);
+  std::string why;
+  ASSERT_TRUE(payments::markInvoicePaid(posted, &why)) << why;
+  const APInvRecord nothing = twk_test::CompanyBuilder::postedId(posted);
   ASSERT_EQ(nothing.PayStatusFlag.str(), "P");
   ASSERT_EQ(rt::clip(nothing.CheckNo.str()), "");
   UserID = "ABC";
