@@ -367,14 +367,8 @@ TEST_F(VendorFormWindow, InsertKeyAddsToTheListOfTheTab) {
 }
 
 TEST_F(VendorFormWindow, PurchaseOrderSearchWalksTheRows) {
-  POMasterRecord p;
-  p.VendorID = 1;
-  for (auto [id, no, date] : {std::tuple{1u, "PO-100", 80001}, std::tuple{2u, "PO-200", 80002}}) {
-    p.POID = id;
-    p.PONumber = no;
-    p.IssueDate = date;
-    put("POMaster", p);
-  }
+  savedPO(1, "PO-100", 80001);
+  savedPO(1, "PO-200", 80002);
   change([](ui::Screen& s) {
     s.choose("?CurrentTab", 7);
     ASSERT_EQ(s.rows("?POList").size(), 2u);
@@ -918,11 +912,7 @@ TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
   twk_test::CompanyBuilder built;
   postedInvoice(built, 1, "INV-5", 4200);
   UserID = "ABC";
-  POMasterRecord p;
-  p.POID = 3;
-  p.VendorID = 1;
-  p.PONumber = "PO-300";
-  put("POMaster", p);
+  savedPO(1, "PO-300");
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     d.onOpen("Invoice Overview", [](ui::Screen& o) {
