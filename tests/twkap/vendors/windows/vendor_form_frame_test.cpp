@@ -451,14 +451,8 @@ TEST_F(VendorFormFrame, WithoutJobCostTheSubcontractControlsStayHidden) {
 // The purchase-order search's calendar searches with the date as it stands, then keeps the picked
 // date for the next Search; "Search" finds the order issued that day.
 TEST_F(VendorFormFrame, ThePurchaseOrderCalendarKeepsItsDateForTheNextSearch) {
-  POMasterRecord p;
-  p.VendorID = 2;
-  for (auto [id, no, date] : {std::tuple{1u, "PO-100", 80001}, std::tuple{2u, "PO-200", 80002}}) {
-    p.POID = id;
-    p.PONumber = no;
-    p.IssueDate = date;
-    put("POMaster", p);
-  }
+  savedPO(2, "PO-100", 80001);
+  savedPO(2, "PO-200", 80002);
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
     s.choose("?CurrentTab", 7);
     s.choose("?LOC:POSearchType", "Issue Date");
