@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "company_builder.h"
+#include "company_setup.h"
 #include "records.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -214,16 +217,70 @@ class Company : public ::testing::Test, public twk_test::Records {
   rt::Presenter previous_;
 };
 
-// What invoice entry does to an order line when it bills `qty` of it (at the line's price).
+// The books an invoice of the company is posted in, written once: the payables and job accounts,
+// this year open in the ledger, the fixture's user ADM allowed to post and to change vendors.
+inline void postingBooks() {
+  for (const auto& g : Company::all<GLMasterRecord>("GLMaster"))
+    if (g.Account.str() == "2000") return;
+  Company::setSystems([](SystemsRecord& s) {
+    s.APAccount = "2000";
+    s.DefaultJobAccount = "5000";
+    s.NextJournalNo = 100;
+  });
+  std::vector<std::string> accounts;
+  for (const auto& g : Company::all<GLMasterRecord>("GLMaster")) accounts.push_back(g.Account.str());
+  for (const char* a : {"2000", "5000", "5100"})
+    if (std::find(accounts.begin(), accounts.end(), a) == accounts.end()) {
+      GLMasterRecord g;
+      g.Account = a;
+      g.Description = std::string("Account ") + a;
+      Company::put("GLMaster", g);
+    }
+  twk_test::openFiscalYear(1, rt::year(rt::today()));
+  bool user = false;
+  for (const auto& u : Company::all<UserFileRecord>("UserFile")) user = user || u.UserID.str() == "ADM";
+  if (!user) {
+    UserFileRecord u;
+    u.UserID = "ADM";
+    Company::put("UserFile", u);
+  }
+  Company::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                                  [](UserFileRecord& u) { u.PostAPInvoices = u.ChangeVendors = 1; });
+}
+
+// An invoice billing `qty` of the order's line (by its place in the order) at the line's price,
+// entered against the order through trade entry and posted, as the user bills an order; the
+// order's vendor saved through the vendor rules first when it is not on file.
 inline void invoice(uint32_t poid, std::size_t index, const char* qty) {
-  auto lines = po::linesOf(poid);
+  postingBooks();
+  const auto lines = po::linesOf(poid);
   ASSERT_LT(index, lines.size());
-  auto& l = lines[index];
-  l.QtyInvoiced = Decimal(l.QtyInvoiced) + dec(qty);
-  l.AmountInvoiced = (Decimal(l.AmountInvoiced) + dec(qty) * Decimal::fromDouble(l.UnitPrice, 4)).rounded(2);
-  l.Reconciliation = Decimal(l.QtyInvoiced) < Decimal(l.QtyOrdered) ? 1 : 2;
-  if (l.DetailType.str() == "Inventory") l.QtyRcvdNotInvoiced = Decimal();
-  ASSERT_TRUE(po::changeLines(poid, {l}));
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(poid, h));
+  twk_test::CompanyBuilder built;
+  bool vendorOnFile = false;
+  for (const auto& v : Company::all<APVendorRecord>("APVendor")) vendorOnFile = vendorOnFile || v.VendorID == h.VendorID;
+  if (!vendorOnFile) {
+    ASSERT_TRUE(built.saveVendor(h.VendorID, [](APVendorRecord&) {}));
+  }
+  built.enterIn(twk_test::CompanyBuilder::kBatch);   // the batch of the earlier invoices, if any
+  static int billed = 0;
+  auto e = built.newEntry(h.VendorID, "PO-BILL-" + std::to_string(++billed));
+  e.po = invoices::loadPOLink(*invoices::findPO(poid), 0);
+  auto l = std::find_if(e.po->lines.begin(), e.po->lines.end(),
+                        [&](const PODetailRecord& d) { return d.DetailID == lines[index].DetailID; });
+  ASSERT_NE(l, e.po->lines.end());
+  const Decimal amount = (dec(qty) * Decimal::fromDouble(l->UnitPrice, 4)).rounded(2);
+  l->QtyThisInvoice = dec(qty);
+  l->PriceThisInvoice = l->UnitPrice;
+  l->PreTaxThisInvoice = amount;
+  l->TotalThisInvoice = amount;
+  // an order's inventory line names no account: the user gives the invoice's line one
+  if (rt::clip(l->Account.str()).empty()) l->Account = "5100";
+  built.store(e);
+  const PostingResult r = built.postBatch();
+  ASSERT_TRUE(r.posted) << r.problem;
+  twk_test::CompanyBuilder::booksAgree("the invoice of the order");
 }
 
 }  // namespace po_test

@@ -18,7 +18,9 @@
 #include "rt/errors.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/dictionary.h"
+#include "twkap/purchase_orders/po_rules.h"
 #include "twkap/shared/files.h"
+#include "twkap/vendors/vendor_tab_lists.h"
 
 namespace vendors_test {
 
@@ -84,6 +86,26 @@ class Company : public ::testing::Test, public twk_test::Records {
     u.ChangeVendors = 1;
     u.TabRights = tabRights;
     put("UserFile", u);
+  }
+  // A year of the vendor's amounts paid added in the vendor form's list, with the amount typed
+  // there (none when blank).
+  static void paidYear(uint32_t vendorId, int16_t year, const char* amount = "") {
+    twkap::APHistRecord added;
+    ASSERT_TRUE(twkap::addPaidYear(vendorId, year, added));
+    if (*amount) {
+      EXPECT_TRUE(twkap::editPaidYear(added.RecordID, 2, amount));
+    }
+  }
+  // A purchase order of the vendor with no lines yet, numbered and dated as typed, saved through the
+  // PO rules as the PO form saves a new one; answers its id.
+  static uint32_t savedPO(uint32_t vendorId, const char* number, int32_t issued = 0) {
+    twkap::POMasterRecord h;
+    h.VendorID = vendorId;
+    h.PONumber = number;
+    h.IssueDate = issued;
+    std::vector<twkap::PODetailRecord> none;
+    EXPECT_TRUE(twkap::po::savePO(h, none, true, 0).ok) << number;
+    return h.POID;
   }
   static twkap::APVendorRecord storedVendor(uint32_t id) {
     for (const auto& v : all<twkap::APVendorRecord>("APVendor"))

@@ -5,6 +5,7 @@
 #include "company_builder.h"
 #include "fixture.h"
 #include "rt/datetime.h"
+#include "twkap/form1099/form1099_rules.h"
 #include "twkap/vendors/vendor_logic.h"
 
 using namespace twkap;
@@ -193,18 +194,18 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
   built.pendingPayment(paid, 99900);
   twk_test::CompanyBuilder::booksAgree("the payments and the void");
   ASSERT_TRUE(twk_test::CompanyBuilder::postedId(unpaid).Payments.isZero());
-  auto hist = [](uint32_t id, int16_t y, int amount, int box7) {
-    APHistRecord h;
-    h.RecordID = id;
+  // years of the vendor's 1099 history typed on the 1099 history form and saved by it
+  auto typed = [](int16_t y, int amount, int box7) {
+    db::Buffer<APHistRecord> h("APHist");
     h.VendorID = 5;
     h.Year = y;
     h.Amount = amount;
     h.Box7 = box7;
-    return h;
+    EXPECT_EQ(form1099::saveHistoryForm(h, storedVendor(5), true, "", "ANN"), "") << y;
   };
-  put("APHist", hist(1, 2025, 1, 140));   // boxes allocated by hand
-  put("APHist", hist(2, 2019, 300, 0));   // a year without payments and nothing by hand
-  put("APHist", hist(3, 2018, 300, 75));  // a year without payments, box by hand
+  typed(2025, 1, 140);   // boxes allocated by hand
+  typed(2019, 300, 0);   // a year without payments and nothing by hand
+  typed(2018, 300, 75);  // a year without payments, box by hand
 
   db::Buffer<APVendorRecord> form("APVendor");
   form.VendorID = 5;

@@ -34,16 +34,17 @@ class Search : public Windows {
     po(3, "500", 8, false);
     po(4, "600", 7, true);
   }
+  // Saved through the PO rules under the number typed, and marked fully reconciled by them.
   void po(uint32_t id, const char* number, uint32_t vendor, bool reconciled) {
     POMasterRecord h;
-    h.POID = id;
     h.PONumber = number;
     h.VendorID = vendor;
-    h.Reconciled = reconciled ? 2 : 0;
-    h.RecTF = reconciled ? 1 : 0;
-    h.SortPONumber = reconciled ? "" : number;
-    h.SortVendorID = reconciled ? 0 : vendor;
-    put("POMaster", h);
+    std::vector<PODetailRecord> none;
+    ASSERT_TRUE(po::savePO(h, none, true, 0).ok) << number;
+    ASSERT_EQ(h.POID, id) << number;
+    if (reconciled) {
+      ASSERT_TRUE(po::markFullyReconciled(id)) << number;
+    }
   }
   // The PO numbers listed, in order.
   static std::vector<std::string> numbers(ui::Screen& f) {

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include "company_builder.h"
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/pst_rates.h"
@@ -412,23 +413,37 @@ TEST_F(Entry, HigherPriorityVendorsOfTheLineLastPricedFromTheMenu) {
 namespace {
 
 TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
-  const uint32_t id = newPO({jobLine("1001", "010100L", "5", 10)});
-  // written by hand: an invoice entered against the order has one line per order line, and the list
-  // is to add up two lines of one invoice
-  APInvRecord inv;
-  inv.InvoiceID = 41;
-  inv.InvoiceNo = "INV-41";
-  inv.POID = id;
-  put("APInv", inv);
-  uint32_t n = 0;
-  for (const char* amount : {"25", "10"}) {
-    APDetailRecord d;
-    d.DetailID = ++n;
-    d.InvoiceID = 41;
-    d.Quantity = dec(n == 1 ? "2.5" : "1");
-    d.Amount = dec(amount);
-    put("APDetail", d);
+  // An invoice billing both lines of the order (2.5 of the first for 25.00, 1 of the second for
+  // 10.00) entered against it through trade entry, one invoice line per order line, and posted:
+  // the list adds up the invoice's two lines.
+  setSystems([](SystemsRecord& s) {
+    s.APAccount = "2000";
+    s.DefaultJobAccount = "5000";
+    s.NextJournalNo = 100;
+  });
+  GLMasterRecord payables;
+  payables.Account = "2000";
+  payables.Description = "Accounts Payable";
+  put("GLMaster", payables);
+  twk_test::openFiscalYear(1, rt::year(rt::today()));
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 1; });
+  const uint32_t id = newPO({jobLine("1001", "010100L", "5", 10), jobLine("1001", "020200M", "1", 10)});
+  twk_test::CompanyBuilder built;
+  auto e = built.newEntry(7, "INV-41");
+  e.po = invoices::loadPOLink(*invoices::findPO(id), 0);
+  ASSERT_EQ(e.po->lines.size(), 2u);
+  for (auto [line, qty, total] : {std::tuple{0, "2.5", "25"}, std::tuple{1, "1", "10"}}) {
+    PODetailRecord& l = e.po->lines[std::size_t(line)];
+    l.QtyThisInvoice = dec(qty);
+    l.PriceThisInvoice = 10;
+    l.PreTaxThisInvoice = dec(total);
+    l.TotalThisInvoice = dec(total);
   }
+  built.store(e);
+  const PostingResult posted = built.postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  twk_test::CompanyBuilder::booksAgree("the invoice of the order");
   changePO(id, [&](ui::Screen& f) {
     EXPECT_EQ(f.control("?ReconTab").weight(), 700);
     ASSERT_EQ(f.rows("?Invoices").size(), 1u);
@@ -442,15 +457,16 @@ TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
       l.press("?OK");
     });
     f.press("?Insert");
-    ASSERT_EQ(f.rows("?Lines").size(), 2u);
-    EXPECT_EQ(f.cell("?Lines", 2, 1), "Text");
-    EXPECT_EQ(f.cell("?Lines", 2, 2), "Deliver between 7 and 9 in ...");
-    EXPECT_EQ(f.cell("?Lines", 2, 5), "") << "a text line has no total";
+    ASSERT_EQ(f.rows("?Lines").size(), 3u);
+    EXPECT_EQ(f.cell("?Lines", 3, 1), "Text");
+    EXPECT_EQ(f.cell("?Lines", 3, 2), "Deliver between 7 and 9 in ...");
+    EXPECT_EQ(f.cell("?Lines", 3, 5), "") << "a text line has no total";
+    drv.answer("&No");   // "Assign Default Job ID?"
     f.press("?OK");
   });
   const auto lines = po::linesOf(id);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1].Text.str(), "Deliver between 7 and 9 in the morning, gate B");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].Text.str(), "Deliver between 7 and 9 in the morning, gate B");
   EXPECT_EQ(stored(), expected());
 }
 

@@ -2,6 +2,7 @@
 // the sortable list says differently.
 #include <algorithm>
 
+#include "company_builder.h"
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
@@ -16,13 +17,18 @@ namespace {
 
 class Lists : public Windows {
  protected:
-  // An invoice still in a batch reconciles the PO.
+  // An invoice still in a batch reconciles the PO: entered against its first line through trade
+  // entry, billing one of it at its price, and not posted.
   void reconcileInBatch(uint32_t poid) {
-    APInvRecord b;
-    b.InvoiceID = 900 + poid;
-    b.VendorID = 7;
-    b.POID = poid;
-    put("APInvB", b);
+    twk_test::CompanyBuilder built;
+    auto e = built.newEntry(7, "B-" + std::to_string(poid));
+    e.po = invoices::loadPOLink(*invoices::findPO(poid), 0);
+    PODetailRecord& l = e.po->lines.front();
+    l.QtyThisInvoice = dec("1");
+    l.PriceThisInvoice = l.UnitPrice;
+    l.PreTaxThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
+    l.TotalThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
+    built.store(e);
   }
   bool said(const std::string& text) const {
     const auto& all = drv.shown();

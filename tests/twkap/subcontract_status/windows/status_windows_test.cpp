@@ -249,12 +249,14 @@ TEST_F(StatusWindows, TheRepairListsAsksAndRemoves) {
   EXPECT_NE(std::find(none.shown().begin(), none.shown().end(),
                       "message|Subcontract Invoice Utility|The process has been completed.  0 records were deleted"),
             none.shown().end());
+  // a distribution line of a posted subcontract invoice, the leftover of an old fault: no routine
+  // of the module makes one, so it is written as the fault left it
   APDetailRecord stray;
   stray.DetailID = 9001;
   stray.InvoiceID = b.quantity;
   stray.DetailType = "Equipment";
   stray.Amount = dec("12.34");
-  put("APDetail", stray);   // the fault's leftover, written as it was left
+  put("APDetail", stray);
   const size_t lines = all<APDetailRecord>("APDetail").size();
   ui::Driver driver;
   driver.onOpen("Subcontract Invoice Utility", [&](ui::Screen& s) {

@@ -401,12 +401,7 @@ TEST_F(VendorFormFrame, CoPayeeIsAVendorNamedBesideItsNumber) {
 
 // "&Preview 1099" opens the preview of the vendor's 1099 kind on the highlighted year.
 TEST_F(VendorFormFrame, ThePreviewFollowsTheVendorsKindOf1099) {
-  APHistRecord h;
-  h.RecordID = 8;
-  h.VendorID = 2;
-  h.Year = 2025;
-  h.Amount = *rt::Decimal::parse("1200.00");
-  put("APHist", h);
+  paidYear(2, 2025, "1200.00");
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     s.choose("?APV:Print1099", 4);  // 1099-NEC
@@ -456,14 +451,8 @@ TEST_F(VendorFormFrame, WithoutJobCostTheSubcontractControlsStayHidden) {
 // The purchase-order search's calendar searches with the date as it stands, then keeps the picked
 // date for the next Search; "Search" finds the order issued that day.
 TEST_F(VendorFormFrame, ThePurchaseOrderCalendarKeepsItsDateForTheNextSearch) {
-  POMasterRecord p;
-  p.VendorID = 2;
-  for (auto [id, no, date] : {std::tuple{1u, "PO-100", 80001}, std::tuple{2u, "PO-200", 80002}}) {
-    p.POID = id;
-    p.PONumber = no;
-    p.IssueDate = date;
-    put("POMaster", p);
-  }
+  savedPO(2, "PO-100", 80001);
+  savedPO(2, "PO-200", 80002);
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
     s.choose("?CurrentTab", 7);
     s.choose("?LOC:POSearchType", "Issue Date");
@@ -598,12 +587,7 @@ TEST_F(VendorFormFigures, TheCurrentBalanceIsRecalculatedOnTheScreenUntilOk) {
 // "Recalculate Amount Paid" asks with Proceed and Cancel; Cancel changes nothing, Proceed rebuilds
 // the years from the posted payments (none here: a year entered by hand goes) and says so.
 TEST_F(VendorFormFigures, TheAmountsPaidAreRebuiltWhenTheUserProceeds) {
-  APHistRecord h;
-  h.RecordID = 70;
-  h.VendorID = 5;
-  h.Year = 2021;
-  h.Amount = *rt::Decimal::parse("300.00");
-  put("APHist", h);
+  paidYear(5, 2021, "300.00");
   changeVendor5([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     EXPECT_EQ(s.rows("?List:6").size(), 1u);

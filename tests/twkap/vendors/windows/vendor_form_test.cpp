@@ -306,7 +306,10 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
-  {   // written by hand in one unit: five thousand invoices entered and posted one by one would take minutes
+  // Written by hand in one unit: five thousand invoices entered through trade entry (in units of
+  // fifty) and posted as one batch take 3 s on a SQLite company but 35 s on a PostgreSQL server,
+  // where each entry's reads and writes are round trips (1.6 s written so).
+  {
     db::Buffer<APInvRecord> b("APInvAlias");
     db::Access<APInvRecord> a(b);
     db::Transaction work(nullptr, 5);
@@ -364,14 +367,8 @@ TEST_F(VendorFormWindow, InsertKeyAddsToTheListOfTheTab) {
 }
 
 TEST_F(VendorFormWindow, PurchaseOrderSearchWalksTheRows) {
-  POMasterRecord p;
-  p.VendorID = 1;
-  for (auto [id, no, date] : {std::tuple{1u, "PO-100", 80001}, std::tuple{2u, "PO-200", 80002}}) {
-    p.POID = id;
-    p.PONumber = no;
-    p.IssueDate = date;
-    put("POMaster", p);
-  }
+  savedPO(1, "PO-100", 80001);
+  savedPO(1, "PO-200", 80002);
   change([](ui::Screen& s) {
     s.choose("?CurrentTab", 7);
     ASSERT_EQ(s.rows("?POList").size(), 2u);
@@ -643,19 +640,18 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   const int32_t first = rt::date(6, 1, 2026), second = rt::date(6, 11, 2026);
   built.pendingPayment(paid, 20000, 0, 0, "2002", first, 12);
   built.postHandPayments(first);
+  // check 2003 pays the rest in one payment and nothing in a second one (the pending payment form
+  // saves a payment of 0.00): one waiver for the check all the same
   built.pendingPayment(paid, 10000, 0, 0, "2003", second);
+  built.pendingPayment(paid, 0, 0, 0, "2003", second);
   built.postHandPayments(second);
   twk_test::CompanyBuilder::booksAgree("the invoices and their checks");
-  // written by hand: the posting of a check leaves the paid invoice's check number blank; and a
-  // second row of check 2003 paying nothing, which no routine writes (one waiver for the check)
-  twk_test::Records::change<APInvRecord>("APInv", [&](const APInvRecord& i) { return i.InvoiceID == paid; },
-                                         [](APInvRecord& i) { i.CheckNo = "2002"; });
   {
-    APInvPmtRecord again = all<APInvPmtRecord>("APInvPmt").back();
-    ASSERT_EQ(again.CheckNo.str(), "2003");
-    again.RecordID = 900;
-    again.AmountPaid = rt::Decimal();
-    put("APInvPmt", again);
+    std::vector<std::string> rows;
+    for (const APInvPmtRecord& p : all<APInvPmtRecord>("APInvPmt"))
+      if (p.InvoiceID == paid) rows.push_back(p.CheckNo.str() + " " + p.AmountPaid.toString());
+    ASSERT_EQ(rows, (std::vector<std::string>{"2002 200.00", "2003 100.00", "2003 0.00"}));
+    ASSERT_EQ(twk_test::CompanyBuilder::postedId(paid).CheckNo.str(), "2003") << "the posting names the last check";
   }
   APLienRecord existing;
   existing.RecordID = 50;
@@ -730,8 +726,17 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
 }
 
 TEST_F(VendorFormWindow, InvoiceActionsTestTheirOwnRightEachTime) {
-  // written by hand: paid with no check number, which an invoice paid by a check is to carry
-  put("APInvAlias", inv(1, 1, "P", "INV-1", "100"));
+  // an invoice of no amount, entered and posted, and marked paid as payment selection offers for an
+  // invoice without amounts: paid, and no check paid it
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t posted = postedInvoice(built, 1, "INV-1", 0);
+  std::string why;
+  ASSERT_TRUE(payments::markInvoicePaid(posted, &why)) << why;
+  const APInvRecord nothing = twk_test::CompanyBuilder::postedId(posted);
+  ASSERT_EQ(nothing.PayStatusFlag.str(), "P");
+  ASSERT_EQ(rt::clip(nothing.CheckNo.str()), "");
+  UserID = "ABC";
   struct Case {
     const char* button;
     uint8_t UserFileRecord::*right;
@@ -841,12 +846,7 @@ TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
 }
 
 TEST_F(VendorFormWindow, AmountsPaidAreEditedInTheList) {
-  APHistRecord h;
-  h.RecordID = 7;
-  h.VendorID = 1;
-  h.Year = 2020;
-  h.Amount = dec("100");
-  put("APHist", h);
+  paidYear(1, 2020, "100.00");
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 2);
     ASSERT_EQ(s.rows("?List:6").size(), 1u);
@@ -892,11 +892,7 @@ TEST_F(VendorFormWindow, ANewVendorTakesNoChildRowsAndViewTakesNoUpdates) {
   EXPECT_TRUE(all<PhoneRecord>("Phone").empty());
   EXPECT_TRUE(all<APHistRecord>("APHist").empty());
 
-  APHistRecord h;
-  h.RecordID = 7;
-  h.VendorID = 1;
-  h.Year = 2020;
-  put("APHist", h);
+  paidYear(1, 2020);
   APV.VendorID = 1;
   ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   GlobalRequest = ViewRecord;
@@ -916,11 +912,7 @@ TEST_F(VendorFormWindow, DoubleClickShowsTheInvoiceOrPurchaseOrder) {
   twk_test::CompanyBuilder built;
   postedInvoice(built, 1, "INV-5", 4200);
   UserID = "ABC";
-  POMasterRecord p;
-  p.POID = 3;
-  p.VendorID = 1;
-  p.PONumber = "PO-300";
-  put("POMaster", p);
+  savedPO(1, "PO-300");
   change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     d.onOpen("Invoice Overview", [](ui::Screen& o) {
