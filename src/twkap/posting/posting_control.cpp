@@ -333,7 +333,19 @@ PostingResult Posting::run(WorkUnit& work) {
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
   }
-  if (!load()) return fail();
+  // A total that would overflow its field stops the posting with its reason: nothing is written.
+  try {
+    return write(type, r) ? r : fail();
+  } catch (const rt::DecimalOverflow& e) {
+    settleAchFile(r, false);
+    refuse(std::string("A total of the posting would be too large to keep (") + e.what() +
+           "); nothing was posted. Check the amounts of the invoices and payments being posted.");
+    return fail();
+  }
+}
+
+bool Posting::write(uint8_t type, PostingResult& r) {
+  if (!load()) return false;
   bool ok = false;
   switch (type) {
     case PostInvoiceBatches: ok = postBatches(); break;
@@ -342,7 +354,7 @@ PostingResult Posting::run(WorkUnit& work) {
     case PostInvoiceVoids: ok = postInvoiceVoids(); break;
     default: refuse("The post type " + std::to_string(type) + " is not known."); break;
   }
-  if (!ok) return fail();
+  if (!ok) return false;
   // The bank file is made before the commit so that a file that cannot be written stops the run;
   // it is removed again when the commit fails, and takes its final name only after the commit (a
   // file still ending in ".part" never belonged to a posted run; remakeAchFile makes it again).
@@ -351,19 +363,19 @@ PostingResult Posting::run(WorkUnit& work) {
     r.achFile = writeAchFile(ach_, sys_, why);
     if (r.achFile.empty()) {
       refuse("The ACH file could not be written: " + why + ".");
-      return fail();
+      return false;
     }
   }
   if (!finish(type, r.achFile.empty() ? std::string() : r.achFile.substr(0, r.achFile.size() - 5))) {
     settleAchFile(r, false);
-    return fail();
+    return false;
   }
   r.posted = true;
   r.journalNo = journalNo_;
   r.invoices = count_;
   r.debitCents = debits_;
   r.creditCents = credits_;
-  return r;
+  return true;
 }
 
 }  // namespace posting_work

@@ -264,8 +264,15 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   const APInvRecord& inv = original.rec;
   std::string what = "invoice " + inv.InvoiceNo.str();
   if (inv.Voided) return refuse("The " + what + " is already void.");
-  if (cents(inv.Payments) || cents(inv.DiscountTaken) || cents(inv.PendingPayments))
+  if (cents(inv.Payments) || cents(inv.DiscountTaken) || cents(inv.RetentionBillingsApplied))
     return refuse("The " + what + " has payments; void its checks first.");
+  // a payment selected meanwhile (its amount, its discount alone or its retention) would be paid on
+  // the void invoice by the next check run, and a release entered for it would bill it
+  if (cents(inv.PendingPayments) || cents(inv.DiscountToBePosted))
+    return refuse("The " + what + " has payments selected; deselect them in Invoice Payment Selection first.");
+  if (cents(inv.RetentionToBePosted))
+    return refuse("The " + what + " has retention selected for payment or released by an invoice not yet posted; "
+                  "deselect it in Invoice Payment Selection or post the release first.");
   VendorTotals* v = vendor(inv.VendorID);
   if (!v) return refuse("The vendor " + std::to_string(inv.VendorID) + " of " + what + " does not exist.");
   std::vector<Held<APDetailRecord>> lines;

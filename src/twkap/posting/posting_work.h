@@ -96,6 +96,8 @@ class Posting {
   PostingResult run(WorkUnit& work);
 
  private:
+  // The posting of `type` written into `r`; false with the problem when refused.
+  bool write(uint8_t type, PostingResult& r);
   // ---- set-up and checks ----
   bool load();
   bool refuse(std::string why) {

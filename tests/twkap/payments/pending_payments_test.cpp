@@ -484,7 +484,7 @@ TEST_F(PendingPayments, InsuranceGatesAskAndTellPerKind) {
 // A hand check whose posting would take the vendor's payments this year past what they hold is
 // refused with the reason, its payment left selected and the books as they were. Disabled while the
 // posting's vendor totals throw out of the posting instead of refusing it.
-TEST_F(PendingPayments, DISABLED_AHandCheckPastTheVendorsPaymentTotalsIsRefused) {
+TEST_F(PendingPayments, AHandCheckPastTheVendorsPaymentTotalsIsRefused) {
   const uint32_t large = posted({}, {{999999999999999LL}});   // the most the vendor's totals hold
   paidByHandCheck(large, 999999999999999LL, "9001", kToday);
   booksAgree("the largest check");

@@ -333,7 +333,7 @@ TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
 // check run pays it and leaves the books agreeing. Disabled while the invoice void looks only at
 // the pending amount: it voids the invoice, leaves the payment on the void invoice, and the check
 // run then pays the retention or posts the discount of an invoice that is void.
-TEST_F(Voids, DISABLED_AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
+TEST_F(Voids, AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
   struct Case {
     const char* what;
     std::function<uint32_t(Voids&)> make;   // the invoice, selected; answers its id
@@ -357,7 +357,7 @@ TEST_F(Voids, DISABLED_AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
     ASSERT_EQ(pending(id).size(), 1u);
     const PostingResult r = voidInvoice(id);
     EXPECT_FALSE(r.posted);
-    EXPECT_NE(r.problem.find("has payments"), std::string::npos) << r.problem;
+    EXPECT_NE(r.problem.find("selected"), std::string::npos) << r.problem;
     EXPECT_EQ(stored(id).Voided, 0);
     EXPECT_EQ(pending(id).size(), 1u);
     booksAgree(std::string("the void of the invoice with ") + c.what);
