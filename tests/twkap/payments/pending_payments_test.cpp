@@ -336,7 +336,8 @@ TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
 }
 
 TEST_F(PendingPayments, ReselectionReplacesTheSelectionAndLeavesNoStaleDiscount) {
-  const uint32_t id = posted({.discount = 2000, .discountExpires = kToday - 1}, {{100000}});
+  const uint32_t id = posted({.discount = 2000, .discountExpires = kToday - 1}, {{100100}});
+  paidByHandCheck(id, 100, "777", kToday);   // an earlier payment, posted
   bankAccount(1);
   pay::PayValues eft;
   eft.kind = pay::Eft;
@@ -347,15 +348,15 @@ TEST_F(PendingPayments, ReselectionReplacesTheSelectionAndLeavesNoStaleDiscount)
   EXPECT_EQ(raw(stored(id).PendingPayments.value()), 100000);
   EXPECT_EQ(pending(id).size(), 1u);
 
-  // a posted payment stays when the pending one is cleared
-  payment(id, 100, 0, "777", 1);
+  // the posted payment stays when the pending one is cleared
   ASSERT_TRUE(pay::deselectInvoice(id));
   EXPECT_TRUE(pending(id).empty());
   EXPECT_EQ(all<APInvPmtRecord>("APInvPmt").size(), 1u);
   const APInvRecord inv = stored(id);
   EXPECT_EQ(raw(inv.PendingPayments.value()), 0);
   EXPECT_EQ(raw(inv.DiscountToBePosted.value()), 0);
-  EXPECT_TRUE(all<APDetPmtRecord>("APDetPmt").empty());
+  const uint32_t kept = all<APInvPmtRecord>("APInvPmt").front().RecordID;
+  for (const auto& d : all<APDetPmtRecord>("APDetPmt")) EXPECT_EQ(d.APIPID, kept) << "a line share of the cleared payment is left";
 }
 
 TEST_F(PendingPayments, LinesThatDoNotAddUpUndoTheSelection) {

@@ -260,22 +260,6 @@ class PostingCompany : public ::testing::Test {
     EXPECT_TRUE(payments::savePendingPayment(p, lines, &why)) << why;
     return p.RecordID;
   }
-  // A payment row of a posted invoice written by hand, marked `mark` (1 = posted, 2 = printed), for
-  // the payment test that still writes one; the posting tests pay through the pending payment form,
-  // payment selection and the check run.
-  void payment(uint32_t postedInvoiceId, long long amount, long long discount, const char* check, int32_t mark = 2) {
-    uint32_t id = 900000;
-    for (const auto& p : all<APInvPmtRecord>("APInvPmt")) id = std::max(id, p.RecordID + 1);
-    APInvPmtRecord p;
-    p.RecordID = id;
-    p.InvoiceID = postedInvoiceId;
-    p.CheckNo = check;
-    p.CheckingAccount = "1000";
-    p.AmountPaid = centsAmount(amount);
-    p.DiscountTaken = centsAmount(discount);
-    p.Posted = mark;
-    put("APInvPmt", p);
-  }
   // The check run of the check printing window from checking account 1000 up to its printing: the
   // pending payments grouped into checks, the paper checks of the vendors `leftOut` taken out of the
   // run, the others printed from number `firstCheck` (checks, then vouchers). The window then

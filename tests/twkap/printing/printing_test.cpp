@@ -145,11 +145,12 @@ class PrintingPaths : public CheckWindows {
       b.BankLine1 = "First Quarry Bank";
       b.ABARouting = "123456780";
     });
-    // the ledger holds only the opening balances (a failed print is seen to post nothing)
-    selected({.vendor = 1, .byHand = true}, {{40000}});
-    selected({.vendor = 2, .byHand = true}, {{25050}});
-    selected({.vendor = 3, .byHand = true}, {{7000}}, pay::Eft);
+    // entered, posted and selected; a failed print is seen to post nothing after them
+    selected({.vendor = 1}, {{40000}});
+    selected({.vendor = 2}, {{25050}});
+    selected({.vendor = 3}, {{7000}}, pay::Eft);
     openingBalances();
+    ledgerRows_ = all<GLTransRecord>("GLTrans").size();
     PreviewChecks = 0;
     GLO.PrintPreview = 0;
     GLO.PreviewZoom = 0;
@@ -218,6 +219,7 @@ class PrintingPaths : public CheckWindows {
     for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
   }
   std::vector<report::Record> micrLines_;
+  size_t ledgerRows_ = 0;   // the ledger before the run
 };
 
 // The voucher pass prints on blank paper with its own number.
@@ -280,7 +282,7 @@ TEST_F(NoPrintService, APrintThatFailsSaysWhyAndLeavesTheRunPendingAndListed) {
     }
   EXPECT_TRUE(told);
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
-  EXPECT_TRUE(all<GLTransRecord>("GLTrans").size() == 2u) << "only the opening balances";
+  EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), ledgerRows_) << "only the invoices' postings";
 }
 
 // A preview of checks, by a user who may not print them: voided, without MICR line or bank numbers,

@@ -588,7 +588,9 @@ TEST_F(Printing, ACompanyWhoseLedgersDisagreePrintsNoChecks) {
     printed.push_back(call.pdfFile);
     return testLayout(call);
   });
-  selected({.vendor = 1, .byHand = true}, {{40000}});   // the vendor's balance says nothing is owed
+  // written by hand: the invoice's posting keeps the vendor's balance and ledger with it, so no
+  // routine leaves a vendor whose balance says nothing is owed
+  selected({.vendor = 1, .byHand = true}, {{40000}});
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     s.press("?OKBUTTON");   // the suite's integrity check tells the user
     s.press("?CANCELBUTTON");
