@@ -69,7 +69,7 @@ constexpr std::array kAccounts{
     Account{"5100", "Job Costs - Subcontracts", ""}, Account{"6100", "Office Supplies", ""},
     Account{"6200", "Equipment Repairs", ""},       Account{"6300", "Utilities", ""},
     Account{"6400", "Professional Fees", ""},       Account{"6500", "Fuel and Lubricants", ""},
-    Account{"6600", "Rent", ""}};
+    Account{"6600", "Rent", ""},                    Account{"9990", "Missing Accounts (suspense)", ""}};
 
 struct CostCode {
   const char* code;
@@ -387,6 +387,7 @@ void writeBooks(const rt::Date today) {
   s.CurrentEarningsAccount = "3900";
   s.DefaultJobAccount = "5000";
   s.DefaultEquipmentAccount = "6200";
+  s.MissingAccountsAccount = "9990";
   s.DefaultCheckingAccount = "1010";
   s.CheckFormat = "9039";
   s.DefaultDueTerms = "Net 30";

@@ -10,6 +10,7 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "rt/text.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/ledger_sources.h"
@@ -182,7 +183,12 @@ bool Posting::write(std::vector<Entry> entries, const Period& p, int32_t date, c
   Cents sum = 0;
   for (auto& x : entries) {
     if (reverse) x.amount = -x.amount;
-    if (x.account.empty()) return refuse("No account is named for " + x.description + ".");
+    // an entry naming no account (an inventory line, whose account the line form does not ask)
+    // goes to the company's "Missing Accounts" account, the check run's suspense account
+    if (x.account.empty()) x.account = rt::clip(sys_.MissingAccountsAccount.str());
+    if (x.account.empty())
+      return refuse("No account is named for " + x.description +
+                    ", and the company names no ''Missing Accounts'' account in its accounting setup to post it to.");
     if (!accountExists(x.account)) return refuse("The account " + x.account + " of " + x.description + " does not exist.");
     sum += x.amount;
   }
@@ -335,7 +341,7 @@ PostingResult Posting::run(WorkUnit& work) {
   }
   // A total that would overflow its field stops the posting with its reason: nothing is written.
   try {
-    return write(type, r) ? r : fail();
+    return writePosting(type, r) ? r : fail();
   } catch (const rt::DecimalOverflow& e) {
     settleAchFile(r, false);
     refuse(std::string("A total of the posting would be too large to keep (") + e.what() +
@@ -344,7 +350,7 @@ PostingResult Posting::run(WorkUnit& work) {
   }
 }
 
-bool Posting::write(uint8_t type, PostingResult& r) {
+bool Posting::writePosting(uint8_t type, PostingResult& r) {
   if (!load()) return false;
   bool ok = false;
   switch (type) {

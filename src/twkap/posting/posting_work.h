@@ -97,7 +97,7 @@ class Posting {
 
  private:
   // The posting of `type` written into `r`; false with the problem when refused.
-  bool write(uint8_t type, PostingResult& r);
+  bool writePosting(uint8_t type, PostingResult& r);
   // ---- set-up and checks ----
   bool load();
   bool refuse(std::string why) {

@@ -367,6 +367,29 @@ TEST_F(POCycle, ReceivedThenInvoicedLeavesNothingWaitingAndTheLineCloses) {
   EXPECT_EQ(figures().onHand, dec("10"));
 }
 
+// A stock line as the PO line form leaves it, with no account: its invoice posts to the company's
+// "Missing Accounts" account, and without one is refused, naming what to set up.
+TEST_F(POCycle, AStockLineWithoutAnAccountPostsToTheMissingAccountsAccount) {
+  PODetailRecord stock = itemLine("2", "2", "100");
+  stock.Account = "";
+  const uint32_t poid = order(1, {stock});
+  ASSERT_TRUE(po::receiveLine(firstLine(poid).DetailID, dec("2"), "", "", {}));
+  const size_t rows = all<GLTransRecord>("GLTrans").size();
+  PostingResult refused = bill(poid, 1, "2", "100");
+  EXPECT_FALSE(refused.posted);
+  EXPECT_NE(refused.problem.find("Missing Accounts"), std::string::npos) << refused.problem;
+  EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), rows) << "nothing posted";
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.MissingAccountsAccount = "6000"; });
+  PostingResult posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  long long suspense = 0;
+  for (const auto& g : all<GLTransRecord>("GLTrans"))
+    if (g.Account.str() == "6000") suspense += (g.DebitCredit.str() == "D" ? 1 : -1) * raw(g.Amount.value());
+  EXPECT_EQ(suspense, 10000) << "the line's cost, debited to the suspense account";
+  balanced("the stock invoice posted");
+  inStep("the stock invoice posted");
+}
+
 TEST_F(POCycle, ReceiptsInPiecesAddUpToTheWhole) {
   const uint32_t poid = order(1, {itemLine("3", "10", "300")});
   const uint32_t line = firstLine(poid).DetailID;
