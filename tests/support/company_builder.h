@@ -135,8 +135,7 @@ class CompanyBuilder {
     batch_ = id;
   }
   uint16_t entryBatch() {
-    APBatchRecord stored;
-    if (!batch_ || !twkap::invoices::loadBatch(batch_, stored)) openBatch(batch_ ? batch_ : kBatch);
+    enterIn(batch_ ? batch_ : kBatch);   // another builder of the company may have opened it
     return batch_;
   }
   // A new invoice of the builder's batch as an entry form starts it.
