@@ -138,16 +138,6 @@ uint32_t vendorRemitTo(const APVendorRecord& v) {
   return 0;
 }
 
-std::vector<ARShipToRecord> remitAddresses(uint32_t vendorId) {
-  std::vector<ARShipToRecord> out;
-  Local<ARShipToRecord> s("ARShipTo");
-  s.acc.Open();
-  s.buf.clear();
-  s.buf.VendorID = vendorId;
-  s.acc.SetRange(ARShipToRecord::KeyVendorID, 1);
-  while (ok(s.acc.TryNext())) out.push_back(s.buf.rec());
-  return out;
-}
 
 bool placeRemitAddress(uint32_t recordId) {
   ARS.clear();

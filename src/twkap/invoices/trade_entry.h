@@ -60,8 +60,7 @@ void applyVendorDefaults(TradeEntry& e, const APVendorRecord& v, const SystemsRe
 
 // The vendor's default remit-to address when it is one of the vendor's own (0: the vendor's address).
 uint32_t vendorRemitTo(const APVendorRecord& v);
-// The vendor's other addresses (its remit-to locations), as the vendor's key keeps them.
-std::vector<ARShipToRecord> remitAddresses(uint32_t vendorId);
+// The vendor's other addresses (its remit-to locations) are `twkap::vendorRemitTos` (shared/on_file.h).
 // Reads a remit-to address into the address file's record buffer (ARS), where its form takes it;
 // false when it is not on file.
 bool placeRemitAddress(uint32_t recordId);

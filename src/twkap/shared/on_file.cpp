@@ -14,20 +14,16 @@ namespace {
 bool found(db::Level l) { return l == db::Level::Benign; }
 bool blank(const std::string& id) { return rt::clip(id).empty(); }
 
-template <class R, class Set>
-bool readOn(const char* file, const db::Key& key, Set set, R& out) {
-  return readRecord(file, key, set, out);
-}
 // The description of the record under the key; blank when none is on file.
 template <class R, class Set>
 std::string nameOn(const char* file, const db::Key& key, Set set) {
   R r;
-  return readOn(file, key, set, r) ? r.Description.str() : std::string();
+  return readRecord(file, key, set, r) ? r.Description.str() : std::string();
 }
 template <class R, class Set>
 bool onFile(const char* file, const db::Key& key, Set set) {
   R r;
-  return readOn(file, key, set, r);
+  return readRecord(file, key, set, r);
 }
 
 // The answer of a reader copied out: false (out untouched) when none.
@@ -151,7 +147,7 @@ bool costCodeOnFile(const std::string& code) {
 }
 
 bool readAccount(const std::string& account, GLMasterRecord& out) {
-  return !blank(account) && readOn("GLMaster", GLMasterRecord::KeyAccount, [&](auto& r) { r.Account = account; }, out);
+  return !blank(account) && readRecord("GLMaster", GLMasterRecord::KeyAccount, [&](auto& r) { r.Account = account; }, out);
 }
 
 bool accountOnFile(const std::string& account) {
@@ -165,7 +161,7 @@ std::string accountName(const std::string& account) {
 }
 
 bool readPeriod(long long period, GLFiscalRecord& out) {
-  return period > 0 && readOn("GLFiscal", GLFiscalRecord::KeyFiscalPeriodUp,
+  return period > 0 && readRecord("GLFiscal", GLFiscalRecord::KeyFiscalPeriodUp,
                               [&](GLFiscalRecord& r) { r.FiscalPeriod = rt::Decimal(period); }, out);
 }
 
@@ -237,7 +233,7 @@ std::string costCodeName(const std::string& code) {
 }
 
 bool readItem(const std::string& item, INMasterRecord& out) {
-  return !blank(item) && readOn("INMaster", INMasterRecord::KeyItemID, [&](auto& r) { r.ItemID = item; }, out);
+  return !blank(item) && readRecord("INMaster", INMasterRecord::KeyItemID, [&](auto& r) { r.ItemID = item; }, out);
 }
 
 std::string itemName(const std::string& item) {
@@ -282,7 +278,7 @@ std::vector<std::string> userIds() {
 }
 
 bool readUser(const std::string& id, UserFileRecord& out) {
-  return !blank(id) && readOn("UserFile", UserFileRecord::KeyUserID, [&](auto& r) { r.UserID = id; }, out);
+  return !blank(id) && readRecord("UserFile", UserFileRecord::KeyUserID, [&](auto& r) { r.UserID = id; }, out);
 }
 
 long batchInvoiceCount() {

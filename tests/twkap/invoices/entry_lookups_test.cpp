@@ -203,7 +203,7 @@ TEST_F(EntryLookups, AVendorsRemitToAddresses) {
   }
   auto names = [](uint32_t vendor) {
     std::vector<std::string> out;
-    for (const auto& r : inv::remitAddresses(vendor)) out.push_back(r.Name.str());
+    for (const auto& r : twkap::vendorRemitTos(vendor)) out.push_back(r.Name.str());
     return out;
   };
   EXPECT_EQ(names(7), (std::vector<std::string>{"Head office", "Lockbox"}));

@@ -226,6 +226,18 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     put("APInv", i);
     return i.InvoiceID;
   }
+  // The vendor's posted check `check` as the check void list offers it, queued for voiding by
+  // `method` through the check void rules.
+  static void queueListedVoid(uint32_t vendor, const std::string& check, const char* method) {
+    for (pay::CheckVoid v : pay::voidableChecks(vendor))
+      if (v.checkNumber == check) {
+        v.method = method;
+        std::string why;
+        EXPECT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+        return;
+      }
+    ADD_FAILURE() << "check " << check << " cannot be voided";
+  }
   static APInvRecord stored(uint32_t id) {
     for (const auto& i : all<APInvRecord>("APInv"))
       if (i.InvoiceID == id) return i;

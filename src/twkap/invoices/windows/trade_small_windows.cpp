@@ -101,7 +101,7 @@ class RemitToWindow : public ModuleWindow<ui::WindowManager> {
     return cur_.at < addresses_.size() ? addresses_[cur_.at] : none;
   }
   void load(uint32_t highlight) {
-    addresses_ = invoices::remitAddresses(vendorId_);
+    addresses_ = twkap::vendorRemitTos(vendorId_);
     rows_.clear();
     for (uint32_t n = 0; n < addresses_.size(); ++n) rows_.push_back({n});
     src_.reset();

@@ -45,17 +45,6 @@ class Windows : public PayCompany {
     t.erase(0, t.find_first_not_of(' '));
     return t;
   }
-  // Vendor 1's posted check `check` queued for voiding by `method` through the check void rules.
-  static void queueVoid(const std::string& check, const char* method) {
-    for (pay::CheckVoid v : pay::voidableChecks(1))
-      if (v.checkNumber == check) {
-        v.method = method;
-        std::string why;
-        EXPECT_TRUE(pay::queueCheckVoid(v, &why)) << why;
-        return;
-      }
-    ADD_FAILURE() << "check " << check << " cannot be voided";
-  }
   bool said(const std::string& titleAndText) const {
     for (const auto& s : drv.shown())
       if (s.find(titleAndText) != std::string::npos) return true;
@@ -885,7 +874,7 @@ TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
 TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
   openBatch(4);
   paidByCheck(11, 1, 10000, "7001");
-  queueVoid("7001", "B");
+  queueListedVoid(1, "7001", "B");
   NetUserRecord bob;
   bob.UserID = "BOB";
   bob.CompanyID = CompanyID.str();
@@ -969,7 +958,7 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     const pay::Selected selected = pay::selectInvoice(script, id, by);
     ASSERT_TRUE(selected.done) << check << ": " << selected.problem;
     postHandPaymentsAlone(kToday);
-    queueVoid(check, "V");
+    queueListedVoid(1, check, "V");
   }
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     const auto rows = s.rows("?BROWSE:1");

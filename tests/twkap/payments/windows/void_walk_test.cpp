@@ -40,17 +40,6 @@ class VoidWalk : public PayCompany {
   }
   // Vendor 1's hand check `check` paying an invoice of its own, posted.
   void paid(const char* check) { paidByCheck(uint16_t(11 + nextCheck_++), 1, 10000, check); }
-  // The check queued for voiding by `method` through the check void rules.
-  static void queued(const char* check, const char* method) {
-    for (pay::CheckVoid v : pay::voidableChecks(1))
-      if (v.checkNumber == check) {
-        v.method = method;
-        std::string why;
-        EXPECT_TRUE(pay::queueCheckVoid(v, &why)) << why;
-        return;
-      }
-    ADD_FAILURE() << "check " << check << " cannot be voided";
-  }
   int nextCheck_ = 0;
   int messagesTitled(const std::string& title) const {
     return int(std::count_if(drv.shown().begin(), drv.shown().end(),
@@ -102,8 +91,8 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
   openBatch(7);
   for (const char* check : {"7001", "7002", "7003"}) paid(check);
   otherUserPosting();
-  queued("7001", "R");
-  queued("7002", "V");
+  queueListedVoid(1, "7001", "R");
+  queueListedVoid(1, "7002", "V");
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv.answer(1);   // "Please Wait ..."
     s.press("?POST");
@@ -113,7 +102,7 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
   });
   BrowseAPVoid();
 
-  queued("7003", "B");
+  queueListedVoid(1, "7003", "B");
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv.onOpen("Supply Batch Number", [&](ui::Screen& b) {
       EXPECT_EQ(b.text("?APBATCHID"), "4");
