@@ -306,25 +306,22 @@ TEST_F(VendorFormWindow, InvoiceHistoryTabsTotalsAndSearch) {
 }
 
 TEST_F(VendorFormWindow, AVendorWithManyInvoicesOpensOnOnePage) {
-  // Written by hand in one unit: five thousand invoices entered through trade entry (in units of
-  // fifty) and posted as one batch take 3 s on a SQLite company but 35 s on a PostgreSQL server,
-  // where each entry's reads and writes are round trips (1.6 s written so).
-  {
-    db::Buffer<APInvRecord> b("APInvAlias");
-    db::Access<APInvRecord> a(b);
-    db::Transaction work(nullptr, 5);
-    ASSERT_TRUE(work.ok());
-    for (uint32_t id = 1; id <= 5000; ++id) {
-      b = inv(id, 1, id % 3 ? "P" : "O", "N", "1");
-      ASSERT_EQ(a.Insert(), db::Level::Benign);
+  // five thousand invoices entered through trade entry and posted, a batch at a time; the newest,
+  // dated tomorrow, heads the list
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  for (int n = 1; n < 5000; ++n) {
+    built.enter(1, {100});
+    if (n % 250 == 0) {
+      ASSERT_TRUE(built.postBatch().posted);
     }
-    ASSERT_EQ(work.Commit(), db::Level::Benign);
   }
-  change([](ui::Screen& s) {
+  const std::string newest = std::to_string(postedInvoice(built, 1, "NEWEST", 100, "", rt::today() + 1));
+  change([&](ui::Screen& s) {
     s.choose("?CurrentTab", 6);
     ui::Browse& b = s.browse("?Browse:2");
     EXPECT_LE(int(b.rows().size()), b.pageSize() * 2) << "the list reads a page, not the vendor's every invoice";
-    EXPECT_EQ(s.cell("?Browse:2", 1, 13), "5000");
+    EXPECT_EQ(s.cell("?Browse:2", 1, 13), newest);
     s.press("?Cancel");
   });
 }
