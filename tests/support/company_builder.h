@@ -395,9 +395,6 @@ class CompanyBuilder {
   // Answers the payment's record id.
   uint32_t pendingPayment(uint32_t invoiceId, long long cents, long long discount = 0, long long retention = 0,
                           const std::string& check = "", int32_t date = 0, uint32_t coPayee = 0) {
-    auto lines = twkap::payments::paymentLines(invoiceId, 0);
-    twkap::payments::spreadAmountChange(lines, cents);
-    for (auto& l : lines) l.coPayee = coPayee;
     APInvPmtRecord p;
     p.CoPayee = coPayee;
     p.InvoiceID = invoiceId;
@@ -410,6 +407,14 @@ class CompanyBuilder {
       p.PaidDate = date;
       p.CheckingAccount = "1000";
     }
+    return savePending(p);
+  }
+  // The payment saved as the pending payment form saves it: its amount spread over the invoice's
+  // lines as a typed amount is, each line's co-payee the payment's; answers its record id.
+  static uint32_t savePending(APInvPmtRecord p) {
+    auto lines = twkap::payments::paymentLines(p.InvoiceID, 0);
+    twkap::payments::spreadAmountChange(lines, twkap::cents(p.AmountPaid));
+    for (auto& l : lines) l.coPayee = p.CoPayee;
     std::string why;
     EXPECT_TRUE(twkap::payments::savePendingPayment(p, lines, &why)) << why;
     return p.RecordID;

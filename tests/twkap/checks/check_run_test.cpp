@@ -25,18 +25,13 @@ class Checks : public CheckCompany {
   // lines as a typed amount is, its job the invoice's, paid by the check run (`kind` 0) or as an
   // electronic payment (3), made out jointly to the co-payee when one is named.
   uint32_t payment(uint32_t invoice, long long amount, uint8_t kind = 0, uint32_t coPayee = 0, long long retention = 0) {
-    auto lines = pay::paymentLines(invoice, 0);
-    pay::spreadAmountChange(lines, amount);
-    for (auto& l : lines) l.coPayee = coPayee;
     APInvPmtRecord p;
     p.InvoiceID = invoice;
     p.AmountPaid = centsAmount(amount);
     p.RetentionPaid = centsAmount(retention);
     p.HandCheck = kind;
     p.CoPayee = coPayee;
-    std::string why;
-    EXPECT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
-    return p.RecordID;
+    return savePending(p);
   }
   // A posted invoice of one line, entered and posted: a trade invoice through trade entry (its job
   // and remit-to address given at entry, a negative amount a credit); a subcontract through

@@ -27,6 +27,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/files.h"
+#include "company_builder.h"
 #include "company_setup.h"
 
 namespace posting_test {
@@ -249,16 +250,12 @@ class PostingCompany : public ::testing::Test {
   // paid (spread over its lines as a typed amount is) and `discount` taken, by the check run or,
   // `eft`, as an electronic payment. Answers its record id.
   uint32_t pendingPaymentOf(uint32_t postedInvoiceId, long long amount, long long discount, bool eft = false) {
-    auto lines = payments::paymentLines(postedInvoiceId, 0);
-    payments::spreadAmountChange(lines, amount);
     APInvPmtRecord p;
     p.InvoiceID = postedInvoiceId;
     p.AmountPaid = centsAmount(amount);
     p.DiscountTaken = centsAmount(discount);
     p.HandCheck = eft ? payments::Eft : payments::CheckRun;
-    std::string why;
-    EXPECT_TRUE(payments::savePendingPayment(p, lines, &why)) << why;
-    return p.RecordID;
+    return twk_test::CompanyBuilder::savePending(p);
   }
   // The check run of the check printing window from checking account 1000 up to its printing: the
   // pending payments grouped into checks, the paper checks of the vendors `leftOut` taken out of the

@@ -46,8 +46,6 @@ class ListWalk : public PayCompany {
   // pre-notification as a check-run payment marked "PreNote", spread over the lines as a typed
   // amount is.
   static void otherStation(uint32_t id, long long cents, long long retention, uint8_t kind) {
-    auto lines = pay::paymentLines(id, 0);
-    pay::spreadAmountChange(lines, cents);
     APInvPmtRecord p;
     p.InvoiceID = id;
     p.AmountPaid = centsAmount(cents);
@@ -59,8 +57,7 @@ class ListWalk : public PayCompany {
       p.CheckingAccount = "1000";
     }
     if (kind == pay::EftPreNote) p.CheckNo = "PreNote";
-    std::string why;
-    EXPECT_TRUE(pay::savePendingPayment(p, lines, &why)) << why;
+    savePending(p);
   }
   // The one "Payment Selection" format, with the limit `edit` sets.
   void limits(const std::function<void(APLimitsRecord&)>& edit) {
