@@ -5,14 +5,14 @@
 #include "rt/text.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::checks {
 
 bool maySeeCheckingBalance(const std::string& user) {
-  Local<UserFileRecord> u("UserFile");
-  u.buf.UserID = user;
-  return u.acc.TryFetch(UserFileRecord::KeyUserID) == db::Level::Benign && u.buf.SeeCheckingBalance == 1;
+  UserFileRecord u;
+  return readUser(user, u) && u.SeeCheckingBalance == 1;
 }
 
 rt::Decimal latestAccountBalance(const std::string& account) {

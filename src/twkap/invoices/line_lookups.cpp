@@ -50,15 +50,8 @@ bool vendorSuppliesItems(uint32_t vendor) {
 }
 
 std::vector<INCnvrtRecord> itemUnits(const std::string& item) {
-  std::vector<INCnvrtRecord> out;
-  if (blank(item)) return out;
-  Local<INCnvrtRecord> c("INCnvrt");
-  c.acc.Open();
-  c.buf.clear();
-  c.buf.ItemID = item;
-  c.acc.SetRange(INCnvrtRecord::KeyItemUnit, 1);
-  while (c.acc.TryNext() == db::Level::Benign) out.push_back(c.buf.rec());
-  return out;
+  if (blank(item)) return {};
+  return readRange<INCnvrtRecord>("INCnvrt", INCnvrtRecord::KeyItemUnit, 1, [&](INCnvrtRecord& r) { r.ItemID = item; });
 }
 
 }  // namespace twkap::invoices

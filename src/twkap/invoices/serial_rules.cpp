@@ -89,14 +89,7 @@ std::vector<StockSerial> stockSerials(const std::string& itemId) {
 }
 
 std::vector<PODetSerRecord> lineSerialRows(uint32_t detailId) {
-  std::vector<PODetSerRecord> out;
-  Local<PODetSerRecord> s("PODetSer");
-  s.acc.Open();
-  s.buf.clear();
-  s.buf.DetailID = detailId;
-  s.acc.SetRange(PODetSerRecord::KeyDetailID, 1);
-  while (s.acc.TryNext() == db::Level::Benign) out.push_back(s.buf.rec());
-  return out;
+  return readRange<PODetSerRecord>("PODetSer", PODetSerRecord::KeyDetailID, 1, [&](PODetSerRecord& r) { r.DetailID = detailId; });
 }
 
 }  // namespace twkap::invoices

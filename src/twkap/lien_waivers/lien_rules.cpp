@@ -137,10 +137,7 @@ std::vector<WaiverRow> waiverRows() {
   return rows;
 }
 
-long waiverCount() {
-  Local<APLienRecord> w("APLien");
-  return long(w.acc.Records());
-}
+long waiverCount() { return recordCount<APLienRecord>("APLien"); }
 
 std::optional<APLienRecord> fetchWaiver(uint32_t id) {
   Local<APLienRecord> w("APLien");

@@ -21,16 +21,10 @@ std::string poNumberOf(uint32_t poid) {
   return poid && readPO(poid, h) ? rt::clip(h.PONumber.str()) : std::string();
 }
 
-long poCount() {
-  Local<POMasterRecord> p("POMaster");
-  p.acc.Open();
-  return std::max(0L, p.acc.Records());
-}
+long poCount() { return recordCount<POMasterRecord>("POMaster"); }
 
 bool placePO(uint32_t poid) {
-  POM.clear();
-  POM.POID = poid;
-  return Access_POMaster.TryFetch(POMasterRecord::KeyPOID) == db::Level::Benign;
+  return placeRecord(POM, POMasterRecord::KeyPOID, [&](POMasterRecord& r) { r.POID = poid; });
 }
 
 std::vector<uint32_t> listedPOs(bool withReconciled) {

@@ -37,13 +37,8 @@ bool copied(const R* answer, R& out) {
 // The records of a vendor's own file (Notes, Expire, ARShipTo) under its vendor key.
 template <class R>
 std::vector<R> vendorRecords(const char* file, uint32_t id) {
-  std::vector<R> out;
-  if (!id) return out;
-  Local<R> l(file);
-  l.buf.VendorID = id;
-  if (!found(l.acc.SetRange(R::KeyVendorID, 1))) return out;
-  while (found(l.acc.TryNext())) out.push_back(l.buf.rec());
-  return out;
+  if (!id) return {};
+  return readRange<R>(file, R::KeyVendorID, 1, [&](R& r) { r.VendorID = id; });
 }
 
 // A reader's buffer of the file, opened at its first use.
@@ -112,10 +107,7 @@ bool vendorNameOnFile(const std::string& name) {
 
 bool readJob(const std::string& job, JCHeaderRecord& out) { return copied(OnFileReader().job(job), out); }
 
-long vendorCount() {
-  Local<APVendorRecord> v("APVendor");
-  return std::max(0L, v.acc.Records());
-}
+long vendorCount() { return recordCount<APVendorRecord>("APVendor"); }
 
 std::vector<ExpireRecord> vendorExpirations(uint32_t id) { return vendorRecords<ExpireRecord>("Expire", id); }
 std::vector<NotesRecord> vendorNotes(uint32_t id) { return vendorRecords<NotesRecord>("Notes", id); }
@@ -281,15 +273,9 @@ bool readUser(const std::string& id, UserFileRecord& out) {
   return !blank(id) && readRecord("UserFile", UserFileRecord::KeyUserID, [&](auto& r) { r.UserID = id; }, out);
 }
 
-long batchInvoiceCount() {
-  Local<APInvBRecord> i("APInvB");
-  return std::max(0L, i.acc.Records());
-}
+long batchInvoiceCount() { return recordCount<APInvBRecord>("APInvB"); }
 
-long postedInvoiceCount() {
-  Local<APInvRecord> i("APInv");
-  return std::max(0L, i.acc.Records());
-}
+long postedInvoiceCount() { return recordCount<APInvRecord>("APInv"); }
 
 std::vector<APDetailRecord> postedLines(uint32_t invoiceId) {
   Local<APDetailRecord> d("APDetail");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/file.h"
 #include "rt/errors.h"
@@ -26,6 +27,25 @@ bool readRecord(const char* file, const db::Key& key, Set set, R& out) {
   if (l.acc.TryFetch(key) != db::Level::Benign) return false;
   out = l.buf.rec();
   return true;
+}
+
+// The records of the file whose first `parts` key fields are those `set` gives, in key order.
+template <class R, class Set>
+std::vector<R> readRange(const char* file, const db::Key& key, int parts, Set set) {
+  std::vector<R> out;
+  Local<R> l(file);
+  set(l.buf);
+  if (l.acc.SetRange(key, parts) != db::Level::Benign) return out;
+  while (l.acc.TryNext() == db::Level::Benign) out.push_back(l.buf.rec());
+  return out;
+}
+
+// How many records the file holds (0 when it cannot be counted).
+template <class R>
+long recordCount(const char* file) {
+  Local<R> l(file);
+  const long n = long(l.acc.Records());
+  return n < 0 ? 0 : n;
 }
 
 // Reads the record under `key` into a caller's buffer (a file's buffer that hands the record on, a
