@@ -134,6 +134,13 @@ std::string detailType(const std::string& jobId, const std::string& equipmentId)
 
 bool prepaid(const HeaderRow& h) { return h.paidDate != 0 || !h.checkNo.empty(); }
 bool cardPaid(const HeaderRow& h) { return rt::upper(h.checkNo) == "CARD"; }
+std::string postedText(const std::string& number, const std::string& posted, uint32_t vendorId) {
+  const std::string product = clip(GNAME.str());
+  std::string t = "Invoice No: " + number;
+  t += product.empty() ? " of vendor " + std::to_string(vendorId) + " is already posted" : " already exists in " + product;
+  if (clip(posted) != clip(number)) t += " (posted as " + clip(posted) + ")";
+  return t + ".";
+}
 
 }  // namespace parts
 
@@ -414,11 +421,22 @@ class Lookups {
     }
     return it->second;
   }
-  bool postedNumber(uint32_t vendorId, const std::string& number) {
-    posted_.buf.clear();
-    posted_.buf.VendorID = vendorId;
-    posted_.buf.InvoiceNo = number;
-    return ok(posted_.acc.TryFetch(APInvRecord::KeyVendorInvoiceNo));
+  // The vendor's posted invoice of that number, letter case aside (entry takes "ker-8812" and
+  // "KER-8812" for the same invoice): its number as posted, or nullopt.
+  std::optional<std::string> postedNumber(uint32_t vendorId, const std::string& number) {
+    auto it = posted_s_.find(vendorId);
+    if (it == posted_s_.end()) {
+      std::map<std::string, std::string> numbers;
+      posted_.buf.clear();
+      posted_.buf.VendorID = vendorId;
+      posted_.acc.SetRange(APInvRecord::KeyVendorInvoiceNo, 1);
+      while (ok(posted_.acc.TryNext()))
+        if (const std::string n = clip(posted_.buf.InvoiceNo.str()); !n.empty()) numbers.emplace(rt::upper(n), n);
+      it = posted_s_.emplace(vendorId, std::move(numbers)).first;
+    }
+    auto found = it->second.find(rt::upper(number));
+    if (found == it->second.end()) return std::nullopt;
+    return found->second;
   }
   const std::vector<APInvBRecord>* inBatches(uint32_t vendorId, const std::string& number) {
     auto it = inBatches_.find({vendorId, rt::upper(number)});
@@ -448,6 +466,7 @@ class Lookups {
   std::map<std::string, std::string> accountTypes_;
   std::map<std::string, std::optional<std::string>> eqCosts_;
   std::map<std::pair<uint32_t, std::string>, std::vector<APInvBRecord>> inBatches_;
+  std::map<uint32_t, std::map<std::string, std::string>> posted_s_;
 };
 
 // The distribution of one line (a detail row, or the single line of a one-record row): the checks of
@@ -507,7 +526,6 @@ class PreviewBuilder {
     if (parts_.header.empty()) return block("The source has no header fields; add them in the source.");
     for (const LayoutItem& it : parts_.header) header_.fields.push_back(headerSpec(it));
     for (const LayoutItem& it : parts_.detail) detail_.fields.push_back(detailSpec(it));
-    batchOf_ = invoices::batchNo(p_.batchId);
     merging_ = s.fileType == 2 && !s.onePerRow;
 
     if (s.fileType == 1) {
@@ -550,6 +568,15 @@ class PreviewBuilder {
       block(std::string(readingDetailFile_ ? "The detail file " : "The import file ") + path + " does not exist.");
       return false;
     }
+    // A record left out in a file of header and detail lines: a header (or a record whose type
+    // cannot be told) takes the lines after it along, a detail line its invoice.
+    options_.dropped = [this](uint32_t line, int layout) {
+      if (p_.source.fileType != 1) return;
+      if (layout == 1)
+        brokenKeys_.emplace(headerCount_, line);
+      else
+        droppedKeys_.emplace(++headerCount_, line);
+    };
     ReadResult r = readFile(path, layouts, options_, [&](Row&& row) {
       if (readingDetailFile_ || (p_.source.fileType == 1 && row.layout == 1))
         detailRow(row);
@@ -626,19 +653,13 @@ class PreviewBuilder {
                           std::to_string(seen->second) + " of the file too.");
       else if (seen == numbers_.end())
         numbers_.emplace(key, h.line);
-      if (const auto* batched = look_.inBatches(h.vendorId, h.invoiceNo)) {
-        for (const APInvBRecord& b : *batched) {
-          const bool mergeTarget = merging_ && clip(b.BatchNo.str()) == batchOf_ && clip(b.JobID.str()) == h.jobId &&
-                                   clip(b.CostCode.str()) == h.costCode;
-          if (!mergeTarget) {
-            reasons.push_back("Invoice No: " + h.invoiceNo + " of vendor " + std::to_string(h.vendorId) +
-                              " is already in batch " + clip(b.BatchNo.str()) + ".");
-            break;
-          }
-        }
-      }
-      if (look_.postedNumber(h.vendorId, h.invoiceNo))
-        reasons.push_back("Invoice No: " + h.invoiceNo + " already exists in " + clip(GNAME.str()) + ".");
+      // a number already in a batch is refused, also in the batch imported into: rows merge only
+      // with rows of the same file, never into an invoice stored before (a file imported twice)
+      if (const auto* batched = look_.inBatches(h.vendorId, h.invoiceNo); batched && !batched->empty())
+        reasons.push_back("Invoice No: " + h.invoiceNo + " of vendor " + std::to_string(h.vendorId) +
+                          " is already in batch " + clip(batched->front().BatchNo.str()) + ".");
+      if (const auto posted = look_.postedNumber(h.vendorId, h.invoiceNo))
+        reasons.push_back(postedText(h.invoiceNo, *posted, h.vendorId));
     }
     if (!h.checkingAccount.empty() && !look_.account(h.checkingAccount))
       reasons.push_back("Bad Checking Account#: " + h.checkingAccount);
@@ -698,7 +719,9 @@ class PreviewBuilder {
     }
     checkDistribution(look_, d.jobId, d.costCode, d.equipmentId, d.costCategory, d.account, reasons);
     auto it = byKey_.find(d.key);
-    if (it == byKey_.end())
+    if (auto gone = droppedKeys_.find(d.key); it == byKey_.end() && gone != droppedKeys_.end())
+      reasons.push_back("Line of the invoice on line " + std::to_string(gone->second) + ", which could not be read.");
+    else if (it == byKey_.end())
       reasons.push_back("Detail with no Invoice: " + std::to_string(d.key));
     else if (p_.headers[it->second].refused)
       reasons.push_back("Line of the refused invoice on line " + std::to_string(p_.headers[it->second].line) + ".");
@@ -718,6 +741,12 @@ class PreviewBuilder {
     if (p_.source.fileType == 2) return;
     for (HeaderRow& h : p_.headers) {
       if (h.refused) continue;
+      if (auto broken = brokenKeys_.find(h.key); broken != brokenKeys_.end()) {
+        h.refused = true;
+        p_.errors.push_back({h.line, "Invoice ID " + std::to_string(h.key) + " is refused: its line on line " +
+                                         std::to_string(broken->second) + " could not be read.", true});
+        continue;
+      }
       auto it = totals_.find(h.key);
       if (it == totals_.end()) {
         if (!h.total.isZero()) {
@@ -742,12 +771,12 @@ class PreviewBuilder {
   RecordLayout header_, detail_;
   ReadOptions options_;
   Lookups look_;
-  std::string batchOf_;
   bool merging_ = false, readingDetailFile_ = false;
   uint32_t headerCount_ = 0;
   const std::function<void(int)>& progress_;
   int shownPercent_ = 0;
   std::map<uint32_t, std::size_t> byKey_;
+  std::map<uint32_t, uint32_t> droppedKeys_, brokenKeys_;   // key -> the line left out
   std::map<std::pair<uint32_t, std::string>, uint32_t> numbers_;
   std::map<uint32_t, Totals> totals_;
 };
