@@ -178,7 +178,9 @@ TEST(FilingFile, BoxesGoToTheAmountCodeOfTheirFormAndYear) {
        {{'A', 100000}, {'B', 3456}, {'D', 10000}, {'E', 10000}}},
       {"MISC 2020 direct sales mark is an indicator, not money", 2020, 1, 3, {{7, "1.00"}}, "A ", "3", {{'3', 123456}}, '1'},
       {"MISC 2019 direct sales mark is box 9", 2019, 1, 1, {{9, "1.00"}}, "A ", "1", {{'1', 123456}}, '1'},
-      {"MISC stale amount in another box is declared too", 2021, 1, 1, {{3, "50.00"}}, "A ", "13", {{'1', 123456}, {'3', 5000}}},
+      {"MISC amounts left in other boxes report 0 beside the chosen box", 2021, 1, 1, {{3, "50.00"}, {4, "9.00"}}, "A ", "1",
+       {{'1', 123456}}},
+      {"INT private activity bond interest (box 9), stale boxes 0", 2021, 2, 9, {{1, "50.00"}}, "6 ", "9", {{'9', 123456}}},
       {"INT market discount (10) A, bond premium (11) B", 2021, 2, 99,
        {{1, "1000.00"}, {10, "200.00"}, {11, "34.56"}}, "6 ", "1AB", {{'1', 100000}, {'A', 20000}, {'B', 3456}}},
   };
@@ -311,7 +313,7 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
   const Refusal refusals[] = {
       {"negative amount", vendor(4, 3, 1), hist(4, 2021, "-700.00"), 2021, "negative"},
       {"TIN of eight digits", badTin, hist(5, 2021, "700.00"), 2021, "federal id is not nine digits"},
-      {"negative box", vendor(6, 1, 1), negativeBox, 2021, "box 3 holds a negative amount"},
+      {"negative box allocated by hand", vendor(6, 1, 99), negativeBox, 2021, "box 3 holds a negative amount"},
       {"NEC before 2020", vendor(7, 3, 1), hist(7, 2019, "700.00"), 2019, "1099-NEC returns begin with tax year 2020"},
       {"box 11 on the 2020 MISC", vendor(8, 1, 11), fish2020, 2020, "not a box of the 1099-MISC for 2020"},
   };
