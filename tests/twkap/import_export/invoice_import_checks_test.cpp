@@ -89,39 +89,50 @@ TEST_F(InvoiceImport, APostedNumberInAnotherLetterCaseIsRefused) {
   EXPECT_TRUE(batchInvoices(1).empty());
 }
 
-// Two workstations importing the same "One Invoice per Vendor" file at once: one lands it, the
-// other is refused, and no invoice is doubled.
-TEST_F(ImportProcesses, TwoWorkstationsImportingAMergedFileAtOnceLandItOnce) {
-  int ready[2], go[2];
+// Two workstations import the same "One Invoice per Vendor" file: both preview it before either
+// imports (nothing is in the batch yet), Ann imports, then Bob. Bob's rows are refused by the unit
+// that writes; they are not merged into Ann's invoices.
+TEST_F(ImportProcesses, ASecondWorkstationImportingAMergedFileIsRefused) {
+  int ready[2], goAnn[2], goBob[2];
   ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(goAnn), 0);
+  ASSERT_EQ(::pipe(goBob), 0);
   const InvoiceSource source = mergedRows(file("merge.csv", kMergedRows));
-  auto importer = [&](std::string& told) {
-    const Preview p = previewInvoices(source, 1);
-    if (!errorsOf(p).empty()) {
-      told = errorsOf(p);
-      return 5;
-    }
-    signal(ready[1]);
-    if (!waitFor(go[0])) return 4;
-    twk_test::BuilderAnswers quiet;
-    const ImportOutcome o = importInvoices(quiet, p, false);
-    told = o.problem;
-    return o.written ? 0 : 1;
+  auto importer = [&](int go) {
+    return [&, go](std::string& told) {
+      const Preview p = previewInvoices(source, 1);
+      if (!errorsOf(p).empty()) {
+        told = errorsOf(p);
+        return 5;
+      }
+      signal(ready[1]);
+      if (!waitFor(go)) return 4;
+      twk_test::BuilderAnswers quiet;
+      const ImportOutcome o = importInvoices(quiet, p, false);
+      told = o.problem;
+      return o.written ? 0 : 1;
+    };
   };
-  const pid_t ann = workstation("ANN", importer);
-  const pid_t bob = workstation("BOB", importer);
-  ASSERT_TRUE(waitFor(ready[0]) && waitFor(ready[0]));
-  ASSERT_EQ(::write(go[1], "gg", 2), 2);
-  const int a = exitCode(ann), b = exitCode(bob);
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+  const pid_t ann = workstation("ANN", importer(goAnn[0]));
+  const pid_t bob = workstation("BOB", importer(goBob[0]));
+  ASSERT_TRUE(waitFor(ready[0]) && waitFor(ready[0])) << "both previewed";
+  signal(goAnn[1]);
+  const int a = exitCode(ann);
+  signal(goBob[1]);
+  const int b = exitCode(bob);
+  for (int fd : {ready[0], ready[1], goAnn[0], goAnn[1], goBob[0], goBob[1]}) ::close(fd);
 
-  ASSERT_TRUE((a == 0 && b == 1) || (a == 1 && b == 0)) << a << " " << b << " " << said("ANN") << " | " << said("BOB");
+  EXPECT_EQ(a, 0) << said("ANN");
+  EXPECT_EQ(b, 1) << said("BOB");
+  EXPECT_NE(said("BOB").find("Invoice No: M-1 of vendor 1 is already in batch 1 (stored by another user since the preview); "
+                             "nothing was imported. Preview the file again."),
+            std::string::npos)
+      << said("BOB");
   EXPECT_EQ(countOf("M-1"), 1);
   EXPECT_EQ(countOf("M-2"), 1);
   for (const auto& i : batchInvoices(1))
     EXPECT_EQ(i.ApprovedAmount.value(), i.InvoiceNo.str() == "M-1" ? dec("150.00") : dec("30.00")) << i.InvoiceNo.str();
-  wholeInvoices("two imports of a merged file at once");
+  wholeInvoices("a merged file imported by two workstations");
 }
 
 // A record the reader cannot read is left out with what belongs to it: a header its lines (they
