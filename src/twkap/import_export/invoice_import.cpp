@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "db/file.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/line_rules.h"
@@ -17,6 +18,7 @@
 #include "twkap/invoices/trade_save.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/terms_dates.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/company_settings.h"
@@ -661,6 +663,7 @@ class PreviewBuilder {
       if (const auto posted = look_.postedNumber(h.vendorId, h.invoiceNo))
         reasons.push_back(postedText(h.invoiceNo, *posted, h.vendorId));
     }
+    if (v && !prepaid(h)) dueDatesOnCalendar(h, *v, reasons);
     if (!h.checkingAccount.empty() && !look_.account(h.checkingAccount))
       reasons.push_back("Bad Checking Account#: " + h.checkingAccount);
     if (prepaid(h) && cardPaid(h)) {
@@ -689,6 +692,30 @@ class PreviewBuilder {
     }
     if (p_.source.fileType == 2)
       checkDistribution(look_, h.jobId, h.costCode, h.equipmentId, h.costCategory, h.glAccount, reasons);
+  }
+
+  // The due date and the discount's last day the vendor's terms give the invoice at the import (when
+  // the file gives none) must be days of the calendar: an invoice dated near its end is named here.
+  static void dueDatesOnCalendar(const HeaderRow& h, const APVendorRecord& v, std::vector<std::string>& reasons) {
+    const rt::Date invoiceDate = h.invoiceDate ? h.invoiceDate : rt::today();
+    auto onCalendar = [&](const rt::String<1>& kind, int days, int cutoff, bool discount) {
+      const std::string k = clip(kind.str());
+      const Terms t{k.empty() ? ' ' : k[0], days, cutoff};
+      try {
+        const auto d = discount ? discountExpiry(invoiceDate, t) : termsDate(invoiceDate, t);
+        return !d || (*d >= rt::kFirstDate && *d <= rt::kLastDate);
+      } catch (const rt::DateError&) {
+        return false;
+      }
+    };
+    const std::string dated = clip(rt::format((long long)invoiceDate, "@d2"));
+    if (!h.dueDate && !onCalendar(v.DueType, int(v.DueDays.value().toLongLong()), v.DueCutoff, false))
+      reasons.push_back("Invoice Date: " + dated + " gives a due date past the calendar's last day (12/31/9999) by the "
+                        "vendor's terms; correct the date or give the due date in the file.");
+    else if (h.discount.isZero() && !h.discountExpires && !v.DiscountRate.isZero() &&
+             !onCalendar(v.DiscountType, int(v.DiscountDays.value().toLongLong()), v.DiscountCutoff, true))
+      reasons.push_back("Invoice Date: " + dated + " gives a discount date past the calendar's last day (12/31/9999) by "
+                        "the vendor's terms; correct the date in the file.");
   }
 
   void detailRow(const Row& row) {

@@ -246,3 +246,52 @@ TEST_F(InvoiceImport, AnImportedSubcontractInvoicePostsWhereAnEnteredOneDoes) {
 }
 
 }  // namespace import_test
+
+namespace import_test {
+
+// An invoice dated so near the calendar's end that the vendor's terms give a due date (or a discount
+// date) past it is named with its line at the preview, and nothing is written; the same date with
+// its due date given in the file imports.
+TEST_F(InvoiceImport, ADueDatePastTheCalendarIsNamedAtThePreview) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = dec("2");
+  })) << told();
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(0);
+    v.FederalID = "12-3456789";
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = dec("2");
+  })) << told();
+  struct Case {
+    const char* name;
+    std::string row;
+    std::string expected;
+  } cases[] = {
+      {"due date past the end", "H,1,\"END-1\",12/31/9999,,T,\"\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\n",
+       "1 refused: Invoice Date: 12/31/9999 gives a due date past the calendar's last day (12/31/9999) by the vendor's "
+       "terms; correct the date or give the due date in the file.\n"},
+      {"discount date past the end", "H,2,\"END-2\",12/25/9999,,T,\"\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\n",
+       "1 refused: Invoice Date: 12/25/9999 gives a discount date past the calendar's last day (12/31/9999) by the "
+       "vendor's terms; correct the date in the file.\n"},
+      {"the due date given", "H,1,\"END-3\",12/31/9999,12/31/9999,T,\"\",\"\",\"\",0,0,1,12/31/9999,0,\"\",10,,\"\",\"\"\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.row + "D,1,10,10,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
+    Preview p = previewInvoices(builtIn(file("end.csv", text)), 1);
+    const std::string errors = errorsOf(p);
+    EXPECT_EQ(errors.substr(0, errors.find('\n') + 1), c.expected) << "the header's finding first";
+    const auto before = batchInvoices(1).size();
+    ImportOutcome o = importInvoices(answers, p, false);
+    EXPECT_EQ(o.written, c.expected.empty()) << o.problem;
+    EXPECT_EQ(batchInvoices(1).size(), before + (c.expected.empty() ? 1 : 0));
+  }
+}
+
+}  // namespace import_test
