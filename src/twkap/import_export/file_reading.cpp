@@ -659,10 +659,22 @@ bool streamLines(const std::string& path, EachLine&& each) {
   return streamLines(path, std::forward<EachLine>(each), [](uint64_t) {});
 }
 
+// A file saved as UTF-16 begins with its byte-order mark: none of its lines would read.
+bool utf16(std::string_view start) {
+  return start.size() >= 2 && ((start[0] == '\xFF' && start[1] == '\xFE') || (start[0] == '\xFE' && start[1] == '\xFF'));
+}
+ReadResult utf16File(const std::string& name) {
+  ReadResult r;
+  r.errors.push_back({0, "The file " + name + " is UTF-16 (Unicode) text; save it as UTF-8 or in the company's code page "
+                                              "(Windows-1252) and import it again."});
+  return r;
+}
+
 }  // namespace
 
 ReadResult readText(std::string_view bytes, const std::vector<RecordLayout>& layouts,
                     const ReadOptions& options, const std::function<void(Row&&)>& onRow) {
+  if (utf16(bytes)) return utf16File("read");
   bool valid = true;
   if (options.encoding == TextEncoding::Utf8OrCodePage)
     splitLines(bytes, [&](std::string_view l) { valid = valid && isValidUtf8(l); });
@@ -673,6 +685,11 @@ ReadResult readText(std::string_view bytes, const std::vector<RecordLayout>& lay
 
 ReadResult readFile(const std::string& path, const std::vector<RecordLayout>& layouts,
                     const ReadOptions& options, const std::function<void(Row&&)>& onRow) {
+  {
+    char start[2] = {0, 0};
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (f && std::fread(start, 1, 2, f.get()) == 2 && utf16(std::string_view(start, 2))) return utf16File(path);
+  }
   bool valid = true;
   if (options.encoding == TextEncoding::Utf8OrCodePage) {
     if (!streamLines(path, [&](std::string_view l) { valid = valid && isValidUtf8(l); })) {

@@ -67,11 +67,14 @@ TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
 }
 
 // Exported, deleted and imported again through the built-in source, every invoice comes back field
-// for field: quotes, commas, line breaks, long texts, every line type, tax and a card payment.
+// for field: quotes, commas, line breaks, long texts, every line type (a job line without an account
+// too), tax and a card payment.
 TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
   const std::string longLine(100, 'L');
+  APDetBRecord noAccount = jobLine("40.00");   // a job line entered without an account
+  noAccount.ControlAccount = "";
   {
-    auto e = entryOf(1, {line(12345), jobLine("250.50"), equipmentLine("99.99")});
+    auto e = entryOf(1, {line(12345), jobLine("250.50"), equipmentLine("99.99"), noAccount});
     e.inv.Description = "Say \"when\", then stop";
     e.inv.PurchaseOrderID = "PO-7";
     e.inv.DueDate = rt::date(7, 15, 2026);
@@ -105,7 +108,7 @@ TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
   ExportOutcome ex = exportInvoices(1, path);
   ASSERT_TRUE(ex.written) << ex.problem;
   EXPECT_EQ(ex.invoices, 3);
-  EXPECT_EQ(ex.lines, 4);
+  EXPECT_EQ(ex.lines, 5);
   for (const auto& i : before) {
     answers.answers = {1};
     ASSERT_TRUE(invoices::deleteInvoice(answers, 1, i.InvoiceID)) << answers.text();
