@@ -438,3 +438,33 @@ TEST_F(POImport, ARecordLeftOutTakesItsLinesAlong) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source of one record a purchase order writes each as a PO of one line: a line not yet invoiced
+// (reconciliation 0, which in this program means "not billed"; 1 would mark it partly invoiced), with
+// the header's three dates, and no default job of the PO's own.
+TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
+  const std::string f = file("one.csv", "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L\n");
+  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00", f));
+  ASSERT_TRUE(read.findings.empty()) << ::testing::PrintToString(texts(read));
+  std::vector<uint32_t> ids;
+  ASSERT_TRUE(pi::importRows(read, &ids));
+  ASSERT_EQ(ids.size(), 1u);
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(ids[0], h));
+  EXPECT_EQ(h.PONumber.str(), "R-1");
+  EXPECT_EQ(h.DefaultJob.str(), "");
+  const auto lines = po::linesOf(ids[0]);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Reconciliation, 0);
+  EXPECT_EQ(lines[0].DeliverAfterDate, rt::date(1, 10, 2025));
+  EXPECT_EQ(lines[0].DeliveryDate, rt::date(1, 20, 2025));
+  EXPECT_EQ(lines[0].DeadlineDate, rt::date(1, 31, 2025));
+  EXPECT_EQ(lines[0].JobID.str(), "1001");
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("125"));
+  EXPECT_EQ(rt::Decimal(h.POAmount), dec("125"));
+  EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+}
+
+}  // namespace
