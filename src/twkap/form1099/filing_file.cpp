@@ -339,17 +339,10 @@ FileSummary writeFilingFile(const Transmitter& t, const PayeeSource& payees, con
   T.text(304, 40, fileText(rt::clip(t.contactName)));
   T.text(344, 15, phone);
   T.text(359, 50, rt::clip(t.contactEmail));
-  // The software: the file is the transmitter's own, made by its accounting program ("I"), and the
-  // vendor fields carry the transmitter's name, address and contact, which the file holds already;
-  // none of them is left blank.
+  // The software: the file is the transmitter's own, made by its accounting program ("I"); the
+  // software vendor's block (positions 519 to 704) is then left blank, as the publication asks of
+  // in-house software.
   T.text(518, 1, "I");
-  T.text(519, 40, name);
-  T.text(559, 40, address);
-  T.text(599, 40, city);
-  T.text(639, 2, state);
-  T.text(641, 9, payerZip);
-  T.text(650, 40, fileText(rt::clip(t.contactName)));
-  T.text(690, 15, phone);
   write(T);
 
   for (Form f : {Form::Misc, Form::Int, Form::Nec}) {

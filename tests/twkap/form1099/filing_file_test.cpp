@@ -245,15 +245,10 @@ TEST(FilingFile, PayeeFieldsFollowThePublication) {
   EXPECT_EQ(at(t, 270, 2), "CA") << "state folded to upper case";
   EXPECT_EQ(at(t, 272, 9), "958141234");
   EXPECT_EQ(at(t, 344, 15), pad("9165550100", 15));
-  // the software is the transmitter's own: every field of its software block is filled
+  // the software is the transmitter's own ("I"): the software vendor's block stays blank, as the
+  // publication asks of in-house software, never a purchased-software mark with nothing after it
   EXPECT_EQ(at(t, 518, 1), "I");
-  EXPECT_EQ(at(t, 519, 40), pad("GRANITE BUILDERS INC", 40));
-  EXPECT_EQ(at(t, 559, 40), pad("500 MAIN ST SUITE 2", 40));
-  EXPECT_EQ(at(t, 599, 40), pad("SACRAMENTO", 40));
-  EXPECT_EQ(at(t, 639, 2), "CA");
-  EXPECT_EQ(at(t, 641, 9), "958141234");
-  EXPECT_EQ(at(t, 650, 40), pad("ANN BAKER", 40));
-  EXPECT_EQ(at(t, 690, 15), pad("9165550100", 15));
+  EXPECT_EQ(at(t, 519, 186), std::string(186, ' '));
   EXPECT_EQ(at(t, 705, 43), std::string(43, ' '));
 
   // NEC group first by file order: MISC, INT, NEC -> the INT group comes before the NEC group
