@@ -139,7 +139,7 @@ class NewYearWindow : public ModuleWindow<ui::WindowManager> {
       values.push_back(std::to_string(m));
     }
     win.dropList("?FirstMonth", "First Month:", ui::use(month_, "@n2")).items(names, values);
-    win.entry("?Year", "Year:", ui::use(year_, "@n4"));
+    win.entry("?Year", "Year:", ui::use(year_, "@n_4"));
     win.entry("?FirstPeriod", "First Period Number:", ui::use(first_, "@n3"));
     win.prompt("?YearNote", "Twelve monthly periods, all open, labelled MM/YY.");
     win.buttons();
