@@ -299,7 +299,8 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     win.button("?ChangeOrder", "Change Change O&rder");
     win.button("?DeleteOrder", "Delete Change Ord&er");
     win.end();
-    win.end();
+    win.end();   // the tab
+    win.end();   // the sheet
     win.buttons();
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");

@@ -64,7 +64,7 @@ class SetupForm : public ModuleWindow<ui::Form> {
   bool ChangeAction() override { return saved(false); }
   std::string ActionMessage() const override {
     const char first = what_.empty() ? 'x' : char(std::tolower(static_cast<unsigned char>(what_[0])));
-    const std::string a = std::string("aeiou").find(first) == std::string::npos ? "a " : "an ";
+    const std::string a = std::string("aeio").find(first) == std::string::npos ? "a " : "an ";
     switch (request) {
       case ui::ViewRecord: return "Viewing " + a + what_;
       case ui::InsertRecord: return "Adding " + a + what_;
