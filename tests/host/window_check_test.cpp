@@ -822,6 +822,59 @@ TEST_F(WindowCheck, ChecksAndSetUp) {
   open("BrowseAPInvoiceVoid");
 }
 
+// The company's own records (Setup menu): each list, the form of its first record and of a new one,
+// and the forms opened from those forms.
+TEST_F(WindowCheck, CompanyRecords) {
+  auto changeAndAdd = [&](const std::string& form, std::function<void(ui::Screen&)> inChange = {}) {
+    return [this, form, inChange](ui::Screen& s) {
+      next(form + " (change)", [inChange](ui::Screen& f) {
+        if (inChange) inChange(f);
+        cancel(f);
+      });
+      s.press("?Change");
+      next(form + " (add)", cancel);
+      s.press("?Insert");
+    };
+  };
+  open("ChartOfAccounts", changeAndAdd("UpdateGLMaster"));
+  open("FiscalPeriods", [&](ui::Screen& s) {
+    changeAndAdd("UpdateGLFiscal")(s);
+    next("NewFiscalYear", cancel);
+    s.press("?NewYear");
+  });
+  open("CostCodes", changeAndAdd("UpdateJCCode"));
+  open("Jobs", changeAndAdd("UpdateJCHeader", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    next("UpdateJCCost (change)", cancel);
+    f.press("?ChangeLine");
+    f.choose("?Sheet", 3);
+    next("UpdateJCCOH (change)", [&](ui::Screen& o) {
+      next("UpdateJCCOD (change)", cancel);
+      o.press("?ChangeLine");
+      cancel(o);
+    });
+    f.press("?ChangeOrder");
+  }));
+  open("Equipment", changeAndAdd("UpdateEQHeader", [&](ui::Screen& f) {
+    next("UpdateEQCost (change)", cancel);
+    f.press("?ChangeCost");
+  }));
+  open("EquipmentCostCategories", changeAndAdd("UpdateEQCode"));
+  open("InventoryItems", changeAndAdd("UpdateINMaster", [&](ui::Screen& f) {
+    next("UpdateINCnvrt (change)", cancel);
+    f.press("?ChangeUnit");
+  }));
+  open("InventoryLocations", changeAndAdd("UpdateINLoc", [&](ui::Screen& f) {
+    next("UpdateINBin (change)", cancel);
+    f.press("?ChangeBin");
+  }));
+  open("Customers", [&](ui::Screen& s) {
+    next("UpdateARCust (add)", cancel);
+    s.press("?Insert");
+  });
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
 TEST_F(WindowCheck, TheHostsOwnWindows) {
   host::MainWindow main("Demo Construction Co.", "ADM", company_);
   lookAtHost(&main, "Main window");

@@ -61,7 +61,7 @@ ListPlan categoryList() {
 
 class EquipmentCostForm : public setup_ui::SetupForm<EQCostRecord> {
  public:
-  EquipmentCostForm() : SetupForm("UpdateEQCost", "Cost Category", EQC, su::saveEquipmentCost) {
+  EquipmentCostForm() : SetupForm("UpdateEQCost", "Equipment Cost Category", EQC, su::saveEquipmentCost) {
     auto& r = rec();
     win.string("?EquipmentString",
                setup_ui::shown([this] { return "Equipment " + rt::clip(rec().EquipmentID.str()) + "  " + equipmentName(rec().EquipmentID.str()); }));

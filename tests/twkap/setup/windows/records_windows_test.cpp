@@ -25,7 +25,7 @@ TEST_F(RecordsWindows, EquipmentChargesItsCategoriesToAccountsOfTheChart) {
     drv.onOpen("Adding a Piece of Equipment", [&](ui::Screen& f) {
       f.type("?EQH:EquipmentID", "EX-01");
       f.type("?EQH:Description", "Excavator CAT 320");
-      drv.onOpen("Adding a Cost Category", [&](ui::Screen& c) {
+      drv.onOpen("Adding an Equipment Cost Category", [&](ui::Screen& c) {
         c.type("?EQC:CostCategory", "FUEL");
         c.type("?EQC:Account", "6500");
         drv.answer(1);
