@@ -172,8 +172,12 @@ std::string removeJob(db::Buffer<JCHeaderRecord>& b) {
 
 // ---- budget lines ------------------------------------------------------------------------------------------
 
+std::string budgetLineCode(const JCCostRecord& l) {
+  return typedId(clip(l.EntryMask.str()).empty() ? l.CostCode.str() : l.EntryMask.str());
+}
+
 std::string budgetLineProblem(const JCCostRecord& l) {
-  const std::string job = clip(l.JobID.str()), code = typedId(l.CostCode.str());
+  const std::string job = clip(l.JobID.str()), code = budgetLineCode(l);
   if (!jobOnFile(job)) return "Job " + job + " is not on file (Setup, Jobs).";
   if (code.empty()) return "Please enter the cost code of the budget line.";
   if (!costCodeOnFile(code)) return "Cost code " + code + " is not in the company's cost codes (Setup, Cost Codes).";
@@ -190,14 +194,14 @@ std::string budgetLineProblem(const JCCostRecord& l) {
 
 std::string saveBudgetLine(db::Buffer<JCCostRecord>& b, bool adding) {
   b.JobID = typedId(b.JobID.str());
-  b.CostCode = typedId(b.CostCode.str());
+  b.EntryMask = budgetLineCode(b.rec());
   if (std::string p = budgetLineProblem(b.rec()); !p.empty()) return p;
-  const std::string job = clip(b.JobID.str()), code = clip(b.CostCode.str());
+  const std::string job = clip(b.JobID.str()), code = clip(b.EntryMask.str());
   const std::string id = invoices::jobCostRecordId(job, code, CostCodeLen);
   if (!adding && b.RecordID.str() != id && clip(b.RecordID.str()) != clip(id))
     return "The job and cost code of a budget line do not change: delete the line and add another.";
   b.RecordID = id;
-  b.EntryMask = code;
+  b.CostCode = code;   // as much of it as the field holds: the entry mask keeps it whole
   b.CostType = costTypeOf(code);
   b.CurrentBudget = b.OriginalBudget.value() + b.ChangeOrders.value();
   return writeRecord(b, adding, "budget line " + code + " of job " + job);
@@ -222,7 +226,7 @@ std::string budgetLineUse(const std::string& job, const std::string& code) {
 }
 
 std::string removeBudgetLine(db::Buffer<JCCostRecord>& b) {
-  const std::string j = clip(b.JobID.str()), c = clip(b.CostCode.str());
+  const std::string j = clip(b.JobID.str()), c = budgetLineCode(b.rec());
   return removeRecord(b, "budget line " + c + " of job " + j, [j, c] {
     const std::string use = budgetLineUse(j, c);
     return use.empty() ? "" : "Budget line " + c + " of job " + j + " cannot be deleted: " + use + ".";

@@ -32,6 +32,9 @@ std::string jobUse(const std::string& job);
 std::string removeJob(db::Buffer<JCHeaderRecord>& b);
 
 // ---- budget lines ------------------------------------------------------------------------------------------
+// The line's cost code whole: its entry mask (the cost-code field may be too short for the
+// company's longest codes), else its cost code.
+std::string budgetLineCode(const JCCostRecord& l);
 std::string budgetLineProblem(const JCCostRecord& l);
 // Adds or changes the budget line (its record id, entry mask and cost type follow from its job and
 // cost code; its current budget from its original budget and change orders).

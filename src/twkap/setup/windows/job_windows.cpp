@@ -92,7 +92,7 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
     auto& r = rec();
     win.string("?JobString", setup_ui::shown([this] { return "Job " + rt::clip(rec().JobID.str()) + "  " + jobName(rec().JobID.str()); }));
     win.row("", "Cost Code:");
-    win.entry("?JCC:CostCode", "", ui::use(r.CostCode, "@s14")).upper();
+    win.entry("?JCC:EntryMask", "", ui::use(r.EntryMask, "@s14")).upper();
     win.button("?LookupCode", "...", "Choose from the company's cost codes");
     win.end();
     win.entry("?JCC:Description", "Description:", ui::use(r.Description, "@s60"));
@@ -118,16 +118,16 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
     win.end();
     okButton("?OK");
     cancelButton("?Cancel");
-    keyEntries({"?JCC:CostCode"});
-    describedBy([](const JCCostRecord& c) { return rt::clip(c.JobID.str()) + " " + rt::clip(c.CostCode.str()); });
+    keyEntries({"?JCC:EntryMask"});
+    describedBy([](const JCCostRecord& c) { return rt::clip(c.JobID.str()) + " " + su::budgetLineCode(c); });
     primeWith([](const JCCostRecord& given, JCCostRecord& c) { c.JobID = given.JobID.str(); });
-    onAccepted("?JCC:CostCode", [this] { codeTaken(); });
+    onAccepted("?JCC:EntryMask", [this] { codeTaken(); });
     onAccepted("?LookupCode", [this] {
       JCD.clear();
-      JCD.CostCode = rec().CostCode.str();
+      JCD.CostCode = rec().EntryMask.str();
       GlobalRequest = ui::SelectRecord;
       BROWSEJCCODE();
-      if (GlobalResponse == ui::RequestCompleted) rec().CostCode = JCD.CostCode.str();
+      if (GlobalResponse == ui::RequestCompleted) rec().EntryMask = JCD.CostCode.str();
       codeTaken();
     });
     onAccepted("?JCC:VendorNo", [this] { win.displayAll(); });
@@ -143,11 +143,11 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
 
  private:
   void codeTaken() {
-    if (rt::clip(rec().Description.str()).empty()) rec().Description = costCodeName(rec().CostCode.str());
+    if (rt::clip(rec().Description.str()).empty()) rec().Description = costCodeName(rec().EntryMask.str());
     showSubcontract();
   }
   void showSubcontract() {
-    const bool sub = su::costTypeOf(rec().CostCode.str()) == "S";
+    const bool sub = su::costTypeOf(rec().EntryMask.str()) == "S";
     if (request != ui::ViewRecord)
       for (const char* c : {"?JCC:VendorNo", "?JCC:OriginalContract", "?JCC:RetentionRate", "?JCC:ContractDate", "?JCC:ContractReceived"})
         win[c].disable(!sub);
@@ -160,7 +160,7 @@ ListPlan budgetLineList(const std::function<std::string()>& job) {
   p.title = "Budget Lines";
   p.procedure = "UpdateJCHeader";
   p.file = &Access_JCCost;
-  p.columns = {{"JCC:CostCode", "Cost Code", [] { return JCC.CostCode.str(); }, 50},
+  p.columns = {{"JCC:EntryMask", "Cost Code", [] { return su::budgetLineCode(JCC); }, 50},
                {"JCC:Description", "Description", [] { return JCC.Description.str(); }, 120},
                {"", "Current Budget", [] { return money(JCC.CurrentBudget); }, 60},
                {"", "Subcontractor", [] { return JCC.VendorNo ? std::to_string(JCC.VendorNo) + " " + vendorName(JCC.VendorNo) : std::string(); }, 100}};
@@ -169,7 +169,7 @@ ListPlan budgetLineList(const std::function<std::string()>& job) {
   p.rangeParts = 1;
   p.prime = [job] { JCC.JobID = job(); };
   p.remove = [] { return su::removeBudgetLine(JCC); };
-  p.deleteQuestion = [] { return "Delete budget line " + rt::clip(JCC.CostCode.str()) + " " + rt::clip(JCC.Description.str()) + "?"; };
+  p.deleteQuestion = [] { return "Delete budget line " + su::budgetLineCode(JCC) + " " + rt::clip(JCC.Description.str()) + "?"; };
   return p;
 }
 
@@ -201,7 +201,7 @@ class ChangeOrderLineForm : public setup_ui::SetupForm<JCCODRecord> {
       JCC.clear();
       GlobalRequest = ui::SelectRecord;
       BROWSEJCCOST();
-      if (GlobalResponse == ui::RequestCompleted) rec().CostCode = JCC.CostCode.str();
+      if (GlobalResponse == ui::RequestCompleted) rec().CostCode = su::budgetLineCode(JCC);
       win.displayAll();
     });
   }

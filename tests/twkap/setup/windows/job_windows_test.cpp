@@ -59,7 +59,7 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
       // the new job is saved as its first budget line is added
       drv.onOpen("Adding a Budget Line", [&](ui::Screen& l) {
         EXPECT_TRUE(l.disabled("?JCC:VendorNo")) << "a labor line names no subcontractor";
-        l.type("?JCC:CostCode", "01000L");
+        l.type("?JCC:EntryMask", "01000L");
         EXPECT_EQ(l.text("?JCC:Description"), "General Conditions - Labor") << "the code's description is taken";
         l.type("?JCC:OriginalBudget", "86000");
         l.press("?OK");
@@ -73,7 +73,7 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
           pick.press("?Select");
         });
         l.press("?LookupCode");
-        EXPECT_EQ(l.text("?JCC:CostCode"), "05000S");
+        EXPECT_EQ(l.text("?JCC:EntryMask"), "05000S");
         EXPECT_FALSE(l.disabled("?JCC:VendorNo"));
         l.type("?JCC:OriginalBudget", "420000");
         l.type("?JCC:VendorNo", "3");
@@ -136,7 +136,7 @@ TEST_F(JobWindows, TheJobsCostCodeLookupAddsABudgetLineThatIsSelectedAtOnce) {
     EXPECT_TRUE(s.rows("?Browse:1").empty());
     drv.onOpen("Adding a Budget Line", [&](ui::Screen& l) {
       EXPECT_NE(l.text("?JobString").find("J1002"), std::string::npos);
-      l.type("?JCC:CostCode", "03000M");
+      l.type("?JCC:EntryMask", "03000M");
       l.type("?JCC:OriginalBudget", "118000");
       l.press("?OK");
     });
@@ -162,7 +162,7 @@ TEST_F(JobWindows, AJobWithBudgetLinesIsNotDeleted) {
       f.type("?JCH:JobName", "Gym Addition");
       f.choose("?Sheet", 2);
       drv.onOpen("Adding a Budget Line", [&](ui::Screen& l) {
-        l.type("?JCC:CostCode", "01000L");
+        l.type("?JCC:EntryMask", "01000L");
         l.press("?OK");
       });
       f.press("?InsertLine");
