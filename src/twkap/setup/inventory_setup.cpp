@@ -176,8 +176,7 @@ std::string binUse(const std::string& location, const std::string& bin) {
   const std::string l = clip(location), n = clip(bin);
   if (auto i = firstWhere<INMasterRecord>("INMaster", [&](const INMasterRecord& r) { return same(r.DefaultLocation.str(), l) && same(r.DefaultBin.str(), n); }))
     return "item " + clip(i->ItemID.str()) + " is kept there by default";
-  if (firstInRange<INItemRecord>("INItem", INItemRecord::KeyRecordID, 0, [](auto&) {},
-                                 [&](const INItemRecord& r) { return same(r.LocationID.str(), l) && same(r.BinID.str(), n); }))
+  if (firstWhere<INItemRecord>("INItem", [&](const INItemRecord& r) { return same(r.LocationID.str(), l) && same(r.BinID.str(), n); }))
     return "quantities of items are kept there";
   return lineNaming([&](const APDetailRecord& r) { return same(r.LocationID.str(), l) && same(r.BinID.str(), n); },
                     [&](const PODetailRecord& r) { return same(r.LocationID.str(), l) && same(r.BinID.str(), n); });

@@ -225,6 +225,22 @@ TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses)
   EXPECT_EQ(periodsOnFile().size(), 1u);
 }
 
+TEST_F(LedgerSetup, AnAccountChangedByAnotherStationMeanwhileIsNotOverwritten) {
+  db::Buffer<GLMasterRecord> mine("GLMaster"), theirs("GLMaster");
+  for (auto* b : {&mine, &theirs}) {
+    b->Account = "6000";
+    db::Access<GLMasterRecord> a(*b);
+    ASSERT_EQ(a.TryFetch(GLMasterRecord::KeyAccount), db::Level::Benign);
+  }
+  theirs.Description = "Rent";
+  ASSERT_EQ(su::saveAccount(theirs, false), "");
+  mine.Description = "Office Rent";
+  EXPECT_EQ(su::saveAccount(mine, false),
+            "The account 6000 was changed or deleted by another station meanwhile.  Close the form and open it again.");
+  EXPECT_EQ(mine.Description.str(), "Office Rent") << "the form keeps what was typed";
+  EXPECT_EQ(accountName("6000"), "Rent");
+}
+
 TEST_F(LedgerSetup, AnAccountNamedMustBeInTheChart) {
   EXPECT_EQ(su::accountOnFileProblem("9999", "cost category FUEL"),
             "Account 9999 of cost category FUEL is not in the chart of accounts (Setup, Chart of Accounts).");

@@ -132,10 +132,7 @@ class EquipmentForm : public setup_ui::SetupForm<EQHeaderRecord> {
     cancelButton("?Cancel");
     keyEntries({"?EQH:EquipmentID"});
     describedBy([](const EQHeaderRecord& e) { return rt::clip(e.EquipmentID.str()) + " " + rt::clip(e.Description.str()); });
-    primeWith([](const EQHeaderRecord& given, EQHeaderRecord& e) {
-      e.EquipmentID = given.EquipmentID.str();
-      e.Active = 1;
-    });
+    primeWith([](const EQHeaderRecord&, EQHeaderRecord& e) { e.Active = 1; });
     ListPlan p;
     p.file = &Access_EQCost;
     p.columns = {{"EQC:CostCategory", "Category", [] { return EQC.CostCategory.str(); }, 50},
@@ -149,18 +146,10 @@ class EquipmentForm : public setup_ui::SetupForm<EQHeaderRecord> {
     p.remove = [] { return su::removeEquipmentCost(EQC); };
     p.deleteQuestion = [] { return "Delete cost category " + rt::clip(EQC.CostCategory.str()) + " of this equipment?"; };
     p.form = [this] {
-      const uint8_t req = GlobalRequest;
-      if (req == ui::InsertRecord) {
-        if (!savedFirst()) {
-          GlobalRequest = 0;
-          GlobalResponse = ui::RequestCancelled;
-          return;
-        }
+      setup_ui::ownedForm(*this, [this] {
         EQC.clear();
         EQC.EquipmentID = rec().EquipmentID.str();
-      }
-      GlobalRequest = req;
-      UpdateEQCost();
+      }, [] { UpdateEQCost(); });
     };
     costs_ = std::make_unique<EmbeddedList>(*this, "?Costs", "?InsertCost", "?ChangeCost", "?DeleteCost", 2, std::move(p));
   }

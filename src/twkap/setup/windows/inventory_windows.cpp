@@ -21,27 +21,12 @@ namespace {
 namespace su = setup;
 using setup_ui::EmbeddedList;
 using setup_ui::ListPlan;
+using setup_ui::ownedForm;
 
 std::string factorText(double f) {
   char s[32];
   std::snprintf(s, sizeof s, "%g", f);
   return s;
-}
-
-// Runs the form of a record that belongs to the one `owner` shows, the owner saved first when new.
-template <class Owner>
-void ownedForm(Owner& owner, const std::function<void()>& prime, const std::function<void()>& form) {
-  const uint8_t req = GlobalRequest;
-  if (req == ui::InsertRecord) {
-    if (!owner.savedFirst()) {
-      GlobalRequest = 0;
-      GlobalResponse = ui::RequestCancelled;
-      return;
-    }
-    prime();
-  }
-  GlobalRequest = req;
-  form();
 }
 
 template <class Form>
@@ -108,8 +93,7 @@ class ItemForm : public setup_ui::SetupForm<INMasterRecord> {
     okCancelHelp(*this);
     keyEntries({"?INM:ItemID"});
     describedBy([](const INMasterRecord& i) { return rt::clip(i.ItemID.str()); });
-    primeWith([](const INMasterRecord& given, INMasterRecord& i) {
-      i.ItemID = given.ItemID.str();
+    primeWith([](const INMasterRecord&, INMasterRecord& i) {
       i.StockUnit = "EA";
       i.Taxable = 1;
     });
@@ -199,7 +183,6 @@ class LocationForm : public setup_ui::SetupForm<INLocRecord> {
     okCancelHelp(*this);
     keyEntries({"?INL:LocationID"});
     describedBy([](const INLocRecord& l) { return rt::clip(l.LocationID.str()); });
-    primeWith([](const INLocRecord& given, INLocRecord& l) { l.LocationID = given.LocationID.str(); });
     ListPlan p;
     p.file = &Access_INBin;
     p.columns = {{"INBN:BinID", "Bin", [] { return INBN.BinID.str(); }, 50},

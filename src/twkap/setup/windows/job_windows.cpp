@@ -18,28 +18,12 @@ namespace {
 namespace su = setup;
 using setup_ui::EmbeddedList;
 using setup_ui::ListPlan;
+using setup_ui::ownedForm;
 
 std::string money(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPicture(v.toPlainString(), "@n-15.2"))); }
 std::string codeForm() {
   return "A cost code is " + std::to_string(int(CostCodeLen)) + " digits and its cost type: L labor, M material, S subcontract, "
          "E equipment, G general, B burden.";
-}
-
-// Runs a form of a record that belongs to the one `owner` shows (saved first when it is new), with
-// `prime` putting the owner's key in the buffer the new record is primed from.
-template <class Owner>
-void ownedForm(Owner& owner, const std::function<void()>& prime, const std::function<void()>& form) {
-  const uint8_t req = GlobalRequest;
-  if (req == ui::InsertRecord) {
-    if (!owner.savedFirst()) {
-      GlobalRequest = 0;
-      GlobalResponse = ui::RequestCancelled;
-      return;
-    }
-    prime();
-  }
-  GlobalRequest = req;
-  form();
 }
 
 // ---- cost codes -------------------------------------------------------------------------------------------
@@ -60,7 +44,6 @@ class CostCodeForm : public setup_ui::SetupForm<JCCodeRecord> {
     cancelButton("?Cancel");
     keyEntries({"?JCD:CostCode"});
     describedBy([](const JCCodeRecord& c) { return rt::clip(c.CostCode.str()); });
-    primeWith([](const JCCodeRecord& given, JCCodeRecord& c) { c.CostCode = given.CostCode.str(); });
   }
 };
 
@@ -310,8 +293,7 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     cancelButton("?Cancel");
     keyEntries({"?JCH:JobID"});
     describedBy([](const JCHeaderRecord& j) { return rt::clip(j.JobID.str()) + " " + rt::clip(j.JobName.str()); });
-    primeWith([](const JCHeaderRecord& given, JCHeaderRecord& j) {
-      j.JobID = given.JobID.str();
+    primeWith([](const JCHeaderRecord&, JCHeaderRecord& j) {
       j.Active = 1;
       j.Type = "C";
     });

@@ -46,7 +46,6 @@ class AccountForm : public setup_ui::SetupForm<GLMasterRecord> {
     okButton("?OK");
     cancelButton("?Cancel");
     keyEntries({"?GLM:Account"});
-    primeWith([](const GLMasterRecord& given, GLMasterRecord& r) { r.Account = given.Account.str(); });
     onAccepted("?GLM:Type", [this] {
       win["?GLM:Type"].update();
       showChecks();

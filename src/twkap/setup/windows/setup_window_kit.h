@@ -108,6 +108,24 @@ class SetupForm : public ModuleWindow<ui::Form> {
   std::vector<std::string> keys_;
 };
 
+// Runs the form of a record that belongs to the one `owner` shows (a job's budget line): on an Add
+// the owner is saved first when it is new, then `prime` leaves the owner's key in the buffer the new
+// record is primed from.
+template <class Owner>
+void ownedForm(Owner& owner, const std::function<void()>& prime, const std::function<void()>& form) {
+  const uint8_t req = GlobalRequest;
+  if (req == ui::InsertRecord) {
+    if (!owner.savedFirst()) {
+      GlobalRequest = 0;
+      GlobalResponse = ui::RequestCancelled;
+      return;
+    }
+    prime();
+  }
+  GlobalRequest = req;
+  form();
+}
+
 struct ListColumn {
   std::string field, header;
   std::function<std::string()> text;

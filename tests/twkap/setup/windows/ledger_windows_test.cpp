@@ -16,6 +16,7 @@ TEST_F(LedgerWindows, AccountsAreAddedChangedAndDeletedUnlessInUse) {
     EXPECT_TRUE(s.hidden("?Select")) << "Select belongs to a lookup";
     EXPECT_EQ(column(s, "?Browse:1").front(), "1000");
     drv.onOpen("Adding an Account", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?GLM:Account"), "") << "a new account starts blank, whatever row the list read last";
       EXPECT_TRUE(f.disabled("?GLM:NextCheckNumber")) << "only a checking account has check numbers";
       f.type("?GLM:Account", "1020");
       f.type("?GLM:Description", "Payroll Checking");
