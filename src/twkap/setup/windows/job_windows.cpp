@@ -331,8 +331,7 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
         JCCOH.clear();
         JCCOH.JobID = rec().JobID.str();
       }, [this] {
-        ChangeOrderForm f;
-        GlobalResponse = uint8_t(f.Run());
+        UpdateJCCOH();
         lines_->refresh();   // the budget lines' change orders follow the change order's lines
       });
     };
@@ -379,6 +378,10 @@ void UpdateJCCost() {
   BudgetLineForm f;
   GlobalResponse = uint8_t(f.Run());
 }
+void UpdateJCCOH() {
+  ChangeOrderForm f;
+  GlobalResponse = uint8_t(f.Run());
+}
 void UpdateJCHeader() {
   JobForm f;
   GlobalResponse = uint8_t(f.Run());
@@ -391,5 +394,6 @@ TWKAP_EXPORT("&Setup", 22, "&Jobs", Jobs);
 TWKAP_EXPORT("", 0, "", UpdateJCCode);
 TWKAP_EXPORT("", 0, "", UpdateJCCost);
 TWKAP_EXPORT("", 0, "", UpdateJCHeader);
+TWKAP_EXPORT("", 0, "", UpdateJCCOH);
 
 }  // namespace twkap

@@ -12,6 +12,7 @@ void UpdateGLFiscal();   // a fiscal period
 void UpdateJCCode();     // a cost code of the company's list
 void UpdateJCHeader();   // a job, with its budget lines and change orders
 void UpdateJCCost();     // a budget line of the job in JCC:JobID
+void UpdateJCCOH();      // a change order of the job in JCCOH:JobID, with its lines
 void UpdateEQHeader();   // a piece of equipment, with its cost categories' accounts
 void UpdateEQCode();     // an equipment cost category of the company's list
 void UpdateEQCost();     // a cost category of the equipment in EQC:EquipmentID

@@ -161,6 +161,13 @@ void LOOKUPCHANGEORDER() {
                [](const std::string& t) { JCCOH.clear(); JCCOH.ChangeOrder = t; },
                [job, subOnly] {
                  return rt::clip(JCCOH.JobID.str()) == job && (!subOnly || !changeOrderDetail(JCCOH.COID, true).costCode.empty());
+               },
+               [job] {
+                 if (GlobalRequest == ui::InsertRecord) {
+                   JCCOH.clear();
+                   JCCOH.JobID = job;
+                 }
+                 UpdateJCCOH();
                });
   runLookup(w);
   if (GlobalResponse == ui::RequestCompleted) {

@@ -115,6 +115,34 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
   JCHeaderRecord job;
   ASSERT_TRUE(readJob("J1001", job));
   EXPECT_EQ(job.CurrentContract.value(), rt::Decimal(1'850'000));
+
+  // the change-order lookup of subcontract entry adds one, taken at once
+  JobField = "J1001";
+  AccountField = "";
+  drv.onOpen("Select a Change Order", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    drv.onOpen("Adding a Change Order", [&](ui::Screen& o) {
+      EXPECT_NE(o.text("?JobString").find("J1001"), std::string::npos);
+      o.type("?JCCOH:ChangeOrder", "CO-002");
+      o.type("?JCCOH:Description", "Added glazing");
+      drv.onOpen("Adding a Change Order Line", [&](ui::Screen& l) {
+        l.type("?JCCOD:CostCode", "01000L");
+        l.type("?JCCOD:Budget", "1200");
+        l.press("?OK");
+      });
+      o.press("?InsertLine");
+      o.press("?OK");
+    });
+    s.press("?Insert");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 1), "CO-002");
+    s.press("?Select");
+  });
+  GlobalRequest = ui::SelectRecord;
+  LOOKUPCHANGEORDER();
+  EXPECT_EQ(JobField.str(), "CO-002");
+  EXPECT_EQ(ReportFilter.str(), "01000L");
+  EXPECT_NE(twkap::Test, 0) << "the change order's line chosen";
+  EXPECT_EQ(budgetLine("J1001", "01000L").CurrentBudget.value(), rt::Decimal(87'200));
 }
 
 TEST_F(JobWindows, TheJobsCostCodeLookupAddsABudgetLineThatIsSelectedAtOnce) {

@@ -1,6 +1,8 @@
 // Setup, Chart of Accounts and Setup, Fiscal Periods driven as a user drives them; the account
 // lookup's Add.
 #include "setup_window_fixture.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/checks/windows/account_setup.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -59,9 +61,15 @@ TEST_F(LedgerWindows, AccountsAreAddedChangedAndDeletedUnlessInUse) {
     EXPECT_FALSE(accountOnFile("6000"));
     s.press("?Close");
   });
-  const auto cash = cashAccounts();
-  EXPECT_NE(std::find(cash.begin(), cash.end(), "1020"), cash.end()) << "Setup, Checking Accounts offers it";
   EXPECT_EQ(nextFreeCheckNumber("1020"), 40001);
+  // Setup, Checking Accounts offers it, to set its bank and check format
+  check_layouts::setCheckSetupRight([](const std::string& u) { return u == "ANN"; });
+  fromSetupMenu("Checking Accounts", "Checking Account Check Setup", [&](ui::Screen& s) {
+    const auto offered = s.control("?ACCOUNT").items();
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "1020  Payroll Checking"), offered.end());
+    s.press("?CLOSE");
+  });
+  check_layouts::setCheckSetupRight(nullptr);
 }
 
 TEST_F(LedgerWindows, AFiscalYearIsMadeInOneStepAndPeriodsCloseOneByOne) {
