@@ -3,6 +3,7 @@
 #include "setup_window_fixture.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/windows/account_setup.h"
+#include "twkap/setup/ledger_setup.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -111,6 +112,27 @@ TEST_F(LedgerWindows, AFiscalYearIsMadeInOneStepAndPeriodsCloseOneByOne) {
   });
   EXPECT_EQ(periodOfDate(rt::date(3, 15, 2027)), 5);
   EXPECT_EQ(periodOfDate(rt::date(12, 15, 2027)), 0);
+}
+
+TEST_F(LedgerWindows, AChartOfManyAccountsOpensAPageAtATime) {
+  {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    db::Access<GLMasterRecord> a(b);
+    WorkUnit unit({a});   // every account saved through the rules, in one unit of work
+    for (int n = 0; n < 3000; ++n) {
+      b.clear();
+      b.Account = "7" + std::to_string(100000 + n);
+      b.Description = "Sub-account " + std::to_string(n);
+      ASSERT_EQ(setup::saveAccount(b, true), "");
+    }
+    ASSERT_TRUE(unit.commit());
+  }
+  fromSetupMenu("Chart of Accounts", "Chart of Accounts", [&](ui::Screen& s) {
+    EXPECT_LT(s.rows("?Browse:1").size(), 200u) << "only the page in sight is read";
+    s.type("?Locator", "7102999");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 1), "7102999");
+    s.press("?Close");
+  });
 }
 
 TEST_F(LedgerWindows, AnAccountAddedInTheLookupIsHighlightedAndSelectedAtOnce) {
