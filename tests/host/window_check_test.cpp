@@ -36,6 +36,7 @@
 #include "demo_fixture.h"
 #include "dialogs.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/setup/setup_rules.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_dialogs.h"
 #include "twkap/form1099/form1099_rules.h"
@@ -154,6 +155,7 @@ class WindowCheck : public ::testing::Test {
     twkap::INIT(errors_, nullptr);
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
     twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return company_->isAdministrator(u); });
+    twkap::setup::setSetupRight([](const std::string& u) { return company_->isAdministrator(u); });
     fs::create_directories(kPictures);
   }
   // The widest values the company's fields hold, written by the routines that write them: a vendor
@@ -200,6 +202,7 @@ class WindowCheck : public ::testing::Test {
 
   static void TearDownTestSuite() {
     twkap::check_layouts::setCheckSetupRight(nullptr);
+    twkap::setup::setSetupRight(nullptr);
     twkap::KILL();
     delete errors_;
     delete company_;
@@ -869,7 +872,12 @@ TEST_F(WindowCheck, CompanyRecords) {
     f.press("?ChangeBin");
   }));
   open("Customers", [&](ui::Screen& s) {
-    next("UpdateARCust (add)", cancel);
+    next("UpdateARCust (add)", [&](ui::Screen& f) {
+      f.type("?ARC:CustomerName", "Riverton Public Library District");
+      next("UpdateARShipTo (add)", cancel);
+      f.press("?InsertShipTo");
+      f.press("?OK");
+    });
     s.press("?Insert");
   });
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";

@@ -435,6 +435,7 @@ std::string_view HelpTopicFor(std::string_view procedure) {
       {"UpdateINBin", "html/AP_Company_Records.htm#bin"},
       {"Customers", "html/AP_Company_Records.htm#customers"},
       {"UpdateARCust", "html/AP_Company_Records.htm#customer"},
+      {"UpdateARShipTo", "html/AP_Company_Records.htm#shipping_address"},
   };
   for (const auto& [name, topic] : kHelpOnly)
     if (rt::sameNoCase(name, procedure)) return topic;

@@ -1,5 +1,6 @@
 // Customers (ARCust) as the payables module reads them: the owner a job's lien releases name, the
-// customer whose addresses a purchase order ships to.
+// customer whose addresses a purchase order ships to (its own, or one of its other shipping
+// addresses kept in ARShipTo under its number).
 #pragma once
 
 #include <string>
@@ -12,6 +13,11 @@ namespace twkap::setup {
 // Adds (numbered) or changes the customer.
 std::string saveCustomer(db::Buffer<ARCustRecord>& b, bool adding);
 std::string customerUse(uint32_t customer);
+// Deletes the customer with its shipping addresses, unless a job, a PO or an invoice names it.
 std::string removeCustomer(db::Buffer<ARCustRecord>& b);
+
+// One shipping address of a customer on file.
+std::string saveShipTo(db::Buffer<ARShipToRecord>& b, bool adding);
+std::string removeShipTo(db::Buffer<ARShipToRecord>& b);
 
 }  // namespace twkap::setup

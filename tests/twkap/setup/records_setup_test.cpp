@@ -146,8 +146,14 @@ TEST_F(RecordsSetup, ACustomerIsNumberedAndStaysWhileAJobIsForIt) {
   j.CustomerID = c.CustomerID;
   ASSERT_EQ(su::saveJob(j, true), "");
   EXPECT_EQ(su::removeCustomer(c), "Customer " + std::to_string(c.CustomerID) + " cannot be deleted: job J1001 is for it.");
+  db::Buffer<ARShipToRecord> a("ARShipTo");
+  a.Name = "Site trailer";
+  EXPECT_EQ(su::saveShipTo(a, true), "Save the customer first.");
+  a.CustomerID = int32_t(c.CustomerID);
+  ASSERT_EQ(su::saveShipTo(a, true), "");
   ASSERT_EQ(su::removeJob(j), "");
   EXPECT_EQ(su::removeCustomer(c), "");
+  EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty()) << "its shipping addresses go with it";
 }
 
 }  // namespace

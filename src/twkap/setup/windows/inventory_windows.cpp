@@ -227,6 +227,24 @@ ListPlan locationList() {
 
 // ---- customers --------------------------------------------------------------------------------------------
 
+class ShipToForm : public setup_ui::SetupForm<ARShipToRecord> {
+ public:
+  ShipToForm() : SetupForm("UpdateARShipTo", "Shipping Address", ARS, su::saveShipTo) {
+    auto& r = rec();
+    win.entry("?ARS:Name", "Ship To:", ui::use(r.Name, "@s40"));
+    win.entry("?ARS:Address1", "Address:", ui::use(r.Address1, "@s40"));
+    win.entry("?ARS:Address2", "", ui::use(r.Address2, "@s40"));
+    win.row("", "City, State, Zip:");
+    win.entry("?ARS:City", "", ui::use(r.City, "@s25"));
+    win.entry("?ARS:State", "", ui::use(r.State, "@s2")).upper();
+    win.entry("?ARS:Zip", "", ui::use(r.Zip, "@s10"));
+    win.end();
+    win.entry("?ARS:Phone", "Phone:", ui::use(r.Phone, "@s20"));
+    okCancelHelp(*this);
+    primeWith([](const ARShipToRecord& given, ARShipToRecord& a) { a.CustomerID = given.CustomerID; });
+  }
+};
+
 class CustomerForm : public setup_ui::SetupForm<ARCustRecord> {
  public:
   CustomerForm() : SetupForm("UpdateARCust", "Customer", ARC, su::saveCustomer) {
@@ -246,9 +264,36 @@ class CustomerForm : public setup_ui::SetupForm<ARCustRecord> {
     win.end();
     win.entry("?ARC:Email", "Email:", ui::use(r.Email, "@s60"));
     win.entry("?ARC:WebSite", "Web Site:", ui::use(r.WebSite, "@s40"));
+    win.group("?ShipToGroup", "Other Shipping Addresses");
+    win.list("?ShipTos").width(260);
+    win.row();
+    win.button("?InsertShipTo", "&Add Address");
+    win.button("?ChangeShipTo", "C&hange Address");
+    win.button("?DeleteShipTo", "&Delete Address");
+    win.end();
+    win.end();
     okCancelHelp(*this);
     describedBy([](const ARCustRecord& c) { return std::to_string(c.CustomerID) + " " + rt::clip(c.CustomerName.str()); });
+    ListPlan p;
+    p.file = &Access_ARShipTo;
+    p.columns = {{"ARS:Name", "Name", [] { return ARS.Name.str(); }, 100},
+                 {"ARS:Address1", "Address", [] { return ARS.Address1.str(); }, 100},
+                 {"ARS:City", "City", [] { return ARS.City.str(); }, 60}};
+    p.order = {"ARS:RecordID"};
+    p.filter = [this] { return ARS.CustomerID == int32_t(rec().CustomerID) && ARS.CustomerID != 0; };
+    p.remove = [] { return su::removeShipTo(ARS); };
+    p.deleteQuestion = [] { return "Delete the shipping address " + rt::clip(ARS.Name.str()) + "?"; };
+    p.form = [this] {
+      ownedForm(*this, [this] {
+        ARS.clear();
+        ARS.CustomerID = int32_t(rec().CustomerID);
+      }, [] { runForm<ShipToForm>(); });
+    };
+    shipTos_ = std::make_unique<EmbeddedList>(*this, "?ShipTos", "?InsertShipTo", "?ChangeShipTo", "?DeleteShipTo", 2, std::move(p));
   }
+
+ private:
+  std::unique_ptr<EmbeddedList> shipTos_;
 };
 
 ListPlan customerList() {

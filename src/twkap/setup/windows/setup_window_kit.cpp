@@ -10,6 +10,7 @@ constexpr int kFormProcedure = 1;
 
 void makeColumns(ui::Browse& b, const ListPlan& plan) {
   for (const auto& c : plan.columns) b.column(c.field, c.header, shown(c.text), c.width);
+  if (plan.filter) b.filter(plan.filter);
 }
 
 void prepare(db::View& view, ui::ViewSource& src, const ListPlan& plan) {

@@ -144,6 +144,7 @@ struct ListPlan {
   const db::Key* range = nullptr;                       // only the rows under this key's first parts ...
   int rangeParts = 0;
   std::function<void()> prime;                          // ... whose values this puts in the buffer
+  std::function<bool()> filter;                         // only the rows it accepts (a file without such a key)
   std::function<void()> form;                           // the record's form, by GlobalRequest
   std::function<std::string()> remove;                  // deletes the buffer's record: "" or why not
   std::function<std::string()> deleteQuestion;          // "Delete account 5100 Cash?"

@@ -2,6 +2,7 @@
 // driven as a user drives them; the location and bin lookups of invoice entry offering Add.
 #include "setup_window_fixture.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
+#include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/shared/on_file.h"
 
 using namespace setup_test;
@@ -106,21 +107,34 @@ TEST_F(RecordsWindows, ItemsAreKeptInBinsOfLocationsAndBoughtInTheirUnits) {
   EXPECT_TRUE(binOnFile("YARD", "C1"));
 }
 
-TEST_F(RecordsWindows, CustomersAreAddedAndDeleted) {
+TEST_F(RecordsWindows, CustomersAreKeptWithTheAddressesPurchaseOrdersShipTo) {
   fromSetupMenu("Customers", "Customers", [&](ui::Screen& s) {
     drv.onOpen("Adding a Customer", [&](ui::Screen& f) {
       f.type("?ARC:CustomerName", "Riverton Public Library District");
       f.type("?ARC:City", "Riverton");
       f.type("?ARC:State", "OR");
+      drv.onOpen("Adding a Shipping Address", [&](ui::Screen& a) {
+        a.type("?ARS:Name", "Riverton Library Site Trailer");
+        a.type("?ARS:Address1", "12 Library Lane");
+        a.type("?ARS:City", "Riverton");
+        a.press("?OK");
+      });
+      f.press("?InsertShipTo");
+      EXPECT_EQ(column(f, "?ShipTos"), std::vector<std::string>{"Riverton Library Site Trailer"});
       f.press("?OK");
     });
     s.press("?Insert");
     EXPECT_EQ(s.cell("?Browse:1", 1, 2), "Riverton");
+    const uint32_t customer = all<ARCustRecord>("ARCust").at(0).CustomerID;
+    const auto shipTos = po::customerShipTos(customer);
+    ASSERT_EQ(shipTos.size(), 1u) << "a purchase order's Alternate ship-to offers it";
+    EXPECT_EQ(shipTos[0].address1, "12 Library Lane");
     drv.answer("&Yes");
     s.press("?Delete");
     EXPECT_TRUE(s.rows("?Browse:1").empty());
     s.press("?Close");
   });
+  EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty()) << "its addresses went with it";
 }
 
 }  // namespace
