@@ -18,6 +18,7 @@
 #include "options.h"
 #include "rt/errors.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/setup/setup_rules.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/windows/exports.h"
@@ -234,8 +235,13 @@ int main(int argc, char** argv) {
           [&company](const std::string& p) { return company.checkSystemPassword(p); });
     // How checks print (check forms, the check set-up of the accounts) is the administrators' to change.
     twkap::check_layouts::setCheckSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
+    // So are the company's own records the module reads (accounts, periods, jobs, ...: Setup menu).
+    twkap::setup::setSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
     struct ForgetRight {
-      ~ForgetRight() { twkap::check_layouts::setCheckSetupRight(nullptr); }
+      ~ForgetRight() {
+        twkap::check_layouts::setCheckSetupRight(nullptr);
+        twkap::setup::setSetupRight(nullptr);
+      }
     } forgetRight;
 
     rt::ErrorClass errors;

@@ -36,6 +36,7 @@
 #include "demo_fixture.h"
 #include "dialogs.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/setup/setup_rules.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_dialogs.h"
 #include "twkap/form1099/form1099_rules.h"
@@ -154,6 +155,7 @@ class WindowCheck : public ::testing::Test {
     twkap::INIT(errors_, nullptr);
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
     twkap::check_layouts::setCheckSetupRight([](const std::string& u) { return company_->isAdministrator(u); });
+    twkap::setup::setSetupRight([](const std::string& u) { return company_->isAdministrator(u); });
     fs::create_directories(kPictures);
   }
   // The widest values the company's fields hold, written by the routines that write them: a vendor
@@ -200,6 +202,7 @@ class WindowCheck : public ::testing::Test {
 
   static void TearDownTestSuite() {
     twkap::check_layouts::setCheckSetupRight(nullptr);
+    twkap::setup::setSetupRight(nullptr);
     twkap::KILL();
     delete errors_;
     delete company_;
@@ -820,6 +823,64 @@ TEST_F(WindowCheck, ChecksAndSetUp) {
   open("BrowseAPCheckRegisterLimits");
   open("BrowseAPVoid");
   open("BrowseAPInvoiceVoid");
+}
+
+// The company's own records (Setup menu): each list, the form of its first record and of a new one,
+// and the forms opened from those forms.
+TEST_F(WindowCheck, CompanyRecords) {
+  auto changeAndAdd = [&](const std::string& form, std::function<void(ui::Screen&)> inChange = {}) {
+    return [this, form, inChange](ui::Screen& s) {
+      next(form + " (change)", [inChange](ui::Screen& f) {
+        if (inChange) inChange(f);
+        cancel(f);
+      });
+      s.press("?Change");
+      next(form + " (add)", cancel);
+      s.press("?Insert");
+    };
+  };
+  open("ChartOfAccounts", changeAndAdd("UpdateGLMaster"));
+  open("FiscalPeriods", [&](ui::Screen& s) {
+    changeAndAdd("UpdateGLFiscal")(s);
+    next("NewFiscalYear", cancel);
+    s.press("?NewYear");
+  });
+  open("CostCodes", changeAndAdd("UpdateJCCode"));
+  open("Jobs", changeAndAdd("UpdateJCHeader", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    next("UpdateJCCost (change)", cancel);
+    f.press("?ChangeLine");
+    f.choose("?Sheet", 3);
+    next("UpdateJCCOH (change)", [&](ui::Screen& o) {
+      next("UpdateJCCOD (change)", cancel);
+      o.press("?ChangeLine");
+      cancel(o);
+    });
+    f.press("?ChangeOrder");
+  }));
+  open("Equipment", changeAndAdd("UpdateEQHeader", [&](ui::Screen& f) {
+    next("UpdateEQCost (change)", cancel);
+    f.press("?ChangeCost");
+  }));
+  open("EquipmentCostCategories", changeAndAdd("UpdateEQCode"));
+  open("InventoryItems", changeAndAdd("UpdateINMaster", [&](ui::Screen& f) {
+    next("UpdateINCnvrt (change)", cancel);
+    f.press("?ChangeUnit");
+  }));
+  open("InventoryLocations", changeAndAdd("UpdateINLoc", [&](ui::Screen& f) {
+    next("UpdateINBin (change)", cancel);
+    f.press("?ChangeBin");
+  }));
+  open("Customers", [&](ui::Screen& s) {
+    next("UpdateARCust (add)", [&](ui::Screen& f) {
+      f.type("?ARC:CustomerName", "Riverton Public Library District");
+      next("UpdateARShipTo (add)", cancel);
+      f.press("?InsertShipTo");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+  });
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 
 TEST_F(WindowCheck, TheHostsOwnWindows) {

@@ -7,6 +7,7 @@
 #include "db/view.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/line_lookups.h"
+#include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"
 #include "ui/browse.h"
@@ -26,12 +27,19 @@ struct Column {
 // One select list over a file in the order of its first column, with a locator.
 class InventoryList : public ModuleWindow<ui::WindowManager> {
  public:
+  // `form`: the record's form, which the list's Add and Change open (an added record is highlighted).
   InventoryList(const std::string& title, const std::string& procedure, db::AccessBase& file, const std::vector<Column>& columns,
-                std::function<void(const std::string&)> locate, std::function<bool()> filter = {})
+                std::function<void(const std::string&)> locate, std::function<bool()> filter = {}, std::function<void()> form = {})
       : ModuleWindow(title, procedure), view_(file), src_(view_, file) {
     request = ui::SelectRecord;
     win.entry("?Locator", "Locate:", ui::use(loc_, "@s30"));
     win.list("?Browse:1");
+    if (form) {
+      win.row();
+      win.button("?Insert", "&Add");
+      win.button("?Change", "&Change");
+      win.end();
+    }
     win.buttons();
     win.button("?Select", "&Select");
     win.button("?Close", "Close");
@@ -41,6 +49,11 @@ class InventoryList : public ModuleWindow<ui::WindowManager> {
     for (const auto& c : columns) brw_->column(c.field, c.header, ui::use(c.text, [](const std::string&) { return true; }), c.width);
     brw_->locator(&win["?Locator"]).selectButton(win["?Select"]);
     if (filter) brw_->filter(std::move(filter));
+    if (form) {
+      brw_->updateButtons(&win["?Insert"], &win["?Change"], nullptr, 1);
+      brw_->onPage([this](std::vector<ui::Row>& rows) { win["?Change"].disable(rows.empty()); });
+      runProcedure(1, std::move(form));
+    }
     cancelButton("?Close", ui::RequestCancelled);
   }
   ui::Level Init() override {
@@ -84,7 +97,7 @@ bool lookupInventoryItem(uint32_t vendorId, std::string& item) {
                   {{"INM:ItemID", "Item ID", [] { return INM.ItemID.str(); }, 80},
                    {"INM:Description", "Description", [] { return INM.Description.str(); }, 160},
                    {"INM:StockUnit", "Unit", [] { return INM.StockUnit.str(); }, 30}},
-                  [](const std::string& t) { INM.clear(); INM.ItemID = t; });
+                  [](const std::string& t) { INM.clear(); INM.ItemID = t; }, {}, [] { UpdateINMaster(); });
   if (!chosen(w)) return false;
   item = INM.ItemID.str();
   return true;
@@ -95,7 +108,7 @@ bool lookupInventoryLocation(std::string& location) {
   InventoryList w("Select a Location", "BROWSEINLOC", Access_INLoc,
                   {{"INL:LocationID", "Location", [] { return INL.LocationID.str(); }, 60},
                    {"INL:Description", "Description", [] { return INL.Description.str(); }, 160}},
-                  [](const std::string& t) { INL.clear(); INL.LocationID = t; });
+                  [](const std::string& t) { INL.clear(); INL.LocationID = t; }, {}, [] { UpdateINLoc(); });
   if (!chosen(w)) return false;
   location = INL.LocationID.str();
   return true;
@@ -106,7 +119,14 @@ bool lookupInventoryBin(const std::string& location, std::string& bin) {
   InventoryList w("Select an Area", "BROWSEINBIN", Access_INBin,
                   {{"INBN:BinID", "Area", [] { return INBN.BinID.str(); }, 60},
                    {"INBN:Description", "Description", [] { return INBN.Description.str(); }, 160}},
-                  [](const std::string& t) { INBN.clear(); INBN.BinID = t; }, [location] { return INBN.LocationID.str() == location; });
+                  [](const std::string& t) { INBN.clear(); INBN.BinID = t; }, [location] { return INBN.LocationID.str() == location; },
+                  [location] {
+                    if (GlobalRequest == ui::InsertRecord) {
+                      INBN.clear();
+                      INBN.LocationID = location;
+                    }
+                    UpdateINBin();
+                  });
   if (!chosen(w)) return false;
   bin = INBN.BinID.str();
   return true;

@@ -1,5 +1,7 @@
 // Select lists over the other ledgers' files, as the vendor form looks values up in them: accounts,
 // jobs, customers, contacts and employees.  Each pages over its file in key order with a locator.
+// The lists of the records the company keeps from the Setup menu offer Add and Change, opening
+// that record's form: a record added is highlighted and can be selected at once.
 #include "twkap/frame/windows/module_window.h"
 #include <functional>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "db/view.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_lookups.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -31,11 +34,17 @@ class SelectList : public ModuleWindow<ui::WindowManager> {
  public:
   SelectList(const std::string& title, const std::string& procedure, db::AccessBase& file,
              const std::vector<LookupColumn>& columns, std::function<void(const std::string&)> locate,
-             std::function<bool()> filter = {})
+             std::function<bool()> filter = {}, std::function<void()> form = {})
       : ModuleWindow(title, procedure), view_(file), src_(view_, file) {
     request = ui::SelectRecord;
     win.entry("?Locator", "Locate:", ui::use(loc_, "@s30"));
     win.list("?Browse:1");
+    if (form) {
+      win.row();
+      win.button("?Insert", "&Add");
+      win.button("?Change", "&Change");
+      win.end();
+    }
     win.buttons();
     win.button("?Select", "&Select");
     win.button("?Close", "Close");
@@ -46,6 +55,11 @@ class SelectList : public ModuleWindow<ui::WindowManager> {
       brw_->column(c.field, c.header, ui::use(c.text, [](const std::string&) { return true; }), c.width);
     brw_->locator(&win["?Locator"]).selectButton(win["?Select"]).headerSort();
     if (filter) brw_->filter(std::move(filter));
+    if (form) {
+      brw_->updateButtons(&win["?Insert"], &win["?Change"], nullptr, 1);
+      brw_->onPage([this](std::vector<ui::Row>& rows) { win["?Change"].disable(rows.empty()); });
+      runProcedure(1, std::move(form));
+    }
     cancelButton("?Close", ui::RequestCancelled);
   }
 
@@ -69,7 +83,7 @@ void BROWSEGLMASTER() {
   SelectList w("Select a General Ledger Account", "BROWSEGLMASTER", Access_GLMaster,
                {{"GLM:Account", "Account", [] { return GLM.Account.str(); }, 60},
                 {"GLM:Description", "Description", [] { return GLM.Description.str(); }, 160}},
-               [](const std::string& t) { GLM.clear(); GLM.Account = t; });
+               [](const std::string& t) { GLM.clear(); GLM.Account = t; }, {}, [] { UpdateGLMaster(); });
   runLookup(w);
 }
 
@@ -77,7 +91,7 @@ void BROWSEJCHEADER() {
   SelectList w("Select a Job", "BROWSEJCHEADER", Access_JCHeader,
                {{"JCH:JobID", "Job ID", [] { return JCH.JobID.str(); }, 50},
                 {"JCH:JobName", "Job Name", [] { return JCH.JobName.str(); }, 160}},
-               [](const std::string& t) { JCH.clear(); JCH.JobID = t; });
+               [](const std::string& t) { JCH.clear(); JCH.JobID = t; }, {}, [] { UpdateJCHeader(); });
   runLookup(w);
 }
 
@@ -85,7 +99,7 @@ void BROWSEARCUST() {
   SelectList w("Select a Customer", "BROWSEARCUST", Access_ARCust,
                {{"ARC:CustomerName", "Customer Name", [] { return ARC.CustomerName.str(); }, 160},
                 {"ARC:City", "City", [] { return ARC.City.str(); }, 80}},
-               [](const std::string& t) { ARC.clear(); ARC.CustomerName = t; });
+               [](const std::string& t) { ARC.clear(); ARC.CustomerName = t; }, {}, [] { UpdateARCust(); });
   runLookup(w);
 }
 
@@ -112,7 +126,7 @@ void BROWSEJCCODE() {
   SelectList w("Select a Cost Code", "BROWSEJCCODE", Access_JCCode,
                {{"JCD:CostCode", "Cost Code", [] { return JCD.CostCode.str(); }, 60},
                 {"JCD:Description", "Description", [] { return JCD.Description.str(); }, 160}},
-               [](const std::string& t) { JCD.clear(); JCD.CostCode = t; });
+               [](const std::string& t) { JCD.clear(); JCD.CostCode = t; }, {}, [] { UpdateJCCode(); });
   runLookup(w);
 }
 
@@ -123,7 +137,14 @@ void BROWSEJCCOST() {
                {{"JCC:CostCode", "Cost Code", [] { return JCC.CostCode.str(); }, 60},
                 {"JCC:Description", "Description", [] { return JCC.Description.str(); }, 160}},
                [](const std::string& t) { JCC.clear(); JCC.CostCode = t; },
-               [job] { return rt::clip(JCC.JobID.str()) == job; });
+               [job] { return rt::clip(JCC.JobID.str()) == job; },
+               [job] {
+                 if (GlobalRequest == ui::InsertRecord) {
+                   JCC.clear();
+                   JCC.JobID = job;
+                 }
+                 UpdateJCCost();
+               });
   runLookup(w);
 }
 
@@ -140,6 +161,13 @@ void LOOKUPCHANGEORDER() {
                [](const std::string& t) { JCCOH.clear(); JCCOH.ChangeOrder = t; },
                [job, subOnly] {
                  return rt::clip(JCCOH.JobID.str()) == job && (!subOnly || !changeOrderDetail(JCCOH.COID, true).costCode.empty());
+               },
+               [job] {
+                 if (GlobalRequest == ui::InsertRecord) {
+                   JCCOH.clear();
+                   JCCOH.JobID = job;
+                 }
+                 UpdateJCCOH();
                });
   runLookup(w);
   if (GlobalResponse == ui::RequestCompleted) {
@@ -157,7 +185,8 @@ void SELECTJOBBYNAME() {
                {{"JCH:JobName", "Job Name", [] { return JCH.JobName.str(); }, 160},
                 {"JCH:JobID", "Job ID", [] { return JCH.JobID.str(); }, 50}},
                [](const std::string& t) { JCH.clear(); JCH.JobName = t; },
-               [start] { return rt::upper(JCH.JobName.str()).compare(0, start.size(), start) == 0; });
+               [start] { return rt::upper(JCH.JobName.str()).compare(0, start.size(), start) == 0; },
+               [] { UpdateJCHeader(); });
   runLookup(w);
 }
 
@@ -165,7 +194,7 @@ void BROWSEEQHEADER() {
   SelectList w("Select Equipment", "BROWSEEQHEADER", Access_EQHeader,
                {{"EQH:EquipmentID", "Equipment ID", [] { return EQH.EquipmentID.str(); }, 60},
                 {"EQH:Description", "Description", [] { return EQH.Description.str(); }, 160}},
-               [](const std::string& t) { EQH.clear(); EQH.EquipmentID = t; });
+               [](const std::string& t) { EQH.clear(); EQH.EquipmentID = t; }, {}, [] { UpdateEQHeader(); });
   runLookup(w);
   if (GlobalResponse == ui::RequestCompleted) EquipField = EQH.EquipmentID;
 }
@@ -183,7 +212,14 @@ void BROWSEEQCOST() {
                  EQC.EquipmentID = equipment;
                  EQC.CostCategory = t;
                },
-               [equipment] { return rt::clip(EQC.EquipmentID.str()) == equipment; });
+               [equipment] { return rt::clip(EQC.EquipmentID.str()) == equipment; },
+               [equipment] {
+                 if (GlobalRequest == ui::InsertRecord) {
+                   EQC.clear();
+                   EQC.EquipmentID = equipment;
+                 }
+                 UpdateEQCost();
+               });
   runLookup(w);
 }
 
@@ -191,7 +227,7 @@ void BROWSEINMASTER() {
   SelectList w("Select an Inventory Item", "BROWSEINMASTER", Access_INMaster,
                {{"INM:ItemID", "Item ID", [] { return INM.ItemID.str(); }, 80},
                 {"INM:Description", "Description", [] { return INM.Description.str(); }, 160}},
-               [](const std::string& t) { INM.clear(); INM.ItemID = t; });
+               [](const std::string& t) { INM.clear(); INM.ItemID = t; }, {}, [] { UpdateINMaster(); });
   runLookup(w);
 }
 

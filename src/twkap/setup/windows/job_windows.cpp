@@ -1,0 +1,399 @@
+// Job cost: the company's cost codes, the jobs, and from a job's form its budget lines and change
+// orders (each change order with its lines).
+#include <string>
+
+#include "rt/picture.h"
+#include "twkap/setup/job_setup.h"
+#include "twkap/setup/windows/setup_forms.h"
+#include "twkap/setup/windows/setup_window_kit.h"
+#include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/windows/exports.h"
+
+namespace twkap {
+namespace {
+
+namespace su = setup;
+using setup_ui::EmbeddedList;
+using setup_ui::ListPlan;
+using setup_ui::ownedForm;
+
+std::string money(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPicture(v.toPlainString(), "@n-15.2"))); }
+std::string codeForm() {
+  return "A cost code is " + std::to_string(int(CostCodeLen)) + " digits and its cost type: L labor, M material, S subcontract, "
+         "E equipment, G general, B burden.";
+}
+
+// ---- cost codes -------------------------------------------------------------------------------------------
+
+class CostCodeForm : public setup_ui::SetupForm<JCCodeRecord> {
+ public:
+  CostCodeForm() : SetupForm("UpdateJCCode", "Cost Code", JCD, su::saveCostCode) {
+    auto& r = rec();
+    win.entry("?JCD:CostCode", "Cost Code:", ui::use(r.CostCode, "@s14")).upper();
+    win.entry("?JCD:Description", "Description:", ui::use(r.Description, "@s50"));
+    win.prompt("?CodeForm", codeForm());
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    keyEntries({"?JCD:CostCode"});
+    describedBy([](const JCCodeRecord& c) { return rt::clip(c.CostCode.str()); });
+  }
+};
+
+ListPlan costCodeList() {
+  ListPlan p;
+  p.title = "Cost Codes";
+  p.selectTitle = "Select a Cost Code";
+  p.procedure = "CostCodes";
+  p.file = &Access_JCCode;
+  p.columns = {{"JCD:CostCode", "Cost Code", [] { return JCD.CostCode.str(); }, 60},
+               {"JCD:Description", "Description", [] { return JCD.Description.str(); }, 160},
+               {"", "Cost Type", [] { return su::costTypeName(su::costTypeOf(JCD.CostCode.str())); }, 50}};
+  p.order = {"JCD:CostCode"};
+  p.locate = [](const std::string& t) {
+    JCD.clear();
+    JCD.CostCode = rt::upper(t);
+  };
+  p.form = [] { UpdateJCCode(); };
+  p.remove = [] { return su::removeCostCode(JCD); };
+  p.deleteQuestion = [] { return "Delete cost code " + rt::clip(JCD.CostCode.str()) + " " + rt::clip(JCD.Description.str()) + "?"; };
+  return p;
+}
+
+// ---- budget lines -----------------------------------------------------------------------------------------
+
+class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
+ public:
+  BudgetLineForm() : SetupForm("UpdateJCCost", "Budget Line", JCC, su::saveBudgetLine) {
+    auto& r = rec();
+    win.string("?JobString", setup_ui::shown([this] { return "Job " + rt::clip(rec().JobID.str()) + "  " + jobName(rec().JobID.str()); }));
+    win.row("", "Cost Code:");
+    win.entry("?JCC:EntryMask", "", ui::use(r.EntryMask, "@s14")).upper();
+    win.button("?LookupCode", "...", "Choose from the company's cost codes");
+    win.end();
+    win.entry("?JCC:Description", "Description:", ui::use(r.Description, "@s60"));
+    win.entry("?JCC:OriginalBudget", "Original Budget:", ui::use(r.OriginalBudget, "@n-15.2"));
+    win.string("?ChangeOrders", setup_ui::shown([this] { return "Change orders " + money(rec().ChangeOrders) + ",  current budget " +
+                                                                 money(rec().OriginalBudget.value() + rec().ChangeOrders.value()); }));
+    win.entry("?JCC:UnitName", "Unit:", ui::use(r.UnitName, "@s8")).upper();
+    win.check("?JCC:Inactive", "Inactive (no new costs)", ui::use(r.Inactive, "@n1"));
+    win.group("?SubGroup", "Subcontract (cost type S)");
+    win.row("", "Subcontractor:");
+    win.entry("?JCC:VendorNo", "", ui::use(r.VendorNo, "@n_6b"));
+    win.string("?VendorName", setup_ui::shown([this] { return vendorName(rec().VendorNo); }));
+    win.end();
+    win.entry("?JCC:OriginalContract", "Contract Amount:", ui::use(r.OriginalContract, "@n-15.2"));
+    win.entry("?JCC:RetentionRate", "Retention %:", ui::use(r.RetentionRate, "@n6.2"));
+    win.entry("?JCC:ContractDate", "Contract Date:", ui::use(r.ContractDate, "@d2b"));
+    win.check("?JCC:ContractReceived", "Signed Contract Received", ui::use(r.ContractReceived, "@n1"));
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    keyEntries({"?JCC:EntryMask"});
+    describedBy([](const JCCostRecord& c) { return rt::clip(c.JobID.str()) + " " + su::budgetLineCode(c); });
+    primeWith([](const JCCostRecord& given, JCCostRecord& c) { c.JobID = given.JobID.str(); });
+    onAccepted("?JCC:EntryMask", [this] { codeTaken(); });
+    onAccepted("?LookupCode", [this] {
+      JCD.clear();
+      JCD.CostCode = rec().EntryMask.str();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCCODE();
+      if (GlobalResponse == ui::RequestCompleted) rec().EntryMask = JCD.CostCode.str();
+      codeTaken();
+    });
+    onAccepted("?JCC:VendorNo", [this] { win.displayAll(); });
+  }
+  ui::Level Init() override {
+    const ui::Level l = SetupForm::Init();
+    if (l == ui::Level::Benign) {
+      if (!adding()) win["?LookupCode"].disable();
+      showSubcontract();
+    }
+    return l;
+  }
+
+ private:
+  void codeTaken() {
+    if (rt::clip(rec().Description.str()).empty()) rec().Description = costCodeName(rec().EntryMask.str());
+    showSubcontract();
+  }
+  void showSubcontract() {
+    const bool sub = su::costTypeOf(rec().EntryMask.str()) == "S";
+    if (request != ui::ViewRecord)
+      for (const char* c : {"?JCC:VendorNo", "?JCC:OriginalContract", "?JCC:RetentionRate", "?JCC:ContractDate", "?JCC:ContractReceived"})
+        win[c].disable(!sub);
+    win.displayAll();
+  }
+};
+
+ListPlan budgetLineList(const std::function<std::string()>& job) {
+  ListPlan p;
+  p.title = "Budget Lines";
+  p.procedure = "UpdateJCHeader";
+  p.file = &Access_JCCost;
+  p.columns = {{"JCC:EntryMask", "Cost Code", [] { return su::budgetLineCode(JCC); }, 50},
+               {"JCC:Description", "Description", [] { return JCC.Description.str(); }, 120},
+               {"", "Current Budget", [] { return money(JCC.CurrentBudget); }, 60},
+               {"", "Subcontractor", [] { return JCC.VendorNo ? std::to_string(JCC.VendorNo) + " " + vendorName(JCC.VendorNo) : std::string(); }, 100}};
+  p.order = {"JCC:EntryMask"};
+  p.range = &JCCostRecord::KeyJobID;
+  p.rangeParts = 1;
+  p.prime = [job] { JCC.JobID = job(); };
+  p.remove = [] { return su::removeBudgetLine(JCC); };
+  p.deleteQuestion = [] { return "Delete budget line " + su::budgetLineCode(JCC) + " " + rt::clip(JCC.Description.str()) + "?"; };
+  return p;
+}
+
+// ---- change orders --------------------------------------------------------------------------------------
+
+class ChangeOrderLineForm : public setup_ui::SetupForm<JCCODRecord> {
+ public:
+  ChangeOrderLineForm() : SetupForm("UpdateJCCOD", "Change Order Line", JCCOD, su::saveChangeOrderLine) {
+    auto& r = rec();
+    win.row("", "Cost Code:");
+    win.entry("?JCCOD:CostCode", "", ui::use(r.CostCode, "@s14")).upper();
+    win.button("?LookupCost", "...", "Choose from the job's budget lines");
+    win.end();
+    win.entry("?JCCOD:Budget", "Budget Added:", ui::use(r.Budget, "@n-15.2"));
+    win.entry("?JCCOD:Units", "Units Added:", ui::use(r.Units, "@n-15.4"));
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    primeWith([](const JCCODRecord& given, JCCODRecord& c) {
+      c.COID = given.COID;
+      c.JobID = given.JobID.str();
+    });
+    onAccepted("?LookupCost", [this] {
+      JobField = rec().JobID.str();
+      JCC.clear();
+      GlobalRequest = ui::SelectRecord;
+      BROWSEJCCOST();
+      if (GlobalResponse == ui::RequestCompleted) rec().CostCode = su::budgetLineCode(JCC);
+      win.displayAll();
+    });
+  }
+};
+
+class ChangeOrderForm : public setup_ui::SetupForm<JCCOHRecord> {
+ public:
+  ChangeOrderForm() : SetupForm("UpdateJCCOH", "Change Order", JCCOH, su::saveChangeOrder) {
+    auto& r = rec();
+    win.string("?JobString", setup_ui::shown([this] { return "Job " + rt::clip(rec().JobID.str()) + "  " + jobName(rec().JobID.str()); }));
+    win.entry("?JCCOH:ChangeOrder", "Change Order:", ui::use(r.ChangeOrder, "@s10")).upper();
+    win.entry("?JCCOH:Description", "Description:", ui::use(r.Description, "@s60"));
+    win.list("?Lines").width(260);
+    win.row();
+    win.button("?InsertLine", "&Add Line");
+    win.button("?ChangeLine", "C&hange Line");
+    win.button("?DeleteLine", "&Delete Line");
+    win.end();
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    describedBy([](const JCCOHRecord& c) { return rt::clip(c.ChangeOrder.str()); });
+    primeWith([](const JCCOHRecord& given, JCCOHRecord& c) { c.JobID = given.JobID.str(); });
+    ListPlan p;
+    p.file = &Access_JCCOD;
+    p.columns = {{"JCCOD:CostCode", "Cost Code", [] { return JCCOD.CostCode.str(); }, 60},
+                 {"", "Budget Added", [] { return money(JCCOD.Budget); }, 70}};
+    p.order = {"JCCOD:CODID"};
+    p.range = &JCCODRecord::KeyCOID;
+    p.rangeParts = 1;
+    p.prime = [this] { JCCOD.COID = rec().COID; };
+    p.remove = [] { return su::removeChangeOrderLine(JCCOD); };
+    p.deleteQuestion = [] { return "Delete the change order's line " + rt::clip(JCCOD.CostCode.str()) + "?"; };
+    p.form = [this] {
+      ownedForm(*this, [this] {
+        JCCOD.clear();
+        JCCOD.COID = rec().COID;
+        JCCOD.JobID = rec().JobID.str();
+      }, [] { UpdateJCCOD(); });
+    };
+    lines_ = std::make_unique<EmbeddedList>(*this, "?Lines", "?InsertLine", "?ChangeLine", "?DeleteLine", 2, std::move(p));
+  }
+  static void UpdateJCCOD() {
+    ChangeOrderLineForm f;
+    GlobalResponse = uint8_t(f.Run());
+  }
+
+ private:
+  std::unique_ptr<EmbeddedList> lines_;
+};
+
+// ---- jobs -------------------------------------------------------------------------------------------------
+
+class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
+ public:
+  JobForm() : SetupForm("UpdateJCHeader", "Job", JCH, su::saveJob) {
+    auto& r = rec();
+    win.sheet("?Sheet");
+    win.tab("?GeneralTab", "&General");
+    win.entry("?JCH:JobID", "Job:", ui::use(r.JobID, "@s10")).upper();
+    win.entry("?JCH:JobName", "Name:", ui::use(r.JobName, "@s50"));
+    win.row();
+    win.check("?JCH:Active", "Active", ui::use(r.Active, "@n1"));
+    win.check("?JCH:Closed", "Closed", ui::use(r.Closed, "@n1"));
+    win.end();
+    win.row("", "Customer:");
+    win.entry("?JCH:CustomerID", "", ui::use(r.CustomerID, "@n_6b"));
+    win.button("?LookupCustomer", "...", "Choose from the customers");
+    win.string("?CustomerName", setup_ui::shown([this] { return customerName(rec().CustomerID); }));
+    win.end();
+    win.entry("?JCH:Address", "Address:", ui::use(r.Address, "@s50"));
+    win.row("", "City, State, Zip:");
+    win.entry("?JCH:City", "", ui::use(r.City, "@s30"));
+    win.entry("?JCH:State", "", ui::use(r.State, "@s2")).upper();
+    win.entry("?JCH:Zip", "", ui::use(r.Zip, "@s10"));
+    win.end();
+    win.entry("?JCH:OriginalContract", "Original Contract:", ui::use(r.OriginalContract, "@n-15.2"));
+    win.entry("?JCH:CurrentContract", "Current Contract:", ui::use(r.CurrentContract, "@n-15.2"));
+    win.entry("?JCH:APTaxRate", "Sales Tax Rate %:", ui::use(r.APTaxRate, "@n8.4"));
+    win.tab("?BudgetTab", "&Budget Lines");
+    win.list("?BudgetLines").width(330);
+    win.row();
+    win.button("?InsertLine", "&Add Line");
+    win.button("?ChangeLine", "C&hange Line");
+    win.button("?DeleteLine", "&Delete Line");
+    win.end();
+    win.tab("?OrdersTab", "Change &Orders");
+    win.list("?ChangeOrders").width(330);
+    win.row();
+    win.button("?InsertOrder", "Add &Change Order");
+    win.button("?ChangeOrder", "Change Change O&rder");
+    win.button("?DeleteOrder", "Delete Change Ord&er");
+    win.end();
+    win.end();   // the tab
+    win.end();   // the sheet
+    win.buttons();
+    win.button("?OK", "OK");
+    win.button("?Cancel", "Cancel");
+    win.button("?Help", "&Help");
+    win.end();
+    okButton("?OK");
+    cancelButton("?Cancel");
+    keyEntries({"?JCH:JobID"});
+    describedBy([](const JCHeaderRecord& j) { return rt::clip(j.JobID.str()) + " " + rt::clip(j.JobName.str()); });
+    primeWith([](const JCHeaderRecord&, JCHeaderRecord& j) {
+      j.Active = 1;
+      j.Type = "C";
+    });
+    onAccepted("?JCH:CustomerID", [this] { win.displayAll(); });
+    onAccepted("?LookupCustomer", [this] {
+      ARC.clear();
+      ARC.CustomerID = rec().CustomerID;
+      GlobalRequest = ui::SelectRecord;
+      BROWSEARCUST();
+      if (GlobalResponse == ui::RequestCompleted) rec().CustomerID = ARC.CustomerID;
+      win.displayAll();
+    });
+
+    auto job = [this] { return rec().JobID.str(); };
+    ListPlan lines = budgetLineList(job);
+    lines.form = [this] {
+      ownedForm(*this, [this] {
+        JCC.clear();
+        JCC.JobID = rec().JobID.str();
+      }, [] { UpdateJCCost(); });
+    };
+    lines_ = std::make_unique<EmbeddedList>(*this, "?BudgetLines", "?InsertLine", "?ChangeLine", "?DeleteLine", 2, std::move(lines));
+    ListPlan orders;
+    orders.file = &Access_JCCOH;
+    orders.columns = {{"JCCOH:ChangeOrder", "Change Order", [] { return JCCOH.ChangeOrder.str(); }, 60},
+                      {"JCCOH:Description", "Description", [] { return JCCOH.Description.str(); }, 180}};
+    orders.order = {"JCCOH:COID"};
+    orders.range = &JCCOHRecord::KeyJobID;
+    orders.rangeParts = 1;
+    orders.prime = [this] { JCCOH.JobID = rec().JobID.str(); };
+    orders.remove = [] { return su::removeChangeOrder(JCCOH); };
+    orders.deleteQuestion = [] { return "Delete change order " + rt::clip(JCCOH.ChangeOrder.str()) + " and its lines?"; };
+    orders.form = [this] {
+      ownedForm(*this, [this] {
+        JCCOH.clear();
+        JCCOH.JobID = rec().JobID.str();
+      }, [this] {
+        UpdateJCCOH();
+        lines_->refresh();   // the budget lines' change orders follow the change order's lines
+      });
+    };
+    orders_ = std::make_unique<EmbeddedList>(*this, "?ChangeOrders", "?InsertOrder", "?ChangeOrder", "?DeleteOrder", 3, std::move(orders));
+  }
+
+ private:
+  static std::string customerName(uint32_t id) {
+    if (!id) return "";
+    ARCustRecord c;
+    return readRecord("ARCust", ARCustRecord::KeyCustomerID, [&](auto& b) { b.CustomerID = id; }, c) ? rt::clip(c.CustomerName.str())
+                                                                                                      : std::string("(not on file)");
+  }
+  std::unique_ptr<EmbeddedList> lines_, orders_;
+};
+
+ListPlan jobList() {
+  ListPlan p;
+  p.title = "Jobs";
+  p.selectTitle = "Select a Job";
+  p.procedure = "Jobs";
+  p.file = &Access_JCHeader;
+  p.columns = {{"JCH:JobID", "Job", [] { return JCH.JobID.str(); }, 50},
+               {"JCH:JobName", "Name", [] { return JCH.JobName.str(); }, 160},
+               {"", "Status", [] { return JCH.Closed ? "Closed" : JCH.Active ? "Active" : "Inactive"; }, 40}};
+  p.order = {"JCH:JobID"};
+  p.locate = [](const std::string& t) {
+    JCH.clear();
+    JCH.JobID = rt::upper(t);
+  };
+  p.form = [] { UpdateJCHeader(); };
+  p.remove = [] { return su::removeJob(JCH); };
+  p.deleteQuestion = [] { return "Delete job " + rt::clip(JCH.JobID.str()) + " " + rt::clip(JCH.JobName.str()) + "?"; };
+  return p;
+}
+
+}  // namespace
+
+void UpdateJCCode() {
+  CostCodeForm f;
+  GlobalResponse = uint8_t(f.Run());
+}
+void UpdateJCCost() {
+  BudgetLineForm f;
+  GlobalResponse = uint8_t(f.Run());
+}
+void UpdateJCCOH() {
+  ChangeOrderForm f;
+  GlobalResponse = uint8_t(f.Run());
+}
+void UpdateJCHeader() {
+  JobForm f;
+  GlobalResponse = uint8_t(f.Run());
+}
+void CostCodes() { giveResponse(setup_ui::runList(costCodeList(), takeRequest())); }
+void Jobs() { giveResponse(setup_ui::runList(jobList(), takeRequest())); }
+
+TWKAP_EXPORT("&Setup", 20, "C&ost Codes", CostCodes);
+TWKAP_EXPORT("&Setup", 22, "&Jobs", Jobs);
+TWKAP_EXPORT("", 0, "", UpdateJCCode);
+TWKAP_EXPORT("", 0, "", UpdateJCCost);
+TWKAP_EXPORT("", 0, "", UpdateJCHeader);
+TWKAP_EXPORT("", 0, "", UpdateJCCOH);
+
+}  // namespace twkap

@@ -1,0 +1,198 @@
+// Cost codes, jobs, budget lines and change orders as the set-up rules keep them.
+#include "company_builder.h"
+#include "setup_fixture.h"
+#include "twkap/invoices/line_rules.h"
+#include "twkap/setup/job_setup.h"
+#include "twkap/shared/job_ids.h"
+#include "twkap/shared/on_file.h"
+
+using namespace setup_test;
+namespace su = twkap::setup;
+
+namespace {
+
+class JobSetup : public Company {
+ protected:
+  static std::string addCode(const std::string& code, const std::string& description = "Work") {
+    db::Buffer<JCCodeRecord> b("JCCode");
+    b.CostCode = code;
+    b.Description = description;
+    return su::saveCostCode(b, true);
+  }
+  static std::string addJob(const std::string& id, const std::string& name = "Library") {
+    db::Buffer<JCHeaderRecord> b("JCHeader");
+    b.JobID = id;
+    b.JobName = name;
+    b.Active = 1;
+    return su::saveJob(b, true);
+  }
+  static std::string addLine(const std::string& job, const std::string& code, long long budget,
+                             const std::function<void(JCCostRecord&)>& more = {}) {
+    db::Buffer<JCCostRecord> b("JCCost");
+    b.JobID = job;
+    b.CostCode = code;
+    b.Description = "Line " + code;
+    b.OriginalBudget = rt::Decimal(budget);
+    if (more) more(b);
+    return su::saveBudgetLine(b, true);
+  }
+  static JCCostRecord line(const std::string& job, const std::string& code) {
+    JCCostRecord l;
+    readRecord("JCCost", JCCostRecord::KeyRecordID, [&](auto& b) { b.RecordID = invoices::jobCostRecordId(job, code, CostCodeLen); }, l);
+    return l;
+  }
+  template <class R>
+  static bool fetch(db::Buffer<R>& b, const db::Key& key) {
+    db::Access<R> a(b);
+    return a.TryFetch(key) == db::Level::Benign;
+  }
+  void jobWithCodes() {
+    ASSERT_EQ(addCode("01000L", "General Conditions - Labor"), "");
+    ASSERT_EQ(addCode("05000S", "Structural Steel"), "");
+    ASSERT_EQ(addJob("J1001", "Riverton Library"), "");
+  }
+};
+
+TEST_F(JobSetup, CostCodesHaveTheCompanysLengthAndACostType) {
+  const struct {
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {"", "Please enter the cost code: 5 digits and a cost-type letter"},
+      {"0100L", "The cost code \"0100L\" is not 5 digits and a cost-type letter"},
+      {"010000L", "The cost code \"010000L\" is not 5 digits"},
+      {"01A00L", "The cost code \"01A00L\" is not 5 digits"},
+      {"01000X", "The cost code \"01000X\" is not 5 digits"},
+      {"01000m", ""},
+      {"01000M", "Cost code 01000M is already on file."},
+  };
+  for (const auto& c : cases) {
+    const std::string got = addCode(c.typed);
+    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.typed << ": " << got;
+  }
+  EXPECT_TRUE(costCodeOnFile("01000M"));
+  EXPECT_EQ(su::costTypeName(su::costTypeOf("01000M")), "Material");
+}
+
+TEST_F(JobSetup, JobIdsHaveTheCompanysLengthAndANamedCustomerMustBeOnFile) {
+  EXPECT_EQ(addJob("J10011"), "The job number \"J10011\" is longer than the 5 characters it may have.");
+  EXPECT_EQ(addJob("J1 01"), "The job number \"J1 01\" may hold only letters, digits and the signs - . / _ (no blanks).");
+  EXPECT_EQ(addJob("J1001", ""), "Please enter the name of job J1001.");
+  db::Buffer<JCHeaderRecord> j("JCHeader");
+  j.JobID = "j1001";
+  j.JobName = "Library";
+  j.CustomerID = 44;
+  EXPECT_EQ(su::saveJob(j, true), "Customer 44 of job J1001 is not on file (Setup, Customers).");
+  j.CustomerID = 0;
+  j.OriginalContract = rt::Decimal(1'850'000);
+  EXPECT_EQ(su::saveJob(j, true), "");
+  JCHeaderRecord stored;
+  ASSERT_TRUE(readJob("J1001", stored));
+  EXPECT_EQ(stored.CurrentContract.value(), rt::Decimal(1'850'000)) << "the current contract starts as the original";
+  EXPECT_EQ(addJob("J1001"), "Job J1001 is already on file.");
+}
+
+TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
+  jobWithCodes();
+  EXPECT_EQ(addLine("J1002", "01000L", 100), "Job J1002 is not on file (Setup, Jobs).");
+  EXPECT_EQ(addLine("J1001", "02000M", 100), "Cost code 02000M is not in the company's cost codes (Setup, Cost Codes).");
+  EXPECT_EQ(addLine("J1001", "01000L", 100, [](JCCostRecord& l) { l.VendorNo = 3; }),
+            "Only a subcontract cost code (type S) names a subcontractor, a contract and its retention.");
+  EXPECT_EQ(addLine("J1001", "05000S", 420'000, [](JCCostRecord& l) { l.VendorNo = 3; }), "Vendor 3 is not on file.");
+  twk_test::CompanyBuilder b;
+  ASSERT_TRUE(b.saveVendor(3, [](APVendorRecord& v) { v.VendorName = "Summit Steel Erectors"; }));
+  ASSERT_EQ(addLine("J1001", "05000S", 420'000, [](JCCostRecord& l) {
+              l.VendorNo = 3;
+              l.OriginalContract = rt::Decimal(420'000);
+              l.RetentionRate = rt::Decimal(10);
+              l.ContractDate = rt::date(2, 1, 2026);
+            }),
+            "");
+  ASSERT_EQ(addLine("J1001", "01000L", 86'000), "");
+  EXPECT_EQ(addLine("J1001", "01000L", 5), "Budget line 01000L of job J1001 is already on file.");
+  const JCCostRecord steel = line("J1001", "05000S");
+  EXPECT_EQ(steel.RecordID.str(), invoices::jobCostRecordId("J1001", "05000S", 5));
+  EXPECT_EQ(steel.EntryMask.str(), "05000S");
+  EXPECT_EQ(steel.CostType.str(), "S");
+  EXPECT_EQ(steel.CurrentBudget.value(), rt::Decimal(420'000));
+  EXPECT_TRUE(costCodeOnFile("J1001", "05000S")) << "the job's cost code as invoice entry checks it";
+  const auto completed = completeCostCodeOnFile("J1001", "01000", [](const std::string& t) { return invoices::completeCostCode(t, 5, false); });
+  EXPECT_EQ(completed, "01000") << "typed digits complete only to a line on file (there is no 01000M)";
+  EXPECT_EQ(completeCostCodeOnFile("J1001", "010001", [](const std::string& t) { return invoices::completeCostCode(t, 5, false); }), "01000L");
+}
+
+TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {
+  jobWithCodes();
+  ASSERT_EQ(addLine("J1001", "01000L", 86'000), "");
+  db::Buffer<JCCOHRecord> order("JCCOH");
+  order.JobID = "J1001";
+  order.ChangeOrder = "co-001";
+  order.Description = "Entry canopy";
+  ASSERT_EQ(su::saveChangeOrder(order, true), "");
+  ASSERT_NE(order.COID, 0u) << "numbered as it is added";
+  db::Buffer<JCCOHRecord> again("JCCOH");
+  again.JobID = "J1001";
+  again.ChangeOrder = "CO-001";
+  again.Description = "Twice";
+  EXPECT_EQ(su::saveChangeOrder(again, true), "Job J1001 has a change order CO-001 already.");
+
+  db::Buffer<JCCODRecord> l("JCCOD");
+  l.COID = order.COID;
+  l.CostCode = "05000S";
+  l.Budget = rt::Decimal(500);
+  EXPECT_EQ(su::saveChangeOrderLine(l, true).rfind("Job J1001 has no budget line of cost code 05000S", 0), 0u);
+  l.CostCode = "01000L";
+  ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
+  EXPECT_EQ(line("J1001", "01000L").ChangeOrders.value(), rt::Decimal(500));
+  EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'500));
+  l.Budget = rt::Decimal(300);
+  ASSERT_EQ(su::saveChangeOrderLine(l, false), "");
+  EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'300));
+  // the budget line's own budget changed keeps its change orders
+  db::Buffer<JCCostRecord> b("JCCost");
+  b.RecordID = invoices::jobCostRecordId("J1001", "01000L", 5);
+  ASSERT_TRUE(fetch(b, JCCostRecord::KeyRecordID));
+  b.OriginalBudget = rt::Decimal(90'000);
+  ASSERT_EQ(su::saveBudgetLine(b, false), "");
+  EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(90'300));
+  EXPECT_EQ(su::removeBudgetLine(b), "Budget line 01000L of job J1001 cannot be deleted: a change order of the job adds to it.");
+  // the change order goes with its lines, their budgets taken back
+  ASSERT_EQ(su::removeChangeOrder(order), "");
+  EXPECT_TRUE(all<JCCODRecord>("JCCOD").empty());
+  EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(90'000));
+}
+
+TEST_F(JobSetup, ARecordInUseIsNotDeletedAndTheMessageNamesTheUse) {
+  jobWithCodes();
+  ASSERT_EQ(addLine("J1001", "01000L", 86'000), "");
+  twk_test::CompanyBuilder b;
+  ASSERT_TRUE(b.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Cascade Lumber"; }));
+  auto e = b.entryOf(1, {twk_test::CompanyBuilder::line(10'000, "J1001")});
+  e.lines[0].CostCode = "01000L";
+  b.store(e);   // a batch invoice of the job, on its budget line
+
+  db::Buffer<JCCodeRecord> code("JCCode");
+  code.CostCode = "01000L";
+  ASSERT_TRUE(fetch(code, JCCodeRecord::KeyCostCode));
+  EXPECT_EQ(su::removeCostCode(code), "Cost code 01000L cannot be deleted: job J1001 has a budget line of it.");
+  db::Buffer<JCCostRecord> l("JCCost");
+  l.RecordID = invoices::jobCostRecordId("J1001", "01000L", 5);
+  ASSERT_TRUE(fetch(l, JCCostRecord::KeyRecordID));
+  EXPECT_EQ(su::removeBudgetLine(l), "Budget line 01000L of job J1001 cannot be deleted: a line of invoice T-1 of vendor 1 (Cascade Lumber) names it.");
+  db::Buffer<JCHeaderRecord> job("JCHeader");
+  job.JobID = "J1001";
+  ASSERT_TRUE(fetch(job, JCHeaderRecord::KeyJobID));
+  EXPECT_EQ(su::removeJob(job), "Job J1001 cannot be deleted: invoice T-1 of vendor 1 (Cascade Lumber) is for it.");
+  EXPECT_TRUE(jobOnFile("J1001"));
+  // what nothing uses goes: a cost code on no line, a job without lines
+  code.CostCode = "05000S";
+  ASSERT_TRUE(fetch(code, JCCodeRecord::KeyCostCode));
+  EXPECT_EQ(su::removeCostCode(code), "");
+  ASSERT_EQ(addJob("J1002", "Warehouse"), "");
+  job.JobID = "J1002";
+  ASSERT_TRUE(fetch(job, JCHeaderRecord::KeyJobID));
+  EXPECT_EQ(su::removeJob(job), "");
+  EXPECT_FALSE(jobOnFile("J1002"));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The chart of accounts and the fiscal periods as the set-up rules keep them: ids, the right, the
+// checking accounts, deletes refused while something uses the account or the period, a fiscal
+// year made in one step, periods that never overlap.
+#include "company_builder.h"
+#include "setup_fixture.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/checks/check_setup.h"
+#include "twkap/setup/equipment_setup.h"
+#include "twkap/setup/ledger_setup.h"
+#include "twkap/shared/checking_accounts.h"
+#include "twkap/shared/on_file.h"
+
+using namespace setup_test;
+namespace su = twkap::setup;
+
+namespace {
+
+class LedgerSetup : public Company {
+ protected:
+  static std::string addAccount(const std::string& id, const std::string& type = "", int nextCheck = 0) {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    b.Account = id;
+    b.Description = "Account " + id;
+    b.Type = type;
+    b.NextCheckNumber = rt::Decimal(nextCheck);
+    return su::saveAccount(b, true);
+  }
+  static std::string deleteAccount(const std::string& id) {
+    db::Buffer<GLMasterRecord> b("GLMaster");
+    b.Account = id;
+    db::Access<GLMasterRecord> a(b);
+    if (a.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return "not on file";
+    return su::removeAccount(b);
+  }
+  static GLFiscalRecord period(int n, int32_t start, int32_t end) {
+    GLFiscalRecord p;
+    p.FiscalPeriod = rt::Decimal(n);
+    p.StartDate = start;
+    p.EndDate = end;
+    p.Status = "O";
+    return p;
+  }
+  static std::string addPeriod(const GLFiscalRecord& p) {
+    db::Buffer<GLFiscalRecord> b("GLFiscal");
+    b = p;
+    return su::savePeriod(b, true);
+  }
+  static bool readPeriodInto(int n, db::Buffer<GLFiscalRecord>& b) {
+    db::Access<GLFiscalRecord> a(b);
+    b.FiscalPeriod = rt::Decimal(n);
+    return a.TryFetch(GLFiscalRecord::KeyFiscalPeriodUp) == db::Level::Benign;
+  }
+};
+
+TEST_F(LedgerSetup, AccountIdsAreCheckedAndKeptUpperCase) {
+  struct Case {
+    const char* typed;
+    const char* refusal;   // the start of the message; "" when it is saved
+    const char* stored;
+  } cases[] = {
+      {"", "Please enter the account number.", ""},
+      {"10 00", "The account number \"10 00\" may hold only", ""},
+      {"  6100-a ", "", "6100-A"},
+      {"1000", "Account 1000 is already on file.", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string got = addAccount(c.typed);
+    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.typed << ": " << got;
+    if (*c.stored) EXPECT_TRUE(accountOnFile(c.stored)) << c.typed;
+  }
+  EXPECT_EQ(count<GLMasterRecord>("GLMaster"), 10);   // the nine of the books and 6100-A
+}
+
+TEST_F(LedgerSetup, OnlyAUserWithTheSetupRightWrites) {
+  UserID = "BOB";
+  EXPECT_EQ(addAccount("7000"), su::kSetupDenied);
+  EXPECT_EQ(su::makeFiscalYear(1, 2027, 3), su::kSetupDenied);
+  EXPECT_EQ(deleteAccount("6000"), su::kSetupDenied);
+  EXPECT_FALSE(accountOnFile("7000"));
+  EXPECT_TRUE(accountOnFile("6000"));
+  EXPECT_EQ(count<GLFiscalRecord>("GLFiscal"), 2);
+}
+
+TEST_F(LedgerSetup, ACheckingAccountMadeHereIsACashAccountWithItsNumbers) {
+  EXPECT_EQ(addAccount("1020", su::kCheckingType), "");
+  GLMasterRecord a;
+  ASSERT_TRUE(readAccount("1020", a));
+  EXPECT_EQ(a.NextCheckNumber.value(), rt::Decimal(1)) << "a checking account starts at check 1";
+  const auto cash = cashAccounts();
+  EXPECT_NE(std::find(cash.begin(), cash.end(), "1020"), cash.end()) << "Setup, Checking Accounts lists it";
+  EXPECT_EQ(nextFreeCheckNumber("1020"), 1);
+  EXPECT_EQ(addAccount("1030", "", 500).rfind("Only a checking account has check and voucher numbers", 0), 0u);
+  EXPECT_EQ(addAccount("1040", su::kCardType), "");
+  const auto after = cashAccounts();
+  EXPECT_EQ(std::find(after.begin(), after.end(), "1040"), after.end()) << "a card account draws no checks";
+}
+
+TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
+  twk_test::CompanyBuilder b;
+  ASSERT_TRUE(b.saveVendor(1, [](APVendorRecord& v) {
+    v.VendorName = "Cascade Lumber";
+    v.DefaultAccount = "6000";
+  }));
+  b.enter(1, {12'500});   // a batch invoice of one line to account 5100
+  check_layouts::setCheckSetupRight([](const std::string&) { return true; });
+  checks::CheckSetup setup;
+  setup.account = "1010";
+  setup.format = "Default";
+  EXPECT_EQ(checks::saveCheckSetup(setup), "");
+  check_layouts::setCheckSetupRight(nullptr);
+  ASSERT_EQ(addAccount("6200"), "");
+  EQHeaderRecord eq;
+  {
+    db::Buffer<EQHeaderRecord> h("EQHeader");
+    h.EquipmentID = "EX-01";
+    h.Description = "Excavator";
+    ASSERT_EQ(su::saveEquipment(h, true), "");
+    db::Buffer<EQCodeRecord> c("EQCode");
+    c.CategoryID = "REPAIR";
+    c.Description = "Repairs";
+    ASSERT_EQ(su::saveCostCategory(c, true), "");
+    db::Buffer<EQCostRecord> ec("EQCost");
+    ec.EquipmentID = "EX-01";
+    ec.CostCategory = "REPAIR";
+    ec.Account = "6200";
+    ASSERT_EQ(su::saveEquipmentCost(ec, true), "");
+  }
+  const struct {
+    const char* account;
+    const char* use;
+  } cases[] = {
+      {"2000", "Account 2000 cannot be deleted: it is the company's payables account (Company Settings)."},
+      {"1010", "Account 1010 cannot be deleted: it has a bank record (Setup, Checking Accounts)."},
+      {"6000", "Account 6000 cannot be deleted: vendor 1 (Cascade Lumber) names it on its form."},
+      {"5100", "Account 5100 cannot be deleted: a line of invoice T-1 of vendor 1 (Cascade Lumber) is distributed to it."},
+      {"6200", "Account 6200 cannot be deleted: equipment EX-01 charges its cost category REPAIR to it."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(deleteAccount(c.account), c.use);
+    EXPECT_TRUE(accountOnFile(c.account)) << c.account;
+  }
+  b.postBatch();
+  EXPECT_EQ(deleteAccount("5100"), "Account 5100 cannot be deleted: the ledger holds postings to it.");
+  EXPECT_EQ(deleteAccount("1000"), "") << "an account nothing names goes";
+  EXPECT_FALSE(accountOnFile("1000"));
+}
+
+TEST_F(LedgerSetup, AFiscalYearIsMadeInOneStep) {
+  ASSERT_EQ(su::nextPeriodNumber(), 3);
+  ASSERT_EQ(su::makeFiscalYear(1, 2027, 3), "");
+  const auto periods = periodsOnFile();
+  ASSERT_EQ(periods.size(), 14u);
+  int32_t expectedStart = rt::date(1, 1, 2027);
+  for (int m = 0; m < 12; ++m) {
+    const GLFiscalRecord& p = periods[size_t(2 + m)];
+    EXPECT_EQ(int(p.FiscalPeriod.raw()), 3 + m);
+    EXPECT_EQ(p.StartDate, expectedStart) << m;
+    EXPECT_EQ(rt::month(p.StartDate), m + 1);
+    EXPECT_EQ(rt::day(p.EndDate + 1), 1) << "a month ends the day before the next begins";
+    EXPECT_EQ(p.Label.str(), (m < 9 ? "0" : "") + std::to_string(m + 1) + "/27");
+    EXPECT_EQ(p.Status.str(), "O");
+    expectedStart = p.EndDate + 1;
+  }
+  EXPECT_EQ(periodOfDate(rt::date(6, 15, 2027)), 8);
+  // a year overlapping it is refused whole: nothing of it is written
+  const std::string refused = su::makeFiscalYear(7, 2027, 15);
+  EXPECT_NE(refused.find("overlap those of period 9 (07/27"), std::string::npos) << refused;
+  EXPECT_EQ(periodsOnFile().size(), 14u);
+  // a year that begins in July runs into the next calendar year
+  ASSERT_EQ(su::makeFiscalYear(7, 2028, 27), "");
+  EXPECT_EQ(periodsOnFile().back().Label.str(), "06/29");
+}
+
+TEST_F(LedgerSetup, PeriodsNeverOverlapAndAreNumberedInTheOrderOfTheirDates) {
+  // on file: 1 is 2026, 2 is 2025 (the books of the tests keep them so)
+  const struct {
+    int number;
+    int32_t start, end;
+    const char* refusal;
+  } cases[] = {
+      {3, rt::date(12, 1, 2026), rt::date(12, 31, 2026), "The dates 12/01/2026 to 12/31/2026 overlap those of period 1"},
+      {3, rt::date(2, 1, 2027), rt::date(1, 31, 2027), "Period 3 cannot end before it begins."},
+      {3, rt::date(1, 1, 2027), 0, "Please enter the first and the last day of period 3."},
+      {0, rt::date(1, 1, 2027), rt::date(1, 31, 2027), "A fiscal period is numbered from 1 to 999."},
+      {1, rt::date(1, 1, 2027), rt::date(1, 31, 2027), "There is already a period 1 on file"},
+      {3, rt::date(1, 1, 2024), rt::date(1, 31, 2024), "Periods are numbered in the order of their dates: period 3 cannot be dated before period 1"},
+      {3, rt::date(1, 1, 2027), rt::date(1, 31, 2027), ""},
+  };
+  for (const auto& c : cases) {
+    const std::string got = addPeriod(period(c.number, c.start, c.end));
+    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.number << ": " << got;
+  }
+  GLFiscalRecord third;
+  ASSERT_TRUE(readPeriod(3, third));
+  EXPECT_EQ(third.Label.str(), "01/27") << "the label follows the first day when none is typed";
+  // a change may not make a period overlap another either
+  db::Buffer<GLFiscalRecord> b("GLFiscal");
+  ASSERT_TRUE(readPeriodInto(3, b));
+  b.StartDate = rt::date(12, 15, 2026);
+  const std::string overlapping = su::savePeriod(b, false);
+  EXPECT_EQ(overlapping.rfind("The dates 12/15/2026 to 1/31/2027 overlap those of period 1", 0), 0u) << overlapping;
+  ASSERT_TRUE(readPeriod(3, third));
+  EXPECT_EQ(third.StartDate, rt::date(1, 1, 2027));
+}
+
+TEST_F(LedgerSetup, APeriodHoldingPostingsKeepsItsDatesAndIsNotDeletedButCloses) {
+  twk_test::CompanyBuilder b;
+  ASSERT_TRUE(b.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Cascade Lumber"; }));
+  const uint32_t posted = b.enterAndPost(1, {40'000});
+  const APInvRecord inv = twk_test::CompanyBuilder::postedId(posted);
+  ASSERT_EQ(inv.FPPosted, 1) << "posted in the open period of this year";
+  db::Buffer<GLFiscalRecord> p("GLFiscal");
+  ASSERT_TRUE(readPeriodInto(1, p));
+  EXPECT_EQ(su::removePeriod(p), "Period 1 cannot be deleted: invoice " + inv.InvoiceNo.str() + " of vendor 1 (Cascade Lumber) was posted in it.");
+  p.EndDate = p.EndDate - 1;
+  const std::string moved = su::savePeriod(p, false);
+  EXPECT_EQ(moved.rfind("The dates of period 1 cannot change: invoice", 0), 0u) << moved;
+  ASSERT_TRUE(readPeriodInto(1, p));
+  EXPECT_EQ(su::setPeriodOpen(p, false), "");
+  GLFiscalRecord now;
+  ASSERT_TRUE(readPeriod(1, now));
+  EXPECT_EQ(now.Status.str(), "C");
+  ASSERT_TRUE(readPeriodInto(2, p));
+  EXPECT_EQ(su::removePeriod(p), "") << "last year's period holds nothing";
+  EXPECT_EQ(periodsOnFile().size(), 1u);
+}
+
+TEST_F(LedgerSetup, AnAccountChangedByAnotherStationMeanwhileIsNotOverwritten) {
+  db::Buffer<GLMasterRecord> mine("GLMaster"), theirs("GLMaster");
+  for (auto* b : {&mine, &theirs}) {
+    b->Account = "6000";
+    db::Access<GLMasterRecord> a(*b);
+    ASSERT_EQ(a.TryFetch(GLMasterRecord::KeyAccount), db::Level::Benign);
+  }
+  theirs.Description = "Rent";
+  ASSERT_EQ(su::saveAccount(theirs, false), "");
+  mine.Description = "Office Rent";
+  EXPECT_EQ(su::saveAccount(mine, false),
+            "The account 6000 was changed or deleted by another station meanwhile.  Close the form and open it again.");
+  EXPECT_EQ(mine.Description.str(), "Office Rent") << "the form keeps what was typed";
+  EXPECT_EQ(accountName("6000"), "Rent");
+}
+
+TEST_F(LedgerSetup, AnAccountNamedMustBeInTheChart) {
+  EXPECT_EQ(su::accountOnFileProblem("9999", "cost category FUEL"),
+            "Account 9999 of cost category FUEL is not in the chart of accounts (Setup, Chart of Accounts).");
+  EXPECT_EQ(su::accountOnFileProblem("5100", "cost category FUEL"), "");
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Equipment, inventory items, locations and customers as the set-up rules keep them.
+#include "setup_fixture.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/setup/customer_setup.h"
+#include "twkap/setup/equipment_setup.h"
+#include "twkap/setup/inventory_setup.h"
+#include "twkap/setup/job_setup.h"
+#include "twkap/shared/on_file.h"
+
+using namespace setup_test;
+namespace su = twkap::setup;
+
+namespace {
+
+class RecordsSetup : public Company {
+ protected:
+  template <class R>
+  static bool fetch(db::Buffer<R>& b, const db::Key& key) {
+    db::Access<R> a(b);
+    return a.TryFetch(key) == db::Level::Benign;
+  }
+  static std::string addLocation(const char* id) {
+    db::Buffer<INLocRecord> l("INLoc");
+    l.LocationID = id;
+    l.Description = std::string("Yard ") + id;
+    return su::saveLocation(l, true);
+  }
+  static std::string addBin(const char* location, const char* bin) {
+    db::Buffer<INBinRecord> b("INBin");
+    b.LocationID = location;
+    b.BinID = bin;
+    b.Description = std::string("Rack ") + bin;
+    return su::saveBin(b, true);
+  }
+  static std::string addItem(const char* id, const char* location = "", const char* bin = "") {
+    db::Buffer<INMasterRecord> i("INMaster");
+    i.ItemID = id;
+    i.Description = std::string("Item ") + id;
+    i.StockUnit = "ea";
+    i.DefaultLocation = location;
+    i.DefaultBin = bin;
+    return su::saveItem(i, true);
+  }
+};
+
+TEST_F(RecordsSetup, EquipmentTakesCostsInCategoriesOfTheListToAccountsOfTheChart) {
+  db::Buffer<EQHeaderRecord> h("EQHeader");
+  h.EquipmentID = "ex-01";
+  h.Description = "Excavator";
+  ASSERT_EQ(su::saveEquipment(h, true), "");
+  db::Buffer<EQCodeRecord> c("EQCode");
+  c.CategoryID = "FUEL";
+  c.Description = "Fuel";
+  ASSERT_EQ(su::saveCostCategory(c, true), "");
+  db::Buffer<EQCostRecord> ec("EQCost");
+  ec.EquipmentID = "EX-01";
+  const struct {
+    const char* category;
+    const char* account;
+    const char* refusal;
+  } cases[] = {
+      {"REPAIR", "6000", "Cost category REPAIR is not in the company's cost categories"},
+      {"FUEL", "", "Please enter the ledger account costs of category FUEL are charged to."},
+      {"FUEL", "6500", "Account 6500 of cost category FUEL is not in the chart of accounts (Setup, Chart of Accounts)."},
+      {"FUEL", "6000", ""},
+  };
+  for (const auto& k : cases) {
+    ec.CostCategory = k.category;
+    ec.Account = k.account;
+    const std::string got = su::saveEquipmentCost(ec, true);
+    EXPECT_EQ(got.substr(0, std::string(k.refusal).size()), k.refusal) << k.category << " " << k.account << ": " << got;
+  }
+  EXPECT_TRUE(costCategoryOnFile("EX-01", "FUEL")) << "as invoice entry finds the equipment's category";
+  EXPECT_EQ(all<EQCostRecord>("EQCost").at(0).RecordID.str(), "EX-01     FUEL");
+  EXPECT_EQ(su::removeCostCategory(c), "Cost category FUEL cannot be deleted: equipment EX-01 takes costs in it.");
+  EXPECT_EQ(su::removeEquipment(h), "") << "its categories' accounts go with it";
+  EXPECT_TRUE(all<EQCostRecord>("EQCost").empty());
+  EXPECT_EQ(su::removeCostCategory(c), "");
+}
+
+TEST_F(RecordsSetup, ItemsAreKeptInBinsOfTheirLocationsAndBoughtInTheirUnits) {
+  ASSERT_EQ(addLocation("yard"), "");
+  ASSERT_EQ(addBin("YARD", "a1"), "");
+  EXPECT_EQ(addBin("YARD", "A1"), "Location YARD has a bin A1 already.");
+  EXPECT_EQ(addBin("SHOP", "A1"), "Save the location first.");
+  EXPECT_EQ(addItem("LUM-2X4", "SHOP"), "Location SHOP is not on file (Setup, Inventory Locations).");
+  EXPECT_EQ(addItem("LUM-2X4", "YARD", "B9"), "Location YARD has no bin B9 (Setup, Inventory Locations).");
+  ASSERT_EQ(addItem("lum-2x4", "YARD", "A1"), "");
+  INMasterRecord item;
+  ASSERT_TRUE(readItem("LUM-2X4", item));
+  EXPECT_EQ(item.UnitName.str(), "EA") << "bought in its stock unit unless told";
+
+  db::Buffer<INCnvrtRecord> u("INCnvrt");
+  u.ItemID = "LUM-2X4";
+  u.UnitName = "bdl";
+  EXPECT_EQ(su::saveUnit(u, true), "Please enter how many EA make one BDL.");
+  u.Factor = 294;
+  ASSERT_EQ(su::saveUnit(u, true), "");
+  EXPECT_EQ(u.Conversion, 294);
+  db::Buffer<INCnvrtRecord> twice("INCnvrt");
+  twice.ItemID = "LUM-2X4";
+  twice.UnitName = "BDL";
+  twice.Factor = 300;
+  EXPECT_EQ(su::saveUnit(twice, true), "Item LUM-2X4 has a unit BDL already.");
+
+  db::Buffer<INLocRecord> yard("INLoc");
+  yard.LocationID = "YARD";
+  ASSERT_TRUE(fetch(yard, INLocRecord::KeyLocationID));
+  EXPECT_EQ(su::removeLocation(yard), "Location YARD cannot be deleted: item LUM-2X4 is kept there by default.");
+  // an item on a purchase order's line stays
+  POMasterRecord po;
+  po.PONumber = "2601";
+  PODetailRecord l;
+  l.DetailType = "Inventory";
+  l.ItemID = "LUM-2X4";
+  l.Description = "Lumber";
+  std::vector<PODetailRecord> lines{l};
+  ASSERT_TRUE(po::savePO(po, lines, true, 0).ok);
+  db::Buffer<INMasterRecord> i("INMaster");
+  i.ItemID = "LUM-2X4";
+  ASSERT_TRUE(fetch(i, INMasterRecord::KeyItemID));
+  EXPECT_EQ(su::removeItem(i), "Item LUM-2X4 cannot be deleted: a line of purchase order 2601 names it.");
+  ASSERT_EQ(addItem("PVC-2"), "");
+  ASSERT_EQ(addLocation("SHOP"), "");
+  ASSERT_EQ(addBin("SHOP", "B1"), "");
+  db::Buffer<INLocRecord> shop("INLoc");
+  shop.LocationID = "SHOP";
+  ASSERT_TRUE(fetch(shop, INLocRecord::KeyLocationID));
+  EXPECT_EQ(su::removeLocation(shop), "") << "its bins go with it";
+  EXPECT_FALSE(binOnFile("SHOP", "B1"));
+  EXPECT_TRUE(binOnFile("YARD", "A1"));
+}
+
+TEST_F(RecordsSetup, ACustomerIsNumberedAndStaysWhileAJobIsForIt) {
+  db::Buffer<ARCustRecord> c("ARCust");
+  EXPECT_EQ(su::saveCustomer(c, true), "Please enter the customer's name.");
+  c.CustomerName = "Riverton Public Library District";
+  c.City = "Riverton";
+  c.State = "or";
+  ASSERT_EQ(su::saveCustomer(c, true), "");
+  ASSERT_NE(c.CustomerID, 0u);
+  EXPECT_EQ(c.State.str(), "OR");
+  db::Buffer<JCHeaderRecord> j("JCHeader");
+  j.JobID = "J1001";
+  j.JobName = "Library";
+  j.CustomerID = c.CustomerID;
+  ASSERT_EQ(su::saveJob(j, true), "");
+  EXPECT_EQ(su::removeCustomer(c), "Customer " + std::to_string(c.CustomerID) + " cannot be deleted: job J1001 is for it.");
+  db::Buffer<ARShipToRecord> a("ARShipTo");
+  a.Name = "Site trailer";
+  EXPECT_EQ(su::saveShipTo(a, true), "Save the customer first.");
+  a.CustomerID = int32_t(c.CustomerID);
+  ASSERT_EQ(su::saveShipTo(a, true), "");
+  ASSERT_EQ(su::removeJob(j), "");
+  EXPECT_EQ(su::removeCustomer(c), "");
+  EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty()) << "its shipping addresses go with it";
+}
+
+}  // namespace
