@@ -1,0 +1,379 @@
+// Every printed page of the module, as a reader sees it: the reports of every saved format, the
+// registers and lists, purchase orders, 1099 forms and checks, printed over the demo company with the
+// widest values its fields hold added through the program's own routines (a vendor whose name,
+// address, carriers and notes fill their fields, invoices of 999,999,999.99, of -999,999,999.99 and
+// of nothing, an invoice of many lines, an order at the widest its pictures show). Each page's
+// placed texts are read from its page file: no text over another, none cut at its box or running
+// over a rule, none past the paper, no field filled with '#'. A picture of each report's first page
+// is saved in the build folder's page-pictures/ for a reviewer to look through.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "company_builder.h"
+#include "demo_fixture.h"
+#include "report/output.h"
+#include "report/page_check.h"
+#include "report/pagefile.h"
+#include "report/preview.h"
+#include "report/report.h"
+#include "rt/text.h"
+#include "twkap/analysis/aging_rules.h"
+#include "twkap/analysis/asof_rules.h"
+#include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/check_register/register_rules.h"
+#include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/check_register/windows/check_register_windows.h"
+#include "twkap/frame/module.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/posting/windows/posting_register.h"
+#include "twkap/proof_listing/proof_rules.h"
+#include "twkap/proof_listing/windows/proof_windows.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/printing/po_listing_rules.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/shared/globals.h"
+#include "twkap/subcontract_status/status_rules.h"
+#include "twkap/subcontract_status/windows/subcontract_windows.h"
+#include "twkap/vendor_lists/vendor_list_rules.h"
+#include "twkap/vendor_lists/windows/vendor_list_windows.h"
+#include "twkap/vendors/vendor_children.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+#include "ui/manager.h"
+
+namespace fs = std::filesystem;
+
+using twkap::APLimitsRecord;
+using twkap::GLLimitsRecord;
+using twkap::POLimitsRecord;
+using twkap::POMasterRecord;
+using twkap::APVendorRecord;
+using twkap::APDetBRecord;
+using twkap::NotesRecord;
+
+namespace {
+
+const fs::path kPictures = TWK_PAGE_PICTURES;
+
+std::string fileName(std::string s) {
+  for (char& c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+  return s;
+}
+
+// The pages every report printed while it was watched, checked as each report ends.
+struct Watched {
+  std::map<std::string, std::vector<std::string>> problems;  // by report
+  std::vector<std::pair<std::string, size_t>> reports;        // as they ended, with their page counts
+  std::string prefix;
+  void seen(const std::string& title, const std::vector<std::string>& pages) {
+    std::string name = prefix + (title.empty() ? std::string("untitled") : title);
+    auto known = [&] { return std::any_of(reports.begin(), reports.end(), [&](const auto& r) { return r.first == name; }); };
+    for (int n = 2; known(); ++n) name = prefix + title + " (" + std::to_string(n) + ")";
+    reports.push_back({name, pages.size()});
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const report::Page page = report::readPage(pages[i]);
+      for (const auto& p : report::pageProblems(page))
+        problems[name].push_back("page " + std::to_string(i + 1) + ": " + p.what);
+    }
+    if (!pages.empty()) report::writePng(pages.front(), (kPictures / (fileName(name) + ".png")).string(), 100);
+    if (std::getenv("TWK_ALL_PAGE_PICTURES"))  // every page, for a closer look
+      for (size_t i = 1; i < pages.size(); ++i)
+        report::writePng(pages[i], (kPictures / (fileName(name) + "-p" + std::to_string(i + 1) + ".png")).string(), 100);
+  }
+};
+
+class PageCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(demo_test::offscreen);
+    root_ = fs::current_path() / "page-check";
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::create_directories(kPictures);
+    host::DemoSize size;
+    // the demo's check runs, printed as the program prints them, are looked at too
+    size.printChecks = [](twkap::checks::CheckRunState& run) {
+      twkap::checks::chooseCheckFormat(run, run.CheckingAccount);
+      return twkap::checks::PRINTAPCHECKS(run, twkap::checks::BuildMode::CheckRun, 0, twkap::checks::Output::PdfOnly, {})
+          .completed;
+    };
+    demoChecks_.prefix = "The demo's check runs: ";
+    report::setPageObserver([](const std::string& title, const std::vector<std::string>& pages) { demoChecks_.seen(title, pages); });
+    company_ = demo_test::makeDemoCompany((root_ / "demo").string(), {"ADM", "page-check-pass", "Ann", "Admin"}, size)
+                   .release();
+    report::setPageObserver({});
+    company_->setGlobals("ADM", root_.string());
+    errors_ = new rt::ErrorClass;
+    twkap::INIT(errors_, nullptr);
+    for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
+    widestValues();
+  }
+  static void TearDownTestSuite() {
+    twkap::KILL();
+    delete errors_;
+    delete company_;
+  }
+
+  static constexpr uint32_t kWide = 999999;
+  // The widest values the company's fields hold, written by the routines that write them.
+  static void widestValues() {
+    using namespace twkap;
+    UserID = "ADM";
+    ui::Driver d;  // a question would be a fault of the set-up: it is answered and reported
+    d.timeoutMs = 2000;
+    twk_test::CompanyBuilder b;
+    ASSERT_TRUE(b.saveVendor(kWide, [](APVendorRecord& v) {
+      v.VendorName = "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM";  // 50 capitals
+      v.Address = "Suite 4400, Mountainview Commerce Park, Building W";
+      v.Address2 = "Attention: Accounts Receivable Department, Floor 4";
+      v.City = "Westminster-McMillan Heights W";
+      v.State = "WA";
+      v.Zip = "98765-4321";
+      v.Phone = "(360) 555-0199 x4477";
+      v.Fax = "(360) 555-0198 x4478";
+      v.Contact = "Wilhelmina Montgomery-Worthington, Mgr.";
+      v.Email = "wilhelmina.montgomery-worthington@ashworth-mcwilliams.com";
+      v.FederalID = "91-9999999";
+      v.Print1099 = 1;
+      v.LiabFile = 1;
+      v.LiabCarrier = "WESTMINSTER MUTUAL INSURANCE W";
+      v.LiabPolicy = "GL-WWWW-999999999999";
+      v.LiabCoverage = *rt::Decimal::parse("999999999.99");
+      v.LiabExpire = rt::today() + 365;
+      v.WCompFile = 1;
+      v.WCompCarrier = "WORKERS MUTUAL OF WASHINGTON W";
+      v.WCompPolicy = "WC-WWWW-999999999999";
+      v.WCompExpire = rt::today() + 365;
+      v.AutoFile = 1;
+      v.AutoCarrier = "WESTERN AUTOMOBILE UNDERWRITER";
+      v.AutoPolicy = "AU-WWWW-999999999999";
+      v.AutoExpire = rt::today() + 365;
+    })) << b.answers.text();
+    {
+      db::Buffer<NotesRecord> note("Notes");
+      note.clear();
+      std::string text =
+          "EFT Account Changed\r\nBank: Westminster Commerce Bank\r\nAccount: 000099999999 (was 000011111111)\r\n"
+          "Account type: Checking\r\n";
+      while (text.size() + 60 < 1000) text += "Confirmed by telephone with the vendor's controller before the change. ";
+      ASSERT_TRUE(twkap::insertVendorChild<NotesRecord>(note, twkap::kNotesTab, [&](NotesRecord& n) {
+        n.VendorID = kWide;
+        n.Heading = "EFT Account Changed";
+        n.Note = text;
+        n.Date = rt::today();
+      })) << "the vendor's note";
+    }
+    // an invoice of the largest amount, one of many lines, a credit of the largest, one of nothing
+    {
+      std::vector<APDetBRecord> lines{twk_test::CompanyBuilder::line(99'999'999'999LL)};
+      lines[0].Description = "Mechanical work, west wing, levels M1 to M9, per W";
+      twkap::invoices::TradeEntry e = b.entryOf(kWide, lines);
+      e.inv.Description = "Mechanical and woodworking, west wing, Warehouse M";
+      b.postNumbered(e, "", "WMW-MMMM-WWWW-0000000000000099");
+    }
+    {
+      std::vector<APDetBRecord> lines;
+      for (int i = 0; i < 24; ++i) {
+        lines.push_back(twk_test::CompanyBuilder::line(123456 + i));
+        lines.back().Description = "Woodwork package W" + std::to_string(i) + ", west wing, levels M1 to M9, WMW";
+      }
+      twkap::invoices::TradeEntry e = b.entryOf(kWide, lines);
+      e.inv.Description = "Many lines";
+      b.postNumbered(e, "", "WMW-MANY-LINES");
+    }
+    {
+      twkap::invoices::TradeEntry e = b.entryOf(kWide, {twk_test::CompanyBuilder::line(-99'999'999'999LL)});
+      e.inv.Description = "Credit for the whole of the west wing, Warehouse M";
+      b.postNumbered(e, "", "WMW-CREDIT-0000000000000000099");
+    }
+    {
+      twkap::invoices::TradeEntry e = b.entryOf(kWide, {twk_test::CompanyBuilder::line(0)});
+      e.inv.Description = "No charge";
+      b.postNumbered(e, "", "WMW-ZERO");
+    }
+    for (const auto& f : d.failures()) ADD_FAILURE() << "setting up: " << f;
+  }
+
+  void TearDown() override {
+    std::string printed;
+    for (const auto& [name, pages] : watched_.reports) printed += "\n  " + name + " (" + std::to_string(pages) + " pages)";
+    std::cout << "printed:" << printed << "\n";
+    for (const auto& [name, list] : watched_.problems) {
+      std::string all;
+      for (size_t i = 0; i < list.size() && i < 12; ++i) all += "\n  " + list[i];
+      if (list.size() > 12) all += "\n  ... and " + std::to_string(list.size() - 12) + " more";
+      ADD_FAILURE() << name << ":" << all;
+    }
+  }
+
+  // Runs a report procedure with its previews closed at once; every report it ends is checked.
+  void run(const std::function<void()>& procedure) {
+    using namespace twkap;
+    db::Database::setCurrent(&company_->database());
+    company_->setGlobals("ADM", root_.string());
+    GLO.PrintPreview = 1;
+    GlobalRequest = GlobalResponse = 0;
+    report::setPageObserver([this](const std::string& title, const std::vector<std::string>& pages) { watched_.seen(title, pages); });
+    report::setPreviewHook([](report::PreviewControl& p) { p.press("Close"); });
+    {
+      ui::Driver d;
+      d.timeoutMs = 4000;
+      for (int i = 0; i < 8; ++i) d.onNext([](ui::Screen& s) {
+          // progress windows run by themselves; a question window is cancelled
+          const std::string t = s.title();
+          if (t.rfind("Generating", 0) != 0 && t.rfind("Please Wait", 0) != 0 && t.rfind("Printing", 0) != 0 &&
+              t.rfind("Creating", 0) != 0)
+            s.manager().close(ui::RequestCancelled);
+        });
+      for (int i = 0; i < 8; ++i) d.answer(1);
+      procedure();
+    }
+    report::setPreviewHook({});
+    report::setPageObserver({});
+  }
+
+  // Every saved format of a family in the APLimits file.
+  static std::vector<APLimitsRecord> formats(const std::string& family) {
+    std::vector<APLimitsRecord> out;
+    for (const auto& f : demo_test::all<APLimitsRecord>("APLimits"))
+      if (rt::clip(f.Report.str()) == family) out.push_back(f);
+    return out;
+  }
+  void eachFormat(const std::string& family, const std::function<void()>& procedure, bool decimal = false) {
+    const auto list = formats(family);
+    ASSERT_FALSE(list.empty()) << "the demo has a saved format of " << family;
+    for (const auto& f : list) {
+      run([&] {
+        twkap::APL = f;
+        twkap::ReportFilter = std::to_string(f.LimitID);
+        if (decimal) twkap::DecimalVariable = rt::Decimal((long long)f.LimitID);
+        procedure();
+      });
+    }
+  }
+
+  static inline Watched demoChecks_;
+  static inline fs::path root_;
+  static inline host::Company* company_ = nullptr;
+  static inline rt::ErrorClass* errors_ = nullptr;
+  Watched watched_;
+};
+
+TEST_F(PageCheck, AgingReports) {
+  eachFormat(twkap::analysis::kAgingFamily, [] {
+    twkap::ReportFilter = "";
+    twkap::PRINTAPAGINGSERVER();
+  });
+  EXPECT_GE(watched_.reports.size(), 4u);
+}
+
+TEST_F(PageCheck, OpenAsOfListings) {
+  eachFormat(twkap::analysis::kAsOfFamily, [] { twkap::PrintAPOpenAsOf(); });
+}
+
+TEST_F(PageCheck, VendorListsAndLabels) {
+  eachFormat(twkap::vendor_lists::kFamily, [] { twkap::PRINTAPVENDORSERVER(); }, true);
+  EXPECT_GE(watched_.reports.size(), 9u);
+}
+
+TEST_F(PageCheck, SubcontractStatusReports) {
+  eachFormat(twkap::subcontract_status::kFamily, [] { twkap::PRINTAPSUBSTATSERVER(); });
+}
+
+TEST_F(PageCheck, ProofListingAndTaxReports) {
+  eachFormat(twkap::proof::kProofFamily, [] { twkap::PrintAPProof(); });
+  eachFormat(twkap::proof::kTaxFamily, [] { twkap::PrintAPTaxReport(); });
+  eachFormat(twkap::proof::kGstFamily, [] { twkap::PrintGSTPST(); });
+}
+
+TEST_F(PageCheck, CheckRegister) {
+  for (const auto& f : demo_test::all<GLLimitsRecord>("GLLimits"))
+    run([&] {
+      twkap::ReportFilter = std::to_string(f.LimitID);
+      twkap::PrintAPCkRegister();
+    });
+  EXPECT_FALSE(watched_.reports.empty());
+}
+
+TEST_F(PageCheck, PurchaseOrderListings) {
+  for (const auto& f : demo_test::all<POLimitsRecord>("POLimits"))
+    run([&] {
+      twkap::ReportFilter = std::to_string(f.LimitID);
+      twkap::PrintPOListing();
+    });
+  EXPECT_FALSE(watched_.reports.empty());
+}
+
+TEST_F(PageCheck, RegistersAndLists) {
+  run([] { twkap::PostingRegister(); });
+  run([] { twkap::PrintVoidList(); });
+}
+
+TEST_F(PageCheck, PurchaseOrderForms) {
+  run([] { twkap::PurchaseOrderDummy(); });
+  for (const auto& p : demo_test::all<POMasterRecord>("POMaster")) {
+    run([&] { twkap::PrintSavedPO(p.POID); });
+    break;
+  }
+}
+
+TEST_F(PageCheck, ChecksOfTheDemosRuns) {
+  ASSERT_FALSE(demoChecks_.reports.empty()) << "the demo printed its check runs";
+  watched_ = demoChecks_;
+}
+
+// The alignment check of every stock: the sample's widest values on each layout.
+TEST_F(PageCheck, AlignmentChecksOfEveryStock) {
+  for (const char* format : {"9020", "9021", "9022", "9022W", "9024", "9025", "9039", "9039(b)", "9209", "Custom"})
+    run([&] {
+      watched_.prefix = std::string(format) + ": ";
+      twkap::checks::CheckRunState check;
+      check.CheckingAccount = rt::clip(twkap::SYS.DefaultCheckingAccount.str());
+      check.CheckFormat = format;
+      check.CheckDate = rt::today();
+      const auto r = twkap::checks::PRINTALIGNMENTAPCHECK(check, twkap::checks::Output::PdfOnly, {});
+      EXPECT_TRUE(r.completed) << format << ": " << r.problem;
+    });
+}
+
+// The 1099 forms of the tagged vendors and the alignment samples, on pre-printed forms and on blank
+// paper, from the options window as the user prints them.
+TEST_F(PageCheck, Form1099s) {
+  for (int paper : {1, 2}) {
+    run([&] {
+      ui::Driver d;
+      d.timeoutMs = 8000;
+      d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+        s.choose("?APL:Overpayments", paper);
+        for (const char* form : {"NEC", "MISC", "INT"}) {
+          for (int i = 0; i < 3; ++i) d.onNext([](ui::Screen&) {});
+          s.press(std::string("?Align") + form);
+        }
+        for (const char* box : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf", "?APL:PayStatusPaid"})
+          s.check(box, true);
+        s.press("?TagAll");
+        for (int i = 0; i < 8; ++i) d.onNext([](ui::Screen&) {});
+        for (int i = 0; i < 4; ++i) d.answer(1);
+        s.press("?Print");
+        s.press("?Close");
+      });
+      twkap::Print1099Setup();
+      for (const auto& f : d.failures()) std::cout << "1099 driver: " << f << "\n";
+    });
+  }
+  EXPECT_GE(watched_.reports.size(), 6u);
+}
+
+}  // namespace
