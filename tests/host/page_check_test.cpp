@@ -48,6 +48,8 @@
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/shared/company_settings.h"
+#include <QImage>
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 #include "ui/manager.h"
@@ -76,6 +78,7 @@ std::string fileName(std::string s) {
 struct Watched {
   std::map<std::string, std::vector<std::string>> problems;  // by report
   std::vector<std::pair<std::string, size_t>> reports;        // as they ended, with their page counts
+  std::map<std::string, std::vector<report::Page>> pages;   // by report
   std::string prefix;
   void seen(const std::string& title, const std::vector<std::string>& pages) {
     std::string name = prefix + (title.empty() ? std::string("untitled") : title);
@@ -83,7 +86,7 @@ struct Watched {
     for (int n = 2; known(); ++n) name = prefix + title + " (" + std::to_string(n) + ")";
     reports.push_back({name, pages.size()});
     for (size_t i = 0; i < pages.size(); ++i) {
-      const report::Page page = report::readPage(pages[i]);
+      const report::Page& page = this->pages[name].emplace_back(report::readPage(pages[i]));
       for (const auto& p : report::pageProblems(page))
         problems[name].push_back("page " + std::to_string(i + 1) + ": " + p.what);
     }
@@ -93,6 +96,28 @@ struct Watched {
         report::writePng(pages[i], (kPictures / (fileName(name) + "-p" + std::to_string(i + 1) + ".png")).string(), 100);
   }
 };
+
+// The texts of a report's pages that `match` picks, with the size they print at.
+struct Printed {
+  std::string text;
+  int x = 0, y = 0, w = 0;
+  double points = 0;
+  int page = 0;
+};
+std::vector<Printed> textsOf(const std::vector<report::Page>& pages, const std::function<bool(const std::string&)>& match) {
+  std::vector<Printed> out;
+  for (size_t p = 0; p < pages.size(); ++p)
+    for (const auto& r : pages[p].records)
+      if (r.kind == report::RecordKind::Text && match(r.text))
+        out.push_back({r.text, r.x, r.y, r.w, pages[p].fonts[r.font].centiPoints / 100.0, int(p) + 1});
+  return out;
+}
+auto has(const std::string& part) {
+  return [part](const std::string& t) { return t.find(part) != std::string::npos; };
+}
+auto is(const std::string& whole) {
+  return [whole](const std::string& t) { return rt::clip(t) == whole; };
+}
 
 class PageCheck : public ::testing::Test {
  protected:
@@ -203,8 +228,44 @@ class PageCheck : public ::testing::Test {
       e.inv.Description = "No charge";
       b.postNumbered(e, "", "WMW-ZERO");
     }
+    // an order shipped by a method longer than ten characters, delivered early in a month
+    for (const auto& p : demo_test::all<POMasterRecord>("POMaster")) {
+      const auto stored = po::linesOf(p.POID);
+      if (stored.empty()) continue;
+      POMasterRecord h = p;
+      h.ShipVia = "Vendor truck";
+      h.DeliveryDate = rt::date(1, 3, 2027);
+      std::vector<twkap::PODetailRecord> lines = stored;
+      const auto saved = po::savePO(h, lines, false, 0);
+      EXPECT_TRUE(saved.ok) << "the order with its shipping method";
+      shippedPO_ = p.POID;
+      break;
+    }
+    // The company's logo for purchase orders, kept in the default attachment folder (the company's
+    // setting blank). No routine of the module writes the logo's image record (the suite's image
+    // set-up does): it is written here as that set-up writes it.
+    {
+      twkap::SystemsRecord sys = twkap::readCompanySettings();
+      EXPECT_TRUE(rt::clip(sys.AttachmentFolder.str()).empty()) << "the demo keeps its attachments in the default folder";
+      const fs::path folder = twkap::attachmentFolder(sys);
+      fs::create_directories(folder);
+      const fs::path logo = folder / "po-logo.png";
+      QImage picture(200, 80, QImage::Format_RGB32);
+      picture.fill(Qt::darkBlue);
+      ASSERT_TRUE(picture.save(QString::fromStdString(logo.string())));
+      db::Buffer<twkap::ImagesRecord> img("Images");
+      db::Access<twkap::ImagesRecord> a(img);
+      ASSERT_EQ(a.PrimeRecord(), db::Level::Benign);
+      img.Type = "POLogo";
+      img.NumericID = 1;
+      img.FileName = logo.string();
+      img.LayoutCode = "L";
+      img.SizePercent = 100;
+      ASSERT_EQ(a.Insert(), db::Level::Benign);
+    }
     for (const auto& f : d.failures()) ADD_FAILURE() << "setting up: " << f;
   }
+  static inline uint32_t shippedPO_ = 0;
 
   void TearDown() override {
     std::string printed;
@@ -234,11 +295,14 @@ class PageCheck : public ::testing::Test {
           // progress windows run by themselves; a question window is cancelled
           const std::string t = s.title();
           if (t.rfind("Generating", 0) != 0 && t.rfind("Please Wait", 0) != 0 && t.rfind("Printing", 0) != 0 &&
-              t.rfind("Creating", 0) != 0)
+              t.rfind("Creating", 0) != 0 && t.rfind("Progress", 0) != 0 && t.rfind("Calculating", 0) != 0)
             s.manager().close(ui::RequestCancelled);
         });
       for (int i = 0; i < 8; ++i) d.answer(1);
       procedure();
+      for (const auto& m : d.shown())
+        if (m.rfind("message|", 0) == 0) std::cout << "  said: " << m << "\n";
+      for (const auto& w : d.opened()) std::cout << "  opened: " << w << "\n";
     }
     report::setPreviewHook({});
     report::setPageObserver({});
@@ -321,12 +385,86 @@ TEST_F(PageCheck, RegistersAndLists) {
   run([] { twkap::PrintVoidList(); });
 }
 
+// The dummy order's number is a row of '#' by design: the form's alignment sample.
 TEST_F(PageCheck, PurchaseOrderForms) {
   run([] { twkap::PurchaseOrderDummy(); });
-  for (const auto& p : demo_test::all<POMasterRecord>("POMaster")) {
-    run([&] { twkap::PrintSavedPO(p.POID); });
-    break;
+  auto& dummy = watched_.problems["Dummy Purchase Order"];
+  dummy.erase(std::remove_if(dummy.begin(), dummy.end(), [](const std::string& p) {
+                return p.find("\"Purchase Order #:  ############\" is a field's fill of '#'") != std::string::npos;
+              }), dummy.end());
+  if (dummy.empty()) watched_.problems.erase("Dummy Purchase Order");
+  ASSERT_NE(shippedPO_, 0u);
+  run([] { twkap::PrintSavedPO(shippedPO_); });
+  const auto& pages = watched_.pages["Purchase Order"];
+  ASSERT_FALSE(pages.empty());
+  EXPECT_FALSE(textsOf(pages, is("Vendor truck")).empty()) << "the shipping method whole";
+  EXPECT_FALSE(textsOf(pages, is("01/03/27")).empty()) << "the delivery date with its leading zeros";
+  bool logo = false;
+  for (const auto& r : pages[0].records) logo = logo || (r.kind == report::RecordKind::Image && r.text.find("po-logo.png") != std::string::npos);
+  EXPECT_TRUE(logo) << "the logo from the default attachment folder";
+}
+
+// A line's description on the detailed aging: in its column of 2.3 inches (2.8 without a quantity),
+// on as many lines as it needs, at the report's own size.
+TEST_F(PageCheck, DetailAgingDescriptionsWrapInTheirColumn) {
+  const auto formats = this->formats(twkap::analysis::kAgingFamily);
+  for (const auto& f : formats)
+    if (rt::clip(f.ReportFormat.str()) == "De")
+      run([&] {
+        twkap::APL = f;
+        twkap::ReportFilter = "";
+        twkap::PRINTAPAGINGSERVER();
+      });
+  const auto lines = textsOf(watched_.pages["Payables Detailed Aging Report"], has("Woodwork package W1"));
+  ASSERT_FALSE(lines.empty());
+  for (const auto& l : lines) {
+    EXPECT_TRUE(l.w == 2300 || l.w == 2800) << l.text << ": a column " << l.w << " wide";
+    EXPECT_GE(l.points, 8.0) << l.text << " prints smaller than the report";
   }
+  const auto ends = textsOf(watched_.pages["Payables Detailed Aging Report"],
+                           [](const std::string& t) { return t.find("WMW") != std::string::npos && t.find("Woodwork") == std::string::npos; });
+  EXPECT_FALSE(ends.empty()) << "the descriptions' ends, on lines of their own";
+}
+
+// The vendor detail list keeps a note whole, line by line; each coverage's carrier and policy have
+// their own room.
+TEST_F(PageCheck, VendorDetailNotesKeepTheirLines) {
+  for (const auto& f : formats(twkap::vendor_lists::kFamily))
+    if (rt::clip(f.ReportFormat.str()) == "De")
+      run([&] {
+        twkap::APL = f;
+        twkap::DecimalVariable = rt::Decimal((long long)f.LimitID);
+        twkap::PRINTAPVENDORSERVER();
+      });
+  const auto& pages = watched_.pages["Vendor Detail Listing"];
+  EXPECT_FALSE(textsOf(pages, is("Account: 000099999999 (was 000011111111)")).empty());
+  EXPECT_FALSE(textsOf(pages, is("Account type: Checking")).empty());
+  EXPECT_FALSE(textsOf(pages, is("WESTMINSTER MUTUAL INSURANCE W")).empty());
+  EXPECT_FALSE(textsOf(pages, is("GL-WWWW-999999999999")).empty());
+}
+
+// The GST / PST report prints its zero totals and nets.
+TEST_F(PageCheck, GstPstZerosPrint) {
+  eachFormat(twkap::proof::kGstFamily, [] { twkap::PrintGSTPST(); });
+  EXPECT_FALSE(textsOf(watched_.pages["GST / PST Liability Report"], is("0.00")).empty());
+}
+
+// The summary's cost codes: one line each (code, subcontractor, phone) and the figures, never the
+// detail's address block.
+TEST_F(PageCheck, SubcontractSummaryPrintsItsOwnCostCodeLine) {
+  for (const auto& f : formats(twkap::subcontract_status::kFamily))
+    if (rt::clip(f.ReportFormat.str()) == "S")
+      run([&] {
+        twkap::APL = f;
+        twkap::ReportFilter = std::to_string(f.LimitID);
+        twkap::PRINTAPSUBSTATSERVER();
+      });
+  const auto& pages = watched_.pages["Subcontractor Status Summary"];
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(textsOf(pages, has("Fed ID")).empty());
+  EXPECT_TRUE(textsOf(pages, has("W/C Expires")).empty());
+  EXPECT_EQ(textsOf(pages, has("Original Contract:")).size(), textsOf(pages, has("Pending COs:")).size())
+      << "one contract line for each block of figures";
 }
 
 TEST_F(PageCheck, ChecksOfTheDemosRuns) {
@@ -374,6 +512,19 @@ TEST_F(PageCheck, Form1099s) {
     });
   }
   EXPECT_GE(watched_.reports.size(), 6u);
+  // the 1099-INT: box 7 prints, amounts of nothing are blank, the state and its number apart
+  const auto& sample = watched_.pages["Print1099IntLaser"];
+  EXPECT_FALSE(textsOf(sample, is("Foreign Country")).empty()) << "box 7";
+  for (const char* name : {"Print1099IntLaser", "Print1099IntLaser (2)"}) {
+    EXPECT_TRUE(textsOf(watched_.pages[name], is("0.00")).empty()) << name;
+    for (const auto& t : textsOf(watched_.pages[name], has("/")))
+      EXPECT_FALSE(t.text.size() > 2 && std::isupper(static_cast<unsigned char>(t.text[0])) && t.text[2] == '/')
+          << name << ": \"" << t.text << "\" puts the state and its number in one box";
+  }
+  // the alignment samples fill every amount box: on the INT's sample 99,999.99 in boxes 1 to 6, 8
+  // and 9 of each of its two forms
+  EXPECT_GE(textsOf(sample, is("99,999.99")).size(), 16u);
+  EXPECT_GE(textsOf(watched_.pages["Print1099MiscLaser"], is("99,999.99")).size(), 10u);
 }
 
 }  // namespace
