@@ -93,7 +93,7 @@ std::vector<PageProblem> pageProblems(const Page& page) {
       add(quoted(t.text) + " prints at " + std::to_string(page.fonts[r.font].centiPoints / 100.0).substr(0, 4) +
               " pt, too small to read (made smaller to fit its column)",
           t.left, t.top);
-    if (r.kind == RecordKind::Text && r.w > 0 && (t.left < r.x - kOverhang || t.right > r.x + r.w + kOverhang))
+    if (r.kind == RecordKind::Text && r.w > 0 && ((r.align != 2 && t.left < r.x - kOverhang) || t.right > r.x + r.w + kOverhang))
       add(quoted(t.text) + " is wider than its box (" + std::to_string(int(std::lround(t.right - t.left))) + " of " +
               std::to_string(r.w) + " mils) and is cut",
           t.left, t.top);

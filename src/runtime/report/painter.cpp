@@ -196,7 +196,10 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
         if (r.w > 0) {
           // a text never prints past its box's sides (a line's height above and below is free)
           p.save();
-          p.setClipRect(QRectF(r.x - kClipSlack, r.y - metrics.height(), r.w + 2 * kClipSlack, 3 * metrics.height()),
+          // a right-aligned text is clipped at its box's right side only (its column may reach left
+          // of its box)
+          const double left = r.align == 2 ? -1e7 : r.x - kClipSlack;
+          p.setClipRect(QRectF(left, r.y - metrics.height(), r.x + r.w + kClipSlack - left, 3 * metrics.height()),
                         Qt::IntersectClip);
           p.drawText(QPointF(x, r.y + metrics.ascent()), text);
           p.restore();

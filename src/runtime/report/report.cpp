@@ -186,6 +186,26 @@ bool fitsItsBox(const Control& c, const std::string& text) {
   return surelyFits(c.font, text, c.width) || textWidth(c.font, text) <= c.width;
 }
 
+// Whether another text of the line has its box where this one's text prints (boxes that overlap:
+// the room of each is then measured as it prints).
+bool crowded(const Band& band, size_t index, const std::vector<std::string>& texts) {
+  const Control& c = band.controls[index];
+  if (c.align == Align::Center || texts[index].empty()) return false;
+  double from = c.x, to = c.x + c.width;
+  for (size_t i = 0; i < band.controls.size(); ++i) {
+    const Control& n = band.controls[i];
+    if (i == index || n.hidden || !textual(n) || texts[i].find_first_not_of(' ') == std::string::npos) continue;
+    if (n.x + n.width <= from || n.x >= to || !sameLine(n, c)) continue;
+    // the boxes meet: measure where the two texts print
+    const double w = textWidth(c.font, texts[index]);
+    const double left = c.align == Align::Left ? c.x : c.x + c.width - w, right = left + w;
+    const double nw = textWidth(n.font, texts[i]);
+    const double nLeft = n.align == Align::Left ? n.x : n.align == Align::Center ? n.x + (n.width - nw) / 2 : n.x + n.width - nw;
+    if (nLeft < right + kColumnGap && nLeft + nw > left - kColumnGap) return true;
+  }
+  return false;
+}
+
 // Where a text's ink stands on its line: from its first to its last character, in band mils.
 std::pair<double, double> inkOf(const Control& c, const std::string& text) {
   const double w = text.empty() ? 0 : textWidth(c.font, text);
@@ -377,22 +397,21 @@ struct Report::Impl {
             continue;
           }
           if (c.fitWidth > 0) {
-            // the box is the column the text was given: a right-aligned text may reach left of x
-            if (c.align == Align::Right) r.x = ox + c.x + c.width - c.fitWidth;
-            if (c.align != Align::Center) r.w = c.fitWidth;
+            // a left-aligned text's box is the column it was given (a right-aligned one keeps its
+            // control's box and may reach left of it)
+            if (c.align == Align::Left) r.w = c.fitWidth;
             Font fitted = c.font;
             fitted.size = fittedSize(c.font, text, c.fitWidth);
             r.font = page->font(fontSpecOf(fitted));
             // a smaller font keeps the line's baseline
             if (fitted.size < c.font.size) r.y += int(std::lround(fontAscent(c.font) - fontAscent(fitted)));
-          } else if (c.pageText == PageText::None && !fitsItsBox(c, text)) {
+          } else if (c.pageText == PageText::None && (!fitsItsBox(c, text) || crowded(band, index, texts))) {
             // a text wider than its box takes the room of its column on its line, in a smaller
             // font where even that is too narrow: never cut, never over its neighbour
             const Room room = columnRoom(band, index, texts, rightBound, layout.labels.has_value());
-            r.x = ox + room.left;
-            r.w = room.right - room.left;
+            if (c.align == Align::Left) r.w = room.right - room.left;
             Font fitted = c.font;
-            fitted.size = fittedSize(c.font, text, r.w);
+            fitted.size = fittedSize(c.font, text, room.right - room.left);
             r.font = page->font(fontSpecOf(fitted));
             if (fitted.size < c.font.size) r.y += int(std::lround(fontAscent(c.font) - fontAscent(fitted)));
           } else {
