@@ -27,9 +27,13 @@
 #include "report/report.h"
 #include "rt/text.h"
 #include "twkap/analysis/aging_rules.h"
+#include "twkap/analysis/format_rules.h"
+#include "twkap/invoices/batch_rules.h"
+#include <tuple>
 #include "twkap/analysis/asof_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/check_register/register_rules.h"
+#include "twkap/checks/check_run.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/check_register/windows/check_register_windows.h"
@@ -336,11 +340,43 @@ class PageCheck : public ::testing::Test {
 };
 
 TEST_F(PageCheck, AgingReports) {
+  // beside the demo's own formats: the totals, the co-payee report and a projection, saved as the
+  // format form saves them
+  for (const auto& [title, code, projection] : std::vector<std::tuple<const char*, const char*, bool>>{
+           {"Aging totals", "To", false}, {"Co-payees", "Co", false}, {"Standard with projection", "St", true}}) {
+    APLimitsRecord f;
+    twkap::analysis::primeAgingFormat(f);
+    f.ReportTitle = title;
+    f.ReportFormat = code;
+    f.VendorsWithNoInvoices = projection ? 1 : 0;
+    std::string why;
+    bool known = false;
+    for (const auto& g : formats(twkap::analysis::kAgingFamily)) known = known || rt::clip(g.ReportTitle.str()) == title;
+    if (!known) ASSERT_TRUE(twkap::analysis::saveAgingFormat(f, nullptr, why)) << why;
+  }
   eachFormat(twkap::analysis::kAgingFamily, [] {
     twkap::ReportFilter = "";
     twkap::PRINTAPAGINGSERVER();
   });
-  EXPECT_GE(watched_.reports.size(), 4u);
+  EXPECT_GE(watched_.reports.size(), 7u);
+}
+
+// The proof listings (current and earlier layout) of every batch waiting to be posted.
+TEST_F(PageCheck, ProofListingsOfTheBatches) {
+  twk_test::CompanyBuilder b;
+  ASSERT_TRUE(twkap::invoices::tagAllBatches(b.answers, twkap::invoices::batchesInOrder()));
+  eachFormat(twkap::proof::kProofFamily, [] { twkap::PrintAPProof(); });
+  eachFormat(twkap::proof::kProofFamily, [] { twkap::PrintAPProofOld(); });
+  twkap::invoices::untagAllBatches(b.answers);
+  EXPECT_GE(watched_.reports.size(), 2u);
+  for (const auto& [name, pages] : watched_.reports) EXPECT_GT(pages, 0u) << name;
+}
+
+// The designed reports on their built-in forms: the vendor list, the posted invoice analysis and
+// the purchase order listing.
+TEST_F(PageCheck, DesignedReports) {
+  for (const char* procedure : {"PrintVendorListFM", "PrintAPAgingFM", "PrintPOListFM"})
+    run([&] { ui::callProcedure(procedure); });
 }
 
 TEST_F(PageCheck, OpenAsOfListings) {
@@ -472,18 +508,36 @@ TEST_F(PageCheck, ChecksOfTheDemosRuns) {
   watched_ = demoChecks_;
 }
 
-// The alignment check of every stock: the sample's widest values on each layout.
-TEST_F(PageCheck, AlignmentChecksOfEveryStock) {
+// The demo's next check run on every stock (printed to its files, never recorded or posted), and the
+// alignment sample on the account's own.
+TEST_F(PageCheck, ChecksOnEveryStock) {
+  const std::string account = rt::clip(twkap::SYS.DefaultCheckingAccount.str());
   for (const char* format : {"9020", "9021", "9022", "9022W", "9024", "9025", "9039", "9039(b)", "9209", "Custom"})
     run([&] {
       watched_.prefix = std::string(format) + ": ";
       twkap::checks::CheckRunState check;
-      check.CheckingAccount = rt::clip(twkap::SYS.DefaultCheckingAccount.str());
-      check.CheckFormat = format;
+      const twkap::checks::Grouping g = twkap::checks::groupPaymentsIntoChecks({});
+      for (const auto& p : g.available)
+        if (!p.eft) check.PayQueue.push_back(p);
+      ASSERT_FALSE(check.PayQueue.empty()) << "the demo has invoices selected for its next check run";
+      check.CheckingAccount = account;
       check.CheckDate = rt::today();
-      const auto r = twkap::checks::PRINTALIGNMENTAPCHECK(check, twkap::checks::Output::PdfOnly, {});
+      check.FirstCheck = 90001;
+      check.CheckOrder = "N";
+      check.PrintPass = "All";
+      check.CheckFormat = format;
+      const auto r = twkap::checks::PRINTAPCHECKS(check, twkap::checks::BuildMode::CheckRun, 0, twkap::checks::Output::PdfOnly, {});
       EXPECT_TRUE(r.completed) << format << ": " << r.problem;
+      twkap::checks::deleteRunFiles(check);
     });
+  run([&] {
+    watched_.prefix = "Alignment: ";
+    twkap::checks::CheckRunState check;
+    check.CheckingAccount = account;
+    check.CheckDate = rt::today();
+    EXPECT_TRUE(twkap::checks::PRINTALIGNMENTAPCHECK(check, twkap::checks::Output::PdfOnly, {}).completed);
+  });
+  EXPECT_GE(watched_.reports.size(), 11u);
 }
 
 // The 1099 forms of the tagged vendors and the alignment samples, on pre-printed forms and on blank
