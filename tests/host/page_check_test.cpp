@@ -377,6 +377,10 @@ TEST_F(PageCheck, ProofListingsOfTheBatches) {
 TEST_F(PageCheck, DesignedReports) {
   for (const char* procedure : {"PrintVendorListFM", "PrintAPAgingFM", "PrintPOListFM"})
     run([&] { ui::callProcedure(procedure); });
+  // a form whose first band is a group header (the vendor's name above its invoices) still heads its
+  // page with the company
+  const std::string company = rt::clip(twkap::readCompanySettings().CompanyName.str());
+  EXPECT_FALSE(textsOf(watched_.pages["AP Posted Invoice Analysis"], is(company)).empty()) << company;
 }
 
 TEST_F(PageCheck, OpenAsOfListings) {
