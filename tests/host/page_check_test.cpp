@@ -29,6 +29,7 @@
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/analysis/format_rules.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/lien_waivers/windows/release_forms.h"
 #include <tuple>
 #include "twkap/analysis/asof_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
@@ -510,6 +511,20 @@ TEST_F(PageCheck, SubcontractSummaryPrintsItsOwnCostCodeLine) {
 TEST_F(PageCheck, ChecksOfTheDemosRuns) {
   ASSERT_FALSE(demoChecks_.reports.empty()) << "the demo printed its check runs";
   watched_ = demoChecks_;
+}
+
+// The statutory releases of the demo's lien waivers, each type on layouts A and B.
+TEST_F(PageCheck, LienReleases) {
+  twkap::lien::ReleaseRequest request;
+  for (const auto& w : demo_test::all<twkap::APLienRecord>("APLien")) request.ids.push_back(w.RecordID);
+  if (request.ids.empty()) GTEST_SKIP() << "the demo keeps no lien waivers";
+  for (int run = 0; run <= 1 && watched_.reports.empty(); ++run) {
+    request.runFilter = run;
+    for (const auto type : twkap::lien::kReleaseOrder)
+      for (const auto layout : {twkap::lien::Layout::A, twkap::lien::Layout::B})
+        this->run([&] { twkap::lien::printRelease(type, layout, request); });
+  }
+  EXPECT_FALSE(watched_.reports.empty());
 }
 
 // The demo's next check run on every stock (printed to its files, never recorded or posted), and the

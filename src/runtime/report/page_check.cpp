@@ -110,6 +110,13 @@ std::vector<PageProblem> pageProblems(const Page& page) {
           add(quoted(t.text) + " runs over a rule", x, middle);
           break;
         }
+      // a check box printed where the text's ink is
+      if (e.kind == RecordKind::Check) {
+        const double side = std::min(e.w, e.h) > 0 ? std::min(e.w, e.h) : 120;
+        const double across = std::min(t.right, e.x + side) - std::max(t.left, double(e.x));
+        const double down = std::min(t.baseline, e.y + side) - std::max(t.top, double(e.y));
+        if (across > kTouch && down > kTouch) add(quoted(t.text) + " runs over a check box", e.x, e.y);
+      }
     }
   }
   for (size_t i = 0; i < texts.size(); ++i)

@@ -171,7 +171,7 @@ std::vector<int> edgesAcross(const Band& band, const Control& c) {
     if (e.hidden) continue;
     if (e.kind == Kind::Line && e.width == 0 && std::min(e.y, e.y + e.height) <= middle && middle <= std::max(e.y, e.y + e.height))
       out.push_back(e.x);
-    if (e.kind == Kind::Box && e.y <= middle && middle <= e.y + e.height) {
+    if ((e.kind == Kind::Box || e.kind == Kind::Check) && e.y <= middle && middle <= e.y + e.height) {
       out.push_back(e.x);
       out.push_back(e.x + e.width);
     }
