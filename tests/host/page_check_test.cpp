@@ -52,6 +52,7 @@
 #include "twkap/vendor_lists/vendor_list_rules.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "twkap/vendors/vendor_children.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/shared/company_settings.h"
 #include <QImage>
@@ -424,6 +425,16 @@ TEST_F(PageCheck, PurchaseOrderListings) {
 TEST_F(PageCheck, RegistersAndLists) {
   run([] { twkap::PostingRegister(); });
   run([] { twkap::PrintVoidList(); });
+  run([] {
+    twkap::ReportFilter = "";
+    twkap::CreateCashReq();
+  });
+  // the vendor's notes as the vendor form prints them: the longest note with its own lines
+  std::vector<NotesRecord> notes;
+  for (const auto& n : demo_test::all<NotesRecord>("Notes"))
+    if (n.VendorID == kWide) notes.push_back(n);
+  ASSERT_FALSE(notes.empty());
+  run([&] { twkap::printNotes("Vendor Notes", "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM", notes); });
 }
 
 // The dummy order's number is a row of '#' by design: the form's alignment sample.
