@@ -234,17 +234,29 @@ class PageCheck : public ::testing::Test {
       e.inv.Description = "No charge";
       b.postNumbered(e, "", "WMW-ZERO");
     }
-    // an order shipped by a method longer than ten characters, delivered early in a month
+    // an order of the widest vendor at the widest its line's pictures show, shipped by a method
+    // longer than ten characters, delivered early in a month
     for (const auto& p : demo_test::all<POMasterRecord>("POMaster")) {
       const auto stored = po::linesOf(p.POID);
-      if (stored.empty()) continue;
-      POMasterRecord h = p;
+      if (stored.empty() || stored[0].DetailType.str() != "Job") continue;
+      twkap::PODetailRecord l = stored[0];
+      l.POID = 0;
+      l.DetailID = 0;
+      l.Description = "Mechanical package, west wing, levels M1 to M9, WW";
+      l.QtyOrdered = *rt::Decimal::parse("999999.9999");
+      l.UnitPrice = 99.9999;
+      l.PreTaxAmount = l.TotalAmount = *rt::Decimal::parse("99999899.99");
+      POMasterRecord h;
+      h.PONumber = "0001-WMW-99999";
+      h.VendorID = kWide;
+      h.IssueDate = rt::today();
       h.ShipVia = "Vendor truck";
       h.DeliveryDate = rt::date(1, 3, 2027);
-      std::vector<twkap::PODetailRecord> lines = stored;
-      const auto saved = po::savePO(h, lines, false, 0);
-      EXPECT_TRUE(saved.ok) << "the order with its shipping method";
-      shippedPO_ = p.POID;
+      h.POAmount = h.PreTaxAmount = l.TotalAmount.value();
+      std::vector<twkap::PODetailRecord> lines{l};
+      const auto saved = po::savePO(h, lines, true, 0);
+      EXPECT_TRUE(saved.ok) << "the widest order";
+      shippedPO_ = h.POID;
       break;
     }
     // The company's logo for purchase orders, kept in the default attachment folder (the company's
