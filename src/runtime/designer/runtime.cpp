@@ -479,6 +479,8 @@ PrintOutcome printRecords(const CompiledForm& form, report::Report& report, Reco
         }
       }
       breaks = std::move(now);
+      // a group header may start the page: the page's own bands have this record's values first
+      if (from < f.levels.size()) form.setValues(report);
       f.headers(report, from);
       f.accumulate();
       form.setValues(report);

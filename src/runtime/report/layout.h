@@ -23,6 +23,12 @@ struct Font {
 enum class Kind : uint8_t { Text, Field, Line, Box, Image, Check, Micr };
 enum class Align : uint8_t { Left, Center, Right };
 
+// How a text longer than its control's width prints.  None: one line (cut at the control's width
+// when the control has one; fitWidth makes it smaller instead).  InBox: broken into lines at its
+// line ends and between words to the control's width, in a smaller font when the lines would not
+// fit the control's height.  Grow: broken into lines the same way, its band growing to hold them.
+enum class Wrap : uint8_t { None, InBox, Grow };
+
 // Page numbering of a text control: its text is a pattern in which "{page}" becomes the page number
 // and "{pages}" the report's page count, known when the report ends.
 enum class PageText : uint8_t { None, Numbered };
@@ -44,6 +50,7 @@ struct Control {
   int fitWidth = 0;          // texts and fields: when > 0, a text wider than this prints in a font
                              // made smaller until it fits (never cut); the alignment still works
                              // on `width` (a right-aligned text ends at x + width)
+  Wrap wrap = Wrap::None;    // texts and fields: see Wrap
 };
 
 // Controls of each kind, for layouts written in code.
@@ -99,9 +106,20 @@ struct Layout {
 // the top of a text's line to its baseline).
 double textWidth(const Font& font, const std::string& text);
 double fontAscent(const Font& font);
+// Whether a text fits `width` mils in the font for certain, without measuring it (its characters
+// counted at the font's widest).
+bool surelyFits(const Font& font, const std::string& text, double width);
 // The size at which a text fits `width` mils: the font's own size when it fits, else the largest in
 // tenths of a point that fits.
 double fittedSize(const Font& font, const std::string& text, int width);
+
+// The distance from one line of a font to the next, in mils.
+double lineSpacing(const Font& font);
+// A text broken into the lines that fit `width` mils in the font: at its own line ends, then
+// between words; a word wider than the width alone is broken between characters.
+std::vector<std::string> wrapText(const Font& font, const std::string& text, int width);
+// The height a band takes when printed: its own height, or more where a growing text needs it.
+int bandHeight(const Band& band);
 
 // Gives every visible text and field of a band the room of its column on its line, as its fitWidth:
 // a right-aligned one reaches from the end of the column before it (a right-aligned neighbour's

@@ -6,6 +6,8 @@
 #include "report/output.h"
 
 #include <cctype>
+#include <memory>
+#include <unordered_map>
 #include <string_view>
 
 #include <QFontMetricsF>
@@ -76,14 +78,74 @@ DrawnText drawnText(const Page& page, const Record& r) {
   return d;
 }
 
-double fontAscent(const Font& font) {
+namespace {
+// The metrics of a layout font, made once per font and thread (a report measures its texts as it
+// prints them).
+const QFontMetricsF& metricsOf(const Font& font) {
   ensureApplication();
-  return QFontMetricsF(layoutFont(fontSpecOf(font))).ascent();
+  thread_local std::unordered_map<std::string, std::unique_ptr<QFontMetricsF>> made;
+  const FontSpec spec = fontSpecOf(font);
+  std::string key = spec.name;
+  key += '\0';
+  key += std::to_string(spec.centiPoints);
+  key += '\0';
+  key += char('0' + spec.style);
+  auto it = made.find(key);
+  if (it == made.end()) it = made.emplace(key, std::make_unique<QFontMetricsF>(layoutFont(spec))).first;
+  return *it->second;
 }
+}  // namespace
+
+double fontAscent(const Font& font) { return metricsOf(font).ascent(); }
 
 double textWidth(const Font& font, const std::string& text) {
-  ensureApplication();
-  return QFontMetricsF(layoutFont(fontSpecOf(font))).horizontalAdvance(QString::fromStdString(text));
+  return metricsOf(font).horizontalAdvance(QString::fromStdString(text));
+}
+
+bool surelyFits(const Font& font, const std::string& text, double width) {
+  return double(text.size()) * metricsOf(font).maxWidth() <= width;
+}
+
+double lineSpacing(const Font& font) { return metricsOf(font).lineSpacing(); }
+
+std::vector<std::string> wrapText(const Font& font, const std::string& text, int width) {
+  const QFontMetricsF& m = metricsOf(font);
+  auto fits = [&](const QString& s) { return width <= 0 || m.horizontalAdvance(s) <= width; };
+  std::vector<std::string> lines;
+  QString all = QString::fromStdString(text);
+  all.replace("\r\n", "\n").replace('\r', '\n');
+  while (all.endsWith('\n')) all.chop(1);
+  for (const QString& para : all.split('\n')) {
+    // words between single blanks: a run of blanks inside a line is kept, one at a break is not
+    const QStringList words = para.split(' ');
+    QString line;
+    bool started = false;
+    for (QString word : words) {
+      if (!started && word.isEmpty()) continue;
+      const QString tried = started ? line + ' ' + word : word;
+      if (fits(tried)) {
+        line = tried;
+        started = true;
+        continue;
+      }
+      if (word.isEmpty()) continue;  // blanks at the end of a line
+      while (line.endsWith(' ')) line.chop(1);
+      if (started) lines.push_back(line.toStdString());
+      line.clear();
+      // a word wider than the whole width is broken between characters
+      while (!fits(word)) {
+        qsizetype n = 1;
+        while (n < word.size() && fits(word.left(n + 1))) ++n;
+        lines.push_back(word.left(n).toStdString());
+        word = word.mid(n);
+      }
+      line = word;
+      started = true;
+    }
+    while (line.endsWith(' ')) line.chop(1);
+    lines.push_back(line.toStdString());
+  }
+  return lines;
 }
 
 QFont PagePainter::fontFor(const FontSpec& f) {
@@ -100,6 +162,10 @@ const QImage& PagePainter::image(const std::string& path) {
   if (it == images_.end()) it = images_.insert(key, QImage(key));
   return *it;
 }
+
+namespace {
+constexpr double kClipSlack = 4;  // mils a text's ink may reach past its box (a glyph's overhang)
+}  // namespace
 
 static QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
@@ -127,7 +193,19 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
           x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
         }
         p.setPen(rgb(r.color));
-        p.drawText(QPointF(x, r.y + metrics.ascent()), text);
+        if (r.w > 0) {
+          // a text never prints past its box's sides (a line's height above and below is free)
+          p.save();
+          // a right-aligned text is clipped at its box's right side only (its column may reach left
+          // of its box)
+          const double left = r.align == 2 ? -1e7 : r.x - kClipSlack;
+          p.setClipRect(QRectF(left, r.y - metrics.height(), r.x + r.w + kClipSlack - left, 3 * metrics.height()),
+                        Qt::IntersectClip);
+          p.drawText(QPointF(x, r.y + metrics.ascent()), text);
+          p.restore();
+        } else {
+          p.drawText(QPointF(x, r.y + metrics.ascent()), text);
+        }
         break;
       }
       case RecordKind::Line: {

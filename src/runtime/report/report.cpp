@@ -140,7 +140,7 @@ FontSpec fontSpecOf(const Font& f) {
 
 double fittedSize(const Font& font, const std::string& text, int width) {
   constexpr double kSmallest = 1;  // a text is never left wider than its column
-  if (width <= 0 || text.empty()) return font.size;
+  if (width <= 0 || text.empty() || surelyFits(font, text, width)) return font.size;
   Font f = font;
   double w = textWidth(f, text);
   if (w <= width) return font.size;
@@ -171,7 +171,7 @@ std::vector<int> edgesAcross(const Band& band, const Control& c) {
     if (e.hidden) continue;
     if (e.kind == Kind::Line && e.width == 0 && std::min(e.y, e.y + e.height) <= middle && middle <= std::max(e.y, e.y + e.height))
       out.push_back(e.x);
-    if (e.kind == Kind::Box && e.y <= middle && middle <= e.y + e.height) {
+    if ((e.kind == Kind::Box || e.kind == Kind::Check) && e.y <= middle && middle <= e.y + e.height) {
       out.push_back(e.x);
       out.push_back(e.x + e.width);
     }
@@ -179,6 +179,86 @@ std::vector<int> edgesAcross(const Band& band, const Control& c) {
   return out;
 }
 constexpr int kEdgeRoom = 150;  // a rule this close to a text's own end is the border of its cell
+
+
+bool fitsItsBox(const Control& c, const std::string& text) {
+  if (c.width <= 0 || text.empty()) return true;
+  return surelyFits(c.font, text, c.width) || textWidth(c.font, text) <= c.width;
+}
+
+// Whether another text of the line has its box where this one's text prints (boxes that overlap:
+// the room of each is then measured as it prints).
+bool crowded(const Band& band, size_t index, const std::vector<std::string>& texts) {
+  const Control& c = band.controls[index];
+  if (c.align == Align::Center || texts[index].empty()) return false;
+  double from = c.x, to = c.x + c.width;
+  for (size_t i = 0; i < band.controls.size(); ++i) {
+    const Control& n = band.controls[i];
+    if (i == index || n.hidden || !textual(n) || texts[i].find_first_not_of(' ') == std::string::npos) continue;
+    if (n.x + n.width <= from || n.x >= to || !sameLine(n, c)) continue;
+    // the boxes meet: measure where the two texts print
+    const double w = textWidth(c.font, texts[index]);
+    const double left = c.align == Align::Left ? c.x : c.x + c.width - w, right = left + w;
+    const double nw = textWidth(n.font, texts[i]);
+    const double nLeft = n.align == Align::Left ? n.x : n.align == Align::Center ? n.x + (n.width - nw) / 2 : n.x + n.width - nw;
+    if (nLeft < right + kColumnGap && nLeft + nw > left - kColumnGap) return true;
+  }
+  return false;
+}
+
+// Where a text's ink stands on its line: from its first to its last character, in band mils.
+std::pair<double, double> inkOf(const Control& c, const std::string& text) {
+  const double w = text.empty() ? 0 : textWidth(c.font, text);
+  const double left = c.align == Align::Left ? c.x : c.align == Align::Center ? c.x + (c.width - w) / 2 : c.x + c.width - w;
+  return {left, left + w};
+}
+
+struct Room {
+  int left = 0, right = 0;
+};
+
+// The room of the text `index` of a band on its line: a left-aligned one from its x to the next text
+// (where its ink begins), rule or box side, or the printable width (a label's text: its own width);
+// a right-aligned one from the end of the ink, rule or box side before it (the band's left edge when
+// none) to its right edge; a centred one its own box. Never narrower than its own box would allow
+// with its neighbours where they are.
+Room columnRoom(const Band& band, size_t index, const std::vector<std::string>& texts, int rightBound, bool label) {
+  const Control& c = band.controls[index];
+  const int right = c.x + c.width;
+  if (c.align == Align::Center) return {c.x, right};
+  const std::vector<int> edges = edgesAcross(band, c);
+  if (c.align == Align::Left) {
+    double end = label ? right : std::max(right, rightBound);
+    for (size_t i = 0; i < band.controls.size(); ++i) {
+      const Control& n = band.controls[i];
+      if (i == index || n.hidden || !textual(n) || !sameLine(n, c) || n.x + n.width <= c.x) continue;
+      if (texts[i].find_first_not_of(' ') == std::string::npos) continue;
+      const auto [inkLeft, inkRight] = inkOf(n, texts[i]);
+      if (inkRight <= c.x || (n.x <= c.x && inkLeft <= c.x)) continue;  // before this one, or this one's own line
+      end = std::min(end, std::max(double(c.x), inkLeft) - kColumnGap);
+    }
+    for (int e : edges)
+      if (e > c.x + kEdgeRoom) end = std::min(end, double(e - kColumnGap / 2));
+    return {c.x, std::max(c.x + 1, int(std::floor(end)))};
+  }
+  double start = label ? c.x : std::min(c.x, 0);
+  // a text before this one that would run into it gives way (its own room ends before this one)
+  const double ownInk = right - textWidth(c.font, texts[index]);
+  for (size_t i = 0; i < band.controls.size(); ++i) {
+    const Control& n = band.controls[i];
+    if (i == index || n.hidden || !textual(n) || !sameLine(n, c) || n.x >= right) continue;
+    if (texts[i].find_first_not_of(' ') == std::string::npos) continue;
+    const auto [inkLeft, inkRight] = inkOf(n, texts[i]);
+    if (inkLeft >= right || inkLeft >= ownInk) continue;
+    // a left-aligned text wider than its own box gives way (its room ends before this one's ink)
+    const bool givesWay = n.align == Align::Left && n.width > 0 && inkRight > n.x + n.width;
+    const double end = givesWay ? std::min(inkRight, ownInk - kColumnGap) : inkRight;
+    start = std::max(start, end + kColumnGap);
+  }
+  for (int e : edges)
+    if (e < right - kEdgeRoom) start = std::max(start, double(e + kColumnGap / 2));
+  return {std::min(right - 1, int(std::ceil(start))), right};
+}
 
 }  // namespace
 
@@ -235,7 +315,31 @@ void patchPageCount(const std::vector<std::string>& pages, size_t first, int32_t
 constexpr size_t kHeldBytes = 32u << 20;
 
 bool isMicrFont(const std::string& name) { return name == "MICR" || name == "micr"; }
+constexpr double kSmallestWrapped = 4;  // points: a text wrapped in its box is never made smaller
+
+std::mutex observerLock;
+PageObserver& observer() {
+  static PageObserver o;
+  return o;
+}
 }  // namespace
+
+void setPageObserver(PageObserver o) {
+  std::lock_guard lock(observerLock);
+  observer() = std::move(o);
+}
+
+int bandHeight(const Band& band) {
+  int height = band.height;
+  for (const Control& c : band.controls) {
+    if (c.hidden || c.wrap != Wrap::Grow || (c.kind != Kind::Text && c.kind != Kind::Field)) continue;
+    const std::string text = c.kind == Kind::Field && !c.picture.empty() ? formatField(c.text, c.picture) : c.text;
+    const size_t lines = wrapText(c.font, text, c.width).size();
+    const int below = std::max(0, band.height - (c.y + c.height));  // the room the band keeps under it
+    height = std::max(height, int(std::ceil(c.y + double(lines) * lineSpacing(c.font))) + below);
+  }
+  return height;
+}
 
 struct Report::Impl {
   Layout layout;
@@ -260,7 +364,17 @@ struct Report::Impl {
   }
 
   void draw(const Band& band, int ox, int oy) {
-    for (const Control& c : band.controls) {
+    // the texts as they print, for the room each gives its neighbours
+    std::vector<std::string> texts(band.controls.size());
+    for (size_t i = 0; i < band.controls.size(); ++i) {
+      const Control& c = band.controls[i];
+      if (c.hidden || (c.kind != Kind::Text && c.kind != Kind::Field)) continue;
+      texts[i] = c.kind == Kind::Field && !c.picture.empty() ? formatField(c.text, c.picture) : c.text;
+    }
+    const Paper& p = layout.paper;
+    const int rightBound = p.pageWidth() - p.left - p.right;
+    for (size_t index = 0; index < band.controls.size(); ++index) {
+      const Control& c = band.controls[index];
       if (c.hidden) continue;
       Record r;
       r.x = ox + c.x;
@@ -270,8 +384,7 @@ struct Report::Impl {
       switch (c.kind) {
         case Kind::Text:
         case Kind::Field: {
-          std::string text = c.text;
-          if (c.kind == Kind::Field && !c.picture.empty()) text = formatField(c.text, c.picture);
+          std::string text = texts[index];
           if (isMicrFont(c.font.name)) {
             r.kind = RecordKind::Micr;
             r.color = c.font.color;
@@ -279,11 +392,27 @@ struct Report::Impl {
             break;
           }
           r.kind = RecordKind::Text;
+          if (c.wrap != Wrap::None) {
+            drawWrapped(c, r, text);
+            continue;
+          }
           if (c.fitWidth > 0) {
+            // a left-aligned text's box is the column it was given (a right-aligned one keeps its
+            // control's box and may reach left of it)
+            if (c.align == Align::Left) r.w = c.fitWidth;
             Font fitted = c.font;
             fitted.size = fittedSize(c.font, text, c.fitWidth);
             r.font = page->font(fontSpecOf(fitted));
             // a smaller font keeps the line's baseline
+            if (fitted.size < c.font.size) r.y += int(std::lround(fontAscent(c.font) - fontAscent(fitted)));
+          } else if (c.pageText == PageText::None && (!fitsItsBox(c, text) || crowded(band, index, texts))) {
+            // a text wider than its box takes the room of its column on its line, in a smaller
+            // font where even that is too narrow: never cut, never over its neighbour
+            const Room room = columnRoom(band, index, texts, rightBound, layout.labels.has_value());
+            if (c.align == Align::Left) r.w = room.right - room.left;
+            Font fitted = c.font;
+            fitted.size = fittedSize(c.font, text, room.right - room.left);
+            r.font = page->font(fontSpecOf(fitted));
             if (fitted.size < c.font.size) r.y += int(std::lround(fontAscent(c.font) - fontAscent(fitted)));
           } else {
             r.font = page->font(fontSpecOf(c.font));
@@ -320,6 +449,31 @@ struct Report::Impl {
           r.flags = c.checked ? 1 : 0;
           break;
       }
+      page->add(r);
+    }
+  }
+
+  // A text broken into lines of its control's width, one record a line; in its box's height, in a
+  // smaller font when they would not fit it.
+  void drawWrapped(const Control& c, const Record& first, const std::string& text) {
+    Font f = c.font;
+    std::vector<std::string> lines = wrapText(f, text, c.width);
+    if (c.wrap == Wrap::InBox && c.height > 0)
+      while (f.size > kSmallestWrapped && lines.size() * lineSpacing(f) > c.height + 1) {
+        f.size = std::max(kSmallestWrapped, f.size - 0.25);
+        lines = wrapText(f, text, c.width);
+      }
+    const double step = lineSpacing(f);
+    const uint16_t font = page->font(fontSpecOf(f));
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].empty()) continue;
+      Record r = first;
+      r.y = first.y + int(std::lround(double(i) * step));
+      r.h = int(std::lround(step));
+      r.font = font;
+      r.color = c.font.color;
+      r.align = static_cast<uint8_t>(c.align);
+      r.text = lines[i];
       page->add(r);
     }
   }
@@ -377,12 +531,13 @@ struct Report::Impl {
       ++label;
       return;
     }
-    if (cursor + band.height > footerTop && cursor > layout.header.height) {
+    const int height = bandHeight(band);
+    if (cursor + height > footerTop && cursor > layout.header.height) {
       finishPage();
       startPage();
     }
     draw(band, layout.paper.left, printableTop() + cursor);
-    cursor += band.height;
+    cursor += height;
   }
 };
 
@@ -409,6 +564,12 @@ void Report::end() {
   const int32_t total = static_cast<int32_t>(d->pages.size());
   patchPageCount(d->pages, d->written, total);
   d->writeHeld(total);
+  PageObserver seen;
+  {
+    std::lock_guard lock(observerLock);
+    seen = observer();
+  }
+  if (seen) seen(d->title, d->pages);
 }
 
 const std::vector<std::string>& Report::pages() const {

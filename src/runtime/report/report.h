@@ -3,6 +3,7 @@
 
 #include "report/layout.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ private:
   struct Impl;
   std::unique_ptr<Impl> d;
 };
+
+// Called with a report's title and page files each time a report ends (a test looks at every page
+// printed with it); none by default.
+using PageObserver = std::function<void(const std::string& title, const std::vector<std::string>& pages)>;
+void setPageObserver(PageObserver observer);
 
 // Writes the page count into every page file of the list (their page-of-pages texts use it).
 void assignPageOfPages(const std::vector<std::string>& pages);

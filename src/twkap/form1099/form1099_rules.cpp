@@ -357,8 +357,15 @@ std::optional<PrintedForm> printedForm(Form form, uint32_t vendorId, int year, c
     f.cityLine = "Vendor City, ST  99999-9999";
     f.recipientOne = f.dba;
     f.recipientTwo = f.address1 + " " + f.address2;
-    f.stateLine = "ST/99999999";
+    // the payer's own state and number where the options give them
+    f.state = state.empty() ? "ST" : state;
+    f.stateId = stateId.empty() ? "99999999" : stateId;
+    f.stateLine = f.state + "/" + f.stateId;
+    // every amount box of the form filled, at the widest a box holds
+    for (int box = 1; box < int(f.boxes.box.size()); ++box)
+      if (formPlacesBox(form, year, box)) f.boxes.box[size_t(box)] = *rt::Decimal::parse("99999.99");
     f.boxes.box[1] = *rt::Decimal::parse("99999.99");
+    if (form == Form::Int) f.boxes.foreignCountry = "Foreign Country";
     f.boxes.placed = true;
     f.total = formTotal(form, year, f.boxes);
     return f;
@@ -401,6 +408,8 @@ std::optional<PrintedForm> printedForm(Form form, uint32_t vendorId, int year, c
   }
   f.account = rt::clip(v.CustomerAccount.str());
   f.stateLine = state.empty() || stateId.empty() ? state + stateId : state + "/" + stateId;
+  f.state = state;
+  f.stateId = stateId;
   f.boxes = reportedBoxes(v, *h, year);
   f.box16a = h->Box16a;
   f.box16b = h->Box16b;

@@ -138,6 +138,7 @@ struct PrintedForm {
   std::string payerName, payerOne, payerTwo, payerThree, payerPhone, payerTin;
   std::string name, dba, address1, address2, cityLine, recipientOne, recipientTwo, recipientTin, account;
   std::string stateLine;           // payer's state "/" state tax id, or either alone
+  std::string state, stateId;      // the same apart (the 1099-INT's boxes 13 and 14)
   int year = 0;
   Reported boxes;
   rt::Decimal box16a, box16b, box18a, box18b;

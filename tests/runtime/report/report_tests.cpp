@@ -4,6 +4,7 @@
 #include "report/output.h"
 #include "report/pagefile.h"
 #include "report/preview.h"
+#include "report/page_check.h"
 #include "report/report.h"
 #include "rt/tempfiles.h"
 #include "sample.h"
@@ -495,7 +496,8 @@ TEST(ReportColumns, WideTextsAreFittedIntoTheirColumnsNeverCut) {
       }
     return n;
   };
-  EXPECT_GT(collisions(layout(false)), 0);
+  // without fitColumns the report gives each text the room of its column as it prints
+  EXPECT_EQ(collisions(layout(false)), 0);
   const report::Page page = layout(true);
   EXPECT_EQ(collisions(page), 0);
   double baseline = -1;
@@ -514,6 +516,107 @@ TEST(ReportColumns, WideTextsAreFittedIntoTheirColumnsNeverCut) {
     for (const auto& r : page.records) found = found || r.text == t;
     EXPECT_TRUE(found) << t;
   }
+}
+
+// A text wider than its control with no column given: it takes the room up to where the next
+// text's ink begins, whole, and a smaller font only when even that is too narrow; on label stock a
+// text never leaves its own control (its label).
+TEST(ReportColumns, AWideTextTakesTheRoomOfItsColumnAndNeverLeavesItsLabel) {
+  auto print = [](bool labels) {
+    report::Layout l;
+    l.paper = {.width = 8500, .height = 3000, .left = 0, .top = 0, .right = 0, .bottom = 0};
+    if (labels) l.labels = report::LabelStock{3, 1, 2750, 1000};
+    auto& b = l.addDetail("line", 300);
+    b.add(report::textControl("?Name", "MOUNTAIN WEST MECHANICAL WORKS, INC", 100, 50, labels ? 2400 : 1000, 170, {"Arial", 10}));
+    if (!labels) b.add(report::textControl("?Phone", "(503) 555-0187", 4000, 50, 1500, 170, {"Arial", 10}, report::Align::Right));
+    report::Report r(std::move(l));
+    r.print("line");
+    r.end();
+    return report::readPage(r.pages()[0]);
+  };
+  for (bool labels : {false, true}) {
+    const report::Page page = print(labels);
+    EXPECT_TRUE(report::pageProblems(page).empty()) << labels;
+    for (const auto& r : page.records) {
+      if (r.kind != report::RecordKind::Text) continue;
+      const auto d = report::drawnText(page, r);
+      EXPECT_GE(d.left, r.x - 4) << r.text;
+      EXPECT_LE(d.right, r.x + r.w + 4) << r.text;
+      if (r.text[0] == 'M' && labels) EXPECT_LE(d.right, 2504) << "inside its label's control";
+      if (r.text[0] == 'M' && !labels) EXPECT_EQ(page.fonts[r.font].centiPoints, 1000u) << "room enough at its own size";
+    }
+  }
+}
+
+// Wrapped texts: at their line ends and between words, inside their box (smaller when the lines
+// would not fit its height) or growing their band, the next band printed below them.
+TEST(ReportColumns, TextsWrapInsideTheirBoxOrGrowTheirBand) {
+  report::Layout l;
+  l.paper = {.width = 8500, .height = 11000, .left = 0, .top = 0, .right = 0, .bottom = 0};
+  auto& b = l.addDetail("note", 200);
+  auto& grow = b.add(report::textControl("?Note", "First line\nA second paragraph that is long enough to be broken between its words", 0, 0,
+                                         2000, 200, {"Arial", 10}));
+  grow.wrap = report::Wrap::Grow;
+  auto& box = l.addDetail("box", 400);
+  auto& in = box.add(report::textControl("?Box", std::string(40, 'x') + " " + std::string(120, 'y'), 3000, 0, 2000, 400, {"Arial", 10}));
+  in.wrap = report::Wrap::InBox;
+  l.addDetail("after", 200).add(report::textControl("?After", "After", 0, 0, 1000, 200));
+  EXPECT_GT(report::bandHeight(l.band("note")), 400);
+  report::Report r(std::move(l));
+  r.print("note");
+  r.print("box");
+  r.print("after");
+  r.end();
+  const report::Page page = report::readPage(r.pages()[0]);
+  EXPECT_TRUE(report::pageProblems(page).empty());
+  int noteLines = 0, boxLines = 0, lastNote = 0, afterY = 0, boxTop = -1;
+  for (const auto& rec : page.records) {
+    if (rec.kind != report::RecordKind::Text) continue;
+    const auto d = report::drawnText(page, rec);
+    if (rec.x == 0 && rec.text != "After") ++noteLines, lastNote = std::max(lastNote, int(d.baseline));
+    if (rec.x == 3000) {
+      ++boxLines;
+      if (boxTop < 0) boxTop = rec.y;
+      EXPECT_LE(d.right, 5004);
+      EXPECT_LE(d.baseline, boxTop + 400 + 1) << "inside its box's height";
+    }
+    if (rec.text == "After") afterY = int(d.top);
+  }
+  EXPECT_GE(noteLines, 3);
+  EXPECT_GT(boxLines, 1);
+  EXPECT_GT(afterY, lastNote) << "the band after a grown one starts below it";
+}
+
+// The page check: an overprint, a text running into the next, one cut at its box, one across a rule,
+// one off the paper and a picture's '#' fill are each named.
+TEST(PageCheck, NamesEveryKindOfFault) {
+  report::Page page;
+  page.fonts.push_back({"Arial", 1000, 0});
+  auto text = [&](const std::string& t, int x, int y, int w) {
+    report::Record r;
+    r.kind = report::RecordKind::Text;
+    r.x = x, r.y = y, r.w = w, r.h = 170;
+    r.text = t;
+    page.records.push_back(r);
+  };
+  text("Cascadia Mutual Insurance", 100, 100, 0);
+  text("GL-880393", 1000, 100, 0);            // over the carrier
+  text("0.00", 100, 500, 0);
+  text("12/09/26", 100 + int(report::textWidth({"Arial", 10}, "0.00")) + 2, 500, 0);  // runs into it
+  text("A text far wider than its box", 100, 900, 500);                              // cut
+  text("Across", 100, 1300, 0);
+  report::Record rule;
+  rule.kind = report::RecordKind::Line;
+  rule.x = 250, rule.y = 1200, rule.h = 300, rule.lineWidth = 10;
+  page.records.push_back(rule);
+  text("Off the sheet", 8400, 1700, 0);
+  text("####", 100, 2100, 0);
+  std::string all;
+  for (const auto& p : report::pageProblems(page)) all += p.what + "\n";
+  for (const char* want : {"\"Cascadia Mutual Insurance\" over \"GL-880393\"", "\"0.00\" runs into \"12/09/26\"",
+                           "\"A text far wider than its box\" is wider than its box", "\"Across\" runs over a rule",
+                           "\"Off the sheet\" runs past the paper's edge", "\"####\" is a field's fill of '#'"})
+    EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
 }
 
 // The E-13B characters: on the grid of 0.013 in squares, 9 squares (0.117 in) high but for the

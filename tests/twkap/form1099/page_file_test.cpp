@@ -24,7 +24,7 @@ TEST(PageFile, NecFieldsSitOnTheBoxesOfTheForm) {
       {"DetailBand", "RecipientThree", 865, 3198, "s50"},   {"DetailBand", "APH:Box4", 5302, 2896, "n19.2b"},
       {"DetailBand", "APH:Box16a", 3990, 4208, "n19.2b"},   {"DetailBand", "APH:Box17b", 5417, 4375, "s20"},
       {"DetailBand", "APH:Box18b", 6740, 4375, "n19.2b"},   {"DetailBand", "APV:CustomerAccount", 865, 4333, "s30"},
-      {"PreformattedDetail", "APH:Year", 3052, 781, "n4"},  {"PreformattedDetail", "APH:Year:2", 7115, 781, "n4"},
+      {"PreformattedDetail", "APH:Year", 3052, 781, "n_4"},  {"PreformattedDetail", "APH:Year:2", 7115, 781, "n_4"},
       {"PreformattedDetail", "APH:Box1", 417, 3198, "n-19.2"}, {"PreformattedDetail", "APH:Box4:2", 5750, 3198, "n-19.2"},
       {"PreformattedDetail", "APV:FederalID", 2417, 2167, "s15"}, {"PreformattedDetail", "RecipientTwo:2", 4677, 2729, "s80"},
       {"Instructions", "LOC:Instructions1", 490, 625, "s3000"}, {"Instructions", "LOC:Instructions2", 4510, 625, "s3000"},

@@ -115,7 +115,8 @@ report::Layout detailLayout(const std::vector<std::string>& limits) {
   dh.add(report::lineControl("?Rule", 1000, kLine + 20, 5800, 0));
   auto& d = band(l, "APDETAIL");
   d.add(txt("?BACKSTRING", 0, 1000));
-  d.add(txt("?DETAILSTRING", 1000, 2300));
+  // the line's description: a column of 2.3 inches (2.8 without a quantity), on as many lines as it needs
+  d.add(txt("?DETAILSTRING", 1000, 2300)).wrap = report::Wrap::Grow;
   d.add(fld("?Quantity", "@n19.2b", 3300, 500));
   d.add(fld("?Amount", "@n-19.2b", 3800, 1000));
   d.add(fld("?Tax", "@n-19.2b", 4800, 1000));

@@ -52,12 +52,12 @@ void invoiceColumns(report::Band& b) {
   b.add(report::fieldControl("?FiscalPeriod", "@n_5", 1990, 0, 200, kLine, narrow(), Align::Right));
   b.add(amount("?Amount", 2200));
   b.add(amount("?Retainage", 2830, 560, "@n-19.2b"));
-  b.add(amount("?Discount", 3400, 540, "@n-19.2b"));
-  b.add(text("?ExpiredMark", 3950, 60));
-  b.add(text("?Expires", 4020, 430));
+  b.add(amount("?Discount", 3400, 520, "@n-19.2b"));
+  b.add(text("?ExpiredMark", 3935, 70));
+  b.add(text("?Expires", 4040, 410));
   b.add(text("?DuePaid", 4460, 1000));
   b.add(text("?Type", 5470, 330));
-  b.add(text("?PayInfo", 5810, 1250));
+  b.add(text("?PayInfo", 5840, 1220));
   b.add(report::fieldControl("?Ref", "@n_10b", 7070, 0, 430, kLine, narrow(), Align::Right));
 }
 void reasonColumns(report::Band& b) {

@@ -41,7 +41,7 @@ const Column kStandardColumns[] = {
     {"?Type", "", "Type", 4250, 650, false},               {"?Gross", "", "Gross", 4900, 850, true},
     {"?Retention", "", "Retention", 5750, 850, true},      {"?Net", "", "Net Due", 6600, 900, true}};
 const Column kAgingColumns[] = {
-    {"?InvoiceNo", "Invoice", "Number", 0, 1000, false},  {"?Ref", "", "Ref#", 1000, 400, false},
+    {"?InvoiceNo", "Invoice", "Number", 0, 1180, false},  {"?Ref", "", "Ref#", 1180, 200, false},
     {"?Job", "Default", "Job", 1400, 600, false},          {"?Period", "", "Period", 2000, 350, false},
     {"?InvoiceDate", "Invoice", "Date", 2350, 500, false}, {"?DueDate", "Payment", "Due", 2850, 500, false},
     {"?Gross", "", "Gross", 3300, 600, true},              {"?Retention", "", "Retention", 3900, 600, true},

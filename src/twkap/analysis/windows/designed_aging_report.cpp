@@ -54,48 +54,52 @@ designer::Form defaultAgingForm() {
   designer::Item asOf = formItem(K::Field, "AsOfDate", 4300, 3500, "@d1", right);
   asOf.y = 200;
   header.items.push_back(asOf);
-  const std::pair<const char*, int> heads[] = {{"Vendor", 0}, {"Invoice", 1700}, {"Due", 2750}};
+  // the vendor on a line of its own above its invoices; each invoice's number and due date, then its
+  // six figures in columns wide enough for -999,999,999.99
+  constexpr int kFigures = 2400, kFigure = 900;
+  const std::pair<const char*, int> heads[] = {{"Invoice", 0}, {"Due", 1650}};
   for (const auto& [h, x] : heads) {
-    designer::Item it = formItem(K::Text, h, x, 1000);
+    designer::Item it = formItem(K::Text, h, x, 700);
     it.y = 480;
     header.items.push_back(it);
   }
   const char* columns[] = {"Current", "30 Days", "60 Days", "90 Days", "Over 90", "Gross Due"};
   for (int i = 0; i < 6; ++i) {
-    designer::Item it = formItem(K::Text, columns[i], 3500 + i * 700, 680, "", right);
+    designer::Item it = formItem(K::Text, columns[i], kFigures + i * kFigure, kFigure - 20, "", right);
     it.y = 480;
     header.items.push_back(it);
   }
+  designer::Band vendor{designer::BandKind::GroupHeader, "Vendor", 220, std::nullopt, {}, "APV:VendorID"};
+  {
+    designer::Item who = formItem(K::Field, "APV:VendorName", 0, 7800, "@s50");
+    who.font = designer::Font{.face = "Arial", .size = 8, .bold = true};
+    vendor.items.push_back(who);
+  }
   designer::Band detail{designer::BandKind::Detail, "Invoice", 190, std::nullopt, {}};
-  detail.items = {formItem(K::Field, "APV:VendorName", 0, 1650, "@s50"), formItem(K::Field, "API:InvoiceNo", 1700, 1000, "@s30"),
-                  formItem(K::Field, "API:DueDate", 2750, 700, "@d1")};
+  detail.items = {formItem(K::Field, "API:InvoiceNo", 0, 1600, "@s30"), formItem(K::Field, "API:DueDate", 1650, 700, "@d1")};
   const char* figures[] = {"InvoiceCurrent", "InvoiceDays30", "InvoiceDays60", "InvoiceDays90", "InvoiceOver90", "InvoiceGrossDue"};
-  for (int i = 0; i < 6; ++i) detail.items.push_back(formItem(K::Field, figures[i], 3500 + i * 700, 680, "@n-13.2", right));
+  for (int i = 0; i < 6; ++i)
+    detail.items.push_back(formItem(K::Field, figures[i], kFigures + i * kFigure, kFigure - 20, "@n-17.2", right));
   // the sums of the invoice figures over a group, under a rule
   auto totals = [&](const std::string& name, const std::string& on, const std::string& caption) {
     designer::Band b{designer::BandKind::GroupFooter, name, 300, std::nullopt, {}, on};
-    designer::Item rule = formItem(K::Line, "", 3500, 6 * 700 - 20);
+    designer::Item rule = formItem(K::Line, "", kFigures, 6 * kFigure - 20);
     rule.height = 0;
     rule.y = 20;
     b.items.push_back(rule);
-    designer::Item label = formItem(K::Text, caption, 1700, 1750);
+    designer::Item label = formItem(K::Text, caption, 0, 1600);
     label.y = 50;
     label.font = designer::Font{.face = "Arial", .size = 8, .bold = true};
     b.items.push_back(label);
-    if (!on.empty()) {
-      designer::Item who = formItem(K::Field, "APV:VendorName", 0, 1650, "@s50");
-      who.y = 50;
-      b.items.push_back(who);
-    }
     for (int i = 0; i < 6; ++i) {
-      designer::Item sum = formItem(K::Field, figures[i], 3500 + i * 700, 680, "@n-13.2", right);
+      designer::Item sum = formItem(K::Field, figures[i], kFigures + i * kFigure, kFigure - 20, "@n-17.2", right);
       sum.y = 50;
       sum.total = designer::Total::Sum;
       b.items.push_back(sum);
     }
     return b;
   };
-  f.bands = {header, detail, totals("Vendor Totals", "APV:VendorID", "Vendor Totals:"), totals("Report Totals", "", "Report Totals:")};
+  f.bands = {header, vendor, detail, totals("Vendor Totals", "APV:VendorID", "Vendor Totals:"), totals("Report Totals", "", "Report Totals:")};
   return f;
 }
 

@@ -201,6 +201,9 @@ constexpr int kSecondLineRoom = 1000;  // the least room that makes a second lin
 constexpr int kColumnGap = 40;         // mils kept free between a column and the text before it
 
 bool isWords(const report::Control& c) { return c.kind == report::Kind::Field && sourceOf(c.name) == "APCP:AmountInWords"; }
+bool isStubDescription(const report::Control& c) {
+  return c.kind == report::Kind::Field && sourceOf(c.name).rfind("APCP:Description", 0) == 0;
+}
 bool isSecondLine(const report::Control& c) { return c.name.size() > 2 && c.name.compare(c.name.size() - 2, 2, ":2") == 0; }
 bool isMicr(const report::Control& c) {
   return c.kind == report::Kind::Micr || c.font.name == "MICR" || c.font.name == "micr";
@@ -335,7 +338,9 @@ void shapeColumns(report::Layout& l) {
     for (auto& c : b.controls)
       if (c.kind == report::Kind::Field) c.picture = widestMoneyPicture(c.picture);
     addSecondLines(b);
-    report::fitColumns(b, [](const report::Control& c) { return isWords(c); });
+    // a stub line's description takes the room of its cell, up to where the amount beside it is
+    // printed (the report measures it as it prints), not merely to where the amount's box begins
+    report::fitColumns(b, [](const report::Control& c) { return isWords(c) || isStubDescription(c); });
   }
 }
 

@@ -85,7 +85,8 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
   addBar(c);
   c.add(report::fieldControl("?GLT:CheckNo", "@s15", 0, 0, 650, kLineHeight, narrow()));
   c.add(date("?GLT:TransDate", 667));
-  c.add(text("?DescriptionString", 1146, 1104));
+  // the payee (with a co-payee: both names) on as many lines as it needs in its column
+  c.add(text("?DescriptionString", 1146, 1104)).wrap = report::Wrap::Grow;
   invoiceColumns(c);
   c.add(amount("?CheckAmountQueD", 6510, "@n-21.2"));
 
@@ -195,8 +196,8 @@ class CheckRegisterReport : public StandardReportHost {
     const UserReportFont font = CurrentUserReportFont();
     ApplyReportLook(layout, {{"?CompanyName", "?ReportTitle"}, {"?ShadeBox"}, footer}, &font);
     if (generic) dropSubcontractColumns(layout);
-    // Every name and amount prints whole inside its own column: a wider one in a smaller font.
-    for (auto& band : layout.details) report::fitColumns(band);
+    // Every name and amount prints whole in the room of its column on its line (up to where the
+    // text beside it prints): a wider one in a smaller font. The report measures them as it prints.
     report_ = std::make_unique<report::Report>(std::move(layout));
     lines_ = check_register::ExportHeading(CompanyName.str(), generic);
 

@@ -384,7 +384,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!seeBalance_) return true;
     const rt::Decimal runTotal = total(selectVendor_ ? run_.PayQueue : available_);
     if (cents(runTotal) <= cents(balance_)) return true;
-    auto money = [](const rt::Decimal& d) { return rt::clip(rt::left(rt::Picture("@n$-15.2").format(d))); };
+    auto money = [](const rt::Decimal& d) { return rt::clip(rt::left(rt::Picture("@n$-21.2").format(d))); };
     return ui::message("You have selected to print checks totaling " + money(runTotal) + ";|however, your account balance is only " +
                            money(balance_) + ".|Do you wish to continue with the check run?",
                        "Overdraft Warning", ui::Icon::Question, "&Yes|&No", 1) == 1;

@@ -47,8 +47,14 @@ void addBand(report::Layout& l, const form1099::PageBand& b, int extraHeight = 0
       case form1099::PageItem::Text: band.add(report::textControl("?" + i.name, i.caption, i.x, i.y, i.width, i.height, {"Arial", 7})); break;
       case form1099::PageItem::Field: {
         const bool amount = !i.picture.empty() && i.picture[0] == 'n';
-        band.add(report::fieldControl("?" + i.name, "@" + i.picture, i.x, i.y, i.width, i.height, body,
-                                      amount ? report::Align::Right : report::Align::Left));
+        auto& c = band.add(report::fieldControl("?" + i.name, "@" + i.picture, i.x, i.y, i.width, i.height, body,
+                                                amount ? report::Align::Right : report::Align::Left));
+        // the instructions to the recipient: paragraphs wrapped in their column, down to the band's end
+        if (i.name.rfind("LOC:Instructions", 0) == 0) {
+          c.font = {"Arial", 7};
+          c.height = b.height - i.y - 100;
+          c.wrap = report::Wrap::InBox;
+        }
         break;
       }
     }
@@ -163,6 +169,9 @@ class FormReport : public StandardReportHost {
       set("APH:Box18a", f->box18a.toString());
       set("APH:Box18b", f->box18b.toString());
       set("StateLine", f->stateLine);
+      set("State", f->state);
+      set("StateId", f->stateId);
+      set("APH:Box7String", f->boxes.foreignCountry);
     }
     if (blank_) {
       report_->print(band);

@@ -88,8 +88,9 @@ void vendorTotalsBand(report::Layout& l, bool legacy) {
 void detailBand(report::Layout& l) {
   auto& d = l.addDetail("APDETAIL", 2 * kRow);
   d.add(text("?SUBOVERSTRING", "", 0, 0, 1550, true));
-  d.add(text("?DETAILSTRING", "", 1600, 0, 2050));
-  d.add(text("?DETAILSTRING2", "", 1600, kRow, 2050));
+  // the line's description and its second line, each on as many lines as it needs in the column
+  d.add(text("?DETAILSTRING", "", 1600, 0, 2050)).wrap = report::Wrap::Grow;
+  d.add(text("?DETAILSTRING2", "", 1600, kRow, 2050)).hidden = true;
   d.add(amount("?APDB:Quantity", 3650, 0, 600, "@n-15.2b"));
   d.add(amount("?APDB:Amount", 4250, 0, 800, "@n-19.2b"));
   d.add(amount("?APDB:TaxAmount", 5050, 0, 700, "@n-19.2b"));
@@ -462,7 +463,7 @@ class ProofReport : public FamilyReport {
       const std::string first = twoLines(legacy_ ? l.legacyDetail : l.detail, second);
       if (legacy_ && l.kind == ProofLine::Cost) d.control("?DETAILSTRING").width = l.quantity.isZero() ? 1880 : 1330;
       d.set("?SUBOVERSTRING", l.overpaid);
-      d.set("?DETAILSTRING", first);
+      d.set("?DETAILSTRING", second.empty() ? first : first + "\n" + second);
       d.set("?DETAILSTRING2", second);
       d.set("?APDB:Quantity", l.quantity.toString());
       d.set("?APDB:Amount", money(l.gross));

@@ -29,6 +29,10 @@ report::Control text(const std::string& name, const std::string& t, int x, int w
 report::Control amount(const std::string& name, int x, int w = 850) {
   return report::fieldControl(name, "@n-21.2b", x, 0, w, kRow, narrow(), Align::Right);
 }
+// The GST / PST report prints its zeros: a province met on one side only shows the other's as 0.00.
+report::Control zeroShown(const std::string& name, int x, int w = 850) {
+  return report::fieldControl(name, "@n-21.2", x, 0, w, kRow, narrow(), Align::Right);
+}
 void addBar(report::Band& b) { b.controls.insert(b.controls.begin(), report::boxControl("?Bar", 0, 0, 7750, b.height, report::kNoColor, 0)); }
 
 // Readability bars: the bands alternate in runs of three, the first coloured.
@@ -207,39 +211,39 @@ report::Layout gstLayout() {
     d.add(text("?Party", "", 0, 2200));
     d.add(text("?Invoice", "", 2250, 900));
     d.add(report::fieldControl("?Date", "@d01b", 3150, 0, 650, kRow, narrow()));
-    d.add(amount("?Amount", 3800, 950));
-    d.add(amount("?GST", 4750));
-    d.add(amount("?PST", 5600));
+    d.add(zeroShown("?Amount", 3800, 950));
+    d.add(zeroShown("?GST", 4750));
+    d.add(zeroShown("?PST", 5600));
     d.add(text("?Province", "", 6550, 1200));
   }
   for (const char* name : {"ARInvoiceTotal", "APInvoiceTotal"}) {
     auto& t = l.addDetail(name, kRow + 60);
     t.add(report::lineControl("?Rule", 3800, 20, 2650, 0));
     t.add(report::textControl("?TotalString", "", 0, 40, 3700, kRow, narrow(8, true), Align::Right));
-    auto a = amount("?Amount", 3800, 950);
+    auto a = zeroShown("?Amount", 3800, 950);
     a.y = 40;
     t.add(a);
-    auto g = amount("?GST", 4750);
+    auto g = zeroShown("?GST", 4750);
     g.y = 40;
     t.add(g);
-    auto p = amount("?PST", 5600);
+    auto p = zeroShown("?PST", 5600);
     p.y = 40;
     t.add(p);
   }
   auto& pt = l.addDetail("ProvinceTotal", kRow + 80);
   pt.add(report::textControl("?TotalString", "", 0, 0, 4700, kRow, narrow(8, true), Align::Right));
-  pt.add(amount("?GST", 4750));
-  pt.add(amount("?PST", 5600));
+  pt.add(zeroShown("?GST", 4750));
+  pt.add(zeroShown("?PST", 5600));
   pt.add(report::lineControl("?Rule", 0, kRow + 40, 7750, 0));
   auto& gt = l.addDetail("GrandTotal", kRow + 100);
   gt.add(report::lineControl("?Rule", 4750, 20, 1700, 0));
   gt.add(report::lineControl("?Rule2", 4750, 45, 1700, 0));
   auto cap = report::textControl("?Caption", "Total Net Due", 0, 60, 4700, kRow, narrow(8, true), Align::Right);
   gt.add(cap);
-  auto g = amount("?GST", 4750);
+  auto g = zeroShown("?GST", 4750);
   g.y = 60;
   gt.add(g);
-  auto p = amount("?PST", 5600);
+  auto p = zeroShown("?PST", 5600);
   p.y = 60;
   gt.add(p);
   for (const char* b : {"ARInvoice", "APInvoice", "ARInvoiceTotal", "APInvoiceTotal", "ProvinceTotal", "GrandTotal"}) addBar(l.band(b));

@@ -99,6 +99,14 @@ void bands(report::Layout& l) {
   cc.add(report::textControl("?ContractLabel", "Original Contract:", 0, 30 + 3 * kLine, 1200, kLine, narrow()));
   cc.add(report::fieldControl("?Original", "@n-19.2", 1200, 30 + 3 * kLine, 900, kLine, narrow(), Align::Right));
 
+  // the summary's line of a cost code: the code and its description (by subcontractor: the job and
+  // the code), the subcontractor and its phone
+  auto& sc = l.addDetail("summarycode", kLine + 40);
+  sc.add(report::lineControl("?Rule", 0, 10, kWidth, 0));
+  sc.add(report::textControl("?CostCode", "", 0, 30, 4800, kLine, narrow(9, true)));
+  sc.add(report::textControl("?Vendor", "", 4900, 30, 1900, kLine, narrow()));
+  sc.add(report::textControl("?Phone", "", 6850, 30, 900, kLine, narrow()));
+
   auto& co = l.addDetail("changeorder", kLine);
   co.add(text("?COID", "", 100, 700));
   co.add(text("?COStatus", "", 800, 200));
@@ -370,6 +378,34 @@ class StatusReport : public analysis::SavedFormatReport {
     const std::vector<ss::InvoiceLine> invLines = ss::invoiceLines(c.job, c.costCode);
     const ss::Figures fig = ss::figuresOf(c, invLines);
     if (totalsOnly_) return fig;
+    if (!detail_) {
+      auto& sc = band("summarycode");
+      if (!sel_.bySub) {
+        sc.set("?CostCode", c.costCode + "  " + c.description);
+        sc.set("?Vendor", v.nameNumber);
+        sc.set("?Phone", v.phone);
+        lines_.push_back(ss::exportLine({c.costCode + "  " + c.description, v.nameNumber, v.phone}));
+      } else {
+        sc.set("?CostCode", "Job:" + c.job + " " + jobName + "   Cost Code:" + c.costCode + " " + c.description);
+        sc.set("?Vendor", "");
+        sc.set("?Phone", "");
+        lines_.push_back(ss::exportLine({"Job:" + c.job, jobName, "Cost Code:" + c.costCode, c.description}));
+      }
+      report_->print("summarycode");
+      figureLine("", "Original Contract:", &fig.original, nullptr, nullptr);
+      figureLine("", "Change Orders:", &fig.changeOrders, "Billed:", &fig.billed);
+      figureLine("", "Current Contract:", &fig.current, "Paid:", &fig.paid);
+      figureLine("", "Pending COs:", &fig.pending, nullptr, nullptr);
+      lines_.push_back(ss::exportLine({"Original Contract:", ex(fig.original)}));
+      lines_.push_back(ss::exportLine(join({"Change Orders:", ex(fig.changeOrders), "", "Billed:"}, rowColumns(fig.billed))));
+      lines_.push_back(ss::exportLine(join({"Current Contract:", ex(fig.current), "", "Paid:"}, rowColumns(fig.paid))));
+      lines_.push_back(ss::exportLine({"Pending COs:", ex(fig.pending)}));
+      lines_.push_back("");
+      space();
+      lines_.push_back("");
+      addressDue = false;
+      return fig;
+    }
     auto& cc = band("costcode");
     for (int i = 0; i < 4; ++i)
       cc.set("?Insurance" + std::to_string(i + 1),
@@ -565,7 +601,7 @@ class StatusReport : public analysis::SavedFormatReport {
         if (totalsOnly_) {
           textLine(std::to_string(s.vendor) + "  " + s.name);
           lines_.push_back(ss::exportLine({"", "", "", "", "", std::to_string(s.vendor), s.name}));
-        } else {
+        } else if (detail_) {
           report_->print("line");
         }
         totals("Totals for this Subcontractor", sub);

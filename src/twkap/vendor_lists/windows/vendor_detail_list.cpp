@@ -69,7 +69,7 @@ class DetailList : public VendorReport {
 
  private:
   void buildBands(report::Layout& l) {
-    auto& v = l.addDetail("vendor", 29 * kLine + 100);
+    auto& v = l.addDetail("vendor", 32 * kLine + 100);
     // name and address, with the vendor's number beside the name
     heading(v, "Address", "Name and Address", 0, 0, 1500);
     v.add(report::textControl("?APV:VendorName", "", 0, kLine, 2900, kLine, kBold));
@@ -124,26 +124,29 @@ class DetailList : public VendorReport {
     heading(v, "Expirations", "Expirations", 4100, 9 * kLine, 900);
     check(v, "APV:WarnInvoice", "Warn When Invoice Date Exceeds Expiration Date", 5000, 9 * kLine, 2500);
     check(v, "APV:WarnAdvance", "Warn 30 Days In Advance Of Expiration", 5000, 10 * kLine, 2500);
-    const char* heads[5] = {"Carrier", "Policy #", "Expires", "Coverage", "Surcharge"};
-    const int at[5] = {5200, 6000, 6550, 7000, 7450};
-    v.add(report::textControl("?H:Insurance", "", 4100, 11 * kLine, 1000, kLine, kBold));
-    for (int i = 0; i < 5; ++i) v.add(report::textControl(std::string("?H:") + heads[i], heads[i], at[i] - 150, 11 * kLine, 700, kLine, kBold));
+    // each coverage on two lines: carrier (30 characters) and policy (20), then its expiry date,
+    // coverage (to 999,999,999.99) and surcharge, each named
+    v.add(report::textControl("?H:Insurance", "", 4100, 11 * kLine, 900, kLine, kBold));
+    v.add(report::textControl("?H:Carrier", "Carrier", 5050, 11 * kLine, 1400, kLine, kBold));
+    v.add(report::textControl("?H:Policy #", "Policy #", 6500, 11 * kLine, 1000, kLine, kBold));
+    report::Font small = kBody;
+    small.size = 7;
     for (int c = 0; c < 4; ++c) {
       const std::string k = kCoverageKeys[c];
-      const int y = (12 + c) * kLine;
-      check(v, "APV:" + k + "File", kCoverages[c], 4100, y, 950);
-      v.add(report::textControl("?" + k + ":Carrier", "", 5050, y, 800, kLine, kBody));
-      v.add(report::textControl("?" + k + ":Policy", "", 5850, y, 650, kLine, kBody));
-      v.add(report::textControl("?" + k + ":Expire", "", 6400, y, 550, kLine, kBody));
-      v.add(report::textControl("?" + k + ":Coverage", "", 6850, y, 500, kLine, kBody, Align::Right));
-      v.add(report::textControl("?" + k + ":Surcharge", "", 7150, y, 350, kLine, kBody, Align::Right));
+      const int y = (12 + 2 * c) * kLine;
+      check(v, "APV:" + k + "File", kCoverages[c], 4100, y, 900);
+      v.add(report::textControl("?" + k + ":Carrier", "", 5050, y, 1400, kLine, kBody));
+      v.add(report::textControl("?" + k + ":Policy", "", 6500, y, 1000, kLine, kBody));
+      v.add(report::textControl("?" + k + ":Expire", "", 5050, y + kLine, 650, kLine, small));
+      v.add(report::textControl("?" + k + ":Coverage", "", 5750, y + kLine, 1000, kLine, small));
+      v.add(report::textControl("?" + k + ":Surcharge", "", 6800, y + kLine, 700, kLine, small));
     }
     // amounts paid by year, under the expirations: ten rows of year and amount
-    heading(v, "Paid", "Amount Paid by Year", 4100, 17 * kLine, 1500);
-    heading(v, "Year", "Year", 4100, 18 * kLine, 400);
-    v.add(report::textControl("?H:Amount", "Amount", 4500, 18 * kLine, 900, kLine, kBold, Align::Right));
+    heading(v, "Paid", "Amount Paid by Year", 4100, 20 * kLine, 1500);
+    heading(v, "Year", "Year", 4100, 21 * kLine, 400);
+    v.add(report::textControl("?H:Amount", "Amount", 4500, 21 * kLine, 900, kLine, kBold, Align::Right));
     for (int i = 0; i < 10; ++i) {
-      const int y = (19 + i) * kLine;
+      const int y = (22 + i) * kLine;
       v.add(report::textControl("?Year" + std::to_string(i + 1), "", 4100, y, 400, kLine, kBody));
       v.add(report::textControl("?Amount" + std::to_string(i + 1), "", 4500, y, 900, kLine, kBody, Align::Right));
     }
@@ -178,7 +181,7 @@ class DetailList : public VendorReport {
     auto& n = l.addDetail("note", kLine);
     n.add(report::textControl("?NOTE:Date", "", 0, 0, 600, kLine, kBody));
     n.add(report::textControl("?NOTE:Heading", "", 650, 0, 1300, kLine, kBody));
-    n.add(report::textControl("?NOTE:Note", "", 2000, 0, 5500, kLine, kBody));
+    n.add(report::textControl("?NOTE:Note", "", 2000, 0, 5500, kLine, kBody)).wrap = report::Wrap::Grow;
     l.addDetail("noteFoot", 60).add(report::lineControl("?NF:Line", 0, 20, 7500, 0));
 
     auto& rh = l.addDetail("remitHead", 3 * kLine);
@@ -284,9 +287,11 @@ class DetailList : public VendorReport {
       setCheck(b, "?APV:" + k + "File", cov[c].file);
       b.set("?" + k + ":Carrier", clip(cov[c].carrier));
       b.set("?" + k + ":Policy", clip(cov[c].policy));
-      b.set("?" + k + ":Expire", dateText(cov[c].expire));
-      b.set("?" + k + ":Coverage", money(cov[c].coverage));
-      b.set("?" + k + ":Surcharge", percent(cov[c].surcharge));
+      const std::string expires = dateText(cov[c].expire), coverage = clip(money(cov[c].coverage)),
+                        surcharge = clip(percent(cov[c].surcharge));
+      b.set("?" + k + ":Expire", expires.empty() ? "" : "Expires " + expires);
+      b.set("?" + k + ":Coverage", coverage.empty() ? "" : "Coverage " + coverage);
+      b.set("?" + k + ":Surcharge", surcharge.empty() ? "" : "Surcharge " + surcharge);
     }
     // the ten most recent years of the vendor's 1099 history
     const std::vector<vl::PaidYear> years = vl::paidByYear(x.VendorID);
@@ -336,10 +341,7 @@ class DetailList : public VendorReport {
         auto& nb = report_->band("note");
         nb.set("?NOTE:Date", dateText(n.Date));
         nb.set("?NOTE:Heading", clip(n.Heading.str()));
-        std::string note = clip(n.Note.str());
-        std::replace(note.begin(), note.end(), '\n', ' ');
-        std::replace(note.begin(), note.end(), '\r', ' ');
-        nb.set("?NOTE:Note", note.substr(0, 120));
+        nb.set("?NOTE:Note", clip(n.Note.str()));  // whole, on its own lines
         report_->print("note");
       }
       if (!notes.empty()) report_->print("noteFoot");

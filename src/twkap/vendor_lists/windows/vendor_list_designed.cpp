@@ -52,7 +52,7 @@ designer::Form defaultForm() {
     header.items.push_back(it);
   }
   designer::Band detail{designer::BandKind::Detail, "Vendor", 190, std::nullopt, {}};
-  detail.items = {formItem(K::Field, "APV:VendorID", 0, 700, "@n6_"), formItem(K::Field, "APV:VendorName", 800, 2700, "@s50"),
+  detail.items = {formItem(K::Field, "APV:VendorID", 0, 700, "@n_6"), formItem(K::Field, "APV:VendorName", 800, 2700, "@s50"),
                   formItem(K::Field, "APV:City", 3600, 1600, "@s30"), formItem(K::Field, "APV:Phone", 5300, 1150, "@s20"),
                   formItem(K::Field, "APV:Contact", 6500, 1500, "@s40")};
   f.bands = {header, detail};

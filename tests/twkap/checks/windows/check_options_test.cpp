@@ -147,6 +147,26 @@ TEST_F(Options, TheBalanceIsShownOnlyWithTheRightAndWarnsOfAnOverdraft) {
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
 }
 
+// A run of a billion and more against a smaller balance names both amounts in full.
+TEST_F(Options, TheOverdraftWarningNamesARunOfABillionInFull) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{99'999'999'999LL}});
+  selected({.vendor = 2}, {{1}});
+  openingBalances();
+  balance("1000", 1, 99999999);
+  balance("1000", 2, 50000);
+  balanceRight("ANN", 1);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(2);   // "Overdraft Warning": No
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_TRUE(wasShown("Overdraft Warning|You have selected to print checks totaling $1,000,000,000.00;|however, your account "
+                       "balance is only $500.00.|Do you wish to continue with the check run?"))
+      << ::testing::PrintToString(drv.shown());
+}
+
 TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {
   selected({.vendor = 1}, {{40000}});
   drv.onOpen("Check Printing", [&](ui::Screen& s) {

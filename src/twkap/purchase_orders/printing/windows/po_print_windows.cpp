@@ -25,6 +25,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -169,7 +170,7 @@ Logo companyLogo(const SystemsRecord& sys) {
   const ImagesRecord& b = *image;
   logo.code = rt::upper(clip(b.LayoutCode.str()));
   const std::string stored = clip(b.FileName.str());
-  const std::string folder = clip(sys.AttachmentFolder.str());
+  const std::string folder = clip(attachmentFolder(sys));  // the company's, or the default one
   if (stored.empty() || folder.empty() || logo.code == "N" || logo.code == "B") return logo;
   std::error_code ec;
   const auto base = std::filesystem::weakly_canonical(folder, ec);
@@ -388,8 +389,11 @@ class StandardForm : public StandardReportHost {
     }
     h.set("?POP:PreparedBy", clip(cur_.PreparedBy.str()));
     h.set("?POP:ShipToContact", clip(cur_.ShipToContact.str()));
-    h.set("?POP:DeliveryDate", cur_.DeliveryDate ? rt::Picture("@d1").format(static_cast<long long>(cur_.DeliveryDate)) : "");
-    h.set("?POP:ShipVia", clip(cur_.ShipVia.str()));
+    h.set("?POP:DeliveryDate", cur_.DeliveryDate ? rt::Picture("@d01").format(static_cast<long long>(cur_.DeliveryDate)) : "");
+    // the order's own shipping method, whole (the print record keeps only its first ten characters)
+    std::string shipVia = clip(cur_.ShipVia.str());
+    if (POMasterRecord order; cur_.POID && po::readPO(cur_.POID, order)) shipVia = clip(order.ShipVia.str());
+    h.set("?POP:ShipVia", shipVia);
     h.set("?POP:FOB", clip(cur_.FOB.str()));
     h.set("?POP:ShipToInstructions", clip(cur_.ShipToInstructions.str()));
     h.set("?LOC:JOBNAME", c.jobName);
