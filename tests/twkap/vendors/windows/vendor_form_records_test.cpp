@@ -71,28 +71,33 @@ TEST_F(VendorFormRecords, OkSavesTheFormsOwnVendorWhateverTheWindowsItOpenedRead
   twoVendorsWithPayments();
   const APVendorRecord other = storedVendor(2);
   struct Case {
+    int tab;
     const char* button;
     const char* window;
+    const char* list;  // the opened window's list
   };
-  const Case cases[] = {{"?VoidCheck", "Automatic Check Voiding"}, {"?SelectForPayment", "Invoice Payment Selection"}};
+  const Case cases[] = {{6, "?VoidCheck", "Automatic Check Voiding", "?BROWSE:1"},
+                        {6, "?SelectForPayment", "Invoice Payment Selection", "?List"},
+                        {2, "?CallLookup:3", "Select a Vendor", "?Browse:1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     bool seen = false;
     change([&](ui::Screen& s) {
-      s.choose("?CurrentTab", 6);
-      // the paid invoice for a check void, the open one for a payment selection
+      s.choose("?CurrentTab", c.tab);
       const bool voiding = std::string(c.button) == "?VoidCheck";
-      const int paid = paidRow(s);
-      ASSERT_GT(paid, 0);
-      s.select("?Browse:2", voiding ? paid : (paid == 1 ? 2 : 1));
+      if (c.tab == 6) {
+        // the paid invoice for a check void, the open one for a payment selection
+        const int paid = paidRow(s);
+        ASSERT_GT(paid, 0);
+        s.select("?Browse:2", voiding ? paid : (paid == 1 ? 2 : 1));
+      }
       // the void form opened on the check is cancelled; the list's highlight goes to vendor 2's row
       if (voiding) d.onOpen("Adding a Voided Check", [](ui::Screen& f) { f.press("?Cancel"); });
       d.onOpen(c.window, [&](ui::Screen& w) {
         seen = true;
-        const char* list = std::string(c.button) == "?VoidCheck" ? "?BROWSE:1" : "?List";
-        const int theirs = rowWith(w, list, "Northwest Power & Light");
+        const int theirs = rowWith(w, c.list, "Northwest Power & Light");
         EXPECT_GT(theirs, 0) << "vendor 2 is listed";
-        if (theirs) w.select(list, theirs);
+        if (theirs) w.select(c.list, theirs);
         w.close();
       });
       s.press(c.button);
