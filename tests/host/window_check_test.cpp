@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <regex>
+#include <sqlite3.h>
 
 #include "admin_windows.h"
 #include "company.h"
@@ -61,12 +62,14 @@
 #include "ui/browse.h"
 #include "ui/help.h"
 #include "rt/errors.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/window_furniture.h"
 #include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "ui/form.h"
 #include "ui/manager.h"
 #include "ui/window.h"
 
@@ -354,11 +357,66 @@ class WindowCheck : public ::testing::Test {
     w->hide();
   }
 
+  // What the company's database has committed: SQLite's data version, seen from a connection of
+  // the test's own, moves with every commit of the program's.
+  static int64_t dataVersion() {
+    static sqlite3* db = [] {
+      sqlite3* h = nullptr;
+      sqlite3_open_v2(company_->databasePath().c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+      return h;
+    }();
+    sqlite3_stmt* q = nullptr;
+    int64_t v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+      v = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+    return v;
+  }
+
+  // Each money and id entry of a window with an OK button (a form opened to view excepted): a
+  // refused text typed over the accepted value it shows (letters in a number; for an amount also a
+  // number wider than the entry) keeps the window open on OK, which names the entry and why, and nothing
+  // is written to the company.  The entry then shows its value again.
+  void refuseEachEntry(ui::Screen& s, const std::string& name) {
+    if (auto* form = dynamic_cast<ui::Form*>(&s.manager()); form && form->request == ui::ViewRecord) return;
+    ui::Control* ok = s.manager().win.find("?OK");
+    if (!ok || ok->hidden() || ok->disabled() || ok->kind() != ui::Kind::Button) return;
+    for (auto& c : s.manager().win.controls()) {
+      if (c->kind() != ui::Kind::Entry || !c->binding() || c->disabled() || c->isReadOnly() || c->hidden()) continue;
+      const std::string pic = rt::lower(c->binding().picture);
+      if (pic.rfind("@n", 0) != 0 && pic.rfind("@e", 0) != 0) continue;
+      const std::string was = c->text(), eq = c->equate(), prompt = c->promptText();
+      if (was.find('#') != std::string::npos) continue;
+      const bool money = pic.find('.') != std::string::npos;
+      std::vector<std::string> refused{"1O"};
+      if (money) refused.push_back(std::string(size_t(rt::picture(c->binding().picture).width()) + 1, '9'));
+      ++swept_;
+      for (const std::string& typed : refused) {
+        const int64_t before = dataVersion();
+        const size_t told = d_.shown().size();
+        d_.answer(ui::ButtonOk);
+        s.type(eq, typed);
+        s.press("?OK");
+        if (!s.manager().isOpen()) {
+          problems_[name].push_back("OK closed the form over \"" + typed + "\" refused in " + prompt);
+          return;
+        }
+        if (dataVersion() != before) problems_[name].push_back("OK wrote over \"" + typed + "\" refused in " + prompt);
+        if (d_.shown().size() == told || d_.shown().back().find("|" + prompt + ": ") == std::string::npos)
+          problems_[name].push_back("OK over \"" + typed + "\" in " + prompt + " does not name the entry");
+        if (s.text(eq) != typed) problems_[name].push_back("the refused \"" + typed + "\" in " + prompt + " was not kept");
+      }
+      c->release();  // the value taken is shown again
+      c->display();
+    }
+  }
+
   // The next window that opens is looked at, then driven by `then` (which leaves it open or not);
   // a window `then` leaves open is closed.
   void next(const std::string& name, std::function<void(ui::Screen&)> then = {}) {
     d_.onNext([this, name, then](ui::Screen& s) {
       look(s, name);
+      refuseEachEntry(s, name);
       if (then) then(s);
       if (s.manager().isOpen()) s.close();
     });
@@ -425,6 +483,7 @@ class WindowCheck : public ::testing::Test {
   std::set<std::string> seen_;
   std::map<std::string, std::vector<std::string>> problems_;
   bool reportMessages_ = false;
+  int swept_ = 0;  // entries refuseEachEntry typed into
 
   void TearDown() override {
     for (const auto& [window, list] : problems_)
@@ -444,6 +503,38 @@ TEST_F(WindowCheck, Vendors) {
     s.press("?Search");
     next("DeactivateVendors");
     s.press("?Deactivate");
+  });
+}
+
+// Every form this check opens has each money and id entry refused in turn (refuseEachEntry); here the
+// vendor form changing a vendor and the four invoice forms adding one, and "Purchase Order Printing
+// Limits", whose "Beginning PO Number" is a 32-bit counter: twelve digits are refused, never wrapped.
+TEST_F(WindowCheck, ARefusedEntryStopsEveryForm) {
+  using namespace twkap;
+  swept_ = 0;
+  open("BrowseAPVendor", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    next("UpdateAPVendor (change)", cancel);
+    s.press("?Change:2");
+  });
+  EXPECT_GT(swept_, 0) << "the vendor form's entries were refused in turn";
+  for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (*)()>>{
+           {"UpdateAPInv (add)", [] { APIB.clear(); UpdateAPInv(); }},
+           {"UpdateAPSubInvoice (add)", [] { APIB.clear(); UpdateAPSubInvoice(); }},
+           {"UpdateAPRetInvoice (add)", [] { APIB.clear(); UpdateAPRetInvoice(); }},
+           {"UpdateAPDetail (add)", [] { APDB.clear(); UpdateAPDetail(); }}}) {
+    swept_ = 0;
+    call(name, InsertRecord, fn, cancel);
+    EXPECT_GT(swept_, 0) << name;
+  }
+  open("LimitPrintPOs", [&](ui::Screen& s) {
+    d_.answer(ui::ButtonOk);
+    s.type("?PONUMBER", "123456789012");
+    s.press("?OK");
+    EXPECT_TRUE(s.manager().isOpen());
+    EXPECT_NE(d_.shown().back().find("|Beginning PO Number: The number is too large for this field."), std::string::npos)
+        << d_.shown().back();
+    cancel(s);
   });
 }
 

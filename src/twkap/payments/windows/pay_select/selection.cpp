@@ -202,7 +202,7 @@ class HighlightedPart : public PaySelectPart {
       if (byHand || was == "Card")
         hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
     }
-    DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
+    DefaultCardAccount() = rt::clip(form.vendor_.buf.DefaultCreditCard.str());
     GetHandcheckInfo();
     if (HandCancelled()) {
       hand(pay::CheckRun, "", 0, "");
@@ -227,7 +227,7 @@ class HighlightedPart : public PaySelectPart {
 
   // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
   void heldInvoice() {
-    ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
+    ui::message("This invoice from " + rt::clip(form.vendor_.buf.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
                 "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
                 "Invoice Held!");
     win["?List"].focus();
@@ -271,7 +271,7 @@ class HighlightedPart : public PaySelectPart {
     const long long before = pay::selectedAmount(form.storedInvoice(id));
     const pay::EftAccount account = pay::vendorEft(vendor);
     if (account == pay::EftAccount::None) {
-      form.prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(APV.VendorName.str()) +
+      form.prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(form.vendor_.buf.VendorName.str()) +
                         "|has not been set up for Electronic|Funds Transfer. To do so, edit this|vendor's information through "
                         "Accounts|Payable Vendor Entry.",
                     "Missing EFT Setup");

@@ -442,6 +442,20 @@ void LineForm::selectVendor() {
   amount();
 }
 
+// Why OK leaves the line open on the entry the line's check stopped at, named as the form shows it.
+std::string LineForm::lineRefusalText(const std::string& eq) {
+  const std::string name = win[eq].promptText();
+  if (eq == "?POD:Account")
+    return name + ": the account \"" + clip(rec_.Account.str()) + "\" is not on file. Type an account on file or choose one from the list.";
+  if (eq == "?POD:JobID")
+    return name + ": the job \"" + clip(rec_.JobID.str()) + "\" is not on file. Type a job on file or choose one from the list.";
+  if (eq == "?POD:CostCode")
+    return name + ": the cost code \"" + clip(rec_.CostCode.str()) + "\" is not on file for job \"" + clip(rec_.JobID.str()) +
+           "\". Type a cost code of the job or choose one from the list.";
+  if (eq == "?Type") return name + ": choose the kind of line.";
+  return name + ": this entry is required.";
+}
+
 void LineForm::ok() {
   readBack();
   if (text_) {
@@ -474,6 +488,7 @@ void LineForm::ok() {
     const po::LineRefusal r = po::checkPOLine(rec_);
     if (!r.field.empty()) {
       if (!r.text.empty()) ui::message(r.text, r.title, ui::Icon::Information);
+      else if (r.field != "=") ui::message(lineRefusalText(r.field), "Line Not Taken", ui::Icon::Information);
       if (r.field != "=") select(r.field);
       return;
     }
