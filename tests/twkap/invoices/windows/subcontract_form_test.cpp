@@ -217,6 +217,42 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
 }
 
+// A retention above what the invoice bills is refused when typed and by OK; a backcharge to a cost
+// code the job does not have (typed 20 where the job has only 20M) is refused by OK: the invoice
+// stays as it was until both are corrected.
+TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFileAreRefused) {
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  const auto before = stored();
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?RetentionRate", "150");
+    EXPECT_TRUE(showed("Retention Too Large")) << "300.00 withheld of 200.00 billed";
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    f.type("?BackChargeJob", "100");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.close(); });   // 20S is not on file: the list, closed
+    f.type("?BackChargeCostCode", "20");
+    f.type("?APIB:BackCharged", "10");
+    drv.answer(1);
+    f.press("?OK");
+    EXPECT_EQ(stored(), before) << "a retention rate above 100 % is not saved";
+    f.choose("?Sheet", 1);
+    f.type("?RetentionRate", "10");
+    drv.answer(1);
+    f.press("?OK");
+    EXPECT_TRUE(showed("Invalid Backcharge"));
+    EXPECT_EQ(stored(), before) << "a backcharge to a cost code not on file is not saved";
+    f.choose("?Sheet", 2);
+    f.type("?BackChargeCostCode", "20M");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord i = storedInvoice(5);
+  EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020M");
+  EXPECT_LE(rt::Decimal(i.Retention), rt::Decimal(i.ApprovedAmount) + rt::Decimal(i.BackCharged));
+}
+
 TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
   drv.onOpen("View Record in Batch (1) Weekly", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?OK"));
