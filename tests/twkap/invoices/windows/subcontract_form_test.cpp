@@ -79,6 +79,7 @@ class SubcontractForm : public FormCompany {
 };
 
 TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
+  account("6000", "Backcharges");
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Subcontract"); });
     drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
@@ -102,6 +103,7 @@ TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
       EXPECT_FALSE(f.hidden("?BackChargeJobRow"));
       f.choose("?APIB:BackChargeAccountType", "G/L Account");
       EXPECT_TRUE(f.hidden("?BackChargeJobRow"));
+      f.type("?BackChargeAccount", "6000");   // a backcharge names the account it is charged to
       f.type("?APIB:BackCharged", "10");
       EXPECT_EQ(f.text("?Backcharges"), "10.00");
       EXPECT_EQ(f.text("?NetAmount"), "215.00");

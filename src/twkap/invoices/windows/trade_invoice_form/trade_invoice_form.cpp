@@ -11,6 +11,7 @@
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap::trade_invoice_form {
 
@@ -189,6 +190,27 @@ void TradeInvoiceForm::takeVendorDefaults(bool interactive) {
     showVendorNotes(e_.inv.VendorID);
   }
   hooks.arrangeTaxFields();
+  win.displayAll();
+}
+
+void TradeInvoiceForm::takeLineWork(bool linesMarked) {
+  LineFormFlags& f = LineFlags();
+  if (f.LineSaved || linesMarked) {
+    f.LineSaved = 0;
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    hooks.showDiscount();
+  }
+  f.LineTaxChanged = 0;   // the lines' taxes are spread again by the lines' own tab
+  if (f.SpreadShipping && e_.inv.Freight.value() != rt::Decimal()) {
+    f.SpreadShipping = 0;
+    hooks.spread(Spread::Shipping);
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    hooks.showDiscount();
+  }
+  if (f.SelectTaxAfterLine) {
+    f.SelectTaxAfterLine = 0;
+    select(gstMode(sys_) ? "?APIB:PSTAmount" : "?APIB:Tax");
+  }
   win.displayAll();
 }
 
