@@ -2,12 +2,15 @@
 // an invoice of a purchase order marked in full or line by line, its shipping and sales tax spread
 // over the order's lines it bills. The company, its vendor and its orders are made by the module's
 // own routines; the invoice is typed into the form.
+#include <map>
+
 #include "company_builder.h"
 #include "company_setup.h"
 #include "form_fixture.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/shared/po_commitment.h"
 #include "ui/driver.h"
 
 using namespace invoices_test;
@@ -185,6 +188,58 @@ TEST_F(TradeMoney, AnOrderReconciledLineByLineSpreadsItsShipping) {
   const PostingResult r = built.postBatch();
   ASSERT_TRUE(r.posted) << r.problem;
   twk_test::CompanyBuilder::booksAgree("the order's invoice posted");
+}
+
+// What the open lines of every order commit to job J1's cost code 100M, and what the budget line
+// holds as committed, in cents.
+std::pair<long long, long long> committedToJ1() {
+  long long open = 0, held = 0;
+  std::map<uint32_t, uint8_t> reconciled;
+  for (const auto& h : Company::all<POMasterRecord>("POMaster")) reconciled[h.POID] = h.Reconciled;
+  for (const auto& l : Company::all<PODetailRecord>("PODetail")) {
+    const po::Commitment c = po::commitmentOf(l, reconciled[l.POID]);
+    if (c.jobID == "J1" && c.costCode == "100M") open += (long long)c.committed.scaledTo(2);
+  }
+  for (const auto& c : Company::all<JCCostRecord>("JCCost"))
+    if (c.JobID.str() == "J1" && c.EntryMask.str() == "100M") held += (long long)c.CommittedCost.raw();
+  return {open, held};
+}
+
+// The order's one line (1 EA at 22,380.00) billed whole at 2,450.00: the reconciliation says the line
+// closes and how much leaves the committed cost; answered No it keeps the line as it is, and part of
+// the quantity billed keeps the rest open and committed.
+TEST_F(TradeMoney, BillingALineAtALowerPriceSaysWhatLeavesTheCommittedCost) {
+  const uint32_t poid = orderOf({{"1", "22380.00"}});
+  ASSERT_EQ(committedToJ1(), std::make_pair(2238000LL, 2238000LL));
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "P1");
+    f.type("?APIB:InvoiceNo", "GYM-1");
+    f.select("?POList", 1);
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+      s.type("?POD:QtyThisInvoice", "1");
+      s.type("?POD:PriceThisInvoice", "2450");
+      drv.answer(2);   // No: bill part of the quantity
+      s.press("?OK");
+      bool said = false;
+      for (const auto& m : drv.shown())
+        said = said || (m.find("|Unit Price Mismatch|") != std::string::npos && m.find("19,930.00") != std::string::npos &&
+                        m.find("job J1, cost code 100M") != std::string::npos);
+      EXPECT_TRUE(said) << "the line closes, and 19,930.00 leaves the committed cost";
+      s.type("?POD:QtyThisInvoice", "0.1");
+      s.type("?POD:PriceThisInvoice", "22380");
+      s.press("?OK");
+    });
+    f.press("?ChangePOLine");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "2,238.00");
+    f.press("?OK");
+  });
+  openNew(1);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const PostingResult r = built.postBatch();
+  ASSERT_TRUE(r.posted) << r.problem;
+  twk_test::CompanyBuilder::booksAgree("the order billed in part");
+  EXPECT_EQ(committedToJ1(), std::make_pair(2014200LL, 2014200LL)) << "the rest of the order stays committed";
+  EXPECT_NE(twk_test::CompanyBuilder::orderLines(poid)[0].Reconciliation, 2) << "the line stays open";
 }
 
 }  // namespace
