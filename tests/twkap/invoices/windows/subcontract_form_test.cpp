@@ -9,6 +9,7 @@
 #include "command.h"
 #include "form_fixture.h"
 #include "report_to_pdf.h"
+#include "report/preview.h"
 #include "suite/textcase.h"
 #include "twkap/frame/window_furniture.h"
 #include "twkap/invoices/invoice_module.h"
@@ -585,6 +586,8 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   instantChecksAllowed();
   changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   std::vector<std::string> printed;
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords)
       printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString() + " " + r.Type.str());
@@ -612,6 +615,7 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   });
   openOn(0, ui::InsertRecord);
   checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"1001 90.00 S"}));
   const APInvBRecord stored = all<APInvBRecord>("APInvB").back();
   EXPECT_EQ(stored.InvoiceNo.str(), "IC-1") << "the invoice of a printed check stays in the batch";
@@ -625,6 +629,44 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   ASSERT_EQ(waivers.size(), 1u);
   EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("90"));
   EXPECT_EQ(waivers[0].CurrentRun, 1);
+}
+
+// An instant check only previewed (the preview closed without printing) is not printed: the invoice
+// does not count it, no posting log line and no kept copy are written. Printed from the preview, it
+// counts once.
+TEST_F(SubcontractForm, APreviewedInstantCheckIsNotCountedAsPrinted) {
+  checkingAccount("1000", "Operating", 1001);
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
+  instantChecksAllowed();
+  PreviewChecks = 1;
+  const std::string file = (dir() / "instant.pdf").string();
+  for (const char* button : {"Close", "Print"}) {
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      p.choosePrinter("PDF:" + file, 1);
+      p.press(button);
+    });
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.press("?PayHand");
+      f.type("?APIB:CheckingAccount", "1000");
+      f.type("?APIB:CheckNo", "1001");
+      drv.answer(1);   // "Print Check?"
+      drv.answer(1);   // one copy
+      drv.answer(2);   // no subcontract summary
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+      drv.onOpen("Generating Report", [](ui::Screen&) {});
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+      if (std::string(button) == "Print") drv.answer(2);   // "Remember Check Number?": No
+      f.press("?PRINTCHECK");
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    const bool printed = std::string(button) == "Print";
+    EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, printed ? 1 : 0) << button;
+    EXPECT_EQ(all<PostLogRecord>("PostLog").size(), printed ? 1u : 0u) << button;
+    EXPECT_EQ(all<APCHistRecord>("APCHist").empty(), !printed) << button;
+  }
+  report::setPreviewHook({});
+  PreviewChecks = 0;
 }
 
 TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
