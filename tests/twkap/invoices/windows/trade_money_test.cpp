@@ -147,6 +147,19 @@ TEST_F(TradeMoney, AnOrderMarkedInFullTakesItsDiscountShippingAndTax) {
   }
   EXPECT_EQ(freight, rt::Decimal(100));
   EXPECT_EQ(total, rt::Decimal(32300));
+  // opened again and saved: the lines still carry the shipping
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "32,300.00");
+    f.press("?OK");
+  });
+  openStored(saved.InvoiceID);
+  freight = rt::Decimal();
+  for (const auto& l : all<APDetBRecord>("APDetB")) {
+    freight += l.FreightAmount.value();
+    EXPECT_EQ(l.TotalAmount.value(), l.Amount.value() + l.TaxAmount.value() + l.PSTAmount.value() + l.FreightAmount.value());
+  }
+  EXPECT_EQ(freight, rt::Decimal(100));
+  EXPECT_EQ(only().ApprovedAmount.value(), rt::Decimal(32300));
   const PostingResult r = built.postBatch();
   ASSERT_TRUE(r.posted) << r.problem;
   twk_test::CompanyBuilder::booksAgree("the order's invoice posted");

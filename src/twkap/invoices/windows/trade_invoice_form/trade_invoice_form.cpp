@@ -86,7 +86,13 @@ ui::Level TradeInvoiceForm::Init() {
   savedDescription_ = e_.inv.Description.str();
   if (!insert) InvoiceMOD().ReconcilePO = e_.inv.POID ? 1 : 0;
   if (e_.inv.POID)
-    if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
+    if (auto po = findPO(e_.inv.POID)) {
+      e_.po = loadPOLink(*po, e_.inv.InvoiceID);
+      // the reconciliation rows keep each line's tax and total, not its share of the shipping or
+      // PST: those are spread again over the lines billed, as they were when the invoice was saved
+      if (e_.inv.Freight.value() != rt::Decimal()) spreadOverLines(e_, Spread::Shipping);
+      if (canadianTaxes() && e_.inv.PSTAmount.value() != rt::Decimal()) spreadOverLines(e_, Spread::PST);
+    }
   payType_ = std::to_string(e_.inv.PrePaid);
   jobName_ = jobName(rt::clip(e_.inv.JobID.str()));
   accountDesc_ = ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
