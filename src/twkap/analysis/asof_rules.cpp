@@ -116,7 +116,7 @@ OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard) {
     const std::string ap = up(inv.APAccount.str());
     if (f.DuplicateNumber == 1 && (ap < accountFrom || ap > accountTo)) return false;
     if (f.DuplicateNumber == 2) {
-      if (t == "T") return accounts.count(ap) > 0;
+      if (t == "T" || t == "R") return accounts.count(ap) > 0;   // a retention payment names its payables account
       if (t == "S") return accounts.count(up(inv.SPAccount.str())) > 0;
       return false;
     }

@@ -13,6 +13,7 @@
 #include "rt/text.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/po_commitment.h"
 #include "twkap/shared/record_work.h"
@@ -110,6 +111,21 @@ std::string Posting::lineAccount(const APDetailRecord& line) {
   return {};
 }
 
+std::optional<std::string> Posting::backchargeAccountOf(const APInvRecord& inv) {
+  if (rt::clip(inv.BackChargeAccountType.str()) != "Job") return inv.BackChargeAccount.str();
+  if (!backchargeJobCost(inv.BackChargeAccount.str())) return std::nullopt;
+  APDetailRecord jobLine;
+  jobLine.DetailType = "Job";
+  return lineAccount(jobLine);
+}
+
+void Posting::addBackchargeCost(const APInvRecord& inv, int sign) {
+  if (rt::clip(inv.BackChargeAccountType.str()) != "Job" || !cents(inv.BackCharged)) return;
+  const auto j = backchargeJobCost(inv.BackChargeAccount.str());
+  if (!j) return;
+  jobs_[{j->job, j->costCode}].actual -= sign * cents(inv.BackCharged);
+}
+
 // The posted invoices whose retention the lines release. A posted release (`sign` 1) is applied and no
 // longer reserved; a voided one (-1) is taken back, and reserved again when `reserved` (its copy goes
 // to a batch to be entered again).
@@ -157,7 +173,7 @@ std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::ve
     held += c;
   };
   credit(sys_.RetentionPayableAccount.str(), cents(inv.Retention));
-  credit(inv.BackChargeAccount.str(), cents(inv.BackCharged));
+  credit(backchargeAccountOf(inv).value_or(""), cents(inv.BackCharged));
   credit(inv.WCSurchargeAccount.str(), cents(inv.WCSurchargeAmount));
   Cents payable = cents(inv.ApprovedAmount) + heldBeforeApprovalCents(inv) - held;
   if (payable) e.push_back({apAccount, -payable, what, {}, inv.VendorID});

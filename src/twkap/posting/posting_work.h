@@ -111,6 +111,11 @@ class Posting {
   VendorTotals* vendor(uint32_t id);
   std::string apAccountOf(const APInvRecord& inv, VendorTotals& v);
   std::string lineAccount(const APDetailRecord& line);
+  // The account a backcharge is credited to: a job backcharge lowers the job's cost (the account of a
+  // job line), any other the account it names. Nothing when the job and cost code are not on file.
+  std::optional<std::string> backchargeAccountOf(const APInvRecord& inv);
+  // A job backcharge taken off (sign 1) or put back on (-1, a void) its job's budget line.
+  void addBackchargeCost(const APInvRecord& inv, int sign);
   bool moveReleases(const std::vector<Held<APDetailRecord>>& lines, int sign, bool reserved, const std::string& what);
 
   // ---- journal ----

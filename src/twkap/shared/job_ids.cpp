@@ -47,4 +47,19 @@ std::string completeCostCodeOnFile(const std::string& job, const std::string& ty
   return costCodeOnFile(job, completed) ? completed : t;
 }
 
+std::optional<JobCostCode> backchargeJobCost(const std::string& backchargeAccount) {
+  const std::string all = rt::clip(backchargeAccount);
+  auto at = [&](size_t n) -> std::optional<JobCostCode> {
+    if (n == 0 || n >= all.size()) return std::nullopt;
+    JobCostCode j{rt::clip(all.substr(0, n)), rt::clip(all.substr(n))};
+    if (costCodeOnFile(j.job, j.costCode)) return j;
+    return std::nullopt;
+  };
+  if (auto j = at(JobIDLen)) return j;
+  for (size_t n = 1; n < all.size(); ++n)
+    if (n != JobIDLen)
+      if (auto j = at(n)) return j;
+  return std::nullopt;
+}
+
 }  // namespace twkap

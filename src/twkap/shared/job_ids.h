@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "twkap/shared/on_file.h"   // jobOnFile
@@ -26,5 +27,13 @@ std::string completeJobId(const std::string& typed);
 // window's rule: zeros, a cost-type letter) when the job has the completed one; else as typed.
 std::string completeCostCodeOnFile(const std::string& job, const std::string& typed,
                                    const std::function<std::string(const std::string&)>& complete);
+
+// The job and cost code a "Job" backcharge names (`BackChargeAccount`: the job, then the cost code),
+// found on file: the job taken as its first JobIDLen characters, or as any shorter start of the
+// text, whichever names a budget line of that job. Nothing when none is on file.
+struct JobCostCode {
+  std::string job, costCode;
+};
+std::optional<JobCostCode> backchargeJobCost(const std::string& backchargeAccount);
 
 }  // namespace twkap

@@ -42,6 +42,7 @@ struct CheckLayoutResult {
                                // run.PrintRecords.size() pages
   bool cancelled = false;      // the user cancelled the pass: nothing counts as printed
   std::string problem;         // a failure to tell the user (printer, PDF file ...); nothing printed
+  bool reachedOutput = true;   // false when the pages were only previewed: neither printed nor saved
   bool completed() const { return !cancelled && problem.empty(); }
 };
 

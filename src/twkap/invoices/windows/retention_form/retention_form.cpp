@@ -196,6 +196,10 @@ void RetentionForm::ok() {
     case inv::RetentionField::InvoiceNo: select("?APIB:INVOICENO"); return;
     case inv::RetentionField::PrePaid: select("?APIB:PREPAID"); return;
     case inv::RetentionField::Amount: return;
+    case inv::RetentionField::Backcharge:
+      win["?Sheet"].choose(kBackchargesTab);
+      select(rt::clip(inv_.BackChargeAccountType.str()) == "Job" ? "?BACKCHARGECOSTCODE" : "?BACKCHARGEACCOUNT");
+      return;
     case inv::RetentionField::None: break;
   }
   numberChecked_ = true;   // not asked again while this record stays open

@@ -96,7 +96,7 @@ class LimitWindow : public ModuleWindow<ui::WindowManager> {
     st.setPrintedFlag = true;
     flag_ = 1;
     number_ = rec_.RefFrom;
-    st.poNumber = rec_.RefFrom;
+    st.poNumber = st.poNumberRead = rec_.RefFrom;
     selected_ = 0;
     from_.clear();
     to_.clear();
