@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 #include "rt/tempfiles.h"
 
@@ -308,6 +309,11 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
   int lineNo = 0;
   bool versionSeen = false;
   Band* band = nullptr;
+  // The names of the bands read so far and the header and footer found, so that each new band is
+  // checked against them at once, however many came before it.
+  std::unordered_set<std::string> bandNames;
+  constexpr size_t kNone = size_t(-1);
+  size_t headerAt = kNone, footerAt = kNone;
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -441,19 +447,20 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
       b.name = n.value;
       if (b.name.empty() || b.name == "header" || b.name == "footer" || b.name == "form")
         throw FormError(lineNo, n.column, "A band needs a name of its own (not \"header\", \"footer\" or \"form\").");
-      if (f.band(b.name)) throw FormError(lineNo, n.column, "There is already a band named \"" + b.name + "\".");
-      if (b.kind == BandKind::Header || b.kind == BandKind::Footer)
-        for (const Band& o : f.bands)
-          if (o.kind == b.kind)
-            throw FormError(lineNo, k.column, "A form has one " + k.value + " band; \"" + o.name + "\" is one already.");
+      if (bandNames.count(b.name)) throw FormError(lineNo, n.column, "There is already a band named \"" + b.name + "\".");
+      if (const size_t o = b.kind == BandKind::Header ? headerAt : b.kind == BandKind::Footer ? footerAt : kNone; o != kNone)
+        throw FormError(lineNo, k.column, "A form has one " + k.value + " band; \"" + f.bands[o].name + "\" is one already.");
       b.height = r.integer("height", 1000, 0, kLimit);
       if (b.group()) b.on = r.text("on");
       if (b.kind == BandKind::Detail) b.previous = r.flag("previous");
       b.font = r.font(f.font);
       r.finish(3);
+      bandNames.insert(b.name);
       f.bands.push_back(std::move(b));
       pf.items.emplace_back();
       band = &f.bands.back();
+      if (band->kind == BandKind::Header) headerAt = f.bands.size() - 1;
+      if (band->kind == BandKind::Footer) footerAt = f.bands.size() - 1;
     } else {
       throw FormError(lineNo, r.tokens[0].column, "\"" + word + "\" is not a setting of a form.");
     }
