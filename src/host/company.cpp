@@ -19,14 +19,19 @@
 #include "db/file.h"
 #include "password.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_services.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/misc_files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
 
@@ -303,6 +308,7 @@ Company::Company(std::string folder, std::string server, std::string schema)
     created_ = !db_->fileExists("Systems");   // the schema is made on first use
   }
   db::Database::setCurrent(db_.get());
+  rt::guardCompanyFolder(folder_);
   check(db_->CreateAll(), "The company's files cannot be created");
   // The company's owner keeps the clerks' group and its rights in order at every start.
   if (!server_.empty() && db_->serverRoles().ownerLogin)
@@ -719,6 +725,15 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
   twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));
   twkap::loadJobCostLengths();
+  // No file the program writes may replace the company's: its database and backups, its bank files,
+  // forms and stored attachments (a folder the user named for attachments: the files already in it).
+  rt::guardCompanyFolder(folder_);
+  rt::guardCompanyFiles(twkap::bankFileFolder());
+  rt::guardCompanyFiles(twkap::check_layouts::checkFormFolder(folder_));
+  const std::string attachments = twkap::attachmentFolder(twkap::readCompanySettings());
+  const bool ownAttachments = std::filesystem::path(attachments).lexically_normal() ==
+                              (std::filesystem::path(folder_) / "Attachments").lexically_normal();
+  rt::guardCompanyFiles(attachments, !ownAttachments);
   HLG.clear();
   HLG.UserID = userId;
   twkap::USR.clear();

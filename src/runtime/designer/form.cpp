@@ -17,7 +17,7 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "rt/tempfiles.h"
+#include "rt/file_write.h"
 
 namespace designer {
 
@@ -499,40 +499,16 @@ namespace {
   throw FormError(0, 0, "The form file \"" + path + "\" cannot be written" + (why.empty() ? "." : ": " + why));
 }
 
-bool writeAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t w = ::write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    left -= std::size_t(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 void saveForm(const Form& form, const std::string& path) {
-  // The form is written as attachments are: into a new file made exclusively beside the old one
-  // (a name planted there beforehand is never opened), then renamed over it. A link standing at the
-  // form's own name is not replaced or written through.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    cannotWrite(path, "it is a link or not a plain file");
-  std::string tmp;
+  // The form is written through the program's one file-writing routine: into a new file made
+  // exclusively beside the old one (a name planted there beforehand is never opened), then renamed
+  // over it. A link standing at the form's own name is not replaced or written through.
   try {
-    tmp = rt::makeFileBeside(path);
-  } catch (const std::system_error& e) {
-    cannotWrite(path, e.code().message());
-  }
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  bool ok = fd >= 0 && writeAll(fd, writeForm(form)) && ::fsync(fd) == 0;
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    cannotWrite(path);
+    rt::writeWholeFile(path, writeForm(form), rt::kCompanyFile);
+  } catch (const rt::WriteRefused& e) {
+    cannotWrite(path, e.what());
   }
 }
 

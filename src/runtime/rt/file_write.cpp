@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -20,7 +21,7 @@ namespace {
 
 std::mutex mutex;
 std::string companyFolder;                 // canonical, empty when none is guarded
-std::vector<std::string> storedFolders;    // canonical
+std::vector<std::pair<std::string, bool>> storedFolders;    // canonical, and whether only existing files count
 
 // The names in the company's folder that are its own: the database and its companions, the mark
 // that says the folder is a company's, the lock of a start making it, and damaged databases kept.
@@ -66,9 +67,11 @@ std::string companyProblem(const std::string& target, const std::string& folder,
       if (inside(companyFolder + sub, folder))
         return refused + " (in its folder " + companyFolder + sub + "); it is never written over. Choose another folder.";
   }
+  struct stat here {};
+  const bool exists = ::lstat((folder + "/" + name).c_str(), &here) == 0;
   if (!(flags & kCompanyFile))
-    for (const std::string& f : storedFolders)
-      if (inside(f, folder))
+    for (const auto& [f, existingOnly] : storedFolders)
+      if (inside(f, folder) && (exists || !existingOnly))
         return "\"" + target + "\" is in the company's folder of stored files " + f +
                ", which the program keeps itself. Choose another folder.";
   // The same file under another name (a hard link, or the database reached through another path).
@@ -92,10 +95,11 @@ std::string companyProblem(const std::string& target, const std::string& folder,
 }
 
 // What stands at the target now: nothing or a plain file may be replaced, nothing else.
-std::string standingProblem(int dir, const std::string& name, const std::string& target) {
+std::string standingProblem(int dir, const std::string& name, const std::string& target, unsigned flags) {
   struct stat st {};
   if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
-  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISREG(st.st_mode))
+    return (flags & kNewFile) ? "\"" + target + "\" exists already; it is not written over. Choose another name." : std::string();
   const char* what = S_ISLNK(st.st_mode) ? "a link" : S_ISDIR(st.st_mode) ? "a folder"
                      : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device" : "not a plain file";
   return "\"" + target + "\" is " + what + "; the program writes only plain files and never through a link. Choose another name.";
@@ -130,15 +134,18 @@ void guardCompanyFolder(const std::string& folder) {
   companyFolder = c.empty() ? folder : c;
 }
 
-void guardCompanyFiles(const std::string& folder) {
+void guardCompanyFiles(const std::string& folder, bool existingOnly) {
   std::error_code ec;
   // a folder not made yet is guarded by the name it will have
   std::string c = canonical(folder);
   if (c.empty()) c = std::filesystem::weakly_canonical(folder, ec).string();
   std::lock_guard lock(mutex);
-  for (const auto& f : storedFolders)
-    if (f == c) return;
-  storedFolders.push_back(c);
+  for (auto& [f, only] : storedFolders)
+    if (f == c) {
+      only = only && existingOnly;
+      return;
+    }
+  storedFolders.emplace_back(c, existingOnly);
 }
 
 void clearCompanyGuards() {
@@ -153,7 +160,7 @@ std::string writeTargetProblem(const std::string& target, unsigned flags) {
   if (std::string p = companyProblem(target, folder, name, flags); !p.empty()) return p;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return "The folder " + folder + " cannot be opened (" + errnoText() + ").";
-  std::string p = standingProblem(dir, name, target);
+  std::string p = standingProblem(dir, name, target, flags);
   ::close(dir);
   return p;
 }
@@ -164,7 +171,7 @@ FileWrite::FileWrite(std::string target, unsigned flags) : target_(std::move(tar
   if (std::string p = companyProblem(target_, folder, name_, flags_); !p.empty()) throw WriteRefused(p);
   dir_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_ < 0) throw WriteRefused("The folder " + folder + " cannot be opened (" + errnoText() + ").");
-  if (std::string p = standingProblem(dir_, name_, target_); !p.empty()) {
+  if (std::string p = standingProblem(dir_, name_, target_, flags_); !p.empty()) {
     ::close(dir_);
     throw WriteRefused(p);
   }
@@ -226,11 +233,26 @@ void FileWrite::commit() {
   fd_ = -1;
   if (closed != 0) throw WriteRefused("\"" + target_ + "\" cannot be written (" + errnoText() + ").");
   // What stands at the target is looked at again just before: only a plain file is replaced.
-  if (std::string p = standingProblem(dir_, name_, target_); !p.empty()) throw WriteRefused(p);
-  if (::renameat(dir_, temp_.c_str(), dir_, name_.c_str()) != 0)
+  if (std::string p = standingProblem(dir_, name_, target_, flags_); !p.empty()) throw WriteRefused(p);
+  const int moved = (flags_ & kNewFile) ? ::renameat2(dir_, temp_.c_str(), dir_, name_.c_str(), RENAME_NOREPLACE)
+                                        : ::renameat(dir_, temp_.c_str(), dir_, name_.c_str());
+  if (moved != 0)
     throw WriteRefused("\"" + target_ + "\" cannot be put in place (" + errnoText() + ").");
   done_ = true;
   ::fsync(dir_);
+}
+
+void placeFile(const std::string& from, const std::string& to, unsigned flags) {
+  std::string folder, name;
+  if (std::string p = split(to, folder, name); !p.empty()) throw WriteRefused(p);
+  if (std::string p = companyProblem(to, folder, name, flags); !p.empty()) throw WriteRefused(p);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) throw WriteRefused("The folder " + folder + " cannot be opened (" + errnoText() + ").");
+  std::string problem = standingProblem(dir, name, to, flags);
+  if (problem.empty() && ::renameat(AT_FDCWD, from.c_str(), dir, name.c_str()) != 0)
+    problem = "\"" + to + "\" cannot be put in place (" + errnoText() + ").";
+  ::close(dir);
+  if (!problem.empty()) throw WriteRefused(problem);
 }
 
 void writeWholeFile(const std::string& target, std::string_view bytes, unsigned flags) {

@@ -25,14 +25,16 @@ enum WriteFlags : unsigned {
   kSharedFile = 0,
   kOwnerOnly = 1,    // holds bank numbers, tax ids or checks: mode 0600
   kCompanyFile = 2,  // the program's own file in one of the company's folders (a bank file, a stored image)
+  kNewFile = 4,      // never replaces a file: refused when one stands at the target
 };
 
 // The company whose files no writer may replace: its folder (the database and its companions, its
 // mark and lock, and the folders "backups" and ".sessions" in it). Replaces an earlier company's.
 void guardCompanyFolder(const std::string& folder);
 // A folder of the company's stored files (bank files, attachments, forms): every file in it and below
-// is the company's, written only with kCompanyFile.
-void guardCompanyFiles(const std::string& folder);
+// is the company's, written only with kCompanyFile. With `existingOnly` (a folder the company shares
+// with other files, such as an attachment folder a user named) only the files already in it are.
+void guardCompanyFiles(const std::string& folder, bool existingOnly = false);
 // Forgets every guard (the company is closed).
 void clearCompanyGuards();
 
@@ -64,6 +66,11 @@ class FileWrite {
   int dir_ = -1, fd_ = -1;
   bool done_ = false;
 };
+
+// Puts a finished file the program made (`from`, in the target's folder) in place of `to`, only when
+// `to` is missing or a plain file and not one of the company's files `flags` does not allow.
+// Throws WriteRefused.
+void placeFile(const std::string& from, const std::string& to, unsigned flags = kSharedFile);
 
 // Writes `bytes` as the whole of `target` through a FileWrite. Throws WriteRefused.
 void writeWholeFile(const std::string& target, std::string_view bytes, unsigned flags = kSharedFile);

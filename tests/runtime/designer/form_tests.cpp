@@ -529,6 +529,8 @@ TEST(MadeFilters, AnEqualsFilterIsWorkedOutThenReadOverTheBoundNames) {
 // in time that grows with its size: each band is looked up by its name once, never by a walk over
 // the bands before it.
 TEST(FormFile, ManyBandsAreReadAndPrintedInLinearTime) {
+  // 200,000 bands take a second or two when each band costs the same, minutes when each is checked
+  // against every band before it; the bound leaves room for a busy machine.
   constexpr int kBands = 200000;
   std::string text = "twkform 1\ntype \"SampleForm\"\n";
   text.reserve(size_t(kBands) * 40);
@@ -542,7 +544,7 @@ TEST(FormFile, ManyBandsAreReadAndPrintedInLinearTime) {
   f.printRecord(r);
   r.end();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0) << "a form of " << kBands << " bands took " << seconds << " s";
+  EXPECT_LT(seconds, 20.0) << "a form of " << kBands << " bands took " << seconds << " s";
 
   // a duplicate name far down the file is still found, and a second header after many bands
   std::string some = "twkform 1\nband header \"H1\"\nend\n";
