@@ -214,10 +214,15 @@ int main(int argc, char** argv) {
     std::string user = options->user;
     if (scripted) {
       if (user.empty()) return fail("Give the user id with --user when the password comes from a file.", false);
-      if (!company.checkLogin(user, password)) return fail("The user id or password is not correct.", false);
+      const host::LoginResult result = company.login(user, password);
+      if (result == host::LoginResult::Locked) return fail(host::kLockedLogin, false);
+      if (result != host::LoginResult::Accepted) return fail("The user id or password is not correct.", false);
     } else if (!justCreated) {
+      host::LoginResult last = host::LoginResult::Refused;
       host::LoginDialog login(
-          companyName, [&](const std::string& u, const std::string& p) { return company.checkLogin(u, p); }, 3);
+          companyName,
+          [&](const std::string& u, const std::string& p) { return (last = company.login(u, p)) == host::LoginResult::Accepted; },
+          3, nullptr, [&] { return last == host::LoginResult::Locked ? std::string(host::kLockedLogin) : std::string(); });
       if (login.exec() != QDialog::Accepted) return login.exhausted() ? 3 : 0;
       user = login.userId();
     }
