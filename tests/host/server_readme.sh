@@ -55,6 +55,10 @@ sql twk acme 'GRANT acme_clerks TO clerk1'
 "$twk" --data "$dir/clerk1" --server "host=$host dbname=acme user=clerk1" --user ADM --password-file "$dir/password" \
   --screenshot "$dir/clerk1.png"
 [ -s "$dir/clerk1.png" ]
+# and the clerk's first vendor list opens: every file the program opens was made and copied
+printf '# the vendor list opens and closes\nwindow "Accounts Payable Vendors"\nclose\nend\nopen BrowseAPVendor\n' >"$dir/list.twks"
+"$twk" --data "$dir/clerk1" --server "host=$host dbname=acme user=clerk1" --user ADM --password-file "$dir/password" \
+  --script "$dir/list.twks"
 # the owner's program starts too, and checks the roles again
 "$twk" --data "$dir/owner" --server "host=$host dbname=acme user=acme_owner" --user ADM --password-file "$dir/password" \
   --screenshot "$dir/owner.png"
