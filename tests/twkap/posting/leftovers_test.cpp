@@ -23,6 +23,16 @@ APInvRecord postedInvoice(const std::string& no) {
 }
 
 TEST_F(PostingCompany, AKilledCheckRunsBankFileAndStoredChecksAreSettledAtTheNextStart) {
+  // the company's own folder, so that its bank files and attachments are this test's alone
+  const fs::path companyFolder = fs::absolute("leftovers-company");
+  fs::remove_all(companyFolder);
+  fs::create_directories(companyFolder);
+  const std::string wasPath = DataPath.str();
+  DataPath = companyFolder.string();
+  struct Restore {
+    std::string path;
+    ~Restore() { DataPath = path; }
+  } restore{wasPath};
   {   // the clerk may change vendors
     db::Buffer<UserFileRecord> u("UserFile");
     db::Access<UserFileRecord> a(u);
