@@ -179,4 +179,27 @@ TEST_F(FileWriteTest, TheCompanysFilesAreNeverATarget) {
   }
 }
 
+// A finished file of the program (a bank file written under its ".part" name) is put in place only
+// over nothing or a plain file, never over a link or a device, nor over the company's own files.
+TEST_F(FileWriteTest, AFinishedFileIsPlacedOnlyOverNothingOrAPlainFile) {
+  const fs::path bank = company / "Bank Files";
+  put(root / "victim.txt", "VICTIM");
+  fs::create_symlink(root / "victim.txt", bank / "ACH-2.txt");
+  fs::create_symlink("/dev/full", bank / "ACH-3.txt");
+  for (const char* name : {"ACH-2.txt", "ACH-3.txt"}) {
+    const fs::path part = bank / (std::string(name) + ".part");
+    put(part, "BANK");
+    EXPECT_THROW(rt::placeFile(part.string(), (bank / name).string(), rt::kCompanyFile | rt::kOwnerOnly), rt::WriteRefused) << name;
+    EXPECT_TRUE(fs::is_symlink(bank / name)) << name;
+    EXPECT_TRUE(fs::exists(part)) << "kept under its own name";
+  }
+  EXPECT_EQ(slurp(root / "victim.txt"), "VICTIM");
+  put(bank / "ACH-4.txt.part", "BANK4");
+  EXPECT_THROW(rt::placeFile((bank / "ACH-4.txt.part").string(), (company / "company.db").string(), rt::kCompanyFile),
+               rt::WriteRefused);
+  EXPECT_EQ(slurp(company / "company.db"), "DATABASE");
+  rt::placeFile((bank / "ACH-4.txt.part").string(), (bank / "ACH-4.txt").string(), rt::kCompanyFile | rt::kOwnerOnly);
+  EXPECT_EQ(slurp(bank / "ACH-4.txt"), "BANK4");
+}
+
 }  // namespace
