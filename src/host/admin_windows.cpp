@@ -19,6 +19,7 @@
 #include "company.h"
 #include "dialog_parts.h"
 #include "report/mail.h"
+#include "rt/picture.h"
 #include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
@@ -131,9 +132,9 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   parts::helpKey(this, "users");
   resize(640, 420);
   auto* top = new QHBoxLayout(this);
-  list_ = new QTableWidget(0, 3);
+  list_ = new QTableWidget(0, 4);
   list_->setObjectName("users");
-  list_->setHorizontalHeaderLabels({"User ID", "Name", "Administrator"});
+  list_->setHorizontalHeaderLabels({"User ID", "Name", "Administrator", "Locked"});
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -177,9 +178,15 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   add->setObjectName("new");
   auto* save = new QPushButton("&Save");
   save->setObjectName("save");
+  auto* unlock = new QPushButton("&Unlock");
+  unlock->setObjectName("unlock");
+  auto* failures = new QPushButton("&Failed Logins...");
+  failures->setObjectName("failedLogins");
   auto* close = new QPushButton("Close");
   buttons->addWidget(add);
   buttons->addWidget(save);
+  buttons->addWidget(unlock);
+  buttons->addWidget(failures);
   buttons->addStretch();
   buttons->addWidget(close);
   right->addStretch();
@@ -187,6 +194,11 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   top->addLayout(right, 1);
   connect(add, &QPushButton::clicked, this, [this] { newUser(); });
   connect(save, &QPushButton::clicked, this, [this] { saveCurrent(); });
+  connect(unlock, &QPushButton::clicked, this, [this] { unlockCurrent(); });
+  connect(failures, &QPushButton::clicked, this, [this] {
+    LoginFailuresDialog d(company_, this);
+    d.exec();
+  });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (row < 0) return;
@@ -206,6 +218,7 @@ void UsersWindow::load() {
     list_->setItem(r, 0, new QTableWidgetItem(q(e.userId)));
     list_->setItem(r, 1, new QTableWidgetItem(q(e.firstName + " " + e.lastName).trimmed()));
     list_->setItem(r, 2, new QTableWidgetItem(e.administrator ? "Yes" : ""));
+    list_->setItem(r, 3, new QTableWidgetItem(e.locked ? "Yes" : ""));
   }
   if (!users.empty() && list_->currentRow() < 0) list_->setCurrentCell(0, 0);
   // the list is as wide as its columns need, headers included, so nothing in it is cut
@@ -279,6 +292,49 @@ void UsersWindow::saveCurrent() {
   for (int r = 0; r < list_->rowCount(); ++r)
     if (list_->item(r, 0)->text().toStdString() == e.userId) list_->setCurrentCell(r, 0);
   showMessage(message_, q("The user " + e.userId + " is saved."));
+}
+
+void UsersWindow::unlockCurrent() {
+  const std::string id = id_->text().trimmed().toUpper().toStdString();
+  if (id.empty() || !id_->isReadOnly()) return showMessage(message_, "Choose the user to unlock in the list.");
+  if (!attempt(message_, [&] { company_.unlockUser(user_, id); })) return;
+  load();
+  showMessage(message_, q("The user " + id + " may log in again."));
+}
+
+// ---- failed logins ---------------------------------------------------------------------------------
+
+LoginFailuresDialog::LoginFailuresDialog(Company& company, QWidget* parent) : QDialog(parent) {
+  setObjectName("HostLoginFailures");
+  setWindowTitle("Failed Logins");
+  parts::helpKey(this, "login_failures");
+  resize(720, 420);
+  auto* v = new QVBoxLayout(this);
+  auto* list = new QTableWidget(0, 5);
+  list->setObjectName("failures");
+  list->setHorizontalHeaderLabels({"User ID", "Date", "Time", "Workstation", "Database login"});
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->horizontalHeader()->setStretchLastSection(true);
+  const auto failures = company.loginFailures();
+  list->setRowCount(int(failures.size()));
+  for (int r = 0; r < int(failures.size()); ++r) {
+    const LoginFailure& f = failures[size_t(r)];
+    list->setItem(r, 0, new QTableWidgetItem(q(f.userId)));
+    list->setItem(r, 1, new QTableWidgetItem(q(rt::formatPicture(std::to_string(f.date), "@d17"))));
+    list->setItem(r, 2, new QTableWidgetItem(q(rt::formatPicture(std::to_string(f.time), "@t4"))));
+    list->setItem(r, 3, new QTableWidgetItem(q(f.station)));
+    list->setItem(r, 4, new QTableWidgetItem(q(f.login)));
+  }
+  list->resizeColumnsToContents();
+  v->addWidget(list, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* close = new QPushButton("Close");
+  close->setObjectName("close");
+  buttons->addWidget(close);
+  v->addLayout(buttons);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // ---- password --------------------------------------------------------------------------------------

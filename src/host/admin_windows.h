@@ -40,6 +40,7 @@ class UsersWindow : public QDialog {
   UsersWindow(Company& company, std::string user, QWidget* parent = nullptr);
   void saveCurrent();  // "Save": the highlighted user, or a new one when the id is new
   void newUser();      // "New": clears the entries for a new user
+  void unlockCurrent();  // "Unlock": the highlighted user, locked by failed logins, may log in again
 
  private:
   void load();
@@ -52,6 +53,12 @@ class UsersWindow : public QDialog {
   QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_, *paySelection_, *voidChecks_,
       *lienWaivers_, *voidInvoices_, *seeCheckingBalance_;
   QLabel* message_;
+};
+
+// The failed logins, newest first: the user id typed, when, the workstation and the database login.
+class LoginFailuresDialog : public QDialog {
+ public:
+  LoginFailuresDialog(Company& company, QWidget* parent = nullptr);
 };
 
 // The logged-in user's own password: the old one and the new one twice.

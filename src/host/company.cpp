@@ -17,48 +17,41 @@
 
 #include "db/copy.h"
 #include "db/file.h"
+#include "host_files.h"
 #include "password.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_services.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/misc_files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
 
 namespace {
 
-// The host's logins: one row per user, holding only the password's salted hash.
-struct HostLoginRecord {
-  rt::String<3> UserID;
-  rt::String<128> PasswordHash;
-  int32_t Created = 0;
-  int32_t LastLogin = 0;
-  static inline const db::Key KeyUserID{"KeyUserID"};
-};
-
-db::Buffer<HostLoginRecord> HLG{"HostLogin"};
-db::Access<HostLoginRecord> Access_HostLogin{HLG};
-
-// The host's own settings of the company, one row per name: the settings the suite hands the
-// module (activity log, beeps) and the administrators ("Administrator:" + user id).
-struct HostSettingRecord {
-  rt::String<40> Name;
-  rt::String<250> Value;
-  static inline const db::Key KeyName{"KeyName"};
-};
-
-db::Buffer<HostSettingRecord> HST{"HostSetting"};
-db::Access<HostSettingRecord> Access_HostSetting{HST};
-
 const char kLogActivity[] = "LogUserActivity";
 const char kAudibleBeeps[] = "AudibleBeeps";
 const char kAdvisePosting[] = "AdvisePosting";
-const char kAdministratorPrefix[] = "Administrator:";
+
+}  // namespace
+
+namespace detail {
+
+db::Buffer<HostLoginRecord> HLG{"HostLogin"};
+db::Access<HostLoginRecord> Access_HostLogin{HLG};
+db::Buffer<HostSettingRecord> HST{"HostSetting"};
+db::Access<HostSettingRecord> Access_HostSetting{HST};
+db::Buffer<HostLoginFailureRecord> HLF{"HostLoginFailure"};
+db::Access<HostLoginFailureRecord> Access_HostLoginFailure{HLF};
 
 std::string failure(const std::string& what) {
   return what + " (" + db::errorText() + (db::driverErrorText().empty() ? "" : ": " + db::driverErrorText()) +
@@ -75,6 +68,12 @@ bool validUserId(const std::string& id) {
     if (!std::isalnum(c)) return false;
   return true;
 }
+
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
 
 constexpr const char* kCompanyMark = "company.info";
 
@@ -114,14 +113,24 @@ std::string damagedAdvice(const std::string& folder) {
              : " It can be restored from one of its backups in " + backupFolder(folder) + ".";
 }
 
+}  // namespace
+
+namespace detail {
+
 std::string setting(const std::string& name) {
   HST.clear();
   HST.Name = name;
   return Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign ? HST.Value.str() : std::string();
 }
 
-// Writes one setting inside the caller's transaction.
+// Writes one setting inside the caller's transaction (on a clerk's connection to a server, through
+// the company's function, which checks the administrator's right).
 void putSetting(const std::string& name, const std::string& value) {
+  if (throughServer()) {
+    if (const std::string why = callServer("twk_put_setting", {serverSession(), name, value}); !why.empty())
+      throw std::invalid_argument(why);
+    return;
+  }
   HST.clear();
   HST.Name = name;
   const bool exists = Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign;
@@ -129,8 +138,16 @@ void putSetting(const std::string& name, const std::string& value) {
   check(exists ? Access_HostSetting.Update() : Access_HostSetting.Insert(), "The company settings cannot be saved");
 }
 
+}  // namespace detail
+
+namespace {
+
 // A stored posting advice: "1" or "2", anything else (unset) none.
 int advisePostingOf(const std::string& value) { return value == "1" ? 1 : value == "2" ? 2 : 0; }
+
+}  // namespace
+
+namespace detail {
 
 bool hasAdministrators() {
   HST.clear();
@@ -143,6 +160,10 @@ bool hasAdministrators() {
   }
   return false;
 }
+
+}  // namespace detail
+
+namespace {
 
 bool readCompanySettings() {
   check(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), "The company settings cannot be read");
@@ -159,6 +180,10 @@ bool allLetters(const std::string& text) {
     if (!std::isalpha(c)) return false;
   return true;
 }
+
+}  // namespace
+
+namespace detail {
 
 void fillUser(const UserEntry& e) {
   twkap::USR.FirstName = e.firstName;
@@ -185,7 +210,9 @@ void checkUserEntry(const UserEntry& e) {
   if (e.tabRights.size() > 10) throw std::invalid_argument("Tab rights are ten characters of 0 (hidden) or 1 (shown).");
 }
 
-}  // namespace
+}  // namespace detail
+
+using namespace detail;
 
 std::string backupFolder(const std::string& companyFolder) { return companyFolder + "/backups"; }
 
@@ -228,11 +255,27 @@ void declareHostFiles() {
                              .field("PasswordHash", &HostLoginRecord::PasswordHash)
                              .date("Created", &HostLoginRecord::Created)
                              .date("LastLogin", &HostLoginRecord::LastLogin)
+                             .field("Failures", &HostLoginRecord::Failures)
+                             .date("LockedOn", &HostLoginRecord::LockedOn)
                              .key("KeyUserID", {"UserID"}, db::Unique | db::Primary | db::NoCase));
     db::dictionary().add(db::FileDecl<HostSettingRecord>("HostSetting", "HST")
                              .field("Name", &HostSettingRecord::Name)
                              .field("Value", &HostSettingRecord::Value)
                              .key("KeyName", {"Name"}, db::Unique | db::Primary | db::NoCase));
+    db::dictionary().add(db::FileDecl<HostLoginFailureRecord>("HostLoginFailure", "HLF")
+                             .field("UserID", &HostLoginFailureRecord::UserID)
+                             .date("Date", &HostLoginFailureRecord::Date)
+                             .time("Time", &HostLoginFailureRecord::Time)
+                             .field("Station", &HostLoginFailureRecord::Station)
+                             .field("Login", &HostLoginFailureRecord::Login)
+                             .key("KeyWhen", {"Date", "Time"}, db::Dup));
+    db::dictionary().add(db::FileDecl<HostSessionRecord>("HostSession", "HSS")
+                             .field("Token", &HostSessionRecord::Token)
+                             .field("UserID", &HostSessionRecord::UserID)
+                             .field("Login", &HostSessionRecord::Login)
+                             .date("Date", &HostSessionRecord::Date)
+                             .key("KeyToken", {"Token"}, db::Unique | db::Primary));
+    detail::declareServerLogins();
     return true;
   }();
   (void)declared;
@@ -303,6 +346,7 @@ Company::Company(std::string folder, std::string server, std::string schema)
     created_ = !db_->fileExists("Systems");   // the schema is made on first use
   }
   db::Database::setCurrent(db_.get());
+  rt::guardCompanyFolder(folder_);
   check(db_->CreateAll(), "The company's files cannot be created");
   // The company's owner keeps the clerks' group and its rights in order at every start.
   if (!server_.empty() && db_->serverRoles().ownerLogin)
@@ -541,172 +585,6 @@ void Company::saveDetails(const std::string& actingUser, const CompanyDetails& d
   check(tx.Commit(), "The company settings cannot be saved");
 }
 
-std::vector<UserEntry> Company::users() {
-  std::vector<UserEntry> list;
-  twkap::Access_UserFile.Set(twkap::USR.KeyUserID);
-  while (twkap::Access_UserFile.TryNext() == db::Level::Benign) {
-    const auto& u = twkap::USR;
-    UserEntry e;
-    e.userId = u.UserID.str();
-    e.firstName = u.FirstName.str();
-    e.lastName = u.LastName.str();
-    e.email = u.Email.str();
-    e.changeVendors = u.ChangeVendors != 0;
-    e.postAPInvoices = u.PostAPInvoices != 0;
-    e.backupBeforePosting = u.BackupBeforePosting != 0;
-    e.instantChecks = u.InstantChecks != 0;
-    e.changePONumbers = u.ChangePONumbers != 0;
-    e.paySelection = u.PaySelection != 0;
-    e.voidChecks = u.VoidChecks != 0;
-    e.lienWaivers = u.LienWaivers != 0;
-    e.voidInvoices = u.VoidInvoices != 0;
-    e.seeCheckingBalance = u.SeeCheckingBalance != 0;
-    e.tabRights = u.TabRights.str();
-    list.push_back(std::move(e));
-  }
-  for (auto& e : list) e.administrator = isAdministrator(e.userId);
-  return list;
-}
-
-bool Company::isAdministrator(const std::string& userId) {
-  // A company made before administrators were recorded counts every user as one.
-  if (!hasAdministrators()) return validUserId(userId);
-  return setting(kAdministratorPrefix + rt::upper(userId)) == "1";
-}
-
-void Company::addUserEntry(const std::string& actingUser, const UserEntry& entry, const std::string& password) {
-  if (!isAdministrator(actingUser)) throw std::invalid_argument("Only an administrator may add users.");
-  checkUserEntry(entry);
-  addUser(rt::upper(entry.userId), password, entry.firstName, entry.lastName);
-  saveUser(actingUser, entry);
-}
-
-void Company::saveUser(const std::string& actingUser, const UserEntry& entry) {
-  if (!isAdministrator(actingUser)) throw std::invalid_argument("Only an administrator may change users.");
-  checkUserEntry(entry);
-  const std::string id = rt::upper(entry.userId);
-  if (!entry.administrator && id == rt::upper(actingUser))
-    throw std::invalid_argument("You cannot take away your own administrator right.");
-  db::Transaction tx(5, {twkap::Access_UserFile, Access_HostSetting});
-  check(tx.begun(), "The user cannot be saved");
-  twkap::USR.clear();
-  twkap::USR.UserID = id;
-  if (twkap::Access_UserFile.TryFetch(twkap::USR.KeyUserID) != db::Level::Benign)
-    throw std::invalid_argument("The user " + id + " does not exist.");
-  fillUser(entry);
-  check(twkap::Access_UserFile.Update(), "The user cannot be saved");
-  putSetting(kAdministratorPrefix + id, entry.administrator ? "1" : "0");
-  check(tx.Commit(), "The user cannot be saved");
-}
-
-void Company::setPassword(const std::string& actingUser, const std::string& userId, const std::string& oldPassword,
-                          const std::string& newPassword) {
-  const std::string id = rt::upper(userId);
-  const bool own = id == rt::upper(actingUser);
-  if (own) {
-    if (!checkLogin(id, oldPassword)) throw std::invalid_argument("The old password is not correct.");
-  } else if (!isAdministrator(actingUser)) {
-    throw std::invalid_argument("Only an administrator may set another user's password.");
-  }
-  if (auto problem = checkNewPassword(newPassword); !problem.empty()) throw std::invalid_argument(problem);
-  HLG.clear();
-  HLG.UserID = id;
-  if (Access_HostLogin.TryFetch(HLG.KeyUserID) != db::Level::Benign)
-    throw std::invalid_argument("The user " + id + " does not exist.");
-  HLG.PasswordHash = hashPassword(newPassword);
-  check(Access_HostLogin.Update(), "The password cannot be saved");
-}
-
-bool Company::hasUsers() {
-  Access_HostLogin.Set(HLG.KeyUserID);
-  while (Access_HostLogin.TryNext() == db::Level::Benign)
-    if (HLG.UserID.str() != "*SP") return true;
-  return false;
-}
-
-std::string Company::newUserProblem(const std::string& userId, const std::string& password) {
-  if (!validUserId(userId)) return "A user id is one to three letters or digits.";
-  return checkNewPassword(password);
-}
-
-void Company::addUser(const std::string& userId, const std::string& password, const std::string& firstName,
-                      const std::string& lastName) {
-  if (auto problem = newUserProblem(userId, password); !problem.empty()) throw std::invalid_argument(problem);
-  const bool first = !hasUsers();
-  db::Transaction tx(5, {Access_HostLogin, twkap::Access_UserFile, Access_HostSetting});
-  check(tx.begun(), "The user cannot be added");
-  HLG.clear();
-  HLG.UserID = userId;
-  HLG.PasswordHash = hashPassword(password);
-  HLG.Created = rt::today();
-  if (Access_HostLogin.TryInsert() != db::Level::Benign) {
-    if (db::errorCode() == db::DuplicateKey) throw std::invalid_argument("The user " + userId + " exists already.");
-    throw std::runtime_error(failure("The user cannot be added"));
-  }
-  twkap::USR.clear();
-  twkap::USR.UserID = userId;
-  twkap::USR.FirstName = firstName;
-  twkap::USR.LastName = lastName;
-  // The administrator holds every right the module tests.
-  twkap::USR.ChangeVendors = 1;
-  twkap::USR.PostAPInvoices = 1;
-  twkap::USR.InstantChecks = 1;
-  twkap::USR.ChangePONumbers = 1;
-  twkap::USR.PaySelection = twkap::USR.VoidChecks = twkap::USR.LienWaivers = twkap::USR.VoidInvoices = 1;
-  twkap::USR.SeeCheckingBalance = 1;
-  check(twkap::Access_UserFile.Insert(), "The user cannot be added");
-  if (first) putSetting(kAdministratorPrefix + rt::upper(userId), "1");
-  check(tx.Commit(), "The user cannot be added");
-}
-
-bool Company::checkLogin(const std::string& userId, const std::string& password) {
-  // An unknown or malformed user id costs one password check as a known one does (against a hash
-  // made once), so the time of an answer does not tell whether the user exists.
-  static const std::string unknownUserHash = hashPassword("no such user");
-  bool known = validUserId(userId);
-  if (known) {
-    HLG.clear();
-    HLG.UserID = userId;
-    known = Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
-  }
-  if (!known) {
-    verifyPassword(password, unknownUserHash);
-    return false;
-  }
-  if (!verifyPassword(password, HLG.PasswordHash.str())) return false;
-  HLG.LastLogin = rt::today();
-  Access_HostLogin.TryUpdate();
-  return true;
-}
-
-namespace {
-// The system password's row among the logins: an id no user can have (user ids are letters and digits).
-constexpr const char* kSystemPasswordRow = "*SP";
-}  // namespace
-
-void Company::setSystemPassword(const std::string& password) {
-  if (auto problem = checkNewPassword(password); !problem.empty()) throw std::invalid_argument(problem);
-  HLG.clear();
-  HLG.UserID = kSystemPasswordRow;
-  const bool exists = Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
-  HLG.PasswordHash = hashPassword(rt::upper(password));
-  if (!exists) HLG.Created = rt::today();
-  check(exists ? Access_HostLogin.Update() : Access_HostLogin.Insert(), "The system password cannot be saved");
-}
-
-bool Company::hasSystemPassword() {
-  HLG.clear();
-  HLG.UserID = kSystemPasswordRow;
-  return Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
-}
-
-bool Company::checkSystemPassword(const std::string& password) {
-  HLG.clear();
-  HLG.UserID = kSystemPasswordRow;
-  if (Access_HostLogin.TryFetch(HLG.KeyUserID) != db::Level::Benign) return false;
-  return verifyPassword(rt::upper(password), HLG.PasswordHash.str());
-}
-
 void Company::setGlobals(const std::string& userId, const std::string& settingsFolder) {
   twkap::DataPath = folder_;
   twkap::ControlPath = folder_;
@@ -719,6 +597,15 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
   twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));
   twkap::loadJobCostLengths();
+  // No file the program writes may replace the company's: its database and backups, its bank files,
+  // forms and stored attachments (a folder the user named for attachments: the files already in it).
+  rt::guardCompanyFolder(folder_);
+  rt::guardCompanyFiles(twkap::bankFileFolder());
+  rt::guardCompanyFiles(twkap::check_layouts::checkFormFolder(folder_));
+  const std::string attachments = twkap::attachmentFolder(twkap::readCompanySettings());
+  const bool ownAttachments = std::filesystem::path(attachments).lexically_normal() ==
+                              (std::filesystem::path(folder_) / "Attachments").lexically_normal();
+  rt::guardCompanyFiles(attachments, !ownAttachments);
   HLG.clear();
   HLG.UserID = userId;
   twkap::USR.clear();

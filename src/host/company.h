@@ -1,5 +1,6 @@
 #pragma once
 // A company: a folder holding the company's database and its settings files.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -63,7 +64,20 @@ struct UserEntry {
   bool paySelection = false, voidChecks = false, lienWaivers = false, voidInvoices = false;
   bool seeCheckingBalance = false;  // the check printing window shows the checking account's balance
   std::string tabRights;  // one character per vendor-form tab, '0' hides that tab
+  bool locked = false;    // the login is locked after repeated failed logins (users() fills it)
 };
+
+// A failed login as the administrator reads it: the user id typed, when, and where.
+struct LoginFailure {
+  std::string userId;
+  int32_t date = 0, time = 0;   // the runtime's day number and time
+  std::string station;          // the workstation's name
+  std::string login;            // the database login it came through (a server company), else blank
+};
+
+enum class LoginResult { Accepted, Refused, Locked };
+inline constexpr const char* kLockedLogin =
+    "This login is locked after repeated failed logins; an administrator unlocks it in Company, Users.";
 
 class Company {
  public:
@@ -115,7 +129,15 @@ class Company {
   // for an unacceptable id or password.
   void addUser(const std::string& userId, const std::string& password, const std::string& firstName,
                const std::string& lastName);
+  // A login: every failure is recorded (user id typed, time, workstation) and, after five in a row,
+  // the login is locked (even the right password is refused) until an administrator unlocks it or
+  // gives it a new password. checkLogin is login() == Accepted.
+  LoginResult login(const std::string& userId, const std::string& password);
   bool checkLogin(const std::string& userId, const std::string& password);
+  // The newest failed logins, newest first.
+  std::vector<LoginFailure> loginFailures(std::size_t newest = 200);
+  // An administrator unlocks a login locked by failures.
+  void unlockUser(const std::string& actingUser, const std::string& userId);
   // The company's system password (unlocks another user's secure batch): kept only as a salted
   // hash of its upper-case form, so it is compared without regard to case.
   void setSystemPassword(const std::string& password);

@@ -66,8 +66,8 @@ void NewAdministratorDialog::accept() {
   QDialog::accept();
 }
 
-LoginDialog::LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent)
-    : QDialog(parent), check_(std::move(check)), left_(tries) {
+LoginDialog::LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent, Why why)
+    : QDialog(parent), check_(std::move(check)), why_(std::move(why)), left_(tries) {
   setWindowTitle("Log In");
   parts::helpKey(this, "log_in");
   auto* top = new QVBoxLayout(this);
@@ -93,7 +93,9 @@ void LoginDialog::accept() {
     QMessageBox::critical(this, "Log In", "Too many failed attempts. The program will close.");
     return QDialog::reject();
   }
-  showMessage(message_, QString("The user id or password is not correct. %1 %2 left.")
+  const std::string why = why_ ? why_() : std::string();
+  showMessage(message_, QString("%1 %2 %3 left.")
+                            .arg(why.empty() ? QString("The user id or password is not correct.") : QString::fromStdString(why))
                             .arg(left_)
                             .arg(left_ == 1 ? "try" : "tries"));
   password_->setFocus();

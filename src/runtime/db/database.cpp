@@ -15,6 +15,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "db/server_company.h"
 #include "db/store.h"
 
 namespace db {
@@ -224,6 +225,28 @@ Level Database::SetUpServerRoles() {
   if (!isServer()) return Level::Benign;
   if (CreateAll() != Level::Benign) return Level::Notify;
   return setUpServerRoles(*impl_->engine, impl_->engine->serverRoles()) ? Level::Notify : Level::Benign;
+}
+
+Level callServer(Database& d, std::string_view function, const std::vector<std::string>& args, std::vector<std::string>& row,
+                 int columns) {
+  clearError();
+  row.clear();
+  if (!d.isServer()) {
+    setDriverError(AccessDenied, function, 0, "The company is not on a server.");
+    return Level::Notify;
+  }
+  std::string sql = "SELECT * FROM " + quotedName(function) + "(";
+  for (std::size_t i = 0; i < args.size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 1) + "::text";
+  sql += ")";
+  auto q = d.impl().engine->prepare(sql, function);
+  if (!q) return Level::Notify;
+  for (std::size_t i = 0; i < args.size(); ++i) q->bindText(int(i + 1), args[i]);
+  const int rc = q->step();
+  if (rc == kRow) {
+    for (int c = 0; c < columns; ++c) row.emplace_back(q->isNull(c) ? std::string() : std::string(q->getText(c)));
+    return Level::Benign;
+  }
+  return rc == kDone ? Level::Benign : Level::Notify;
 }
 
 bool Database::isServer() const { return impl_->engine && impl_->engine->isServer(); }

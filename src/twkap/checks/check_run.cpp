@@ -427,7 +427,18 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
   std::map<std::string, std::string> fileOf;
   for (const auto& f : run.CheckPdfQueue)
     if (f.pass != "") fileOf[(f.pass == "Vouchers" ? "V" : "C") + f.checkNo] = f.fileName;
-  const std::string folder = attachmentFolder(readCompanySettings());
+  const SystemsRecord company = readCompanySettings();
+  const std::string folder = attachmentFolder(company);
+  // On a company kept on a database server every workstation reads the stored checks, so they go
+  // only to the attachment folder the company names for all of them, never this workstation's own.
+  if (db::Database* d = db::Database::current(); d && d->isServer() && rt::clip(company.AttachmentFolder.str()).empty()) {
+    if (!fileOf.empty())
+      out.afterProblems.push_back(
+          "The PDFs of the checks were not stored: a company kept on a database server stores them in the attachment "
+          "folder it names for every workstation (Company, Settings: Attachment folder), and none is named. They are kept "
+          "in " + std::filesystem::path(fileOf.begin()->second).parent_path().string() + ".");
+    return;
+  }
   Local<GLTransRecord> gl("GLTrans");
   for (const auto& e : printed) {
     const std::string text = checkText(e);

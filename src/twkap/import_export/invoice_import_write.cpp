@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
 #include "db/file.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/import_export/invoice_import.h"
 #include "twkap/import_export/invoice_import_parts.h"
@@ -359,17 +361,18 @@ ExportOutcome exportInvoices(uint16_t batchId, const std::string& path) {
   Local<APDetBRecord> db_("APDetB");
   ib.acc.Open();
   db_.acc.Open();
-  // written beside the target first and moved into place: a failed export leaves no half file
-  const std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    out.problem = "The export file " + path + " cannot be written; choose a folder you may write to.";
+  // Written through the program's one file-writing routine: a new file beside the target, moved into
+  // place once whole, so that a failed export leaves no half file and no link or company file is
+  // written over.
+  std::unique_ptr<rt::FileWrite> file;
+  try {
+    file = std::make_unique<rt::FileWrite>(path);
+  } catch (const rt::WriteRefused& e) {
+    out.problem = std::string("The export file cannot be written: ") + e.what();
     return out;
   }
-  bool failed = false;
-  auto put = [&](const std::string& line) {
-    if (std::fputs(line.c_str(), f) < 0 || std::fputs("\r\n", f) < 0) failed = true;
-  };
+  std::string text;
+  auto put = [&](const std::string& line) { text += line + "\r\n"; };
   ib.buf.clear();
   ib.buf.BatchNo = invoices::batchNo(batchId);
   ib.acc.SetRange(APInvBRecord::KeyBatchNo, 1);
@@ -423,13 +426,12 @@ ExportOutcome exportInvoices(uint16_t batchId, const std::string& path) {
       ++out.lines;
     }
   }
-  if (std::fclose(f) != 0) failed = true;
-  std::error_code ec;
-  if (!failed) std::filesystem::rename(temp, path, ec);
-  if (failed || ec) {
-    std::filesystem::remove(temp, ec);
+  try {
+    file->write(text);
+    file->commit();
+  } catch (const rt::WriteRefused& e) {
     out = {};
-    out.problem = "The export file " + path + " could not be written completely; nothing was exported.";
+    out.problem = "The export file " + path + " could not be written completely; nothing was exported. " + e.what();
     return out;
   }
   out.written = true;

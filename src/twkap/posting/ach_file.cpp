@@ -10,6 +10,7 @@
 
 #include "db/file.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -189,7 +190,7 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
     std::filesystem::path file = folder / ("ACH-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "") + ".txt");
     if (std::filesystem::exists(file)) continue;
     file += ".part";
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       why = "the file cannot be created in the folder " + folder.string();
@@ -262,9 +263,11 @@ std::string remakeAchFile(int32_t journalNo, std::string& why) {
   std::string part = writeAchFile(payments, sys, why);
   if (part.empty()) return {};
   const std::string final = part.substr(0, part.size() - 5);
-  if (std::rename(part.c_str(), final.c_str()) != 0) {
+  try {
+    rt::placeFile(part, final, rt::kCompanyFile | rt::kOwnerOnly);
+  } catch (const rt::WriteRefused& e) {
     std::remove(part.c_str());
-    why = "the file could not be renamed in " + bankFileFolder();
+    why = e.what();
     return {};
   }
   return final;

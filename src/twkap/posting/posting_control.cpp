@@ -10,6 +10,7 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -482,7 +483,12 @@ void settleAchFile(PostingResult& r, bool committed) {
     r.achFile.clear();
   } else {
     std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
-    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
+    try {
+      rt::placeFile(r.achFile, final, rt::kCompanyFile | rt::kOwnerOnly);   // never over a link or a device
+      r.achFile = final;
+    } catch (const rt::WriteRefused&) {
+      // kept under its ".part" name; the next start finishes it
+    }
   }
   if (last) lastResult.achFile = r.achFile;
 }

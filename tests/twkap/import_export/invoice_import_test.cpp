@@ -11,6 +11,7 @@
 #include <set>
 
 #include "invoice_import_fixture.h"
+#include "planted_targets.h"
 #include "twkap/import_export/invoice_import.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
@@ -186,6 +187,21 @@ TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
   const std::string again = (dir_ / "again.csv").string();
   ASSERT_TRUE(exportInvoices(1, again).written);
   EXPECT_EQ(fileText(again), fileText(path));
+}
+
+// The export writes through the one file-writing routine: a planted link, a device, the company's
+// database or its backup is refused with the reason and left as it was.
+TEST_F(InvoiceImport, TheExportRefusesLinksDevicesAndTheCompanysFiles) {
+  auto e = entryOf(1, {line(1000)});
+  entered(e);
+  twk_test::PlantedTargets planted(dir_ / "planted");
+  for (const auto& t : planted.targets()) {
+    const ExportOutcome o = exportInvoices(1, t.path);
+    EXPECT_FALSE(o.written) << t.what;
+    EXPECT_NE(o.problem, "") << t.what;
+    EXPECT_EQ(planted.changed(), "") << t.what;
+  }
+  EXPECT_TRUE(exportInvoices(1, (dir_ / "kept.csv").string()).written);
 }
 
 // Every malformed file is refused row by row with its line number and reason; nothing of it is

@@ -1,6 +1,9 @@
 // The figures of a subcontract agree wherever they are shown: the status reports' rows, the
 // review, the subcontract invoice form's contract figures and the ledger read in SQL; the
 // uncompleted-contract test at its boundaries; the limit lines; the repair's dry run, backup and undo.
+#include <unistd.h>
+#include <fstream>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -311,6 +314,27 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.PostAPInvoices = 1; });
 
+  // a link planted at the backup's name (its name is known: the time and the process) is neither
+  // written through nor replaced, and then nothing is removed
+  {
+    const std::filesystem::path victim = dir_ / "victim.txt";
+    std::ofstream(victim) << "VICTIM";
+    std::vector<std::filesystem::path> planted;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t <= now + 5; ++t) {
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&t));
+      planted.push_back(dir_ / ("FixAPDetail-" + std::string(stamp) + "-" + std::to_string(::getpid()) + ".bak"));
+      std::filesystem::create_symlink(victim, planted.back());
+    }
+    const ss::RepairResult refused = ss::repairStrayLines(dir_.string());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.message.find("could not be written; nothing was changed"), std::string::npos) << refused.message;
+    EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size() + 1);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "VICTIM");
+    for (const auto& p : planted) std::filesystem::remove(p);
+  }
   const auto invoicesBefore = all<APInvRecord>("APInv");
   const ss::RepairResult r = ss::repairStrayLines(dir_.string());
   ASSERT_TRUE(r.ok) << r.message;

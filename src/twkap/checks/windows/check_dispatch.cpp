@@ -6,6 +6,7 @@
 
 #include "pdf/document.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -213,8 +214,9 @@ DispatchResult printContinuation(CheckRunState& run, Output output) {
       if (!safeFileNumber(number) || !std::filesystem::exists(file, ec)) continue;
       pdf::Document check = pdf::Document::open(file);
       check.insertPages(doc, {first, last});
-      check.write(file + ".part");
-      std::filesystem::rename(file + ".part", file, ec);
+      rt::FileWrite out(file, rt::kOwnerOnly);   // a check: its owner's alone
+      check.write(out.staging());
+      out.commit();
     }
   } catch (const std::exception& e) {
     r.problem = std::string("The continuation pages could not be added to the check PDFs: ") + e.what();

@@ -9,6 +9,7 @@
 
 #include "db/file.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
@@ -377,6 +378,12 @@ class ExportWindow : public ModuleWindow<ui::WindowManager> {
   void proceed() {
     win.updateAll();
     if (clip(file_).empty()) {
+      select("?ExportFilename");
+      return;
+    }
+    // A link, a device or one of the company's own files is refused before anything is asked.
+    if (const std::string why = rt::writeTargetProblem(clip(file_)); !why.empty()) {
+      ui::message(why, "Export Failed", ui::Icon::Exclamation);
       select("?ExportFilename");
       return;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/file_write.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
@@ -410,6 +411,12 @@ class ExportWindow : public ModuleWindow<ui::WindowManager> {
     win.updateAll();
     const std::string path = clip(file_);
     if (path.empty()) {
+      select("?ExportFilename");
+      return;
+    }
+    // A link, a device or one of the company's own files is refused before anything is asked.
+    if (const std::string why = rt::writeTargetProblem(path); !why.empty()) {
+      ui::message(why, "Export Failed", ui::Icon::Exclamation);
       select("?ExportFilename");
       return;
     }
