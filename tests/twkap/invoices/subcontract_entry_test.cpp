@@ -344,7 +344,9 @@ TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFil
     built.answers.told.clear();
     EXPECT_EQ(inv::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt), c.stored) << c.what;
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), before + (c.stored ? 1 : 0)) << c.what;
-    if (!c.stored) EXPECT_TRUE(built.answers.saw("Invoice Not Saved")) << c.what;
+    if (!c.stored) {
+      EXPECT_TRUE(built.answers.saw("Invoice Not Saved")) << c.what;
+    }
   }
 }
 
