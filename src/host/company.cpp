@@ -17,11 +17,15 @@
 
 #include "db/copy.h"
 #include "db/file.h"
+#include "company_internal.h"
 #include "password.h"
+#include "user_options.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/posting/posting_services.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/dictionary.h"
+#include "twkap/shared/gl_files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/misc_files.h"
@@ -55,9 +59,6 @@ struct HostSettingRecord {
 db::Buffer<HostSettingRecord> HST{"HostSetting"};
 db::Access<HostSettingRecord> Access_HostSetting{HST};
 
-const char kLogActivity[] = "LogUserActivity";
-const char kAudibleBeeps[] = "AudibleBeeps";
-const char kAdvisePosting[] = "AdvisePosting";
 const char kAdministratorPrefix[] = "Administrator:";
 
 std::string failure(const std::string& what) {
@@ -114,24 +115,6 @@ std::string damagedAdvice(const std::string& folder) {
              : " It can be restored from one of its backups in " + backupFolder(folder) + ".";
 }
 
-std::string setting(const std::string& name) {
-  HST.clear();
-  HST.Name = name;
-  return Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign ? HST.Value.str() : std::string();
-}
-
-// Writes one setting inside the caller's transaction.
-void putSetting(const std::string& name, const std::string& value) {
-  HST.clear();
-  HST.Name = name;
-  const bool exists = Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign;
-  HST.Value = value;
-  check(exists ? Access_HostSetting.Update() : Access_HostSetting.Insert(), "The company settings cannot be saved");
-}
-
-// A stored posting advice: "1" or "2", anything else (unset) none.
-int advisePostingOf(const std::string& value) { return value == "1" ? 1 : value == "2" ? 2 : 0; }
-
 bool hasAdministrators() {
   HST.clear();
   HST.Name = kAdministratorPrefix;
@@ -142,16 +125,6 @@ bool hasAdministrators() {
     if (HST.Value.str() == "1") return true;
   }
   return false;
-}
-
-bool readCompanySettings() {
-  check(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), "The company settings cannot be read");
-  return twkap::Access_Systems.Next() == db::Level::Benign;
-}
-
-bool readControl() {
-  check(twkap::Access_Control.Set(twkap::CTRL.KeyRecordID), "The company's control record cannot be read");
-  return twkap::Access_Control.Next() == db::Level::Benign;
 }
 
 bool allLetters(const std::string& text) {
@@ -186,6 +159,46 @@ void checkUserEntry(const UserEntry& e) {
 }
 
 }  // namespace
+
+namespace detail {
+
+std::string setting(const std::string& name) {
+  HST.clear();
+  HST.Name = name;
+  return Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign ? HST.Value.str() : std::string();
+}
+
+// Writes one setting inside the caller's transaction.
+void putSetting(const std::string& name, const std::string& value) {
+  HST.clear();
+  HST.Name = name;
+  const bool exists = Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign;
+  HST.Value = value;
+  check(exists ? Access_HostSetting.Update() : Access_HostSetting.Insert(), "The company settings cannot be saved");
+}
+
+// A stored posting advice: "1" or "2", anything else (unset) none.
+int advisePostingOf(const std::string& value) { return value == "1" ? 1 : value == "2" ? 2 : 0; }
+
+bool readCompanySettings() {
+  check(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), "The company settings cannot be read");
+  return twkap::Access_Systems.Next() == db::Level::Benign;
+}
+
+bool readControl() {
+  check(twkap::Access_Control.Set(twkap::CTRL.KeyRecordID), "The company's control record cannot be read");
+  return twkap::Access_Control.Next() == db::Level::Benign;
+}
+
+db::AccessBase& hostSettingsFile() { return Access_HostSetting; }
+
+void checked(db::Level level, const std::string& what) { check(level, what); }
+
+std::string failureText(const std::string& what) { return failure(what); }
+
+}  // namespace detail
+
+using namespace detail;
 
 std::string backupFolder(const std::string& companyFolder) { return companyFolder + "/backups"; }
 
@@ -477,70 +490,6 @@ void Company::setName(const std::string& name) {
   check(tx.Commit(), "The company settings cannot be saved");
 }
 
-CompanyDetails Company::details() {
-  CompanyDetails d;
-  if (readCompanySettings()) {
-    const auto& s = twkap::SYS;
-    d.name = s.CompanyName.str();
-    d.address1 = s.Address1.str();
-    d.address2 = s.Address2.str();
-    d.city = s.City.str();
-    d.state = s.State.str();
-    d.zip = s.Zip.str();
-    d.phone = s.Phone.str();
-    d.fax = s.Fax.str();
-    d.fedTaxId = s.FedTaxID.str();
-    d.attachmentFolder = s.AttachmentFolder.str();
-    d.checkDuplicateVendors = s.CheckDuplicateVendors != 0;
-    d.vendorChangeNotes = s.VendorChangeNotes != 0;
-  }
-  d.logUserActivity = setting(kLogActivity) == "1";
-  d.audibleBeeps = setting(kAudibleBeeps) == "1";
-  d.advisePosting = advisePostingOf(setting(kAdvisePosting));
-  return d;
-}
-
-void Company::saveDetails(const std::string& actingUser, const CompanyDetails& d) {
-  if (!isAdministrator(actingUser))
-    throw std::invalid_argument("Only an administrator may change the company's settings.");
-  if (rt::clip(d.name).empty()) throw std::invalid_argument("Enter the company's name.");
-  if (d.name.size() > 40) throw std::invalid_argument("The company's name is at most 40 characters.");
-  if (!d.state.empty() && (d.state.size() != 2 || !allLetters(d.state)))
-    throw std::invalid_argument("The state is two letters.");
-  if (!d.attachmentFolder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(d.attachmentFolder, ec))
-      throw std::invalid_argument("The attachment folder " + d.attachmentFolder + " does not exist.");
-  }
-  if (d.advisePosting < 0 || d.advisePosting > 2)
-    throw std::invalid_argument("Advise Other Users Before Posting is 0 (none), 1 (advise) or 2 (advise and ask for clearance).");
-  db::Transaction tx(5, {twkap::Access_Systems, twkap::Access_Control, Access_HostSetting});
-  check(tx.begun(), "The company settings cannot be saved");
-  if (!readCompanySettings()) throw std::runtime_error(failure("The company settings cannot be read"));
-  auto& s = twkap::SYS;
-  s.CompanyName = d.name;
-  s.Address1 = d.address1;
-  s.Address2 = d.address2;
-  s.City = d.city;
-  s.State = rt::upper(d.state);
-  s.Zip = d.zip;
-  s.Phone = d.phone;
-  s.Fax = d.fax;
-  s.FedTaxID = d.fedTaxId;
-  s.AttachmentFolder = d.attachmentFolder;
-  s.CheckDuplicateVendors = d.checkDuplicateVendors;
-  s.VendorChangeNotes = d.vendorChangeNotes;
-  check(twkap::Access_Systems.Update(), "The company settings cannot be saved");
-  if (readControl()) {
-    twkap::CTRL.CompanyName = d.name;
-    check(twkap::Access_Control.Update(), "The company settings cannot be saved");
-  }
-  putSetting(kLogActivity, d.logUserActivity ? "1" : "0");
-  putSetting(kAudibleBeeps, d.audibleBeeps ? "1" : "0");
-  putSetting(kAdvisePosting, std::to_string(d.advisePosting));
-  check(tx.Commit(), "The company settings cannot be saved");
-}
-
 std::vector<UserEntry> Company::users() {
   std::vector<UserEntry> list;
   twkap::Access_UserFile.Set(twkap::USR.KeyUserID);
@@ -707,6 +656,20 @@ bool Company::checkSystemPassword(const std::string& password) {
   return verifyPassword(rt::upper(password), HLG.PasswordHash.str());
 }
 
+bool Company::hasAccounts() {
+  db::Database::setCurrent(db_.get());
+  twkap::Access_GLMaster.Open();
+  return twkap::Access_GLMaster.Records() > 0;
+}
+
+bool Company::firstStepsNoticeDue() {
+  if (hasAccounts() || setting("FirstStepsNoticeGiven") == "1") return false;
+  db::Transaction tx(5, {Access_HostSetting});
+  if (tx.begun() != db::Level::Benign) return false;
+  putSetting("FirstStepsNoticeGiven", "1");
+  return tx.Commit() == db::Level::Benign;
+}
+
 void Company::setGlobals(const std::string& userId, const std::string& settingsFolder) {
   twkap::DataPath = folder_;
   twkap::ControlPath = folder_;
@@ -718,7 +681,12 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::GLO.LogUserActivity = setting(kLogActivity) == "1" ? 2 : 0;
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
   twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));
+  twkap::ReportFooterMessage = setting(kReportFooter);
+  twkap::GNAME = kProductName;
+  // Canada and job cost, one stored setting each, as every subsystem reads them.
+  twkap::applyCompanyModes();
   twkap::loadJobCostLengths();
+  applyUserOptions(loadUserOptions(settingsFolder));
   HLG.clear();
   HLG.UserID = userId;
   twkap::USR.clear();
