@@ -54,7 +54,7 @@ class OptionsDialog : public QDialog {
 
  private:
   std::string folder_;
-  QCheckBox *previewReports_, *previewChecks_, *printFromPreview_, *remember_, *captionByName_, *alternative_;
+  QCheckBox *previewReports_, *previewChecks_, *printFromPreview_, *remember_, *keepPlaces_, *captionByName_, *alternative_;
   QComboBox *language_, *holdCase_;
   QLabel* message_;
 };

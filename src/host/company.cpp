@@ -127,12 +127,6 @@ bool hasAdministrators() {
   return false;
 }
 
-bool allLetters(const std::string& text) {
-  for (unsigned char c : text)
-    if (!std::isalpha(c)) return false;
-  return true;
-}
-
 void fillUser(const UserEntry& e) {
   twkap::USR.FirstName = e.firstName;
   twkap::USR.LastName = e.lastName;

@@ -257,7 +257,7 @@ std::string entryProblem(const SettingEntry& e, const db::FieldDef& f, const std
       break;
     }
     case K::Choice: {
-      bool known = false;
+      bool known = v.empty();   // not chosen yet: the field's blank
       for (const auto& [stored, shown] : settingChoices(e)) known = known || stored == v;
       if (!known) return the + " is not one of its choices" + tab;
       break;

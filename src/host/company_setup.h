@@ -33,7 +33,7 @@ struct SettingEntry {
   const char* field;    // the Systems field it is stored in (and the entry's object name)
   const char* caption;  // the caption beside the entry
   SettingKind kind;
-  // Choice: "stored|shown" pairs separated by ';' (the first one is a blank field's). Whole: the
+  // Choice: "stored|shown" pairs separated by ';' (a blank field shows the first). Whole: the
   // largest number, when smaller than what the field holds (0: the field's own limit).
   const char* choices = "";
   long long largest = 0;

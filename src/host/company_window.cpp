@@ -166,7 +166,7 @@ CompanySetup CompanyWindow::entered() const {
   for (const SettingEntry& e : companySetupEntries()) {
     QWidget* w = entries_.at(e.field);
     if (auto* b = qobject_cast<QCheckBox*>(w))
-      s[e.field] = (e.kind == SettingKind::Flag) == b->isChecked() ? "1" : "0";
+      s[e.field].assign(1, (e.kind == SettingKind::Flag) == b->isChecked() ? '1' : '0');
     else if (auto* c = qobject_cast<QComboBox*>(w))
       s[e.field] = c->currentData().toString().toStdString();
     else if (auto* l = qobject_cast<QLineEdit*>(w))

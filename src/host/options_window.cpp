@@ -33,6 +33,7 @@ OptionsDialog::OptionsDialog(std::string settingsFolder, QWidget* parent)
   top->addWidget(previewChecks_ = box("previewChecks", "Preview checks before printing", o.previewChecks));
   top->addWidget(printFromPreview_ = box("printFromPreview", "Print from the preview", o.printFromPreview));
   top->addWidget(remember_ = box("rememberEntries", "Remember entries and offer them again", o.rememberEntries));
+  top->addWidget(keepPlaces_ = box("keepWindowPlaces", "Open windows where they were left, lists as they were laid out", o.keepWindowPlaces));
   top->addWidget(captionByName_ = box("captionByFileName", "Caption attachments by their file name", o.captionByFileName));
   top->addWidget(alternative_ = box("alternativeCustomCheck", "Use the alternative custom check layout", o.alternativeCustomCheck));
   auto* form = new QFormLayout;
@@ -60,6 +61,7 @@ void OptionsDialog::accept() {
   o.previewChecks = previewChecks_->isChecked();
   o.printFromPreview = printFromPreview_->isChecked();
   o.rememberEntries = remember_->isChecked();
+  o.keepWindowPlaces = keepPlaces_->isChecked();
   o.captionByFileName = captionByName_->isChecked();
   o.alternativeCustomCheck = alternative_->isChecked();
   o.checkLanguage = language_->currentData().toString().toStdString();

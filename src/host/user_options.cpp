@@ -26,6 +26,7 @@ UserOptions loadUserOptions(const std::string& folder) {
   o.previewChecks = on(rt::getIni(setup, kSection, "PreviewChecks", "1"));
   o.printFromPreview = !on(rt::getIni(setup, kSection, "DisablePrintFromPreview", "0"));
   o.rememberEntries = on(rt::getIni(setup, kSection, "EasyAutoEntry", "0"));
+  o.keepWindowPlaces = on(rt::getIni(setup, kSection, "PreserveWindowLocations", "0"));
   o.checkLanguage = rt::getIni(setup, kSection, "Check Language", "English");
   o.captionByFileName = rt::getIni(setup, kSection, "AttachmentCaption", "F") == "F";
   o.holdReasonCase = rt::getIni(setup, kSection, "API:HoldReason Case", "CAP");
@@ -45,6 +46,7 @@ void saveUserOptions(const std::string& folder, const UserOptions& o) {
                   {"PreviewChecks", o.previewChecks ? "1" : "0"},
                   {"DisablePrintFromPreview", o.printFromPreview ? "0" : "1"},
                   {"EasyAutoEntry", o.rememberEntries ? "1" : "0"},
+                  {"PreserveWindowLocations", o.keepWindowPlaces ? "1" : "0"},
                   {"Check Language", o.checkLanguage},
                   {"AttachmentCaption", o.captionByFileName ? "F" : "V"},
                   {"API:HoldReason Case", o.holdReasonCase}},
@@ -58,6 +60,7 @@ void applyUserOptions(const UserOptions& o) {
   twkap::PreviewChecks = o.previewChecks ? 1 : 0;
   twkap::DisablePrintFromPreview = o.printFromPreview ? 0 : 1;
   twkap::GLO.EasyAutoEntry = o.rememberEntries ? 1 : 0;
+  twkap::PreserveWindowLocations = o.keepWindowPlaces ? 1 : 0;
 }
 
 }  // namespace host

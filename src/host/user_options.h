@@ -10,6 +10,7 @@ struct UserOptions {
   bool previewChecks = true;      // check runs go to the preview first (PreviewChecks)
   bool printFromPreview = true;   // the preview offers printing (DisablePrintFromPreview off)
   bool rememberEntries = false;   // entry fields offer what was typed before (GLO.EasyAutoEntry)
+  bool keepWindowPlaces = false;  // windows open where they were left, lists keep their layout (PreserveWindowLocations)
   std::string checkLanguage = "English";   // "Check Language": the amount in words, "English" or "French"
   bool captionByFileName = true;  // "AttachmentCaption" "F": attachments are captioned by their file name
   std::string holdReasonCase = "CAP";      // "API:HoldReason Case": "CAP" capitalised, "UPR" upper case, "" as typed
