@@ -58,7 +58,9 @@ std::string fieldText(const db::FieldDef& f, const void* record) {
 void setFieldText(const db::FieldDef& f, void* record, const std::string& text) {
   char* p = static_cast<char*>(record) + f.offset;
   const std::string v = rt::clip(text);
-  const long long whole = v.empty() ? 0 : std::stoll(v);
+  const bool integer = f.kind != db::Kind::Real && f.kind != db::Kind::Decimal && f.kind != db::Kind::String &&
+                       f.kind != db::Kind::Opaque;
+  const long long whole = integer && !v.empty() ? std::stoll(v) : 0;   // checked as a whole number before
   switch (f.kind) {
     case db::Kind::Byte: *reinterpret_cast<uint8_t*>(p) = uint8_t(whole); return;
     case db::Kind::Short: *reinterpret_cast<int16_t*>(p) = int16_t(whole); return;
@@ -157,23 +159,33 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
   putSetting(kAdvisePosting, std::to_string(entered.advisePosting));
   putSetting(kReportFooter, rt::clip(entered.reportFooter));
 
+  // The job-cost lengths and the PST rates are written when they change.
   twkap::Access_JCSetup.SetFile();
   const bool hasJobCostSetup = twkap::Access_JCSetup.TryNext() == db::Level::Benign;
-  if (!hasJobCostSetup) {
-    twkap::JCS.clear();
-    checked(twkap::Access_JCSetup.TryPrimeAutoInc(), cannot);
+  if (entered.jobIdLength != asOpened.jobIdLength || entered.costCodeLength != asOpened.costCodeLength) {
+    if (!hasJobCostSetup) {
+      twkap::JCS.clear();
+      checked(twkap::Access_JCSetup.TryPrimeAutoInc(), cannot);
+    }
+    twkap::JCS.JobIDLen = uint8_t(entered.jobIdLength);
+    twkap::JCS.CostCodeLen = uint8_t(entered.costCodeLength);
+    checked(hasJobCostSetup ? twkap::Access_JCSetup.Update() : twkap::Access_JCSetup.Insert(), cannot);
   }
-  twkap::JCS.JobIDLen = uint8_t(entered.jobIdLength);
-  twkap::JCS.CostCodeLen = uint8_t(entered.costCodeLength);
-  checked(hasJobCostSetup ? twkap::Access_JCSetup.Update() : twkap::Access_JCSetup.Insert(), cannot);
 
+  auto percentOf = [](const std::string& text) { return *rt::Decimal::parse(rt::clip(text).empty() ? "0" : rt::clip(text)); };
+  bool ratesChanged = false;
   for (const auto& [province, percent] : entered.pstRates) {
-    twkap::PSTR.clear();
-    twkap::PSTR.Province = province;
-    const bool exists = twkap::Access_PSTRate.TryFetch(twkap::PSTR.KeyProvince) == db::Level::Benign;
-    twkap::PSTR.Percent = *rt::Decimal::parse(rt::clip(percent).empty() ? "0" : rt::clip(percent));
-    checked(exists ? twkap::Access_PSTRate.Update() : twkap::Access_PSTRate.Insert(), cannot);
+    const auto was = asOpened.pstRates.find(province);
+    ratesChanged = ratesChanged || was == asOpened.pstRates.end() || percentOf(was->second) != percentOf(percent);
   }
+  if (ratesChanged)   // all of them, so that a file that held none holds every province
+    for (const auto& [province, percent] : entered.pstRates) {
+      twkap::PSTR.clear();
+      twkap::PSTR.Province = province;
+      const bool exists = twkap::Access_PSTRate.TryFetch(twkap::PSTR.KeyProvince) == db::Level::Benign;
+      twkap::PSTR.Percent = percentOf(percent);
+      checked(exists ? twkap::Access_PSTRate.Update() : twkap::Access_PSTRate.Insert(), cannot);
+    }
 
   const bool universal = entered["UniversalLogo"] == "1";
   const std::string logo = rt::clip(entered.logoFile);

@@ -14,6 +14,7 @@
 
 #include "admin_windows.h"
 #include "company.h"
+#include "db/dictionary.h"
 #include "dialog_parts.h"
 #include "rt/text.h"
 #include "twkap/checks/check_setup.h"
@@ -25,6 +26,13 @@ using namespace parts;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The characters a text field of the settings record holds; 0 for a number.
+int textSize(const char* field) {
+  const db::FileDef& def = db::dictionary().get("Systems");
+  const int i = def.fieldIndex(field);
+  return i >= 0 && def.fields[size_t(i)].kind == db::Kind::String ? int(def.fields[size_t(i)].size) : 0;
+}
 
 QString label(const SettingEntry& e) {
   const QString c = q(e.caption);
@@ -92,6 +100,7 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
       }
       default: {
         auto* line = new QLineEdit(q(value));
+        if (const int size = textSize(e.field); size > 0) line->setMaxLength(size);
         form->addRow(label(e), line);
         w = line;
         break;

@@ -104,7 +104,11 @@ Typed valueFor(const host::SettingEntry& e, const std::string& folder) {
   const std::string f = e.field;
   switch (e.kind) {
     case K::Required: return {"Harbor Builders", "Harbor Builders"};
-    case K::Text: return {"T" + f.substr(0, 5), "T" + f.substr(0, 5)};
+    case K::Text: {   // as long as the field holds: the window takes no more
+      const db::FileDef& def = db::dictionary().get("Systems");
+      const std::string text = ("T" + f + std::string(250, 'x')).substr(0, def.fields[size_t(def.fieldIndex(f))].size);
+      return {text, text};
+    }
     case K::State: return {"wa", "WA"};
     case K::Province: return {"bc", "BC"};
     case K::Folder: return {folder, folder};
