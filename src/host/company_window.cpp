@@ -159,8 +159,10 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
   checks->addRow("Logo picture file:", logo_ = namedEdit("logoFile", 250));
   logo_->setText(q(opened_.logoFile));
   const twkap::checks::CheckSetup format = twkap::checks::readCheckSetup("");
-  auto* where = new QLabel(q("Check format: " + (format.format.empty() ? std::string("none chosen") : format.format) +
-                             ". It is set on Setup, Checking Accounts."));
+  std::string formatName = format.format.empty() ? std::string("none chosen") : format.format;
+  for (const auto& [code, text] : twkap::checks::checkFormatChoices())
+    if (code == format.format) formatName = text;
+  auto* where = new QLabel(q("Check format: " + formatName + ". It is set on Setup, Checking Accounts."));
   where->setObjectName("checkFormat");
   where->setWordWrap(true);
   checks->addRow(where);

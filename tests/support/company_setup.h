@@ -63,6 +63,8 @@ inline void writeBooks() {
 // The company's Canada and job-cost modes as its set-up stores them (Systems.CanadaMode and NoJobCost),
 // and the suite globals every subsystem reads set from them, as when the company opens.
 inline void setCompanyModes(bool canada, bool jobCost = true) {
+  if (Records::all<twkap::SystemsRecord>("Systems").empty())   // a company has its settings record from the start
+    Records::put("Systems", twkap::SystemsRecord{});
   Records::change<twkap::SystemsRecord>("Systems", [](const twkap::SystemsRecord&) { return true; },
                                         [&](twkap::SystemsRecord& s) {
                                           s.CanadaMode = canada ? 1 : 0;
