@@ -17,8 +17,10 @@
 
 #include "db/copy.h"
 #include "db/file.h"
+#include "company_internal.h"
 #include "host_files.h"
 #include "password.h"
+#include "user_options.h"
 #include "rt/datetime.h"
 #include "rt/file_write.h"
 #include "rt/text.h"
@@ -27,6 +29,7 @@
 #include "twkap/posting/posting_services.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/dictionary.h"
+#include "twkap/shared/gl_files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/misc_files.h"
@@ -35,14 +38,6 @@
 #include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
-
-namespace {
-
-const char kLogActivity[] = "LogUserActivity";
-const char kAudibleBeeps[] = "AudibleBeeps";
-const char kAdvisePosting[] = "AdvisePosting";
-
-}  // namespace
 
 namespace detail {
 
@@ -140,14 +135,10 @@ void putSetting(const std::string& name, const std::string& value) {
 
 }  // namespace detail
 
-namespace {
+namespace detail {
 
 // A stored posting advice: "1" or "2", anything else (unset) none.
 int advisePostingOf(const std::string& value) { return value == "1" ? 1 : value == "2" ? 2 : 0; }
-
-}  // namespace
-
-namespace detail {
 
 bool hasAdministrators() {
   HST.clear();
@@ -163,7 +154,7 @@ bool hasAdministrators() {
 
 }  // namespace detail
 
-namespace {
+namespace detail {
 
 bool readCompanySettings() {
   check(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), "The company settings cannot be read");
@@ -175,13 +166,13 @@ bool readControl() {
   return twkap::Access_Control.Next() == db::Level::Benign;
 }
 
-bool allLetters(const std::string& text) {
-  for (unsigned char c : text)
-    if (!std::isalpha(c)) return false;
-  return true;
-}
+db::AccessBase& hostSettingsFile() { return Access_HostSetting; }
 
-}  // namespace
+void checked(db::Level level, const std::string& what) { check(level, what); }
+
+std::string failureText(const std::string& what) { return failure(what); }
+
+}  // namespace detail
 
 namespace detail {
 
@@ -521,68 +512,18 @@ void Company::setName(const std::string& name) {
   check(tx.Commit(), "The company settings cannot be saved");
 }
 
-CompanyDetails Company::details() {
-  CompanyDetails d;
-  if (readCompanySettings()) {
-    const auto& s = twkap::SYS;
-    d.name = s.CompanyName.str();
-    d.address1 = s.Address1.str();
-    d.address2 = s.Address2.str();
-    d.city = s.City.str();
-    d.state = s.State.str();
-    d.zip = s.Zip.str();
-    d.phone = s.Phone.str();
-    d.fax = s.Fax.str();
-    d.fedTaxId = s.FedTaxID.str();
-    d.attachmentFolder = s.AttachmentFolder.str();
-    d.checkDuplicateVendors = s.CheckDuplicateVendors != 0;
-    d.vendorChangeNotes = s.VendorChangeNotes != 0;
-  }
-  d.logUserActivity = setting(kLogActivity) == "1";
-  d.audibleBeeps = setting(kAudibleBeeps) == "1";
-  d.advisePosting = advisePostingOf(setting(kAdvisePosting));
-  return d;
+bool Company::hasAccounts() {
+  db::Database::setCurrent(db_.get());
+  twkap::Access_GLMaster.Open();
+  return twkap::Access_GLMaster.Records() > 0;
 }
 
-void Company::saveDetails(const std::string& actingUser, const CompanyDetails& d) {
-  if (!isAdministrator(actingUser))
-    throw std::invalid_argument("Only an administrator may change the company's settings.");
-  if (rt::clip(d.name).empty()) throw std::invalid_argument("Enter the company's name.");
-  if (d.name.size() > 40) throw std::invalid_argument("The company's name is at most 40 characters.");
-  if (!d.state.empty() && (d.state.size() != 2 || !allLetters(d.state)))
-    throw std::invalid_argument("The state is two letters.");
-  if (!d.attachmentFolder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(d.attachmentFolder, ec))
-      throw std::invalid_argument("The attachment folder " + d.attachmentFolder + " does not exist.");
-  }
-  if (d.advisePosting < 0 || d.advisePosting > 2)
-    throw std::invalid_argument("Advise Other Users Before Posting is 0 (none), 1 (advise) or 2 (advise and ask for clearance).");
-  db::Transaction tx(5, {twkap::Access_Systems, twkap::Access_Control, Access_HostSetting});
-  check(tx.begun(), "The company settings cannot be saved");
-  if (!readCompanySettings()) throw std::runtime_error(failure("The company settings cannot be read"));
-  auto& s = twkap::SYS;
-  s.CompanyName = d.name;
-  s.Address1 = d.address1;
-  s.Address2 = d.address2;
-  s.City = d.city;
-  s.State = rt::upper(d.state);
-  s.Zip = d.zip;
-  s.Phone = d.phone;
-  s.Fax = d.fax;
-  s.FedTaxID = d.fedTaxId;
-  s.AttachmentFolder = d.attachmentFolder;
-  s.CheckDuplicateVendors = d.checkDuplicateVendors;
-  s.VendorChangeNotes = d.vendorChangeNotes;
-  check(twkap::Access_Systems.Update(), "The company settings cannot be saved");
-  if (readControl()) {
-    twkap::CTRL.CompanyName = d.name;
-    check(twkap::Access_Control.Update(), "The company settings cannot be saved");
-  }
-  putSetting(kLogActivity, d.logUserActivity ? "1" : "0");
-  putSetting(kAudibleBeeps, d.audibleBeeps ? "1" : "0");
-  putSetting(kAdvisePosting, std::to_string(d.advisePosting));
-  check(tx.Commit(), "The company settings cannot be saved");
+bool Company::firstStepsNoticeDue() {
+  if (hasAccounts() || setting("FirstStepsNoticeGiven") == "1") return false;
+  db::Transaction tx(5, {Access_HostSetting});
+  if (tx.begun() != db::Level::Benign) return false;
+  putSetting("FirstStepsNoticeGiven", "1");
+  return tx.Commit() == db::Level::Benign;
 }
 
 void Company::setGlobals(const std::string& userId, const std::string& settingsFolder) {
@@ -596,7 +537,12 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::GLO.LogUserActivity = setting(kLogActivity) == "1" ? 2 : 0;
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
   twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));
+  twkap::ReportFooterMessage = setting(kReportFooter);
+  twkap::GNAME = kProductName;
+  // Canada and job cost, one stored setting each, as every subsystem reads them.
+  twkap::applyCompanyModes();
   twkap::loadJobCostLengths();
+  applyUserOptions(loadUserOptions(settingsFolder));
   // No file the program writes may replace the company's: its database and backups, its bank files,
   // forms and stored attachments (a folder the user named for attachments: the files already in it).
   rt::guardCompanyFolder(folder_);

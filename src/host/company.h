@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "company_setup.h"
+
 namespace db {
 class Database;
 }
 
 namespace host {
+
+// The product's name, as the module names the program in its messages (GNAME).
+inline constexpr char kProductName[] = "Tarnwick";
 
 // The first user of a new company: an administrator holding every right.
 struct FirstUser {
@@ -150,6 +155,14 @@ class Company {
   CompanyDetails details();
   void saveDetails(const std::string& actingUser, const CompanyDetails& details);
 
+  // The company's whole set-up (company_setup.h). saveSetup checks the acting user is an
+  // administrator and every entry (std::invalid_argument naming the entry), refuses when another
+  // user saved a change of an entry after `asOpened` was read, then writes the settings record, the
+  // host's settings, the job-cost id lengths, the PST rates and the logo in one transaction, and
+  // sets the company's modes (Canada, job cost) that every subsystem reads.
+  CompanySetup setup();
+  void saveSetup(const std::string& actingUser, const CompanySetup& entered, const CompanySetup& asOpened);
+
   // Users.  The writing calls check the acting user's right first; addUserEntry and setPassword
   // refuse unacceptable ids and passwords with std::invalid_argument.
   std::vector<UserEntry> users();
@@ -159,6 +172,11 @@ class Company {
   // A user changes his own password by giving the old one; an administrator sets another's.
   void setPassword(const std::string& actingUser, const std::string& userId, const std::string& oldPassword,
                    const std::string& newPassword);
+
+  // Whether the company has a chart of accounts; and, once per company, true the first time it is
+  // asked while the company has none (the notice of what to set up first is given once).
+  bool hasAccounts();
+  bool firstStepsNoticeDue();
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

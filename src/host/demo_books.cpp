@@ -411,7 +411,7 @@ void writeBooks(const rt::Date today) {
   s.ACHOriginRouting = "123000220";
   s.ACHCompanyID = "1931234567";
   s.ACHOriginName = "DEMO CONSTRUCTION CO";
-  s.POQuestion = "A";
+  s.POQuestion = "";   // trade entry asks whether an invoice has a purchase order
   if (sys.acc.TryUpdate() != db::Level::Benign) fail("company settings", db::errorText());
   if (!unit.commit()) fail("chart of accounts", db::errorText());
 }

@@ -68,6 +68,9 @@ class RestoreDialog : public QDialog {
   QLabel* message_;
 };
 
+// What a company without ledger accounts is told to set up first, and where.
+extern const char kFirstSteps[];
+
 // The suite's window settings the host gives the module: its lists open as tall as the screen
 // allows (OpenMax, with MaxHeight 0 for the screen's own height).
 void setSuiteWindowSettings();

@@ -277,6 +277,11 @@ int main(int argc, char** argv) {
     host::MainWindow window(companyName, QString::fromStdString(user), &company);
     window.show();
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
+    // A company without accounts is told once what to set up first; the main window keeps saying it.
+    if (!scripted && options->screenshotFile.empty() && company.firstStepsNoticeDue())
+      QTimer::singleShot(0, &window, [&window] {
+        QMessageBox::information(&window, "Setting Up the Company", QString::fromUtf8(host::kFirstSteps));
+      });
     int exitCode = 0;
     if (!options->scriptFile.empty()) {
       QTimer::singleShot(0, [&] {

@@ -45,7 +45,8 @@ QApplication& app() {
   static int argc = 1;
   static char name[] = "host_ui_tests";
   static char* argv[] = {name, nullptr};
-  static auto* a = new ui::Application(argc, argv);
+  static auto* a = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
+                                            : new ui::Application(argc, argv);
   return *a;
 }
 
@@ -218,12 +219,12 @@ class AdminWindows : public ::testing::Test {
 TEST_F(AdminWindows, CompanyWindowSavesTheNameAndTheActivityLog) {
   host::CompanyWindow w(*company_, "ADM");
   EXPECT_LE(w.sizeHint().height(), 768);  // fits the screen with its posting-advice choice
-  fill(w, "name", "");
+  fill(w, "CompanyName", "");
   w.accept();
   EXPECT_NE(w.result(), QDialog::Accepted);
   EXPECT_EQ(message(w), "Enter the company's name.");
-  fill(w, "name", "Harbor Builders");
-  fill(w, "address1", "1 Dock Road");
+  fill(w, "CompanyName", "Harbor Builders");
+  fill(w, "Address1", "1 Dock Road");
   check(w, "logUserActivity", true);
   w.accept();
   EXPECT_EQ(w.result(), QDialog::Accepted);

@@ -264,6 +264,8 @@ class WindowCheck : public ::testing::Test {
       if (auto* l = qobject_cast<QLabel*>(w)) t.insert(plainName(l->text().toStdString()));
       if (auto* b = qobject_cast<QAbstractButton*>(w)) t.insert(plainName(b->text().toStdString()));
       if (auto* g = qobject_cast<QGroupBox*>(w)) t.insert(plainName(g->title().toStdString()));
+      if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        for (int i = 0; i < tabs->count(); ++i) t.insert(plainName(tabs->tabText(i).toStdString()));
       if (auto* tw = qobject_cast<QTableWidget*>(w))
         for (int c = 0; c < tw->columnCount(); ++c)
           if (tw->horizontalHeaderItem(c)) t.insert(plainName(tw->horizontalHeaderItem(c)->text().toStdString()));
@@ -979,6 +981,15 @@ TEST_F(WindowCheck, TheHostsOwnWindows) {
   lookAtHost(&main, "Main window");
   host::CompanyWindow settings(*company_, "ADM");
   lookAtHost(&settings, "Company Settings");
+  // each tab of the company's set-up, as the user sees it
+  auto* setupTabs = settings.findChild<QTabWidget*>("tabs");
+  ASSERT_NE(setupTabs, nullptr);
+  for (int t = 1; t < setupTabs->count(); ++t) {
+    setupTabs->setCurrentIndex(t);
+    lookAtHost(&settings, "Company Settings " + setupTabs->tabText(t).toStdString());
+  }
+  host::OptionsDialog options((root_ / "options").string());
+  lookAtHost(&options, "Options");
   host::UsersWindow users(*company_, "ADM");
   lookAtHost(&users, "Users");
   host::PasswordDialog password(*company_, "ADM");
@@ -1020,6 +1031,14 @@ TEST_F(WindowCheck, TheHelpBookHasAnIndexAndSearch) {
   EXPECT_TRUE(indexed) << "the index leads to the log-in window's part of the host's page";
   const auto found = ui::searchHelp("administrator");
   EXPECT_NE(std::find(found.begin(), found.end(), "html/TWK_Host.htm"), found.end()) << "full-text search";
+  // a newcomer finds how to set up a company by the index and by searching for what is missing
+  bool setUp = false;
+  for (const auto& [word, topic] : ui::helpIndex()) setUp = setUp || (word == "Setting Up a Company" && topic.rfind("html/TWK_Setting_Up.htm", 0) == 0);
+  EXPECT_TRUE(setUp) << "the index leads to \"Setting Up a Company\"";
+  for (const char* words : {"ledger account", "checking account"}) {
+    const auto pages = ui::searchHelp(words);
+    EXPECT_NE(std::find(pages.begin(), pages.end(), "html/TWK_Setting_Up.htm"), pages.end()) << words;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "db/file.h"
 #include "rt/text.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/terms_dates.h"
 #include "twkap/shared/files.h"
@@ -347,6 +348,9 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, cons
     return false;
   };
   if (!work.ok()) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+  // the insurance surcharge is credited to the company's surcharge account
+  if (!rt::Decimal(inv.WCSurchargeAmount).isZero() && rt::clip(inv.WCSurchargeAccount.str()).empty())
+    inv.WCSurchargeAccount = readCompanySettings().WCSurchargeAccount;
 
   // The invoice's payments and its old lines with their payment distributions go.
   pm.buf.clear();

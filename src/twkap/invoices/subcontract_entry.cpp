@@ -373,6 +373,9 @@ bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord&
   APInvBRecord& inv = work.inv;
   const bool insert = inv.InvoiceID == 0;
   inv.Type = "S";
+  // the insurance surcharge is credited to the company's surcharge account
+  if (!inv.WCSurchargeAmount.value().isZero() && clip(inv.WCSurchargeAccount.str()).empty())
+    inv.WCSurchargeAccount = sys.WCSurchargeAccount;
   // the payables account the invoice posts to is its subcontracts payable account
   settlePayablesAccount(inv);
   // its distribution: the contract billed, at the gross (what the approved amount holds plus what is held back)

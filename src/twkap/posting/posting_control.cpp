@@ -175,7 +175,9 @@ std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::ve
   };
   credit(sys_.RetentionPayableAccount.str(), cents(inv.Retention));
   credit(backchargeAccountOf(inv).value_or(""), cents(inv.BackCharged));
-  credit(inv.WCSurchargeAccount.str(), cents(inv.WCSurchargeAmount));
+  // an invoice saved before the company named its surcharge account takes the account named now
+  credit(rt::clip(inv.WCSurchargeAccount.str()).empty() ? sys_.WCSurchargeAccount.str() : inv.WCSurchargeAccount.str(),
+         cents(inv.WCSurchargeAmount));
   Cents payable = cents(inv.ApprovedAmount) + heldBeforeApprovalCents(inv) - held;
   if (payable) e.push_back({apAccount, -payable, what, {}, inv.VendorID});
   return e;

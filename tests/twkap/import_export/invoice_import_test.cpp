@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "company_setup.h"
 #include "invoice_import_fixture.h"
 #include "planted_targets.h"
 #include "twkap/import_export/invoice_import.h"
@@ -57,14 +58,14 @@ TEST_F(InvoiceImport, LayoutStringsReadBackAsWritten) {
 TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
   std::string problem;
   ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
-  GENERIC = 1;
+  twk_test::setCompanyModes(false, false);   // the company keeps no jobs
   ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
   auto sources = invoiceSources();
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].title, kBuiltInSourceName);
   EXPECT_EQ(sources[0].layout, builtInLayout(false));
   EXPECT_TRUE(isBuiltInSource("*Invoices from Tarnwick"));
-  GENERIC = 0;
+  twk_test::setCompanyModes(false, true);
 }
 
 // Exported, deleted and imported again through the built-in source, every invoice comes back field

@@ -36,6 +36,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   for (const auto& b : all<APInvBRecord>("APInvB"))
     if (b.InvoiceID == release) {
       EXPECT_EQ(b.ApprovedAmount.value(), centsAmount(30000 - 2000 - 755)) << "less the backcharge and surcharge";
+      EXPECT_EQ(b.WCSurchargeAccount.str(), "5100") << "the company's insurance surcharge account";
     }
   const uint16_t batchId = built.entryBatch();
   EXPECT_EQ(twk_test::CompanyBuilder::postedId(held).PayStatusFlag.str(), "U") << "reserved by the release";
@@ -51,7 +52,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   for (const auto& [account, net] : before) byAccount[account] -= net;   // the release's journal only
   EXPECT_EQ(byAccount["2100"], 30000) << "released out of retention payable";
   EXPECT_EQ(byAccount["6000"], -2000) << "the backcharge";
-  EXPECT_EQ(byAccount["5100"], -755) << "the insurance surcharge";
+  EXPECT_EQ(byAccount["5100"], -755) << "the insurance surcharge, to the company's surcharge account";
   EXPECT_EQ(byAccount["2000"], -27245) << "payable to the subcontractor";
   for (const auto& i : all<APInvRecord>("APInv")) {
     if (i.InvoiceID == held) {

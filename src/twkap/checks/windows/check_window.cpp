@@ -499,6 +499,14 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                     "Incomplete Checking Account Setup", ui::Icon::Information);
         return false;
       }
+      // The bank file carries the company's ACH company id: without it the run would print its
+      // vouchers and then be refused at posting.
+      if (rt::clip(readCompanySettings().ACHCompanyID.str()).empty()) {
+        ui::message("The company's ACH company id is not set, so the electronic payments|of this run cannot be sent to "
+                    "the bank.|Enter it on Company, Company Settings, tab Banking, before printing.",
+                    "Incomplete Company Setup", ui::Icon::Information);
+        return false;
+      }
     }
     // The run's numbers must all be free: a number a payment of the account already carries would
     // only be refused when the run is posted, after its forms were printed.

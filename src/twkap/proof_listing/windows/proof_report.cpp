@@ -15,6 +15,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/windows/exports.h"
+#include "twkap/shared/tax_mode.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -262,7 +263,7 @@ class ProofReport : public FamilyReport {
     footerFromFormat(f);
     ProofContext c;
     c.generic = GENERIC != 0;
-    c.canada = rt::clip(Country.str()) == "Canada";
+    c.canada = canadianTaxes();
     c.today = rt::today();
     canada_ = c.canada;
     std::vector<uint32_t> batches;

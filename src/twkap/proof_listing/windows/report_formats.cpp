@@ -23,6 +23,7 @@
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
+#include "twkap/shared/tax_mode.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -37,7 +38,7 @@ using vendor_ui::shown;
 using vendor_ui::text;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
-bool canada() { return clip(Country.str()) == "Canada"; }
+bool canada() { return canadianTaxes(); }
 
 enum class Family { Proof, Tax, Gst };
 

@@ -12,6 +12,7 @@
 #include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/tax_mode.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -121,7 +122,7 @@ class SalesTaxReportRun : public FamilyReport {
     PDFFileName = DefaultPdfName();
     EmailMe = 0;
     ExportMe = 0;
-    const bool canada = rt::clip(Country.str()) == "Canada";
+    const bool canada = canadianTaxes();
     footerFromFormat(f);
     report::Layout layout = salesLayout(canada);
     if (clip(f.ReportFormat.str()) == "D")

@@ -2,6 +2,7 @@
 // previewed and written to PDF.
 #include <algorithm>
 
+#include "company_setup.h"
 #include "../fixture.h"
 #include "command.h"
 #include "twkap/check_register/windows/check_register_windows.h"
@@ -161,10 +162,10 @@ TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
   f.ColorBars = 1;
   std::string error;
   ASSERT_TRUE(check_register::SaveFormat(f, error));
-  GENERIC = 1;
+  twk_test::setCompanyModes(false, false);   // the company keeps no jobs
   const std::string pdf = (dir_ / "Generic.pdf").string();
   printToPdf(f, pdf);
-  GENERIC = 0;
+  twk_test::setCompanyModes(false, true);
   EXPECT_EQ(GlobalResponse, 1);
   const std::string text = twk_test::pdfText(pdf);
   EXPECT_NE(text.find("Checks to Vendors"), std::string::npos) << text;

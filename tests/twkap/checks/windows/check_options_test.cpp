@@ -6,6 +6,7 @@
 #include "rt/ini.h"
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "ui/browse.h"
 #include "ui/services.h"
@@ -254,9 +255,12 @@ TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
 TEST_F(Options, WithoutJobCostTheJobOptionsAreHidden) {
   selected({.vendor = 1}, {{40000}});
   for (uint8_t generic : {0, 1}) {
-    GENERIC = generic;
-    // The subcontract summary starts as the company's default.
-    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.SubSummaryDefault = generic ? 0 : 1; });
+    // The subcontract summary starts as the company's default; without job cost the company keeps no jobs.
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.SubSummaryDefault = generic ? 0 : 1;
+      s.NoJobCost = generic;
+    });
+    twkap::applyCompanyModes();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?INCLUDEJOBINFO"})
         EXPECT_EQ(s.hidden(eq), generic == 1) << eq;
@@ -269,7 +273,8 @@ TEST_F(Options, WithoutJobCostTheJobOptionsAreHidden) {
     });
     CheckOptions();
   }
-  GENERIC = 0;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.NoJobCost = 0; });
+  twkap::applyCompanyModes();
 }
 
 TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {

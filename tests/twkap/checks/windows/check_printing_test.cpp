@@ -462,6 +462,29 @@ TEST_F(Printing, AnIncompleteBankForEftNamesTheWindowThatCompletesIt) {
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
 }
 
+// An EFT payment while the company has no ACH company id: refused before anything prints, naming
+// where the id is entered, instead of at posting after the vouchers printed.
+TEST_F(Printing, AnEftRunWithoutTheCompanysAchIdIsRefusedBeforePrinting) {
+  TestLayouts layouts;
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = ""; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?OKBUTTON");
+    EXPECT_EQ(s.title(), "Check Printing") << "nothing printed: the window stays";
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool named = false;
+  for (const auto& m : drv.shown())
+    named |= m.rfind("message|Incomplete Company Setup|The company's ACH company id is not set", 0) == 0 &&
+             m.find("Company Settings, tab Banking") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
+}
+
 TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
   TestLayouts layouts;
   selected({.vendor = 1}, {{40000}});

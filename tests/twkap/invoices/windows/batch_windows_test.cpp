@@ -1,6 +1,7 @@
 // The batch list, the batch form, the pick list, the type chooser and the date change, driven as
 // a user drives them.
 
+#include "company_setup.h"
 #include "command.h"
 #include "form_fixture.h"
 #include "twkap/invoices/invoice_module.h"
@@ -414,7 +415,7 @@ TEST_F(Windows, ChangingAnEmptyBatchsNumber) {
 // A new batch's defaults with and without job cost.
 TEST_F(Windows, ANewBatchIsPrimedForItsOwner) {
   for (const bool jobCost : {true, false}) {
-    GENERIC = jobCost ? 0 : 1;
+    twk_test::setCompanyModes(false, jobCost);
     drv.onOpen("Adding a Batch", [&](ui::Screen& f) {
       EXPECT_EQ(f.text("?APB:UserID"), "ADM");
       EXPECT_EQ(f.text("?LOC:Secure"), "Allow access to other users");
@@ -431,7 +432,7 @@ TEST_F(Windows, ANewBatchIsPrimedForItsOwner) {
     ui::GlobalRequest = ui::InsertRecord;
     UpdateAPBatch();
   }
-  GENERIC = 0;
+  twk_test::setCompanyModes(false, true);
 }
 
 // The default accounts: a blank one is taken, one not in the chart of accounts opens the account

@@ -905,8 +905,7 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
     i.PreTaxAmount = dec("200");
     i.ApprovedAmount = dec("200");
   });
-  const std::string was = Country.str();
-  Country = "Canada";
+  twk_test::setCompanyModes(true);
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?APIB:PSTProvince"), "BC");
     EXPECT_EQ(f.control("?CALCTAX").tip(), "Calculate GST at 5.000%\nand PST at 7.000%");
@@ -924,7 +923,7 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
     f.press("?OK");
   });
   openOn(5, ui::ChangeRecord);
-  Country = was;
+  twk_test::setCompanyModes(false);
   const APInvBRecord i = storedInvoice(5);
   EXPECT_EQ(i.VATaxAmount.value(), dec("10"));
   EXPECT_EQ(i.PSTAmount.value(), dec("9.10"));
@@ -942,9 +941,8 @@ TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
     l.FreightAmount = rt::Decimal(2);
     l.TotalAmount = rt::Decimal(107);
   });
-  const std::string was = Country.str();
   for (const char* country : {"", "Canada"}) {
-    Country = country;
+    twk_test::setCompanyModes(std::string(country) == "Canada");
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       const ui::Browse& b = f.browse("?LineList");
       EXPECT_EQ(b.headerText(1), "Cost Distribution");
@@ -962,7 +960,7 @@ TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
     });
     openOn(5, ui::ChangeRecord);
   }
-  Country = was;
+  twk_test::setCompanyModes(false);
 }
 
 // Print Check refuses an invoice without lines without a beep, and one of no amount with one.

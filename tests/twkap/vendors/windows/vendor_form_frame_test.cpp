@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "company_setup.h"
 #include "command.h"
 #include "company_builder.h"
 #include "form_fixture.h"
@@ -422,9 +423,9 @@ TEST_F(VendorFormFrame, ThePreviewFollowsTheVendorsKindOf1099) {
 // Without job cost the subcontract controls stay hidden and the legend takes one line; a new
 // vendor is still a plain vendor ('V').
 TEST_F(VendorFormFrame, WithoutJobCostTheSubcontractControlsStayHidden) {
-  GENERIC = 1;
+  twk_test::setCompanyModes(false, false);   // the company keeps no jobs
   struct Restore {
-    ~Restore() { GENERIC = 0; }
+    ~Restore() { twk_test::setCompanyModes(false, true); }
   } restore;
   open(0, InsertRecord, "Adding a Vendor", [&](ui::Screen& s) {
     for (const char* eq : {"?APV:RetentionRate", "?APV:PrintLienWaiver", "?APV:Type", "?InvoiceType", "?InvoiceJobLimit",

@@ -33,6 +33,7 @@
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap {
 
@@ -376,7 +377,7 @@ class StandardForm : public StandardReportHost {
     if (printed_ > 0) report_->pageBreak();
     ++printed_;
     const std::vector<PODetailRecord> lines = pp::linesFor(cur_);
-    const bool canada = sys_.CanadaMode != 0;
+    const bool canada = canadianTaxes();
     const pp::FormContent c = pp::formContent(cur_, lines, canada, sys_.VATAbbreviation.str(), GENERIC != 0);
     auto& h = report_->layout().header;
     h.set("?LOCALPONUMBER", c.poNumberText);

@@ -25,6 +25,7 @@
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/shared/tax_mode.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -39,7 +40,7 @@ LineForm::LineForm(PODetailRecord& line, int req, uint32_t vendor, const po::Com
   newVendor_ = 0;
   win.icon("Po.ico");
   sys_ = company;
-  canada_ = sys_.CanadaMode != 0;
+  canada_ = canadianTaxes();
   invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
   text_ = rec_.TextFlag != 0;
   type_ = clip(rec_.DetailType.str());

@@ -40,6 +40,7 @@
 #include "twkap/windows/exports.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap::po_form {
 
@@ -48,7 +49,7 @@ POForm::POForm(int req, bool older)
       req_(req),
       older_(older),
       company_(readCompanySettings()) {
-  canada_ = company_.CanadaMode != 0;
+  canada_ = canadianTaxes();
   for (auto make : {makeVendorPart, makeShipToPart, makeMiscellaneousPart, makeLinesPart, makeReconciliationPart, makeAttachmentsPart,
                     makeNotesPart, makeTotalsPart})
     parts_.push_back(make(*this));
