@@ -44,6 +44,11 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
     EXPECT_EQ(s.rows("?List").size(), 2u) << "the run's two waivers, one per job";
+    EXPECT_EQ(s.text("?ShowTags"), "Show All");
+    EXPECT_TRUE(s.hidden("?Delete") && s.hidden("?Create")) << "earlier runs' commands, on their own tab only";
+    s.choose("?RunSheet", 2);
+    EXPECT_FALSE(s.hidden("?Delete") || s.hidden("?Create"));
+    s.choose("?RunSheet", 1);
     s.press("?TagAll");
     s.check("?ConditionalProgress", true);
     s.check("?UnconditionalFinal", true);
