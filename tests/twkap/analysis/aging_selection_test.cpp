@@ -519,5 +519,23 @@ TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
   EXPECT_EQ(ids(true), (std::vector<uint32_t>{kept, original, reversal}));     // summary and totals: voids in, inactive vendors out
 }
 
+// A cost code's description comes from the job's own budget line of that code, whichever line the
+// job-cost key puts first.
+TEST_F(Selection, ACostCodesDescriptionIsItsOwnBudgetLines) {
+  for (const auto& [code, description] : std::vector<std::pair<std::string, std::string>>{
+           {"0100L", "Site survey"}, {"0800S", "Glass and Glazing"}}) {
+    twkap::JCCostRecord line;   // the job's budget lines as the job-cost side keeps them
+    line.RecordID = "J7" + code;
+    line.JobID = "J7";
+    line.EntryMask = line.CostCode = code;
+    line.Description = description;
+    put("JCCost", line);
+  }
+  EXPECT_EQ(an::costCodeText("J7", "0800S"), "Glass and Glazing");
+  EXPECT_EQ(an::costCodeText("J7", "0100L"), "Site survey");
+  EXPECT_EQ(an::costCodeText("J7", "0900S"), "");
+  EXPECT_EQ(an::costCodeText("J8", "0800S"), "");
+}
+
 }  // namespace
 }  // namespace analysis_test
