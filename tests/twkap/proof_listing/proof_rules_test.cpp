@@ -1,3 +1,4 @@
+#include <functional>
 // The proof listing's totals against the batch and its posting, its hash totals, the duplicate and
 // overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
 #include <map>
@@ -389,6 +390,45 @@ TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   f.ReportTitle = "Changed by Ann";
   EXPECT_FALSE(pr::saveFormat(f, nullptr, error));
   EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user BOB.");
+}
+
+// The footer describes the proof listing's own choices in their own words: a format's options are
+// never read as the pay statuses of another report family.
+TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"defaults", [](APLimitsRecord&) {},
+       {"Report Title: Proof", "All Vendors", "All Jobs", "Non-Job Invoices Printed", "Trade and Subcontract Invoices",
+        "In Entry Order"}},
+      {"ranges, subcontracts, vendor order, simplified",
+       [](APLimitsRecord& f) {
+         f.SelectedVendors = 1;
+         f.VendorFrom = 2;
+         f.VendorTo = 5;
+         f.SelectedJobs = 1;
+         f.JobFrom = "J1";
+         f.JobTo = "J3";
+         f.NonJob = 0;
+         f.SelectedRef = 1;
+         f.RefFrom = 37;
+         f.RefTo = 41;
+         f.InvoiceType = "S";
+         f.PrintOrder = "V";
+         f.PayStatusUnposted = 1;
+       },
+       {"Report Title: Proof", "Vendors from 2 to 5", "Jobs from J1 to J3", "Job Invoices Only", "References from 37 to 41",
+        "Subcontract Invoices Only", "In Vendor Order", "Simplified Detail Descriptions"}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format();
+    f.ReportTitle = "Proof";
+    c.set(f);
+    EXPECT_EQ(pr::proofFooterLines(f), c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -290,4 +290,8 @@ void Preview1099Nec() { runPreview(Form::Nec); }
 void Preview1099Int() { runPreview(Form::Int); }
 void Preview1099Misc() { runPreview(Form::Misc); }
 
+TWKAP_EXPORT("", 0, "1099-NEC Preview", Preview1099Nec);
+TWKAP_EXPORT("", 0, "1099-INT Preview", Preview1099Int);
+TWKAP_EXPORT("", 0, "1099-MISC Preview", Preview1099Misc);
+
 }  // namespace twkap

@@ -630,5 +630,6 @@ void RecalcYTD() {
 
 TWKAP_EXPORT("&Reports", 700, "&1099 Forms", Print1099Setup);
 TWKAP_EXPORT("", 0, "Recalculate Balances", RecalcYTD);
+TWKAP_EXPORT("", 0, "Vendor 1099 History", UpdateAPHist);
 
 }  // namespace twkap
