@@ -1,6 +1,6 @@
-#include <functional>
 // The proof listing's totals against the batch and its posting, its hash totals, the duplicate and
 // overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
+#include <functional>
 #include <map>
 
 #include "fixture.h"
