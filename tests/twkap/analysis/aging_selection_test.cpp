@@ -537,5 +537,25 @@ TEST_F(Selection, ACostCodesDescriptionIsItsOwnBudgetLines) {
   EXPECT_EQ(an::costCodeText("J8", "0800S"), "");
 }
 
+// A discount is open through its last day; "Discounts subtracted from gross" takes the open discounts
+// off the net due and nothing else. The figures are worked out here from the invoices made.
+TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) {
+  posted({.vendor = 1, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 1});    // its last day below
+  posted({.vendor = 1, .approved = 20000, .due = 20, .discount = 300, .discountExpires = -1});   // expired the day before
+  posted({.vendor = 1, .approved = 5000, .due = 20});                                            // no discount
+  const int32_t lastDay = kToday + 1;
+  for (const bool subtracted : {false, true}) {
+    APLimitsRecord f = format();
+    f.SelectedCostCodes = subtracted;
+    an::SelectionContext c;
+    c.today = lastDay;
+    const an::StandardReport r = an::buildStandard(f, an::selectAging(f, c), lastDay);
+    SCOPED_TRACE(subtracted ? "subtracted" : "kept");
+    EXPECT_EQ(r.totals.grossDue, 35000);
+    EXPECT_EQ(r.totals.totalDiscount, 200) << "only the discount still open on its last day";
+    EXPECT_EQ(r.totals.netDue, subtracted ? 35000 - 200 : 35000);
+  }
+}
+
 }  // namespace
 }  // namespace analysis_test
