@@ -52,6 +52,11 @@ TEST_F(StatusCompany, AContractsFiguresAreTheSameInTheReportsTheReviewTheInvoice
     EXPECT_EQ(f.billed.net, c.billed - c.retained - c.backcharged - c.surcharge);
     EXPECT_EQ(f.paid.net, c.paid);
     EXPECT_EQ(f.billed.balance, c.current - f.billed.net - f.billed.backcharges);
+    // the paid row counts what paid invoices withheld and backcharged, and nothing of an open one
+    const bool paidInvoice = c.paid != 0;
+    EXPECT_EQ(f.paid.withheld, paidInvoice ? c.retained : 0);
+    EXPECT_EQ(f.paid.backcharges, paidInvoice ? c.backcharged + c.surcharge : 0);
+    EXPECT_EQ(f.paid.balance, c.current - c.paid - (paidInvoice ? c.backcharged + c.surcharge : 0));
     EXPECT_EQ(f.remaining(), c.remaining);
     EXPECT_EQ(f.percentComplete().toString(), c.percent);
     // the invoice lines of the detail add up to the same rows
@@ -280,6 +285,36 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
   put("JCHeader", none);
   EXPECT_EQ(ss::accrualOf("J9").rate.toString(), "0.00");
   EXPECT_EQ(ss::accrualOf("J9").margin, 0);
+  // the rate and the margin are rounded to the cent, never cut: 1,235.00 of 10,000.00 is 12.35 %,
+  // and 12.35 % of 10.00 billed is 1.235, so 1.24
+  JCHeaderRecord small;
+  small.JobID = "J8";
+  small.CurrentContract = dec("10000");
+  small.Billed = dec("10");
+  put("JCHeader", small);
+  JCCostRecord estimate;
+  estimate.RecordID = "J8-100S";
+  estimate.JobID = "J8";
+  estimate.EntryMask = estimate.CostCode = "100S";
+  estimate.CurrentBudget = dec("8765");
+  put("JCCost", estimate);
+  EXPECT_EQ(ss::accrualOf("J8").rate.toString(), "12.35");
+  EXPECT_EQ(ss::accrualOf("J8").margin, 124);
+}
+
+// Percent complete is rounded to the hundredth: 2,000.00 of 3,000.00 is 66.67 %, never 66.66.
+TEST(StatusFigures, PercentCompleteIsRoundedToTheHundredth) {
+  struct Case {
+    Cents billed, current;
+    const char* percent;
+  } cases[] = {{200000, 300000, "66.67"}, {-200000, 300000, "-66.67"}, {100000, 300000, "33.33"},
+               {300000, 300000, "100.00"}, {100, 0, "0.00"}};
+  for (const Case& c : cases) {
+    ss::Figures f;
+    f.billed.gross = c.billed;
+    f.current = c.current;
+    EXPECT_EQ(f.percentComplete().toString(), c.percent) << c.billed << " of " << c.current;
+  }
 }
 
 // A distribution line wrongly made for a posted subcontract invoice (written here as the fault
