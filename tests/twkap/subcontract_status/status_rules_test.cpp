@@ -244,6 +244,14 @@ TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.Options = "000000000001"; });
   EXPECT_EQ(ss::managerRestriction("ANN"), 0u) << "the record lets the restriction be switched off";
+  // only a "1" switches it off: a blank or any other twelfth character keeps the manager to his jobs
+  for (const char* options : {"00000000000", "00000000000 ", "00000000000X"}) {
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [&](UserFileRecord& u) { u.Options = options; });
+    EXPECT_EQ(ss::managerRestriction("ANN"), 7u) << "\"" << options << "\"";
+  }
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.Options = "000000000001"; });
   const ss::ReviewManager m = ss::reviewManager("ANN");
   EXPECT_EQ(m.code, "*7*");
   JCHeaderRecord other;
@@ -375,6 +383,42 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_EQ(twkap::cents(back.Amount.value()), 1234);
   EXPECT_EQ(ss::undoRepair(r.backup).removed, 0) << "a second undo finds it there";
   EXPECT_FALSE(ss::undoRepair((dir_ / "company.db").string()).ok) << "not a backup";
+}
+
+// A trade invoice on subcontract cost codes: each code counts the invoice's own lines on it, and as
+// paid what posted payments paid on those lines, once; a payment only selected is not paid.
+TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCode) {
+  auto jobLine = [](long long cents, const char* code) {
+    APDetBRecord l = twk_test::CompanyBuilder::line(cents, "J2");
+    l.CostCode = code;
+    return l;
+  };
+  twkap::invoices::TradeEntry both = entryOf(1, {jobLine(60000, "200S"), jobLine(40000, "300S")});
+  const uint32_t paidId = postNumbered(both, "", "TR-BOTH");
+  paidByHandCheck(paidId, 100000, "H-100", rt::today());
+  twkap::invoices::TradeEntry waiting = entryOf(1, {jobLine(25000, "200S")});
+  const uint32_t waitingId = postNumbered(waiting, "", "TR-WAIT");
+  select(waitingId);   // chosen for the next check run, not yet paid
+  // a labor line of the job is no subcontract: it never stands for a contract's figures
+  JCCostRecord labor = costLine("200S");
+  labor.RecordID = "J2-250L";
+  labor.EntryMask = labor.CostCode = "250L";
+  labor.CostType = "L";
+  put("JCCost", labor);
+  const ss::Selection sel = ss::select(format(), 0);
+  EXPECT_EQ(costOf(sel, "250L"), nullptr);
+  struct Case {
+    const char* code;
+    Cents billed, paid;
+  } cases[] = {{"200S", 60000 + 25000, 60000}, {"300S", 40000, 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const ss::CostEntry* e = costOf(sel, c.code);
+    ASSERT_NE(e, nullptr);
+    const ss::Figures f = ss::figuresOf(*e);
+    EXPECT_EQ(f.billed.gross, c.billed);
+    EXPECT_EQ(f.paid.net, c.paid);
+  }
 }
 
 }  // namespace
