@@ -386,6 +386,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Recalc", [this] { recalculate(); });
     onAccepted("?Insert", [this] { history(ui::InsertRecord); });
     onKey("?Browse:1", ui::InsertKey, [this] { history(ui::InsertRecord); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { history(ui::InsertRecord); });
     onAccepted("?Change", [this] { history(ui::ChangeRecord); });
     for (const char* c : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf"})
       onAccepted(c, [this] { enableForms(); });
@@ -407,6 +408,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level Init() override {
     for (int k : {ui::SpaceKey, ui::MouseLeft, ui::MouseRight, ui::InsertKey}) win["?Browse:1"].alert(k);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     win["?Print"].alert(ui::MouseRight);
     minimum_ = form1099::companyMinimum();
     const std::string problem = form1099::fetchOptions(opt_);

@@ -123,6 +123,9 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2026.txt");
       e.type("?TaxYear", "2025");
       EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2025.txt") << "a new year proposes its file name";
+      // Enter moves on to the next entry
+      e.key("?TransmitterCode", ui::EnterKey);
+      EXPECT_NE(e.manager().win.focused(), &e.control("?TransmitterCode"));
       d.answer(1);
       e.press("?Generate");
       EXPECT_TRUE(showed(d, "Magnetic Media Reporting")) << "no code: refused with the reason";
@@ -294,6 +297,9 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
       f.press("?Cancel");
     });
     s.press("?Insert");
+    // Alt+I adds as the Add button does
+    d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) { f.press("?Cancel"); });
+    s.key("?Browse:1", ui::AltKey | ui::letterKey('I'));
     s.close();
   });
   menuEntry().run();
