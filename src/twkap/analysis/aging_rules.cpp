@@ -271,6 +271,7 @@ AgingInvoice parts::rowOf(const APInvRecord& i, const APVendorRecord& v) {
   r.hold = i.HoldPayment != 0;
   r.prepaid = i.PrePaid != 0;
   r.voided = i.VoidInvoiceID;
+  r.voidReason = rt::clip(i.VoidReason.str());
   r.costCode = rt::clip(i.CostCode.str());
   r.backChargeAccount = i.BackChargeAccount.str();
   r.backChargeType = rt::clip(i.BackChargeAccountType.str());

@@ -557,5 +557,21 @@ TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) 
   }
 }
 
+// The reason a void was given prints under the voided invoice and under its reversal.
+TEST_F(Selection, AVoidsReasonIsKeptWithBothInvoices) {
+  const uint32_t id = posted({.vendor = 1, .approved = 10000, .due = 20, .number = "VR-1"});
+  const twkap::PostingResult r = voidInvoice(id, "Billed twice by the vendor");
+  ASSERT_TRUE(r.posted) << r.problem;
+  APLimitsRecord f = format();
+  f.PayStatusAsOf = 0;   // voids are listed
+  const an::StandardReport report = an::buildStandard(f, select(f), kToday);
+  int reasons = 0;
+  for (const auto& section : report.sections)
+    for (const auto& v : section.vendors)
+      for (const auto& l : v.lines)
+        if (l.voidReason == "Reason: Billed twice by the vendor") ++reasons;
+  EXPECT_EQ(reasons, 2) << "the voided invoice and its reversal";
+}
+
 }  // namespace
 }  // namespace analysis_test
