@@ -125,6 +125,12 @@ bool isForeign(const std::string& country) {
          c != "UNITED STATES OF AMERICA";
 }
 
+// Two letters, as the postal state codes are.
+bool isStateCode(std::string_view state) {
+  const std::string st = rt::clip(state);
+  return st.size() == 2 && std::isalpha(static_cast<unsigned char>(st[0])) && std::isalpha(static_cast<unsigned char>(st[1]));
+}
+
 // What one payee contributes: its payment amounts by slot, in cents.
 struct Evaluated {
   bool reported = false;
@@ -154,7 +160,11 @@ Evaluated evaluate(const Payee& p, int year, const Layout& lay, const rt::Decima
            "; choose another box in the vendor's 1099 settings.");
   if (digitsOf(p.tin).size() != 9) refuse("the federal id is not nine digits; correct it on the vendor form.");
   if (rt::clip(p.vendorName).empty()) refuse("the vendor has no name.");
+  // the payee's mailing address, which the B record must carry
+  if (joined(p.address1, p.address2).empty()) refuse("the street address is blank; enter it on the vendor form.");
+  if (rt::clip(p.city).empty()) refuse("the city is blank; enter it on the vendor form.");
   if (!isForeign(p.country)) {
+    if (!isStateCode(p.state)) refuse("the state is not a two-letter state code; correct it on the vendor form.");
     const size_t z = digitsOf(p.zip).size();
     if (z != 5 && z != 9) refuse("the ZIP code is not five or nine digits; correct it on the vendor form.");
   }
@@ -261,6 +271,9 @@ FileSummary writeFilingFile(const Transmitter& t, const PayeeSource& payees, con
   if (rt::clip(t.name).empty()) refuse("The company has no name; enter it in the company settings.");
   if (rt::clip(t.contactName).empty()) refuse("Enter the Contact Name in the Electronic 1099 window.");
   if (digitsOf(t.phone).empty()) refuse("The company has no telephone number; enter it in the company settings.");
+  if (joined(t.address1, t.address2).empty()) refuse("The company's street address is blank; enter it in the company settings.");
+  if (rt::clip(t.city).empty()) refuse("The company's city is blank; enter it in the company settings.");
+  if (!isStateCode(t.state)) refuse("The company's state is not a two-letter state code; correct it in the company settings.");
   const std::string payerZip = digitsOf(t.zip);
   if (payerZip.size() != 5 && payerZip.size() != 9) refuse("The company's ZIP code is not five or nine digits; correct it in the company settings.");
 
@@ -326,8 +339,10 @@ FileSummary writeFilingFile(const Transmitter& t, const PayeeSource& payees, con
   T.text(304, 40, fileText(rt::clip(t.contactName)));
   T.text(344, 15, phone);
   T.text(359, 50, rt::clip(t.contactEmail));
-  T.text(518, 1, "V");
-  T.text(519, 40, "TWKAP ACCOUNTS PAYABLE");
+  // The software: the file is the transmitter's own, made by its accounting program ("I"); the
+  // software vendor's block (positions 519 to 704) is then left blank, as the publication asks of
+  // in-house software.
+  T.text(518, 1, "I");
   write(T);
 
   for (Form f : {Form::Misc, Form::Int, Form::Nec}) {

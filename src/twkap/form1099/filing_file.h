@@ -6,7 +6,8 @@
 //
 // The writer refuses a file the IRS would reject or misread (a payee without a nine-digit TIN, a
 // negative amount, an amount in a box the form of that year does not have, a 1099-NEC before 2020,
-// a blank transmitter control code ...) and names each cause, the vendor by its id and name only.
+// a payee or a payer without street address, city, state or ZIP code, a blank transmitter control
+// code ...) and names each cause, the vendor by its id and name only.
 #include <cstdint>
 #include <functional>
 #include <ostream>

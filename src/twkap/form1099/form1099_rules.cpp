@@ -69,11 +69,25 @@ Reported reportedBoxes(const APVendorRecord& v, const APHistRecord& h, int year)
   const int chosen = form == Form::Nec ? 1 : int(v.Print1099Box);
   if (chosen == kHandAllocated) {
     r.placed = true;
-  } else if (formPlacesBox(form, year, chosen)) {
+    return r;
+  }
+  // One box chosen: it reports the year's whole amount and every other amount box 0, whatever the
+  // history row still holds in them (amounts of an earlier allocation by hand, or of another form).
+  // A 1099-NEC keeps its withholding (box 4), the one other box of that form.
+  for (int b = 1; b <= 14; ++b)
+    if (!(form == Form::Nec && b == 4)) r.box[size_t(b)] = rt::Decimal();
+  if (formPlacesBox(form, year, chosen)) {
     r.box[size_t(chosen)] = h.Amount;
     r.placed = true;
   }
   return r;
+}
+
+std::vector<int> amountBoxes(Form form, int year) {
+  std::vector<int> out;
+  for (int b = 1; b <= 14; ++b)
+    if (formPlacesBox(form, year, b)) out.push_back(b);
+  return out;
 }
 
 rt::Decimal formTotal(Form form, int year, const Reported& r) {

@@ -45,16 +45,19 @@ Shared1099& MOD();
 int defaultTaxYear(int32_t today);
 std::string formName(uint8_t print1099);   // "MISC", "INT", "NEC", "None"
 
-// The amounts a form reports for one vendor and year, by box (index 1..14; 0 unused), after the
-// vendor's whole amount is put in its box; the state fields and texts as stored.
+// The amounts a form reports for one vendor and year, by box (index 1..14; 0 unused): with one box
+// chosen, the vendor's whole amount in that box and 0 in every other amount box; allocated by hand,
+// the boxes as stored. The state fields and texts as stored.
 struct Reported {
   std::array<rt::Decimal, 15> box{};
   bool placed = false;        // the whole amount found a box of the form (or hand allocation)
   bool directSales = false;   // the MISC direct-sales check mark (box 7 from 2020, box 9 before)
   std::string foreignCountry; // 1099-INT box 7
 };
-// Which boxes of `form` for `year` take an amount.
+// Which boxes of `form` for `year` take an amount (and may be chosen for the year's amount).
 bool formPlacesBox(Form form, int year, int box);
+// Those boxes, in order.
+std::vector<int> amountBoxes(Form form, int year);
 Reported reportedBoxes(const APVendorRecord& v, const APHistRecord& h, int year);
 // The sum the form reports as its amount (boxes of the form that take money).
 rt::Decimal formTotal(Form form, int year, const Reported& r);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -345,7 +346,7 @@ class Reader {
       if (!d) {
         fileError(n, "Line " + std::to_string(n) +
                          " holds a byte that is no character of the company's code page (Windows-1252).");
-        dropRecord();
+        dropLine(n, raw);
         return;
       }
       decoded = std::move(*d);
@@ -353,7 +354,7 @@ class Reader {
       if (!isValidUtf8(raw)) {
         fileError(n, "Line " + std::to_string(n) +
                          " is not UTF-8 text; save the file as UTF-8 or read it in the company's code page.");
-        dropRecord();
+        dropLine(n, raw);
         return;
       }
       decoded.assign(raw);
@@ -366,7 +367,10 @@ class Reader {
     }
     const bool between = parser_.pstate == 0;  // no record begun
     if (between && isBlankLine(decoded)) return;
-    if (between) recordLine_ = n;
+    if (between) {
+      recordLine_ = n;
+      recordStart_ = decoded;
+    }
     decoded += '\n';
     std::size_t used = csv_parse(&parser_, decoded.data(), decoded.size(), &Reader::fieldDone,
                                  &Reader::recordDone, this);
@@ -374,6 +378,7 @@ class Reader {
       fileError(recordLine_, "Line " + std::to_string(recordLine_) +
                                  ": a double quote stands inside a field that is not in quotes, or text "
                                  "follows a closing quote; double the quotes inside a quoted field.");
+      dropped(recordLine_, markedLayout(recordStart_));
       dropRecord();
     }
   }
@@ -383,6 +388,7 @@ class Reader {
       if (parser_.pstate != 0 && parser_.quoted) {
         fileError(recordLine_, "Line " + std::to_string(recordLine_) +
                                    ": a field opens a double quote that is never closed.");
+        dropped(recordLine_, markedLayout(recordStart_));
         dropRecord();
       } else {
         csv_fini(&parser_, &Reader::fieldDone, &Reader::recordDone, this);
@@ -401,6 +407,38 @@ class Reader {
     csv_set_delim(&parser_, options_.format == FileFormat::Comma ? CSV_COMMA : CSV_TAB);
     csv_set_space_func(&parser_, &noSpace);
     parserLive_ = true;
+  }
+  // A line that cannot be decoded: the record it belongs to is left out, the one begun on an earlier
+  // line when it is in the middle of one.
+  void dropLine(uint32_t n, std::string_view raw) {
+    const bool inRecord = options_.format != FileFormat::Fixed && parserLive_ && parser_.pstate != 0;
+    if (inRecord) dropped(recordLine_, markedLayout(recordStart_));
+    else dropped(n, markedLayout(raw));
+    dropRecord();
+  }
+  void dropped(uint32_t line, int layout) {
+    if (options_.dropped) options_.dropped(line, layout);
+  }
+  // The layout whose marker the text's first field holds (blanks and an opening quote aside), -1 for
+  // none; with one layout, that one.
+  int markedLayout(std::string_view text) const {
+    if (layouts_.size() == 1) return 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && text[i] == '"') ++i;
+    for (std::size_t k = 0; k < layouts_.size(); ++k) {
+      const std::string& m = layouts_[k].marker;
+      if (m.empty() || text.size() < i + m.size()) continue;
+      bool same = true;
+      for (std::size_t j = 0; j < m.size() && same; ++j)
+        same = std::toupper(static_cast<unsigned char>(text[i + j])) == std::toupper(static_cast<unsigned char>(m[j]));
+      if (!same) continue;
+      const std::size_t after = i + m.size();
+      if (options_.format == FileFormat::Fixed || after == text.size() || text[after] == ',' || text[after] == '\t' ||
+          text[after] == '"' || text[after] == ' ')
+        return int(k);
+    }
+    return -1;
   }
   void dropRecord() {
     fields_.clear();
@@ -440,7 +478,7 @@ class Reader {
     fields_.clear();
     if (layouts_.empty()) return;
     int which = pickLayout(fields.empty() ? std::string_view() : std::string_view(fields[0]), recordLine_);
-    if (which < 0) return;
+    if (which < 0) return dropped(recordLine_, -1);
     const RecordLayout& layout = layouts_[std::size_t(which)];
     Row row;
     row.line = recordLine_;
@@ -482,7 +520,7 @@ class Reader {
       }
       if (which < 0) {
         which = pickLayout(slice(0, 1), line);
-        if (which < 0) return;
+        if (which < 0) return dropped(line, -1);
       }
     }
     const RecordLayout& layout = layouts_[std::size_t(which)];
@@ -551,6 +589,7 @@ class Reader {
   bool parserLive_ = false;
   std::vector<std::string> fields_;
   uint32_t recordLine_ = 0;
+  std::string recordStart_;   // the first line of the record being read
 };
 
 template <class EachLine>
@@ -620,10 +659,22 @@ bool streamLines(const std::string& path, EachLine&& each) {
   return streamLines(path, std::forward<EachLine>(each), [](uint64_t) {});
 }
 
+// A file saved as UTF-16 begins with its byte-order mark: none of its lines would read.
+bool utf16(std::string_view start) {
+  return start.size() >= 2 && ((start[0] == '\xFF' && start[1] == '\xFE') || (start[0] == '\xFE' && start[1] == '\xFF'));
+}
+ReadResult utf16File(const std::string& name) {
+  ReadResult r;
+  r.errors.push_back({0, "The file " + name + " is UTF-16 (Unicode) text; save it as UTF-8 or in the company's code page "
+                                              "(Windows-1252) and import it again."});
+  return r;
+}
+
 }  // namespace
 
 ReadResult readText(std::string_view bytes, const std::vector<RecordLayout>& layouts,
                     const ReadOptions& options, const std::function<void(Row&&)>& onRow) {
+  if (utf16(bytes)) return utf16File("read");
   bool valid = true;
   if (options.encoding == TextEncoding::Utf8OrCodePage)
     splitLines(bytes, [&](std::string_view l) { valid = valid && isValidUtf8(l); });
@@ -634,6 +685,11 @@ ReadResult readText(std::string_view bytes, const std::vector<RecordLayout>& lay
 
 ReadResult readFile(const std::string& path, const std::vector<RecordLayout>& layouts,
                     const ReadOptions& options, const std::function<void(Row&&)>& onRow) {
+  {
+    char start[2] = {0, 0};
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (f && std::fread(start, 1, 2, f.get()) == 2 && utf16(std::string_view(start, 2))) return utf16File(path);
+  }
   bool valid = true;
   if (options.encoding == TextEncoding::Utf8OrCodePage) {
     if (!streamLines(path, [&](std::string_view l) { valid = valid && isValidUtf8(l); })) {

@@ -76,6 +76,10 @@ struct ReadOptions {
   // Told, after each block of a file read from disk, how many of the file's bytes have been read
   // and checked, and the file's size.
   std::function<void(uint64_t done, uint64_t size)> progress;
+  // Told, in file order among the rows, of each record the reader could not read and left out (its
+  // error is in the result): the line it starts on and the layout whose marker its first field
+  // holds, or -1 when that cannot be told (a record type that is none of the layouts').
+  std::function<void(uint32_t line, int layout)> dropped;
 };
 
 struct FieldValue {

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "db/file.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/line_rules.h"
@@ -17,6 +18,7 @@
 #include "twkap/invoices/trade_save.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/terms_dates.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/company_settings.h"
@@ -134,6 +136,13 @@ std::string detailType(const std::string& jobId, const std::string& equipmentId)
 
 bool prepaid(const HeaderRow& h) { return h.paidDate != 0 || !h.checkNo.empty(); }
 bool cardPaid(const HeaderRow& h) { return rt::upper(h.checkNo) == "CARD"; }
+std::string postedText(const std::string& number, const std::string& posted, uint32_t vendorId) {
+  const std::string product = clip(GNAME.str());
+  std::string t = "Invoice No: " + number;
+  t += product.empty() ? " of vendor " + std::to_string(vendorId) + " is already posted" : " already exists in " + product;
+  if (clip(posted) != clip(number)) t += " (posted as " + clip(posted) + ")";
+  return t + ".";
+}
 
 }  // namespace parts
 
@@ -214,114 +223,6 @@ std::vector<std::string> detailNamesOffered(int fileType, bool generic) {
                                  : "|Quantity|Unit Cost|Amount|Job ID|Cost Code|Equipment ID|Cost Category|GL Account|"
                                    "Description|Unused"))
                    .c_str());
-}
-
-// ---- sources ------------------------------------------------------------------------------------
-
-std::string builtInGenericName() { return rt::cutChars("*Invoices from " + clip(GNAME.str()), 40); }
-
-bool isBuiltInSource(std::string_view title) {
-  const std::string t = clip(title);
-  return t == kBuiltInSourceName || t == clip(builtInGenericName());
-}
-
-std::string builtInLayout(bool generic) {
-  // the H and D lines of the export in the same order; the paid date, check number and account
-  // close the H line so that a card-paid invoice comes back with its payment
-  return generic ? "*00V00#00D00U00T00N00Q00X00S00E00P00A00p00k00a00###*00Q00U00A00G00D00"
-                 : "*00V00#00D00U00T00N00J00C00Q00X00S00E00R00P00A00p00k00a00###*00Q00U00A00J00C00E00Y00G00D00";
-}
-
-bool ensureBuiltInSource(std::string& problem) {
-  Local<JCLimitsRecord> l("JCLimits");
-  l.acc.Open();
-  l.buf.clear();
-  l.buf.Report = kInvoiceFamily;
-  l.acc.SetRange(JCLimitsRecord::KeyReport, 1);
-  while (ok(l.acc.TryNext()))
-    if (isBuiltInSource(l.buf.ReportTitle.str())) return true;
-  l.buf.clear();
-  if (!ok(l.acc.TryPrimeAutoInc())) {
-    problem = clip(db::errorText()) + " Auto Incrementing JCLimits";
-    return false;
-  }
-  l.buf.UserID = UserID.str();
-  l.buf.Report = kInvoiceFamily;
-  l.buf.ModifyDate = rt::today();
-  l.buf.ReportTitle = GENERIC ? builtInGenericName() : std::string(kBuiltInSourceName);
-  l.buf.FieldLayout = builtInLayout(GENERIC != 0);
-  l.buf.Skip = 1;
-  l.buf.PrintOrder = "C";
-  l.buf.JobTo = "MM/DD/YYYY";
-  if (!ok(l.acc.TryInsert())) {
-    problem = clip(db::errorText()) + " Inserting JCLimits";
-    return false;
-  }
-  return true;
-}
-
-bool saveInvoiceSource(JCLimitsRecord& source, bool isNew, int64_t row, int64_t revision) {
-  Local<JCLimitsRecord> l("JCLimits");
-  l.acc.Open();
-  l.buf.clear();
-  if (isNew) {
-    if (l.acc.PrimeAutoInc() != db::Level::Benign) return false;
-    source.LimitID = l.buf.LimitID;
-    static_cast<JCLimitsRecord&>(l.buf) = source;
-    return l.acc.Insert() == db::Level::Benign;
-  }
-  static_cast<JCLimitsRecord&>(l.buf) = source;
-  l.buf.setRow(row, revision);
-  return l.acc.Update() == db::Level::Benign;   // "Record Changed" when saved elsewhere since it was read
-}
-
-std::string setInvoiceSourceFile(uint32_t limitId, const std::string& path) {
-  Local<JCLimitsRecord> l("JCLimits");
-  l.buf.clear();
-  l.buf.LimitID = limitId;
-  if (!ok(l.acc.TryFetch(JCLimitsRecord::KeyLimitID))) return "";   // gone meanwhile: nothing to keep
-  l.buf.NameFrom = path;
-  if (!ok(l.acc.TryUpdate())) return clip(db::errorText()) + " Saving JCLimits";
-  return "";
-}
-
-bool deleteInvoiceSource(uint32_t limitId) {
-  Local<JCLimitsRecord> l("JCLimits");
-  l.buf.clear();
-  l.buf.LimitID = limitId;
-  if (!ok(l.acc.TryFetch(JCLimitsRecord::KeyLimitID))) return true;
-  return l.acc.Delete() == db::Level::Benign;
-}
-
-InvoiceSource sourceOf(const JCLimitsRecord& row) {
-  InvoiceSource s;
-  s.limitId = row.LimitID;
-  s.title = clip(row.ReportTitle.str());
-  const std::string f = clip(row.PrintOrder.str());
-  s.format = f.empty() ? 'C' : f[0];
-  s.fileType = row.Skip;
-  s.onePerRow = row.TypeE == 1;
-  s.headerHeading = row.TypeB == 1;
-  s.detailHeading = row.TypeL == 1;
-  s.dateFormat = clip(row.JobTo.str());
-  s.headerFile = clip(row.NameFrom.str());
-  s.detailFile = clip(row.NameTo.str());
-  s.layout = clip(row.FieldLayout.str());
-  return s;
-}
-
-std::vector<InvoiceSource> invoiceSources() {
-  Local<JCLimitsRecord> l("JCLimits");
-  l.acc.Open();
-  l.buf.clear();
-  l.buf.Report = kInvoiceFamily;
-  l.acc.SetRange(JCLimitsRecord::KeyReport, 1);
-  std::vector<InvoiceSource> out;
-  while (ok(l.acc.TryNext())) out.push_back(sourceOf(l.buf));
-  std::stable_sort(out.begin(), out.end(), [](const InvoiceSource& a, const InvoiceSource& b) {
-    return rt::compareText(a.title, b.title) < 0;
-  });
-  return out;
 }
 
 // ---- preview ------------------------------------------------------------------------------------
@@ -414,11 +315,22 @@ class Lookups {
     }
     return it->second;
   }
-  bool postedNumber(uint32_t vendorId, const std::string& number) {
-    posted_.buf.clear();
-    posted_.buf.VendorID = vendorId;
-    posted_.buf.InvoiceNo = number;
-    return ok(posted_.acc.TryFetch(APInvRecord::KeyVendorInvoiceNo));
+  // The vendor's posted invoice of that number, letter case aside (entry takes "ker-8812" and
+  // "KER-8812" for the same invoice): its number as posted, or nullopt.
+  std::optional<std::string> postedNumber(uint32_t vendorId, const std::string& number) {
+    auto it = posted_s_.find(vendorId);
+    if (it == posted_s_.end()) {
+      std::map<std::string, std::string> numbers;
+      posted_.buf.clear();
+      posted_.buf.VendorID = vendorId;
+      posted_.acc.SetRange(APInvRecord::KeyVendorInvoiceNo, 1);
+      while (ok(posted_.acc.TryNext()))
+        if (const std::string n = clip(posted_.buf.InvoiceNo.str()); !n.empty()) numbers.emplace(rt::upper(n), n);
+      it = posted_s_.emplace(vendorId, std::move(numbers)).first;
+    }
+    auto found = it->second.find(rt::upper(number));
+    if (found == it->second.end()) return std::nullopt;
+    return found->second;
   }
   const std::vector<APInvBRecord>* inBatches(uint32_t vendorId, const std::string& number) {
     auto it = inBatches_.find({vendorId, rt::upper(number)});
@@ -448,11 +360,14 @@ class Lookups {
   std::map<std::string, std::string> accountTypes_;
   std::map<std::string, std::optional<std::string>> eqCosts_;
   std::map<std::pair<uint32_t, std::string>, std::vector<APInvBRecord>> inBatches_;
+  std::map<uint32_t, std::map<std::string, std::string>> posted_s_;
 };
 
 // The distribution of one line (a detail row, or the single line of a one-record row): the checks of
 // the batch's line rules for its type, every failure as a reason. The account of an equipment line
-// is its cost category's; a job line without one takes the company's job account.
+// is its cost category's; a job line keeps the account the file gives, and without one stays without,
+// as an entered job line does (the posting charges the company's job account), so a batch exported
+// and imported back keeps its lines as they were.
 void checkDistribution(Lookups& look, std::string& jobId, std::string& costCode, std::string& equipmentId,
                        std::string& category, std::string& account, std::vector<std::string>& reasons) {
   if (!jobId.empty()) {
@@ -460,7 +375,11 @@ void checkDistribution(Lookups& look, std::string& jobId, std::string& costCode,
       reasons.push_back("Job: " + jobId + " is not on file.");
     else if (costCode.empty() || !look.budgetLine(jobId, costCode))
       reasons.push_back("Bad Cost Code: " + costCode + " (not budgeted on job " + jobId + ").");
-    if (account.empty()) account = clip(look.sys.DefaultJobAccount.str());
+    if (account.empty()) {
+      if (clip(look.sys.DefaultJobAccount.str()).empty())
+        reasons.push_back("Bad Account#: the job line has no account and the company names no default job account.");
+      return;
+    }
   } else if (!equipmentId.empty()) {
     if (!look.equipment(equipmentId)) {
       reasons.push_back("Bad Equipment Code: " + equipmentId + " is not on file.");
@@ -507,7 +426,6 @@ class PreviewBuilder {
     if (parts_.header.empty()) return block("The source has no header fields; add them in the source.");
     for (const LayoutItem& it : parts_.header) header_.fields.push_back(headerSpec(it));
     for (const LayoutItem& it : parts_.detail) detail_.fields.push_back(detailSpec(it));
-    batchOf_ = invoices::batchNo(p_.batchId);
     merging_ = s.fileType == 2 && !s.onePerRow;
 
     if (s.fileType == 1) {
@@ -550,6 +468,15 @@ class PreviewBuilder {
       block(std::string(readingDetailFile_ ? "The detail file " : "The import file ") + path + " does not exist.");
       return false;
     }
+    // A record left out in a file of header and detail lines: a header (or a record whose type
+    // cannot be told) takes the lines after it along, a detail line its invoice.
+    options_.dropped = [this](uint32_t line, int layout) {
+      if (p_.source.fileType != 1) return;
+      if (layout == 1)
+        brokenKeys_.emplace(headerCount_, line);
+      else
+        droppedKeys_.emplace(++headerCount_, line);
+    };
     ReadResult r = readFile(path, layouts, options_, [&](Row&& row) {
       if (readingDetailFile_ || (p_.source.fileType == 1 && row.layout == 1))
         detailRow(row);
@@ -626,20 +553,15 @@ class PreviewBuilder {
                           std::to_string(seen->second) + " of the file too.");
       else if (seen == numbers_.end())
         numbers_.emplace(key, h.line);
-      if (const auto* batched = look_.inBatches(h.vendorId, h.invoiceNo)) {
-        for (const APInvBRecord& b : *batched) {
-          const bool mergeTarget = merging_ && clip(b.BatchNo.str()) == batchOf_ && clip(b.JobID.str()) == h.jobId &&
-                                   clip(b.CostCode.str()) == h.costCode;
-          if (!mergeTarget) {
-            reasons.push_back("Invoice No: " + h.invoiceNo + " of vendor " + std::to_string(h.vendorId) +
-                              " is already in batch " + clip(b.BatchNo.str()) + ".");
-            break;
-          }
-        }
-      }
-      if (look_.postedNumber(h.vendorId, h.invoiceNo))
-        reasons.push_back("Invoice No: " + h.invoiceNo + " already exists in " + clip(GNAME.str()) + ".");
+      // a number already in a batch is refused, also in the batch imported into: rows merge only
+      // with rows of the same file, never into an invoice stored before (a file imported twice)
+      if (const auto* batched = look_.inBatches(h.vendorId, h.invoiceNo); batched && !batched->empty())
+        reasons.push_back("Invoice No: " + h.invoiceNo + " of vendor " + std::to_string(h.vendorId) +
+                          " is already in batch " + clip(batched->front().BatchNo.str()) + ".");
+      if (const auto posted = look_.postedNumber(h.vendorId, h.invoiceNo))
+        reasons.push_back(postedText(h.invoiceNo, *posted, h.vendorId));
     }
+    if (v && !prepaid(h)) dueDatesOnCalendar(h, *v, reasons);
     if (!h.checkingAccount.empty() && !look_.account(h.checkingAccount))
       reasons.push_back("Bad Checking Account#: " + h.checkingAccount);
     if (prepaid(h) && cardPaid(h)) {
@@ -670,6 +592,30 @@ class PreviewBuilder {
       checkDistribution(look_, h.jobId, h.costCode, h.equipmentId, h.costCategory, h.glAccount, reasons);
   }
 
+  // The due date and the discount's last day the vendor's terms give the invoice at the import (when
+  // the file gives none) must be days of the calendar: an invoice dated near its end is named here.
+  static void dueDatesOnCalendar(const HeaderRow& h, const APVendorRecord& v, std::vector<std::string>& reasons) {
+    const rt::Date invoiceDate = h.invoiceDate ? h.invoiceDate : rt::today();
+    auto onCalendar = [&](const rt::String<1>& kind, int days, int cutoff, bool discount) {
+      const std::string k = clip(kind.str());
+      const Terms t{k.empty() ? ' ' : k[0], days, cutoff};
+      try {
+        const auto d = discount ? discountExpiry(invoiceDate, t) : termsDate(invoiceDate, t);
+        return !d || (*d >= rt::kFirstDate && *d <= rt::kLastDate);
+      } catch (const rt::DateError&) {
+        return false;
+      }
+    };
+    const std::string dated = clip(rt::format((long long)invoiceDate, "@d2"));
+    if (!h.dueDate && !onCalendar(v.DueType, int(v.DueDays.value().toLongLong()), v.DueCutoff, false))
+      reasons.push_back("Invoice Date: " + dated + " gives a due date past the calendar's last day (12/31/9999) by the "
+                        "vendor's terms; correct the date or give the due date in the file.");
+    else if (h.discount.isZero() && !h.discountExpires && !v.DiscountRate.isZero() &&
+             !onCalendar(v.DiscountType, int(v.DiscountDays.value().toLongLong()), v.DiscountCutoff, true))
+      reasons.push_back("Invoice Date: " + dated + " gives a discount date past the calendar's last day (12/31/9999) by "
+                        "the vendor's terms; correct the date in the file.");
+  }
+
   void detailRow(const Row& row) {
     DetailRow d;
     d.line = row.line;
@@ -698,7 +644,9 @@ class PreviewBuilder {
     }
     checkDistribution(look_, d.jobId, d.costCode, d.equipmentId, d.costCategory, d.account, reasons);
     auto it = byKey_.find(d.key);
-    if (it == byKey_.end())
+    if (auto gone = droppedKeys_.find(d.key); it == byKey_.end() && gone != droppedKeys_.end())
+      reasons.push_back("Line of the invoice on line " + std::to_string(gone->second) + ", which could not be read.");
+    else if (it == byKey_.end())
       reasons.push_back("Detail with no Invoice: " + std::to_string(d.key));
     else if (p_.headers[it->second].refused)
       reasons.push_back("Line of the refused invoice on line " + std::to_string(p_.headers[it->second].line) + ".");
@@ -718,6 +666,12 @@ class PreviewBuilder {
     if (p_.source.fileType == 2) return;
     for (HeaderRow& h : p_.headers) {
       if (h.refused) continue;
+      if (auto broken = brokenKeys_.find(h.key); broken != brokenKeys_.end()) {
+        h.refused = true;
+        p_.errors.push_back({h.line, "Invoice ID " + std::to_string(h.key) + " is refused: its line on line " +
+                                         std::to_string(broken->second) + " could not be read.", true});
+        continue;
+      }
       auto it = totals_.find(h.key);
       if (it == totals_.end()) {
         if (!h.total.isZero()) {
@@ -742,12 +696,12 @@ class PreviewBuilder {
   RecordLayout header_, detail_;
   ReadOptions options_;
   Lookups look_;
-  std::string batchOf_;
   bool merging_ = false, readingDetailFile_ = false;
   uint32_t headerCount_ = 0;
   const std::function<void(int)>& progress_;
   int shownPercent_ = 0;
   std::map<uint32_t, std::size_t> byKey_;
+  std::map<uint32_t, uint32_t> droppedKeys_, brokenKeys_;   // key -> the line left out
   std::map<std::pair<uint32_t, std::string>, uint32_t> numbers_;
   std::map<uint32_t, Totals> totals_;
 };

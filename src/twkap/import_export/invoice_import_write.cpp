@@ -18,6 +18,7 @@
 #include "twkap/invoices/trade_save.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/payables_account.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/company_settings.h"
@@ -69,9 +70,10 @@ invoices::TradeEntry entryOf(const HeaderRow& h, const Preview& p, const APVendo
   inv.Type = h.type;
   inv.InvoiceNo = h.invoiceNo;
   inv.InvoiceDate = h.invoiceDate ? h.invoiceDate : rt::today();
-  inv.APAccount = !clip(v.APAccount.str()).empty() ? v.APAccount.str() : sys.APAccount.str();
-  inv.SPAccount = !clip(v.SPAccount.str()).empty() ? v.SPAccount.str()
-                  : !clip(sys.SPAccount.str()).empty() ? sys.SPAccount.str() : sys.SubcontractsPayableAccount.str();
+  // the payables account as entry sets it: a subcontract invoice posts to subcontracts payable
+  inv.APAccount = tradePayablesAccount(v, sys);
+  inv.SPAccount = subcontractsPayableAccount(v, sys);
+  settlePayablesAccount(inv);
   inv.JobID = h.jobId;
   inv.CostCode = h.costCode;
   inv.Quantity = h.quantity;
@@ -153,15 +155,32 @@ std::string writeRefusal(uint16_t batchId, const std::vector<invoices::TradeEntr
     return "The company's data is busy with another user's work (" + clip(db::errorText()) +
            "); nothing was imported. Try again in a moment.";
   if (std::string why = postingRefusal(batchId); !why.empty()) return why;
-  for (const invoices::TradeEntry& e : entries) {
-    const std::string number = clip(e.inv.InvoiceNo.str());
-    if (e.inv.InvoiceID != 0 || number.empty()) continue;   // a stored invoice taking merged rows
-    const auto stored = invoices::duplicateInvoiceNumber(e.inv.VendorID, number, 0);
-    if (!stored) continue;
-    const std::string where = stored->posted ? "already exists in " + clip(GNAME.str())
-                                             : "is already in batch " + clip(stored->invoice.BatchNo.str());
-    return "Invoice No: " + number + " of vendor " + std::to_string(e.inv.VendorID) + " " + where +
+  // the numbers of the file by vendor, letter case aside, each read against the vendor's stored
+  // invoices once
+  std::map<uint32_t, std::map<std::string, std::string>> numbers;
+  for (const invoices::TradeEntry& e : entries)
+    if (const std::string n = clip(e.inv.InvoiceNo.str()); !n.empty()) numbers[e.inv.VendorID].emplace(rt::upper(n), n);
+  Local<APInvRecord> posted("APInv");
+  Local<APInvBRecord> batched("APInvB");
+  posted.acc.Open();
+  batched.acc.Open();
+  const auto refusal = [](const std::string& number, uint32_t vendorId, const std::string& where) {
+    return "Invoice No: " + number + " of vendor " + std::to_string(vendorId) + " " + where +
            " (stored by another user since the preview); nothing was imported. Preview the file again.";
+  };
+  for (const auto& [vendorId, ofVendor] : numbers) {
+    posted.buf.clear();
+    posted.buf.VendorID = vendorId;
+    posted.acc.SetRange(APInvRecord::KeyVendorInvoiceNo, 1);
+    while (ok(posted.acc.TryNext()))
+      if (auto it = ofVendor.find(rt::upper(clip(posted.buf.InvoiceNo.str()))); it != ofVendor.end())
+        return refusal(it->second, vendorId, "is already posted as " + clip(posted.buf.InvoiceNo.str()));
+    batched.buf.clear();
+    batched.buf.VendorID = vendorId;
+    batched.acc.SetRange(APInvBRecord::KeyVendorID, 1);
+    while (ok(batched.acc.TryNext()))
+      if (auto it = ofVendor.find(rt::upper(clip(batched.buf.InvoiceNo.str()))); it != ofVendor.end())
+        return refusal(it->second, vendorId, "is already in batch " + clip(batched.buf.BatchNo.str()));
   }
   return {};
 }
@@ -200,7 +219,6 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
   std::map<uint32_t, std::size_t> entryOfKey;
   std::map<std::tuple<uint32_t, std::string, std::string, std::string>, std::size_t> merged;
   const bool merging = preview.source.fileType == 2 && !preview.source.onePerRow;
-  const std::string batchNo = invoices::batchNo(preview.batchId);
   for (const HeaderRow& h : preview.headers) {
     if (h.refused) continue;
     vendor.buf.clear();
@@ -220,27 +238,9 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
       line.TotalAmount = rowTotal;
       const auto mkey = std::make_tuple(h.vendorId, rt::upper(h.invoiceNo), h.jobId, h.costCode);
       if (merging) {
+        // rows of one invoice in this file become one invoice; an invoice stored before is never
+        // added to (the preview and the unit that writes refuse its number)
         auto m = merged.find(mkey);
-        if (m == merged.end()) {
-          // an invoice of this batch from an earlier import takes the row as well
-          for (const APInvBRecord& b : [&] {
-                 std::vector<APInvBRecord> found;
-                 ib.buf.clear();
-                 ib.buf.BatchNo = batchNo;
-                 ib.acc.SetRange(APInvBRecord::KeyBatchNo, 1);
-                 while (ok(ib.acc.TryNext()))
-                   if (ib.buf.VendorID == h.vendorId && rt::upper(clip(ib.buf.InvoiceNo.str())) == rt::upper(h.invoiceNo) &&
-                       clip(ib.buf.JobID.str()) == h.jobId && clip(ib.buf.CostCode.str()) == h.costCode)
-                     found.push_back(ib.buf.rec());
-                 return found;
-               }()) {
-            invoices::TradeEntry e;
-            if (!invoices::loadTradeEntry(b.InvoiceID, e)) continue;
-            entries.push_back(std::move(e));
-            m = merged.emplace(mkey, entries.size() - 1).first;
-            break;
-          }
-        }
         if (m != merged.end()) {
           invoices::TradeEntry& e = entries[m->second];
           if (e.inv.InvoiceDate == rt::today() && h.invoiceDate) e.inv.InvoiceDate = h.invoiceDate;
@@ -334,7 +334,8 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
     return out;
   }
   out.written = true;
-  invoices::logActivity("Imported " + std::to_string(out.invoices) + " invoices into batch " + batchNo + " from " +
+  invoices::logActivity("Imported " + std::to_string(out.invoices) + " invoices into batch " +
+                        invoices::batchNo(preview.batchId) + " from " +
                         preview.source.headerFile);
   return out;
 }

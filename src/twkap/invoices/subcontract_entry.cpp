@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/shared/payables_account.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -158,11 +159,7 @@ std::string completeSubcontractCode(const std::string& typed, int codeLen) {
   return c;
 }
 
-std::string subcontractsPayable(const APVendorRecord& v, const SystemsRecord& sys) {
-  if (!clip(v.SPAccount.str()).empty()) return clip(v.SPAccount.str());
-  if (!clip(sys.SubcontractsPayableAccount.str()).empty()) return clip(sys.SubcontractsPayableAccount.str());
-  return clip(sys.SPAccount.str());
-}
+std::string subcontractsPayable(const APVendorRecord& v, const SystemsRecord& sys) { return subcontractsPayableAccount(v, sys); }
 
 void setSubcontractDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v) {
   if (v.DiscountRate.value() <= kZero) return;
@@ -359,7 +356,7 @@ bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord&
   const bool insert = inv.InvoiceID == 0;
   inv.Type = "S";
   // the payables account the invoice posts to is its subcontracts payable account
-  if (!clip(inv.SPAccount.str()).empty()) inv.APAccount = inv.SPAccount;
+  settlePayablesAccount(inv);
   // its distribution: the contract billed, at the gross (what the approved amount holds plus what is held back)
   APDetBRecord l;
   l.DetailID = e.lines.empty() ? 0 : e.lines.front().DetailID;

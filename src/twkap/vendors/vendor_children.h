@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "db/file.h"
 #include "twkap/shared/globals.h"
@@ -44,5 +45,15 @@ template <class R>
 bool deleteVendorChild(db::Buffer<R>& buf, int tab) {
   return mayWriteVendorChild(tab) && db::Access<R>(buf).Delete() == db::Level::Benign;
 }
+
+// Why a vendor's remit-to address may not be deleted ("" when it may): it is the vendor's default
+// remit-to address, as stored or as the vendor form holds it unsaved (`formDefault`, the form's
+// DefaultRemitTo), or invoices not paid in full, posted or in a batch, are to be paid to it. Checks
+// run on paid to the address the invoices name; an address gone would leave them to the main one.
+std::string remitToInUse(const ARShipToRecord& address, std::string_view formDefault = {});
+// Deletes the remit-to address the buffer was read from, in one unit of work that first makes the
+// check above; refused, with the reason told, while the address is in use or when the user may not
+// change the vendor's remit-to addresses.
+bool deleteRemitTo(db::Buffer<ARShipToRecord>& buf, std::string_view formDefault = {});
 
 }  // namespace twkap

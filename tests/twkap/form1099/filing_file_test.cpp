@@ -178,7 +178,9 @@ TEST(FilingFile, BoxesGoToTheAmountCodeOfTheirFormAndYear) {
        {{'A', 100000}, {'B', 3456}, {'D', 10000}, {'E', 10000}}},
       {"MISC 2020 direct sales mark is an indicator, not money", 2020, 1, 3, {{7, "1.00"}}, "A ", "3", {{'3', 123456}}, '1'},
       {"MISC 2019 direct sales mark is box 9", 2019, 1, 1, {{9, "1.00"}}, "A ", "1", {{'1', 123456}}, '1'},
-      {"MISC stale amount in another box is declared too", 2021, 1, 1, {{3, "50.00"}}, "A ", "13", {{'1', 123456}, {'3', 5000}}},
+      {"MISC amounts left in other boxes report 0 beside the chosen box", 2021, 1, 1, {{3, "50.00"}, {4, "9.00"}}, "A ", "1",
+       {{'1', 123456}}},
+      {"INT private activity bond interest (box 9), stale boxes 0", 2021, 2, 9, {{1, "50.00"}}, "6 ", "9", {{'9', 123456}}},
       {"INT market discount (10) A, bond premium (11) B", 2021, 2, 99,
        {{1, "1000.00"}, {10, "200.00"}, {11, "34.56"}}, "6 ", "1AB", {{'1', 100000}, {'A', 20000}, {'B', 3456}}},
   };
@@ -243,7 +245,11 @@ TEST(FilingFile, PayeeFieldsFollowThePublication) {
   EXPECT_EQ(at(t, 270, 2), "CA") << "state folded to upper case";
   EXPECT_EQ(at(t, 272, 9), "958141234");
   EXPECT_EQ(at(t, 344, 15), pad("9165550100", 15));
-  EXPECT_EQ(at(t, 518, 1), "V");
+  // the software is the transmitter's own ("I"): the software vendor's block stays blank, as the
+  // publication asks of in-house software, never a purchased-software mark with nothing after it
+  EXPECT_EQ(at(t, 518, 1), "I");
+  EXPECT_EQ(at(t, 519, 186), std::string(186, ' '));
+  EXPECT_EQ(at(t, 705, 43), std::string(43, ' '));
 
   // NEC group first by file order: MISC, INT, NEC -> the INT group comes before the NEC group
   EXPECT_EQ(at(w.records[1], 26, 2), "6 ");
@@ -308,12 +314,26 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
   APHistRecord negativeBox = hist(6, 2021, "700.00");
   negativeBox.Box3 = dec("-5.00");
   APHistRecord fish2020 = hist(8, 2020, "700.00");
+  APVendorRecord noStreet = vendor(9, 3, 1), noCity = vendor(10, 3, 1), noState = vendor(11, 3, 1), badState = vendor(12, 3, 1);
+  noStreet.Address = "";
+  noCity.City = "";
+  noState.State = "";
+  badState.State = "C";
+  APVendorRecord foreignNoCity = vendor(13, 2, 1);
+  foreignNoCity.Country = "Canada";
+  foreignNoCity.City = "";
+  foreignNoCity.Zip = "M5V 2T6";
   const Refusal refusals[] = {
       {"negative amount", vendor(4, 3, 1), hist(4, 2021, "-700.00"), 2021, "negative"},
       {"TIN of eight digits", badTin, hist(5, 2021, "700.00"), 2021, "federal id is not nine digits"},
-      {"negative box", vendor(6, 1, 1), negativeBox, 2021, "box 3 holds a negative amount"},
+      {"negative box allocated by hand", vendor(6, 1, 99), negativeBox, 2021, "box 3 holds a negative amount"},
       {"NEC before 2020", vendor(7, 3, 1), hist(7, 2019, "700.00"), 2019, "1099-NEC returns begin with tax year 2020"},
       {"box 11 on the 2020 MISC", vendor(8, 1, 11), fish2020, 2020, "not a box of the 1099-MISC for 2020"},
+      {"no street address", noStreet, hist(9, 2021, "700.00"), 2021, "Vendor 9 (Vendor 9): the street address is blank"},
+      {"no city", noCity, hist(10, 2021, "700.00"), 2021, "Vendor 10 (Vendor 10): the city is blank"},
+      {"no state", noState, hist(11, 2021, "700.00"), 2021, "Vendor 11 (Vendor 11): the state is not a two-letter state code"},
+      {"a state of one letter", badState, hist(12, 2021, "700.00"), 2021, "the state is not a two-letter state code"},
+      {"a foreign payee without a city", foreignNoCity, hist(13, 2021, "700.00"), 2021, "the city is blank"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);
@@ -329,6 +349,25 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
   t.controlCode = "";
   t.tin = "98-765";
   EXPECT_EQ(write(t, {{vendor(1, 3, 1), hist(1, 2021, "900.00")}}).sum.problems.size(), 2u);
+  // the company's own address, which the T and A records carry
+  struct PayerCase {
+    const char* what;
+    std::function<void(Transmitter&)> change;
+    const char* expected;
+  } payerCases[] = {
+      {"no street address", [](Transmitter& x) { x.address1 = x.address2 = ""; }, "The company's street address is blank"},
+      {"no city", [](Transmitter& x) { x.city = ""; }, "The company's city is blank"},
+      {"no state", [](Transmitter& x) { x.state = ""; }, "The company's state is not a two-letter state code"},
+  };
+  for (const PayerCase& c : payerCases) {
+    SCOPED_TRACE(c.what);
+    t = payer(2021);
+    c.change(t);
+    const Written x = write(t, {{vendor(1, 3, 1), hist(1, 2021, "900.00")}});
+    ASSERT_EQ(x.sum.problems.size(), 1u);
+    EXPECT_NE(x.sum.problems[0].find(c.expected), std::string::npos) << x.sum.problems[0];
+    EXPECT_TRUE(x.text.empty());
+  }
   t = payer(2021);
   t.testFile = true;
   EXPECT_EQ(at(write(t, {{vendor(1, 3, 1), hist(1, 2021, "900.00")}}).records[0], 28, 1), "T");

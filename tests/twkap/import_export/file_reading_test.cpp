@@ -228,6 +228,20 @@ TEST(FileReading, EncodingsAndFiles) {
   EXPECT_TRUE(r.errors.empty());
   EXPECT_EQ(rows, 5000u);
   EXPECT_EQ(lastLine, 5000u);
+  // A file saved as UTF-16 (either byte order) is named as such, not read as quoting faults.
+  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << mark << std::string("H\0,\0001\0\r\0\n\0", 12);
+    }
+    std::size_t wide = 0;
+    ReadResult u16 = readFile(path.string(), invoiceLayouts(), {}, [&](Row&&) { ++wide; });
+    std::filesystem::remove(path);
+    ASSERT_EQ(u16.errors.size(), 1u);
+    EXPECT_EQ(u16.errors[0].line, 0u);
+    EXPECT_NE(u16.errors[0].message.find("is UTF-16 (Unicode) text; save it as UTF-8"), std::string::npos) << u16.errors[0].message;
+    EXPECT_EQ(wide, 0u);
+  }
   ReadResult missing = readFile("/nonexistent/x.csv", invoiceLayouts(), {}, [](Row&&) {});
   ASSERT_EQ(missing.errors.size(), 1u);
   EXPECT_NE(missing.errors[0].message.find("cannot be read"), std::string::npos);

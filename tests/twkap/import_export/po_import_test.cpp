@@ -383,3 +383,88 @@ TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record the reader leaves out of a file of H and D lines takes along what belongs to it: a header
+// its lines (never given to the PO before it, nor their cost to its job lines), a line its PO. The
+// good rows imported, each PO is written as the file gives it.
+TEST_F(POImport, ARecordLeftOutTakesItsLinesAlong) {
+  const char* oneFile = "R100VI00PN00D100PT00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00";
+  const std::string p1 = "H,7,P1,,100,0,100\nD,0,Pipe,1,100,100,G,5200,,,\n";
+  const std::string lineOfP2 = "D,0,Valve,1,50,50,G,5200,,,\n";
+  const std::string p3 = "H,8,P3,,40,0,40\nD,0,Wire,1,40,40,G,5200,,,\n";
+  const std::string stray = "3: Line 3: a double quote stands inside a field that is not in quotes, or text follows a closing quote; "
+                            "double the quotes inside a quoted field.";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> findings;
+    std::vector<std::string> written;   // the POs written, by number
+  };
+  const std::vector<Case> cases = {
+      {"a stray quote", p1 + "H,8,P\"2,,50,0,50\n" + lineOfP2 + p3,
+       {stray, "4: Line of the purchase order on line 3, which could not be read"}, {"P1", "P3"}},
+      {"a byte outside the code page", p1 + "H,8,P2\x81,,50,0,50\n" + lineOfP2 + p3,
+       {"3: Line 3 holds a byte that is no character of the company's code page (Windows-1252).",
+        "4: Line of the purchase order on line 3, which could not be read"},
+       {"P1", "P3"}},
+      {"an unknown record type", p1 + "X,8,P2,,50,0,50\n" + lineOfP2 + p3,
+       {"3: Line 3: the record type \"X\" is not H or D.", "4: Line of the purchase order on line 3, which could not be read"},
+       {"P1", "P3"}},
+      {"a line of P1 left out", p1 + "D,0,Val\"ve,1,50,50,G,5200,,,\n" + p3,
+       {stray, "1: A line of this purchase order could not be read (line 3)"}, {"P3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& po : all<POMasterRecord>("POMaster")) ASSERT_TRUE(po::deletePO(po.POID));
+    const auto read = pi::readSourceFiles(source(1, "C", oneFile, file("h.txt", c.text)));
+    EXPECT_EQ(texts(read), c.findings);
+    std::vector<uint32_t> ids;
+    ASSERT_TRUE(pi::importRows(read, &ids));
+    std::vector<std::string> written;
+    for (uint32_t id : ids) {
+      POMasterRecord h;
+      ASSERT_TRUE(po::readPO(id, h));
+      written.push_back(h.PONumber.str());
+      rt::Decimal lines;
+      for (const auto& l : po::linesOf(id)) lines += rt::Decimal(l.TotalAmount);
+      EXPECT_EQ(lines, rt::Decimal(h.POAmount)) << h.PONumber.str();
+      EXPECT_EQ(po::linesOf(id).size(), 1u) << h.PONumber.str();
+    }
+    EXPECT_EQ(written, c.written);
+    EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A source of one record a purchase order writes each as a PO of one line: a line not yet invoiced
+// (reconciliation 0, which in this program means "not billed"; 1 would mark it partly invoiced), with
+// the header's three dates, and no default job of the PO's own.
+TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
+  const std::string f = file("one.csv", "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L\n");
+  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00", f));
+  ASSERT_TRUE(read.findings.empty()) << ::testing::PrintToString(texts(read));
+  std::vector<uint32_t> ids;
+  ASSERT_TRUE(pi::importRows(read, &ids));
+  ASSERT_EQ(ids.size(), 1u);
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(ids[0], h));
+  EXPECT_EQ(h.PONumber.str(), "R-1");
+  EXPECT_EQ(h.DefaultJob.str(), "");
+  const auto lines = po::linesOf(ids[0]);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Reconciliation, 0);
+  EXPECT_EQ(lines[0].DeliverAfterDate, rt::date(1, 10, 2025));
+  EXPECT_EQ(lines[0].DeliveryDate, rt::date(1, 20, 2025));
+  EXPECT_EQ(lines[0].DeadlineDate, rt::date(1, 31, 2025));
+  EXPECT_EQ(lines[0].JobID.str(), "1001");
+  EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("125"));
+  EXPECT_EQ(rt::Decimal(h.POAmount), dec("125"));
+  EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+}
+
+}  // namespace

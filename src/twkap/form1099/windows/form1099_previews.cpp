@@ -204,14 +204,10 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
                 {13, "13 Excess golden parachute\npayments"}, {14, "14 Nonqualified deferred\ncompensation"}};
     }
   }
-  // Boxes the member sums and zeroes (all its money boxes but 7).
-  std::vector<int> amountBoxes() const {
-    return form_ == Form::Int ? std::vector<int>{1, 2, 3, 4, 5, 6, 8, 10, 11} : std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14};
-  }
-  bool places(int box) const {
-    return form_ == Form::Int ? ((box >= 1 && box <= 6) || box == 8 || box == 10 || box == 11)
-                              : ((box >= 1 && box <= 6) || (box >= 8 && box <= 10) || (box >= 12 && box <= 14));
-  }
+  // Boxes the member sums and zeroes, and the boxes the year's amount may go to: the money boxes
+  // of the form and year, as the printed form and the filing file report them.
+  std::vector<int> amountBoxes() const { return form1099::amountBoxes(form_, APH.Year); }
+  bool places(int box) const { return form1099::formPlacesBox(form_, APH.Year, box); }
   rt::Dec<11, 2>* field(int box) {
     rt::Dec<11, 2>* f[] = {nullptr, &APH.Box1, &APH.Box2, &APH.Box3, &APH.Box4, &APH.Box5, &APH.Box6, &APH.Box7,
                            &APH.Box8, &APH.Box9, &APH.Box10, &APH.Box11, &APH.Box12, &APH.Box13, &APH.Box14};

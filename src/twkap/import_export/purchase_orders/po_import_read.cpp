@@ -349,9 +349,18 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* targ
     return d;
   };
 
+  std::map<uint32_t, uint32_t> droppedIds, brokenIds;   // file id -> the line left out
   if (type == 1 && !res.detailOnly) {
     // one file of H and D lines, each header numbered as it comes; a line belongs to the last one
     uint32_t running = 0;
+    // a record left out takes along what belongs to it: a header (or a record whose type cannot be
+    // told) the lines after it, a line its purchase order
+    options.dropped = [&](uint32_t line, int layout) {
+      if (layout == 1)
+        brokenIds.emplace(running, line);
+      else
+        droppedIds.emplace(++running, line);
+    };
     read(src.NameFrom.str(), src.TypeB, {headerLayout, detailLayout}, [&](ie::Row&& row) {
       if (row.layout == 0) {
         HeaderRow r = headerRow(row, true);
@@ -361,6 +370,7 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* targ
         res.details.push_back(detailRow(row, true, running));
       }
     });
+    options.dropped = {};
   } else {
     read(src.NameFrom.str(), src.TypeB, {headerLayout}, [&](ie::Row&& row) { res.headers.push_back(headerRow(row, false)); });
     if (type == 0 && !res.detailOnly) {
@@ -438,7 +448,9 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* targ
         else h = it->second, d.fileId = h->fileId;
       } else {
         auto it = byId.find(d.fileId);
-        if (it == byId.end() || (type == 1 && d.fileId == 0)) why.add("Detail with no Purchase Order Header: " + std::to_string(d.fileId));
+        if (auto gone = droppedIds.find(d.fileId); type == 1 && gone != droppedIds.end())
+          why.add("Line of the purchase order on line " + std::to_string(gone->second) + ", which could not be read");
+        else if (it == byId.end() || (type == 1 && d.fileId == 0)) why.add("Detail with no Purchase Order Header: " + std::to_string(d.fileId));
         else h = it->second;
       }
       if (d.rec.TextFlag) {
@@ -456,6 +468,8 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* targ
       if (d.refused()) Reasons{h->reasons}.add("A line of this purchase order is refused (line " + std::to_string(d.line) + ")");
     }
     for (auto& h : res.headers) {
+      if (auto broken = brokenIds.find(h.fileId); type == 1 && broken != brokenIds.end())
+        Reasons{h.reasons}.add("A line of this purchase order could not be read (line " + std::to_string(broken->second) + ")");
       if (!h.detailCount) continue;
       const rt::Decimal pre = h.head.PreTaxAmount;
       if (!pre.isZero() && pre != h.detailTotal) Reasons{h.reasons}.add("Totals don't match on POID: " + std::to_string(h.fileId));

@@ -238,7 +238,10 @@ class RemitToForm : public ModuleWindow<ui::Form> {
     return insertVendorChild<ARShipToRecord>(ARS, kRemitToTab, [](ARShipToRecord& r) { r.CustomerID = 0; });
   }
   bool ChangeAction() override { return changeVendorChild(ARS, kRemitToTab); }
-  bool DeleteAction() override { return deleteVendorChild(ARS, kRemitToTab); }
+  // The vendor form that lists the address may hold a default not yet saved: that one counts too.
+  bool DeleteAction() override {
+    return deleteRemitTo(ARS, APV.VendorID == ARS.VendorID ? APV.DefaultRemitTo.str() : std::string());
+  }
 };
 
 // ---- vendor note -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "../../checks/fixture.h"
 #include "command.h"
+#include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/windows/exports.h"
@@ -351,6 +352,97 @@ TEST_F(Windows1099, MiscPreviewAllocatesByHandOnlyWhenTheBoxesAddUp) {
       EXPECT_EQ(h.Box3.value(), rt::Decimal(500));
       EXPECT_TRUE(h.Box10.isZero());
     }
+}
+
+// A vendor whose one box is chosen reports the year's amount in that box alone, wherever the amount
+// shows: the preview, the printed form and its 1096 total, the filing file. Vendor 2's row keeps
+// 2,000.00 and 500.00 in boxes 1 and 3 from an allocation by hand before its box went back to 10;
+// vendor 1, an interest payee, reports in box 9.
+TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
+  APV.VendorID = 2;
+  ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  APH.VendorID = 2;
+  APH.Year = 2026;
+  ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+  ui::Driver hand;
+  hand.onOpen("Previewing 1099-MISC", [&](ui::Screen& p) {
+    p.press("?ByHand");
+    p.type("?APH:Box10", "0.00");
+    p.type("?APH:Box1", "2000.00");
+    p.type("?APH:Box3", "500.00");
+    p.press("?OK");
+  });
+  GlobalRequest = ui::ChangeRecord;
+  Preview1099Misc();
+  for (const auto& f : hand.failures()) ADD_FAILURE() << f;
+  ASSERT_EQ(APV.Print1099Box, f1099::kHandAllocated);
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) { v.Print1099Box = 10; }));
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 9; }));
+
+  struct Case {
+    uint32_t vendor;
+    f1099::Form form;
+    void (*preview)();
+    const char* title;
+    int box;               // the chosen box
+    const char* amount;    // the year's amount as shown
+    long long cents;
+    std::vector<int> zero;   // boxes shown and reported as 0
+  };
+  const Case cases[] = {
+      {2, f1099::Form::Misc, &Preview1099Misc, "Previewing 1099-MISC", 10, "2,500.00", 250000, {1, 3, 4}},
+      {1, f1099::Form::Int, &Preview1099Int, "Previewing 1099-INT", 9, "1,500.00", 150000, {1, 4}},
+  };
+  APLimitsRecord options;
+  ASSERT_EQ(f1099::fetchOptions(options), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    APV.clear();
+    APV.VendorID = c.vendor;
+    ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    APH.clear();
+    APH.VendorID = c.vendor;
+    APH.Year = 2026;
+    ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+    ui::Driver d;
+    d.onOpen(c.title, [&](ui::Screen& p) {
+      EXPECT_EQ(p.text("?APH:Box" + std::to_string(c.box)), c.amount);
+      for (int b : c.zero) EXPECT_EQ(p.text("?APH:Box" + std::to_string(b)), "0.00") << "box " << b;
+      p.press("?Cancel");
+    });
+    GlobalRequest = ui::ViewRecord;
+    c.preview();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+
+    const auto form = f1099::printedForm(c.form, c.vendor, 2026, options);
+    ASSERT_TRUE(form);
+    for (int b = 1; b <= 14; ++b)
+      EXPECT_EQ(form->boxes.box[size_t(b)], b == c.box ? rt::Decimal::fromScaled(c.cents, 2) : rt::Decimal()) << "box " << b;
+    EXPECT_EQ(form->total, rt::Decimal::fromScaled(c.cents, 2)) << "what the 1096 adds";
+  }
+
+  f1099::FilingRequest r;
+  r.taxYear = 2026;
+  r.controlCode = "12ab3";
+  r.contactName = "Ann Baker";
+  r.folder = dir_.string();
+  r.fileName = "irs.txt";
+  r.vendors = {1, 2};
+  const auto filed = f1099::fileElectronically(r, rt::date(1, 20, 2027));
+  ASSERT_TRUE(filed.written) << filed.problem;
+  std::ifstream in(filed.path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(text.size(), 750u * 8);
+  const std::string slots = "123456789ABCDEFGHJ";
+  const std::map<int, std::pair<char, long long>> bRecords = {{2, {'C', 250000}}, {5, {'9', 150000}}};   // MISC, then INT
+  for (const auto& [record, amount] : bRecords) {
+    const std::string b = text.substr(size_t(record) * 750, 750);
+    ASSERT_EQ(b[0], 'B');
+    for (size_t s = 0; s < slots.size(); ++s) {
+      const long long want = slots[s] == amount.first ? amount.second : 0;
+      EXPECT_EQ(std::stoll(b.substr(54 + s * 12, 12)), want) << "record " << record << " amount code " << slots[s];
+    }
+  }
 }
 
 // Each preview is drawn with its form's captions: the heading, the numbers' and the city line's

@@ -1,0 +1,297 @@
+// What the invoice import refuses and what it writes: a number stored before (in a batch, also the
+// one imported into, or posted in another letter case) refuses its row, also when two workstations
+// import one file at once; a record the reader leaves out takes its lines along; an imported
+// subcontract invoice posts to the account subcontract entry posts it to.
+#include <map>
+
+#include "invoice_import_fixture.h"
+#include "twkap/posting/posting_control.h"
+
+namespace import_test {
+
+namespace {
+
+// One record per row, one invoice per vendor: M-1 of two rows (100.00 and 50.00) and M-2 of one.
+InvoiceSource mergedRows(const std::string& path) {
+  InvoiceSource s;
+  s.title = "Portal";
+  s.fileType = 2;
+  s.onePerRow = false;
+  s.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}}, {});
+  s.headerFile = path;
+  return s;
+}
+const char* kMergedRows = "1,M-1,6/4/2026,1,100,5100,\"first\"\r\n1,M-1,6/4/2026,1,50,5100,\"second\"\r\n"
+                          "2,M-2,6/4/2026,3,10,6000,\"third\"\r\n";
+
+// Each account's net of the journal rows posted so far, in cents (debits positive).
+std::map<std::string, long long> netByAccount() {
+  std::map<std::string, long long> byAccount;
+  for (const auto& g : all<GLTransRecord>("GLTrans"))
+    byAccount[g.Account.str()] += (long long)g.Amount.raw() * (g.DebitCredit == "D" ? 1 : -1);
+  return byAccount;
+}
+
+}  // namespace
+
+// A file imported a second time (a retry after a failure, or by mistake) lands nowhere: every row
+// whose number the batch already holds is refused, though "One Invoice per Vendor" would merge it.
+TEST_F(InvoiceImport, AFileImportedAgainIsRefusedRowByRow) {
+  const InvoiceSource s = mergedRows(file("merge.csv", kMergedRows));
+  Preview first = previewInvoices(s, 1);
+  ASSERT_EQ(errorsOf(first), "");
+  ImportOutcome o = importInvoices(answers, first, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  ASSERT_EQ(o.invoices, 2);
+
+  Preview again = previewInvoices(s, 1);
+  EXPECT_EQ(errorsOf(again), "1 refused: Invoice No: M-1 of vendor 1 is already in batch 1.\n"
+                             "2 refused: Invoice No: M-1 of vendor 1 is already in batch 1.\n"
+                             "3 refused: Invoice No: M-2 of vendor 2 is already in batch 1.\n");
+  EXPECT_FALSE(importInvoices(answers, again, true).written);
+  // the preview taken before the first import is refused by the unit that writes
+  ImportOutcome late = importInvoices(answers, first, false);
+  EXPECT_FALSE(late.written);
+  EXPECT_NE(late.problem.find("is already in batch 1 (stored by another user since the preview)"), std::string::npos)
+      << late.problem;
+  std::map<std::string, std::pair<rt::Decimal, std::size_t>> byNumber;
+  for (const auto& i : batchInvoices(1)) byNumber[i.InvoiceNo.str()] = {i.ApprovedAmount.value(), linesOf(i.InvoiceID).size()};
+  EXPECT_EQ(byNumber.size(), 2u);
+  EXPECT_EQ(byNumber["M-1"], std::make_pair(dec("150.00"), std::size_t(2)));
+  EXPECT_EQ(byNumber["M-2"], std::make_pair(dec("30.00"), std::size_t(1)));
+  balanced("the file imported twice");
+}
+
+// The number of a posted invoice is refused whatever its letter case, as entry finds it, and the
+// message reads whole with or without the product's name.
+TEST_F(InvoiceImport, APostedNumberInAnotherLetterCaseIsRefused) {
+  auto e = entryOf(2, {line(5000)});
+  e.inv.InvoiceNo = "KER-8812";
+  entered(e);
+  ASSERT_TRUE(postBatch().posted) << told();
+  struct Case {
+    const char* number;
+    const char* product;
+    const char* expected;
+  } cases[] = {
+      {"ker-8812", "Tarnwick", "1 refused: Invoice No: ker-8812 already exists in Tarnwick (posted as KER-8812).\n"},
+      {"KER-8812", "Tarnwick", "1 refused: Invoice No: KER-8812 already exists in Tarnwick.\n"},
+      {"Ker-8812", "", "1 refused: Invoice No: Ker-8812 of vendor 2 is already posted (posted as KER-8812).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    GNAME = c.product;
+    const std::string row = std::string("2,") + c.number + ",6/4/2026,1,50,5100,\"again\"\r\n";
+    Preview p = previewInvoices(mergedRows(file("posted.csv", row)), 1);
+    EXPECT_EQ(errorsOf(p), c.expected);
+    EXPECT_FALSE(importInvoices(answers, p, true).written);
+  }
+  EXPECT_TRUE(batchInvoices(1).empty());
+}
+
+// Two workstations import the same "One Invoice per Vendor" file: both preview it before either
+// imports (nothing is in the batch yet), Ann imports, then Bob. Bob's rows are refused by the unit
+// that writes; they are not merged into Ann's invoices.
+TEST_F(ImportProcesses, ASecondWorkstationImportingAMergedFileIsRefused) {
+  int ready[2], goAnn[2], goBob[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(goAnn), 0);
+  ASSERT_EQ(::pipe(goBob), 0);
+  const InvoiceSource source = mergedRows(file("merge.csv", kMergedRows));
+  auto importer = [&](int go) {
+    return [&, go](std::string& told) {
+      const Preview p = previewInvoices(source, 1);
+      if (!errorsOf(p).empty()) {
+        told = errorsOf(p);
+        return 5;
+      }
+      signal(ready[1]);
+      if (!waitFor(go)) return 4;
+      twk_test::BuilderAnswers quiet;
+      const ImportOutcome o = importInvoices(quiet, p, false);
+      told = o.problem;
+      return o.written ? 0 : 1;
+    };
+  };
+  const pid_t ann = workstation("ANN", importer(goAnn[0]));
+  const pid_t bob = workstation("BOB", importer(goBob[0]));
+  ASSERT_TRUE(waitFor(ready[0]) && waitFor(ready[0])) << "both previewed";
+  signal(goAnn[1]);
+  const int a = exitCode(ann);
+  signal(goBob[1]);
+  const int b = exitCode(bob);
+  for (int fd : {ready[0], ready[1], goAnn[0], goAnn[1], goBob[0], goBob[1]}) ::close(fd);
+
+  EXPECT_EQ(a, 0) << said("ANN");
+  EXPECT_EQ(b, 1) << said("BOB");
+  EXPECT_NE(said("BOB").find("Invoice No: M-1 of vendor 1 is already in batch 1 (stored by another user since the preview); "
+                             "nothing was imported. Preview the file again."),
+            std::string::npos)
+      << said("BOB");
+  EXPECT_EQ(countOf("M-1"), 1);
+  EXPECT_EQ(countOf("M-2"), 1);
+  for (const auto& i : batchInvoices(1))
+    EXPECT_EQ(i.ApprovedAmount.value(), i.InvoiceNo.str() == "M-1" ? dec("150.00") : dec("30.00")) << i.InvoiceNo.str();
+  wholeInvoices("a merged file imported by two workstations");
+}
+
+// A record the reader cannot read is left out with what belongs to it: a header its lines (they
+// never go to the invoice before it), a line its invoice. With the good rows imported, A-1 is
+// written as the file gives it, 100.00 with its one line.
+TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
+  const std::string a1 = "H,1,\"A-1\",6/1/2026,,T,\"first\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n"
+                         "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"a\"\r\n";
+  const std::string lineOfA2 = "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"b\"\r\n";
+  const std::string a3 = "H,1,\"A-3\",6/1/2026,,T,\"third\",\"\",\"\",0,0,0,,0,\"\",40,,\"\",\"\"\r\n"
+                         "D,1,40,40,\"\",\"\",\"\",\"\",\"5100\",\"c\"\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;   // the findings
+    bool a1Written;
+  } cases[] = {
+      {"a quote followed by text",
+       a1 + "H,1,\"A-2\"x,6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n" + lineOfA2 + a3,
+       "3 refused: Line 3: a double quote stands inside a field that is not in quotes, or text follows a closing quote; "
+       "double the quotes inside a quoted field.\n4 refused: Line of the invoice on line 3, which could not be read.\n",
+       true},
+      {"a byte outside the code page",
+       a1 + "H,1,\"A-2\x81\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n" + lineOfA2 + a3,
+       "3 refused: Line 3 holds a byte that is no character of the company's code page (Windows-1252).\n"
+       "4 refused: Line of the invoice on line 3, which could not be read.\n",
+       true},
+      {"an unknown record type",
+       a1 + "X,1,\"A-2\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n" + lineOfA2 + a3,
+       "3 refused: Line 3: the record type \"X\" is not H or D.\n"
+       "4 refused: Line of the invoice on line 3, which could not be read.\n",
+       true},
+      {"a line of A-1 left out",
+       a1 + "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"b\"x\r\n" + a3,
+       "1 refused: Invoice ID 1 is refused: its line on line 3 could not be read.\n"
+       "3 refused: Line 3: a double quote stands inside a field that is not in quotes, or text follows a closing quote; "
+       "double the quotes inside a quoted field.\n",
+       false},
+  };
+  uint16_t batch = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enterIn(++batch);   // a batch of its own for each file
+    // numbers of their own in each batch: "A-1" becomes "A2-1" in batch 2
+    const std::string prefix = "A" + std::to_string(batch) + "-";
+    std::string text = c.text;
+    for (std::size_t at = 0; (at = text.find("\"A-", at)) != std::string::npos; at += prefix.size())
+      text.replace(at + 1, 2, prefix);
+    Preview p = previewInvoices(builtIn(file("left-out.csv", text)), batch);
+    EXPECT_EQ(errorsOf(p), c.expected);
+    ImportOutcome o = importInvoices(answers, p, true);
+    ASSERT_TRUE(o.written) << o.problem;
+    std::map<std::string, rt::Decimal> written;
+    for (const auto& i : batchInvoices(batch)) {
+      rt::Decimal lines;
+      for (const auto& l : linesOf(i.InvoiceID)) lines += l.TotalAmount.value();
+      EXPECT_EQ(lines, i.ApprovedAmount.value()) << i.InvoiceNo.str();
+      written[i.InvoiceNo.str()] = i.ApprovedAmount.value();
+    }
+    std::map<std::string, rt::Decimal> expected{{prefix + "3", dec("40.00")}};
+    if (c.a1Written) expected[prefix + "1"] = dec("100.00");
+    EXPECT_EQ(written, expected);
+  }
+}
+
+// A subcontract invoice imported posts its payable to subcontracts payable, as the same invoice
+// entered through subcontract entry does; a trade invoice keeps the trade payables account.
+TEST_F(InvoiceImport, AnImportedSubcontractInvoicePostsWhereAnEnteredOneDoes) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                        [](SystemsRecord& s) { s.SubcontractsPayableAccount = "2050"; });
+  GLMasterRecord sp;
+  sp.Account = "2050";
+  sp.Description = "Subcontracts payable";
+  put("GLMaster", sp);
+  // the invoice as the subcontract form enters it: the subcontractor taken, then stored
+  twkap::invoices::TradeEntry e = newEntry(1, "S-ENTERED", "S");
+  e.inv.JobID = "J1";
+  e.inv.CostCode = "100M";
+  e.inv.ApprovedAmount = dec("500.00");
+  e.inv.PreTaxAmount = dec("500.00");
+  twkap::invoices::SubcontractBilling billing;
+  const SystemsRecord sys = twkap::readCompanySettings();
+  APVendorRecord subcontractor;
+  for (const auto& v : all<APVendorRecord>("APVendor"))
+    if (v.VendorID == 1) subcontractor = v;
+  twkap::invoices::takeSubcontractor(e.inv, billing, subcontractor, sys, true);
+  ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, sys, std::nullopt)) << told();
+  ASSERT_TRUE(postBatch().posted) << told();
+  const std::string enteredAccount = postedNo("S-ENTERED").APAccount.str();
+  ASSERT_EQ(enteredAccount, "2050");
+  const auto before = netByAccount();
+
+  Preview p = previewInvoices(
+      builtIn(file("sub.csv", "H,1,\"SUB-9\",6/1/2026,,S,\"billing 9\",\"J1\",\"100M\",0,0,0,,0,\"\",500,,\"\",\"\"\r\n"
+                              "D,1,500,500,\"J1\",\"100M\",\"\",\"\",\"\",\"work\"\r\n"
+                              "H,1,\"TR-9\",6/1/2026,,T,\"supplies\",\"\",\"\",0,0,0,,0,\"\",70,,\"\",\"\"\r\n"
+                              "D,1,70,70,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n")),
+      1);
+  ASSERT_EQ(errorsOf(p), "");
+  ImportOutcome o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  std::map<std::string, std::string> accounts;
+  for (const auto& i : batchInvoices(1)) accounts[i.InvoiceNo.str()] = i.APAccount.str();
+  EXPECT_EQ(accounts["SUB-9"], enteredAccount);
+  EXPECT_EQ(accounts["TR-9"], "2000");
+  ASSERT_TRUE(postBatch().posted) << told();
+  auto after = netByAccount();
+  EXPECT_EQ(after["2050"] - before.at("2050"), -50000) << "the subcontract's payable";
+  EXPECT_EQ(after["2000"] - (before.count("2000") ? before.at("2000") : 0), -7000) << "the trade invoice's payable";
+  balanced("the imported subcontract posted");
+}
+
+}  // namespace import_test
+
+namespace import_test {
+
+// An invoice dated so near the calendar's end that the vendor's terms give a due date (or a discount
+// date) past it is named with its line at the preview, and nothing is written; the same date with
+// its due date given in the file imports.
+TEST_F(InvoiceImport, ADueDatePastTheCalendarIsNamedAtThePreview) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = dec("2");
+  })) << told();
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(0);
+    v.FederalID = "12-3456789";
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = dec("2");
+  })) << told();
+  struct Case {
+    const char* name;
+    std::string row;
+    std::string expected;
+  } cases[] = {
+      {"due date past the end", "H,1,\"END-1\",12/31/9999,,T,\"\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\n",
+       "1 refused: Invoice Date: 12/31/9999 gives a due date past the calendar's last day (12/31/9999) by the vendor's "
+       "terms; correct the date or give the due date in the file.\n"},
+      {"discount date past the end", "H,2,\"END-2\",12/25/9999,,T,\"\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\n",
+       "1 refused: Invoice Date: 12/25/9999 gives a discount date past the calendar's last day (12/31/9999) by the "
+       "vendor's terms; correct the date in the file.\n"},
+      {"the due date given", "H,1,\"END-3\",12/31/9999,12/31/9999,T,\"\",\"\",\"\",0,0,1,12/31/9999,0,\"\",10,,\"\",\"\"\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = c.row + "D,1,10,10,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
+    Preview p = previewInvoices(builtIn(file("end.csv", text)), 1);
+    const std::string errors = errorsOf(p);
+    EXPECT_EQ(errors.substr(0, errors.find('\n') + 1), c.expected) << "the header's finding first";
+    const auto before = batchInvoices(1).size();
+    ImportOutcome o = importInvoices(answers, p, false);
+    EXPECT_EQ(o.written, c.expected.empty()) << o.problem;
+    EXPECT_EQ(batchInvoices(1).size(), before + (c.expected.empty() ? 1 : 0));
+  }
+}
+
+}  // namespace import_test
