@@ -1,4 +1,5 @@
 #include "twkap/analysis/aging_rules.h"
+#include "twkap/shared/job_ids.h"
 
 #include <algorithm>
 #include <memory>
@@ -270,8 +271,10 @@ AgingInvoice parts::rowOf(const APInvRecord& i, const APVendorRecord& v) {
   r.hold = i.HoldPayment != 0;
   r.prepaid = i.PrePaid != 0;
   r.voided = i.VoidInvoiceID;
+  r.voidReason = rt::clip(i.VoidReason.str());
   r.costCode = rt::clip(i.CostCode.str());
   r.backChargeAccount = i.BackChargeAccount.str();
+  r.backChargeType = rt::clip(i.BackChargeAccountType.str());
   r.purchaseOrderId = rt::clip(i.PurchaseOrderID.str());
   r.backCharged = cents(i.BackCharged);
   return r;
@@ -663,13 +666,8 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
 }
 
 std::string costCodeText(const std::string& job, const std::string& code) {
-  Local<JCCostRecord> c("JCCost");
-  const std::string code10 = rt::clip(code.substr(0, 10));
-  c.buf.JobID = job;
-  c.buf.CostCode = code10;
-  if (c.acc.SetFrom(JCCostRecord::KeyJobCodeType) != db::Level::Benign || c.acc.TryNext() != db::Level::Benign) return "";
-  if (rt::clip(c.buf.JobID.str()) != job || rt::clip(c.buf.CostCode.str()) != code10) return "";
-  return rt::clip(c.buf.Description.str());
+  const std::optional<JCCostRecord> line = budgetLineOnFile(job, code);
+  return line ? rt::clip(line->Description.str()) : "";
 }
 
 std::string periodLabel(uint16_t period) {

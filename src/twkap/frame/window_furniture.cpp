@@ -130,7 +130,7 @@ const std::vector<WindowFurniture>& Table() {
        .maxWidth = -1, .resizer = true, .dateEntries = true},
       {.procedure = "MagneticMediaDialog", .helpTopic = "html/AP_1099_Forms.htm#electronic_1099", .remembersEntries = true,
        .rememberedEntries = {"?ContactEmail", "?ContactName", "?MOD:TargetFilename", "?MOD:TargetFolder"},
-       .savesPosition = true, .alwaysRestores = true, .hasNavigator = false},
+       .savesPosition = true, .alwaysRestores = true, .enterNavigation = true, .navExcluded = {"?Generate"}},
       {.procedure = "OverBudgetWarning", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#over_budget"},
       {.procedure = "PickPOMaster", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#purchase_order_lookup", .remembersEntries = true,
        .rememberedEntries = {"?POLocator"}, .savesPosition = true, .placedAtStart = true, .maxWidth = -1,

@@ -312,6 +312,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
     *m = money<15>(-cents(*m));
   inv_.Voided = 1;
   inv_.VoidInvoiceID = invoiceId;
+  inv_.VoidReason = req_.voidDescription;
   inv_.PayStatusFlag = "P";
   inv_.Posted = 1;
   inv_.FPPosted = p.number;
@@ -337,6 +338,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   restoreRow(inv_, original);
   inv_.Voided = 1;
   inv_.VoidInvoiceID = reversalId;
+  inv_.VoidReason = req_.voidDescription;
   inv_.PayStatusFlag = "P";
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   if (inv.POID && !billPurchaseOrder(inv, invoiceId, invoiceId, -1)) return false;

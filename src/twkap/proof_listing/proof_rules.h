@@ -167,6 +167,9 @@ struct GstReport {
 GstReport buildGstPst(const APLimitsRecord& f);
 // The footer lines the GST/PST report builds itself.
 std::vector<std::string> gstFooterLines(const APLimitsRecord& f);
+// The proof listing's footer: the format's title, vendors, jobs, job or non-job invoices, the
+// reference range, the invoice types, the order and the simplified descriptions, as the format has them.
+std::vector<std::string> proofFooterLines(const APLimitsRecord& f);
 
 // ---- the saved formats of the three families ---------------------------------------------------
 

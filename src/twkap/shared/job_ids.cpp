@@ -19,15 +19,18 @@ void loadJobCostLengths() {
   if (s.buf.CostCodeLen >= 1 && s.buf.CostCodeLen <= 10) CostCodeLen = s.buf.CostCodeLen;
 }
 
-bool costCodeOnFile(const std::string& job, const std::string& code) {
+std::optional<JCCostRecord> budgetLineOnFile(const std::string& job, const std::string& code) {
   const std::string j = rt::clip(job), c = rt::clip(code);
-  if (j.empty() || c.empty()) return false;
+  if (j.empty() || c.empty()) return std::nullopt;
   Local<JCCostRecord> l("JCCost");
   l.buf.JobID = j;
   l.buf.EntryMask = c;
   l.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
-  return l.acc.TryNext() == db::Level::Benign;
+  if (l.acc.TryNext() != db::Level::Benign) return std::nullopt;
+  return l.buf.rec();
 }
+
+bool costCodeOnFile(const std::string& job, const std::string& code) { return budgetLineOnFile(job, code).has_value(); }
 
 std::string completeJobId(const std::string& typed) {
   const std::string t = rt::clip(typed);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"   // jobOnFile
 
 namespace twkap {
@@ -16,6 +17,9 @@ namespace twkap {
 // has none. Called when a company is opened.
 void loadJobCostLengths();
 
+// The job's budget line of the cost code (with its cost-type letter), read by the job and the cost
+// code as the job-cost files key it; nullopt when the job has none.
+std::optional<JCCostRecord> budgetLineOnFile(const std::string& job, const std::string& code);
 // The job's budget line of the cost code (with its cost-type letter) exists.
 bool costCodeOnFile(const std::string& job, const std::string& code);
 

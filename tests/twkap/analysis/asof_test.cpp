@@ -178,6 +178,24 @@ TEST_F(OpenAsOf, RetentionReleasedIsNotOpenAgainInAListingOfOnePayablesAccount) 
   EXPECT_EQ(t.gross, ledger) << "the listing of account 2000 agrees with what the invoices posted there owe";
 }
 
+// The selection tells what it is doing: each vendor's invoices retrieved, then the final pass.
+TEST_F(OpenAsOf, TheSelectionTellsEachVendorThenTheFinalPass) {
+  posted({.vendor = 1, .approved = 1000});
+  posted({.vendor = 2, .approved = 2000});
+  std::vector<std::string> told;
+  int last = -1;
+  bool forward = true;
+  an::selectOpenAsOf(asOf(2), true, [&](int percent, const std::string& text) {
+    if (told.empty() || told.back() != text) told.push_back(text);
+    forward = forward && (percent >= last || text == "Processing Invoices...") && percent <= 100;
+    last = percent;
+  });
+  EXPECT_TRUE(forward);
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(told[0].rfind("Retrieving Invoices for ", 0), 0u) << told[0];
+  EXPECT_EQ(told.back(), "Processing Invoices...");
+}
+
 // As of the current period, the listing's totals are what the vendors are owed (the sum of the
 // balances of the invoices entry and posting made), to the cent, and its aging columns add up to
 // its net due.

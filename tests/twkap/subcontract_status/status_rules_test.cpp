@@ -55,6 +55,11 @@ TEST_F(StatusCompany, AContractsFiguresAreTheSameInTheReportsTheReviewTheInvoice
     EXPECT_EQ(f.billed.net, c.billed - c.retained - c.backcharged - c.surcharge);
     EXPECT_EQ(f.paid.net, c.paid);
     EXPECT_EQ(f.billed.balance, c.current - f.billed.net - f.billed.backcharges);
+    // the paid row counts what paid invoices withheld and backcharged, and nothing of an open one
+    const bool paidInvoice = c.paid != 0;
+    EXPECT_EQ(f.paid.withheld, paidInvoice ? c.retained : 0);
+    EXPECT_EQ(f.paid.backcharges, paidInvoice ? c.backcharged + c.surcharge : 0);
+    EXPECT_EQ(f.paid.balance, c.current - c.paid - (paidInvoice ? c.backcharged + c.surcharge : 0));
     EXPECT_EQ(f.remaining(), c.remaining);
     EXPECT_EQ(f.percentComplete().toString(), c.percent);
     // the invoice lines of the detail add up to the same rows
@@ -242,6 +247,14 @@ TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.Options = "000000000001"; });
   EXPECT_EQ(ss::managerRestriction("ANN"), 0u) << "the record lets the restriction be switched off";
+  // only a "1" switches it off: a blank or any other twelfth character keeps the manager to his jobs
+  for (const char* options : {"00000000000", "00000000000 ", "00000000000X"}) {
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [&](UserFileRecord& u) { u.Options = options; });
+    EXPECT_EQ(ss::managerRestriction("ANN"), 7u) << "\"" << options << "\"";
+  }
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.Options = "000000000001"; });
   const ss::ReviewManager m = ss::reviewManager("ANN");
   EXPECT_EQ(m.code, "*7*");
   JCHeaderRecord other;
@@ -283,6 +296,36 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
   put("JCHeader", none);
   EXPECT_EQ(ss::accrualOf("J9").rate.toString(), "0.00");
   EXPECT_EQ(ss::accrualOf("J9").margin, 0);
+  // the rate and the margin are rounded to the cent, never cut: 1,235.00 of 10,000.00 is 12.35 %,
+  // and 12.35 % of 10.00 billed is 1.235, so 1.24
+  JCHeaderRecord small;
+  small.JobID = "J8";
+  small.CurrentContract = dec("10000");
+  small.Billed = dec("10");
+  put("JCHeader", small);
+  JCCostRecord estimate;
+  estimate.RecordID = "J8-100S";
+  estimate.JobID = "J8";
+  estimate.EntryMask = estimate.CostCode = "100S";
+  estimate.CurrentBudget = dec("8765");
+  put("JCCost", estimate);
+  EXPECT_EQ(ss::accrualOf("J8").rate.toString(), "12.35");
+  EXPECT_EQ(ss::accrualOf("J8").margin, 124);
+}
+
+// Percent complete is rounded to the hundredth: 2,000.00 of 3,000.00 is 66.67 %, never 66.66.
+TEST(StatusFigures, PercentCompleteIsRoundedToTheHundredth) {
+  struct Case {
+    Cents billed, current;
+    const char* percent;
+  } cases[] = {{200000, 300000, "66.67"}, {-200000, 300000, "-66.67"}, {100000, 300000, "33.33"},
+               {300000, 300000, "100.00"}, {100, 0, "0.00"}};
+  for (const Case& c : cases) {
+    ss::Figures f;
+    f.billed.gross = c.billed;
+    f.current = c.current;
+    EXPECT_EQ(f.percentComplete().toString(), c.percent) << c.billed << " of " << c.current;
+  }
 }
 
 // A distribution line wrongly made for a posted subcontract invoice (written here as the fault
@@ -364,6 +407,42 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_EQ(twkap::cents(back.Amount.value()), 1234);
   EXPECT_EQ(ss::undoRepair(r.backup).removed, 0) << "a second undo finds it there";
   EXPECT_FALSE(ss::undoRepair((dir_ / "company.db").string()).ok) << "not a backup";
+}
+
+// A trade invoice on subcontract cost codes: each code counts the invoice's own lines on it, and as
+// paid what posted payments paid on those lines, once; a payment only selected is not paid.
+TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCode) {
+  auto jobLine = [](long long cents, const char* code) {
+    APDetBRecord l = twk_test::CompanyBuilder::line(cents, "J2");
+    l.CostCode = code;
+    return l;
+  };
+  twkap::invoices::TradeEntry both = entryOf(1, {jobLine(60000, "200S"), jobLine(40000, "300S")});
+  const uint32_t paidId = postNumbered(both, "", "TR-BOTH");
+  paidByHandCheck(paidId, 100000, "H-100", rt::today());
+  twkap::invoices::TradeEntry waiting = entryOf(1, {jobLine(25000, "200S")});
+  const uint32_t waitingId = postNumbered(waiting, "", "TR-WAIT");
+  select(waitingId);   // chosen for the next check run, not yet paid
+  // a labor line of the job is no subcontract: it never stands for a contract's figures
+  JCCostRecord labor = costLine("200S");
+  labor.RecordID = "J2-250L";
+  labor.EntryMask = labor.CostCode = "250L";
+  labor.CostType = "L";
+  put("JCCost", labor);
+  const ss::Selection sel = ss::select(format(), 0);
+  EXPECT_EQ(costOf(sel, "250L"), nullptr);
+  struct Case {
+    const char* code;
+    Cents billed, paid;
+  } cases[] = {{"200S", 60000 + 25000, 60000}, {"300S", 40000, 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const ss::CostEntry* e = costOf(sel, c.code);
+    ASSERT_NE(e, nullptr);
+    const ss::Figures f = ss::figuresOf(*e);
+    EXPECT_EQ(f.billed.gross, c.billed);
+    EXPECT_EQ(f.paid.net, c.paid);
+  }
 }
 
 }  // namespace

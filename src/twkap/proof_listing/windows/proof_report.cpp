@@ -260,7 +260,7 @@ class ProofReport : public FamilyReport {
     PDFFileName = DefaultPdfName();
     EmailMe = 0;
     ExportMe = 0;
-    footerFromFormat(f);
+    limits_ = proof::proofFooterLines(f);
     ProofContext c;
     c.generic = GENERIC != 0;
     c.canada = canadianTaxes();
@@ -552,5 +552,8 @@ void PrintAPProofOld() {
   ProofReport r(true);
   RunReport(r);
 }
+
+TWKAP_EXPORT("", 0, "Invoice Proof Listing", PrintAPProof);
+TWKAP_EXPORT("", 0, "Invoice Proof Listing (Legacy Layout)", PrintAPProofOld);
 
 }  // namespace twkap

@@ -5,6 +5,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/windows/exports.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/proof_listing/proof_rules.h"
@@ -349,5 +350,8 @@ void PrintGSTPST() {
   GstReportRun r;
   RunReport(r);
 }
+
+TWKAP_EXPORT("", 0, "Sales Tax Report", PrintAPTaxReport);
+TWKAP_EXPORT("", 0, "GST / PST Report", PrintGSTPST);
 
 }  // namespace twkap

@@ -1,6 +1,7 @@
 // "Posted Invoice Analysis" from the Reports menu: a format added in its form and printed from the
 // list, another user's locked format, duplicates and favourites, Load Defaults then Cancel, and OK
 // without a pay status.
+#include "suite/textcase.h"
 #include "../fixture.h"
 #include "command.h"
 #include "twkap/analysis/format_rules.h"
@@ -245,6 +246,8 @@ TEST_F(AgingFormatWindows, JobNameSearchDateKeysTextCaseAndHistory) {
   bool offered = false;
   for (const auto& s : drv.shown()) offered |= s.find("ALL CAPS") != std::string::npos;
   EXPECT_TRUE(offered);
+  // the case chosen is the user's for every report title: back to the default for the tests after
+  suite::GETCASE("DEFReportTitle");
 
   // a second format: the history key brings back the job of the one saved last
   ui::Driver second;

@@ -384,9 +384,16 @@ TEST_F(AgingWindows, DetailFormat) {
     b.InvoiceID = partly;
     ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
     b.BackCharged = centsAmount(5000);
-    b.BackChargeAccount = "J1        0100";
+    // a job backcharge as the subcontract and retention forms keep it: the job and cost code run together
+    b.BackChargeAccountType = "Job";
+    b.BackChargeAccount = "J10100";
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
+  struct KeepLength {
+    uint8_t was = JobIDLen;
+    ~KeepLength() { JobIDLen = was; }
+  } keep;
+  JobIDLen = 2;   // the company's job ids are two characters: the backcharge prints "J1", set in ten, then "0100"
   APLimitsRecord f = format();
   f.ReportFormat = "De";
   f.LimitID = save(f);
@@ -394,7 +401,7 @@ TEST_F(AgingWindows, DetailFormat) {
   const std::string allText = exportOf((dir_ / "detail.txt").string(), [] { PRINTAPAGINGSERVER(); });
   const std::string text = allText;
   expectAll(text, {"Payables Detailed Aging Report", "Invoice #\tStatus\tDates\tAdjustments", "DET-1\tTrade\tPeriod: ",
-                   "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1",
+                   "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1        0100\t",
                    "\t-50.00\t", "CK# 9001 ", "\t1.00\t201.00", "CK# 9002 ", "Total Amount Remaining:\t\t249.00",
                    "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t100.00",
                    "\tVendor Totals:\t", "\tGrand Totals this Report:\t"});

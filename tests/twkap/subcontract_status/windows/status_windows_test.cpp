@@ -173,6 +173,10 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
       f.choose("?Sheet", 2);
       ASSERT_EQ(f.rows("?InvoiceList").size(), 1u);
       EXPECT_EQ(f.cell("?InvoiceList", 1, 4), "4,000.00");
+      // the invoice once, never again for its own distribution line: its approved 3,950.00 (4,000.00
+      // less 50.00 backcharged), and net billings less the 400.00 retained
+      EXPECT_EQ(f.cell("?InvoiceList", 1, 7), "3,950.00");
+      EXPECT_EQ(rt::clip(f.text("?Net Billings:Total")), "3,550.00");
       f.press("?OK");
     });
     s.press("?Change");

@@ -1,6 +1,7 @@
 // "Retention Payment Invoice Entry": a subcontractor bills the retention held on its posted
 // invoices of one contract; the release lines spread the amount over those invoices.  The frame:
 // the parts laid out and wired, the invoice opened, the wizard and the save.
+#include "twkap/windows/exports.h"
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 #include "twkap/shared/company_settings.h"
 
@@ -273,5 +274,7 @@ void UpdateAPRetInvoice() {
   retention_form::RetentionForm f(req);
   giveResponse(f.Run());
 }
+
+TWKAP_EXPORT("", 0, "Retention Payment Invoice", UpdateAPRetInvoice);
 
 }  // namespace twkap

@@ -175,5 +175,6 @@ void PrintVoidList() {
 
 
 TWKAP_EXPORT("&Payments", 40, "&Void List", PrintVoidList);
+TWKAP_EXPORT("", 0, "Automatic Check Voiding", BrowseAPVoid);
 
 }  // namespace twkap

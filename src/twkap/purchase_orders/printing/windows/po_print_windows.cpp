@@ -752,4 +752,6 @@ void PrintSavedPO(uint32_t poid) {
 TWKAP_EXPORT("&Purchase Orders", 44, "&Dummy Purchase Order", PurchaseOrderDummy);
 TWKAP_EXPORT("&Purchase Orders", 46, "Purchase Order &Form Designer", DesignPurchaseOrderForm);
 
+TWKAP_EXPORT("", 0, "Purchase Order (Designed Form)", PrintPurchaseOrder);
+
 }  // namespace twkap
