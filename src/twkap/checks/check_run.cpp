@@ -25,6 +25,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -34,6 +35,13 @@
 namespace twkap::checks {
 
 std::string checkText(const PayEntry& e) { return (e.eft == 3 ? "EFT" : "") + e.checkNo; }
+
+std::string unpaidReason(const APInvRecord& inv) {
+  if (inv.Voided) return "void";
+  if (inv.HoldPayment) return "held";
+  if (invoicePaidInFull(inv)) return "paid already";
+  return {};
+}
 
 Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
   Grouping g;
@@ -91,6 +99,12 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
         }
       }
       if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
+      // a void, paid or held invoice is not paid, whatever selected it
+      if (const std::string why = unpaidReason(inv.buf.rec()); !why.empty()) {
+        g.problems.push_back("Invoice " + rt::clip(inv.buf.InvoiceNo.str()) + " of vendor " + std::to_string(inv.buf.VendorID) + " is " +
+                             why + "; its payment is not in this run. Clear it in Payment Selection.");
+        continue;
+      }
       auto vit = vendors.find(inv.buf.VendorID);
       if (vit == vendors.end()) {
         ven.buf.clear();
@@ -524,6 +538,12 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
       return refuse("Check number " + text + " of account " + run.CheckingAccount +
                     " is already used by another payment; nothing was posted.");
     for (auto& h : rows) {
+      inv.buf.clear();
+      inv.buf.InvoiceID = h.rec.InvoiceID;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign)
+        if (const std::string why = unpaidReason(inv.buf.rec()); !why.empty())
+          return refuse("Invoice " + rt::clip(inv.buf.InvoiceNo.str()) + " paid by check " + text + " (" + e.vendorName + ") is " + why +
+                        "; nothing was posted. Clear its payment in Payment Selection and print the run again.");
       restoreRow(pay.buf, h);
       if (pay.buf.CheckNo.str() == "PreNote") pay.buf.HandCheck = 4;
       pay.buf.CheckNo = text;

@@ -84,6 +84,9 @@ bool keepHistory(CheckRunState& run);
 // The payment's check text: "EFT" + number for an EFT payment, else the number.
 std::string checkText(const PayEntry& e);
 
+// Why a check may not pay the invoice ("void", "held", "paid already"; "" when it may).
+std::string unpaidReason(const APInvRecord& inv);
+
 }  // namespace twkap::checks
 
 namespace twkap::checks {
