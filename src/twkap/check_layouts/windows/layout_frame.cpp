@@ -499,6 +499,7 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
       if (call.output == checks::Output::Preview && !pages.empty()) {
         const report::PreviewResult chosen = previewPass(pages, call, procedure, nullptr, documentTitle);
         if (chosen.print && printableFromPreview(call)) printPassPages(pages, call, procedure, &chosen);
+        else result.notPrinted = true;
       } else if (call.output == checks::Output::Printer && !pages.empty()) {
         printPassPages(pages, call, procedure, nullptr);
       }
@@ -573,7 +574,8 @@ class LayoutReportHost : public StandardReportHost {
     emailMe = pressed(chosen_, shown, kEmailButton);
     pdfMe = pressed(chosen_, shown, kPdfButton);
     exportMe = false;
-    return chosen_.print && printableFromPreview(call_);
+    shownOnly_ = !(chosen_.print && printableFromPreview(call_));
+    return !shownOnly_;
   }
   void Print(const std::vector<std::string>& pages, int) override {
     try {
@@ -588,6 +590,7 @@ class LayoutReportHost : public StandardReportHost {
   void Notify(const std::string&, const std::string&, const std::string&) override {}
   checks::CheckLayoutResult result(int answer) const {
     checks::CheckLayoutResult r = result_;
+    r.notPrinted = shownOnly_;
     if (!printProblem_.empty()) r.problem = printProblem_;
     else if (notPrinted_ && r.problem.empty()) r.cancelled = true;  // the print dialog was cancelled
     if (r.pages == 0 && answer == ReportRun::Cancelled && r.problem.empty()) r.cancelled = true;
@@ -606,6 +609,7 @@ class LayoutReportHost : public StandardReportHost {
   report::PreviewResult chosen_;
   std::string printProblem_;
   bool notPrinted_ = false;
+  bool shownOnly_ = false;   // previewed and closed without Print
 };
 
 }  // namespace

@@ -134,6 +134,7 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
     return r;
   }
   r.records = records;
+  r.notPrinted = printed.notPrinted;
   r.completed = true;
   return r;
 }
@@ -168,6 +169,7 @@ DispatchResult PRINTAPCHECKS(CheckRunState& run, BuildMode mode, uint32_t id, Ou
     }
     DispatchResult r = printPass(run, mode, id, output);
     total.records += r.records;
+    total.notPrinted = total.notPrinted || r.notPrinted;
     if (!r.completed) {
       r.records = total.records;
       return r;
