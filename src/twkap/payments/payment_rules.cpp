@@ -265,10 +265,12 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
   // whatever the window still shows: a void, paid or held invoice is not paid, and a payment a run
   // in progress is printing stays as it is
   if (r.problem = unpayable(inv); !r.problem.empty()) return r;
-  if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
-  // an invoice whose totals show nothing pending has no pending payments to replace
+  // an invoice whose totals show nothing pending has no pending payments to replace (nor one a run
+  // is printing)
   const bool nothingPending = cents(inv.PendingPayments) == 0 && cents(inv.DiscountToBePosted) == 0 && cents(inv.RetentionToBePosted) == 0 &&
                               inv.PendingHandCheck.empty() && inv.PartialPayment == 0;
+  if (!nothingPending)
+    if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
   long long discount = 0;
   const long long pending = pendingOf(inv, pay, rt::today(), &discount);
   inv.DiscountToBePosted = M(discount);   // never a discount left from an earlier selection
