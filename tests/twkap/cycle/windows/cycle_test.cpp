@@ -499,6 +499,8 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the EFT voucher
     drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv_.answer(1);   // the checks were only previewed: "shown but not sent to a printer or a file"
+    drv_.answer(1);   // "Did all checks print properly?" Yes: the user's word
     drv_.answer(1);   // the checks previewed / all printed properly
     drv_.answer(1);
     drv_.answer(1);   // posted, with its bank file

@@ -166,7 +166,7 @@ TEST_F(VoidList, CancelAtThePreviewQuestionEndsTheRun) {
 TEST_F(VoidList, AnEmptyVoidFilePrintsNothing) {
   db_.RemoveFile("APVoid");
   EXPECT_EQ(run(PostAPVoid, false), "");
-  EXPECT_TRUE(noted("The primary file has no records!"));
+  EXPECT_TRUE(noted("Nothing to Preview."));   // the report texts' note
   EXPECT_FALSE(warned("View Open Error"));
   EXPECT_EQ(ui::GlobalResponse, 2);
 }
