@@ -515,8 +515,9 @@ TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
   EXPECT_FALSE(shown("Select Email Program")) << "no program is offered without an address";
 }
 
-// "Recalculate Balances" while another station holds the company's vendors: the save fails and the
-// window says so, never that the recalculation completed.
+// "Recalculate Balances" while another station holds the company's vendors (a file company: its
+// writes wait for one another): the save fails and the window says so, never that the
+// recalculation completed.
 TEST_F(Windows, RecalculatingWhileAnotherStationHoldsTheVendorsSaysItWasNotDone) {
   // a balance that disagrees with the posted invoices (none): the state a recalculation mends, which
   // no routine of the module leaves, written by hand
@@ -526,8 +527,9 @@ TEST_F(Windows, RecalculatingWhileAnotherStationHoldsTheVendorsSaysItWasNotDone)
   ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
   b.CurrentBalance = rt::Decimal(125);
   ASSERT_EQ(a.Update(), db::Level::Benign);
-  int ready[2];
+  int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
   const std::string file = (folder() / "company.db").string();
   const pid_t bob = ::fork();
   if (bob == 0) {
@@ -544,7 +546,7 @@ TEST_F(Windows, RecalculatingWhileAnotherStationHoldsTheVendorsSaysItWasNotDone)
     if (v.acc.TryUpdate() != db::Level::Benign) ::_exit(13);
     char c = 'r';
     if (::write(ready[1], &c, 1) != 1) ::_exit(14);
-    ::sleep(7);
+    if (::read(done[0], &c, 1) != 1) ::_exit(16);   // held until the recalculation has answered
     ::_exit(unit.commit() ? 0 : 15);
   }
   char c = 0;
@@ -556,6 +558,7 @@ TEST_F(Windows, RecalculatingWhileAnotherStationHoldsTheVendorsSaysItWasNotDone)
     s.press("?Close");
   });
   BrowseAPVendor();
+  ::write(done[1], &c, 1);
   int status = 0;
   ::waitpid(bob, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -564,12 +567,9 @@ TEST_F(Windows, RecalculatingWhileAnotherStationHoldsTheVendorsSaysItWasNotDone)
     completed |= m.find("|Finished|The recalculation process has been completed.") != std::string::npos;
     refused |= m.find("|Recalculate Balances|The balances were not recalculated") != std::string::npos;
   }
-  if (storedVendor(2).CurrentBalance.value().isZero()) {
-    EXPECT_TRUE(completed) << "written once the other station let go";
-  } else {
-    EXPECT_FALSE(completed) << "nothing was written, yet the window said it was";
-    EXPECT_TRUE(refused);
-  }
+  EXPECT_FALSE(storedVendor(2).CurrentBalance.value().isZero()) << "the other station held the vendors throughout";
+  EXPECT_FALSE(completed) << "nothing was written, yet the window said it was";
+  EXPECT_TRUE(refused);
 }
 
 // Opened from invoice entry: a changed choice of active and inactive vendors fills the vendor colour
