@@ -257,7 +257,9 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     SCOPED_TRACE(c.name);
     const uint32_t id = posted(c.invoice, {{c.invoice.approved ? c.invoice.approved : 100000}});
     std::string why;
-    if (c.earlierDiscount) ASSERT_TRUE(savePayment(id, 10000, why, c.earlierDiscount)) << why;
+    if (c.earlierDiscount) {
+      ASSERT_TRUE(savePayment(id, 10000, why, c.earlierDiscount)) << why;
+    }
     const size_t before = pending(id).size();
     const bool saved = savePayment(id, c.amount, why, c.discount, c.retention);
     if (!c.refused) {
@@ -343,8 +345,9 @@ TEST_F(PayableState, APaymentAnotherStationsRunIsPrintingStaysAsItIsUntilTheRunE
     SCOPED_TRACE(w.name);
     const std::string refusal = w.write(*this);
     EXPECT_FALSE(refusal.empty());
-    if (std::string(w.name) != "the invoice voided")
+    if (std::string(w.name) != "the invoice voided") {
       EXPECT_NE(refusal.find("check run in progress"), std::string::npos) << refusal;
+    }
     ASSERT_EQ(pending(id).size(), 1u);
     EXPECT_EQ(cents(pending(id)[0].AmountPaid), 30000);
     EXPECT_GE(pending(id)[0].Posted, 11u) << "still in Bob's check";

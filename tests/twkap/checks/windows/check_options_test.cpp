@@ -180,7 +180,9 @@ TEST_F(Options, TheCurrentBalanceFollowsTheChecksPostedAndVoided) {
   ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);
   EXPECT_NE(shownBalance().find("600.00"), std::string::npos) << "the void of 250.00 put back";
   for (const auto& b : all<GLBalRecord>("GLBal"))
-    if (b.Account.str() == "1000" && b.FiscalPeriod.value() == rt::Decimal(2)) EXPECT_EQ(cents(b.Balance), 99999999);
+    if (b.Account.str() == "1000" && b.FiscalPeriod.value() == rt::Decimal(2)) {
+      EXPECT_EQ(cents(b.Balance), 99999999);
+    }
 }
 
 TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {

@@ -233,7 +233,9 @@ TEST_F(Forms, APaymentInFullOpensWithTheCreditLineTakingItsPart) {
   std::string why;
   ASSERT_TRUE(checkRun(&why).posted) << why;
   for (const auto& d : all<APDetailRecord>("APDetail"))
-    if (d.InvoiceID == a) EXPECT_EQ(cents(d.TotalAmount), cents(d.Payments)) << "every line paid what it owed";
+    if (d.InvoiceID == a) {
+      EXPECT_EQ(cents(d.TotalAmount), cents(d.Payments)) << "every line paid what it owed";
+    }
   booksAgree("the check run");
 }
 
