@@ -231,6 +231,7 @@ bool Posting::write(std::vector<Entry> entries, const Period& p, int32_t date, c
     gl_.JournalNo = journalNo_;
     if (glFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting GLTrans");
     written_.push_back({gl_.RecordID, x.account, x.checkNo});
+    balances_[{x.account, p.number}] += x.amount;
     (x.amount > 0 ? debits_ : credits_) += x.amount > 0 ? x.amount : -x.amount;
   }
   return true;
@@ -308,7 +309,7 @@ bool Posting::writeChangeOrders() {
 }
 
 bool Posting::finish(uint8_t type, const std::string& bankFile) {
-  if (!writeVendors() || !writeJobs() || !writeChangeOrders()) return false;
+  if (!writeVendors() || !writeJobs() || !writeChangeOrders() || !writeBalances()) return false;
   if (debits_ != credits_) return refuse("The journal is out of balance; nothing was posted.");
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> sysFile(sys);

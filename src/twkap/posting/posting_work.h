@@ -106,6 +106,7 @@ class Posting {
   }
   const Period* periodOn(int32_t date);
   const Period* periodNumbered(uint16_t n);
+  const std::vector<Period>& periods() const { return periods_; }
   bool openPeriod(const Period* p, int32_t date, const std::string& what);
   bool accountExists(const std::string& account);
   VendorTotals* vendor(uint32_t id);
@@ -185,6 +186,10 @@ class Posting {
     std::string account, checkNo;
   };
   std::vector<Written> written_;   // the rows of the last document written
+  // What the posting's rows add to each account in each period (debits positive), kept in the
+  // ledger's balances when it ends (posting_balances.cpp).
+  std::map<std::pair<std::string, uint16_t>, Cents> balances_;
+  bool writeBalances();
 
   db::Buffer<APBatchRecord> batch_{"APBatch"};
   db::Access<APBatchRecord> batchFile_{batch_};

@@ -248,13 +248,14 @@ TEST_F(Checks, PrepaidInvoicesWithoutRetentionAreNotGrouped) {
   const uint32_t id = postNumbered(e, "P-");
   byEntry_.insert(id);
   ASSERT_EQ(PayCompany::stored(id).PrePaid, 1);
-  const uint32_t pending = payment(id, 0);
+  // a payment of the paid invoice is refused where it is written, a payment of nothing as well
+  APInvPmtRecord p;
+  p.InvoiceID = id;
+  std::string why;
+  EXPECT_FALSE(pay::savePendingPayment(p, pay::paymentLines(id, 0), &why));
+  EXPECT_NE(why.find("is paid"), std::string::npos) << why;
   EXPECT_TRUE(groupPaymentsIntoChecks({}).available.empty());
-  for (const auto& p : payments()) {
-    if (p.RecordID == pending) {
-      EXPECT_EQ(p.Posted, 0);
-    }
-  }
+  for (const auto& q : payments()) EXPECT_EQ(q.Posted, 1) << "only the payment made at entry, posted";
 }
 
 TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {

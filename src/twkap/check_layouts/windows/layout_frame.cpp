@@ -505,6 +505,7 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
         const report::PreviewResult chosen = previewPass(pages, call, procedure, nullptr, documentTitle);
         result.reachedOutput = chosen.print && printableFromPreview(call);
         if (result.reachedOutput) printPassPages(pages, call, procedure, &chosen);
+        else result.notPrinted = true;
       } else if (call.output == checks::Output::Printer && !pages.empty()) {
         printPassPages(pages, call, procedure, nullptr);
       }
@@ -581,7 +582,8 @@ class LayoutReportHost : public StandardReportHost {
     exportMe = false;
     // a preview closed without printing, saving or mailing it: nothing reached paper or a file
     keptOrPrinted_ = (chosen_.print && printableFromPreview(call_)) || emailMe || pdfMe;
-    return chosen_.print && printableFromPreview(call_);
+    shownOnly_ = !(chosen_.print && printableFromPreview(call_));
+    return !shownOnly_;
   }
   void Print(const std::vector<std::string>& pages, int) override {
     try {
@@ -597,6 +599,7 @@ class LayoutReportHost : public StandardReportHost {
   checks::CheckLayoutResult result(int answer) const {
     checks::CheckLayoutResult r = result_;
     r.reachedOutput = !previewed_() || keptOrPrinted_;
+    r.notPrinted = shownOnly_;
     if (!printProblem_.empty()) r.problem = printProblem_;
     else if (notPrinted_ && r.problem.empty()) r.cancelled = true;  // the print dialog was cancelled
     if (r.pages == 0 && answer == ReportRun::Cancelled && r.problem.empty()) r.cancelled = true;
@@ -616,6 +619,7 @@ class LayoutReportHost : public StandardReportHost {
   std::string printProblem_;
   bool notPrinted_ = false;
   bool keptOrPrinted_ = false;
+  bool shownOnly_ = false;   // previewed and closed without Print
 };
 
 }  // namespace

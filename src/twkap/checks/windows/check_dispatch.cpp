@@ -136,6 +136,7 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
   }
   r.records = records;
   r.reachedOutput = printed.reachedOutput;
+  r.notPrinted = printed.notPrinted;
   r.completed = true;
   return r;
 }
@@ -171,6 +172,7 @@ DispatchResult PRINTAPCHECKS(CheckRunState& run, BuildMode mode, uint32_t id, Ou
     DispatchResult r = printPass(run, mode, id, output);
     total.records += r.records;
     total.reachedOutput = total.reachedOutput && r.reachedOutput;
+    total.notPrinted = total.notPrinted || r.notPrinted;
     if (!r.completed) {
       r.records = total.records;
       return r;

@@ -291,10 +291,17 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     RecalcResult r = recalculateAllBalances(UserID.str(), [this](int p) { win["?PercentComplete"].progress(p); });
     reload(at);
     win.busy(false);
+    win["?PercentComplete"].hide();
+    // A save that failed (the vendors held at another station) is told as such: nothing was kept.
+    if (r.failed) {
+      ui::message("The balances were not recalculated: the vendors could not be saved, as another station may be using "
+                  "them. Nothing was changed.|Please try again in a moment.",
+                  "Recalculate Balances", ui::Icon::Exclamation);
+      return;
+    }
     std::string text = "The recalculation process has been completed.";
     if (r.skipped) text += "|" + std::to_string(r.skipped) + " balance(s) could not be recalculated and were left as they were.";
     ui::message(text, "Finished", ui::Icon::Tick);
-    win["?PercentComplete"].hide();
   }
 
   void envelope() {

@@ -9,6 +9,7 @@
 #include "command.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/payments/pay_limits.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
 #include "twkap/analysis/windows/aging_report_parts.h"
@@ -369,12 +370,12 @@ TEST_F(AgingWindows, DetailFormat) {
   e.inv.DueDate = kToday - 10;
   e.inv.Discount = centsAmount(100);
   e.inv.DiscountExpires = kToday + 10;
-  e.inv.HoldPayment = 1;
-  e.inv.HoldReason = "Lien waiver";
   const uint32_t partly = postNumbered(e, "", "DET-1");
   paid(partly, 15000, "9001", 20, 100);
   paid(partly, 5000, "9001", 15);
   paid(partly, 5000, "9002", 5);
+  // held once its payments were posted: a held invoice takes no payment
+  ASSERT_TRUE(twkap::payments::setHold(partly, true, "Lien waiver"));
   posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
   {
     // No routine gives a trade invoice a backcharge (only the subcontract and retention forms

@@ -268,6 +268,7 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(2);   // "Did all checks print properly?" No
     drv.onOpen("Reprint Checks", [](ui::Screen& p) { p.press("?CANCEL"); });
+    drv.answer(1);   // "Spoiled Checks": the printed check is destroyed, its number spent
     s.press("?OKBUTTON");
     EXPECT_EQ(s.rows("?LIST1").size(), 1u);   // grouped again
     s.press("?CANCELBUTTON");
@@ -277,8 +278,9 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
     EXPECT_EQ(p.Posted, 0);
     EXPECT_EQ(p.CheckNo.str(), "");
   }
-  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
-  EXPECT_EQ(nextCheckNumber(), 1001);
+  // the check that reached paper is kept as spoiled, and its number is not printed again
+  EXPECT_EQ(count<APCHistRecord>("APCHist"), 1);
+  EXPECT_EQ(nextCheckNumber(), 1002);
 }
 
 TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {

@@ -161,7 +161,9 @@ class HighlightedPart : public PaySelectPart {
     const uint32_t id = form.current();
     if (!id) return;
     const long long before = pay::selectedAmount(form.storedInvoice(id));
-    if (!pay::deselectInvoice(id)) ui::message("The invoice could not be cleared; it may be in use by another user.", "Payment Selection");
+    std::string why;
+    if (!pay::deselectInvoice(id, &why))
+      ui::message(why.empty() ? "The invoice could not be cleared; it may be in use at another station." : why, "Payment Selection");
     form.changed(id, before);
   }
 
@@ -251,8 +253,10 @@ class HighlightedPart : public PaySelectPart {
       PlacePaymentHold();
       if (PaymentHoldConfirmed() != 1) return;
     }
-    if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string()))
-      ui::message("The payment hold could not be changed; the invoice may be in use by another user.", "Payment Hold");
+    std::string why;
+    if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string(), &why))
+      ui::message(why.empty() ? "The payment hold could not be changed; the invoice may be in use at another station." : why,
+                  "Payment Hold");
     form.refresh(id);
   }
 

@@ -625,12 +625,8 @@ class PostingPart : public CheckVoidListPart {
     const PostingResult r = pay::postCheckVoids(m, batch);
     win.busy(false);
     form.reread();
-    if (!r.posted) {
-      if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
-      return;
-    }
-    ui::message(std::to_string(r.invoices) + " check void(s) posted in journal " + std::to_string(r.journalNo) + ".", "Check Voiding",
-                ui::Icon::Information);
+    // The posting itself told its outcome ("Posting Complete" or "Posting Not Done"), once.
+    if (!r.posted) return;
     if (copyToBatch) {
       ui::GlobalRequest = 0;
       BrowseAPBatch();
