@@ -617,12 +617,18 @@ class POListingList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     POL = buf_.rec();
+    const std::optional<ui::Pos> was = brw_->highlightedPos();
     POListingForm form(req);
     form.Run();
     brw_->resetFromStart();
-    if (req != ui::DeleteRecord && form.response == ui::RequestCompleted) {
-      buf_ = POL.rec();
-      brw_->reposition();
+    if (req == ui::DeleteRecord) return;
+    // the format added is highlighted; a format changed, or left alone, stays highlighted
+    if (req == ui::InsertRecord && form.response == ui::RequestCompleted) {
+      buf_.clear();
+      buf_.LimitID = POL.LimitID;
+      if (acc_.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign) brw_->reposition();
+    } else if (was) {
+      brw_->reposition(*was);
     }
   }
   void copy() {
