@@ -617,19 +617,17 @@ class POListingList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     POL = buf_.rec();
-    const std::optional<ui::Pos> was = brw_->highlightedPos();
+    const uint32_t was = req == ui::InsertRecord ? 0 : buf_.LimitID;
     POListingForm form(req);
     form.Run();
     brw_->resetFromStart();
     if (req == ui::DeleteRecord) return;
     // the format added is highlighted; a format changed, or left alone, stays highlighted
-    if (req == ui::InsertRecord && form.response == ui::RequestCompleted) {
-      buf_.clear();
-      buf_.LimitID = POL.LimitID;
-      if (acc_.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign) brw_->reposition();
-    } else if (was) {
-      brw_->reposition(*was);
-    }
+    const uint32_t id = req == ui::InsertRecord && form.response == ui::RequestCompleted ? POL.LimitID : was;
+    if (!id) return;
+    buf_.clear();
+    buf_.LimitID = id;
+    if (acc_.TryFetch(POLimitsRecord::KeyLimitID) == db::Level::Benign) brw_->reposition();
   }
   void copy() {
     if (!current()) return;
