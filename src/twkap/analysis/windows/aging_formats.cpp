@@ -3,18 +3,13 @@
 // lists are edited in the form and written with the format at OK (or Save and Print), so Cancel
 // leaves everything as it was.
 #include <algorithm>
-#include <memory>
-#include <sstream>
 
-#include "db/view.h"
 #include "rt/datetime.h"
-#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/analysis/format_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/shared/windows/format_lookups.h"
-#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -22,13 +17,9 @@
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/shared/windows/saved_format_form.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
-#include "ui/browse.h"
-#include "ui/manager.h"
 #include "ui/services.h"
-#include "ui/view_source.h"
 
 namespace twkap {
 
@@ -36,12 +27,14 @@ namespace {
 
 namespace an = analysis;
 using namespace format_lookups;
-using vendor_ui::shown;
-using vendor_ui::text;
 
 constexpr const char* kFormTitle = "Posted Invoice Analysis";
 
 std::string clip(const std::string& s) { return rt::clip(s); }
+
+constexpr FormatFormLook kLook{"Update the LimAPAging File", "UpdateAPAgingLimits", "APL",
+                               "Inserting a Posted Invoice Analysis   (New)", "Changing a Posted Invoice Analysis", nullptr,
+                               kFormTitle};
 
 // Prints a saved format through the dispatcher, then turns the preview back on when it was off.
 void printFormat(uint32_t id) {
@@ -66,7 +59,7 @@ class PayStatusDialog : public ModuleWindow<ui::WindowManager> {
     win.prompt("?Text2", "No listing is possible without selecting a pay status.");
     win.row();
     win.entry("?Period", "Fiscal Period:", ui::use(period_, "@n_4"));
-    win.string("?PeriodName", shown([this] { return periodName(period_).substr(0, 10); }));
+    win.string("?PeriodName", saved_format_windows::shown([this] { return periodName(period_).substr(0, 10); }));
     win.button("?Refresh", "Refresh");
     win.end();
     win.buttons();
@@ -106,10 +99,6 @@ class PayStatusDialog : public ModuleWindow<ui::WindowManager> {
 };
 
 // ---- the form -------------------------------------------------------------------------------------
-
-constexpr FormatFormLook kLook{"Update the LimAPAging File", "UpdateAPAgingLimits", "APL",
-                               "Inserting a Posted Invoice Analysis   (New)", "Changing a Posted Invoice Analysis", nullptr,
-                               kFormTitle};
 
 class AgingFormatForm : public SavedFormatForm<APLimitsRecord> {
  public:
@@ -186,16 +175,15 @@ class AgingFormatForm : public SavedFormatForm<APLimitsRecord> {
            "?VendorOrderGroup");
     orientation();
     win.end();
-    win.group("?OptionsGroup", "Format Options");
-    win.check("?APL:VendorsWithNoInvoices", "Include Cash Projection", ui::use(f.VendorsWithNoInvoices, "@n1"));
-    win.check("?APL:SelectedCostCodes", "Subtract Discounts from Gross", ui::use(f.SelectedCostCodes, "@n1"));
-    win.check("?APL:Overpayments", "New Page for Each Vendor", ui::use(f.Overpayments, "@n1"));
-    win.check("?APL:PayStatusUnposted", "Held Invoices ONLY", ui::use(f.PayStatusUnposted, "@n1"));
-    win.check("?APL:SelectedInvoices", "Include Insurance Information", ui::use(f.SelectedInvoices, "@n1"));
+    flags("?OptionsGroup", "Format Options",
+          {{"VendorsWithNoInvoices", "Include Cash Projection", &f.VendorsWithNoInvoices},
+           {"SelectedCostCodes", "Subtract Discounts from Gross", &f.SelectedCostCodes},
+           {"Overpayments", "New Page for Each Vendor", &f.Overpayments},
+           {"PayStatusUnposted", "Held Invoices ONLY", &f.PayStatusUnposted},
+           {"SelectedInvoices", "Include Insurance Information", &f.SelectedInvoices},
+           {"PayStatusAsOf", "Omit Voided Invoices", &f.PayStatusAsOf},
+           {"RetentionInApprovedAmount", "Include Aging by Vendor", &f.RetentionInApprovedAmount}});
     bars();
-    win.check("?APL:PayStatusAsOf", "Omit Voided Invoices", ui::use(f.PayStatusAsOf, "@n1"));
-    win.check("?APL:RetentionInApprovedAmount", "Include Aging by Vendor", ui::use(f.RetentionInApprovedAmount, "@n1"));
-    win.end();
     win.end();
     win.end();   // sheet
     finish();
@@ -265,10 +253,7 @@ void BrowseAPAgingLimits() {
   RunSavedFormatList<APLimitsRecord, AgingFormatForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f.LimitID); });
 }
 
-void UpdateAPAgingLimits() {
-  AgingFormatForm form(GlobalRequest);
-  GlobalResponse = uint8_t(form.Run());
-}
+void UpdateAPAgingLimits() { RunFormatForm<AgingFormatForm>(); }
 
 TWKAP_EXPORT("&Reports", 100, "Posted &Invoice Analysis", BrowseAPAgingLimits);
 TWKAP_FAVOURITE_LIST(an::kAgingFormats, BrowseAPAgingLimits);

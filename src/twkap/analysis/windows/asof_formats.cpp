@@ -8,14 +8,11 @@
 #include "twkap/analysis/asof_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/shared/windows/format_lookups.h"
-#include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/shared/windows/saved_format_form.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/windows/exports.h"
-#include "ui/manager.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -24,11 +21,12 @@ namespace {
 
 namespace an = analysis;
 using namespace format_lookups;
-using vendor_ui::shown;
-using vendor_ui::text;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
 
+
+constexpr FormatFormLook kLook{"Update the LimAPAging File", "UpdateAPAsOfLimits", "APL", "Inserting an Open AS-OF Listing  (New)",
+                               "Changing an Open AS-OF Listing", "", "Open As Of Listing"};
 
 // Prints a stored as-of format, then turns the preview back on when it was off.
 void printAsOf(uint32_t id) {
@@ -38,44 +36,40 @@ void printAsOf(uint32_t id) {
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
 }
 
-constexpr FormatFormLook kLook{"Update the LimAPAging File", "UpdateAPAsOfLimits", "APL", "Inserting an Open AS-OF Listing  (New)",
-                               "Changing an Open AS-OF Listing", "", "Open As Of Listing"};
-
 class AsOfFormatForm : public SavedFormatForm<APLimitsRecord> {
  public:
   explicit AsOfFormatForm(int req) : SavedFormatForm(kLook, an::kAsOfFormats, APL, req) {
-    auto& f = rec_;
     win.row();
     win.spin("?APL:RefFrom", "Print Invoices Which Were Open As Of Fiscal Period", ui::use(period_, "@n_6b"), 0, 999);
     win.button("?LookupPeriod", "...", "Select a fiscal period");
     win.string("?PeriodName", shown([this] { return an::cutOffName(period_); }));
     win.end();
     win.row();
-    choice("?APL:ReportFormat", "Report Format", text(f.ReportFormat), {{"?Format:St", "Standard", "St"}, {"?Format:Su", "Summary", "Su"}});
-    choice("?APL:CostCodeTo", "Vendor Order", text(f.CostCodeTo), {{"?VendorOrder:A", "Alphabetic", "A"}, {"?VendorOrder:N", "Numeric", "N"}});
-    choice("?APL:InvoicePrintOrder", "Invoice Print Order", text(f.InvoicePrintOrder),
+    choice("?APL:ReportFormat", "Report Format", text(rec_.ReportFormat), {{"?Format:St", "Standard", "St"}, {"?Format:Su", "Summary", "Su"}});
+    choice("?APL:CostCodeTo", "Vendor Order", text(rec_.CostCodeTo), {{"?VendorOrder:A", "Alphabetic", "A"}, {"?VendorOrder:N", "Numeric", "N"}});
+    choice("?APL:InvoicePrintOrder", "Invoice Print Order", text(rec_.InvoicePrintOrder),
            {{"?Order:P", "Posted Order", "P"}, {"?Order:D", "Invoice Date", "D"}, {"?Order:N", "Invoice Number", "N"}});
     orientation();
-    choice("?APL:InvoiceType", "Invoice Type", text(f.InvoiceType),
+    choice("?APL:InvoiceType", "Invoice Type", text(rec_.InvoiceType),
            {{"?InvoiceType:T", "Trade", "T"}, {"?InvoiceType:S", "Subcontract", "S"}, {"?InvoiceType:B", "Both", "B"}}, "?InvoiceTypeGroup");
     win.end();
     win.row();
-    range({"Vendor", "Vendors", "SelectedVendors", &f.SelectedVendors, "VendorFrom", "VendorTo", ui::use(f.VendorFrom, "@n_5b"),
-           ui::use(f.VendorTo, "@n_5b"), &format_form::vendors(), "Vendor List", "Edit Vendor List", "APVendorUD", nullptr, true,
+    range({"Vendor", "Vendors", "SelectedVendors", &rec_.SelectedVendors, "VendorFrom", "VendorTo", ui::use(rec_.VendorFrom, "@n_5b"),
+           ui::use(rec_.VendorTo, "@n_5b"), &format_form::vendors(), "Vendor List", "Edit Vendor List", "APVendorUD", nullptr, true,
            nullptr, true});
-    win.check("?APL:Overpayments", "New Page for Each Vendor", ui::use(f.Overpayments, "@n1"));
-    win.check("?APL:PayStatusUnposted", "Skip Inactive Vendors", ui::use(f.PayStatusUnposted, "@n1"));
+    win.check("?APL:Overpayments", "New Page for Each Vendor", ui::use(rec_.Overpayments, "@n1"));
+    win.check("?APL:PayStatusUnposted", "Skip Inactive Vendors", ui::use(rec_.PayStatusUnposted, "@n1"));
     rangeEnd();
-    range({"Account", "AP Accounts", "DuplicateNumber", &f.DuplicateNumber, "LienCPFilename", "LienUPFilename",
+    range({"Account", "AP Accounts", "DuplicateNumber", &rec_.DuplicateNumber, "LienCPFilename", "LienUPFilename",
            ui::use(accountFrom_, "@s10"), ui::use(accountTo_, "@s10"), &accounts_, "Account List", "Edit Account List"});
     rangeEnd();
-    range({"Job", "Jobs", "SelectedJobs", &f.SelectedJobs, "JobFrom", "JobTo", text(f.JobFrom), text(f.JobTo), &format_form::jobs(),
+    range({"Job", "Jobs", "SelectedJobs", &rec_.SelectedJobs, "JobFrom", "JobTo", text(rec_.JobFrom), text(rec_.JobTo), &format_form::jobs(),
            "Job List", "Edit Job List", "JCHeaderUD"});
     rangeEnd();
     win.end();
     win.group("?OptionsGroup", "Options");
     bars();
-    win.check("?APL:RetentionInAging", "Print Aging", ui::use(f.RetentionInAging, "@n1"));
+    win.check("?APL:RetentionInAging", "Print Aging", ui::use(rec_.RetentionInAging, "@n1"));
     win.end();
     finish();
     onAccepted("?LookupPeriod", [this] {
@@ -129,10 +123,7 @@ void BrowseAPAsOfLimits() {
   RunSavedFormatList<APLimitsRecord, AsOfFormatForm>(look, APL, [](const APLimitsRecord& f) { printAsOf(f.LimitID); });
 }
 
-void UpdateAPAsOfLimits() {
-  AsOfFormatForm form(GlobalRequest);
-  GlobalResponse = uint8_t(form.Run());
-}
+void UpdateAPAsOfLimits() { RunFormatForm<AsOfFormatForm>(); }
 
 TWKAP_EXPORT("&Reports", 110, "Open &As Of Listing", BrowseAPAsOfLimits);
 TWKAP_FAVOURITE_LIST(an::kAsOfFormats, BrowseAPAsOfLimits);

@@ -1,38 +1,27 @@
 // The check register's saved formats: "Accounts Payable Check Register Listing" and the form of one
 // format, with the small editors of its picked vendors and its user-defined vendor tests.
 #include <algorithm>
-#include <memory>
-#include <sstream>
 
-#include "db/view.h"
 #include "rt/datetime.h"
-#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/check_register/register_rules.h"
 #include "twkap/check_register/windows/check_register_windows.h"
-#include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/shared/windows/saved_format_form.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
-#include "ui/browse.h"
-#include "ui/manager.h"
 #include "ui/services.h"
-#include "ui/view_source.h"
 
 namespace twkap {
 
 namespace {
 
 namespace cr = check_register;
-using vendor_ui::shown;
-using vendor_ui::text;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
 
@@ -126,10 +115,7 @@ void BrowseAPCheckRegisterLimits() {
   RunSavedFormatList<GLLimitsRecord, FormatForm>(look, GLL, [](const GLLimitsRecord& f) { printFormat(f.LimitID); });
 }
 
-void UpdateAPCheckRegisterLimits() {
-  FormatForm form(GlobalRequest);
-  GlobalResponse = uint8_t(form.Run());
-}
+void UpdateAPCheckRegisterLimits() { RunFormatForm<FormatForm>(); }
 
 TWKAP_EXPORT("&Reports", 300, "&Check Register", BrowseAPCheckRegisterLimits);
 TWKAP_FAVOURITE_LIST(cr::kFormats, BrowseAPCheckRegisterLimits);

@@ -2,16 +2,11 @@
 // one form for the three families.  The form edits its format and the picked lists in memory; they
 // reach the file together at OK or Save and Print, through the format writer that keeps the lock.
 #include <algorithm>
-#include <memory>
-#include <sstream>
 
-#include "db/view.h"
 #include "rt/datetime.h"
-#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/analysis/format_rules.h"
 #include "twkap/shared/windows/format_lookups.h"
-#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/proof_listing/proof_rules.h"
 #include "twkap/proof_listing/windows/proof_windows.h"
@@ -20,21 +15,15 @@
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/windows/saved_format_form.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
-#include "ui/browse.h"
-#include "ui/manager.h"
 #include "ui/services.h"
-#include "ui/view_source.h"
 
 namespace twkap {
 
 namespace {
 
 using namespace proof;
-using vendor_ui::shown;
-using vendor_ui::text;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
 bool canada() { return clip(Country.str()) == "Canada"; }
@@ -124,14 +113,13 @@ class FormatForm : public SavedFormatForm<APLimitsRecord> {
     if (proof) {
       choice("?APL:PrintOrder", "Print Order", text(f.PrintOrder), {{"?Order:E", "Entry Order", "E"}, {"?Order:V", "Vendor Order", "V"}},
              "?OrderGroup");
-      win.group("?OptionsGroup", "Format Options");
-      win.check("?APL:NonJob", "Print Non Job Invoices", ui::use(f.NonJob, "@n1"));
-      win.check("?APL:Overpayments", "Check for Sub Overpayments", ui::use(f.Overpayments, "@n1"));
-      win.check("?APL:DuplicateNumber", "Check for Duplicate Invoice Numbers", ui::use(f.DuplicateNumber, "@n1"));
-      win.check("?APL:DuplicateAmount", "Check for Duplicate Invoice Amounts", ui::use(f.DuplicateAmount, "@n1"));
-      win.check("?APL:PayStatusUnposted", "Show Simplified Detail Descriptions", ui::use(f.PayStatusUnposted, "@n1"));
-      win.check("?APL:SeparateByJob", "Use Legacy Report Format", ui::use(f.SeparateByJob, "@n1"));
-      win.end();
+      flags("?OptionsGroup", "Format Options",
+            {{"NonJob", "Print Non Job Invoices", &f.NonJob},
+             {"Overpayments", "Check for Sub Overpayments", &f.Overpayments},
+             {"DuplicateNumber", "Check for Duplicate Invoice Numbers", &f.DuplicateNumber},
+             {"DuplicateAmount", "Check for Duplicate Invoice Amounts", &f.DuplicateAmount},
+             {"PayStatusUnposted", "Show Simplified Detail Descriptions", &f.PayStatusUnposted},
+             {"SeparateByJob", "Use Legacy Report Format", &f.SeparateByJob}});
     }
     if (fam_ == Family::Tax) {
       choice("?APL:PrintOrder", "Print Order", text(f.PrintOrder), {{"?Order:d", "Invoice Date", "d"}, {"?Order:v", "Vendor Name", "v"}},

@@ -97,6 +97,17 @@ bool editable(ui::Kind kind);
 }  // namespace format_form
 
 template <class R>
+class SavedFormatForm;
+
+// The form's procedure: the family's form opened with GlobalRequest, its answer in GlobalResponse.
+template <class Form>
+void RunFormatForm() {
+  Form form(GlobalRequest);
+  GlobalRequest = 0;
+  GlobalResponse = uint8_t(form.Run());
+}
+
+template <class R>
 class SavedFormatForm : public ModuleWindow<ui::WindowManager> {
  public:
   using Radio = format_form::Radio;
@@ -185,6 +196,8 @@ class SavedFormatForm : public ModuleWindow<ui::WindowManager> {
   static ui::Use text(auto& field) {
     return ui::use([&field] { return field.str(); }, [&field](const std::string& t) { field = t; return true; });
   }
+  static ui::Use shown(std::function<std::string()> get) { return saved_format_windows::shown(std::move(get)); }
+  static std::string clip(const std::string& s) { return rt::clip(s); }
   std::string name(const char* field) const { return std::string("?") + look_.prefix + ":" + field; }
 
   // An option of radios, inside a group of that caption when `group` is given.
@@ -196,6 +209,17 @@ class SavedFormatForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     if (group) win.end();
     onAccepted(eq, [this] { apply(); });
+  }
+  // Check boxes of the format's flags, in a group of that caption.
+  struct Flag {
+    const char* field;
+    const char* text;
+    uint8_t* value;
+  };
+  void flags(const char* group, const char* caption, std::initializer_list<Flag> boxes) {
+    win.group(group, caption);
+    for (const Flag& b : boxes) win.check(name(b.field), b.text, ui::use(*b.value, "@n1"));
+    win.end();
   }
   void orientation() {
     choice(name("Orientation"), "Orientation", text(rec_.Orientation),

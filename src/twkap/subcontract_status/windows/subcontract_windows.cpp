@@ -2,14 +2,10 @@
 // one format.  Their writes go through the rules (status_rules.h): the format writer that keeps the
 // owner's lock.  The review and the repair utility are in review_windows.cpp.
 #include <algorithm>
-#include <memory>
 #include <optional>
 
-#include "db/view.h"
 #include "rt/datetime.h"
-#include "rt/picture.h"
 #include "rt/text.h"
-#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -19,11 +15,8 @@
 #include "twkap/subcontract_status/windows/subcontract_windows.h"
 #include "twkap/vendors/windows/pick_window.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
-#include "ui/browse.h"
-#include "ui/manager.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -32,8 +25,6 @@ namespace {
 
 namespace ss = subcontract_status;
 using ::twkap::Cents;
-using vendor_ui::shown;
-using vendor_ui::text;
 
 std::string clip(const std::string& s) { return rt::clip(s); }
 
@@ -76,23 +67,22 @@ constexpr FormatFormLook kLook{"Subcontract Report", "UpdateAPSubLimits", "APL",
 class FormatForm : public SavedFormatForm<APLimitsRecord> {
  public:
   explicit FormatForm(int req) : SavedFormatForm(kLook, ss::kFormats, APL, req) {
-    auto& f = rec_;
     win.sheet("?Sheet");
     win.tab("?Tab:Select", "Selection");
     win.row();
-    range({"Job", "Job", "SelectedJobs", &f.SelectedJobs, "JobFrom", "JobTo", text(f.JobFrom), text(f.JobTo), &jobs_, "Job List",
+    range({"Job", "Job", "SelectedJobs", &rec_.SelectedJobs, "JobFrom", "JobTo", text(rec_.JobFrom), text(rec_.JobTo), &jobs_, "Job List",
            "Edit Job List", "JCHeaderUD"});
-    win.check("?APL:PayStatusUnposted", "Include Inactive Jobs", ui::use(f.PayStatusUnposted, "@n1"));
+    win.check("?APL:PayStatusUnposted", "Include Inactive Jobs", ui::use(rec_.PayStatusUnposted, "@n1"));
     rangeEnd();
-    range({"Vendor", "Subcontractors / Vendors", "SelectedVendors", &f.SelectedVendors, "VendorFrom", "VendorTo",
-           ui::use(f.VendorFrom, "@n_6b"), ui::use(f.VendorTo, "@n_6b"), &format_form::vendors(), "Vendor List", "Edit List",
+    range({"Vendor", "Subcontractors / Vendors", "SelectedVendors", &rec_.SelectedVendors, "VendorFrom", "VendorTo",
+           ui::use(rec_.VendorFrom, "@n_6b"), ui::use(rec_.VendorTo, "@n_6b"), &format_form::vendors(), "Vendor List", "Edit List",
            "APVendorUD"});
-    win.check("?APL:SelectedRef", "Include Inactive Vendors", ui::use(f.SelectedRef, "@n1"));
+    win.check("?APL:SelectedRef", "Include Inactive Vendors", ui::use(rec_.SelectedRef, "@n1"));
     rangeEnd();
     win.end();
     win.row();
-    range({"Cost", "Cost Codes", "SelectedCostCodes", &f.SelectedCostCodes, "CostCodeFrom", "CostCodeTo", text(f.CostCodeFrom),
-           text(f.CostCodeTo), &format_form::costCodes(), nullptr, nullptr, nullptr, "Select Cost Codes:", false});
+    range({"Cost", "Cost Codes", "SelectedCostCodes", &rec_.SelectedCostCodes, "CostCodeFrom", "CostCodeTo", text(rec_.CostCodeFrom),
+           text(rec_.CostCodeTo), &format_form::costCodes(), nullptr, nullptr, nullptr, "Select Cost Codes:", false});
     win.entry("?APL:LabelFormat", "Group Code", ui::use(group_, "@s3")).upper();
     rangeEnd();
     win.group("?ManagerGroup", "Manager");
@@ -106,17 +96,17 @@ class FormatForm : public SavedFormatForm<APLimitsRecord> {
     win.group("?PaginationGroup", "Pagination");
     choice("?APL:NameTo", "", ui::use(pagination_, "@s1"),
            {{"?Page:J", "Separate page for each new Job", "J"}, {"?Page:S", "Separate page for each new Subcontractor/Vendor", "S"}});
-    choice("?APL:PrintOrder", "Sort:", text(f.PrintOrder), {{"?Sort:N", "Job ID", "N"}, {"?Sort:A", "Job Name", "A"}});
+    choice("?APL:PrintOrder", "Sort:", text(rec_.PrintOrder), {{"?Sort:N", "Job ID", "N"}, {"?Sort:A", "Job Name", "A"}});
     win.end();
     win.group("?MiscGroup", "Miscellaneous");
-    win.check("?APL:NonJob", "Print Jobs with uncompleted contracts only", ui::use(f.NonJob, "@n1"));
-    win.entry("?APL:FPTo", "Tolerance", ui::use(f.FPTo, "@n11.2"));
-    win.check("?APL:Overpayments", "Include Accrual Calculation", ui::use(f.Overpayments, "@n1"));
-    win.check("?APL:DuplicateNumber", "Field Reports are Current", ui::use(f.DuplicateNumber, "@n1"));
+    win.check("?APL:NonJob", "Print Jobs with uncompleted contracts only", ui::use(rec_.NonJob, "@n1"));
+    win.entry("?APL:FPTo", "Tolerance", ui::use(rec_.FPTo, "@n11.2"));
+    win.check("?APL:Overpayments", "Include Accrual Calculation", ui::use(rec_.Overpayments, "@n1"));
+    win.check("?APL:DuplicateNumber", "Field Reports are Current", ui::use(rec_.DuplicateNumber, "@n1"));
     win.end();
     win.end();
     win.row();
-    choice("?APL:DuplicateAmount", "Report Contents", ui::use(f.DuplicateAmount, "@n1"),
+    choice("?APL:DuplicateAmount", "Report Contents", ui::use(rec_.DuplicateAmount, "@n1"),
            {{"?Contents:0", "Subcontracts", "0"}, {"?Contents:1", "Materials", "1"}});
     choice("?APL:ReportFormat", "Report Format", ui::use(format_, "@s1"),
            {{"?Format:D", "Detail", "D"}, {"?Format:S", "Summary", "S"}, {"?Format:T", "Totals Only", "T"}});
@@ -253,11 +243,7 @@ void BrowseAPSubLimits() {
   RunSavedFormatList<APLimitsRecord, FormatForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f); });
 }
 
-void UpdateAPSubLimits() {
-  FormatForm form(GlobalRequest);
-  GlobalRequest = 0;
-  GlobalResponse = uint8_t(form.Run());
-}
+void UpdateAPSubLimits() { RunFormatForm<FormatForm>(); }
 
 TWKAP_EXPORT("&Reports", 380, "S&ubcontract Status Report", BrowseAPSubLimits);
 TWKAP_EXPORT("", 0, "Subcontract Report Format", UpdateAPSubLimits);

@@ -7,7 +7,6 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/shared/windows/format_lookups.h"
-#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -15,9 +14,7 @@
 #include "twkap/shared/windows/saved_format_form.h"
 #include "twkap/vendor_lists/vendor_list_rules.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/windows/exports.h"
-#include "ui/manager.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -26,7 +23,6 @@ namespace {
 
 namespace vl = vendor_lists;
 using namespace format_lookups;
-using vendor_ui::text;
 
 constexpr const char* kListTitle = "Vendor Listings";
 constexpr const char* kLabelMenu =
@@ -228,10 +224,7 @@ void BrowseAPVendorListLimits() {
   RunSavedFormatList<APLimitsRecord, VendorListForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f.LimitID); });
 }
 
-void UpdateAPVendorListLimits() {
-  VendorListForm form(GlobalRequest);
-  GlobalResponse = uint8_t(form.Run());
-}
+void UpdateAPVendorListLimits() { RunFormatForm<VendorListForm>(); }
 
 TWKAP_EXPORT("&Reports", 500, "&Vendor Lists and Labels", BrowseAPVendorListLimits);
 TWKAP_FAVOURITE_LIST(vl::kVendorListFormats, BrowseAPVendorListLimits);

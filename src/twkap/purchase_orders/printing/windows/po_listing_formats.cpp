@@ -2,16 +2,11 @@
 // The picked lists are edited in the form and written with the format at OK (or Save and Print), so
 // Cancel leaves everything as it was; the owner's lock is kept by the rules that write.
 #include <algorithm>
-#include <memory>
-#include <sstream>
 
-#include "db/view.h"
 #include "rt/datetime.h"
-#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/windows/format_lookups.h"
 #include "twkap/shared/windows/saved_format_form.h"
-#include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
@@ -21,21 +16,15 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
-#include "ui/browse.h"
-#include "ui/manager.h"
 #include "ui/services.h"
-#include "ui/view_source.h"
 
 namespace twkap {
 
 namespace {
 
 namespace pp = po_print;
-using vendor_ui::shown;
-using vendor_ui::text;
 
 constexpr const char* kListTitle = "Purchase Order Listing";
 constexpr const char* kFormTitle = "Purchase Order Listing Limits";
@@ -187,10 +176,7 @@ void BrowsePOListLimits() {
   RunSavedFormatList<POLimitsRecord, POListingForm>(look, POL, [](const POLimitsRecord& f) { printFormat(f.LimitID); });
 }
 
-void UpdatePOListLimits() {
-  POListingForm form(GlobalRequest);
-  GlobalResponse = uint8_t(form.Run());
-}
+void UpdatePOListLimits() { RunFormatForm<POListingForm>(); }
 
 TWKAP_EXPORT("&Purchase Orders", 45, "Purchase Order &Listing", BrowsePOListLimits);
 TWKAP_FAVOURITE_LIST(pp::kListingFormats, BrowsePOListLimits);
