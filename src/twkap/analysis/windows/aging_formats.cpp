@@ -30,8 +30,6 @@ using namespace format_lookups;
 
 constexpr const char* kFormTitle = "Posted Invoice Analysis";
 
-std::string clip(const std::string& s) { return rt::clip(s); }
-
 constexpr FormatFormLook kLook{"Update the LimAPAging File", "UpdateAPAgingLimits", "APL",
                                "Inserting a Posted Invoice Analysis   (New)", "Changing a Posted Invoice Analysis", nullptr,
                                kFormTitle};

@@ -22,8 +22,6 @@ namespace {
 namespace an = analysis;
 using namespace format_lookups;
 
-std::string clip(const std::string& s) { return rt::clip(s); }
-
 
 constexpr FormatFormLook kLook{"Update the LimAPAging File", "UpdateAPAsOfLimits", "APL", "Inserting an Open AS-OF Listing  (New)",
                                "Changing an Open AS-OF Listing", "", "Open As Of Listing"};

@@ -23,8 +23,6 @@ namespace {
 
 namespace cr = check_register;
 
-std::string clip(const std::string& s) { return rt::clip(s); }
-
 // Runs the register for a format, then turns the preview back on when it was off for this print.
 void printFormat(uint32_t id) {
   ReportFilter = std::to_string(id);

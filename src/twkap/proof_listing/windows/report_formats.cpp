@@ -13,6 +13,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/windows/saved_format_form.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -25,8 +26,7 @@ namespace {
 
 using namespace proof;
 
-std::string clip(const std::string& s) { return rt::clip(s); }
-bool canada() { return clip(Country.str()) == "Canada"; }
+bool canada() { return canadianTaxes(); }
 
 enum class Family { Proof, Tax, Gst };
 

@@ -60,13 +60,13 @@ struct Kind {
   const char* listType;   // "VendorID", "JobID", "APAccounts" ...
   bool numbers = false;   // stored as numbers
   const char* prompt;     // the list editor's prompt
-  std::function<std::string()> pick;                             // the lookup; blank when cancelled
-  std::function<std::string(const std::string&)> refused;        // why a value is refused; blank when taken
+  std::function<std::string()> pick = {};                        // the lookup; blank when cancelled
+  std::function<std::string(const std::string&)> refused = {};   // why a value is refused; blank when taken
   // A typed value found otherwise (job names): the value, "" when none is found, "\x01" when the
   // user chose none of several (the entry kept), "\x02" (the entry left blank).
-  std::function<std::string(const std::string&)> byName;
-  std::function<std::string(uint32_t)> shown;                    // a stored number as the user types it
-  std::function<uint32_t(const std::string&)> stored;            // and back
+  std::function<std::string(const std::string&)> byName = {};
+  std::function<std::string(uint32_t)> shown = {};               // a stored number as the user types it
+  std::function<uint32_t(const std::string&)> stored = {};       // and back
   const char* tip = "Select from the list";                      // the lookup button's tip
 };
 // The kinds of every family.
@@ -273,7 +273,7 @@ class SavedFormatForm : public ModuleWindow<ui::WindowManager> {
     const char* testsType = nullptr;      // "APVendorUD" or "JCHeaderUD"
     const char* check = nullptr;          // the check box's caption instead of the option
     bool hides = true;                    // the rows not chosen are hidden (false: disabled)
-    std::function<std::string(bool from)> named;   // the name shown beside an entry; none when null
+    std::function<std::string(bool from)> named = {};   // the name shown beside an entry; none when null
     bool listBeforeRange = false;         // the radios "All", "List", "Range"
     bool fromFillsTo = false;             // an accepted "From" fills an empty "To" (it always does on entering "To")
   };

@@ -26,8 +26,6 @@ namespace {
 namespace ss = subcontract_status;
 using ::twkap::Cents;
 
-std::string clip(const std::string& s) { return rt::clip(s); }
-
 // Prints a stored format through the dispatcher, then turns the preview back on when it was off.
 void printFormat(const APLimitsRecord& f) {
   APL = f;
