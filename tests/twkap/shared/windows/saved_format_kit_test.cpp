@@ -162,7 +162,9 @@ TEST_F(SavedFormatKit, AnotherUsersLockedFormatIsLookedAtOnEveryTabAndNotChanged
           f.choose("?Sheet", tab);
           EXPECT_FALSE(f.disabled("?Sheet")) << tab;
         }
-        if (fam.lastTab) EXPECT_TRUE(f.disabled(fam.lastTab));
+        if (fam.lastTab) {
+          EXPECT_TRUE(f.disabled(fam.lastTab));
+        }
         f.press("?OK");
       });
       s.press("?Change");
@@ -170,8 +172,9 @@ TEST_F(SavedFormatKit, AnotherUsersLockedFormatIsLookedAtOnEveryTabAndNotChanged
     });
     fam.list();
     const auto stored = sf::readHeld<APLimitsRecord>("APLimits", id);
-    if (stored && std::string(fam.name) != "PO listing" && std::string(fam.name) != "check register")
+    if (stored && std::string(fam.name) != "PO listing" && std::string(fam.name) != "check register") {
       EXPECT_EQ(rt::clip(stored->first.UserID.str()), "BOB");
+    }
   }
 }
 
