@@ -818,6 +818,18 @@ TEST_F(WindowCheck, PostedInvoiceAnalysis) {
   });
 }
 
+// "Favorite Reports" over the demo's favourites, and the list it opens on one format.
+TEST_F(WindowCheck, FavoriteReports) {
+  open("BrowseFavoriteReports", [&](ui::Screen& s) {
+    ASSERT_FALSE(s.rows("?Browse:1").empty()) << "the demo keeps favourite reports";
+    s.select("?Browse:1", 1);
+    next("Favorite report's list", cancel);
+    s.press("?Open");
+    s.press("?Close");
+  });
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
 TEST_F(WindowCheck, VendorListsAndLabels) {
   open("BrowseAPVendorListLimits", [&](ui::Screen& s) {
     next("UpdateAPVendorListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });

@@ -16,6 +16,7 @@
 #include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 
@@ -139,7 +140,6 @@ struct Evaluated {
   std::vector<long long> cents;
 };
 
-long long centsOf(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 
 std::string who(const Payee& p) { return "Vendor " + std::to_string(p.vendorId) + " (" + rt::clip(p.vendorName) + ")"; }
 
@@ -186,7 +186,7 @@ Evaluated evaluate(const Payee& p, int year, const Layout& lay, const rt::Decima
              "; move the amount in the 1099 history.");
       continue;
     }
-    e.cents[slot] += centsOf(v);
+    e.cents[slot] += cents(v);
     any = true;
   }
   e.reported = any && (!problems || problems->size() == before);

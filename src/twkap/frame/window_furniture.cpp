@@ -378,6 +378,7 @@ const WindowFurniture* FurnitureFor(std::string_view procedure) {
 std::string_view HelpTopicFor(std::string_view procedure) {
   if (const WindowFurniture* f = FurnitureFor(procedure); f && !f->helpTopic.empty()) return f->helpTopic;
   static const std::pair<std::string_view, std::string_view> kHelpOnly[] = {
+      {"BrowseFavoriteReports", "html/AP_Favorite_Reports.htm#favorite_reports"},
       {"UpdateVendorNote", "html/AP_Vendors.htm#vendor_note"},
       {"UPDATEPHONE", "html/AP_Vendors.htm#additional_phone"},
       {"UPDATECONTACT", "html/AP_Vendors.htm#additional_contact"},

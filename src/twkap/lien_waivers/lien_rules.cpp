@@ -12,6 +12,7 @@
 #include "suite/currency.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/company_settings.h"
@@ -33,7 +34,6 @@ std::string trimmed(std::string s) {
   return s.substr(i);
 }
 
-long long centsOf(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 
 std::string joinNonBlank(const std::vector<std::string>& parts, const std::string& sep) {
   std::string out;
@@ -367,7 +367,7 @@ std::vector<PreviousPayment> previousPayments(int32_t since, int32_t before) {
     r.vendorName = vendorName(r.vendorId);
     r.checkNo = check;
     r.date = p.PaidDate;
-    r.amountCents = centsOf(p.AmountPaid);
+    r.amountCents = cents(p.AmountPaid);
     r.jobId = rt::clip(p.JobID.str());
     job.buf.clear();
     job.buf.JobID = r.jobId;
@@ -442,7 +442,7 @@ std::string stateName(std::string_view code) {
 }
 
 int64_t checkAmountCents(const APLienRecord& w) {
-  const int64_t waiver = centsOf(w.Amount.value());
+  const int64_t waiver = cents(w.Amount.value());
   const std::string check = rt::clip(w.CheckNumber.str());
   if (!w.VendorID || check.empty() || check == "Card") return waiver;
   Local<APInvPmtRecord> pay("APInvPmt");
@@ -456,7 +456,7 @@ int64_t checkAmountCents(const APLienRecord& w) {
     inv.buf.clear();
     inv.buf.InvoiceID = pay.buf.InvoiceID;
     if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.VendorID != w.VendorID) continue;
-    cents += centsOf(pay.buf.AmountPaid.value());
+    cents += cents(pay.buf.AmountPaid.value());
     found = true;
   }
   return found ? cents : waiver;
@@ -523,8 +523,8 @@ std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::stri
   v.checkNumber = rt::clip(w.CheckNumber.str());
   v.checkDate = w.CheckDate;
   v.cutoffDate = w.CutoffDate;
-  v.amountCents = centsOf(w.Amount.value());
-  v.disputedCents = centsOf(w.Disputed.value());
+  v.amountCents = cents(w.Amount.value());
+  v.disputedCents = cents(w.Disputed.value());
   v.checkAmountCents = checkAmountCents(w);
   return v;
 }

@@ -99,10 +99,11 @@ rt::Decimal wholeTolerance(const rt::Decimal& typed) {
   return rt::Decimal(whole);
 }
 
-bool saveFormat(APLimitsRecord& f, const saved_formats::PickedLists* lists, std::string& error) {
+bool saveFormat(APLimitsRecord& f, const saved_formats::PickedLists* lists, std::string& error,
+                const std::optional<saved_formats::ReadAt>& readAt) {
   f.Report = kFamily;
   f.FPTo = wholeTolerance(f.FPTo.value());
-  return saved_formats::save(kFormats, f, lists, error);
+  return saved_formats::save(kFormats, f, lists, error, readAt);
 }
 
 bool deleteFormat(uint32_t limitId, std::string& error) {

@@ -63,7 +63,7 @@ TEST_F(RegisterWindows, AddAFormatThenPrintItToPdf) {
     driver.onOpen("Adding an AP Check Register Report", [](ui::Screen& f) {
       EXPECT_EQ(f.text("?GLL:AccountFrom"), "1000");
       EXPECT_EQ(f.text("?AccountDesc"), "Operating checking");
-      EXPECT_TRUE(f.hidden("?RefFromRow"));
+      EXPECT_TRUE(f.hidden("?VendorFromRow"));
       f.type("?GLL:ReportTitle", "June checks");
       f.press("?OK");
     });
@@ -124,8 +124,9 @@ TEST_F(RegisterWindows, LockedFormatsFavouritesAndOneFormatMode) {
     EXPECT_TRUE(s.hidden("?Favorite"));
     s.select("?Browse:1", 1);
     second.onOpen("Changing an AP Check Register Report", [](ui::Screen& f) {
-      EXPECT_TRUE(f.disabled("?OK"));
-      f.press("?Cancel");
+      EXPECT_TRUE(f.disabled("?GLL:ReportTitle"));
+      EXPECT_TRUE(f.disabled("?GLL:AccountFrom"));
+      f.press("?OK");   // closes it unchanged
     });
     s.press("?Change");
     s.press("?Close");
@@ -240,7 +241,7 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
     f.type("?GLL:ReportTitle", "Lists");
     f.choose("?GLL:SelectedRef", 3);
     EXPECT_FALSE(f.hidden("?EditVendorList"));
-    EXPECT_TRUE(f.hidden("?RefFromRow"));
+    EXPECT_TRUE(f.hidden("?VendorFromRow"));
     driver.onOpen("Vendor List", [](ui::Screen& v) {
       v.type("?Values", "2\n1 3");
       v.press("?OK");
@@ -250,7 +251,7 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
       u.type("?Values", "1=Paving");
       u.press("?OK");
     });
-    f.press("?UserDefined");
+    f.press("?VendorUD");
     f.type("?GLL:AccountFrom", "1010");
     EXPECT_EQ(f.text("?AccountDesc"), "Payroll checking");
     driver.answer(std::string("&Yes"));

@@ -138,10 +138,10 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   });
   drv.onOpen("Adding a Proof Listing  (New)", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?APL:UserID"), "ANN");
-    EXPECT_TRUE(s.hidden("?VendorGroupFromRow"));
+    EXPECT_TRUE(s.hidden("?VendorFromRow"));
     EXPECT_TRUE(s.hidden("?EditVendorList"));
     s.choose("?APL:SelectedVendors", 2);   // Range shows the range
-    EXPECT_FALSE(s.hidden("?VendorGroupFromRow"));
+    EXPECT_FALSE(s.hidden("?VendorFromRow"));
     s.type("?APL:ReportTitle", "Every check");
     s.check("?APL:DuplicateNumber", true);
     s.press("?OK");
