@@ -449,17 +449,17 @@ int64_t checkAmountCents(const APLienRecord& w) {
   Local<APInvRecord> inv("APInv");
   pay.buf.CheckNo = check;
   pay.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
-  int64_t cents = 0;
+  int64_t paid = 0;
   bool found = false;
   while (pay.acc.TryNext() == db::Level::Benign) {
     if (w.CheckDate && pay.buf.PaidDate != w.CheckDate) continue;
     inv.buf.clear();
     inv.buf.InvoiceID = pay.buf.InvoiceID;
     if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.VendorID != w.VendorID) continue;
-    cents += cents(pay.buf.AmountPaid.value());
+    paid += cents(pay.buf.AmountPaid.value());
     found = true;
   }
-  return found ? cents : waiver;
+  return found ? paid : waiver;
 }
 
 std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::string& why) {
