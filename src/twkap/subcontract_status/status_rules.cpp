@@ -7,6 +7,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
@@ -200,8 +201,9 @@ std::vector<const CostEntry*> Selection::costsOf(const JobEntry& j) const {
 
 namespace {
 
-// The change orders of a job and cost code.  Change orders on file are approved: the job-cost
-// side keeps no pending or internal status for them.
+// The change orders of a job and cost code by status: approved, internal and pending lines, each
+// status's lines in the order of their accept dates; a change order of any other status is not the
+// contract's.
 void addChangeOrders(CostEntry& c) {
   eachInRange<JCCODRecord>(
       "JCCOD", JCCODRecord::KeyJobCostCode, 2,
@@ -214,16 +216,28 @@ void addChangeOrders(CostEntry& c) {
         h.buf.COID = d.COID;
         ChangeOrderLine line;
         line.amount = money(d.Budget);
+        const std::string number = clip(d.CONumber.str());
         if (h.acc.TryFetch(JCCOHRecord::KeyCOID) == db::Level::Benign) {
+          const std::string status = setup::changeOrderStatus(h.buf.rec());
+          if (status == "Approved") line.status = 'A';
+          else if (status == "Internal") line.status = 'I';
+          else if (status == "Pending") line.status = 'P';
+          else return;
           line.id = clip(h.buf.ChangeOrder.str());
-          line.description = clip(h.buf.Description.str());
+          line.description = (number.empty() ? "" : "(" + number + ") ") + clip(h.buf.Description.str());
+          line.date = setup::acceptDate(d, h.buf.rec());
         } else {
           line.id = std::to_string(d.COID);
           line.description = "(change order " + std::to_string(d.COID) + " not on file)";
+          line.date = d.AcceptDate ? d.AcceptDate : d.ApprovedDate;
         }
-        c.approved += line.amount;
+        (line.status == 'A' ? c.approved : line.status == 'I' ? c.internal : c.pending) += line.amount;
         c.orders.push_back(line);
       });
+  const auto rank = [](char s) { return s == 'A' ? 0 : s == 'I' ? 1 : 2; };
+  std::stable_sort(c.orders.begin(), c.orders.end(), [&](const ChangeOrderLine& a, const ChangeOrderLine& b) {
+    return rank(a.status) != rank(b.status) ? rank(a.status) < rank(b.status) : a.date < b.date;
+  });
   c.other = c.current - c.original - c.approved - c.internal;
 }
 
@@ -646,6 +660,19 @@ Review reviewOf(const JCCostRecord& line) {
   r.original = money(line.OriginalContract);
   r.changeOrders = money(line.ChangeOrders);
   r.current = money(line.CurrentBudget);
+  // the change orders still pending: not yet part of the current contract
+  eachInRange<JCCODRecord>(
+      "JCCOD", JCCODRecord::KeyJobCostCode, 2,
+      [&](JCCODRecord& d) {
+        d.JobID = r.job;
+        d.CostCode = r.costCode;
+      },
+      [&](const JCCODRecord& d) {
+        JCCOHRecord h;
+        if (readRecord("JCCOH", JCCOHRecord::KeyCOID, [&](JCCOHRecord& b) { b.COID = d.COID; }, h) &&
+            setup::changeOrderStatus(h) == "Pending")
+          r.pendingChangeOrders += money(d.Budget);
+      });
   JCHeaderRecord job;
   if (fetchJob(r.job, job)) r.jobName = clip(job.JobName.str());
   {
