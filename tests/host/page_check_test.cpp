@@ -366,7 +366,9 @@ TEST_F(PageCheck, AgingReports) {
     std::string why;
     bool known = false;
     for (const auto& g : formats(twkap::analysis::kAgingFamily)) known = known || rt::clip(g.ReportTitle.str()) == title;
-    if (!known) ASSERT_TRUE(twkap::analysis::saveAgingFormat(f, nullptr, why)) << why;
+    if (!known) {
+      ASSERT_TRUE(twkap::analysis::saveAgingFormat(f, nullptr, why)) << why;
+    }
   }
   eachFormat(twkap::analysis::kAgingFamily, [] {
     twkap::ReportFilter = "";

@@ -542,8 +542,12 @@ TEST(ReportColumns, AWideTextTakesTheRoomOfItsColumnAndNeverLeavesItsLabel) {
       const auto d = report::drawnText(page, r);
       EXPECT_GE(d.left, r.x - 4) << r.text;
       EXPECT_LE(d.right, r.x + r.w + 4) << r.text;
-      if (r.text[0] == 'M' && labels) EXPECT_LE(d.right, 2504) << "inside its label's control";
-      if (r.text[0] == 'M' && !labels) EXPECT_EQ(page.fonts[r.font].centiPoints, 1000u) << "room enough at its own size";
+      if (r.text[0] == 'M' && labels) {
+        EXPECT_LE(d.right, 2504) << "inside its label's control";
+      }
+      if (r.text[0] == 'M' && !labels) {
+        EXPECT_EQ(page.fonts[r.font].centiPoints, 1000u) << "room enough at its own size";
+      }
     }
   }
 }

@@ -66,7 +66,9 @@ TEST_F(LedgerSetup, AccountIdsAreCheckedAndKeptUpperCase) {
   for (const Case& c : cases) {
     const std::string got = addAccount(c.typed);
     EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << c.typed << ": " << got;
-    if (*c.stored) EXPECT_TRUE(accountOnFile(c.stored)) << c.typed;
+    if (*c.stored) {
+      EXPECT_TRUE(accountOnFile(c.stored)) << c.typed;
+    }
   }
   EXPECT_EQ(count<GLMasterRecord>("GLMaster"), 10);   // the nine of the books and 6100-A
 }
