@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "db/store.h"   // the engine, to give a table the layout of an earlier record
+#include "change_orders.h"
 #include "fixture.h"
 #include "sql_check.h"
 
@@ -443,6 +445,107 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
     EXPECT_EQ(f.billed.gross, c.billed);
     EXPECT_EQ(f.paid.net, c.paid);
   }
+}
+
+// A change order counts by its status: approved and internal ones are the contract's change
+// orders, a pending one the pending change orders of the reports and the review; the lines of each
+// status come in the order of their accept dates, the owner's number before the description.
+TEST_F(ChangeOrderCompany, ChangeOrdersCountByTheirStatusInTheReportsAndTheReview) {
+  orders();
+  const JCCostRecord line = j5Line("500S");
+  EXPECT_EQ(twkap::cents(line.ChangeOrders.value()), 280000) << "approved and internal: 2,000 + 300 + 500";
+  EXPECT_EQ(twkap::cents(line.CurrentBudget.value()), 5280000);
+  const ss::Selection sel = ss::select(j5Format(), 0);
+  const ss::CostEntry* e = nullptr;
+  for (const auto& c : sel.costs)
+    if (c.job == "J5" && c.costCode == "500S") e = &c;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->approved, 230000);
+  EXPECT_EQ(e->internal, 50000);
+  EXPECT_EQ(e->pending, 120000);
+  EXPECT_EQ(e->other, 0) << "the current contract is the original and the approved and internal change orders";
+  const struct {
+    char status;
+    const char *id, *description;
+    int32_t date;
+    Cents amount;
+  } want[] = {{'A', "CO-4", "Anchor bolts", rt::date(2, 1, 2026), 30000},
+              {'A', "CO-1", "(OW-7) Canopy bracing", rt::date(3, 5, 2026), 200000},
+              {'I', "CO-2", "Shop drawings", rt::date(3, 10, 2026), 50000},
+              {'P', "CO-3", "Added bay", rt::date(4, 2, 2026), 120000}};
+  ASSERT_EQ(e->orders.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].id);
+    EXPECT_EQ(e->orders[i].status, want[i].status);
+    EXPECT_EQ(e->orders[i].id, want[i].id);
+    EXPECT_EQ(e->orders[i].description, want[i].description);
+    EXPECT_EQ(e->orders[i].date, want[i].date);
+    EXPECT_EQ(e->orders[i].amount, want[i].amount);
+  }
+  // the summary's figures and the review's
+  const ss::Figures f = ss::figuresOf(*e);
+  EXPECT_EQ(f.changeOrders, 280000);
+  EXPECT_EQ(f.pending, 120000);
+  EXPECT_EQ(f.current, 5280000);
+  const ss::Review r = ss::reviewOf(line);
+  EXPECT_EQ(r.changeOrders, 280000);
+  EXPECT_EQ(r.pendingChangeOrders, 120000);
+  EXPECT_EQ(r.current, 5280000);
+  // approved, the pending change order joins the contract and leaves the pending ones
+  db::Buffer<twkap::JCCOHRecord> h("JCCOH");
+  for (const auto& o : all<twkap::JCCOHRecord>("JCCOH"))
+    if (o.ChangeOrder.str() == "CO-3") h.COID = o.COID;
+  db::Access<twkap::JCCOHRecord> read(h);
+  ASSERT_EQ(read.TryFetch(twkap::JCCOHRecord::KeyCOID), db::Level::Benign);
+  h.Status = "Approved";
+  ASSERT_EQ(su::saveChangeOrder(h, false), "");
+  const ss::Review after = ss::reviewOf(j5Line("500S"));
+  EXPECT_EQ(after.pendingChangeOrders, 0);
+  EXPECT_EQ(after.changeOrders, 400000);
+  EXPECT_EQ(after.current, 5400000);
+}
+
+// A company whose change orders were kept before they had a status and dates: every change order
+// had moved its budget line, as an approved one does.  Opened by this program its tables gain the
+// new columns blank, and the change orders still count as approved: nothing pending, nothing
+// "other", the current contract unchanged; made pending, one takes back what it added.
+TEST_F(ChangeOrderCompany, ChangeOrdersOfAnEarlierLayoutStayApproved) {
+  order({"CO-1", "Canopy bracing", "Approved", 0, "500S", "2000", ""});
+  order({"CO-2", "Added bay", "Approved", 0, "500S", "1200", ""});
+  // the tables as the earlier layout had them, on this engine
+  for (const auto& [table, column] : {std::pair{"JCCOH", "Status"}, {"JCCOH", "CODate"}, {"JCCOD", "CONumber"},
+                                      {"JCCOD", "AcceptDate"}, {"JCCOD", "ApprovedDate"}})
+    ASSERT_EQ(db_.impl().exec(std::string("ALTER TABLE \"") + table + "\" DROP COLUMN \"" + column + "\""), 0) << table << column;
+  db_.Close();
+  ASSERT_EQ(db_.Open(path()), db::Level::Benign);
+  db::Database::setCurrent(&db_);
+
+  EXPECT_EQ(twkap::cents(j5Line("500S").CurrentBudget.value()), 5320000);
+  const ss::Selection sel = ss::select(j5Format(), 0);
+  const ss::CostEntry* e = nullptr;
+  for (const auto& c : sel.costs)
+    if (c.job == "J5" && c.costCode == "500S") e = &c;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->approved, 320000);
+  EXPECT_EQ(e->internal, 0);
+  EXPECT_EQ(e->pending, 0);
+  EXPECT_EQ(e->other, 0);
+  for (const auto& o : e->orders) EXPECT_EQ(o.status, 'A') << o.id;
+  EXPECT_EQ(ss::reviewOf(j5Line("500S")).pendingChangeOrders, 0);
+
+  // made pending, CO-2 leaves the contract for the pending change orders
+  db::Buffer<twkap::JCCOHRecord> h("JCCOH");
+  for (const auto& o : all<twkap::JCCOHRecord>("JCCOH"))
+    if (o.ChangeOrder.str() == "CO-2") h.COID = o.COID;
+  db::Access<twkap::JCCOHRecord> read(h);
+  ASSERT_EQ(read.TryFetch(twkap::JCCOHRecord::KeyCOID), db::Level::Benign);
+  EXPECT_EQ(rt::clip(h.Status.str()), "") << "the column starts blank";
+  h.Status = "Pending";
+  ASSERT_EQ(su::saveChangeOrder(h, false), "");
+  const ss::Review r = ss::reviewOf(j5Line("500S"));
+  EXPECT_EQ(r.changeOrders, 200000);
+  EXPECT_EQ(r.pendingChangeOrders, 120000);
+  EXPECT_EQ(r.current, 5200000);
 }
 
 }  // namespace

@@ -242,6 +242,29 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
     EXPECT_NE(t1096.find(want), std::string::npos) << want;
 }
 
+// No tagged vendor reaches the minimum: the forms print nothing and the run says nothing (there is
+// no limit to blame and the vendor file is not empty).
+TEST_F(Windows1099, NoVendorReachingTheMinimumPrintsNothingAndSaysNothing) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.MinimumAmount1099 = rt::Decimal(900'000); });
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusOpen", true);
+    s.check("?APL:PayStatusReady", true);
+    s.check("?APL:DuplicateNumber", true);
+    d.onOpen("Generating Report", [](ui::Screen&) {});   // the 1099-NEC
+    d.onOpen("Generating Report", [](ui::Screen&) {});   // the 1099-MISC
+    s.press("?Print");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  for (const auto& m : d.shown()) EXPECT_EQ(m.rfind("message|", 0), std::string::npos) << m;
+  EXPECT_EQ(f1099::MOD().NecCount, 0);
+  EXPECT_EQ(f1099::MOD().MiscCount, 0);
+}
+
 // The 1099-INT on blank paper: one self-mailer page a vendor with its instructions, then its 1096.
 TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 1; }));

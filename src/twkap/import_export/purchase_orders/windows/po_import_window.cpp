@@ -436,8 +436,9 @@ class ExportWindow : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (!r.missing.empty())
-      ui::message(std::to_string(r.missing.size()) + (r.missing.size() == 1 ? " tagged purchase order is" : " tagged purchase orders are") +
-                      " no longer on file and was not exported.",
+      ui::message(std::to_string(r.missing.size()) +
+                      (r.missing.size() == 1 ? " tagged purchase order is no longer on file and was not exported."
+                                             : " tagged purchase orders are no longer on file and were not exported."),
                   "Purchase Orders Not Found", ui::Icon::Information);
     if (const auto [text, title] = pi::reconciledMessage(r.reconciled); !text.empty()) ui::message(text, title, ui::Icon::Information);
     if (preview_) ui::openDocument(path);
