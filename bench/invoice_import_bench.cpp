@@ -5,7 +5,7 @@
 // company, and its memory peak is counted from the moment the company is open (what the program
 // holds at its start). Beside it, the plain way: the same file read line by line and split at its
 // commas, and the same invoices and lines written by plain SQL inserts in one transaction.
-// Small: 2,000 invoice lines of each shape.
+// Small: 2,000 invoice lines of each shape; --lines=N chooses another number.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -117,7 +117,7 @@ void generateFile(int perInvoice) {
 
 void prepare() {
   static const bool ready = [] {
-    kLines = twkbench::sized(kLines, 2'000);
+    if (kLines == 100'000) kLines = twkbench::sized(kLines, 2'000);
     kFolder = twkbench::companyFolder("twk-invoice-import-bench");
     twkap::declareDictionary();
     fs::create_directories(kFolder);
@@ -346,4 +346,17 @@ const bool goals = [] {
 }();
 }  // namespace
 
-TWK_BENCHMARK_MAIN("invoice_import_bench")
+// --lines=N runs another size (the files of each size are kept apart).
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  long lines = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--lines=", 8) == 0) lines = std::atol(argv[i] + 8);
+    else args.push_back(argv[i]);
+  }
+  int n = int(args.size());
+  return twkbench::main(n, args.data(), "invoice_import_bench", [&] {
+    if (lines > 0) kLines = lines;
+    return 0;
+  });
+}

@@ -85,9 +85,15 @@ void Database::Impl::endJournal() {
 
 void Database::Impl::bufferGone(BufferBase* b) {
   std::lock_guard lock(liveMutex);
-  for (Impl* d : live())
+  for (Impl* d : live()) {
     for (Undo& u : d->undo)
       if (u.buffer == b) u.buffer = nullptr;
+    // The entries of buffers gone at the journal's end are dropped, down to the innermost unit's
+    // beginning: the buffers of a joined unit that has committed (a form's, a routine's) go away
+    // when it returns, so a unit that joins thousands of them keeps a journal as short as its own.
+    const std::size_t mark = d->frames.empty() ? 0 : d->frames.back().undoMark;
+    while (d->undo.size() > mark && !d->undo.back().buffer) d->undo.pop_back();
+  }
 }
 
 int Database::Impl::frameAt(uint64_t id) const {

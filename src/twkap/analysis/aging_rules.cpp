@@ -613,14 +613,16 @@ class AgingReader {
   void finish(AgingSelection& s, const AgingSelection::JobName* name) {
     if (name && f_.SeparateByJob && !s.rows.empty()) s.jobNames.emplace(s.rows.front().jobId, *name);
     if (c_.vendorBlocks) return;
+    // only the lines' jobs leave the store
+    static const std::vector<std::string> kJob{"JobID"};
     for (const auto& r : s.rows) {
       det_.buf.clear();
       det_.buf.InvoiceID = r.invoiceId;
-      if (det_.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) != db::Level::Benign) continue;
-      while (det_.acc.TryNext() == db::Level::Benign) {
+      db::ScanFields(det_.acc, APDetailRecord::KeyInvoiceID, 1, kJob, [&] {
         const std::string j = rt::clip(det_.buf.JobID.str());
         if (!j.empty()) s.invoiceJobs.insert({r.invoiceId, j});
-      }
+        return true;
+      });
     }
   }
 
