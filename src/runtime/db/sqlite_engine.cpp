@@ -231,6 +231,16 @@ class SqliteEngine final : public Engine {
 }  // namespace
 
 std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error) {
+  // A unit of work joined inside another is a savepoint: the pages it changes are copied to the
+  // savepoint's journal, which SQLite keeps in memory up to 64 KB and past that writes to a
+  // temporary file. A joined unit of a few dozen pages (an invoice with its lines) then writes each
+  // page to disk only to drop it at its end; kept in memory up to 8 MB, it is let go at the end of
+  // the unit. Set once, before the library's first use in the process (later it cannot change).
+  static const bool journalInMemory = [] {
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 8 << 20);
+    return true;
+  }();
+  (void)journalInMemory;
   auto e = std::make_unique<SqliteEngine>();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.c_str(), &e->h_, flags, nullptr);
