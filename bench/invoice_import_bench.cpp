@@ -195,7 +195,7 @@ struct Quiet : Prompts {
 };
 
 struct Figures {
-  double preview = 0, write = 0, peakMb = 0;
+  double preview = 0, write = 0, peakMb = 0, previewPeakMb = 0;
 };
 
 // The preview and the import of the file into batch 1 of a fresh copy, in a process of its own.
@@ -219,6 +219,7 @@ Figures importOnce(int perInvoice) {
     auto t0 = std::chrono::steady_clock::now();
     const ie::Preview p = ie::previewInvoices(s, 1);
     const double preview = since(t0);
+    const double previewPeak = statusMegabytes("VmHWM:") - start;
     if (p.anyRefused()) throw std::runtime_error("refused: " + p.errors.front().text);
     t0 = std::chrono::steady_clock::now();
     Quiet q;
@@ -232,7 +233,7 @@ Figures importOnce(int perInvoice) {
     d.Close();
     removeCopy(copy);
     std::ostringstream o;
-    o << preview << ' ' << write << ' ' << peak;
+    o << preview << ' ' << write << ' ' << peak << ' ' << previewPeak;
     return o.str();
   });
   std::istringstream in(text);
@@ -240,7 +241,7 @@ Figures importOnce(int perInvoice) {
   in >> word;
   if (word != "ok") throw std::runtime_error(text.substr(text.find(' ') + 1));
   Figures f;
-  in >> f.preview >> f.write >> f.peakMb;
+  in >> f.preview >> f.write >> f.peakMb >> f.previewPeakMb;
   return f;
 }
 
@@ -260,6 +261,7 @@ void BM_Import(benchmark::State& st) {
   st.counters["preview_s"] = f.preview;
   st.counters["write_s"] = f.write;
   st.counters["peak_MB"] = f.peakMb;
+  st.counters["preview_peak_MB"] = f.previewPeakMb;
   st.counters["lines"] = double(kLines);
 }
 BENCHMARK(BM_Import)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)

@@ -16,6 +16,9 @@
 #include <stdexcept>
 
 #include "db/store.h"
+#include "db/cache_limit.h"
+
+#include <sqlite3.h>
 
 namespace db {
 
@@ -434,5 +437,12 @@ Level Database::Rollback() {
 
 bool Database::inTransaction() const { return impl_->txOpen; }
 bool Database::transactionFailed() const { return impl_->txFailed; }
+
+void setCacheLimit(Database& d, int megabytes) {
+  auto& im = d.impl();
+  if (!im.engine || !im.h) return;
+  const int kib = (megabytes > 0 ? megabytes : 64) * 1024;
+  sqlite3_exec(im.h, ("PRAGMA cache_size=-" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr);
+}
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <map>
 
 #include "db/engine.h"
 #include "db/file.h"
@@ -105,8 +106,12 @@ class SqliteQuery final : public Query {
 class SqliteEngine final : public Engine {
  public:
   ~SqliteEngine() override {
+    for (auto& [sql, st] : savepoints_) sqlite3_finalize(st);
     if (h_) sqlite3_close_v2(h_);
   }
+  // The savepoints of joined units and steps (SAVEPOINT and RELEASE of a few names), run thousands
+  // of times in a long unit of work, each prepared once.
+  std::map<std::string, sqlite3_stmt*, std::less<>> savepoints_;
   sqlite3* h_ = nullptr;
   int busyMs_ = 2000;
 
@@ -124,6 +129,22 @@ class SqliteEngine final : public Engine {
     return std::make_unique<SqliteQuery>(h_, s, file);
   }
   int exec(const std::string& sql, std::string_view file) override {
+    if ((sql.rfind("SAVEPOINT ", 0) == 0 || sql.rfind("RELEASE ", 0) == 0) && sql.find(';') == std::string::npos) {
+      auto it = savepoints_.find(sql);
+      if (it == savepoints_.end()) {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v3(h_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+          sqlite3_finalize(st);
+          return sqliteError(h_, rc, file);
+        }
+        it = savepoints_.emplace(sql, st).first;
+      }
+      const int rc = sqlite3_step(it->second);
+      const int e = rc == SQLITE_DONE ? 0 : sqliteError(h_, rc, file);
+      sqlite3_reset(it->second);
+      return e;
+    }
     int rc = sqlite3_exec(h_, sql.c_str(), nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? 0 : sqliteError(h_, rc, file);
   }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <functional>
 
+#include "db/cache_limit.h"
 #include "db/file.h"
 #include "rt/text.h"
 #include "twkap/import_export/invoice_import.h"
@@ -349,6 +350,16 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
     out.problem = why;
     return out;
   }
+  // The import writes far more than it reads again: the company's page cache is held to 24 MB
+  // while it writes, so that a file of any size adds little to the program's memory.
+  struct CacheLimit {
+    CacheLimit() {
+      if (db::Database* d = db::Database::current()) db::setCacheLimit(*d, 24);
+    }
+    ~CacheLimit() {
+      if (db::Database* d = db::Database::current()) db::setCacheLimit(*d, 0);
+    }
+  } cacheLimit;
   const auto fail = [&](const std::string& why) {
     unit.rollback();
     out = {};
@@ -356,14 +367,22 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
     return out;
   };
   Displays displays;
+  // each vendor read once inside the unit (a file of that many vendors: the read ones let go)
+  std::map<uint32_t, APVendorRecord> vendors;
+  const auto vendorOf = [&](uint32_t id) -> const APVendorRecord* {
+    if (auto it = vendors.find(id); it != vendors.end()) return &it->second;
+    vendor.buf.clear();
+    vendor.buf.VendorID = id;
+    if (!ok(vendor.acc.TryFetch(APVendorRecord::KeyVendorID))) return nullptr;
+    if (vendors.size() >= 2'000) vendors.clear();
+    return &vendors.emplace(id, vendor.buf.rec()).first->second;
+  };
   auto joined = plan.joined.begin();
   for (uint32_t position = 0; position < plan.heads.size(); ++position) {
     const HeaderRow h = preview.headers[plan.heads[position]];
-    vendor.buf.clear();
-    vendor.buf.VendorID = h.vendorId;
-    if (!ok(vendor.acc.TryFetch(APVendorRecord::KeyVendorID)))
-      return fail("Vendor " + std::to_string(h.vendorId) + " is no longer on file; nothing was imported.");
-    const APVendorRecord v = vendor.buf.rec();
+    const APVendorRecord* found = vendorOf(h.vendorId);
+    if (!found) return fail("Vendor " + std::to_string(h.vendorId) + " is no longer on file; nothing was imported.");
+    const APVendorRecord& v = *found;
     invoices::TradeEntry e = entryOf(h, preview, v, sys, batch);
     if (oneFile) {
       // a record of one line: the invoice is its row; later rows of the same invoice (merged by

@@ -137,6 +137,25 @@ TEST_F(DbTest, JoinedUnitsThatCommitLeaveTheCallersJournalAsLongAsItsBuffers) {
   EXPECT_EQ(Access_TVendor.Update(), Level::Benign) << "the buffer is on its row at its stored counter";
 }
 
+// The buffers of a routine that saves through a joined unit of its own (a form's save, an invoice
+// stored by an import) usually outlive that unit: they go when the routine returns, after the
+// unit's commit. Thousands of such routines inside one unit leave its journal as short as its own.
+TEST_F(DbTest, BuffersGoneAfterTheirJoinedUnitsCommittedLeaveNoEntriesInTheCallersJournal) {
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
+  for (uint32_t n = 1; n <= 300; ++n) {
+    db::Buffer<VendorRec> local{"TVendor"};   // the routine's buffer, declared before its unit
+    db::Access<VendorRec> localAccess{local};
+    db::Transaction unit(1, {localAccess});
+    local.VendorID = 2000 + n;
+    local.VendorName = "Stored";
+    ASSERT_EQ(localAccess.Insert(), Level::Benign) << db::errorText();
+    ASSERT_EQ(unit.Commit(), Level::Benign);
+  }
+  EXPECT_EQ(company.impl().undo.size(), 0u) << "no buffer the caller names is left in its journal";
+  EXPECT_EQ(work.commit(), Level::Benign);
+  EXPECT_EQ(vendorIds().size(), 300u);
+}
+
 TEST_F(DbTest, AWriteIntoWorkNoUnitOfThisChainHoldsIsRefusedAndTheBarrierRollsItBack) {
   addVendor(1, "Before");
   ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
