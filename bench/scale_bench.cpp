@@ -16,8 +16,8 @@
 //   of the aging itself (the posting's peak set aside).
 // - BM_LedgerByJournal: 1,000,000 ledger rows of one journal read through the journal key, beside
 //   BM_Baseline_LedgerByJournalSql, a plain SQL read of the same rows in key order.
-// Sizes: 1,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
-// 1,000 and 4,000 invoices and 20,000 ledger rows. Sizes under 100,000 run three times each and
+// Sizes: 1,000, 3,000, 10,000, 100,000 and 1,000,000 invoices (--sizes=1000,10000 to choose); small:
+// 1,000 and 3,000 invoices and 20,000 ledger rows. Sizes under 100,000 run three times each and
 // count the median of every figure (small runs once).
 #include <optional>
 #include <benchmark/benchmark.h>
@@ -617,6 +617,22 @@ const bool goals = [] {
   });
   twkbench::goal("standard aging of the open invoices: time per 1,000 invoices",
                  [](const twkbench::Figures& f) { return flatness(f, "BM_Aging/", "aging_ms_per_1000"); });
+  // Against an accounting server's aged balance of the same invoices (a row per supplier), measured
+  // side by side once: about 50 ms per 1,000 invoices at 1,000 and 3,000 invoices on this machine.
+  twkbench::goal("standard aging (a line per invoice) at 1,000 and 3,000 invoices: time per 1,000 invoices",
+                 [](const twkbench::Figures& f) {
+    std::string figure;
+    bool met = true;
+    for (long n : sizes) {
+      if (n > 3000) continue;
+      const double v = f.counter("BM_Aging/" + std::to_string(n), "aging_ms_per_1000");
+      if (std::isnan(v)) continue;
+      met = met && v <= 50;
+      figure += (figure.empty() ? "" : ", ") + twkbench::fixed(v, 1) + " at " + std::to_string(n);
+    }
+    if (figure.empty()) return twkbench::Outcome{"nan", "", false};
+    return twkbench::Outcome{figure + " ms per 1,000", "at most 50 ms per 1,000", met};
+  });
   twkbench::goal("memory peak of the standard aging at the largest size", [](const twkbench::Figures& f) {
     const long n = sizes.empty() ? 0 : sizes.back();
     const double mb = f.counter("BM_Aging/" + std::to_string(n), "peak_MB");
@@ -671,7 +687,7 @@ int main(int argc, char** argv) {
       std::istringstream in(chosen);
       for (std::string part; std::getline(in, part, ',');) sizes.push_back(std::stol(part));
     } else {
-      sizes = twkbench::small() ? std::vector<long>{1000, 4000} : std::vector<long>{1000, 10'000, 100'000, 1'000'000};
+      sizes = twkbench::small() ? std::vector<long>{1000, 3000} : std::vector<long>{1000, 3000, 10'000, 100'000, 1'000'000};
     }
     folder = twkbench::companyFolder("twk-scale-bench");
     fs::create_directories(folder);

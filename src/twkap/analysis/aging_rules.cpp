@@ -435,6 +435,7 @@ class AgingReader {
 
   const APVendorRecord& vendorOf(uint32_t id) {
     if (vendor_.VendorID == id && vendorRead_) return vendor_;
+    if (ascending_ && forward(id)) return vendor_;
     ven_.buf.clear();
     ven_.buf.VendorID = id;
     if (ven_.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
@@ -463,6 +464,7 @@ class AgingReader {
   // head of each range. Two ranges in all, however many vendors: no search for the vendors first
   // and no range opened per vendor. Gives the blocks vendorBlock gives, in the same order.
   void byVendorNumber(const AgingVendorSink& each) {
+    ascending_ = true;
     struct Head {
       std::unique_ptr<InvoiceRange> range;
       RawInvoice raw;
@@ -638,6 +640,37 @@ class AgingReader {
   Local<APVendorRecord> ven_{"APVendor"};
   APVendorRecord vendor_;
   bool vendorRead_ = false;
+  // By vendor number the vendors are asked for in ascending order: they are read forward through
+  // the vendor file (a few rows at a time), not each by a read of its own, unless the next one is
+  // far ahead (then the read starts again at it).
+  bool ascending_ = false, scanning_ = false;
+  bool forward(uint32_t id) {
+    constexpr int kAhead = 16;
+    bool have = scanning_ && vendorAt_ <= id;
+    for (int n = 0; have && ven_.buf.VendorID < id; ++n) {
+      if (n == kAhead) {
+        have = false;
+        break;
+      }
+      have = ven_.acc.TryNext() == db::Level::Benign;
+    }
+    if (!have) {
+      ven_.buf.clear();
+      ven_.buf.VendorID = id;
+      scanning_ = ven_.acc.SetFrom(APVendorRecord::KeyVendorID) == db::Level::Benign &&
+                  ven_.acc.TryNext() == db::Level::Benign;
+      if (!scanning_) return false;
+    }
+    vendorAt_ = ven_.buf.VendorID;
+    if (ven_.buf.VendorID != id) {   // not on file: read as before (a cleared vendor), the read begun again
+      scanning_ = false;
+      return false;
+    }
+    vendor_ = ven_.buf.rec();
+    vendorRead_ = true;
+    return true;
+  }
+  uint32_t vendorAt_ = 0;
   Local<APDetailRecord> det_{"APDetail"};
   Local<JCManagerRecord> mgr_{"JCManager"};
   Local<JCHeaderRecord> job_{"JCHeader"};
