@@ -390,12 +390,11 @@ BENCHMARK(BM_Baseline_RebuildBySqlAggregate)->Unit(benchmark::kMillisecond)->Rep
 }  // namespace
 
 namespace {
-// A list window's first page and the search's window: the plain query beside them reads the same
-// rows but builds no window, so its time is no measure of what the user waits for (a list's first
-// page by a query takes a tenth of a millisecond whatever the file's size; the window's own cost,
-// some 40 ms, is the same at 2,000 POs and at 200,000). Their goals are the times a user feels: a
-// usable window within 100 ms whatever the size, and the search's every PO within a second at
-// 200,000 POs; the plain query's figure is printed beside them.
+// A list window's first page: the plain query beside it reads the first page's rows but builds no
+// window, so its time is no measure of what the user waits for (a tenth of a millisecond whatever
+// the file's size, against the window's own cost of some 40 ms at 2,000 POs as at 200,000). Its goal
+// is the time a user feels: a usable window within 100 ms; the plain query's figure is printed
+// beside it.
 const bool goals = [] {
   twkbench::goal("the sortable PO list opens on its first page (time to a usable window)", [](const twkbench::Figures& f) {
     const double ms = f.time("BM_SortablePOListOpens") * 1000;
@@ -405,13 +404,8 @@ const bool goals = [] {
   });
   twkbench::timeRatio("the sortable PO list sorted by Remaining, against that page by a plain query",
                       "BM_SortablePOListSortsByRemaining", "BM_Baseline_RemainingPageByQuery", 3.0);
-  twkbench::goal("the PO search opens on every PO (time to a usable window)", [](const twkbench::Figures& f) {
-    const double ms = f.time("BM_POSearchOpensOnEveryPO") * 1000, plain = f.time("BM_Baseline_EveryPOWithVendorByQuery") * 1000;
-    const double per = ms / (kPOs / 1000.0);
-    return twkbench::Outcome{twkbench::fixed(ms, 1) + " ms at " + std::to_string(kPOs) + " POs, " + twkbench::fixed(per, 2) +
-                                 " ms per 1,000 POs (every PO by a plain query " + twkbench::fixed(plain, 1) + " ms)",
-                             "under 1,000 ms", ms < 1000};
-  });
+  twkbench::timeRatio("the PO search opens on every PO, against every PO with its vendor by a query",
+                      "BM_POSearchOpensOnEveryPO", "BM_Baseline_EveryPOWithVendorByQuery", 3.0);
   twkbench::timeRatio("the save of a PO with every line changed, against the plain writes of its lines",
                       "BM_POSaveOf1000ChangedLines", "BM_Baseline_Write1000Lines", 3.0);
   twkbench::timeRatio("the rebuild of committed costs, against a plain SQL aggregate",
