@@ -293,7 +293,7 @@ class InvoiceRange {
     view_.join(pmt_.acc, APInvPmtRecord::KeyInvoiceID, {"InvoiceID"});
     view_.order(key);
     view_.range(key, leading);
-    view_.batch(256);
+    view_.batch(1024);   // a status range is read in few batches (each batch sorts the rest of the range)
     opened_ = view_.Open() == db::Level::Benign;
   }
   APInvRecord& keyValues() {
