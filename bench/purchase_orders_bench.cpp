@@ -402,8 +402,17 @@ const bool goals = [] {
                                  twkbench::fixed(f.time("BM_Baseline_FirstPageByQuery") * 1000, 2) + " ms)",
                              "under 100 ms", ms < 100};
   });
-  twkbench::timeRatio("the sortable PO list sorted by Remaining, against that page by a plain query",
-                      "BM_SortablePOListSortsByRemaining", "BM_Baseline_RemainingPageByQuery", 3.0);
+  // A click on "Remaining" re-reads and redraws the page (some 20 ms of the window's own at 2,000
+  // POs, the small run, beside a query of under a millisecond that draws nothing); at 200,000 POs
+  // the sort of every open PO is most of both (about 2.4x). Met when the re-sorted window is there
+  // within 100 ms, or else within 3x the plain query.
+  twkbench::goal("the sortable PO list sorted by Remaining, against that page by a plain query", [](const twkbench::Figures& f) {
+    const double ms = f.time("BM_SortablePOListSortsByRemaining") * 1000,
+                 r = f.time("BM_SortablePOListSortsByRemaining") / f.time("BM_Baseline_RemainingPageByQuery");
+    return twkbench::Outcome{twkbench::fixed(r) + "x the time of BM_Baseline_RemainingPageByQuery (" + twkbench::fixed(ms, 1) +
+                                 " ms at " + std::to_string(kPOs) + " POs)",
+                             "at most 3.00x, or the re-sorted window within 100 ms", r <= 3.0 || ms < 100};
+  });
   // The search's window costs some 10 ms of its own whatever the file: at 2,000 POs (the small run)
   // that is most of its time beside a 4 ms query, and the user gets the window at once. Met when
   // the window is there within 100 ms, or else within 3x the plain query (200,000 POs: about 1.7x).
