@@ -318,7 +318,7 @@ double peakSinceReset() {
 }
 
 struct AgingSteps {
-  double age = 0, summary = 0, totals = 0, sql = 0, peakMb = 0;
+  double age = 0, ageFirst = 0, summary = 0, totals = 0, sql = 0, peakMb = 0;
   long rows = 0;
 };
 
@@ -341,6 +341,7 @@ AgingSteps ageOpenInvoices(long invoices) {
   c.today = kAgingToday;
   AgingSteps a;
   resetPeak();
+  std::map<uint32_t, VendorAged> aged, blocks, plain, again;
   // Each format as its report runs it: a vendor at a time, nothing kept but the figures compared.
   auto run = [&](bool blocks, bool withLines, std::map<uint32_t, VendorAged>* out) {
     analysis::SelectionContext sc = c;
@@ -352,22 +353,25 @@ AgingSteps ageOpenInvoices(long invoices) {
         VendorAged& t = (*out)[v.vendorId];
         for (int k = 0; k < 5; ++k) t.open[k] += v.group.open[k];
         t.gross += v.group.grossDue;
-        if (!blocks) a.rows += long(rows.rows.size());
+        if (out == &aged) a.rows += long(rows.rows.size());
       };
     const auto t0 = std::chrono::steady_clock::now();
     const analysis::StandardReport rep = analysis::streamStandard(f, sc, withLines, sink);
     return std::pair{since(t0), rep};
   };
-  std::map<uint32_t, VendorAged> aged, blocks, plain;
-  a.age = run(false, true, &aged).first;                 // the standard format: invoice lines and all
-  // The summary, the totals and the plain aggregate are short: each runs several times (five below
-  // 100,000 invoices, where a run takes milliseconds and the machine's other work weighs most, else
-  // three), in turns so that that work falls alike on all three, and the median of each is counted.
-  // Every run's figures are compared with the aggregate's.
+  a.ageFirst = run(false, true, &aged).first;            // the standard format: invoice lines and all
+  // Every format and the plain aggregate run several times (five below 100,000 invoices, where a
+  // run takes milliseconds and the machine's other work weighs most, else three), in turns so that
+  // that work falls alike on all, and the median of each is counted. The standard format's first run
+  // above, the first use of the aging's files in this process (their statements prepared, their
+  // declarations read), is counted apart. Every run's figures are compared with the aggregate's.
   const int turns = invoices < 100'000 ? 5 : 3;
-  std::vector<double> summaryRuns(turns), totalsRuns(turns), sqlRuns(turns);
+  std::vector<double> ageRuns(turns), summaryRuns(turns), totalsRuns(turns), sqlRuns(turns);
   analysis::StandardReport totals;
   for (int k = 0; k < turns; ++k) {
+    again.clear();
+    ageRuns[k] = run(false, true, &again).first;
+    if (again != aged) throw std::runtime_error("the standard aging differs between runs");
     blocks.clear();
     summaryRuns[k] = run(true, false, &blocks).first;    // the summary format: vendor blocks only
     if (k && blocks != plain) throw std::runtime_error("the summary aging and the plain aggregate differ");
@@ -376,15 +380,16 @@ AgingSteps ageOpenInvoices(long invoices) {
     if (k && !(rep.totals == totals.totals)) throw std::runtime_error("the totals aging differs between runs");
     totals = rep;
     const auto t0 = std::chrono::steady_clock::now();
-    const std::map<uint32_t, VendorAged> again = agedBySql(file);
+    const std::map<uint32_t, VendorAged> sql = agedBySql(file);
     sqlRuns[k] = since(t0);
-    if (k && again != plain) throw std::runtime_error("the plain aggregate differs from itself");
-    plain = again;
+    if (k && sql != plain) throw std::runtime_error("the plain aggregate differs from itself");
+    plain = sql;
   }
   auto median = [](std::vector<double>& v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
+  a.age = median(ageRuns);
   a.summary = median(summaryRuns);
   a.totals = median(totalsRuns);
   a.sql = median(sqlRuns);
@@ -413,7 +418,7 @@ void BM_Aging(benchmark::State& st) {
       const std::string text = inChild([&] {
         const AgingSteps s = ageOpenInvoices(n);
         std::ostringstream out;
-        out << s.age << ' ' << s.summary << ' ' << s.totals << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
+        out << s.age << ' ' << s.ageFirst << ' ' << s.summary << ' ' << s.totals << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
         return out.str();
       });
       std::istringstream in(text);
@@ -424,16 +429,17 @@ void BM_Aging(benchmark::State& st) {
         return;
       }
       AgingSteps& r = runs.emplace_back();
-      in >> r.age >> r.summary >> r.totals >> r.sql >> r.peakMb >> r.rows;
+      in >> r.age >> r.ageFirst >> r.summary >> r.totals >> r.sql >> r.peakMb >> r.rows;
     }
     a = runs.front();
     if (runs.size() == 3)
-      for (double AgingSteps::*f : {&AgingSteps::age, &AgingSteps::summary, &AgingSteps::totals, &AgingSteps::sql, &AgingSteps::peakMb})
+      for (double AgingSteps::*f : {&AgingSteps::age, &AgingSteps::ageFirst, &AgingSteps::summary, &AgingSteps::totals, &AgingSteps::sql, &AgingSteps::peakMb})
         a.*f = median3(runs[0].*f, runs[1].*f, runs[2].*f);
   }
   const double per = 1000.0 / double(n) * 1000.0;
   st.counters["invoices"] = double(n);
   st.counters["aging_ms_per_1000"] = a.age * per;
+  st.counters["aging_first_ms_per_1000"] = a.ageFirst * per;
   st.counters["summary_ms_per_1000"] = a.summary * per;
   st.counters["totals_ms_per_1000"] = a.totals * per;
   st.counters["sql_aggregate_ms_per_1000"] = a.sql * per;
@@ -647,6 +653,9 @@ const bool goals = [] {
                  [](const twkbench::Figures& f) { return flatness(f, "BM_Aging/", "aging_ms_per_1000"); });
   // Against an accounting server's aged balance of the same invoices (a row per supplier), measured
   // side by side once: about 50 ms per 1,000 invoices at 1,000 and 3,000 invoices on this machine.
+  // Counted on the runs after the first (medians), as that server's figure was: the first run of a
+  // process also prepares the aging's statements and builds its files' declarations, once a
+  // session (some 20 ms at 1,000 invoices); its figure is printed beside the median.
   twkbench::goal("standard aging (a line per invoice) at 1,000 and 3,000 invoices: time per 1,000 invoices",
                  [](const twkbench::Figures& f) {
     std::string figure;
@@ -656,10 +665,11 @@ const bool goals = [] {
       const double v = f.counter("BM_Aging/" + std::to_string(n), "aging_ms_per_1000");
       if (std::isnan(v)) continue;
       met = met && v <= 50;
-      figure += (figure.empty() ? "" : ", ") + twkbench::fixed(v, 1) + " at " + std::to_string(n);
+      figure += (figure.empty() ? "" : ", ") + twkbench::fixed(v, 1) + " at " + std::to_string(n) + " (first run " +
+                twkbench::fixed(f.counter("BM_Aging/" + std::to_string(n), "aging_first_ms_per_1000"), 1) + ")";
     }
     if (figure.empty()) return twkbench::Outcome{"nan", "", false};
-    return twkbench::Outcome{figure + " ms per 1,000", "at most 50 ms per 1,000", met};
+    return twkbench::Outcome{figure + " ms per 1,000 (medians of the runs after the first)", "at most 50 ms per 1,000", met};
   });
   twkbench::goal("memory peak of the standard aging at the largest size", [](const twkbench::Figures& f) {
     const long n = sizes.empty() ? 0 : sizes.back();
