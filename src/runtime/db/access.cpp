@@ -586,6 +586,14 @@ Level AccessBase::read(bool backwards, bool loud) {
   return fail(loud, backwards ? "Previous" : "Next");
 }
 
+ReadTogether::ReadTogether(Database* d) : db_(d ? d : Database::current()) {
+  if (db_ && db_->impl().engine) db_->impl().engine->holdReads(true);
+}
+
+ReadTogether::~ReadTogether() {
+  if (db_ && db_->impl().engine) db_->impl().engine->holdReads(false);
+}
+
 Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::string>& fields,
                  const std::function<bool()>& row) {
   clearError();

@@ -679,6 +679,8 @@ class AgingReader {
 }  // namespace
 
 void streamAging(const APLimitsRecord& f, const SelectionContext& c, const AgingVendorSink& each) {
+  // one moment of the payables for the whole report, its many short reads made in one go
+  db::ReadTogether together;
   AgingReader(f, c).run(each);
 }
 
