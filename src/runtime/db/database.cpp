@@ -17,6 +17,9 @@
 
 #include "db/server_company.h"
 #include "db/store.h"
+#include "db/cache_limit.h"
+
+#include <sqlite3.h>
 
 namespace db {
 
@@ -86,9 +89,15 @@ void Database::Impl::endJournal() {
 
 void Database::Impl::bufferGone(BufferBase* b) {
   std::lock_guard lock(liveMutex);
-  for (Impl* d : live())
+  for (Impl* d : live()) {
     for (Undo& u : d->undo)
       if (u.buffer == b) u.buffer = nullptr;
+    // The entries of buffers gone at the journal's end are dropped, down to the innermost unit's
+    // beginning: the buffers of a joined unit that has committed (a form's, a routine's) go away
+    // when it returns, so a unit that joins thousands of them keeps a journal as short as its own.
+    const std::size_t mark = d->frames.empty() ? 0 : d->frames.back().undoMark;
+    while (d->undo.size() > mark && !d->undo.back().buffer) d->undo.pop_back();
+  }
 }
 
 int Database::Impl::frameAt(uint64_t id) const {
@@ -451,5 +460,12 @@ Level Database::Rollback() {
 
 bool Database::inTransaction() const { return impl_->txOpen; }
 bool Database::transactionFailed() const { return impl_->txFailed; }
+
+void setCacheLimit(Database& d, int megabytes) {
+  auto& im = d.impl();
+  if (!im.engine || !im.h) return;
+  const int kib = (megabytes > 0 ? megabytes : 64) * 1024;
+  sqlite3_exec(im.h, ("PRAGMA cache_size=-" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr);
+}
 
 }  // namespace db

@@ -497,6 +497,37 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
   }
 }
 
+// By vendor number the vendors are read forward through the vendor file; a vendor far ahead of the
+// last (more than a few vendors without invoices between them) is read from where it is. Each row
+// carries its own vendor's record, as a vendor range reads it a vendor at a time.
+TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
+  // more vendors in the fixture's vendor file, written as its own three are
+  for (uint32_t id = 4; id <= 60; ++id) {
+    APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = "Supplier " + std::to_string(id);
+    v.Active = 1;
+    put("APVendor", v);
+  }
+  for (uint32_t vendor : {1u, 5u, 6u, 30u, 60u}) posted({.vendor = vendor, .approved = 100 * vendor});
+  APLimitsRecord f = format();
+  APLimitsRecord ranged = f;
+  ranged.SelectedVendors = 1;
+  ranged.VendorFrom = 0;
+  ranged.VendorTo = UINT32_MAX;
+  an::SelectionContext c;
+  c.today = kToday;
+  const an::AgingSelection side = an::selectAging(f, c), each = an::selectAging(ranged, c);
+  ASSERT_EQ(side.rows.size(), 5u);
+  ASSERT_EQ(each.rows.size(), 5u);
+  for (size_t k = 0; k < side.rows.size(); ++k) {
+    EXPECT_EQ(side.rows[k].vendorId, each.rows[k].vendorId) << k;
+    EXPECT_EQ(side.rows[k].vendorName, each.rows[k].vendorName) << k;
+    EXPECT_EQ(side.rows[k].approved, 100 * long(side.rows[k].vendorId)) << k;
+  }
+  EXPECT_EQ(rt::clip(side.rows[3].vendorName), "(30) Supplier 30");
+}
+
 // "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
 TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
   const uint32_t kept = posted({.vendor = 1, .approved = 1000});
