@@ -19,6 +19,7 @@
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_services.h"
 #include "db/file.h"
 #include "db/view.h"
 #include "ui/browse.h"
@@ -480,15 +481,19 @@ void printRemitToEnvelope(const ARShipToRecord& r) {
   printEnvelope({r.Name.str(), r.Address1.str(), r.Address2.str(), cityLine(r.City.str(), r.State.str(), r.Zip.str())});
 }
 
-// E-mail to a vendor: the user picks the suite's internal mail or the desktop's mail program.
-void emailVendor(const APVendorRecord& v) {
+namespace {
+
+// E-mail to a vendor: from the list the user picks the suite's internal mail or the desktop's mail
+// program; the vendor form goes straight to the internal mail.
+void mailVendor(const APVendorRecord& v, bool askProgram) {
   if (v.Email.str().find('@') == std::string::npos) {
     ui::message("Please enter a valid email address.", "Unable to Send Email", ui::Icon::Information);
     return;
   }
   const std::string contact = rt::clip(v.Contact.str()), address = rt::clip(v.Email.str());
-  int program = ui::message("Please select an email program option.", "Select Email Program", ui::Icon::Question,
-                            "&Internal|&MS Outlook");
+  const int program = !askProgram ? 1
+                                   : ui::message("Please select an email program option.", "Select Email Program",
+                                                 ui::Icon::Question, "&Internal|&MS Outlook");
   if (program == 1) {
     ReportFilter = contact.empty() ? "Email to " + address : "Email to " + contact + " <" + address + ">";
     suite::SENDEMAILMESSAGE(ReportFilter.str(), UserID.str());
@@ -496,6 +501,11 @@ void emailVendor(const APVendorRecord& v) {
     suite::CPCSPDFEmailer(2, "", address, contact, "", "");
   }
 }
+
+}  // namespace
+
+void emailVendor(const APVendorRecord& v) { mailVendor(v, true); }
+void emailVendorInternal(const APVendorRecord& v) { mailVendor(v, false); }
 
 void playTraining(const std::string& topic) {
   // The training videos are kept as "<topic>.<kind>" in the "Training" folder of the data folder.
