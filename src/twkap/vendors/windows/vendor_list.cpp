@@ -135,7 +135,9 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     col("APV:Phone", "Phone", [&r] { return rt::cutChars(r.Phone.str(), 14); }, 70);
     col("APV:Contact", "Contact", [&r] { return r.Contact.str(); }, 60);
     col("APV:Email", "Email", [&r] { return r.Email.str(); }, 240);
-    brw_->icons({"~attach.ico", "~checkoff.ico"});
+    // icon 2, the unticked box, stands for "no attachments": the ticked box after it in the table
+    // makes the list draw it (a lone unticked box is drawn as nothing); no row shows icon 3
+    brw_->icons({"~attach.ico", "~checkoff.ico", "~checkon.ico"});
     v_.byNumber = [this] { return brw_->order() == 2; };
     brw_->locator(&win["?VendorLocator"]);
     brw_->selectButton(win["?Select"]);
