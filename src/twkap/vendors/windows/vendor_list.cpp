@@ -425,8 +425,11 @@ class VendorSearchWindow : public SearchDialog {
 
 }  // namespace
 
-// The rows of a list for the list-output service: every row of its filter, in its order, as shown.
-suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+// The rows of a list for the list-output service: every row of its filter, in its order, as shown;
+// with a totals line when money columns (by field name) are to be totalled.
+suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar,
+                                               const std::vector<std::string>& totalled) {
+  static const rt::Picture money("@n-21.2");
   suite::SendToWindowParametersType p;
   p.Version = 3;
   p.Header = header;
@@ -437,21 +440,37 @@ suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::strin
     cols.push_back(&c);
     p.Columns.push_back({c.header, c.width, c.align == ui::Align::Right});
   }
+  std::vector<rt::Decimal> sums(cols.size());
+  auto totals = [&](size_t i) { return std::find(totalled.begin(), totalled.end(), cols[i]->field) != totalled.end(); };
   brw.source().reset();
   brw.source().read(nullptr, true, true, [&](const ui::Pos&) {
     std::vector<std::string> row;
     row.reserve(cols.size());
-    for (const ui::Column* c : cols) row.push_back(c->value.get());
+    for (size_t i = 0; i < cols.size(); ++i) {
+      row.push_back(cols[i]->value.get());
+      if (totals(i))
+        if (const auto v = rt::Decimal::parse(money.deformat(row.back()))) sums[i] = sums[i] + *v;
+    }
     p.Q.push_back(std::move(row));
     return true;
   });
+  if (!totalled.empty() && !cols.empty()) {
+    p.Totals.assign(cols.size(), std::string());
+    p.Totals[0] = "Total";
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (totals(i)) p.Totals[i] = rt::clip(rt::left(money.format(sums[i])));
+  }
   return p;
 }
 
-void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
-  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar);
+void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar, const std::vector<std::string>& totalled) {
+  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar, totalled);
   brw.reset();
   suite::SENDTO_WINDOW(p);
+}
+
+void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  sendListContents(brw, header, noGreenBar, {});
 }
 
 
