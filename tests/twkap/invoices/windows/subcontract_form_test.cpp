@@ -980,3 +980,32 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
 }
 
 }  // namespace
+
+// A number the vendor's posted invoice already has is warned of with that invoice's date written
+// with two-digit month and day, as the other invoice forms write it.
+TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+    books.CheckDuplicateInvoices = 1;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    ASSERT_EQ(f.text("?APIB:VendorID"), "7");
+    drv.answer(2);   // keep the number
+    f.type("?APIB:InvoiceNo", "S-40");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  bool warned = false;
+  for (const auto& s : drv.shown())
+    if (s.find("|Duplicate Invoice Warning|") != std::string::npos) {
+      warned = true;
+      EXPECT_NE(s.find("The invoice was dated 02/02/26."), std::string::npos) << s;
+    }
+  EXPECT_TRUE(warned);
+}
