@@ -484,6 +484,7 @@ TEST_F(SubcontractForm, AttachmentsAndNotesWaitForOK) {
     });
     openOn(5, ui::ChangeRecord);
     EXPECT_EQ(all<ImagesRecord>("Images").size(), keep ? 1u : 0u);
+    EXPECT_EQ(all<APInvBRecord>("APInvB").front().Attachments, keep ? 1 : 0) << "the batch list's attachment mark";
   }
   const auto images = all<ImagesRecord>("Images");
   ASSERT_EQ(images.size(), 1u);
