@@ -413,6 +413,7 @@ int CREATEPOPRINT() {
   st.toFlag.clear();
   st.sampleLines.clear();
   st.records = 0;
+  st.told = false;
   RunFiles f;
   {
     WorkUnit work({f.pol.acc});
@@ -442,10 +443,21 @@ int CREATEPOPRINT() {
       WorkUnit work({f.pom.acc, f.pop.acc, f.pol.acc});
       if (!work.ok() || !keepOneGenerate(f.pol)) {
         notify("The purchase orders are in use by another task: nothing was printed. Please try again.", "Purchase Orders Not Printed");
+        st.told = true;
         st.toFlag.clear();
         return 0;
       }
       const std::string assign = clip(st.assignPONumber);
+      // replacing the numbers POs have is changing PO numbers: a right of the user's
+      if (assign == "A" && !chosen.empty() && !po::userMayChangePONumbers(UserID.str())) {
+        work.rollback();
+        notify("You are not allowed to change purchase order numbers, so the purchase orders cannot be renumbered: "
+               "nothing was printed or numbered.|Choose \"Assign Numbers to Purchase Orders with a Blank PO # Field\" or "
+               "\"Do Not Assign Any Purchase Order Numbers\", or ask an administrator for the right to change PO numbers.",
+               "Purchase Orders Not Renumbered", rt::Icon::Exclamation);
+        st.told = true;
+        return 0;
+      }
       uint64_t next = firstBatchNumber(st, f.pol.buf.RefFrom);
       bool failed = false;
       std::string lastNumber;
@@ -495,10 +507,15 @@ int CREATEPOPRINT() {
           failed = true;
         }
       }
-      if (failed || !work.commit()) {
+      if (!failed && !work.commit()) {
+        notify(errorTail(" Saving POMaster"));
+        failed = true;
+      }
+      if (failed) {
         work.rollback();
         st.toFlag.clear();
         st.records = 0;
+        st.told = true;
         return 0;
       }
       st.poNumber = uint32_t(std::min<uint64_t>(next, kLargestPONumber));

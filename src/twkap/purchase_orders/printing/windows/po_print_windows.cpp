@@ -682,9 +682,9 @@ void PRINTPURCHASEORDERSERVER() {
   st.assignPONumber = assign;
   DecimalVariable = asked;
   if (built == 0) {
-    if (pp::modeOf(asked) == pp::Mode::Batch)
-      ui::message("No purchase order matches the printing limits.|Change the range or the print condition and print again.",
-                  "Nothing to Print...", ui::Icon::Exclamation);
+    // a batch that selects no PO: the report's reason, counted over the purchase orders
+    if (pp::modeOf(asked) == pp::Mode::Batch && !st.told)
+      ui::message(NothingToPrintReason(po::poCount()), "Nothing to Print...", ui::Icon::Exclamation);
     return;
   }
   if (rt::upper(clip(sys.POFormat.str())) == "SHEETSMITH") {
