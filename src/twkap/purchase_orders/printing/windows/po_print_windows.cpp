@@ -700,8 +700,13 @@ void PrintPurchaseOrder() {
   if (problem.empty()) {
     try {
       // the form is read and checked before anything is shown: a form that cannot be used prints nothing
-      designer::CompiledForm trial(designer::loadFormWithOrigins(file.path), DesignedForm::poFormFieldList(),
-                                   pp::POFormData().bindings(), check_layouts::checkFormFolder(DataPath.str()));
+      const CompanyForm trial = compileFormFile(file.path, DesignedForm::poFormFieldList(), pp::POFormData().bindings());
+      if (!trial.title.empty()) {   // a form of another report
+        ui::beep();
+        ui::message(trial.problem, trial.title, ui::Icon::Hand);
+        GlobalResponse = RequestCancelled;
+        return;
+      }
     } catch (const std::exception& e) {
       problem = "The purchase order form \"" + file.name + "\" cannot be used:|" + e.what();
     }
