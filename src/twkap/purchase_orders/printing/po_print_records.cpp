@@ -436,6 +436,16 @@ int CREATEPOPRINT() {
       st.recipients.clear();
       const POLimitsRecord limits = f.pol.buf.rec();
       const std::vector<uint32_t> chosen = batchSelection(limits, st.printCondition);
+      // replacing the numbers POs have is changing PO numbers: a right of the user's, looked up
+      // before the unit begins
+      if (clip(st.assignPONumber) == "A" && !chosen.empty() && !po::userMayChangePONumbers(UserID.str())) {
+        notify("You are not allowed to change purchase order numbers, so the purchase orders cannot be renumbered: "
+               "nothing was printed or numbered.|Choose \"Assign Numbers to Purchase Orders with a Blank PO # Field\" or "
+               "\"Do Not Assign Any Purchase Order Numbers\", or ask an administrator for the right to change PO numbers.",
+               "Purchase Orders Not Renumbered", rt::Icon::Exclamation);
+        st.told = true;
+        return 0;
+      }
       // The numbers, the counter and the print records are written together: a number is never
       // printed that was not stored, and two stations never hand out the same number. The counter
       // is read again inside the unit (the first read of the "Generate POs" record holds it until
@@ -448,16 +458,6 @@ int CREATEPOPRINT() {
         return 0;
       }
       const std::string assign = clip(st.assignPONumber);
-      // replacing the numbers POs have is changing PO numbers: a right of the user's
-      if (assign == "A" && !chosen.empty() && !po::userMayChangePONumbers(UserID.str())) {
-        work.rollback();
-        notify("You are not allowed to change purchase order numbers, so the purchase orders cannot be renumbered: "
-               "nothing was printed or numbered.|Choose \"Assign Numbers to Purchase Orders with a Blank PO # Field\" or "
-               "\"Do Not Assign Any Purchase Order Numbers\", or ask an administrator for the right to change PO numbers.",
-               "Purchase Orders Not Renumbered", rt::Icon::Exclamation);
-        st.told = true;
-        return 0;
-      }
       uint64_t next = firstBatchNumber(st, f.pol.buf.RefFrom);
       bool failed = false;
       std::string lastNumber;
