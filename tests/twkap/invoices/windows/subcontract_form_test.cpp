@@ -869,6 +869,9 @@ TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
   });
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+  // the cases chosen outlive the test (the store is the program's): put back for the forms after it
+  suite::GETCASE("DEFAPIB:CheckNo");
+  suite::GETCASE("DEFAPIB:Description");
 }
 
 // Entering a field of the retention form: an empty due date comes from the subcontractor's terms, an
@@ -980,8 +983,6 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
   UpdateAPRetInvoice();
 }
 
-}  // namespace
-
 // A number the vendor's posted invoice already has is warned of with that invoice's date written
 // with two-digit month and day, as the other invoice forms write it.
 TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
@@ -1010,3 +1011,5 @@ TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
     }
   EXPECT_TRUE(warned);
 }
+
+}  // namespace
