@@ -11,6 +11,7 @@
 
 #include "db/scan.h"
 #include "db/store.h"
+#include "db/merge.h"
 
 namespace db {
 
@@ -48,6 +49,45 @@ bool sameRecord(const FileDef& def, const void* a, const void* b) {
       }
     }
   }
+  return true;
+}
+
+namespace {
+
+bool sameElement(const FieldDef& f, uint32_t e, const void* a, const void* b) {
+  const char* pa = static_cast<const char*>(a) + f.offset + e * f.stride;
+  const char* pb = static_cast<const char*>(b) + f.offset + e * f.stride;
+  switch (f.kind) {
+    case Kind::Real: return *reinterpret_cast<const double*>(pa) == *reinterpret_cast<const double*>(pb);
+    case Kind::Decimal: return f.getDec(pa) == f.getDec(pb);
+    case Kind::String: return f.getText(pa) == f.getText(pb);
+    case Kind::Opaque: return std::memcmp(pa, pb, f.size) == 0;
+    default: return Table::getInt(f, int(e), a) == Table::getInt(f, int(e), b);
+  }
+}
+
+void copyElement(const FieldDef& f, uint32_t e, void* to, const void* from) {
+  char* pt = static_cast<char*>(to) + f.offset + e * f.stride;
+  const char* pf = static_cast<const char*>(from) + f.offset + e * f.stride;
+  switch (f.kind) {
+    case Kind::Real: *reinterpret_cast<double*>(pt) = *reinterpret_cast<const double*>(pf); break;
+    case Kind::Decimal: f.setDec(pt, f.getDec(pf)); break;
+    case Kind::String: f.setText(pt, std::string(f.getText(pf))); break;
+    case Kind::Opaque: std::memcpy(pt, pf, f.size); break;
+    default: Table::setInt(f, int(e), to, Table::getInt(f, int(e), from));
+  }
+}
+
+}  // namespace
+
+bool mergeRecord(const FileDef& def, void* stored, const void* opened, const void* edited) {
+  for (const FieldDef& f : def.fields)
+    for (uint32_t e = 0; e < f.count; ++e)
+      if (!sameElement(f, e, edited, opened) && !sameElement(f, e, stored, opened) && !sameElement(f, e, stored, edited))
+        return false;
+  for (const FieldDef& f : def.fields)
+    for (uint32_t e = 0; e < f.count; ++e)
+      if (!sameElement(f, e, edited, opened)) copyElement(f, e, stored, edited);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/contract_figures.h"
+#include "twkap/invoices/retention_notes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -415,6 +416,8 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, cons
     if (!ok(posted.acc.TryUpdate())) return fail(rt::clip(db::errorText()) + " Saving APInv");
   }
 
+  // the attachment mark the batch list shows: the form attaches files as they are added
+  inv.Attachments = retentionAttachments(inv.InvoiceID).empty() ? 0 : 1;
   ib.buf.clear();
   ib.buf.InvoiceID = inv.InvoiceID;
   if (insert) {

@@ -512,6 +512,7 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   auto log = all<PostLogRecord>("PostLog");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Kind, 'D');
+  EXPECT_NE(log[0].Text.str().find("Without Posting! Amt: $12.00  Payee: ("), std::string::npos) << "the amount without its padding: " << log[0].Text.str();
   EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
   EXPECT_EQ(log[0].Text.str().find(" AND ("), std::string::npos) << "no co-payee was chosen";
 

@@ -413,6 +413,7 @@ int CREATEPOPRINT() {
   st.toFlag.clear();
   st.sampleLines.clear();
   st.records = 0;
+  st.told = false;
   RunFiles f;
   {
     WorkUnit work({f.pol.acc});
@@ -435,6 +436,16 @@ int CREATEPOPRINT() {
       st.recipients.clear();
       const POLimitsRecord limits = f.pol.buf.rec();
       const std::vector<uint32_t> chosen = batchSelection(limits, st.printCondition);
+      // replacing the numbers POs have is changing PO numbers: a right of the user's, looked up
+      // before the unit begins
+      if (clip(st.assignPONumber) == "A" && !chosen.empty() && !po::userMayChangePONumbers(UserID.str())) {
+        notify("You are not allowed to change purchase order numbers, so the purchase orders cannot be renumbered: "
+               "nothing was printed or numbered.|Choose \"Assign Numbers to Purchase Orders with a Blank PO # Field\" or "
+               "\"Do Not Assign Any Purchase Order Numbers\", or ask an administrator for the right to change PO numbers.",
+               "Purchase Orders Not Renumbered", rt::Icon::Exclamation);
+        st.told = true;
+        return 0;
+      }
       // The numbers, the counter and the print records are written together: a number is never
       // printed that was not stored, and two stations never hand out the same number. The counter
       // is read again inside the unit (the first read of the "Generate POs" record holds it until
@@ -442,6 +453,7 @@ int CREATEPOPRINT() {
       WorkUnit work({f.pom.acc, f.pop.acc, f.pol.acc});
       if (!work.ok() || !keepOneGenerate(f.pol)) {
         notify("The purchase orders are in use by another task: nothing was printed. Please try again.", "Purchase Orders Not Printed");
+        st.told = true;
         st.toFlag.clear();
         return 0;
       }
@@ -495,10 +507,15 @@ int CREATEPOPRINT() {
           failed = true;
         }
       }
-      if (failed || !work.commit()) {
+      if (!failed && !work.commit()) {
+        notify(errorTail(" Saving POMaster"));
+        failed = true;
+      }
+      if (failed) {
         work.rollback();
         st.toFlag.clear();
         st.records = 0;
+        st.told = true;
         return 0;
       }
       st.poNumber = uint32_t(std::min<uint64_t>(next, kLargestPONumber));

@@ -49,6 +49,7 @@ struct PrintState {
   std::vector<PODetailRecord> sampleLines;
   std::string pdfFileName;
   int records = 0;                // print records the last run made
+  bool told = false;              // the last run printed nothing and has said why
   // The blank-PO dialog's choice: 0 the company's next number (taken by the run, which advances the
   // counter under automatic numbering), 1 the number typed, 2 none; blankNumber: the number typed,
   // after the run the number printed.

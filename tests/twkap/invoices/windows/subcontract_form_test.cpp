@@ -484,6 +484,7 @@ TEST_F(SubcontractForm, AttachmentsAndNotesWaitForOK) {
     });
     openOn(5, ui::ChangeRecord);
     EXPECT_EQ(all<ImagesRecord>("Images").size(), keep ? 1u : 0u);
+    EXPECT_EQ(all<APInvBRecord>("APInvB").front().Attachments, keep ? 1 : 0) << "the batch list's attachment mark";
   }
   const auto images = all<ImagesRecord>("Images");
   ASSERT_EQ(images.size(), 1u);
@@ -868,6 +869,9 @@ TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
   });
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+  // the cases chosen outlive the test (the store is the program's): put back for the forms after it
+  suite::GETCASE("DEFAPIB:CheckNo");
+  suite::GETCASE("DEFAPIB:Description");
 }
 
 // Entering a field of the retention form: an empty due date comes from the subcontractor's terms, an
@@ -977,6 +981,35 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
   invoices::loadBatch(1, APB);
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+}
+
+// A number the vendor's posted invoice already has is warned of with that invoice's date written
+// with two-digit month and day, as the other invoice forms write it.
+TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+    books.CheckDuplicateInvoices = 1;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    ASSERT_EQ(f.text("?APIB:VendorID"), "7");
+    drv.answer(2);   // keep the number
+    f.type("?APIB:InvoiceNo", "S-40");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  bool warned = false;
+  for (const auto& s : drv.shown())
+    if (s.find("|Duplicate Invoice Warning|") != std::string::npos) {
+      warned = true;
+      EXPECT_NE(s.find("The invoice was dated 02/02/26."), std::string::npos) << s;
+    }
+  EXPECT_TRUE(warned);
 }
 
 }  // namespace

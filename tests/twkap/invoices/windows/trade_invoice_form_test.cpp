@@ -152,6 +152,44 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   }
 }
 
+// From the batch list: an invoice saved with an attachment shows the attachment picture in the
+// list, and loses it when its attachment is deleted.
+TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
+  const std::string file = (dir() / "Scan.pdf").string();
+  { std::ofstream(file) << "%PDF-1.4"; }
+  auto picture = [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?LIST");
+    return b.rows().empty() ? std::string("no row") : b.iconShown(b.rows()[0].cells[0].icon);
+  };
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    s.select("?BROWSE:1", 1);
+    EXPECT_EQ(picture(s), "");
+    s.select("?LIST", 1);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      drv.answer(1);   // "Attach?"
+      f.drop({file});
+      f.press("?OK");
+    });
+    s.press("?CHANGE");
+    EXPECT_EQ(picture(s), "~attach.ico");
+    s.select("?LIST", 1);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      f.select("?ImageList", 1);
+      drv.answer("&Yes");
+      f.press("?DELETEIMAGE");
+      f.press("?OK");
+    });
+    s.press("?CHANGE");
+    EXPECT_EQ(picture(s), "");
+    s.close();
+  });
+  ui::GlobalRequest = 0;
+  BrowseAPBatch();
+  EXPECT_EQ(all<APInvBRecord>("APInvB").front().Attachments, 0);
+}
+
 TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
   for (bool save : {false, true}) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {

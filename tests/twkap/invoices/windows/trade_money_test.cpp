@@ -255,4 +255,34 @@ TEST_F(TradeMoney, BillingALineAtALowerPriceSaysWhatLeavesTheCommittedCost) {
   EXPECT_NE(twk_test::CompanyBuilder::orderLines(poid)[0].Reconciliation, 2) << "the line stays open";
 }
 
+// An invoice of zero the user goes on with is paid by hand check: the form shows that pay type and
+// its check number entry, where the number it asks for is typed; the invoice is saved with it.
+TEST_F(TradeMoney, AZeroInvoiceAsksItsCheckNumberInAnEntryShown) {
+  // the company's default checking account, one field of the settings row the fixture's books wrote
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                        [](SystemsRecord& s) { s.DefaultCheckingAccount = "1000"; });
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "1");
+    f.type("?APIB:InvoiceNo", "Z-1");
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) { typeLine(s, "0.00"); });
+    f.press("?AddLine");
+    ASSERT_TRUE(f.hidden("?APIB:CheckNo")) << "an open invoice has no check number";
+    drv.answer("&Continue").answer(1);   // "Missing Check Number"
+    f.press("?OK");
+    EXPECT_TRUE(showed("Missing Check Number"));
+    EXPECT_EQ(f.control("?APIB:PrePaid").choice(), 2) << "paid by hand check";
+    EXPECT_FALSE(f.hidden("?APIB:CheckNo"));
+    EXPECT_EQ(f.text("?APIB:CheckingAccount"), "1000") << "the company's checking account";
+    f.type("?APIB:CheckNo", "1001");
+    drv.answer("&Yes").answer("&Continue");   // "Confirm Saving of Prepaid Invoice", the zero total
+    f.press("?OK");
+  });
+  openNew(0);
+  const APInvBRecord saved = only();
+  EXPECT_EQ(saved.PrePaid, 1);
+  EXPECT_EQ(saved.CheckNo.str(), "1001");
+  EXPECT_EQ(saved.CheckingAccount.str(), readCompanySettings().DefaultCheckingAccount.str());
+  EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(0));
+}
+
 }  // namespace

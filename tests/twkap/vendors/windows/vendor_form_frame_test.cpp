@@ -207,6 +207,22 @@ TEST_F(VendorFormFrame, MailNeedsAnAddress) {
   });
 }
 
+// The form's e-mail button opens the internal mail at once: the choice of mail program is the
+// vendor list's.
+TEST_F(VendorFormFrame, MailFromTheFormIsInternal) {
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.type("?APV:Email", "baker@example.com");
+    d.onOpen("Send an Email Message", [](ui::Screen& m) {
+      EXPECT_EQ(m.text("?To"), "baker@example.com");
+      m.press("?Cancel");
+    });
+    s.press("?SendEmail");
+    EXPECT_FALSE(shownText(d, "Select Email Program"));
+    d.answer("&Yes");  // cancel without saving the address typed
+    s.press("?Cancel");
+  });
+}
+
 // Lists with nothing to send leave their "Send List Contents To..." buttons disabled.
 TEST_F(VendorFormFrame, NothingToSendFromEmptyLists) {
   NotesRecord n;

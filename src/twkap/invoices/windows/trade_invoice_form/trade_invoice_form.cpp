@@ -251,6 +251,13 @@ bool TradeInvoiceForm::store() {
   e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
   WindowPrompts prompts;
   if (auto back = checkBeforeSave(prompts, e_, batch_, InvoiceMOD().ReconcilePO != 0)) {
+    // a zero invoice the user went on with is paid by hand check: its pay type and payment fields
+    // are shown, so that the check number it asks for can be typed
+    if (payType_ != std::to_string(e_.inv.PrePaid)) {
+      payType_ = std::to_string(e_.inv.PrePaid);
+      accountDesc_ = e_.inv.PrePaid ? ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("") : "";
+      hooks.showPayFields();
+    }
     if (!back->empty()) select(*back);
     win.displayAll();
     return false;

@@ -477,7 +477,7 @@ CompanyForm companyListing(const pp::POListData& data) {
   return companyForm({.fileName = companyListForm(),
                       .name = "purchase order listing form",
                       .builtIn = defaultListForm,
-                      .checkType = false,
+                      .checkType = true,
                       .mend = ""},
                      poListFieldList(), data.bindings());
 }
@@ -511,6 +511,12 @@ void PrintPOListFM() {
   {
     pp::POListData probe;
     const CompanyForm f = companyListing(probe);
+    if (!f.problem.empty() && !f.title.empty()) {   // a form of another report
+      ui::beep();
+      ui::message(f.problem, f.title, ui::Icon::Hand);
+      GlobalResponse = RequestCancelled;
+      return;
+    }
     if (!f.problem.empty()) {
       ui::message(f.problem + "|Mend the form in the Purchase Order Listing Designer (menu Purchase Orders).",
                   "Purchase Order Listing", ui::Icon::Exclamation);

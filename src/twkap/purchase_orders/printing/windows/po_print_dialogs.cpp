@@ -102,6 +102,8 @@ class LimitWindow : public ModuleWindow<ui::WindowManager> {
     to_.clear();
     const ui::Level l = ModuleWindow::Init();
     for (const char* e : {"?POL:POFrom", "?POL:POTo"}) win[e].alert(ui::F2Key);
+    // replacing the POs' numbers is changing PO numbers, a right the user may not have
+    if (!po::userMayChangePONumbers(UserID.str())) win["?AssignAll"].disable();
     enableRange();
     return l;
   }

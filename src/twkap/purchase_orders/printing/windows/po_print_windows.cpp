@@ -683,9 +683,9 @@ void PRINTPURCHASEORDERSERVER() {
   st.assignPONumber = assign;
   DecimalVariable = asked;
   if (built == 0) {
-    if (pp::modeOf(asked) == pp::Mode::Batch)
-      ui::message("No purchase order matches the printing limits.|Change the range or the print condition and print again.",
-                  "Nothing to Print...", ui::Icon::Exclamation);
+    // a batch that selects no PO: the report's reason, counted over the purchase orders
+    if (pp::modeOf(asked) == pp::Mode::Batch && !st.told)
+      ui::message(NothingToPrintReason(po::poCount()), "Nothing to Print...", ui::Icon::Exclamation);
     return;
   }
   if (rt::upper(clip(sys.POFormat.str())) == "SHEETSMITH") {
@@ -701,8 +701,13 @@ void PrintPurchaseOrder() {
   if (problem.empty()) {
     try {
       // the form is read and checked before anything is shown: a form that cannot be used prints nothing
-      designer::CompiledForm trial(designer::loadFormWithOrigins(file.path), DesignedForm::poFormFieldList(),
-                                   pp::POFormData().bindings(), check_layouts::checkFormFolder(DataPath.str()));
+      const CompanyForm trial = compileFormFile(file.path, DesignedForm::poFormFieldList(), pp::POFormData().bindings());
+      if (!trial.title.empty()) {   // a form of another report
+        ui::beep();
+        ui::message(trial.problem, trial.title, ui::Icon::Hand);
+        GlobalResponse = RequestCancelled;
+        return;
+      }
     } catch (const std::exception& e) {
       problem = "The purchase order form \"" + file.name + "\" cannot be used:|" + e.what();
     }

@@ -3,6 +3,7 @@
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_services.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
 
@@ -100,7 +101,7 @@ class GeneralPart : public VendorFormPart {
     onAccepted("?APV:Zip", [this] { edited("?APV:Zip", form.vendor().Zip, editZipCode(form.vendor().Zip.str())); });
     onAccepted("?APV:Phone", [this] { edited("?APV:Phone", form.vendor().Phone, editPhoneNumber(form.vendor().Phone.str())); });
     onAccepted("?APV:Fax", [this] { edited("?APV:Fax", form.vendor().Fax, editPhoneNumber(form.vendor().Fax.str())); });
-    onAccepted("?SendEmail", [this] { emailVendor(form.vendor()); });
+    onAccepted("?SendEmail", [this] { emailVendorInternal(form.vendor()); });
     onAccepted("?PrintEnvelope", [this] { printVendorEnvelope(form.vendor()); });
   }
 
