@@ -63,7 +63,9 @@ bool keepOneGenerate(Local<POLimitsRecord>& pol) {
   }
   if (!found.empty()) {
     restoreRow(pol.buf, found[0]);
-    return true;
+    // read again by its key: inside a unit on a server this holds the row, so a second station
+    // numbering at the same time waits here and then reads the counter the first one left
+    return ok(pol.acc.TryFetch(POLimitsRecord::KeyLimitID));
   }
   if (!ok(pol.acc.TryPrimeAutoInc())) {
     notify(errorTail(" Autoincrementing POLimits"));
