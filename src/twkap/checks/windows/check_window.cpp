@@ -511,14 +511,6 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                     "Incomplete Checking Account Setup", ui::Icon::Information);
         return false;
       }
-      // The bank file carries the company's ACH company id: without it the run would print its
-      // vouchers and then be refused at posting.
-      if (rt::clip(readCompanySettings().ACHCompanyID.str()).empty()) {
-        ui::message("The company's ACH company id is not set, so the electronic payments|of this run cannot be sent to "
-                    "the bank.|Enter it on Company, Company Settings, tab Banking, before printing.",
-                    "Incomplete Company Setup", ui::Icon::Information);
-        return false;
-      }
     }
     // The bank file names the company as its originator: without its ACH company id none can be made
     // (the origin's routing number and name default to the bank's and the company's).

@@ -154,8 +154,8 @@ TEST_F(Options, TheOverdraftWarningNamesARunOfABillionInFull) {
   selected({.vendor = 1}, {{99'999'999'999LL}});
   selected({.vendor = 2}, {{1}});
   openingBalances();
-  balance("1000", 1, 99999999);
-  balance("1000", 2, 50000);
+  balance("1000", 2, 99999999);   // last year's
+  balance("1000", 1, 50000);
   balanceRight("ANN", 1);
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.answer(2);   // "Overdraft Warning": No

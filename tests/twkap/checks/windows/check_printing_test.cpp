@@ -481,8 +481,8 @@ TEST_F(Printing, AnEftRunWithoutTheCompanysAchIdIsRefusedBeforePrinting) {
   CheckOptions();
   bool named = false;
   for (const auto& m : drv.shown())
-    named |= m.rfind("message|Incomplete Company Setup|The company's ACH company id is not set", 0) == 0 &&
-             m.find("Company Settings, tab Banking") != std::string::npos;
+    named |= m.rfind("message|Incomplete ACH Setup|The company's ACH originator is not set up", 0) == 0 &&
+             m.find("Company Settings, Banking tab") != std::string::npos;
   EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
 }

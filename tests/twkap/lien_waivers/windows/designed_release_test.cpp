@@ -277,6 +277,10 @@ TEST_F(DesignedRelease, TheOneWaiverPrinterNamesTheCustomerItIsGivenAsThePayer) 
   EXPECT_NE(text.find("Monterey"), std::string::npos) << text;
   EXPECT_EQ(text.find("Granite Builders Inc"), std::string::npos) << "the customer pays, not the company\n" << text;
   EXPECT_EQ(DecimalVariable.value().scaledTo(0), 1) << "the run filter is left for the caller";
+  // the caller's globals put back, as a caller does, so later windows of this process are not limited
+  GlobalReportLimit = 0;
+  ReportFilter = "";
+  DecimalVariable = rt::Decimal(0);
 }
 
 }  // namespace
