@@ -186,8 +186,11 @@ class NewcomerWindows : public ::testing::Test {
 TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindows) {
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"GLMaster\""), 0) << "a new company has no accounts";
 
-  // 1. Company Settings: the company's name, address and tax id; job ids of five characters and
-  //    cost codes of five digits and a letter; every invoice asks whether it has a purchase order.
+  // 1. Company Settings: the company's name, address and tax id, the folder every station keeps
+  //    attachments (and stored checks) in; job ids of five characters and cost codes of five digits
+  //    and a letter.
+  const std::string attachments = (folder_ / "attachments").string();
+  fs::create_directories(attachments);
   companySettings([&](host::CompanyWindow& w) {
     type(w, "CompanyName", "Harbor Line Builders");
     type(w, "Address1", "400 Water St");
@@ -197,6 +200,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     type(w, "Phone", "503-555-0142");
     type(w, "FedTaxID", "93-1234567");
     type(w, "MinimumAmount1099", "600");
+    type(w, "AttachmentFolder", attachments.c_str());
     w.findChild<QSpinBox*>("jobIdLength")->setValue(5);
     w.findChild<QSpinBox*>("costCodeLength")->setValue(5);
   });
@@ -517,7 +521,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.close();
   });
   choose("BrowseAPVoid");
-  EXPECT_EQ(number("SELECT \"PayStatusFlag\" = 'O' FROM \"APInv\" WHERE \"InvoiceID\" = " + gr4502), 1) << "open again";
+  EXPECT_EQ(number("SELECT CASE WHEN \"PayStatusFlag\" = 'O' THEN 1 ELSE 0 END FROM \"APInv\" WHERE \"InvoiceID\" = " + gr4502), 1) << "open again";
   EXPECT_EQ(number(net("2000", 'C')), 30000);
   booksAgree("the void");
 
