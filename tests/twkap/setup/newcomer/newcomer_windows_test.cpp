@@ -240,6 +240,9 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     type(w, "ACHCompanyID", "1931234567");
     type(w, "ACHOriginRouting", "123000220");
     type(w, "ACHOriginName", "Columbia Valley Bank");
+    // Check Printing: the vendor's trade name before its own, the amount in words without "Dollars"
+    tick(w, "PrintDBA", true);
+    tick(w, "NoDollars", true);
   });
 
   // 4. Setup, Fiscal Periods: this year, made in one step.
@@ -323,6 +326,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.type("?APV:FederalID", "91-7654321");
       f.choose("?APV:Print1099", "1099-NEC");
       f.check("?APV:SeparateChecks", true);
+      f.check("?APV:DBA", true);
+      f.type("?APV:DBAName", "Granite Supply");
       f.press("?OK");
       done(f);
     });
@@ -438,8 +443,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" <> 1"), 3);
   booksAgree("payment selection");
 
-  // 10. Checks, Print Checks: two checks and an EFT voucher, each a PDF kept with its ledger entry,
-  //     and the bank file.
+  // 10. Checks, Print Checks: two checks and an EFT voucher, each a PDF kept with its ledger entry
+  //     (the checks as Company Settings asks: the trade name first, no "Dollars"), and the bank file.
   drv_.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
     drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
@@ -462,8 +467,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   EXPECT_EQ(checks[te2210].rfind("EFT", 0), 0u) << checks[te2210];
   for (const auto& r : sql_->rows("SELECT \"FileName\", \"Caption\" FROM \"Images\" WHERE \"Type\" = 'GLTrans' AND \"ImageType\" = 'PDF'")) {
     const std::string text = twk_test::pdfText(r[0]);
-    EXPECT_NE(text.find(r[1].find("EFT") != std::string::npos ? "Tideline Electric" : "Granite Ready-Mix Concrete"), std::string::npos)
+    const bool eft = r[1].find("EFT") != std::string::npos;
+    EXPECT_NE(text.find(eft ? "Tideline Electric" : "Granite Supply dba Granite Ready-Mix Concrete"), std::string::npos)
         << r[1] << ":\n" << text;
+    if (!eft) {
+      EXPECT_EQ(text.find("Dollars"), std::string::npos) << r[1] << ":\n" << text;
+    }
   }
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"Images\" WHERE \"Type\" = 'GLTrans' AND \"ImageType\" = 'PDF'"), 3);
   bool bankFile = false;
