@@ -39,6 +39,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/setup/setup_rules.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 #include "ui/manager.h"
@@ -61,7 +62,8 @@ class NewcomerWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(offscreen);
-    folder_ = fs::temp_directory_path() / ("twk-newcomer-windows-" + std::to_string(::getpid()));
+    folder_ = fs::temp_directory_path() / ("twk-newcomer-windows-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     const char* server = std::getenv("TWK_TEST_SERVER");
     if (!server || !*server) {
@@ -182,6 +184,106 @@ class NewcomerWindows : public ::testing::Test {
   std::unique_ptr<cycle_test::Sql> sql_;
   ui::Driver drv_;
 };
+
+// A Canadian company without job cost, so set in Company Settings: the batch form and the invoice
+// line form offer no job, the line form asks for GST and PST in place of sales tax, and the posted
+// invoice carries the company's GST.
+TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
+  companySettings([&](host::CompanyWindow& w) {
+    type(w, "CompanyName", "Fraser Reach Contracting");
+    tick(w, "NoJobCost", false);   // "Job cost is installed", cleared
+    tick(w, "CanadaMode", true);
+    type(w, "VATaxPercent", "5");
+    type(w, "Province", "BC");
+  });
+  EXPECT_EQ(GENERIC, 1);
+  EXPECT_TRUE(canadianTaxes());
+  drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+    for (const auto& [id, name] : {std::pair{"2000", "Accounts Payable"}, {"2200", "GST Paid"}, {"6100", "Office Supplies"}}) {
+      drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
+        f.type("?GLM:Account", id);
+        f.type("?GLM:Description", name);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  choose("ChartOfAccounts");
+  companySettings([&](host::CompanyWindow& w) {
+    type(w, "APAccount", "2000");
+    type(w, "VATaxAccount", "2200");
+  });
+  drv_.onOpen("Fiscal Periods", [&](ui::Screen& s) {
+    drv_.onOpen("New Fiscal Year", [&](ui::Screen& y) {
+      y.choose("?FirstMonth", "January");
+      y.type("?Year", std::to_string(rt::year(rt::today())));
+      y.press("?OK");
+    });
+    s.press("?NewYear");
+    s.press("?Close");
+  });
+  choose("FiscalPeriods");
+  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.hidden("?APV:RetentionRate")) << "no retention without job cost";
+      f.type("?APV:VendorName", "Coastal Office Supply");
+      f.type("?APV:City", "Vancouver");
+      f.type("?APV:State", "BC");
+      f.press("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    s.press("?Close");
+  });
+  choose("BrowseAPVendor");
+  const std::string vendor = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\"").at(0).at(0);
+
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.hidden("?JobGroup"));
+      EXPECT_EQ(f.control("?APB:DefaultDetailType").items(), (std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}));
+      EXPECT_EQ(f.text("?APB:DefaultDetailType"), "G/L Account");
+      f.type("?APB:Description", "Office");
+      f.press("?OK");
+    });
+    s.press("?INSERT:3");
+    s.select("?BROWSE:1", 1);
+    drv_.answer("&No");   // no purchase order; without job cost no subcontract, so no "Invoice Type" asked
+    drv_.onNext([&](ui::Screen& f) {
+      f.type("?ENTEREDVENDOR", vendor);
+      f.type("?APIB:InvoiceNo", "CO-118");
+      f.choose("?Sheet", 2);
+      drv_.onOpen("Adding Invoice Detail", [&](ui::Screen& l) {
+        EXPECT_EQ(l.control("?APDB:DetailType").items(), (std::vector<std::string>{"G/L Account", "Inventory", "Equipment"}));
+        EXPECT_EQ(l.text("?APDB:DetailType"), "G/L Account");
+        EXPECT_TRUE(l.hidden("?APDB:Taxable"));
+        EXPECT_FALSE(l.hidden("?LOC:GST"));
+        EXPECT_FALSE(l.hidden("?LOC:PST"));
+        l.type("?APDB:ControlAccount", "6100");
+        l.type("?APDB:Amount", "200.00");
+        l.check("?LOC:GST", true);
+        l.press("?OK");
+        drv_.onOpen("Adding Invoice Detail", [](ui::Screen& next) { next.press("?Cancel"); });   // the next line: none
+      });
+      f.key("", ui::InsertKey);
+      f.press("?CALCTAX");   // "Calculate GST at 5% ..."
+      EXPECT_NE(f.text("?APIB:VATaxAmount").find("10.00"), std::string::npos) << f.text("?APIB:VATaxAmount");
+      f.press("?OK");
+      done(f);
+    });
+    s.press("?INSERT");
+    drv_.answer(1);   // "Posting Complete"
+    s.press("?POST");
+    s.close();
+  });
+  choose("BrowseAPBatch");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
+  EXPECT_EQ(number("SELECT \"VATaxAmount\" FROM \"APInv\""), 1000) << "5 % GST on 200.00";
+  EXPECT_EQ(number(net("2200", 'D')), 1000) << "the GST paid account";
+  booksAgree("posting the Canadian invoice");
+}
+
 
 TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindows) {
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"GLMaster\""), 0) << "a new company has no accounts";
