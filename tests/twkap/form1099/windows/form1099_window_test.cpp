@@ -415,9 +415,12 @@ TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
       for (int b : c.zero) EXPECT_EQ(p.text("?APH:Box" + std::to_string(b)), "0.00") << "box " << b;
       // to look at: nothing on it can be changed, the state boxes neither
       for (const auto& ctl : p.manager().win.controls()) {
-        if (ctl->kind() == ui::Kind::Entry || ctl->kind() == ui::Kind::Text) EXPECT_TRUE(ctl->isReadOnly()) << ctl->equate();
-        if (ctl->kind() == ui::Kind::Radio || ctl->kind() == ui::Kind::Check || ctl->kind() == ui::Kind::DropList)
+        if (ctl->kind() == ui::Kind::Entry || ctl->kind() == ui::Kind::Text) {
+          EXPECT_TRUE(ctl->isReadOnly()) << ctl->equate();
+        }
+        if (ctl->kind() == ui::Kind::Radio || ctl->kind() == ui::Kind::Check || ctl->kind() == ui::Kind::DropList) {
           EXPECT_TRUE(ctl->disabled()) << ctl->equate();
+        }
       }
       p.press("?OK");
     });
