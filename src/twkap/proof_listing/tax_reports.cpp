@@ -16,6 +16,14 @@ namespace {
 
 std::string clip(std::string_view s) { return rt::clip(s); }
 
+// `gst` times selected / whole, to the cent, half away from zero.
+Cents gstShare(Cents gst, Cents selected, Cents whole) {
+  const __int128 n = __int128(gst) * selected;
+  const __int128 q = (n < 0 ? -n : n) * 2 + (whole < 0 ? -whole : whole);
+  const __int128 r = q / (2 * __int128(whole < 0 ? -whole : whole));
+  return Cents((n < 0) != (whole < 0) ? -r : r);
+}
+
 struct Named {
   const char* code;
   const char* name;
@@ -130,18 +138,27 @@ SalesTaxReport buildSalesTax(const APLimitsRecord& f, bool canada) {
     if (where.empty() && known) where = clip(v.buf.State.str());
     if (!allStates && where != state) continue;
     TaxInvoice t;
+    // In Canada the tax column is the GST: what the invoice's GST entry holds, else (an invoice whose
+    // GST was typed as its tax) its tax.
+    const Cents gst = canada ? cents(inv.VATaxAmount.value()) : 0;
     if (f.SelectedJobs == 0) {
-      t.tax = cents(inv.Tax.value());
+      t.tax = gst != 0 ? gst : cents(inv.Tax.value());
       t.pst = cents(inv.PSTAmount.value());
     } else {
+      // The lines of the selected jobs: their own tax and PST; the GST, kept on the invoice only, by
+      // the share of the invoice's line amounts those lines hold.
+      Cents selected = 0, whole = 0;
       d.buf.clear();
       d.buf.InvoiceID = inv.InvoiceID;
       if (d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) == db::Level::Benign)
-        while (d.acc.TryNext() == db::Level::Benign)
-          if (jobSelected(clip(d.buf.JobID.str()))) {
-            t.tax += cents(d.buf.TaxAmount.value());
-            t.pst += cents(d.buf.PSTAmount.value());
-          }
+        while (d.acc.TryNext() == db::Level::Benign) {
+          whole += cents(d.buf.Amount.value());
+          if (!jobSelected(clip(d.buf.JobID.str()))) continue;
+          selected += cents(d.buf.Amount.value());
+          if (gst == 0) t.tax += cents(d.buf.TaxAmount.value());
+          t.pst += cents(d.buf.PSTAmount.value());
+        }
+      if (gst != 0 && whole != 0) t.tax = gstShare(gst, selected, whole);
     }
     // the tax, or in Canada either tax: an invoice whose only tax is PST is listed too
     if (t.tax == 0 && !(canada && t.pst != 0)) continue;

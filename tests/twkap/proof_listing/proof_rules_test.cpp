@@ -4,6 +4,7 @@
 #include <map>
 
 #include "fixture.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace proof_test {
 namespace {
@@ -310,6 +311,47 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   EXPECT_EQ(wa.groups[0].totalText, "Totals for Washington");
   EXPECT_EQ(wa.tax, 1000);
   EXPECT_FALSE(wa.grandTotals());
+}
+
+// A Canadian company (set so in its settings): the tax column is the GST its invoice entry keeps
+// in the invoice's GST entry, an invoice with GST only is listed, and with jobs chosen each invoice
+// gives the GST of the chosen jobs' share of its line amounts.
+TEST_F(TaxCompany, TheCanadianColumnIsTheGstTheInvoiceEntryKeeps) {
+  twk_test::setCompanyModes(true);
+  ASSERT_TRUE(twkap::canadianTaxes());
+  twk_test::subcontractCostLine("J2", "100M");
+  APDetBRecord first = line(6000, "J1"), second = line(4000, "J2");
+  first.CostCode = second.CostCode = "100M";
+  useBatch(kBatch);
+  twkap::invoices::TradeEntry e = entryOf(23, {first, second});
+  e.inv.VATaxAmount = centsAmount(501);
+  e.inv.PSTProvince = "BC";
+  twkap::invoices::totalsFromLines(e);
+  store(e);
+  const std::string number = e.inv.InvoiceNo.str();
+  const auto posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  const uint32_t id = postedNo(number).InvoiceID;
+  ASSERT_TRUE(select(id).done);
+  ASSERT_TRUE(checkRun().posted);
+  paidInvoice(21, 10000, 800);   // an invoice whose GST was typed as its tax
+
+  struct Case {
+    int jobs;              // 0 all, 1 the range J1 to J1, 1 with J2
+    const char* job;
+    long long bc, oregon;  // the GST listed
+  } cases[] = {{0, "", 501, 800}, {1, "J1", 301, 0}, {1, "J2", 200, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("jobs ") + c.job);
+    APLimitsRecord f = taxFormat();
+    f.SelectedJobs = uint8_t(c.jobs);
+    f.JobFrom = c.job;
+    f.JobTo = c.job;
+    std::map<std::string, long long> got;
+    for (const auto& g : pr::buildSalesTax(f, twkap::canadianTaxes()).groups) got[g.code] = g.tax;
+    EXPECT_EQ(got["BC"], c.bc);
+    EXPECT_EQ(got["OR"], c.oregon);
+  }
 }
 
 TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
