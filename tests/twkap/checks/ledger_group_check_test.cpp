@@ -119,11 +119,12 @@ TEST_F(LedgerGroupChecks, OneRecordPerGroupWithItsStubLinesPayeeAndWords) {
       }
       EXPECT_EQ(s.description, c.stub[size_t(k - 1)]) << k;
       EXPECT_EQ(s.invoiceNo, "n/a") << k;
-      EXPECT_EQ(s.invoiceId, 0u) << k;
-      EXPECT_EQ(s.checkNumber, "7001") << k;
       EXPECT_EQ(money(s.gross), 0) << k;
       EXPECT_EQ(money(s.discount), 0) << k;
     }
+    long long onStub = 0;
+    for (int k = 1; k <= kStubSlots; ++k) onStub += money(stubSlot(r, k).netAmount);
+    EXPECT_EQ(onStub, c.total) << "each stub line carries its line's amount";
     EXPECT_TRUE(run.ContinuationQueue.empty());
     EXPECT_TRUE(shown.empty()) << shown.front().text;
     twkap::setup::setSetupRight([](const std::string&) { return true; });

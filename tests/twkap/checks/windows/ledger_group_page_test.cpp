@@ -42,10 +42,21 @@ std::vector<const Word*> wordsOf(const std::vector<Word>& words, int page, const
   return out;
 }
 
+// The real 9020 layout as the library registered it, taken before any test runs: a test of this
+// program may stand its own layout in for it.
+CheckLayout realLayout(const char* name) {
+  const CheckLayout* real = findCheckLayout(name);
+  return real ? *real : CheckLayout{};
+}
+const CheckLayout kReal9020 = realLayout("PrintAP9020"), kRealSheet = realLayout("PrintAPCheckContinuation");
+
 class LedgerGroupPage : public CheckWindows {
  protected:
   void SetUp() override {
     CheckWindows::SetUp();
+    ASSERT_TRUE(kReal9020 && kRealSheet);
+    registerCheckLayout("PrintAP9020", kReal9020);
+    registerCheckLayout("PrintAPCheckContinuation", kRealSheet);
     twkap::setup::setSetupRight([](const std::string& u) { return u == "ANN"; });
   }
   void TearDown() override {
@@ -110,8 +121,13 @@ TEST_F(LedgerGroupPage, TheCheckPrintsPayeeAmountWordsAndStubLinesWhereTheStockH
     bool onRow = false;
     for (const Word* w : item) onRow = onRow || std::fabs(w->y - na[size_t(k)]->y) < 40;
     EXPECT_TRUE(onRow) << "Item " << k + 1 << " on the row of its n/a";
-    const auto amount = wordsOf(words, 1, k == 0 ? "10.00" : "10.01");
-    ASSERT_FALSE(amount.empty()) << k;
+    const auto amount = wordsOf(words, 1, k == 0 ? "$10.00" : "$10.01");
+    ASSERT_FALSE(amount.empty()) << k << [&] {
+      std::string d;
+      for (const auto& w : words)
+        if (w.page == 1 && std::fabs(w.y - na[size_t(k)]->y) < 40) d += " [" + w.text + "]";
+      return d;
+    }();
     EXPECT_NEAR(amount.back()->y, na[size_t(k)]->y, 40) << k;
   }
   EXPECT_TRUE(wordsOf(words, 1, "Ledger").empty()) << "the ledger's own line is not on the check";

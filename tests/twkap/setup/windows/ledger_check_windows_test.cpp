@@ -38,7 +38,9 @@ TEST_F(LedgerCheckWindows, AGroupIsMadeWithItsLinesAndItsCheckPrintedFromTheSetu
   });
   fromSetupMenu("Ledger Check Groups", "Ledger Check Groups", [&](ui::Screen& s) {
     EXPECT_TRUE(s.rows("?Browse:1").empty());
+    for (const auto& p : s.problems()) ADD_FAILURE() << "list: " << p;
     drv.onOpen("Adding a Ledger Check Group", [&](ui::Screen& f) {
+      for (const auto& p : f.problems()) ADD_FAILURE() << "form: " << p;
       EXPECT_EQ(f.text("?GLTG:CheckingAccount").rfind("1000", 0), 0u) << "the company's checking account";
       f.type("?GLTG:CheckNo", "7001");
       f.type("?GLTG:PayeeName", "Hill Water Board");
@@ -47,6 +49,7 @@ TEST_F(LedgerCheckWindows, AGroupIsMadeWithItsLinesAndItsCheckPrintedFromTheSetu
       f.type("?GLTG:PayeeID3", "33");
       f.type("?GLTG:AccountText", "Account: HW-889");
       drv.onOpen("Adding a Group Line", [&](ui::Screen& l) {
+        for (const auto& p : l.problems()) ADD_FAILURE() << "line: " << p;
         l.type("?GLTB:Description", "Water meter");
         l.type("?GLTB:Amount", "45.00");
         l.press("?OK");
@@ -62,6 +65,7 @@ TEST_F(LedgerCheckWindows, AGroupIsMadeWithItsLinesAndItsCheckPrintedFromTheSetu
       EXPECT_EQ(f.rows("?Lines").size(), 2u);
       EXPECT_EQ(f.text("?CheckAmount"), "Check amount: 45.00") << "only the line without a reference is paid";
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Generating Report", [](ui::Screen&) {});
       drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       f.press("?PrintCheck");
       f.press("?OK");
