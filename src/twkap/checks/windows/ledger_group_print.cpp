@@ -58,15 +58,9 @@ void PRINTAPCHECKS() {
   const checks::Output output = PreviewChecks ? checks::Output::Preview : checks::Output::Printer;
   checks::CheckRunState run;
   run.CheckingAccount = rt::clip(AccountField.str());
-  std::string problem;
-  if (mode == int(checks::BuildMode::LedgerGroup)) {
-    problem = checks::printSingle(run, checks::BuildMode::LedgerGroup, id, output, checks::standardDialogs());
-  } else if (mode == int(checks::BuildMode::Instant)) {
-    run.SeparateChecksBySub = filter.size() > 2 && filter.compare(filter.size() - 2, 2, ".1") == 0;
-    problem = checks::printSingle(run, checks::BuildMode::Instant, id, output, checks::standardDialogs());
-  } else {
-    return;   // the check run and the alignment sample are printed from their own windows
-  }
+  // The check run, the alignment sample and the instant check are printed from their own windows.
+  if (mode != int(checks::BuildMode::LedgerGroup)) return;
+  const std::string problem = checks::printSingle(run, checks::BuildMode::LedgerGroup, id, output, checks::standardDialogs());
   if (!problem.empty()) ui::message(problem, "Print Check", ui::Icon::Exclamation);
 }
 

@@ -1,6 +1,6 @@
 // The check of a general-ledger transaction group, printed through the check stock of its checking
 // account as an instant check is; and PRINTAPCHECKS by name, for callers that hand the mode in
-// DecimalVariable, the group or invoice id in ReportFilter and the checking account in AccountField.
+// DecimalVariable, the group id in ReportFilter and the checking account in AccountField.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,7 @@ std::string printLedgerGroupCheck(uint32_t groupId, const std::string& account, 
 namespace twkap {
 
 // By name: DecimalVariable 2 prints the check of the ledger transaction group whose id is in
-// ReportFilter, 3 the instant check of the batch invoice whose id is in ReportFilter (with the
-// subcontract summary when it ends in ".1"); the checking account is AccountField. Problems are told
-// to the user.
+// ReportFilter, drawn on the checking account in AccountField. Problems are told to the user.
 void PRINTAPCHECKS();
 
 }  // namespace twkap
