@@ -976,6 +976,15 @@ TEST_F(WindowCheck, CompanyRecords) {
     next("UpdateINBin (change)", cancel);
     f.press("?ChangeBin");
   }));
+  open("LedgerCheckGroups", [&](ui::Screen& s) {
+    next("UpdateGLTransGroup (add)", [&](ui::Screen& f) {
+      f.type("?GLTG:PayeeName", "Riverton Public Library District");
+      next("UpdateGLTransB (add)", cancel);
+      f.press("?InsertLine");   // the group is saved first
+      f.press("?OK");
+    });
+    s.press("?Insert");
+  });
   open("Customers", [&](ui::Screen& s) {
     next("UpdateARCust (add)", [&](ui::Screen& f) {
       f.type("?ARC:CustomerName", "Riverton Public Library District");

@@ -506,8 +506,7 @@ BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
     case BuildMode::CheckRun: return b.checkRun();
     case BuildMode::Alignment: return b.alignment();
     case BuildMode::Instant: return b.instant(id, run.SeparateChecksBySub);
-    case BuildMode::LedgerGroup:
-      return {false, "Checks of general-ledger transaction groups are printed by the general ledger."};
+    case BuildMode::LedgerGroup: return b.ledgerGroup(id);
   }
   return {};
 }
