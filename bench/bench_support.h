@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,36 @@ inline std::filesystem::path companyFolder(const std::string& name) {
   fs::remove(tmpl);   // the company is made in a folder that does not exist yet
   made.push_back(tmpl);
   return tmpl;
+}
+
+// Runs `work` in a child process, so that its memory peak is its own, and reads back what it wrote:
+// its figures after "ok ", or "error " and the problem.
+inline std::string inChild(const std::function<std::string()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  std::cout.flush();
+  std::cerr.flush();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string text;
+    try {
+      text = "ok " + work();
+    } catch (const std::exception& e) {
+      text = std::string("error ") + e.what();
+    }
+    if (::write(fds[1], text.data(), text.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (text.empty()) return "error the process ended with status " + std::to_string(status);
+  return text;
 }
 
 // The peak resident memory of the process so far, in MB.

@@ -160,34 +160,6 @@ double statusMegabytes(const char* field) {
   return mb;
 }
 
-// Runs `work` in a child process and reads back the figures it wrote after "ok ", or the problem.
-std::string inChild(const std::function<std::string()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  std::cout.flush();
-  std::cerr.flush();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string text;
-    try {
-      text = "ok " + work();
-    } catch (const std::exception& e) {
-      text = std::string("error ") + e.what();
-    }
-    if (::write(fds[1], text.data(), text.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  ::close(fds[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (text.empty()) return "error the process ended with status " + std::to_string(status);
-  return text;
-}
 
 struct Quiet : Prompts {
   int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
@@ -200,7 +172,7 @@ struct Figures {
 
 // The preview and the import of the file into batch 1 of a fresh copy, in a process of its own.
 Figures importOnce(int perInvoice) {
-  const std::string text = inChild([&] {
+  const std::string text = twkbench::inChild([&] {
     const fs::path copy = copyOfCompany();
     db::Database d;
     must(d.Open(copy.string()), "open");

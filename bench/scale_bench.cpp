@@ -152,38 +152,9 @@ Steps postAndPay(long invoices) {
   return s;
 }
 
-// Runs `work` in a child process, so that its memory peak is its own, and reads back what it wrote:
-// its figures after "ok ", or "error " and the problem.
-std::string inChild(const std::function<std::string()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  std::cout.flush();
-  std::cerr.flush();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string text;
-    try {
-      text = "ok " + work();
-    } catch (const std::exception& e) {
-      text = std::string("error ") + e.what();
-    }
-    if (::write(fds[1], text.data(), text.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  ::close(fds[1]);
-  std::string text;
-  char buf[512];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
-  ::close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (text.empty()) return "error the process ended with status " + std::to_string(status);
-  return text;
-}
 
 Steps postAndPayInChild(long invoices) {
-  const std::string text = inChild([&] {
+  const std::string text = twkbench::inChild([&] {
     const Steps s = postAndPay(invoices);
     std::ostringstream out;
     out << s.generate << ' ' << s.post << ' ' << s.select << ' ' << s.group << ' ' << s.print << ' ' << s.complete
@@ -415,7 +386,7 @@ void BM_Aging(benchmark::State& st) {
   for (auto _ : st) {
     std::vector<AgingSteps> runs;
     for (int k = 0; k < runsAt(n); ++k) {
-      const std::string text = inChild([&] {
+      const std::string text = twkbench::inChild([&] {
         const AgingSteps s = ageOpenInvoices(n);
         std::ostringstream out;
         out << s.age << ' ' << s.ageFirst << ' ' << s.summary << ' ' << s.totals << ' ' << s.sql << ' ' << s.peakMb << ' ' << s.rows;
