@@ -55,6 +55,9 @@ struct TableSnapshot {
         rows[r["twk_id"]] = std::move(r);
       }
     }
+    std::size_t read = 0;
+    for (const auto& [t, rows] : s.tables) read += rows.size();
+    EXPECT_GT(read, 0u) << "the company's tables were read";
     return s;
   }
 
