@@ -90,6 +90,7 @@ TEST_F(POFormRecords, ThePOFormSavesItsOwnOrderWhateverItsWindowsRead) {
   const Case cases[] = {{"vendor list", pressing("?LookupVendor")},
                         {"ship-to job list", pressing("?LookupShipToJob")},
                         {"default job list", pressing("?LookupDefaultJob")},
+                        {"shipping information", pressing("?ShipToButton")},
                         {"line form", lineForm({})},
                         {"line form's job and cost code lists", lineForm({"?LookupJob", "?LookupCostCode"})}};
   for (const Case& c : cases) {
