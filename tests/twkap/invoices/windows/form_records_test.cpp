@@ -42,8 +42,11 @@ class InvoiceFormRecords : public FormCompany {
     ASSERT_TRUE(built.saveVendor(8, [](APVendorRecord& v) { v.VendorName = "Beacon Glass"; }));
     const uint32_t contractA = built.subcontract({.vendor = 7, .approved = 100000, .retention = 10000, .job = "J1"});
     const uint32_t contractB = built.subcontract({.vendor = 8, .approved = 200000, .retention = 20000, .job = "J2"});
+    const uint32_t orderA = built.order(7, {twk_test::CompanyBuilder::jobLine("10", "1000")});
+    built.order(8, {twk_test::CompanyBuilder::jobLine("5", "500")});
     built.openBatch(1);
     trade = {enterTrade(7, "J1"), enterTrade(8, "J2")};
+    billed = enterOrderBilling(orderA);
     sub = {enterBilling(7, "J1"), enterBilling(8, "J2")};
     retention = {built.enterRetentionRelease(contractA, 5000), built.enterRetentionRelease(contractB, 7000)};
   }
@@ -57,6 +60,17 @@ class InvoiceFormRecords : public FormCompany {
       e.inv.CheckNo = "4101";
       e.inv.PaidDate = rt::today();
     }
+    return built.store(e);
+  }
+  // Two of the order's ten units billed by vendor 7, as trade entry bills an order.
+  uint32_t enterOrderBilling(uint32_t order) {
+    auto e = built.newEntry(7, "PO-BILL");
+    e.po = invoices::loadPOLink(*invoices::findPO(order), 0);
+    auto& l = e.po->lines.front();
+    l.QtyThisInvoice = twk_test::CompanyBuilder::quantityOf("2");
+    l.PriceThisInvoice = l.UnitPrice;
+    l.PreTaxThisInvoice = twk_test::CompanyBuilder::amountOf(20000);
+    l.TotalThisInvoice = twk_test::CompanyBuilder::amountOf(20000);
     return built.store(e);
   }
   uint32_t enterBilling(uint32_t vendor, const char* job) {
@@ -115,12 +129,15 @@ class InvoiceFormRecords : public FormCompany {
         if (change.table == "EasyAutoEntry") continue;   // the values OK remembers for the user's next typing
         // the invoice, its lines, and the hand check paying it (written again with the invoice)
         std::set<std::string> ownLines;
+        const std::string ownOrder = orderOf(before, own);
         for (const auto& [id, row] : before.tables.at("APDetB"))
           if (row.at("InvoiceID") == std::to_string(own)) ownLines.insert(row.at("DetailID"));
         const bool ownRow =
             ((change.table == "APInvB" || change.table == "APDetB" || change.table == "APInvPmB") && change["InvoiceID"] == std::to_string(own)) ||
             (change.table == "APDetPmB" && ownLines.count(change["DetailID"])) ||
-            (change.table == "JCCost" && change["JobID"] == "J1");   // the contract's line names its subcontractor
+            (change.table == "JCCost" && change["JobID"] == "J1") ||
+            (change.table == "PODetail" && change["POID"] == ownOrder) ||
+            (change.table == "PORec" && change["InvoiceID"] == std::to_string(own));   // the contract's line names its subcontractor
         EXPECT_TRUE(ownRow) << change.describe() << " (windows: " << joined(opened) << ")";
         if (ownRow && change.before && change.after) {
           for (const char* key : {"VendorID", "JobID", "CostCode", "RemitTo", "PurchaseOrderID", "APAccount", "ControlAccount",
@@ -130,6 +147,12 @@ class InvoiceFormRecords : public FormCompany {
       }
     }
   }
+  // The order the invoice bills ("" when none).
+  static std::string orderOf(const twk_test::TableSnapshot& s, uint32_t invoice) {
+    for (const auto& [id, row] : s.tables.at("APInvB"))
+      if (row.at("InvoiceID") == std::to_string(invoice) && row.at("POID") != "0") return row.at("POID");
+    return "";
+  }
   static std::string joined(const std::vector<std::string>& v) {
     std::string s;
     for (const auto& t : v) s += (s.empty() ? "" : ", ") + t;
@@ -138,6 +161,7 @@ class InvoiceFormRecords : public FormCompany {
 
   twk_test::CompanyBuilder built;
   std::pair<uint32_t, uint32_t> trade, sub, retention;
+  uint32_t billed = 0;   // vendor 7's invoice of its order
   std::vector<std::string> opened;
   std::set<std::string> others{"Beacon Glass", "8", "J2", "Museum", "SB-8"};
 };
@@ -170,6 +194,11 @@ TEST_F(InvoiceFormRecords, TheTradeFormSavesItsOwnInvoiceWhateverItsWindowsRead)
          {"job line's job and cost code lists", lineForm(1, {"?APDB:JobID", "?APDB:CostCode"})},
          {"account line's account list", lineForm(2, {"?APDB:ControlAccount"})}},
         1);
+  check("Changing a Trade Invoice", UpdateAPInv, billed,
+        {{"purchase order list", [this](ui::Screen& f) {
+            drv.answer(1);   // "Switch to Different PO?", asked before the list opens
+            pressing("?CALLLOOKUP:4")(f);
+          }}});
 }
 
 TEST_F(InvoiceFormRecords, TheSubcontractFormSavesItsOwnInvoiceWhateverItsWindowsRead) {
