@@ -1,0 +1,123 @@
+// The PO form writes the order it opened and nothing else: from one vendor's order, every window
+// the form opens is opened with another vendor's order, job and vendor on file, its highlight moved
+// (to the other vendor's row where it lists one) and closed; OK with nothing typed then changes, in
+// SQL, only the form's own order, its lines and the commitments of its jobs.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "company_builder.h"
+#include "highlight_walk.h"
+#include "table_snapshot.h"
+#include "window_fixture.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/windows/po_windows.h"
+
+using namespace po_test;
+
+namespace {
+
+class POFormRecords : public Windows {
+ protected:
+  // Vendor 8 saved through the vendor rules beside the fixture's vendor 7; an order of each saved
+  // through the PO rules: 7's shipped to job 1001 with its lines there, 8's of job 1002.
+  void SetUp() override {
+    Windows::SetUp();
+    po_ui::MOD().Reinsert = 0;
+    postingBooks();   // the ledger and the user's right to change vendors
+    twk_test::CompanyBuilder built;
+    ASSERT_TRUE(built.saveVendor(8, [](APVendorRecord& v) { v.VendorName = "Beacon Glass"; }));
+    own = order(7, "1001", [](POMasterRecord& h) {
+      h.ShipToType = "Job";
+      h.ShipToJob = "1001";
+      h.DefaultJob = "1001";
+    });
+    other = order(8, "1002", [](POMasterRecord& h) { h.DefaultJob = "1002"; });
+  }
+  void TearDown() override {
+    po_ui::MOD().Reinsert = 1;
+    Windows::TearDown();
+  }
+  static uint32_t order(uint32_t vendor, const char* job, const std::function<void(POMasterRecord&)>& edit) {
+    POMasterRecord h = header(vendor);
+    edit(h);
+    std::vector<PODetailRecord> lines{jobLine(job, "010100L", "2", 10), jobLine(job, "020200M", "1", 40)};
+    for (auto& l : lines) l.Description = "Lumber";
+    h.POAmount = dec("60");
+    EXPECT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
+    return h.POID;
+  }
+  std::function<void(ui::Screen&)> peek() {
+    return [this](ui::Screen& w) {
+      opened.push_back(w.title());
+      twk_test::moveHighlightAndClose(w, others);
+    };
+  }
+  std::function<void(ui::Screen&)> pressing(const char* eq) {
+    return [this, eq](ui::Screen& f) {
+      drv.onNext(peek());
+      f.press(eq);
+    };
+  }
+  // The line form on the order's first line, its lookups pressed in turn, then its OK.
+  std::function<void(ui::Screen&)> lineForm(std::vector<const char*> lookups) {
+    return [this, lookups](ui::Screen& f) {
+      f.choose("?Sheet", 1);
+      f.select("?Lines", 1);
+      drv.onOpen("Changing Purchase Order Detail", [this, lookups](ui::Screen& l) {
+        opened.push_back(l.title());
+        for (const char* eq : lookups) {
+          drv.onNext(peek());
+          l.press(eq);
+        }
+        l.press("?OK");
+      });
+      f.press("?Change");
+    };
+  }
+
+  uint32_t own = 0, other = 0;
+  std::vector<std::string> opened;
+  std::set<std::string> others{"Beacon Glass", "8", "1002", "Job 1002"};
+};
+
+TEST_F(POFormRecords, ThePOFormSavesItsOwnOrderWhateverItsWindowsRead) {
+  struct Case {
+    const char* what;
+    std::function<void(ui::Screen&)> open;
+  };
+  const Case cases[] = {{"vendor list", pressing("?LookupVendor")},
+                        {"ship-to job list", pressing("?LookupShipToJob")},
+                        {"default job list", pressing("?LookupDefaultJob")},
+                        {"shipping information", pressing("?ShipToButton")},
+                        {"line form", lineForm({})},
+                        {"line form's job and cost code lists", lineForm({"?LookupJob", "?LookupCostCode"})}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    opened.clear();
+    const auto before = twk_test::TableSnapshot::take();
+    const std::size_t failed = drv.failures().size();
+    changePO(own, [&](ui::Screen& f) {
+      c.open(f);
+      f.press("?OK");
+    });
+    EXPECT_FALSE(opened.empty()) << "a window was opened";
+    for (std::size_t k = failed; k < drv.failures().size(); ++k) ADD_FAILURE() << drv.failures()[k];
+    const auto after = twk_test::TableSnapshot::take();
+    std::string windows;
+    for (const auto& t : opened) windows += t + "; ";
+    for (const auto& change : before.changesTo(after)) {
+      if (change.table == "EasyAutoEntry") continue;   // the values OK remembers for the user's next typing
+      const bool ownRow = ((change.table == "POMaster" || change.table == "PODetail") && change["POID"] == std::to_string(own)) ||
+                          (change.table == "JCCost" && change["JobID"] == "1001");
+      EXPECT_TRUE(ownRow) << change.describe() << " (windows: " << windows << ")";
+      if (ownRow && change.before && change.after) {
+        for (const char* key : {"VendorID", "PONumber", "ShipToJob", "DefaultJob", "JobID", "CostCode", "Account"})
+          EXPECT_EQ(change.before->count(key) ? change.before->at(key) : "", change[key]) << change.describe();
+      }
+    }
+  }
+}
+
+}  // namespace
