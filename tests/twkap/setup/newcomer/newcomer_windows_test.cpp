@@ -556,6 +556,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv_.answer("&Yes");   // "Overdraft Warning": the new account holds nothing yet
     drv_.answer(1).answer(1);   // the checks and the voucher, as the user's options preview them
+    drv_.answer(1);             // "The checks were shown but not sent to a printer or a file."
+    drv_.answer("&Yes");        // "Did all checks print properly?": only the user can say so
     drv_.answer(1);             // "3 check(s) posted ..."
     s.press("?OKBUTTON");
   });
@@ -626,7 +628,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     s.press("?INSERT:2");
     EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
-    drv_.answer(1).answer(1);   // "Posting Complete", "1 check void(s) posted"
+    drv_.answer(1);   // "1 check void(s) posted": the posting tells its outcome once
     s.press("?POST");
     EXPECT_TRUE(s.rows("?BROWSE:1").empty());
     s.close();
