@@ -445,6 +445,10 @@ void writeBooks(const rt::Date today) {
   s.ACHCompanyID = "1931234567";
   s.ACHOriginName = "DEMO CONSTRUCTION CO";
   s.POQuestion = "";   // trade entry asks whether an invoice has a purchase order
+  // a company kept on a database server stores its printed checks only in a folder it names for
+  // every workstation: the demo names the one beside its data
+  if (db::Database* d = db::Database::current(); d && d->isServer())
+    s.AttachmentFolder = (std::filesystem::path(rt::clip(twkap::DataPath.str())) / "Attachments").string();
   if (sys.acc.TryUpdate() != db::Level::Benign) fail("company settings", db::errorText());
   if (!unit.commit()) fail("chart of accounts", db::errorText());
 }
