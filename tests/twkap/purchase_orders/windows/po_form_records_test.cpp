@@ -28,23 +28,48 @@ class POFormRecords : public Windows {
     postingBooks();   // the ledger and the user's right to change vendors
     twk_test::CompanyBuilder built;
     ASSERT_TRUE(built.saveVendor(8, [](APVendorRecord& v) { v.VendorName = "Beacon Glass"; }));
-    own = order(7, "1001", [](POMasterRecord& h) {
+    // an account line beside the job lines of the form's order
+    PODetailRecord onAccount;
+    onAccount.DetailType = "G/L Account";
+    onAccount.Account = "5000";
+    onAccount.Description = "Freight";
+    onAccount.QtyOrdered = dec("1");
+    onAccount.UnitPrice = 15;
+    onAccount.TotalAmount = dec("15");
+    own = order(7, "1001", {onAccount}, [](POMasterRecord& h) {
       h.ShipToType = "Job";
       h.ShipToJob = "1001";
       h.DefaultJob = "1001";
     });
-    other = order(8, "1002", [](POMasterRecord& h) { h.DefaultJob = "1002"; });
+    other = order(8, "1002", {}, [](POMasterRecord& h) { h.DefaultJob = "1002"; });
+    GLMasterRecord g;
+    g.Account = "5990";
+    g.Description = "Beacon Glass freight";
+    put("GLMaster", g);
+    // customers belong to receivables, which has no routine here to make them
+    for (auto [id, name] : {std::pair<uint32_t, const char*>{1, "Acme Homes"}, {2, "Beacon Glass"}}) {
+      ARCustRecord c;
+      c.CustomerID = id;
+      c.CustomerName = name;
+      put("ARCust", c);
+    }
   }
   void TearDown() override {
     po_ui::MOD().Reinsert = 1;
     Windows::TearDown();
   }
-  static uint32_t order(uint32_t vendor, const char* job, const std::function<void(POMasterRecord&)>& edit) {
+  static uint32_t order(uint32_t vendor, const char* job, const std::vector<PODetailRecord>& more,
+                        const std::function<void(POMasterRecord&)>& edit) {
     POMasterRecord h = header(vendor);
     edit(h);
     std::vector<PODetailRecord> lines{jobLine(job, "010100L", "2", 10), jobLine(job, "020200M", "1", 40)};
     for (auto& l : lines) l.Description = "Lumber";
-    h.POAmount = dec("60");
+    Decimal total = dec("60");
+    for (const auto& l : more) {
+      lines.push_back(l);
+      total += Decimal(l.TotalAmount);
+    }
+    h.POAmount = total;
     EXPECT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
     return h.POID;
   }
@@ -61,10 +86,10 @@ class POFormRecords : public Windows {
     };
   }
   // The line form on the order's first line, its lookups pressed in turn, then its OK.
-  std::function<void(ui::Screen&)> lineForm(std::vector<const char*> lookups) {
-    return [this, lookups](ui::Screen& f) {
+  std::function<void(ui::Screen&)> lineForm(std::vector<const char*> lookups, int row = 1) {
+    return [this, lookups, row](ui::Screen& f) {
       f.choose("?Sheet", 1);
-      f.select("?Lines", 1);
+      f.select("?Lines", row);
       drv.onOpen("Changing Purchase Order Detail", [this, lookups](ui::Screen& l) {
         opened.push_back(l.title());
         for (const char* eq : lookups) {
@@ -77,9 +102,18 @@ class POFormRecords : public Windows {
     };
   }
 
+  // The ship-to type chosen on the form, as a user would, with `id` typed, then its list looked around.
+  std::function<void(ui::Screen&)> shipTo(const char* type, const char* id) {
+    return [this, type, id](ui::Screen& f) {
+      f.choose("?POM:ShipToType", type);
+      f.type(std::string("?POM:ShipTo") + type, id);
+      pressing((std::string("?LookupShipTo") + type).c_str())(f);
+    };
+  }
+
   uint32_t own = 0, other = 0;
   std::vector<std::string> opened;
-  std::set<std::string> others{"Beacon Glass", "8", "1002", "Job 1002"};
+  std::set<std::string> others{"Beacon Glass", "8", "1002", "Job 1002", "5990", "Beacon Glass freight"};
 };
 
 TEST_F(POFormRecords, ThePOFormSavesItsOwnOrderWhateverItsWindowsRead) {
@@ -92,7 +126,10 @@ TEST_F(POFormRecords, ThePOFormSavesItsOwnOrderWhateverItsWindowsRead) {
                         {"default job list", pressing("?LookupDefaultJob")},
                         {"shipping information", pressing("?ShipToButton")},
                         {"line form", lineForm({})},
-                        {"line form's job and cost code lists", lineForm({"?LookupJob", "?LookupCostCode"})}};
+                        {"line form's job and cost code lists", lineForm({"?LookupJob", "?LookupCostCode"})},
+                        {"account line's account list", lineForm({"?LookupAccount"}, 3)},
+                        {"ship-to vendor list", shipTo("Vendor", "7")},
+                        {"ship-to customer list", shipTo("Customer", "1")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     opened.clear();
