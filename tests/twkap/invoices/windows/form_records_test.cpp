@@ -2,6 +2,7 @@
 // invoice, every window the form opens is opened with another vendor's records on file, its
 // highlight moved (to the other vendor's row where it lists one) and closed; OK with nothing typed
 // then changes, in SQL, only the form's own invoice and its lines.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -129,19 +130,28 @@ class InvoiceFormRecords : public FormCompany {
   }
   // The windows that are not lists: the envelope's preview, a calendar, a note's form and the
   // attachment's file dialog, each opened and closed.
+  // `what` noted as opened when the driver was shown something starting with `kind` by `act`.
+  void noteShown(const char* what, const std::string& kind, const std::function<void()>& act) {
+    const std::size_t n = drv.shown().size();
+    act();
+    for (std::size_t k = n; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].rfind(kind, 0) == 0) return opened.push_back(what);
+  }
   std::function<void(ui::Screen&)> envelope() {
     return [this](ui::Screen& f) {
-      opened.push_back("envelope");
-      drv.answer("Close");
-      f.press("?ENVELOPE");
+      noteShown("envelope", "message|Preview|", [&] {
+        drv.answer("Close");
+        f.press("?ENVELOPE");
+      });
     };
   }
   std::function<void(ui::Screen&)> calendar(const char* button, const char* date = nullptr) {
     return [this, button, date](ui::Screen& f) {
-      opened.push_back("calendar");
-      drv.answerDate(0);
-      if (date) f.key(date, ui::F2Key);
-      else f.press(button);
+      noteShown("calendar", "calendar|", [&] {
+        drv.answerDate(0);
+        if (date) f.key(date, ui::F2Key);
+        else f.press(button);
+      });
     };
   }
   std::function<void(ui::Screen&)> note(int tab, const char* add) {
@@ -154,23 +164,25 @@ class InvoiceFormRecords : public FormCompany {
   // A note added to the invoice through its own form, then the notes printed and the preview closed.
   std::function<void(ui::Screen&)> printedNote(int tab, const char* add, const char* print) {
     return [this, tab, add, print](ui::Screen& f) {
-      opened.push_back("printing");
       f.choose("?Sheet", tab);
       drv.onNext([](ui::Screen& n) {
         n.type("?NOTE:Heading", "Disputed");
         n.press("?OK");
       });
       f.press(add);
-      twk_test::printNextReportTo(drv, dir() / "notes.pdf");
+      const auto pdf = dir() / "notes.pdf";
+      twk_test::printNextReportTo(drv, pdf);
       f.press(print);
+      if (std::filesystem::exists(pdf)) opened.push_back("printing");
     };
   }
   std::function<void(ui::Screen&)> attachment(int tab, const char* add) {
     return [this, tab, add](ui::Screen& f) {
-      opened.push_back("attachment");
       f.choose("?Sheet", tab);
-      drv.answerFile("");
-      f.press(add);
+      noteShown("attachment", "file|", [&] {
+        drv.answerFile("");
+        f.press(add);
+      });
     };
   }
 
@@ -262,7 +274,14 @@ TEST_F(InvoiceFormRecords, TheTradeFormSavesItsOwnInvoiceWhateverItsWindowsRead)
          {"checking account list", pressing("?CALLLOOKUP:3")},
          {"line form", lineForm(1, {})},
          {"job line's job and cost code lists", lineForm(1, {"?APDB:JobID", "?APDB:CostCode"})},
-         {"account line's account list", lineForm(2, {"?APDB:ControlAccount"})}},
+         {"account line's account list", lineForm(2, {"?APDB:ControlAccount"})},
+         {"job line's change order list", lineForm(1, {"?APDB:ChangeOrder"})},
+         {"envelope", envelope()},
+         {"invoice date's calendar", calendar("?POPCALENDAR")},
+         {"due date's calendar (F2)", calendar("", "?APIB:DueDate")},
+         {"note form", note(5, "?INSERT:NOTE")},
+         {"notes printed", printedNote(5, "?INSERT:NOTE", "?PRINTNOTES")},
+         {"attachment", attachment(4, "?INSERTIMAGE")}},
         1);
   check("Changing a Trade Invoice", UpdateAPInv, billed,
         {{"purchase order list", [this](ui::Screen& f) {
