@@ -2,6 +2,7 @@
 // the form opens is opened with another vendor's order, job and vendor on file, its highlight moved
 // (to the other vendor's row where it lists one) and closed; OK with nothing typed then changes, in
 // SQL, only the form's own order, its lines and the commitments of its jobs.
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -111,6 +112,70 @@ class POFormRecords : public Windows {
     };
   }
 
+  // `what` noted as opened when the driver was shown something starting with `kind` by `act`.
+  void noteShown(const char* what, const std::string& kind, const std::function<void()>& act) {
+    const std::size_t n = drv.shown().size();
+    act();
+    for (std::size_t k = n; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].rfind(kind, 0) == 0) return opened.push_back(what);
+  }
+  // The windows that are not lists: the envelope's preview, a calendar, the note form, the notes
+  // printed and the attachment's file dialog, each opened and closed.
+  std::function<void(ui::Screen&)> envelope() {
+    return [this](ui::Screen& f) {
+      noteShown("envelope", "message|Preview|", [&] {
+        drv.answer("Close");
+        f.press("?Envelope");
+      });
+    };
+  }
+  std::function<void(ui::Screen&)> calendar(const char* button, const char* date = nullptr) {
+    return [this, button, date](ui::Screen& f) {
+      noteShown("calendar", "calendar|", [&] {
+        drv.answerDate(0);
+        if (date) f.key(date, ui::F2Key);
+        else f.press(button);
+      });
+    };
+  }
+  std::function<void(ui::Screen&)> note() {
+    return [this](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      drv.onNext(peek());
+      f.press("?AddNote");
+    };
+  }
+  // A note added to the order through its own form, then the notes printed to a file.
+  std::function<void(ui::Screen&)> printedNote() {
+    return [this](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      drv.onNext([](ui::Screen& n) {
+        n.type("?Heading", "Disputed");
+        n.type("?Note", "Two boxes short");
+        n.press("?OK");
+      });
+      f.press("?AddNote");
+      const auto pdf = std::filesystem::path(path()).parent_path() / "notes.pdf";
+      std::filesystem::remove(pdf);
+      drv.onOpen("Generating Report", [](ui::Screen&) {});
+      drv.answer(std::string("Generate PDF File"));
+      drv.answerFile(pdf.string());
+      drv.onOpen("Please Wait...", [](ui::Screen&) {});
+      drv.answer(std::string("&No"));   // "View PDF?"
+      f.press("?PrintNotes");
+      if (std::filesystem::exists(pdf)) opened.push_back("printing");
+    };
+  }
+  std::function<void(ui::Screen&)> attachment() {
+    return [this](ui::Screen& f) {
+      f.choose("?Sheet", 3);
+      noteShown("attachment", "file|", [&] {
+        drv.answerFile("");
+        f.press("?Attach");
+      });
+    };
+  }
+
   uint32_t own = 0, other = 0;
   std::vector<std::string> opened;
   std::set<std::string> others{"Beacon Glass", "8", "1002", "Job 1002", "5990", "Beacon Glass freight"};
@@ -129,7 +194,19 @@ TEST_F(POFormRecords, ThePOFormSavesItsOwnOrderWhateverItsWindowsRead) {
                         {"line form's job and cost code lists", lineForm({"?LookupJob", "?LookupCostCode"})},
                         {"account line's account list", lineForm({"?LookupAccount"}, 3)},
                         {"ship-to vendor list", shipTo("Vendor", "7")},
-                        {"ship-to customer list", shipTo("Customer", "1")}};
+                        {"ship-to customer list", shipTo("Customer", "1")},
+                        {"more about the vendor", [this](ui::Screen& f) {
+                           noteShown("vendor information", "message|Additional", [&] {
+                             drv.answer(1);
+                             f.press("?MoreVendorInfo");
+                           });
+                         }},
+                        {"envelope", envelope()},
+                        {"issue date's calendar", calendar("?IssueCalendar")},
+                        {"issue date's calendar (F2)", calendar("", "?POM:IssueDate")},
+                        {"note form", note()},
+                        {"notes printed", printedNote()},
+                        {"attachment", attachment()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     opened.clear();
@@ -147,7 +224,8 @@ TEST_F(POFormRecords, ThePOFormSavesItsOwnOrderWhateverItsWindowsRead) {
     for (const auto& change : before.changesTo(after)) {
       if (change.table == "EasyAutoEntry") continue;   // the values OK remembers for the user's next typing
       const bool ownRow = ((change.table == "POMaster" || change.table == "PODetail") && change["POID"] == std::to_string(own)) ||
-                          (change.table == "JCCost" && change["JobID"] == "1001");
+                          (change.table == "JCCost" && change["JobID"] == "1001") ||
+                          (change.table == "Notes" && change["FileName"] == "POMaster" && change["EntityID"] == std::to_string(own));
       EXPECT_TRUE(ownRow) << change.describe() << " (windows: " << windows << ")";
       if (ownRow && change.before && change.after) {
         for (const char* key : {"VendorID", "PONumber", "ShipToJob", "DefaultJob", "JobID", "CostCode", "Account"})
