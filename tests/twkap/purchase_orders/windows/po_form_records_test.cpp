@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "company_builder.h"
+#include "company_setup.h"
 #include "highlight_walk.h"
 #include "table_snapshot.h"
 #include "window_fixture.h"
@@ -47,6 +48,13 @@ class POFormRecords : public Windows {
     g.Account = "5990";
     g.Description = "Beacon Glass freight";
     put("GLMaster", g);
+    // change orders on PO lines, as the company's settings store the choice, and two of the order's
+    // job as job cost keeps them (no routine here makes them)
+    setSystems([](SystemsRecord& s) { s.POChangeOrders = 1; });
+    for (auto [id, number] : {std::pair<uint32_t, const char*>{5, "CO-8"}, {6, "CO-9"}}) {
+      JCCODRecord d = twk_test::changeOrder(id, "1001", number, 6 + id, "010100L", "Extra footing");
+      put("JCCOD", d);
+    }
     // customers belong to receivables, which has no routine here to make them
     for (auto [id, name] : {std::pair<uint32_t, const char*>{1, "Acme Homes"}, {2, "Beacon Glass"}}) {
       ARCustRecord c;
@@ -192,6 +200,7 @@ TEST_F(POFormRecords, ThePOFormSavesItsOwnOrderWhateverItsWindowsRead) {
                         {"shipping information", pressing("?ShipToButton")},
                         {"line form", lineForm({})},
                         {"line form's job and cost code lists", lineForm({"?LookupJob", "?LookupCostCode"})},
+                        {"line form's change order list", lineForm({"?LookupChangeOrder"})},
                         {"account line's account list", lineForm({"?LookupAccount"}, 3)},
                         {"ship-to vendor list", shipTo("Vendor", "7")},
                         {"ship-to customer list", shipTo("Customer", "1")},
