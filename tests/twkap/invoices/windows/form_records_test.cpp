@@ -2,6 +2,7 @@
 // invoice, every window the form opens is opened with another vendor's records on file, its
 // highlight moved (to the other vendor's row where it lists one) and closed; OK with nothing typed
 // then changes, in SQL, only the form's own invoice and its lines.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include "company_setup.h"
 #include "form_fixture.h"
 #include "highlight_walk.h"
+#include "report_to_pdf.h"
 #include "table_snapshot.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/subcontract_entry.h"
@@ -32,12 +34,18 @@ class InvoiceFormRecords : public FormCompany {
   void SetUp() override {
     FormCompany::SetUp();
     InvoiceMOD() = InvoiceModuleVariables();
-    booksInPlaceOfSettings([](const SystemsRecord&, SystemsRecord&) {});
+    // change orders switched on as the company's settings store the choice
+    booksInPlaceOfSettings([](const SystemsRecord&, SystemsRecord& books) { books.UseChangeOrders = 1; });
     // jobs and their cost lines belong to job cost, which has no routine here to make them
     job("J1", "Library");
     job("J2", "Museum");
     twk_test::subcontractCostLine("J1");
     twk_test::subcontractCostLine("J2");
+    // two change orders of the form's job, as job cost keeps them (no routine here makes them)
+    for (auto [id, number] : {std::pair<uint32_t, const char*>{1, "CO1"}, {2, "CO2"}}) {
+      JCCODRecord cod = twk_test::changeOrder(id, "J1", number, 10 + id, "100M", "Extra wall");
+      put("JCCOD", cod);
+    }
     ASSERT_TRUE(built.saveVendor(7, [](APVendorRecord& v) { v.VendorName = "Acme Supply"; }));
     ASSERT_TRUE(built.saveVendor(8, [](APVendorRecord& v) { v.VendorName = "Beacon Glass"; }));
     const uint32_t contractA = built.subcontract({.vendor = 7, .approved = 100000, .retention = 10000, .job = "J1"});
@@ -105,6 +113,79 @@ class InvoiceFormRecords : public FormCompany {
     };
   }
 
+  // The backcharge type chosen on the form's backcharge tab, as a user would, then `lookups` pressed in
+  // turn with each list looked around; `typed` entries typed first (entry, text).
+  std::function<void(ui::Screen&)> backcharge(int tab, const char* typeEq, const char* type,
+                                              std::vector<std::pair<const char*, const char*>> typed,
+                                              std::vector<const char*> lookups) {
+    return [this, tab, typeEq, type, typed, lookups](ui::Screen& f) {
+      f.choose("?Sheet", tab);
+      f.choose(typeEq, type);
+      for (const auto& [eq, text] : typed) f.type(eq, text);
+      for (const char* eq : lookups) {
+        drv.onNext(peek());
+        f.press(eq);
+      }
+    };
+  }
+  // The windows that are not lists: the envelope's preview, a calendar, a note's form and the
+  // attachment's file dialog, each opened and closed.
+  // `what` noted as opened when the driver was shown something starting with `kind` by `act`.
+  void noteShown(const char* what, const std::string& kind, const std::function<void()>& act) {
+    const std::size_t n = drv.shown().size();
+    act();
+    for (std::size_t k = n; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].rfind(kind, 0) == 0) return opened.push_back(what);
+  }
+  std::function<void(ui::Screen&)> envelope() {
+    return [this](ui::Screen& f) {
+      noteShown("envelope", "message|Preview|", [&] {
+        drv.answer("Close");
+        f.press("?ENVELOPE");
+      });
+    };
+  }
+  std::function<void(ui::Screen&)> calendar(const char* button, const char* date = nullptr) {
+    return [this, button, date](ui::Screen& f) {
+      noteShown("calendar", "calendar|", [&] {
+        drv.answerDate(0);
+        if (date) f.key(date, ui::F2Key);
+        else f.press(button);
+      });
+    };
+  }
+  std::function<void(ui::Screen&)> note(int tab, const char* add) {
+    return [this, tab, add](ui::Screen& f) {
+      f.choose("?Sheet", tab);
+      drv.onNext(peek());
+      f.press(add);
+    };
+  }
+  // A note added to the invoice through its own form, then the notes printed and the preview closed.
+  std::function<void(ui::Screen&)> printedNote(int tab, const char* add, const char* print) {
+    return [this, tab, add, print](ui::Screen& f) {
+      f.choose("?Sheet", tab);
+      drv.onNext([](ui::Screen& n) {
+        n.type("?NOTE:Heading", "Disputed");
+        n.press("?OK");
+      });
+      f.press(add);
+      const auto pdf = dir() / "notes.pdf";
+      twk_test::printNextReportTo(drv, pdf);
+      f.press(print);
+      if (std::filesystem::exists(pdf)) opened.push_back("printing");
+    };
+  }
+  std::function<void(ui::Screen&)> attachment(int tab, const char* add) {
+    return [this, tab, add](ui::Screen& f) {
+      f.choose("?Sheet", tab);
+      noteShown("attachment", "file|", [&] {
+        drv.answerFile("");
+        f.press(add);
+      });
+    };
+  }
+
   struct Case {
     const char* what;
     std::function<void(ui::Screen&)> open;   // opens the form's window(s) and closes them
@@ -137,7 +218,8 @@ class InvoiceFormRecords : public FormCompany {
             (change.table == "APDetPmB" && ownLines.count(change["DetailID"])) ||
             (change.table == "JCCost" && change["JobID"] == "J1") ||
             (change.table == "PODetail" && change["POID"] == ownOrder) ||
-            (change.table == "PORec" && change["InvoiceID"] == std::to_string(own));   // the contract's line names its subcontractor
+            (change.table == "PORec" && change["InvoiceID"] == std::to_string(own)) ||
+            (change.table == "Notes" && change["FileName"] == "APInvB" && change["EntityID"] == std::to_string(own));   // the contract's line names its subcontractor
         EXPECT_TRUE(ownRow) << change.describe() << " (windows: " << joined(opened) << ")";
         if (ownRow && change.before && change.after) {
           for (const char* key : {"VendorID", "JobID", "CostCode", "RemitTo", "PurchaseOrderID", "APAccount", "ControlAccount",
@@ -192,7 +274,14 @@ TEST_F(InvoiceFormRecords, TheTradeFormSavesItsOwnInvoiceWhateverItsWindowsRead)
          {"checking account list", pressing("?CALLLOOKUP:3")},
          {"line form", lineForm(1, {})},
          {"job line's job and cost code lists", lineForm(1, {"?APDB:JobID", "?APDB:CostCode"})},
-         {"account line's account list", lineForm(2, {"?APDB:ControlAccount"})}},
+         {"account line's account list", lineForm(2, {"?APDB:ControlAccount"})},
+         {"job line's change order list", lineForm(1, {"?APDB:ChangeOrder"})},
+         {"envelope", envelope()},
+         {"invoice date's calendar", calendar("?POPCALENDAR")},
+         {"due date's calendar (F2)", calendar("", "?APIB:DueDate")},
+         {"note form", note(5, "?INSERT:NOTE")},
+         {"notes printed", printedNote(5, "?INSERT:NOTE", "?PRINTNOTES")},
+         {"attachment", attachment(4, "?INSERTIMAGE")}},
         1);
   check("Changing a Trade Invoice", UpdateAPInv, billed,
         {{"purchase order list", [this](ui::Screen& f) {
@@ -210,7 +299,17 @@ TEST_F(InvoiceFormRecords, TheSubcontractFormSavesItsOwnInvoiceWhateverItsWindow
          {"cost code list", pressing("?CALLLOOKUP:COST")},
          {"subcontracts payable account list", pressing("?CALLLOOKUP:SP")},
          {"checking account list", pressing("?CALLLOOKUP:CHECKING")},
-         {"subcontract information", pressing("?VIEWSUBCONTRACT", 1)}},
+         {"subcontract information", pressing("?VIEWSUBCONTRACT", 1)},
+         {"change order list", pressing("?CALLLOOKUP:CO")},
+         {"backcharge account list", backcharge(2, "?APIB:BackChargeAccountType", "G/L Account", {{"?BackChargeAccount", "5000"}},
+                                                {"?CALLLOOKUP:BCACCOUNT"})},
+         {"backcharge job and cost code lists",
+          backcharge(2, "?APIB:BackChargeAccountType", "Job", {{"?BackChargeJob", "J1"}, {"?BackChargeCostCode", "100M"}},
+                     {"?CALLLOOKUP:BCJOB", "?CALLLOOKUP:BCCOST"})},
+         {"envelope", envelope()},
+         {"note form", note(6, "?INSERT:NOTE")},
+         {"notes printed", printedNote(6, "?INSERT:NOTE", "?PRINT:NOTE")},
+         {"attachment", attachment(5, "?INSERTIMAGE")}},
         2);
 }
 
@@ -221,7 +320,19 @@ TEST_F(InvoiceFormRecords, TheRetentionFormSavesItsOwnInvoiceWhateverItsWindowsR
          {"job list", pressing("?CALLJOBLOOKUP")},
          {"cost code list", pressing("?CALLCOSTCODELOOKUP")},
          {"checking account list", pressing("?CALLLOOKUP")},
-         {"subcontract information", pressing("?VIEWSUBCONTRACT")}});
+         {"subcontract information", pressing("?VIEWSUBCONTRACT")},
+         {"change order list", pressing("?CALLLOOKUP:CHANGEORDER")},
+         {"backcharge account list", backcharge(3, "?APIB:BACKCHARGEACCOUNTTYPE", "G/L Account", {{"?BACKCHARGEACCOUNT", "5000"}},
+                                                {"?CALLLOOKUP:2"})},
+         {"backcharge job and cost code lists",
+          backcharge(3, "?APIB:BACKCHARGEACCOUNTTYPE", "Job", {{"?BACKCHARGEJOB", "J1"}, {"?BACKCHARGECOSTCODE", "100M"}},
+                     {"?CALLLOOKUP:3", "?CALLLOOKUP:4"})},
+         {"envelope", envelope()},
+         {"invoice date's calendar", calendar("?POPCALENDAR")},
+         {"due date's calendar (F2)", calendar("", "?APIB:DUEDATE")},
+         {"note form", note(7, "?INSERT")},
+         {"notes printed", printedNote(7, "?INSERT", "?PRINTNOTES")},
+         {"attachment", attachment(6, "?INSERTIMAGE")}});
 }
 
 }  // namespace
