@@ -242,8 +242,9 @@ void BM_GroupPayments(benchmark::State& state) {
   db::Database d;
   must(d.Open(path), "open");
   db::Database::setCurrent(&d);
-  // Each way runs five times, in turns, and the medians are counted: a run of the small size takes
-  // tens of milliseconds, and the machine's other work moved a single pair's ratio by half.
+  // Each way runs nine times, in turns, and the medians are counted: a run of the small size takes
+  // tens of milliseconds, and the machine's other work moved a single pair's ratio by half (the
+  // median of five still went from 2.0x to 3.3x between runs of one build).
   std::vector<double> groupRuns, plainRuns;
   size_t checks = 0;
   for (auto _ : state) {
@@ -282,7 +283,7 @@ void BM_GroupPayments(benchmark::State& state) {
   state.counters["group_s"] = median(groupRuns);
   state.counters["plain_read_write_s"] = median(plainRuns);
 }
-BENCHMARK(BM_GroupPayments)->Unit(benchmark::kSecond)->Iterations(5);
+BENCHMARK(BM_GroupPayments)->Unit(benchmark::kSecond)->Iterations(9);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "db/scan.h"
 #include "rt/datetime.h"
 #include "rt/tempfiles.h"
 #include "rt/text.h"
@@ -42,6 +43,13 @@ std::string unpaidReason(const APInvRecord& inv) {
   if (invoicePaidInFull(inv)) return "paid already";
   return {};
 }
+
+namespace {
+// What the grouping reads of a pending payment's invoice.
+const std::vector<std::string> kInvoiceFields = {"VendorID",   "InvoiceNo", "InvoiceDate", "Type",     "JobID",
+                                                 "CostCode",   "OneCheck",  "RemitTo",     "PrePaid",  "RetentionToBePosted",
+                                                 "Voided",     "HoldPayment", "PayStatusFlag"};
+}  // namespace
 
 Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
   Grouping g;
@@ -84,9 +92,12 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
       const APInvPmtRecord& p = h.rec;
       const std::string no = p.CheckNo.str();
       if (!no.empty() && no != "PreNote") continue;
+      // the invoice's fields the grouping uses, not the whole record (read whole only to be written)
       inv.buf.clear();
       inv.buf.InvoiceID = p.InvoiceID;
-      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
+      bool found = false;
+      if (db::ScanFields(inv.acc, APInvRecord::KeyInvoiceID, 1, kInvoiceFields, [&] { return found = true, false; }) != db::Level::Benign ||
+          !found) {
         g.problems.push_back("The invoice " + std::to_string(p.InvoiceID) + " of a pending payment is missing; the payment was left out.");
         continue;
       }
@@ -94,6 +105,10 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
         ship.buf.clear();
         ship.buf.RecordID = inv.buf.RemitTo;
         if (ship.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign || ship.buf.VendorID != inv.buf.VendorID) {
+          if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
+            fail(" Reading APInv");
+            continue;
+          }
           inv.buf.RemitTo = 0;
           if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
         }

@@ -195,6 +195,13 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     for (const auto& p : payments())
       if (p.Posted >= 11) byGroup[p.Posted] += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
     for (const auto& e : g.available) EXPECT_EQ(byGroup[e.group], money(e.amount));
+    // No invoice is left with a remit-to address of another vendor.
+    std::map<uint32_t, uint32_t> addressOwner;
+    for (const auto& a : all<ARShipToRecord>("ARShipTo")) addressOwner[a.RecordID] = a.VendorID;
+    for (const auto& i : all<APInvRecord>("APInv"))
+      if (i.RemitTo) {
+        EXPECT_EQ(addressOwner[i.RemitTo], i.VendorID) << "invoice " << i.InvoiceNo.str();
+      }
   }
 }
 
