@@ -245,15 +245,24 @@ void BM_SelectAll(benchmark::State& st) {
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Baseline: 1,000 invoices, each selected in a transaction of its own.
+// Baseline: 1,000 invoices, each selected in a transaction of its own. Like Select All's, its time
+// is counted per invoice selected: both are offered the same mix of open invoices (held, disputed,
+// of vendors without insurance, whose lines do not add up), and those left unselected cost each way
+// their own reads and writes.
 void BM_Baseline_Select1000OneByOne(benchmark::State& st) {
   company();
   Quiet q;
   std::vector<uint32_t> ids = pay::openInvoiceIds();
   ids.resize(std::min<size_t>(ids.size(), size_t(twkbench::sized(1000, 100))));
-  st.counters["invoices"] = double(ids.size());
   for (auto _ : st) {
-    for (uint32_t id : ids) pay::selectInvoice(q, id, {});
+    long selected = 0;
+    for (uint32_t id : ids)
+      if (pay::selectInvoice(q, id, {}).done) ++selected;
+    if (selected == 0) {
+      st.SkipWithError("nothing selected one at a time");
+      break;
+    }
+    st.counters["invoices"] = double(selected);
     st.PauseTiming();
     pay::deselectAll(ids);
     st.ResumeTiming();
@@ -271,9 +280,9 @@ const bool goals = [] {
   twkbench::goal("Select All per 1,000 invoices, against selecting them one at a time", [](const twkbench::Figures& f) {
     const double all = f.time("BM_SelectAll") / f.counter("BM_SelectAll", "invoices") * 1000;
     const double one = f.time("BM_Baseline_Select1000OneByOne") / f.counter("BM_Baseline_Select1000OneByOne", "invoices") * 1000;
-    return twkbench::Outcome{twkbench::fixed(all * 1000, 0) + " ms per 1,000 (one at a time: " +
+    return twkbench::Outcome{twkbench::fixed(all * 1000, 0) + " ms per 1,000 selected (one at a time: " +
                                  twkbench::fixed(one * 1000, 0) + " ms)",
-                             "no slower than one at a time", all <= one};
+                             "at least 2x faster than one at a time", 2 * all <= one};
   });
   return true;
 }();
