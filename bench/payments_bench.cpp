@@ -8,7 +8,7 @@
 //   the engine (the plain way);
 // - a header sort over the open invoices, beside loading them all and sorting them in memory;
 // - Select All over the 100,000 open invoices in one transaction, beside selecting 1,000 of them
-//   each in a transaction of its own (the time shown is for the 1,000).
+//   each in a transaction of its own (both counted per invoice selected).
 // The company is generated once into the temporary folder and reused. Small: 2,000 invoices of
 // which 300 are open.
 #include <benchmark/benchmark.h>
