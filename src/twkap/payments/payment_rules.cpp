@@ -271,6 +271,8 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
                               inv.PendingHandCheck.empty() && inv.PartialPayment == 0;
   if (!nothingPending)
     if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
+  const bool nothingPendingAtAll = nothingPending && inv.PendingCoPayee == 0 && inv.PendingHandCheckDate == 0 &&
+                                   rt::clip(inv.PendingCheckingAccount.str()).empty();
   long long discount = 0;
   const long long pending = pendingOf(inv, pay, rt::today(), &discount);
   inv.DiscountToBePosted = M(discount);   // never a discount left from an earlier selection
@@ -321,13 +323,6 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
       it->rec.AmountPaid = M(cents(it->rec.AmountPaid) + open[i] - shares[i]);
       it->rec.DiscountTaken = M(cents(it->rec.DiscountTaken) + shares[i]);
       it->parts.emplace_back(l.DetailID, open[i]);
-      restoreRow(w.det.buf, held[i]);
-      w.det.buf.PendingPayments = M(open[i]);
-      w.det.buf.CoPayee = coPayee;
-      if (w.det.acc.TryUpdate() != db::Level::Benign) {
-        notify(errorTail(" Saving APDetail"));
-        return r;
-      }
     }
     // The GST of a trade invoice stays on the invoice, not on its lines (entry and posting keep it
     // there): when the lines' open amounts fall short of what is owed by exactly that GST, the GST
@@ -347,6 +342,30 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
         it = pays.end() - 1;
       }
       it->rec.AmountPaid = M(cents(it->rec.AmountPaid) + gst);
+    }
+    // Lines that do not add up to the invoice are known before anything is written: the invoice is
+    // left with nothing selected, as a selection undone would leave it.
+    long long toPay = 0;
+    for (const auto& p : pays) toPay += cents(p.rec.AmountPaid);
+    if (toPay != pending) {
+      r.mismatch = true;
+      if (batch && batch->on) batch->mismatch = true;
+      const bool clear = nothingPendingAtAll && cents(inv.RetentionToBePosted) == 0 &&   // no release reserved
+                         std::none_of(held.begin(), held.end(), [](const Held<APDetailRecord>& h) { return cents(h.rec.PendingPayments) != 0; });
+      if (!clear) {
+        readInvoice(w.inv, invoiceId);
+        clearInvoice(w);
+      }
+      return r;
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+      restoreRow(w.det.buf, held[i]);
+      w.det.buf.PendingPayments = M(open[i]);
+      w.det.buf.CoPayee = coPayee;
+      if (w.det.acc.TryUpdate() != db::Level::Benign) {
+        notify(errorTail(" Saving APDetail"));
+        return r;
+      }
     }
     for (auto& p : pays) {
       if (cents(p.rec.AmountPaid) == 0 && cents(p.rec.DiscountTaken) == 0) continue;
