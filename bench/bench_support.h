@@ -134,6 +134,19 @@ inline std::string fixed(double v, int places = 2) {
   return b;
 }
 
+// A window's goal: a window costs some 20-40 ms of its own whatever the file (its widgets built,
+// laid out and drawn) that a baseline reading a small file without drawing does not, and the user has
+// the window at once. Met when `name` takes at most `most` times `baseline`, or when the window is
+// there within `ms`; the ratio and the time are both printed.
+inline bool timeRatioOrWindow(std::string what, std::string name, std::string baseline, double most, double ms,
+                              std::string window = "a usable window") {
+  return goal(std::move(what), [=](const Figures& f) {
+    const double t = f.time(name) * 1000, r = f.time(name) / f.time(baseline);
+    return Outcome{fixed(r) + "x the time of " + baseline + " (the window in " + fixed(t, 1) + " ms)",
+                   "at most " + fixed(most) + "x, or " + window + " within " + fixed(ms, 0) + " ms", r <= most || t < ms};
+  });
+}
+
 // The time of `name` over the time of `baseline` at most `most` (or, when the baseline is the
 // slower plain way, a speed-up of at least 1/most).
 inline bool timeRatio(std::string what, std::string name, std::string baseline, double most) {

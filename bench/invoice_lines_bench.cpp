@@ -196,24 +196,11 @@ BENCHMARK(BM_Baseline_ReleaseLinesByFileScan)->Unit(benchmark::kMillisecond)->Re
 }  // namespace
 
 namespace {
-// A window's opening against a baseline that reads the same rows but builds no window: the
-// window's own cost (its widgets built, laid out and drawn, some 20-40 ms on a quiet machine
-// whatever the file) is most of the time on a short read, and the user has the window at once.
-// Met when the window is there within `ms`, or else within `most` times the baseline; the ratio
-// and the time are both printed.
-bool windowGoal(std::string what, std::string name, std::string baseline, double most, double ms) {
-  return twkbench::goal(std::move(what), [=](const twkbench::Figures& f) {
-    const double t = f.time(name) * 1000, r = f.time(name) / f.time(baseline);
-    return twkbench::Outcome{twkbench::fixed(r) + "x the time of " + baseline + " (the window in " + twkbench::fixed(t, 1) + " ms)",
-                             "at most " + twkbench::fixed(most) + "x, or a usable window within " + twkbench::fixed(ms, 0) + " ms",
-                             r <= most || t < ms};
-  });
-}
 
 const bool goals = [] {
   twkbench::timeRatio("a serial number found by its key, against a scan of the serial file",
                       "BM_SerialLookupByKey", "BM_Baseline_SerialLookupByFileScan", 0.1);
-  windowGoal("the retention payment form opens with its release lines, against building them by a file scan",
+  twkbench::timeRatioOrWindow("the retention payment form opens with its release lines, against building them by a file scan",
              "BM_RetentionFormOpens", "BM_Baseline_ReleaseLinesByFileScan", 2.0, 100);
   return true;
 }();

@@ -317,25 +317,8 @@ BENCHMARK(BM_Baseline_PageCountsByFileScan)->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-namespace {
-// A window's opening against a baseline that reads the same rows but builds no window: the
-// window's own cost (its widgets built, laid out and drawn, some 20-40 ms on a quiet machine
-// whatever the file) is most of the time on a short read, and the user has the window at once.
-// Met when the window is there within `ms`, or else within `most` times the baseline; the ratio
-// and the time are both printed.
-bool windowGoal(std::string what, std::string name, std::string baseline, double most, double ms) {
-  return twkbench::goal(std::move(what), [=](const twkbench::Figures& f) {
-    const double t = f.time(name) * 1000, r = f.time(name) / f.time(baseline);
-    return twkbench::Outcome{twkbench::fixed(r) + "x the time of " + baseline + " (the window in " + twkbench::fixed(t, 1) + " ms)",
-                             "at most " + twkbench::fixed(most) + "x, or a usable window within " + twkbench::fixed(ms, 0) + " ms",
-                             r <= most || t < ms};
-  });
-}
-
-}  // namespace
-
 const bool goals = [] {
-  windowGoal("the batch list opens on its first page, against scanning for one batch's invoices", "BM_BatchListOpens",
+  twkbench::timeRatioOrWindow("the batch list opens on its first page, against scanning for one batch's invoices", "BM_BatchListOpens",
              "BM_Baseline_BatchInvoicesByFileScan", 1.0, 100);
   twkbench::timeRatio("moving invoices in one transaction, against one write at a time", "BM_Move1000Invoices",
                       "BM_Baseline_Move1000OneByOne", 1.0);

@@ -276,24 +276,16 @@ const bool goals = [] {
   // its time beside a 6 ms scan, and the user has the window at once. At a million invoices the
   // window is there in about a tenth of the scan's time. Met when the window is there within 100 ms,
   // or else within the scan's time.
-  twkbench::goal("the selection window opens on its first page, against scanning for the open invoices", [](const twkbench::Figures& f) {
-    const double ms = f.time("BM_PaySelectOpens") * 1000, r = f.time("BM_PaySelectOpens") / f.time("BM_Baseline_OpenInvoicesByFileScan");
-    return twkbench::Outcome{twkbench::fixed(r) + "x the time of BM_Baseline_OpenInvoicesByFileScan (" + twkbench::fixed(ms, 1) +
-                                 " ms)",
-                             "at most 1.00x, or a usable window within 100 ms", r <= 1.0 || ms < 100};
-  });
+  twkbench::timeRatioOrWindow("the selection window opens on its first page, against scanning for the open invoices",
+                              "BM_PaySelectOpens", "BM_Baseline_OpenInvoicesByFileScan", 1.0, 100);
   twkbench::timeRatio("the first page by vendor name with the vendors driving, against the engine sorting it",
                       "BM_FirstPageByVendorName", "BM_Baseline_FirstPageByVendorNameSortedWhole", 1.0);
   // A header click re-reads and redraws the page (some 20 ms of the window's own at 2,000 invoices,
   // beside an in-memory sort that draws nothing); at a million invoices the sort is about a tenth of
   // loading and sorting them. Met when the re-sorted window is there within 100 ms, or else within
   // the in-memory sort's time.
-  twkbench::goal("a header sort over the open invoices, against loading and sorting them in memory", [](const twkbench::Figures& f) {
-    const double ms = f.time("BM_HeaderSortOverOpenInvoices") * 1000,
-                 r = f.time("BM_HeaderSortOverOpenInvoices") / f.time("BM_Baseline_SortInMemory");
-    return twkbench::Outcome{twkbench::fixed(r) + "x the time of BM_Baseline_SortInMemory (" + twkbench::fixed(ms, 1) + " ms)",
-                             "at most 1.00x, or the re-sorted window within 100 ms", r <= 1.0 || ms < 100};
-  });
+  twkbench::timeRatioOrWindow("a header sort over the open invoices, against loading and sorting them in memory",
+                              "BM_HeaderSortOverOpenInvoices", "BM_Baseline_SortInMemory", 1.0, 100, "the re-sorted window");
   twkbench::goal("Select All per 1,000 invoices, against selecting them one at a time", [](const twkbench::Figures& f) {
     const double all = f.time("BM_SelectAll") / f.counter("BM_SelectAll", "invoices") * 1000;
     const double one = f.time("BM_Baseline_Select1000OneByOne") / f.counter("BM_Baseline_Select1000OneByOne", "invoices") * 1000;

@@ -406,23 +406,14 @@ const bool goals = [] {
   // POs, the small run, beside a query of under a millisecond that draws nothing); at 200,000 POs
   // the sort of every open PO is most of both (about 2.4x). Met when the re-sorted window is there
   // within 100 ms, or else within 3x the plain query.
-  twkbench::goal("the sortable PO list sorted by Remaining, against that page by a plain query", [](const twkbench::Figures& f) {
-    const double ms = f.time("BM_SortablePOListSortsByRemaining") * 1000,
-                 r = f.time("BM_SortablePOListSortsByRemaining") / f.time("BM_Baseline_RemainingPageByQuery");
-    return twkbench::Outcome{twkbench::fixed(r) + "x the time of BM_Baseline_RemainingPageByQuery (" + twkbench::fixed(ms, 1) +
-                                 " ms at " + std::to_string(kPOs) + " POs)",
-                             "at most 3.00x, or the re-sorted window within 100 ms", r <= 3.0 || ms < 100};
-  });
+  twkbench::timeRatioOrWindow("the sortable PO list sorted by Remaining, against that page by a plain query",
+                              "BM_SortablePOListSortsByRemaining", "BM_Baseline_RemainingPageByQuery", 3.0, 100,
+                              "the re-sorted window");
   // The search's window costs some 10 ms of its own whatever the file: at 2,000 POs (the small run)
   // that is most of its time beside a 4 ms query, and the user gets the window at once. Met when
   // the window is there within 100 ms, or else within 3x the plain query (200,000 POs: about 1.7x).
-  twkbench::goal("the PO search opens on every PO, against every PO with its vendor by a query", [](const twkbench::Figures& f) {
-    const double ms = f.time("BM_POSearchOpensOnEveryPO") * 1000, r = f.time("BM_POSearchOpensOnEveryPO") /
-                                                                     f.time("BM_Baseline_EveryPOWithVendorByQuery");
-    return twkbench::Outcome{twkbench::fixed(r) + "x the time of BM_Baseline_EveryPOWithVendorByQuery (" + twkbench::fixed(ms, 1) +
-                                 " ms at " + std::to_string(kPOs) + " POs)",
-                             "at most 3.00x, or a window within 100 ms", r <= 3.0 || ms < 100};
-  });
+  twkbench::timeRatioOrWindow("the PO search opens on every PO, against every PO with its vendor by a query",
+                              "BM_POSearchOpensOnEveryPO", "BM_Baseline_EveryPOWithVendorByQuery", 3.0, 100, "a window");
   twkbench::timeRatio("the save of a PO with every line changed, against the plain writes of its lines",
                       "BM_POSaveOf1000ChangedLines", "BM_Baseline_Write1000Lines", 3.0);
   twkbench::timeRatio("the rebuild of committed costs, against a plain SQL aggregate",

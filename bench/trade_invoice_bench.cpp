@@ -301,25 +301,8 @@ BENCHMARK(BM_Baseline_VendorByFileScan)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-namespace {
-// A window's opening against a baseline that reads the same rows but builds no window: the
-// window's own cost (its widgets built, laid out and drawn, some 20-40 ms on a quiet machine
-// whatever the file) is most of the time on a short read, and the user has the window at once.
-// Met when the window is there within `ms`, or else within `most` times the baseline; the ratio
-// and the time are both printed.
-bool windowGoal(std::string what, std::string name, std::string baseline, double most, double ms) {
-  return twkbench::goal(std::move(what), [=](const twkbench::Figures& f) {
-    const double t = f.time(name) * 1000, r = f.time(name) / f.time(baseline);
-    return twkbench::Outcome{twkbench::fixed(r) + "x the time of " + baseline + " (the window in " + twkbench::fixed(t, 1) + " ms)",
-                             "at most " + twkbench::fixed(most) + "x, or a usable window within " + twkbench::fixed(ms, 0) + " ms",
-                             r <= most || t < ms};
-  });
-}
-
-}  // namespace
-
 const bool goals = [] {
-  windowGoal("the form opens on the 500-line invoice, against reading the invoice and its lines", "BM_FormOpensOn500Lines",
+  twkbench::timeRatioOrWindow("the form opens on the 500-line invoice, against reading the invoice and its lines", "BM_FormOpensOn500Lines",
              "BM_Baseline_Read500Lines", 20.0, 100);
   twkbench::timeRatio("the 500-line invoice stored as paid in one unit of work, against one transaction a row",
                       "BM_Save500LinesPaid", "BM_Baseline_Save500OneByOne", 1.0);
