@@ -387,22 +387,10 @@ ListPlan jobList() {
 
 }  // namespace
 
-void UpdateJCCode() {
-  CostCodeForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateJCCost() {
-  BudgetLineForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateJCCOH() {
-  ChangeOrderForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateJCHeader() {
-  JobForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
+void UpdateJCCode() { setup_ui::runForm<CostCodeForm>(); }
+void UpdateJCCost() { setup_ui::runForm<BudgetLineForm>(); }
+void UpdateJCCOH() { setup_ui::runForm<ChangeOrderForm>(); }
+void UpdateJCHeader() { setup_ui::runForm<JobForm>(); }
 void CostCodes() { giveResponse(setup_ui::runList(costCodeList(), takeRequest())); }
 void Jobs() { giveResponse(setup_ui::runList(jobList(), takeRequest())); }
 

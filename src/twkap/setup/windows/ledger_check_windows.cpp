@@ -199,15 +199,9 @@ ListPlan groupList() {
 
 }  // namespace
 
-void UpdateGLTransB() {
-  LineForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
+void UpdateGLTransB() { setup_ui::runForm<LineForm>(); }
 
-void UpdateGLTransGroup() {
-  GroupForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
+void UpdateGLTransGroup() { setup_ui::runForm<GroupForm>(); }
 
 void LedgerCheckGroups() { giveResponse(setup_ui::runList(groupList(), takeRequest())); }
 
