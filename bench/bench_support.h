@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,36 @@ inline std::filesystem::path companyFolder(const std::string& name) {
   fs::remove(tmpl);   // the company is made in a folder that does not exist yet
   made.push_back(tmpl);
   return tmpl;
+}
+
+// Runs `work` in a child process, so that its memory peak is its own, and reads back what it wrote:
+// its figures after "ok ", or "error " and the problem.
+inline std::string inChild(const std::function<std::string()>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  std::cout.flush();
+  std::cerr.flush();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string text;
+    try {
+      text = "ok " + work();
+    } catch (const std::exception& e) {
+      text = std::string("error ") + e.what();
+    }
+    if (::write(fds[1], text.data(), text.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (text.empty()) return "error the process ended with status " + std::to_string(status);
+  return text;
 }
 
 // The peak resident memory of the process so far, in MB.
@@ -100,6 +132,19 @@ inline std::string fixed(double v, int places = 2) {
   char b[64];
   std::snprintf(b, sizeof b, "%.*f", places, v);
   return b;
+}
+
+// A window's goal: a window costs some 20-40 ms of its own whatever the file (its widgets built,
+// laid out and drawn) that a baseline reading a small file without drawing does not, and the user has
+// the window at once. Met when `name` takes at most `most` times `baseline`, or when the window is
+// there within `ms`; the ratio and the time are both printed.
+inline bool timeRatioOrWindow(std::string what, std::string name, std::string baseline, double most, double ms,
+                              std::string window = "a usable window") {
+  return goal(std::move(what), [=](const Figures& f) {
+    const double t = f.time(name) * 1000, r = f.time(name) / f.time(baseline);
+    return Outcome{fixed(r) + "x the time of " + baseline + " (the window in " + fixed(t, 1) + " ms)",
+                   "at most " + fixed(most) + "x, or " + window + " within " + fixed(ms, 0) + " ms", r <= most || t < ms};
+  });
 }
 
 // The time of `name` over the time of `baseline` at most `most` (or, when the baseline is the

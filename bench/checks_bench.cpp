@@ -8,6 +8,9 @@
 //    transaction); side by side with reading and writing the same payments without grouping.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <unistd.h>
 
 #include <QApplication>
@@ -239,12 +242,15 @@ void BM_GroupPayments(benchmark::State& state) {
   db::Database d;
   must(d.Open(path), "open");
   db::Database::setCurrent(&d);
-  double groupTotal = 0, plainTotal = 0;
+  // Each way runs nine times, in turns, and the medians are counted: a run of the small size takes
+  // tens of milliseconds, and the machine's other work moved a single pair's ratio by half (the
+  // median of five still went from 2.0x to 3.3x between runs of one build).
+  std::vector<double> groupRuns, plainRuns;
   size_t checks = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     Grouping g = groupPaymentsIntoChecks({});
-    groupTotal += seconds(t0);
+    groupRuns.push_back(seconds(t0));
     checks = g.available.size();
     // The plain way: read every payment and write its mark, in one transaction, no grouping.
     t0 = std::chrono::steady_clock::now();
@@ -264,16 +270,20 @@ void BM_GroupPayments(benchmark::State& state) {
       }
       must(work2.Commit(), "commit");
     }
-    plainTotal += seconds(t0);
+    plainRuns.push_back(seconds(t0));
   }
   db::Database::setCurrent(nullptr);
   d.Close();
   fs::remove(path);
   state.counters["checks"] = double(checks);
-  state.counters["group_s"] = groupTotal / double(state.iterations());
-  state.counters["plain_read_write_s"] = plainTotal / double(state.iterations());
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["group_s"] = median(groupRuns);
+  state.counters["plain_read_write_s"] = median(plainRuns);
 }
-BENCHMARK(BM_GroupPayments)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_GroupPayments)->Unit(benchmark::kSecond)->Iterations(9);
 
 }  // namespace
 

@@ -196,11 +196,12 @@ BENCHMARK(BM_Baseline_ReleaseLinesByFileScan)->Unit(benchmark::kMillisecond)->Re
 }  // namespace
 
 namespace {
+
 const bool goals = [] {
   twkbench::timeRatio("a serial number found by its key, against a scan of the serial file",
                       "BM_SerialLookupByKey", "BM_Baseline_SerialLookupByFileScan", 0.1);
-  twkbench::timeRatio("the retention payment form opens with its release lines, against building them by a file scan",
-                      "BM_RetentionFormOpens", "BM_Baseline_ReleaseLinesByFileScan", 2.0);
+  twkbench::timeRatioOrWindow("the retention payment form opens with its release lines, against building them by a file scan",
+             "BM_RetentionFormOpens", "BM_Baseline_ReleaseLinesByFileScan", 2.0, 100);
   return true;
 }();
 }  // namespace

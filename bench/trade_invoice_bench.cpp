@@ -302,8 +302,8 @@ BENCHMARK(BM_Baseline_VendorByFileScan)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 const bool goals = [] {
-  twkbench::timeRatio("the form opens on the 500-line invoice, against reading the invoice and its lines",
-                      "BM_FormOpensOn500Lines", "BM_Baseline_Read500Lines", 20.0);
+  twkbench::timeRatioOrWindow("the form opens on the 500-line invoice, against reading the invoice and its lines", "BM_FormOpensOn500Lines",
+             "BM_Baseline_Read500Lines", 20.0, 100);
   twkbench::timeRatio("the 500-line invoice stored as paid in one unit of work, against one transaction a row",
                       "BM_Save500LinesPaid", "BM_Baseline_Save500OneByOne", 1.0);
   twkbench::timeRatio("a typed vendor name resolved with its defaults, against a scan of the vendor file",

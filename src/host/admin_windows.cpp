@@ -19,6 +19,7 @@
 #include "company.h"
 #include "dialog_parts.h"
 #include "report/mail.h"
+#include "rt/picture.h"
 #include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
@@ -51,77 +52,6 @@ bool attempt(QLabel* message, F&& write) {
 
 }  // namespace
 
-// ---- company ---------------------------------------------------------------------------------------
-
-CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent)
-    : QDialog(parent), company_(company), user_(std::move(user)) {
-  setObjectName("HostCompanyWindow");
-  setWindowTitle("Company Settings");
-  parts::helpKey(this, "company_settings");
-  auto* top = new QVBoxLayout(this);
-  auto* form = new QFormLayout;
-  form->addRow("Company &name:", name_ = namedEdit("name", 40));
-  form->addRow("&Address:", address1_ = namedEdit("address1", 40));
-  form->addRow("", address2_ = namedEdit("address2", 40));
-  form->addRow("&City:", city_ = namedEdit("city", 20));
-  form->addRow("&State:", state_ = namedEdit("state", 2));
-  form->addRow("&Zip:", zip_ = namedEdit("zip", 10));
-  form->addRow("&Phone:", phone_ = namedEdit("phone", 20));
-  form->addRow("&Fax:", fax_ = namedEdit("fax", 20));
-  form->addRow("Federal &tax id:", fedTaxId_ = namedEdit("fedTaxId", 12));
-  form->addRow("Attachment f&older:", attachments_ = namedEdit("attachmentFolder", 250));
-  advisePosting_ = new QComboBox;
-  advisePosting_->setObjectName("advisePosting");
-  advisePosting_->addItems({"0 - Do not advise", "1 - Advise other users", "2 - Advise and ask for their clearance"});
-  form->addRow("Advise Other &Users Before Posting:", advisePosting_);
-  top->addLayout(form);
-  top->addWidget(duplicates_ = namedBox("checkDuplicateVendors", "Warn of vendors with the same address"));
-  top->addWidget(changeNotes_ = namedBox("vendorChangeNotes", "Write a note when a vendor is changed"));
-  top->addWidget(logActivity_ = namedBox("logUserActivity", "Keep a log of user activity"));
-  top->addWidget(beeps_ = namedBox("audibleBeeps", "Sound a beep with warnings"));
-  top->addWidget(message_ = messageLabel());
-  top->addWidget(okCancel(this));
-
-  const CompanyDetails d = company_.details();
-  name_->setText(q(d.name));
-  address1_->setText(q(d.address1));
-  address2_->setText(q(d.address2));
-  city_->setText(q(d.city));
-  state_->setText(q(d.state));
-  zip_->setText(q(d.zip));
-  phone_->setText(q(d.phone));
-  fax_->setText(q(d.fax));
-  fedTaxId_->setText(q(d.fedTaxId));
-  attachments_->setText(q(d.attachmentFolder));
-  duplicates_->setChecked(d.checkDuplicateVendors);
-  changeNotes_->setChecked(d.vendorChangeNotes);
-  logActivity_->setChecked(d.logUserActivity);
-  beeps_->setChecked(d.audibleBeeps);
-  advisePosting_->setCurrentIndex(d.advisePosting);
-  if (!company_.isAdministrator(user_))
-    showMessage(message_, "Only an administrator may change the company's settings.");
-}
-
-void CompanyWindow::accept() {
-  CompanyDetails d;
-  d.name = s(name_);
-  d.address1 = s(address1_);
-  d.address2 = s(address2_);
-  d.city = s(city_);
-  d.state = s(state_);
-  d.zip = s(zip_);
-  d.phone = s(phone_);
-  d.fax = s(fax_);
-  d.fedTaxId = s(fedTaxId_);
-  d.attachmentFolder = s(attachments_);
-  d.checkDuplicateVendors = duplicates_->isChecked();
-  d.vendorChangeNotes = changeNotes_->isChecked();
-  d.logUserActivity = logActivity_->isChecked();
-  d.audibleBeeps = beeps_->isChecked();
-  d.advisePosting = advisePosting_->currentIndex();
-  if (attempt(message_, [&] { company_.saveDetails(user_, d); })) QDialog::accept();
-}
-
 // ---- users -----------------------------------------------------------------------------------------
 
 UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
@@ -131,9 +61,9 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   parts::helpKey(this, "users");
   resize(640, 420);
   auto* top = new QHBoxLayout(this);
-  list_ = new QTableWidget(0, 3);
+  list_ = new QTableWidget(0, 4);
   list_->setObjectName("users");
-  list_->setHorizontalHeaderLabels({"User ID", "Name", "Administrator"});
+  list_->setHorizontalHeaderLabels({"User ID", "Name", "Administrator", "Locked"});
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -177,9 +107,15 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   add->setObjectName("new");
   auto* save = new QPushButton("&Save");
   save->setObjectName("save");
+  auto* unlock = new QPushButton("&Unlock");
+  unlock->setObjectName("unlock");
+  auto* failures = new QPushButton("&Failed Logins...");
+  failures->setObjectName("failedLogins");
   auto* close = new QPushButton("Close");
   buttons->addWidget(add);
   buttons->addWidget(save);
+  buttons->addWidget(unlock);
+  buttons->addWidget(failures);
   buttons->addStretch();
   buttons->addWidget(close);
   right->addStretch();
@@ -187,6 +123,11 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   top->addLayout(right, 1);
   connect(add, &QPushButton::clicked, this, [this] { newUser(); });
   connect(save, &QPushButton::clicked, this, [this] { saveCurrent(); });
+  connect(unlock, &QPushButton::clicked, this, [this] { unlockCurrent(); });
+  connect(failures, &QPushButton::clicked, this, [this] {
+    LoginFailuresDialog d(company_, this);
+    d.exec();
+  });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
     if (row < 0) return;
@@ -206,6 +147,7 @@ void UsersWindow::load() {
     list_->setItem(r, 0, new QTableWidgetItem(q(e.userId)));
     list_->setItem(r, 1, new QTableWidgetItem(q(e.firstName + " " + e.lastName).trimmed()));
     list_->setItem(r, 2, new QTableWidgetItem(e.administrator ? "Yes" : ""));
+    list_->setItem(r, 3, new QTableWidgetItem(e.locked ? "Yes" : ""));
   }
   if (!users.empty() && list_->currentRow() < 0) list_->setCurrentCell(0, 0);
   // the list is as wide as its columns need, headers included, so nothing in it is cut
@@ -279,6 +221,49 @@ void UsersWindow::saveCurrent() {
   for (int r = 0; r < list_->rowCount(); ++r)
     if (list_->item(r, 0)->text().toStdString() == e.userId) list_->setCurrentCell(r, 0);
   showMessage(message_, q("The user " + e.userId + " is saved."));
+}
+
+void UsersWindow::unlockCurrent() {
+  const std::string id = id_->text().trimmed().toUpper().toStdString();
+  if (id.empty() || !id_->isReadOnly()) return showMessage(message_, "Choose the user to unlock in the list.");
+  if (!attempt(message_, [&] { company_.unlockUser(user_, id); })) return;
+  load();
+  showMessage(message_, q("The user " + id + " may log in again."));
+}
+
+// ---- failed logins ---------------------------------------------------------------------------------
+
+LoginFailuresDialog::LoginFailuresDialog(Company& company, QWidget* parent) : QDialog(parent) {
+  setObjectName("HostLoginFailures");
+  setWindowTitle("Failed Logins");
+  parts::helpKey(this, "login_failures");
+  resize(720, 420);
+  auto* v = new QVBoxLayout(this);
+  auto* list = new QTableWidget(0, 5);
+  list->setObjectName("failures");
+  list->setHorizontalHeaderLabels({"User ID", "Date", "Time", "Workstation", "Database login"});
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->horizontalHeader()->setStretchLastSection(true);
+  const auto failures = company.loginFailures();
+  list->setRowCount(int(failures.size()));
+  for (int r = 0; r < int(failures.size()); ++r) {
+    const LoginFailure& f = failures[size_t(r)];
+    list->setItem(r, 0, new QTableWidgetItem(q(f.userId)));
+    list->setItem(r, 1, new QTableWidgetItem(q(rt::formatPicture(std::to_string(f.date), "@d17"))));
+    list->setItem(r, 2, new QTableWidgetItem(q(rt::formatPicture(std::to_string(f.time), "@t4"))));
+    list->setItem(r, 3, new QTableWidgetItem(q(f.station)));
+    list->setItem(r, 4, new QTableWidgetItem(q(f.login)));
+  }
+  list->resizeColumnsToContents();
+  v->addWidget(list, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* close = new QPushButton("Close");
+  close->setObjectName("close");
+  buttons->addWidget(close);
+  v->addLayout(buttons);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // ---- password --------------------------------------------------------------------------------------

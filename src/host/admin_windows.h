@@ -1,16 +1,20 @@
 #pragma once
-// The host's administration windows: the company's name, addresses and settings, the users with
+// The host's administration windows: the company's set-up, the user's own options, the users with
 // their rights and passwords, and the user's mail settings for e-mailed reports.
 #include <QDialog>
 
 #include <array>
+#include <map>
 #include <string>
+
+#include "company_setup.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 
 namespace host {
@@ -18,19 +22,40 @@ namespace host {
 class Company;
 struct UserEntry;
 
-// Company name, addresses and settings.  Save writes through Company::saveDetails, which checks
-// the user's right; a refusal keeps the window open with its message.
+// Company Settings: the company's whole set-up on tabs (company_setup.h). OK writes through
+// Company::saveSetup, which checks the user's right and every entry; a refusal keeps the window
+// open with its message and the tab of the entry it names in front.
 class CompanyWindow : public QDialog {
  public:
   CompanyWindow(Company& company, std::string user, QWidget* parent = nullptr);
   void accept() override;
 
  private:
+  CompanySetup entered() const;
   Company& company_;
   std::string user_;
-  QLineEdit *name_, *address1_, *address2_, *city_, *state_, *zip_, *phone_, *fax_, *fedTaxId_, *attachments_;
-  QCheckBox *duplicates_, *changeNotes_, *logActivity_, *beeps_;
+  CompanySetup opened_;
+  std::map<std::string, QWidget*> entries_;  // by the settings field each one writes
+  QTabWidget* tabs_;
   QComboBox* advisePosting_;
+  QLineEdit *footer_, *logo_;
+  QCheckBox *logActivity_, *beeps_;
+  QSpinBox *jobIdLength_, *costCodeLength_;
+  QTableWidget* pst_;
+  QLabel* message_;
+};
+
+// The user's own options (user_options.h), kept in the user's settings folder: the preview,
+// remembered entries, the language of the checks and the like.
+class OptionsDialog : public QDialog {
+ public:
+  explicit OptionsDialog(std::string settingsFolder, QWidget* parent = nullptr);
+  void accept() override;
+
+ private:
+  std::string folder_;
+  QCheckBox *previewReports_, *previewChecks_, *printFromPreview_, *remember_, *keepPlaces_, *captionByName_, *alternative_;
+  QComboBox *language_, *holdCase_;
   QLabel* message_;
 };
 
@@ -40,6 +65,7 @@ class UsersWindow : public QDialog {
   UsersWindow(Company& company, std::string user, QWidget* parent = nullptr);
   void saveCurrent();  // "Save": the highlighted user, or a new one when the id is new
   void newUser();      // "New": clears the entries for a new user
+  void unlockCurrent();  // "Unlock": the highlighted user, locked by failed logins, may log in again
 
  private:
   void load();
@@ -52,6 +78,12 @@ class UsersWindow : public QDialog {
   QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_, *paySelection_, *voidChecks_,
       *lienWaivers_, *voidInvoices_, *seeCheckingBalance_;
   QLabel* message_;
+};
+
+// The failed logins, newest first: the user id typed, when, the workstation and the database login.
+class LoginFailuresDialog : public QDialog {
+ public:
+  LoginFailuresDialog(Company& company, QWidget* parent = nullptr);
 };
 
 // The logged-in user's own password: the old one and the new one twice.

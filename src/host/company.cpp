@@ -17,48 +17,36 @@
 
 #include "db/copy.h"
 #include "db/file.h"
+#include "company_internal.h"
+#include "host_files.h"
 #include "password.h"
+#include "user_options.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_services.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/dictionary.h"
+#include "twkap/shared/gl_files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/misc_files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
 
-namespace {
-
-// The host's logins: one row per user, holding only the password's salted hash.
-struct HostLoginRecord {
-  rt::String<3> UserID;
-  rt::String<128> PasswordHash;
-  int32_t Created = 0;
-  int32_t LastLogin = 0;
-  static inline const db::Key KeyUserID{"KeyUserID"};
-};
+namespace detail {
 
 db::Buffer<HostLoginRecord> HLG{"HostLogin"};
 db::Access<HostLoginRecord> Access_HostLogin{HLG};
-
-// The host's own settings of the company, one row per name: the settings the suite hands the
-// module (activity log, beeps) and the administrators ("Administrator:" + user id).
-struct HostSettingRecord {
-  rt::String<40> Name;
-  rt::String<250> Value;
-  static inline const db::Key KeyName{"KeyName"};
-};
-
 db::Buffer<HostSettingRecord> HST{"HostSetting"};
 db::Access<HostSettingRecord> Access_HostSetting{HST};
-
-const char kLogActivity[] = "LogUserActivity";
-const char kAudibleBeeps[] = "AudibleBeeps";
-const char kAdvisePosting[] = "AdvisePosting";
-const char kAdministratorPrefix[] = "Administrator:";
+db::Buffer<HostLoginFailureRecord> HLF{"HostLoginFailure"};
+db::Access<HostLoginFailureRecord> Access_HostLoginFailure{HLF};
 
 std::string failure(const std::string& what) {
   return what + " (" + db::errorText() + (db::driverErrorText().empty() ? "" : ": " + db::driverErrorText()) +
@@ -75,6 +63,12 @@ bool validUserId(const std::string& id) {
     if (!std::isalnum(c)) return false;
   return true;
 }
+
+}  // namespace detail
+
+namespace {
+
+using namespace detail;
 
 constexpr const char* kCompanyMark = "company.info";
 
@@ -114,20 +108,34 @@ std::string damagedAdvice(const std::string& folder) {
              : " It can be restored from one of its backups in " + backupFolder(folder) + ".";
 }
 
+}  // namespace
+
+namespace detail {
+
 std::string setting(const std::string& name) {
   HST.clear();
   HST.Name = name;
   return Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign ? HST.Value.str() : std::string();
 }
 
-// Writes one setting inside the caller's transaction.
+// Writes one setting inside the caller's transaction (on a clerk's connection to a server, through
+// the company's function, which checks the administrator's right).
 void putSetting(const std::string& name, const std::string& value) {
+  if (throughServer()) {
+    if (const std::string why = callServer("twk_put_setting", {serverSession(), name, value}); !why.empty())
+      throw std::invalid_argument(why);
+    return;
+  }
   HST.clear();
   HST.Name = name;
   const bool exists = Access_HostSetting.TryFetch(HST.KeyName) == db::Level::Benign;
   HST.Value = value;
   check(exists ? Access_HostSetting.Update() : Access_HostSetting.Insert(), "The company settings cannot be saved");
 }
+
+}  // namespace detail
+
+namespace detail {
 
 // A stored posting advice: "1" or "2", anything else (unset) none.
 int advisePostingOf(const std::string& value) { return value == "1" ? 1 : value == "2" ? 2 : 0; }
@@ -144,6 +152,10 @@ bool hasAdministrators() {
   return false;
 }
 
+}  // namespace detail
+
+namespace detail {
+
 bool readCompanySettings() {
   check(twkap::Access_Systems.Set(twkap::SYS.KeyRecordID), "The company settings cannot be read");
   return twkap::Access_Systems.Next() == db::Level::Benign;
@@ -154,11 +166,15 @@ bool readControl() {
   return twkap::Access_Control.Next() == db::Level::Benign;
 }
 
-bool allLetters(const std::string& text) {
-  for (unsigned char c : text)
-    if (!std::isalpha(c)) return false;
-  return true;
-}
+db::AccessBase& hostSettingsFile() { return Access_HostSetting; }
+
+void checked(db::Level level, const std::string& what) { check(level, what); }
+
+std::string failureText(const std::string& what) { return failure(what); }
+
+}  // namespace detail
+
+namespace detail {
 
 void fillUser(const UserEntry& e) {
   twkap::USR.FirstName = e.firstName;
@@ -185,7 +201,9 @@ void checkUserEntry(const UserEntry& e) {
   if (e.tabRights.size() > 10) throw std::invalid_argument("Tab rights are ten characters of 0 (hidden) or 1 (shown).");
 }
 
-}  // namespace
+}  // namespace detail
+
+using namespace detail;
 
 std::string backupFolder(const std::string& companyFolder) { return companyFolder + "/backups"; }
 
@@ -228,11 +246,27 @@ void declareHostFiles() {
                              .field("PasswordHash", &HostLoginRecord::PasswordHash)
                              .date("Created", &HostLoginRecord::Created)
                              .date("LastLogin", &HostLoginRecord::LastLogin)
+                             .field("Failures", &HostLoginRecord::Failures)
+                             .date("LockedOn", &HostLoginRecord::LockedOn)
                              .key("KeyUserID", {"UserID"}, db::Unique | db::Primary | db::NoCase));
     db::dictionary().add(db::FileDecl<HostSettingRecord>("HostSetting", "HST")
                              .field("Name", &HostSettingRecord::Name)
                              .field("Value", &HostSettingRecord::Value)
                              .key("KeyName", {"Name"}, db::Unique | db::Primary | db::NoCase));
+    db::dictionary().add(db::FileDecl<HostLoginFailureRecord>("HostLoginFailure", "HLF")
+                             .field("UserID", &HostLoginFailureRecord::UserID)
+                             .date("Date", &HostLoginFailureRecord::Date)
+                             .time("Time", &HostLoginFailureRecord::Time)
+                             .field("Station", &HostLoginFailureRecord::Station)
+                             .field("Login", &HostLoginFailureRecord::Login)
+                             .key("KeyWhen", {"Date", "Time"}, db::Dup));
+    db::dictionary().add(db::FileDecl<HostSessionRecord>("HostSession", "HSS")
+                             .field("Token", &HostSessionRecord::Token)
+                             .field("UserID", &HostSessionRecord::UserID)
+                             .field("Login", &HostSessionRecord::Login)
+                             .date("Date", &HostSessionRecord::Date)
+                             .key("KeyToken", {"Token"}, db::Unique | db::Primary));
+    detail::declareServerLogins();
     return true;
   }();
   (void)declared;
@@ -303,6 +337,7 @@ Company::Company(std::string folder, std::string server, std::string schema)
     created_ = !db_->fileExists("Systems");   // the schema is made on first use
   }
   db::Database::setCurrent(db_.get());
+  rt::guardCompanyFolder(folder_);
   check(db_->CreateAll(), "The company's files cannot be created");
   // The company's owner keeps the clerks' group and its rights in order at every start.
   if (!server_.empty() && db_->serverRoles().ownerLogin)
@@ -477,234 +512,18 @@ void Company::setName(const std::string& name) {
   check(tx.Commit(), "The company settings cannot be saved");
 }
 
-CompanyDetails Company::details() {
-  CompanyDetails d;
-  if (readCompanySettings()) {
-    const auto& s = twkap::SYS;
-    d.name = s.CompanyName.str();
-    d.address1 = s.Address1.str();
-    d.address2 = s.Address2.str();
-    d.city = s.City.str();
-    d.state = s.State.str();
-    d.zip = s.Zip.str();
-    d.phone = s.Phone.str();
-    d.fax = s.Fax.str();
-    d.fedTaxId = s.FedTaxID.str();
-    d.attachmentFolder = s.AttachmentFolder.str();
-    d.checkDuplicateVendors = s.CheckDuplicateVendors != 0;
-    d.vendorChangeNotes = s.VendorChangeNotes != 0;
-  }
-  d.logUserActivity = setting(kLogActivity) == "1";
-  d.audibleBeeps = setting(kAudibleBeeps) == "1";
-  d.advisePosting = advisePostingOf(setting(kAdvisePosting));
-  return d;
+bool Company::hasAccounts() {
+  db::Database::setCurrent(db_.get());
+  twkap::Access_GLMaster.Open();
+  return twkap::Access_GLMaster.Records() > 0;
 }
 
-void Company::saveDetails(const std::string& actingUser, const CompanyDetails& d) {
-  if (!isAdministrator(actingUser))
-    throw std::invalid_argument("Only an administrator may change the company's settings.");
-  if (rt::clip(d.name).empty()) throw std::invalid_argument("Enter the company's name.");
-  if (d.name.size() > 40) throw std::invalid_argument("The company's name is at most 40 characters.");
-  if (!d.state.empty() && (d.state.size() != 2 || !allLetters(d.state)))
-    throw std::invalid_argument("The state is two letters.");
-  if (!d.attachmentFolder.empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(d.attachmentFolder, ec))
-      throw std::invalid_argument("The attachment folder " + d.attachmentFolder + " does not exist.");
-  }
-  if (d.advisePosting < 0 || d.advisePosting > 2)
-    throw std::invalid_argument("Advise Other Users Before Posting is 0 (none), 1 (advise) or 2 (advise and ask for clearance).");
-  db::Transaction tx(5, {twkap::Access_Systems, twkap::Access_Control, Access_HostSetting});
-  check(tx.begun(), "The company settings cannot be saved");
-  if (!readCompanySettings()) throw std::runtime_error(failure("The company settings cannot be read"));
-  auto& s = twkap::SYS;
-  s.CompanyName = d.name;
-  s.Address1 = d.address1;
-  s.Address2 = d.address2;
-  s.City = d.city;
-  s.State = rt::upper(d.state);
-  s.Zip = d.zip;
-  s.Phone = d.phone;
-  s.Fax = d.fax;
-  s.FedTaxID = d.fedTaxId;
-  s.AttachmentFolder = d.attachmentFolder;
-  s.CheckDuplicateVendors = d.checkDuplicateVendors;
-  s.VendorChangeNotes = d.vendorChangeNotes;
-  check(twkap::Access_Systems.Update(), "The company settings cannot be saved");
-  if (readControl()) {
-    twkap::CTRL.CompanyName = d.name;
-    check(twkap::Access_Control.Update(), "The company settings cannot be saved");
-  }
-  putSetting(kLogActivity, d.logUserActivity ? "1" : "0");
-  putSetting(kAudibleBeeps, d.audibleBeeps ? "1" : "0");
-  putSetting(kAdvisePosting, std::to_string(d.advisePosting));
-  check(tx.Commit(), "The company settings cannot be saved");
-}
-
-std::vector<UserEntry> Company::users() {
-  std::vector<UserEntry> list;
-  twkap::Access_UserFile.Set(twkap::USR.KeyUserID);
-  while (twkap::Access_UserFile.TryNext() == db::Level::Benign) {
-    const auto& u = twkap::USR;
-    UserEntry e;
-    e.userId = u.UserID.str();
-    e.firstName = u.FirstName.str();
-    e.lastName = u.LastName.str();
-    e.email = u.Email.str();
-    e.changeVendors = u.ChangeVendors != 0;
-    e.postAPInvoices = u.PostAPInvoices != 0;
-    e.backupBeforePosting = u.BackupBeforePosting != 0;
-    e.instantChecks = u.InstantChecks != 0;
-    e.changePONumbers = u.ChangePONumbers != 0;
-    e.paySelection = u.PaySelection != 0;
-    e.voidChecks = u.VoidChecks != 0;
-    e.lienWaivers = u.LienWaivers != 0;
-    e.voidInvoices = u.VoidInvoices != 0;
-    e.seeCheckingBalance = u.SeeCheckingBalance != 0;
-    e.tabRights = u.TabRights.str();
-    list.push_back(std::move(e));
-  }
-  for (auto& e : list) e.administrator = isAdministrator(e.userId);
-  return list;
-}
-
-bool Company::isAdministrator(const std::string& userId) {
-  // A company made before administrators were recorded counts every user as one.
-  if (!hasAdministrators()) return validUserId(userId);
-  return setting(kAdministratorPrefix + rt::upper(userId)) == "1";
-}
-
-void Company::addUserEntry(const std::string& actingUser, const UserEntry& entry, const std::string& password) {
-  if (!isAdministrator(actingUser)) throw std::invalid_argument("Only an administrator may add users.");
-  checkUserEntry(entry);
-  addUser(rt::upper(entry.userId), password, entry.firstName, entry.lastName);
-  saveUser(actingUser, entry);
-}
-
-void Company::saveUser(const std::string& actingUser, const UserEntry& entry) {
-  if (!isAdministrator(actingUser)) throw std::invalid_argument("Only an administrator may change users.");
-  checkUserEntry(entry);
-  const std::string id = rt::upper(entry.userId);
-  if (!entry.administrator && id == rt::upper(actingUser))
-    throw std::invalid_argument("You cannot take away your own administrator right.");
-  db::Transaction tx(5, {twkap::Access_UserFile, Access_HostSetting});
-  check(tx.begun(), "The user cannot be saved");
-  twkap::USR.clear();
-  twkap::USR.UserID = id;
-  if (twkap::Access_UserFile.TryFetch(twkap::USR.KeyUserID) != db::Level::Benign)
-    throw std::invalid_argument("The user " + id + " does not exist.");
-  fillUser(entry);
-  check(twkap::Access_UserFile.Update(), "The user cannot be saved");
-  putSetting(kAdministratorPrefix + id, entry.administrator ? "1" : "0");
-  check(tx.Commit(), "The user cannot be saved");
-}
-
-void Company::setPassword(const std::string& actingUser, const std::string& userId, const std::string& oldPassword,
-                          const std::string& newPassword) {
-  const std::string id = rt::upper(userId);
-  const bool own = id == rt::upper(actingUser);
-  if (own) {
-    if (!checkLogin(id, oldPassword)) throw std::invalid_argument("The old password is not correct.");
-  } else if (!isAdministrator(actingUser)) {
-    throw std::invalid_argument("Only an administrator may set another user's password.");
-  }
-  if (auto problem = checkNewPassword(newPassword); !problem.empty()) throw std::invalid_argument(problem);
-  HLG.clear();
-  HLG.UserID = id;
-  if (Access_HostLogin.TryFetch(HLG.KeyUserID) != db::Level::Benign)
-    throw std::invalid_argument("The user " + id + " does not exist.");
-  HLG.PasswordHash = hashPassword(newPassword);
-  check(Access_HostLogin.Update(), "The password cannot be saved");
-}
-
-bool Company::hasUsers() {
-  Access_HostLogin.Set(HLG.KeyUserID);
-  while (Access_HostLogin.TryNext() == db::Level::Benign)
-    if (HLG.UserID.str() != "*SP") return true;
-  return false;
-}
-
-std::string Company::newUserProblem(const std::string& userId, const std::string& password) {
-  if (!validUserId(userId)) return "A user id is one to three letters or digits.";
-  return checkNewPassword(password);
-}
-
-void Company::addUser(const std::string& userId, const std::string& password, const std::string& firstName,
-                      const std::string& lastName) {
-  if (auto problem = newUserProblem(userId, password); !problem.empty()) throw std::invalid_argument(problem);
-  const bool first = !hasUsers();
-  db::Transaction tx(5, {Access_HostLogin, twkap::Access_UserFile, Access_HostSetting});
-  check(tx.begun(), "The user cannot be added");
-  HLG.clear();
-  HLG.UserID = userId;
-  HLG.PasswordHash = hashPassword(password);
-  HLG.Created = rt::today();
-  if (Access_HostLogin.TryInsert() != db::Level::Benign) {
-    if (db::errorCode() == db::DuplicateKey) throw std::invalid_argument("The user " + userId + " exists already.");
-    throw std::runtime_error(failure("The user cannot be added"));
-  }
-  twkap::USR.clear();
-  twkap::USR.UserID = userId;
-  twkap::USR.FirstName = firstName;
-  twkap::USR.LastName = lastName;
-  // The administrator holds every right the module tests.
-  twkap::USR.ChangeVendors = 1;
-  twkap::USR.PostAPInvoices = 1;
-  twkap::USR.InstantChecks = 1;
-  twkap::USR.ChangePONumbers = 1;
-  twkap::USR.PaySelection = twkap::USR.VoidChecks = twkap::USR.LienWaivers = twkap::USR.VoidInvoices = 1;
-  twkap::USR.SeeCheckingBalance = 1;
-  check(twkap::Access_UserFile.Insert(), "The user cannot be added");
-  if (first) putSetting(kAdministratorPrefix + rt::upper(userId), "1");
-  check(tx.Commit(), "The user cannot be added");
-}
-
-bool Company::checkLogin(const std::string& userId, const std::string& password) {
-  // An unknown or malformed user id costs one password check as a known one does (against a hash
-  // made once), so the time of an answer does not tell whether the user exists.
-  static const std::string unknownUserHash = hashPassword("no such user");
-  bool known = validUserId(userId);
-  if (known) {
-    HLG.clear();
-    HLG.UserID = userId;
-    known = Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
-  }
-  if (!known) {
-    verifyPassword(password, unknownUserHash);
-    return false;
-  }
-  if (!verifyPassword(password, HLG.PasswordHash.str())) return false;
-  HLG.LastLogin = rt::today();
-  Access_HostLogin.TryUpdate();
-  return true;
-}
-
-namespace {
-// The system password's row among the logins: an id no user can have (user ids are letters and digits).
-constexpr const char* kSystemPasswordRow = "*SP";
-}  // namespace
-
-void Company::setSystemPassword(const std::string& password) {
-  if (auto problem = checkNewPassword(password); !problem.empty()) throw std::invalid_argument(problem);
-  HLG.clear();
-  HLG.UserID = kSystemPasswordRow;
-  const bool exists = Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
-  HLG.PasswordHash = hashPassword(rt::upper(password));
-  if (!exists) HLG.Created = rt::today();
-  check(exists ? Access_HostLogin.Update() : Access_HostLogin.Insert(), "The system password cannot be saved");
-}
-
-bool Company::hasSystemPassword() {
-  HLG.clear();
-  HLG.UserID = kSystemPasswordRow;
-  return Access_HostLogin.TryFetch(HLG.KeyUserID) == db::Level::Benign;
-}
-
-bool Company::checkSystemPassword(const std::string& password) {
-  HLG.clear();
-  HLG.UserID = kSystemPasswordRow;
-  if (Access_HostLogin.TryFetch(HLG.KeyUserID) != db::Level::Benign) return false;
-  return verifyPassword(rt::upper(password), HLG.PasswordHash.str());
+bool Company::firstStepsNoticeDue() {
+  if (hasAccounts() || setting("FirstStepsNoticeGiven") == "1") return false;
+  db::Transaction tx(5, {Access_HostSetting});
+  if (tx.begun() != db::Level::Benign) return false;
+  putSetting("FirstStepsNoticeGiven", "1");
+  return tx.Commit() == db::Level::Benign;
 }
 
 void Company::setGlobals(const std::string& userId, const std::string& settingsFolder) {
@@ -718,7 +537,21 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::GLO.LogUserActivity = setting(kLogActivity) == "1" ? 2 : 0;
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
   twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));
+  twkap::ReportFooterMessage = setting(kReportFooter);
+  twkap::GNAME = kProductName;
+  // Canada and job cost, one stored setting each, as every subsystem reads them.
+  twkap::applyCompanyModes();
   twkap::loadJobCostLengths();
+  applyUserOptions(loadUserOptions(settingsFolder));
+  // No file the program writes may replace the company's: its database and backups, its bank files,
+  // forms and stored attachments (a folder the user named for attachments: the files already in it).
+  rt::guardCompanyFolder(folder_);
+  rt::guardCompanyFiles(twkap::bankFileFolder());
+  rt::guardCompanyFiles(twkap::check_layouts::checkFormFolder(folder_));
+  const std::string attachments = twkap::attachmentFolder(twkap::readCompanySettings());
+  const bool ownAttachments = std::filesystem::path(attachments).lexically_normal() ==
+                              (std::filesystem::path(folder_) / "Attachments").lexically_normal();
+  rt::guardCompanyFiles(attachments, !ownAttachments);
   HLG.clear();
   HLG.UserID = userId;
   twkap::USR.clear();

@@ -1,16 +1,22 @@
 #pragma once
 // A company: a folder holding the company's database and its settings files.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "company_setup.h"
+
 namespace db {
 class Database;
 }
 
 namespace host {
+
+// The product's name, as the module names the program in its messages (GNAME).
+inline constexpr char kProductName[] = "Tarnwick";
 
 // The first user of a new company: an administrator holding every right.
 struct FirstUser {
@@ -63,7 +69,20 @@ struct UserEntry {
   bool paySelection = false, voidChecks = false, lienWaivers = false, voidInvoices = false;
   bool seeCheckingBalance = false;  // the check printing window shows the checking account's balance
   std::string tabRights;  // one character per vendor-form tab, '0' hides that tab
+  bool locked = false;    // the login is locked after repeated failed logins (users() fills it)
 };
+
+// A failed login as the administrator reads it: the user id typed, when, and where.
+struct LoginFailure {
+  std::string userId;
+  int32_t date = 0, time = 0;   // the runtime's day number and time
+  std::string station;          // the workstation's name
+  std::string login;            // the database login it came through (a server company), else blank
+};
+
+enum class LoginResult { Accepted, Refused, Locked };
+inline constexpr const char* kLockedLogin =
+    "This login is locked after repeated failed logins; an administrator unlocks it in Company, Users.";
 
 class Company {
  public:
@@ -115,7 +134,15 @@ class Company {
   // for an unacceptable id or password.
   void addUser(const std::string& userId, const std::string& password, const std::string& firstName,
                const std::string& lastName);
+  // A login: every failure is recorded (user id typed, time, workstation) and, after five in a row,
+  // the login is locked (even the right password is refused) until an administrator unlocks it or
+  // gives it a new password. checkLogin is login() == Accepted.
+  LoginResult login(const std::string& userId, const std::string& password);
   bool checkLogin(const std::string& userId, const std::string& password);
+  // The newest failed logins, newest first.
+  std::vector<LoginFailure> loginFailures(std::size_t newest = 200);
+  // An administrator unlocks a login locked by failures.
+  void unlockUser(const std::string& actingUser, const std::string& userId);
   // The company's system password (unlocks another user's secure batch): kept only as a salted
   // hash of its upper-case form, so it is compared without regard to case.
   void setSystemPassword(const std::string& password);
@@ -128,6 +155,14 @@ class Company {
   CompanyDetails details();
   void saveDetails(const std::string& actingUser, const CompanyDetails& details);
 
+  // The company's whole set-up (company_setup.h). saveSetup checks the acting user is an
+  // administrator and every entry (std::invalid_argument naming the entry), refuses when another
+  // user saved a change of an entry after `asOpened` was read, then writes the settings record, the
+  // host's settings, the job-cost id lengths, the PST rates and the logo in one transaction, and
+  // sets the company's modes (Canada, job cost) that every subsystem reads.
+  CompanySetup setup();
+  void saveSetup(const std::string& actingUser, const CompanySetup& entered, const CompanySetup& asOpened);
+
   // Users.  The writing calls check the acting user's right first; addUserEntry and setPassword
   // refuse unacceptable ids and passwords with std::invalid_argument.
   std::vector<UserEntry> users();
@@ -137,6 +172,11 @@ class Company {
   // A user changes his own password by giving the old one; an administrator sets another's.
   void setPassword(const std::string& actingUser, const std::string& userId, const std::string& oldPassword,
                    const std::string& newPassword);
+
+  // Whether the company has a chart of accounts; and, once per company, true the first time it is
+  // asked while the company has none (the notice of what to set up first is given once).
+  bool hasAccounts();
+  bool firstStepsNoticeDue();
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

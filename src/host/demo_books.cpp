@@ -145,8 +145,10 @@ void writeBooks(const rt::Date today) {
   Local<INLocRecord> inl("INLoc");
   Local<INBinRecord> inb("INBin");
   Local<SystemsRecord> sys("Systems");
+  Local<GLTransGroupRecord> gtg("GLTransGroup");
+  Local<GLTransBRecord> gtb("GLTransB");
   WorkUnit unit({gl.acc, bank.acc, fiscal.acc, jcs.acc, jch.acc, jcc.acc, jcd.acc, coh.acc, cod.acc, eqh.acc, eqd.acc,
-                 eqc.acc, inm.acc, inc.acc, inv_.acc, inl.acc, inb.acc, sys.acc},
+                 eqc.acc, inm.acc, inc.acc, inv_.acc, inl.acc, inb.acc, sys.acc, gtg.acc, gtb.acc},
                 10);
   if (!unit.ok()) fail("chart of accounts", db::errorText());
   auto put = [](auto& local, const char* what) {
@@ -183,6 +185,37 @@ void writeBooks(const rt::Date today) {
     bank.buf.ABARouting = b.routing;
     bank.buf.BankAccount = b.number;
     put(bank, "checking accounts");
+  }
+  // A transaction group of the ledger paid by one check (Setup, Ledger Check Groups): a utility's
+  // bill, one line the ledger keeps to itself.
+  gtg.buf.clear();
+  gtg.buf.RecordID = 1;
+  gtg.buf.CheckingAccount = "1010";
+  gtg.buf.CheckNo = "8801";
+  gtg.buf.CheckDate = today;
+  gtg.buf.PayeeName = "Riverton Water & Power";
+  gtg.buf.Address1 = "55 Mill Race Road";
+  gtg.buf.Address2 = "Riverton, OR  97301";
+  gtg.buf.PayeeID3 = 4410;
+  gtg.buf.AccountText = "Account: 20-7731";
+  put(gtg, "ledger check groups");
+  struct GroupLine {
+    int daysBack;
+    const char* reference;
+    const char* description;
+    long long cents;
+  };
+  uint32_t lineId = 0;
+  for (const GroupLine& l : {GroupLine{20, "", "Yard water service", 18'240}, GroupLine{12, "", "Shop power", 41'975},
+                             GroupLine{12, "JE-118", "Deposit applied", 10'000}}) {
+    gtb.buf.clear();
+    gtb.buf.RecordID = ++lineId;
+    gtb.buf.GroupID = 1;
+    gtb.buf.TransDate = today - l.daysBack;
+    gtb.buf.Reference = l.reference;
+    gtb.buf.Description = l.description;
+    gtb.buf.Amount = rt::Decimal::fromScaled(l.cents, 2);
+    put(gtb, "ledger check groups");
   }
   // The fiscal periods: the months of last year, this year and next year, all open.
   const long thisYear = rt::year(today);
@@ -411,7 +444,11 @@ void writeBooks(const rt::Date today) {
   s.ACHOriginRouting = "123000220";
   s.ACHCompanyID = "1931234567";
   s.ACHOriginName = "DEMO CONSTRUCTION CO";
-  s.POQuestion = "A";
+  s.POQuestion = "";   // trade entry asks whether an invoice has a purchase order
+  // a company kept on a database server stores its printed checks only in a folder it names for
+  // every workstation: the demo names the one beside its data
+  if (db::Database* d = db::Database::current(); d && d->isServer())
+    s.AttachmentFolder = (std::filesystem::path(rt::clip(twkap::DataPath.str())) / "Attachments").string();
   if (sys.acc.TryUpdate() != db::Level::Benign) fail("company settings", db::errorText());
   if (!unit.commit()) fail("chart of accounts", db::errorText());
 }

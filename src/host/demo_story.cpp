@@ -605,6 +605,9 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
     }
     std::string why;
     if (!check_register::SaveFormat(f, why)) fail("check register format", why);
+    // the controller keeps this month's checks among the favourite reports
+    if (f.SelectedDates && saved_formats::addFavourite(check_register::kFormats, f.LimitID, title, why) == saved_formats::Favourite::Failed)
+      fail("favourite report", why);
   }
   // Saved aging formats: the aging the controller reads each Monday, its summary, the detail.
   for (const auto& [title, code] : std::array<std::pair<const char*, const char*>, 4>{
@@ -615,6 +618,10 @@ void writeStory(const DemoSize& size, const std::string& user, const rt::Date to
     f.ReportFormat = code;
     std::string why;
     if (!analysis::saveAgingFormat(f, nullptr, why)) fail("aging format", why);
+    // and the aging read each Monday
+    if (std::string(code) == "St" &&
+        saved_formats::addFavourite(analysis::kAgingFormats, f.LimitID, title, why) == saved_formats::Favourite::Failed)
+      fail("favourite report", why);
   }
   // Saved as-of formats: what was open at the end of the current period, plain and aged.
   for (const auto& [title, aging] : std::array<std::pair<const char*, uint8_t>, 2>{{{"Open at period end", 0}, {"Aged at period end", 1}}}) {

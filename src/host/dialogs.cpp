@@ -66,8 +66,8 @@ void NewAdministratorDialog::accept() {
   QDialog::accept();
 }
 
-LoginDialog::LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent)
-    : QDialog(parent), check_(std::move(check)), left_(tries) {
+LoginDialog::LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent, Why why)
+    : QDialog(parent), check_(std::move(check)), why_(std::move(why)), left_(tries) {
   setWindowTitle("Log In");
   parts::helpKey(this, "log_in");
   auto* top = new QVBoxLayout(this);
@@ -93,7 +93,9 @@ void LoginDialog::accept() {
     QMessageBox::critical(this, "Log In", "Too many failed attempts. The program will close.");
     return QDialog::reject();
   }
-  showMessage(message_, QString("The user id or password is not correct. %1 %2 left.")
+  const std::string why = why_ ? why_() : std::string();
+  showMessage(message_, QString("%1 %2 %3 left.")
+                            .arg(why.empty() ? QString("The user id or password is not correct.") : QString::fromStdString(why))
                             .arg(left_)
                             .arg(left_ == 1 ? "try" : "tries"));
   password_->setFocus();
@@ -153,6 +155,17 @@ void RestoreDialog::accept() {
   QDialog::accept();
 }
 
+const char kFirstSteps[] =
+    "This company has no ledger accounts yet. Set it up in this order:\n\n"
+    "1. Company \u25b8 Company Settings: the company's name, address and defaults\n"
+    "2. Setup \u25b8 Chart of Accounts: the ledger accounts, then the accounts of Company Settings\n"
+    "3. Setup \u25b8 Fiscal Periods: a fiscal year\n"
+    "4. Setup \u25b8 Checking Accounts: the checking account, its bank and, on Company Settings' Banking tab, "
+    "the ACH originator\n"
+    "5. Setup \u25b8 Jobs and Cost Codes, when job cost is installed\n"
+    "6. Vendors\n\n"
+    "Help \u25b8 Contents, \"Setting up a company\", tells each step.";
+
 void setSuiteWindowSettings() {
   suite::OpenMax = 1;
   suite::MaxHeight = 0;
@@ -179,6 +192,8 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
         statusBar()->showMessage(QString::fromStdString(company->name()) + "    User: " + QString::fromStdString(user));
       }
     })->setObjectName("HostCompanySettings");
+    admin->addAction("&Options...", this, [this] { OptionsDialog(twkap::IniPath.str(), this).exec(); })
+        ->setObjectName("HostOptions");
     admin->addAction("&Users...", this, [this, company, user] { UsersWindow(*company, user, this).exec(); })
         ->setObjectName("HostUsers");
     admin->addAction("Change &Password...", this, [this, company, user] {
@@ -209,7 +224,11 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   help->addAction("&About", this, [this] {
     QMessageBox::about(this, "About", "Tarnwick Accounts Payable and Purchase Orders");
   });
-  auto* centre = new QLabel("Choose a procedure from the menus.");
+  // A company without a chart of accounts is told what to set up first, and where.
+  auto* centre = new QLabel(company && !company->hasAccounts() ? QString::fromUtf8(kFirstSteps)
+                                                               : QString("Choose a procedure from the menus."));
+  centre->setObjectName("centre");
+  centre->setWordWrap(true);
   centre->setAlignment(Qt::AlignCenter);
   setCentralWidget(centre);
   statusBar()->showMessage(companyName + "    User: " + userName);

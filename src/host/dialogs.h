@@ -37,13 +37,17 @@ class NewAdministratorDialog : public QDialog {
 class LoginDialog : public QDialog {
  public:
   using Check = std::function<bool(const std::string& user, const std::string& password)>;
-  LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent = nullptr);
+  // `why`, when given, names the cause of a refused login the dialog would otherwise not know (a
+  // login locked after repeated failures); blank for a wrong id or password.
+  using Why = std::function<std::string()>;
+  LoginDialog(const QString& companyName, Check check, int tries, QWidget* parent = nullptr, Why why = {});
   std::string userId() const;
   bool exhausted() const { return left_ <= 0; }
   void accept() override;  // checks the pair; counts a failed try
 
  private:
   Check check_;
+  Why why_;
   int left_;
   QLineEdit* user_;
   QLineEdit* password_;
@@ -63,6 +67,9 @@ class RestoreDialog : public QDialog {
   QListWidget* list_;
   QLabel* message_;
 };
+
+// What a company without ledger accounts is told to set up first, and where.
+extern const char kFirstSteps[];
 
 // The suite's window settings the host gives the module: its lists open as tall as the screen
 // allows (OpenMax, with MaxHeight 0 for the screen's own height).

@@ -17,10 +17,13 @@
 #include "dialogs.h"
 #include "options.h"
 #include "rt/errors.h"
+#include "suite/kits.h"
+#include "suite/vendor_services/windows/email.h"
 #include "twkap/check_layouts/user_form_file.h"
-#include "twkap/setup/setup_rules.h"
+#include "twkap/checks/check_run_sweep.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/setup/setup_rules.h"
 #include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
 #include "ui/application.h"
@@ -56,14 +59,23 @@ bool readPasswordFile(const std::string& path, std::string& password) {
   return in && std::getline(in, password);
 }
 
+// Every file the program opens, the suite's own that the module uses included (its auto-entry memory,
+// its mail), so that a company is made, copied and checked whole: a clerk on a server company opens
+// only tables its owner made.
+void declareEveryFile() {
+  twkap::declareDictionary();
+  host::declareHostFiles();
+  suite::declareAutoEntryFile();
+  suite::declareMailFile();
+}
+
 // --copy-to-server / --copy-from-server: copies the company between the folder's file and a server
 // with a progress bar on the terminal; nothing is kept unless counts and totals agree.
 int copyCommand(const host::Options& o, const std::string& folder) {
   const bool toServer = !o.copyToServer.empty();
   const std::string& server = toServer ? o.copyToServer : o.copyFromServer;
   if (std::string problem = db::serverSettingProblem(server); !problem.empty()) return fail(problem, false);
-  twkap::declareDictionary();
-  host::declareHostFiles();
+  declareEveryFile();
   const std::string file = folder + "/company.db";
   db::Database local, remote;
   if (toServer && !std::filesystem::exists(file)) return fail("There is no company in " + folder + ".", false);
@@ -124,6 +136,7 @@ int main(int argc, char** argv) {
     return copyCommand(*options, options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder);
   }
   const std::string settingsFolder = enterSettingsFolder();
+  declareEveryFile();
 
   ui::Application app(argc, argv);
   QApplication::setApplicationName("twk");
@@ -215,10 +228,15 @@ int main(int argc, char** argv) {
     std::string user = options->user;
     if (scripted) {
       if (user.empty()) return fail("Give the user id with --user when the password comes from a file.", false);
-      if (!company.checkLogin(user, password)) return fail("The user id or password is not correct.", false);
+      const host::LoginResult result = company.login(user, password);
+      if (result == host::LoginResult::Locked) return fail(host::kLockedLogin, false);
+      if (result != host::LoginResult::Accepted) return fail("The user id or password is not correct.", false);
     } else if (!justCreated) {
+      host::LoginResult last = host::LoginResult::Refused;
       host::LoginDialog login(
-          companyName, [&](const std::string& u, const std::string& p) { return company.checkLogin(u, p); }, 3);
+          companyName,
+          [&](const std::string& u, const std::string& p) { return (last = company.login(u, p)) == host::LoginResult::Accepted; },
+          3, nullptr, [&] { return last == host::LoginResult::Locked ? std::string(host::kLockedLogin) : std::string(); });
       if (login.exec() != QDialog::Accepted) return login.exhausted() ? 3 : 0;
       user = login.userId();
     }
@@ -230,6 +248,11 @@ int main(int argc, char** argv) {
       company.setSystemPassword(systemPassword);
     }
     twkap::invoices::joinCompany();   // this login counts as present in the company until the process ends
+    // What a check run killed part way left is finished or removed now, and the user told.
+    for (const std::string& done : twkap::checks::sweepCheckRunLeftovers()) {
+      if (scripted) std::cerr << "twk: " << done << "\n";
+      else QMessageBox::information(nullptr, "Check Run Leftovers", QString::fromStdString(done));
+    }
     if (company.hasSystemPassword())
       twkap::invoices::setSystemPasswordVerifier(
           [&company](const std::string& p) { return company.checkSystemPassword(p); });
@@ -254,6 +277,11 @@ int main(int argc, char** argv) {
     host::MainWindow window(companyName, QString::fromStdString(user), &company);
     window.show();
     for (const auto& p : twkap::exportedProcedures()) ui::registerProcedure(p.name, p.run);
+    // A company without accounts is told once what to set up first; the main window keeps saying it.
+    if (!scripted && options->screenshotFile.empty() && company.firstStepsNoticeDue())
+      QTimer::singleShot(0, &window, [&window] {
+        QMessageBox::information(&window, "Setting Up the Company", QString::fromUtf8(host::kFirstSteps));
+      });
     int exitCode = 0;
     if (!options->scriptFile.empty()) {
       QTimer::singleShot(0, [&] {

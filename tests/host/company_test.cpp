@@ -315,7 +315,7 @@ TEST_F(CompanyTest, CompanyDetailsReachTheRecordsAndGlobalsTheModuleReads) {
   };
   const Case refused[] = {
       {[](host::CompanyDetails& x) { x.name = "  "; }, "Enter the company's name."},
-      {[](host::CompanyDetails& x) { x.state = "O1"; }, "The state is two letters."},
+      {[](host::CompanyDetails& x) { x.state = "O1"; }, "The state is two letters (Company tab)."},
       {[](host::CompanyDetails& x) { x.attachmentFolder = "/no/such/folder"; }, "does not exist"},
       {[](host::CompanyDetails& x) { x.advisePosting = 3; }, "Advise Other Users Before Posting is 0"},
   };

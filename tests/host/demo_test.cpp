@@ -261,3 +261,16 @@ TEST_F(DemoCompany, TermsSayWhatTheyDo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trade invoice added on the demo asks whether it has a purchase order, as on a new company, and the
+// demo's settings pass the checks of Company Settings, so that OK saves them as they are.
+TEST_F(DemoCompany, AsksThePOQuestionAndItsSettingsAreAcceptedAsTheyAre) {
+  const auto settings = all<SystemsRecord>("Systems");
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(rt::clip(settings[0].POQuestion.str()), "") << "asked";
+  EXPECT_EQ(host::companySetupProblem(company().setup()), "");
+}
+
+}  // namespace

@@ -45,7 +45,8 @@ QApplication& app() {
   static int argc = 1;
   static char name[] = "host_ui_tests";
   static char* argv[] = {name, nullptr};
-  static auto* a = new ui::Application(argc, argv);
+  static auto* a = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
+                                            : new ui::Application(argc, argv);
   return *a;
 }
 
@@ -218,12 +219,12 @@ class AdminWindows : public ::testing::Test {
 TEST_F(AdminWindows, CompanyWindowSavesTheNameAndTheActivityLog) {
   host::CompanyWindow w(*company_, "ADM");
   EXPECT_LE(w.sizeHint().height(), 768);  // fits the screen with its posting-advice choice
-  fill(w, "name", "");
+  fill(w, "CompanyName", "");
   w.accept();
   EXPECT_NE(w.result(), QDialog::Accepted);
   EXPECT_EQ(message(w), "Enter the company's name.");
-  fill(w, "name", "Harbor Builders");
-  fill(w, "address1", "1 Dock Road");
+  fill(w, "CompanyName", "Harbor Builders");
+  fill(w, "Address1", "1 Dock Road");
   check(w, "logUserActivity", true);
   w.accept();
   EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -273,6 +274,52 @@ TEST_F(AdminWindows, UsersWindowAddsAUserWithRights) {
   EXPECT_TRUE(message(asBob).contains("Only an administrator"));
   asBob.saveCurrent();
   EXPECT_TRUE(message(asBob).contains("Only an administrator"));
+}
+
+// Every failed login is recorded with its workstation; five in a row lock the login (even the right
+// password is then refused) until an administrator unlocks it in the users window.
+TEST_F(AdminWindows, FailedLoginsAreRecordedAndLockUntilAnAdministratorUnlocks) {
+  company_->addUserEntry("ADM", [] {
+    host::UserEntry e;
+    e.userId = "BOB";
+    e.firstName = "Bob";
+    return e;
+  }(), "bobs-password");
+  EXPECT_EQ(company_->login("NOB", "whatever-pass"), host::LoginResult::Refused);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(company_->login("BOB", "wrong-password"), host::LoginResult::Refused) << i;
+  EXPECT_EQ(company_->login("bob", "bobs-password"), host::LoginResult::Accepted) << "a good login starts the count again";
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(company_->login("BOB", "wrong-password"), host::LoginResult::Refused) << i;
+  EXPECT_EQ(company_->login("BOB", "wrong-password"), host::LoginResult::Locked);
+  EXPECT_EQ(company_->login("BOB", "bobs-password"), host::LoginResult::Locked) << "locked: the right password is refused too";
+  EXPECT_FALSE(company_->checkLogin("BOB", "bobs-password"));
+
+  const auto failures = company_->loginFailures();
+  ASSERT_EQ(failures.size(), 12u) << "every refusal, those of the locked login too";
+  EXPECT_EQ(failures.back().userId, "NOB");
+  EXPECT_EQ(failures.front().userId, "BOB");
+  EXPECT_NE(failures.front().station.find('@'), std::string::npos) << failures.front().station;
+  EXPECT_GT(failures.front().date, 0);
+
+  host::UsersWindow asBob(*company_, "BOB");   // only an administrator unlocks
+  EXPECT_THROW(company_->unlockUser("BOB", "BOB"), std::invalid_argument);
+  host::UsersWindow w(*company_, "ADM");
+  auto* list = w.findChild<QTableWidget*>("users");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->rowCount(), 2);
+  EXPECT_EQ(list->item(1, 3)->text(), "Yes");
+  {
+    host::LoginFailuresDialog shown(*company_, &w);
+    auto* rows = shown.findChild<QTableWidget*>("failures");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->rowCount(), 12);
+    EXPECT_EQ(rows->item(0, 0)->text(), "BOB");
+    EXPECT_LE(shown.sizeHint().height(), 768);
+  }
+  list->setCurrentCell(1, 0);
+  w.findChild<QPushButton*>("unlock")->click();
+  EXPECT_EQ(message(w), "The user BOB may log in again.");
+  EXPECT_EQ(list->item(1, 3)->text(), "");
+  EXPECT_EQ(company_->login("BOB", "bobs-password"), host::LoginResult::Accepted);
 }
 
 TEST_F(AdminWindows, UsersWindowShowsTheAdministratorsRights) {

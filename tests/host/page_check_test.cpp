@@ -259,13 +259,14 @@ class PageCheck : public ::testing::Test {
       shippedPO_ = h.POID;
       break;
     }
-    // The company's logo for purchase orders, kept in the default attachment folder (the company's
-    // setting blank). No routine of the module writes the logo's image record (the suite's image
-    // set-up does): it is written here as that set-up writes it.
+    // The company's logo for purchase orders, kept in the attachment folder beside the company's data
+    // (the default, the company's setting blank; a company on a server names that folder). No
+    // routine of the module writes the logo's image record (the suite's image set-up does): it is
+    // written here as that set-up writes it.
     {
       twkap::SystemsRecord sys = twkap::readCompanySettings();
-      EXPECT_TRUE(rt::clip(sys.AttachmentFolder.str()).empty()) << "the demo keeps its attachments in the default folder";
       const fs::path folder = twkap::attachmentFolder(sys);
+      EXPECT_EQ(folder, fs::path(rt::clip(twkap::DataPath.str())) / "Attachments") << "the demo keeps its attachments beside its data";
       fs::create_directories(folder);
       const fs::path logo = folder / "po-logo.png";
       QImage picture(200, 80, QImage::Format_RGB32);

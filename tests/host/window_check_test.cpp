@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QTableWidget>
 #include <regex>
+#include <sqlite3.h>
 
 #include "admin_windows.h"
 #include "company.h"
@@ -61,12 +62,14 @@
 #include "ui/browse.h"
 #include "ui/help.h"
 #include "rt/errors.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/module.h"
 #include "twkap/frame/window_furniture.h"
 #include "twkap/shared/globals.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "ui/form.h"
 #include "ui/manager.h"
 #include "ui/window.h"
 
@@ -261,6 +264,8 @@ class WindowCheck : public ::testing::Test {
       if (auto* l = qobject_cast<QLabel*>(w)) t.insert(plainName(l->text().toStdString()));
       if (auto* b = qobject_cast<QAbstractButton*>(w)) t.insert(plainName(b->text().toStdString()));
       if (auto* g = qobject_cast<QGroupBox*>(w)) t.insert(plainName(g->title().toStdString()));
+      if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        for (int i = 0; i < tabs->count(); ++i) t.insert(plainName(tabs->tabText(i).toStdString()));
       if (auto* tw = qobject_cast<QTableWidget*>(w))
         for (int c = 0; c < tw->columnCount(); ++c)
           if (tw->horizontalHeaderItem(c)) t.insert(plainName(tw->horizontalHeaderItem(c)->text().toStdString()));
@@ -354,11 +359,66 @@ class WindowCheck : public ::testing::Test {
     w->hide();
   }
 
+  // What the company's database has committed: SQLite's data version, seen from a connection of
+  // the test's own, moves with every commit of the program's.
+  static int64_t dataVersion() {
+    static sqlite3* db = [] {
+      sqlite3* h = nullptr;
+      sqlite3_open_v2(company_->databasePath().c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+      return h;
+    }();
+    sqlite3_stmt* q = nullptr;
+    int64_t v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+      v = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+    return v;
+  }
+
+  // Each money and id entry of a window with an OK button (a form opened to view excepted): a
+  // refused text typed over the accepted value it shows (letters in a number; for an amount also a
+  // number wider than the entry) keeps the window open on OK, which names the entry and why, and nothing
+  // is written to the company.  The entry then shows its value again.
+  void refuseEachEntry(ui::Screen& s, const std::string& name) {
+    if (auto* form = dynamic_cast<ui::Form*>(&s.manager()); form && form->request == ui::ViewRecord) return;
+    ui::Control* ok = s.manager().win.find("?OK");
+    if (!ok || ok->hidden() || ok->disabled() || ok->kind() != ui::Kind::Button) return;
+    for (auto& c : s.manager().win.controls()) {
+      if (c->kind() != ui::Kind::Entry || !c->binding() || c->disabled() || c->isReadOnly() || c->hidden()) continue;
+      const std::string pic = rt::lower(c->binding().picture);
+      if (pic.rfind("@n", 0) != 0 && pic.rfind("@e", 0) != 0) continue;
+      const std::string was = c->text(), eq = c->equate(), prompt = c->promptText();
+      if (was.find('#') != std::string::npos) continue;
+      const bool money = pic.find('.') != std::string::npos;
+      std::vector<std::string> refused{"1O"};
+      if (money) refused.push_back(std::string(size_t(rt::picture(c->binding().picture).width()) + 1, '9'));
+      ++swept_;
+      for (const std::string& typed : refused) {
+        const int64_t before = dataVersion();
+        const size_t told = d_.shown().size();
+        d_.answer(ui::ButtonOk);
+        s.type(eq, typed);
+        s.press("?OK");
+        if (!s.manager().isOpen()) {
+          problems_[name].push_back("OK closed the form over \"" + typed + "\" refused in " + prompt);
+          return;
+        }
+        if (dataVersion() != before) problems_[name].push_back("OK wrote over \"" + typed + "\" refused in " + prompt);
+        if (d_.shown().size() == told || d_.shown().back().find("|" + prompt + ": ") == std::string::npos)
+          problems_[name].push_back("OK over \"" + typed + "\" in " + prompt + " does not name the entry");
+        if (s.text(eq) != typed) problems_[name].push_back("the refused \"" + typed + "\" in " + prompt + " was not kept");
+      }
+      c->release();  // the value taken is shown again
+      c->display();
+    }
+  }
+
   // The next window that opens is looked at, then driven by `then` (which leaves it open or not);
   // a window `then` leaves open is closed.
   void next(const std::string& name, std::function<void(ui::Screen&)> then = {}) {
     d_.onNext([this, name, then](ui::Screen& s) {
       look(s, name);
+      refuseEachEntry(s, name);
       if (then) then(s);
       if (s.manager().isOpen()) s.close();
     });
@@ -425,6 +485,7 @@ class WindowCheck : public ::testing::Test {
   std::set<std::string> seen_;
   std::map<std::string, std::vector<std::string>> problems_;
   bool reportMessages_ = false;
+  int swept_ = 0;  // entries refuseEachEntry typed into
 
   void TearDown() override {
     for (const auto& [window, list] : problems_)
@@ -444,6 +505,38 @@ TEST_F(WindowCheck, Vendors) {
     s.press("?Search");
     next("DeactivateVendors");
     s.press("?Deactivate");
+  });
+}
+
+// Every form this check opens has each money and id entry refused in turn (refuseEachEntry); here the
+// vendor form changing a vendor and the four invoice forms adding one, and "Purchase Order Printing
+// Limits", whose "Beginning PO Number" is a 32-bit counter: twelve digits are refused, never wrapped.
+TEST_F(WindowCheck, ARefusedEntryStopsEveryForm) {
+  using namespace twkap;
+  swept_ = 0;
+  open("BrowseAPVendor", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    next("UpdateAPVendor (change)", cancel);
+    s.press("?Change:2");
+  });
+  EXPECT_GT(swept_, 0) << "the vendor form's entries were refused in turn";
+  for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (*)()>>{
+           {"UpdateAPInv (add)", [] { APIB.clear(); UpdateAPInv(); }},
+           {"UpdateAPSubInvoice (add)", [] { APIB.clear(); UpdateAPSubInvoice(); }},
+           {"UpdateAPRetInvoice (add)", [] { APIB.clear(); UpdateAPRetInvoice(); }},
+           {"UpdateAPDetail (add)", [] { APDB.clear(); UpdateAPDetail(); }}}) {
+    swept_ = 0;
+    call(name, InsertRecord, fn, cancel);
+    EXPECT_GT(swept_, 0) << name;
+  }
+  open("LimitPrintPOs", [&](ui::Screen& s) {
+    d_.answer(ui::ButtonOk);
+    s.type("?PONUMBER", "123456789012");
+    s.press("?OK");
+    EXPECT_TRUE(s.manager().isOpen());
+    EXPECT_NE(d_.shown().back().find("|Beginning PO Number: The number is too large for this field."), std::string::npos)
+        << d_.shown().back();
+    cancel(s);
   });
 }
 
@@ -725,6 +818,18 @@ TEST_F(WindowCheck, PostedInvoiceAnalysis) {
   });
 }
 
+// "Favorite Reports" over the demo's favourites, and the list it opens on one format.
+TEST_F(WindowCheck, FavoriteReports) {
+  open("BrowseFavoriteReports", [&](ui::Screen& s) {
+    ASSERT_FALSE(s.rows("?Browse:1").empty()) << "the demo keeps favourite reports";
+    s.select("?Browse:1", 1);
+    next("Favorite report's list", cancel);
+    s.press("?Open");
+    s.press("?Close");
+  });
+  EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
+}
+
 TEST_F(WindowCheck, VendorListsAndLabels) {
   open("BrowseAPVendorListLimits", [&](ui::Screen& s) {
     next("UpdateAPVendorListLimits (add)", [](ui::Screen& f) { f.press("?Cancel"); });
@@ -871,6 +976,15 @@ TEST_F(WindowCheck, CompanyRecords) {
     next("UpdateINBin (change)", cancel);
     f.press("?ChangeBin");
   }));
+  open("LedgerCheckGroups", [&](ui::Screen& s) {
+    next("UpdateGLTransGroup (add)", [&](ui::Screen& f) {
+      f.type("?GLTG:PayeeName", "Riverton Public Library District");
+      next("UpdateGLTransB (add)", cancel);
+      f.press("?InsertLine");   // the group is saved first
+      f.press("?OK");
+    });
+    s.press("?Insert");
+  });
   open("Customers", [&](ui::Screen& s) {
     next("UpdateARCust (add)", [&](ui::Screen& f) {
       f.type("?ARC:CustomerName", "Riverton Public Library District");
@@ -888,6 +1002,15 @@ TEST_F(WindowCheck, TheHostsOwnWindows) {
   lookAtHost(&main, "Main window");
   host::CompanyWindow settings(*company_, "ADM");
   lookAtHost(&settings, "Company Settings");
+  // each tab of the company's set-up, as the user sees it
+  auto* setupTabs = settings.findChild<QTabWidget*>("tabs");
+  ASSERT_NE(setupTabs, nullptr);
+  for (int t = 1; t < setupTabs->count(); ++t) {
+    setupTabs->setCurrentIndex(t);
+    lookAtHost(&settings, "Company Settings " + setupTabs->tabText(t).toStdString());
+  }
+  host::OptionsDialog options((root_ / "options").string());
+  lookAtHost(&options, "Options");
   host::UsersWindow users(*company_, "ADM");
   lookAtHost(&users, "Users");
   host::PasswordDialog password(*company_, "ADM");
@@ -929,6 +1052,14 @@ TEST_F(WindowCheck, TheHelpBookHasAnIndexAndSearch) {
   EXPECT_TRUE(indexed) << "the index leads to the log-in window's part of the host's page";
   const auto found = ui::searchHelp("administrator");
   EXPECT_NE(std::find(found.begin(), found.end(), "html/TWK_Host.htm"), found.end()) << "full-text search";
+  // a newcomer finds how to set up a company by the index and by searching for what is missing
+  bool setUp = false;
+  for (const auto& [word, topic] : ui::helpIndex()) setUp = setUp || (word == "Setting Up a Company" && topic.rfind("html/TWK_Setting_Up.htm", 0) == 0);
+  EXPECT_TRUE(setUp) << "the index leads to \"Setting Up a Company\"";
+  for (const char* words : {"ledger account", "checking account"}) {
+    const auto pages = ui::searchHelp(words);
+    EXPECT_NE(std::find(pages.begin(), pages.end(), "html/TWK_Setting_Up.htm"), pages.end()) << words;
+  }
 }
 
 }  // namespace

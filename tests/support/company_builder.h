@@ -279,7 +279,7 @@ class CompanyBuilder {
     int method = 1;
     long long backcharge = 0, surcharge = 0;
     const char* backchargeAccount = "6000";
-    const char* surchargeAccount = "5100";
+    const char* surchargeAccount = "";   // as the forms save it: the company's surcharge account
   };
   // Saved in the builder's batch as the retention form saves it (checked first, as the form's OK
   // does); answers its id in the batch, numbered "R-<n>".

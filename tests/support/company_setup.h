@@ -7,6 +7,7 @@
 
 #include "records.h"
 #include "rt/datetime.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/files.h"
 
 namespace twk_test {
@@ -21,6 +22,7 @@ inline void writeBooks() {
   sys.VATaxAccount = "2200";
   sys.DiscountsTakenAccount = "4900";
   sys.DefaultJobAccount = "5000";
+  sys.WCSurchargeAccount = "5100";
   sys.NextJournalNo = 100;
   sys.ACHCompanyID = "1234567890";
   Records::put("Systems", sys);
@@ -56,6 +58,19 @@ inline void writeBooks() {
   user("ANN", "Ann", "Baker", 1);
   user("BOB", "Bob", "Carter", 1);
   user("NOP", "Nora", "Price", 0);
+}
+
+// The company's Canada and job-cost modes as its set-up stores them (Systems.CanadaMode and NoJobCost),
+// and the suite globals every subsystem reads set from them, as when the company opens.
+inline void setCompanyModes(bool canada, bool jobCost = true) {
+  if (Records::all<twkap::SystemsRecord>("Systems").empty())   // a company has its settings record from the start
+    Records::put("Systems", twkap::SystemsRecord{});
+  Records::change<twkap::SystemsRecord>("Systems", [](const twkap::SystemsRecord&) { return true; },
+                                        [&](twkap::SystemsRecord& s) {
+                                          s.CanadaMode = canada ? 1 : 0;
+                                          s.NoJobCost = jobCost ? 0 : 1;
+                                        });
+  twkap::applyCompanyModes();
 }
 
 // A job's cost line as the job-cost ledger keeps it; by default J1 / 100M, which the company

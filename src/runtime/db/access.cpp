@@ -11,6 +11,7 @@
 
 #include "db/scan.h"
 #include "db/store.h"
+#include "db/merge.h"
 
 namespace db {
 
@@ -48,6 +49,45 @@ bool sameRecord(const FileDef& def, const void* a, const void* b) {
       }
     }
   }
+  return true;
+}
+
+namespace {
+
+bool sameElement(const FieldDef& f, uint32_t e, const void* a, const void* b) {
+  const char* pa = static_cast<const char*>(a) + f.offset + e * f.stride;
+  const char* pb = static_cast<const char*>(b) + f.offset + e * f.stride;
+  switch (f.kind) {
+    case Kind::Real: return *reinterpret_cast<const double*>(pa) == *reinterpret_cast<const double*>(pb);
+    case Kind::Decimal: return f.getDec(pa) == f.getDec(pb);
+    case Kind::String: return f.getText(pa) == f.getText(pb);
+    case Kind::Opaque: return std::memcmp(pa, pb, f.size) == 0;
+    default: return Table::getInt(f, int(e), a) == Table::getInt(f, int(e), b);
+  }
+}
+
+void copyElement(const FieldDef& f, uint32_t e, void* to, const void* from) {
+  char* pt = static_cast<char*>(to) + f.offset + e * f.stride;
+  const char* pf = static_cast<const char*>(from) + f.offset + e * f.stride;
+  switch (f.kind) {
+    case Kind::Real: *reinterpret_cast<double*>(pt) = *reinterpret_cast<const double*>(pf); break;
+    case Kind::Decimal: f.setDec(pt, f.getDec(pf)); break;
+    case Kind::String: f.setText(pt, std::string(f.getText(pf))); break;
+    case Kind::Opaque: std::memcpy(pt, pf, f.size); break;
+    default: Table::setInt(f, int(e), to, Table::getInt(f, int(e), from));
+  }
+}
+
+}  // namespace
+
+bool mergeRecord(const FileDef& def, void* stored, const void* opened, const void* edited) {
+  for (const FieldDef& f : def.fields)
+    for (uint32_t e = 0; e < f.count; ++e)
+      if (!sameElement(f, e, edited, opened) && !sameElement(f, e, stored, opened) && !sameElement(f, e, stored, edited))
+        return false;
+  for (const FieldDef& f : def.fields)
+    for (uint32_t e = 0; e < f.count; ++e)
+      if (!sameElement(f, e, edited, opened)) copyElement(f, e, stored, edited);
   return true;
 }
 
@@ -498,17 +538,16 @@ Level AccessBase::primeAutoInc(bool loud) {
   if (rc == kRow) next = im.autoGet->getInt(0);
   im.autoGet->reset();
   if (rc != kRow && rc != kDone) return failed(rc);
-  std::string sql = "SELECT MAX(" + Table::column(lastField, lastPart.element) + ") FROM " + Table::quote(d.table);
-  for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
-    sql += std::string(i ? " AND " : " WHERE ") + Table::column(d.fields[k.parts[i].field], k.parts[i].element) +
-           "=?" + std::to_string(i + 1);
-  QueryPtr q = en.prepare(sql, name());
+  Query* q = t->autoMaxStmt();   // prepared once per table
   if (!q) return failed(errorCode());
   for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
     Table::bindField(*q, int(i + 1), d.fields[k.parts[i].field], k.parts[i].element, rec);
-  if ((rc = q->step()) != kRow) return failed(rc ? rc : DriverError);
+  if ((rc = q->step()) != kRow) {
+    q->reset();
+    return failed(rc ? rc : DriverError);
+  }
   next = std::max<int64_t>(next, q->isNull(0) ? 0 : q->getInt(0));
-  q.reset();
+  q->reset();
   ++next;
   if (next > Table::maxInt(lastField)) {
     // The numbers of the field are used up: wrapping round would hand out a number in use.
@@ -587,6 +626,14 @@ Level AccessBase::read(bool backwards, bool loud) {
   return fail(loud, backwards ? "Previous" : "Next");
 }
 
+ReadTogether::ReadTogether(Database* d) : db_(d ? d : Database::current()) {
+  if (db_ && db_->impl().engine) db_->impl().engine->holdReads(true);
+}
+
+ReadTogether::~ReadTogether() {
+  if (db_ && db_->impl().engine) db_->impl().engine->holdReads(false);
+}
+
 Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::string>& fields,
                  const std::function<bool()>& row) {
   clearError();
@@ -620,9 +667,20 @@ Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::
   if (!t) return fail(true, "ScanFields");
   const int n = int(d.keys[size_t(k)].parts.size());
   leading = std::clamp(leading, 0, n);
-  QueryPtr first = t->engine().prepare(t->scanSql(k, leading, read, false), buffer.fileName());
-  QueryPtr after = t->engine().prepare(t->scanSql(k, leading, read, true), buffer.fileName());
-  if (!first || !after) return fail(true, "ScanFields");
+  // The table keeps the statements between reads; they go back to it, reset, on every way out, so
+  // no read stays open.
+  QueryPtr first = t->takeScan(k, leading, read, false), after;
+  struct GiveBack {
+    Table* t;
+    int k, leading;
+    const std::vector<int>& read;
+    QueryPtr &first, &after;
+    ~GiveBack() {
+      t->giveScan(k, leading, read, false, std::move(first));
+      t->giveScan(k, leading, read, true, std::move(after));
+    }
+  } giveBack{t, k, leading, read, first, after};
+  if (!first) return fail(true, "ScanFields");
   constexpr int64_t kPage = 2048;
   const RecordOps& ops = d.ops;
   t->bindKey(*first, k, leading, buffer.record());
@@ -647,6 +705,7 @@ Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::
     }
     if (rc != kDone) return fail(true, "ScanFields");
     if (rows < kPage) return Level::Benign;
+    if (!after && !(after = t->takeScan(k, leading, read, true))) return fail(true, "ScanFields");
     after->reset();
     t->bindKey(*after, k, n, buffer.record());
     after->bindInt(n + 1, lastId);

@@ -15,7 +15,11 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "db/server_company.h"
 #include "db/store.h"
+#include "db/cache_limit.h"
+
+#include <sqlite3.h>
 
 namespace db {
 
@@ -85,9 +89,15 @@ void Database::Impl::endJournal() {
 
 void Database::Impl::bufferGone(BufferBase* b) {
   std::lock_guard lock(liveMutex);
-  for (Impl* d : live())
+  for (Impl* d : live()) {
     for (Undo& u : d->undo)
       if (u.buffer == b) u.buffer = nullptr;
+    // The entries of buffers gone at the journal's end are dropped, down to the innermost unit's
+    // beginning: the buffers of a joined unit that has committed (a form's, a routine's) go away
+    // when it returns, so a unit that joins thousands of them keeps a journal as short as its own.
+    const std::size_t mark = d->frames.empty() ? 0 : d->frames.back().undoMark;
+    while (d->undo.size() > mark && !d->undo.back().buffer) d->undo.pop_back();
+  }
 }
 
 int Database::Impl::frameAt(uint64_t id) const {
@@ -224,6 +234,28 @@ Level Database::SetUpServerRoles() {
   if (!isServer()) return Level::Benign;
   if (CreateAll() != Level::Benign) return Level::Notify;
   return setUpServerRoles(*impl_->engine, impl_->engine->serverRoles()) ? Level::Notify : Level::Benign;
+}
+
+Level callServer(Database& d, std::string_view function, const std::vector<std::string>& args, std::vector<std::string>& row,
+                 int columns) {
+  clearError();
+  row.clear();
+  if (!d.isServer()) {
+    setDriverError(AccessDenied, function, 0, "The company is not on a server.");
+    return Level::Notify;
+  }
+  std::string sql = "SELECT * FROM " + quotedName(function) + "(";
+  for (std::size_t i = 0; i < args.size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 1) + "::text";
+  sql += ")";
+  auto q = d.impl().engine->prepare(sql, function);
+  if (!q) return Level::Notify;
+  for (std::size_t i = 0; i < args.size(); ++i) q->bindText(int(i + 1), args[i]);
+  const int rc = q->step();
+  if (rc == kRow) {
+    for (int c = 0; c < columns; ++c) row.emplace_back(q->isNull(c) ? std::string() : std::string(q->getText(c)));
+    return Level::Benign;
+  }
+  return rc == kDone ? Level::Benign : Level::Notify;
 }
 
 bool Database::isServer() const { return impl_->engine && impl_->engine->isServer(); }
@@ -428,5 +460,12 @@ Level Database::Rollback() {
 
 bool Database::inTransaction() const { return impl_->txOpen; }
 bool Database::transactionFailed() const { return impl_->txFailed; }
+
+void setCacheLimit(Database& d, int megabytes) {
+  auto& im = d.impl();
+  if (!im.engine || !im.h) return;
+  const int kib = (megabytes > 0 ? megabytes : 64) * 1024;
+  sqlite3_exec(im.h, ("PRAGMA cache_size=-" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr);
+}
 
 }  // namespace db

@@ -103,6 +103,9 @@ class Engine {
   // True when the index exists (false: unknown, make it with IF NOT EXISTS).
   virtual bool hasIndex(const std::string&) { return false; }
   virtual sqlite3* sqliteHandle() { return nullptr; }
+  // Outside a transaction, on: the reads that follow share one read transaction (SQLite; a server's
+  // reads each see the latest), until as many offs as ons, or until anything but a read runs.
+  virtual void holdReads(bool /*on*/) {}
   // A server company's roles as the connection found them (blank on a file).
   virtual ServerRoles serverRoles() const { return {}; }
   // False on a clerk's connection to a server company: its tables are used as the owner made them.

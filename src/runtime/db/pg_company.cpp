@@ -8,11 +8,14 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "db/copy.h"
 #include "db/engine.h"
 #include "db/file.h"
+#include "db/server_company.h"
 
 namespace db {
 
@@ -113,7 +116,41 @@ std::optional<std::string> serviceSetting(const std::string& service, const std:
   return std::nullopt;
 }
 
+struct ServerFunction {
+  std::string name, signature, returns, body;
+};
+std::mutex registryMutex;
+std::map<std::string, ClerkRights, std::less<>>& rightsOfFiles() {
+  static std::map<std::string, ClerkRights, std::less<>> m;
+  return m;
+}
+std::vector<ServerFunction>& serverFunctions() {
+  static std::vector<ServerFunction> v;
+  return v;
+}
+
 }  // namespace
+
+void setClerkRights(std::string_view fileName, ClerkRights rights) {
+  std::lock_guard lock(registryMutex);
+  rightsOfFiles()[std::string(fileName)] = rights;
+}
+
+ClerkRights clerkRights(std::string_view fileName) {
+  std::lock_guard lock(registryMutex);
+  auto it = rightsOfFiles().find(fileName);
+  return it == rightsOfFiles().end() ? ClerkRights::ReadWrite : it->second;
+}
+
+void addServerFunction(std::string name, std::string signature, std::string returns, std::string body) {
+  std::lock_guard lock(registryMutex);
+  for (auto& f : serverFunctions())
+    if (f.name == name && f.signature == signature) {
+      f = {std::move(name), std::move(signature), std::move(returns), std::move(body)};
+      return;
+    }
+  serverFunctions().push_back({std::move(name), std::move(signature), std::move(returns), std::move(body)});
+}
 
 std::string quotedName(std::string_view name) {
   std::string out = "\"";
@@ -250,7 +287,7 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
     if (e.exec("CREATE ROLE " + clerks + " NOLOGIN", kFile))
       return refuse("The clerks' group role " + roles.clerks + " cannot be made by role " + roles.owner + " (" +
                     std::string(driverErrorText()) + "). The server's administrator makes it (CREATE ROLE " + clerks +
-                    " NOLOGIN) or gives role " + roles.owner + " the right to make roles (CREATEROLE); then run this again.");
+                    " NOLOGIN); then run this again. The owner role needs no right to make roles.");
   } else if (r[0] != "y") {
     return refuse("The clerks' group role " + roles.clerks +
                   " may log in or has rights of its own on the server; a group of clerks may only hold the company's rows.");
@@ -268,6 +305,33 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
       "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + clerks + ";"
       "ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema + " GRANT USAGE, SELECT ON SEQUENCES TO " + clerks + ";";
   if (int err = e.exec(grants, kFile)) return err;
+  // The files the clerks may only read, or not at all (the logins' password hashes): changed by them
+  // only through the company's functions, which run with the owner's rights and check the program's
+  // user and right themselves.
+  std::string restricted;
+  {
+    std::lock_guard lock(registryMutex);
+    for (const auto& [name, rights] : rightsOfFiles()) {
+      const FileDef* def = dictionary().find(name);
+      if (!def || rights == ClerkRights::ReadWrite) continue;
+      const std::string table = schema + "." + quotedName(def->table);
+      restricted += "REVOKE ALL ON TABLE " + table + " FROM " + clerks + ";";
+      if (rights == ClerkRights::ReadOnly) restricted += "GRANT SELECT ON TABLE " + table + " TO " + clerks + ";";
+    }
+    for (const auto& f : serverFunctions()) {
+      const std::string fn = schema + "." + quotedName(f.name) + f.signature;
+      restricted += "CREATE OR REPLACE FUNCTION " + fn + " RETURNS " + f.returns +
+                    " LANGUAGE plpgsql SECURITY DEFINER SET search_path = " + schema + ", pg_temp AS $twk$\n" + f.body +
+                    "\n$twk$;REVOKE ALL ON FUNCTION " + fn + " FROM PUBLIC;GRANT EXECUTE ON FUNCTION " + fn + " TO " +
+                    clerks + ";";
+    }
+  }
+  if (!restricted.empty()) {
+    e.lockSchema(true);   // one owner's program at a time replaces the functions
+    const int err = e.exec(restricted, kFile);
+    e.lockSchema(false);
+    if (err) return err;
+  }
   // Older servers let everyone make objects in the database's "public" schema: taken back when the
   // owner may, and checked in any case.
   if (trustedForExtensions(e, "public")) e.exec("REVOKE CREATE ON SCHEMA public FROM PUBLIC", kFile);

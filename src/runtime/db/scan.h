@@ -26,4 +26,20 @@ namespace db {
 Level ScanFields(AccessBase& file, Key key, int leading, const std::vector<std::string>& fields,
                  const std::function<bool()>& row);
 
+// Reads made together: while it lives, the reads of the database (the current one when null) outside
+// a transaction see it as it was at the first of them and are made in one read transaction of the
+// engine, not one each (SQLite; on a server each read sees the latest, as without it).  A write, a
+// unit of work's begin or a change of the tables ends the sharing first; the reads after it see the
+// latest again.  For a long read of many short ones (a report reading rows by key).
+class ReadTogether {
+ public:
+  explicit ReadTogether(Database* d = nullptr);
+  ~ReadTogether();
+  ReadTogether(const ReadTogether&) = delete;
+  ReadTogether& operator=(const ReadTogether&) = delete;
+
+ private:
+  Database* db_;
+};
+
 }  // namespace db

@@ -2,7 +2,9 @@
 // file error numbers.
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstring>
+#include <map>
 
 #include "db/engine.h"
 #include "db/file.h"
@@ -51,9 +53,39 @@ void foldFunction(sqlite3_context* c, int, sqlite3_value** v) {
   sqlite3_result_text(c, k.data(), int(k.size()), SQLITE_TRANSIENT);
 }
 
+// Reads held together (Engine::holdReads): a statement kept stepped on its first row holds the
+// connection's read transaction, so that the reads made meanwhile begin and end none of their own.
+// Anything but a plain read lets it go first (a write, a transaction's BEGIN, a change of the
+// tables), and the reads after it begin their own again.
+struct ReadHold {
+  sqlite3_stmt* s = nullptr;
+  int depth = 0;
+  bool held = false;
+  void release() {
+    if (held) sqlite3_reset(s);
+    held = false;
+  }
+};
+
+// A plain read: a statement that writes nothing and begins with SELECT or WITH (BEGIN, COMMIT and
+// the savepoints also write nothing, but end or change the transaction a hold keeps).
+bool plainRead(sqlite3_stmt* s, const std::string& sql) {
+  if (!sqlite3_stmt_readonly(s)) return false;
+  std::size_t i = sql.find_first_not_of(" \t\r\n(");
+  auto word = [&](const char* w) {
+    const std::size_t n = std::strlen(w);
+    if (i == std::string::npos || sql.size() - i < n) return false;
+    for (std::size_t k = 0; k < n; ++k)
+      if (std::toupper(static_cast<unsigned char>(sql[i + k])) != w[k]) return false;
+    return true;
+  };
+  return word("SELECT") || word("WITH");
+}
+
 class SqliteQuery final : public Query {
  public:
-  SqliteQuery(sqlite3* h, sqlite3_stmt* s, std::string_view file) : h_(h), s_(s), file_(file) {}
+  SqliteQuery(sqlite3* h, sqlite3_stmt* s, std::string_view file, ReadHold* hold)
+      : h_(h), s_(s), file_(file), hold_(hold) {}
   ~SqliteQuery() override { sqlite3_finalize(s_); }
   void bindInt(int i, int64_t v) override { sqlite3_bind_int64(s_, i, v); }
   void bindReal(int i, double v) override { sqlite3_bind_double(s_, i, v); }
@@ -64,6 +96,7 @@ class SqliteQuery final : public Query {
     sqlite3_bind_blob(s_, i, n ? p : "", int(n), stable ? SQLITE_STATIC : SQLITE_TRANSIENT);
   }
   int step() override {
+    if (hold_) hold_->release();
     int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) return kRow;
     if (rc == SQLITE_DONE) return kDone;
@@ -100,15 +133,38 @@ class SqliteQuery final : public Query {
   sqlite3* h_;
   sqlite3_stmt* s_;
   std::string file_;
+  ReadHold* hold_;   // null for a plain read, which keeps the hold
 };
 
 class SqliteEngine final : public Engine {
  public:
   ~SqliteEngine() override {
+    sqlite3_finalize(hold_.s);
+    for (auto& [sql, st] : savepoints_) sqlite3_finalize(st);
     if (h_) sqlite3_close_v2(h_);
   }
+  // The savepoints of joined units and steps (SAVEPOINT and RELEASE of a few names), run thousands
+  // of times in a long unit of work, each prepared once.
+  std::map<std::string, sqlite3_stmt*, std::less<>> savepoints_;
   sqlite3* h_ = nullptr;
   int busyMs_ = 2000;
+  ReadHold hold_;
+
+  void holdReads(bool on) override {
+    if (!on) {
+      if (hold_.depth > 0 && --hold_.depth == 0) hold_.release();
+      return;
+    }
+    if (hold_.depth++ > 0 || !sqlite3_get_autocommit(h_)) return;   // a transaction holds its reads already
+    if (!hold_.s && sqlite3_prepare_v3(h_, "SELECT 1 FROM sqlite_schema", -1, SQLITE_PREPARE_PERSISTENT, &hold_.s,
+                                       nullptr) != SQLITE_OK) {
+      sqlite3_finalize(hold_.s);
+      hold_.s = nullptr;
+      return;
+    }
+    hold_.held = sqlite3_step(hold_.s) == SQLITE_ROW;
+    if (!hold_.held) sqlite3_reset(hold_.s);
+  }
 
   bool isServer() const override { return false; }
   bool indexesHoldRowId() const override { return true; }
@@ -121,9 +177,26 @@ class SqliteEngine final : public Engine {
       sqliteError(h_, rc, file);
       return nullptr;
     }
-    return std::make_unique<SqliteQuery>(h_, s, file);
+    return std::make_unique<SqliteQuery>(h_, s, file, plainRead(s, sql) ? nullptr : &hold_);
   }
   int exec(const std::string& sql, std::string_view file) override {
+    hold_.release();
+    if ((sql.rfind("SAVEPOINT ", 0) == 0 || sql.rfind("RELEASE ", 0) == 0) && sql.find(';') == std::string::npos) {
+      auto it = savepoints_.find(sql);
+      if (it == savepoints_.end()) {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v3(h_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+          sqlite3_finalize(st);
+          return sqliteError(h_, rc, file);
+        }
+        it = savepoints_.emplace(sql, st).first;
+      }
+      const int rc = sqlite3_step(it->second);
+      const int e = rc == SQLITE_DONE ? 0 : sqliteError(h_, rc, file);
+      sqlite3_reset(it->second);
+      return e;
+    }
     int rc = sqlite3_exec(h_, sql.c_str(), nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? 0 : sqliteError(h_, rc, file);
   }
@@ -231,6 +304,16 @@ class SqliteEngine final : public Engine {
 }  // namespace
 
 std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error) {
+  // A unit of work joined inside another is a savepoint: the pages it changes are copied to the
+  // savepoint's journal, which SQLite keeps in memory up to 64 KB and past that writes to a
+  // temporary file. A joined unit of a few dozen pages (an invoice with its lines) then writes each
+  // page to disk only to drop it at its end; kept in memory up to 8 MB, it is let go at the end of
+  // the unit. Set once, before the library's first use in the process (later it cannot change).
+  static const bool journalInMemory = [] {
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 8 << 20);
+    return true;
+  }();
+  (void)journalInMemory;
   auto e = std::make_unique<SqliteEngine>();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.c_str(), &e->h_, flags, nullptr);

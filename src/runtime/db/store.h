@@ -80,6 +80,9 @@ class Table {
   Query* deleteStmt();
   Query* countStmt();
   Query* regetStmt(bool lock = false);
+  // The highest value of the auto-numbered key's last component among the rows sharing its other
+  // components (?1.. their values), for auto-numbering.
+  Query* autoMaxStmt();
   // key -1 = stored order; `range` leading components fixed; backwards reverses the key's order;
   // `level` the run of positionLevel (0 .. positionLevels()-1; read from the last down to 0).
   // Parameters: ?1..?n the key's values, ?(n+1) the row id, ?(n+2) the row limit.
@@ -100,6 +103,11 @@ class Table {
   // a later one binds ?1..?n (the key's values of the row before it), ?(n+1) that row's identity and
   // ?(n+2) the row limit.
   std::string scanSql(int key, int range, const std::vector<int>& fields, bool after) const;
+  // The statement of scanSql, prepared once per table and kept between reads (a narrow read
+  // repeated for every invoice of a report then parses no statement): taken out while a read uses
+  // it (a read inside that read prepares its own) and given back, reset, when it ends.
+  QueryPtr takeScan(int key, int range, const std::vector<int>& fields, bool after);
+  void giveScan(int key, int range, const std::vector<int>& fields, bool after, QueryPtr q);
   // Reads the fields' columns from firstCol on; the name of the first whose stored value does not
   // fit (left zero), or "".
   std::string readFields(Query& s, int firstCol, const std::vector<int>& fields, void* rec) const;
@@ -147,10 +155,11 @@ class Table {
   const FileDef& def_;
   int columns_ = 0;
   std::vector<QueryPtr> fetch_;
-  QueryPtr insert_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_;
+  QueryPtr insert_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_, autoMax_;
   std::vector<bool> keyColumns() const;   // per write column: read by some key
   std::vector<bool> keyed_;               // keyColumns(), once
   std::map<uint32_t, QueryPtr> cursors_;
+  std::map<std::vector<int>, QueryPtr> scans_;   // scanStmt's: key, range, after, then the fields
 };
 
 struct Database::Impl {

@@ -516,6 +516,38 @@ void Table::bindKey(Query& s, int key, int parts, const void* rec) const {
     bindFieldFolded(s, i + 1, def_.fields[k.parts[i].field], k.parts[i].element, rec, k.noCase());
 }
 
+Query* Table::autoMaxStmt() {
+  if (autoMax_) return prepare(autoMax_, {});
+  const KeyDef& k = def_.keys[size_t(def_.autoKey)];
+  const KeyPart& last = k.parts.back();
+  std::string sql = "SELECT MAX(" + column(def_.fields[size_t(last.field)], last.element) + ") FROM " + quote(def_.table);
+  for (std::size_t i = 0; i + 1 < k.parts.size(); ++i)
+    sql += std::string(i ? " AND " : " WHERE ") + column(def_.fields[size_t(k.parts[i].field)], k.parts[i].element) + "=?" +
+           std::to_string(i + 1);
+  return prepare(autoMax_, sql);
+}
+
+namespace {
+std::vector<int> scanId(int key, int range, const std::vector<int>& fields, bool after) {
+  std::vector<int> id{key, range, int(after)};
+  id.insert(id.end(), fields.begin(), fields.end());
+  return id;
+}
+}  // namespace
+
+QueryPtr Table::takeScan(int key, int range, const std::vector<int>& fields, bool after) {
+  auto it = scans_.find(scanId(key, range, fields, after));
+  if (it != scans_.end() && it->second) return std::move(it->second);
+  return engine().prepare(scanSql(key, range, fields, after), def_.name);
+}
+
+void Table::giveScan(int key, int range, const std::vector<int>& fields, bool after, QueryPtr q) {
+  if (!q) return;
+  q->reset();
+  QueryPtr& slot = scans_[scanId(key, range, fields, after)];
+  if (!slot) slot = std::move(q);
+}
+
 Query* Table::prepare(QueryPtr& slot, const std::string& sql) {
   if (!slot) {
     slot = engine().prepare(sql, def_.name);

@@ -317,6 +317,16 @@ struct View::Impl {
       sortedOut += "twk_k.twk_i" + std::to_string(m) + dir;
     }
     find += " ORDER BY " + sorted + " LIMIT ?" + std::to_string(k() + M() + rangeLeading + 1);
+    if (M() == 1 && members[0].table->engine().isServer()) {
+      // One file on a server: its rows read whole in one step (the server sorts the batch's rows
+      // by their values on its own, a top-N of the batch's size, and reads each row once); the
+      // columns as the two steps give them.
+      const std::size_t fromAt = find.find(" AS twk_i0");
+      std::string direct = find.substr(0, fromAt - idExpr(0).size());
+      direct += members[0].table->columnList(alias(0)) + find.substr(fromAt + std::string(" AS twk_i0").size());
+      slot = members[0].table->engine().prepare(direct, members[0].file->name());
+      return slot.get();
+    }
     std::string sql = "SELECT ";
     for (int i = 0; i < k(); ++i) sql += "twk_k.twk_o" + std::to_string(i) + ",";
     for (int m = 0; m < M(); ++m)

@@ -150,10 +150,14 @@ class Canvas : public QWidget {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xE0, 0xE0, 0xE0));
     const int width = pageWidthPx();
+    // the bands' tops as a running sum, each band drawn once: a form of very many bands paints in
+    // time that grows with its size
+    int nextTop = 0;
     for (size_t b = 0; b < ed_.form_.bands.size(); ++b) {
       const Band& band = ed_.form_.bands[b];
-      const int top = ed_.bandTop(int(b));
+      const int top = nextTop;
       const int h = int(band.height * ed_.scale_);
+      nextTop = top + kTitle + h + 1;
       const bool current = int(b) == ed_.band_;
       p.fillRect(0, top, width, kTitle, current ? QColor(0x33, 0x66, 0x99) : QColor(0x88, 0x88, 0x88));
       p.setPen(Qt::white);
@@ -171,7 +175,7 @@ class Canvas : public QWidget {
       for (int y = step; y < h; y += step) p.drawLine(0, top + kTitle + y, width, top + kTitle + y);
       for (size_t i = 0; i < band.items.size(); ++i) {
         const Item& it = band.items[i];
-        const Editor::Box r = ed_.itemBox(int(b), int(i));
+        const Editor::Box r = ed_.itemBoxAt(int(b), int(i), top);
         p.setPen(QPen(QColor((it.lineColor >> 16) & 0xFF, (it.lineColor >> 8) & 0xFF, it.lineColor & 0xFF), 1));
         switch (it.kind) {
           case ItemKind::Line:

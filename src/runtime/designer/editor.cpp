@@ -129,9 +129,11 @@ int Editor::bandTop(int band) const {
   return top;
 }
 
-Editor::Box Editor::itemBox(int band, int item) const {
+Editor::Box Editor::itemBox(int band, int item) const { return itemBoxAt(band, item, bandTop(band)); }
+
+Editor::Box Editor::itemBoxAt(int band, int item, int bandTopPx) const {
   const Item& it = form_.bands[size_t(band)].items[size_t(item)];
-  const int top = bandTop(band) + Canvas::kTitle;
+  const int top = bandTopPx + Canvas::kTitle;
   int x = it.x, y = it.y, w = it.width, h = it.height;
   if (it.kind == ItemKind::Line) {
     if (w < 0) { x += w; w = -w; }

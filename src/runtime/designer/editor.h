@@ -72,6 +72,7 @@ class Editor : public ui::WindowManager {
   // The drawing: where an item of the current band lies on the canvas, in pixels of the canvas.
   struct Box { int x, y, w, h; };
   Box itemBox(int band, int item) const;
+  Box itemBoxAt(int band, int item, int bandTopPx) const;   // the band's top already known
   double scale() const { return scale_; }  // pixels per mil
 
   ui::Level Init() override;

@@ -15,8 +15,9 @@
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <unordered_set>
 
-#include "rt/tempfiles.h"
+#include "rt/file_write.h"
 
 namespace designer {
 
@@ -308,6 +309,11 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
   int lineNo = 0;
   bool versionSeen = false;
   Band* band = nullptr;
+  // The names of the bands read so far and the header and footer found, so that each new band is
+  // checked against them at once, however many came before it.
+  std::unordered_set<std::string> bandNames;
+  constexpr size_t kNone = size_t(-1);
+  size_t headerAt = kNone, footerAt = kNone;
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -441,19 +447,20 @@ ParsedForm parseFormWithOrigins(const std::string& text) {
       b.name = n.value;
       if (b.name.empty() || b.name == "header" || b.name == "footer" || b.name == "form")
         throw FormError(lineNo, n.column, "A band needs a name of its own (not \"header\", \"footer\" or \"form\").");
-      if (f.band(b.name)) throw FormError(lineNo, n.column, "There is already a band named \"" + b.name + "\".");
-      if (b.kind == BandKind::Header || b.kind == BandKind::Footer)
-        for (const Band& o : f.bands)
-          if (o.kind == b.kind)
-            throw FormError(lineNo, k.column, "A form has one " + k.value + " band; \"" + o.name + "\" is one already.");
+      if (bandNames.count(b.name)) throw FormError(lineNo, n.column, "There is already a band named \"" + b.name + "\".");
+      if (const size_t o = b.kind == BandKind::Header ? headerAt : b.kind == BandKind::Footer ? footerAt : kNone; o != kNone)
+        throw FormError(lineNo, k.column, "A form has one " + k.value + " band; \"" + f.bands[o].name + "\" is one already.");
       b.height = r.integer("height", 1000, 0, kLimit);
       if (b.group()) b.on = r.text("on");
       if (b.kind == BandKind::Detail) b.previous = r.flag("previous");
       b.font = r.font(f.font);
       r.finish(3);
+      bandNames.insert(b.name);
       f.bands.push_back(std::move(b));
       pf.items.emplace_back();
       band = &f.bands.back();
+      if (band->kind == BandKind::Header) headerAt = f.bands.size() - 1;
+      if (band->kind == BandKind::Footer) footerAt = f.bands.size() - 1;
     } else {
       throw FormError(lineNo, r.tokens[0].column, "\"" + word + "\" is not a setting of a form.");
     }
@@ -492,40 +499,16 @@ namespace {
   throw FormError(0, 0, "The form file \"" + path + "\" cannot be written" + (why.empty() ? "." : ": " + why));
 }
 
-bool writeAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t w = ::write(fd, p, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    left -= std::size_t(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 void saveForm(const Form& form, const std::string& path) {
-  // The form is written as attachments are: into a new file made exclusively beside the old one
-  // (a name planted there beforehand is never opened), then renamed over it. A link standing at the
-  // form's own name is not replaced or written through.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    cannotWrite(path, "it is a link or not a plain file");
-  std::string tmp;
+  // The form is written through the program's one file-writing routine: into a new file made
+  // exclusively beside the old one (a name planted there beforehand is never opened), then renamed
+  // over it. A link standing at the form's own name is not replaced or written through.
   try {
-    tmp = rt::makeFileBeside(path);
-  } catch (const std::system_error& e) {
-    cannotWrite(path, e.code().message());
-  }
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  bool ok = fd >= 0 && writeAll(fd, writeForm(form)) && ::fsync(fd) == 0;
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    cannotWrite(path);
+    rt::writeWholeFile(path, writeForm(form), rt::kCompanyFile);
+  } catch (const rt::WriteRefused& e) {
+    cannotWrite(path, e.what());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "report/app.h"
 #include "report/painter.h"
+#include "rt/file_write.h"
 #include "rt/tempfiles.h"
 #ifdef TWK_REPORT_UI_DRIVER
 #include "ui/driver.h"
@@ -53,21 +54,27 @@ QPageLayout pageLayoutOf(const Page& page) {
 }
 
 namespace {
-// A new file of our own beside `path` to write into before renaming it over `path`.
-std::string tempBeside(const std::string& path) {
+// The file a report writes, through the program's one file-writing routine (its refusals become the
+// report's own errors).
+rt::FileWrite openTarget(const std::string& path, unsigned flags) {
   try {
-    return rt::makeFileBeside(path);
-  } catch (const std::system_error& e) {
-    throw std::runtime_error("Cannot write " + path + ": " + e.code().message());
+    return rt::FileWrite(path, flags);
+  } catch (const rt::WriteRefused& e) {
+    throw std::runtime_error(e.what());
   }
 }
-
-void renameOver(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  std::filesystem::rename(from, to, ec);
-  if (ec) {
-    std::remove(from.c_str());
-    throw std::runtime_error("Cannot write " + to + ": " + ec.message());
+const std::string& staging(rt::FileWrite& file) {
+  try {
+    return file.staging();
+  } catch (const rt::WriteRefused& e) {
+    throw std::runtime_error(e.what());
+  }
+}
+void commitTarget(rt::FileWrite& file) {
+  try {
+    file.commit();
+  } catch (const rt::WriteRefused& e) {
+    throw std::runtime_error(e.what());
   }
 }
 }  // namespace
@@ -76,8 +83,11 @@ void writePdf(const std::vector<std::string>& pages, const std::string& path, co
   if (pages.empty()) throw std::runtime_error("There are no pages to write");
   if (path.empty()) throw std::runtime_error("No PDF file name was given");
   ensureApplication();
-  const std::string tmp = tempBeside(path);
-  try {
+  // Every PDF is made owner-only: a report cannot tell whether its pages carry bank numbers, tax ids
+  // or checks with their MICR line.
+  rt::FileWrite file = openTarget(path, rt::kOwnerOnly);
+  const std::string tmp = staging(file);
+  {
     QPdfWriter writer(QString::fromStdString(tmp));
     writer.setResolution(opts.resolution);
     writer.setTitle(QString::fromStdString(opts.title));
@@ -104,16 +114,10 @@ void writePdf(const std::vector<std::string>& pages, const std::string& path, co
       pp.paint(painter, page, dotsPerMil);
     }
     painter.end();
-  } catch (...) {
-    std::remove(tmp.c_str());
-    throw;
   }
   std::error_code ec;
-  if (std::filesystem::file_size(tmp, ec) == 0 || ec) {
-    std::remove(tmp.c_str());
-    throw std::runtime_error("Cannot write " + path);
-  }
-  renameOver(tmp, path);
+  if (std::filesystem::file_size(tmp, ec) == 0 || ec) throw std::runtime_error("Cannot write " + path);
+  commitTarget(file);
 }
 
 std::string currentPrinterName() {
@@ -295,22 +299,22 @@ void writePng(const std::string& pageFile, const std::string& path, int dpi) {
     QPainter p(&img);
     PagePainter().paint(p, page, dpi / 1000.0);
   }
-  if (!img.save(QString::fromStdString(path), "PNG")) throw std::runtime_error("Cannot write " + path);
+  rt::FileWrite file = openTarget(path, rt::kSharedFile);
+  if (!img.save(QString::fromStdString(staging(file)), "PNG")) throw std::runtime_error("Cannot write " + path);
+  commitTarget(file);
 }
 
 void writeExport(const std::vector<std::string>& lines, const std::string& path) {
   if (path.empty()) throw std::runtime_error("No export file name was given");
-  const std::string tmp = tempBeside(path);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    for (const auto& l : lines) out << l << "\r\n";
-    out.close();
-    if (!out) {
-      std::remove(tmp.c_str());
-      throw std::runtime_error("Cannot write " + path);
-    }
+  rt::FileWrite file = openTarget(path, rt::kSharedFile);
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  try {
+    file.write(text);
+  } catch (const rt::WriteRefused& e) {
+    throw std::runtime_error(e.what());
   }
-  renameOver(tmp, path);
+  commitTarget(file);
 }
 
 }  // namespace report

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace report {
 
@@ -357,6 +358,20 @@ struct Report::Impl {
   int footerTop = 0;   // where the footer starts
   int label = 0;       // next label on the page
   bool ended = false;
+  // The detail bands by name, made on the first print by name (a designed form may have very many).
+  std::unordered_map<std::string, size_t> detailAt;
+
+  Band& bandNamed(std::string_view name) {
+    if (name == layout.header.name || name == layout.footer.name || name == layout.form.name) return layout.band(name);
+    auto found = detailAt.find(std::string(name));
+    if (found == detailAt.end() || found->second >= layout.details.size() || layout.details[found->second].name != name) {
+      detailAt.clear();
+      for (size_t i = 0; i < layout.details.size(); ++i) detailAt.emplace(layout.details[i].name, i);
+      found = detailAt.find(std::string(name));
+      if (found == detailAt.end()) return layout.band(name);   // says which band is unknown
+    }
+    return layout.details[found->second];
+  }
 
   int printableTop() const { return layout.paper.top; }
   int printableHeight() const {
@@ -550,7 +565,7 @@ Report::~Report() { removePages(d->pages); }
 
 Layout& Report::layout() { return d->layout; }
 
-void Report::print(std::string_view band) { d->print(d->layout.band(band)); }
+void Report::print(std::string_view band) { d->print(d->bandNamed(band)); }
 
 void Report::pageBreak() {
   if (d->page) d->finishPage();

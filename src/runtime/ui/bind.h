@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -56,7 +57,16 @@ Use use(T& v, std::string pic = "@n-14") {
                 v = T(*r);
               }
               else if constexpr (std::is_same_v<T, bool>) v = p != "" && p != "0";
-              else v = T(std::stoll(p.empty() ? "0" : p));
+              else {
+                // a number the variable cannot hold is refused, never stored wrapped or cut
+                const std::string digits = p.empty() ? "0" : p;
+                size_t used = 0;
+                const long long n = std::stoll(digits, &used);
+                if (used != digits.size() || n < (long long)(std::numeric_limits<T>::min()) ||
+                    (n > 0 && (unsigned long long)n > (unsigned long long)(std::numeric_limits<T>::max())))
+                  return false;
+                v = T(n);
+              }
             } catch (...) { return false; }
             return true;
           },

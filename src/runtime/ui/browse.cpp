@@ -443,16 +443,34 @@ void Browse::tagAll(bool on) {
   if (sel_ >= 0) d_->table->setCurrentIndex(d_->model->index(sel_, d_->model->tagCol()));
 }
 
+std::optional<Pos> Browse::highlightedPos() const {
+  if (sel_ < 0 || sel_ >= int(rows_.size())) return std::nullopt;
+  return rows_[size_t(sel_)].pos;
+}
+
+bool Browse::reposition(const Pos& row) {
+  src_.reset();
+  return src_.fetch(row) && reposition();
+}
+
 int Browse::ask(int req) {
   if (view_) return RequestCancelled;
   if (req != InsertRecord && !fetchSelected()) return RequestCancelled;
   int at = sel_;
+  const std::optional<Pos> chosen = highlightedPos();
   int r = mgr_.Run(proc_, req);
   src_.reset();
-  if (r == RequestCompleted && req != DeleteRecord && reposition()) return r;
-  if (!rows_.empty()) {
-    Pos top = rows_.front().pos;
-    load(&top, true, true, at);
+  // a changed record is highlighted again by its own row, whatever the form left in the buffers
+  if (r == RequestCompleted && req == ChangeRecord && chosen && reposition(*chosen)) return r;
+  if (r == RequestCompleted && req != DeleteRecord && req != ChangeRecord && reposition()) return r;
+  // The page is read again from its first row.  A row just deleted is never read from: its next
+  // row (or the one before it, at the end) is highlighted.
+  std::vector<Pos> still;
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (!(r == RequestCompleted && req == DeleteRecord && int(i) == at)) still.push_back(rows_[i].pos);
+  if (!still.empty()) {
+    Pos top = still.front();
+    load(&top, true, true, std::min(at, int(still.size()) - 1));
   } else {
     load(nullptr, true, true, 0);
   }

@@ -367,6 +367,10 @@ class Browse {
   bool setOrderText(const std::string& t);   // keeps the locator
   int order() const { return order_; }
   bool reposition();                         // on the record now in the buffer
+  // The highlighted row's place, and the list on that row again (read anew, wherever the window's
+  // buffers stand): a list keeps its highlight on the record just changed or left alone.
+  std::optional<Pos> highlightedPos() const;
+  bool reposition(const Pos& row);
   bool locate(const std::string& text);
   void pageDown();
   void pageUp();

@@ -584,6 +584,11 @@ static std::string trimmed(const std::string& s) {
 void Control::display() {
   if (!use_) return;
   std::string v = use_.get();
+  if (holding_) {
+    // the text the user typed stays while the variable holds what it held when the text was typed
+    if (v == heldOver_ && kind_ == Kind::Entry) return;
+    holding_ = false;
+  }
   switch (kind_) {
     case Kind::Check:
       static_cast<QCheckBox*>(w_)->setChecked(!trimmed(v).empty() && trimmed(v) != "0");
@@ -646,6 +651,17 @@ std::string Control::whyRefused() const {
     why = k == 'n' || k == 'e' ? "The number is too large for this field." : "This value cannot be taken here.";
   }
   return why;
+}
+
+void Control::hold() {
+  if (!use_ || kind_ != Kind::Entry) return;
+  holding_ = true;
+  heldOver_ = use_.get();
+}
+
+bool Control::refusedNow() const {
+  if (!use_ || kind_ != Kind::Entry) return false;
+  return holdsRefusedText() || !refusalOf(text(), use_.picture).empty();
 }
 
 void Control::refuse(const std::string& why) {

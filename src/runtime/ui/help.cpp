@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
+#include <QScrollBar>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
@@ -144,7 +145,12 @@ class HelpWindow : public QDialog {
     v->addLayout(bar);
     QObject::connect(close, &QPushButton::clicked, this, &QDialog::accept);
     QObject::connect(find, &QLineEdit::textChanged, e->indexWidget(), [e](const QString& t) { e->indexWidget()->filterIndices(t); });
-    QObject::connect(e->contentWidget(), &QHelpContentWidget::linkActivated, page_, [this](const QUrl& u) { page_->setSource(u); });
+    // An entry of the contents shows its page at once, on a single click as on activation; a page
+    // named without a part is shown from its top, also when it is the page already shown.
+    QObject::connect(e->contentWidget(), &QHelpContentWidget::linkActivated, page_, [this](const QUrl& u) { open(u); });
+    QObject::connect(e->contentWidget(), &QAbstractItemView::clicked, page_, [this, e](const QModelIndex& i) {
+      if (QHelpContentItem* item = e->contentModel()->contentItemAt(i)) open(item->url());
+    });
     QObject::connect(e->indexWidget(), &QHelpIndexWidget::documentActivated, this,
                      [this](const QHelpLink& l, const QString&) { page_->setSource(l.url); });
     QObject::connect(e->indexWidget(), &QHelpIndexWidget::documentsActivated, this,
@@ -164,7 +170,10 @@ class HelpWindow : public QDialog {
                        static_cast<QWidget*>(e_->searchEngine()->resultWidget())})
       w->setParent(nullptr);
   }
-  void open(const QUrl& u) { page_->setSource(u); }
+  void open(const QUrl& u) {
+    page_->setSource(u);
+    if (u.fragment().isEmpty()) page_->verticalScrollBar()->setValue(0);
+  }
 
  private:
   QHelpEngine* e_;

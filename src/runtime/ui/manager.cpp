@@ -303,6 +303,8 @@ void WindowManager::takeGuarded(Ev ev) {
 }
 
 void WindowManager::dispatch(Event e, const std::string& eq, int key, const std::string& text) {
+  // a button that saves, prints or posts waits until every entry's text is taken
+  if (e == Event::Accepted && !acceptAll_ && !eq.empty() && guarded(eq) && !entriesTaken()) return;
   Ev ev{e, eq, key, text, {}};
   if (e == Event::Dropped && !text.empty()) ev.files = {text};
   takeGuarded(std::move(ev));
@@ -391,26 +393,79 @@ Level WindowManager::TakeCompleted() {
 
 Level WindowManager::TakeCloseEvent() { return Level::Benign; }
 
+// The entry that stops a save: named with the reason, the focus on it, its text kept.
+static void stopAt(WindowManager& m, Control& c) {
+  const std::string why = c.refusal().empty() ? c.whyRefused() : c.refusal();
+  c.refuse(why);
+  c.hold();
+  m.select(c.equate());
+  message(c.promptText() + ": " + why, m.win.title(), Icon::Exclamation);
+}
+
+static bool takesPart(const Control& c) {
+  return c.binding() && c.kind() != Kind::Prompt && c.kind() != Kind::String && !c.disabled();
+}
+
 bool WindowManager::acceptAll() {
+  // a refused text anywhere stops the pass before any handler runs
+  for (auto& c : win.controls())
+    if (takesPart(*c) && c->refusedNow()) {
+      stopAt(*this, *c);
+      return false;
+    }
   acceptAll_ = true;
   selectedInPass = false;
+  // While the pass runs, a handler that shows the window again leaves each entry's text as it is
+  // unless the handler gave its variable another value: every text is taken in its own turn.
+  for (auto& c : win.controls())
+    if (takesPart(*c)) c->hold();
   bool ok = true;
+  Control* stopped = nullptr;
   for (auto& c : win.controls()) {
-    if (!c->binding() || c->kind() == Kind::Prompt || c->kind() == Kind::String || c->disabled()) continue;
+    if (!takesPart(*c)) continue;
     if (!c->update()) {
-      // OK names the entry that stops it and why
       ok = false;
-      const std::string why = c->whyRefused();
-      c->refuse(why);
-      select(c->equate());
-      message(c->promptText() + ": " + why, win.title(), Icon::Information);
+      stopped = c.get();
       break;
     }
+    c->release();
     dispatch(Event::Accepted, c->equate());
     if (selectedInPass || !open_) { ok = false; break; }
   }
+  for (auto& c : win.controls())
+    if (c.get() != stopped && !c->holdsRefusedText()) c->release();
   acceptAll_ = false;
+  if (stopped) stopAt(*this, *stopped);  // OK names the entry that stops it and why
   return ok && open_;
+}
+
+WindowManager& WindowManager::guard(const std::string& eq, bool on) {
+  guards_[rt::lower(eq)] = on;
+  return *this;
+}
+
+bool WindowManager::guarded(const std::string& eq) const {
+  std::string e = rt::lower(eq);
+  if (cancels_.count(e)) return false;
+  if (auto it = guards_.find(e); it != guards_.end()) return it->second;
+  if (!ok_.empty() && e == rt::lower(ok_)) return true;
+  const Control* c = win.find(eq);
+  if (!c || c->kind() != Kind::Button) return false;
+  std::string name = e.substr(e.rfind('?') == std::string::npos ? 0 : e.rfind('?') + 1);
+  name = name.substr(0, name.find(':'));
+  for (const char* w : {"ok", "save", "print", "post", "preview", "proceed", "process", "export", "import",
+                        "generate", "finish", "void", "recalc"})
+    if (name.rfind(w, 0) == 0) return true;
+  return false;
+}
+
+bool WindowManager::entriesTaken() {
+  for (auto& c : win.controls())
+    if (takesPart(*c) && c->holdsRefusedText()) {
+      stopAt(*this, *c);
+      return false;
+    }
+  return true;
 }
 
 bool closeDown() {

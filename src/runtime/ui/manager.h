@@ -75,8 +75,18 @@ class WindowManager {
   WindowManager& runProcedure(int number, std::function<void()> fn);  // for Run(number, request)
 
   // the accept-all pass: every bound control is accepted again; interactive-only reactions
-  // check acceptingAll() and stay quiet
+  // check acceptingAll() and stay quiet.  A text an entry refuses stops it before any control is
+  // accepted again: the message names the entry and why, the focus goes to it, and it answers false.
   bool acceptAll();
+  // Buttons that save, print or post are stopped while an entry shows a text it refused (the same
+  // message, the focus on the entry): the OK button, and by default every button whose equate
+  // begins with OK, Save, Print, Post, Preview, Proceed, Process, Export, Import, Generate, Finish,
+  // Void or Recalc; guard() names others, or frees one (a cancel button is never stopped).
+  WindowManager& guard(const std::string& eq, bool on = true);
+  bool guarded(const std::string& eq) const;
+  // false after naming the first entry that shows a text it refused (the check the guarded
+  // buttons make; a handler that writes may make it too)
+  bool entriesTaken();
   bool acceptingAll() const { return acceptAll_; }
   int forcedResets() const { return forced_; }
   void addForcedReset(int n = 1) { forced_ += n; }
@@ -103,6 +113,7 @@ class WindowManager {
   std::string proc_;
   std::string ok_;
   std::map<std::string, int> cancels_;
+  std::map<std::string, bool> guards_;
   std::vector<Browse*> browses_;
   bool acceptAll_ = false;
   bool refuseClose_ = false;

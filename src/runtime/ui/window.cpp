@@ -251,9 +251,11 @@ bool acceptControl(Control& c) {
   if (!c.update()) {
     beep();
     c.refuse(c.whyRefused());
+    c.hold();
     c.focus();
     return false;
   }
+  c.release();
   c.refuse("");
   c.remark("");
   c.display();

@@ -121,6 +121,14 @@ class Control {
   const std::string& refusal() const { return refused_; }
   std::string whyRefused() const;       // the reason for the text shown now, as refusal() would give it
   void refuse(const std::string& why);  // shows the reason beside the control; empty clears it
+  // A text the binding refused stays shown, through every redisplay that leaves the variable as it
+  // was, until it is taken or the variable is given another value: hold() marks the text shown now
+  // so.  holdsRefusedText(): the entry shows a text it refused (typed, not taken).  refusedNow():
+  // that, or the shown text is refused by the picture.
+  void hold();
+  void release() { holding_ = false; }
+  bool holdsRefusedText() const { return holding_ && !refused_.empty(); }
+  bool refusedNow() const;
   // A remark beside the control (what the user had typed before the record was read again ...),
   // until its text is next taken; empty clears it.
   void remark(const std::string& text);
@@ -146,6 +154,8 @@ class Control {
   std::vector<int> alerts_;
   std::vector<std::string> values_;
   std::string refused_, remark_;
+  bool holding_ = false;
+  std::string heldOver_;  // the variable's value when the text was held
   void flag(const std::string& text, const char* colour);
   int32_t fg_ = NoColor, bg_ = NoColor;
   bool upper_ = false, cap_ = false, immediate_ = false;

@@ -186,7 +186,10 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
           if (u != t) { int p = e->cursorPosition(); e->setText(u); e->setCursorPosition(p); e->setModified(true); }
         }
         if (c.window().manager() && c.window().manager()->isOpen() && c.alerted(-1)) acceptControl(c);
-        else c.refuse(typingRefusal(c));
+        else {
+          c.refuse(typingRefusal(c));
+          if (!c.refusal().empty()) c.hold();
+        }
       });
       w = e;
       field = true;

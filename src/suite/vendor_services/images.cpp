@@ -8,49 +8,19 @@
 #include <filesystem>
 #include <system_error>
 
+#include "rt/file_write.h"
+
 namespace suite {
 
-namespace {
-
-bool writeAll(int fd, const char* p, ssize_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, size_t(n));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= w;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool STOREIMAGEFILE(const std::string& source, const std::string& stored) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
+  // A new owner-only file of the company's stored files, through the program's one file-writing
+  // routine: never over a file already there, never through a link.
+  try {
+    rt::copyIntoFile(source, stored, rt::kCompanyFile | rt::kOwnerOnly | rt::kNewFile);
+    return true;
+  } catch (const rt::WriteRefused&) {
     return false;
   }
-  const int out = ::open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char buf[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0 || !(ok = writeAll(out, buf, n))) break;
-  }
-  ok = ::fsync(out) == 0 && ok;
-  ok = ::close(out) == 0 && ok;
-  ::close(in);
-  if (!ok) ::unlink(stored.c_str());
-  return ok;
 }
 
 bool REMOVEIMAGEFILE(const std::string& storedFile, const std::string& folder) {

@@ -1,4 +1,5 @@
 #include "twkap/analysis/aging_rules.h"
+#include "twkap/shared/job_ids.h"
 
 #include <algorithm>
 #include <memory>
@@ -270,8 +271,10 @@ AgingInvoice parts::rowOf(const APInvRecord& i, const APVendorRecord& v) {
   r.hold = i.HoldPayment != 0;
   r.prepaid = i.PrePaid != 0;
   r.voided = i.VoidInvoiceID;
+  r.voidReason = rt::clip(i.VoidReason.str());
   r.costCode = rt::clip(i.CostCode.str());
   r.backChargeAccount = i.BackChargeAccount.str();
+  r.backChargeType = rt::clip(i.BackChargeAccountType.str());
   r.purchaseOrderId = rt::clip(i.PurchaseOrderID.str());
   r.backCharged = cents(i.BackCharged);
   return r;
@@ -293,7 +296,7 @@ class InvoiceRange {
     view_.join(pmt_.acc, APInvPmtRecord::KeyInvoiceID, {"InvoiceID"});
     view_.order(key);
     view_.range(key, leading);
-    view_.batch(256);
+    view_.batch(1024);   // a status range is read in few batches (each batch sorts the rest of the range)
     opened_ = view_.Open() == db::Level::Benign;
   }
   APInvRecord& keyValues() {
@@ -435,6 +438,7 @@ class AgingReader {
 
   const APVendorRecord& vendorOf(uint32_t id) {
     if (vendor_.VendorID == id && vendorRead_) return vendor_;
+    if (ascending_ && forward(id)) return vendor_;
     ven_.buf.clear();
     ven_.buf.VendorID = id;
     if (ven_.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
@@ -463,6 +467,7 @@ class AgingReader {
   // head of each range. Two ranges in all, however many vendors: no search for the vendors first
   // and no range opened per vendor. Gives the blocks vendorBlock gives, in the same order.
   void byVendorNumber(const AgingVendorSink& each) {
+    ascending_ = true;
     struct Head {
       std::unique_ptr<InvoiceRange> range;
       RawInvoice raw;
@@ -613,14 +618,16 @@ class AgingReader {
   void finish(AgingSelection& s, const AgingSelection::JobName* name) {
     if (name && f_.SeparateByJob && !s.rows.empty()) s.jobNames.emplace(s.rows.front().jobId, *name);
     if (c_.vendorBlocks) return;
+    // only the lines' jobs leave the store
+    static const std::vector<std::string> kJob{"JobID"};
     for (const auto& r : s.rows) {
       det_.buf.clear();
       det_.buf.InvoiceID = r.invoiceId;
-      if (det_.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) != db::Level::Benign) continue;
-      while (det_.acc.TryNext() == db::Level::Benign) {
+      db::ScanFields(det_.acc, APDetailRecord::KeyInvoiceID, 1, kJob, [&] {
         const std::string j = rt::clip(det_.buf.JobID.str());
         if (!j.empty()) s.invoiceJobs.insert({r.invoiceId, j});
-      }
+        return true;
+      });
     }
   }
 
@@ -636,6 +643,37 @@ class AgingReader {
   Local<APVendorRecord> ven_{"APVendor"};
   APVendorRecord vendor_;
   bool vendorRead_ = false;
+  // By vendor number the vendors are asked for in ascending order: they are read forward through
+  // the vendor file (a few rows at a time), not each by a read of its own, unless the next one is
+  // far ahead (then the read starts again at it).
+  bool ascending_ = false, scanning_ = false;
+  bool forward(uint32_t id) {
+    constexpr int kAhead = 16;
+    bool have = scanning_ && vendorAt_ <= id;
+    for (int n = 0; have && ven_.buf.VendorID < id; ++n) {
+      if (n == kAhead) {
+        have = false;
+        break;
+      }
+      have = ven_.acc.TryNext() == db::Level::Benign;
+    }
+    if (!have) {
+      ven_.buf.clear();
+      ven_.buf.VendorID = id;
+      scanning_ = ven_.acc.SetFrom(APVendorRecord::KeyVendorID) == db::Level::Benign &&
+                  ven_.acc.TryNext() == db::Level::Benign;
+      if (!scanning_) return false;
+    }
+    vendorAt_ = ven_.buf.VendorID;
+    if (ven_.buf.VendorID != id) {   // not on file: read as before (a cleared vendor), the read begun again
+      scanning_ = false;
+      return false;
+    }
+    vendor_ = ven_.buf.rec();
+    vendorRead_ = true;
+    return true;
+  }
+  uint32_t vendorAt_ = 0;
   Local<APDetailRecord> det_{"APDetail"};
   Local<JCManagerRecord> mgr_{"JCManager"};
   Local<JCHeaderRecord> job_{"JCHeader"};
@@ -644,6 +682,8 @@ class AgingReader {
 }  // namespace
 
 void streamAging(const APLimitsRecord& f, const SelectionContext& c, const AgingVendorSink& each) {
+  // one moment of the payables for the whole report, its many short reads made in one go
+  db::ReadTogether together;
   AgingReader(f, c).run(each);
 }
 
@@ -663,13 +703,8 @@ AgingSelection selectAging(const APLimitsRecord& f, const SelectionContext& c) {
 }
 
 std::string costCodeText(const std::string& job, const std::string& code) {
-  Local<JCCostRecord> c("JCCost");
-  const std::string code10 = rt::clip(code.substr(0, 10));
-  c.buf.JobID = job;
-  c.buf.CostCode = code10;
-  if (c.acc.SetFrom(JCCostRecord::KeyJobCodeType) != db::Level::Benign || c.acc.TryNext() != db::Level::Benign) return "";
-  if (rt::clip(c.buf.JobID.str()) != job || rt::clip(c.buf.CostCode.str()) != code10) return "";
-  return rt::clip(c.buf.Description.str());
+  const std::optional<JCCostRecord> line = budgetLineOnFile(job, code);
+  return line ? rt::clip(line->Description.str()) : "";
 }
 
 std::string periodLabel(uint16_t period) {

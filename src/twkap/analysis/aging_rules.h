@@ -66,8 +66,8 @@ struct AgingInvoice {
   uint32_t invoiceId = 0, vendorId = 0;
   std::string vendorName, plainName, phone, sortName, contact, phoneContact;
   std::string batchNo, invoiceNo, jobId, type, payStatus, checkNo, holdReason, disputedReason;
-  std::string voidReason;   // no void reason is kept with an invoice: always blank
-  std::string costCode, backChargeAccount, purchaseOrderId;
+  std::string voidReason;   // the reason the void was given, on the voided invoice and its reversal
+  std::string costCode, backChargeAccount, backChargeType, purchaseOrderId;
   Cents backCharged = 0;
   int32_t invoiceDate = 0, paidDate = 0, dueDate = 0, discountExpires = 0;
   uint16_t fpPosted = 0;

@@ -82,7 +82,7 @@ void AsOfTotals::add(const OpenItem& i, int32_t agingDate) {
   aged[agingColumn(i.dueDate, agingDate)] += i.amountOpen;
 }
 
-OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard) {
+OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard, const SelectionProgress& progress) {
   OpenAsOf out;
   out.cutOff = int(f.RefFrom.value().toLongLong());
   {
@@ -116,7 +116,7 @@ OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard) {
     const std::string ap = up(inv.APAccount.str());
     if (f.DuplicateNumber == 1 && (ap < accountFrom || ap > accountTo)) return false;
     if (f.DuplicateNumber == 2) {
-      if (t == "T") return accounts.count(ap) > 0;
+      if (t == "T" || t == "R") return accounts.count(ap) > 0;   // a retention payment names its payables account
       if (t == "S") return accounts.count(up(inv.SPAccount.str())) > 0;
       return false;
     }
@@ -151,7 +151,12 @@ OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard) {
   std::map<uint32_t, Cents> released;   // retention released from an invoice by retention payments
   std::map<uint32_t, std::string> jobMarks;
   std::vector<std::pair<OpenItem, const Vendor*>> items;
-  for (const Vendor& v : vendors) {
+  auto tell = [&](size_t done, size_t total, const std::string& text) {
+    if (progress) progress(int(done * 100 / std::max<size_t>(1, total)), text);
+  };
+  for (size_t n = 0; n < vendors.size(); ++n) {
+    const Vendor& v = vendors[n];
+    tell(n, vendors.size(), "Retrieving Invoices for " + v.name);
     inv.buf.clear();
     inv.buf.VendorID = v.id;
     if (inv.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) continue;
@@ -217,7 +222,9 @@ OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard) {
   }   // any other order: as read, vendors by name
 
   // the user-defined tests, the released retention, and nothing left open
+  size_t processed = 0;
   for (auto& [o, v] : items) {
+    tell(processed++, items.size(), "Processing Invoices...");
     if (!jobTests.empty()) {
       job.buf.clear();
       job.buf.JobID = o.job;

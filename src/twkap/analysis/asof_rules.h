@@ -4,6 +4,8 @@
 // left out, and payments and retention releases posted after it are not counted.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,9 +49,14 @@ struct OpenAsOf {
   std::vector<OpenItem> items;   // in report order
 };
 
+// What a selection tells while it works: how far it is, in percent, and what it is doing.
+using SelectionProgress = std::function<void(int percent, const std::string& text)>;
+
 // The as-of listing of a format.  `standard` tells whether an invoice whose lines carry several
 // jobs shows "Multiple".  The user-defined tests of vendors and jobs apply when the format has them.
-OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard);
+// `progress` hears "Retrieving Invoices for " and each vendor's name (vendors done over vendors
+// listed), then "Processing Invoices..." over the final pass.
+OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard, const SelectionProgress& progress = {});
 
 // The totals of a vendor or the report: gross, retention, net due and the five aging columns.
 struct AsOfTotals {

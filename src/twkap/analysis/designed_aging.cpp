@@ -267,7 +267,7 @@ void AgingFormData::load(const AgingFormRow& row, const AgingFormRows& all) {
   if (!rt::clip(line.JobID.str()).empty()) {
     Local<JCCostRecord> j("JCCost");
     j.buf.JobID = line.JobID.str();
-    j.buf.CostCode = line.CostCode.str();
+    j.buf.EntryMask = line.CostCode.str();
     const std::string type = rt::upper(rt::clip(line.CostCategory.str()));
     bool first = true;
     if (j.acc.SetRange(JCCostRecord::KeyJobCodeType, 2) == db::Level::Benign)

@@ -57,7 +57,9 @@ bool vendorPicked(uint32_t limitId, uint32_t vendor) {
 }
 
 bool selected(const GLTransRecord& g, const GLLimitsRecord& f, bool userTests) {
-  if (rt::clip(g.SourceCode.str()) != kSourcePayables) return false;
+  // the checks, and the voids that took them back (a debit with the check's number)
+  const std::string source = rt::clip(g.SourceCode.str());
+  if (source != kSourcePayables && source != kSourcePayablesVoid) return false;
   if (f.SelectedRef == 1 && (int64_t(g.VendorID) < f.RefFrom || int64_t(g.VendorID) > f.RefTo)) return false;
   if (f.SelectedRef == 2 && !vendorPicked(f.LimitID, g.VendorID)) return false;
   if (g.VendorID && userTests) {

@@ -169,6 +169,10 @@ void Builder::write(Work& w) {
     wordsProblem_ = "Check " + w.checkNumber + " is not printed: its amount in words has " + std::to_string(rt::charCount(w.words)) +
                     " characters, more than a check's amount line holds (" + std::to_string(kWordsHeld) +
                     "). Pay the amount in smaller checks.";
+  // a check is never printed without its amount in words
+  if (!w.eft && !w.sample && rt::clip(w.words).empty() && wordsProblem_.empty())
+    wordsProblem_ = "Check " + w.checkNumber + " is not printed: the Check Language \"" + rt::clip(language_) +
+                    "\" of the setup (TKSetup.ini) writes no amount in words. Set the Check Language to English or French.";
   APCPrintRecord r;
   r.RecordID = nextRecord_++;
   r.Type = std::string(1, w.type);
@@ -291,6 +295,7 @@ BuildResult Builder::checkRun() {
         w.checkNumber = (run_.PrintPass == "Vouchers" ? "EFT" : "") + w.plainNumber;
         w.checkDate = run_.CheckDate;
         e.checkNo = w.plainNumber;
+        e.blankVoucher = e.eft == 3 && run_.VoucherMode == "EFT";
         payeeTexts(w, e);
         // The payments of the check: those carrying its group mark, hand checks left out.
         pay_.buf.clear();
@@ -501,8 +506,7 @@ BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id) {
     case BuildMode::CheckRun: return b.checkRun();
     case BuildMode::Alignment: return b.alignment();
     case BuildMode::Instant: return b.instant(id, run.SeparateChecksBySub);
-    case BuildMode::LedgerGroup:
-      return {false, "Checks of general-ledger transaction groups are printed by the general ledger."};
+    case BuildMode::LedgerGroup: return b.ledgerGroup(id);
   }
   return {};
 }

@@ -25,6 +25,7 @@ struct BuildResult {
 // first). CheckRun: one record per PayQueue entry of the pass, numbered from run.FirstCheck (which
 // ends past the last number used); PayQueue entries get their number, amount and payments.
 // Alignment: the sample record. Instant: the check of invoice `invoiceId` (its hand payment).
+// LedgerGroup: the check of ledger transaction group `id` (GLTransGroup and its lines in GLTransB).
 BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id = 0);
 
 // Check face texts.

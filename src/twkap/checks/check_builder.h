@@ -88,6 +88,7 @@ class Builder {
   BuildResult checkRun();
   BuildResult alignment();
   BuildResult instant(uint32_t invoiceId, bool withSummary);
+  BuildResult ledgerGroup(uint32_t groupId);   // ledger_group_check.cpp
 
  private:
   CheckRunState& run_;

@@ -17,6 +17,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "db/scan.h"
 #include "rt/datetime.h"
 #include "rt/tempfiles.h"
 #include "rt/text.h"
@@ -25,6 +26,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -34,6 +36,20 @@
 namespace twkap::checks {
 
 std::string checkText(const PayEntry& e) { return (e.eft == 3 ? "EFT" : "") + e.checkNo; }
+
+std::string unpaidReason(const APInvRecord& inv) {
+  if (inv.Voided) return "void";
+  if (inv.HoldPayment) return "held";
+  if (invoicePaidInFull(inv)) return "paid already";
+  return {};
+}
+
+namespace {
+// What the grouping reads of a pending payment's invoice.
+const std::vector<std::string> kInvoiceFields = {"VendorID",   "InvoiceNo", "InvoiceDate", "Type",     "JobID",
+                                                 "CostCode",   "OneCheck",  "RemitTo",     "PrePaid",  "RetentionToBePosted",
+                                                 "Voided",     "HoldPayment", "PayStatusFlag"};
+}  // namespace
 
 Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
   Grouping g;
@@ -76,9 +92,12 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
       const APInvPmtRecord& p = h.rec;
       const std::string no = p.CheckNo.str();
       if (!no.empty() && no != "PreNote") continue;
+      // the invoice's fields the grouping uses, not the whole record (read whole only to be written)
       inv.buf.clear();
       inv.buf.InvoiceID = p.InvoiceID;
-      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
+      bool found = false;
+      if (db::ScanFields(inv.acc, APInvRecord::KeyInvoiceID, 1, kInvoiceFields, [&] { return found = true, false; }) != db::Level::Benign ||
+          !found) {
         g.problems.push_back("The invoice " + std::to_string(p.InvoiceID) + " of a pending payment is missing; the payment was left out.");
         continue;
       }
@@ -86,11 +105,21 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
         ship.buf.clear();
         ship.buf.RecordID = inv.buf.RemitTo;
         if (ship.acc.TryFetch(ARShipToRecord::KeyRecordID) != db::Level::Benign || ship.buf.VendorID != inv.buf.VendorID) {
+          if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) {
+            fail(" Reading APInv");
+            continue;
+          }
           inv.buf.RemitTo = 0;
           if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
         }
       }
       if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
+      // a void, paid or held invoice is not paid, whatever selected it
+      if (const std::string why = unpaidReason(inv.buf.rec()); !why.empty()) {
+        g.problems.push_back("Invoice " + rt::clip(inv.buf.InvoiceNo.str()) + " of vendor " + std::to_string(inv.buf.VendorID) + " is " +
+                             why + "; its payment is not in this run. Clear it in Payment Selection.");
+        continue;
+      }
       auto vit = vendors.find(inv.buf.VendorID);
       if (vit == vendors.end()) {
         ven.buf.clear();
@@ -427,7 +456,18 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
   std::map<std::string, std::string> fileOf;
   for (const auto& f : run.CheckPdfQueue)
     if (f.pass != "") fileOf[(f.pass == "Vouchers" ? "V" : "C") + f.checkNo] = f.fileName;
-  const std::string folder = attachmentFolder(readCompanySettings());
+  const SystemsRecord company = readCompanySettings();
+  const std::string folder = attachmentFolder(company);
+  // On a company kept on a database server every workstation reads the stored checks, so they go
+  // only to the attachment folder the company names for all of them, never this workstation's own.
+  if (db::Database* d = db::Database::current(); d && d->isServer() && rt::clip(company.AttachmentFolder.str()).empty()) {
+    if (!fileOf.empty())
+      out.afterProblems.push_back(
+          "The PDFs of the checks were not stored: a company kept on a database server stores them in the attachment "
+          "folder it names for every workstation (Company, Settings: Attachment folder), and none is named. They are kept "
+          "in " + std::filesystem::path(fileOf.begin()->second).parent_path().string() + ".");
+    return;
+  }
   Local<GLTransRecord> gl("GLTrans");
   for (const auto& e : printed) {
     const std::string text = checkText(e);
@@ -462,6 +502,48 @@ void storeCheckPdfs(CheckRunState& run, const std::vector<PayEntry>& printed, in
 }
 
 }  // namespace
+
+namespace {
+// The highest check and blank-paper voucher numbers among the checks.
+std::pair<int64_t, int64_t> highestNumbers(const std::vector<PayEntry>& printed) {
+  int64_t check = 0, voucher = 0;
+  for (const auto& e : printed) {
+    int64_t n = 0;
+    try {
+      n = std::stoll(e.checkNo);
+    } catch (...) {
+      n = 0;
+    }
+    int64_t& highest = e.eft == 3 && e.blankVoucher ? voucher : check;
+    highest = std::max(highest, n);
+  }
+  return {check, voucher};
+}
+// The checking account moves on past the numbers used; false when it could not be written.
+bool moveNumbersPast(const std::string& account, int64_t highestCheck, int64_t highestVoucher) {
+  if (!highestCheck && !highestVoucher) return true;
+  Local<GLMasterRecord> gl("GLMaster");
+  gl.buf.Account = account;
+  if (gl.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return true;
+  if (highestCheck && cents(gl.buf.NextCheckNumber) / 100 <= highestCheck) gl.buf.NextCheckNumber = rt::Decimal(highestCheck + 1);
+  if (highestVoucher && cents(gl.buf.NextVoucherNumber) / 100 <= highestVoucher) gl.buf.NextVoucherNumber = rt::Decimal(highestVoucher + 1);
+  return gl.acc.TryUpdate() == db::Level::Benign;
+}
+}  // namespace
+
+std::string keepSpoiledChecks(CheckRunState& run, const std::vector<PayEntry>& printed) {
+  Local<APCHistRecord> hist("APCHist");
+  Local<GLMasterRecord> gl("GLMaster");
+  WorkUnit unit({hist.acc, gl.acc}, 5);
+  if (!unit.ok()) return db::errorText() + " Saving APCHist";
+  std::string why;
+  if (!insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why)) return why;
+  const auto [check, voucher] = highestNumbers(printed);
+  if (!moveNumbersPast(run.CheckingAccount, check, voucher)) return errorTail(" Saving GLMaster");
+  if (!unit.commit()) return errorTail(" Saving APCHist");
+  run.forgetRecords();
+  return {};
+}
 
 bool keepHistory(CheckRunState& run) {
   Local<APCHistRecord> hist("APCHist");
@@ -500,7 +582,6 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   Local<APInvPmtRecord> pay("APInvPmt");
   Local<APInvRecord> inv("APInv");
   int64_t highestCheck = 0, highestVoucher = 0;
-  const bool blankVouchers = run.VoucherMode == "EFT";
   std::set<std::string> texts;
   for (const auto& e : printed) {
     const std::string text = checkText(e);
@@ -524,6 +605,12 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
       return refuse("Check number " + text + " of account " + run.CheckingAccount +
                     " is already used by another payment; nothing was posted.");
     for (auto& h : rows) {
+      inv.buf.clear();
+      inv.buf.InvoiceID = h.rec.InvoiceID;
+      if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign)
+        if (const std::string why = unpaidReason(inv.buf.rec()); !why.empty())
+          return refuse("Invoice " + rt::clip(inv.buf.InvoiceNo.str()) + " paid by check " + text + " (" + e.vendorName + ") is " + why +
+                        "; nothing was posted. Clear its payment in Payment Selection and print the run again.");
       restoreRow(pay.buf, h);
       if (pay.buf.CheckNo.str() == "PreNote") pay.buf.HandCheck = 4;
       pay.buf.CheckNo = text;
@@ -544,7 +631,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
     } catch (...) {
       n = 0;
     }
-    if (e.eft == 3 && blankVouchers)
+    if (e.eft == 3 && e.blankVoucher)
       highestVoucher = std::max(highestVoucher, n);
     else
       highestCheck = std::max(highestCheck, n);
@@ -555,16 +642,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
     if (!insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why)) return refuse(why);
   }
   // The checking account moves on past the numbers used.
-  if (highestCheck || highestVoucher) {
-    Local<GLMasterRecord> gl("GLMaster");
-    gl.buf.Account = run.CheckingAccount;
-    if (gl.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign) {
-      if (highestCheck && cents(gl.buf.NextCheckNumber) / 100 <= highestCheck) gl.buf.NextCheckNumber = rt::Decimal(highestCheck + 1);
-      if (highestVoucher && cents(gl.buf.NextVoucherNumber) / 100 <= highestVoucher)
-        gl.buf.NextVoucherNumber = rt::Decimal(highestVoucher + 1);
-      if (gl.acc.TryUpdate() != db::Level::Benign) return refuse(errorTail(" Saving GLMaster"));
-    }
-  }
+  if (!moveNumbersPast(run.CheckingAccount, highestCheck, highestVoucher)) return refuse(errorTail(" Saving GLMaster"));
   GlobalDate = run.CheckDate;
   AccountField = run.CheckingAccount;
   DecimalVariable = preview ? 1 : 0;
@@ -659,7 +737,8 @@ ReprintSplit reprintRange(std::vector<PayEntry> printed, int64_t lastGood) {
   ReprintSplit s;
   for (auto& e : printed) {
     const int64_t n = numberOf(e.checkNo);
-    if (n >= 0 && n <= lastGood) {
+    // a voucher on blank paper is no check form: the range of check forms leaves it as printed
+    if (e.blankVoucher || (n >= 0 && n <= lastGood)) {
       s.good.push_back(std::move(e));
     } else {
       e.checkNo.clear();

@@ -77,6 +77,12 @@ struct RunCompletion {
 // may carry one of its numbers; otherwise nothing is written and `problem` says why.
 RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& printed, bool preview);
 
+// The checks of a run that reached paper but is not posted (cancelled, or refused at posting) are
+// spoiled: their print records are kept (APCHist) and the checking account's next check and voucher
+// numbers move past them, in one unit of work, so that no number reaches paper twice. Answers the
+// problem ("" when kept).
+std::string keepSpoiledChecks(CheckRunState& run, const std::vector<PayEntry>& printed);
+
 // Writes run.History into the kept copies (APCHist) and empties it; false when a write failed
 // (nothing is kept then). The check run writes its history in its own posting transaction.
 bool keepHistory(CheckRunState& run);
@@ -84,12 +90,16 @@ bool keepHistory(CheckRunState& run);
 // The payment's check text: "EFT" + number for an EFT payment, else the number.
 std::string checkText(const PayEntry& e);
 
+// Why a check may not pay the invoice ("void", "held", "paid already"; "" when it may).
+std::string unpaidReason(const APInvRecord& inv);
+
 }  // namespace twkap::checks
 
 namespace twkap::checks {
 
-// The reprint of a range: the checks numbered up to `lastGood` printed properly; the others print
-// again with no number (numbered from the next blank form). Both lists keep check-number order.
+// The reprint of a range: the checks numbered up to `lastGood` printed properly (and vouchers on blank
+// paper, which are on no check form); the others print again with no number (numbered from the next
+// blank form). Both lists keep check-number order.
 struct ReprintSplit {
   std::vector<PayEntry> good, again;
 };

@@ -42,6 +42,7 @@ struct PayEntry {
   uint8_t eft = 0;                // PAYEFT: 0 check, 3 EFT payment
   uint8_t oneCheck = 0;           // PAYONECHECK
   uint32_t invoiceId = 0;         // the invoice of a one-check row (AVINVOICEID), else 0
+  bool blankVoucher = false;      // an EFT voucher numbered on blank paper (from the voucher numbers)
   std::vector<uint32_t> paymentIds;   // the APInvPmt rows of this check (kept with the group)
 };
 

@@ -16,11 +16,22 @@ bool maySeeCheckingBalance(const std::string& user) {
 }
 
 rt::Decimal latestAccountBalance(const std::string& account) {
+  // the period that starts last (periods are numbered as the ledger made them, not by their dates)
   Local<GLFiscalRecord> f("GLFiscal");
-  if (f.acc.Set(GLFiscalRecord::KeyFiscalPeriodDown) != db::Level::Benign || f.acc.TryNext() != db::Level::Benign) return {};
+  f.acc.SetFile();
+  bool any = false;
+  int32_t start = 0;
+  rt::Decimal latest;
+  while (f.acc.TryNext() == db::Level::Benign)
+    if (!any || f.buf.StartDate > start) {
+      any = true;
+      start = f.buf.StartDate;
+      latest = f.buf.FiscalPeriod.value();
+    }
+  if (!any) return {};
   Local<GLBalRecord> b("GLBal");
   b.buf.Account = account;
-  b.buf.FiscalPeriod = f.buf.FiscalPeriod.value();
+  b.buf.FiscalPeriod = latest;
   if (b.acc.TryFetch(GLBalRecord::KeyAccountFP) != db::Level::Benign) return {};
   return b.buf.Balance.value();
 }

@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 
@@ -137,7 +140,6 @@ struct Evaluated {
   std::vector<long long> cents;
 };
 
-long long centsOf(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 
 std::string who(const Payee& p) { return "Vendor " + std::to_string(p.vendorId) + " (" + rt::clip(p.vendorName) + ")"; }
 
@@ -184,7 +186,7 @@ Evaluated evaluate(const Payee& p, int year, const Layout& lay, const rt::Decima
              "; move the amount in the 1099 history.");
       continue;
     }
-    e.cents[slot] += centsOf(v);
+    e.cents[slot] += cents(v);
     any = true;
   }
   e.reported = any && (!problems || problems->size() == before);
@@ -472,31 +474,29 @@ FilingOutcome fileElectronically(const FilingRequest& r, int32_t today, const st
 
   const std::string name = rt::clip(r.fileName);
   const fs::path target = folder / name;
-  const fs::path work = folder / ("." + name + ".part" + std::to_string(::getpid()));
-  // the file holds every payee's TIN: only its owner may read it
-  const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail("The file cannot be made in \"" + folder.string() + "\"; choose a folder you may write to.");
-  ::close(fd);
-  {
-    std::ofstream out(work, std::ios::binary | std::ios::trunc);
+  // The file holds every payee's TIN: written owner-only through the program's one file-writing
+  // routine (a new file made exclusively beside the target, moved over it once whole, never through
+  // a link nor over anything but a plain file, never over one of the company's own files).
+  std::unique_ptr<rt::FileWrite> file;
+  try {
+    file = std::make_unique<rt::FileWrite>(target.string(), rt::kOwnerOnly);
+    std::ofstream out(file->staging(), std::ios::binary | std::ios::trunc);
     o.summary = writeFilingFile(t, source, minimum, out);
     out.flush();
-    if (o.summary.problems.empty() && !out) {
-      out.close();
-      fs::remove(work, ec);
+    if (o.summary.problems.empty() && !out)
       return fail("The file could not be written in \"" + folder.string() + "\" (the disk may be full); nothing was filed.");
-    }
+  } catch (const rt::WriteRefused& e) {
+    return fail(std::string("The file cannot be written: ") + e.what());
   }
   if (!o.summary.problems.empty()) {
-    fs::remove(work, ec);
     std::string text = "The file was not made:";
     for (const auto& p : o.summary.problems) text += "|" + p;
     return fail(text);
   }
-  fs::rename(work, target, ec);
-  if (ec) {
-    fs::remove(work, ec);
-    return fail("The file cannot be written as \"" + target.string() + "\"; choose another name or folder.");
+  try {
+    file->commit();
+  } catch (const rt::WriteRefused& e) {
+    return fail(std::string("The file cannot be written: ") + e.what());
   }
   o.written = true;
   o.path = target.string();

@@ -151,7 +151,9 @@ bool ReportRun::Cancel(bool escape) {
 
 void ReportRun::NothingToPrint(bool previewing) {
   auto& ds = DisplayStrings();
-  if (previewing) {
+  if (previewing && !host_.ExplainsNothingByLimits()) {
+    host_.Notify(ds.NothingToPrvwTitle, ds.NothingToPrvwText, ds.ButtonOk);
+  } else if (previewing) {
     ds.NothingToPrvwTitle = "Nothing to Print...";
     ds.NothingToPrvwText = NothingToPrintReason(host_.PrimaryRecordCount());
     host_.Notify(ds.NothingToPrvwTitle, ds.NothingToPrvwText, ds.ButtonOk);

@@ -41,6 +41,9 @@ class ReportRunHost {
   virtual void Close() {}                // closes the view and the report's files
   virtual bool MeasuresBySize() const { return false; }
   virtual bool AsksForPreview() const { return false; }
+  // With nothing to output after a preview, the note names what the limits excluded; false: the
+  // report texts' own "Nothing to Preview." note.
+  virtual bool ExplainsNothingByLimits() const { return true; }
   virtual bool PrintsPageOfPages() const { return false; }
   virtual int Copies() const { return 1; }
   virtual std::string DefaultPdfName() const { return ""; }  // "<data folder>/<title>.pdf"

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 
 #include "rt/ini.h"
 #include "rt/tempfiles.h"
@@ -77,8 +76,6 @@ std::string ReadIniKey(const std::string& file, const std::string& section,
   }
 }
 
-std::mutex g_pageMutex;
-std::string g_lastPage;
 
 }  // namespace
 ReportDisplayStringSet& DisplayStrings() {
@@ -109,24 +106,5 @@ void ReportDisplayStrings(std::string_view settingsFile, std::string_view userTe
 
 std::string PrivateTempFolder() { return rt::tempFolder(); }
 
-std::string ReportPageFileName(int page) {
-  char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "page%04d_", page);
-  std::string name;
-  try {
-    name = rt::makeTempFile("page", prefix);
-  } catch (const std::exception&) {
-    // No page file could be made: the report engine reports its own error when it writes.
-    name = rt::tempFolder() + "/" + prefix + "unavailable.page";
-  }
-  std::lock_guard lock(g_pageMutex);
-  g_lastPage = name;
-  return name;
-}
-
-std::string LastReportPageFileName() {
-  std::lock_guard lock(g_pageMutex);
-  return g_lastPage;
-}
 
 }  // namespace twkap

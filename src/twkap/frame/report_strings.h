@@ -32,12 +32,6 @@ void ReportDisplayStrings(std::string_view settingsFile, std::string_view userTe
                           std::string_view askTitle, std::string_view askText,
                           const IniLookup& lookup = {});
 
-// The name of a new, empty page file for page `page` of a report, in the process's private
-// temporary folder ("page0007_….page").  Every call gives a name no other call has given,
-// created exclusively.
-std::string ReportPageFileName(int page);
-// The name given out last.
-std::string LastReportPageFileName();
 // The process's private folder for temporary report files (created 0700 on first use).
 std::string PrivateTempFolder();
 

@@ -130,7 +130,7 @@ const std::vector<WindowFurniture>& Table() {
        .maxWidth = -1, .resizer = true, .dateEntries = true},
       {.procedure = "MagneticMediaDialog", .helpTopic = "html/AP_1099_Forms.htm#electronic_1099", .remembersEntries = true,
        .rememberedEntries = {"?ContactEmail", "?ContactName", "?MOD:TargetFilename", "?MOD:TargetFolder"},
-       .savesPosition = true, .alwaysRestores = true, .hasNavigator = false},
+       .savesPosition = true, .alwaysRestores = true, .enterNavigation = true, .navExcluded = {"?Generate"}},
       {.procedure = "OverBudgetWarning", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#over_budget"},
       {.procedure = "PickPOMaster", .helpTopic = "html/PO_Enter_Purchase_Orders.htm#purchase_order_lookup", .remembersEntries = true,
        .rememberedEntries = {"?POLocator"}, .savesPosition = true, .placedAtStart = true, .maxWidth = -1,
@@ -378,6 +378,7 @@ const WindowFurniture* FurnitureFor(std::string_view procedure) {
 std::string_view HelpTopicFor(std::string_view procedure) {
   if (const WindowFurniture* f = FurnitureFor(procedure); f && !f->helpTopic.empty()) return f->helpTopic;
   static const std::pair<std::string_view, std::string_view> kHelpOnly[] = {
+      {"BrowseFavoriteReports", "html/AP_Favorite_Reports.htm#favorite_reports"},
       {"UpdateVendorNote", "html/AP_Vendors.htm#vendor_note"},
       {"UPDATEPHONE", "html/AP_Vendors.htm#additional_phone"},
       {"UPDATECONTACT", "html/AP_Vendors.htm#additional_contact"},
@@ -436,6 +437,9 @@ std::string_view HelpTopicFor(std::string_view procedure) {
       {"Customers", "html/AP_Company_Records.htm#customers"},
       {"UpdateARCust", "html/AP_Company_Records.htm#customer"},
       {"UpdateARShipTo", "html/AP_Company_Records.htm#shipping_address"},
+      {"LedgerCheckGroups", "html/AP_Ledger_Check_Groups.htm#ledger_check_groups"},
+      {"UpdateGLTransGroup", "html/AP_Ledger_Check_Groups.htm#ledger_check_group"},
+      {"UpdateGLTransB", "html/AP_Ledger_Check_Groups.htm#group_line"},
   };
   for (const auto& [name, topic] : kHelpOnly)
     if (rt::sameNoCase(name, procedure)) return topic;

@@ -8,6 +8,7 @@
 #include <set>
 #include <cstdio>
 #include <tuple>
+#include <unordered_map>
 
 #include "db/file.h"
 #include "rt/picture.h"
@@ -236,7 +237,44 @@ bool Preview::anyRefused() const {
 
 std::size_t Preview::goodHeaders() const {
   if (blocked) return 0;
-  return std::size_t(std::count_if(headers.begin(), headers.end(), [](const HeaderRow& h) { return !h.refused; }));
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < headers.size(); ++i) n += !headers.refused(i);
+  return n;
+}
+
+void encode(const HeaderRow& r, RowWriter& out) {
+  out.number(r.key);
+  out.number(r.vendorId);
+  for (const std::string* t : {&r.type, &r.invoiceNo, &r.description, &r.jobId, &r.costCode, &r.purchaseOrder, &r.recordType,
+                               &r.checkNo, &r.checkingAccount, &r.equipmentId, &r.costCategory, &r.glAccount, &r.cardAccount})
+    out.text(*t);
+  for (rt::Date d : {r.invoiceDate, r.dueDate, r.paidDate, r.discountExpires}) out.signedNumber(d);
+  for (const rt::Decimal* d : {&r.quantity, &r.tax, &r.discount, &r.retention, &r.total, &r.unitCost}) out.decimal(*d);
+  out.number(r.shown.size());
+  for (const std::string& t : r.shown) out.text(t);
+}
+void decode(RowReader& in, HeaderRow& r) {
+  r.key = uint32_t(in.number());
+  r.vendorId = uint32_t(in.number());
+  for (std::string* t : {&r.type, &r.invoiceNo, &r.description, &r.jobId, &r.costCode, &r.purchaseOrder, &r.recordType,
+                         &r.checkNo, &r.checkingAccount, &r.equipmentId, &r.costCategory, &r.glAccount, &r.cardAccount})
+    *t = in.text();
+  for (rt::Date* d : {&r.invoiceDate, &r.dueDate, &r.paidDate, &r.discountExpires}) *d = rt::Date(in.signedNumber());
+  for (rt::Decimal* d : {&r.quantity, &r.tax, &r.discount, &r.retention, &r.total, &r.unitCost}) *d = in.decimal();
+  r.shown.resize(std::size_t(in.number()));
+  for (std::string& t : r.shown) t = in.text();
+}
+void encode(const DetailRow& r, RowWriter& out) {
+  out.number(r.key);
+  for (const rt::Decimal* d : {&r.quantity, &r.unitCost, &r.amount}) out.decimal(*d);
+  for (const std::string* t : {&r.jobId, &r.costCode, &r.equipmentId, &r.costCategory, &r.account, &r.description, &r.recordType})
+    out.text(*t);
+}
+void decode(RowReader& in, DetailRow& r) {
+  r.key = uint32_t(in.number());
+  for (rt::Decimal* d : {&r.quantity, &r.unitCost, &r.amount}) *d = in.decimal();
+  for (std::string* t : {&r.jobId, &r.costCode, &r.equipmentId, &r.costCategory, &r.account, &r.description, &r.recordType})
+    *t = in.text();
 }
 
 namespace {
@@ -532,8 +570,28 @@ class PreviewBuilder {
     checkHeader(h, reasons);
     h.refused = !reasons.empty();
     for (const std::string& r : reasons) p_.errors.push_back({h.line, r, true});
-    byKey_.emplace(h.key, p_.headers.size());
-    p_.headers.push_back(std::move(h));
+    const auto index = uint32_t(p_.headers.size());
+    if (!byKey_.count(h.key)) byKey_.emplace(h.key, index);
+    if (numbered_) numbers_.emplace(numberHash(h.vendorId, h.invoiceNo), index);
+    numbered_ = false;
+    totals_.emplace_back();
+    p_.headers.push_back(h);
+  }
+
+  // The file's numbers by vendor, letter case aside, are found by a hash of the two; each match is
+  // read back and compared, so two numbers of the same hash are never taken for one.
+  static uint64_t numberHash(uint32_t vendorId, const std::string& number) {
+    return std::hash<std::string>{}(rt::upper(number)) * 0x9E3779B97F4A7C15ull ^ vendorId;
+  }
+  // The line of the file's first header of that vendor and number, or 0.
+  uint32_t numberSeen(uint32_t vendorId, const std::string& number) const {
+    const std::string wanted = rt::upper(number);
+    const auto [from, to] = numbers_.equal_range(numberHash(vendorId, number));
+    for (auto it = from; it != to; ++it) {
+      const HeaderRow seen = p_.headers[it->second];
+      if (seen.vendorId == vendorId && rt::upper(seen.invoiceNo) == wanted) return seen.line;
+    }
+    return 0;
   }
 
   void checkHeader(HeaderRow& h, std::vector<std::string>& reasons) {
@@ -547,12 +605,12 @@ class PreviewBuilder {
     const APVendorRecord* v = look_.vendor(h.vendorId);
     if (!v) reasons.push_back("Vendor ID: " + std::to_string(h.vendorId) + " is not on file; add the vendor or correct the file.");
     if (v && !h.invoiceNo.empty()) {
-      const auto key = std::make_pair(h.vendorId, rt::upper(h.invoiceNo));
-      if (auto seen = numbers_.find(key); seen != numbers_.end() && !merging_)
+      const uint32_t seen = numberSeen(h.vendorId, h.invoiceNo);
+      if (seen && !merging_)
         reasons.push_back("Invoice No: " + h.invoiceNo + " of vendor " + std::to_string(h.vendorId) + " is on line " +
-                          std::to_string(seen->second) + " of the file too.");
-      else if (seen == numbers_.end())
-        numbers_.emplace(key, h.line);
+                          std::to_string(seen) + " of the file too.");
+      else if (!seen)
+        numbered_ = true;
       // a number already in a batch is refused, also in the batch imported into: rows merge only
       // with rows of the same file, never into an invoice stored before (a file imported twice)
       if (const auto* batched = look_.inBatches(h.vendorId, h.invoiceNo); batched && !batched->empty())
@@ -566,8 +624,7 @@ class PreviewBuilder {
       reasons.push_back("Bad Checking Account#: " + h.checkingAccount);
     if (prepaid(h) && cardPaid(h)) {
       // the card account: the row's, the batch's, the vendor's default card; never one guessed
-      APBatchRecord batch;
-      invoices::loadBatch(p_.batchId, batch);
+      const APBatchRecord& batch = this->batch();
       for (const std::string& a : {h.checkingAccount, clip(batch.CreditCardAccount.str()),
                                    v ? clip(v->DefaultCreditCard.str()) : std::string()})
         if (!a.empty()) {
@@ -581,8 +638,7 @@ class PreviewBuilder {
         reasons.push_back("Card account " + h.cardAccount + " is not a credit card account of the chart of accounts.");
     }
     if (prepaid(h) && !cardPaid(h)) {
-      APBatchRecord batch;
-      invoices::loadBatch(p_.batchId, batch);
+      const APBatchRecord& batch = this->batch();
       if (h.checkingAccount.empty() && clip(batch.CheckingAccount.str()).empty() &&
           clip(look_.sys.DefaultCheckingAccount.str()).empty())
         reasons.push_back("Check payment without a checking account: give it in the file, the batch's checking account "
@@ -648,42 +704,43 @@ class PreviewBuilder {
       reasons.push_back("Line of the invoice on line " + std::to_string(gone->second) + ", which could not be read.");
     else if (it == byKey_.end())
       reasons.push_back("Detail with no Invoice: " + std::to_string(d.key));
-    else if (p_.headers[it->second].refused)
-      reasons.push_back("Line of the refused invoice on line " + std::to_string(p_.headers[it->second].line) + ".");
+    else if (p_.headers.refused(it->second))
+      reasons.push_back("Line of the refused invoice on line " + std::to_string(p_.headers.line(it->second)) + ".");
     d.refused = !reasons.empty();
     for (const std::string& r : reasons) p_.errors.push_back({d.line, r, true});
     if (!d.refused) {
       if (d.amount.isZero() && !d.quantity.isZero() && !d.unitCost.isZero()) d.amount = (d.quantity * d.unitCost).rounded(2);
-      Totals& t = totals_[d.key];
+      Totals& t = totals_[it->second];
       ++t.count;
       t.sum += d.amount;
     }
-    p_.details.push_back(std::move(d));
+    p_.details.push_back(d);
   }
 
   // A header whose lines came with it: the file's total must be the lines' sum and the tax.
   void totals() {
     if (p_.source.fileType == 2) return;
-    for (HeaderRow& h : p_.headers) {
-      if (h.refused) continue;
+    for (std::size_t i = 0; i < p_.headers.size(); ++i) {
+      if (p_.headers.refused(i)) continue;
+      const HeaderRow h = p_.headers[i];
       if (auto broken = brokenKeys_.find(h.key); broken != brokenKeys_.end()) {
-        h.refused = true;
+        p_.headers.setRefused(i);
         p_.errors.push_back({h.line, "Invoice ID " + std::to_string(h.key) + " is refused: its line on line " +
                                          std::to_string(broken->second) + " could not be read.", true});
         continue;
       }
-      auto it = totals_.find(h.key);
-      if (it == totals_.end()) {
+      const Totals& t = totals_[i];
+      if (!t.count) {
         if (!h.total.isZero()) {
-          h.refused = true;
+          p_.headers.setRefused(i);
           p_.errors.push_back({h.line, "Invoice ID " + std::to_string(h.key) + " has no lines for its total of " +
                                            moneyText(h.total) + ".", true});
         }
         continue;
       }
-      if (!h.total.isZero() && h.total != it->second.sum + h.tax)
+      if (!h.total.isZero() && h.total != t.sum + h.tax)
         p_.errors.push_back({h.line, "Totals don't match on InvoiceID: " + std::to_string(h.key) + " (lines " +
-                                         moneyText(it->second.sum) + " and tax " + moneyText(h.tax) + ")", false});
+                                         moneyText(t.sum) + " and tax " + moneyText(h.tax) + ")", false});
     }
   }
 
@@ -700,10 +757,16 @@ class PreviewBuilder {
   uint32_t headerCount_ = 0;
   const std::function<void(int)>& progress_;
   int shownPercent_ = 0;
-  std::map<uint32_t, std::size_t> byKey_;
+  const APBatchRecord& batch() {
+    if (!batch_) invoices::loadBatch(p_.batchId, batch_.emplace());
+    return *batch_;
+  }
+  std::optional<APBatchRecord> batch_;   // the batch imported into, read once
+  std::unordered_map<uint32_t, uint32_t> byKey_;   // the file's invoice key -> its first header
   std::map<uint32_t, uint32_t> droppedKeys_, brokenKeys_;   // key -> the line left out
-  std::map<std::pair<uint32_t, std::string>, uint32_t> numbers_;
-  std::map<uint32_t, Totals> totals_;
+  std::unordered_multimap<uint64_t, uint32_t> numbers_;   // numberHash -> the header
+  bool numbered_ = false;   // the header being checked is the first of its vendor and number
+  std::vector<Totals> totals_;   // the accepted lines of each header
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "rt/datetime.h"
 #include "rt/decimal.h"
 #include "twkap/import_export/file_reading.h"
+#include "twkap/import_export/preview_rows.h"
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/prompts.h"
 
@@ -107,6 +108,12 @@ struct DetailRow {
   std::string jobId, costCode, equipmentId, costCategory, account, description, recordType;
   bool refused = false;
 };
+// A row's fields as the preview keeps them (its line and refusal are kept beside them).
+void encode(const HeaderRow& r, RowWriter& out);
+void decode(RowReader& in, HeaderRow& r);
+void encode(const DetailRow& r, RowWriter& out);
+void decode(RowReader& in, DetailRow& r);
+
 struct ImportError {
   uint32_t line = 0;       // 0: the file as a whole, or a total
   std::string text;
@@ -116,8 +123,10 @@ struct ImportError {
 struct Preview {
   InvoiceSource source;    // the source as it was when the preview ran
   uint16_t batchId = 0;
-  std::vector<HeaderRow> headers;
-  std::vector<DetailRow> details;
+  // read back a row at a time (`headers[i]`, or in order): the rows are kept encoded, mostly on a
+  // temporary file, so that a preview of any size holds little memory
+  PreviewRows<HeaderRow> headers;
+  PreviewRows<DetailRow> details;
   std::vector<ImportError> errors;
   bool blocked = false;    // a file could not be read at all: nothing can be imported
   bool anyRefused() const;

@@ -5,10 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
+#include <unordered_map>
+#include <functional>
 
+#include "db/cache_limit.h"
 #include "db/file.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/import_export/invoice_import.h"
 #include "twkap/import_export/invoice_import_parts.h"
@@ -54,8 +59,7 @@ APDetBRecord lineOf(const std::string& jobId, const std::string& costCode, const
   l.Description = description;
   l.DetailType = detailType(jobId, equipmentId);
   invoices::keepDetailTypeFields(l);
-  l.AccountDisplay = invoices::accountDisplay(l);
-  l.TotalAmount = amount;
+  l.TotalAmount = amount;   // the account display is set by the caller (Displays)
   return l;
 }
 
@@ -145,21 +149,37 @@ std::string postingRefusal(uint16_t batchId) {
          "|Import the file into batch " + std::to_string(batchId) + " when they are finished; nothing was imported.";
 }
 
+// The file's invoice numbers by vendor, letter case aside, as hashes in order: the numbers of a
+// file of any size are checked against the stored invoices without holding their texts.
+struct FileNumbers {
+  static uint64_t hashOf(const std::string& upperNumber) { return std::hash<std::string>{}(upperNumber); }
+  std::vector<std::pair<uint32_t, uint64_t>> byVendor;   // (vendor, hash of the number), sorted
+  void add(uint32_t vendorId, const std::string& number) {
+    if (const std::string n = clip(number); !n.empty()) byVendor.emplace_back(vendorId, hashOf(rt::upper(n)));
+  }
+  void done() {
+    std::sort(byVendor.begin(), byVendor.end());
+    byVendor.erase(std::unique(byVendor.begin(), byVendor.end()), byVendor.end());
+  }
+  bool has(uint32_t vendorId, const std::string& upperNumber) const {
+    return std::binary_search(byVendor.begin(), byVendor.end(), std::make_pair(vendorId, hashOf(upperNumber)));
+  }
+};
+
 // The reason the import may not write now, read inside its unit of work: a posting under way, or an
 // invoice number that another user's work has stored since the preview. The claim makes a second
 // import (or a posting that is beginning) on a database server wait for this unit's commit, so that
-// it sees what this one wrote; on a file company the unit alone keeps writers apart.
-std::string writeRefusal(uint16_t batchId, const std::vector<invoices::TradeEntry>& entries) {
+// it sees what this one wrote; on a file company the unit alone keeps writers apart. `numberOf`
+// gives the file's own text of a number found stored (the vendor's number read in upper case), or ""
+// when no row of the file has it (two numbers of one hash).
+std::string writeRefusal(uint16_t batchId, const FileNumbers& numbers,
+                         const std::function<std::string(uint32_t, const std::string&)>& numberOf) {
   db::Database* d = db::Database::current();
   if (!d || d->Claim("posting") != db::Level::Benign)
     return "The company's data is busy with another user's work (" + clip(db::errorText()) +
            "); nothing was imported. Try again in a moment.";
   if (std::string why = postingRefusal(batchId); !why.empty()) return why;
-  // the numbers of the file by vendor, letter case aside, each read against the vendor's stored
-  // invoices once
-  std::map<uint32_t, std::map<std::string, std::string>> numbers;
-  for (const invoices::TradeEntry& e : entries)
-    if (const std::string n = clip(e.inv.InvoiceNo.str()); !n.empty()) numbers[e.inv.VendorID].emplace(rt::upper(n), n);
+  // each vendor's stored invoices read once
   Local<APInvRecord> posted("APInv");
   Local<APInvBRecord> batched("APInvB");
   posted.acc.Open();
@@ -168,21 +188,102 @@ std::string writeRefusal(uint16_t batchId, const std::vector<invoices::TradeEntr
     return "Invoice No: " + number + " of vendor " + std::to_string(vendorId) + " " + where +
            " (stored by another user since the preview); nothing was imported. Preview the file again.";
   };
-  for (const auto& [vendorId, ofVendor] : numbers) {
+  for (std::size_t i = 0; i < numbers.byVendor.size();) {
+    const uint32_t vendorId = numbers.byVendor[i].first;
+    while (i < numbers.byVendor.size() && numbers.byVendor[i].first == vendorId) ++i;
     posted.buf.clear();
     posted.buf.VendorID = vendorId;
     posted.acc.SetRange(APInvRecord::KeyVendorInvoiceNo, 1);
-    while (ok(posted.acc.TryNext()))
-      if (auto it = ofVendor.find(rt::upper(clip(posted.buf.InvoiceNo.str()))); it != ofVendor.end())
-        return refusal(it->second, vendorId, "is already posted as " + clip(posted.buf.InvoiceNo.str()));
+    while (ok(posted.acc.TryNext())) {
+      const std::string stored = rt::upper(clip(posted.buf.InvoiceNo.str()));
+      if (!stored.empty() && numbers.has(vendorId, stored))
+        if (const std::string n = numberOf(vendorId, stored); !n.empty())
+          return refusal(n, vendorId, "is already posted as " + clip(posted.buf.InvoiceNo.str()));
+    }
     batched.buf.clear();
     batched.buf.VendorID = vendorId;
     batched.acc.SetRange(APInvBRecord::KeyVendorID, 1);
-    while (ok(batched.acc.TryNext()))
-      if (auto it = ofVendor.find(rt::upper(clip(batched.buf.InvoiceNo.str()))); it != ofVendor.end())
-        return refusal(it->second, vendorId, "is already in batch " + clip(batched.buf.BatchNo.str()));
+    while (ok(batched.acc.TryNext())) {
+      const std::string stored = rt::upper(clip(batched.buf.InvoiceNo.str()));
+      if (!stored.empty() && numbers.has(vendorId, stored))
+        if (const std::string n = numberOf(vendorId, stored); !n.empty())
+          return refusal(n, vendorId, "is already in batch " + clip(batched.buf.BatchNo.str()));
+    }
   }
   return {};
+}
+
+// A line's account display, as entry shows it, kept for the lines of the same distribution.
+class Displays {
+ public:
+  void set(APDetBRecord& l) {
+    const std::string k = clip(l.DetailType.str()) + '\x1f' + clip(l.ControlAccount.str()) + '\x1f' + clip(l.JobID.str()) +
+                          '\x1f' + clip(l.CostCode.str()) + '\x1f' + clip(l.EquipmentID.str()) + '\x1f' +
+                          clip(l.CostCategory.str());
+    auto it = known_.find(k);
+    if (it == known_.end()) {
+      if (known_.size() >= 10'000) known_.clear();   // a file of that many distributions: kept bounded
+      it = known_.emplace(k, invoices::accountDisplay(l)).first;
+    }
+    l.AccountDisplay = it->second;
+  }
+
+ private:
+  std::map<std::string, std::string> known_;
+};
+
+// Which rows of the preview make which invoice, in the order they are written: each invoice's
+// first (or only) header row, then the rows that join it (the detail rows of its key, or, in a file
+// of one record per line merged by vendor, the later rows of the same invoice).
+struct Plan {
+  std::vector<uint32_t> heads;                         // header rows, in the file's order
+  std::vector<std::pair<uint32_t, uint32_t>> joined;   // (head's position in heads, row), sorted
+};
+
+Plan planOf(const Preview& preview) {
+  Plan plan;
+  const bool details = preview.source.fileType != 2;
+  const bool merging = preview.source.fileType == 2 && !preview.source.onePerRow;
+  std::vector<std::pair<uint32_t, uint32_t>> byKey;   // (the file's key, position in heads)
+  std::unordered_multimap<uint64_t, uint32_t> groups;   // merged invoices: hash of the invoice -> position
+  const auto mergeHash = [](const HeaderRow& h) {
+    return std::hash<std::string>{}(std::to_string(h.vendorId) + '\x1f' + rt::upper(h.invoiceNo) + '\x1f' + h.jobId + '\x1f' +
+                                    h.costCode);
+  };
+  for (std::size_t i = 0; i < preview.headers.size(); ++i) {
+    if (preview.headers.refused(i)) continue;
+    if (merging) {
+      const HeaderRow h = preview.headers[i];
+      const uint64_t hash = mergeHash(h);
+      bool found = false;
+      const auto [from, to] = groups.equal_range(hash);
+      for (auto it = from; it != to && !found; ++it) {
+        const HeaderRow head = preview.headers[plan.heads[it->second]];
+        if (head.vendorId == h.vendorId && rt::upper(head.invoiceNo) == rt::upper(h.invoiceNo) && head.jobId == h.jobId &&
+            head.costCode == h.costCode) {
+          plan.joined.emplace_back(it->second, uint32_t(i));
+          found = true;
+        }
+      }
+      if (found) continue;
+      groups.emplace(hash, uint32_t(plan.heads.size()));
+    } else if (details) {
+      byKey.emplace_back(preview.headers[i].key, uint32_t(plan.heads.size()));
+    }
+    plan.heads.push_back(uint32_t(i));
+  }
+  if (details) {
+    std::sort(byKey.begin(), byKey.end());
+    for (std::size_t i = 0; i < preview.details.size(); ++i) {
+      if (preview.details.refused(i)) continue;
+      const uint32_t key = preview.details[i].key;
+      auto it = std::lower_bound(byKey.begin(), byKey.end(), std::make_pair(key, uint32_t(0)));
+      if (it == byKey.end() || it->first != key) continue;   // never a line without its invoice
+      plan.joined.emplace_back(it->second, uint32_t(i));
+    }
+  }
+  std::sort(plan.joined.begin(), plan.joined.end());
+  return plan;
 }
 
 }  // namespace
@@ -214,94 +315,29 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
   Local<APDetPmBRecord> dpm("APDetPmB");
   for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&vendor.acc, &ib.acc, &db_.acc, &pm.acc, &dpm.acc}) a->Open();
 
-  // Everything is built in memory first; then written in one unit of work.
-  std::vector<invoices::TradeEntry> entries;
-  std::map<uint32_t, std::size_t> entryOfKey;
-  std::map<std::tuple<uint32_t, std::string, std::string, std::string>, std::size_t> merged;
-  const bool merging = preview.source.fileType == 2 && !preview.source.onePerRow;
-  for (const HeaderRow& h : preview.headers) {
-    if (h.refused) continue;
-    vendor.buf.clear();
-    vendor.buf.VendorID = h.vendorId;
-    if (!ok(vendor.acc.TryFetch(APVendorRecord::KeyVendorID))) {
-      out.problem = "Vendor " + std::to_string(h.vendorId) + " is no longer on file; nothing was imported.";
-      return out;
-    }
-    const APVendorRecord v = vendor.buf.rec();
-    if (preview.source.fileType == 2) {
-      const rt::Decimal rowTotal = !h.total.isZero() ? h.total
-                                   : (!h.quantity.isZero() && !h.unitCost.isZero()) ? (h.quantity * h.unitCost).rounded(2)
-                                                                                    : rt::Decimal();
-      APDetBRecord line = lineOf(h.jobId, h.costCode, h.equipmentId, h.costCategory, h.glAccount, h.description, h.quantity,
-                                 h.unitCost, rowTotal - h.tax);
-      line.TaxAmount = h.tax;
-      line.TotalAmount = rowTotal;
-      const auto mkey = std::make_tuple(h.vendorId, rt::upper(h.invoiceNo), h.jobId, h.costCode);
-      if (merging) {
-        // rows of one invoice in this file become one invoice; an invoice stored before is never
-        // added to (the preview and the unit that writes refuse its number)
-        auto m = merged.find(mkey);
-        if (m != merged.end()) {
-          invoices::TradeEntry& e = entries[m->second];
-          if (e.inv.InvoiceDate == rt::today() && h.invoiceDate) e.inv.InvoiceDate = h.invoiceDate;
-          e.inv.Quantity = e.inv.Quantity.value() + h.quantity;
-          e.inv.Discount = e.inv.Discount.value() + h.discount;
-          e.inv.Retention = e.inv.Retention.value() + h.retention;
-          if (!e.inv.DiscountExpires) e.inv.DiscountExpires = h.discountExpires;
-          if (clip(e.inv.Description.str()).empty()) e.inv.Description = h.description;
-          if (clip(e.inv.PurchaseOrderID.str()).empty()) e.inv.PurchaseOrderID = h.purchaseOrder;
-          e.lines.push_back(line);
-          // the invoice is the sum of its lines; a prepaid one is paid for the added line too
-          rt::Decimal pre, tax;
-          for (const APDetBRecord& l : e.lines) {
-            pre += l.Amount.value();
-            tax += l.TaxAmount.value();
-          }
-          e.inv.PreTaxAmount = pre;
-          e.inv.Tax = tax;
-          e.inv.ApprovedAmount = pre + tax;
-          e.inv.NonDiscountable = tax;
-          continue;
-        }
-      }
-      invoices::TradeEntry e = entryOf(h, preview, v, sys, batch);
-      e.inv.ApprovedAmount = rowTotal;
-      e.inv.PreTaxAmount = rowTotal - h.tax;
-      e.lines.push_back(line);
-      vendorDiscount(e.inv, v);
-      entries.push_back(std::move(e));
-      if (merging) merged.emplace(mkey, entries.size() - 1);
-      continue;
-    }
-    invoices::TradeEntry e = entryOf(h, preview, v, sys, batch);
-    entryOfKey[h.key] = entries.size();
-    entries.push_back(std::move(e));
+  // What is held for the whole file is small: the rows' positions and the numbers' hashes. Each
+  // invoice is built from its rows, written and let go, inside the one unit of work.
+  const Plan plan = planOf(preview);
+  const bool oneFile = preview.source.fileType == 2;
+  FileNumbers numbers;
+  // the numbers as the invoices will hold them (cut to the field)
+  const auto stored = [](const std::string& number) {
+    decltype(APInvBRecord::InvoiceNo) n;
+    n = number;
+    return clip(n.str());
+  };
+  for (uint32_t head : plan.heads) {
+    const HeaderRow h = preview.headers[head];
+    numbers.add(h.vendorId, stored(h.invoiceNo));
   }
-  // the lines of file types 0 and 1, each with its own invoice: never a line without one
-  if (preview.source.fileType != 2) {
-    for (const DetailRow& d : preview.details) {
-      if (d.refused) continue;
-      auto it = entryOfKey.find(d.key);
-      if (it == entryOfKey.end()) continue;
-      rt::Decimal amount = d.amount;
-      entries[it->second].lines.push_back(lineOf(d.jobId, d.costCode, d.equipmentId, d.costCategory, d.account,
-                                                 d.description, d.quantity, d.unitCost, amount));
+  numbers.done();
+  const auto numberOf = [&](uint32_t vendorId, const std::string& upperNumber) {
+    for (uint32_t head : plan.heads) {
+      const HeaderRow h = preview.headers[head];
+      if (h.vendorId == vendorId && rt::upper(stored(h.invoiceNo)) == upperNumber) return stored(h.invoiceNo);
     }
-    for (auto& [key, index] : entryOfKey) {
-      (void)key;
-      invoices::TradeEntry& e = entries[index];
-      finishTotals(e);
-      vendor.buf.clear();
-      vendor.buf.VendorID = e.inv.VendorID;
-      if (ok(vendor.acc.TryFetch(APVendorRecord::KeyVendorID))) vendorDiscount(e.inv, vendor.buf.rec());
-    }
-  } else {
-    for (invoices::TradeEntry& e : entries) {
-      for (APDetBRecord& l : e.lines) l.TotalAmount = l.Amount.value() + l.TaxAmount.value();
-      invoices::totalsFromLines(e);
-      e.inv.NonDiscountable = e.inv.Tax.value();
-    }
-  }
+    return std::string();
+  };
 
   WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc}, 5);
   if (!unit.ok()) {
@@ -310,20 +346,106 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
   }
   // Checked here, inside the unit that writes, because another workstation may have begun a posting
   // or imported the same file since the preview.
-  if (std::string why = writeRefusal(preview.batchId, entries); !why.empty()) {
+  if (std::string why = writeRefusal(preview.batchId, numbers, numberOf); !why.empty()) {
     unit.rollback();
     out = {};
     out.problem = why;
     return out;
   }
-  for (invoices::TradeEntry& e : entries) {
-    if (!invoices::storeTradeEntry(prompts, e)) {
-      unit.rollback();
-      out = {};
-      out.problem = "Invoice " + clip(e.inv.InvoiceNo.str()) + " of vendor " + std::to_string(e.inv.VendorID) +
-                    " could not be saved; nothing was imported.";
-      return out;
+  // The import writes far more than it reads again: the company's page cache is held to 24 MB
+  // while it writes, so that a file of any size adds little to the program's memory.
+  struct CacheLimit {
+    CacheLimit() {
+      if (db::Database* d = db::Database::current()) db::setCacheLimit(*d, 24);
     }
+    ~CacheLimit() {
+      if (db::Database* d = db::Database::current()) db::setCacheLimit(*d, 0);
+    }
+  } cacheLimit;
+  const auto fail = [&](const std::string& why) {
+    unit.rollback();
+    out = {};
+    out.problem = why;
+    return out;
+  };
+  Displays displays;
+  // each vendor read once inside the unit (a file of that many vendors: the read ones let go)
+  std::map<uint32_t, APVendorRecord> vendors;
+  const auto vendorOf = [&](uint32_t id) -> const APVendorRecord* {
+    if (auto it = vendors.find(id); it != vendors.end()) return &it->second;
+    vendor.buf.clear();
+    vendor.buf.VendorID = id;
+    if (!ok(vendor.acc.TryFetch(APVendorRecord::KeyVendorID))) return nullptr;
+    if (vendors.size() >= 2'000) vendors.clear();
+    return &vendors.emplace(id, vendor.buf.rec()).first->second;
+  };
+  auto joined = plan.joined.begin();
+  for (uint32_t position = 0; position < plan.heads.size(); ++position) {
+    const HeaderRow h = preview.headers[plan.heads[position]];
+    const APVendorRecord* found = vendorOf(h.vendorId);
+    if (!found) return fail("Vendor " + std::to_string(h.vendorId) + " is no longer on file; nothing was imported.");
+    const APVendorRecord& v = *found;
+    invoices::TradeEntry e = entryOf(h, preview, v, sys, batch);
+    if (oneFile) {
+      // a record of one line: the invoice is its row; later rows of the same invoice (merged by
+      // vendor) add their lines to it
+      const auto rowTotal = [](const HeaderRow& r) {
+        return !r.total.isZero() ? r.total
+               : (!r.quantity.isZero() && !r.unitCost.isZero()) ? (r.quantity * r.unitCost).rounded(2)
+                                                                : rt::Decimal();
+      };
+      const auto lineOfRow = [&](const HeaderRow& r) {
+        const rt::Decimal total = rowTotal(r);
+        APDetBRecord line = lineOf(r.jobId, r.costCode, r.equipmentId, r.costCategory, r.glAccount, r.description, r.quantity,
+                                   r.unitCost, total - r.tax);
+        line.TaxAmount = r.tax;
+        line.TotalAmount = total;
+        displays.set(line);
+        return line;
+      };
+      e.inv.ApprovedAmount = rowTotal(h);
+      e.inv.PreTaxAmount = rowTotal(h) - h.tax;
+      e.lines.push_back(lineOfRow(h));
+      vendorDiscount(e.inv, v);
+      for (; joined != plan.joined.end() && joined->first == position; ++joined) {
+        const HeaderRow r = preview.headers[joined->second];
+        if (e.inv.InvoiceDate == rt::today() && r.invoiceDate) e.inv.InvoiceDate = r.invoiceDate;
+        e.inv.Quantity = e.inv.Quantity.value() + r.quantity;
+        e.inv.Discount = e.inv.Discount.value() + r.discount;
+        e.inv.Retention = e.inv.Retention.value() + r.retention;
+        if (!e.inv.DiscountExpires) e.inv.DiscountExpires = r.discountExpires;
+        if (clip(e.inv.Description.str()).empty()) e.inv.Description = r.description;
+        if (clip(e.inv.PurchaseOrderID.str()).empty()) e.inv.PurchaseOrderID = r.purchaseOrder;
+        e.lines.push_back(lineOfRow(r));
+        // the invoice is the sum of its lines; a prepaid one is paid for the added line too
+        rt::Decimal pre, tax;
+        for (const APDetBRecord& l : e.lines) {
+          pre += l.Amount.value();
+          tax += l.TaxAmount.value();
+        }
+        e.inv.PreTaxAmount = pre;
+        e.inv.Tax = tax;
+        e.inv.ApprovedAmount = pre + tax;
+        e.inv.NonDiscountable = tax;
+      }
+      for (APDetBRecord& l : e.lines) l.TotalAmount = l.Amount.value() + l.TaxAmount.value();
+      invoices::totalsFromLines(e);
+      e.inv.NonDiscountable = e.inv.Tax.value();
+    } else {
+      // the lines of file types 0 and 1, each with its own invoice
+      for (; joined != plan.joined.end() && joined->first == position; ++joined) {
+        const DetailRow d = preview.details[joined->second];
+        APDetBRecord line = lineOf(d.jobId, d.costCode, d.equipmentId, d.costCategory, d.account, d.description, d.quantity,
+                                   d.unitCost, d.amount);
+        displays.set(line);
+        e.lines.push_back(std::move(line));
+      }
+      finishTotals(e);
+      vendorDiscount(e.inv, v);
+    }
+    if (!invoices::storeTradeEntry(prompts, e))
+      return fail("Invoice " + clip(e.inv.InvoiceNo.str()) + " of vendor " + std::to_string(e.inv.VendorID) +
+                  " could not be saved; nothing was imported.");
     ++out.invoices;
     out.lines += int(e.lines.size());
     if (e.inv.PrePaid == 1 || e.inv.PrePaid == 2) ++out.payments;
@@ -359,17 +481,18 @@ ExportOutcome exportInvoices(uint16_t batchId, const std::string& path) {
   Local<APDetBRecord> db_("APDetB");
   ib.acc.Open();
   db_.acc.Open();
-  // written beside the target first and moved into place: a failed export leaves no half file
-  const std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    out.problem = "The export file " + path + " cannot be written; choose a folder you may write to.";
+  // Written through the program's one file-writing routine: a new file beside the target, moved into
+  // place once whole, so that a failed export leaves no half file and no link or company file is
+  // written over.
+  std::unique_ptr<rt::FileWrite> file;
+  try {
+    file = std::make_unique<rt::FileWrite>(path);
+  } catch (const rt::WriteRefused& e) {
+    out.problem = std::string("The export file cannot be written: ") + e.what();
     return out;
   }
-  bool failed = false;
-  auto put = [&](const std::string& line) {
-    if (std::fputs(line.c_str(), f) < 0 || std::fputs("\r\n", f) < 0) failed = true;
-  };
+  std::string text;
+  auto put = [&](const std::string& line) { text += line + "\r\n"; };
   ib.buf.clear();
   ib.buf.BatchNo = invoices::batchNo(batchId);
   ib.acc.SetRange(APInvBRecord::KeyBatchNo, 1);
@@ -423,13 +546,12 @@ ExportOutcome exportInvoices(uint16_t batchId, const std::string& path) {
       ++out.lines;
     }
   }
-  if (std::fclose(f) != 0) failed = true;
-  std::error_code ec;
-  if (!failed) std::filesystem::rename(temp, path, ec);
-  if (failed || ec) {
-    std::filesystem::remove(temp, ec);
+  try {
+    file->write(text);
+    file->commit();
+  } catch (const rt::WriteRefused& e) {
     out = {};
-    out.problem = "The export file " + path + " could not be written completely; nothing was exported.";
+    out.problem = "The export file " + path + " could not be written completely; nothing was exported. " + e.what();
     return out;
   }
   out.written = true;

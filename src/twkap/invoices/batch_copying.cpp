@@ -201,12 +201,17 @@ namespace {
 int32_t plusDays(int32_t d, int n) { return d > 0 ? d + n : d; }
 int32_t plusMonths(int32_t d, int n) { return d > 0 ? addMonths(d, n) : d; }
 
+// How a batch moves its dates: by days or by months; none when the batch does not move.
+using DateShift = std::function<int32_t(int32_t)>;
+
 // Runs `change` over every invoice of the batches given in one transaction; the count changed, -1
-// when nothing was written.
+// when nothing was written. With `paymentsToo`, the payment rows of an invoice paid at entry are
+// moved by the same shift as the invoice (the posting dates the payment by its row).
 int changeEachInvoice(Prompts& prompts, const std::vector<uint16_t>& batches,
-                      const std::function<bool(const APBatchRecord&, APInvBRecord&)>& change) {
+                      const std::function<DateShift(const APBatchRecord&, APInvBRecord&)>& change, bool paymentsToo = false) {
   Rec<APInvBRecord> inv("APInvB");
-  db::Transaction tx(5, {inv.a});
+  Rec<APInvPmBRecord> pay("APInvPmB");
+  db::Transaction tx(5, {inv.a, pay.a});
   if (!ok(tx.begun())) {
     prompts.tell("The invoices cannot be changed now: " + clip(db::errorText()) + ".|Nothing was changed.", "Error");
     return -1;
@@ -218,11 +223,28 @@ int changeEachInvoice(Prompts& prompts, const std::vector<uint16_t>& batches,
     // a batch that can no longer be read moves no invoice
     if (!loadBatch(id, batch)) continue;
     eachInvoice(inv, id, [&] {
-      if (!change(batch, inv.b)) return true;
+      const DateShift shift = change(batch, inv.b);
+      if (!shift) return true;
       if (!ok(inv.a.TryUpdate())) {
         prompts.tell(errorTail(" Saving APInvB"), "Error");
         failed = true;
         return false;
+      }
+      if (paymentsToo) {
+        const auto rows = rangeOf(pay, APInvPmBRecord::KeyInvoiceID, 1, [&](APInvPmBRecord& p) { p.InvoiceID = inv.b.InvoiceID; });
+        for (const APInvPmBRecord& row : rows) {
+          pay.b.clear();
+          pay.b.RecordID = row.RecordID;
+          if (!ok(pay.a.TryFetch(APInvPmBRecord::KeyRecordID))) continue;
+          const int32_t moved = shift(pay.b.PaidDate);
+          if (moved == pay.b.PaidDate) continue;
+          pay.b.PaidDate = moved;
+          if (!ok(pay.a.TryUpdate())) {
+            prompts.tell(errorTail(" Saving APInvPmB"), "Error");
+            failed = true;
+            return false;
+          }
+        }
       }
       ++changed;
       return true;
@@ -243,26 +265,22 @@ int changeEachInvoice(Prompts& prompts, const std::vector<uint16_t>& batches,
 
 int advanceRepeatingBatches(Prompts& prompts, const std::vector<uint16_t>& batches) {
   prompts.busy(true);
-  int n = changeEachInvoice(prompts, batches, [](const APBatchRecord& b, APInvBRecord& i) {
-    if (b.Repeating != 1) return false;
-    const int days = int(b.Frequency.raw());
-    if (b.FrequencyType == 0 && days) {
-      i.InvoiceDate = plusDays(i.InvoiceDate, days);
-      i.PaidDate = plusDays(i.PaidDate, days);
-      i.DueDate = plusDays(i.DueDate, days);
-      i.DiscountExpires = plusDays(i.DiscountExpires, days);
-      return true;
-    }
-    if (b.FrequencyType == 1 && b.Frequency2) {
-      const int m = b.Frequency2;
-      i.InvoiceDate = plusMonths(i.InvoiceDate, m);
-      i.PaidDate = plusMonths(i.PaidDate, m);
-      i.DueDate = plusMonths(i.DueDate, m);
-      i.DiscountExpires = plusMonths(i.DiscountExpires, m);
-      return true;
-    }
-    return false;
-  });
+  int n = changeEachInvoice(
+      prompts, batches,
+      [](const APBatchRecord& b, APInvBRecord& i) -> DateShift {
+        if (b.Repeating != 1) return {};
+        DateShift shift;
+        const int days = int(b.Frequency.raw());
+        if (b.FrequencyType == 0 && days) shift = [days](int32_t d) { return plusDays(d, days); };
+        else if (b.FrequencyType == 1 && b.Frequency2) shift = [m = int(b.Frequency2)](int32_t d) { return plusMonths(d, m); };
+        if (!shift) return {};
+        i.InvoiceDate = shift(i.InvoiceDate);
+        i.PaidDate = shift(i.PaidDate);
+        i.DueDate = shift(i.DueDate);
+        i.DiscountExpires = shift(i.DiscountExpires);
+        return shift;
+      },
+      true);
   prompts.busy(false);
   return n;
 }
@@ -275,9 +293,10 @@ int changeInvoiceDates(Prompts& prompts, const std::vector<uint16_t>& batches, c
   const uint32_t first = uint32_t(std::strtoul(how.firstVendor.c_str(), nullptr, 10));
   const uint32_t last = uint32_t(std::strtoul(how.lastVendor.c_str(), nullptr, 10));
   prompts.busy(true);
-  int n = changeEachInvoice(prompts, batches, [&](const APBatchRecord&, APInvBRecord& i) {
-    if (how.selectVendors && (i.VendorID < first || i.VendorID > last)) return false;
-    if (how.selectDates && (i.InvoiceDate < how.firstDate || i.InvoiceDate > how.lastDate)) return false;
+  const DateShift changed = [](int32_t d) { return d; };   // the invoice's own dates only
+  int n = changeEachInvoice(prompts, batches, [&](const APBatchRecord&, APInvBRecord& i) -> DateShift {
+    if (how.selectVendors && (i.VendorID < first || i.VendorID > last)) return {};
+    if (how.selectDates && (i.InvoiceDate < how.firstDate || i.InvoiceDate > how.lastDate)) return {};
     if (how.type == 'A') {
       i.InvoiceDate = plusDays(i.InvoiceDate, how.days);
       i.DueDate = plusDays(i.DueDate, how.days);
@@ -292,7 +311,7 @@ int changeInvoiceDates(Prompts& prompts, const std::vector<uint16_t>& batches, c
       i.DiscountExpires = plusDays(i.DiscountExpires, d);
       i.InvoiceDate = how.newDate;
     }
-    return true;
+    return changed;
   });
   prompts.busy(false);
   return n;

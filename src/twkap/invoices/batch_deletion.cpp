@@ -65,7 +65,7 @@ void logDeletedInstantCheck(const APInvBRecord& i) {
   const std::string name = ok(v.a.TryFetch(APVendorRecord::KeyVendorID)) ? clip(v.b.VendorName.str()) : std::string();
   plg.b.Kind = 'D';
   plg.b.Text = "AP Invoice With Printed Instant Check Deleted Without Posting! Amt: " +
-               rt::clip(rt::Picture("@n$-15.2").format(i.ApprovedAmount.value())) + "  Payee: (" +
+               rt::clip(rt::left(rt::Picture("@n$-15.2").format(i.ApprovedAmount.value()))) + "  Payee: (" +
                std::to_string(i.VendorID) + ")" + name + coPayeeLogText(instantCheckCoPayee()) + "  Check#: " + clip(i.CheckNo.str()) +
                "  Date: " + mdy(i.PaidDate) + "  Account: " + clip(i.CheckingAccount.str());
   plg.b.UserID = me();

@@ -1,6 +1,9 @@
 #include "twkap/invoices/contract_figures.h"
 
+#include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/shared/job_ids.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
@@ -181,6 +184,33 @@ BackchargeTarget splitBackchargeAccount(const APInvBRecord& inv, int jobIdLen, i
     t.costCode = part(size_t(jobIdLen), size_t(costCodeLen) + 4);
   }
   return t;
+}
+
+std::string backchargeProblem(const APInvBRecord& inv) {
+  const std::string type = clip(inv.BackChargeAccountType.str()), stored = clip(inv.BackChargeAccount.str());
+  const bool charged = inv.BackCharged.value() != rt::Decimal();
+  if (type == "Job") {
+    if (stored.empty()) return charged ? "The backcharge is charged to a job: choose its job and cost code." : "";
+    if (!backchargeJobCost(stored))
+      return "The backcharge's job and cost code (" + stored + ") are not on file: choose the cost code from the job's cost "
+             "codes on the Backcharges tab.";
+    return "";
+  }
+  if (type == "G/L Account") {
+    if (stored.empty()) return charged ? "The backcharge is charged to a ledger account: choose the account." : "";
+    if (!accountOnFile(stored)) return "The backcharge account " + stored + " is not on file: choose it from the ledger's accounts.";
+  }
+  return "";
+}
+
+std::string retentionProblem(const rt::Decimal& retention, const rt::Decimal& gross) {
+  const rt::Decimal zero;
+  if (retention == zero) return "";
+  const auto shown = [](const rt::Decimal& d) { return clip(rt::left(rt::format(d, "@n-15.2"))); };
+  if ((gross >= zero && (retention < zero || retention > gross)) || (gross < zero && (retention > zero || retention < gross)))
+    return "The retention of " + shown(retention) + " is more than the invoice bills (" + shown(gross) +
+           "): retention is a part of what is billed, at a rate of 0 to 100 %. Correct the retention amount or rate.";
+  return "";
 }
 
 void calcBillingTotals(ContractForm form, APInvBRecord& inv, InvoiceTotals& t) {

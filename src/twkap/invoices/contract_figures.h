@@ -92,6 +92,12 @@ void setBackchargeAccount(APInvBRecord& inv, const BackchargeTarget& t);
 // The entries of a loaded invoice: the job is the first `jobIdLen` characters, the cost code the
 // next `costCodeLen` + 4; an account the first 12.
 BackchargeTarget splitBackchargeAccount(const APInvBRecord& inv, int jobIdLen, int costCodeLen);
+// Why the invoice's backcharge cannot be stored: it names a job and cost code, or a ledger account,
+// that is not on file, or it charges an amount to nothing. Empty when it may be stored.
+std::string backchargeProblem(const APInvBRecord& inv);
+// Why the retention withheld cannot be stored: more than the invoice bills (a rate above 100 %), or
+// of the other sign. `gross` is what the invoice bills before anything is held back.
+std::string retentionProblem(const rt::Decimal& retention, const rt::Decimal& gross);
 
 // ---- the invoice's money ------------------------------------------------------------------------
 

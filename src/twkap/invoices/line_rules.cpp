@@ -12,6 +12,7 @@
 #include "twkap/invoices/line_lookups.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/company_settings.h"
@@ -599,8 +600,27 @@ ReconcileField reconcileQuestions(Prompts& prompts, const PODetailRecord& line) 
     if (!yes("The invoiced price per unit is greater than the |order price. This may indicate an overvbilling." + sure, "Possible Overbilling!"))
       return ReconcileField::Price;
   } else if (line.PriceThisInvoice < line.UnitPrice) {
-    if (!yes("The invoiced price per unit is less than|the order price. Is this correct?", "Unit Price Mismatch", false))
+    // Billing the rest of the line's quantity closes the line whatever its price: what the order
+    // held beyond this invoice is then no longer open (nor committed to the line's job), and the
+    // user is told how much before agreeing.
+    const rt::Decimal left = poLineOpenAmount(line) - preTax;
+    const bool closes = ordered > rt::Decimal() && billed + invoiced >= ordered && left > rt::Decimal();
+    if (closes) {
+      auto money = [](const rt::Decimal& v) { return rt::clip(rt::left(rt::format(v, "@n-15.2"))); };
+      const std::string job = rt::clip(line.JobID.str()), code = rt::clip(line.CostCode.str());
+      const std::string where = line.DetailType.str() == "Job" && !job.empty()
+                                    ? " and no longer committed to job " + job + (code.empty() ? "" : ", cost code " + code)
+                                    : "";
+      if (!yes("The invoiced price per unit (" + money(rt::Decimal::fromDouble(line.PriceThisInvoice, 6)) +
+                   ") is less than|the order price (" + money(rt::Decimal::fromDouble(line.UnitPrice, 6)) +
+                   ").  This invoice bills the rest of the line's quantity, so the line closes:|" + money(left) +
+                   " of the order will no longer be open" + where +
+                   ".||Is this correct?  Answer No to bill part of the quantity and keep the rest of the line open.",
+               "Unit Price Mismatch", false))
+        return ReconcileField::Quantity;
+    } else if (!yes("The invoiced price per unit is less than|the order price. Is this correct?", "Unit Price Mismatch", false)) {
       return ReconcileField::Price;
+    }
   }
   return ReconcileField::None;
 }

@@ -1,5 +1,7 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/trade_entry.h"
+#include "twkap/invoices/contract_figures.h"
+#include "twkap/invoices/retention_notes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "db/file.h"
 #include "rt/text.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/terms_dates.h"
 #include "twkap/shared/files.h"
@@ -268,6 +271,13 @@ bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv) {
   return true;
 }
 
+namespace {
+std::string negativeReleaseText(const rt::Decimal& amount) {
+  return "A retention payment pays out retention held: it cannot release " + rt::clip(rt::left(rt::format(amount, "@n-15.2"))) +
+         ". Enter the amount to pay, above zero.";
+}
+}  // namespace
+
 RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec) {
   if (totalRec != gross) {
     prompts.beep();
@@ -277,8 +287,16 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
                  "Amount Not Fully Applied");
     return RetentionField::List;
   }
+  if (gross < rt::Decimal()) {
+    prompts.tell(negativeReleaseText(gross), "Negative Retention Payment");
+    return RetentionField::Amount;
+  }
   if (inv.JobID.str().empty()) return RetentionField::Job;
   if (inv.CostCode.str().empty()) return RetentionField::CostCode;
+  if (const std::string why = backchargeProblem(inv); !why.empty()) {
+    prompts.tell(why, "Invalid Backcharge");
+    return RetentionField::Backcharge;
+  }
   SystemsRecord sys;
   const bool haveSys = readCompanySettings(sys);
   if (haveSys && inv.InvoiceNo.str().empty() && sys.AskInvoiceNumber) {
@@ -310,6 +328,15 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
 
 bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, const std::vector<ReleaseLine>& opening,
                           std::vector<ReleaseLine>& lines) {
+  // whoever saves: nothing released below zero, no backcharge to a job, cost code or account not on file
+  if (const rt::Decimal released = sumReleased(lines); released < rt::Decimal()) {
+    prompts.tell(negativeReleaseText(released) + "|The invoice was not saved.", "Invoice Not Saved");
+    return false;
+  }
+  if (const std::string why = backchargeProblem(inv); !why.empty()) {
+    prompts.tell(why + "|The invoice was not saved.", "Invoice Not Saved");
+    return false;
+  }
   Local<APInvBRecord> ib("APInvB");
   Local<APDetBRecord> d("APDetB");
   Local<APInvPmBRecord> pm("APInvPmB");
@@ -322,6 +349,9 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, cons
     return false;
   };
   if (!work.ok()) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+  // the insurance surcharge is credited to the company's surcharge account
+  if (!rt::Decimal(inv.WCSurchargeAmount).isZero() && rt::clip(inv.WCSurchargeAccount.str()).empty())
+    inv.WCSurchargeAccount = readCompanySettings().WCSurchargeAccount;
 
   // The invoice's payments and its old lines with their payment distributions go.
   pm.buf.clear();
@@ -386,6 +416,8 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, cons
     if (!ok(posted.acc.TryUpdate())) return fail(rt::clip(db::errorText()) + " Saving APInv");
   }
 
+  // the attachment mark the batch list shows: the form attaches files as they are added
+  inv.Attachments = retentionAttachments(inv.InvoiceID).empty() ? 0 : 1;
   ib.buf.clear();
   ib.buf.InvoiceID = inv.InvoiceID;
   if (insert) {

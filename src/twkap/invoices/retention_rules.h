@@ -98,8 +98,9 @@ bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo);
 // the vendor with that number, then another unposted one. False when the user wants to change it.
 bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv);
 
-enum class RetentionField { None, List, Job, CostCode, InvoiceNo, PrePaid, Amount };
-// The checks of OK in order: fully applied, job, cost code, invoice number, prepaid, maximum.
+enum class RetentionField { None, List, Job, CostCode, InvoiceNo, PrePaid, Amount, Backcharge };
+// The checks of OK in order: fully applied, an amount released below zero, job, cost code, the
+// backcharge's job and cost code or account on file, invoice number, prepaid, maximum.
 RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, const rt::Decimal& gross, const rt::Decimal& totalRec);
 // Saves the invoice, its release lines and its hand-check payment and moves the reservations on the
 // posted invoices by the difference from what the invoice reserved before (`opening`), all in one

@@ -265,6 +265,10 @@ std::string reassignVendorText(uint32_t newVendor, uint32_t oldVendor) {
 }
 
 namespace {
+// What a subcontract invoice bills before anything is held back or charged back.
+rt::Decimal grossBilled(const APInvBRecord& inv) {
+  return inv.ApprovedAmount.value() + inv.BackCharged.value() + inv.WCSurchargeAmount.value();
+}
 bool subcontractorOnFile(uint32_t vendorId) {
   if (!vendorId) return false;
   Local<APVendorRecord> v("APVendor");
@@ -302,6 +306,14 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
   }
   if (inv.ApprovedAmount.value() == kZero && inv.Retention.value() == kZero && b.totals.backcharges == kZero)
     return {SubcontractField::ThisInvoice, 3};
+  if (const std::string why = retentionProblem(inv.Retention.value(), grossBilled(inv)); !why.empty()) {
+    prompts.tell(why, "Retention Too Large");
+    return {SubcontractField::Retention, 3};
+  }
+  if (const std::string why = backchargeProblem(inv); !why.empty()) {
+    prompts.tell(why, "Invalid Backcharge");
+    return {SubcontractField::Backcharge, 3};
+  }
   if (inv.InstantChecksPrinted) {
     prompts.tell("An instant check has been printed for this invoice;|however, the check has not been posted.  This invoice|"
                  "must be posted in order for the check transaction to|be recorded in the General Ledger.",
@@ -351,10 +363,19 @@ bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord&
                  "No Subcontractor");
     return false;
   }
+  // nor a retention above what it bills, nor a backcharge to a job, cost code or account not on file
+  for (const std::string& why : {retentionProblem(e.inv.Retention.value(), grossBilled(e.inv)), backchargeProblem(e.inv)})
+    if (!why.empty()) {
+      prompts.tell(why + "|The invoice was not saved.", "Invoice Not Saved");
+      return false;
+    }
   TradeEntry work = e;
   APInvBRecord& inv = work.inv;
   const bool insert = inv.InvoiceID == 0;
   inv.Type = "S";
+  // the insurance surcharge is credited to the company's surcharge account
+  if (!inv.WCSurchargeAmount.value().isZero() && clip(inv.WCSurchargeAccount.str()).empty())
+    inv.WCSurchargeAccount = sys.WCSurchargeAccount;
   // the payables account the invoice posts to is its subcontracts payable account
   settlePayablesAccount(inv);
   // its distribution: the contract billed, at the gross (what the approved amount holds plus what is held back)

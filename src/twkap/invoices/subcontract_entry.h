@@ -100,7 +100,7 @@ std::string reassignVendorText(uint32_t newVendor, uint32_t oldVendor);
 
 // ---- the checks of OK ---------------------------------------------------------------------------
 
-enum class SubcontractField { None, Job, InvoiceNo, CostCode, Subcontractor, ThisInvoice, PayType, Stay };
+enum class SubcontractField { None, Job, InvoiceNo, CostCode, Subcontractor, ThisInvoice, Retention, Backcharge, PayType, Stay };
 struct SaveRefusal {
   SubcontractField field = SubcontractField::None;
   int wizardStep = 0;   // the wizard's step holding the field (1 to 4)

@@ -213,7 +213,50 @@ std::pair<std::string, std::string> noQualifyingLines(Spread what) {
   return {};
 }
 
+namespace {
+// The spread of an invoice billing a purchase order: over the order's lines this invoice bills (their
+// quantity this invoice not 0), each line's share in its "this invoice" field and its total for this
+// invoice its pre-tax amount with its tax, PST and shipping. Spreading shipping makes every billed
+// line whose shipping flag is not yet set a line subject to shipping.
+bool spreadOverPOMarks(TradeEntry& e, Spread what) {
+  APInvBRecord& inv = e.inv;
+  auto& header = what == Spread::Tax ? inv.Tax : what == Spread::PST ? inv.PSTAmount : inv.Freight;
+  auto shareOf = [&](PODetailRecord& l) -> rt::Dec<15, 2>& {
+    return what == Spread::Tax ? l.TaxThisInvoice : what == Spread::PST ? l.PSTThisInvoice : l.FreightThisInvoice;
+  };
+  auto billed = [](const PODetailRecord& l) { return !l.TextFlag && l.QtyThisInvoice.value() != kZero; };
+  std::vector<SpreadLine> lines;
+  for (PODetailRecord& l : e.po->lines) {
+    if (what == Spread::Shipping && header.value() != kZero && billed(l) && l.ApplyShipping == 0) l.ApplyShipping = 1;
+    const bool q = billed(l) && (what == Spread::Tax   ? l.Taxable == 1
+                                 : what == Spread::PST ? (l.Taxable == 1 || l.Taxable == 3)
+                                                       : l.ApplyShipping == 1);
+    lines.push_back({l.PreTaxThisInvoice.value(), q});
+  }
+  bool found = true;
+  std::optional<std::vector<rt::Decimal>> shares;
+  if (header.value() != kZero) {
+    shares = spreadShares(header.value(), lines);
+    if (!shares) {
+      found = false;
+      header = kZero;
+    }
+  }
+  rt::Decimal pre;
+  for (size_t i = 0; i < e.po->lines.size(); ++i) {
+    PODetailRecord& l = e.po->lines[i];
+    shareOf(l) = shares ? (*shares)[i] : kZero;
+    l.TotalThisInvoice = l.PreTaxThisInvoice.value() + l.TaxThisInvoice.value() + l.PSTThisInvoice.value() + l.FreightThisInvoice.value();
+    pre += l.PreTaxThisInvoice.value();
+  }
+  inv.PreTaxAmount = pre;
+  inv.ApprovedAmount = pre + inv.Tax.value() + inv.VATaxAmount.value() + inv.PSTAmount.value() + inv.Freight.value();
+  return found;
+}
+}  // namespace
+
 bool spreadOverLines(TradeEntry& e, Spread what) {
+  if (e.po) return spreadOverPOMarks(e, what);
   APInvBRecord& inv = e.inv;
   auto amountOf = [&]() -> rt::Decimal {
     return what == Spread::Tax ? inv.Tax.value() : what == Spread::PST ? inv.PSTAmount.value() : inv.Freight.value();

@@ -76,8 +76,9 @@ std::optional<std::string> cardAccountFor(const std::string& current, const std:
                                           const std::string& vendorCard);
 
 enum class Spread { Tax, PST, Shipping };
-// Spreads the header amount over the entry's lines and computes the totals again; false when no
-// line qualifies (the caller tells the user and the amount becomes 0, with every share cleared).
+// Spreads the header amount over the entry's lines (an invoice billing a purchase order: over the
+// order's lines it bills) and computes the totals again; false when no line qualifies (the caller
+// tells the user and the amount becomes 0, with every share cleared).
 bool spreadOverLines(TradeEntry& e, Spread what);
 // The message of a spread that found no qualifying line: title and text.
 std::pair<std::string, std::string> noQualifyingLines(Spread what);

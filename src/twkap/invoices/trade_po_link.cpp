@@ -4,6 +4,7 @@
 
 #include "rt/text.h"
 #include "twkap/invoices/serial_rules.h"
+#include "twkap/invoices/trade_spreading.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
@@ -147,8 +148,6 @@ MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt:
   MarkedTaxes out;
   rt::Decimal remainingTax = po.TaxAmount.value();
   rt::Decimal remainingPST = po.OtherCharges.value();   // the order's PST in Canada
-  rt::Decimal remainingFreight = freight;
-  const rt::Decimal base = po.PreTaxAmount.value();
   auto pstTaxed = [](const PODetailRecord& l) { return l.Taxable == 1 || l.Taxable == 3; };
   for (PODetailRecord& l : link.lines) {
     const rt::Decimal open = poLineOpenQuantity(l);
@@ -176,14 +175,9 @@ MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt:
     l.TaxThisInvoice = tax;
     l.PSTThisInvoice = pst;
     if (l.ApplyShipping == 0) l.ApplyShipping = 1;
-    rt::Decimal share;
-    if (freight != kZero && base != kZero && l.ApplyShipping == 1) {
-      share = std::min(toCent(l.PreTaxThisInvoice.value() * freight / base), remainingFreight);
-      remainingFreight -= share;
-    }
-    l.FreightThisInvoice = share;
+    l.FreightThisInvoice = kZero;   // spread below, over every line marked
     // The line's PST is part of its cost, as on a line entered by hand; the GST is the invoice's.
-    l.TotalThisInvoice = l.PreTaxThisInvoice.value() + tax + pst + share;
+    l.TotalThisInvoice = l.PreTaxThisInvoice.value() + tax + pst;
     if (clip(l.DetailType.str()) == "Inventory") {
       Local<INMasterRecord> item("INMaster");
       item.buf.ItemID = l.ItemID.str();
@@ -209,6 +203,18 @@ MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt:
         break;
       }
   if (!on) return out;
+  // the shipping in proportion to what each line subject to it bills, the last one taking what the
+  // rounding leaves, so that the lines carry all of it
+  if (freight != kZero) {
+    std::vector<SpreadLine> shipping;
+    for (const PODetailRecord& l : link.lines) shipping.push_back({l.PreTaxThisInvoice.value(), l.QtyThisInvoice.value() != kZero && l.ApplyShipping == 1});
+    if (const auto shares = spreadShares(freight, shipping))
+      for (size_t i = 0; i < link.lines.size(); ++i) {
+        PODetailRecord& l = link.lines[i];
+        l.FreightThisInvoice = (*shares)[i];
+        l.TotalThisInvoice = l.TotalThisInvoice.value() + (*shares)[i];
+      }
+  }
   for (const PODetailRecord& l : link.lines) {
     out.tax += l.TaxThisInvoice.value();
     out.pst += l.PSTThisInvoice.value();

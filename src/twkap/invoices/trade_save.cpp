@@ -1,5 +1,6 @@
 #include "twkap/invoices/trade_save.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -337,6 +338,14 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     }
     if (inv.Discount.value() == rt::Decimal()) inv.DiscountExpires = 0;
 
+    // the attachment mark the batch list shows: the stored attachments the entry keeps, and the
+    // files it attaches once stored
+    size_t kept = 0;
+    if (!insert)
+      for (const InvoiceAttachment& a : invoiceAttachments(inv.InvoiceID))
+        kept += std::find(work.detach.begin(), work.detach.end(), a.recordId) == work.detach.end() ? 1 : 0;
+    inv.Attachments = kept + work.attach.size() > 0 ? 1 : 0;
+
     // the invoice itself
     step(failAt, "invoice");
     if (insert) {
@@ -384,6 +393,19 @@ bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::s
                      rt::clock()) && all;
   e.attach.clear();
   e.detach.clear();
+  if (!all) {   // a file that could not be attached or removed: the mark follows what is on file
+    const uint8_t mark = invoiceAttachments(e.inv.InvoiceID).empty() ? 0 : 1;
+    if (mark != e.inv.Attachments) {
+      Local<APInvBRecord> ib("APInvB");
+      WorkUnit unit({ib.acc});
+      ib.buf.clear();
+      ib.buf.InvoiceID = e.inv.InvoiceID;
+      if (unit.ok() && ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) {
+        ib.buf.Attachments = mark;
+        if (ok(ib.acc.TryUpdate()) && unit.commit()) e.inv.Attachments = mark;
+      }
+    }
+  }
   return all;
 }
 

@@ -101,12 +101,13 @@ std::vector<ReleaseFormRow> releaseFormRows(const std::vector<uint32_t>& ids, in
     w.buf.clear();
     w.buf.RecordID = id;
     if (w.acc.TryFetch(APLienRecord::KeyRecordID) != db::Level::Benign) continue;
-    if (w.buf.VendorID && w.buf.CurrentRun != runFilter) continue;
+    if (runFilter >= 0 && w.buf.VendorID && w.buf.CurrentRun != runFilter) continue;
     bool any = false;
     if (!rt::clip(w.buf.JobID.str()).empty()) {
       c.buf.clear();
+      // the job's cost lines of the waiver's cost code, as the job-cost key orders them
       c.buf.JobID = w.buf.JobID.str();
-      c.buf.CostCode = w.buf.CostCode.str().substr(0, 10);
+      c.buf.EntryMask = w.buf.CostCode.str();
       if (c.acc.SetRange(JCCostRecord::KeyJobCodeType, 2) == db::Level::Benign)
         while (c.acc.TryNext() == db::Level::Benign) {
           out.push_back({id, c.buf.RecordID.str()});
@@ -166,14 +167,16 @@ void ReleaseFormData::load(const ReleaseFormRow& row) {
                                                      [&](APVendorRecord& r) { r.VendorID = waiver.VendorID; })
                            : APVendorRecord{};
   const SystemsRecord company = readCompanySettings();
-  // the payer: the company, or on a customer waiver the customer (with the company's phone)
-  if (waiver.VendorID || !waiver.CustomerID) {
+  // the payer: the customer a caller names, else the company, or on a customer waiver the customer
+  // (a customer always with the company's phone)
+  const uint32_t payerCustomer = payerCustomerId ? payerCustomerId : waiver.VendorID ? 0 : waiver.CustomerID;
+  if (!payerCustomer) {
     const std::string p[7] = {company.CompanyName.str(), company.Address1.str(), company.Address2.str(), company.City.str(),
                               company.State.str(),       company.Zip.str(),      company.Phone.str()};
     for (int i = 0; i < 7; ++i) payer[i] = rt::clip(p[i]);
   } else {
     const ARCustRecord c = fetched<ARCustRecord>("ARCust", ARCustRecord::KeyCustomerID,
-                                                 [&](ARCustRecord& r) { r.CustomerID = waiver.CustomerID; });
+                                                 [&](ARCustRecord& r) { r.CustomerID = payerCustomer; });
     const std::string p[7] = {c.CustomerName.str(), c.Address.str(), c.Address2.str(), c.City.str(),
                               c.State.str(),        c.Zip.str(),     company.Phone.str()};
     for (int i = 0; i < 7; ++i) payer[i] = rt::clip(p[i]);

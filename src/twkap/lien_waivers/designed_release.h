@@ -32,7 +32,8 @@ struct ReleaseFormRow {
   std::string costRecordId;   // the JCCost line's record id; blank: none
 };
 // The rows of the waivers `ids` (in that order) that are on file and that the run filter lets
-// through (a vendor waiver only when its current-run mark equals it; customer waivers always).
+// through (a vendor waiver only when its current-run mark equals it; customer waivers always; a
+// filter below 0 lets every waiver through).
 std::vector<ReleaseFormRow> releaseFormRows(const std::vector<uint32_t>& ids, int runFilter);
 
 // The bound names of one row.
@@ -51,6 +52,7 @@ class ReleaseFormData {
   JCHeaderRecord job;
   ARCustRecord customer;
   APVendorRecord vendor;
+  uint32_t payerCustomerId = 0;   // a customer the caller names as the payer (0: none)
   std::string payer[7];   // name, address 1 and 2, city, state, ZIP, phone
   std::string payeeName, amountInWords;
   rt::Decimal amountPaidToDate;

@@ -12,6 +12,7 @@
 #include "suite/currency.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/company_settings.h"
@@ -33,7 +34,6 @@ std::string trimmed(std::string s) {
   return s.substr(i);
 }
 
-long long centsOf(const rt::Decimal& d) { return (long long)d.scaledTo(2); }
 
 std::string joinNonBlank(const std::vector<std::string>& parts, const std::string& sep) {
   std::string out;
@@ -367,7 +367,7 @@ std::vector<PreviousPayment> previousPayments(int32_t since, int32_t before) {
     r.vendorName = vendorName(r.vendorId);
     r.checkNo = check;
     r.date = p.PaidDate;
-    r.amountCents = centsOf(p.AmountPaid);
+    r.amountCents = cents(p.AmountPaid);
     r.jobId = rt::clip(p.JobID.str());
     job.buf.clear();
     job.buf.JobID = r.jobId;
@@ -441,6 +441,27 @@ std::string stateName(std::string_view code) {
   return it == kNames.end() ? trimmed(std::string(code)) : it->second;
 }
 
+int64_t checkAmountCents(const APLienRecord& w) {
+  const int64_t waiver = cents(w.Amount.value());
+  const std::string check = rt::clip(w.CheckNumber.str());
+  if (!w.VendorID || check.empty() || check == "Card") return waiver;
+  Local<APInvPmtRecord> pay("APInvPmt");
+  Local<APInvRecord> inv("APInv");
+  pay.buf.CheckNo = check;
+  pay.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+  int64_t paid = 0;
+  bool found = false;
+  while (pay.acc.TryNext() == db::Level::Benign) {
+    if (w.CheckDate && pay.buf.PaidDate != w.CheckDate) continue;
+    inv.buf.clear();
+    inv.buf.InvoiceID = pay.buf.InvoiceID;
+    if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || inv.buf.VendorID != w.VendorID) continue;
+    paid += cents(pay.buf.AmountPaid.value());
+    found = true;
+  }
+  return found ? paid : waiver;
+}
+
 std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::string& why) {
   why.clear();
   std::optional<APLienRecord> found = fetchWaiver(id);
@@ -502,8 +523,9 @@ std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::stri
   v.checkNumber = rt::clip(w.CheckNumber.str());
   v.checkDate = w.CheckDate;
   v.cutoffDate = w.CutoffDate;
-  v.amountCents = centsOf(w.Amount.value());
-  v.disputedCents = centsOf(w.Disputed.value());
+  v.amountCents = cents(w.Amount.value());
+  v.disputedCents = cents(w.Disputed.value());
+  v.checkAmountCents = checkAmountCents(w);
   return v;
 }
 
@@ -578,6 +600,16 @@ const StatutoryForm& statutoryForm(ReleaseType t) {
   throw std::runtime_error("The release form text " + name + ".txt is missing from the program.");
 }
 
+namespace {
+// The amount a money placeholder prints; null for a placeholder that is not money.
+const int64_t* moneyOf(const std::string& placeholder, const ReleaseValues& v) {
+  if (placeholder == "{amount}") return &v.amountCents;
+  if (placeholder == "{checkAmount}") return &v.checkAmountCents;
+  if (placeholder == "{disputed}") return &v.disputedCents;
+  return nullptr;
+}
+}  // namespace
+
 std::string fillValue(const std::string& placeholder, const ReleaseValues& v) {
   if (placeholder == "{claimant}") return v.claimant;
   if (placeholder == "{customer}" || placeholder == "{maker}") return v.payer;
@@ -585,16 +617,15 @@ std::string fillValue(const std::string& placeholder, const ReleaseValues& v) {
   if (placeholder == "{owner}") return v.owner;
   if (placeholder == "{throughDate}") return v.cutoffDate ? rt::Picture("@d02").format(static_cast<long long>(v.cutoffDate)) : "";
   // the label carries the "$"; a negative amount keeps its sign
-  if (placeholder == "{amount}") return releaseMoney(v.amountCents).erase(v.amountCents < 0 ? 1 : 0, 1);
-  if (placeholder == "{disputed}") return releaseMoney(v.disputedCents).erase(v.disputedCents < 0 ? 1 : 0, 1);
+  if (const int64_t* cents = moneyOf(placeholder, v)) return releaseMoney(*cents).erase(*cents < 0 ? 1 : 0, 1);
   if (placeholder == "{payableTo}") return v.payee;
   return {};
 }
 
 std::pair<std::string, std::string> fieldText(const FormItem& item, const ReleaseValues& v) {
-  const bool money = item.value == "{amount}" || item.value == "{disputed}";
-  if (!money || !v.currencyToken) return {item.text, item.value.empty() ? "" : fillValue(item.value, v)};
-  const int64_t c = item.value == "{amount}" ? v.amountCents : v.disputedCents;
+  const int64_t* cents = moneyOf(item.value, v);
+  if (!cents || !v.currencyToken) return {item.text, item.value.empty() ? "" : fillValue(item.value, v)};
+  const int64_t c = *cents;
   const std::string picture = suite::EDITCURRENCY(rt::Decimal(), "@n-21.2", "Token");
   std::string label = rt::clip(item.text);
   if (!label.empty() && label.back() == '$') label = rt::clip(label.substr(0, label.size() - 1)) + " ";

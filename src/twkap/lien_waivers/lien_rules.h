@@ -158,6 +158,7 @@ struct ReleaseValues {
   std::string checkNumber;
   int32_t checkDate = 0, cutoffDate = 0;
   int64_t amountCents = 0, disputedCents = 0;
+  int64_t checkAmountCents = 0;  // the whole check, which may have paid other jobs of the vendor too
   bool currencyToken = false;  // the company shows its currency token on money (SYS:UseCurrencyToken)
 };
 // The values of the waiver `id` for a run filter (a vendor waiver prints only when its current-run
@@ -165,6 +166,10 @@ struct ReleaseValues {
 // waiver, its vendor, its customer or its job cannot be read, or the filter leaves it out (`why`
 // empty then): a release never prints another record's values.
 std::optional<ReleaseValues> releaseValues(uint32_t id, int runFilter, std::string& why);
+// The amount of the waiver's check: the payments of its vendor under its check number (and date),
+// all jobs together; the waiver's own amount when no such payment is on file (a waiver typed by
+// hand, a card payment, a customer's waiver).
+int64_t checkAmountCents(const APLienRecord& w);
 
 // Money as a release prints it: "$1,234.56", "-$12.00" (the sign always kept).
 std::string releaseMoney(int64_t cents);

@@ -143,13 +143,20 @@ bool selectGates(Prompts& prompts, uint32_t invoiceId) {
   return true;
 }
 
-bool setHold(uint32_t invoiceId, bool hold, const std::string& reason) {
-  if (!maySelectPayments()) return false;
+bool setHold(uint32_t invoiceId, bool hold, const std::string& reason, std::string* why) {
+  if (!maySelectPayments(why)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) return false;
+  if (!unit.ok()) {
+    if (why) *why = "The invoice is in use at another station; its hold was not changed.|Please try again in a moment.";
+    return false;
+  }
   Local<APInvRecord>& inv = w.inv;
   if (!readInvoice(inv, invoiceId)) return false;
+  if (const std::string marked = markedByRun(invoiceId); hold && !marked.empty()) {
+    if (why) *why = marked;
+    return false;
+  }
   inv.buf.HoldPayment = hold ? 1 : 0;
   inv.buf.HoldReason = hold ? reason : std::string();
   if (hold) {
@@ -254,9 +261,17 @@ bool turnOffPreNote(uint32_t vendorId) {
 std::vector<std::pair<std::string, std::string>> SelectAllReport::messages() const {
   std::vector<std::pair<std::string, std::string>> out;
   auto cut = [](std::string s) { return s.size() > 500 ? s.substr(0, 500) : s; };
-  if (locked) out.emplace_back("The invoices are in use by another user; nothing was selected.", "Invoices In Use");
-  if (!failed.empty())
-    out.emplace_back("An invoice could not be selected: " + failed + "|Nothing was selected; please try again.", "Select All");
+  if (locked)
+    out.emplace_back("The invoices are in use at another station; nothing was selected.|Please try again in a moment.", "Invoices In Use");
+  if (!failed.empty()) {
+    if (conflict) out.emplace_back(failed, "Invoices In Use");
+    else out.emplace_back("An invoice could not be selected: " + failed + "|Nothing was selected; please try again.", "Select All");
+  }
+  if (!refused.empty()) {
+    std::string t = "These invoices were not selected:||";
+    for (const auto& why : refused) t += why + "|";
+    out.emplace_back(cut(t), "Invoices Not Selected");
+  }
   if (mismatch)
     out.emplace_back("One or more invoices were not selected for payment.|Please use the Partial Payments/Other Options button |to "
                      "select these invoices.",
@@ -339,11 +354,14 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
     WorkUnit one({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
     const Selected s = selectWith(w, coPayee, id, pay, &batch, false);
     if (db::Database::current()->transactionFailed()) {
-      const std::string why = errorTail("");
+      const bool conflict = Work::lockConflict();
+      const std::string why = conflict ? Work::inUseElsewhere(w.inv.buf.rec()) : errorTail("");
       rep = {};
       rep.failed = why;
+      rep.conflict = conflict;
       return rep;
     }
+    if (!s.done && !s.mismatch && !s.problem.empty()) rep.refused.push_back(s.problem);
     const bool kept = (s.done || s.mismatch) && one.commit();
     if (s.done && kept) {
       ++rep.selected;
@@ -360,14 +378,22 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
   return rep;
 }
 
-bool deselectAll(const std::vector<uint32_t>& invoiceIds) {
-  if (!maySelectPayments()) return false;
+bool deselectAll(const std::vector<uint32_t>& invoiceIds, std::string* why) {
+  if (!maySelectPayments(why)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) return false;
+  if (!unit.ok()) {
+    if (why) *why = "The invoices are in use at another station; nothing was cleared.|Please try again in a moment.";
+    return false;
+  }
   Local<APInvRecord>& inv = w.inv;
-  for (uint32_t id : invoiceIds)
+  for (uint32_t id : invoiceIds) {
+    if (const std::string marked = markedByRun(id); !marked.empty()) {
+      if (why) *why = marked + "|Nothing was cleared.";
+      return false;
+    }
     if (readInvoice(inv, id)) clearInvoice(w);
+  }
   // payments that belong to no invoice
   Local<APInvPmtRecord> p("APInvPmt");
   std::vector<uint32_t> orphans;

@@ -262,9 +262,17 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
     batch->disputed.push_back({rt::clip(inv.InvoiceNo.str()).substr(0, 20), inv.VendorID, cents(inv.NotApproved)});
     return r;
   }
-  // an invoice whose totals show nothing pending has no pending payments to replace
+  // whatever the window still shows: a void, paid or held invoice is not paid, and a payment a run
+  // in progress is printing stays as it is
+  if (r.problem = unpayable(inv); !r.problem.empty()) return r;
+  // an invoice whose totals show nothing pending has no pending payments to replace (nor one a run
+  // is printing)
   const bool nothingPending = cents(inv.PendingPayments) == 0 && cents(inv.DiscountToBePosted) == 0 && cents(inv.RetentionToBePosted) == 0 &&
                               inv.PendingHandCheck.empty() && inv.PartialPayment == 0;
+  if (!nothingPending)
+    if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
+  const bool nothingPendingAtAll = nothingPending && inv.PendingCoPayee == 0 && inv.PendingHandCheckDate == 0 &&
+                                   rt::clip(inv.PendingCheckingAccount.str()).empty();
   long long discount = 0;
   const long long pending = pendingOf(inv, pay, rt::today(), &discount);
   inv.DiscountToBePosted = M(discount);   // never a discount left from an earlier selection
@@ -315,13 +323,6 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
       it->rec.AmountPaid = M(cents(it->rec.AmountPaid) + open[i] - shares[i]);
       it->rec.DiscountTaken = M(cents(it->rec.DiscountTaken) + shares[i]);
       it->parts.emplace_back(l.DetailID, open[i]);
-      restoreRow(w.det.buf, held[i]);
-      w.det.buf.PendingPayments = M(open[i]);
-      w.det.buf.CoPayee = coPayee;
-      if (w.det.acc.TryUpdate() != db::Level::Benign) {
-        notify(errorTail(" Saving APDetail"));
-        return r;
-      }
     }
     // The GST of a trade invoice stays on the invoice, not on its lines (entry and posting keep it
     // there): when the lines' open amounts fall short of what is owed by exactly that GST, the GST
@@ -342,9 +343,36 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
       }
       it->rec.AmountPaid = M(cents(it->rec.AmountPaid) + gst);
     }
+    // Lines that do not add up to the invoice are known before anything is written: the invoice is
+    // left with nothing selected, as a selection undone would leave it.
+    long long toPay = 0;
+    for (const auto& p : pays) toPay += cents(p.rec.AmountPaid);
+    if (toPay != pending) {
+      r.mismatch = true;
+      if (batch && batch->on) batch->mismatch = true;
+      const bool clear = nothingPendingAtAll && cents(inv.RetentionToBePosted) == 0 &&   // no release reserved
+                         std::none_of(held.begin(), held.end(), [](const Held<APDetailRecord>& h) { return cents(h.rec.PendingPayments) != 0; });
+      if (!clear) {
+        readInvoice(w.inv, invoiceId);
+        clearInvoice(w);
+      }
+      return r;
+    }
+    for (size_t i = 0; i < held.size(); ++i) {
+      restoreRow(w.det.buf, held[i]);
+      w.det.buf.PendingPayments = M(open[i]);
+      w.det.buf.CoPayee = coPayee;
+      if (w.det.acc.TryUpdate() != db::Level::Benign) {
+        notify(errorTail(" Saving APDetail"));
+        return r;
+      }
+    }
     for (auto& p : pays) {
       if (cents(p.rec.AmountPaid) == 0 && cents(p.rec.DiscountTaken) == 0) continue;
-      if (!w.insertPay(p.rec)) return r;
+      if (!w.insertPay(p.rec)) {
+        r.problem = w.problem;
+        return r;
+      }
       paidSum += cents(p.rec.AmountPaid);
       for (auto& [detail, amount] : p.parts) {
         if (amount == 0) continue;
@@ -355,7 +383,7 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
         w.share.buf.CheckNo = check;
         w.share.buf.AmountPaid = M(amount);
         if (w.share.acc.TryInsert() != db::Level::Benign) {
-          notify("Error Inserting APDetPmt Record");
+          r.problem = Work::lockConflict() ? Work::inUseElsewhere(inv) : errorTail(" Inserting APDetPmt Record");
           return r;
         }
       }
@@ -365,7 +393,10 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
     p.AmountPaid = M(pending);
     p.DiscountTaken = M(discount);
     p.JobID = inv.JobID.str();
-    if (!w.insertPay(p)) return r;
+    if (!w.insertPay(p)) {
+      r.problem = w.problem;
+      return r;
+    }
     paidSum = pending;
   }
   inv.PartialPayment = 0;
@@ -408,16 +439,18 @@ Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pa
   if (readInvoice(w.inv, invoiceId) && !(batch && batch->on && cents(w.inv.buf.NotApproved) != 0))
     coPayee = coPayeeOf(prompts, w.inv.buf, w.vendor(w.inv.buf.VendorID), pay, batch);
   {
+    const APInvRecord shown = w.inv.buf.rec();
     WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
     if (!unit.ok()) {
-      r.problem = "The invoice is in use by another user; nothing was selected.";
+      r.problem = Work::inUseElsewhere(shown);
       return r;
     }
     w.ids();
     r = selectWith(w, coPayee, invoiceId, pay, batch);
+    if (!r.done && !r.mismatch && r.problem.empty() && Work::lockConflict()) r.problem = Work::inUseElsewhere(shown);
     if ((r.done || r.mismatch) && !unit.commit()) {
       r.done = r.mismatch = false;
-      r.problem = "The selection could not be saved.";
+      r.problem = Work::lockConflict() ? Work::inUseElsewhere(shown) : "The selection could not be saved.";
     }
   }
   if (r.mismatch && !(batch && batch->on))
@@ -432,6 +465,7 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   Work w;
   // the question first, then the writes
   if (!readInvoice(w.inv, invoiceId)) return r;
+  if (r.problem = unpayable(w.inv.buf); !r.problem.empty()) return r;
   if (retentionHeldCents(w.inv.buf) <= 0) {
     r.problem = "The invoice holds no retention to pay.";
     return r;
@@ -442,14 +476,17 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
     coPayee = askCoPayee(prompts, vendor,
                          "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
                          nullptr, false);
+  const APInvRecord shown = w.inv.buf.rec();
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
-    r.problem = "The invoice is in use by another user; nothing was selected.";
+    r.problem = Work::inUseElsewhere(shown);
     return r;
   }
   w.ids();
   if (!readInvoice(w.inv, invoiceId)) return r;
   APInvRecord& inv = w.inv.buf;
+  if (r.problem = unpayable(inv); !r.problem.empty()) return r;
+  if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
   // what a release in a batch reserves is paid by that release, not again here
   const long long reserved = releaseReservationCents(inv);
   const long long retention = retentionHeldCents(inv) - reserved;
@@ -471,12 +508,16 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   p.CoPayee = coPayee;
   p.JobID = inv.JobID.str();
   p.APAccount = inv.APAccount.str();
-  if (!w.insertPay(p)) return r;
+  if (!w.insertPay(p)) {
+    r.problem = w.problem;
+    return r;
+  }
   if (w.inv.acc.TryUpdate() != db::Level::Benign) {
-    notify(errorTail(" saving APInv"));
+    r.problem = Work::lockConflict() ? Work::inUseElsewhere(shown) : errorTail(" Saving APInv");
     return r;
   }
   r.done = unit.commit();
+  if (!r.done) r.problem = Work::lockConflict() ? Work::inUseElsewhere(shown) : "The selection could not be saved.";
   return r;
 }
 

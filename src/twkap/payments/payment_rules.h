@@ -171,16 +171,18 @@ std::string overpayment(const APInvRecord& inv, bool cancelling = false);
 // remit-to). False with the message (and its title) when refused.
 bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title);
 
-// Clears every pending payment of the invoice and its pending totals.
-bool deselectInvoice(uint32_t invoiceId);
+// Clears every pending payment of the invoice and its pending totals; refused (with the reason) while
+// a check run under way prints one of them.
+bool deselectInvoice(uint32_t invoiceId, std::string* why = nullptr);
 
 // The gates of a selection by the "Select" button: insurance (non-compliant or expired: a
 // question), a disputed amount (a question) and a hold (refused). False when the selection is not
 // to go on.
 bool selectGates(Prompts& prompts, uint32_t invoiceId);
 
-// Places or releases the payment hold of an invoice (a placed hold clears its pending payments).
-bool setHold(uint32_t invoiceId, bool hold, const std::string& reason);
+// Places or releases the payment hold of an invoice (a placed hold clears its pending payments; it is
+// refused while a check run under way prints one of them).
+bool setHold(uint32_t invoiceId, bool hold, const std::string& reason, std::string* why = nullptr);
 
 // ---- the list ----------------------------------------------------------------------------------
 
@@ -227,6 +229,8 @@ struct SelectAllReport {
   bool mismatch = false;
   bool locked = false;   // the transaction could not begin: nothing recorded
   std::string failed;    // a write of an invoice failed (what the store said): nothing recorded
+  bool conflict = false; // that write was refused because another station holds the invoice
+  std::vector<std::string> refused;   // invoices not selected: void, paid, or in a check run under way
   // The messages the window shows at the end, in order (text, title); empty when nothing to say.
   std::vector<std::pair<std::string, std::string>> messages() const;
 };
@@ -239,7 +243,7 @@ std::string insuranceSkip(const APVendorRecord& v, int32_t today, std::string* w
 // are skipped and reported.
 SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoiceIds, const PayValues& pay);
 // Clears the listed invoices in one transaction.
-bool deselectAll(const std::vector<uint32_t>& invoiceIds);
+bool deselectAll(const std::vector<uint32_t>& invoiceIds, std::string* why = nullptr);
 
 // ---- voids --------------------------------------------------------------------------------------
 

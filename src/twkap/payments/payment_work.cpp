@@ -1,5 +1,8 @@
 #include "twkap/payments/payment_work.h"
 
+#include "db/file.h"
+#include "twkap/posting/posting_protocol.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +29,49 @@ std::string trimmed(std::string s) {
   return rt::clip(s);
 }
 std::string amountText(long long cents) { return trimmed(plain(cents)); }
+
+bool Work::lockConflict() {
+  const int code = db::errorCode();
+  return code == db::DuplicateKey || code == db::FileLocked || code == db::RecordChanged;
+}
+
+std::string Work::inUseElsewhere(const APInvRecord& inv) {
+  const std::string no = rt::clip(inv.InvoiceNo.str());
+  return "Invoice " + (no.empty() ? std::to_string(inv.InvoiceID) : no) + " of vendor " + std::to_string(inv.VendorID) +
+         " is in use at another station; nothing was saved.|Please try again in a moment.";
+}
+
+namespace {
+std::string invoiceName(const APInvRecord& inv) {
+  const std::string no = rt::clip(inv.InvoiceNo.str());
+  return "Invoice " + (no.empty() ? std::to_string(inv.InvoiceID) : no) + " of vendor " + std::to_string(inv.VendorID);
+}
+}  // namespace
+
+std::string unpayable(const APInvRecord& inv) {
+  if (inv.Voided) return invoiceName(inv) + " is void; it cannot be paid.";
+  if (invoicePaidInFull(inv)) return invoiceName(inv) + " is paid; it cannot be paid again.";
+  if (inv.HoldPayment) {
+    const std::string reason = rt::clip(inv.HoldReason.str());
+    return invoiceName(inv) + " is held" + (reason.empty() ? std::string() : " (" + reason + ")") +
+           "; it cannot be paid.|Release its hold with the 'Partial Payments / Other Options' button first.";
+  }
+  return {};
+}
+
+std::string markedByRun(uint32_t invoiceId) {
+  Local<APInvPmtRecord> p("APInvPmt");
+  p.buf.InvoiceID = invoiceId;
+  p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  bool marked = false;
+  while (!marked && p.acc.TryNext() == db::Level::Benign) marked = p.buf.Posted >= 2;
+  // marks a run left behind when its process ended are released by the next run: they hold nothing
+  if (!marked || !PostingProtocol::checkRunUnderWay()) return {};
+  Local<APInvRecord> inv("APInv");
+  readInvoice(inv, invoiceId);
+  return invoiceName(inv.buf.rec()) + " is being paid by a check run in progress; its payments cannot be changed until the "
+                                      "run is posted or cancelled.";
+}
 
 bool readInvoice(Local<APInvRecord>& inv, uint32_t id) {
   inv.buf.clear();

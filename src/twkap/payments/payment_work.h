@@ -50,6 +50,7 @@ struct Work {
   Local<APInvPmtRecord> pay{"APInvPmt"};
   Local<APDetPmtRecord> share{"APDetPmt"};
   uint32_t nextPay = 0, nextShare = 0;
+  std::string problem;   // why the last write was refused (set where no message is shown)
   std::unordered_map<uint32_t, std::unique_ptr<APVendorRecord>> vendors;   // read once a run (null: none)
   const APVendorRecord* vendor(uint32_t id) {
     auto it = vendors.find(id);
@@ -70,12 +71,22 @@ struct Work {
     pay.buf.clear();
     pay.buf = p;
     if (pay.acc.TryInsert() != db::Level::Benign) {
-      notify("Error Inserting APInvPmt Record");
+      problem = lockConflict() ? inUseElsewhere(inv.buf.rec()) : errorTail(" Inserting APInvPmt Record");
       return false;
     }
     return true;
   }
+  // A write refused because another station holds or just wrote the same rows.
+  static bool lockConflict();
+  // "Invoice ... is in use at another station ...": what a selection refused by a lock conflict says.
+  static std::string inUseElsewhere(const APInvRecord& inv);
 };
+
+// Why the invoice may not be paid now ("" when it may): it is void, paid, or held.
+std::string unpayable(const APInvRecord& inv);
+// Why the invoice's pending payments may not be changed now ("" when they may): a check run under way
+// at some station has taken one of them into a check it is printing.
+std::string markedByRun(uint32_t invoiceId);
 
 // The pending payments of an invoice, deleted with their line shares.
 bool deletePending(Work& w, uint32_t invoiceId, bool retentionOnly = false);

@@ -59,8 +59,10 @@ void spreadInFull(std::vector<LineShare>& lines, long long amount, bool opening)
   long long left = amount;
   for (size_t n = 0; n < take.size(); ++n) {
     LineShare& l = lines[take[n]];
-    // every line its unpaid amount while the payment lasts, the last line what is left
-    l.share = n + 1 == take.size() ? left : l.unpaid < 0 ? l.unpaid : std::min(l.unpaid, std::max(left, 0LL));
+    // Every line its unpaid amount, the last line what is left. When the form opens, a credit line
+    // takes its part even after the lines before it took the whole payment; ticked, a line takes no
+    // more than is left of the payment.
+    l.share = n + 1 == take.size() ? left : opening || l.unpaid < 0 ? l.unpaid : std::min(l.unpaid, std::max(left, 0LL));
     left -= l.share;
   }
 }
@@ -280,12 +282,39 @@ bool deleteShares(Work& w, uint32_t paymentId, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+// Why the pending payment may not be saved on the invoice as stored now ("" when it may): the
+// invoice's state, a run printing it, and a discount or retention the invoice does not offer.
+std::string pendingPaymentRefusal(const APInvRecord& inv, const APInvPmtRecord& p) {
+  if (std::string why = unpayable(inv); !why.empty()) return why;
+  if (std::string why = markedByRun(inv.InvoiceID); !why.empty()) return why;
+  const long long discount = cents(p.DiscountTaken), retention = cents(p.RetentionPaid);
+  const long long offered = discountAvailableCents(inv);
+  if (retention < 0) return "The retention to be paid cannot be less than zero.";
+  if (discount != 0) {
+    if (offered == 0) return "This invoice offers no discount; the discount to be taken must be 0.";
+    if ((discount < 0) != (offered < 0)) return "The discount to be taken cannot be less than zero.";
+    // with the discount the invoice's other pending payments take
+    long long others = 0;
+    for (const auto& o : pendingPayments(inv.InvoiceID))
+      if (o.RecordID != p.RecordID) others += cents(o.DiscountTaken);
+    const long long left = offered - others;
+    if (offered > 0 ? discount > left : discount < left)
+      return "The discount to be taken ($" + messageAmount(discount) + ") is more than the $" + messageAmount(std::max(0LL, left)) +
+             " this invoice still offers.";
+  }
+  return {};
+}
+
+}  // namespace
+
 bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error) {
   if (!maySelectPayments(error)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
-    if (error) *error = "The invoice is in use by another user; nothing was saved.";
+    if (error) *error = "The invoice is in use at another station; nothing was saved.|Please try again in a moment.";
     return false;
   }
   w.ids();
@@ -298,11 +327,18 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
     if (error) *error = "The amount to be paid cannot be less than zero.";
     return false;
   }
+  if (const std::string why = pendingPaymentRefusal(inv, p); !why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
   p.Posted = 0;
   if (p.RecordID == 0) {
     p.JobID = inv.JobID.str();
     p.APAccount = inv.APAccount.str();
-    if (!w.insertPay(p)) return false;
+    if (!w.insertPay(p)) {
+      if (error) *error = w.problem;
+      return false;
+    }
     p.RecordID = w.nextPay;
   } else {
     w.pay.buf.clear();
@@ -386,7 +422,11 @@ bool restorePending(const PendingState& st, std::string* error) {
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
-    if (error) *error = "The invoice is in use by another user; its pending payments were not put back.";
+    if (error) *error = "The invoice is in use at another station; its pending payments were not put back.|Please try again in a moment.";
+    return false;
+  }
+  if (const std::string marked = markedByRun(st.invoiceId); !marked.empty()) {
+    if (error) *error = marked;
     return false;
   }
   if (!deletePending(w, st.invoiceId)) return false;
@@ -419,7 +459,7 @@ bool deletePendingPayment(uint32_t recordId, std::string* error) {
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
-    if (error) *error = "The invoice is in use by another user; nothing was deleted.";
+    if (error) *error = "The invoice is in use at another station; nothing was deleted.|Please try again in a moment.";
     return false;
   }
   w.pay.buf.clear();
@@ -429,6 +469,13 @@ bool deletePendingPayment(uint32_t recordId, std::string* error) {
     return false;
   }
   const uint32_t invoiceId = w.pay.buf.InvoiceID;
+  if (const std::string marked = markedByRun(invoiceId); !marked.empty()) {
+    if (error) *error = marked;
+    return false;
+  }
+  w.pay.buf.clear();
+  w.pay.buf.RecordID = recordId;
+  if (w.pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign) return false;
   if (w.pay.acc.TryDelete() != db::Level::Benign) {
     if (error) *error = errorTail(" Deleting APInvPmt Record");
     return false;
@@ -454,6 +501,20 @@ bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title)
     if (message) *message = errorTail(" Saving APInv");
     return false;
   }
+  // A held invoice is never paid: a hold is placed only on an invoice with no pending payment.
+  if (inv.HoldPayment) {
+    const std::vector<APInvPmtRecord> pending = pendingPayments(inv.InvoiceID);
+    if (!pending.empty()) {
+      long long total = 0;
+      for (const auto& p : pending) total += cents(p.AmountPaid) + cents(p.RetentionPaid);
+      if (message)
+        *message = "This invoice has " + std::to_string(pending.size()) + " pending payment(s) of $" + messageAmount(total) +
+                   ".|A held invoice is not paid: delete its pending payments before placing the hold,|or untick 'Hold "
+                   "Payment!' to pay it.";
+      if (title) *title = "Invoice Has Pending Payments";
+      return false;
+    }
+  }
   // the form's own fields over the invoice as stored now
   APInvRecord& r = f.buf;
   r.HoldPayment = inv.HoldPayment;
@@ -469,11 +530,18 @@ bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title)
   return true;
 }
 
-bool deselectInvoice(uint32_t invoiceId) {
-  if (!maySelectPayments()) return false;
+bool deselectInvoice(uint32_t invoiceId, std::string* why) {
+  if (!maySelectPayments(why)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) return false;
+  if (!unit.ok()) {
+    if (why) *why = "The invoice is in use at another station; it was not cleared.|Please try again in a moment.";
+    return false;
+  }
+  if (const std::string marked = markedByRun(invoiceId); !marked.empty()) {
+    if (why) *why = marked;
+    return false;
+  }
   Local<APInvRecord>& inv = w.inv;
   if (!readInvoice(inv, invoiceId)) return false;
   if (!clearInvoice(w)) return false;

@@ -6,12 +6,16 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 
 #include "db/file.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
+#include "rt/picture.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/vendor_bank.h"
 #include "twkap/shared/company_settings.h"
@@ -57,6 +61,11 @@ std::string digits(const std::string& s) {
 }  // namespace
 
 bool validRouting(const std::string& r) { return validAbaRouting(r); }
+
+namespace {
+// The posting log's line of a bank file made again: this text, the journal, ": " and the file.
+constexpr const char* kRemadeMark = "Bank file made again of check run journal ";
+}  // namespace
 
 std::string achText(const AchHeader& h, const std::vector<AchBatch>& batches, std::string& why) {
   if (batches.empty()) {
@@ -189,7 +198,7 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
     std::filesystem::path file = folder / ("ACH-" + std::string(stamp) + (n ? "-" + std::to_string(n) : "") + ".txt");
     if (std::filesystem::exists(file)) continue;
     file += ".part";
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       why = "the file cannot be created in the folder " + folder.string();
@@ -218,7 +227,7 @@ void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p) {
   payments.push_back(p);
 }
 
-std::string remakeAchFile(int32_t journalNo, std::string& why) {
+std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::string>* leftOut) {
   // The file holds the vendors' account numbers: only a user who may post makes it.
   {
     db::Buffer<UserFileRecord> user("UserFile");
@@ -239,6 +248,21 @@ std::string remakeAchFile(int32_t journalNo, std::string& why) {
   std::vector<APInvPmtRecord> rows;
   while (payFile.TryNext() == db::Level::Benign)
     if (pay.PostedJournalNo == journalNo) rows.push_back(pay.rec());
+  // The payments a void took back since (a reversing payment of the same check and invoice, in any
+  // journal), each reversal taking back one payment.
+  std::vector<APInvPmtRecord> reversals;
+  for (const auto& r : rows) {
+    const std::string check = rt::clip(r.CheckNo.str());
+    if (check.rfind("EFT", 0) != 0 || r.AmountPaid.value().sign() < 0) continue;
+    pay.clear();
+    pay.CheckNo = r.CheckNo.str();
+    payFile.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    while (payFile.TryNext() == db::Level::Benign)
+      if (pay.Posted == 1 && pay.InvoiceID == r.InvoiceID && pay.AmountPaid.value().sign() < 0 &&
+          rt::clip(pay.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) &&
+          std::none_of(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) { return x.RecordID == pay.RecordID; }))
+        reversals.push_back(pay.rec());
+  }
   for (const auto& r : rows) {
     const std::string check = rt::clip(r.CheckNo.str());
     const bool preNote = r.HandCheck == 4 || check == "PreNote";
@@ -247,11 +271,24 @@ std::string remakeAchFile(int32_t journalNo, std::string& why) {
     inv.clear();
     inv.InvoiceID = r.InvoiceID;
     if (invFile.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
+    if (!preNote) {
+      auto undone = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) {
+        return x.InvoiceID == r.InvoiceID && rt::clip(x.CheckNo.str()) == check && x.AmountPaid.value() == -r.AmountPaid.value();
+      });
+      if (undone != reversals.end()) {
+        reversals.erase(undone);
+        if (leftOut)
+          leftOut->push_back(check + " of vendor " + std::to_string(inv.VendorID) + ", invoice " + rt::clip(inv.InvoiceNo.str()) + ", " +
+                             rt::clip(rt::format(r.AmountPaid.value() + r.RetentionPaid.value(), "@n-15.2")) + " (voided)");
+        continue;
+      }
+    }
     addAchPayment(payments, {inv.VendorID, check, preNote ? 0 : (long long)(r.AmountPaid.value() + r.RetentionPaid.value()).scaledTo(2),
                              preNote, rt::clip(r.CheckingAccount.str())});
   }
   if (payments.empty()) {
-    why = "journal " + std::to_string(journalNo) + " holds no electronic payments";
+    why = "journal " + std::to_string(journalNo) + " holds no electronic payments" +
+          (leftOut && !leftOut->empty() ? std::string(" that were not voided since") : std::string());
     return {};
   }
   SystemsRecord sys;
@@ -262,12 +299,56 @@ std::string remakeAchFile(int32_t journalNo, std::string& why) {
   std::string part = writeAchFile(payments, sys, why);
   if (part.empty()) return {};
   const std::string final = part.substr(0, part.size() - 5);
-  if (std::rename(part.c_str(), final.c_str()) != 0) {
+  // the file is recorded with the run before it takes its final name: a file the log does not name
+  // is never sent
+  {
+    db::Buffer<PostLogRecord> log("PostLog");
+    db::Access<PostLogRecord> logFile(log);
+    WorkUnit unit({logFile});
+    log.clear();
+    if (!unit.ok() || logFile.TryPrimeAutoInc() != db::Level::Benign) {
+      std::remove(part.c_str());
+      why = db::errorText() + " Autoincrementing PostLog";
+      return {};
+    }
+    log.Kind = 6;
+    log.Text = std::string(kRemadeMark) + std::to_string(journalNo) + ": " + final;
+    log.UserID = UserID.str();
+    log.Date = rt::today();
+    log.Time = rt::clock();
+    if (logFile.TryInsert() != db::Level::Benign || !unit.commit()) {
+      std::remove(part.c_str());
+      why = db::errorText() + " Inserting PostLog";
+      return {};
+    }
+  }
+  try {
+    rt::placeFile(part, final, rt::kCompanyFile | rt::kOwnerOnly);
+  } catch (const rt::WriteRefused& e) {
     std::remove(part.c_str());
-    why = "the file could not be renamed in " + bankFileFolder();
+    why = e.what();
     return {};
   }
   return final;
+}
+
+std::vector<std::string> bankFilesOfJournal(int32_t journalNo) {
+  std::vector<std::string> out;
+  db::Buffer<PostLogRecord> log("PostLog");
+  db::Access<PostLogRecord> logFile(log);
+  logFile.SetFile();
+  const std::string run = ", journal " + std::to_string(journalNo) + ",";
+  const std::string again = kRemadeMark + std::to_string(journalNo) + ": ";
+  while (logFile.TryNext() == db::Level::Benign) {
+    if (log.Kind != 6) continue;
+    const std::string text = rt::clip(log.Text.str());
+    if (text.find(run) != std::string::npos) {
+      if (const auto at = text.find(", bank file "); at != std::string::npos) out.push_back(text.substr(at + 12));
+    } else if (text.rfind(again, 0) == 0) {
+      out.push_back(text.substr(again.size()));
+    }
+  }
+  return out;
 }
 
 }  // namespace twkap

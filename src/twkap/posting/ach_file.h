@@ -58,7 +58,12 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
 // Adds a payment to the file's list: payments of one check to one vendor from one account make one entry.
 void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p);
 // Makes the bank file of a posted check run (its journal) again, from the posted EFT payments and
-// pre-notifications, under a new name; returns its path, or blank with `why` set.
-std::string remakeAchFile(int32_t journalNo, std::string& why);
+// pre-notifications, under a new name; returns its path, or blank with `why` set. A payment voided
+// since the run is not paid again: it is left out and named in `leftOut` ("EFT1003 of vendor 2,
+// 250.00 (voided)"). The file made is recorded in the posting log beside the run's own.
+std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::string>* leftOut = nullptr);
+// The bank files made of a posted check run's journal so far (the run's own and every one made
+// again), as the posting log names them.
+std::vector<std::string> bankFilesOfJournal(int32_t journalNo);
 
 }  // namespace twkap

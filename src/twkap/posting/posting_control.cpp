@@ -10,9 +10,11 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/po_commitment.h"
 #include "twkap/shared/record_work.h"
@@ -110,6 +112,21 @@ std::string Posting::lineAccount(const APDetailRecord& line) {
   return {};
 }
 
+std::optional<std::string> Posting::backchargeAccountOf(const APInvRecord& inv) {
+  if (rt::clip(inv.BackChargeAccountType.str()) != "Job") return inv.BackChargeAccount.str();
+  if (!backchargeJobCost(inv.BackChargeAccount.str())) return std::nullopt;
+  APDetailRecord jobLine;
+  jobLine.DetailType = "Job";
+  return lineAccount(jobLine);
+}
+
+void Posting::addBackchargeCost(const APInvRecord& inv, int sign) {
+  if (rt::clip(inv.BackChargeAccountType.str()) != "Job" || !cents(inv.BackCharged)) return;
+  const auto j = backchargeJobCost(inv.BackChargeAccount.str());
+  if (!j) return;
+  jobs_[{j->job, j->costCode}].actual -= sign * cents(inv.BackCharged);
+}
+
 // The posted invoices whose retention the lines release. A posted release (`sign` 1) is applied and no
 // longer reserved; a voided one (-1) is taken back, and reserved again when `reserved` (its copy goes
 // to a batch to be entered again).
@@ -157,8 +174,10 @@ std::vector<Entry> Posting::invoiceEntries(const APInvRecord& inv, const std::ve
     held += c;
   };
   credit(sys_.RetentionPayableAccount.str(), cents(inv.Retention));
-  credit(inv.BackChargeAccount.str(), cents(inv.BackCharged));
-  credit(inv.WCSurchargeAccount.str(), cents(inv.WCSurchargeAmount));
+  credit(backchargeAccountOf(inv).value_or(""), cents(inv.BackCharged));
+  // an invoice saved before the company named its surcharge account takes the account named now
+  credit(rt::clip(inv.WCSurchargeAccount.str()).empty() ? sys_.WCSurchargeAccount.str() : inv.WCSurchargeAccount.str(),
+         cents(inv.WCSurchargeAmount));
   Cents payable = cents(inv.ApprovedAmount) + heldBeforeApprovalCents(inv) - held;
   if (payable) e.push_back({apAccount, -payable, what, {}, inv.VendorID});
   return e;
@@ -212,6 +231,7 @@ bool Posting::write(std::vector<Entry> entries, const Period& p, int32_t date, c
     gl_.JournalNo = journalNo_;
     if (glFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting GLTrans");
     written_.push_back({gl_.RecordID, x.account, x.checkNo});
+    balances_[{x.account, p.number}] += x.amount;
     (x.amount > 0 ? debits_ : credits_) += x.amount > 0 ? x.amount : -x.amount;
   }
   return true;
@@ -289,7 +309,7 @@ bool Posting::writeChangeOrders() {
 }
 
 bool Posting::finish(uint8_t type, const std::string& bankFile) {
-  if (!writeVendors() || !writeJobs() || !writeChangeOrders()) return false;
+  if (!writeVendors() || !writeJobs() || !writeChangeOrders() || !writeBalances()) return false;
   if (debits_ != credits_) return refuse("The journal is out of balance; nothing was posted.");
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> sysFile(sys);
@@ -466,7 +486,12 @@ void settleAchFile(PostingResult& r, bool committed) {
     r.achFile.clear();
   } else {
     std::string final = r.achFile.substr(0, r.achFile.size() - suffix.size());
-    if (std::rename(r.achFile.c_str(), final.c_str()) == 0) r.achFile = final;
+    try {
+      rt::placeFile(r.achFile, final, rt::kCompanyFile | rt::kOwnerOnly);   // never over a link or a device
+      r.achFile = final;
+    } catch (const rt::WriteRefused&) {
+      // kept under its ".part" name; the next start finishes it
+    }
   }
   if (last) lastResult.achFile = r.achFile;
 }

@@ -6,6 +6,7 @@
 #include "rt/errors.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/po_commitment.h"
 #include "twkap/shared/record_work.h"
@@ -82,7 +83,11 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
                   " but the invoice " + amountText(cents(inv.ApprovedAmount) + heldBeforeApprovalCents(inv)) +
                   ": it is out of balance.");
   std::string ap = apAccountOf(inv, *v);
+  if (cents(inv.BackCharged) && !backchargeAccountOf(inv))
+    return refuse("The backcharge of " + what + " names the job and cost code " + rt::clip(inv.BackChargeAccount.str()) +
+                  ", which are not on file. Choose the backcharge's job and cost code again on the invoice.");
   if (!write(invoiceEntries(inv, lines, ap), *p, inv.InvoiceDate, kSourcePayables)) return false;
+  addBackchargeCost(inv, 1);
 
   if (!moveReleases(lines, 1, true, what)) return false;
 
@@ -111,6 +116,9 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   inv_.FPPosted = p->number;
   inv_.FPPostedLabel = p->label;
   inv_.PostedJournalNo = journalNo_;
+  // the payables account it was posted to, named on the invoice (an aging by account reads it)
+  if (inv_.APAccount.empty()) inv_.APAccount = ap;
+  if (inv.Type.str() == "S" && inv_.SPAccount.empty()) inv_.SPAccount = ap;
   if (!inv_.EnterDate) inv_.EnterDate = rt::today();
   // An invoice paid at entry carries its payment rows' amount in Payments and their discount in
   // DiscountToBePosted already: the posted invoice counts each payment once, as paid.
@@ -281,7 +289,11 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   detFile_.SetRange(APDetailRecord::KeyInvoiceID, 1);
   while (detFile_.TryNext() == db::Level::Benign) lines.push_back(holdRow(det_));
 
+  if (cents(inv.BackCharged) && !backchargeAccountOf(inv))
+    return refuse("The backcharge of " + what + " names the job and cost code " + rt::clip(inv.BackChargeAccount.str()) +
+                  ", which are not on file.");
   std::vector<Entry> entries = invoiceEntries(inv, lines, apAccountOf(inv, *v));
+  addBackchargeCost(inv, -1);
   std::string description = req_.voidDescription.empty() ? "Void of A/P " + what : req_.voidDescription;
   for (auto& x : entries) x.description = description;
   if (!write(std::move(entries), p, date, kSourcePayablesVoid, true)) return false;
@@ -300,6 +312,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
     *m = money<15>(-cents(*m));
   inv_.Voided = 1;
   inv_.VoidInvoiceID = invoiceId;
+  inv_.VoidReason = req_.voidDescription;
   inv_.PayStatusFlag = "P";
   inv_.Posted = 1;
   inv_.FPPosted = p.number;
@@ -325,6 +338,7 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
   restoreRow(inv_, original);
   inv_.Voided = 1;
   inv_.VoidInvoiceID = reversalId;
+  inv_.VoidReason = req_.voidDescription;
   inv_.PayStatusFlag = "P";
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   if (inv.POID && !billPurchaseOrder(inv, invoiceId, invoiceId, -1)) return false;

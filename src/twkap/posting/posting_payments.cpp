@@ -4,6 +4,7 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "rt/text.h"
 #include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -142,6 +143,15 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   std::string ap = !pay.rec.APAccount.empty() ? pay.rec.APAccount.str() : apAccountOf(inv_, *v);
   std::string checking = !pay.rec.CheckingAccount.empty() ? pay.rec.CheckingAccount.str() : req_.checkingAccount;
   Cents paid = cents(pay.rec.AmountPaid), disc = cents(pay.rec.DiscountTaken), ret = cents(pay.rec.RetentionPaid);
+  // Whatever selected it: a void, paid or held invoice is not paid.
+  {
+    const std::string what = "Invoice " + rt::clip(inv_.InvoiceNo.str()) + " of vendor " + std::to_string(inv_.VendorID) + " (check " +
+                             pay.rec.CheckNo.str() + ")";
+    if (inv_.Voided) return refuse(what + " is void; nothing was posted. Clear its payment in Payment Selection.");
+    if (inv_.HoldPayment) return refuse(what + " is held; nothing was posted. Release its hold or clear its payment in Payment Selection.");
+    if (invoicePaidInFull(inv_.rec()) && paid + disc + ret > 0)
+      return refuse(what + " is paid already; nothing was posted. Clear its payment in Payment Selection.");
+  }
   Cents before = vendorBalanceCents(inv_.rec());
   inv_.Payments = money<15>(cents(inv_.Payments) + paid);
   inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) + disc);

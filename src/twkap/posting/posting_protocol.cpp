@@ -92,6 +92,18 @@ const char* PostingProtocol::closingLine(PostOperation op) {
 
 std::optional<NetUserRecord> PostingProtocol::lockHolder() { return scan(false); }
 
+bool PostingProtocol::checkRunUnderWay() {
+  db::Buffer<NetUserRecord> row("NetUser");
+  db::Access<NetUserRecord> file(row);
+  if (file.Open() != db::Level::Benign && db::errorCode() != db::FileAlreadyOpen) return false;
+  file.SetFile();
+  while (file.TryNext() == db::Level::Benign)
+    if (row.CompanyID == CompanyID.str() && row.Activity.str() == activity(PostOperation::CheckRun) &&
+        ownerOf(row).running())
+      return true;
+  return false;
+}
+
 std::string PostingProtocol::lockMessage(const NetUserRecord& holder, PostOperation op) {
   UserFileRecord who;
   userRecord(holder.UserID.str(), who);

@@ -48,6 +48,9 @@ public:
   // The row of another user (or of this user in another process) that holds the company's posting
   // lock now, read without claiming anything; rows of processes that are gone do not count.
   static std::optional<NetUserRecord> lockHolder();
+  // A check run is being printed at some station, this process included (its window holds the
+  // posting lock for as long as it is open); rows of processes that are gone do not count.
+  static bool checkRunUnderWay();
   // "Right now Ann B. is posting A/P Invoices.|You may post when they are finished."
   static std::string lockMessage(const NetUserRecord& holder, PostOperation op);
 

@@ -106,11 +106,17 @@ class Posting {
   }
   const Period* periodOn(int32_t date);
   const Period* periodNumbered(uint16_t n);
+  const std::vector<Period>& periods() const { return periods_; }
   bool openPeriod(const Period* p, int32_t date, const std::string& what);
   bool accountExists(const std::string& account);
   VendorTotals* vendor(uint32_t id);
   std::string apAccountOf(const APInvRecord& inv, VendorTotals& v);
   std::string lineAccount(const APDetailRecord& line);
+  // The account a backcharge is credited to: a job backcharge lowers the job's cost (the account of a
+  // job line), any other the account it names. Nothing when the job and cost code are not on file.
+  std::optional<std::string> backchargeAccountOf(const APInvRecord& inv);
+  // A job backcharge taken off (sign 1) or put back on (-1, a void) its job's budget line.
+  void addBackchargeCost(const APInvRecord& inv, int sign);
   bool moveReleases(const std::vector<Held<APDetailRecord>>& lines, int sign, bool reserved, const std::string& what);
 
   // ---- journal ----
@@ -180,6 +186,10 @@ class Posting {
     std::string account, checkNo;
   };
   std::vector<Written> written_;   // the rows of the last document written
+  // What the posting's rows add to each account in each period (debits positive), kept in the
+  // ledger's balances when it ends (posting_balances.cpp).
+  std::map<std::pair<std::string, uint16_t>, Cents> balances_;
+  bool writeBalances();
 
   db::Buffer<APBatchRecord> batch_{"APBatch"};
   db::Access<APBatchRecord> batchFile_{batch_};

@@ -15,6 +15,10 @@ const saved_formats::Family kProofFormats{"APLimits", kProofFamily, "A/P Sales T
 
 }  // namespace
 
+const saved_formats::Family kProofListFormats{"APLimits", kProofFamily, "A/P Invoice Proof Listing"};
+const saved_formats::Family kTaxFormats{"APLimits", kTaxFamily, "A/P Sales Tax Report"};
+const saved_formats::Family kGstFormats{"APLimits", kGstFamily, "A/P GST / PST Report"};
+
 PickedLists readPickedLists(uint32_t limitId) {
   const saved_formats::PickedLists p = saved_formats::readPicked(kProofFormats, limitId);
   PickedLists out;
@@ -77,34 +81,6 @@ void dropPlaceholderFormat() {
   if (work.ok() && g.acc.TryFetch(APLimitsRecord::KeyLimitID) == db::Level::Benign &&
       rt::clip(g.buf.Report.str()) == "No Limit Add" && g.acc.TryDelete() == db::Level::Benign)
     work.commit();
-}
-
-bool numberFormat(APLimitsRecord& f, std::string& error) {
-  if (f.LimitID) return true;
-  // a format stored with id 0 is found by its family and title, then given the next number
-  Local<APLimitsRecord> g("APLimits");
-  WorkUnit work({g.acc});
-  g.buf.LimitID = 0;
-  if (!work.ok() || g.acc.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) {
-    error = errorTail(" Autoincrementing APLimits");
-    return false;
-  }
-  const int64_t row = g.buf.rowId(), rev = g.buf.revision();
-  Local<APLimitsRecord> n("APLimits");
-  if (n.acc.TryPrimeAutoInc() != db::Level::Benign) {
-    error = errorTail(" Autoincrementing APLimits");
-    return false;
-  }
-  const uint32_t id = n.buf.LimitID;
-  g.buf = f;
-  g.buf.LimitID = id;
-  g.buf.setRow(row, rev);
-  if (g.acc.TryUpdate() != db::Level::Benign || !work.commit()) {
-    error = errorTail(" Saving APLimits");
-    return false;
-  }
-  f.LimitID = id;
-  return true;
 }
 
 }  // namespace twkap::proof

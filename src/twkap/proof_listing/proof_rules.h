@@ -12,6 +12,7 @@
 #include "rt/decimal.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/saved_formats.h"
 
 namespace twkap::proof {
 
@@ -47,6 +48,8 @@ rt::Decimal hashNumber(const std::string& text);
 inline constexpr const char* kProofFamily = "Invoice Proof Listing";
 inline constexpr const char* kTaxFamily = "Tax Report";
 inline constexpr const char* kGstFamily = "GSTPST";
+// The three families as the saved-format rules and windows know them.
+extern const saved_formats::Family kProofListFormats, kTaxFormats, kGstFormats;
 
 struct ProofLine {
   enum Kind { Cost, SubcontractHeader, Backcharge, RetentionRelease };
@@ -167,6 +170,9 @@ struct GstReport {
 GstReport buildGstPst(const APLimitsRecord& f);
 // The footer lines the GST/PST report builds itself.
 std::vector<std::string> gstFooterLines(const APLimitsRecord& f);
+// The proof listing's footer: the format's title, vendors, jobs, job or non-job invoices, the
+// reference range, the invoice types, the order and the simplified descriptions, as the format has them.
+std::vector<std::string> proofFooterLines(const APLimitsRecord& f);
 
 // ---- the saved formats of the three families ---------------------------------------------------
 
@@ -201,8 +207,6 @@ PickedLists readPickedLists(uint32_t limitId);
 // in one unit of work.  A format stored locked against the current user is refused with the lock's
 // text, as is a change of the lock or owner of such a format.
 bool saveFormat(APLimitsRecord& f, const PickedLists* lists, std::string& error);
-// The format's id given one when it has none (0), written in place; false with `error`.
-bool numberFormat(APLimitsRecord& f, std::string& error);
 // An empty formats file gets the placeholder format "No Limit Add" (id 1, user "ADD"), so that a walk
 // of the formats has a record; false with `error` when it could not be written.
 bool addPlaceholderFormat(std::string& error);

@@ -16,6 +16,14 @@ namespace {
 
 std::string clip(std::string_view s) { return rt::clip(s); }
 
+// `gst` times selected / whole, to the cent, half away from zero.
+Cents gstShare(Cents gst, Cents selected, Cents whole) {
+  const __int128 n = __int128(gst) * selected;
+  const __int128 q = (n < 0 ? -n : n) * 2 + (whole < 0 ? -whole : whole);
+  const __int128 r = q / (2 * __int128(whole < 0 ? -whole : whole));
+  return Cents((n < 0) != (whole < 0) ? -r : r);
+}
+
 struct Named {
   const char* code;
   const char* name;
@@ -130,18 +138,27 @@ SalesTaxReport buildSalesTax(const APLimitsRecord& f, bool canada) {
     if (where.empty() && known) where = clip(v.buf.State.str());
     if (!allStates && where != state) continue;
     TaxInvoice t;
+    // In Canada the tax column is the GST: what the invoice's GST entry holds, else (an invoice whose
+    // GST was typed as its tax) its tax.
+    const Cents gst = canada ? cents(inv.VATaxAmount.value()) : 0;
     if (f.SelectedJobs == 0) {
-      t.tax = cents(inv.Tax.value());
+      t.tax = gst != 0 ? gst : cents(inv.Tax.value());
       t.pst = cents(inv.PSTAmount.value());
     } else {
+      // The lines of the selected jobs: their own tax and PST; the GST, kept on the invoice only, by
+      // the share of the invoice's line amounts those lines hold.
+      Cents selected = 0, whole = 0;
       d.buf.clear();
       d.buf.InvoiceID = inv.InvoiceID;
       if (d.acc.SetRange(APDetailRecord::KeyInvoiceID, 1) == db::Level::Benign)
-        while (d.acc.TryNext() == db::Level::Benign)
-          if (jobSelected(clip(d.buf.JobID.str()))) {
-            t.tax += cents(d.buf.TaxAmount.value());
-            t.pst += cents(d.buf.PSTAmount.value());
-          }
+        while (d.acc.TryNext() == db::Level::Benign) {
+          whole += cents(d.buf.Amount.value());
+          if (!jobSelected(clip(d.buf.JobID.str()))) continue;
+          selected += cents(d.buf.Amount.value());
+          if (gst == 0) t.tax += cents(d.buf.TaxAmount.value());
+          t.pst += cents(d.buf.PSTAmount.value());
+        }
+      if (gst != 0 && whole != 0) t.tax = gstShare(gst, selected, whole);
     }
     // the tax, or in Canada either tax: an invoice whose only tax is PST is listed too
     if (t.tax == 0 && !(canada && t.pst != 0)) continue;
@@ -329,6 +346,34 @@ std::vector<std::string> gstFooterLines(const APLimitsRecord& f) {
                           pickedNumbers(f.LimitID, "CustomerID"), "All Customers"));
   out.push_back(rangeLine("Vendors", "Vendor", f.SelectedVendors, std::to_string(f.VendorFrom), std::to_string(f.VendorTo),
                           pickedNumbers(f.LimitID, "VendorID"), "All Vendors"));
+  return out;
+}
+
+std::vector<std::string> proofFooterLines(const APLimitsRecord& f) {
+  std::vector<std::string> out;
+  out.push_back("Report Title: " + clip(f.ReportTitle.str()));
+  out.push_back(rangeLine("Vendors", "Vendor", f.SelectedVendors, std::to_string(f.VendorFrom), std::to_string(f.VendorTo),
+                          pickedNumbers(f.LimitID, "VendorID"), "All Vendors"));
+  if (f.SelectedJobs == 1) {
+    const std::string from = clip(f.JobFrom.str()), to = clip(f.JobTo.str());
+    out.push_back(from == to ? "Job: " + from : "Jobs from " + from + " to " + to);
+  } else if (f.SelectedJobs == 2) {
+    std::string jobs = "Jobs:";
+    for (const std::string& j : pickedTexts(f.LimitID, "JobID")) jobs += " " + clip(j);
+    if (jobs.size() > 99) {
+      const size_t blank = jobs.find(' ', 89);
+      jobs = blank != std::string::npos && blank < 100 ? jobs.substr(0, blank) + "..." : jobs.substr(0, 100);
+    }
+    out.push_back(jobs);
+  } else {
+    out.push_back("All Jobs");
+  }
+  out.push_back(f.NonJob ? "Non-Job Invoices Printed" : "Job Invoices Only");
+  if (f.SelectedRef == 1) out.push_back("References from " + whole(f.RefFrom.value()) + " to " + whole(f.RefTo.value()));
+  const std::string type = clip(f.InvoiceType.str());
+  out.push_back(type == "T" ? "Trade Invoices Only" : type == "S" ? "Subcontract Invoices Only" : "Trade and Subcontract Invoices");
+  out.push_back(clip(f.PrintOrder.str()) == "V" ? "In Vendor Order" : "In Entry Order");
+  if (f.PayStatusUnposted) out.push_back("Simplified Detail Descriptions");
   return out;
 }
 

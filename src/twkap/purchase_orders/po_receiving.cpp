@@ -20,6 +20,7 @@
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/purchase_orders/po_work.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap::po {
 
@@ -220,7 +221,7 @@ bool receiveLine(uint32_t detailID, const rt::Decimal& quantity, const std::stri
 
 rt::Decimal packingSlipTotal(const POMasterRecord& head, const rt::Decimal& subtotal) {
   // as the PO's totals are made: the tax and freight, or in Canada GST and PST
-  if (readCompanySettings().CanadaMode) return subtotal + rt::Decimal(head.DiscountAmount) + rt::Decimal(head.OtherCharges);
+  if (canadianTaxes()) return subtotal + rt::Decimal(head.DiscountAmount) + rt::Decimal(head.OtherCharges);
   return subtotal + rt::Decimal(head.TaxAmount) + rt::Decimal(head.FreightAmount);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "db/file.h"
+#include "db/merge.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
@@ -117,7 +118,7 @@ bool removeLine(Files& f, const PODetailRecord& l) {
 }  // namespace
 
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
-                   const std::vector<PODetailRecord>* asOpened) {
+                   const std::vector<PODetailRecord>* asOpened, const POMasterRecord* headAsOpened) {
   SaveOutcome out;
   Files f;
   if (!ok(f.begin())) {
@@ -131,6 +132,8 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   // another station taking a number waits for this one
   const bool haveSys = ok(f.sys.acc.TryNext()) && ok(f.sys.acc.TryFetch(SystemsRecord::KeyRecordID));
   const std::string typed = clip(head.PONumber.str());
+  // a number left as it was opened is not checked: the stored one, renumbered meanwhile or not, is kept
+  const bool numberTyped = isNew || !headAsOpened || typed != clip(headAsOpened->PONumber.str());
   if (isNew && haveSys && f.sys.buf.AutoNumberPOs && proposedNumber && numeric(typed) == long(proposedNumber)) {
     uint32_t next = std::max<uint32_t>(1, f.sys.buf.NextPONumber);
     while (poNumberTaken(f.pom, std::to_string(next))) ++next;
@@ -138,7 +141,7 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     head.PONumber = std::to_string(next);
     f.sys.buf.NextPONumber = next + 1;
     if (!ok(f.sys.acc.TryUpdate())) return f.finish(f.failed(" Saving Systems")), out;
-  } else if (poNumberTaken(f.pom, typed, isNew ? 0 : head.POID)) {
+  } else if (numberTyped && poNumberTaken(f.pom, typed, isNew ? 0 : head.POID)) {
     f.rollback();
     notify("Purchase Order Number " + typed + " is already used by another Purchase Order.", "Duplicate PO Number", rt::Icon::Exclamation);
     return out;
@@ -150,6 +153,15 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     if (!f.head(head.POID)) return f.finish(f.failed(" Saving POMaster")), out;
     before = f.lines(head.POID);
     moves.add(before, f.pom.buf.Reconciled, -1);
+    // the header: what the user changed, laid over the header as stored now
+    if (headAsOpened) {
+      POMasterRecord now = f.pom.buf;
+      if (!db::mergeRecord(f.pom.buf.def(), &now, headAsOpened, &head)) {
+        db::setError(db::RecordChanged, "POMaster");
+        return f.finish(f.failed(" Saving POMaster")), out;
+      }
+      head = now;
+    }
   }
   // Only what the user changed is written: a line left as it was opened keeps what receipts and
   // postings wrote since; a changed line that someone else changed meanwhile is a conflict.

@@ -48,9 +48,12 @@ struct SaveOutcome {
 };
 // `asOpened`: the lines as the form read them; a line still as opened is left as stored (receipts
 // and postings since are kept), and a changed line another station changed meanwhile is refused
-// with error 89 (nothing is written).
+// with error 89 (nothing is written).  `headAsOpened`: the header as the form read it; only the
+// fields the user changed are written over the header as it is stored now (another station's
+// renumbering or print flag is kept), through the stored row's change counter, and a field changed
+// here and there to different values is refused with error 89.
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
-                   const std::vector<PODetailRecord>* asOpened = nullptr);
+                   const std::vector<PODetailRecord>* asOpened = nullptr, const POMasterRecord* headAsOpened = nullptr);
 
 // The next PO number of the counter, as offered to a new PO (reserves nothing).
 uint32_t proposedPONumber();

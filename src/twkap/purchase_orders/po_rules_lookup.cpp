@@ -6,6 +6,8 @@
 #include "rt/text.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/purchase_orders/po_rules.h"
+
+#include "db/scan.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 
@@ -39,15 +41,16 @@ std::vector<uint32_t> listedPOs(bool withReconciled) {
 
 ListTotals listTotals(bool withReconciled) {
   ListTotals t;
+  // a narrow read: only the three fields the totals need leave the store
   Local<POMasterRecord> p("POMaster");
-  p.acc.Open();
-  p.acc.SetFile();
-  while (p.acc.TryNext() == db::Level::Benign) {
-    if (!withReconciled && p.buf.RecTF) continue;
+  p.buf.clear();
+  db::ScanFields(p.acc, POMasterRecord::KeyPOID, 0, {"POAmount", "AmountReconciled", "RecTF"}, [&] {
+    if (!withReconciled && p.buf.RecTF) return true;
     t.amount += rt::Decimal(p.buf.POAmount);
     const rt::Decimal open = rt::Decimal(p.buf.POAmount) - rt::Decimal(p.buf.AmountReconciled);
     if (open.sign() > 0) t.open += open;
-  }
+    return true;
+  });
   return t;
 }
 
@@ -60,20 +63,23 @@ bool userMayChangePONumbers(const std::string& user) {
 }
 
 std::vector<SearchHit> searchablePOs(bool all) {
+  // narrow reads: only the vendors' names and the POs' numbers leave the store
   std::unordered_map<uint32_t, std::string> names;
   Local<APVendorRecord> v("APVendor");
-  v.acc.Open();
-  v.acc.SetFile();
-  while (v.acc.TryNext() == db::Level::Benign) names[v.buf.VendorID] = rt::clip(v.buf.VendorName.str());
+  v.buf.clear();
+  db::ScanFields(v.acc, APVendorRecord::KeyVendorID, 0, {"VendorName"}, [&] {
+    names[v.buf.VendorID] = rt::clip(v.buf.VendorName.str());
+    return true;
+  });
   std::vector<SearchHit> out;
   Local<POMasterRecord> p("POMaster");
-  p.acc.Open();
-  p.acc.Set(POMasterRecord::KeyPONumber);
-  while (p.acc.TryNext() == db::Level::Benign) {
-    if (!all && p.buf.RecTF) continue;
+  p.buf.clear();
+  db::ScanFields(p.acc, POMasterRecord::KeyPONumber, 0, {"POID", "PONumber", "VendorID", "RecTF"}, [&] {
+    if (!all && p.buf.RecTF) return true;
     const auto n = names.find(p.buf.VendorID);
     out.push_back({p.buf.POID, rt::clip(p.buf.PONumber.str()), n == names.end() ? std::string() : n->second});
-  }
+    return true;
+  });
   return out;
 }
 

@@ -1,6 +1,8 @@
 #include "twkap/setup/job_setup.h"
 
 #include <cctype>
+#include <memory>
+#include <optional>
 
 #include "rt/datetime.h"
 #include "rt/text.h"
@@ -235,6 +237,40 @@ std::string removeBudgetLine(db::Buffer<JCCostRecord>& b) {
 
 // ---- change orders --------------------------------------------------------------------------------------
 
+std::string changeOrderStatus(const JCCOHRecord& h) {
+  const std::string s = clip(h.Status.str());
+  return s.empty() ? "Approved" : s;
+}
+
+bool addsToBudget(const std::string& status) { return same(status, "Approved") || same(status, "Internal") || clip(status).empty(); }
+
+int32_t acceptDate(const JCCODRecord& line, const JCCOHRecord& order) {
+  if (line.AcceptDate) return line.AcceptDate;
+  if (line.ApprovedDate) return line.ApprovedDate;
+  return order.CODate;
+}
+
+namespace {
+
+// The change order's status as stored (none when it is not on file), read inside the caller's unit.
+std::optional<std::string> storedStatus(uint32_t coid) {
+  JCCOHRecord h;
+  if (!coid || !readRecord("JCCOH", JCCOHRecord::KeyCOID, [&](auto& r) { r.COID = coid; }, h)) return std::nullopt;
+  return changeOrderStatus(h);
+}
+
+// Moves every line of the change order onto (sign 1) or off (sign -1) its budget line.
+std::string moveLines(uint32_t coid, int sign) {
+  for (const JCCODRecord& l : readRange<JCCODRecord>("JCCOD", JCCODRecord::KeyCOID, 1, [&](auto& r) { r.COID = coid; })) {
+    const rt::Decimal budget = l.Budget.value();
+    if (std::string p = moveChangeOrders(l.JobID.str(), l.CostCode.str(), sign > 0 ? budget : rt::Decimal() - budget); !p.empty())
+      return p;
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string saveChangeOrder(db::Buffer<JCCOHRecord>& b, bool adding) {
   b.JobID = typedId(b.JobID.str());
   b.ChangeOrder = typedId(b.ChangeOrder.str());
@@ -242,13 +278,28 @@ std::string saveChangeOrder(db::Buffer<JCCOHRecord>& b, bool adding) {
   if (!jobOnFile(job)) return "Job " + job + " is not on file (Setup, Jobs).";
   if (std::string p = idProblem(number, "change order number", 10); !p.empty()) return p;
   if (clip(b.Description.str()).empty()) return "Please enter the description of change order " + number + ".";
+  std::string status;
+  for (const char* s : kChangeOrderStatuses)
+    if (same(b.Status.str(), s) || (clip(b.Status.str()).empty() && std::string(s) == "Approved")) status = s;
+  if (status.empty())
+    return "The status \"" + clip(b.Status.str()) + "\" of change order " + number + " is not Approved, Internal or Pending.";
+  b.Status = status;
   const uint32_t own = adding ? 0 : b.COID;
-  return writeRecord(b, adding, "change order " + number + " of job " + job, [job, number, own]() -> std::string {
-    if (firstInRange<JCCOHRecord>("JCCOH", JCCOHRecord::KeyJobID, 1, [&](auto& h) { h.JobID = job; },
-                                  [&](const JCCOHRecord& r) { return r.COID != own && same(r.ChangeOrder.str(), number); }))
-      return "Job " + job + " has a change order " + number + " already.";
-    return "";
-  });
+  const bool adds = addsToBudget(status);
+  auto added = std::make_shared<bool>(adds);   // what its lines added as stored
+  return writeRecord(
+      b, adding, "change order " + number + " of job " + job,
+      [job, number, own, added]() -> std::string {
+        if (firstInRange<JCCOHRecord>("JCCOH", JCCOHRecord::KeyJobID, 1, [&](auto& h) { h.JobID = job; },
+                                      [&](const JCCOHRecord& r) { return r.COID != own && same(r.ChangeOrder.str(), number); }))
+          return "Job " + job + " has a change order " + number + " already.";
+        if (const auto was = storedStatus(own)) *added = addsToBudget(*was);
+        return "";
+      },
+      [own, adds, added]() -> std::string {
+        if (!own || adds == *added) return "";
+        return moveLines(own, adds ? 1 : -1);
+      });
 }
 
 std::string saveChangeOrderLine(db::Buffer<JCCODRecord>& b, bool adding) {
@@ -258,18 +309,22 @@ std::string saveChangeOrderLine(db::Buffer<JCCODRecord>& b, bool adding) {
   b.CostCode = typedId(b.CostCode.str());
   const std::string job = clip(b.JobID.str()), code = clip(b.CostCode.str());
   if (code.empty()) return "Please enter the cost code the change order adds to.";
-  const uint32_t own = adding ? 0 : b.CODID;
+  const uint32_t own = adding ? 0 : b.CODID, coid = b.COID;
   const rt::Decimal budget = b.Budget.value();
   struct Was {
     std::string code;
     rt::Decimal budget;
+    bool adds = true;   // the change order's lines add to their budget lines
   } was;
   return writeRecord(
       b, adding, "line " + code + " of change order " + clip(order.ChangeOrder.str()),
-      [job, code, own, &was]() -> std::string {
+      [job, code, own, coid, &was]() -> std::string {
         Local<JCCostRecord> l("JCCost");
         if (!readBudgetLine(l, job, code))
           return "Job " + job + " has no budget line of cost code " + code + ": add it on the job's Budget Lines first.";
+        const auto status = storedStatus(coid);
+        if (!status) return "Save the change order first.";
+        was.adds = addsToBudget(*status);
         // what the line added before, as stored, is taken back from its budget line
         JCCODRecord stored;
         if (own && readRecord("JCCOD", JCCODRecord::KeyCODID, [&](auto& r) { r.CODID = own; }, stored)) {
@@ -279,6 +334,7 @@ std::string saveChangeOrderLine(db::Buffer<JCCODRecord>& b, bool adding) {
         return "";
       },
       [job, code, budget, &was]() -> std::string {
+        if (!was.adds) return "";
         if (!was.code.empty())
           if (std::string p = moveChangeOrders(job, was.code, rt::Decimal() - was.budget); !p.empty()) return p;
         return moveChangeOrders(job, code, budget);
@@ -286,12 +342,14 @@ std::string saveChangeOrderLine(db::Buffer<JCCODRecord>& b, bool adding) {
 }
 
 std::string removeChangeOrderLine(db::Buffer<JCCODRecord>& b) {
-  const uint32_t id = b.CODID;
+  const uint32_t id = b.CODID, coid = b.COID;
   const std::string job = clip(b.JobID.str()), code = clip(b.CostCode.str());
   const rt::Decimal budget = b.Budget.value();
+  auto adds = std::make_shared<bool>(true);
   return removeRecord(
       b, "line " + code + " of the change order",
-      [id, job, code]() -> std::string {
+      [id, coid, job, code, adds]() -> std::string {
+        if (const auto status = storedStatus(coid)) *adds = addsToBudget(*status);
         const std::string use = lineUse([&](const APDetailRecord& r) { return r.ChangeOrderID == id; },
                                         [&](const PODetailRecord& r) { return r.ChangeOrderDetailID == id; });
         if (!use.empty()) return "The change order's line " + code + " cannot be deleted: " + use + ".";
@@ -301,15 +359,17 @@ std::string removeChangeOrderLine(db::Buffer<JCCODRecord>& b) {
           return "The change order's line " + code + " cannot be deleted: costs are posted or committed to it.";
         return "";
       },
-      [job, code, budget] { return moveChangeOrders(job, code, rt::Decimal() - budget); });
+      [job, code, budget, adds] { return *adds ? moveChangeOrders(job, code, rt::Decimal() - budget) : std::string(); });
 }
 
 std::string removeChangeOrder(db::Buffer<JCCOHRecord>& b) {
   const uint32_t coid = b.COID;
   const std::string number = clip(b.ChangeOrder.str());
+  auto adds = std::make_shared<bool>(true);
   return removeRecord(
       b, "change order " + number,
-      [coid, number]() -> std::string {
+      [coid, number, adds]() -> std::string {
+        if (const auto status = storedStatus(coid)) *adds = addsToBudget(*status);
         for (const JCCODRecord& l : readRange<JCCODRecord>("JCCOD", JCCODRecord::KeyCOID, 1, [&](auto& r) { r.COID = coid; })) {
           const uint32_t id = l.CODID;
           const std::string use = lineUse([&](const APDetailRecord& r) { return r.ChangeOrderID == id; },
@@ -320,15 +380,16 @@ std::string removeChangeOrder(db::Buffer<JCCOHRecord>& b) {
         }
         return "";
       },
-      [coid]() -> std::string {
-        // its lines go with it, each taking its budget back from its budget line
+      [coid, adds]() -> std::string {
+        // its lines go with it, each taking back from its budget line what it added
         Local<JCCODRecord> l("JCCOD");
         l.acc.Open();
         l.buf.COID = coid;
         l.acc.SetRange(JCCODRecord::KeyCOID, 1);
         while (ok(l.acc.TryNext())) {
-          if (std::string p = moveChangeOrders(l.buf.JobID.str(), l.buf.CostCode.str(), rt::Decimal() - l.buf.Budget.value()); !p.empty())
-            return p;
+          if (*adds)
+            if (std::string p = moveChangeOrders(l.buf.JobID.str(), l.buf.CostCode.str(), rt::Decimal() - l.buf.Budget.value()); !p.empty())
+              return p;
           if (!ok(l.acc.TryDelete())) return writeFailure("line of the change order", false);
         }
         return endedCleanly() ? "" : errorTail(" Deleting the change order's lines");

@@ -6,8 +6,9 @@
 // JobIDLen characters.  A budget line is one cost code of the company's list on one job, kept under
 // the record id the invoice lines find it by (invoices::jobCostRecordId); a subcontract line (type
 // S) also names the subcontractor, the contract, its retention rate and the contract's dates.  A
-// change-order line adds its budget to the budget line of its cost code, whose current budget is
-// its original budget and its change orders.
+// change order is approved, internal or pending: the line of an approved or internal one adds its
+// budget to the budget line of its cost code, whose current budget is its original budget and its
+// change orders; a pending one's lines add nothing until it is approved (or made internal).
 #pragma once
 
 #include <string>
@@ -43,6 +44,17 @@ std::string budgetLineUse(const std::string& job, const std::string& code);
 std::string removeBudgetLine(db::Buffer<JCCostRecord>& b);
 
 // ---- change orders --------------------------------------------------------------------------------------
+inline constexpr const char* kChangeOrderStatuses[] = {"Approved", "Internal", "Pending"};
+// The status a change order is counted by: its own, a blank one (a change order kept before change
+// orders had a status) read as "Approved".
+std::string changeOrderStatus(const JCCOHRecord& h);
+// Whether the lines of a change order of this status are part of their budget lines' change orders.
+bool addsToBudget(const std::string& status);
+// The date a line of the change order was accepted: its date of acceptance, else its date of
+// approval, else the change order's date (0 when none is set).
+int32_t acceptDate(const JCCODRecord& line, const JCCOHRecord& order);
+// Adds or changes a change order; a change of status between pending and approved or internal
+// moves its lines' budgets onto or off their budget lines in the same unit of work.
 std::string saveChangeOrder(db::Buffer<JCCOHRecord>& b, bool adding);
 std::string removeChangeOrder(db::Buffer<JCCOHRecord>& b);
 // A line of a change order on file: its job is the change order's, its cost code a budget line of

@@ -302,7 +302,8 @@ db::FileDecl<APInvRecord> withAPInvRecordFields(db::FileDecl<APInvRecord> d) {
       .field("PostedJournalNo", &R::PostedJournalNo)
       .field("Voided", &R::Voided)
       .field("VoidInvoiceID", &R::VoidInvoiceID)
-      .field("WCSurchargeAccount", &R::WCSurchargeAccount);
+      .field("WCSurchargeAccount", &R::WCSurchargeAccount)
+      .field("VoidReason", &R::VoidReason);
   return d;
 }
 

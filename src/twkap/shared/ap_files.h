@@ -257,6 +257,7 @@ struct APInvRecord {
   uint8_t Voided = 0;
   uint32_t VoidInvoiceID = 0;
   rt::String<12> WCSurchargeAccount;
+  rt::String<30> VoidReason;
   static inline const db::Key KeyBatchNo{"KeyBatchNo"};
   static inline const db::Key KeyFPPosted{"KeyFPPosted"};
   static inline const db::Key KeyInvoiceID{"KeyInvoiceID"};

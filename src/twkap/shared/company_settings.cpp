@@ -1,5 +1,6 @@
 #include "twkap/shared/company_settings.h"
 
+#include "twkap/shared/globals.h"
 
 namespace twkap {
 
@@ -23,5 +24,16 @@ SystemsRecord readCompanySettings() {
   readCompanySettings(s);
   return s;
 }
+
+bool canadaModeOf(const SystemsRecord& company) { return company.CanadaMode != 0; }
+
+bool jobCostOf(const SystemsRecord& company) { return company.NoJobCost == 0; }
+
+void applyCompanyModes(const SystemsRecord& company) {
+  Country = canadaModeOf(company) ? "Canada" : "";
+  GENERIC = jobCostOf(company) ? 0 : 1;
+}
+
+void applyCompanyModes() { applyCompanyModes(readCompanySettings()); }
 
 }  // namespace twkap

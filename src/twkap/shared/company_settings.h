@@ -17,4 +17,15 @@ bool readCompanySettings(SystemsRecord& out);
 // work; false when the company has none or it cannot be read.
 bool readCompanySettings(Local<SystemsRecord>& held);
 
+// The company's two modes, each one stored setting: Canada (GST and PST in place of sales tax,
+// `CanadaMode`) and job cost installed (`NoJobCost` blank, as in a company of an earlier layout).
+bool canadaModeOf(const SystemsRecord& company);
+bool jobCostOf(const SystemsRecord& company);
+// Sets the suite globals every subsystem reads for these modes from the record: `Country`
+// ("Canada" or blank, read through canadianTaxes()) and `GENERIC` (1 without job cost). Called when
+// the company opens and when its set-up is saved.
+void applyCompanyModes(const SystemsRecord& company);
+// The same from the record on file.
+void applyCompanyModes();
+
 }  // namespace twkap

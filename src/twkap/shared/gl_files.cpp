@@ -174,14 +174,30 @@ db::FileDecl<GLRecTrnRecord> withGLRecTrnRecordFields(db::FileDecl<GLRecTrnRecor
 db::FileDecl<GLTransGroupRecord> withGLTransGroupRecordFields(db::FileDecl<GLTransGroupRecord> d) {
   using R = GLTransGroupRecord;
   d
-      .field("RecordID", &R::RecordID);
+      .field("RecordID", &R::RecordID)
+      .date("CheckDate", &R::CheckDate)
+      .field("CheckNo", &R::CheckNo)
+      .field("PayeeName", &R::PayeeName)
+      .field("Address1", &R::Address1)
+      .field("Address2", &R::Address2)
+      .field("Address3", &R::Address3)
+      .field("PayeeID1", &R::PayeeID1)
+      .field("PayeeID2", &R::PayeeID2)
+      .field("PayeeID3", &R::PayeeID3)
+      .field("AccountText", &R::AccountText)
+      .field("CheckingAccount", &R::CheckingAccount);
   return d;
 }
 
 db::FileDecl<GLTransBRecord> withGLTransBRecordFields(db::FileDecl<GLTransBRecord> d) {
   using R = GLTransBRecord;
   d
-      .field("RecordID", &R::RecordID);
+      .field("RecordID", &R::RecordID)
+      .field("GroupID", &R::GroupID)
+      .date("TransDate", &R::TransDate)
+      .field("Reference", &R::Reference)
+      .field("Description", &R::Description)
+      .field("Amount", &R::Amount);
   return d;
 }
 
@@ -256,6 +272,7 @@ void declare_gl_files(db::Dictionary& dictionary) {
     using R = GLTransBRecord;
     dictionary.add(withGLTransBRecordFields(db::FileDecl<R>("GLTransB", "GLTB"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
+        .key("KeyGroupID", {"GroupID"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
 }

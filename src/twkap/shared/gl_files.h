@@ -136,11 +136,28 @@ struct GLRecTrnRecord {
 
 struct GLTransGroupRecord {
   uint32_t RecordID = 0;
+  int32_t CheckDate = 0;
+  rt::String<15> CheckNo;
+  rt::String<50> PayeeName;
+  rt::String<40> Address1;
+  rt::String<40> Address2;
+  rt::String<40> Address3;
+  uint32_t PayeeID1 = 0;
+  uint32_t PayeeID2 = 0;
+  uint32_t PayeeID3 = 0;
+  rt::String<40> AccountText;
+  rt::String<12> CheckingAccount;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
 };
 
 struct GLTransBRecord {
   uint32_t RecordID = 0;
+  uint32_t GroupID = 0;
+  int32_t TransDate = 0;
+  rt::String<15> Reference;
+  rt::String<60> Description;
+  rt::Dec<15, 2> Amount;
+  static inline const db::Key KeyGroupID{"KeyGroupID"};
   static inline const db::Key KeyRecordID{"KeyRecordID"};
 };
 

@@ -13,7 +13,7 @@ thread_local rt::String<1> BadType;
 thread_local rt::String<3000> ReportFilter;
 thread_local rt::String<10> JobField;
 thread_local rt::String<10> EquipField;
-thread_local rt::String<10> AccountField;
+thread_local rt::String<12> AccountField;
 thread_local rt::Dec<11, 2> DecimalVariable;
 thread_local int32_t Test = 0;
 thread_local rt::String<50> FullName;

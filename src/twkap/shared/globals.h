@@ -38,7 +38,7 @@ extern thread_local rt::String<5> SelectedFPLabel;
 extern thread_local rt::String<3000> ReportFilter;
 extern thread_local rt::String<10> JobField;
 extern thread_local rt::String<10> EquipField;
-extern thread_local rt::String<10> AccountField;
+extern thread_local rt::String<12> AccountField;   // an account id is up to 12 characters
 extern thread_local rt::Dec<11, 2> DecimalVariable;
 extern thread_local int32_t Test;
 extern thread_local rt::String<50> FullName;

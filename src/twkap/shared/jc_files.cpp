@@ -297,7 +297,9 @@ db::FileDecl<JCCOHRecord> withJCCOHRecordFields(db::FileDecl<JCCOHRecord> d) {
       .field("ChangeOrder", &R::ChangeOrder)
       .field("COID", &R::COID)
       .field("Description", &R::Description)
-      .field("JobID", &R::JobID);
+      .field("JobID", &R::JobID)
+      .field("Status", &R::Status)
+      .date("CODate", &R::CODate);
   return d;
 }
 
@@ -313,7 +315,10 @@ db::FileDecl<JCCODRecord> withJCCODRecordFields(db::FileDecl<JCCODRecord> d) {
       .field("CostToDate", &R::CostToDate)
       .field("JobID", &R::JobID)
       .field("Units", &R::Units)
-      .field("UnitsToDate", &R::UnitsToDate);
+      .field("UnitsToDate", &R::UnitsToDate)
+      .field("CONumber", &R::CONumber)
+      .date("AcceptDate", &R::AcceptDate)
+      .date("ApprovedDate", &R::ApprovedDate);
   return d;
 }
 

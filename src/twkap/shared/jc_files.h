@@ -280,6 +280,8 @@ struct JCCOHRecord {
   uint32_t COID = 0;
   rt::String<60> Description;
   rt::String<10> JobID;
+  rt::String<8> Status;
+  int32_t CODate = 0;
   static inline const db::Key KeyCOID{"KeyCOID"};
   static inline const db::Key KeyJobID{"KeyJobID"};
 };
@@ -295,6 +297,9 @@ struct JCCODRecord {
   rt::String<10> JobID;
   rt::Dec<15, 4> Units;
   rt::Dec<15, 4> UnitsToDate;
+  rt::String<20> CONumber;
+  int32_t AcceptDate = 0;
+  int32_t ApprovedDate = 0;
   static inline const db::Key KeyCODID{"KeyCODID"};
   static inline const db::Key KeyCOID{"KeyCOID"};
   static inline const db::Key KeyJobCostCode{"KeyJobCostCode"};

@@ -19,15 +19,18 @@ void loadJobCostLengths() {
   if (s.buf.CostCodeLen >= 1 && s.buf.CostCodeLen <= 10) CostCodeLen = s.buf.CostCodeLen;
 }
 
-bool costCodeOnFile(const std::string& job, const std::string& code) {
+std::optional<JCCostRecord> budgetLineOnFile(const std::string& job, const std::string& code) {
   const std::string j = rt::clip(job), c = rt::clip(code);
-  if (j.empty() || c.empty()) return false;
+  if (j.empty() || c.empty()) return std::nullopt;
   Local<JCCostRecord> l("JCCost");
   l.buf.JobID = j;
   l.buf.EntryMask = c;
   l.acc.SetRange(JCCostRecord::KeyJobCodeType, 2);
-  return l.acc.TryNext() == db::Level::Benign;
+  if (l.acc.TryNext() != db::Level::Benign) return std::nullopt;
+  return l.buf.rec();
 }
+
+bool costCodeOnFile(const std::string& job, const std::string& code) { return budgetLineOnFile(job, code).has_value(); }
 
 std::string completeJobId(const std::string& typed) {
   const std::string t = rt::clip(typed);
@@ -45,6 +48,21 @@ std::string completeCostCodeOnFile(const std::string& job, const std::string& ty
   if (t.empty() || costCodeOnFile(job, t)) return t;
   const std::string completed = rt::clip(complete(t));
   return costCodeOnFile(job, completed) ? completed : t;
+}
+
+std::optional<JobCostCode> backchargeJobCost(const std::string& backchargeAccount) {
+  const std::string all = rt::clip(backchargeAccount);
+  auto at = [&](size_t n) -> std::optional<JobCostCode> {
+    if (n == 0 || n >= all.size()) return std::nullopt;
+    JobCostCode j{rt::clip(all.substr(0, n)), rt::clip(all.substr(n))};
+    if (costCodeOnFile(j.job, j.costCode)) return j;
+    return std::nullopt;
+  };
+  if (auto j = at(JobIDLen)) return j;
+  for (size_t n = 1; n < all.size(); ++n)
+    if (n != JobIDLen)
+      if (auto j = at(n)) return j;
+  return std::nullopt;
 }
 
 }  // namespace twkap

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"   // jobOnFile
 
 namespace twkap {
@@ -15,6 +17,9 @@ namespace twkap {
 // has none. Called when a company is opened.
 void loadJobCostLengths();
 
+// The job's budget line of the cost code (with its cost-type letter), read by the job and the cost
+// code as the job-cost files key it; nullopt when the job has none.
+std::optional<JCCostRecord> budgetLineOnFile(const std::string& job, const std::string& code);
 // The job's budget line of the cost code (with its cost-type letter) exists.
 bool costCodeOnFile(const std::string& job, const std::string& code);
 
@@ -26,5 +31,13 @@ std::string completeJobId(const std::string& typed);
 // window's rule: zeros, a cost-type letter) when the job has the completed one; else as typed.
 std::string completeCostCodeOnFile(const std::string& job, const std::string& typed,
                                    const std::function<std::string(const std::string&)>& complete);
+
+// The job and cost code a "Job" backcharge names (`BackChargeAccount`: the job, then the cost code),
+// found on file: the job taken as its first JobIDLen characters, or as any shorter start of the
+// text, whichever names a budget line of that job. Nothing when none is on file.
+struct JobCostCode {
+  std::string job, costCode;
+};
+std::optional<JobCostCode> backchargeJobCost(const std::string& backchargeAccount);
 
 }  // namespace twkap

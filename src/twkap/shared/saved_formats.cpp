@@ -99,7 +99,47 @@ Favourite addFavourite(const Family& family, uint32_t limitId, const std::string
   return Favourite::Added;
 }
 
+std::string changedElsewhereText(const char* file) {
+  db::setError(db::RecordChanged, file);
+  return rt::clip(db::errorText()) + "|This format was saved or deleted at another station after you opened it, and nothing "
+         "was saved.  Close the form and open the format again to see it as it is now.";
+}
+
+std::vector<FavouriteReport> myFavourites() {
+  std::vector<FavouriteReport> out;
+  Local<MemLimitRecord> m("MemLimit");
+  m.acc.SetFile();
+  const std::string me = upper(UserID.str());
+  while (m.acc.TryNext() == db::Level::Benign)
+    if (upper(m.buf.UserID.str()) == me)
+      out.push_back({m.buf.RecordID, rt::clip(m.buf.LimitFile.str()), rt::clip(m.buf.Caption.str()), rt::clip(m.buf.ReportTitle.str()),
+                     m.buf.LimitID});
+  std::sort(out.begin(), out.end(), [](const FavouriteReport& a, const FavouriteReport& b) {
+    return std::pair(upper(a.caption), upper(a.title)) < std::pair(upper(b.caption), upper(b.title));
+  });
+  return out;
+}
+
+bool removeFavourite(uint32_t recordId, std::string& error) {
+  Local<MemLimitRecord> m("MemLimit");
+  WorkUnit work({m.acc});
+  m.buf.RecordID = recordId;
+  if (!work.ok() || m.acc.TryFetch(MemLimitRecord::KeyRecordID) != db::Level::Benign)
+    return error = errorTail(" Deleting MemLimit"), false;
+  // a user takes only his own favourites off
+  if (upper(m.buf.UserID.str()) != upper(UserID.str())) return error = "This favourite report is another user's.", false;
+  if (m.acc.TryDelete() != db::Level::Benign || !work.commit()) return error = errorTail(" Deleting MemLimit"), false;
+  return true;
+}
+
 namespace detail {
+
+PickedLists capitals(const PickedLists& lists) {
+  PickedLists out = lists;
+  for (auto& r : out.rows)
+    if (r.type == "JobID" || r.type == "CostCode") r.text = rt::upper(r.text);
+  return out;
+}
 
 bool writeRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId, const PickedLists& lists,
                const char* onlyType, std::string& error) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "rt/datetime.h"
 #include "rt/text.h"
@@ -80,6 +81,17 @@ std::string lockedText(const R& f) { return lockedText(f.UserID.str()); }
 enum class Favourite { Added, AlreadyThere, Failed };
 Favourite addFavourite(const Family& family, uint32_t limitId, const std::string& title, std::string& error);
 
+// One of the current user's favourite reports: the format's file, id, family caption and title.
+struct FavouriteReport {
+  uint32_t recordId = 0;
+  std::string file, caption, title;
+  uint32_t limitId = 0;
+};
+// The current user's favourites, by caption and title.
+std::vector<FavouriteReport> myFavourites();
+// Takes one of the current user's favourites off the list (the format stays); false with `error`.
+bool removeFavourite(uint32_t recordId, std::string& error);
+
 // A format as stored in `file`, by its id, whatever report it was saved for; nothing when not on file.
 template <class R>
 std::optional<R> readFormat(const char* file, uint32_t limitId) {
@@ -104,6 +116,8 @@ bool deleteRows(Local<LimListRecord>& l, const Family& family, uint32_t limitId,
 // A format locked by an owner other than the current user saved under yet another owner's name.
 bool ownerChangedAgainstLock(uint8_t locked, const std::string& storedOwner, const std::string& newOwner);
 bool deleteFavourites(Local<MemLimitRecord>& m, const Family& family, uint32_t limitId, std::string& error);
+// The picked jobs and cost codes in capitals, as every report compares them.
+PickedLists capitals(const PickedLists& lists);
 template <class R>
 db::Level insertNumbered(Local<R>& l) {
   const db::Level n = l.acc.TryPrimeAutoInc();
@@ -118,31 +132,59 @@ bool fetch(const Family& family, Local<R>& g, uint32_t limitId) {
 inline std::string tail(const char* verb, const char* file) { return errorTail((std::string(" ") + verb + " " + file).c_str()); }
 }  // namespace detail
 
+// The row a form read a format from: a save refuses the format when it was written meanwhile.
+struct ReadAt {
+  int64_t revision = 0;
+};
+
+// A format as stored, by its id, with the row it was read from; nothing when not on file.
+template <class R>
+std::optional<std::pair<R, ReadAt>> readHeld(const char* file, uint32_t limitId) {
+  Local<R> g(file);
+  g.buf.LimitID = limitId;
+  if (!limitId || g.acc.TryFetch(R::KeyLimitID) != db::Level::Benign) return std::nullopt;
+  return std::pair<R, ReadAt>{g.buf.rec(), ReadAt{g.buf.revision()}};
+}
+
+// The text of a format saved (or deleted) at another station since the form read it.
+std::string changedElsewhereText(const char* file);
+
 // Writes a format with its picked values when given (all of its rows replaced), all or nothing.  A
 // new format (id 0, or an id not on file) is numbered first.  A format stored locked against the
-// current user is refused with the lock's text and nothing is written.
+// current user is refused with the lock's text and nothing is written.  Given `readAt`, the format
+// as the form read it: refused with "Record Changed By Another Station" when another station saved
+// or deleted it since.  A family that keeps only its own records gives the format its Report; the
+// picked jobs and cost codes are kept in capitals.
 template <class R>
-bool save(const Family& family, R& f, const PickedLists* lists, std::string& error) {
+bool save(const Family& family, R& f, const PickedLists* lists, std::string& error,
+          const std::optional<ReadAt>& readAt = std::nullopt) {
   Local<R> g(family.file);
   Local<LimListRecord> l("LimList");
   WorkUnit work({g.acc, l.acc});
   if (!work.ok()) return error = detail::tail("Saving", family.file), false;
+  if (family.onlyOwnReport) f.Report = family.report;
   if (detail::fetch(family, g, f.LimitID)) {
     const bool ownerChanged =
         family.lockedOwnerKept && detail::ownerChangedAgainstLock(g.buf.Locked, g.buf.UserID.str(), f.UserID.str());
     if (lockedAgainstMe(family, g.buf.rec()) || ownerChanged) return error = lockedText(g.buf.rec()), false;
-    const int64_t row = g.buf.rowId(), rev = g.buf.revision();
+    const int64_t row = g.buf.rowId(), rev = readAt ? readAt->revision : g.buf.revision();
     g.buf = f;
     g.buf.setRow(row, rev);
-    if (g.acc.TryUpdate() != db::Level::Benign) return error = detail::tail("Saving", family.file), false;
+    if (g.acc.TryUpdate() != db::Level::Benign)
+      return error = db::errorCode() == db::RecordChanged ? changedElsewhereText(family.file) : detail::tail("Saving", family.file),
+             false;
+  } else if (readAt && f.LimitID) {
+    return error = changedElsewhereText(family.file), false;   // deleted since it was read
   } else {
     g.buf = f;
     g.buf.LimitID = 0;
     if (detail::insertNumbered(g) != db::Level::Benign) return error = detail::tail("Inserting", family.file), false;
   }
   const uint32_t id = g.buf.LimitID;
-  if (lists && (!detail::deleteRows(l, family, id, nullptr, error) || !detail::writeRows(l, family, id, *lists, nullptr, error)))
-    return false;
+  if (lists) {
+    const PickedLists kept = detail::capitals(*lists);
+    if (!detail::deleteRows(l, family, id, nullptr, error) || !detail::writeRows(l, family, id, kept, nullptr, error)) return false;
+  }
   if (!work.commit()) return error = detail::tail("Saving", family.file), false;
   f.LimitID = id;
   return true;
@@ -184,6 +226,27 @@ uint32_t copy(const Family& family, uint32_t limitId, std::string& error) {
   if (!detail::writeRows(l, family, id, rows, nullptr, error)) return 0;
   if (!work.commit()) return error = detail::tail("Inserting", family.file), 0;
   return id;
+}
+
+// A format stored without an id (0) is given the next number in place, so that a report finds it
+// alone; nothing is done to a format with an id.  False with `error` when it could not be written.
+template <class R>
+bool number(const Family& family, R& f, std::string& error) {
+  if (f.LimitID) return true;
+  Local<R> g(family.file);
+  WorkUnit work({g.acc});
+  g.buf.LimitID = 0;
+  if (!work.ok() || g.acc.TryFetch(R::KeyLimitID) != db::Level::Benign) return error = detail::tail("Autoincrementing", family.file), false;
+  const int64_t row = g.buf.rowId(), rev = g.buf.revision();
+  Local<R> n(family.file);
+  if (n.acc.TryPrimeAutoInc() != db::Level::Benign) return error = detail::tail("Autoincrementing", family.file), false;
+  const uint32_t id = n.buf.LimitID;
+  g.buf = f;
+  g.buf.LimitID = id;
+  g.buf.setRow(row, rev);
+  if (g.acc.TryUpdate() != db::Level::Benign || !work.commit()) return error = detail::tail("Saving", family.file), false;
+  f.LimitID = id;
+  return true;
 }
 
 // "Load Defaults" of a form: the id and the title kept, everything else a new format's values

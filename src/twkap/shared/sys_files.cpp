@@ -133,7 +133,9 @@ db::FileDecl<SystemsRecord> withSystemsRecordFields(db::FileDecl<SystemsRecord> 
       .field("ACHOriginRouting", &R::ACHOriginRouting)
       .field("ACHCompanyID", &R::ACHCompanyID)
       .field("ACHOriginName", &R::ACHOriginName)
-      .field("POQuestion", &R::POQuestion);
+      .field("POQuestion", &R::POQuestion)
+      .field("WCSurchargeAccount", &R::WCSurchargeAccount)
+      .field("NoJobCost", &R::NoJobCost);
   return d;
 }
 

@@ -111,6 +111,8 @@ struct SystemsRecord {
   rt::String<10> ACHCompanyID;
   rt::String<23> ACHOriginName;
   rt::String<1> POQuestion;
+  rt::String<12> WCSurchargeAccount;
+  uint8_t NoJobCost = 0;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
   uint8_t& AutoPONumber() { return AutoNumberPOs; }  // also spelled AutoPONumber
   const uint8_t& AutoPONumber() const { return AutoNumberPOs; }

@@ -5,7 +5,8 @@
 
 namespace twkap {
 
-// A Canadian company: lines carry GST and PST boxes instead of one taxable flag.
+// A Canadian company: lines carry GST and PST boxes instead of one taxable flag. The company's
+// stored CanadaMode, as applyCompanyModes (company_settings.h) set it when the company opened.
 bool canadianTaxes();
 // Tax is entered as GST (with PST beside it) rather than as sales tax: the company has a GST rate,
 // or is Canadian.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "db/dictionary.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -221,13 +222,12 @@ RepairResult repairStrayLines(const std::string& folder) {
   r.backup = (folder.empty() ? std::string(".") : folder) + "/FixAPDetail-" + stamp + "-" + std::to_string(::getpid()) + ".bak";
   {
     const db::FileDef& def = db::dictionary().get("APDetail");
-    std::ofstream out(r.backup, std::ios::binary | std::ios::trunc);
-    out << kBackupHead << "\n";
-    for (const auto& [s, rec] : stray) out << recordText(def, &rec) << "\n";
-    out.flush();
-    if (!out) {
-      r.message = "The backup file " + r.backup + " could not be written; nothing was changed.";
-      std::remove(r.backup.c_str());
+    std::string text = std::string(kBackupHead) + "\n";
+    for (const auto& [s, rec] : stray) text += recordText(def, &rec) + "\n";
+    try {
+      rt::writeWholeFile(r.backup, text, rt::kNewFile);   // a new file, never through a link
+    } catch (const rt::WriteRefused& e) {
+      r.message = "The backup file " + r.backup + " could not be written; nothing was changed. " + e.what();
       r.backup.clear();
       return r;
     }

@@ -36,7 +36,8 @@ void openRules(APLimitsRecord& f);
 rt::Decimal wholeTolerance(const rt::Decimal& typed);
 // Writes a format (numbered when new) with its picked lists when given; refused when locked
 // against the current user.
-bool saveFormat(APLimitsRecord& f, const saved_formats::PickedLists* lists, std::string& error);
+bool saveFormat(APLimitsRecord& f, const saved_formats::PickedLists* lists, std::string& error,
+                const std::optional<saved_formats::ReadAt>& readAt = std::nullopt);
 bool deleteFormat(uint32_t limitId, std::string& error);
 
 // ---- the dispatcher ----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// Small helpers shared by the subcontract status rules (status_rules.cpp) and the repair of stray
-// invoice lines (status_repair.cpp): clipped text, money in cents and a keyed range read.
+// Small helpers shared by the subcontract status rules (status_rules.cpp), the review
+// (status_review.cpp) and the repair of stray invoice lines (status_repair.cpp): clipped text, a
+// manager's code, money in cents and a keyed range read.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@
 namespace twkap::subcontract_status::detail {
 
 inline std::string clip(std::string_view s) { return rt::clip(s); }
+// How a job's manager lists name an employee: "*" id "*".
+inline std::string managerCode(uint32_t employee) { return "*" + std::to_string(employee) + "*"; }
 template <class D>
 inline Cents money(const D& d) { return cents(d.value()); }
 

@@ -1,11 +1,14 @@
 #include "twkap/vendor_lists/vendor_list_fields.h"
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "db/dictionary.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_fields.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/vendor_bank.h"
 
 namespace twkap::vendor_lists {
 
@@ -16,8 +19,8 @@ struct Offered {
   const char* caption;
   const char* picture;
 };
-// The vendor's fields as the designer offers them (its tax id's bank details are the vendor's own
-// EFT fields, offered as the list always did).
+// The vendor's fields as the designer offers them. The four EFT fields keep their names but print the
+// vendor's bank record, the one place EFT Settings keeps and the ACH file pays from.
 const Offered kOffered[] = {
     {"VendorID", "Vendor ID", "@n6_"}, {"VendorName", "Vendor Name", "@s50"}, {"Address", "Address", "@s50"},
     {"Address2", "Address 2", "@s50"}, {"City", "City", "@s30"}, {"State", "State", "@s2"}, {"Zip", "Zip", "@s10"},
@@ -70,8 +73,26 @@ const std::vector<ListField>& vendorListFields() {
 
 VendorListData::VendorListData() {
   const db::FileDef& def = db::dictionary().get("APVendor");
+  auto bankOf = [this]() -> const std::optional<VendorBank>& {
+    if (!bankRead_ || bankVendor_ != vendor.VendorID) {
+      bank_ = vendorBank(vendor.VendorID);
+      bankVendor_ = vendor.VendorID;
+      bankRead_ = true;
+    }
+    return bank_;
+  };
+  const std::pair<const char*, std::function<std::string(const VendorBank&)>> fromBank[] = {
+      {"APV:EFTBankName", [](const VendorBank& b) { return b.bankName; }},
+      {"APV:EFTRouting", [](const VendorBank& b) { return b.routing; }},
+      {"APV:EFTAccount", [](const VendorBank& b) { return b.account; }},
+      {"APV:EFTType", [](const VendorBank& b) { return std::string(b.savings ? "S" : "C"); }}};
+  for (const auto& [name, part] : fromBank)
+    bindings_.bind(name, [bankOf, part]() {
+      const auto& bank = bankOf();
+      return rt::Value(bank ? part(*bank) : std::string());
+    });
   for (const ListField& f : vendorListFields()) {
-    if (f.group != "APVendor") continue;
+    if (f.group != "APVendor" || bindings_.find(f.name)) continue;
     const db::FieldDef* field = fieldOfFile(def, f.name);
     if (!field) throw std::logic_error("the vendor list offers " + f.name + ", which the vendor file does not declare");
     const void* rec = &vendor;

@@ -2,11 +2,13 @@
 // record and the company's name, each bound under its full name for the form's expressions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rt/evaluate.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/vendor_bank.h"
 
 namespace twkap::vendor_lists {
 
@@ -22,7 +24,8 @@ struct ListField {
 // The offered fields, in the order the designer lists them.
 const std::vector<ListField>& vendorListFields();
 
-// One vendor of the list and the company's name, bound for the form.
+// One vendor of the list and the company's name, bound for the form; the EFT fields read the vendor's
+// bank record (once per vendor).
 class VendorListData {
  public:
   VendorListData();
@@ -34,6 +37,9 @@ class VendorListData {
 
  private:
   rt::Bindings bindings_;
+  std::optional<VendorBank> bank_;
+  uint32_t bankVendor_ = 0;
+  bool bankRead_ = false;
 };
 
 // Every vendor, by number.

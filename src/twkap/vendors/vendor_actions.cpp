@@ -43,6 +43,11 @@ bool paidByYear(uint32_t vendorId, std::map<int, rt::Decimal>& years) {
 }
 }  // namespace
 
+std::optional<YtdResult> recalcVendorPaid(db::Buffer<APVendorRecord>& vendor, int32_t today, std::string_view userId) {
+  if (!requireVendorTabRights(userId, {kMiscellaneousTab})) return std::nullopt;
+  return rebuildYearToDate(vendor, today);
+}
+
 YtdResult rebuildYearToDate(db::Buffer<APVendorRecord>& vendor, int32_t today) {
   Local<APVendorRecord> stored("APVendor");
   stored.buf.VendorID = vendor.VendorID;

@@ -218,6 +218,9 @@ enum class YtdResult { Done, NotOnFile, Failed };
 // PaidLastYear (of `vendor` and of the stored record) for the year of `today`.  Box amounts entered
 // by hand stay.  All or nothing.
 YtdResult rebuildYearToDate(db::Buffer<APVendorRecord>& vendor, int32_t today);
+// The vendor form's "Recalculate Amount Paid": the rebuild for a user who may change the vendor's
+// Miscellaneous tab; nothing (after the refusal is told) for any other.
+std::optional<YtdResult> recalcVendorPaid(db::Buffer<APVendorRecord>& vendor, int32_t today, std::string_view userId);
 
 // ---- EFT bank record ---------------------------------------------------------------------------
 

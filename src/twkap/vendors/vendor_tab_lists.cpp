@@ -8,6 +8,8 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_children.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace twkap {
 
@@ -51,6 +53,7 @@ int16_t nextPaidYear(uint32_t vendorId, int32_t today) {
 }
 
 bool addPaidYear(uint32_t vendorId, int16_t year, APHistRecord& added) {
+  if (!mayWriteVendorChild(kMiscellaneousTab)) return false;
   Local<APHistRecord> h("APHist");
   if (h.acc.PrimeRecord() != db::Level::Benign) {
     notify(errorTail(" Autoincrementing APHist"));
@@ -68,6 +71,7 @@ bool addPaidYear(uint32_t vendorId, int16_t year, APHistRecord& added) {
 }
 
 bool editPaidYear(uint32_t recordId, int column, const std::string& text) {
+  if (!mayWriteVendorChild(kMiscellaneousTab)) return false;
   Local<APHistRecord> h("APHist");
   h.buf.RecordID = recordId;
   if (h.acc.TryFetch(APHistRecord::KeyRecordID) != db::Level::Benign) {

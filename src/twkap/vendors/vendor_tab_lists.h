@@ -24,11 +24,11 @@ std::string surchargeText(const rt::Decimal& rate);
 // year after the latest one the vendor has.
 int16_t nextPaidYear(uint32_t vendorId, int32_t today);
 // Adds a row for the vendor and year with no amount; false (with its message) when it could not
-// be written.  `added` receives the new record.
+// be written or the user may not change the vendor's Miscellaneous tab.  `added` receives the new record.
 bool addPaidYear(uint32_t vendorId, int16_t year, APHistRecord& added);
 // An edit of a row in the list: column 1 the year, column 2 the amount.  A year outside 1900..2999,
 // a year the vendor already has, or an amount that is not a number is refused with its message;
-// the stored row is written only when the edit is taken.
+// the stored row is written only when the edit is taken, by a user who may change the tab.
 bool editPaidYear(uint32_t recordId, int column, const std::string& text);
 
 // ---- classification list -----------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 
+#include "db/merge.h"
 #include "db/store.h"
 #include "fixture.h"
 
@@ -206,6 +208,43 @@ TEST_F(DbTest, BuffersClearCopyCompareAndAliasesAreIndependent) {
   copy.clear();
   EXPECT_EQ(copy.rowId(), 0);
   EXPECT_TRUE(copy.VendorName.empty());
+}
+
+// What one station changed, laid over the row as another station left it: field by field, array
+// element by element; a field changed at both to different values refuses the whole merge.
+TEST_F(DbTest, AMergeKeepsBothStationsChangesAndRefusesAClash) {
+  VendorRec opened;
+  opened.VendorID = 1;
+  opened.VendorName = "Acme";
+  opened.Balance = rt::Decimal(10);
+  opened.Address = {rt::String<40>("1 Main St"), rt::String<40>(""), rt::String<40>("Springfield")};
+  opened.Rate = 1.5;
+  struct Case {
+    const char* what;
+    std::function<void(VendorRec&)> here, there;
+    bool merges;
+    std::function<bool(const VendorRec&)> holds;
+  } cases[] = {
+      {"nothing changed here", [](VendorRec&) {}, [](VendorRec& r) { r.VendorName = "Acme Two"; }, true,
+       [](const VendorRec& r) { return r.VendorName.str() == "Acme Two"; }},
+      {"different fields", [](VendorRec& r) { r.Rate = 2.5; }, [](VendorRec& r) { r.Balance = rt::Decimal(20); }, true,
+       [](const VendorRec& r) { return r.Rate == 2.5 && r.Balance.value() == rt::Decimal(20); }},
+      {"different elements of one array", [](VendorRec& r) { r.Address[0] = "2 Elm St"; },
+       [](VendorRec& r) { r.Address[2] = "Shelbyville"; }, true,
+       [](const VendorRec& r) { return r.Address[0].str() == "2 Elm St" && r.Address[2].str() == "Shelbyville"; }},
+      {"one field to one value", [](VendorRec& r) { r.Type = "S"; }, [](VendorRec& r) { r.Type = "S"; }, true,
+       [](const VendorRec& r) { return r.Type.str() == "S"; }},
+      {"one field to two values", [](VendorRec& r) { r.VendorName = "Mine"; r.Rate = 3; },
+       [](VendorRec& r) { r.VendorName = "Theirs"; }, false,
+       [](const VendorRec& r) { return r.VendorName.str() == "Theirs" && r.Rate == 1.5; }},
+  };
+  for (const auto& c : cases) {
+    VendorRec edited = opened, stored = opened;
+    c.here(edited);
+    c.there(stored);
+    EXPECT_EQ(db::mergeRecord(TV.def(), &stored, &opened, &edited), c.merges) << c.what;
+    EXPECT_TRUE(c.holds(stored)) << c.what;
+  }
 }
 
 // ---- keyed reading ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "db/scan.h"
 #include "db/store.h"
 #include "fixture.h"
 
@@ -137,6 +138,25 @@ TEST_F(DbTest, JoinedUnitsThatCommitLeaveTheCallersJournalAsLongAsItsBuffers) {
   EXPECT_EQ(Access_TVendor.Update(), Level::Benign) << "the buffer is on its row at its stored counter";
 }
 
+// The buffers of a routine that saves through a joined unit of its own (a form's save, an invoice
+// stored by an import) usually outlive that unit: they go when the routine returns, after the
+// unit's commit. Thousands of such routines inside one unit leave its journal as short as its own.
+TEST_F(DbTest, BuffersGoneAfterTheirJoinedUnitsCommittedLeaveNoEntriesInTheCallersJournal) {
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
+  for (uint32_t n = 1; n <= 300; ++n) {
+    db::Buffer<VendorRec> local{"TVendor"};   // the routine's buffer, declared before its unit
+    db::Access<VendorRec> localAccess{local};
+    db::Transaction unit(1, {localAccess});
+    local.VendorID = 2000 + n;
+    local.VendorName = "Stored";
+    ASSERT_EQ(localAccess.Insert(), Level::Benign) << db::errorText();
+    ASSERT_EQ(unit.Commit(), Level::Benign);
+  }
+  EXPECT_EQ(company.impl().undo.size(), 0u) << "no buffer the caller names is left in its journal";
+  EXPECT_EQ(work.commit(), Level::Benign);
+  EXPECT_EQ(vendorIds().size(), 300u);
+}
+
 TEST_F(DbTest, AWriteIntoWorkNoUnitOfThisChainHoldsIsRefusedAndTheBarrierRollsItBack) {
   addVendor(1, "Before");
   ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
@@ -192,4 +212,51 @@ TEST_F(DbTest, AnExceptionFromAWriteLeavesNothingOfTheUnit) {
   db::setWriteProbe(was);
   EXPECT_FALSE(company.inTransaction());
   EXPECT_EQ(vendorIds(), std::vector<uint32_t>{1});
+}
+
+// Reads made together see the company as it was at the first of them, however the file moves on
+// meanwhile; a write of this program's own, in a unit of work or alone, ends the sharing first and
+// goes in (on a file whose reads had stayed behind), and the reads after it see the latest.
+TEST_F(DbTest, ReadsTogetherSeeOneMomentUntilAWriteOfTheirOwn) {
+  addVendor(1, "Acme");
+  db::Database other;
+  ASSERT_EQ(other.Open(path), Level::Benign);
+  db::Buffer<VendorRec> theirs{"TVendor"};
+  db::Access<VendorRec> theirAccess{theirs, &other};
+  uint32_t next = 10;
+  auto theyAdd = [&] {
+    theirs.clear();
+    theirs.VendorID = next++;
+    theirs.VendorName = "Theirs";
+    ASSERT_EQ(theirAccess.Insert(), Level::Benign) << db::errorText();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Case cases[] = {
+      {"a unit of work", [&] {
+         Work mine;
+         ASSERT_EQ(mine.begin(5, {Access_TVendor}), Level::Benign) << db::errorText();
+         addVendor(next++, "Mine");
+         ASSERT_EQ(mine.commit(), Level::Benign) << db::errorText();
+       }},
+      {"a single write", [&] { addVendor(next++, "Mine"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = vendorIds().size();
+    {
+      db::ReadTogether together;
+      EXPECT_EQ(vendorIds().size(), before);
+      theyAdd();
+      // a server's reads each see the latest
+      EXPECT_EQ(vendorIds().size(), company.isServer() ? before + 1 : before);
+      c.write();
+      EXPECT_EQ(vendorIds().size(), before + 2);
+      theyAdd();
+      EXPECT_EQ(vendorIds().size(), before + 3);
+    }
+    EXPECT_EQ(vendorIds().size(), before + 3);
+  }
 }

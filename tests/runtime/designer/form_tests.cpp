@@ -1,6 +1,7 @@
 // The form file (read, write, versions, refusals) and forms printed onto band reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <tuple>
 
@@ -522,4 +523,33 @@ TEST(MadeFilters, AnEqualsFilterIsWorkedOutThenReadOverTheBoundNames) {
   s.amount = *rt::Decimal::parse("2");
   EXPECT_TRUE(lazy.passes());
   EXPECT_TRUE(lazy.filterOpened());
+}
+
+// A form of very many bands (a file put in the form folder by anyone) is read, compiled and printed
+// in time that grows with its size: each band is looked up by its name once, never by a walk over
+// the bands before it.
+TEST(FormFile, ManyBandsAreReadAndPrintedInLinearTime) {
+  // 200,000 bands take a second or two when each band costs the same, minutes when each is checked
+  // against every band before it; the bound leaves room for a busy machine.
+  constexpr int kBands = 200000;
+  std::string text = "twkform 1\ntype \"SampleForm\"\n";
+  text.reserve(size_t(kBands) * 40);
+  for (int b = 0; b < kBands; ++b) text += "band detail \"B" + std::to_string(b) + "\" height=0\nend\n";
+  const auto start = std::chrono::steady_clock::now();
+  const ParsedForm pf = parseFormWithOrigins(text);
+  ASSERT_EQ(pf.form.bands.size(), size_t(kBands));
+  SampleFields s;
+  CompiledForm f(pf, s.list, s.bindings, "forms");
+  report::Report r(f.layout());
+  f.printRecord(r);
+  r.end();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 20.0) << "a form of " << kBands << " bands took " << seconds << " s";
+
+  // a duplicate name far down the file is still found, and a second header after many bands
+  std::string some = "twkform 1\nband header \"H1\"\nend\n";
+  for (int b = 0; b < 1000; ++b) some += "band detail \"B" + std::to_string(b) + "\" height=0\nend\n";
+  EXPECT_THROW(parseForm(some + "band detail \"B12\" height=0\nend\n"), FormError);
+  EXPECT_THROW(parseForm(some + "band header \"H2\"\nend\n"), FormError);
+  EXPECT_NO_THROW(parseForm(some + "band footer \"F1\"\nend\n"));
 }

@@ -439,3 +439,67 @@ TEST_F(ViewBrowse, AFailedActionKeepsNothingLetsGoOfWhatItHeldAndSaysSo) {
   row.ID = 1002;
   EXPECT_EQ(rows.TryFetch(PickRec::KeyID), db::Level::Benign) << "the save after the failure is not on disk";
 }
+
+namespace {
+
+// A list whose update procedure works on a buffer of its own, and meanwhile reads another row into
+// the list's buffer (as a window it opens would).
+struct UpdatedList : PickList {
+  ui::Control& ins = win.button("?Insert", "&Insert");
+  ui::Control& chg = win.button("?Change", "&Change");
+  ui::Control& del = win.button("?Delete", "&Delete");
+  std::string rename;  // the change's new name; empty: the change is cancelled
+  UpdatedList() {
+    brw.updateButtons(&ins, &chg, &del, 1);
+    runProcedure(1, [this] {
+      db::Buffer<PickRec> own("UIPick");
+      db::Access<PickRec> acc(own);
+      own.ID = UP.ID;
+      const int req = ui::GlobalRequest;
+      ui::GlobalResponse = ui::RequestCancelled;
+      if (acc.TryFetch(PickRec::KeyID) != db::Level::Benign) return;
+      UP.clear();
+      UP.ID = 7;
+      Access_UIPick.TryFetch(PickRec::KeyID);  // another row read into the list's buffer
+      if (req == ui::DeleteRecord && acc.TryDelete() == db::Level::Benign) ui::GlobalResponse = ui::RequestCompleted;
+      if (req == ui::ChangeRecord && !rename.empty()) {
+        own.Name = rename;
+        if (acc.TryUpdate() == db::Level::Benign) ui::GlobalResponse = ui::RequestCompleted;
+      }
+    });
+  }
+};
+
+}  // namespace
+
+// After its update procedure the list highlights the record changed, the same row after a cancel,
+// and after deleting the top row the row that followed it, with nothing reported missing.
+TEST_F(ViewBrowse, TheListHighlightsTheRecordChangedAndDeletesItsTopRowQuietly) {
+  ui::Driver d;
+  UpdatedList w;
+  d.onOpen("Pick", [&](ui::Screen& s) {
+    s.browse("?List").home();
+    s.select("?List", 3);
+    w.rename = "Vendor 003 Renamed";
+    s.press("?Change");
+    EXPECT_EQ(s.cell("?List", s.browse("?List").selected(), 2), "Vendor 003 Renamed");
+    s.select("?List", 4);
+    const std::string fourth = s.cell("?List", 4, 2);
+    w.rename.clear();
+    s.press("?Change");
+    EXPECT_EQ(s.cell("?List", s.browse("?List").selected(), 2), fourth) << "a cancel leaves the highlight";
+    s.browse("?List").home();
+    s.select("?List", 1);
+    EXPECT_EQ(s.cell("?List", 1, 2), "Vendor 001");
+    s.press("?Delete");
+    EXPECT_EQ(s.cell("?List", 1, 2), "Vendor 002");
+    EXPECT_EQ(s.browse("?List").selected(), 1);
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+  for (const auto& m : d.shown()) EXPECT_EQ(m.find("Not Available"), std::string::npos) << m;
+  UP.clear();
+  UP.ID = 1;
+  EXPECT_NE(Access_UIPick.TryFetch(PickRec::KeyID), db::Level::Benign) << "the top row was deleted";
+}

@@ -497,6 +497,37 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
   }
 }
 
+// By vendor number the vendors are read forward through the vendor file; a vendor far ahead of the
+// last (more than a few vendors without invoices between them) is read from where it is. Each row
+// carries its own vendor's record, as a vendor range reads it a vendor at a time.
+TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
+  // more vendors in the fixture's vendor file, written as its own three are
+  for (uint32_t id = 4; id <= 60; ++id) {
+    APVendorRecord v;
+    v.VendorID = id;
+    v.VendorName = "Supplier " + std::to_string(id);
+    v.Active = 1;
+    put("APVendor", v);
+  }
+  for (uint32_t vendor : {1u, 5u, 6u, 30u, 60u}) posted({.vendor = vendor, .approved = 100 * vendor});
+  APLimitsRecord f = format();
+  APLimitsRecord ranged = f;
+  ranged.SelectedVendors = 1;
+  ranged.VendorFrom = 0;
+  ranged.VendorTo = UINT32_MAX;
+  an::SelectionContext c;
+  c.today = kToday;
+  const an::AgingSelection side = an::selectAging(f, c), each = an::selectAging(ranged, c);
+  ASSERT_EQ(side.rows.size(), 5u);
+  ASSERT_EQ(each.rows.size(), 5u);
+  for (size_t k = 0; k < side.rows.size(); ++k) {
+    EXPECT_EQ(side.rows[k].vendorId, each.rows[k].vendorId) << k;
+    EXPECT_EQ(side.rows[k].vendorName, each.rows[k].vendorName) << k;
+    EXPECT_EQ(side.rows[k].approved, 100 * long(side.rows[k].vendorId)) << k;
+  }
+  EXPECT_EQ(rt::clip(side.rows[3].vendorName), "(30) Supplier 30");
+}
+
 // "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
 TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
   const uint32_t kept = posted({.vendor = 1, .approved = 1000});
@@ -517,6 +548,60 @@ TEST_F(Selection, InactiveVendorsAndVoidsByFormatKind) {
   };
   EXPECT_EQ(ids(false), (std::vector<uint32_t>{kept, inactive}));              // standard: voids out, inactive vendors in
   EXPECT_EQ(ids(true), (std::vector<uint32_t>{kept, original, reversal}));     // summary and totals: voids in, inactive vendors out
+}
+
+// A cost code's description comes from the job's own budget line of that code, whichever line the
+// job-cost key puts first.
+TEST_F(Selection, ACostCodesDescriptionIsItsOwnBudgetLines) {
+  for (const auto& [code, description] : std::vector<std::pair<std::string, std::string>>{
+           {"0100L", "Site survey"}, {"0800S", "Glass and Glazing"}}) {
+    twkap::JCCostRecord line;   // the job's budget lines as the job-cost side keeps them
+    line.RecordID = "J7" + code;
+    line.JobID = "J7";
+    line.EntryMask = line.CostCode = code;
+    line.Description = description;
+    put("JCCost", line);
+  }
+  EXPECT_EQ(an::costCodeText("J7", "0800S"), "Glass and Glazing");
+  EXPECT_EQ(an::costCodeText("J7", "0100L"), "Site survey");
+  EXPECT_EQ(an::costCodeText("J7", "0900S"), "");
+  EXPECT_EQ(an::costCodeText("J8", "0800S"), "");
+}
+
+// A discount is open through its last day; "Discounts subtracted from gross" takes the open discounts
+// off the net due and nothing else. The figures are worked out here from the invoices made.
+TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) {
+  posted({.vendor = 1, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 1});    // its last day below
+  posted({.vendor = 1, .approved = 20000, .due = 20, .discount = 300, .discountExpires = -1});   // expired the day before
+  posted({.vendor = 1, .approved = 5000, .due = 20});                                            // no discount
+  const int32_t lastDay = kToday + 1;
+  for (const bool subtracted : {false, true}) {
+    APLimitsRecord f = format();
+    f.SelectedCostCodes = subtracted;
+    an::SelectionContext c;
+    c.today = lastDay;
+    const an::StandardReport r = an::buildStandard(f, an::selectAging(f, c), lastDay);
+    SCOPED_TRACE(subtracted ? "subtracted" : "kept");
+    EXPECT_EQ(r.totals.grossDue, 35000);
+    EXPECT_EQ(r.totals.totalDiscount, 200) << "only the discount still open on its last day";
+    EXPECT_EQ(r.totals.netDue, subtracted ? 35000 - 200 : 35000);
+  }
+}
+
+// The reason a void was given prints under the voided invoice and under its reversal.
+TEST_F(Selection, AVoidsReasonIsKeptWithBothInvoices) {
+  const uint32_t id = posted({.vendor = 1, .approved = 10000, .due = 20, .number = "VR-1"});
+  const twkap::PostingResult r = voidInvoice(id, "Billed twice by the vendor");
+  ASSERT_TRUE(r.posted) << r.problem;
+  APLimitsRecord f = format();
+  f.PayStatusAsOf = 0;   // voids are listed
+  const an::StandardReport report = an::buildStandard(f, select(f), kToday);
+  int reasons = 0;
+  for (const auto& section : report.sections)
+    for (const auto& v : section.vendors)
+      for (const auto& l : v.lines)
+        if (l.voidReason == "Reason: Billed twice by the vendor") ++reasons;
+  EXPECT_EQ(reasons, 2) << "the voided invoice and its reversal";
 }
 
 }  // namespace

@@ -157,6 +157,45 @@ TEST_F(OpenAsOf, RetentionReleasedByARetentionPayment) {
   EXPECT_EQ(an::selectOpenAsOf(trade, true).items.size(), 0u);
 }
 
+// Limited to the payables account 2000, the listing still sees the retention payment (it names the
+// account it was posted to) and so the retention it released: the subcontract is not open again.
+TEST_F(OpenAsOf, RetentionReleasedIsNotOpenAgainInAListingOfOnePayablesAccount) {
+  const uint32_t sub = inPeriod({.vendor = 2, .approved = 100000, .retention = 10000, .type = "S"}, 1);
+  payIn(sub, 90000, 1);
+  const uint32_t release = postRetentionRelease(sub, 10000, dayOf(2, 5));
+  APLimitsRecord f = asOf(2);
+  f.DuplicateNumber = 1;
+  f.LienCPFilename = "2000";
+  f.LienUPFilename = "2000";
+  const an::OpenAsOf limited = an::selectOpenAsOf(f, true);
+  EXPECT_EQ(item(limited, sub), nullptr) << "its retention was released";
+  ASSERT_NE(item(limited, release), nullptr);
+  an::AsOfTotals t;
+  for (const auto& i : limited.items) t.add(i, limited.agingDate);
+  Cents ledger = 0;
+  for (const APInvRecord& inv : all<APInvRecord>("APInv"))
+    if (inv.Posted && inv.APAccount.str() == "2000") ledger += vendorBalanceCents(inv);
+  EXPECT_EQ(t.gross, ledger) << "the listing of account 2000 agrees with what the invoices posted there owe";
+}
+
+// The selection tells what it is doing: each vendor's invoices retrieved, then the final pass.
+TEST_F(OpenAsOf, TheSelectionTellsEachVendorThenTheFinalPass) {
+  posted({.vendor = 1, .approved = 1000});
+  posted({.vendor = 2, .approved = 2000});
+  std::vector<std::string> told;
+  int last = -1;
+  bool forward = true;
+  an::selectOpenAsOf(asOf(2), true, [&](int percent, const std::string& text) {
+    if (told.empty() || told.back() != text) told.push_back(text);
+    forward = forward && (percent >= last || text == "Processing Invoices...") && percent <= 100;
+    last = percent;
+  });
+  EXPECT_TRUE(forward);
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(told[0].rfind("Retrieving Invoices for ", 0), 0u) << told[0];
+  EXPECT_EQ(told.back(), "Processing Invoices...");
+}
+
 // As of the current period, the listing's totals are what the vendors are owed (the sum of the
 // balances of the invoices entry and posting made), to the cent, and its aging columns add up to
 // its net due.

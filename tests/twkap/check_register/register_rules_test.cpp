@@ -68,6 +68,40 @@ TEST_F(RegisterCompany, TradeAndSubcontractAmounts) {
   EXPECT_EQ(reg.totalRetention, money(20000));
 }
 
+// A voided check stays in the register as it was written, and its void follows it with the amount
+// taken back: the register's total is what the checking account paid out.
+TEST_F(RegisterCompany, AVoidedCheckIsFollowedByItsVoidAndLeavesTheTotal) {
+  postedCheck("20", 1, {5000});
+  postedCheck("21", 2, {1000, 2000});
+  postedCheck("22", 3, {700});
+  postedCheck("23", 1, {900});
+  for (const auto& c : payments::voidableChecks(0)) {
+    if (c.checkNumber != "21" && c.checkNumber != "23") continue;
+    std::string why;
+    ASSERT_TRUE(payments::queueCheckVoid(c, &why)) << why;
+  }
+  ASSERT_TRUE(payments::postCheckVoids(script, 0).posted);
+  booksAgree("the voids posted");
+  const auto reg = cr::BuildRegister(format());
+  std::vector<std::pair<std::string, long long>> checks;
+  for (const auto& l : reg.lines)
+    if (l.kind == Line::Check) checks.emplace_back(l.checkNo, cents(l.checkAmount));
+  // the void takes back each payment of the check with a cash row of its own
+  const std::vector<std::pair<std::string, long long>> expected = {{"20", 5000}, {"21", 3000}, {"21", -1000}, {"21", -2000},
+                                                                   {"22", 700},  {"23", 900},  {"23", -900}};
+  EXPECT_EQ(checks, expected);
+  EXPECT_EQ(reg.totalCheck, money(5700));
+  rt::Decimal net;
+  for (const auto& l : reg.lines)
+    if (l.kind != Line::Totals) net += l.net;
+  EXPECT_EQ(net, reg.totalCheck) << "each void's invoices take back what the check paid them";
+  // the ledger's rows of the checking account: what it paid out
+  long long cash = 0;
+  for (const auto& g : all<GLTransRecord>("GLTrans"))
+    if (g.Account.str() == "1000") cash += g.DebitCredit.str() == "C" ? cents(g.Amount) : -cents(g.Amount);
+  EXPECT_EQ(cash, 5700);
+}
+
 TEST_F(RegisterCompany, ALedgerCheckWithoutPaymentsAndAReversal) {
   postedCheck("500", 1, {});  // no invoices: only the cash transaction
   postedCheck("501", 77, {}, 1, "T", "D");  // a reversing debit, vendor unknown

@@ -195,6 +195,13 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     for (const auto& p : payments())
       if (p.Posted >= 11) byGroup[p.Posted] += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
     for (const auto& e : g.available) EXPECT_EQ(byGroup[e.group], money(e.amount));
+    // No invoice is left with a remit-to address of another vendor.
+    std::map<uint32_t, uint32_t> addressOwner;
+    for (const auto& a : all<ARShipToRecord>("ARShipTo")) addressOwner[a.RecordID] = a.VendorID;
+    for (const auto& i : all<APInvRecord>("APInv"))
+      if (i.RemitTo) {
+        EXPECT_EQ(addressOwner[i.RemitTo], i.VendorID) << "invoice " << i.InvoiceNo.str();
+      }
   }
 }
 
@@ -248,13 +255,14 @@ TEST_F(Checks, PrepaidInvoicesWithoutRetentionAreNotGrouped) {
   const uint32_t id = postNumbered(e, "P-");
   byEntry_.insert(id);
   ASSERT_EQ(PayCompany::stored(id).PrePaid, 1);
-  const uint32_t pending = payment(id, 0);
+  // a payment of the paid invoice is refused where it is written, a payment of nothing as well
+  APInvPmtRecord p;
+  p.InvoiceID = id;
+  std::string why;
+  EXPECT_FALSE(pay::savePendingPayment(p, pay::paymentLines(id, 0), &why));
+  EXPECT_NE(why.find("is paid"), std::string::npos) << why;
   EXPECT_TRUE(groupPaymentsIntoChecks({}).available.empty());
-  for (const auto& p : payments()) {
-    if (p.RecordID == pending) {
-      EXPECT_EQ(p.Posted, 0);
-    }
-  }
+  for (const auto& q : payments()) EXPECT_EQ(q.Posted, 1) << "only the payment made at entry, posted";
 }
 
 TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
@@ -828,6 +836,10 @@ TEST_F(Checks, ARunFailingAtAnyWriteOfItsCompletionKeepsNothing) {
     std::fclose(f);
     run.CheckPdfQueue.push_back({file, e.eft == 3 ? checkText(e) : e.checkNo, 1, e.eft == 3 ? "Vouchers" : "Checks"});
   }
+  // the folder the company names for its stored files (on a server company, the one every workstation reads)
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+    s.AttachmentFolder = (std::filesystem::path(path()).parent_path() / "attachments").string();
+  });
   const std::string attachments = attachmentFolder(readCompanySettings());
   twk_test::failAtEveryStep("check run completion", path(), [&] {
     struct Unchanged {   // on every way out of a run not posted, an exception included
@@ -850,6 +862,45 @@ TEST_F(Checks, ARunFailingAtAnyWriteOfItsCompletionKeepsNothing) {
   EXPECT_EQ(done.lienWaivers, 1);
   EXPECT_EQ(count<ImagesRecord>("Images"), 3);
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// On a company kept on a database server the stored checks go only to the attachment folder the
+// company names for every workstation (the shared Images rows point there), never to the posting
+// workstation's own folder: without one named the run posts, stores none and says where to name it.
+TEST_F(Checks, OnAServerCompanyStoredChecksGoOnlyToTheFolderTheCompanyNames) {
+  if (!db::Database::current()->isServer()) GTEST_SKIP() << "a company kept on a database server only";
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  auto printRun = [&](const std::string& folderName) {
+    CheckRunState& run = prepared();
+    run.FirstCheck = nextCheckNumber();
+    EXPECT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    const std::filesystem::path printed = std::filesystem::path(path()).parent_path() / folderName;
+    std::filesystem::create_directories(printed);
+    for (const auto& e : run.PayQueue) {
+      const std::string file = (printed / (checkText(e) + ".pdf")).string();
+      std::FILE* f = std::fopen(file.c_str(), "w");
+      std::fputs("%PDF-1.4 check", f);
+      std::fclose(f);
+      run.CheckPdfQueue.push_back({file, e.checkNo, 1, "Checks"});
+    }
+    return completeCheckRun(run, run.PayQueue, false);
+  };
+  RunCompletion done = printRun("printed1");
+  ASSERT_TRUE(done.posted) << done.problem;
+  EXPECT_EQ(done.storedPdfs, 0);
+  EXPECT_EQ(count<ImagesRecord>("Images"), 0);
+  ASSERT_EQ(done.afterProblems.size(), 1u);
+  EXPECT_NE(done.afterProblems[0].find("Company, Settings: Attachment folder"), std::string::npos) << done.afterProblems[0];
+
+  const std::string shared = (std::filesystem::path(path()).parent_path() / "shared attachments").string();
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.AttachmentFolder = shared; });
+  selected({.vendor = 2}, {{25000}});
+  done = printRun("printed2");
+  ASSERT_TRUE(done.posted) << done.problem;
+  EXPECT_EQ(done.storedPdfs, 1);
+  for (const auto& i : all<ImagesRecord>("Images"))
+    EXPECT_EQ(std::filesystem::path(rt::clip(i.FileName.str())).parent_path().string(), shared) << i.FileName.str();
 }
 
 // A run killed while printing leaves its folder of PDFs; the next run removes it, never a live one.

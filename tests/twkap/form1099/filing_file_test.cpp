@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "planted_targets.h"
 #include "../vendors/fixture.h"
 #include "company_builder.h"
 #include "twkap/form1099/filing_file.h"
@@ -467,6 +468,38 @@ TEST_F(FilingRun, WritesTheTaggedVendorsIntoTheChosenFolder) {
   // only a user who may change vendors writes the file
   UserID = "NOP";
   EXPECT_FALSE(fileElectronically(r, rt::today()).written);
+}
+
+// The filing file holds every payee's TIN: written through the one file-writing routine, a planted
+// link, a device, the company's database or its backup is refused and left as it was.
+TEST_F(FilingRun, RefusesLinksDevicesAndTheCompanysFiles) {
+  ASSERT_TRUE(saveVendor(11, [](APVendorRecord& v) {
+    v.VendorName = "Oak Framing";
+    v.Print1099 = 3;
+    v.Print1099Box = 1;
+    v.FederalID = "12-3456789";
+    v.Address = "1 Oak Rd";
+    v.City = "Fresno";
+    v.State = "CA";
+    v.Zip = "93650";
+  }));
+  APHistRecord h = hist(11, 2025, "1500.00");
+  h.RecordID = 11;
+  put("APHist", h);
+  FilingRequest r;
+  r.taxYear = 2025;
+  r.controlCode = "12ab3";
+  r.contactName = "Ann Baker";
+  r.vendors = {11};
+  twk_test::PlantedTargets planted(folder() / "planted");
+  for (const auto& t : planted.targets()) {
+    r.folder = std::filesystem::path(t.path).parent_path().string();
+    r.fileName = std::filesystem::path(t.path).filename().string();
+    const FilingOutcome o = fileElectronically(r, rt::today());
+    EXPECT_FALSE(o.written) << t.what;
+    EXPECT_NE(o.problem, "") << t.what;
+    EXPECT_EQ(planted.changed(), "") << t.what;
+  }
 }
 
 }  // namespace

@@ -45,20 +45,12 @@ TEST(ReportDisplayStrings, BlankFileNameReadsWinIni) {
   EXPECT_EQ(DisplayStrings().AskPrvwDialogText, "Q");
 }
 
-TEST(ReportPageFileName, GivesUniqueEmptyFilesInPrivateFolder) {
+// The report's own temporary files (its PDF before it is mailed, the engine's page files) go to
+// a folder of the user's alone.
+TEST(PrivateTempFolder, IsTheUsersAlone) {
   struct stat st{};
   ASSERT_EQ(::stat(PrivateTempFolder().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  std::set<std::string> names;
-  for (int page : {1, 1, 7, 12345}) {
-    const std::string n = ReportPageFileName(page);
-    EXPECT_TRUE(names.insert(n).second);
-    EXPECT_EQ(std::filesystem::file_size(n), 0u);
-    EXPECT_EQ(std::filesystem::path(n).parent_path(), PrivateTempFolder());
-    EXPECT_EQ(LastReportPageFileName(), n);
-  }
-  EXPECT_NE(ReportPageFileName(7).find("page0007"), std::string::npos);
-  for (const auto& n : names) std::filesystem::remove(n);
 }
 
 }  // namespace

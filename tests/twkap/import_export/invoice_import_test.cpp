@@ -10,7 +10,9 @@
 #include <functional>
 #include <set>
 
+#include "company_setup.h"
 #include "invoice_import_fixture.h"
+#include "planted_targets.h"
 #include "twkap/import_export/invoice_import.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
@@ -56,14 +58,14 @@ TEST_F(InvoiceImport, LayoutStringsReadBackAsWritten) {
 TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
   std::string problem;
   ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
-  GENERIC = 1;
+  twk_test::setCompanyModes(false, false);   // the company keeps no jobs
   ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
   auto sources = invoiceSources();
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].title, kBuiltInSourceName);
   EXPECT_EQ(sources[0].layout, builtInLayout(false));
   EXPECT_TRUE(isBuiltInSource("*Invoices from Tarnwick"));
-  GENERIC = 0;
+  twk_test::setCompanyModes(false, true);
 }
 
 // Exported, deleted and imported again through the built-in source, every invoice comes back field
@@ -186,6 +188,21 @@ TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
   const std::string again = (dir_ / "again.csv").string();
   ASSERT_TRUE(exportInvoices(1, again).written);
   EXPECT_EQ(fileText(again), fileText(path));
+}
+
+// The export writes through the one file-writing routine: a planted link, a device, the company's
+// database or its backup is refused with the reason and left as it was.
+TEST_F(InvoiceImport, TheExportRefusesLinksDevicesAndTheCompanysFiles) {
+  auto e = entryOf(1, {line(1000)});
+  entered(e);
+  twk_test::PlantedTargets planted(dir_ / "planted");
+  for (const auto& t : planted.targets()) {
+    const ExportOutcome o = exportInvoices(1, t.path);
+    EXPECT_FALSE(o.written) << t.what;
+    EXPECT_NE(o.problem, "") << t.what;
+    EXPECT_EQ(planted.changed(), "") << t.what;
+  }
+  EXPECT_TRUE(exportInvoices(1, (dir_ / "kept.csv").string()).written);
 }
 
 // Every malformed file is refused row by row with its line number and reason; nothing of it is

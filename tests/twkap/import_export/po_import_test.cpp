@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "planted_targets.h"
 #include "po_import_fixture.h"
 #include "rt/datetime.h"
 #include "twkap/shared/drop_lists.h"
@@ -185,6 +186,19 @@ TEST_F(POImport, ExportReadsBackFieldForFieldThroughTheBuiltInSource) {
   ASSERT_TRUE(pi::exportPOs(written, again).ok);
   std::ifstream a(out), b(again);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// The export writes through the one file-writing routine: a planted link, a device, the company's
+// database or its backup is refused with the reason and left as it was.
+TEST_F(POImport, TheExportRefusesLinksDevicesAndTheCompanysFiles) {
+  const auto ids = enterPOs(*this);
+  twk_test::PlantedTargets planted(std::filesystem::path(file("x", "")).parent_path() / "planted");
+  for (const auto& t : planted.targets()) {
+    const auto r = pi::exportPOs(ids, t.path);
+    EXPECT_FALSE(r.ok) << t.what;
+    EXPECT_NE(r.error, "") << t.what;
+    EXPECT_EQ(planted.changed(), "") << t.what;
+  }
 }
 
 TEST_F(POImport, ExportWritesTheShapeTheSourceReads) {

@@ -94,6 +94,47 @@ TEST_F(Rules, RepeatingBatchesMoveOnByTheirFrequency) {
   EXPECT_EQ(storedInvoice(4).InvoiceDate, d(1, 10, 2025));
 }
 
+// A repeating invoice paid at entry: each month's posting dates the payment in that month, as the
+// invoice, and the payables and bank accounts agree with the invoices after each posting.
+TEST_F(Rules, ARepeatingInvoicePaidAtEntryIsPaidEachMonthOnItsNewDate) {
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);
+  APBatchRecord b;
+  inv::primeBatch(b, false);
+  b.BatchID = 7;
+  b.Description = "Monthly rent";
+  b.Repeating = 1;
+  b.FrequencyType = 1;
+  b.Frequency2 = 1;
+  ASSERT_TRUE(inv::saveBatch(built.answers, b, true, true)) << built.answers.text();
+  built.enterIn(7);
+  auto e = built.entryOf(1, {twk_test::CompanyBuilder::line(50000)});
+  e.inv.InvoiceDate = d(10, 1, 2026);
+  e.inv.PrePaid = 1;
+  e.inv.CheckNo = "501";
+  e.inv.CheckingAccount = "1000";
+  e.inv.PaidDate = d(10, 1, 2026);
+  const uint32_t id = built.store(e);
+  for (const int32_t month : {d(10, 1, 2026), d(11, 1, 2026), d(12, 1, 2026)}) {
+    EXPECT_EQ(storedInvoice(id).InvoiceDate, month);
+    const auto rows = all<APInvPmBRecord>("APInvPmB");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].PaidDate, month) << "the payment row moves with the invoice";
+    const PostingResult r = built.postBatch();
+    ASSERT_TRUE(r.posted) << r.problem;
+    twk_test::CompanyBuilder::booksAgree("a month posted");
+    EXPECT_EQ(inv::advanceRepeatingBatches(script, {7}), 1);
+  }
+  std::vector<int32_t> paid;
+  for (const auto& p : all<APInvPmtRecord>("APInvPmt")) paid.push_back(p.PaidDate);
+  EXPECT_EQ(paid, (std::vector<int32_t>{d(10, 1, 2026), d(11, 1, 2026), d(12, 1, 2026)}));
+  // the bank account's credits are dated in their month
+  std::vector<int32_t> bank;
+  for (const auto& g : all<GLTransRecord>("GLTrans"))
+    if (g.Account.str() == "1000") bank.push_back(g.TransDate);
+  EXPECT_EQ(bank, paid);
+}
+
 TEST_F(Rules, DateChangeByDaysMonthsOrADate) {
   put("APBatch", batch(1, "Tagged"));
   put("APBatch", batch(2, "Not tagged"));
@@ -471,6 +512,7 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   auto log = all<PostLogRecord>("PostLog");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Kind, 'D');
+  EXPECT_NE(log[0].Text.str().find("Without Posting! Amt: $12.00  Payee: ("), std::string::npos) << "the amount without its padding: " << log[0].Text.str();
   EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
   EXPECT_EQ(log[0].Text.str().find(" AND ("), std::string::npos) << "no co-payee was chosen";
 

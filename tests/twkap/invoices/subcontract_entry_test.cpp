@@ -310,6 +310,80 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   EXPECT_EQ(inv::retainedAmount(inv::ContractForm::Retention, "100", "10S"), dec("330"));
 }
 
+// Whoever stores a subcontract invoice, a retention above what it bills and a backcharge to a job,
+// cost code or account not on file are refused, and nothing is written.
+TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFile) {
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  twk_test::CompanyBuilder built;
+  struct Case {
+    const char* what;
+    const char* retention;
+    const char* type;
+    const char* account;
+    bool stored;
+  } cases[] = {
+      {"retention above the billing", "1500", "None", "", false},
+      {"retention of the other sign", "-10", "None", "", false},
+      {"a cost code the job does not have", "100", "Job", "10020", false},
+      {"a job not on file", "100", "Job", "99920M", false},
+      {"an account not on file", "100", "G/L Account", "9999", false},
+      {"the job's cost code on file", "100", "Job", "10020M", true},
+      {"an account on file", "1000", "G/L Account", "6000", true},
+  };
+  for (const auto& c : cases) {
+    auto e = built.newEntry(7, std::string("B-") + c.what, "S");
+    e.inv.JobID = "100";
+    e.inv.CostCode = "10S";
+    e.inv.ApprovedAmount = dec("990");
+    e.inv.PreTaxAmount = dec("990");
+    e.inv.Retention = dec(c.retention);
+    e.inv.BackChargeAccountType = c.type;
+    e.inv.BackChargeAccount = c.account;
+    e.inv.BackCharged = std::string(c.type) == "None" ? rt::Decimal() : dec("10");
+    const size_t before = all<APInvBRecord>("APInvB").size();
+    built.answers.told.clear();
+    EXPECT_EQ(inv::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt), c.stored) << c.what;
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), before + (c.stored ? 1 : 0)) << c.what;
+    if (!c.stored) {
+      EXPECT_TRUE(built.answers.saw("Invoice Not Saved")) << c.what;
+    }
+  }
+}
+
+// A retention payment of a negative amount is refused by OK and by the save: it would give the
+// contract's invoices more retention to release than they hold.
+TEST_F(Subcontract, ANegativeRetentionPaymentIsRefused) {
+  twk_test::CompanyBuilder built;
+  auto e = built.newEntry(7, "H-1", "S");
+  e.inv.JobID = "100";
+  e.inv.CostCode = "10S";
+  e.inv.ApprovedAmount = dec("1000");
+  e.inv.PreTaxAmount = dec("1000");
+  e.inv.Retention = dec("100");
+  ASSERT_TRUE(inv::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt)) << built.answers.text();
+  ASSERT_TRUE(built.postBatch().posted);
+  APInvBRecord r;
+  r.BatchNo = std::to_string(built.entryBatch());
+  r.Type = "R";
+  r.PayStatusFlag = "O";
+  r.InvoiceDate = d(3, 2, 2026);
+  r.InvoiceNo = "R-NEG";
+  r.JobID = "100";
+  r.CostCode = "10S";
+  auto lines = inv::buildReleaseLines({"100", "10S", 0, 7}, {});
+  ASSERT_EQ(lines.size(), 1u);
+  inv::spreadRelease(lines, dec("-50"), 1);
+  inv::approveRelease(r, dec("-50"));
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("-50"), inv::sumReleased(lines)), inv::RetentionField::Amount);
+  EXPECT_TRUE(script.saw("Negative Retention Payment"));
+  EXPECT_FALSE(inv::saveRetentionInvoice(script, r, true, {}, lines));
+  for (const auto& b : all<APInvBRecord>("APInvB")) EXPECT_NE(b.Type.str(), "R") << "nothing saved";
+  const auto again = inv::buildReleaseLines({"100", "10S", 0, 7}, {});
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].remaining, dec("100")) << "what may be released stays what is held";
+  twk_test::CompanyBuilder::booksAgree("the refused release");
+}
+
 TEST_F(Subcontract, BackchargeAccountTravelsAsOneField) {
   APInvBRecord i = subInvoice();
   i.BackChargeAccountType = "Job";

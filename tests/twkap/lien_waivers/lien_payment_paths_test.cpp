@@ -130,14 +130,14 @@ TEST(LienCurrency, TokenPicturesAndAmountTexts) {
 // carries the "$" of the token's picture and the label gives up its own, never both.
 TEST(LienCurrency, ReleaseMoneyFieldsTakeTheToken) {
   twkap::lien::ReleaseValues v;
-  v.amountCents = 123456;
+  v.amountCents = v.checkAmountCents = 123456;
   v.disputedCents = -1200;
   for (auto type : {twkap::lien::ReleaseType::ConditionalProgress, twkap::lien::ReleaseType::ConditionalFinal}) {
     int money = 0;
     for (const auto& item : twkap::lien::statutoryForm(type).items) {
-      if (item.kind != twkap::lien::FormItem::Field || (item.value != "{amount}" && item.value != "{disputed}")) continue;
+      if (item.kind != twkap::lien::FormItem::Field || (item.value != "{checkAmount}" && item.value != "{disputed}")) continue;
       ++money;
-      const bool amount = item.value == "{amount}";
+      const bool amount = item.value == "{checkAmount}";
       v.currencyToken = false;
       const auto [plainLabel, plainValue] = twkap::lien::fieldText(item, v);
       EXPECT_EQ(plainLabel, item.text);

@@ -59,13 +59,22 @@ TEST_F(DiscountByPaymentDate, TheDiscountIsTakenWhenItHadNotExpiredOnThePayments
   }
 }
 
-// A discount taken by an earlier payment on an invoice that offered none leaves nothing to take:
-// the selection pays what is open, never the taken discount over again.
+// A discount taken by an earlier payment leaves nothing to take: the selection pays what is open,
+// never the taken discount over again. (A discount on an invoice that offers none is refused where
+// the payment is written.)
 TEST_F(DiscountByPaymentDate, ADiscountTakenWithoutOneOfferedIsNotPaidBack) {
   for (uint8_t kind : {pay::CheckRun, pay::Eft}) {
     SCOPED_TRACE(int(kind));
-    const uint32_t id = posted({.approved = 100000, .discountExpires = kToday + 10, .type = "G"}, {{100000}});
-    // the earlier payment: 480.00 and a discount of 20.00 typed in the pending payment form, by a
+    const uint32_t none = posted({.approved = 100000, .discountExpires = kToday + 10, .type = "G"}, {{100000}});
+    APInvPmtRecord typed;
+    typed.InvoiceID = none;
+    typed.AmountPaid = centsAmount(48000);
+    typed.DiscountTaken = centsAmount(2000);
+    std::string why;
+    EXPECT_FALSE(pay::savePendingPayment(typed, pay::paymentLines(none, 0), &why));
+    EXPECT_NE(why.find("offers no discount"), std::string::npos) << why;
+    const uint32_t id = posted({.approved = 100000, .discount = 2000, .discountExpires = kToday + 10, .type = "G"}, {{100000}});
+    // the earlier payment: 480.00 and the discount of 20.00 typed in the pending payment form, by a
     // hand check posted as the check printing window posts it (the last case's selection waits)
     pendingPayment(id, 48000, 2000, 0, "H-" + std::to_string(id), kToday);
     postHandPaymentsAlone(kToday);

@@ -14,11 +14,10 @@ class GstSelection : public PayCompany {
  protected:
   void SetUp() override {
     PayCompany::SetUp();
-    country_ = Country.str();
-    Country = "Canada";
+    twk_test::setCompanyModes(true);
   }
   void TearDown() override {
-    Country = country_;
+    twk_test::setCompanyModes(false);
     PayCompany::TearDown();
   }
   // A trade invoice of the lines (their GST/PST codes) with GST at 5% and PST at 7%, the tax worked
@@ -52,7 +51,6 @@ class GstSelection : public PayCompany {
   }
 
  private:
-  std::string country_;
 };
 
 TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {

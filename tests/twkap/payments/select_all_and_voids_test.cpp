@@ -102,6 +102,44 @@ TEST_F(SelectAll, CoPayeeQuestionIsAskedOnceAVendor) {
   EXPECT_EQ(pending(b).at(0).CoPayee, 3u);
 }
 
+// An invoice whose lines do not add up to it is left with nothing selected, whether it had a selection
+// before or not, while the others of the Select All are selected.
+TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
+  const uint32_t before = posted({}, {{1000}, {2000}});
+  const uint32_t fresh = posted({.approved = 5000, .byHand = true}, {{4000}});
+  const uint32_t good = posted({}, {{3000}});
+  ASSERT_EQ(pay::selectAll(script, {before}, {}).selected, 1);
+  ASSERT_FALSE(pending(before).empty());
+  {
+    // by hand: no entry or posting leaves a line apart from its invoice
+    db::Buffer<APDetailRecord> d("APDetail");
+    db::Access<APDetailRecord> a(d);
+    d.InvoiceID = before;
+    a.SetRange(APDetailRecord::KeyInvoiceID, 1);
+    ASSERT_EQ(a.TryNext(), db::Level::Benign);
+    d.TotalAmount = centsAmount(1500);
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  const pay::SelectAllReport r = pay::selectAll(script, {before, fresh, good}, {});
+  EXPECT_TRUE(r.mismatch);
+  EXPECT_EQ(r.selectedIds, std::vector<uint32_t>{good});
+  for (uint32_t id : {before, fresh}) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(pending(id).empty());
+    const APInvRecord inv = stored(id);
+    EXPECT_EQ(raw(inv.PendingPayments.value()), 0);
+    EXPECT_EQ(raw(inv.DiscountToBePosted.value()), 0);
+    EXPECT_EQ(inv.PendingHandCheck.str(), "");
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == id) {
+        EXPECT_EQ(raw(l.PendingPayments.value()), 0) << "line " << l.DetailID;
+      }
+  }
+  long long selected = 0;
+  for (const auto& p : pending(good)) selected += raw(p.AmountPaid.value());
+  EXPECT_EQ(selected, 3000);
+}
+
 // ---- voids ------------------------------------------------------------------------------------------
 
 class Voids : public PayCompany {

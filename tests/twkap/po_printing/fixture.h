@@ -24,6 +24,7 @@ class PrintCompany : public Company, public twk_test::CompanyBuilder {
       UserFileRecord u;
       u.UserID = id;
       u.ChangeVendors = 1;
+      u.ChangePONumbers = 1;
       u.EmailSignature = std::string("Regards, ") + id;
       put("UserFile", u);
     }

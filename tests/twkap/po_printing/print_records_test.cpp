@@ -81,6 +81,107 @@ TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
   EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
 }
 
+// Two batches numbered one after the other from the counter each station's printing limits showed
+// (the same, read before either printed): the second steps over the numbers the first gave, and the
+// counter ends past every number given. A number beyond what the counter holds is refused.
+TEST_F(PrintRecords, ABatchStepsOverNumbersOnFileAndTakesTheCounterAsStored) {
+  const uint32_t a = order(7, {line("1", 5.0)}), b = order(7, {line("1", 6.0)});
+  const uint32_t c = order(8, {line("1", 7.0)}), d = order(8, {line("1", 8.0)});
+  pp::PrintState& st = pp::state();
+  st.assignPONumber = "A";
+  st.setPrintedFlag = true;
+  // c and d printed before: the "printed only" batch takes them, the "unprinted" one a and b
+  st.toFlag = {c, d};
+  pp::flagPrinted();
+  // 9002 is already another PO's number
+  const uint32_t other = order(8, {line("1", 9.0)});
+  {
+    POMasterRecord h = stored(other);
+    h.PONumber = "9002";
+    auto lines = twk_test::CompanyBuilder::orderLines(other);
+    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+  }
+  // the first station types 9001 as the start: a, b and the other PO (unprinted)
+  st.printCondition = "U";
+  st.poNumberRead = pp::generateRecord().RefFrom;
+  st.poNumber = 9001;
+  ASSERT_EQ(build(Decimal(0)), 3);
+  // the second was shown 9001 too, before the first printed, and kept it: c and d (printed)
+  st.printCondition = "P";
+  st.poNumber = st.poNumberRead = 9001;
+  ASSERT_EQ(build(Decimal(0)), 2);
+  std::set<std::string> seen;
+  for (const auto& n : numbers()) EXPECT_TRUE(seen.insert(n).second) << n << " given twice";
+  EXPECT_EQ(rt::clip(stored(a).PONumber.str()), "9001");
+  EXPECT_EQ(rt::clip(stored(b).PONumber.str()), "9003") << "9002 is on file";
+  EXPECT_EQ(rt::clip(stored(c).PONumber.str()), "9005") << "the counter as the first batch left it";
+  EXPECT_EQ(pp::generateRecord().RefFrom, 9007u);
+  // too large: refused, nothing numbered
+  const auto before = numbers();
+  st.printCondition = "All";
+  st.poNumber = 4294967295u;
+  st.poNumberRead = 0;
+  EXPECT_EQ(build(Decimal(0)), 0);
+  EXPECT_EQ(numbers(), before);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "PO Number Too Large");
+}
+
+// Two stations print their batches at once, each numbering from the counter its printing limits
+// showed (the same): no number is given twice, and every PO printed carries a number no other has.
+TEST_F(PrintRecords, TwoProcessesNumberingBatchesAtOnceNeverGiveOneNumberTwice) {
+  std::vector<uint32_t> unprinted, printed;
+  for (int i = 0; i < 4; ++i) unprinted.push_back(order(7, {line("1", 5.0 + i)}));
+  for (int i = 0; i < 4; ++i) printed.push_back(order(8, {line("1", 9.0 + i)}));
+  pp::state().setPrintedFlag = true;
+  pp::state().toFlag = printed;
+  pp::flagPrinted();
+  const uint32_t counter = pp::generateRecord().RefFrom;
+  const std::filesystem::path folder = std::filesystem::path(DataPath.str());
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  auto station = [&](const char* user, const char* condition) -> int {
+    db::Database own;
+    if (own.Open(path()) != db::Level::Benign) return 10;
+    db::Database* const before = db::Database::current();
+    db::Database::setCurrent(&own);
+    UserID = user;
+    pp::PrintState& st = pp::state();
+    st.printCondition = condition;
+    st.assignPONumber = "A";
+    st.poNumber = st.poNumberRead = counter;   // shown by the printing limits, kept
+    char byte;
+    if (::read(go[0], &byte, 1) != 1) return 11;
+    DecimalVariable = Decimal(0);
+    const int built = pp::CREATEPOPRINT();
+    std::ofstream out(folder / (std::string(user) + ".txt"));
+    for (const auto& r : pp::userRecords()) out << rt::clip(r.PONumber.str()) << "\n";
+    db::Database::setCurrent(before);
+    UserID = "ADM";
+    return built == 4 ? 0 : 12;
+  };
+  const pid_t bob = ::fork();
+  if (bob == 0) ::_exit(station("BOB", "P"));
+  ASSERT_EQ(::write(go[1], "gg", 2), 2);
+  const int here = station("ADM", "U");
+  int status = 0;
+  ::waitpid(bob, &status, 0);
+  ::close(go[0]);
+  ::close(go[1]);
+  EXPECT_EQ(here, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::set<std::string> given;
+  for (const char* user : {"ADM", "BOB"}) {
+    std::ifstream in(folder / (std::string(user) + ".txt"));
+    for (std::string n; std::getline(in, n);) EXPECT_TRUE(given.insert(n).second) << n << " printed twice";
+  }
+  EXPECT_EQ(given.size(), 8u);
+  std::set<std::string> stored;
+  for (const auto& n : numbers()) EXPECT_TRUE(stored.insert(n).second) << n << " on two POs";
+  EXPECT_EQ(pp::generateRecord().RefFrom, std::max(counter, 1u) + 8) << "the counter past every number given";
+}
+
 TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
   const uint32_t a = order(7, {line("1", 5.0)}), b = order(7, {line("1", 5.0)}), c = order(7, {line("1", 5.0)});
   auto renumber = [](uint32_t id, const char* n) {

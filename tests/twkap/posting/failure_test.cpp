@@ -28,7 +28,11 @@ bool postThroughProtocol(uint8_t type) {
 
 TEST_F(PostingCompany, EveryPostingFailingAtAnyStepLeavesTheCompanyAsItWas) {
   batch(1);
-  invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  const uint32_t a = invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  changeInvoice(a, [](APInvRecord& i) {   // the discount its payment takes
+    i.Discount = centsAmount(200);
+    i.DiscountExpires = kToday + 10;
+  });
   invoice(1, 2, {{"Job", "", 25000, "J1", "100M"}, {"G/L Account", "5100", 5000}}, 0, 1500);
   uint32_t d = invoice(1, 1, {{"G/L Account", "5100", 8000}});
   prepaid(d, 8000, "1001", "1000");

@@ -32,6 +32,10 @@ TEST_F(PostingCompany, LedgersAgreeAfterEveryKindOfPosting) {
   batch(1);
   batch(2, /*repeating*/ 1);
   uint32_t a = invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  changeInvoice(a, [](APInvRecord& i) {   // the discount its payment takes
+    i.Discount = centsAmount(200);
+    i.DiscountExpires = kToday + 10;
+  });
   uint32_t b = invoice(1, 2, {{"Job", "", 25000, "J1", "100M"}, {"G/L Account", "5100", 5000}}, 0, 1500);
   uint32_t c = invoice(1, 3, {{"G/L Account", "5100", 40000}});
   changeInvoice(c, [](APInvRecord& i) {

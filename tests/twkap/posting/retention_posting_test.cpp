@@ -36,6 +36,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   for (const auto& b : all<APInvBRecord>("APInvB"))
     if (b.InvoiceID == release) {
       EXPECT_EQ(b.ApprovedAmount.value(), centsAmount(30000 - 2000 - 755)) << "less the backcharge and surcharge";
+      EXPECT_EQ(b.WCSurchargeAccount.str(), "5100") << "the company's insurance surcharge account";
     }
   const uint16_t batchId = built.entryBatch();
   EXPECT_EQ(twk_test::CompanyBuilder::postedId(held).PayStatusFlag.str(), "U") << "reserved by the release";
@@ -51,7 +52,7 @@ TEST_F(PostingCompany, ARetentionReleaseWithASurchargePostsBalanced) {
   for (const auto& [account, net] : before) byAccount[account] -= net;   // the release's journal only
   EXPECT_EQ(byAccount["2100"], 30000) << "released out of retention payable";
   EXPECT_EQ(byAccount["6000"], -2000) << "the backcharge";
-  EXPECT_EQ(byAccount["5100"], -755) << "the insurance surcharge";
+  EXPECT_EQ(byAccount["5100"], -755) << "the insurance surcharge, to the company's surcharge account";
   EXPECT_EQ(byAccount["2000"], -27245) << "payable to the subcontractor";
   for (const auto& i : all<APInvRecord>("APInv")) {
     if (i.InvoiceID == held) {
@@ -108,6 +109,68 @@ TEST_F(PostingCompany, AnInvoiceWhollyRetainedStaysOpenForItsRetention) {
   EXPECT_EQ(twk_test::CompanyBuilder::postedId(held).PayStatusFlag.str(), "O") << "its 300.00 of retention is owed";
   built.enterRetentionRelease(held, 30000);
   EXPECT_EQ(twk_test::CompanyBuilder::postedId(held).PayStatusFlag.str(), "U") << "reserved by the release";
+}
+
+
+// The posted cost of a job's budget line (job J1 or J2, cost code 100M), in cents.
+long long costOf(const std::string& job) {
+  for (const auto& c : all<JCCostRecord>("JCCost"))
+    if (c.JobID.str() == job && c.EntryMask.str() == "100M") return (long long)c.CostToDate.raw();
+  return -1;
+}
+
+// A subcontract billing 1,000.00 to J1 that backcharges 100.00 to job J2's cost code 100M: posted,
+// the backcharge lowers J2's cost and is credited to the job cost account, and the journal balances.
+TEST_F(PostingCompany, AJobBackchargePostsAsTheJobsCost) {
+  costCode("J2");
+  twk_test::CompanyBuilder built;
+  auto e = built.newEntry(3, "S-BC", "S");
+  e.inv.JobID = "J1";
+  e.inv.CostCode = "100M";
+  e.inv.ApprovedAmount = centsAmount(90000);   // the gross less the backcharge
+  e.inv.PreTaxAmount = centsAmount(90000);
+  e.inv.Retention = centsAmount(10000);
+  e.inv.BackChargeAccountType = "Job";
+  invoices::setBackchargeAccount(e.inv, {"J2", "100M", ""});
+  e.inv.BackCharged = centsAmount(10000);
+  ASSERT_TRUE(invoices::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt)) << built.answers.text();
+  const std::map<std::string, long long> before = netByAccount();
+  const PostingResult r = built.postBatch();
+  ASSERT_TRUE(r.posted) << r.problem;
+  twk_test::CompanyBuilder::booksAgree("the backcharge posted");
+  EXPECT_EQ(costOf("J1"), 100000) << "the subcontract's gross";
+  EXPECT_EQ(costOf("J2"), -10000) << "the backcharge off the job it is charged to";
+  std::map<std::string, long long> byAccount = netByAccount();
+  for (const auto& [account, net] : before) byAccount[account] -= net;
+  EXPECT_EQ(byAccount["5000"], 90000) << "the job cost account: 1,000.00 billed less 100.00 backcharged";
+  EXPECT_EQ(byAccount["2100"], -10000);
+  EXPECT_EQ(byAccount["2000"], -80000);
+  // voided, both jobs' costs come back
+  EXPECT_TRUE(built.voidInvoice(twk_test::CompanyBuilder::postedNo("S-BC").InvoiceID).posted);
+  EXPECT_EQ(costOf("J1"), 0);
+  EXPECT_EQ(costOf("J2"), 0);
+  twk_test::CompanyBuilder::booksAgree("the backcharge voided");
+}
+
+// Every posted invoice (trade, subcontract and retention payment) names the payables account it was
+// posted to, and each payables account holds what the invoices naming it leave open.
+TEST_F(PostingCompany, EveryPostedInvoiceNamesItsPayablesAccount) {
+  twk_test::CompanyBuilder built;
+  built.enterAndPost(1, {25000});
+  built.enterAndPost(2, {12500});
+  const uint32_t held = built.subcontract(3, 100000, 10000);
+  built.postRetentionRelease(held, 4000);
+  std::map<std::string, long long> open;
+  for (const auto& i : all<APInvRecord>("APInv")) {
+    EXPECT_FALSE(i.APAccount.empty()) << "invoice " << i.InvoiceNo.str() << " of type " << i.Type.str();
+    open[i.APAccount.str()] += payablesOpenCents(i);
+  }
+  EXPECT_EQ(open["2000"], 25000 + 12500 + 90000 + 4000) << "the trade invoices, the subcontract's 900.00 and the release";
+  const std::map<std::string, long long> byAccount = netByAccount();
+  for (const auto& [account, cents] : open) {
+    EXPECT_EQ(-byAccount.at(account), cents) << "account " << account;
+  }
+  twk_test::CompanyBuilder::booksAgree("the invoices posted");
 }
 
 }  // namespace

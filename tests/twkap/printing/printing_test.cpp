@@ -285,6 +285,39 @@ TEST_F(NoPrintService, APrintThatFailsSaysWhyAndLeavesTheRunPendingAndListed) {
   EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), ledgerRows_) << "only the invoices' postings";
 }
 
+// Real checks shown in the previewer (the user's Preview Checks setting) and closed without Print
+// reached no printer: the run says so and asks whether they printed; No and Undo leave it pending
+// with no number spent.
+TEST_F(NoPrintService, ChecksClosedInThePreviewerArePostedOnlyOnTheUsersWord) {
+  PreviewChecks = 1;
+  int previews = 0;
+  report::setPreviewHook([&](report::PreviewControl& p) {
+    ++previews;
+    p.press("Close");
+  });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);   // "The checks were shown but not sent to a printer or a file."
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [](ui::Screen& r) { r.press("?CANCEL"); });   // Undo Check Run
+    s.press("?OKBUTTON");
+    expectPending(s);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  PreviewChecks = 0;
+  EXPECT_EQ(previews, 2) << "the checks and the voucher were shown";
+  bool said = false;
+  for (const auto& m : drv.shown()) said |= m.find("The checks were shown but not sent to a printer or a file.") != std::string::npos;
+  EXPECT_TRUE(said);
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+  EXPECT_EQ(nextCheckNumber(), 1001) << "nothing reached paper: no number is spent";
+  EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), ledgerRows_) << "nothing posted";
+}
+
 // A preview of checks, by a user who may not print them: voided, without MICR line or bank numbers,
 // no way to print it from the previewer; its PDF is the voided preview.
 TEST_F(NoPrintService, APreviewOfChecksIsVoidAndCannotBePrinted) {

@@ -17,8 +17,7 @@ class ProofCompany : public PostingCompany, public twk_test::CompanyBuilder {
     PostingCompany::SetUp();
     CostCodeLen = 3;
     JobIDLen = 10;
-    Country = "";
-    GENERIC = 0;
+    twk_test::setCompanyModes(false, true);
     {  // Ann keeps the vendor file too
       db::Buffer<UserFileRecord> u("UserFile");
       db::Access<UserFileRecord> a(u);

@@ -1,8 +1,10 @@
 // The proof listing's totals against the batch and its posting, its hash totals, the duplicate and
 // overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
+#include <functional>
 #include <map>
 
 #include "fixture.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace proof_test {
 namespace {
@@ -311,6 +313,47 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   EXPECT_FALSE(wa.grandTotals());
 }
 
+// A Canadian company (set so in its settings): the tax column is the GST its invoice entry keeps
+// in the invoice's GST entry, an invoice with GST only is listed, and with jobs chosen each invoice
+// gives the GST of the chosen jobs' share of its line amounts.
+TEST_F(TaxCompany, TheCanadianColumnIsTheGstTheInvoiceEntryKeeps) {
+  twk_test::setCompanyModes(true);
+  ASSERT_TRUE(twkap::canadianTaxes());
+  twk_test::subcontractCostLine("J2", "100M");
+  APDetBRecord first = line(6000, "J1"), second = line(4000, "J2");
+  first.CostCode = second.CostCode = "100M";
+  useBatch(kBatch);
+  twkap::invoices::TradeEntry e = entryOf(23, {first, second});
+  e.inv.VATaxAmount = centsAmount(501);
+  e.inv.PSTProvince = "BC";
+  twkap::invoices::totalsFromLines(e);
+  store(e);
+  const std::string number = e.inv.InvoiceNo.str();
+  const auto posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  const uint32_t id = postedNo(number).InvoiceID;
+  ASSERT_TRUE(select(id).done);
+  ASSERT_TRUE(checkRun().posted);
+  paidInvoice(21, 10000, 800);   // an invoice whose GST was typed as its tax
+
+  struct Case {
+    int jobs;              // 0 all, 1 the range J1 to J1, 1 with J2
+    const char* job;
+    long long bc, oregon;  // the GST listed
+  } cases[] = {{0, "", 501, 800}, {1, "J1", 301, 0}, {1, "J2", 200, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("jobs ") + c.job);
+    APLimitsRecord f = taxFormat();
+    f.SelectedJobs = uint8_t(c.jobs);
+    f.JobFrom = c.job;
+    f.JobTo = c.job;
+    std::map<std::string, long long> got;
+    for (const auto& g : pr::buildSalesTax(f, twkap::canadianTaxes()).groups) got[g.code] = g.tax;
+    EXPECT_EQ(got["BC"], c.bc);
+    EXPECT_EQ(got["OR"], c.oregon);
+  }
+}
+
 TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   paidInvoice(23, 30000, 0, 2100, 1500, "BC", false);   // paid or not, the payables side counts it
   paidInvoice(21, 10000, 800);                          // no GST or PST: not on the report
@@ -389,6 +432,97 @@ TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   f.ReportTitle = "Changed by Ann";
   EXPECT_FALSE(pr::saveFormat(f, nullptr, error));
   EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user BOB.");
+}
+
+// The footer describes the proof listing's own choices in their own words: a format's options are
+// never read as the pay statuses of another report family.
+TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"defaults", [](APLimitsRecord&) {},
+       {"Report Title: Proof", "All Vendors", "All Jobs", "Non-Job Invoices Printed", "Trade and Subcontract Invoices",
+        "In Entry Order"}},
+      {"ranges, subcontracts, vendor order, simplified",
+       [](APLimitsRecord& f) {
+         f.SelectedVendors = 1;
+         f.VendorFrom = 2;
+         f.VendorTo = 5;
+         f.SelectedJobs = 1;
+         f.JobFrom = "J1";
+         f.JobTo = "J3";
+         f.NonJob = 0;
+         f.SelectedRef = 1;
+         f.RefFrom = 37;
+         f.RefTo = 41;
+         f.InvoiceType = "S";
+         f.PrintOrder = "V";
+         f.PayStatusUnposted = 1;
+       },
+       {"Report Title: Proof", "Vendors from 2 to 5", "Jobs from J1 to J3", "Job Invoices Only", "References from 37 to 41",
+        "Subcontract Invoices Only", "In Vendor Order", "Simplified Detail Descriptions"}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format();
+    f.ReportTitle = "Proof";
+    c.set(f);
+    EXPECT_EQ(pr::proofFooterLines(f), c.expected) << c.what;
+  }
+}
+
+// Every total of the listing against figures worked out here from what was typed: a vendor's net due
+// takes off its discounts, payments and retention; Total Paid is what checks paid, never the discount
+// besides; the report's gross due counts backcharges in, the hash gross adds the amounts not
+// approved and the hash net takes off retention and backcharges.
+TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
+  useBatch(1);
+  // vendor 1: an open invoice of 1,000.00 offering 20.00 discount, 50.00 more disputed
+  twkap::invoices::TradeEntry open = entryOf(1, {line(100000)});
+  open.inv.InvoiceNo = "OPEN-1";
+  open.inv.Discount = centsAmount(2000);
+  open.inv.NotApproved = centsAmount(5000);
+  store(open);
+  // vendor 1: 300.00 paid by hand check at entry, less its 6.00 discount
+  twkap::invoices::TradeEntry paid = entryOf(1, {line(30000)});
+  paid.inv.InvoiceNo = "PAID-1";
+  paid.inv.Discount = centsAmount(600);
+  const uint32_t paidId = store(paid);
+  prepaid(paidId, 29400, "5001", "1010");
+  // vendor 2: a subcontract of 5,000.00 holding 500.00 retention and backcharging 250.00 to an account
+  const uint32_t subId = sub(1, 2, "SUB-1", 500000);
+  twkap::invoices::TradeEntry s;
+  ASSERT_TRUE(twkap::invoices::loadTradeEntry(subId, s));
+  s.inv.Retention = centsAmount(50000);
+  s.inv.BackChargeAccountType = "G/L Account";
+  s.inv.BackChargeAccount = "5000";
+  s.inv.BackCharged = centsAmount(25000);
+  ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, s, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 2u);
+  const auto& v1 = l.vendors[0].vendorId == 1 ? l.vendors[0] : l.vendors[1];
+  const auto& v2 = l.vendors[0].vendorId == 1 ? l.vendors[1] : l.vendors[0];
+  // vendor 1: gross 1,300.00; discounts 20.00 + 6.00; paid 294.00; net 1,300 - 294 - 26 = 980.00
+  EXPECT_EQ(v1.totals.gross, 130000);
+  EXPECT_EQ(v1.totals.discount, 2600);
+  EXPECT_EQ(v1.totals.paid, 29400);
+  EXPECT_EQ(v1.totals.net, 98000);
+  // vendor 2: gross 5,000.00, retention 500.00, nothing paid: net 4,500.00
+  EXPECT_EQ(v2.totals.gross, 500000);
+  EXPECT_EQ(v2.totals.retention, 50000);
+  EXPECT_EQ(v2.totals.net, 450000);
+  EXPECT_EQ(l.totals.net, 98000 + 450000);
+  EXPECT_EQ(l.totals.discount, 2600);
+  EXPECT_EQ(l.totals.paid, 29400);
+  EXPECT_EQ(l.totals.backcharge, 25000);
+  // the report's gross due holds the invoices' cost, backcharges included: 1,300 + 5,000 + 250
+  EXPECT_EQ(l.totals.gross, 655000);
+  // hash gross: that and the disputed 50.00; hash net: that less retention and backcharge
+  EXPECT_EQ(l.hashGross, 655000 + 5000);
+  EXPECT_EQ(l.hashNet, 655000 - 50000 - 25000);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ class Company : public ::testing::Test, public twk_test::Records {
     s.AutoNumberPOs = 1;
     s.NextPONumber = 1000;
     put("Systems", s);
+    twkap::applyCompanyModes();
     for (const char* job : {"1001", "1002"})
       for (const char* code : {"010100L", "020200M"}) {
         JCCostRecord c;
@@ -106,6 +107,7 @@ class Company : public ::testing::Test, public twk_test::Records {
     a.TryNext();
     fn(b);
     a.Update();
+    twkap::applyCompanyModes();   // the modes follow the stored settings, as when the set-up is saved
   }
 
 

@@ -113,7 +113,7 @@ TEST_F(Receiving, PackingSlipTotalsKeepTaxesAndFreight) {
     r.OtherCharges = dec("4.20");  // PST
   });
   for (auto [canada, total] : {std::pair{0, "71.80"}, std::pair{1, "67.20"}}) {
-    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [c = canada](SystemsRecord& r) { r.CanadaMode = uint8_t(c); });
+    twk_test::setCompanyModes(canada != 0);
     ASSERT_TRUE(po::savePackingSlipTotals(id));
     POMasterRecord h;
     ASSERT_TRUE(po::readPO(id, h));

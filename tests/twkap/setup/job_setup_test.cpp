@@ -162,6 +162,77 @@ TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {
   EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(90'000));
 }
 
+// An approved or internal change order's lines are part of their budget lines' change orders; a
+// pending one's are not until it is approved, whatever is changed first, the status or the lines.
+TEST_F(JobSetup, AChangeOrdersStatusDecidesWhetherItsLinesAddToTheBudget) {
+  jobWithCodes();
+  ASSERT_EQ(addLine("J1001", "01000L", 86'000), "");
+  const auto changeOrders = [] { return line("J1001", "01000L").ChangeOrders.value(); };
+  db::Buffer<JCCOHRecord> order("JCCOH");
+  order.JobID = "J1001";
+  order.ChangeOrder = "CO-001";
+  order.Description = "Entry canopy";
+  order.Status = "pending";
+  order.CODate = rt::date(4, 1, 2026);
+  ASSERT_EQ(su::saveChangeOrder(order, true), "");
+  EXPECT_EQ(order.Status.str(), "Pending") << "kept in the spelling offered";
+  db::Buffer<JCCODRecord> l("JCCOD");
+  l.COID = order.COID;
+  l.CostCode = "01000L";
+  l.Budget = rt::Decimal(500);
+  l.CONumber = "OW-12";
+  l.AcceptDate = rt::date(4, 3, 2026);
+  ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
+  EXPECT_EQ(changeOrders(), rt::Decimal(0)) << "pending: not yet the budget's";
+  const struct {
+    const char* status;
+    long long changeOrders;
+  } steps[] = {{"Approved", 500}, {"Internal", 500}, {"Pending", 0}, {"INTERNAL", 500}, {"", 500}, {"Pending", 0}};
+  for (const auto& s : steps) {
+    order.Status = s.status;
+    ASSERT_EQ(su::saveChangeOrder(order, false), "") << s.status;
+    EXPECT_EQ(changeOrders(), rt::Decimal(s.changeOrders)) << s.status;
+    EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'000 + s.changeOrders)) << s.status;
+  }
+  order.Status = "Rejected";
+  EXPECT_EQ(su::saveChangeOrder(order, false), "The status \"Rejected\" of change order CO-001 is not Approved, Internal or Pending.");
+  // the line of a pending change order changed moves nothing; approved, its new budget counts
+  l.Budget = rt::Decimal(700);
+  ASSERT_EQ(su::saveChangeOrderLine(l, false), "");
+  EXPECT_EQ(changeOrders(), rt::Decimal(0));
+  order.Status = "Approved";
+  ASSERT_EQ(su::saveChangeOrder(order, false), "");
+  EXPECT_EQ(changeOrders(), rt::Decimal(700));
+  JCCOHRecord stored;
+  ASSERT_TRUE(readRecord("JCCOH", JCCOHRecord::KeyCOID, [&](auto& b) { b.COID = order.COID; }, stored));
+  EXPECT_EQ(su::acceptDate(all<JCCODRecord>("JCCOD").at(0), stored), rt::date(4, 3, 2026));
+  // deleted while pending, it takes back nothing it did not add
+  order.Status = "Pending";
+  ASSERT_EQ(su::saveChangeOrder(order, false), "");
+  ASSERT_EQ(su::removeChangeOrder(order), "");
+  EXPECT_EQ(changeOrders(), rt::Decimal(0));
+  EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'000));
+}
+
+// The accept date of a change order's line: its date of acceptance, else its date of approval, else
+// the change order's date.
+TEST_F(JobSetup, TheAcceptDateOfALine) {
+  JCCOHRecord h;
+  h.CODate = rt::date(2, 1, 2026);
+  const struct {
+    int32_t accepted, approved, want;
+  } cases[] = {{rt::date(3, 5, 2026), rt::date(3, 9, 2026), rt::date(3, 5, 2026)},
+               {0, rt::date(3, 9, 2026), rt::date(3, 9, 2026)},
+               {0, 0, rt::date(2, 1, 2026)}};
+  for (const auto& c : cases) {
+    JCCODRecord d;
+    d.AcceptDate = c.accepted;
+    d.ApprovedDate = c.approved;
+    EXPECT_EQ(su::acceptDate(d, h), c.want);
+  }
+  EXPECT_EQ(su::changeOrderStatus(JCCOHRecord{}), "Approved") << "a change order kept before statuses is approved";
+}
+
 TEST_F(JobSetup, ARecordInUseIsNotDeletedAndTheMessageNamesTheUse) {
   jobWithCodes();
   ASSERT_EQ(addLine("J1001", "01000L", 86'000), "");

@@ -1,9 +1,14 @@
 // The figures of a subcontract agree wherever they are shown: the status reports' rows, the
 // review, the subcontract invoice form's contract figures and the ledger read in SQL; the
 // uncompleted-contract test at its boundaries; the limit lines; the repair's dry run, backup and undo.
+#include <unistd.h>
+#include <fstream>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
+#include "db/store.h"   // the engine, to give a table the layout of an earlier record
+#include "change_orders.h"
 #include "fixture.h"
 #include "sql_check.h"
 
@@ -52,6 +57,11 @@ TEST_F(StatusCompany, AContractsFiguresAreTheSameInTheReportsTheReviewTheInvoice
     EXPECT_EQ(f.billed.net, c.billed - c.retained - c.backcharged - c.surcharge);
     EXPECT_EQ(f.paid.net, c.paid);
     EXPECT_EQ(f.billed.balance, c.current - f.billed.net - f.billed.backcharges);
+    // the paid row counts what paid invoices withheld and backcharged, and nothing of an open one
+    const bool paidInvoice = c.paid != 0;
+    EXPECT_EQ(f.paid.withheld, paidInvoice ? c.retained : 0);
+    EXPECT_EQ(f.paid.backcharges, paidInvoice ? c.backcharged + c.surcharge : 0);
+    EXPECT_EQ(f.paid.balance, c.current - c.paid - (paidInvoice ? c.backcharged + c.surcharge : 0));
     EXPECT_EQ(f.remaining(), c.remaining);
     EXPECT_EQ(f.percentComplete().toString(), c.percent);
     // the invoice lines of the detail add up to the same rows
@@ -239,6 +249,14 @@ TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.Options = "000000000001"; });
   EXPECT_EQ(ss::managerRestriction("ANN"), 0u) << "the record lets the restriction be switched off";
+  // only a "1" switches it off: a blank or any other twelfth character keeps the manager to his jobs
+  for (const char* options : {"00000000000", "00000000000 ", "00000000000X"}) {
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [&](UserFileRecord& u) { u.Options = options; });
+    EXPECT_EQ(ss::managerRestriction("ANN"), 7u) << "\"" << options << "\"";
+  }
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.Options = "000000000001"; });
   const ss::ReviewManager m = ss::reviewManager("ANN");
   EXPECT_EQ(m.code, "*7*");
   JCHeaderRecord other;
@@ -280,6 +298,36 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
   put("JCHeader", none);
   EXPECT_EQ(ss::accrualOf("J9").rate.toString(), "0.00");
   EXPECT_EQ(ss::accrualOf("J9").margin, 0);
+  // the rate and the margin are rounded to the cent, never cut: 1,235.00 of 10,000.00 is 12.35 %,
+  // and 12.35 % of 10.00 billed is 1.235, so 1.24
+  JCHeaderRecord small;
+  small.JobID = "J8";
+  small.CurrentContract = dec("10000");
+  small.Billed = dec("10");
+  put("JCHeader", small);
+  JCCostRecord estimate;
+  estimate.RecordID = "J8-100S";
+  estimate.JobID = "J8";
+  estimate.EntryMask = estimate.CostCode = "100S";
+  estimate.CurrentBudget = dec("8765");
+  put("JCCost", estimate);
+  EXPECT_EQ(ss::accrualOf("J8").rate.toString(), "12.35");
+  EXPECT_EQ(ss::accrualOf("J8").margin, 124);
+}
+
+// Percent complete is rounded to the hundredth: 2,000.00 of 3,000.00 is 66.67 %, never 66.66.
+TEST(StatusFigures, PercentCompleteIsRoundedToTheHundredth) {
+  struct Case {
+    Cents billed, current;
+    const char* percent;
+  } cases[] = {{200000, 300000, "66.67"}, {-200000, 300000, "-66.67"}, {100000, 300000, "33.33"},
+               {300000, 300000, "100.00"}, {100, 0, "0.00"}};
+  for (const Case& c : cases) {
+    ss::Figures f;
+    f.billed.gross = c.billed;
+    f.current = c.current;
+    EXPECT_EQ(f.percentComplete().toString(), c.percent) << c.billed << " of " << c.current;
+  }
 }
 
 // A distribution line wrongly made for a posted subcontract invoice (written here as the fault
@@ -311,6 +359,27 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.PostAPInvoices = 1; });
 
+  // a link planted at the backup's name (its name is known: the time and the process) is neither
+  // written through nor replaced, and then nothing is removed
+  {
+    const std::filesystem::path victim = dir_ / "victim.txt";
+    std::ofstream(victim) << "VICTIM";
+    std::vector<std::filesystem::path> planted;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t <= now + 5; ++t) {
+      char stamp[32];
+      std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&t));
+      planted.push_back(dir_ / ("FixAPDetail-" + std::string(stamp) + "-" + std::to_string(::getpid()) + ".bak"));
+      std::filesystem::create_symlink(victim, planted.back());
+    }
+    const ss::RepairResult refused = ss::repairStrayLines(dir_.string());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.message.find("could not be written; nothing was changed"), std::string::npos) << refused.message;
+    EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size() + 1);
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "VICTIM");
+    for (const auto& p : planted) std::filesystem::remove(p);
+  }
   const auto invoicesBefore = all<APInvRecord>("APInv");
   const ss::RepairResult r = ss::repairStrayLines(dir_.string());
   ASSERT_TRUE(r.ok) << r.message;
@@ -340,6 +409,143 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_EQ(twkap::cents(back.Amount.value()), 1234);
   EXPECT_EQ(ss::undoRepair(r.backup).removed, 0) << "a second undo finds it there";
   EXPECT_FALSE(ss::undoRepair((dir_ / "company.db").string()).ok) << "not a backup";
+}
+
+// A trade invoice on subcontract cost codes: each code counts the invoice's own lines on it, and as
+// paid what posted payments paid on those lines, once; a payment only selected is not paid.
+TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCode) {
+  auto jobLine = [](long long cents, const char* code) {
+    APDetBRecord l = twk_test::CompanyBuilder::line(cents, "J2");
+    l.CostCode = code;
+    return l;
+  };
+  twkap::invoices::TradeEntry both = entryOf(1, {jobLine(60000, "200S"), jobLine(40000, "300S")});
+  const uint32_t paidId = postNumbered(both, "", "TR-BOTH");
+  paidByHandCheck(paidId, 100000, "H-100", rt::today());
+  twkap::invoices::TradeEntry waiting = entryOf(1, {jobLine(25000, "200S")});
+  const uint32_t waitingId = postNumbered(waiting, "", "TR-WAIT");
+  select(waitingId);   // chosen for the next check run, not yet paid
+  // a labor line of the job is no subcontract: it never stands for a contract's figures
+  JCCostRecord labor = costLine("200S");
+  labor.RecordID = "J2-250L";
+  labor.EntryMask = labor.CostCode = "250L";
+  labor.CostType = "L";
+  put("JCCost", labor);
+  const ss::Selection sel = ss::select(format(), 0);
+  EXPECT_EQ(costOf(sel, "250L"), nullptr);
+  struct Case {
+    const char* code;
+    Cents billed, paid;
+  } cases[] = {{"200S", 60000 + 25000, 60000}, {"300S", 40000, 40000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const ss::CostEntry* e = costOf(sel, c.code);
+    ASSERT_NE(e, nullptr);
+    const ss::Figures f = ss::figuresOf(*e);
+    EXPECT_EQ(f.billed.gross, c.billed);
+    EXPECT_EQ(f.paid.net, c.paid);
+  }
+}
+
+// A change order counts by its status: approved and internal ones are the contract's change
+// orders, a pending one the pending change orders of the reports and the review; the lines of each
+// status come in the order of their accept dates, the owner's number before the description.
+TEST_F(ChangeOrderCompany, ChangeOrdersCountByTheirStatusInTheReportsAndTheReview) {
+  orders();
+  const JCCostRecord line = j5Line("500S");
+  EXPECT_EQ(twkap::cents(line.ChangeOrders.value()), 280000) << "approved and internal: 2,000 + 300 + 500";
+  EXPECT_EQ(twkap::cents(line.CurrentBudget.value()), 5280000);
+  const ss::Selection sel = ss::select(j5Format(), 0);
+  const ss::CostEntry* e = nullptr;
+  for (const auto& c : sel.costs)
+    if (c.job == "J5" && c.costCode == "500S") e = &c;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->approved, 230000);
+  EXPECT_EQ(e->internal, 50000);
+  EXPECT_EQ(e->pending, 120000);
+  EXPECT_EQ(e->other, 0) << "the current contract is the original and the approved and internal change orders";
+  const struct {
+    char status;
+    const char *id, *description;
+    int32_t date;
+    Cents amount;
+  } want[] = {{'A', "CO-4", "Anchor bolts", rt::date(2, 1, 2026), 30000},
+              {'A', "CO-1", "(OW-7) Canopy bracing", rt::date(3, 5, 2026), 200000},
+              {'I', "CO-2", "Shop drawings", rt::date(3, 10, 2026), 50000},
+              {'P', "CO-3", "Added bay", rt::date(4, 2, 2026), 120000}};
+  ASSERT_EQ(e->orders.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].id);
+    EXPECT_EQ(e->orders[i].status, want[i].status);
+    EXPECT_EQ(e->orders[i].id, want[i].id);
+    EXPECT_EQ(e->orders[i].description, want[i].description);
+    EXPECT_EQ(e->orders[i].date, want[i].date);
+    EXPECT_EQ(e->orders[i].amount, want[i].amount);
+  }
+  // the summary's figures and the review's
+  const ss::Figures f = ss::figuresOf(*e);
+  EXPECT_EQ(f.changeOrders, 280000);
+  EXPECT_EQ(f.pending, 120000);
+  EXPECT_EQ(f.current, 5280000);
+  const ss::Review r = ss::reviewOf(line);
+  EXPECT_EQ(r.changeOrders, 280000);
+  EXPECT_EQ(r.pendingChangeOrders, 120000);
+  EXPECT_EQ(r.current, 5280000);
+  // approved, the pending change order joins the contract and leaves the pending ones
+  db::Buffer<twkap::JCCOHRecord> h("JCCOH");
+  for (const auto& o : all<twkap::JCCOHRecord>("JCCOH"))
+    if (o.ChangeOrder.str() == "CO-3") h.COID = o.COID;
+  db::Access<twkap::JCCOHRecord> read(h);
+  ASSERT_EQ(read.TryFetch(twkap::JCCOHRecord::KeyCOID), db::Level::Benign);
+  h.Status = "Approved";
+  ASSERT_EQ(su::saveChangeOrder(h, false), "");
+  const ss::Review after = ss::reviewOf(j5Line("500S"));
+  EXPECT_EQ(after.pendingChangeOrders, 0);
+  EXPECT_EQ(after.changeOrders, 400000);
+  EXPECT_EQ(after.current, 5400000);
+}
+
+// A company whose change orders were kept before they had a status and dates: every change order
+// had moved its budget line, as an approved one does.  Opened by this program its tables gain the
+// new columns blank, and the change orders still count as approved: nothing pending, nothing
+// "other", the current contract unchanged; made pending, one takes back what it added.
+TEST_F(ChangeOrderCompany, ChangeOrdersOfAnEarlierLayoutStayApproved) {
+  order({"CO-1", "Canopy bracing", "Approved", 0, "500S", "2000", ""});
+  order({"CO-2", "Added bay", "Approved", 0, "500S", "1200", ""});
+  // the tables as the earlier layout had them, on this engine
+  for (const auto& [table, column] : {std::pair{"JCCOH", "Status"}, {"JCCOH", "CODate"}, {"JCCOD", "CONumber"},
+                                      {"JCCOD", "AcceptDate"}, {"JCCOD", "ApprovedDate"}})
+    ASSERT_EQ(db_.impl().exec(std::string("ALTER TABLE \"") + table + "\" DROP COLUMN \"" + column + "\""), 0) << table << column;
+  db_.Close();
+  ASSERT_EQ(db_.Open(path()), db::Level::Benign);
+  db::Database::setCurrent(&db_);
+
+  EXPECT_EQ(twkap::cents(j5Line("500S").CurrentBudget.value()), 5320000);
+  const ss::Selection sel = ss::select(j5Format(), 0);
+  const ss::CostEntry* e = nullptr;
+  for (const auto& c : sel.costs)
+    if (c.job == "J5" && c.costCode == "500S") e = &c;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->approved, 320000);
+  EXPECT_EQ(e->internal, 0);
+  EXPECT_EQ(e->pending, 0);
+  EXPECT_EQ(e->other, 0);
+  for (const auto& o : e->orders) EXPECT_EQ(o.status, 'A') << o.id;
+  EXPECT_EQ(ss::reviewOf(j5Line("500S")).pendingChangeOrders, 0);
+
+  // made pending, CO-2 leaves the contract for the pending change orders
+  db::Buffer<twkap::JCCOHRecord> h("JCCOH");
+  for (const auto& o : all<twkap::JCCOHRecord>("JCCOH"))
+    if (o.ChangeOrder.str() == "CO-2") h.COID = o.COID;
+  db::Access<twkap::JCCOHRecord> read(h);
+  ASSERT_EQ(read.TryFetch(twkap::JCCOHRecord::KeyCOID), db::Level::Benign);
+  EXPECT_EQ(rt::clip(h.Status.str()), "") << "the column starts blank";
+  h.Status = "Pending";
+  ASSERT_EQ(su::saveChangeOrder(h, false), "");
+  const ss::Review r = ss::reviewOf(j5Line("500S"));
+  EXPECT_EQ(r.changeOrders, 200000);
+  EXPECT_EQ(r.pendingChangeOrders, 120000);
+  EXPECT_EQ(r.current, 5200000);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "twkap/vendors/vendor_tab_lists.h"
+#include "twkap/vendors/vendor_logic.h"
+
+#include <functional>
 
 using namespace twkap;
 
@@ -21,6 +24,8 @@ TEST(VendorTabListRules, ContactNamesAndSurcharges) {
 class VendorTabListStore : public vendors_test::Company {};
 
 TEST_F(VendorTabListStore, AmountsPaidByYear) {
+  allowUser("ABC");
+  UserID = "ABC";
   const int32_t today = rt::date(6, 1, 2026);
   EXPECT_EQ(nextPaidYear(1, today), 2026) << "no rows: this year";
   APHistRecord r;
@@ -46,6 +51,42 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
     if (h.RecordID == r.RecordID) EXPECT_EQ(h.Amount.value(), *rt::Decimal::parse("1250.75"));
     else EXPECT_EQ(h.Year, 2023) << "refused edits leave the stored row as it was";
   }
+}
+
+// The amounts paid by year are written only for a user who may change the Miscellaneous tab, however
+// the request comes: a year added or changed, or the years rebuilt from the payments.
+TEST_F(VendorTabListStore, AmountsPaidAreWrittenOnlyWithTheTabsRight) {
+  allowUser("ABC");
+  allowUser("TAB", "1011111111");  // the Miscellaneous tab is hidden
+  put("APVendor", vendor(1, "Acme"));
+  UserID = "ABC";
+  APHistRecord kept;
+  ASSERT_TRUE(addPaidYear(1, 2025, kept));
+  ASSERT_TRUE(editPaidYear(kept.RecordID, 2, "300.00"));
+  db::Buffer<APVendorRecord> form("APVendor");
+  form.VendorID = 1;
+  ASSERT_EQ(db::Access<APVendorRecord>(form).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  struct Case {
+    const char* what;
+    std::function<bool()> wrote;
+  };
+  const Case cases[] = {
+      {"add a year", [] { APHistRecord r; return addPaidYear(1, 2026, r); }},
+      {"change a year", [&] { return editPaidYear(kept.RecordID, 2, "1.00"); }},
+      {"recalculate", [&] { return recalcVendorPaid(form, rt::date(6, 1, 2026), "TAB").has_value(); }},
+  };
+  for (const Case& c : cases) {
+    UserID = "TAB";
+    shown.clear();
+    EXPECT_FALSE(c.wrote()) << c.what;
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_EQ(shown[0].title, "Access Denied") << c.what;
+  }
+  const auto rows = all<APHistRecord>("APHist");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Amount.value(), *rt::Decimal::parse("300.00"));
+  UserID = "ABC";
+  EXPECT_EQ(recalcVendorPaid(form, rt::date(6, 1, 2026), "ABC"), YtdResult::Done);
 }
 
 TEST_F(VendorTabListStore, ClassificationListIsKeptPerUser) {

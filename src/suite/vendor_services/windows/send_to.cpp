@@ -35,6 +35,12 @@ void text(report::PageWriter& w, uint16_t font, int32_t x, int32_t y, int32_t wi
   w.add(r);
 }
 
+// A colour of the parameters (red in the low byte) as a page colour (red in the high byte).
+uint32_t rgbOf(int32_t packed) {
+  const auto c = uint32_t(packed);
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 }  // namespace
 
 std::vector<std::string> sendToLines(const SendToWindowParametersType& p) {
@@ -42,13 +48,14 @@ std::vector<std::string> sendToLines(const SendToWindowParametersType& p) {
   lines.reserve(p.Q.size() + 1);
   auto join = [](const std::vector<std::string>& cells) {
     std::string l;
-    for (size_t i = 0; i < cells.size(); ++i) l += (i ? "\t" : "") + oneLine(rt::clip(cells[i]));
+    for (size_t i = 0; i < cells.size(); ++i) l += (i ? "\t" : "") + oneLine(rt::clip(rt::left(cells[i])));
     return l;
   };
   std::vector<std::string> headers;
   for (const auto& c : p.Columns) headers.push_back(c.header);
   lines.push_back(join(headers));
   for (const auto& row : p.Q) lines.push_back(join(row));
+  if (!p.Totals.empty()) lines.push_back(join(p.Totals));
   return lines;
 }
 
@@ -65,7 +72,8 @@ std::vector<std::string> sendToPages(const SendToWindowParametersType& p) {
     at += width;
   }
   const size_t perPage = size_t((kFoot - kTop) / kRowHeight);
-  const size_t pageCount = std::max<size_t>(1, (p.Q.size() + perPage - 1) / perPage);
+  const size_t lineCount = p.Q.size() + (p.Totals.empty() ? 0 : 1);
+  const size_t pageCount = std::max<size_t>(1, (lineCount + perPage - 1) / perPage);
   // about 55 mils a character at 8 points: longer texts are cut to their column
   auto fit = [](const std::string& s, int32_t width) { return rt::cutChars(rt::clip(s), size_t(std::max(1, width / 55))); };
 
@@ -93,6 +101,19 @@ std::vector<std::string> sendToPages(const SendToWindowParametersType& p) {
       }
       for (size_t c = 0; c < p.Columns.size() && c < row.size(); ++c)
         text(pw, body, x[c], y, w[c], fit(row[c], w[c]), p.Columns[c].rightAligned ? 2 : 0);
+    }
+    if (!p.Totals.empty() && n + 1 == pageCount) {
+      const int32_t y = kTop + int32_t(p.Q.size() - n * perPage) * kRowHeight;
+      report::Record band;
+      band.kind = report::RecordKind::Box;
+      band.x = kMargin, band.y = y - 15, band.w = usable, band.h = kRowHeight, band.fill = rgbOf(p.TotalBackground);
+      pw.add(band);
+      // the list's 10-point rows print at 8 points: the total's size is scaled alike
+      const uint16_t total = pw.font({"Arial", uint32_t(std::clamp(p.TotalPoints, 6, 12) * 80),
+                                      uint8_t(p.TotalWeight >= 600 || p.TotalBold ? 1 : 0)});
+      for (size_t c = 0; c < p.Columns.size() && c < p.Totals.size(); ++c)
+        text(pw, total, x[c], y, w[c], fit(rt::left(p.Totals[c]), w[c]), p.Columns[c].rightAligned ? 2 : 0,
+             rgbOf(p.TotalColor));
     }
     text(pw, body, kMargin, kFoot + 150, usable,
          "Page " + std::to_string(n + 1) + " of " + std::to_string(pageCount), 1);

@@ -31,14 +31,17 @@ struct SendToWindowParametersType {
   int32_t TotalColor = 0x800000, TotalBackground = 0xF0F0F0;
   int32_t SubtotalColor = 0x800000, SubtotalBackground = 0xC0FFFF;
   int TotalLines = 1, SubtotalLines = 1;
+  std::vector<std::string> Totals;             // the totals line, one text per column; empty = none
 };
 
-// The rows as tab-delimited lines, the column headers first.  Tabs and line breaks inside a text
-// become blanks, so that every row stays one line of the right number of fields.
+// The rows as tab-delimited lines, the column headers first and the totals line (if any) last.
+// Tabs and line breaks inside a text become blanks, so that every row stays one line of the right
+// number of fields; a text is written without the blanks a picture pads it with.
 std::vector<std::string> sendToLines(const SendToWindowParametersType& p);
 
 // The rows laid out on landscape letter pages (page files in the report layer's private folder),
-// the title and column headers on every page, "Page n of m" at the foot.
+// the title and column headers on every page, "Page n of m" at the foot; the totals line follows
+// the last row in the total style (weight, size, colour on its background).
 std::vector<std::string> sendToPages(const SendToWindowParametersType& p);
 
 // Asks where the rows go (unless SendToWhat says it) and sends them.  Answers the target used, or

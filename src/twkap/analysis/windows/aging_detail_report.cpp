@@ -380,10 +380,15 @@ class DetailAgingReport : public an::AgingFormatReport {
                        exported(cents(l.TaxAmount)) + "\t" + exported(cents(l.TotalAmount)));
     }
     if (r.backCharged != 0) {
-      const size_t jobLen = 10;
-      std::string account = r.backChargeAccount.substr(0, jobLen);
-      account.resize(10, ' ');
-      account += r.backChargeAccount.size() > jobLen ? r.backChargeAccount.substr(jobLen, 14) : "";
+      // a job backcharge is its job and cost code run together: the job (of the company's job id
+      // length) set in ten places, then the cost code
+      std::string account = r.backChargeAccount;
+      if (r.backChargeType == "Job") {
+        const size_t jobLen = JobIDLen;
+        account = r.backChargeAccount.substr(0, jobLen);
+        account.resize(10, ' ');
+        account += r.backChargeAccount.size() > jobLen ? r.backChargeAccount.substr(jobLen, 14) : "";
+      }
       b.control("?DETAILSTRING").width = 2800;
       b.set("?BACKSTRING", "Backcharge");
       b.set("?DETAILSTRING", rt::clip(account));

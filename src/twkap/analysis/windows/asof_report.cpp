@@ -166,7 +166,7 @@ class OpenAsOfReport : public an::AgingFormatReport {
     today_ = rt::today();
     const std::string format = rt::clip(f.ReportFormat.str());
     const bool lines = format == "St", summary = format == "Su", aging = f.RetentionInAging == 1;
-    const an::OpenAsOf s = an::selectOpenAsOf(f, lines);
+    const an::OpenAsOf s = an::selectOpenAsOf(f, lines, [this](int percent, const std::string& text) { Progress(percent, text); });
     title_ = title(f, s);
     limits_ = an::asOfLimitLines(f);
     RptLimitQ.free();
@@ -223,7 +223,7 @@ class OpenAsOfReport : public an::AgingFormatReport {
         }
         vendor = {};
       }
-      progressTo(i + 1, s.items.size());
+      Progress(int((i + 1) * 100 / s.items.size()), "Processing Invoice from " + o.vendorName);
     }
     // the grand totals, also when nothing is open
     auto& gt = report_->band("GRANDTOTAL");

@@ -17,24 +17,27 @@
 
 namespace twkap::analysis {
 
-class SavedFormatReport : public StandardReportHost {
+// The host over any limits file: the file, the bytes of one record (the thermometer's pace) and,
+// for a file that holds records of other uses, the family whose formats it prints.
+template <class R>
+class SavedFormatReportOf : public StandardReportHost {
  public:
-  static constexpr long kFormatBytes = 1319;   // one APLimits record
-
-  SavedFormatReport() : target_(uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10))) {}
-  std::string PrimaryFileName() const override { return "APLimits"; }
-  long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
+  SavedFormatReportOf(const char* file, long recordBytes, const char* family = nullptr)
+      : target_(uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10))),
+        fileName_(file), recordBytes_(recordBytes), family_(family), buf_(file) {}
+  std::string PrimaryFileName() const override { return fileName_; }
+  long RecordsToProcess() override { return std::max(0L, file_.Records()) * recordBytes_; }
   bool MeasuresBySize() const override { return true; }
   long PrimaryRecordCount() override { return std::max(0L, file_.Records()); }
   bool OpenView() override { return file_.SetFile() == db::Level::Benign; }
   ReadResult NextRecord(long& size) override {
-    size = kFormatBytes;
+    size = recordBytes_;
     if (file_.TryNext() == db::Level::Benign) return ReadResult::Record;
     return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
   }
   void OpenReport() override {}
   void PrintRecord() override {
-    if (target_ == 0 || buf_.LimitID != target_) return;
+    if (target_ == 0 || buf_.LimitID != target_ || (family_ && rt::clip(buf_.Report.str()) != family_)) return;
     found_ = true;
     Produce(buf_.rec());
   }
@@ -47,15 +50,24 @@ class SavedFormatReport : public StandardReportHost {
 
  protected:
   // Produces the whole report from the chosen format.
-  virtual void Produce(const APLimitsRecord& format) = 0;
+  virtual void Produce(const R& format) = 0;
 
   uint32_t target_;
   bool found_ = false;   // the chosen format was read
   std::unique_ptr<report::Report> report_;
 
  private:
-  db::Buffer<APLimitsRecord> buf_{"APLimits"};
-  db::Access<APLimitsRecord> file_{buf_};
+  std::string fileName_;
+  long recordBytes_;
+  const char* family_;
+  db::Buffer<R> buf_;
+  db::Access<R> file_{buf_};
+};
+
+class SavedFormatReport : public SavedFormatReportOf<APLimitsRecord> {
+ public:
+  static constexpr long kFormatBytes = 1319;   // one APLimits record
+  SavedFormatReport() : SavedFormatReportOf("APLimits", kFormatBytes) {}
 };
 
 }  // namespace twkap::analysis

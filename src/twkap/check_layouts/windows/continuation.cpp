@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "db/file.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/windows/layout_frame.h"
 #include "twkap/checks/check_formats.h"
+#include "twkap/frame/check_open.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"
 
@@ -93,6 +95,21 @@ void printSheet(checks::CheckRunState& state, report::Report& rep) {
 }
 
 checks::CheckLayoutResult PrintAPCheckContinuation(const checks::CheckLayoutCall& call) {
+  // The sheet's files, the saved formats and the vendors, opened through the file-open check
+  // first (a missing one made, a lock waited out, damaged keys rebuilt when the user agrees); a file
+  // that cannot be opened stops the pass with its reason, and nothing counts as printed.  A file
+  // this sheet opened is closed again when it ends.
+  db::Buffer<APLimitsRecord> formats("APLimits");
+  db::Access<APLimitsRecord> formatsFile(formats);
+  db::Buffer<APVendorRecord> vendors("APVendor");
+  db::Access<APVendorRecord> vendorsFile(vendors);
+  for (db::AccessBase* file : {static_cast<db::AccessBase*>(&formatsFile), static_cast<db::AccessBase*>(&vendorsFile)})
+    if (!CheckOpen(*file, 1)) {
+      checks::CheckLayoutResult refused;
+      refused.problem = "The file " + std::string(file->name()) + " could not be opened (" + rt::clip(db::errorText()) +
+                        "), so the stub continuation sheet was not printed.|Repair the company's files and print the checks again.";
+      return refused;
+    }
   LayoutRun run;
   run.procedure = checks::kContinuationLayout;
   run.layout = sheetLayout();

@@ -503,7 +503,9 @@ checks::CheckLayoutResult outputPages(const checks::CheckLayoutCall& call, repor
     try {
       if (call.output == checks::Output::Preview && !pages.empty()) {
         const report::PreviewResult chosen = previewPass(pages, call, procedure, nullptr, documentTitle);
-        if (chosen.print && printableFromPreview(call)) printPassPages(pages, call, procedure, &chosen);
+        result.reachedOutput = chosen.print && printableFromPreview(call);
+        if (result.reachedOutput) printPassPages(pages, call, procedure, &chosen);
+        else result.notPrinted = true;
       } else if (call.output == checks::Output::Printer && !pages.empty()) {
         printPassPages(pages, call, procedure, nullptr);
       }
@@ -578,7 +580,10 @@ class LayoutReportHost : public StandardReportHost {
     emailMe = pressed(chosen_, shown, kEmailButton);
     pdfMe = pressed(chosen_, shown, kPdfButton);
     exportMe = false;
-    return chosen_.print && printableFromPreview(call_);
+    // a preview closed without printing, saving or mailing it: nothing reached paper or a file
+    keptOrPrinted_ = (chosen_.print && printableFromPreview(call_)) || emailMe || pdfMe;
+    shownOnly_ = !(chosen_.print && printableFromPreview(call_));
+    return !shownOnly_;
   }
   void Print(const std::vector<std::string>& pages, int) override {
     try {
@@ -593,6 +598,8 @@ class LayoutReportHost : public StandardReportHost {
   void Notify(const std::string&, const std::string&, const std::string&) override {}
   checks::CheckLayoutResult result(int answer) const {
     checks::CheckLayoutResult r = result_;
+    r.reachedOutput = !previewed_() || keptOrPrinted_;
+    r.notPrinted = shownOnly_;
     if (!printProblem_.empty()) r.problem = printProblem_;
     else if (notPrinted_ && r.problem.empty()) r.cancelled = true;  // the print dialog was cancelled
     if (r.pages == 0 && answer == ReportRun::Cancelled && r.problem.empty()) r.cancelled = true;
@@ -611,6 +618,8 @@ class LayoutReportHost : public StandardReportHost {
   report::PreviewResult chosen_;
   std::string printProblem_;
   bool notPrinted_ = false;
+  bool keptOrPrinted_ = false;
+  bool shownOnly_ = false;   // previewed and closed without Print
 };
 
 }  // namespace

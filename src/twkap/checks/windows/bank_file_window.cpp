@@ -40,16 +40,32 @@ class BankFileWindow : public ModuleWindow<ui::WindowManager> {
       win["?Journal"].focus();
       return;
     }
+    // A second file of one journal pays its vendors twice if both reach the bank.
+    if (const auto made = bankFilesOfJournal(int32_t(journal_)); !made.empty()) {
+      std::string list;
+      for (const auto& f : made) list += "|    " + f;
+      if (ui::message("A bank file of journal " + std::to_string(journal_) + " was made before:" + list +
+                          "||Send the bank only one of them: a second file pays its vendors again.|Make another file?",
+                      "Bank File Made Before", ui::Icon::Question, "&Yes|&No", 2) != 1)
+        return;
+    }
     std::string why;
-    const std::string file = remakeAchFile(int32_t(journal_), why);
+    std::vector<std::string> leftOut;
+    const std::string file = remakeAchFile(int32_t(journal_), why, &leftOut);
     if (file.empty()) {
-      ui::message("The bank file of journal " + std::to_string(journal_) + " could not be made: " + why + ".",
+      std::string voided;
+      for (const auto& l : leftOut) voided += "|    " + l;
+      ui::message("The bank file of journal " + std::to_string(journal_) + " could not be made: " + why + "." +
+                      (voided.empty() ? std::string() : "||Voided since the run:" + voided),
                   "Make Bank File Again", ui::Icon::Exclamation);
       win["?Journal"].focus();
       return;
     }
-    ui::message("The bank file of journal " + std::to_string(journal_) + " is " + file + ".", "Make Bank File Again",
-                ui::Icon::Information);
+    std::string voided;
+    for (const auto& l : leftOut) voided += "|    " + l;
+    ui::message("The bank file of journal " + std::to_string(journal_) + " is " + file + "." +
+                    (voided.empty() ? std::string() : "||These payments were voided since the run and are not in the file:" + voided),
+                "Make Bank File Again", ui::Icon::Information);
     close(ui::RequestCompleted);
   }
   long journal_ = 0;

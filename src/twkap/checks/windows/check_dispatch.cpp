@@ -6,6 +6,7 @@
 
 #include "pdf/document.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -134,6 +135,8 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
     return r;
   }
   r.records = records;
+  r.reachedOutput = printed.reachedOutput;
+  r.notPrinted = printed.notPrinted;
   r.completed = true;
   return r;
 }
@@ -168,6 +171,8 @@ DispatchResult PRINTAPCHECKS(CheckRunState& run, BuildMode mode, uint32_t id, Ou
     }
     DispatchResult r = printPass(run, mode, id, output);
     total.records += r.records;
+    total.reachedOutput = total.reachedOutput && r.reachedOutput;
+    total.notPrinted = total.notPrinted || r.notPrinted;
     if (!r.completed) {
       r.records = total.records;
       return r;
@@ -211,8 +216,9 @@ DispatchResult printContinuation(CheckRunState& run, Output output) {
       if (!safeFileNumber(number) || !std::filesystem::exists(file, ec)) continue;
       pdf::Document check = pdf::Document::open(file);
       check.insertPages(doc, {first, last});
-      check.write(file + ".part");
-      std::filesystem::rename(file + ".part", file, ec);
+      rt::FileWrite out(file, rt::kOwnerOnly);   // a check: its owner's alone
+      check.write(out.staging());
+      out.commit();
     }
   } catch (const std::exception& e) {
     r.problem = std::string("The continuation pages could not be added to the check PDFs: ") + e.what();

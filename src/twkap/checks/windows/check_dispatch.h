@@ -29,6 +29,8 @@ struct DispatchResult {
   bool cancelled = false;       // the user cancelled a pass: nothing counts as printed
   std::string problem;          // why nothing (more) was printed, told to the user by the caller
   int records = 0;              // print records printed over the passes
+  bool reachedOutput = true;    // false when a pass was only previewed: nothing reached paper or a file
+  bool notPrinted = false;      // a pass was only shown, never sent to a printer or a file
 };
 
 // Fills the company block of the run from the company settings.

@@ -42,6 +42,9 @@ struct CheckLayoutResult {
                                // run.PrintRecords.size() pages
   bool cancelled = false;      // the user cancelled the pass: nothing counts as printed
   std::string problem;         // a failure to tell the user (printer, PDF file ...); nothing printed
+  bool reachedOutput = true;   // false when the pages were only previewed: neither printed nor saved
+  bool notPrinted = false;     // the pages were shown but never sent to a printer or a file (the
+                               // previewer closed without Print): only the user can say they printed
   bool completed() const { return !cancelled && problem.empty(); }
 };
 

@@ -17,6 +17,7 @@
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/checks/run_lookups.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/checking_accounts.h"
@@ -490,7 +491,18 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         return false;
       }
     }
-    auto eftCount = counts().second;
+    // What the checks need is known before they print: a first number above zero, a routing number
+    // that passes its check digit, and for transfers the company's ACH originator.
+    const auto [paperCount, eftCount] = counts();
+    if (checks && paperCount && firstCheck_ <= 0)
+      return stop("The Number of First Check must be a check number above zero.", "Invalid Check Number", "?FIRSTCHECK");
+    if (checks) {
+      const std::string routing = rt::clip(readBankDetails(account_).routing);
+      if (!routing.empty() && !validRouting(routing))
+        return stop("The ABA Routing Number " + routing + " of checking account " + account_ +
+                        " fails its check digit.|Correct it through Setup, Checking Accounts before printing checks.",
+                    "Invalid Routing Number", "?ACCOUNTFIELD");
+    }
     if (eftCount) {
       if (!bankSetUpForEft(account_)) {
         // The bank's details are kept in Setup, "Checking Accounts" (the check setup of the account).
@@ -500,6 +512,13 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         return false;
       }
     }
+    // The bank file names the company as its originator: without its ACH company id none can be made
+    // (the origin's routing number and name default to the bank's and the company's).
+    if (eftCount && rt::clip(readCompanySettings().ACHCompanyID.str()).empty())
+      return stop("The company's ACH originator is not set up: its ACH Company ID is blank, so no bank file can be made for the "
+                  "EFT payments.|Set the ACH Company ID (with the origin's routing number and name) through Company, Company "
+                  "Settings, Banking tab, before printing.",
+                  "Incomplete ACH Setup");
     // The run's numbers must all be free: a number a payment of the account already carries would
     // only be refused when the run is posted, after its forms were printed.
     if (checks && firstCheck_ > 0)
@@ -550,6 +569,27 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     for (const auto& n : negative_) text += "|          " + rt::clip(n.vendor) + " - " + rt::clip(amountText(n.amount));
     if (text.size() > 500) text.resize(500);
     ui::message(text, "Negative Payments Found", ui::Icon::Information);
+  }
+  // A run not posted after its checks reached paper: their numbers are spent, kept as spoiled so
+  // that the next run starts past them; then back to the lists.
+  void spoilOrCancel(std::vector<PayEntry>& good, bool onPaper) {
+    std::vector<PayEntry> spent = good;
+    spent.insert(spent.end(), run_.PayQueue.begin(), run_.PayQueue.end());
+    std::erase_if(spent, [](const PayEntry& e) { return e.checkNo.empty(); });
+    if (onPaper && !spent.empty()) {
+      sortByCheckNumber(spent);
+      std::string numbers;
+      for (const auto& e : spent) numbers += (numbers.empty() ? "" : ", ") + checkText(e);
+      if (const std::string problem = keepSpoiledChecks(run_, spent); !problem.empty())
+        ui::message("The printed checks " + numbers + " could not be recorded as spoiled: " + problem +
+                        "|Start the next run past these numbers.",
+                    "Check Printing", ui::Icon::Exclamation);
+      else
+        ui::message("Nothing was posted. The checks printed in this run (" + numbers +
+                        ") are recorded as spoiled: destroy them; the next run starts past their numbers.",
+                    "Spoiled Checks", ui::Icon::Information);
+    }
+    cancelRun();
   }
   // Back to the lists as the file holds them; the run's files go.
   void cancelRun() {
@@ -614,27 +654,49 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.ContinuationPageQueue.clear();
     deleteRunFiles(run_);
     std::vector<PayEntry> good;
-    if (!selectVendor_) moveAll(available_, run_.PayQueue);
+    // The list behind the paper prompts keeps showing the run's checks until they are posted.
+    if (!selectVendor_) run_.PayQueue = available_;
     // Checks left out of a selected run keep their marks until the window closes.
+    bool onPaper = false;   // some check reached a printer or a file: its number is spent
     if (!run_.PayQueue.empty()) {
       run_.AlignmentCheck = false;
       run_.PaperMode = 'C';
-      if (!preview && !SwapPaperWindow(run_)) return cancelRun();
+      // A run of transfers only prints no checks: its vouchers' paper is asked for by their own dialog.
+      const bool paperChecks = std::any_of(run_.PayQueue.begin(), run_.PayQueue.end(), [](const PayEntry& e) { return e.eft != 3; });
+      if (!preview && paperChecks && !SwapPaperWindow(run_)) return cancelRun();
       for (;;) {
         DispatchResult r = PRINTAPCHECKS(run_, BuildMode::CheckRun, 0, output(preview), standardDialogs());
-        if (!toldRun(r)) return cancelRun();
+        // a pass that failed after an earlier one printed leaves that one's checks spent
+        if (!toldRun(r)) return spoilOrCancel(good, onPaper || (r.records > 0 && !r.notPrinted));
         win.displayAll();
-        if (preview || readCompanySettings().ConfirmPrinting != 1) break;
-        if (ui::message("Did all checks print properly?", "Check Printing", ui::Icon::Question, "&Yes|&No", 1) == 1) break;
+        if (preview) break;
+        std::vector<PayEntry> justPrinted = run_.PayQueue;
+        if (!r.notPrinted) onPaper = true;
+        // Checks only shown in the previewer reached no printer: the user says what became of them.
+        if (r.notPrinted)
+          ui::message("The checks were shown but not sent to a printer or a file.", "Check Printing", ui::Icon::Exclamation);
+        else if (readCompanySettings().ConfirmPrinting != 1)
+          break;
+        if (ui::message("Did all checks print properly?", "Check Printing", ui::Icon::Question, "&Yes|&No", r.notPrinted ? 2 : 1) == 1) {
+          onPaper = true;
+          break;
+        }
         ReprintChoice c = APCheckReprintWindow(run_, good);
-        if (c == ReprintChoice::UndoCheckRun) return cancelRun();
-        if (c == ReprintChoice::ContinueWithoutReprinting) break;
+        if (c == ReprintChoice::UndoCheckRun) {
+          run_.PayQueue = justPrinted;
+          return spoilOrCancel(good, onPaper);
+        }
+        if (c == ReprintChoice::ContinueWithoutReprinting) {
+          onPaper = true;
+          break;
+        }
         // Checks that print again take their numbers anew; their continuation lines are queued
         // again under the new numbers, the good checks keep theirs.
         dropContinuation(run_, run_.PayQueue);
       }
       run_.PaperMode = 'P';
-      if (!preview && !SwapPaperWindow(run_)) return cancelRun();
+      const bool checkStock = paperChecks || run_.VoucherPaper == "Check";
+      if (!preview && checkStock && !SwapPaperWindow(run_)) return spoilOrCancel(good, onPaper);
       if (!run_.ContinuationQueue.empty()) told(printContinuation(run_, output(preview)));
     }
     if (preview) {
@@ -650,9 +712,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     win.busy(false);
     if (!done.posted) {
       ui::message(done.problem, "Posting Not Done", ui::Icon::Exclamation);
-      return cancelRun();
+      run_.PayQueue = printed;
+      good.clear();
+      return spoilOrCancel(good, true);
     }
     run_.PayQueue.clear();
+    if (!selectVendor_) available_.clear();   // posted; a selected run's others wait for the window to close
     for (const auto& p : done.afterProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
     if (done.afterProblems.empty()) {
       deleteRunFiles(run_);

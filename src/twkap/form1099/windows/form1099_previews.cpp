@@ -167,10 +167,20 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
       allocation(custom_ == "1");
     }
     if (request_ == ui::ViewRecord) {
-      for (const auto& [box, caption] : boxes())
-        if (auto* c = win.find("?APH:Box" + std::to_string(box))) c->readOnly();
-      if (auto* c = win.find("?APH:Amount")) c->readOnly();
-      if (auto* c = win.find("?BoxList")) c->disable();
+      // to look at: every entry, the state boxes included, reads only and no choice can be made
+      for (const auto& c : win.controls()) {
+        switch (c->kind()) {
+          case ui::Kind::Entry:
+          case ui::Kind::Text:
+          case ui::Kind::Spin: c->readOnly(); break;
+          case ui::Kind::Check:
+          case ui::Kind::Option:
+          case ui::Kind::Radio:
+          case ui::Kind::DropList:
+          case ui::Kind::DropCombo: c->disable(); break;
+          default: break;
+        }
+      }
     }
     win.displayAll();
     return l;
@@ -232,6 +242,10 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     fullAmount();
   }
   void ok() {
+    if (request_ == ui::ViewRecord) {   // looked at: nothing is taken, not even the box chosen
+      post(ui::Event::CloseWindow);
+      return;
+    }
     win.updateAll();
     APH.Box7 = form_ == Form::Misc ? rt::Decimal(box7_) : APH.Box7.value();
     if (form_ != Form::Nec && custom_ == "1") {
@@ -285,5 +299,9 @@ void runPreview(Form form) {
 void Preview1099Nec() { runPreview(Form::Nec); }
 void Preview1099Int() { runPreview(Form::Int); }
 void Preview1099Misc() { runPreview(Form::Misc); }
+
+TWKAP_EXPORT("", 0, "1099-NEC Preview", Preview1099Nec);
+TWKAP_EXPORT("", 0, "1099-INT Preview", Preview1099Int);
+TWKAP_EXPORT("", 0, "1099-MISC Preview", Preview1099Misc);
 
 }  // namespace twkap

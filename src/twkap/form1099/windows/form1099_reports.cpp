@@ -13,6 +13,7 @@
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/page_file.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/frame/report_strings.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
@@ -207,6 +208,14 @@ class FormReport : public StandardReportHost {
   }
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
   std::string DefaultPdfName() const override { return DataFolderFile("1099.pdf"); }
+  // No tagged vendor reaching the form's minimum is not a fault: the run ends without a word (the
+  // empty-report message would blame limits or an empty vendor file, neither of them the cause).
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    const auto& ds = DisplayStrings();
+    const bool nothing = title == ds.NothingToPrvwTitle || title == ds.NothingToPrntTitle;
+    if (nothing && !MOD().AlignmentPrint && count() == 0) return;
+    StandardReportHost::Notify(title, text, button);
+  }
 
  private:
   int& count() { return kind_.form == Form::Nec ? MOD().NecCount : kind_.form == Form::Int ? MOD().IntCount : MOD().MiscCount; }

@@ -31,6 +31,53 @@
 namespace twkap {
 namespace {
 
+// "Generating 1099": the filing file written while the window shows how far it is; it offers no
+// way to stop the run and closes itself when the file is done or refused.
+class GeneratingWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  explicit GeneratingWindow(const form1099::FilingRequest& request)
+      : ModuleWindow("Generating 1099", ""), request_(request) {
+    win.progress("?Thermometer", 0, 100);
+    win.string("?PercentText", ui::use(text_));
+    helpTopic("html/AP_1099_Forms.htm#electronic_1099");
+  }
+  const form1099::FilingOutcome& outcome() const { return outcome_; }
+  ui::Level TakeEvent() override {
+    switch (event()) {
+      case ui::Event::OpenWindow:
+        ModuleWindow::TakeEvent();
+        show(0);
+        win.timer(1);
+        return ui::Level::Benign;
+      case ui::Event::Timer:
+        win.timer(0);
+        outcome_ = form1099::fileElectronically(request_, rt::today(), [this](long done, long total) {
+          show(int(std::min<long>(100, total > 0 ? done * 100 / total : 100)));
+        });
+        close();
+        return ui::Level::Benign;
+      case ui::Event::CloseWindow:
+        return ui::Level::Notify;   // the file is written whole or not at all: no stopping half-way
+      default:
+        return ModuleWindow::TakeEvent();
+    }
+  }
+
+ private:
+  void show(int percent) {
+    if (percent == shown_) return;
+    shown_ = percent;
+    text_ = std::to_string(percent) + "% Complete";
+    win["?Thermometer"].progress(percent);
+    win["?PercentText"].display();
+    win.repaint();
+  }
+  form1099::FilingRequest request_;
+  form1099::FilingOutcome outcome_;
+  std::string text_;
+  int shown_ = -1;
+};
+
 using form1099::Form;
 using form1099::MOD;
 using vendor_ui::greenBar;
@@ -115,9 +162,9 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
     r.fileName = m.TargetFilename;
     r.vendors = taggedIds();
     m.TransmitterCode = rt::upper(rt::clip(m.TransmitterCode));
-    win.busy(true);
-    const form1099::FilingOutcome o = form1099::fileElectronically(r, rt::today());
-    win.busy(false);
+    GeneratingWindow progress(r);
+    progress.Run();
+    const form1099::FilingOutcome& o = progress.outcome();
     win.displayAll();
     if (!o.written) {
       ui::message(o.problem, "Magnetic Media Reporting", ui::Icon::Exclamation);
@@ -386,6 +433,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Recalc", [this] { recalculate(); });
     onAccepted("?Insert", [this] { history(ui::InsertRecord); });
     onKey("?Browse:1", ui::InsertKey, [this] { history(ui::InsertRecord); });
+    onKey("", ui::AltKey | ui::letterKey('I'), [this] { history(ui::InsertRecord); });
     onAccepted("?Change", [this] { history(ui::ChangeRecord); });
     for (const char* c : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf"})
       onAccepted(c, [this] { enableForms(); });
@@ -407,6 +455,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
   }
   ui::Level Init() override {
     for (int k : {ui::SpaceKey, ui::MouseLeft, ui::MouseRight, ui::InsertKey}) win["?Browse:1"].alert(k);
+    win.alert(ui::AltKey | ui::letterKey('I'));
     win["?Print"].alert(ui::MouseRight);
     minimum_ = form1099::companyMinimum();
     const std::string problem = form1099::fetchOptions(opt_);
@@ -630,5 +679,6 @@ void RecalcYTD() {
 
 TWKAP_EXPORT("&Reports", 700, "&1099 Forms", Print1099Setup);
 TWKAP_EXPORT("", 0, "Recalculate Balances", RecalcYTD);
+TWKAP_EXPORT("", 0, "Vendor 1099 History", UpdateAPHist);
 
 }  // namespace twkap

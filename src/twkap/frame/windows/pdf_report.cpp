@@ -15,6 +15,7 @@
 
 #include "pdf/sign.h"
 #include "report/output.h"
+#include "rt/file_write.h"
 #include "rt/tempfiles.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/module_window.h"
@@ -299,15 +300,9 @@ long PdfTempFiles::MergeFiles(const std::string& target) {
     }
     joined.removeNamedDestinations();
     if (ADDBOOKMARKS) joined.setOutlines(marks);
-    const std::string partial = target + ".part";
-    try {
-      joined.write(partial);
-      fs::rename(partial, target);
-    } catch (...) {
-      std::error_code ec;
-      fs::remove(partial, ec);
-      throw;
-    }
+    rt::FileWrite file(target, rt::kOwnerOnly);
+    joined.write(file.staging());
+    file.commit();
   } catch (const std::exception&) {
     return 1;
   }
@@ -388,7 +383,7 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
                                    const Progress& progress) {
   // The pages go into chunks of chunkSize pages (or one document), joined into one file.  The
   // progress is told page by page as the pages are added, and a cancel stops before the next.
-  TempFiles chunks, joined, out;
+  TempFiles chunks, joined;
   report::PdfOptions page;
   if (PAPERCODE != 0 && PAPERWIDTH > 0 && PAPERHEIGHT > 0) {
     page.paperWidth = ORIENTATION == 1 ? PAPERHEIGHT : PAPERWIDTH;
@@ -442,9 +437,11 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   // The version setting raises the file's version; it never lowers it below what the file uses.
   opts.minimumVersion = VersionOf(VVERSION);
   if (VBCOMPRESS != 0) opts.compress = VBTEXT != 0;
-  // Written beside the target and renamed, so that a failed run leaves no half-written file and
-  // an older file of the same name is never taken for the new one.
-  const std::string& partial = out.add(target + ".part");
+  // Written through the program's one file-writing routine: a new owner-only file beside the target
+  // renamed over it once whole, so that a failed run leaves no half-written file, an older file of
+  // the same name is never taken for the new one, and no link or company file is written over.
+  rt::FileWrite file(target, rt::kOwnerOnly);
+  const std::string& partial = file.staging();
   // The signature covers the file as written (secured included), so it is made last.
   if (DSG.SOURCE == 1)
     throw std::runtime_error("Signing with a certificate of the system's certificate store is not "
@@ -457,8 +454,7 @@ bool PdfReportGenerator::WritePart(const std::vector<std::string>& group, long c
   } else {
     doc.write(partial, opts);
   }
-  fs::rename(partial, target);
-  out.paths.clear();
+  file.commit();
   return true;
 }
 
@@ -601,6 +597,14 @@ bool PdfReportGenerator::GeneratePdf(const std::vector<std::string>& pages, bool
     wait = std::make_unique<PleaseWaitWindow>();
     progress = [&wait](int page, int count, const std::string& part) { return wait->Show(page, count, part); };
   }
+  // Every file the run would write is checked before any page is made: never a link, a device or one
+  // of the company's own files.
+  for (const auto& part : parts)
+    if (!part.target.empty())
+      if (std::string why = rt::writeTargetProblem(part.target, rt::kOwnerOnly); !why.empty()) {
+        lastError_ = why;
+        return false;
+      }
   bool ok = true;
   for (auto& part : parts) {
     if (part.target.empty()) {

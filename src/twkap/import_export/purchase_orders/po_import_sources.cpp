@@ -156,8 +156,10 @@ std::vector<std::string> headerNamesOffered(int fileType, bool detailOnly, bool 
 }
 
 std::vector<std::string> detailNamesOffered(int fileType, bool generic) {
-  // Every list offers "PO Number", by which lines can be tied to their purchase order.
-  std::vector<std::string> out{fileType == 1 ? "Record Type (D)" : "POID", "PO Number"};
+  // A detail record names its purchase order by the PO number where the POID does not tie it: in a
+  // file of header and detail records, and without job cost.
+  std::vector<std::string> out{fileType == 1 ? "Record Type (D)" : "POID"};
+  if (fileType == 1 || generic) out.push_back("PO Number");
   for (const char* n : {"Text Flag", "Text", "Item ID", "Description", "Quantity Ordered", "Unit Price", "Unit Name", "Total Amount",
                         "Detail Type", "Account"})
     out.push_back(n);

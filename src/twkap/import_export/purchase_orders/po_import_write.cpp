@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/import_export/file_reading.h"
 #include "twkap/import_export/purchase_orders/po_import.h"
@@ -217,27 +218,13 @@ ExportResult exportPOs(const std::vector<uint32_t>& poids, const std::string& pa
             inQuotes(clip(l.EquipmentID.str())), inQuotes(clip(l.CostCategory.str())), dateText(l.DeliverAfterDate), dateText(l.DeliveryDate),
             dateText(l.DeadlineDate)});
   }
-  // written beside the target and moved over it, so that a failure leaves the target as it was
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path temp = target;
-  temp += ".part";
-  {
-    std::ofstream o(temp, std::ios::binary | std::ios::trunc);
-    o << file;
-    o.close();
-    if (!o) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      out.error = "The export file " + path + " cannot be written.";
-      return out;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    out.error = "The export file " + path + " cannot be written: " + ec.message() + ".";
+  // Written through the program's one file-writing routine: a new file beside the target moved over
+  // it once whole, so that a failure leaves the target as it was and no link or company file is
+  // written over.
+  try {
+    rt::writeWholeFile(path, file);
+  } catch (const rt::WriteRefused& e) {
+    out.error = std::string("The export file cannot be written: ") + e.what();
     return out;
   }
   out.ok = true;

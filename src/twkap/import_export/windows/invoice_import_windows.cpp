@@ -9,6 +9,7 @@
 
 #include "db/file.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
@@ -145,14 +146,17 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     sBrw_->column("", "Source", shown([this] { return sCur_.title; }), 160);
     sBrw_->onPage(greenBar);
 
-    pSrc_.field("LINE", [](const ie::HeaderRow& r) { return std::to_string(r.line); });
+    pSrc_.field("LINE", [](const PreviewLine& r) { return std::to_string(r.line); });
     pBrw_ = std::make_unique<ui::Browse>(*this, win["?LIST1"], pSrc_);
     // the columns in use are the last ones of the list, so that the list's last column is the
     // source's last field (the columns before them are hidden)
     for (int k = 0; k < kPreviewColumns; ++k)
       pBrw_->column("", "", shown([this, k] {
                       const int v = k - (kPreviewColumns - int(shownColumns_.size()));
-                      return v >= 0 && std::size_t(v) < pCur_.shown.size() ? pCur_.shown[std::size_t(v)] : std::string();
+                      if (v < 0) return std::string();
+                      const std::vector<std::string>& texts = shownOf(pCur_);
+                      const std::size_t item = shownColumns_[std::size_t(v)];
+                      return item < texts.size() ? texts[item] : std::string();
                     }), 40);
     pBrw_->onPage(greenBar);
 
@@ -216,13 +220,18 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     pSrc_.reset();
     pBrw_->resetFromStart();
   }
-  // The preview's rows show the texts of the shown columns.
-  void shownRows() {
-    for (ie::HeaderRow& h : rows_) {
-      std::vector<std::string> s;
-      for (std::size_t k : shownColumns_) s.push_back(k < h.shown.size() ? h.shown[k] : std::string());
-      h.shown = std::move(s);
+  // The preview's accepted rows, by their position in the preview
+  struct PreviewLine {
+    uint32_t index = 0, line = 0;
+  };
+  // The texts of a preview row's header items, read back from the preview (the last row read is
+  // kept: a row's columns are asked one after the other).
+  const std::vector<std::string>& shownOf(const PreviewLine& r) {
+    if (shownIndex_ != r.index) {
+      shownIndex_ = r.index;
+      shown_ = r.index < preview_.headers.size() ? preview_.headers[r.index].shown : std::vector<std::string>{};
     }
+    return shown_;
   }
 
   void maintain(int req) {
@@ -291,10 +300,10 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
       goodRowsChosen_ = proceed;
     }
     rows_.clear();
+    shownIndex_ = UINT32_MAX;
     if (proceed)
-      for (const auto& h : preview_.headers)
-        if (!h.refused) rows_.push_back(h);
-    shownRows();
+      for (std::size_t i = 0; i < preview_.headers.size(); ++i)
+        if (!preview_.headers.refused(i)) rows_.push_back({uint32_t(i), preview_.headers.line(i)});
     pSrc_.reset();
     pBrw_->resetFromStart();
     const bool any = !rows_.empty();
@@ -328,9 +337,11 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
   ie::InvoiceSource sCur_;
   ui::VectorSource<ie::InvoiceSource> sSrc_{sources_, sCur_};
   std::unique_ptr<ui::Browse> sBrw_;
-  std::vector<ie::HeaderRow> rows_;
-  ie::HeaderRow pCur_;
-  ui::VectorSource<ie::HeaderRow> pSrc_{rows_, pCur_};
+  std::vector<PreviewLine> rows_;
+  PreviewLine pCur_;
+  ui::VectorSource<PreviewLine> pSrc_{rows_, pCur_};
+  uint32_t shownIndex_ = UINT32_MAX;
+  std::vector<std::string> shown_;
   std::unique_ptr<ui::Browse> pBrw_;
   std::vector<std::size_t> shownColumns_;
   ie::Preview preview_;
@@ -377,6 +388,12 @@ class ExportWindow : public ModuleWindow<ui::WindowManager> {
   void proceed() {
     win.updateAll();
     if (clip(file_).empty()) {
+      select("?ExportFilename");
+      return;
+    }
+    // A link, a device or one of the company's own files is refused before anything is asked.
+    if (const std::string why = rt::writeTargetProblem(clip(file_)); !why.empty()) {
+      ui::message(why, "Export Failed", ui::Icon::Exclamation);
       select("?ExportFilename");
       return;
     }

@@ -292,7 +292,9 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     win["?DetailTab"].tabHidden(fileType_ == 2);
     win["?JCL:TypeE"].disable(fileType_ != 2 || ie::isBuiltInSource(title_));
   }
-  bool headerShowing() const { return win["?DetailTab"].hidden() || !win["?HeaderList"].hidden(); }
+  // The move buttons and Insert work on the list of the tab that is showing (a file of one record
+  // type has no detail tab).
+  bool headerShowing() const { return fileType_ == 2 || win["?Sheet"].choice() != 2; }
   void lookup(std::string& name) {
     win.updateAll();
     std::string path = name;

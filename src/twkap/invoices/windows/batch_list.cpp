@@ -21,6 +21,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_services.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -215,7 +216,8 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?EXPORT", [this] { exportInvoices(); });
     onAccepted("?SENDTO", [this] {
-      sendListContents(*iBrw_, "Unposted AP Invoices in Batch (" + std::to_string(current_) + ") " + rt::clip(APB.Description.str()), true);
+      sendListContents(*iBrw_, "Unposted AP Invoices in Batch (" + std::to_string(current_) + ") " + rt::clip(APB.Description.str()), true,
+                       {"APIB:ApprovedAmount"});
     });
     onAccepted("?RESETINVOICELIST", [this] { applyFormat(designed_); });
     onAccepted("?COPYSELECTED", [this] { pick("Copy"); });

@@ -5,6 +5,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/windows/exports.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -513,5 +514,7 @@ void DateChangeLimits() {
   DateChangeWindow w;
   giveResponse(w.Run());
 }
+
+TWKAP_EXPORT("", 0, "Select an Invoice Batch", LookupAPBatch);
 
 }  // namespace twkap

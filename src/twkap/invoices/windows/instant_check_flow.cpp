@@ -25,18 +25,23 @@ namespace {
 checks::Output checkOutput() { return PreviewChecks ? checks::Output::Preview : checks::Output::Printer; }
 
 // The stored invoice's check, `copies` times, through the account's layout (with the subcontract
-// summary on the stub when asked); its kept copies go to the check history. "" when printed.
-std::string printStoredCheck(uint32_t invoiceId, const std::string& account, int copies, bool summary) {
+// summary on the stub when asked); its kept copies go to the check history. "" when printed. A
+// check only previewed (the preview closed without printing or saving it) is not printed: nothing
+// is kept, and `previewedOnly` says so.
+std::string printStoredCheck(uint32_t invoiceId, const std::string& account, int copies, bool summary, bool& previewedOnly) {
   checks::CheckRunState run;   // a run of its own: an open check run of this thread is not disturbed
   run.CheckingAccount = account;
   run.CheckDate = rt::today();
   run.SeparateChecksBySub = summary;
   std::string problem;
+  bool reached = false;
   for (int c = 0; c < std::max(copies, 1) && problem.empty(); ++c) {
     const checks::DispatchResult r = checks::PRINTAPCHECKS(run, checks::BuildMode::Instant, invoiceId, checkOutput(), {});
     if (!r.completed) problem = r.cancelled ? "The instant check was cancelled." : r.problem;
+    else reached = reached || r.reachedOutput;
   }
-  if (problem.empty() && !checks::keepHistory(run)) problem = "The kept copy of the instant check could not be written.";
+  previewedOnly = problem.empty() && !reached;
+  if (problem.empty() && !previewedOnly && !checks::keepHistory(run)) problem = "The kept copy of the instant check could not be written.";
   checks::deleteRunFiles(run);
   return problem;
 }
@@ -90,11 +95,16 @@ bool runInstantCheck(Prompts& prompts, APInvBRecord& inv, const InstantCheckForm
   const std::string account = rt::clip(inv.CheckingAccount.str());
   InvoiceMOD().PaperCode = 'C';
   SwapPaperWindowAP();
-  const std::string problem = printStoredCheck(inv.InvoiceID, account, copies, summary);
+  bool previewedOnly = false;
+  const std::string problem = printStoredCheck(inv.InvoiceID, account, copies, summary, previewedOnly);
   InvoiceMOD().PaperCode = 'P';
   SwapPaperWindowAP();
   if (!problem.empty()) {
     ui::message(problem, "Print Check?", ui::Icon::Exclamation);
+    return false;
+  }
+  if (previewedOnly) {   // looked at, not printed: not counted, logged or kept
+    if (form.shown) form.shown();
     return false;
   }
   inv.InstantChecksPrinted = uint8_t(std::min(printed + 1, 255));

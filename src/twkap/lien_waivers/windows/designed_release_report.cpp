@@ -20,6 +20,7 @@
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/purchase_orders/printing/windows/designed_reports.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/windows/exports.h"
 #include "ui/services.h"
 
@@ -36,6 +37,7 @@ const designer::FieldList& releaseFieldList() {
 class DesignedRelease : public DesignedReportHost {
  public:
   DesignedRelease(const std::string& path, const ReleaseRequest& request) : request_(request) {
+    data_.payerCustomerId = request.payerCustomer;
     try {
       CompanyForm f = compileFormFile(path, releaseFieldList(), data_.bindings());
       form_ = std::move(f.compiled);
@@ -157,14 +159,16 @@ int printDesignedRelease(const std::string& file, const ReleaseRequest& request)
 
 namespace twkap {
 
-void DesignAPLienReleaseForm() {
+void DesignAPLienReleaseForm() { DesignAPLienReleaseForm(lien::designedFormName()); }
+
+void DesignAPLienReleaseForm(const std::string& file) {
   auto data = std::make_shared<lien::ReleaseFormData>();
   designer::Form blank;
   blank.reportType = lien::kReleaseFormReport;
   blank.name = "Lien Release";
   blank.filter = "";
   blank.bands.push_back(designer::Band{designer::BandKind::Detail, "Release", 9000, std::nullopt, {}});
-  designPOForm("Lien Release Form Designer", lien::releaseFieldList(), data->bindings(), lien::designedFormName(),
+  designPOForm("Lien Release Form Designer", lien::releaseFieldList(), data->bindings(), file,
                [data](const designer::Form& f) {
                  previewDesignedForm(f, lien::releaseFieldList(), data->bindings(), "Lien Release", [&] {
                    // a sample waiver, in memory only: nothing is written to the company's waivers
@@ -184,6 +188,23 @@ void DesignAPLienReleaseForm() {
                &blank, "the lien release forms");
 }
 
+void PrintAPLienReleaseFM() {
+  const std::string file = FRB::ReportSearchPath + rt::clip(FRB::ReportFileName);
+  if (FRB::ReportEditAction != 0) {
+    DesignAPLienReleaseForm(file);
+    return;
+  }
+  // the waivers the caller marked, whatever run they belong to: the form's own filter chooses
+  lien::ReleaseRequest request;
+  request.runFilter = -1;
+  Local<APLienRecord> w("APLien");
+  w.acc.SetFile();
+  while (w.acc.TryNext() == db::Level::Benign)
+    if (w.buf.Print == 1) request.ids.push_back(w.buf.RecordID);
+  lien::printDesignedRelease(file, request);
+}
+
 TWKAP_EXPORT("&Reports", 452, "Lien Release Form &Designer", DesignAPLienReleaseForm);
+TWKAP_EXPORT("", 0, "Designed Lien Release", PrintAPLienReleaseFM);
 
 }  // namespace twkap

@@ -42,21 +42,25 @@ class LienForm : public ModuleWindow<ui::Form> {
   LienForm() : ModuleWindow("", "UpdateAPLien", "Form APLien") {
     auto& w = APLW;
     win.group("?InfoGroup", "Lien Waiver Information");
+    win.row("", "Vendor:");
     win.string("?VendorString", shownText([this] { return vendorString_; }));
+    win.end();
+    win.row("", "Job:");
     win.string("?JobString", shownText([this] { return jobString_; }));
+    win.end();
     win.entry("?APLW:CheckNumber", "Check Number:", ui::use(w.rec().CheckNumber, "@s20"));
-    win.entry("?APLW:CheckDate", "Check Date:", ui::use(w.rec().CheckDate, "@d2b"));
+    win.entry("?APLW:CheckDate", "Check Date:", ui::use(w.rec().CheckDate, "@d01b"));
     win.entry("?APLW:Amount", "Amount", ui::use(w.rec().Amount, "@n-21.2"));
     win.row("", "Cutoff Date");
-    win.entry("?APLW:CutoffDate", "", ui::use(w.rec().CutoffDate, "@d2b"));
+    win.entry("?APLW:CutoffDate", "", ui::use(w.rec().CutoffDate, "@d01b"));
     win.button("?CalendarCutoff", "...");
     win.end();
     win.row("", "Date Sent");
-    win.entry("?APLW:DateSent", "", ui::use(w.rec().DateSent, "@d2b"));
+    win.entry("?APLW:DateSent", "", ui::use(w.rec().DateSent, "@d01b"));
     win.button("?CalendarSent", "...");
     win.end();
     win.row("", "Date Signed");
-    win.entry("?APLW:DateSigned", "", ui::use(w.rec().DateSigned, "@d2b"));
+    win.entry("?APLW:DateSigned", "", ui::use(w.rec().DateSigned, "@d01b"));
     win.button("?CalendarSigned", "...");
     win.end();
     win.entry("?APLW:Disputed", "Disputed", ui::use(w.rec().Disputed, "@n-21.2b"));
@@ -143,7 +147,7 @@ class PreviousPaymentWindow : public ModuleWindow<ui::WindowManager> {
     loadedSince_ = rt::today() + 360;
     win.list("?List");
     win.row();
-    win.entry("?LOC:CutoffDate", "Payments issued since", ui::use(since_, "@d2b"));
+    win.entry("?LOC:CutoffDate", "Payments issued since", ui::use(since_, "@d01b"));
     win.button("?Calendar", "...");
     win.end();
     win.buttons();
@@ -282,9 +286,9 @@ class DeleteWindow : public ModuleWindow<ui::WindowManager> {
     win.radio("?DateType:U", "Limit by Cutoff Date", "U");
     win.end();
     win.row();
-    win.entry("?DateFrom", "From", ui::use(range_.dateFrom, "@d2b"));
+    win.entry("?DateFrom", "From", ui::use(range_.dateFrom, "@d01b"));
     win.button("?CalendarFrom", "...");
-    win.entry("?DateTo", "To", ui::use(range_.dateTo, "@d2b"));
+    win.entry("?DateTo", "To", ui::use(range_.dateTo, "@d01b"));
     win.button("?CalendarTo", "...");
     win.end();
     win.end();
@@ -463,5 +467,9 @@ void LimitLienDelete() {
   TagQue.free();
   for (uint32_t id : tags) tagId(TagQue, id);
 }
+
+TWKAP_EXPORT("", 0, "Lien Waiver", UpdateAPLien);
+TWKAP_EXPORT("", 0, "Lien Waiver from a Previous Payment", LookupAPLien);
+TWKAP_EXPORT("", 0, "Delete Lien Waivers", LimitLienDelete);
 
 }  // namespace twkap

@@ -38,7 +38,7 @@ std::string money(const rt::Decimal& d, bool blankZero) {
   if (blankZero && d.scaledTo(2) == 0) return "";
   return rt::Picture("@n-21.2").format(d);
 }
-std::string shortDate(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
+std::string shortDate(int32_t d) { return rt::Picture("@d01b").format(static_cast<long long>(d)); }
 
 // The print marks and designed-release payer of the release types; a type on a designed form is
 // reported by the dispatch. The waivers to print go to the release run as a list, not as marks in
@@ -54,7 +54,6 @@ void printChosen(const std::array<bool, 4>& wanted, const std::vector<uint32_t>&
   lien::ReleaseRequest r;
   r.ids = ids;
   r.runFilter = runFilter;
-  r.replaceDateWithCutoff = lien::replaceDateWithCutoff();
   lien::printReleases(wanted, settings, r);
 }
 
@@ -103,10 +102,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     win.check("?ConditionalFinal", "Conditional Final", ui::use(wanted_[0], "@n1"));
     win.check("?UnconditionalFinal", "Unconditional Final", ui::use(wanted_[2], "@n1"));
     win.end();
-    win.row();
-    win.check("?ReplaceAPLienDate", "Replace Today's Date with Cutoff Date", ui::use(replace_, "@n1"));
     win.button("?Print", "Print Lien Waivers");
-    win.end();
     win.end();
     win.tab("?TabTrack", "Track Lien Waivers");
     win.list("?TrackList");
@@ -210,10 +206,6 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
       reload();
     });
     for (const char* c : {"?ShowNotYetSent", "?ShowNotYetReceived", "?ShowReceived"}) onAccepted(c, [this] { retrack(); });
-    onAccepted("?ReplaceAPLienDate", [this] {
-      win["?ReplaceAPLienDate"].update();
-      lien::replaceDateWithCutoff() = replace_ != 0;
-    });
     onAccepted("?Print", [this] { print(); });
     onKey("?Print", ui::MouseRight, [this] { PrintMenu([this] { print(); }); });
     onAccepted("?SendTo", [this] { sendTo(); });
@@ -226,7 +218,6 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     std::string problem;
     lien::readSettings(true, &problem);
     if (!problem.empty()) ui::message(problem, "Lien Waivers", ui::Icon::Exclamation);
-    replace_ = lien::replaceDateWithCutoff() ? 1 : 0;
     rows_ = lien::waiverRows();
     trackRows_ = rows_;
     if (limit_) {
@@ -236,6 +227,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
           tags_.push_back(limit_);
         }
     }
+    win["?ShowTags"].text("Show All");
     win["?Print"].alert(ui::MouseRight);
     win["?TrackList"].alert(ui::MouseRight);
     furniture().TagByButton(*list_, "?Tag", 1);
@@ -264,8 +256,9 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     return true;
   }
   void refresh() {
-    win["?Delete"].disable(recentTab());
-    win["?Create"].disable(recentTab());
+    // deleting and making waivers are matters of earlier runs: their buttons show on that tab only
+    win["?Delete"].hide(recentTab());
+    win["?Create"].hide(recentTab());
     src_.reset();
     list_->reset();
   }
@@ -377,7 +370,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
   uint32_t limit_ = 0;
   std::string locator_;
   std::array<uint8_t, 4> wanted_{};
-  uint8_t replace_ = 0, showNotSent_ = 1, showSent_ = 1, showReceived_ = 0;
+  uint8_t showNotSent_ = 1, showSent_ = 1, showReceived_ = 0;
   int showTags_ = 0;
   std::vector<uint32_t> tags_;  // in id order
   std::vector<lien::WaiverRow> rows_, trackRows_;
@@ -399,6 +392,8 @@ void PrintLienWaiversCust() {
   const std::string filter = ReportFilter.str() + "    ";
   const std::array<bool, 4> wanted = {filter[0] == '1', filter[1] == '1', filter[2] == '1', filter[3] == '1'};
   const uint32_t id = uint32_t(GlobalReportLimit);
+  // the customer who pays, for the types printed on a designed form
+  const uint32_t customer = uint32_t(DecimalVariable.value().scaledTo(0));
   TagQue.free();
   tagId(TagQue, id);
   DecimalVariable = 1;
@@ -410,7 +405,7 @@ void PrintLienWaiversCust() {
   lien::ReleaseRequest r;
   r.ids = {id};
   r.runFilter = 1;
-  r.replaceDateWithCutoff = lien::replaceDateWithCutoff();
+  r.payerCustomer = customer;
   lien::printReleases(wanted, settings, r);
 }
 
@@ -420,5 +415,7 @@ void LienWaiversMenu() {
 }
 
 TWKAP_EXPORT("&Reports", 450, "&Lien Waivers", LienWaiversMenu);
+TWKAP_EXPORT("", 0, "Print Lien Waiver Forms", LimitLienWaivers);
+TWKAP_EXPORT("", 0, "Lien Releases of One Waiver", PrintLienWaiversCust);
 
 }  // namespace twkap

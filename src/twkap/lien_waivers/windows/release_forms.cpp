@@ -12,6 +12,7 @@
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/windows/exports.h"
 #include "ui/services.h"
 
 namespace twkap::lien {
@@ -31,8 +32,6 @@ const char* procedureName(ReleaseType t, Layout l) {
   }
   return "";
 }
-
-bool unconditional(ReleaseType t) { return t == ReleaseType::UnconditionalFinal || t == ReleaseType::UnconditionalProgress; }
 
 int lineHeight(const report::Font& f) { return int(f.size * 1000 / 72 * 1.22 + 0.5); }
 
@@ -64,7 +63,7 @@ std::vector<std::string> wrap(const std::string& text, const report::Font& font,
 // fields, blank fields as lines to fill in by hand. Layout A runs each label and its value on one
 // line; layout B sets the labels in a column with the values ruled beside them and the headings
 // on shaded bars. `scale` shrinks the body type when a long text would not fit the page.
-int layOut(report::Band& band, ReleaseType type, Layout layout, const ReleaseValues& v, bool replaceDate, double scale) {
+int layOut(report::Band& band, ReleaseType type, Layout layout, const ReleaseValues& v, double scale) {
   band.controls.clear();
   const StatutoryForm& form = statutoryForm(type);
   const report::Font body{kFace, 10 * scale};
@@ -97,12 +96,6 @@ int layOut(report::Band& band, ReleaseType type, Layout layout, const ReleaseVal
         }
         paragraph(item.text, 0, kWidth, title, report::Align::Center);
         if (b) y += 60;
-        if (!b && unconditional(type)) {
-          // the date at the top of layout A's unconditional releases: today, or the cutoff date on request
-          const int32_t d = replaceDate ? v.cutoffDate : rt::today();
-          put("Date: " + rt::Picture("@d02").format(static_cast<long long>(d)), 0, kWidth, body, report::Align::Right);
-          y += lineHeight(body);
-        }
         y += 120;
         break;
       case FormItem::Notice:
@@ -150,9 +143,9 @@ int layOut(report::Band& band, ReleaseType type, Layout layout, const ReleaseVal
 }
 
 // Lays the release out, shrinking the body type in steps until it fits its page.
-void layOutFitted(report::Band& band, ReleaseType type, Layout layout, const ReleaseValues& v, bool replaceDate) {
+void layOutFitted(report::Band& band, ReleaseType type, Layout layout, const ReleaseValues& v) {
   for (double scale = 1.0; scale > 0.6; scale -= 0.05)
-    if (layOut(band, type, layout, v, replaceDate, scale) <= kBandHeight) return;
+    if (layOut(band, type, layout, v, scale) <= kBandHeight) return;
 }
 
 report::Layout releaseLayout(ReleaseType type, Layout layout) {
@@ -189,7 +182,7 @@ class ReleaseRun : public StandardReportHost {
   bool OffersExport() const override { return false; }
   void OpenReport() override { report_ = std::make_unique<report::Report>(releaseLayout(type_, layout_)); }
   void PrintRecord() override {
-    layOutFitted(report_->band("release"), type_, layout_, *current_, request_.replaceDateWithCutoff);
+    layOutFitted(report_->band("release"), type_, layout_, *current_);
     report_->print("release");
   }
   void EndReport() override {
@@ -213,15 +206,10 @@ class ReleaseRun : public StandardReportHost {
 
 }  // namespace
 
-bool& replaceDateWithCutoff() {
-  thread_local bool replace = false;
-  return replace;
-}
-
-std::vector<PlacedText> releasePage(ReleaseType type, Layout layout, const ReleaseValues& v, bool replaceDate) {
+std::vector<PlacedText> releasePage(ReleaseType type, Layout layout, const ReleaseValues& v) {
   report::Layout l = releaseLayout(type, layout);
   report::Band& band = l.band("release");
-  layOutFitted(band, type, layout, v, replaceDate);
+  layOutFitted(band, type, layout, v);
   std::vector<PlacedText> out;
   for (const auto& c : band.controls)
     if (c.kind == report::Kind::Text) out.push_back({c.text, c.x, c.y, c.font.size, c.font.bold});
@@ -253,7 +241,16 @@ void printReleases(const std::array<bool, 4>& wanted, const Settings& settings, 
     switch (settings.codes[i]) {
       case 1: printRelease(t, Layout::A, request); break;
       case 2: printRelease(t, Layout::B, request); break;
-      case 3: printDesignedRelease(settings.files[i], request); break;
+      case 3: {
+        // the designed forms' hand-over names the type's own form: its folder and its name
+        const std::string file = rt::clip(settings.files[i]);
+        const size_t cut = file.find_last_of("/\\");
+        FRB::ReportSearchPath = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+        FRB::ReportFileName = cut == std::string::npos ? file : file.substr(cut + 1);
+        FRB::ReportEditAction = 0;
+        printDesignedRelease(file, request);
+        break;
+      }
       default: break;
     }
   }
@@ -263,12 +260,17 @@ void printReleases(const std::array<bool, 4>& wanted, const Settings& settings, 
 }  // namespace twkap::lien
 
 namespace twkap {
+namespace FRB {
+thread_local std::string ReportSearchPath;
+thread_local std::string ReportFileName;
+thread_local uint8_t ReportEditAction = 0;
+}  // namespace FRB
+
 namespace {
 void printTagged(lien::ReleaseType t, lien::Layout l) {
   lien::ReleaseRequest r;
   for (const TagQueRecord& tag : TagQue) r.ids.push_back(tag.ID);
   r.runFilter = int(DecimalVariable.value().scaledTo(0));
-  r.replaceDateWithCutoff = lien::replaceDateWithCutoff();
   lien::printRelease(t, l, r);
 }
 }  // namespace
@@ -281,4 +283,14 @@ void PrintUnconditionalA() { printTagged(lien::ReleaseType::UnconditionalProgres
 void PrintUnconditionalB() { printTagged(lien::ReleaseType::UnconditionalProgress, lien::Layout::B); }
 void PrintUnconditionalFinalA() { printTagged(lien::ReleaseType::UnconditionalFinal, lien::Layout::A); }
 void PrintUnconditionalFinalB() { printTagged(lien::ReleaseType::UnconditionalFinal, lien::Layout::B); }
+
+// Other modules print a release type on a layout of their choice, by name.
+TWKAP_EXPORT("", 0, "Conditional Progress Release (A)", PrintConditionalA);
+TWKAP_EXPORT("", 0, "Conditional Progress Release (B)", PrintConditionalB);
+TWKAP_EXPORT("", 0, "Conditional Final Release (A)", PrintConditionalFinalA);
+TWKAP_EXPORT("", 0, "Conditional Final Release (B)", PrintConditionalFinalB);
+TWKAP_EXPORT("", 0, "Unconditional Progress Release (A)", PrintUnconditionalA);
+TWKAP_EXPORT("", 0, "Unconditional Progress Release (B)", PrintUnconditionalB);
+TWKAP_EXPORT("", 0, "Unconditional Final Release (A)", PrintUnconditionalFinalA);
+TWKAP_EXPORT("", 0, "Unconditional Final Release (B)", PrintUnconditionalFinalB);
 }  // namespace twkap

@@ -15,13 +15,12 @@ namespace twkap::lien {
 
 enum class Layout { A = 1, B = 2 };
 
-// What one release run prints: the waivers (in print order), the run filter (a vendor waiver
-// prints only when its current-run mark equals it; customer waivers always) and whether the
-// layout-A unconditional forms print the waiver's cutoff date in place of today.
+// What one release run prints: the waivers (in print order) and the run filter (a vendor waiver
+// prints only when its current-run mark equals it; customer waivers always).
 struct ReleaseRequest {
   std::vector<uint32_t> ids;
   int runFilter = 1;
-  bool replaceDateWithCutoff = false;
+  uint32_t payerCustomer = 0;   // designed forms: the customer who pays (0: the company, as usual)
 };
 
 // One release run of one type on one layout; answers the run's result (1 completed, 2 cancelled).
@@ -42,15 +41,12 @@ struct PlacedText {
   double size = 0;
   bool bold = false;
 };
-std::vector<PlacedText> releasePage(ReleaseType type, Layout layout, const ReleaseValues& v, bool replaceDate);
+std::vector<PlacedText> releasePage(ReleaseType type, Layout layout, const ReleaseValues& v);
 
 // One release run on the user-designed form `file` (a name in the company's form folder) over the
 // request's waivers; "Sheetsmith filename: ... does not exist." when there is no such form.
 // Answers the run's result (1 completed, 2 cancelled or nothing printed).
 int printDesignedRelease(const std::string& file, const ReleaseRequest& request);
-
-// The "Replace Today's Date with Cutoff Date" choice, kept for this thread between openings.
-bool& replaceDateWithCutoff();
 
 }  // namespace twkap::lien
 
@@ -67,4 +63,17 @@ void PrintUnconditionalFinalB();
 // "Lien Release Form Designer": the designer on the first release type's designed form (or
 // LienRelease.twkform), for an administrator.
 void DesignAPLienReleaseForm();
+// The same on the form `file` (a name in the company's form folder).
+void DesignAPLienReleaseForm(const std::string& file);
+// The designed release for a caller outside the module: the waivers marked for printing
+// (APLW:Print 1) on the form FRB names (folder and file), or, with FRB::ReportEditAction not 0, the
+// designer on that form.
+void PrintAPLienReleaseFM();
+
+// The hand-over to the designed forms: the form's folder and file name, and print (0) or design.
+namespace FRB {
+extern thread_local std::string ReportSearchPath;
+extern thread_local std::string ReportFileName;
+extern thread_local uint8_t ReportEditAction;
+}  // namespace FRB
 }  // namespace twkap

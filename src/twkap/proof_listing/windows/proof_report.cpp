@@ -15,6 +15,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/windows/exports.h"
+#include "twkap/shared/tax_mode.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -259,10 +260,10 @@ class ProofReport : public FamilyReport {
     PDFFileName = DefaultPdfName();
     EmailMe = 0;
     ExportMe = 0;
-    footerFromFormat(f);
+    limits_ = proof::proofFooterLines(f);
     ProofContext c;
     c.generic = GENERIC != 0;
-    c.canada = rt::clip(Country.str()) == "Canada";
+    c.canada = canadianTaxes();
     c.today = rt::today();
     canada_ = c.canada;
     std::vector<uint32_t> batches;
@@ -551,5 +552,8 @@ void PrintAPProofOld() {
   ProofReport r(true);
   RunReport(r);
 }
+
+TWKAP_EXPORT("", 0, "Invoice Proof Listing", PrintAPProof);
+TWKAP_EXPORT("", 0, "Invoice Proof Listing (Legacy Layout)", PrintAPProofOld);
 
 }  // namespace twkap

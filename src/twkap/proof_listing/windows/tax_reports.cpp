@@ -5,6 +5,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/windows/exports.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/proof_listing/proof_rules.h"
@@ -12,6 +13,7 @@
 #include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/tax_mode.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -121,7 +123,7 @@ class SalesTaxReportRun : public FamilyReport {
     PDFFileName = DefaultPdfName();
     EmailMe = 0;
     ExportMe = 0;
-    const bool canada = rt::clip(Country.str()) == "Canada";
+    const bool canada = canadianTaxes();
     footerFromFormat(f);
     report::Layout layout = salesLayout(canada);
     if (clip(f.ReportFormat.str()) == "D")
@@ -348,5 +350,8 @@ void PrintGSTPST() {
   GstReportRun r;
   RunReport(r);
 }
+
+TWKAP_EXPORT("", 0, "Sales Tax Report", PrintAPTaxReport);
+TWKAP_EXPORT("", 0, "GST / PST Report", PrintGSTPST);
 
 }  // namespace twkap

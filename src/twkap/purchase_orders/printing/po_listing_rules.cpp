@@ -22,13 +22,13 @@ std::string upper(std::string_view s) { return rt::upper(rt::clip(s)); }
 
 // The listing's formats share POLimits with the "Generate POs" record, which is never one of them;
 // a locked format keeps its owner.
-const saved_formats::Family kListingFormats{kListingLimitFile, kListingFamily, kListingCaption, true, true, true};
-
 Cents money(const rt::Decimal& d) { return cents(d); }
 
 }  // namespace
 
 // ---- saved formats -------------------------------------------------------------------------------
+
+const saved_formats::Family kListingFormats{kListingLimitFile, kListingFamily, kListingCaption, true, true, true};
 
 ListingLists readListingLists(uint32_t limitId) {
   const saved_formats::PickedLists p = saved_formats::readPicked(kListingFormats, limitId);

@@ -16,6 +16,7 @@ namespace twkap::po_print {
 inline constexpr const char* kListingFamily = "PO Listing";
 inline constexpr const char* kListingCaption = "Purchase Order Listing";
 inline constexpr const char* kListingLimitFile = "POLimits";
+extern const saved_formats::Family kListingFormats;
 
 using Cents = long long;
 

@@ -63,7 +63,9 @@ bool keepOneGenerate(Local<POLimitsRecord>& pol) {
   }
   if (!found.empty()) {
     restoreRow(pol.buf, found[0]);
-    return true;
+    // read again by its key: inside a unit on a server this holds the row, so a second station
+    // numbering at the same time waits here and then reads the counter the first one left
+    return ok(pol.acc.TryFetch(POLimitsRecord::KeyLimitID));
   }
   if (!ok(pol.acc.TryPrimeAutoInc())) {
     notify(errorTail(" Autoincrementing POLimits"));
@@ -400,11 +402,20 @@ std::vector<Recipient> recipientsFor(uint32_t vendorId) {
   return out;
 }
 
+namespace {
+// The first number a batch gives: the counter as stored now, unless the user typed another start in
+// the printing limits (the counter they were shown differs from what they asked for).
+uint64_t firstBatchNumber(const PrintState& st, uint32_t storedCounter) {
+  return st.poNumber == st.poNumberRead ? std::max<uint64_t>(1, storedCounter) : std::max<uint64_t>(1, st.poNumber);
+}
+}  // namespace
+
 int CREATEPOPRINT() {
   PrintState& st = state();
   st.toFlag.clear();
   st.sampleLines.clear();
   st.records = 0;
+  st.told = false;
   RunFiles f;
   {
     WorkUnit work({f.pol.acc});
@@ -427,11 +438,29 @@ int CREATEPOPRINT() {
       st.recipients.clear();
       const POLimitsRecord limits = f.pol.buf.rec();
       const std::vector<uint32_t> chosen = batchSelection(limits, st.printCondition);
+      // replacing the numbers POs have is changing PO numbers: a right of the user's, looked up
+      // before the unit begins
+      if (clip(st.assignPONumber) == "A" && !chosen.empty() && !po::userMayChangePONumbers(UserID.str())) {
+        notify("You are not allowed to change purchase order numbers, so the purchase orders cannot be renumbered: "
+               "nothing was printed or numbered.|Choose \"Assign Numbers to Purchase Orders with a Blank PO # Field\" or "
+               "\"Do Not Assign Any Purchase Order Numbers\", or ask an administrator for the right to change PO numbers.",
+               "Purchase Orders Not Renumbered", rt::Icon::Exclamation);
+        st.told = true;
+        return 0;
+      }
       // The numbers, the counter and the print records are written together: a number is never
-      // printed that was not stored, and two stations never hand out the same number.
+      // printed that was not stored, and two stations never hand out the same number. The counter
+      // is read again inside the unit (the first read of the "Generate POs" record holds it until
+      // the unit ends), and a number another PO already has is stepped over.
       WorkUnit work({f.pom.acc, f.pop.acc, f.pol.acc});
+      if (!work.ok() || !keepOneGenerate(f.pol)) {
+        notify("The purchase orders are in use by another task: nothing was printed. Please try again.", "Purchase Orders Not Printed");
+        st.told = true;
+        st.toFlag.clear();
+        return 0;
+      }
       const std::string assign = clip(st.assignPONumber);
-      uint32_t next = st.poNumber;
+      uint64_t next = firstBatchNumber(st, f.pol.buf.RefFrom);
       bool failed = false;
       std::string lastNumber;
       for (uint32_t poid : chosen) {
@@ -439,6 +468,24 @@ int CREATEPOPRINT() {
         f.pom.buf.POID = poid;
         if (!ok(f.pom.acc.TryFetch(POMasterRecord::KeyPOID))) continue;
         if (assign == "A" || (assign == "B" && clip(f.pom.buf.PONumber.str()).empty())) {
+          const POMasterRecord held = f.pom.buf.rec();
+          while (next <= kLargestPONumber && po::poNumberTaken(f.pom, std::to_string(next), poid)) ++next;
+          if (next > kLargestPONumber) {
+            notify("The purchase orders cannot be numbered: the next number would be above " + std::to_string(kLargestPONumber) +
+                       ", the largest the PO counter holds. Type a smaller starting number in Purchase Order Printing Limits; "
+                       "nothing was printed or numbered.",
+                   "PO Number Too Large", rt::Icon::Exclamation);
+            failed = true;
+            break;
+          }
+          f.pom.buf.clear();
+          f.pom.buf.POID = poid;
+          if (!ok(f.pom.acc.TryFetch(POMasterRecord::KeyPOID))) {
+            f.pom.buf = held;
+            notify(errorTail(" Getting POMaster"));
+            failed = true;
+            break;
+          }
           f.pom.buf.PONumber = std::to_string(next);
           if (!ok(f.pom.acc.TryUpdate())) {
             notify(errorTail(" Saving POMaster"));
@@ -455,20 +502,26 @@ int CREATEPOPRINT() {
         st.toFlag.push_back(poid);
         ++st.records;
       }
-      if (!failed) {
-        f.pol.buf.RefFrom = next;
+      if (!failed && (assign == "A" || assign == "B")) {
+        f.pol.buf.RefFrom = uint32_t(std::min<uint64_t>(next, kLargestPONumber));
         if (!ok(f.pol.acc.TryUpdate())) {
           notify(errorTail(" Saving POLimits"));
           failed = true;
         }
       }
-      if (failed || !work.commit()) {
+      if (!failed && !work.commit()) {
+        notify(errorTail(" Saving POMaster"));
+        failed = true;
+      }
+      if (failed) {
         work.rollback();
         st.toFlag.clear();
         st.records = 0;
+        st.told = true;
         return 0;
       }
-      st.poNumber = next;
+      st.poNumber = uint32_t(std::min<uint64_t>(next, kLargestPONumber));
+      st.poNumberRead = st.poNumber;
       if (st.records > 1) st.pdfFileName = batchPdfName();
       else if (st.records == 1) st.pdfFileName = poPdfName(lastNumber, CompanyName.str());
       break;

@@ -35,7 +35,10 @@ struct PrintState {
   std::string printCondition;     // "U" unprinted only, "P" printed only, "All"
   std::string assignPONumber;     // "B" blank numbers, "A" every PO, "N" none
   bool setPrintedFlag = false;
-  uint32_t poNumber = 0;          // the next number to assign
+  uint32_t poNumber = 0;          // the next number to assign, as the printing limits give it
+  uint32_t poNumberRead = 0;      // the counter as the printing limits read it (a batch takes the
+                                  // stored counter when the user kept it: another station may have
+                                  // moved it on since)
   std::string companyName, companyLines[4];
   std::string eSubject, signatureBlock;
   std::vector<Recipient> recipients;
@@ -46,6 +49,7 @@ struct PrintState {
   std::vector<PODetailRecord> sampleLines;
   std::string pdfFileName;
   int records = 0;                // print records the last run made
+  bool told = false;              // the last run printed nothing and has said why
   // The blank-PO dialog's choice: 0 the company's next number (taken by the run, which advances the
   // counter under automatic numbering), 1 the number typed, 2 none; blankNumber: the number typed,
   // after the run the number printed.
@@ -53,6 +57,9 @@ struct PrintState {
   std::string blankNumber;
 };
 PrintState& state();
+
+// The largest PO number the counter of the "Generate POs" record holds.
+inline constexpr uint64_t kLargestPONumber = 4294967295ull;
 
 // The company block of the forms: four lines from the company's address, city line and phone
 // (when the company prints its phone on forms), compacted so that blank lines come last.

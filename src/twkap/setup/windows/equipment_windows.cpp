@@ -180,18 +180,9 @@ ListPlan equipmentList() {
 
 }  // namespace
 
-void UpdateEQCode() {
-  CategoryForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateEQCost() {
-  EquipmentCostForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateEQHeader() {
-  EquipmentForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
+void UpdateEQCode() { setup_ui::runForm<CategoryForm>(); }
+void UpdateEQCost() { setup_ui::runForm<EquipmentCostForm>(); }
+void UpdateEQHeader() { setup_ui::runForm<EquipmentForm>(); }
 void Equipment() { giveResponse(setup_ui::runList(equipmentList(), takeRequest())); }
 void EquipmentCostCategories() { giveResponse(setup_ui::runList(categoryList(), takeRequest())); }
 

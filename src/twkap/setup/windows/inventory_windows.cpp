@@ -29,11 +29,7 @@ std::string factorText(double f) {
   return s;
 }
 
-template <class Form>
-void runForm() {
-  Form f;
-  GlobalResponse = uint8_t(f.Run());
-}
+using setup_ui::runForm;
 
 void okCancelHelp(ui::WindowManager& w) {
   w.win.buttons();

@@ -2,6 +2,7 @@
 // orders (each change order with its lines).
 #include <string>
 
+#include "rt/datetime.h"
 #include "rt/picture.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/setup/windows/setup_forms.h"
@@ -168,6 +169,9 @@ class ChangeOrderLineForm : public setup_ui::SetupForm<JCCODRecord> {
     win.end();
     win.entry("?JCCOD:Budget", "Budget Added:", ui::use(r.Budget, "@n-15.2"));
     win.entry("?JCCOD:Units", "Units Added:", ui::use(r.Units, "@n-15.4"));
+    win.entry("?JCCOD:CONumber", "Owner's CO Number:", ui::use(r.CONumber, "@s20"));
+    win.entry("?JCCOD:AcceptDate", "Accepted:", ui::use(r.AcceptDate, "@d2b"));
+    win.entry("?JCCOD:ApprovedDate", "Approved:", ui::use(r.ApprovedDate, "@d2b"));
     win.buttons();
     win.button("?OK", "OK");
     win.button("?Cancel", "Cancel");
@@ -197,6 +201,12 @@ class ChangeOrderForm : public setup_ui::SetupForm<JCCOHRecord> {
     win.string("?JobString", setup_ui::shown([this] { return "Job " + rt::clip(rec().JobID.str()) + "  " + jobName(rec().JobID.str()); }));
     win.entry("?JCCOH:ChangeOrder", "Change Order:", ui::use(r.ChangeOrder, "@s10")).upper();
     win.entry("?JCCOH:Description", "Description:", ui::use(r.Description, "@s60"));
+    win.row();
+    std::vector<std::string> statuses(std::begin(su::kChangeOrderStatuses), std::end(su::kChangeOrderStatuses));
+    win.dropList("?JCCOH:Status", "Status:", ui::use(r.Status, "@s8")).items(statuses);
+    win.entry("?JCCOH:CODate", "Date:", ui::use(r.CODate, "@d2b"));
+    win.end();
+    win.prompt("?StatusRule", "The lines of a pending change order add nothing to their budget lines until it is approved.");
     win.list("?Lines").width(260);
     win.row();
     win.button("?InsertLine", "&Add Line");
@@ -211,11 +221,17 @@ class ChangeOrderForm : public setup_ui::SetupForm<JCCOHRecord> {
     okButton("?OK");
     cancelButton("?Cancel");
     describedBy([](const JCCOHRecord& c) { return rt::clip(c.ChangeOrder.str()); });
-    primeWith([](const JCCOHRecord& given, JCCOHRecord& c) { c.JobID = given.JobID.str(); });
+    primeWith([](const JCCOHRecord& given, JCCOHRecord& c) {
+      c.JobID = given.JobID.str();
+      c.Status = "Approved";
+      c.CODate = rt::today();
+    });
     ListPlan p;
     p.file = &Access_JCCOD;
     p.columns = {{"JCCOD:CostCode", "Cost Code", [] { return JCCOD.CostCode.str(); }, 60},
-                 {"", "Budget Added", [] { return money(JCCOD.Budget); }, 70}};
+                 {"", "Budget Added", [] { return money(JCCOD.Budget); }, 70},
+                 {"", "Owner's CO", [] { return JCCOD.CONumber.str(); }, 60},
+                 {"", "Accepted", [] { return JCCOD.AcceptDate ? rt::clip(rt::format(static_cast<long long>(JCCOD.AcceptDate), "@d2")) : std::string(); }, 50}};
     p.order = {"JCCOD:CODID"};
     p.range = &JCCODRecord::KeyCOID;
     p.rangeParts = 1;
@@ -319,7 +335,8 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     ListPlan orders;
     orders.file = &Access_JCCOH;
     orders.columns = {{"JCCOH:ChangeOrder", "Change Order", [] { return JCCOH.ChangeOrder.str(); }, 60},
-                      {"JCCOH:Description", "Description", [] { return JCCOH.Description.str(); }, 180}};
+                      {"JCCOH:Description", "Description", [] { return JCCOH.Description.str(); }, 180},
+                      {"", "Status", [] { return su::changeOrderStatus(JCCOH); }, 50}};
     orders.order = {"JCCOH:COID"};
     orders.range = &JCCOHRecord::KeyJobID;
     orders.rangeParts = 1;
@@ -370,22 +387,10 @@ ListPlan jobList() {
 
 }  // namespace
 
-void UpdateJCCode() {
-  CostCodeForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateJCCost() {
-  BudgetLineForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateJCCOH() {
-  ChangeOrderForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
-void UpdateJCHeader() {
-  JobForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
+void UpdateJCCode() { setup_ui::runForm<CostCodeForm>(); }
+void UpdateJCCost() { setup_ui::runForm<BudgetLineForm>(); }
+void UpdateJCCOH() { setup_ui::runForm<ChangeOrderForm>(); }
+void UpdateJCHeader() { setup_ui::runForm<JobForm>(); }
 void CostCodes() { giveResponse(setup_ui::runList(costCodeList(), takeRequest())); }
 void Jobs() { giveResponse(setup_ui::runList(jobList(), takeRequest())); }
 

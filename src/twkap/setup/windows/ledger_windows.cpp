@@ -199,15 +199,9 @@ setup_ui::ListPlan periodList() {
 
 }  // namespace
 
-void UpdateGLMaster() {
-  AccountForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
+void UpdateGLMaster() { setup_ui::runForm<AccountForm>(); }
 
-void UpdateGLFiscal() {
-  PeriodForm f;
-  GlobalResponse = uint8_t(f.Run());
-}
+void UpdateGLFiscal() { setup_ui::runForm<PeriodForm>(); }
 
 void NewFiscalYear() {
   NewYearWindow w;

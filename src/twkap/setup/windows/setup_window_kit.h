@@ -196,4 +196,11 @@ class EmbeddedList {
 // GlobalResponse.
 int askAndRemove(const ListPlan& plan);
 
+// Runs a form of `F` (its request in GlobalRequest) and gives its answer in GlobalResponse.
+template <class F>
+void runForm() {
+  F f;
+  GlobalResponse = uint8_t(f.Run());
+}
+
 }  // namespace twkap::setup_ui

@@ -48,6 +48,36 @@ std::string dateText(int32_t date) { return rt::clip(rt::format(static_cast<long
 
 }  // namespace saved_format_windows
 
+namespace {
+
+struct FavouriteList {
+  std::string file, caption;
+  void (*list)();
+};
+std::vector<FavouriteList>& favouriteLists() {
+  static std::vector<FavouriteList> lists;
+  return lists;
+}
+
+}  // namespace
+
+bool registerFavouriteList(const saved_formats::Family& family, void (*list)()) {
+  favouriteLists().push_back({family.file, family.caption, list});
+  return true;
+}
+
+bool OpenFavourite(const std::string& file, const std::string& caption, uint32_t limitId) {
+  for (const FavouriteList& l : favouriteLists())
+    if (l.file == file && rt::clip(l.caption.substr(0, 30)) == rt::clip(caption)) {   // as the favourite keeps it
+      GlobalReportLimit = int32_t(limitId);
+      GlobalRequest = 0;
+      l.list();
+      GlobalReportLimit = 0;
+      return true;
+    }
+  return false;
+}
+
 std::vector<std::string> OwnerChoices(const std::string& owner) {
   std::vector<std::string> users = userIds();
   if (std::find(users.begin(), users.end(), rt::clip(owner)) == users.end()) users.push_back(rt::clip(owner));

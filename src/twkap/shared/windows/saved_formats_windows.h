@@ -25,6 +25,7 @@
 #include "ui/manager.h"
 #include "ui/services.h"
 #include "ui/view_source.h"
+#include "twkap/windows/exports.h"
 
 namespace twkap {
 
@@ -38,6 +39,8 @@ struct SavedFormatListLook {
   const char* tab = nullptr;   // a tab around the list, none when null
   const char* listTip = nullptr;    // the tips of the list and of Print, none when null
   const char* printTip = nullptr;
+  bool copies = true;       // "Duplicate Highlighted Report"
+  bool favourites = true;   // "Add to Favorite Reports", and the list opens on one format from a favourite
 };
 
 namespace saved_format_windows {
@@ -49,6 +52,17 @@ void failed(const std::string& error, const char* title);
 ui::Use shown(std::function<std::string()> get);
 std::string dateText(int32_t date);
 }  // namespace saved_format_windows
+
+// The lists that open on one format from the user's favourite reports, by the favourite's file and
+// caption: a family's list registers itself with TWKAP_FAVOURITE_LIST.
+bool registerFavouriteList(const saved_formats::Family& family, void (*list)());
+// Opens the family's list on the one format of a favourite (GlobalReportLimit set for the call, 0
+// after it); false when no list of the program keeps formats of that file and caption.
+bool OpenFavourite(const std::string& file, const std::string& caption, uint32_t limitId);
+// "Favorite Reports": the user's favourite reports, each opened on its one format (menu "&Reports").
+void BrowseFavoriteReports();
+#define TWKAP_FAVOURITE_LIST(family, fn) \
+  static const bool TWKAP_EXPORT_CAT(twkapFavourite_, __LINE__) = ::twkap::registerFavouriteList(family, fn)
 
 // The owners a format form offers: every user on file, and the format's own owner when that user
 // is no longer on file.
@@ -89,7 +103,7 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
       : ModuleWindow(look.title, look.procedure), look_(look), runForm_(std::move(runs)), print_(std::move(prints)) {
     namespace w = saved_format_windows;
     request = GlobalRequest;
-    only_ = uint32_t(GlobalReportLimit);
+    only_ = look.favourites ? uint32_t(GlobalReportLimit) : 0;
     const std::string p = look.prefix;
     if (look.tab) {
       win.sheet("?Sheet");
@@ -106,8 +120,8 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
     win.button("?Insert", "&Add");
     win.button("?Change", "&Change");
     win.button("?Delete", "&Delete");
-    win.button("?Favorite", "", "Add to Favorite Reports").icon("favorite.ico");
-    win.button("?Copy", "", "Duplicate Highlighted Report").icon("copy.ico");
+    if (look.favourites) win.button("?Favorite", "", "Add to Favorite Reports").icon("favorite.ico");
+    if (look.copies) win.button("?Copy", "", "Duplicate Highlighted Report").icon("copy.ico");
     win.button("?Print", "&Print", look.printTip ? look.printTip : "").icon("print.ico");
     win.button("?Close", "Close");
     win.button("?Help", "&Help");
@@ -146,28 +160,34 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
     win.alert(ui::AltKey | 'I');
     win["?Print"].alert(ui::MouseRight);
     if (only_)
-      for (const char* b : {"?Insert", "?Delete", "?Favorite"}) win[b].hide();
+      for (const char* b : {"?Insert", "?Delete", "?Favorite"})
+        if (win.find(b)) win[b].hide();
     return ModuleWindow::Init();
   }
 
  private:
   bool current() { return brw_->selected() > 0 && brw_->fetchSelected(); }
+  // The list on the format of that id again, read anew from the file.
   void reposition(uint32_t id) {
-    const std::optional<R> f = saved_formats::readFormat<R>(look_.family.file, id);
-    if (!f) return;
-    buf_ = *f;
-    brw_->reposition();
+    if (!id) return;
+    buf_.clear();
+    buf_.LimitID = id;
+    if (acc_.TryFetch(R::KeyLimitID) == db::Level::Benign) brw_->reposition();
   }
+  // The form on the highlighted format (a new one for Add).  Afterwards the format added is
+  // highlighted, and the format changed, or left alone by Cancel, stays highlighted.
   void update(int req) {
     if (req != ui::InsertRecord && !current()) return;
     if (req == ui::DeleteRecord && saved_formats::lockedAgainstMe(look_.family, buf_.rec())) {
       saved_format_windows::refused(saved_formats::lockedText(buf_.rec()));
       return;
     }
+    const uint32_t was = req == ui::InsertRecord ? 0 : buf_.LimitID;
     R f = req == ui::InsertRecord ? R{} : buf_.rec();
     const int response = runForm_(req, f);
     brw_->resetFromStart();
-    if (req != ui::DeleteRecord && response == ui::RequestCompleted) reposition(f.LimitID);
+    if (req == ui::DeleteRecord && response == ui::RequestCompleted) return;
+    reposition(req == ui::InsertRecord && response == ui::RequestCompleted ? f.LimitID : was);
   }
   void copy() {
     if (!current()) return;
@@ -186,12 +206,10 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
       return;
     }
     R f = buf_.rec();
-    if (f.LimitID == 0) {
-      std::string error;
-      if (!saved_formats::save(look_.family, f, nullptr, error)) {
-        saved_format_windows::failed(error, look_.title);
-        return;
-      }
+    std::string error;
+    if (!saved_formats::number(look_.family, f, error)) {   // the report finds a format by its id
+      saved_format_windows::failed(error, look_.title);
+      return;
     }
     print_(f);
     if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;   // a print straight to the printer is for once

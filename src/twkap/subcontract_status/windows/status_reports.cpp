@@ -84,8 +84,17 @@ void header(report::Layout& l, const std::string& title, bool detail) {
   h.add(report::lineControl("?Line:Heading", 0, h.height - 15, kWidth, 0));
 }
 
+// The change-order lines' columns: id, status, description, accept date, amount; the contract's
+// captions stand right-aligned before the amount.
+constexpr int kCOX[] = {100, 760, 1070, 4000, 4700};
+constexpr int kCOW[] = {650, 300, 2900, 650, 800};
+
+// The materials contents leave out the Gross, Retention and Backcharges columns: the invoice number,
+// its date and the row captions close up to the Net Amount by the width those columns take.
+constexpr int kMaterialsShift = 2780;
+
 void bands(report::Layout& l) {
-  auto& cc = l.addDetail("costcode", 4 * kLine + 40);
+  auto& cc = l.addDetail("costcode", 7 * kLine + 40);
   cc.add(report::lineControl("?Rule", 0, 10, kWidth, 0));
   cc.add(report::textControl("?CostCode", "", 0, 30, 2200, kLine, narrow(9, true)));
   cc.add(report::textControl("?Heading2", "", 0, 30 + kLine, 2200, kLine, narrow()));
@@ -96,8 +105,13 @@ void bands(report::Layout& l) {
   for (int i = 0; i < 3; ++i) cc.add(report::textControl(facts[i], "", 4900, 30 + i * kLine, 1300, kLine, narrow()));
   for (int i = 1; i <= 4; ++i)
     cc.add(report::textControl("?Insurance" + std::to_string(i), "", 6250, 30 + (i - 1) * kLine, 1500, kLine, narrow(7)));
-  cc.add(report::textControl("?ContractLabel", "Original Contract:", 0, 30 + 3 * kLine, 1200, kLine, narrow()));
-  cc.add(report::fieldControl("?Original", "@n-19.2", 1200, 30 + 3 * kLine, 900, kLine, narrow(), Align::Right));
+  cc.add(report::textControl("?COCaption", "Contract Change Orders", 0, 30 + 4 * kLine, 2200, kLine, narrow(8, true)));
+  const char* coHeads[] = {"ID", "Status", "Description", "Date", "Amount"};
+  for (int i = 0; i < 5; ++i)
+    cc.add(report::textControl(std::string("?COHead:") + coHeads[i], coHeads[i], kCOX[i], 30 + 5 * kLine, kCOW[i], kLine,
+                               narrow(8, true), i == 4 ? Align::Right : Align::Left));
+  cc.add(report::textControl("?ContractLabel", "Original Contract:", 2600, 30 + 6 * kLine, 2000, kLine, narrow(), Align::Right));
+  cc.add(report::fieldControl("?Original", "@n-19.2", kCOX[4], 30 + 6 * kLine, kCOW[4], kLine, narrow(), Align::Right));
 
   // the summary's line of a cost code: the code and its description (by subcontractor: the job and
   // the code), the subcontractor and its phone
@@ -108,15 +122,15 @@ void bands(report::Layout& l) {
   sc.add(report::textControl("?Phone", "", 6850, 30, 900, kLine, narrow()));
 
   auto& co = l.addDetail("changeorder", kLine);
-  co.add(text("?COID", "", 100, 700));
-  co.add(text("?COStatus", "", 800, 200));
-  co.add(text("?CODescription", "", 1000, 3000));
-  co.add(report::fieldControl("?CODate", "@d01b", 4000, 0, 700, kLine, narrow()));
-  co.add(money("?COAmount", 4700));
+  co.add(text("?COID", "", kCOX[0], kCOW[0]));
+  co.add(text("?COStatus", "", kCOX[1], kCOW[1]));
+  co.add(text("?CODescription", "", kCOX[2], kCOW[2]));
+  co.add(report::fieldControl("?CODate", "@d01b", kCOX[3], 0, kCOW[3], kLine, narrow()));
+  co.add(money("?COAmount", kCOX[4], kCOW[4]));
 
   auto& ct = l.addDetail("contractline", kLine);
   ct.add(report::textControl("?Caption", "", 2600, 0, 2000, kLine, narrow(), Align::Right));
-  ct.add(money("?Amount", 4700));
+  ct.add(money("?Amount", kCOX[4], kCOW[4]));
 
   auto& ih = l.addDetail("invoiceheader", 2 * kLine);
   const struct { const char* n; const char* t; int x; int w; } heads[] = {
@@ -182,7 +196,9 @@ void hideMaterials(report::Layout& l) {
   for (const char* n : {"?Head:Gross", "?Head:Withheld", "?Head:Remaining", "?Head:Backcharges", "?Head:Retention"})
     for (auto& c : l.header.controls)
       if (c.name == n) c.hidden = true;
-  l.band("figureline").control("?RowLabel").x += 3200;
+  for (const auto& [band, name] : {std::pair{"invoiceheader", "?H:Inv"}, {"invoiceheader", "?H:Date"}, {"invoice", "?InvoiceNo"},
+                                   {"invoice", "?InvoiceDate"}, {"figureline", "?RowLabel"}})
+    l.band(band).control(name).x += kMaterialsShift;
 }
 
 class StatusReport : public analysis::SavedFormatReport {
@@ -233,7 +249,6 @@ class StatusReport : public analysis::SavedFormatReport {
     if (detail_) title = materials ? "Detailed Material Code Status Report" : "Detailed Subcontractor Status Report";
     else if (!totalsOnly_) title = materials ? "Material Code Status Summary" : "Subcontractor Status Summary";
     else title = materials ? "Material Code Status Totals" : "Subcontractor Status Totals";
-    title_ = title;
     report::Layout layout;
     header(layout, title, detail_);
     bands(layout);
@@ -322,6 +337,15 @@ class StatusReport : public analysis::SavedFormatReport {
     figureLine("", budget ? "Current Budget:" : "Current Contract:", &t.current, nullptr, nullptr);
     figureLine("", "Pending COs:", &t.pending, nullptr, nullptr);
     space();
+    if (detail_) {
+      // the detail's export: the caption over the balance, no pending change orders
+      lines_.push_back(ss::exportLine({caption, "", "", "", "", "", "", "", "", "Balance"}));
+      lines_.push_back(ss::exportLine(join({"Original Contract:", ex(t.original), "", "Billed:"}, rowColumns(t.billed))));
+      lines_.push_back(ss::exportLine(join({"Change Orders:", ex(t.changeOrders), "", "Paid:"}, rowColumns(t.paid))));
+      lines_.push_back(ss::exportLine({"Current Contract:", ex(t.current)}));
+      lines_.push_back("");
+      return;
+    }
     lines_.push_back(caption);
     lines_.push_back(ss::exportLine(join({"Original Contract:", ex(t.original), "", "Billed:"}, rowColumns(t.billed))));
     lines_.push_back(ss::exportLine(join({"Change Orders:", ex(t.changeOrders), "", "Paid:"}, rowColumns(t.paid))));
@@ -437,21 +461,12 @@ class StatusReport : public analysis::SavedFormatReport {
       }
       lines_.push_back(ss::exportLine({head}));
       lines_.push_back(ss::exportLine({"Contract Change Orders"}));
+      lines_.push_back(ss::exportLine({"ID", "Status", "Description", "Date", "Amount"}));
       lines_.push_back(ss::exportLine({"", "", "", "Orig. Contract:", ex(c.original)}));
       addressDue = false;
     }
     report_->print("costcode");
     if (detail_) {
-      for (const auto& o : c.orders) {
-        auto& b = band("changeorder");
-        b.set("?COID", o.id);
-        b.set("?COStatus", std::string(1, o.status));
-        b.set("?CODescription", o.description);
-        b.set("?CODate", std::to_string(o.date));
-        b.set("?COAmount", amount(o.amount));
-        report_->print("changeorder");
-        lines_.push_back(ss::exportLine({o.id, std::string(1, o.status), o.description, dateText(o.date), ex(o.amount)}));
-      }
       // the page's caption and the shorter one of the export lines
       auto contractLine = [&](const char* caption, const char* exported, Cents a) {
         band("contractline").set("?Caption", caption);
@@ -459,7 +474,31 @@ class StatusReport : public analysis::SavedFormatReport {
         report_->print("contractline");
         lines_.push_back(ss::exportLine({"", "", "", exported, ex(a)}));
       };
-      if (c.approved) contractLine("Total Approved:", "Approved:", c.approved);
+      // the approved lines, the internal ones, the pending ones (each by its accept date), each
+      // status's total after its lines
+      const struct {
+        char status;
+        const char *caption, *exported;
+        Cents total;
+      } statuses[] = {{'A', "Total Approved:", "Approved:", c.approved},
+                      {'I', "Total Internal:", "Internal:", c.internal},
+                      {'P', "Total Pending:", "Pending:", c.pending}};
+      for (const auto& st : statuses) {
+        bool any = false;
+        for (const auto& o : c.orders) {
+          if (o.status != st.status) continue;
+          auto& b = band("changeorder");
+          b.set("?COID", o.id);
+          b.set("?COStatus", std::string(1, o.status));
+          b.set("?CODescription", o.description);
+          b.set("?CODate", std::to_string(o.date));
+          b.set("?COAmount", amount(o.amount));
+          report_->print("changeorder");
+          lines_.push_back(ss::exportLine({o.id, std::string(1, o.status), o.description, dateText(o.date), ex(o.amount)}));
+          any = true;
+        }
+        if (any) contractLine(st.caption, st.exported, st.total);
+      }
       if (c.other) contractLine("Other Contract Changes:", "Other Changes:", c.other);
       contractLine("Current Contract:", "Current Contract:", c.current);
       if (!invLines.empty()) {
@@ -553,7 +592,7 @@ class StatusReport : public analysis::SavedFormatReport {
         pageText("Job " + j.job + " - " + twkap::jobName(j.job));
         if (detail_) {
           lines_.push_back(rt::clip(CompanyName.str()));
-          lines_.push_back(title_);
+          lines_.push_back("Detailed Subcontractor Status Report");   // in the materials contents too
           lines_.push_back("");
           lines_.push_back(ss::exportLine({"", "", "", "", "", j.job, twkap::jobName(j.job)}));
         }
@@ -574,6 +613,7 @@ class StatusReport : public analysis::SavedFormatReport {
         }
         totals("Job Totals", job);
         report_->pageBreak();
+        if (detail_) lines_.insert(lines_.end(), {"", "", ""});
       }
     } else {
       for (const auto& s : sel_.subs) {
@@ -582,7 +622,7 @@ class StatusReport : public analysis::SavedFormatReport {
         bool any = false, due = true;
         if (detail_) {
           lines_.push_back(rt::clip(CompanyName.str()));
-          lines_.push_back(title_);
+          lines_.push_back("Detailed Subcontractor Status Report");   // in the materials contents too
           lines_.push_back("");
           lines_.push_back(ss::exportLine({"", "", "", "", "", std::to_string(s.vendor), s.name}));
         }
@@ -603,6 +643,7 @@ class StatusReport : public analysis::SavedFormatReport {
           lines_.push_back(ss::exportLine({"", "", "", "", "", std::to_string(s.vendor), s.name}));
         } else if (detail_) {
           report_->print("line");
+          lines_.push_back(std::string(200, '-'));
         }
         totals("Totals for this Subcontractor", sub);
         if (!totalsOnly_) {
@@ -620,8 +661,9 @@ class StatusReport : public analysis::SavedFormatReport {
     if (sel_.billedDifferential || sel_.paidDifferential) {
       textLine("Tolerance: " + ex(sel_.tolerance) + "    Billed Balance Differential: " + ex(sel_.billedDifferential) +
                "    Paid Balance Differential: " + ex(sel_.paidDifferential));
-      lines_.push_back(ss::exportLine({"", "Tolerance:", ex(sel_.tolerance), "", "Billed Balance Differential:", "",
-                                       ex(sel_.billedDifferential), "", "Paid Balance Differential:", "", ex(sel_.paidDifferential)}));
+      if (!detail_)   // the detail prints its differentials and exports none
+        lines_.push_back(ss::exportLine({"", "Tolerance:", ex(sel_.tolerance), "", "Billed Balance Differential:", "",
+                                         ex(sel_.billedDifferential), "", "Paid Balance Differential:", "", ex(sel_.paidDifferential)}));
     }
   }
 
@@ -629,7 +671,6 @@ class StatusReport : public analysis::SavedFormatReport {
   APLimitsRecord f_;
   ss::Selection sel_;
   ss::Figures report_figures_;
-  std::string title_;
   std::vector<std::string> limits_, lines_;
 };
 

@@ -6,18 +6,15 @@
 
 #include "rt/datetime.h"
 #include "rt/text.h"
-#include "twkap/analysis/windows/format_lookups.h"
-#include "twkap/frame/windows/module_window.h"
+#include "twkap/shared/windows/format_lookups.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
-#include "twkap/shared/windows/saved_formats_windows.h"
+#include "twkap/shared/windows/saved_format_form.h"
 #include "twkap/vendor_lists/vendor_list_rules.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
-#include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/windows/exports.h"
-#include "ui/manager.h"
 #include "ui/services.h"
 
 namespace twkap {
@@ -26,7 +23,6 @@ namespace {
 
 namespace vl = vendor_lists;
 using namespace format_lookups;
-using vendor_ui::text;
 
 constexpr const char* kListTitle = "Vendor Listings";
 constexpr const char* kLabelMenu =
@@ -48,15 +44,13 @@ void printFormat(uint32_t id) {
   if (GLO.PrintPreview == 0) GLO.PrintPreview = 1;
 }
 
-class VendorListForm : public ModuleWindow<ui::WindowManager> {
+constexpr FormatFormLook kLook{"Update the APLimits File", "UpdateAPVendorListLimits", "APL", "Inserting a Vendor Listing  (New)",
+                               "Changing a Vendor Listing", "Update the APLimits File", kListTitle};
+
+class VendorListForm : public SavedFormatForm<APLimitsRecord> {
  public:
-  explicit VendorListForm(int req) : ModuleWindow("Update the APLimits File", "UpdateAPVendorListLimits") {
-    request = req;
+  explicit VendorListForm(int req) : SavedFormatForm(kLook, vl::kVendorListFormats, APL, req) {
     auto& f = rec_;
-    win.group("?AllGroup", "");
-    win.row();
-    FormatHead(win, "APL", text(f.ReportTitle), text(f.UserID), ui::use(f.Locked, "@n1"));
-    win.end();
     win.row();
     win.group("?VendorGroup", "Vendor Selection");
     AllRangeList(win, "?APL:SelectedVendors", "", ui::use(f.SelectedVendors, "@n1"), "?Vendors");
@@ -64,14 +58,12 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
     win.check("?APL:Overpayments", "Skip Inactive", ui::use(f.Overpayments, "@n1"));
     win.check("?APL:DuplicateNumber", "Print Only \"Mailing List\" Vendors", ui::use(f.DuplicateNumber, "@n1"));
     win.button("?VendorUD", "User Defined", "User defined tests of the vendors");
-    win.group("?NameGroup", "Vendor Names");
-    RangeRow(win, "?NameFromRow", "From", "?APL:NameFrom", text(f.NameFrom), "?LookupNameFrom", "Select a vendor");
-    RangeRow(win, "?NameToRow", "To", "?APL:NameTo", text(f.NameTo), "?LookupNameTo", "Select a vendor");
-    win.end();
-    win.group("?NumberGroup", "Vendors");
-    RangeRow(win, "?VendorFromRow", "From", "?APL:VendorFrom", ui::use(f.VendorFrom, "@n_5b"), "?LookupVendorFrom", "Select a vendor");
-    RangeRow(win, "?VendorToRow", "To", "?APL:VendorTo", ui::use(f.VendorTo, "@n_5b"), "?LookupVendorTo", "Select a vendor");
-    win.end();
+    range({"Name", "Vendor Names", nullptr, nullptr, "NameFrom", "NameTo", text(f.NameFrom), text(f.NameTo),
+           &names_});
+    rangeEnd();
+    range({"Number", "Vendors", nullptr, nullptr, "VendorFrom", "VendorTo", ui::use(f.VendorFrom, "@n_5b"),
+           ui::use(f.VendorTo, "@n_5b"), &format_form::vendors()});
+    rangeEnd();
     win.end();
     win.group("?InsuranceGroup", "Insurance");
     insuranceRow("WC", "Workers Comp", f.PayStatusOpen, f.PayStatusUnposted, f.RefFrom, f.DuplicateAmount);
@@ -81,19 +73,10 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.end();
     win.row();
-    win.group("?TypeGroup", "Vendor Type");
-    win.option("?APL:InvoiceType", "", text(f.InvoiceType));
-    win.radio("?Type:V", "Vendors", "V");
-    win.radio("?Type:S", "Subcontractors", "S");
-    win.radio("?Type:B", "Both", "B");
-    win.end();
-    win.end();
-    win.group("?OrderGroup", "Print Order");
-    win.option("?APL:PrintOrder", "", text(f.PrintOrder));
-    win.radio("?Order:I", "Vendor Number", "I");
-    win.radio("?Order:N", "Vendor Name", "N");
-    win.end();
-    win.end();
+    choice("?APL:InvoiceType", "Vendor Type", text(f.InvoiceType),
+           {{"?Type:V", "Vendors", "V"}, {"?Type:S", "Subcontractors", "S"}, {"?Type:B", "Both", "B"}}, "?TypeGroup");
+    choice("?APL:PrintOrder", "Print Order", text(f.PrintOrder), {{"?Order:I", "Vendor Number", "I"}, {"?Order:N", "Vendor Name", "N"}},
+           "?OrderGroup");
     win.group("?FormatGroup", "Report Format");
     win.option("?APL:ReportFormat", "", text(f.ReportFormat));
     win.radio("?Format:Na", "Name && Number", "Na");
@@ -107,97 +90,38 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.button("?LabelFormat", "Label Format (Click to Select)");
     win.end();
-    win.group("?OrientationGroup", "Orientation");
-    win.option("?APL:Orientation", "", text(f.Orientation));
-    win.radio("?Orientation:P", "Portrait", "P");
-    win.radio("?Orientation:L", "Landscape", "L");
-    win.end();
-    win.end();
+    orientation();
     win.group("?JobGroup", "Job");
     win.check("?APL:SelectedJobs", "One Job Only", ui::use(f.SelectedJobs, "@n1"));
-    RangeRow(win, "?JobRow", "Job", "?APL:JobFrom", text(f.JobFrom), "?LookupJob", "Select a job").upper();
+    win.row("?JobRow", "Job");
+    win.entry("?APL:JobFrom", "", text(f.JobFrom)).upper();
+    win.button("?LookupJob", "...", "Select a job");
+    win.end();
+    checked("SelectedJobs", f.SelectedJobs, {"?JobRow"});
     win.end();
     win.end();
-    win.end();   // all data controls
-
-    win.buttons();
-    win.button("?LoadDefaults", "Load Defaults");
-    win.button("?OK", "&OK");
-    win.button("?SaveAndPrint", "Save and &Print").icon("print.ico");
-    win.button("?Cancel", "&Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-
-    cancelButton("?Cancel");
-    onAccepted("?OK", [this] { ok(); });
-    onAccepted("?SaveAndPrint", [this] { saveAndPrint(); });
-    onAccepted("?LoadDefaults", [this] { loadDefaults(); });
-    onAccepted("?LookupVendorFrom", [this] { lookupVendor(rec_.VendorFrom); });
-    onAccepted("?LookupVendorTo", [this] { lookupVendor(rec_.VendorTo); });
-    onAccepted("?APL:VendorFrom", [this] { vendorAccepted(rec_.VendorFrom, "?APL:VendorFrom"); });
-    onAccepted("?APL:VendorTo", [this] { vendorAccepted(rec_.VendorTo, "?APL:VendorTo"); });
-    onAccepted("?LookupNameFrom", [this] { lookupName(rec_.NameFrom); });
-    onAccepted("?LookupNameTo", [this] { lookupName(rec_.NameTo); });
-    onAccepted("?APL:NameFrom", [this] { nameAccepted(rec_.NameFrom, "?APL:NameFrom"); });
-    onAccepted("?APL:NameTo", [this] { nameAccepted(rec_.NameTo, "?APL:NameTo"); });
+    finish();
+    onAccepted("?EditVendorList", [this] { format_form::editPicked("Vendor List", format_form::vendors(), lists_); });
+    onAccepted("?VendorUD", [this] { format_form::editPicked("User Defined Vendor Tests", tests_, lists_); });
     onAccepted("?LookupJob", [this] { lookupJob(); });
     onAccepted("?APL:JobFrom", [this] { jobAccepted(); });
     onKey("?APL:JobFrom", ui::F2Key, [this] { lookupJob(); });
-    onKey("?APL:VendorFrom", ui::F2Key, [this] { lookupVendor(rec_.VendorFrom); });
-    onKey("?APL:VendorTo", ui::F2Key, [this] { lookupVendor(rec_.VendorTo); });
-    onAccepted("?EditVendorList", [this] { EditPickedVendors("Vendor List", lists_.vendors); });
-    onAccepted("?VendorUD", [this] {
-      editList("User Defined Vendor Tests",
-               "One test a line: the user field's number, \"=\" and the text (a trailing * matches any ending)",
-               ListKind::Tests, lists_.tests);
-    });
     onAccepted("?LabelFormat", [this] { pickLabel(); });
-    for (const char* c : {"?APL:SelectedVendors", "?APL:PrintOrder", "?APL:ReportFormat", "?APL:SelectedJobs", "?WC:Next",
-                          "?GL:Next", "?EX:Next", "?AU:Next"})
-      onAccepted(c, [this] { enableControls(); });
-  }
-
-  ui::Level Init() override {
-    if (request == ui::InsertRecord) {
-      rec_ = APLimitsRecord();
-      vl::primeFormat(rec_);
-      win.title("Inserting a Vendor Listing  (New)");
-    } else {
-      rec_ = APL.rec();
-      lists_ = vl::readFormatLists(rec_.LimitID);
-      const std::string suffix = "  (" + clip(rec_.ReportTitle.str()) + ")";
-      win.title(request == ui::ViewRecord     ? std::string("View Record")
-                : request == ui::DeleteRecord ? "Update the APLimits File" + suffix
-                                              : "Changing a Vendor Listing" + suffix);
-    }
-    vl::fixFormat(rec_);
-    win["?APL:UserID"].items(OwnerChoices(rec_.UserID.str()));
-    for (const char* g : {"?TypeGroup", "?JobGroup"}) win[g].hide(GENERIC != 0);
-    const ui::Level l = ModuleWindow::Init();
-    enableControls();
-    // at open the stock can be chosen whatever the format; choosing a format then applies the rule
-    win["?LabelFormat"].enable();
-    readOnly_ = request == ui::ViewRecord || (request != ui::InsertRecord && vl::lockedAgainstMe(rec_));
-    if (readOnly_) {
-      win["?AllGroup"].disable();
-      win["?LoadDefaults"].disable();
-    }
-    return l;
+    onAccepted("?APL:SelectedVendors", [this] { apply(); });
+    for (const char* c : {"?APL:ReportFormat", "?WC:Next", "?GL:Next", "?EX:Next", "?AU:Next"}) onAccepted(c, [this] { apply(); });
   }
 
  private:
-  ui::Level TakeEvent() override {
-    // "To" takes "From" when it gets the focus empty
-    if (event() == ui::Event::Selected && field("?APL:NameTo") && clip(rec_.NameTo.str()).empty()) {
-      rec_.NameTo = rec_.NameFrom.str();
-      if (rec_.VendorTo == 0) rec_.VendorTo = rec_.VendorFrom;
-      win.displayAll();
-    }
-    if (event() == ui::Event::Selected && field("?APL:VendorTo") && rec_.VendorTo == 0) {
-      rec_.VendorTo = rec_.VendorFrom;
-      win.displayAll();
-    }
-    return ModuleWindow::TakeEvent();
+  void prime(APLimitsRecord& f) override { vl::primeFormat(f); }
+  void fix(APLimitsRecord& f) override { vl::fixFormat(f); }
+  void opened() override {
+    for (const char* g : {"?TypeGroup", "?JobGroup"}) win[g].hide(GENERIC != 0);
+  }
+  ui::Level Init() override {
+    const ui::Level l = SavedFormatForm::Init();
+    // at open the stock can be chosen whatever the format; choosing a format then applies the rule
+    if (!readOnly_) win["?LabelFormat"].enable();
+    return l;
   }
   template <class Days>
   void insuranceRow(const std::string& k, const char* caption, uint8_t& expired, uint8_t& next, Days& days, uint8_t& non) {
@@ -210,7 +134,7 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
     win.end();
   }
 
-  void enableControls() {
+  void apply() override {
     auto& f = rec_;
     const bool range = f.SelectedVendors == 1, list = f.SelectedVendors == 2;
     const bool byName = clip(f.PrintOrder.str()) == "N";
@@ -233,37 +157,14 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
     win.displayAll();
   }
 
-  void lookupVendor(uint32_t& v) {
-    if (const uint32_t id = pickVendor()) v = id;
-    win.displayAll();
-  }
-  void vendorAccepted(uint32_t& v, const char* entry) {
-    if (acceptingAll()) return;
-    const auto c = checkTypedVendor(v);
-    v = c.value;
-    if (c.refocus) select(entry);
-    win.displayAll();
-  }
-  void lookupName(rt::String<50>& name) {
-    if (const uint32_t id = pickVendor()) name = vendorName(id);
-    win.displayAll();
-  }
-  // A typed name is kept when a vendor has it; otherwise the vendor list opens to choose one.
-  void nameAccepted(rt::String<50>& name, const char* entry) {
-    if (acceptingAll() || clip(name.str()).empty()) return;
-    if (vendorNameOnFile(name.str())) return;
-    if (const uint32_t id = pickVendor()) name = vendorName(id);
-    else select(entry);
-    win.displayAll();
-  }
   void lookupJob() {
-    const std::string chosen = pickJob();
+    const std::string chosen = format_form::jobs().pick();
     if (!chosen.empty()) rec_.JobFrom = chosen;
     win.displayAll();
   }
   void jobAccepted() {
     if (acceptingAll()) return;
-    const auto c = checkTypedJob(clip(rec_.JobFrom.str()));
+    const auto c = format_form::checkTyped(format_form::jobs(), clip(rec_.JobFrom.str()));
     rec_.JobFrom = c.value;
     if (c.refocus) select("?APL:JobFrom");
     win.displayAll();
@@ -271,49 +172,15 @@ class VendorListForm : public ModuleWindow<ui::WindowManager> {
   void pickLabel() {
     const int chosen = ui::popup(kLabelMenu);
     if (chosen >= 1 && chosen <= 4) rec_.LabelFormat = kLabelCodes[chosen - 1];
-    enableControls();
+    apply();
   }
-  void loadDefaults() {
-    if (!AskLoadDefaults()) return;
-    vl::loadDefaults(rec_);
-    lists_ = {};   // emptied with the format when it is saved; Cancel keeps the stored lists
-    enableControls();
-  }
-  bool write() {
-    std::string error;
-    if (!vl::saveFormat(rec_, &lists_, error)) {
-      ui::message(error, kListTitle, ui::Icon::Exclamation);
-      return false;
-    }
-    APL = rec_;
-    furniture().RememberSaved();
-    return true;
-  }
-  void ok() {
-    if (request == ui::ViewRecord || readOnly_) {
-      close(ui::RequestCancelled);
-      return;
-    }
-    if (request == ui::DeleteRecord) {
-      if (DeleteOnConfirm([&](std::string& e) { return vl::deleteFormat(rec_.LimitID, e); })) close(ui::RequestCompleted);
-      return;
-    }
-    if (!acceptAll()) return;
-    rec_.ModifyDate = rt::today();
-    if (write()) close(ui::RequestCompleted);
-  }
-  void saveAndPrint() {
-    if (!readOnly_ && !acceptAll()) return;
-    if (!readOnly_ && !write()) return;
-    if (rec_.LimitID == 0) return;   // a new format not written: nothing to print
-    printFormat(rec_.LimitID);
-    vl::fetchFormat(rec_.LimitID, rec_);
-    win.displayAll();
-  }
+  void print(const APLimitsRecord& f) override { printFormat(f.LimitID); }
 
-  APLimitsRecord rec_;
-  vl::FormatLists lists_;
-  bool readOnly_ = false;
+  // A vendor's name: kept when a vendor has it; otherwise the vendor list opens to choose one.
+  format_form::Kind names_{"", false, "",
+                           [] { const uint32_t id = pickVendor(); return id ? vendorName(id) : std::string(); },
+                           [](const std::string& n) { return vendorNameOnFile(n) ? "" : "is not the name of a vendor on file."; }};
+  format_form::Kind tests_ = format_form::tests("APVendorUD");
 };
 
 }  // namespace
@@ -357,11 +224,9 @@ void BrowseAPVendorListLimits() {
   RunSavedFormatList<APLimitsRecord, VendorListForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f.LimitID); });
 }
 
-void UpdateAPVendorListLimits() {
-  VendorListForm form(GlobalRequest);
-  GlobalResponse = uint8_t(form.Run());
-}
+void UpdateAPVendorListLimits() { RunFormatForm<VendorListForm>(); }
 
 TWKAP_EXPORT("&Reports", 500, "&Vendor Lists and Labels", BrowseAPVendorListLimits);
+TWKAP_FAVOURITE_LIST(vl::kVendorListFormats, BrowseAPVendorListLimits);
 
 }  // namespace twkap

@@ -19,6 +19,7 @@
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_services.h"
 #include "db/file.h"
 #include "db/view.h"
 #include "ui/browse.h"
@@ -134,7 +135,9 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     col("APV:Phone", "Phone", [&r] { return rt::cutChars(r.Phone.str(), 14); }, 70);
     col("APV:Contact", "Contact", [&r] { return r.Contact.str(); }, 60);
     col("APV:Email", "Email", [&r] { return r.Email.str(); }, 240);
-    brw_->icons({"~attach.ico", "~checkoff.ico"});
+    // icon 2, the unticked box, stands for "no attachments": the ticked box after it in the table
+    // makes the list draw it (a lone unticked box is drawn as nothing); no row shows icon 3
+    brw_->icons({"~attach.ico", "~checkoff.ico", "~checkon.ico"});
     v_.byNumber = [this] { return brw_->order() == 2; };
     brw_->locator(&win["?VendorLocator"]);
     brw_->selectButton(win["?Select"]);
@@ -291,10 +294,17 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     RecalcResult r = recalculateAllBalances(UserID.str(), [this](int p) { win["?PercentComplete"].progress(p); });
     reload(at);
     win.busy(false);
+    win["?PercentComplete"].hide();
+    // A save that failed (the vendors held at another station) is told as such: nothing was kept.
+    if (r.failed) {
+      ui::message("The balances were not recalculated: the vendors could not be saved, as another station may be using "
+                  "them. Nothing was changed.|Please try again in a moment.",
+                  "Recalculate Balances", ui::Icon::Exclamation);
+      return;
+    }
     std::string text = "The recalculation process has been completed.";
     if (r.skipped) text += "|" + std::to_string(r.skipped) + " balance(s) could not be recalculated and were left as they were.";
     ui::message(text, "Finished", ui::Icon::Tick);
-    win["?PercentComplete"].hide();
   }
 
   void envelope() {
@@ -422,8 +432,11 @@ class VendorSearchWindow : public SearchDialog {
 
 }  // namespace
 
-// The rows of a list for the list-output service: every row of its filter, in its order, as shown.
-suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+// The rows of a list for the list-output service: every row of its filter, in its order, as shown;
+// with a totals line when money columns (by field name) are to be totalled.
+suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::string& header, bool noGreenBar,
+                                               const std::vector<std::string>& totalled) {
+  static const rt::Picture money("@n-21.2");
   suite::SendToWindowParametersType p;
   p.Version = 3;
   p.Header = header;
@@ -434,21 +447,37 @@ suite::SendToWindowParametersType listContents(ui::Browse& brw, const std::strin
     cols.push_back(&c);
     p.Columns.push_back({c.header, c.width, c.align == ui::Align::Right});
   }
+  std::vector<rt::Decimal> sums(cols.size());
+  auto totals = [&](size_t i) { return std::find(totalled.begin(), totalled.end(), cols[i]->field) != totalled.end(); };
   brw.source().reset();
   brw.source().read(nullptr, true, true, [&](const ui::Pos&) {
     std::vector<std::string> row;
     row.reserve(cols.size());
-    for (const ui::Column* c : cols) row.push_back(c->value.get());
+    for (size_t i = 0; i < cols.size(); ++i) {
+      row.push_back(cols[i]->value.get());
+      if (totals(i))
+        if (const auto v = rt::Decimal::parse(money.deformat(row.back()))) sums[i] = sums[i] + *v;
+    }
     p.Q.push_back(std::move(row));
     return true;
   });
+  if (!totalled.empty() && !cols.empty()) {
+    p.Totals.assign(cols.size(), std::string());
+    p.Totals[0] = "Total";
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (totals(i)) p.Totals[i] = rt::clip(rt::left(money.format(sums[i])));
+  }
   return p;
 }
 
-void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
-  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar);
+void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar, const std::vector<std::string>& totalled) {
+  suite::SendToWindowParametersType p = listContents(brw, header, noGreenBar, totalled);
   brw.reset();
   suite::SENDTO_WINDOW(p);
+}
+
+void sendListContents(ui::Browse& brw, const std::string& header, bool noGreenBar) {
+  sendListContents(brw, header, noGreenBar, {});
 }
 
 
@@ -480,15 +509,19 @@ void printRemitToEnvelope(const ARShipToRecord& r) {
   printEnvelope({r.Name.str(), r.Address1.str(), r.Address2.str(), cityLine(r.City.str(), r.State.str(), r.Zip.str())});
 }
 
-// E-mail to a vendor: the user picks the suite's internal mail or the desktop's mail program.
-void emailVendor(const APVendorRecord& v) {
+namespace {
+
+// E-mail to a vendor: from the list the user picks the suite's internal mail or the desktop's mail
+// program; the vendor form goes straight to the internal mail.
+void mailVendor(const APVendorRecord& v, bool askProgram) {
   if (v.Email.str().find('@') == std::string::npos) {
     ui::message("Please enter a valid email address.", "Unable to Send Email", ui::Icon::Information);
     return;
   }
   const std::string contact = rt::clip(v.Contact.str()), address = rt::clip(v.Email.str());
-  int program = ui::message("Please select an email program option.", "Select Email Program", ui::Icon::Question,
-                            "&Internal|&MS Outlook");
+  const int program = !askProgram ? 1
+                                   : ui::message("Please select an email program option.", "Select Email Program",
+                                                 ui::Icon::Question, "&Internal|&MS Outlook");
   if (program == 1) {
     ReportFilter = contact.empty() ? "Email to " + address : "Email to " + contact + " <" + address + ">";
     suite::SENDEMAILMESSAGE(ReportFilter.str(), UserID.str());
@@ -496,6 +529,11 @@ void emailVendor(const APVendorRecord& v) {
     suite::CPCSPDFEmailer(2, "", address, contact, "", "");
   }
 }
+
+}  // namespace
+
+void emailVendor(const APVendorRecord& v) { mailVendor(v, true); }
+void emailVendorInternal(const APVendorRecord& v) { mailVendor(v, false); }
 
 void playTraining(const std::string& topic) {
   // The training videos are kept as "<topic>.<kind>" in the "Training" folder of the data folder.

@@ -1,11 +1,13 @@
 // "Posted Invoice Analysis" from the Reports menu: a format added in its form and printed from the
 // list, another user's locked format, duplicates and favourites, Load Defaults then Cancel, and OK
 // without a pay status.
+#include "suite/textcase.h"
 #include "../fixture.h"
 #include "command.h"
 #include "twkap/analysis/format_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/windows/exports.h"
+#include "suite/textcase.h"
 #include "ui/driver.h"
 
 namespace analysis_test {
@@ -115,7 +117,9 @@ TEST_F(AgingFormatWindows, AnotherUsersLockedFormatIsReadOnlyButCanBeCopiedAndFa
     drv.answer(1);
     s.press("?Delete");
     drv.onOpen("Changing a Posted Invoice Analysis", [](ui::Screen& f) {
-      EXPECT_TRUE(f.disabled("?AllGroup"));
+      EXPECT_TRUE(f.disabled("?APL:ReportTitle"));
+      f.choose("?Sheet", 3);   // every tab can be looked at
+      EXPECT_TRUE(f.disabled("?APL:ReportFormat"));
       EXPECT_TRUE(f.disabled("?LoadDefaults"));
       f.press("?OK");
     });
@@ -242,9 +246,12 @@ TEST_F(AgingFormatWindows, JobNameSearchDateKeysTextCaseAndHistory) {
   EXPECT_EQ(chosen, "J-300");
   EXPECT_EQ(dateByKey, rt::clip(rt::format(static_cast<long long>(kToday), "@d01b"))) << dateByKey;
   EXPECT_TRUE(caseMenu);
+  suite::GETCASE("DEFReportTitle");   // the case chosen is the program's setting: back as it was for the tests after
   bool offered = false;
   for (const auto& s : drv.shown()) offered |= s.find("ALL CAPS") != std::string::npos;
   EXPECT_TRUE(offered);
+  // the case chosen is the user's for every report title: back to the default for the tests after
+  suite::GETCASE("DEFReportTitle");
 
   // a second format: the history key brings back the job of the one saved last
   ui::Driver second;

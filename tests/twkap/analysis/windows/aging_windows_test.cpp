@@ -9,6 +9,7 @@
 #include "command.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/payments/pay_limits.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
 #include "twkap/analysis/windows/aging_report_parts.h"
@@ -369,12 +370,12 @@ TEST_F(AgingWindows, DetailFormat) {
   e.inv.DueDate = kToday - 10;
   e.inv.Discount = centsAmount(100);
   e.inv.DiscountExpires = kToday + 10;
-  e.inv.HoldPayment = 1;
-  e.inv.HoldReason = "Lien waiver";
   const uint32_t partly = postNumbered(e, "", "DET-1");
   paid(partly, 15000, "9001", 20, 100);
   paid(partly, 5000, "9001", 15);
   paid(partly, 5000, "9002", 5);
+  // held once its payments were posted: a held invoice takes no payment
+  ASSERT_TRUE(twkap::payments::setHold(partly, true, "Lien waiver"));
   posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
   {
     // No routine gives a trade invoice a backcharge (only the subcontract and retention forms
@@ -384,9 +385,16 @@ TEST_F(AgingWindows, DetailFormat) {
     b.InvoiceID = partly;
     ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
     b.BackCharged = centsAmount(5000);
-    b.BackChargeAccount = "J1        0100";
+    // a job backcharge as the subcontract and retention forms keep it: the job and cost code run together
+    b.BackChargeAccountType = "Job";
+    b.BackChargeAccount = "J10100";
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
+  struct KeepLength {
+    uint8_t was = JobIDLen;
+    ~KeepLength() { JobIDLen = was; }
+  } keep;
+  JobIDLen = 2;   // the company's job ids are two characters: the backcharge prints "J1", set in ten, then "0100"
   APLimitsRecord f = format();
   f.ReportFormat = "De";
   f.LimitID = save(f);
@@ -394,7 +402,7 @@ TEST_F(AgingWindows, DetailFormat) {
   const std::string allText = exportOf((dir_ / "detail.txt").string(), [] { PRINTAPAGINGSERVER(); });
   const std::string text = allText;
   expectAll(text, {"Payables Detailed Aging Report", "Invoice #\tStatus\tDates\tAdjustments", "DET-1\tTrade\tPeriod: ",
-                   "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1",
+                   "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1        0100\t",
                    "\t-50.00\t", "CK# 9001 ", "\t1.00\t201.00", "CK# 9002 ", "Total Amount Remaining:\t\t249.00",
                    "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t100.00",
                    "\tVendor Totals:\t", "\tGrand Totals this Report:\t"});

@@ -45,6 +45,19 @@ checks::ContinuationLine line(const std::string& checkNo, uint32_t vendor, const
   return l;
 }
 
+// The sheet opens the saved formats and the vendors through the file-open check before it prints:
+// a company whose formats file was never made gets it, and the sheet prints.
+TEST_F(CheckCompany, ContinuationSheetOpensItsFilesThroughTheFileOpenCheck) {
+  db::Database& company = *db::Database::current();
+  ASSERT_FALSE(company.fileExists("APLimits")) << "the test wants a company without saved formats";
+  run_.ContinuationQueue.clear();
+  run_.ContinuationQueue.push_back(line("101", 1, "A-1"));
+  const auto r = print(checks::kContinuationLayout, "Continuation.pdf");
+  ASSERT_TRUE(r.completed()) << r.problem;
+  EXPECT_TRUE(company.fileExists("APLimits"));
+  EXPECT_TRUE(company.fileExists("APVendor"));
+}
+
 TEST_F(CheckCompany, ContinuationSheetHeadsEachCheckOnANewPageAndRecordsItsFirstPage) {
   for (auto [id, name, city] : {std::tuple{1u, "Acme Gravel", "Granite Falls"}, {2u, "Birch Supply", ""}, {3u, "Cobalt Rental", "Ely"}}) {
     APVendorRecord v;

@@ -2,6 +2,7 @@
 // previewed and written to PDF.
 #include <algorithm>
 
+#include "company_setup.h"
 #include "../fixture.h"
 #include "command.h"
 #include "twkap/check_register/windows/check_register_windows.h"
@@ -62,7 +63,7 @@ TEST_F(RegisterWindows, AddAFormatThenPrintItToPdf) {
     driver.onOpen("Adding an AP Check Register Report", [](ui::Screen& f) {
       EXPECT_EQ(f.text("?GLL:AccountFrom"), "1000");
       EXPECT_EQ(f.text("?AccountDesc"), "Operating checking");
-      EXPECT_TRUE(f.hidden("?RefFromRow"));
+      EXPECT_TRUE(f.hidden("?VendorFromRow"));
       f.type("?GLL:ReportTitle", "June checks");
       f.press("?OK");
     });
@@ -123,8 +124,9 @@ TEST_F(RegisterWindows, LockedFormatsFavouritesAndOneFormatMode) {
     EXPECT_TRUE(s.hidden("?Favorite"));
     s.select("?Browse:1", 1);
     second.onOpen("Changing an AP Check Register Report", [](ui::Screen& f) {
-      EXPECT_TRUE(f.disabled("?OK"));
-      f.press("?Cancel");
+      EXPECT_TRUE(f.disabled("?GLL:ReportTitle"));
+      EXPECT_TRUE(f.disabled("?GLL:AccountFrom"));
+      f.press("?OK");   // closes it unchanged
     });
     s.press("?Change");
     s.press("?Close");
@@ -161,10 +163,10 @@ TEST_F(RegisterWindows, WithoutJobCostInLandscapeWithBars) {
   f.ColorBars = 1;
   std::string error;
   ASSERT_TRUE(check_register::SaveFormat(f, error));
-  GENERIC = 1;
+  twk_test::setCompanyModes(false, false);   // the company keeps no jobs
   const std::string pdf = (dir_ / "Generic.pdf").string();
   printToPdf(f, pdf);
-  GENERIC = 0;
+  twk_test::setCompanyModes(false, true);
   EXPECT_EQ(GlobalResponse, 1);
   const std::string text = twk_test::pdfText(pdf);
   EXPECT_NE(text.find("Checks to Vendors"), std::string::npos) << text;
@@ -239,7 +241,7 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
     f.type("?GLL:ReportTitle", "Lists");
     f.choose("?GLL:SelectedRef", 3);
     EXPECT_FALSE(f.hidden("?EditVendorList"));
-    EXPECT_TRUE(f.hidden("?RefFromRow"));
+    EXPECT_TRUE(f.hidden("?VendorFromRow"));
     driver.onOpen("Vendor List", [](ui::Screen& v) {
       v.type("?Values", "2\n1 3");
       v.press("?OK");
@@ -249,7 +251,7 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
       u.type("?Values", "1=Paving");
       u.press("?OK");
     });
-    f.press("?UserDefined");
+    f.press("?VendorUD");
     f.type("?GLL:AccountFrom", "1010");
     EXPECT_EQ(f.text("?AccountDesc"), "Payroll checking");
     driver.answer(std::string("&Yes"));

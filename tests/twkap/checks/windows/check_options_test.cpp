@@ -6,6 +6,7 @@
 #include "rt/ini.h"
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "ui/browse.h"
 #include "ui/services.h"
@@ -108,9 +109,9 @@ TEST_F(Options, TheBalanceIsShownOnlyWithTheRightAndWarnsOfAnOverdraft) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25000}});
   openingBalances();
-  balance("1000", 1, 99999999);
-  balance("1000", 2, 50000);   // the latest period: 500.00 against checks of 650.00
-  balance("1010", 2, 100000000);
+  balance("1000", 2, 99999999);   // last year
+  balance("1000", 1, 50000);   // the latest period, this year: 500.00 against checks of 650.00
+  balance("1010", 1, 100000000);
   // Without the right: no balance and no warning.
   balanceRight("ANN", 0);
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
@@ -153,8 +154,8 @@ TEST_F(Options, TheOverdraftWarningNamesARunOfABillionInFull) {
   selected({.vendor = 1}, {{99'999'999'999LL}});
   selected({.vendor = 2}, {{1}});
   openingBalances();
-  balance("1000", 1, 99999999);
-  balance("1000", 2, 50000);
+  balance("1000", 2, 99999999);   // last year's
+  balance("1000", 1, 50000);
   balanceRight("ANN", 1);
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.answer(2);   // "Overdraft Warning": No
@@ -165,6 +166,44 @@ TEST_F(Options, TheOverdraftWarningNamesARunOfABillionInFull) {
   EXPECT_TRUE(wasShown("Overdraft Warning|You have selected to print checks totaling $1,000,000,000.00;|however, your account "
                        "balance is only $500.00.|Do you wish to continue with the check run?"))
       << ::testing::PrintToString(drv.shown());
+}
+
+// The balance shown is the ledger's: a run posted from the account, and the void of one of its checks,
+// move it, and the window opened again shows it moved.
+TEST_F(Options, TheCurrentBalanceFollowsTheChecksPostedAndVoided) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  balance("1000", 2, 99999999);   // last year: a posting of this year leaves it
+  balance("1000", 1, 100000);
+  balanceRight("ANN", 1);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_NE(s.text("?ACCOUNTBALANCE").find("1,000.00"), std::string::npos) << s.text("?ACCOUNTBALANCE");
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  auto shownBalance = [&] {
+    std::string text;
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      text = s.text("?ACCOUNTBALANCE");
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    return text;
+  };
+  EXPECT_NE(shownBalance().find("350.00"), std::string::npos) << "1,000.00 less the checks of 650.00";
+  std::string why;
+  for (const auto& c : pay::voidableChecks(2)) ASSERT_TRUE(pay::queueCheckVoid(c, &why)) << why;
+  ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);
+  EXPECT_NE(shownBalance().find("600.00"), std::string::npos) << "the void of 250.00 put back";
+  for (const auto& b : all<GLBalRecord>("GLBal"))
+    if (b.Account.str() == "1000" && b.FiscalPeriod.value() == rt::Decimal(2)) {
+      EXPECT_EQ(cents(b.Balance), 99999999);
+    }
 }
 
 TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {
@@ -254,9 +293,12 @@ TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
 TEST_F(Options, WithoutJobCostTheJobOptionsAreHidden) {
   selected({.vendor = 1}, {{40000}});
   for (uint8_t generic : {0, 1}) {
-    GENERIC = generic;
-    // The subcontract summary starts as the company's default.
-    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.SubSummaryDefault = generic ? 0 : 1; });
+    // The subcontract summary starts as the company's default; without job cost the company keeps no jobs.
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.SubSummaryDefault = generic ? 0 : 1;
+      s.NoJobCost = generic;
+    });
+    twkap::applyCompanyModes();
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?INCLUDEJOBINFO"})
         EXPECT_EQ(s.hidden(eq), generic == 1) << eq;
@@ -269,7 +311,8 @@ TEST_F(Options, WithoutJobCostTheJobOptionsAreHidden) {
     });
     CheckOptions();
   }
-  GENERIC = 0;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.NoJobCost = 0; });
+  twkap::applyCompanyModes();
 }
 
 TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {

@@ -268,6 +268,7 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.answer(2);   // "Did all checks print properly?" No
     drv.onOpen("Reprint Checks", [](ui::Screen& p) { p.press("?CANCEL"); });
+    drv.answer(1);   // "Spoiled Checks": the printed check is destroyed, its number spent
     s.press("?OKBUTTON");
     EXPECT_EQ(s.rows("?LIST1").size(), 1u);   // grouped again
     s.press("?CANCELBUTTON");
@@ -277,8 +278,9 @@ TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
     EXPECT_EQ(p.Posted, 0);
     EXPECT_EQ(p.CheckNo.str(), "");
   }
-  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
-  EXPECT_EQ(nextCheckNumber(), 1001);
+  // the check that reached paper is kept as spoiled, and its number is not printed again
+  EXPECT_EQ(count<APCHistRecord>("APCHist"), 1);
+  EXPECT_EQ(nextCheckNumber(), 1002);
 }
 
 TEST_F(Printing, SelectedVendorsAreMovedBetweenTheLists) {
@@ -459,6 +461,29 @@ TEST_F(Printing, AnIncompleteBankForEftNamesTheWindowThatCompletesIt) {
   bool onMenu = false;
   for (const auto& p : twkap::exportedProcedures()) onMenu |= p.group == "&Setup" && p.caption == "&Checking Accounts";
   EXPECT_TRUE(onMenu);
+  EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
+}
+
+// An EFT payment while the company has no ACH company id: refused before anything prints, naming
+// where the id is entered, instead of at posting after the vouchers printed.
+TEST_F(Printing, AnEftRunWithoutTheCompanysAchIdIsRefusedBeforePrinting) {
+  TestLayouts layouts;
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = ""; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?OKBUTTON");
+    EXPECT_EQ(s.title(), "Check Printing") << "nothing printed: the window stays";
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool named = false;
+  for (const auto& m : drv.shown())
+    named |= m.rfind("message|Incomplete ACH Setup|The company's ACH originator is not set up", 0) == 0 &&
+             m.find("Company Settings, Banking tab") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
 }
 

@@ -499,6 +499,8 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the EFT voucher
     drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv_.answer(1);   // the checks were only previewed: "shown but not sent to a printer or a file"
+    drv_.answer(1);   // "Did all checks print properly?" Yes: the user's word
     drv_.answer(1);   // the checks previewed / all printed properly
     drv_.answer(1);
     drv_.answer(1);   // posted, with its bank file
@@ -517,6 +519,7 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     std::filesystem::remove(run.achFile);
     drv_.onOpen("Make Bank File Again", [&](ui::Screen& w) {
       EXPECT_EQ(w.text("?Journal"), std::to_string(run.journalNo)) << "the last run with a bank file is proposed";
+      drv_.answer(1);   // "Bank File Made Before": yes, that one is lost
       drv_.answer(1);   // where the file is
       w.press("?OK");
     });
@@ -526,6 +529,8 @@ TEST_F(WholeCycle, FromPurchaseOrderToVoidedCheck) {
     ASSERT_FALSE(again.empty());
     wellFormedAch(fileText(again), "011000015", "4455667788", eftAmount);
     EXPECT_NE(said().find(again), std::string::npos) << "the message names the file";
+    EXPECT_NE(said().find("Bank File Made Before|A bank file of journal " + std::to_string(run.journalNo) + " was made before"),
+              std::string::npos);
   }
 
   // 8. The check register lists every check of the run with its amount.

@@ -124,16 +124,24 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2026.txt");
       e.type("?TaxYear", "2025");
       EXPECT_EQ(e.text("?MOD:TargetFilename"), "irstax2025.txt") << "a new year proposes its file name";
+      // Enter moves on to the next entry
+      e.key("?TransmitterCode", ui::EnterKey);
+      EXPECT_NE(e.manager().win.focused(), &e.control("?TransmitterCode"));
+      // each run shows how far it is in "Generating 1099" ("% Complete"), which closes by itself
+      auto generating = [&] { d.onOpen("Generating 1099", [](ui::Screen& g) { EXPECT_NE(g.text("?PercentText").find("% Complete"), std::string::npos); }); };
+      generating();
       d.answer(1);
       e.press("?Generate");
       EXPECT_TRUE(showed(d, "Magnetic Media Reporting")) << "no code: refused with the reason";
       EXPECT_FALSE(std::filesystem::exists(dir_ / "irstax2025.txt"));
       e.type("?TransmitterCode", "ab12c");
       e.type("?MOD:TargetFilename", "../irs.txt");
+      generating();
       d.answer(1);
       e.press("?Generate");
       e.type("?MOD:TargetFilename", "irs2026.txt");
       e.type("?MOD:TargetFolder", dir_.string());
+      generating();
       d.answer(1);
       e.press("?Generate");
       EXPECT_EQ(e.text("?TransmitterCode"), "AB12C");
@@ -234,6 +242,29 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
     EXPECT_NE(t1096.find(want), std::string::npos) << want;
 }
 
+// No tagged vendor reaches the minimum: the forms print nothing and the run says nothing (there is
+// no limit to blame and the vendor file is not empty).
+TEST_F(Windows1099, NoVendorReachingTheMinimumPrintsNothingAndSaysNothing) {
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.MinimumAmount1099 = rt::Decimal(900'000); });
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusOpen", true);
+    s.check("?APL:PayStatusReady", true);
+    s.check("?APL:DuplicateNumber", true);
+    d.onOpen("Generating Report", [](ui::Screen&) {});   // the 1099-NEC
+    d.onOpen("Generating Report", [](ui::Screen&) {});   // the 1099-MISC
+    s.press("?Print");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  for (const auto& m : d.shown()) EXPECT_EQ(m.rfind("message|", 0), std::string::npos) << m;
+  EXPECT_EQ(f1099::MOD().NecCount, 0);
+  EXPECT_EQ(f1099::MOD().MiscCount, 0);
+}
+
 // The 1099-INT on blank paper: one self-mailer page a vendor with its instructions, then its 1096.
 TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 1; }));
@@ -295,6 +326,9 @@ TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
       f.press("?Cancel");
     });
     s.press("?Insert");
+    // Alt+I adds as the Add button does
+    d.onOpen("Adding a Vendor Record", [&](ui::Screen& f) { f.press("?Cancel"); });
+    s.key("?Browse:1", ui::AltKey | ui::letterKey('I'));
     s.close();
   });
   menuEntry().run();
@@ -402,10 +436,22 @@ TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
     d.onOpen(c.title, [&](ui::Screen& p) {
       EXPECT_EQ(p.text("?APH:Box" + std::to_string(c.box)), c.amount);
       for (int b : c.zero) EXPECT_EQ(p.text("?APH:Box" + std::to_string(b)), "0.00") << "box " << b;
-      p.press("?Cancel");
+      // to look at: nothing on it can be changed, the state boxes neither
+      for (const auto& ctl : p.manager().win.controls()) {
+        if (ctl->kind() == ui::Kind::Entry || ctl->kind() == ui::Kind::Text) {
+          EXPECT_TRUE(ctl->isReadOnly()) << ctl->equate();
+        }
+        if (ctl->kind() == ui::Kind::Radio || ctl->kind() == ui::Kind::Check || ctl->kind() == ui::Kind::DropList) {
+          EXPECT_TRUE(ctl->disabled()) << ctl->equate();
+        }
+      }
+      p.press("?OK");
     });
+    const auto vendorBefore = APV.rec();
     GlobalRequest = ui::ViewRecord;
     c.preview();
+    EXPECT_EQ(APV.Print1099Box, vendorBefore.Print1099Box) << "OK on a form looked at takes nothing";
+    EXPECT_EQ(GlobalResponse, ui::RequestCancelled);
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
 
     const auto form = f1099::printedForm(c.form, c.vendor, 2026, options);

@@ -9,6 +9,7 @@
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
 #include "ui/driver.h"
+#include "planted_targets.h"
 #include "text_page.h"
 
 namespace twkap {
@@ -97,6 +98,42 @@ TEST_F(ReportOutputTest, CancelFromTheProgressWindow) {
   PageReport r(100000, dir);
   EXPECT_EQ(RunReport(r), ReportRun::Cancelled);
   EXPECT_EQ(GlobalResponse, 2);
+}
+
+// "Generate PDF File" writes through the one file-writing routine: a planted link, a device or the
+// company's database or backup is refused with the reason and left as it was; the PDF that is
+// written is its owner's alone (a report may carry bank numbers, tax ids or checks).
+TEST_F(ReportOutputTest, GeneratePdfFileRefusesLinksDevicesAndTheCompanysFiles) {
+  twk_test::PlantedTargets planted(dir / "planted");
+  for (const auto& t : planted.targets()) {
+    SCOPED_TRACE(t.what);
+    ui::Driver driver;
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    driver.answer(std::string("Generate PDF File"));
+    driver.answerFile(t.path);
+    driver.answer(std::string("&No"));
+    driver.onOpen("Please Wait...", [](ui::Screen&) {});
+    driver.answer(1);   // "The PDF file was not written."
+    const fs::path pages = dir / ("pages" + std::to_string(&t - planted.targets().data()));
+    fs::create_directories(pages);
+    PageReport r(6, pages);
+    RunReport(r);
+    bool told = false;
+    for (const auto& m : driver.shown()) told |= m.find("The PDF file was not written.") != std::string::npos;
+    EXPECT_TRUE(told) << t.path << ::testing::PrintToString(driver.shown()) << ::testing::PrintToString(driver.failures());
+    EXPECT_EQ(planted.changed(), "");
+  }
+  ui::Driver driver;
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(std::string("Generate PDF File"));
+  driver.answerFile((dir / "Kept.pdf").string());
+  driver.answer(std::string("&No"));
+  driver.onOpen("Please Wait...", [](ui::Screen&) {});
+  fs::create_directories(dir / "kept");
+  PageReport r(6, dir / "kept");
+  EXPECT_EQ(RunReport(r), ReportRun::Completed);
+  ASSERT_TRUE(fs::exists(dir / "Kept.pdf"));
+  EXPECT_EQ(fs::status(dir / "Kept.pdf").permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 }  // namespace

@@ -322,6 +322,61 @@ TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
   EXPECT_EQ(after.ReportTitle.str(), "Portal");
 }
 
+// With the detail file's tab showing, the move buttons and Insert work on the detail list and leave
+// the header list as it was.
+TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
+  JCLimitsRecord r;
+  r.LimitID = 750;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Portal";
+  r.PrintOrder = "C";
+  r.Skip = 0;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = "head.csv";
+  r.NameTo = "lines.csv";
+  r.FieldLayout = "I00V00#00###I00A00G00";
+  put("JCLimits", r);
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 750;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  const auto names = [](ui::Screen& f, const char* list) {
+    std::vector<std::string> out;
+    for (const auto& row : f.rows(list)) out.push_back(row.at(2));
+    return out;
+  };
+  drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+    const std::vector<std::string> header = names(f, "?HeaderList"), detail = names(f, "?DetailList");
+    ASSERT_EQ(header.size(), 3u);
+    ASSERT_EQ(detail.size(), 3u);
+    f.choose("?Sheet", 2);
+    f.select("?DetailList", 2);
+    f.press("?MoveUp");
+    EXPECT_EQ(names(f, "?HeaderList"), header) << "the header list stays as it was";
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[1], detail[0], detail[2]}));
+    f.select("?DetailList", 1);
+    f.press("?MoveBottom");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[2], detail[1]}));
+    drv.onOpen("Changing an Import Item", [](ui::Screen& d) {
+      d.choose("?FQField", "Unused");
+      d.press("?OK");
+    });
+    f.key("", ui::InsertKey);
+    EXPECT_EQ(f.rows("?DetailList").size(), 4u) << "Insert adds to the detail list";
+    EXPECT_EQ(names(f, "?HeaderList"), header);
+    // back on the header tab, the buttons work on the header list again
+    f.choose("?Sheet", 1);
+    f.select("?HeaderList", 2);
+    f.press("?MoveTop");
+    EXPECT_EQ(names(f, "?HeaderList"), (std::vector<std::string>{header[1], header[0], header[2]}));
+    EXPECT_EQ(f.rows("?DetailList").size(), 4u);
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPInvImport();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(storedSource(750).FieldLayout.str(), "V00I00#00###I00G00A00000");
+}
+
 TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
   JCLimitsRecord r;
   r.LimitID = 800;

@@ -106,6 +106,76 @@ TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
   EXPECT_EQ(pi::sources(false)[0].NameFrom.str(), file) << "the file chosen is kept in the source";
 }
 
+// Tagged purchase orders deleted since they were tagged are named in a message of their own, in
+// the singular or the plural; the others are written.
+TEST_F(POImportWindows, TaggedOrdersNoLongerOnFileAreCountedInTheirOwnWords) {
+  const struct {
+    int deleted;
+    const char* message;
+  } cases[] = {{1, "message|Purchase Orders Not Found|1 tagged purchase order is no longer on file and was not exported."},
+               {2, "message|Purchase Orders Not Found|2 tagged purchase orders are no longer on file and were not exported."}};
+  for (const auto& c : cases) {
+    std::vector<uint32_t> tagged;
+    for (int i = 0; i <= c.deleted; ++i) tagged.push_back(newPO({jobLine("1001", "010100L", "1", 10)}));
+    for (int i = 0; i < c.deleted; ++i) ASSERT_TRUE(po::deletePO(tagged[size_t(i)]));
+    const std::string file = (std::filesystem::path(DataPath.str()) / ("gone" + std::to_string(c.deleted) + ".txt")).string();
+    ui::Driver d;
+    d.onOpen("Purchase Order Export", [&](ui::Screen& e) {
+      e.type("?ExportFilename", file);
+      e.check("?PreviewFile", false);
+      d.answer(1);   // not found
+      d.answer(1);   // "Export Process Complete"
+      e.press("?Proceed");
+      e.press("?Cancel");
+    });
+    EXPECT_TRUE(twkap::ExportPO(tagged));
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_NE(std::find(d.shown().begin(), d.shown().end(), c.message), d.shown().end()) << c.deleted;
+    EXPECT_TRUE(std::filesystem::exists(file));
+  }
+}
+
+// The detail list offers "PO Number" only where a detail record cannot name its order by POID (a
+// file of header and detail records, with job cost); a fixed-position field may be 0 wide, as a new
+// one starts.
+TEST_F(POImportWindows, TheDetailNamesFollowTheFileTypeAndAFieldMayBeZeroWide) {
+  drv.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
+    drv.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
+      f.type("?JCL:ReportTitle", "Fixed");
+      f.choose("?JCL:PrintOrder", 3);   // Fixed Position
+      const struct {
+        int type;   // the radio: two files, one file
+        bool poNumber;
+      } cases[] = {{1, false}, {2, true}};
+      for (const auto& c : cases) {
+        f.choose("?JCL:Skip", c.type);
+        f.choose("?Sheet", 2);
+        drv.onOpen("Changing an Import Item", [&](ui::Screen& d) {
+          const auto items = d.control("?FQField").items();
+          EXPECT_EQ(std::find(items.begin(), items.end(), "PO Number") != items.end(), c.poNumber) << "file type " << c.type;
+          d.press("?Cancel");
+        });
+        f.press("?DetailInsert");
+      }
+      f.choose("?JCL:Skip", 1);
+      drv.onOpen("Changing an Import Item", [&](ui::Screen& d) {
+        d.choose("?FQField", "POID");
+        d.type("?FQLength", "0");
+        d.press("?OK");
+      });
+      f.press("?DetailInsert");
+      ASSERT_EQ(f.rows("?DetailList").size(), 1u);
+      EXPECT_EQ(f.cell("?DetailList", 1, 4), "0");
+      EXPECT_FALSE(showed("Invalid Field Length"));
+      f.press("?Cancel");
+    });
+    w.press("?Insert");
+    w.press("?Close");
+  });
+  twkap::ImportPOMaster();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+}
+
 TEST_F(POImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
   JCLimitsRecord s = pi::newSource(false);
   s.ReportTitle = "Portal";

@@ -1,6 +1,7 @@
 // The batch list, the batch form, the pick list, the type chooser and the date change, driven as
 // a user drives them.
 
+#include "company_setup.h"
 #include "command.h"
 #include "form_fixture.h"
 #include "twkap/invoices/invoice_module.h"
@@ -9,6 +10,7 @@
 #include "ui/driver.h"
 
 #include <algorithm>
+#include <fstream>
 
 using namespace invoices_test;
 namespace inv = twkap::invoices;
@@ -414,7 +416,7 @@ TEST_F(Windows, ChangingAnEmptyBatchsNumber) {
 // A new batch's defaults with and without job cost.
 TEST_F(Windows, ANewBatchIsPrimedForItsOwner) {
   for (const bool jobCost : {true, false}) {
-    GENERIC = jobCost ? 0 : 1;
+    twk_test::setCompanyModes(false, jobCost);
     drv.onOpen("Adding a Batch", [&](ui::Screen& f) {
       EXPECT_EQ(f.text("?APB:UserID"), "ADM");
       EXPECT_EQ(f.text("?LOC:Secure"), "Allow access to other users");
@@ -431,7 +433,7 @@ TEST_F(Windows, ANewBatchIsPrimedForItsOwner) {
     ui::GlobalRequest = ui::InsertRecord;
     UpdateAPBatch();
   }
-  GENERIC = 0;
+  twk_test::setCompanyModes(false, true);
 }
 
 // The default accounts: a blank one is taken, one not in the chart of accounts opens the account
@@ -570,6 +572,38 @@ TEST_F(Windows, RefusalsAndTheInvoiceListSentOut) {
   const std::string text = twk_test::pdfText(pdf);
   EXPECT_NE(text.find("Unposted AP Invoices in Batch (1) Weekly"), std::string::npos) << text;
   EXPECT_NE(text.find("Acme Supply"), std::string::npos) << text;
+}
+
+// The invoice list sent out ends with its totals line; the text file's amounts carry no padding.
+TEST_F(Windows, TheInvoiceListSentOutIsTotalled) {
+  auto big = invoice(4, 1, d(1, 16, 2025));
+  big.ApprovedAmount = dec("1234.56");
+  put("APInvB", big);
+  const std::string text = (dir() / "batch.txt").string(), pdf = (dir() / "batch.pdf").string();
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    s.select("?BROWSE:1", 1);
+    drv.answer("&Text File").answerFile(text);
+    s.press("?SENDTO");
+    drv.answer("P&DF File").answerFile(pdf);
+    s.press("?SENDTO");
+    s.close();
+  });
+  BrowseAPBatch();
+  std::ifstream in(text);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find_last_not_of('\r') + 1));
+  ASSERT_EQ(lines.size(), 6u) << "the headers, four invoices and the totals";
+  EXPECT_EQ(lines.back().substr(0, 6), "Total\t") << lines.back();
+  EXPECT_EQ(lines.back().substr(lines.back().rfind('\t')), "\t1,834.56") << "100 + 200 + 300 + 1,234.56";
+  bool padded = false, listed = false;
+  for (const auto& l : lines) {
+    padded = padded || l.find("\t ") != std::string::npos;
+    listed = listed || l.find("\t1,234.56") != std::string::npos;
+  }
+  EXPECT_FALSE(padded);
+  EXPECT_TRUE(listed);
+  const std::string printed = twk_test::pdfText(pdf);
+  EXPECT_NE(printed.find("1,834.56"), std::string::npos) << printed;
 }
 
 using NoBatches = FormCompany;

@@ -352,15 +352,23 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
       f.type("?APIB:BACKCHARGED", "10");
       EXPECT_EQ(f.text("?ApprovedAmount"), "90.00");
       f.type("?APIB:INVOICENO", "RET-1");
+      f.choose("?Sheet", 6);   // the release signed, attached
+      const std::string scan = dir().string() + "/release.pdf";
+      std::ofstream(scan) << "%PDF-1.4";
+      drv.answerFiles({scan});
+      f.press("?INSERTIMAGE");
       f.key("", ui::F10Key);   // F10 is OK
     });
     s.press("?INSERT");
+    EXPECT_EQ(s.browse("?LIST").iconShown(s.browse("?LIST").rows().at(0).cells[0].icon), "~attach.ico")
+        << "the list shows the invoice's attachment";
     s.close();
   });
   BrowseAPBatch();
   const auto invoices = all<APInvBRecord>("APInvB");
   ASSERT_EQ(invoices.size(), 1u);
   EXPECT_EQ(invoices[0].Type.str(), "R");
+  EXPECT_EQ(invoices[0].Attachments, 1);
   EXPECT_EQ(rt::Decimal(invoices[0].ApprovedAmount), rt::Decimal(90));
   rt::Decimal reserved;
   for (const auto& p : all<APInvRecord>("APInv")) {
@@ -412,14 +420,14 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     std::ofstream(source) << "%PDF-1.4";
     drv.answerFiles({source});
     f.press("?INSERTIMAGE");
-    EXPECT_EQ(f.rows("?ImageList").size(), 1u);
+    EXPECT_EQ(f.rows("?ImageList").size(), 2u) << "the signed release attached when the invoice was added";
     EXPECT_EQ(f.cell("?ImageList", 1, 1), "lien release.pdf");
     EXPECT_FALSE(f.hidden("?IMAGE")) << "the highlighted attachment is previewed";
     const std::string dropped = dir().string() + "/waiver.txt";
     std::ofstream(dropped) << "waiver";
     drv.answer(1);   // "Attach?"
     f.drop({dropped});
-    EXPECT_EQ(f.rows("?ImageList").size(), 2u);
+    EXPECT_EQ(f.rows("?ImageList").size(), 3u);
     f.select("?ImageList", 1);
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);
@@ -508,7 +516,7 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
   EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "APRetInvEntryWizard", "0"), "1")
       << "the wizard is remembered";
   const auto images = all<ImagesRecord>("Images");
-  ASSERT_EQ(images.size(), 2u);
+  ASSERT_EQ(images.size(), 3u);
   EXPECT_EQ(images[0].Type.str(), "APInvB");
   EXPECT_EQ(images[0].NumericID, invoices[0].InvoiceID);
   EXPECT_EQ(images[0].ImageType.str(), "PDF");

@@ -9,6 +9,7 @@
 #include "command.h"
 #include "form_fixture.h"
 #include "report_to_pdf.h"
+#include "report/preview.h"
 #include "suite/textcase.h"
 #include "twkap/frame/window_furniture.h"
 #include "twkap/invoices/invoice_module.h"
@@ -79,6 +80,7 @@ class SubcontractForm : public FormCompany {
 };
 
 TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
+  account("6000", "Backcharges");
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv.onOpen("Invoice Type", [&](ui::Screen& t) { t.press("?Subcontract"); });
     drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
@@ -102,6 +104,7 @@ TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
       EXPECT_FALSE(f.hidden("?BackChargeJobRow"));
       f.choose("?APIB:BackChargeAccountType", "G/L Account");
       EXPECT_TRUE(f.hidden("?BackChargeJobRow"));
+      f.type("?BackChargeAccount", "6000");   // a backcharge names the account it is charged to
       f.type("?APIB:BackCharged", "10");
       EXPECT_EQ(f.text("?Backcharges"), "10.00");
       EXPECT_EQ(f.text("?NetAmount"), "215.00");
@@ -215,6 +218,42 @@ TEST_F(SubcontractForm, OKRefusesWhatCannotBeSaved) {
   openOn(0, ui::InsertRecord);
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u);
+}
+
+// A retention above what the invoice bills is refused when typed and by OK; a backcharge to a cost
+// code the job does not have (typed 20 where the job has only 20M) is refused by OK: the invoice
+// stays as it was until both are corrected.
+TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFileAreRefused) {
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  const auto before = stored();
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    drv.answer(1);
+    f.type("?RetentionRate", "150");
+    EXPECT_TRUE(showed("Retention Too Large")) << "300.00 withheld of 200.00 billed";
+    f.choose("?Sheet", 2);
+    f.choose("?APIB:BackChargeAccountType", "Job");
+    f.type("?BackChargeJob", "100");
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.close(); });   // 20S is not on file: the list, closed
+    f.type("?BackChargeCostCode", "20");
+    f.type("?APIB:BackCharged", "10");
+    drv.answer(1);
+    f.press("?OK");
+    EXPECT_EQ(stored(), before) << "a retention rate above 100 % is not saved";
+    f.choose("?Sheet", 1);
+    f.type("?RetentionRate", "10");
+    drv.answer(1);
+    f.press("?OK");
+    EXPECT_TRUE(showed("Invalid Backcharge"));
+    EXPECT_EQ(stored(), before) << "a backcharge to a cost code not on file is not saved";
+    f.choose("?Sheet", 2);
+    f.type("?BackChargeCostCode", "20M");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APInvBRecord i = storedInvoice(5);
+  EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020M");
+  EXPECT_LE(rt::Decimal(i.Retention), rt::Decimal(i.ApprovedAmount) + rt::Decimal(i.BackCharged));
 }
 
 TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
@@ -445,6 +484,7 @@ TEST_F(SubcontractForm, AttachmentsAndNotesWaitForOK) {
     });
     openOn(5, ui::ChangeRecord);
     EXPECT_EQ(all<ImagesRecord>("Images").size(), keep ? 1u : 0u);
+    EXPECT_EQ(all<APInvBRecord>("APInvB").front().Attachments, keep ? 1 : 0) << "the batch list's attachment mark";
   }
   const auto images = all<ImagesRecord>("Images");
   ASSERT_EQ(images.size(), 1u);
@@ -547,6 +587,8 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   instantChecksAllowed();
   changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   std::vector<std::string> printed;
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords)
       printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString() + " " + r.Type.str());
@@ -574,6 +616,7 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   });
   openOn(0, ui::InsertRecord);
   checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"1001 90.00 S"}));
   const APInvBRecord stored = all<APInvBRecord>("APInvB").back();
   EXPECT_EQ(stored.InvoiceNo.str(), "IC-1") << "the invoice of a printed check stays in the batch";
@@ -587,6 +630,44 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   ASSERT_EQ(waivers.size(), 1u);
   EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("90"));
   EXPECT_EQ(waivers[0].CurrentRun, 1);
+}
+
+// An instant check only previewed (the preview closed without printing) is not printed: the invoice
+// does not count it, no posting log line and no kept copy are written. Printed from the preview, it
+// counts once.
+TEST_F(SubcontractForm, APreviewedInstantCheckIsNotCountedAsPrinted) {
+  checkingAccount("1000", "Operating", 1001);
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
+  instantChecksAllowed();
+  PreviewChecks = 1;
+  const std::string file = (dir() / "instant.pdf").string();
+  for (const char* button : {"Close", "Print"}) {
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      p.choosePrinter("PDF:" + file, 1);
+      p.press(button);
+    });
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      f.press("?PayHand");
+      f.type("?APIB:CheckingAccount", "1000");
+      f.type("?APIB:CheckNo", "1001");
+      drv.answer(1);   // "Print Check?"
+      drv.answer(1);   // one copy
+      drv.answer(2);   // no subcontract summary
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+      drv.onOpen("Generating Report", [](ui::Screen&) {});
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+      if (std::string(button) == "Print") drv.answer(2);   // "Remember Check Number?": No
+      f.press("?PRINTCHECK");
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    const bool printed = std::string(button) == "Print";
+    EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, printed ? 1 : 0) << button;
+    EXPECT_EQ(all<PostLogRecord>("PostLog").size(), printed ? 1u : 0u) << button;
+    EXPECT_EQ(all<APCHistRecord>("APCHist").empty(), !printed) << button;
+  }
+  report::setPreviewHook({});
+  PreviewChecks = 0;
 }
 
 TEST_F(SubcontractForm, ClosedJobsAndCostCodesWithoutASubcontractor) {
@@ -788,6 +869,9 @@ TEST_F(SubcontractForm, TheRetentionFormsKeypadTypesAndCaseMenus) {
   });
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+  // the cases chosen outlive the test (the store is the program's): put back for the forms after it
+  suite::GETCASE("DEFAPIB:CheckNo");
+  suite::GETCASE("DEFAPIB:Description");
 }
 
 // Entering a field of the retention form: an empty due date comes from the subcontractor's terms, an
@@ -897,6 +981,35 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
   invoices::loadBatch(1, APB);
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
+}
+
+// A number the vendor's posted invoice already has is warned of with that invoice's date written
+// with two-digit month and day, as the other invoice forms write it.
+TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+    books.CheckDuplicateInvoices = 1;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    ASSERT_EQ(f.text("?APIB:VendorID"), "7");
+    drv.answer(2);   // keep the number
+    f.type("?APIB:InvoiceNo", "S-40");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  bool warned = false;
+  for (const auto& s : drv.shown())
+    if (s.find("|Duplicate Invoice Warning|") != std::string::npos) {
+      warned = true;
+      EXPECT_NE(s.find("The invoice was dated 02/02/26."), std::string::npos) << s;
+    }
+  EXPECT_TRUE(warned);
 }
 
 }  // namespace

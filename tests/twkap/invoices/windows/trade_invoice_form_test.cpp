@@ -152,6 +152,44 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   }
 }
 
+// From the batch list: an invoice saved with an attachment shows the attachment picture in the
+// list, and loses it when its attachment is deleted.
+TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
+  const std::string file = (dir() / "Scan.pdf").string();
+  { std::ofstream(file) << "%PDF-1.4"; }
+  auto picture = [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?LIST");
+    return b.rows().empty() ? std::string("no row") : b.iconShown(b.rows()[0].cells[0].icon);
+  };
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    s.select("?BROWSE:1", 1);
+    EXPECT_EQ(picture(s), "");
+    s.select("?LIST", 1);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      drv.answer(1);   // "Attach?"
+      f.drop({file});
+      f.press("?OK");
+    });
+    s.press("?CHANGE");
+    EXPECT_EQ(picture(s), "~attach.ico");
+    s.select("?LIST", 1);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      f.select("?ImageList", 1);
+      drv.answer("&Yes");
+      f.press("?DELETEIMAGE");
+      f.press("?OK");
+    });
+    s.press("?CHANGE");
+    EXPECT_EQ(picture(s), "");
+    s.close();
+  });
+  ui::GlobalRequest = 0;
+  BrowseAPBatch();
+  EXPECT_EQ(all<APInvBRecord>("APInvB").front().Attachments, 0);
+}
+
 TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
   for (bool save : {false, true}) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
@@ -905,8 +943,7 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
     i.PreTaxAmount = dec("200");
     i.ApprovedAmount = dec("200");
   });
-  const std::string was = Country.str();
-  Country = "Canada";
+  twk_test::setCompanyModes(true);
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?APIB:PSTProvince"), "BC");
     EXPECT_EQ(f.control("?CALCTAX").tip(), "Calculate GST at 5.000%\nand PST at 7.000%");
@@ -924,7 +961,7 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
     f.press("?OK");
   });
   openOn(5, ui::ChangeRecord);
-  Country = was;
+  twk_test::setCompanyModes(false);
   const APInvBRecord i = storedInvoice(5);
   EXPECT_EQ(i.VATaxAmount.value(), dec("10"));
   EXPECT_EQ(i.PSTAmount.value(), dec("9.10"));
@@ -942,9 +979,8 @@ TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
     l.FreightAmount = rt::Decimal(2);
     l.TotalAmount = rt::Decimal(107);
   });
-  const std::string was = Country.str();
   for (const char* country : {"", "Canada"}) {
-    Country = country;
+    twk_test::setCompanyModes(std::string(country) == "Canada");
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       const ui::Browse& b = f.browse("?LineList");
       EXPECT_EQ(b.headerText(1), "Cost Distribution");
@@ -962,7 +998,7 @@ TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
     });
     openOn(5, ui::ChangeRecord);
   }
-  Country = was;
+  twk_test::setCompanyModes(false);
 }
 
 // Print Check refuses an invoice without lines without a beep, and one of no amount with one.

@@ -12,6 +12,7 @@
 #include "designer/form.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/lien_waivers/designed_release.h"
+#include "twkap/lien_waivers/windows/lien_windows.h"
 #include "twkap/lien_waivers/windows/release_forms.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -195,6 +196,91 @@ TEST_F(DesignedRelease, AnEqualsFilterMakesTheFilterOrSelectsNothing) {
   EXPECT_TRUE(said(":|APLW:JobID = 'J1' OR DELETE FROM APLien")) << (drv.shown().empty() ? "" : drv.shown().front());
   EXPECT_TRUE(said("Company release||No records found!"));
   EXPECT_EQ(all<APLienRecord>("APLien").size(), waivers);
+}
+
+// Another module prints a designed release by name: the waivers it marked, on the form it names,
+// whatever run they belong to; a waiver's cost line (its job and cost code) fills the JCC: fields.
+TEST_F(DesignedRelease, ACallerByNamePrintsTheMarkedWaiversOnTheFormItNames) {
+  JCCostRecord line;
+  line.RecordID = "J1-300M";
+  line.JobID = "J1";
+  line.EntryMask = line.CostCode = "300M";
+  line.Description = "Framing labor";
+  put("JCCost", line);   // the job's budget line as the job-cost side keeps it
+  APLienRecord typed;
+  typed.VendorID = 1;
+  typed.JobID = "J1";
+  typed.CostCode = "300M";
+  typed.CheckNumber = "9001";
+  typed.Amount = *rt::Decimal::parse("250.00");
+  std::string problem;
+  ASSERT_TRUE(lien::addWaiver(typed, "ANN", problem)) << problem;
+  // the caller's hand-over: the waivers to print marked, every other waiver cleared
+  update<APLienRecord>("APLien", [](APLienRecord&) { return true; },
+                       [&](APLienRecord& w) { w.Print = w.RecordID == typed.RecordID ? 1 : 0; });
+  designer::Form f;
+  f.reportType = lien::kReleaseFormReport;
+  f.name = "Marked release";
+  f.filter = "APLW:Print = 1";
+  f.bands.push_back(twk_test::fieldBand("Release", 1400, {"APLW:CheckNumber", "JCC:Description", "AmountInWords"}, 7000, 220, false));
+  twk_test::saveCompanyForm(f, DataPath.str(), "Marked.twkform");
+  twkap::FRB::ReportSearchPath = twkap::check_layouts::checkFormFolder(DataPath.str()) + "/";
+  twkap::FRB::ReportFileName = "Marked.twkform";
+  twkap::FRB::ReportEditAction = 0;
+  const std::string pdf = (dir_ / "marked.pdf").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF file"));
+  drv.answerFile(pdf);
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.answer(std::string("&No"));
+  bool ran = false;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.group.empty() && p.name == "PrintAPLienReleaseFM") {
+      p.run();
+      ran = true;
+    }
+  ASSERT_TRUE(ran) << "offered to other modules by name";
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"9001", "Framing labor", "Two Hundred Fifty"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_EQ(text.find("Four Hundred"), std::string::npos) << "only the marked waiver\n" << text;
+}
+
+// The releases of one waiver, asked for by another module with a customer as the payer: a type on
+// a designed form prints that customer's name and address and the company's phone as the payer.
+TEST_F(DesignedRelease, TheOneWaiverPrinterNamesTheCustomerItIsGivenAsThePayer) {
+  ARCustRecord c;
+  c.CustomerID = 77;
+  c.CustomerName = "Harbor View Partners";
+  c.City = "Monterey";
+  put("ARCust", c);
+  designer::Form f;
+  f.reportType = lien::kReleaseFormReport;
+  f.name = "Customer release";
+  f.bands.push_back(twk_test::fieldBand("Release", 1400, {"CompanyName", "CompanyCity", "APLW:JobID"}, 7000, 220, false));
+  twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
+  uint32_t j1 = 0;
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (rt::clip(w.JobID.str()) == "J1") j1 = w.RecordID;
+  const std::string pdf = (dir_ / "customer.pdf").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Generate PDF file"));
+  drv.answerFile(pdf);
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv.answer(std::string("&No"));
+  GlobalReportLimit = int32_t(j1);
+  ReportFilter = "0100";   // the conditional progress release, on the designed form
+  DecimalVariable = 77;
+  twkap::PrintLienWaiversCust();
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_NE(text.find("Harbor View Partners"), std::string::npos) << text;
+  EXPECT_NE(text.find("Monterey"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Granite Builders Inc"), std::string::npos) << "the customer pays, not the company\n" << text;
+  EXPECT_EQ(DecimalVariable.value().scaledTo(0), 1) << "the run filter is left for the caller";
+  // the caller's globals put back, as a caller does, so later windows of this process are not limited
+  GlobalReportLimit = 0;
+  ReportFilter = "";
+  DecimalVariable = rt::Decimal(0);
 }
 
 }  // namespace

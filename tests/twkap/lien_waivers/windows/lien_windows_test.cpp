@@ -44,6 +44,11 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
     EXPECT_EQ(s.rows("?List").size(), 2u) << "the run's two waivers, one per job";
+    EXPECT_EQ(s.text("?ShowTags"), "Show All");
+    EXPECT_TRUE(s.hidden("?Delete") && s.hidden("?Create")) << "earlier runs' commands, on their own tab only";
+    s.choose("?RunSheet", 2);
+    EXPECT_FALSE(s.hidden("?Delete") || s.hidden("?Create"));
+    s.choose("?RunSheet", 1);
     s.press("?TagAll");
     s.check("?ConditionalProgress", true);
     s.check("?UnconditionalFinal", true);
@@ -58,9 +63,14 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
   for (const char* want :
        {"CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", "NOTICE: THIS DOCUMENT WAIVES THE CLAIMANT'S LIEN",
         "Identifying Information", "Name of Claimant:", "Vendor 1", "Name of Customer:", "Granite Builders Inc",
-        "Owner:", "Pine Valley Holdings", "Through Date:", "Maker of Check:", "Amount of Check: $", "400.00", "100.00",
+        "Owner:", "Pine Valley Holdings", "Through Date:", "Maker of Check:", "Amount of Check: $",
         "Check Payable to:", "Exceptions", "Claimant's Signature:", "Date of Signature:"})
     EXPECT_NE(progress.find(want), std::string::npos) << want << "\n" << progress;
+  // one check paid both jobs: each job's release states the check's whole amount, not the job's share
+  size_t checks = 0;
+  for (size_t at = progress.find("500.00"); at != std::string::npos; at = progress.find("500.00", at + 1)) ++checks;
+  EXPECT_EQ(checks, 2u) << progress;
+  EXPECT_EQ(progress.find("400.00"), std::string::npos) << progress;
   EXPECT_EQ(progress.find("stop notice"), std::string::npos);
   EXPECT_EQ(progress.find("3262"), std::string::npos);
   const std::string fin = twk_test::pdfText(pdf("final.pdf"));
@@ -79,7 +89,7 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
   v->payee += " AND Northern Mountain Aggregate and Ready-Mix Supply";
   for (auto type : lien::kReleaseOrder)
     for (auto layout : {lien::Layout::A, lien::Layout::B}) {
-      const auto page = lien::releasePage(type, layout, *v, false);
+      const auto page = lien::releasePage(type, layout, *v);
       const auto& form = lien::statutoryForm(type);
       ASSERT_FALSE(page.empty());
       SCOPED_TRACE(lien::releaseTypeName(type) + (layout == lien::Layout::A ? " A" : " B"));
@@ -225,7 +235,9 @@ TEST_F(LienWindows, TheReleasesOfOneWaiverPrintTheAskedTypesInTheFixedOrder) {
     EXPECT_NE(text.find(titles[i]), std::string::npos) << i << "\n" << text;
     EXPECT_EQ(text.find("100.00"), std::string::npos) << "the J2 waiver's amount is never on J1's releases\n" << text;
   }
-  EXPECT_NE(twk_test::pdfText(pdf("one-1.pdf")).find("400.00"), std::string::npos);
+  // the conditional release states the check (which paid J2 too), the unconditional one this job's payment
+  EXPECT_NE(twk_test::pdfText(pdf("one-1.pdf")).find("500.00"), std::string::npos);
+  EXPECT_NE(twk_test::pdfText(pdf("one-3.pdf")).find("400.00"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "company_setup.h"
 #include "fixture.h"
 #include "rt/text.h"
 #include "twkap/payments/windows/payment_windows.h"
@@ -221,7 +222,7 @@ TEST_F(Sorting, VendorsOfOneNameStayInInvoiceDateOrderAcrossPages) {
 }
 
 TEST_F(Sorting, WithoutJobCostTheJobAndRetentionHeadersAreBlankAndSortNothing) {
-  GENERIC = 1;
+  twk_test::setCompanyModes(false, false);   // the company keeps no jobs
   invoice(1, kToday - 5, kToday, "Z", "J2");
   invoice(2, kToday - 1, kToday, "A", "J1");
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {

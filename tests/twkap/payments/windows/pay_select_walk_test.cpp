@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "company_setup.h"
 #include "fixture.h"
 #include "refusals.h"
 #include "rt/datetime.h"
@@ -495,13 +496,13 @@ TEST_F(ListWalk, SearchesMatchTheBeginningWithoutRegardToCaseAndSayWhatWasNotFou
   });
   APPaySelect();
 
-  GENERIC = 1;   // no job cost: no job search
+  twk_test::setCompanyModes(false, false);   // no job cost: no job search
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     EXPECT_EQ(s.control("?SearchType").items(), (std::vector<std::string>{"Record Number", "Vendor Name", "Invoice Number", "Open Amount"}));
     s.close();
   });
   APPaySelect();
-  GENERIC = 0;
+  twk_test::setCompanyModes(false, true);
 }
 
 TEST_F(ListWalk, TheUsersColumnWidthsAreKeptOnlyWhilePositionsArePreserved) {

@@ -211,6 +211,34 @@ TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNoth
   EXPECT_EQ(pending(a).size(), 1u);
 }
 
+// A payment in full opens spread over every line that owes something or less than nothing: a credit
+// line after a positive one takes its own amount, so the lines keep nothing unpaid.
+TEST_F(Forms, APaymentInFullOpensWithTheCreditLineTakingItsPart) {
+  const uint32_t a = posted({}, {{100000}, {-10000}});
+  API = stored(a);
+  APIP.clear();
+  APIP.InvoiceID = a;
+  ui::GlobalRequest = ui::InsertRecord;
+  drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+    EXPECT_TRUE(p.disabled("?APIP:AmountPaid")) << "paid in full";
+    EXPECT_EQ(p.cell("?LineList", 1, 4), "1,000.00");
+    EXPECT_EQ(p.cell("?LineList", 2, 4), "-100.00");
+    p.press("?OK");
+  });
+  UpdateAPInvPmt();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  std::vector<long long> shares;
+  for (const auto& d : all<APDetPmtRecord>("APDetPmt")) shares.push_back(raw(d.AmountPaid.value()));
+  EXPECT_EQ(shares, (std::vector<long long>{100000, -10000}));
+  std::string why;
+  ASSERT_TRUE(checkRun(&why).posted) << why;
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    if (d.InvoiceID == a) {
+      EXPECT_EQ(cents(d.TotalAmount), cents(d.Payments)) << "every line paid what it owed";
+    }
+  booksAgree("the check run");
+}
+
 // The line list shows its amounts whole, the largest a line holds included, and all four columns
 // side by side in the list without scrolling.
 TEST_F(Forms, PendingPaymentLineListShowsItsAmountsWhole) {

@@ -327,9 +327,14 @@ TEST_F(Windows, PartialPaymentsThroughSelectItemsAndTheirLineShares) {
       });
       f.press("?Insert");
       EXPECT_EQ(f.rows("?PendingList").size(), 1u);
+      // a hold over a pending payment is refused: a held invoice is not paid
       f.check("?API:HoldPayment", true);
       EXPECT_FALSE(f.hidden("?API:HoldReason"));
       f.type("?API:HoldReason", "Waiting for lien waiver");
+      drv.answer(1);
+      f.press("?OK");
+      EXPECT_TRUE(said("Invoice Has Pending Payments|This invoice has 1 pending payment(s) of $40."));
+      f.check("?API:HoldPayment", false);
       f.press("?OK");
     });
     s.press("?Partial");
@@ -343,8 +348,7 @@ TEST_F(Windows, PartialPaymentsThroughSelectItemsAndTheirLineShares) {
     if (l.InvoiceID == a) shares.push_back(raw(l.PendingPayments.value()));
   EXPECT_EQ(shares, (std::vector<long long>{2400, 1600}));
   EXPECT_EQ(raw(stored(a).PendingPayments.value()), 4000);
-  EXPECT_EQ(stored(a).HoldPayment, 1);
-  EXPECT_EQ(stored(a).HoldReason.str(), "Waiting for lien waiver");
+  EXPECT_EQ(stored(a).HoldPayment, 0);
 }
 
 TEST_F(Windows, ViewingOrCancellingAPendingPaymentWritesNothing) {

@@ -100,7 +100,9 @@ TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
     ui::GlobalResponse = 0;
     EXPECT_EQ(run(PostAPVoid, *c.printed), c.printed);
     EXPECT_EQ(ui::GlobalResponse, *c.printed ? 1 : 2);
-    EXPECT_EQ(noted("Nothing to Print"), !*c.printed);
+    // with nothing to list, the report texts' own note
+    EXPECT_EQ(noted("Nothing to Preview."), !*c.printed);
+    EXPECT_FALSE(noted("Your Limits have excluded"));
     EXPECT_TRUE(noted("message|Preview|Do you wish to PREVIEW this Report?"));
     EXPECT_EQ(warned("View Open Error"), c.refused);
     EXPECT_FALSE(warned("Record Retrieval Error"));
@@ -164,7 +166,7 @@ TEST_F(VoidList, CancelAtThePreviewQuestionEndsTheRun) {
 TEST_F(VoidList, AnEmptyVoidFilePrintsNothing) {
   db_.RemoveFile("APVoid");
   EXPECT_EQ(run(PostAPVoid, false), "");
-  EXPECT_TRUE(noted("The primary file has no records!"));
+  EXPECT_TRUE(noted("Nothing to Preview."));   // the report texts' note
   EXPECT_FALSE(warned("View Open Error"));
   EXPECT_EQ(ui::GlobalResponse, 2);
 }

@@ -124,6 +124,46 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
   for (const auto& v : all<APVoidRecord>("APVoid")) EXPECT_EQ(v.Posted, 0) << v.CheckNumber.str();
 }
 
+// A void posting tells its outcome once: a refusal ("Posting Not Done") and a posting ("Posting
+// Complete") each in one message.
+TEST_F(VoidWalk, AVoidPostingTellsItsOutcomeOnce) {
+  paid("7001");
+  queueListedVoid(1, "7001", "R");
+  auto told = [&](const std::string& title) {
+    int n = messagesTitled(title);
+    for (const auto& m : shown) n += m.title == title;
+    return n;
+  };
+  auto period = [](const char* status) {
+    db::Buffer<GLFiscalRecord> b("GLFiscal");
+    db::Access<GLFiscalRecord> a(b);
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.FiscalPeriod.value() == rt::Decimal(1)) {
+        b.Status = status;
+        ASSERT_EQ(a.Update(), db::Level::Benign);
+      }
+  };
+  period("C");   // this year's period closed in the ledger
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?POST");
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_EQ(told("Posting Not Done"), 1);
+  period("O");
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?POST");
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_EQ(told("Posting Complete"), 1);
+  EXPECT_EQ(told("Check Voiding"), 0) << "no second message of the same posting";
+  for (const auto& v : all<APVoidRecord>("APVoid")) EXPECT_EQ(v.Posted, 1);
+}
+
 // A check chosen for vendor 1, then a vendor number no vendor has and the lookup cancelled: the
 // form holds no check of vendor 1 any more, and OK queues nothing.
 TEST_F(VoidWalk, AnUnknownVendorLeavesNoCheckOfTheVendorBefore) {

@@ -99,8 +99,10 @@ TEST_F(DesignedForm, AFormOfAnotherTypeIsRefusedAndNothingPrints) {
   twkap::PrintSavedPO(mine);
   bool said = false;
   for (const auto& s : drv.shown())
-    if (s.find("PurchaseOrder.twkform") != std::string::npos && s.find("cannot be used") != std::string::npos) said = true;
-  EXPECT_TRUE(said);
+    said = said || (s.find("|Different report type|") != std::string::npos &&
+                    s.find("PurchaseOrder.twkform File contain report of type \"PrintPOListFM\". Required report type: "
+                           "\"PrintPurchaseOrder\"!") != std::string::npos);
+  EXPECT_TRUE(said) << (drv.shown().empty() ? "" : drv.shown().back());
 }
 
 TEST_F(DesignedForm, OffersThePOFieldsButNotTaxIdsOrBankAndLoanFields) {
@@ -166,8 +168,11 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   drv.answer(1);
   twkap::PrintPOListFM();
   bool said = false;
-  for (const auto& m : drv.shown()) said = said || m.find("cannot be used") != std::string::npos;
-  EXPECT_TRUE(said);
+  for (const auto& m : drv.shown())
+    said = said || (m.find("|Different report type|") != std::string::npos &&
+                    m.find(std::string(pp::kDefaultPOListForm) + " File contain report of type \"PrintPurchaseOrder\". "
+                           "Required report type: \"PrintPOListFM\"!") != std::string::npos);
+  EXPECT_TRUE(said) << (drv.shown().empty() ? "" : drv.shown().back());
 }
 
 }  // namespace

@@ -222,6 +222,51 @@ TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
   EXPECT_NE(text.find("Other Vendor"), std::string::npos);
 }
 
+// A user without the right to change PO numbers: the printing limits offer no renumbering, and the
+// print run refuses to renumber whoever asks it; a batch that selects no PO says why.
+TEST_F(FormPrint, OnlyAUserWithTheRightRenumbersAndAnEmptyBatchSaysWhy) {
+  const uint32_t a = order(7, {line("1", 5.0)}), b = order(8, {line("1", 6.0)});
+  auto numbers = [] {
+    std::vector<std::string> out;
+    for (const auto& h : all<POMasterRecord>("POMaster")) out.push_back(rt::clip(h.PONumber.str()));
+    return out;
+  };
+  const std::vector<std::string> before = numbers();
+  UserFileRecord clerk;
+  clerk.UserID = "CLK";
+  put("UserFile", clerk);
+  UserID = "CLK";
+  auto said = [&](const std::string& title) {
+    for (const auto& s : drv.shown())
+      if (s.find("|" + title + "|") != std::string::npos) return s;
+    return std::string();
+  };
+  // the print run, as any caller reaches it
+  pp::PrintState& st = pp::state();
+  st.printCondition = "All";
+  st.assignPONumber = "A";
+  st.poNumber = 7001;
+  EXPECT_EQ(build(Decimal(0)), 0);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "Purchase Orders Not Renumbered");
+  EXPECT_EQ(numbers(), before);
+  EXPECT_TRUE(pp::userRecords().empty());
+  // the window: no renumbering offered; printed POs only selects none of the two
+  drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) {
+    EXPECT_TRUE(s.disabled("?AssignAll"));
+    EXPECT_FALSE(s.disabled("?AssignBlank"));
+    s.press("?Printed");
+    s.press("?OK");
+  });
+  drv.answer(1);   // "Nothing to Print..."
+  twkap::LimitPrintPOs();
+  UserID = "ADM";
+  EXPECT_NE(said("Nothing to Print...").find("Your Limits have excluded both records!"), std::string::npos)
+      << (drv.shown().empty() ? "" : drv.shown().back());
+  EXPECT_EQ(numbers(), before);
+  for (uint32_t id : {a, b}) EXPECT_NE(rt::clip(stored(id).PrintFlag.str()), "1");
+}
+
 // "Print Blank PO" on the PO list: the dialog's texts, the option it starts on, and what each choice
 // prints and does to the company's counter; a number typed while another option is chosen is not
 // printed, and "Use this PO Number" with none typed prints nothing until one is.

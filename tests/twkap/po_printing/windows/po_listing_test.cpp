@@ -394,9 +394,9 @@ TEST_F(ListingWindows, TheFormsIncludeDateAndEquipmentRulesAndLoadDefaultsKeepsT
     drv.onOpen("Adding a Purchase Order Listing", [](ui::Screen& f) {
       f.type("?POL:ReportTitle", "Non-job orders");
       EXPECT_TRUE(f.disabled("?DateFromRow")) << "No Date Limit";
-      EXPECT_TRUE(f.disabled("?EquipmentGroup"));
-      f.choose("?JobGroup:Choice", 2);
-      f.choose("?CostCodeGroup:Choice", 3);
+      EXPECT_TRUE(f.disabled("?EquipmentFromRow"));
+      f.choose("?POL:SelectedJobs", 2);
+      f.choose("?POL:SelectedCostCodes", 3);
       EXPECT_FALSE(f.disabled("?JobFromRow"));
       EXPECT_FALSE(f.disabled("?EditCostCodeList"));
       f.choose("?POL:SelectedRef", 2);   // Non-Jobs Only
@@ -405,7 +405,7 @@ TEST_F(ListingWindows, TheFormsIncludeDateAndEquipmentRulesAndLoadDefaultsKeepsT
       f.choose("?DateChoice", "Deadline Date");
       EXPECT_FALSE(f.disabled("?DateFromRow"));
       f.check("?POL:SelectedEquipment", true);
-      EXPECT_FALSE(f.disabled("?EquipmentGroup"));
+      EXPECT_FALSE(f.disabled("?EquipmentFromRow"));
       f.press("?OK");
     });
     s.press("?Insert");
@@ -466,7 +466,8 @@ TEST_F(ListingWindows, AnotherUsersLockedFormatIsReadOnlyAndCannotBeDeleted) {
     drv.answer(1);
     s.press("?Delete");
     drv.onOpen("Changing a Purchase Order Listing", [](ui::Screen& form) {
-      EXPECT_TRUE(form.disabled("?AllGroup"));
+      EXPECT_TRUE(form.disabled("?POL:ReportTitle"));
+      EXPECT_TRUE(form.disabled("?POL:Sequence"));
       EXPECT_TRUE(form.disabled("?LoadDefaults"));
       form.press("?OK");
     });
@@ -500,13 +501,13 @@ TEST_F(ListingWindows, JobEntriesFindByNameAndCostCodesHaveTheirLookup) {
   std::string several, one, typedCode, buttonCode, cancelled;
   drv.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
   drv.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
-    f.choose("?JobGroup:Choice", 2);     // Range
+    f.choose("?POL:SelectedJobs", 2);     // Range
     drv.answerMenu(2);                   // the second of "1001 - Job 1001" and "1002 - Job 1002"
     f.type("?POL:JobFrom", "job");
     several = f.text("?POL:JobFrom");
     f.type("?POL:JobTo", "1001");
     one = f.text("?POL:JobTo");
-    f.choose("?CostCodeGroup:Choice", 2);
+    f.choose("?POL:SelectedCostCodes", 2);
     drv.onOpen("Select a Cost Code", [](ui::Screen& l) {
       l.select("?Browse:1", 2);
       l.press("?Select");
@@ -517,7 +518,7 @@ TEST_F(ListingWindows, JobEntriesFindByNameAndCostCodesHaveTheirLookup) {
       l.select("?Browse:1", 1);
       l.press("?Select");
     });
-    f.press("?LookupPOL:CostCodeTo");
+    f.press("?LookupCostCodeTo");
     buttonCode = f.text("?POL:CostCodeTo");
     drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.press("?Close"); });
     f.key("?POL:CostCodeTo", ui::F2Key);

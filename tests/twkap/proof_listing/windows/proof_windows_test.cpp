@@ -97,7 +97,8 @@ TEST_F(ProofWindows, ProofListingOfTheTaggedBatchFromTheBatchList) {
   expectAll(text, {"Quarry Road Builders", "Payables Pre-Post Proof Report", "(1) Vendor 1", "(2) Vendor 2", "INV-77",
                    "Total Amount of this Invoice:", "Vendor Totals:", "Grand Totals this Report", "Hash Totals",
                    "Duplicate invoice number in Batch# 2 at Reference#", "Reference #", "in Batch (1) Batch 1",
-                   "Format: Before posting", "Page:"});
+                   "Report Title: Before posting", "All Vendors", "Trade and Subcontract Invoices", "Page:"});
+  EXPECT_EQ(text.find("Pay status"), std::string::npos) << "the footer says what the format chooses, in its own words";
   // batch 2 was not tagged: its invoice is only named in the warning
   EXPECT_EQ(text.find("9.99\n"), std::string::npos);
   EXPECT_EQ(GLO.PrintPreview, 1);
@@ -137,10 +138,10 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   });
   drv.onOpen("Adding a Proof Listing  (New)", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?APL:UserID"), "ANN");
-    EXPECT_TRUE(s.hidden("?VendorGroupFromRow"));
+    EXPECT_TRUE(s.hidden("?VendorFromRow"));
     EXPECT_TRUE(s.hidden("?EditVendorList"));
     s.choose("?APL:SelectedVendors", 2);   // Range shows the range
-    EXPECT_FALSE(s.hidden("?VendorGroupFromRow"));
+    EXPECT_FALSE(s.hidden("?VendorFromRow"));
     s.type("?APL:ReportTitle", "Every check");
     s.check("?APL:DuplicateNumber", true);
     s.press("?OK");
@@ -250,7 +251,14 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(std::string("Generate PDF File"));
   drv.answer(std::string("&No"));
-  twkap::PrintGSTPST();
+  // other modules run the report by name, the format's id in ReportFilter
+  bool offered = false;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.group.empty() && p.name == "PrintGSTPST") {
+      offered = true;
+      p.run();
+    }
+  EXPECT_TRUE(offered);
   EXPECT_TRUE(showed("Report Not Printed||Create PDF anyway?"));
   EXPECT_FALSE(std::filesystem::exists(gst));
   drv.onOpen("GST / PST Reporting", [&](ui::Screen& s) {

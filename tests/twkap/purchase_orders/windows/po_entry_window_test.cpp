@@ -653,8 +653,11 @@ TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
       EXPECT_EQ(l.text("?POD:CostCode"), "030300S");
       l.type("?Quantity", "2");
       l.type("?UnitPrice", "50");
-      l.press("?OK");   // no description: stays open on it
+      drv.answer(1);
+      l.press("?OK");   // no description: stays open on it, saying so
       EXPECT_EQ(l.manager().win.focused()->equate(), "?POD:Description");
+      EXPECT_TRUE(showed("Line Not Taken"));
+      EXPECT_NE(drv.shown().back().find("Description: this entry is required."), std::string::npos) << drv.shown().back();
       l.type("?POD:Description", "Framing");
       l.press("?OK");
     });

@@ -88,9 +88,12 @@ TEST_F(Offers, ANewLinesTypeAndANegativeQuantity) {
         EXPECT_TRUE(l.hidden("?POD:JobID"));
         l.type("?POD:Description", "Gravel return");
         l.type("?UnitPrice", "10");
+        drv.answer(1);
         l.press("?OK");
         ASSERT_NE(l.manager().win.focused(), nullptr);
         EXPECT_EQ(l.manager().win.focused()->equate(), "?Type") << "OK asks for the type";
+        EXPECT_NE(drv.shown().back().find("Line Not Taken|Detail Type: choose the kind of line."), std::string::npos)
+            << "and says so: " << drv.shown().back();
         l.choose("?Type", "G/L Account");
         l.type("?POD:Account", "5000");
         drv.answer(2);   // "Negative Quantity": Re-enter

@@ -3,6 +3,7 @@
 #include "company_builder.h"
 #include "setup_window_fixture.h"
 #include "twkap/invoices/line_rules.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -143,6 +144,77 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
   EXPECT_EQ(ReportFilter.str(), "01000L");
   EXPECT_NE(twkap::Test, 0) << "the change order's line chosen";
   EXPECT_EQ(budgetLine("J1001", "01000L").CurrentBudget.value(), rt::Decimal(87'200));
+}
+
+// A change order's status and date, and its line's owner's number and dates, are set on their forms;
+// a pending change order adds nothing to its budget line until it is approved on its form.
+TEST_F(JobWindows, AChangeOrdersStatusAndDatesAreSetOnItsForm) {
+  db::Buffer<JCCodeRecord> code("JCCode");
+  code.CostCode = "05000S";
+  code.Description = "Structural Steel";
+  ASSERT_EQ(setup::saveCostCode(code, true), "");
+  db::Buffer<JCHeaderRecord> job("JCHeader");
+  job.JobID = "J1001";
+  job.JobName = "Riverton Library";
+  job.Active = 1;
+  ASSERT_EQ(setup::saveJob(job, true), "");
+  db::Buffer<JCCostRecord> steel("JCCost");
+  steel.JobID = "J1001";
+  steel.CostCode = "05000S";
+  steel.Description = "Structural Steel";
+  steel.OriginalBudget = rt::Decimal(420'000);
+  ASSERT_EQ(setup::saveBudgetLine(steel, true), "");
+  const auto changeOrders = [] { return budgetLine("J1001", "05000S").ChangeOrders.value(); };
+
+  fromSetupMenu("Jobs", "Jobs", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.onOpen("Changing a Job", [&](ui::Screen& f) {
+      f.choose("?Sheet", 3);
+      drv.onOpen("Adding a Change Order", [&](ui::Screen& o) {
+        for (const auto& cut : o.problems()) ADD_FAILURE() << cut;
+        EXPECT_EQ(o.text("?JCCOH:Status"), "Approved") << "a new change order starts approved";
+        EXPECT_EQ(o.control("?JCCOH:Status").items(), (std::vector<std::string>{"Approved", "Internal", "Pending"}));
+        o.type("?JCCOH:ChangeOrder", "CO-003");
+        o.type("?JCCOH:Description", "Added bay");
+        o.choose("?JCCOH:Status", "Pending");
+        o.type("?JCCOH:CODate", "4/1/2026");
+        drv.onOpen("Adding a Change Order Line", [&](ui::Screen& l) {
+          for (const auto& cut : l.problems()) ADD_FAILURE() << cut;
+          l.type("?JCCOD:CostCode", "05000S");
+          l.type("?JCCOD:Budget", "1200");
+          l.type("?JCCOD:CONumber", "OW-12");
+          l.type("?JCCOD:AcceptDate", "4/3/2026");
+          l.press("?OK");
+        });
+        o.press("?InsertLine");
+        EXPECT_EQ(o.rows("?Lines").at(0).at(2), "OW-12");
+        o.press("?OK");
+      });
+      f.press("?InsertOrder");
+      EXPECT_EQ(f.rows("?ChangeOrders").at(0).at(2), "Pending");
+      EXPECT_EQ(changeOrders(), rt::Decimal(0)) << "pending: not the budget's yet";
+      drv.onOpen("Changing a Change Order", [&](ui::Screen& o) {
+        o.choose("?JCCOH:Status", "Approved");
+        o.press("?OK");
+      });
+      f.select("?ChangeOrders", 1);
+      f.press("?ChangeOrder");
+      EXPECT_EQ(f.rows("?ChangeOrders").at(0).at(2), "Approved");
+      f.press("?OK");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  EXPECT_EQ(changeOrders(), rt::Decimal(1200));
+  EXPECT_EQ(budgetLine("J1001", "05000S").CurrentBudget.value(), rt::Decimal(421'200));
+  const auto orders = all<JCCOHRecord>("JCCOH");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].Status.str(), "Approved");
+  EXPECT_EQ(orders[0].CODate, rt::date(4, 1, 2026));
+  const auto lines = all<JCCODRecord>("JCCOD");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].CONumber.str(), "OW-12");
+  EXPECT_EQ(lines[0].AcceptDate, rt::date(4, 3, 2026));
 }
 
 TEST_F(JobWindows, TheJobsCostCodeLookupAddsABudgetLineThatIsSelectedAtOnce) {

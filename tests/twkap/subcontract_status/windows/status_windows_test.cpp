@@ -11,6 +11,7 @@
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "printed_report.h"
 
 namespace status_test {
 namespace {
@@ -173,6 +174,10 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
       f.choose("?Sheet", 2);
       ASSERT_EQ(f.rows("?InvoiceList").size(), 1u);
       EXPECT_EQ(f.cell("?InvoiceList", 1, 4), "4,000.00");
+      // the invoice once, never again for its own distribution line: its approved 3,950.00 (4,000.00
+      // less 50.00 backcharged), and net billings less the 400.00 retained
+      EXPECT_EQ(f.cell("?InvoiceList", 1, 7), "3,950.00");
+      EXPECT_EQ(rt::clip(f.text("?Net Billings:Total")), "3,550.00");
       f.press("?OK");
     });
     s.press("?Change");
@@ -411,23 +416,7 @@ class StatusReports : public StatusCompany {
     GlobalReportLimit = 0;
   }
   // The format printed through the dispatcher to a PDF file; answers the PDF's text.
-  std::string print(APLimitsRecord f, const char* name) {
-    std::string error;
-    EXPECT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
-    const std::string pdf = (dir_ / name).string();
-    ui::Driver driver;
-    const std::string fmt = rt::clip(f.ReportFormat.str()).substr(0, 1);
-    driver.onOpen(fmt == "D" || fmt == "A" ? "Progress..." : "Calculating Totals", [](ui::Screen&) {});
-    driver.answer(std::string("Generate PDF File"));
-    driver.answerFile(pdf);
-    driver.onOpen("Please Wait...", [](ui::Screen&) {});
-    driver.answer(std::string("&No"));
-    APL = f;
-    ReportFilter = std::to_string(f.LimitID);
-    twkap::PRINTAPSUBSTATSERVER();
-    for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
-    return twk_test::pdfText(pdf);
-  }
+  std::string print(APLimitsRecord f, const char* name) { return printedReport(f, (dir_ / name).string()); }
 };
 
 TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {

@@ -107,6 +107,36 @@ TEST_F(DesignedList, AnEqualsFilterMakesTheFilterOrSelectsNothing) {
   EXPECT_EQ(twk_test::Records::all<APVendorRecord>("APVendor").size(), 5u) << "vendors 1 to 3, 10 and 11 stay";
 }
 
+// The EFT fields print the vendor's bank record, which EFT Settings keeps and the ACH file pays,
+// never the vendor record's older fields of the same names.
+TEST_F(DesignedList, BankDetailsComeFromTheBankRecord) {
+  vendor(10, "Zenith Concrete", [](APVendorRecord& v) {   // bank details of an earlier version, on the vendor
+    v.EFTBankName = "Old Bank";
+    v.EFTRouting = "011000015";
+    v.EFTAccount = "OLD-111";
+  });
+  vendor(11, "Acme Lumber");
+  bankRecord(10, "021000021", "NEW-222", "S");
+  designer::Form f;
+  f.reportType = vl::kVendorListFormReport;
+  f.name = "Banks";
+  f.filter = "APV:VendorID >= 10";
+  f.order = "APV:VendorID";
+  f.bands.push_back(twk_test::fieldBand(
+      "Vendor", 220, {"APV:VendorName", "APV:EFTBankName", "APV:EFTRouting", "APV:EFTAccount", "APV:EFTType"}, 1500, 1550));
+  twk_test::saveCompanyForm(f, DataPath.str(), vl::kDefaultVendorListForm);
+  const std::string text = printed("banks.pdf");
+  for (const char* want : {"Second Bank", "021000021", "NEW-222"}) EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  for (const char* old : {"Old Bank", "011000015", "OLD-111"}) EXPECT_EQ(text.find(old), std::string::npos) << old << "\n" << text;
+  EXPECT_NE(text.find("NEW-222   S"), std::string::npos) << "savings" << text;
+  EXPECT_NE(text.find("Acme Lumber"), std::string::npos) << "a vendor without a bank record prints blank bank details\n" << text;
+
+  bankRecord(10, "", "");   // the bank record removed in EFT Settings: nothing is printed
+  const std::string cleared = printed("cleared.pdf");
+  EXPECT_EQ(cleared.find("NEW-222"), std::string::npos) << cleared;
+  EXPECT_EQ(cleared.find("OLD-111"), std::string::npos) << cleared;
+}
+
 TEST(DesignedListFields, OffersEveryUserFieldAndTheCompanyName) {
   std::set<std::string> names;
   for (const auto& f : vl::vendorListFields()) names.insert(f.name);

@@ -148,7 +148,8 @@ TEST_F(VendorListWindows, AnotherUsersLockedFormatIsReadOnlyAndLoadDefaultsThenC
     drv.answer(1);
     s.press("?Delete");
     drv.onOpen("Changing a Vendor Listing", [](ui::Screen& f) {
-      EXPECT_TRUE(f.disabled("?AllGroup"));
+      EXPECT_TRUE(f.disabled("?APL:ReportTitle"));
+      EXPECT_TRUE(f.disabled("?APL:ReportFormat"));
       EXPECT_TRUE(f.disabled("?LoadDefaults"));
       f.press("?OK");
     });

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "company_setup.h"
 #include "command.h"
 #include "company_builder.h"
 #include "form_fixture.h"
@@ -201,6 +202,22 @@ TEST_F(VendorFormFrame, MailNeedsAnAddress) {
     d.answer(ui::ButtonOk);
     s.press("?SendEmail");
     EXPECT_TRUE(shownText(d, "message|Unable to Send Email|Please enter a valid email address."));
+    d.answer("&Yes");  // cancel without saving the address typed
+    s.press("?Cancel");
+  });
+}
+
+// The form's e-mail button opens the internal mail at once: the choice of mail program is the
+// vendor list's.
+TEST_F(VendorFormFrame, MailFromTheFormIsInternal) {
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.type("?APV:Email", "baker@example.com");
+    d.onOpen("Send an Email Message", [](ui::Screen& m) {
+      EXPECT_EQ(m.text("?To"), "baker@example.com");
+      m.press("?Cancel");
+    });
+    s.press("?SendEmail");
+    EXPECT_FALSE(shownText(d, "Select Email Program"));
     d.answer("&Yes");  // cancel without saving the address typed
     s.press("?Cancel");
   });
@@ -422,9 +439,9 @@ TEST_F(VendorFormFrame, ThePreviewFollowsTheVendorsKindOf1099) {
 // Without job cost the subcontract controls stay hidden and the legend takes one line; a new
 // vendor is still a plain vendor ('V').
 TEST_F(VendorFormFrame, WithoutJobCostTheSubcontractControlsStayHidden) {
-  GENERIC = 1;
+  twk_test::setCompanyModes(false, false);   // the company keeps no jobs
   struct Restore {
-    ~Restore() { GENERIC = 0; }
+    ~Restore() { twk_test::setCompanyModes(false, true); }
   } restore;
   open(0, InsertRecord, "Adding a Vendor", [&](ui::Screen& s) {
     for (const char* eq : {"?APV:RetentionRate", "?APV:PrintLienWaiver", "?APV:Type", "?InvoiceType", "?InvoiceJobLimit",

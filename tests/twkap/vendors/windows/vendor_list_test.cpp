@@ -107,6 +107,22 @@ TEST_F(VendorListStore, OrdersByNameAndNumberAndTheLocatorJumps) {
   BrowseAPVendor();
 }
 
+// The first column shows the attachment picture for a vendor with attachments and the empty box
+// for one without.
+TEST_F(VendorListStore, TheFirstColumnTellsAttachmentsFromNone) {
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 4; },
+                         [](APVendorRecord& v) { v.Attachments = 1; });
+  d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {
+    ui::Browse& b = s.browse("?Browse:1");
+    const auto rows = s.rows("?Browse:1");
+    ASSERT_EQ(rows.size(), b.rows().size());
+    for (size_t r = 0; r < rows.size(); ++r)
+      EXPECT_EQ(b.iconShown(b.rows()[r].cells[0].icon), rows[r][1] == "4" ? "~attach.ico" : "~checkoff.ico") << rows[r][2];
+    s.close();
+  });
+  BrowseAPVendor();
+}
+
 TEST_F(VendorListStore, ActiveInactiveChoiceIsKeptInTheSettings) {
   struct Case {
     const char* stored;

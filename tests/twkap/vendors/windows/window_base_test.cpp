@@ -79,6 +79,23 @@ TEST_F(WindowBase, F1AndTheHelpButtonOpenTheWindowsHelp) {
   });
 }
 
+// The Help button on every tab opens the vendor page at a part the page has.
+TEST_F(WindowBase, EveryTabsHelpOpensAPartOfThePage) {
+  change([&](ui::Screen& s) {
+    for (int tab = 1; tab <= kVendorTabs; ++tab) {
+      helpShown.clear();
+      s.choose("?CurrentTab", tab);
+      s.press("?Help");
+      ASSERT_EQ(helpShown.size(), 1u) << "tab " << tab;
+      const std::string& url = helpShown[0];
+      const std::string anchor = vendorHelpTopic(tab).substr(vendorHelpTopic(tab).find('#') + 1);
+      EXPECT_NE(url.find("#" + anchor), std::string::npos) << url;
+      EXPECT_NE(ui::helpPage(url).find("id=\"" + anchor + "\""), std::string::npos) << "tab " << tab << ": " << url;
+    }
+    s.press("?Cancel");
+  });
+}
+
 // With no page installed for the window, F1 and the Help button say so in a message box (as the
 // program runs: no notice or opener of a test's own).
 TEST_F(WindowBase, AMissingHelpPageIsSaidInAMessageBox) {

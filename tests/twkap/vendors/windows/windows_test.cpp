@@ -1,4 +1,7 @@
 // The vendor windows driven as a person would use them.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include "rt/datetime.h"
 #include "twkap/frame/edit_menu.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "suite/textcase.h"
@@ -509,6 +513,63 @@ TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
   EXPECT_TRUE(shown("|Finished|The recalculation process has been completed."));
   EXPECT_TRUE(shown("|Unable to Send Email|Please enter a valid email address."));
   EXPECT_FALSE(shown("Select Email Program")) << "no program is offered without an address";
+}
+
+// "Recalculate Balances" while another station holds the company's vendors (a file company: its
+// writes wait for one another): the save fails and the window says so, never that the
+// recalculation completed.
+TEST_F(Windows, RecalculatingWhileAnotherStationHoldsTheVendorsSaysItWasNotDone) {
+  // a balance that disagrees with the posted invoices (none): the state a recalculation mends, which
+  // no routine of the module leaves, written by hand
+  db::Buffer<APVendorRecord> b("APVendor");
+  db::Access<APVendorRecord> a(b);
+  b.VendorID = 2;
+  ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  b.CurrentBalance = rt::Decimal(125);
+  ASSERT_EQ(a.Update(), db::Level::Benign);
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const std::string file = (folder() / "company.db").string();
+  const pid_t bob = ::fork();
+  if (bob == 0) {
+    // Bob's station holds the vendors in a unit of work of its own longer than a save waits
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    Local<APVendorRecord> v("APVendor");
+    WorkUnit unit({v.acc});
+    if (!unit.ok()) ::_exit(11);
+    v.buf.VendorID = 2;
+    if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) ::_exit(12);
+    v.buf.Contact = "Bob";
+    if (v.acc.TryUpdate() != db::Level::Benign) ::_exit(13);
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(14);
+    if (::read(done[0], &c, 1) != 1) ::_exit(16);   // held until the recalculation has answered
+    ::_exit(unit.commit() ? 0 : 15);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  d.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    d.answer("&Yes");
+    d.answer("OK");   // what the recalculation says
+    s.press("?Recalc");
+    s.press("?Close");
+  });
+  BrowseAPVendor();
+  ::write(done[1], &c, 1);
+  int status = 0;
+  ::waitpid(bob, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  bool completed = false, refused = false;
+  for (const auto& m : d.shown()) {
+    completed |= m.find("|Finished|The recalculation process has been completed.") != std::string::npos;
+    refused |= m.find("|Recalculate Balances|The balances were not recalculated") != std::string::npos;
+  }
+  EXPECT_FALSE(storedVendor(2).CurrentBalance.value().isZero()) << "the other station held the vendors throughout";
+  EXPECT_FALSE(completed) << "nothing was written, yet the window said it was";
+  EXPECT_TRUE(refused);
 }
 
 // Opened from invoice entry: a changed choice of active and inactive vendors fills the vendor colour

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rt/file_write.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
@@ -413,6 +414,12 @@ class ExportWindow : public ModuleWindow<ui::WindowManager> {
       select("?ExportFilename");
       return;
     }
+    // A link, a device or one of the company's own files is refused before anything is asked.
+    if (const std::string why = rt::writeTargetProblem(path); !why.empty()) {
+      ui::message(why, "Export Failed", ui::Icon::Exclamation);
+      select("?ExportFilename");
+      return;
+    }
     if (std::filesystem::exists(path) &&
         ui::message("The file " + path + " already exists.  Do you wish to replace it?", "Replace File", ui::Icon::Question, "&Yes|&No", 2) != 1) {
       select("?ExportFilename");
@@ -429,8 +436,9 @@ class ExportWindow : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (!r.missing.empty())
-      ui::message(std::to_string(r.missing.size()) + (r.missing.size() == 1 ? " tagged purchase order is" : " tagged purchase orders are") +
-                      " no longer on file and was not exported.",
+      ui::message(std::to_string(r.missing.size()) +
+                      (r.missing.size() == 1 ? " tagged purchase order is no longer on file and was not exported."
+                                             : " tagged purchase orders are no longer on file and were not exported."),
                   "Purchase Orders Not Found", ui::Icon::Information);
     if (const auto [text, title] = pi::reconciledMessage(r.reconciled); !text.empty()) ui::message(text, title, ui::Icon::Information);
     if (preview_) ui::openDocument(path);

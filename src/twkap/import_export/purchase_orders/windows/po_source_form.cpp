@@ -54,8 +54,8 @@ class ItemDialog : public ModuleWindow<ui::WindowManager> {
     fixed_ = fixed;
     onAccepted("?OK", [this] {
       win.updateAll();
-      if (fixed_ && (width_ < 1 || width_ > 99)) {
-        ui::message("A field of a fixed-position file is 1 to 99 characters wide.", "Invalid Field Length", ui::Icon::Exclamation);
+      if (fixed_ && (width_ < 0 || width_ > 99)) {
+        ui::message("A field of a fixed-position file is 0 to 99 characters wide.", "Invalid Field Length", ui::Icon::Exclamation);
         select("?FQLength");
         return;
       }

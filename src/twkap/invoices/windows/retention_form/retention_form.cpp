@@ -1,6 +1,7 @@
 // "Retention Payment Invoice Entry": a subcontractor bills the retention held on its posted
 // invoices of one contract; the release lines spread the amount over those invoices.  The frame:
 // the parts laid out and wired, the invoice opened, the wizard and the save.
+#include "twkap/windows/exports.h"
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 #include "twkap/shared/company_settings.h"
 
@@ -196,6 +197,10 @@ void RetentionForm::ok() {
     case inv::RetentionField::InvoiceNo: select("?APIB:INVOICENO"); return;
     case inv::RetentionField::PrePaid: select("?APIB:PREPAID"); return;
     case inv::RetentionField::Amount: return;
+    case inv::RetentionField::Backcharge:
+      win["?Sheet"].choose(kBackchargesTab);
+      select(rt::clip(inv_.BackChargeAccountType.str()) == "Job" ? "?BACKCHARGECOSTCODE" : "?BACKCHARGEACCOUNT");
+      return;
     case inv::RetentionField::None: break;
   }
   numberChecked_ = true;   // not asked again while this record stays open
@@ -269,5 +274,7 @@ void UpdateAPRetInvoice() {
   retention_form::RetentionForm f(req);
   giveResponse(f.Run());
 }
+
+TWKAP_EXPORT("", 0, "Retention Payment Invoice", UpdateAPRetInvoice);
 
 }  // namespace twkap

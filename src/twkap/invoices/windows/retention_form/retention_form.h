@@ -150,7 +150,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
 
   // ---- wizard: the contract, the header, the amounts and lists, the totals, one step at a time
   static constexpr int kLastStep = 4;
-  static constexpr int kAttachmentsTab = 6;
+  static constexpr int kBackchargesTab = 3, kAttachmentsTab = 6;
   static const std::vector<const char*>& wizardArea(int step);
   void setWizardMode();
   void showWizardStep();

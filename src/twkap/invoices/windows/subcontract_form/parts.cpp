@@ -202,10 +202,18 @@ class BillingPart : public SubcontractPart {
         {"?APIB:Retention", BillingEntry::RetentionAmount},        {"?RetentionRate", BillingEntry::RetentionRate},
     };
     for (auto [eq, entry] : entries)
-      onAccepted(eq, [this, entry] {
+      onAccepted(eq, [this, entry, eq] {
         if (acceptingAll() || viewOnly()) return;
         billingEntered(entry, form.b_, form.e_.inv);
         form.showDiscount();
+        // a retention above what the invoice bills is refused here (and by OK until it is corrected)
+        const APInvBRecord& i = form.e_.inv;
+        const std::string why = retentionProblem(i.Retention.value(), i.ApprovedAmount.value() + i.BackCharged.value() +
+                                                                      i.WCSurchargeAmount.value());
+        if (!why.empty() && (entry == BillingEntry::RetentionRate || entry == BillingEntry::RetentionAmount)) {
+          ui::message(why, "Retention Too Large", ui::Icon::Exclamation);
+          select(eq);
+        }
       });
     onAccepted("?VIEWSUBCONTRACT", [this] { form.viewSubcontract(); });
   }

@@ -309,6 +309,12 @@ bool SubcontractForm::save() {
     case SubcontractField::CostCode: toStep(r.wizardStep, "?APIB:CostCode"); return false;
     case SubcontractField::Subcontractor: toStep(r.wizardStep, "?APIB:VendorID"); return false;
     case SubcontractField::ThisInvoice: toStep(r.wizardStep, "?ThisInvoiceAmount"); return false;
+    case SubcontractField::Retention: toStep(r.wizardStep, "?APIB:Retention"); return false;
+    case SubcontractField::Backcharge:
+      toStep(r.wizardStep, "?Sheet");
+      win["?Sheet"].choose(kBackchargeTab);
+      select(rt::clip(e_.inv.BackChargeAccountType.str()) == "Job" ? "?BackChargeCostCode" : "?BackChargeAccount");
+      return false;
     case SubcontractField::PayType: toStep(r.wizardStep, "?APIB:PrePaid"); return false;
     case SubcontractField::Stay: return false;
     case SubcontractField::None: break;

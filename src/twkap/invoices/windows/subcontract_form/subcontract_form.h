@@ -87,7 +87,7 @@ class SubcontractForm : public InvoiceFrame {
   ui::Level Kill() override;
 
  // ---- what the parts share (the parts lay out and wire the controls; the form does the work) ----
-  static constexpr int kBillingTab = 1, kAttachmentsTab = 5, kLastStep = 4;
+  static constexpr int kBillingTab = 1, kBackchargeTab = 2, kAttachmentsTab = 5, kLastStep = 4;
   static constexpr int kKeypad9 = 105, kKeypad6 = 102;   // the keyboard's codes of keypad 9 and 6
   void reloadInsurance();
   // ---- the controls' actions -----------------------------------------------------------------------

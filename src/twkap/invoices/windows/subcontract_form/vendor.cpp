@@ -153,7 +153,7 @@ void SubcontractForm::invoiceNumberTyped() {
   if (d->posted) {
     const int a = ui::message("Invoice Number " + no + " from Vendor " + std::to_string(d->invoice.VendorID) + "|" +
                                   "has already been entered.  The invoice was dated " +
-                                  rt::clip(rt::left(rt::format(d->invoice.InvoiceDate, "@d1b"))) +
+                                  rt::clip(rt::left(rt::format(d->invoice.InvoiceDate, "@d01b"))) +
                                   ".||Would you like to change the invoice number?",
                               "Duplicate Invoice Warning", ui::Icon::Exclamation, "&Yes|&No|&View");
     if (a == 1) return clearInvoiceNumber();

@@ -160,12 +160,14 @@ class LinesPart : public TradePart {
       return;
     if (cur_.at < form.e_.lineSerials.size()) form.e_.lineSerials.erase(form.e_.lineSerials.begin() + cur_.at);
     form.e_.lines.erase(form.e_.lines.begin() + cur_.at);
+    LineFlags().LineSaved = 1;   // the amount changed: the discount follows
     afterLinesChanged();
   }
 
   void afterLinesChanged() {
     respreadAfterLineChange(form.e_, canadianTaxes());
     form.refresh();
+    form.takeLineWork();
   }
 
   std::string designedFormat_;

@@ -60,6 +60,7 @@ class PurchaseOrderPart : public TradePart {
   }
 
   void Wire() override {
+    form.hooks.poLines = [this] { reloadPOLines(); };
     onAccepted("?SENDTO", [this] {
       sendListContents(*poList_, "Purchase Order Detail for PO " + rt::clip(form.e_.inv.PurchaseOrderID.str()), false);
     });
@@ -233,6 +234,7 @@ class PurchaseOrderPart : public TradePart {
       form.e_.inv.PSTAmount = taxes.pst;
     }
     totalsFromPO();
+    form.takeLineWork(true);
   }
 
   void changePOLine() {
@@ -256,6 +258,8 @@ class PurchaseOrderPart : public TradePart {
     form.e_.poSerials[line.DetailID] = hold.serialNo();
     if (const auto* rows = hold.serialRows()) form.e_.poSerialRows[line.DetailID] = *rows;
     totalsFromPO();
+    form.takeLineWork(true);
+    reloadPOLines();
   }
 
   uint8_t markAll_ = 0;

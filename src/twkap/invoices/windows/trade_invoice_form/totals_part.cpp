@@ -52,6 +52,7 @@ class TotalsPart : public TradePart {
 
   void Wire() override {
     form.hooks.arrangeTaxFields = [this] { arrangeTaxFields(); };
+    form.hooks.spread = [this](Spread what) { spread(what); };
     onAccepted("?APIB:Tax", [this] { salesTaxTyped(); });
     onAccepted("?CALCTAX", [this] { calcTax(); });
     onAccepted("?APIB:VATaxAmount", [this] { gstTyped(); });

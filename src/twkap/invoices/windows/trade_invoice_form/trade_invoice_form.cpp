@@ -11,6 +11,7 @@
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap::trade_invoice_form {
 
@@ -85,7 +86,13 @@ ui::Level TradeInvoiceForm::Init() {
   savedDescription_ = e_.inv.Description.str();
   if (!insert) InvoiceMOD().ReconcilePO = e_.inv.POID ? 1 : 0;
   if (e_.inv.POID)
-    if (auto po = findPO(e_.inv.POID)) e_.po = loadPOLink(*po, e_.inv.InvoiceID);
+    if (auto po = findPO(e_.inv.POID)) {
+      e_.po = loadPOLink(*po, e_.inv.InvoiceID);
+      // the reconciliation rows keep each line's tax and total, not its share of the shipping or
+      // PST: those are spread again over the lines billed, as they were when the invoice was saved
+      if (e_.inv.Freight.value() != rt::Decimal()) spreadOverLines(e_, Spread::Shipping);
+      if (canadianTaxes() && e_.inv.PSTAmount.value() != rt::Decimal()) spreadOverLines(e_, Spread::PST);
+    }
   payType_ = std::to_string(e_.inv.PrePaid);
   jobName_ = jobName(rt::clip(e_.inv.JobID.str()));
   accountDesc_ = ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
@@ -192,6 +199,27 @@ void TradeInvoiceForm::takeVendorDefaults(bool interactive) {
   win.displayAll();
 }
 
+void TradeInvoiceForm::takeLineWork(bool linesMarked) {
+  LineFormFlags& f = LineFlags();
+  if (f.LineSaved || linesMarked) {
+    f.LineSaved = 0;
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    hooks.showDiscount();
+  }
+  f.LineTaxChanged = 0;   // the lines' taxes are spread again by the lines' own tab
+  if (f.SpreadShipping && e_.inv.Freight.value() != rt::Decimal()) {
+    f.SpreadShipping = 0;
+    hooks.spread(Spread::Shipping);
+    e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
+    hooks.showDiscount();
+  }
+  if (f.SelectTaxAfterLine) {
+    f.SelectTaxAfterLine = 0;
+    select(gstMode(sys_) ? "?APIB:PSTAmount" : "?APIB:Tax");
+  }
+  win.displayAll();
+}
+
 void TradeInvoiceForm::setWizardMode() {
   const bool on = wizard_ != 0;
   showWizardButtons(*this, on);
@@ -223,6 +251,13 @@ bool TradeInvoiceForm::store() {
   e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
   WindowPrompts prompts;
   if (auto back = checkBeforeSave(prompts, e_, batch_, InvoiceMOD().ReconcilePO != 0)) {
+    // a zero invoice the user went on with is paid by hand check: its pay type and payment fields
+    // are shown, so that the check number it asks for can be typed
+    if (payType_ != std::to_string(e_.inv.PrePaid)) {
+      payType_ = std::to_string(e_.inv.PrePaid);
+      accountDesc_ = e_.inv.PrePaid ? ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("") : "";
+      hooks.showPayFields();
+    }
     if (!back->empty()) select(*back);
     win.displayAll();
     return false;

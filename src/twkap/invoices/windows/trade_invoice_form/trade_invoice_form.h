@@ -101,7 +101,15 @@ class TradeInvoiceForm : public InvoiceFrame {
   void takeVendorDefaults(bool interactive);
   // The invoice stored with every check of OK (OK and Print Check); false leaves the form as it is.
   bool store();
-  void refresh() { hooks.refresh(); }
+  void refresh() {
+    hooks.refresh();
+    if (hooks.poLines) hooks.poLines();
+  }
+  // What a line form or the order-line reconciliation leaves for the invoice when it closes (their
+  // flags), done at once: after a line is saved (or the order's lines are marked) the discount is
+  // computed again from its rate; after an order line is reconciled the shipping is spread again
+  // over the order's lines; the focus goes on to the sales tax.
+  void takeLineWork(bool linesMarked = false);
 
   // What one part asks of another, set by the part that answers.
   struct Hooks {
@@ -111,7 +119,9 @@ class TradeInvoiceForm : public InvoiceFrame {
     std::function<void()> applyPayDefaults; // header part: the payment fields a pay type brings
     std::function<void()> arrangeTaxFields; // totals part: the tax fields by the company's mode
     std::function<void()> showDiscount;     // discounts part: the discount shown where it is
+    std::function<void(Spread)> spread;     // totals part: a header amount spread over the lines, told when none takes it
     std::function<void()> refresh;          // lines part: the lines again, every value shown
+    std::function<void()> poLines;          // purchase order part: the order's lines again
     std::function<void()> openedLines;      // lines part: the window opened; the list's saved widths
   } hooks;
 

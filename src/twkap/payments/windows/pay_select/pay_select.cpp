@@ -100,7 +100,7 @@ PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect"
 
   // Every posted invoice has its vendor: an inner join, so that an order by the vendor's name is
   // read vendor by vendor through the name's key, a page at a time.
-  view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"API:VendorID"}, db::JoinKind::Inner);
+  view_.join(vendor_.acc, APVendorRecord::KeyVendorID, {"API:VendorID"}, db::JoinKind::Inner);
   view_.range(APInvRecord::KeyPayStatusFlag, 1);
   view_.filter([this] { return keep(API.rec()); });
   src_.prime([] {
@@ -119,7 +119,7 @@ PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect"
   col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 2 attachments
   col("API:InvoiceID", "Rec", [] { return std::to_string(API.InvoiceID); }, 30, ui::Align::Right);    // 3
   col("API:VendorID", "ID", [] { return std::to_string(API.VendorID); }, 25, ui::Align::Right);       // 4
-  col("APV:VendorName", "Name", [] { return rt::clip(APV.VendorName.str()).substr(0, 30); }, 90);     // 5
+  col("APV:VendorName", "Name", [this] { return rt::clip(vendor_.buf.VendorName.str()).substr(0, 30); }, 90);     // 5
   col("", "", [] { return std::string(); }, 12).iconOnly = true;                                      // 6 EFT
   col("API:InvoiceNo", "Invoice #", [] {                                                              // 7
     const std::string no = rt::clip(API.InvoiceNo.str());
@@ -253,7 +253,7 @@ ui::Level PaySelect::TakeWindowEvent() {
 
 ui::Browse& PaySelect::list() { return *list_; }
 
-// The highlighted invoice in API, and its vendor in APV.
+// The highlighted invoice in API, and its vendor in vendor_.
 uint32_t PaySelect::current() { return list_->fetchSelected() ? API.InvoiceID : 0; }
 
 // An invoice no longer listed (paid meanwhile, or outside the limits) leaves the first row highlighted.

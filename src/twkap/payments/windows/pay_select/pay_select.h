@@ -141,7 +141,7 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   ui::Browse& list();
 
   // ---- what the parts share ----
-  // The highlighted invoice in API, and its vendor in APV.
+  // The highlighted invoice in API, and its vendor in vendor_.
   uint32_t current();
   // An invoice no longer listed (paid meanwhile, or outside the limits) leaves the first row highlighted.
   void highlight(uint32_t id);
@@ -171,6 +171,9 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   WindowPrompts prompts_;
   pay::PayLimits limits_;
   pay::Totals totals_;
+  // the highlighted invoice's vendor, read by the list into a buffer of the window's own: a vendor
+  // form open below it keeps its record whatever the list reads
+  Local<APVendorRecord> vendor_{"APVendor"};
   db::View view_{Access_APInv};
   ui::ViewSource src_{view_, Access_APInv};
   std::unique_ptr<ui::Browse> list_;

@@ -101,7 +101,7 @@ class SearchPart : public PaySelectPart {
       if (!test()) return true;
       if (ask) {
         const int a = ui::message("A matching invoice has been found:|          Vendor: " + std::to_string(API.VendorID) + " - " +
-                                      rt::clip(APV.VendorName.str()).substr(0, 30) + "|          Original Amount: $" +
+                                      rt::clip(form.vendor_.buf.VendorName.str()).substr(0, 30) + "|          Original Amount: $" +
                                       plainAmount(cents(API.ApprovedAmount.value())) + "|          Open Amount: $" +
                                       plainAmount(cents(amountSearch_)) + "|Do you wish to jump to this invoice?",
                                   "Invoice Found", ui::Icon::Question, "&Jump|&Next|&Cancel", 1);
@@ -142,7 +142,7 @@ class SearchPart : public PaySelectPart {
     if (want.empty()) return;
     form.searchKind_ = 'S';
     const bool ok = search([&] {
-      const std::string field = searchType_ == "Vendor Name" ? APV.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
+      const std::string field = searchType_ == "Vendor Name" ? form.vendor_.buf.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
       return upper(field).substr(0, want.size()) == want;
     });
     if (!ok) notFound(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found",

@@ -121,14 +121,16 @@ class DisplayedPart : public PaySelectPart {
 
   void deselectAll() {
     const std::vector<uint32_t> ids = form.listed();
+    std::string why;
     const bool ok = [&] {
       const ui::BusyCursor busy(win);
       const auto before = form.amountsBefore(ids);
-      const bool cleared = pay::deselectAll(ids);
+      const bool cleared = pay::deselectAll(ids, &why);
       form.logChanged(before);
       return cleared;
     }();
-    if (!ok) ui::message("The invoices could not be cleared; they may be in use by another user.", "Payment Selection");
+    if (!ok)
+      ui::message(why.empty() ? "The invoices could not be cleared; they may be in use at another station." : why, "Payment Selection");
     form.list_->tagAll(false);
     form.refresh(form.current());
   }

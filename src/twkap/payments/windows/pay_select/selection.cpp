@@ -161,7 +161,9 @@ class HighlightedPart : public PaySelectPart {
     const uint32_t id = form.current();
     if (!id) return;
     const long long before = pay::selectedAmount(form.storedInvoice(id));
-    if (!pay::deselectInvoice(id)) ui::message("The invoice could not be cleared; it may be in use by another user.", "Payment Selection");
+    std::string why;
+    if (!pay::deselectInvoice(id, &why))
+      ui::message(why.empty() ? "The invoice could not be cleared; it may be in use at another station." : why, "Payment Selection");
     form.changed(id, before);
   }
 
@@ -202,7 +204,7 @@ class HighlightedPart : public PaySelectPart {
       if (byHand || was == "Card")
         hand(was == "Card" ? pay::Card : pay::HandCheck, was, API.PendingHandCheckDate, rt::clip(API.PendingCheckingAccount.str()));
     }
-    DefaultCardAccount() = rt::clip(APV.DefaultCreditCard.str());
+    DefaultCardAccount() = rt::clip(form.vendor_.buf.DefaultCreditCard.str());
     GetHandcheckInfo();
     if (HandCancelled()) {
       hand(pay::CheckRun, "", 0, "");
@@ -227,7 +229,7 @@ class HighlightedPart : public PaySelectPart {
 
   // A held invoice is not paid by hand, card or EFT; the hold is released in "Select Items for Payment".
   void heldInvoice() {
-    ui::message("This invoice from " + rt::clip(APV.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
+    ui::message("This invoice from " + rt::clip(form.vendor_.buf.VendorName.str()) + " is currently |being held and cannot be selected for payment.|"
                 "In order to release the hold on this invoice, click the |'Partial Payments / Other Options' button.",
                 "Invoice Held!");
     win["?List"].focus();
@@ -251,8 +253,10 @@ class HighlightedPart : public PaySelectPart {
       PlacePaymentHold();
       if (PaymentHoldConfirmed() != 1) return;
     }
-    if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string()))
-      ui::message("The payment hold could not be changed; the invoice may be in use by another user.", "Payment Hold");
+    std::string why;
+    if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string(), &why))
+      ui::message(why.empty() ? "The payment hold could not be changed; the invoice may be in use at another station." : why,
+                  "Payment Hold");
     form.refresh(id);
   }
 
@@ -271,7 +275,7 @@ class HighlightedPart : public PaySelectPart {
     const long long before = pay::selectedAmount(form.storedInvoice(id));
     const pay::EftAccount account = pay::vendorEft(vendor);
     if (account == pay::EftAccount::None) {
-      form.prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(APV.VendorName.str()) +
+      form.prompts_.tell("Vendor (" + std::to_string(vendor) + ") " + rt::clip(form.vendor_.buf.VendorName.str()) +
                         "|has not been set up for Electronic|Funds Transfer. To do so, edit this|vendor's information through "
                         "Accounts|Payable Vendor Entry.",
                     "Missing EFT Setup");

@@ -476,6 +476,8 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     src_.reset();
     list_->resetFromStart();
   }
+  // each void's vendor, read into a buffer of the window's own (a vendor form below keeps its record)
+  Local<APVendorRecord> vendor_{"APVendor"};
   db::View view_{Access_APVoid};
   ui::ViewSource src_{view_, Access_APVoid};
   std::unique_ptr<ui::Browse> list_;
@@ -504,7 +506,7 @@ class QueuePart : public CheckVoidListPart {
   }
 
   void Lists() override {
-    form.view_.join(Access_APVendor, APVendorRecord::KeyVendorID, {"APVD:VendorID"});
+    form.view_.join(form.vendor_.acc, APVendorRecord::KeyVendorID, {"APVD:VendorID"});
     form.view_.order(APVoidRecord::KeyPosted).range(APVoidRecord::KeyPosted, 1);
     form.src_.prime([] {
       APVD.clear();
@@ -515,7 +517,7 @@ class QueuePart : public CheckVoidListPart {
     ui::Browse& list = *form.list_;
     list.column("APVD:CheckNumber", "Check #", shown([] { return APVD.CheckNumber.str(); }), 50);
     list.column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
-    list.column("APV:VendorName", "Name", shown([] { return APV.VendorName.str(); }), 110);
+    list.column("APV:VendorName", "Name", shown([this] { return form.vendor_.buf.VendorName.str(); }), 110);
     list.column("", "Method", shown([] { return std::string(methodText(APVD.VoidMethod.str())); }), 110);
     list.column("APVD:NetAmount", "Net Amount", shown([] { return rt::Picture("@n-21.2").format(APVD.NetAmount.value()); }), 60,
                 ui::Align::Right);
@@ -623,12 +625,8 @@ class PostingPart : public CheckVoidListPart {
     const PostingResult r = pay::postCheckVoids(m, batch);
     win.busy(false);
     form.reread();
-    if (!r.posted) {
-      if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
-      return;
-    }
-    ui::message(std::to_string(r.invoices) + " check void(s) posted in journal " + std::to_string(r.journalNo) + ".", "Check Voiding",
-                ui::Icon::Information);
+    // The posting itself told its outcome ("Posting Complete" or "Posting Not Done"), once.
+    if (!r.posted) return;
     if (copyToBatch) {
       ui::GlobalRequest = 0;
       BrowseAPBatch();

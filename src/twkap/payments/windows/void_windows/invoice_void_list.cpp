@@ -327,14 +327,10 @@ void InvoiceVoidList::voidTagged() {
   const PostingResult r =
       pay::voidInvoices(m, ids, rt::clip(GLTransDesc.str()), BatchPrompt::placeCopy() ? p.batch() : uint16_t(0));
   win.busy(false);
-  if (!r.posted) {
-    if (!r.problem.empty()) ui::message(r.problem, "Posting Not Done", ui::Icon::Exclamation);
-    return;
-  }
+  // The posting itself told its outcome ("Posting Complete" or "Posting Not Done"), once.
+  if (!r.posted) return;
   tags_.clear();
   fill();
-  ui::message(std::to_string(r.invoices) + " invoice(s) voided in journal " + std::to_string(r.journalNo) + ".", "Invoice Voiding",
-              ui::Icon::Information);
   if (BatchPrompt::placeCopy()) {   // the batch list, to work on the copies
     ui::GlobalRequest = 0;
     BrowseAPBatch();

@@ -134,6 +134,7 @@ class VoidReport : public StandardReportHost {
   }
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
   bool AsksForPreview() const override { return true; }
+  bool ExplainsNothingByLimits() const override { return false; }   // "Nothing to Preview." alone
   bool PrintsPageOfPages() const override { return true; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   std::string DefaultPdfName() const override {
@@ -175,5 +176,6 @@ void PrintVoidList() {
 
 
 TWKAP_EXPORT("&Payments", 40, "&Void List", PrintVoidList);
+TWKAP_EXPORT("", 0, "Automatic Check Voiding", BrowseAPVoid);
 
 }  // namespace twkap

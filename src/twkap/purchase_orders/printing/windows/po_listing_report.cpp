@@ -15,6 +15,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/analysis/windows/aging_report_parts.h"
+#include "twkap/analysis/windows/saved_format_report.h"
 #include "twkap/frame/windows/report_look.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -233,35 +234,14 @@ std::vector<std::string> textRows(const std::string& text, size_t width) {
   return out;
 }
 
-class POListingReport : public StandardReportHost {
+class POListingReport : public analysis::SavedFormatReportOf<POLimitsRecord> {
  public:
   static constexpr long kFormatBytes = 334;   // one POLimits record
 
-  POListingReport() : target_(uint32_t(std::strtoul(rt::clip(ReportFilter.str()).c_str(), nullptr, 10))) {}
+  POListingReport() : SavedFormatReportOf(pp::kListingLimitFile, kFormatBytes, pp::kListingFamily) {}
   std::string ProcedureName() const override { return "PrintPOListing"; }
-  std::string PrimaryFileName() const override { return "POLimits"; }
-  long RecordsToProcess() override { return std::max(0L, file_.Records()) * kFormatBytes; }
-  bool MeasuresBySize() const override { return true; }
   // Nothing printed is told against the purchase orders the limits left out.
   long PrimaryRecordCount() override { return po::poCount(); }
-  bool OpenView() override { return file_.Set(POLimitsRecord::KeyLimitID) == db::Level::Benign; }
-  ReadResult NextRecord(long& size) override {
-    size = kFormatBytes;
-    if (file_.TryNext() == db::Level::Benign) return ReadResult::Record;
-    return db::errorCode() == db::RecordNotAvailable ? ReadResult::End : ReadResult::Error;
-  }
-  void OpenReport() override {}
-  void PrintRecord() override {
-    if (target_ == 0 || buf_.LimitID != target_ || rt::clip(buf_.Report.str()) != pp::kListingFamily) return;
-    found_ = true;
-    Produce(buf_.rec());
-  }
-  void EndReport() override {
-    if (report_) report_->end();
-  }
-  std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
-  void Close() override { file_.Close(); }
-  int Copies() const override { return report_ ? report_->copies() : 1; }
   bool Landscape() const override { return landscape_; }
   std::string DefaultPdfName() const override { return DataFolderFile("Purchase Order Listing.pdf"); }
   std::vector<std::string> FooterLimits() const override { return FooterLimitLines(limits_); }
@@ -281,7 +261,7 @@ class POListingReport : public StandardReportHost {
   const std::vector<std::string>& exportLines() const { return lines_; }
 
  private:
-  void Produce(const POLimitsRecord& f) {
+  void Produce(const POLimitsRecord& f) override {
     const pp::ListingLists lists = pp::readListingLists(f.LimitID);
     std::vector<std::string> all = pp::listingLimitLines(f, lists);
     limits_.assign(12, "");
@@ -444,12 +424,8 @@ class POListingReport : public StandardReportHost {
     }
   }
 
-  uint32_t target_;
-  bool found_ = false, landscape_ = false;
-  std::unique_ptr<report::Report> report_;
+  bool landscape_ = false;
   std::vector<std::string> limits_, lines_;
-  db::Buffer<POLimitsRecord> buf_{"POLimits"};
-  db::Access<POLimitsRecord> file_{buf_};
 };
 
 // ---- the designed listing ----------------------------------------------------------------------------
@@ -501,7 +477,7 @@ CompanyForm companyListing(const pp::POListData& data) {
   return companyForm({.fileName = companyListForm(),
                       .name = "purchase order listing form",
                       .builtIn = defaultListForm,
-                      .checkType = false,
+                      .checkType = true,
                       .mend = ""},
                      poListFieldList(), data.bindings());
 }
@@ -535,6 +511,12 @@ void PrintPOListFM() {
   {
     pp::POListData probe;
     const CompanyForm f = companyListing(probe);
+    if (!f.problem.empty() && !f.title.empty()) {   // a form of another report
+      ui::beep();
+      ui::message(f.problem, f.title, ui::Icon::Hand);
+      GlobalResponse = RequestCancelled;
+      return;
+    }
     if (!f.problem.empty()) {
       ui::message(f.problem + "|Mend the form in the Purchase Order Listing Designer (menu Purchase Orders).",
                   "Purchase Order Listing", ui::Icon::Exclamation);

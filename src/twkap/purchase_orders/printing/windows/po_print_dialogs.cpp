@@ -96,12 +96,14 @@ class LimitWindow : public ModuleWindow<ui::WindowManager> {
     st.setPrintedFlag = true;
     flag_ = 1;
     number_ = rec_.RefFrom;
-    st.poNumber = rec_.RefFrom;
+    st.poNumber = st.poNumberRead = rec_.RefFrom;
     selected_ = 0;
     from_.clear();
     to_.clear();
     const ui::Level l = ModuleWindow::Init();
     for (const char* e : {"?POL:POFrom", "?POL:POTo"}) win[e].alert(ui::F2Key);
+    // replacing the POs' numbers is changing PO numbers, a right the user may not have
+    if (!po::userMayChangePONumbers(UserID.str())) win["?AssignAll"].disable();
     enableRange();
     return l;
   }

@@ -33,6 +33,7 @@
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap {
 
@@ -376,7 +377,7 @@ class StandardForm : public StandardReportHost {
     if (printed_ > 0) report_->pageBreak();
     ++printed_;
     const std::vector<PODetailRecord> lines = pp::linesFor(cur_);
-    const bool canada = sys_.CanadaMode != 0;
+    const bool canada = canadianTaxes();
     const pp::FormContent c = pp::formContent(cur_, lines, canada, sys_.VATAbbreviation.str(), GENERIC != 0);
     auto& h = report_->layout().header;
     h.set("?LOCALPONUMBER", c.poNumberText);
@@ -682,9 +683,9 @@ void PRINTPURCHASEORDERSERVER() {
   st.assignPONumber = assign;
   DecimalVariable = asked;
   if (built == 0) {
-    if (pp::modeOf(asked) == pp::Mode::Batch)
-      ui::message("No purchase order matches the printing limits.|Change the range or the print condition and print again.",
-                  "Nothing to Print...", ui::Icon::Exclamation);
+    // a batch that selects no PO: the report's reason, counted over the purchase orders
+    if (pp::modeOf(asked) == pp::Mode::Batch && !st.told)
+      ui::message(NothingToPrintReason(po::poCount()), "Nothing to Print...", ui::Icon::Exclamation);
     return;
   }
   if (rt::upper(clip(sys.POFormat.str())) == "SHEETSMITH") {
@@ -700,8 +701,13 @@ void PrintPurchaseOrder() {
   if (problem.empty()) {
     try {
       // the form is read and checked before anything is shown: a form that cannot be used prints nothing
-      designer::CompiledForm trial(designer::loadFormWithOrigins(file.path), DesignedForm::poFormFieldList(),
-                                   pp::POFormData().bindings(), check_layouts::checkFormFolder(DataPath.str()));
+      const CompanyForm trial = compileFormFile(file.path, DesignedForm::poFormFieldList(), pp::POFormData().bindings());
+      if (!trial.title.empty()) {   // a form of another report
+        ui::beep();
+        ui::message(trial.problem, trial.title, ui::Icon::Hand);
+        GlobalResponse = RequestCancelled;
+        return;
+      }
     } catch (const std::exception& e) {
       problem = "The purchase order form \"" + file.name + "\" cannot be used:|" + e.what();
     }
@@ -750,5 +756,7 @@ void PrintSavedPO(uint32_t poid) {
 
 TWKAP_EXPORT("&Purchase Orders", 44, "&Dummy Purchase Order", PurchaseOrderDummy);
 TWKAP_EXPORT("&Purchase Orders", 46, "Purchase Order &Form Designer", DesignPurchaseOrderForm);
+
+TWKAP_EXPORT("", 0, "Purchase Order (Designed Form)", PrintPurchaseOrder);
 
 }  // namespace twkap

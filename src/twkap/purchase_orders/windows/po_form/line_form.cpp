@@ -25,6 +25,7 @@
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/shared/tax_mode.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -39,7 +40,7 @@ LineForm::LineForm(PODetailRecord& line, int req, uint32_t vendor, const po::Com
   newVendor_ = 0;
   win.icon("Po.ico");
   sys_ = company;
-  canada_ = sys_.CanadaMode != 0;
+  canada_ = canadianTaxes();
   invoices::canadianTaxBoxes(rec_.Taxable, gst_, pst_);
   text_ = rec_.TextFlag != 0;
   type_ = clip(rec_.DetailType.str());
@@ -442,6 +443,20 @@ void LineForm::selectVendor() {
   amount();
 }
 
+// Why OK leaves the line open on the entry the line's check stopped at, named as the form shows it.
+std::string LineForm::lineRefusalText(const std::string& eq) {
+  const std::string name = win[eq].promptText();
+  if (eq == "?POD:Account")
+    return name + ": the account \"" + clip(rec_.Account.str()) + "\" is not on file. Type an account on file or choose one from the list.";
+  if (eq == "?POD:JobID")
+    return name + ": the job \"" + clip(rec_.JobID.str()) + "\" is not on file. Type a job on file or choose one from the list.";
+  if (eq == "?POD:CostCode")
+    return name + ": the cost code \"" + clip(rec_.CostCode.str()) + "\" is not on file for job \"" + clip(rec_.JobID.str()) +
+           "\". Type a cost code of the job or choose one from the list.";
+  if (eq == "?Type") return name + ": choose the kind of line.";
+  return name + ": this entry is required.";
+}
+
 void LineForm::ok() {
   readBack();
   if (text_) {
@@ -474,6 +489,7 @@ void LineForm::ok() {
     const po::LineRefusal r = po::checkPOLine(rec_);
     if (!r.field.empty()) {
       if (!r.text.empty()) ui::message(r.text, r.title, ui::Icon::Information);
+      else if (r.field != "=") ui::message(lineRefusalText(r.field), "Line Not Taken", ui::Icon::Information);
       if (r.field != "=") select(r.field);
       return;
     }

@@ -52,6 +52,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   // A vendor chosen from the item's priority vendors becomes the PO's vendor once the line is
   // taken, and prices the line.
   void selectVendor();
+  std::string lineRefusalText(const std::string& eq);
   void ok();
   // A price typed for an item: offered to the price record of the vendor the PO goes to (the
   // priority vendor chosen on the line, else the PO's).

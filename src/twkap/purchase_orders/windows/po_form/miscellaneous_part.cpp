@@ -163,7 +163,8 @@ class MiscellaneousPart : public POFormPart {
       JCH.clear();
       JCH.JobID = h_.DefaultJob.str();
       const bool chosen = chooseFrom(BROWSEJCHEADER);
-      h_.DefaultJob = chosen ? JCH.JobID.str() : std::string();   // a job not on file is not kept
+      if (chosen) h_.DefaultJob = JCH.JobID.str();
+      else if (!po::jobState(clip(h_.DefaultJob.str())).found) h_.DefaultJob = std::string();   // a job not on file is not kept
       win["?POM:DefaultJob"].display();
       if (!chosen) {
         select("?POM:DefaultJob");

@@ -40,6 +40,7 @@
 #include "twkap/windows/exports.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap::po_form {
 
@@ -48,7 +49,7 @@ POForm::POForm(int req, bool older)
       req_(req),
       older_(older),
       company_(readCompanySettings()) {
-  canada_ = company_.CanadaMode != 0;
+  canada_ = canadianTaxes();
   for (auto make : {makeVendorPart, makeShipToPart, makeMiscellaneousPart, makeLinesPart, makeReconciliationPart, makeAttachmentsPart,
                     makeNotesPart, makeTotalsPart})
     parts_.push_back(make(*this));
@@ -181,6 +182,7 @@ void POForm::prime() {
     win.title(std::string("Adding a Purchase Order"));
   } else {
     h_ = POM;
+    asRead_ = POM;
     if (h_.IssueDate == 0) h_.IssueDate = rt::today();
     for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled)});
     openedLines_.clear();
@@ -281,12 +283,13 @@ void POForm::save() {
   if (clip(h_.DefaultJob.str()).empty()) defaultJob();
   std::vector<PODetailRecord> recs = records();
   const bool isNew = req_ == ui::InsertRecord;
-  const auto out = po::savePO(h_, recs, isNew, proposed_, isNew ? nullptr : &openedLines_);
+  const bool changed = isNew || po::headerChanged(opened_, h_);   // by this user (the save brings in others' changes)
+  const auto out = po::savePO(h_, recs, isNew, proposed_, isNew ? nullptr : &openedLines_, isNew ? nullptr : &asRead_);
   if (!out.ok) return;
   if (!out.numberChangedFrom.empty())
     ui::message("The automatically assigned Purchase Order Number will be changed |from " + out.numberChangedFrom + " to " + clip(h_.PONumber.str()) + ".",
                 "Purchase Order Number Change", ui::Icon::Information);
-  if (isNew || po::headerChanged(opened_, h_)) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
+  if (changed) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
   furniture().RememberSaved();   // the history key's copy of the PO last saved
   // the PO as stored, in the buffer the calling list reads
   POM = h_;

@@ -215,6 +215,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   bool canada_ = false, viewOnly_ = false;
   bool printAfterSave_ = false;   // Print pressed: the PO saved is printed
   POMasterRecord h_, opened_;   // as it stands, and as it was opened
+  POMasterRecord asRead_;       // as read from file: what the user changed is written over the stored header
   uint32_t proposed_ = 0;
   std::string enteredVendor_, vendorName_;
   bool gst_ = false, pst_ = false;

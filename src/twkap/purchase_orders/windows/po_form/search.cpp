@@ -70,8 +70,9 @@ class SearchWindow : public SearchDialog {
     });
   }
   ui::Level Init() override {
-    offered_ = po::searchablePOs(po_ui::MOD().SearchAll != 0);
-    hits_ = offered_;
+    // the list shows every offered PO until the first search: the rows are read once, not copied
+    hits_ = po::searchablePOs(po_ui::MOD().SearchAll != 0);
+    allShown_ = true;
     return SearchDialog::Init();
   }
 
@@ -79,6 +80,8 @@ class SearchWindow : public SearchDialog {
   // The offered POs that hold the text; the list takes the focus on its first row.
   void go() {
     win["?SearchText"].update();
+    if (allShown_) offered_ = std::move(hits_);
+    allShown_ = false;
     hits_ = po::matchingPOs(offered_, find_);
     src_.reset();
     brw_->resetFromStart();
@@ -87,7 +90,8 @@ class SearchWindow : public SearchDialog {
   }
 
   std::string find_;
-  std::vector<po::SearchHit> offered_, hits_;
+  std::vector<po::SearchHit> offered_, hits_;   // every offered PO (once searched), the POs listed
+  bool allShown_ = false;                        // the list holds every offered PO (offered_ is empty)
   po::SearchHit cur_;
   ui::VectorSource<po::SearchHit> src_{hits_, cur_};
   std::unique_ptr<ui::Browse> brw_;

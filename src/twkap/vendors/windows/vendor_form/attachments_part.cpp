@@ -33,9 +33,9 @@ class AttachmentsPart : public VendorFormPart {
 
   void Lists() override {
     images_ = std::make_unique<ChildList>(Access_Images, ImagesRecord::KeyTypeNumericID, 2,
-                                          std::vector<std::string>{"IMG:Type", "IMG:NumericID", "IMG:RecordID"}, [] {
+                                          std::vector<std::string>{"IMG:Type", "IMG:NumericID", "IMG:RecordID"}, [this] {
                                             IMG.Type = "APVendor";
-                                            IMG.NumericID = APV.VendorID;
+                                            IMG.NumericID = form.vendor().VendorID;
                                           });
     auto& gb = *(images_->browse = std::make_unique<ui::Browse>(form, win["?ImageList"], images_->rows));
     addColumn(gb, "IMG:Caption", "Caption", [] { return IMG.Caption.str(); }, 137);
@@ -82,13 +82,13 @@ class AttachmentsPart : public VendorFormPart {
   // the file dialog.
   void attach(const std::vector<std::string>& dropped) {
     if (viewOnly() || !form.vendorOnFile("attaching files to it", "Attach?")) return;
-    const std::vector<std::string> files = filesToAttach(dropped, "Vendor " + std::to_string(APV.VendorID));
+    const std::vector<std::string> files = filesToAttach(dropped, "Vendor " + std::to_string(form.vendor().VendorID));
     if (files.empty()) return;
     const std::string caption =
         attachmentCaptionSetting();
     const std::string folder = attachmentFolder(form.company_);
     win.busy(true);
-    for (const auto& f : files) attachVendorFile(APV.VendorID, f, folder, caption, rt::today(), rt::clock());
+    for (const auto& f : files) attachVendorFile(form.vendor().VendorID, f, folder, caption, rt::today(), rt::clock());
     win.busy(false);
     images_->browse->resetFromStart();
     images_->browse->last();

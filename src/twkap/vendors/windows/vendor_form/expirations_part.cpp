@@ -37,7 +37,7 @@ class ExpirationsPart : public VendorFormPart {
   using VendorFormPart::VendorFormPart;
 
   void Build() override {
-    auto& a = APV;
+    auto& a = form.vendor();
     // the insurance blocks two by two, so the tab stays about as tall as the others
     for (std::size_t n = 0; n < std::size(insurance_); n += 2) {
       win.row();
@@ -66,7 +66,7 @@ class ExpirationsPart : public VendorFormPart {
 
   void Lists() override {
     expires_ = std::make_unique<ChildList>(Access_Expire, ExpireRecord::KeyVendorID, 1,
-                                           std::vector<std::string>{"EXP:RecordID"}, [] { EXP.VendorID = APV.VendorID; });
+                                           std::vector<std::string>{"EXP:RecordID"}, [this] { EXP.VendorID = form.vendor().VendorID; });
     auto& eb = *(expires_->browse = std::make_unique<ui::Browse>(form, win["?List:3"], expires_->rows));
     addColumn(eb, "EXP:Document", "Document", [] { return EXP.Document.str(); }, 55);
     addColumn(eb, "", "C", [] { return std::string(); }, 12).iconOnly = true;
@@ -90,8 +90,8 @@ class ExpirationsPart : public VendorFormPart {
   }
 
   void Wire() override {
-    form.runProcedure(kExpireProcedure, [] {
-      if (GlobalRequest == InsertRecord) EXP.VendorID = APV.VendorID;
+    form.runProcedure(kExpireProcedure, [this] {
+      if (GlobalRequest == InsertRecord) EXP.VendorID = form.vendor().VendorID;
       UPDATEEXPIRE();
     });
     for (Insurance& i : insurance_) {
@@ -145,18 +145,18 @@ class ExpirationsPart : public VendorFormPart {
 
   std::map<std::string, std::string> compliance_;
   Insurance insurance_[4] = {
-      {"WComp", "Workers Compensation", "?PopCalendar", APV.WCompFile, APV.WCompAdditionalInsured,
-       APV.WCompWaiverOfSubrogation, APV.WCompCarrier, APV.WCompPolicy, APV.WCompExpire, APV.WCompCoverage,
-       APV.WCompSurcharge, APV.WCompCompliance},
-      {"Liab", "General Liability", "?PopCalendar:2", APV.LiabFile, APV.LiabAdditionalInsured,
-       APV.LiabWaiverOfSubrogation, APV.LiabCarrier, APV.LiabPolicy, APV.LiabExpire, APV.LiabCoverage,
-       APV.LiabSurcharge, APV.LiabCompliance},
-      {"ExLiab", "Excess Liability", "?PopCalendar:3", APV.ExLiabFile, APV.ExLiabAdditionalInsured,
-       APV.ExLiabWaiverOfSubrogation, APV.ExLiabCarrier, APV.ExLiabPolicy, APV.ExLiabExpire, APV.ExLiabCoverage,
-       APV.ExLiabSurcharge, APV.ExLiabCompliance},
-      {"Auto", "Automobile Liability", "?PopCalendar:4", APV.AutoFile, APV.AutoAdditionalInsured,
-       APV.AutoWaiverOfSubrogation, APV.AutoCarrier, APV.AutoPolicy, APV.AutoExpire, APV.AutoCoverage,
-       APV.AutoSurcharge, APV.AutoCompliance}};
+      {"WComp", "Workers Compensation", "?PopCalendar", form.vendor().WCompFile, form.vendor().WCompAdditionalInsured,
+       form.vendor().WCompWaiverOfSubrogation, form.vendor().WCompCarrier, form.vendor().WCompPolicy, form.vendor().WCompExpire, form.vendor().WCompCoverage,
+       form.vendor().WCompSurcharge, form.vendor().WCompCompliance},
+      {"Liab", "General Liability", "?PopCalendar:2", form.vendor().LiabFile, form.vendor().LiabAdditionalInsured,
+       form.vendor().LiabWaiverOfSubrogation, form.vendor().LiabCarrier, form.vendor().LiabPolicy, form.vendor().LiabExpire, form.vendor().LiabCoverage,
+       form.vendor().LiabSurcharge, form.vendor().LiabCompliance},
+      {"ExLiab", "Excess Liability", "?PopCalendar:3", form.vendor().ExLiabFile, form.vendor().ExLiabAdditionalInsured,
+       form.vendor().ExLiabWaiverOfSubrogation, form.vendor().ExLiabCarrier, form.vendor().ExLiabPolicy, form.vendor().ExLiabExpire, form.vendor().ExLiabCoverage,
+       form.vendor().ExLiabSurcharge, form.vendor().ExLiabCompliance},
+      {"Auto", "Automobile Liability", "?PopCalendar:4", form.vendor().AutoFile, form.vendor().AutoAdditionalInsured,
+       form.vendor().AutoWaiverOfSubrogation, form.vendor().AutoCarrier, form.vendor().AutoPolicy, form.vendor().AutoExpire, form.vendor().AutoCoverage,
+       form.vendor().AutoSurcharge, form.vendor().AutoCompliance}};
   std::unique_ptr<ChildList> expires_;
 };
 

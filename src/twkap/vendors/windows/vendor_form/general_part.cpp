@@ -3,6 +3,7 @@
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/vendor_services.h"
 #include "twkap/vendors/windows/vendor_form/vendor_form.h"
 #include "ui/services.h"
 
@@ -19,7 +20,7 @@ class GeneralPart : public VendorFormPart {
   using VendorFormPart::VendorFormPart;
 
   void Build() override {
-    auto& a = APV;
+    auto& a = form.vendor();
     // a new vendor picks its number from the free ones, in the place of the number itself
     win.row("", "Vendor ID");
     win.entry("?APV:VendorID", "", ui::use(a.VendorID, "@n8b"));
@@ -61,7 +62,7 @@ class GeneralPart : public VendorFormPart {
 
   void Lists() override {
     phones_ = std::make_unique<ChildList>(Access_Phone, PhoneRecord::KeyVendorID, 1,
-                                          std::vector<std::string>{"PHO:RecordID"}, [] { PHO.VendorID = APV.VendorID; });
+                                          std::vector<std::string>{"PHO:RecordID"}, [this] { PHO.VendorID = form.vendor().VendorID; });
     auto& hb = *(phones_->browse = std::make_unique<ui::Browse>(form, win["?List:2"], phones_->rows));
     addColumn(hb, "PHO:Type", "Type", [] { return PHO.Type.str(); }, 40);
     addColumn(hb, "PHO:Number", "Number", [] { return rt::cutChars(PHO.Number.str(), 14); }, 56, ui::Align::Right);
@@ -71,7 +72,7 @@ class GeneralPart : public VendorFormPart {
 
     contacts_ = std::make_unique<ChildList>(Access_Contact, ContactRecord::KeyVendorID, 1,
                                             std::vector<std::string>{"CON:LastName", "CON:RecordID"},
-                                            [] { CON.VendorID = APV.VendorID; });
+                                            [this] { CON.VendorID = form.vendor().VendorID; });
     auto& cb = *(contacts_->browse = std::make_unique<ui::Browse>(form, win["?List"], contacts_->rows));
     addColumn(cb, "", "Full Name",
               [] { return contactFullName(CON.FirstName.str(), CON.MiddleInitial.str(), CON.LastName.str()); }, 70);
@@ -82,26 +83,26 @@ class GeneralPart : public VendorFormPart {
 
   void Wire() override {
     form.runProcedure(5, [] { BrowseAPVendorAlias(); });
-    form.runProcedure(kPhoneProcedure, [] {
-      if (GlobalRequest == InsertRecord) PHO.VendorID = APV.VendorID;
+    form.runProcedure(kPhoneProcedure, [this] {
+      if (GlobalRequest == InsertRecord) PHO.VendorID = form.vendor().VendorID;
       UPDATEPHONE();
     });
-    form.runProcedure(kContactProcedure, [] {
-      if (GlobalRequest == InsertRecord) CON.VendorID = APV.VendorID;
+    form.runProcedure(kContactProcedure, [this] {
+      if (GlobalRequest == InsertRecord) CON.VendorID = form.vendor().VendorID;
       UPDATECONTACT();
     });
     form.onNewSelection("?VendorPickList", [this] { picked(); });
     onAccepted("?VendorPickList", [this] { picked(); });
     onAccepted("?CopyFrom", [this] { copyFrom(); });
     onAccepted("?MapAddress", [this] {
-      if (!APV.Address.empty()) showVendorOnMap(APV);
+      if (!form.vendor().Address.empty()) showVendorOnMap(form.vendor());
       select("?APV:Address");
     });
-    onAccepted("?APV:Zip", [this] { edited("?APV:Zip", APV.Zip, editZipCode(APV.Zip.str())); });
-    onAccepted("?APV:Phone", [this] { edited("?APV:Phone", APV.Phone, editPhoneNumber(APV.Phone.str())); });
-    onAccepted("?APV:Fax", [this] { edited("?APV:Fax", APV.Fax, editPhoneNumber(APV.Fax.str())); });
-    onAccepted("?SendEmail", [] { emailVendor(APV); });
-    onAccepted("?PrintEnvelope", [] { printVendorEnvelope(APV); });
+    onAccepted("?APV:Zip", [this] { edited("?APV:Zip", form.vendor().Zip, editZipCode(form.vendor().Zip.str())); });
+    onAccepted("?APV:Phone", [this] { edited("?APV:Phone", form.vendor().Phone, editPhoneNumber(form.vendor().Phone.str())); });
+    onAccepted("?APV:Fax", [this] { edited("?APV:Fax", form.vendor().Fax, editPhoneNumber(form.vendor().Fax.str())); });
+    onAccepted("?SendEmail", [this] { emailVendorInternal(form.vendor()); });
+    onAccepted("?PrintEnvelope", [this] { printVendorEnvelope(form.vendor()); });
   }
 
   void Open() override {
@@ -126,7 +127,7 @@ class GeneralPart : public VendorFormPart {
     std::vector<std::string> shownRows;
     for (const auto& r : form.numbers_.rows()) shownRows.push_back(r.display);
     win["?VendorPickList"].items(shownRows);
-    int at = form.numbers_.rowOf(APV.VendorID);
+    int at = form.numbers_.rowOf(form.vendor().VendorID);
     pick_ = at >= 0 ? form.numbers_.rows()[std::size_t(at)].display : "";
     win["?VendorPickList"].unhide();
     win["?APV:VendorID"].hide();
@@ -164,7 +165,7 @@ class GeneralPart : public VendorFormPart {
     if (n < 1 || std::size_t(n) > form.numbers_.rows().size()) return;
     const auto& row = form.numbers_.rows()[std::size_t(n - 1)];
     if (row.id != 0) {
-      APV.VendorID = row.id;
+      form.vendor().VendorID = row.id;
       return;
     }
     win["?VendorPickList"].hide();
@@ -181,17 +182,17 @@ class GeneralPart : public VendorFormPart {
       GlobalRequest = SelectRecord;
       BROWSEARCUST();
       if (GlobalResponse == RequestCompleted) {
-        APV.VendorName = ARC.CustomerName.str();
-        APV.Address = ARC.Address.str();
-        APV.Address2 = ARC.Address2.str();
-        APV.City = ARC.City.str();
-        APV.State = ARC.State.str();
-        APV.Zip = ARC.Zip.str();
-        APV.Phone = ARC.Phone.str();
-        APV.Fax = ARC.Fax.str();
-        APV.Email = ARC.Email.str();
-        APV.WebSite = ARC.WebSite.str();
-        APV.Contact = ARC.Contact.str();
+        form.vendor().VendorName = ARC.CustomerName.str();
+        form.vendor().Address = ARC.Address.str();
+        form.vendor().Address2 = ARC.Address2.str();
+        form.vendor().City = ARC.City.str();
+        form.vendor().State = ARC.State.str();
+        form.vendor().Zip = ARC.Zip.str();
+        form.vendor().Phone = ARC.Phone.str();
+        form.vendor().Fax = ARC.Fax.str();
+        form.vendor().Email = ARC.Email.str();
+        form.vendor().WebSite = ARC.WebSite.str();
+        form.vendor().Contact = ARC.Contact.str();
         copied = true;
       }
     } else if (which == 2) {
@@ -200,17 +201,17 @@ class GeneralPart : public VendorFormPart {
       BROWSECMMASTER();
       ReportFilter = "";
       if (GlobalResponse == RequestCompleted) {
-        APV.VendorName = CMM.Name.str();
-        APV.Address = CMM.Address.str();
-        APV.Address2 = CMM.Address2.str();
-        APV.City = CMM.City.str();
-        APV.State = CMM.State.str();
-        APV.Zip = CMM.Zip.str();
-        APV.Phone = CMM.Phone.str();
-        APV.Fax = CMM.Fax.str();
-        APV.Email = CMM.Email.str();
-        APV.WebSite = rt::cutChars(CMM.WebSite.str(), 40);
-        APV.Contact = CMM.Contact.str();
+        form.vendor().VendorName = CMM.Name.str();
+        form.vendor().Address = CMM.Address.str();
+        form.vendor().Address2 = CMM.Address2.str();
+        form.vendor().City = CMM.City.str();
+        form.vendor().State = CMM.State.str();
+        form.vendor().Zip = CMM.Zip.str();
+        form.vendor().Phone = CMM.Phone.str();
+        form.vendor().Fax = CMM.Fax.str();
+        form.vendor().Email = CMM.Email.str();
+        form.vendor().WebSite = rt::cutChars(CMM.WebSite.str(), 40);
+        form.vendor().Contact = CMM.Contact.str();
         copied = true;
       }
     } else if (which == 3) {
@@ -218,15 +219,15 @@ class GeneralPart : public VendorFormPart {
       GlobalRequest = SelectRecord;
       BROWSEPREMP();
       if (GlobalResponse == RequestCompleted) {
-        APV.VendorName = employeeVendorName(PRE);
-        APV.Address = PRE.Address.str();
-        APV.Address2 = PRE.Address2.str();
-        APV.City = PRE.City.str();
-        APV.State = PRE.State.str();
-        APV.Zip = PRE.Zip.str();
-        APV.Phone = PRE.Phone.str();
-        APV.Fax = PRE.Fax.str();
-        APV.Email = PRE.Email.str();
+        form.vendor().VendorName = employeeVendorName(PRE);
+        form.vendor().Address = PRE.Address.str();
+        form.vendor().Address2 = PRE.Address2.str();
+        form.vendor().City = PRE.City.str();
+        form.vendor().State = PRE.State.str();
+        form.vendor().Zip = PRE.Zip.str();
+        form.vendor().Phone = PRE.Phone.str();
+        form.vendor().Fax = PRE.Fax.str();
+        form.vendor().Email = PRE.Email.str();
         copied = true;
       }
     }

@@ -77,7 +77,7 @@ class InvoiceHistoryPart : public VendorFormPart {
   void Lists() override {
     invoices_ = std::make_unique<ChildList>(Access_APInvAlias, APInvRecord::KeyVendorID, 1,
                                             std::vector<std::string>{"-API1:InvoiceDate", "API1:InvoiceID"},
-                                            [] { API1.VendorID = APV.VendorID; });
+                                            [this] { API1.VendorID = form.vendor().VendorID; });
     for (int n = 2; n <= 3; ++n) invoices_->rows.order({"-API1:InvoiceDate", "API1:InvoiceID"});
     auto& ib = *(invoices_->browse = std::make_unique<ui::Browse>(form, win["?Browse:2"], invoices_->rows));
     addColumn(ib, "", "", [] { return std::string(); }, 10).iconOnly = true;
@@ -151,13 +151,15 @@ class InvoiceHistoryPart : public VendorFormPart {
       if (!holdsAll_) invoices_->browse->holdAll(true);
       holdsAll_ = true;
       sendListContents(*invoices_->browse,
-                       "Invoices for Vendor (" + std::to_string(APV.VendorID) + ") " + APV.VendorName.str(), false);
+                       "Invoices for Vendor (" + std::to_string(form.vendor().VendorID) + ") " + form.vendor().VendorName.str(), false);
     });
   }
 
   void Open() override {
     win["?Browse:2"].alert(ui::MouseLeft2);
     searchFields();
+    // a vendor opened to view changes nothing: no holds, selections or voids from it
+    for (const char* eq : kWritingButtons) win[eq].disable(viewOnly());
   }
 
   void VendorChanged() override {
@@ -210,7 +212,10 @@ class InvoiceHistoryPart : public VendorFormPart {
   }
 
   // ---- payment selection and voids of the highlighted invoice
+  static constexpr const char* kWritingButtons[] = {"?PlaceHold", "?ReleaseHold", "?SelectForPayment", "?VoidCheck",
+                                                    "?VoidInvoice"};
   void selectForPayment() {
+    if (viewOnly()) return;
     if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::PaySelection)) return;
     if (!invoices_->browse->fetchSelected()) return;
     if (API1.PayStatusFlag == "P") {
@@ -260,6 +265,7 @@ class InvoiceHistoryPart : public VendorFormPart {
   }
 
   void voidCheck() {
+    if (viewOnly()) return;
     if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidCheck)) return;
     if (!invoices_->browse->fetchSelected()) return;
     if (API1.CheckNo.empty()) {
@@ -276,6 +282,7 @@ class InvoiceHistoryPart : public VendorFormPart {
     refreshInvoices();
   }
   void voidInvoice() {
+    if (viewOnly()) return;
     if (!requireInvoiceActionRight(UserID.str(), InvoiceAction::VoidInvoice)) return;
     if (!invoices_->browse->fetchSelected()) return;
     const uint32_t id = API1.InvoiceID;
@@ -310,6 +317,7 @@ class InvoiceHistoryPart : public VendorFormPart {
 
   // "Place Hold" asks for the reason in the payment hold window; "Release Hold" keeps the reason.
   void hold(bool place) {
+    if (viewOnly()) return;
     if (invoices_->browse->fetchSelected()) {
       const uint32_t id = API1.InvoiceID;
       bool changed = false;
@@ -334,7 +342,7 @@ class InvoiceHistoryPart : public VendorFormPart {
 
   void computeTotals() {
     win.busy(true);
-    auto t = invoiceTotals(APV.VendorID, historyTab(), jobLimit_);
+    auto t = invoiceTotals(form.vendor().VendorID, historyTab(), jobLimit_);
     win.busy(false);
     if (t) totals_ = *t;
   }
@@ -403,7 +411,7 @@ class InvoiceHistoryPart : public VendorFormPart {
   void searchFile() {
     if (acceptingAll()) return;
     if (hits_.empty()) {
-      hits_ = findInvoiceHits(APV.VendorID, currentSearch(), historyTab(), jobLimit_);
+      hits_ = findInvoiceHits(form.vendor().VendorID, currentSearch(), historyTab(), jobLimit_);
       if (hits_.empty()) {
         noInvoices();
         searchFocus();

@@ -33,7 +33,7 @@ class MiscellaneousPart : public VendorFormPart {
 
   // Two columns, so the tab is no taller than the others.
   void Build() override {
-    auto& a = APV;
+    auto& a = form.vendor();
     win.row();
     win.panel("?MiscLeft");
     win.dropCombo("?APV:Category", "Classification", text(a.Category));
@@ -60,10 +60,15 @@ class MiscellaneousPart : public VendorFormPart {
     win.end();
     win.dropList("?InvoiceType", "Preferred Invoice Type", ui::use(invoiceType_, "@s30")).items(kInvoiceTypes);
     win.dropList("?PayType", "Default Invoice Pay Type", ui::use(payType_, "@s30")).items(kPayTypes);
+    win.entry("?APV:DefaultTax", "Default Sales Tax Rate", ui::use(a.DefaultTax, "@n7.3"));
     win.entry("?APV:CustomerAccount", "Customer Account", text(a.CustomerAccount));
+    // an individual's name, the words "doing business as" and the company name the vendor goes by
     win.row("", "");
     win.check("?APV:DBA", "Doing Business As", ui::use(a.DBA, "@n1"));
     win.entry("?APV:DBAName", "", text(a.DBAName));
+    win.end();
+    win.row("?DBAWords", "doing business as");
+    win.entry("?APV:VendorName:2", "", text(a.VendorName));
     win.end();
     win.end();  // the left column
     win.panel("?MiscRight");
@@ -96,7 +101,7 @@ class MiscellaneousPart : public VendorFormPart {
   void Lists() override {
     paid_ = std::make_unique<ChildList>(Access_APHist, APHistRecord::KeyVendorID, 1,
                                         std::vector<std::string>{"-APH:Year", "APH:RecordID"},
-                                        [] { APH.VendorID = APV.VendorID; });
+                                        [this] { APH.VendorID = form.vendor().VendorID; });
     auto& yb = *(paid_->browse = std::make_unique<ui::Browse>(form, win["?List:6"], paid_->rows));
     addColumn(yb, "APH:Year", "Year", [] { return std::to_string(APH.Year); }, 29, ui::Align::Right).editable = true;
     addColumn(yb, "APH:Amount", "Amount Paid", [] { return money(APH.Amount.value()); }, 88, ui::Align::Right).editable =
@@ -108,17 +113,20 @@ class MiscellaneousPart : public VendorFormPart {
 
   void Wire() override {
     form.runProcedure(1, [] { BROWSEGLMASTER(); });
-    onAccepted("?CallLookup:5", [this] { accountLookup("?APV:DefaultAccount", APV.DefaultAccount, ""); });
-    onAccepted("?CallLookup:4", [this] { accountLookup("?APV:DefaultCreditCard", APV.DefaultCreditCard, "CreditCardsOnly"); });
-    onAccepted("?CallLookupAPAccount", [this] { accountLookup("?APV:APAccount", APV.APAccount, "Accounts Payable"); });
-    onAccepted("?CallLookupSPAccount", [this] { accountLookup("?APV:SPAccount", APV.SPAccount, "Subcontracts Payable"); });
+    onAccepted("?CallLookup:5", [this] { accountLookup("?APV:DefaultAccount", form.vendor().DefaultAccount, ""); });
+    onAccepted("?CallLookup:4", [this] { accountLookup("?APV:DefaultCreditCard", form.vendor().DefaultCreditCard, "CreditCardsOnly"); });
+    onAccepted("?CallLookupAPAccount", [this] { accountLookup("?APV:APAccount", form.vendor().APAccount, "Accounts Payable"); });
+    onAccepted("?CallLookupSPAccount", [this] { accountLookup("?APV:SPAccount", form.vendor().SPAccount, "Subcontracts Payable"); });
     onAccepted("?CallLookup:3", [this] { coPayeeLookup(); });
     onAccepted("?APV:Type", [this] {
-      if (acceptingAll() || APV.Type.str() != "S") return;
-      APV.PrintLienWaiver = 1;
+      if (acceptingAll() || form.vendor().Type.str() != "S") return;
+      form.vendor().PrintLienWaiver = 1;
       win["?APV:PrintLienWaiver"].display();
     });
     onAccepted("?APV:HoldPayment", [this] { holdColor(); });
+    // the name has two entries: each shows what the other took
+    onAccepted("?APV:VendorName", [this] { win["?APV:VendorName:2"].display(); });
+    onAccepted("?APV:VendorName:2", [this] { win["?APV:VendorName"].display(); });
     onAccepted("?EFT", [this] { eft(); });
     onAccepted("?CalcBalance", [this] { calcBalance(); });
     onAccepted("?Recalc", [this] { recalcPaid(); });
@@ -141,28 +149,28 @@ class MiscellaneousPart : public VendorFormPart {
     if (viewOnly()) {
       // shown only: the amounts paid are not rebuilt, and the bank account is shown when there is one
       win["?Recalc"].disable();
-      win["?EFT"].disable(!vendorBank(APV.VendorID));
+      win["?EFT"].disable(!vendorBank(form.vendor().VendorID));
     }
     win["?APV:Category"].items(classifications());
     win["?APV:Category"].display();
   }
 
   void Derive() override {
-    onFace_ = (APV.AccountOnCheck == 1 || APV.AccountOnCheck == 3) ? 1 : 0;
-    inDescription_ = (APV.AccountOnCheck == 2 || APV.AccountOnCheck == 3) ? 1 : 0;
-    invoiceType_ = APV.DefaultInvoiceType < kInvoiceTypes.size() ? kInvoiceTypes[APV.DefaultInvoiceType] : "";
-    payType_ = APV.DefaultPayType < kPayTypes.size() ? kPayTypes[APV.DefaultPayType] : "";
-    print1099_ = APV.Print1099 < k1099.size() ? k1099[APV.Print1099] : "";
-    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
+    onFace_ = (form.vendor().AccountOnCheck == 1 || form.vendor().AccountOnCheck == 3) ? 1 : 0;
+    inDescription_ = (form.vendor().AccountOnCheck == 2 || form.vendor().AccountOnCheck == 3) ? 1 : 0;
+    invoiceType_ = form.vendor().DefaultInvoiceType < kInvoiceTypes.size() ? kInvoiceTypes[form.vendor().DefaultInvoiceType] : "";
+    payType_ = form.vendor().DefaultPayType < kPayTypes.size() ? kPayTypes[form.vendor().DefaultPayType] : "";
+    print1099_ = form.vendor().Print1099 < k1099.size() ? k1099[form.vendor().Print1099] : "";
+    coPayeeName_ = coPayeeName(form.vendor().CoPayeeVendorID);
     holdColor();
   }
 
   void Complete() override {
-    APV.AccountOnCheck = accountOnCheck(onFace_, inDescription_);
-    if (auto t = invoiceTypeFromText(invoiceType_)) APV.DefaultInvoiceType = *t;
-    if (auto t = payTypeFromText(payType_)) APV.DefaultPayType = *t;
+    form.vendor().AccountOnCheck = accountOnCheck(onFace_, inDescription_);
+    if (auto t = invoiceTypeFromText(invoiceType_)) form.vendor().DefaultInvoiceType = *t;
+    if (auto t = payTypeFromText(payType_)) form.vendor().DefaultPayType = *t;
     for (std::size_t i = 0; i < k1099.size(); ++i)
-      if (print1099_ == k1099[i]) APV.Print1099 = uint8_t(i);
+      if (print1099_ == k1099[i]) form.vendor().Print1099 = uint8_t(i);
   }
 
   void VendorChanged() override { paid_->browse->resetFromStart(); }
@@ -213,7 +221,7 @@ class MiscellaneousPart : public VendorFormPart {
     return placeVendor(APVA, id) ? rt::cutChars(APVA.VendorName.str(), 40) : "";
   }
 
-  void holdColor() { win["?APV:HoldPayment"].color(APV.HoldPayment == 1 ? kRed : ui::NoColor); }
+  void holdColor() { win["?APV:HoldPayment"].color(form.vendor().HoldPayment == 1 ? kRed : ui::NoColor); }
 
   // An account typed that is not on file opens the account list; false when it was left unchosen.
   bool accountAccepted(const char* eq) {
@@ -236,11 +244,11 @@ class MiscellaneousPart : public VendorFormPart {
     return true;
   }
 
-  static rt::String<12>& accountField(const std::string& eq) {
-    if (eq == "?APV:DefaultCreditCard") return APV.DefaultCreditCard;
-    if (eq == "?APV:APAccount") return APV.APAccount;
-    if (eq == "?APV:SPAccount") return APV.SPAccount;
-    return APV.DefaultAccount;
+  rt::String<12>& accountField(const std::string& eq) {
+    if (eq == "?APV:DefaultCreditCard") return form.vendor().DefaultCreditCard;
+    if (eq == "?APV:APAccount") return form.vendor().APAccount;
+    if (eq == "?APV:SPAccount") return form.vendor().SPAccount;
+    return form.vendor().DefaultAccount;
   }
 
   void accountLookup(const char* eq, rt::String<12>& f, const char* filter) {
@@ -253,8 +261,8 @@ class MiscellaneousPart : public VendorFormPart {
   }
 
   bool coPayeeAccepted() {
-    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
-    if (acceptingAll() || APV.CoPayeeVendorID == 0 || !coPayeeName_.empty()) {
+    coPayeeName_ = coPayeeName(form.vendor().CoPayeeVendorID);
+    if (acceptingAll() || form.vendor().CoPayeeVendorID == 0 || !coPayeeName_.empty()) {
       if (!acceptingAll()) Reset(true);
       return true;
     }
@@ -262,23 +270,23 @@ class MiscellaneousPart : public VendorFormPart {
       select("?APV:CoPayeeVendorID");
       return false;
     }
-    APV.CoPayeeVendorID = APVA.VendorID;
-    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
+    form.vendor().CoPayeeVendorID = APVA.VendorID;
+    coPayeeName_ = coPayeeName(form.vendor().CoPayeeVendorID);
     Reset(true);
     return true;
   }
 
   void coPayeeLookup() {
     win["?APV:CoPayeeVendorID"].update();
-    if (Run(5, ui::SelectRecord) == ui::RequestCompleted) APV.CoPayeeVendorID = APVA.VendorID;
-    coPayeeName_ = coPayeeName(APV.CoPayeeVendorID);
+    if (Run(5, ui::SelectRecord) == ui::RequestCompleted) form.vendor().CoPayeeVendorID = APVA.VendorID;
+    coPayeeName_ = coPayeeName(form.vendor().CoPayeeVendorID);
     Reset(true);
   }
 
   // A classification typed that is not on the list is offered to the list's editor for adding.
   void classificationAccepted() {
     if (acceptingAll() || viewOnly()) return;
-    const std::string value = rt::clip(APV.Category.str());
+    const std::string value = rt::clip(form.vendor().Category.str());
     if (value.empty() || isClassification(value)) return;
     const std::string before = ReportFilter.str();
     ReportFilter = std::string(kClassificationList);
@@ -286,7 +294,7 @@ class MiscellaneousPart : public VendorFormPart {
     DPL.StringVal = value;
     GlobalRequest = ui::InsertRecord;
     UPDATEDROPLIST();
-    if (GlobalResponse == ui::RequestCompleted) APV.Category = rt::clip(DPL.StringVal.str());
+    if (GlobalResponse == ui::RequestCompleted) form.vendor().Category = rt::clip(DPL.StringVal.str());
     GlobalRequest = GlobalResponse = 0;
     ReportFilter = before;
     win["?APV:Category"].items(classifications());
@@ -296,7 +304,7 @@ class MiscellaneousPart : public VendorFormPart {
 
   void eft() {
     if (!viewOnly() && !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
-    const bool found = placeVendorBank(PRDD, APV.VendorID);
+    const bool found = placeVendorBank(PRDD, form.vendor().VendorID);
     if (!found) PRDD.clear();
     if (viewOnly() && !found) return;
     GlobalRequest = viewOnly() ? ViewRecord : found ? ChangeRecord : InsertRecord;
@@ -308,7 +316,7 @@ class MiscellaneousPart : public VendorFormPart {
     if (ui::message("This process will recalculate the current balance for|this vendor. |Do you wish to proceed?",
                     "Confirm Recalculation", ui::Icon::Question, "&Yes|&No") != 1)
       return;
-    APV.CurrentBalance = CALCAPVALUES(APV.VendorID, 0);
+    form.vendor().CurrentBalance = CALCAPVALUES(form.vendor().VendorID, 0);
     win.displayAll();
   }
 
@@ -319,9 +327,11 @@ class MiscellaneousPart : public VendorFormPart {
                     "Recalculate Balances?", ui::Icon::Question, "&Proceed|&Cancel") != 1)
       return;
     win.busy(true);
-    YtdResult r = rebuildYearToDate(APV, rt::today());
-    paid_->browse->resetFromStart();  // the years as now on file
+    const std::optional<YtdResult> done = recalcVendorPaid(form.vendor(), rt::today(), UserID.str());
     win.busy(false);
+    if (!done) return;  // the user may not change this tab: told so, nothing changed
+    const YtdResult r = *done;
+    paid_->browse->resetFromStart();  // the years as now on file
     win.displayAll();
     if (r == YtdResult::Done)
       ui::message("Figures have been recalculated.", "Process Complete");
@@ -334,7 +344,7 @@ class MiscellaneousPart : public VendorFormPart {
 
   void addPaidYearRow() {
     APHistRecord added;
-    if (!addPaidYear(APV.VendorID, nextPaidYear(APV.VendorID, rt::today()), added)) return;
+    if (!addPaidYear(form.vendor().VendorID, nextPaidYear(form.vendor().VendorID, rt::today()), added)) return;
     APH = added;
     ui::Browse& b = *paid_->browse;
     b.resetFromStart();
@@ -354,7 +364,7 @@ class MiscellaneousPart : public VendorFormPart {
 
   void preview1099() {
     form.complete();
-    if (APV.Print1099 == 0) {
+    if (form.vendor().Print1099 == 0) {
       ui::message("You have selected not to print 1099s for this|vendor. If you wish to preview 1099 "
                   "information,|you must first specify the type of 1099 above.",
                   "Select 1099 Type", ui::Icon::Information);
@@ -362,8 +372,8 @@ class MiscellaneousPart : public VendorFormPart {
     }
     if (!paid_->browse->fetchSelected()) return;
     GlobalRequest = ui::ChangeRecord;
-    if (APV.Print1099 == 1) Preview1099Misc();
-    else if (APV.Print1099 == 2) Preview1099Int();
+    if (form.vendor().Print1099 == 1) Preview1099Misc();
+    else if (form.vendor().Print1099 == 2) Preview1099Int();
     else Preview1099Nec();
     if (GlobalResponse == ui::RequestCompleted) paid_->browse->reset();
   }

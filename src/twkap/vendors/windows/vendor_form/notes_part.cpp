@@ -29,7 +29,7 @@ class NotesPart : public VendorFormPart {
   void Lists() override {
     notes_ = std::make_unique<ChildList>(Access_Notes, NotesRecord::KeyVendorID, 1,
                                          std::vector<std::string>{"NOTE:RecordID"},
-                                         [] { NOTE.VendorID = APV.VendorID; });
+                                         [this] { NOTE.VendorID = form.vendor().VendorID; });
     auto& nb = *(notes_->browse = std::make_unique<ui::Browse>(form, win["?List:4"], notes_->rows));
     addColumn(nb, "", "", [] { return std::string(); }, 12).iconOnly = true;
     addColumn(nb, "", "", [] { return std::string(); }, 12).iconOnly = true;
@@ -49,8 +49,8 @@ class NotesPart : public VendorFormPart {
   }
 
   void Wire() override {
-    form.runProcedure(10, [] {
-      if (GlobalRequest == InsertRecord) NOTE.VendorID = APV.VendorID;
+    form.runProcedure(10, [this] {
+      if (GlobalRequest == InsertRecord) NOTE.VendorID = form.vendor().VendorID;
       UpdateVendorNote();
     });
     onAccepted("?DasTag", [this] {
@@ -61,7 +61,7 @@ class NotesPart : public VendorFormPart {
     // The space bar on the notes and a click in their tag column work "Tag" too.
     form.furniture().TagByButton(*notes_->browse, "?DasTag");
     onAccepted("?DasTagAll", [this] {
-      tagAllNotes(APV.VendorID);
+      tagAllNotes(form.vendor().VendorID);
       notes_->browse->reset();
     });
     onAccepted("?DasUntagAll", [this] {
@@ -69,7 +69,7 @@ class NotesPart : public VendorFormPart {
       notes_->browse->reset();
     });
     onAccepted("?PrintNotes", [this] { printNotes(); });
-    onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes for Vendor (" + std::to_string(APV.VendorID) + ") " + APV.VendorName.str(), false); });
+    onAccepted("?SendTo:2", [this] { sendListContents(*notes_->browse, "Notes for Vendor (" + std::to_string(form.vendor().VendorID) + ") " + form.vendor().VendorName.str(), false); });
   }
 
   void VendorChanged() override { notes_->browse->resetFromStart(); }
@@ -89,7 +89,7 @@ class NotesPart : public VendorFormPart {
       if (c->binding() && !c->isReadOnly()) c->update();
     const std::string filter = ReportFilter.str(), job = JobField.str();
     JobField = "Vendor";
-    ReportFilter = std::to_string(APV.VendorID);
+    ReportFilter = std::to_string(form.vendor().VendorID);
     LIMITPRINTNOTES();
     ReportFilter = filter;
     JobField = job;

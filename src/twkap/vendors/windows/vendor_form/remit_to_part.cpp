@@ -9,8 +9,7 @@
 namespace twkap::vendor_form {
 namespace {
 
-bool isDefaultRemit(uint32_t recordId) {
-  const std::string d = APV.DefaultRemitTo.str();
+bool isDefaultRemit(const std::string& d, uint32_t recordId) {
   return !d.empty() && std::strtoul(d.c_str(), nullptr, 10) == recordId;
 }
 
@@ -35,7 +34,7 @@ class RemitToPart : public VendorFormPart {
   void Lists() override {
     remits_ = std::make_unique<ChildList>(Access_ARShipTo, ARShipToRecord::KeyVendorID, 1,
                                           std::vector<std::string>{"ARS:RecordID"},
-                                          [] { ARS.VendorID = APV.VendorID; });
+                                          [this] { ARS.VendorID = form.vendor().VendorID; });
     auto& rb = *(remits_->browse = std::make_unique<ui::Browse>(form, win["?List:5"], remits_->rows));
     addColumn(rb, "", "Default", [] { return std::string(); }, 30).iconOnly = true;
     addColumn(rb, "ARS:Name", "Name", [] { return ARS.Name.str(); }, 140);
@@ -45,7 +44,7 @@ class RemitToPart : public VendorFormPart {
     addColumn(rb, "ARS:Zip", "Zip", [] { return ARS.Zip.str(); }, 40);
     rb.icons({"~FULL.ICO", "~checkoff.ico"});
     rb.updateButtons(&win["?Insert:5"], &win["?Change:5"], &win["?Delete:5"], 11);
-    rb.onRow([](ui::Row& r) { r.cells[0].icon = isDefaultRemit(ARS.RecordID) ? 1 : 2; });
+    rb.onRow([this](ui::Row& r) { r.cells[0].icon = isDefaultRemit(form.vendor().DefaultRemitTo.str(), ARS.RecordID) ? 1 : 2; });
     rb.onPage(vendor_ui::greenBar);
   }
 
@@ -56,20 +55,20 @@ class RemitToPart : public VendorFormPart {
     onAccepted("?RemitOption", [this] { remitOptionChanged(); });
     onAccepted("?RemitToDefault", [this] {
       if (!remits_->browse->fetchSelected()) return;
-      APV.DefaultRemitTo = std::to_string(ARS.RecordID);
+      form.vendor().DefaultRemitTo = std::to_string(ARS.RecordID);
       remitOption_ = "1";
       Reset(true);
     });
   }
 
-  void Derive() override { remitOption_ = APV.DefaultRemitTo.empty() ? "0" : "1"; }
+  void Derive() override { remitOption_ = form.vendor().DefaultRemitTo.empty() ? "0" : "1"; }
   void VendorChanged() override { remits_->browse->resetFromStart(); }
 
   // A new remit-to address belongs to the vendor on the form.
   bool Accepted() override {
     if (field("?Insert:5")) {
       ReportFilter = "AP";
-      GlobalReportLimit = int32_t(APV.VendorID);
+      GlobalReportLimit = int32_t(form.vendor().VendorID);
     } else if (field("?Change:5")) {
       ReportFilter = "AP";
     }
@@ -82,10 +81,10 @@ class RemitToPart : public VendorFormPart {
   void remitOptionChanged() {
     if (acceptingAll()) return;
     if (remitOption_ == "1") {
-      if (auto first = firstRemitTo(APV.VendorID)) APV.DefaultRemitTo = std::to_string(*first);
+      if (auto first = firstRemitTo(form.vendor().VendorID)) form.vendor().DefaultRemitTo = std::to_string(*first);
       else remitOption_ = "0";
     }
-    if (remitOption_ != "1") APV.DefaultRemitTo = "";
+    if (remitOption_ != "1") form.vendor().DefaultRemitTo = "";
     Reset(true);
   }
 

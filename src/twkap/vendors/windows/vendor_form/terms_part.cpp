@@ -13,7 +13,7 @@ class TermsPart : public VendorFormPart {
   using VendorFormPart::VendorFormPart;
 
   void Build() override {
-    auto& a = APV;
+    auto& a = form.vendor();
     win.group("?DueTermsGroup", "Due Terms");
     win.entry("?APV:DueTerms", "Description", text(a.DueTerms));
     typeChoice("?APV:DueType", "Due Type", a.DueType, "?DueType");
@@ -59,8 +59,8 @@ class TermsPart : public VendorFormPart {
     for (const std::string& c : {eq, eq + "Prompt", eq + "Prompt:2"}) win[c].hide(!shown);
   }
   void cutoffs() {
-    showCutoff("?APV:DueCutoff", APV.DueType.str() == "D");
-    showCutoff("?APV:DiscountCutoff", APV.DiscountType.str() == "D");
+    showCutoff("?APV:DueCutoff", form.vendor().DueType.str() == "D");
+    showCutoff("?APV:DiscountCutoff", form.vendor().DiscountType.str() == "D");
   }
 };
 

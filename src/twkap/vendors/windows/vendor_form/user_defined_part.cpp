@@ -25,7 +25,7 @@ class UserDefinedPart : public VendorFormPart {
                    const std::string named = rt::cutChars(promptField(form.prompts_, n).str(), 20);
                    return named.find_first_not_of(' ') == std::string::npos ? "User Defined " + std::to_string(n) + ":" : named;
                  }));
-      win.entry("?APV:UD" + s, "", text(userDefinedField(APV, n)));
+      win.entry("?APV:UD" + s, "", text(userDefinedField(form.vendor(), n)));
       win.end();
     }
   }

@@ -16,7 +16,7 @@ namespace vendor_form {
 std::string money(const rt::Decimal& v, bool blankZero) {
   return ui::formatPicture(v.toString(), blankZero ? "@n-21.2b" : "@n-21.2");
 }
-std::string shortDate(int32_t d) { return d ? ui::formatPicture(std::to_string(d), "@d1") : ""; }
+std::string shortDate(int32_t d) { return d ? ui::formatPicture(std::to_string(d), "@d01") : ""; }
 std::string tabEq(int n) { return "?Tab:" + std::to_string(n); }
 
 ui::Column& addColumn(ui::Browse& b, const char* field, const char* header, std::function<std::string()> get,
@@ -94,6 +94,9 @@ VendorForm::VendorForm() : ModuleWindow("Update the APVendor File", "UpdateAPVen
 VendorForm::~VendorForm() = default;
 
 ui::Level VendorForm::Init() {
+  // the caller hands the vendor over in APV; from here on the form keeps it in its own buffer
+  vendor() = APV;
+  handBack_ = APV.rec();
   company_ = readCompanySettings();
   const int asked = ui::GlobalRequest;
   prompts_ = loadVendorPrompts(asked != ui::ViewRecord);
@@ -106,8 +109,8 @@ ui::Level VendorForm::Init() {
   // Numbers that belong to one vendor are never copied from the vendor saved last.
   for (const char* eq : {"?APV:VendorID", "?APV:FederalID", "?APV:CurrentBalance"})
     win[eq].unalert(ui::HistoryKey).unalert(ui::HistoryKey2).unalert(ui::CtrlKey | ui::letterKey('H'));
-  before_ = APV.rec();
-  description(rt::cutChars(std::to_string(APV.VendorID) + "  " + APV.VendorName.str(), 35));
+  before_ = vendor().rec();
+  description(rt::cutChars(std::to_string(vendor().VendorID) + "  " + vendor().VendorName.str(), 35));
   applyRights();
   applySuiteMode();
   invoiceCaptions();
@@ -126,6 +129,7 @@ ui::Level VendorForm::Init() {
 }
 
 ui::Level VendorForm::Kill() {
+  APV = handBack_;  // the vendor saved last, else the one the form opened on
   TagQue2.free();
   writeInvoiceSortByDate(sortByDate_);
   writeVendorWizard(wizard_ != 0);
@@ -133,13 +137,13 @@ ui::Level VendorForm::Kill() {
 }
 
 void VendorForm::PrimeFields() {
-  APV.clear();
-  primeNewVendor(APV, company_);
+  vendor().clear();
+  primeNewVendor(vendor(), company_);
   if (!numbersBuilt_) {
     numbers_.build();
     numbersBuilt_ = true;
   }
-  APV.VendorID = numbers_.proposal(company_.KeepNextVendorID != 0);
+  vendor().VendorID = numbers_.proposal(company_.KeepNextVendorID != 0);
   derive();
   if (wizard_ && isOpen()) goToTab(1);
 }
@@ -150,12 +154,12 @@ void VendorForm::Reset(bool force) {
     addForcedReset(force ? 1 : 0);
     return;
   }
-  if (listVendor_ != APV.VendorID) {
-    listVendor_ = APV.VendorID;
+  if (listVendor_ != vendor().VendorID) {
+    listVendor_ = vendor().VendorID;
     for (auto& p : parts_) p->VendorChanged();
   }
   ModuleWindow::Reset(force);
-  const VendorTabMarks m = vendorTabMarks(APV.VendorID);
+  const VendorTabMarks m = vendorTabMarks(vendor().VendorID);
   win["?Tab:7"].weight(m.purchaseOrders ? 700 : 400);
   win["?Tab:8"].weight(m.remitTo ? 700 : 400);
   win["?Tab:9"].weight(m.attachments ? 700 : 400);
@@ -201,6 +205,9 @@ ui::Level VendorForm::TakeWindowEvent() {
 }
 
 ui::Level VendorForm::TakeEvent() {
+  // The windows the form opens find the vendor on the form in APV; what they read into APV
+  // afterwards never reaches the form's own record.
+  APV = vendor();
   // The Help button opens the topic of the tab in front, also before any other tab was chosen.
   if (event() == ui::Event::Accepted && field("?Help")) tabHelp();
   if (event() == ui::Event::AlertKey && !field().empty()) {
@@ -230,7 +237,7 @@ ui::Level VendorForm::TakeNewSelection() {
   return l;
 }
 
-bool VendorForm::DeleteAction() { return deleteVendor(APV.VendorID, UserID.str(), GLO.LogUserActivity); }
+bool VendorForm::DeleteAction() { return deleteVendor(vendor().VendorID, UserID.str(), GLO.LogUserActivity); }
 
 void VendorForm::wire() {
   okButton("?OK");
@@ -254,11 +261,12 @@ void VendorForm::derive() {
 
 void VendorForm::complete() {
   for (auto& p : parts_) p->Complete();
-  APV.Attachments = vendorTabMarks(APV.VendorID).attachments ? 1 : 0;
+  vendor().Attachments = vendorTabMarks(vendor().VendorID).attachments ? 1 : 0;
+  APV = vendor();  // a preview opened next reads the vendor as completed
 }
 
 bool VendorForm::vendorOnFile(const std::string& what, const char* title) {
-  if (request != ui::InsertRecord || vendorIdInUse(APV.VendorID)) return true;
+  if (request != ui::InsertRecord || vendorIdInUse(vendor().VendorID)) return true;
   ui::message("Save the vendor before " + what + ".", title, ui::Icon::Information);
   return false;
 }
@@ -282,7 +290,7 @@ void VendorForm::applySuiteMode() {
 }
 
 void VendorForm::invoiceCaptions() {
-  const InvoiceMarks m = vendorInvoiceMarks(APV.VendorID);
+  const InvoiceMarks m = vendorInvoiceMarks(vendor().VendorID);
   win["?Tab:6"].weight(m.any ? 700 : 400);
   win["?InvoiceHistoryAllInvoicesTab"].weight(m.any ? 700 : 400);
   win["?InvoiceHistoryOpenInvoicesTab"].weight(m.open ? 700 : 400);
@@ -382,7 +390,7 @@ bool VendorForm::save() {
   how.userId = UserID.str();
   how.logSetting = GLO.LogUserActivity;
   how.checkDuplicates = company_.CheckDuplicateVendors != 0;
-  SaveResult r = saveVendor(how, Access_APVendor);
+  SaveResult r = saveVendor(how, own_.acc);
   switch (r.stop) {
     case SaveStop::Name:
     case SaveStop::DuplicateName: backToTab(1); select("?APV:VendorName"); break;
@@ -400,22 +408,23 @@ bool VendorForm::save() {
   if (r.outcome != SaveOutcome::Saved) return false;
   if (promptsChanged() && saveVendorPrompts(prompts_)) promptsBefore_ = prompts_;
   if (request == ui::InsertRecord) {
-    lastAdded_ = APV.VendorID;
+    lastAdded_ = vendor().VendorID;
     numbers_.saved(lastAdded_);
   }
-  before_ = APV.rec();
+  before_ = vendor().rec();
+  handBack_ = vendor().rec();
   return true;
 }
 
 bool VendorForm::ReloadRecord() {
-  const APVendorRecord shown = APV.rec();
-  APV.VendorID = before_.VendorID;
-  if (Access_APVendor.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
-    APV = shown;
+  const APVendorRecord shown = vendor().rec();
+  vendor().VendorID = before_.VendorID;
+  if (own_.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) {
+    vendor() = shown;
     return false;
   }
   derive();
-  before_ = APV.rec();
+  before_ = vendor().rec();
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "db/view.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_tab_lists.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -139,6 +140,9 @@ class VendorForm : public ModuleWindow<ui::Form> {
   bool ReloadRecord() override;
 
   // ---- what the parts share ----
+  // The vendor on the form, in a buffer of the form's own: what it shows and what it saves, by its
+  // own key, whatever the windows it opens read into the shared vendor buffer.
+  db::Buffer<APVendorRecord>& vendor() { return own_.buf; }
   int currentTab() { return win["?CurrentTab"].choice(); }
   // A list of the vendor's children the form updates through its buttons.
   void childButtons(ChildButtons b) { childButtons_.push_back(b); }
@@ -171,6 +175,8 @@ class VendorForm : public ModuleWindow<ui::Form> {
   bool childListKey();
   void wire();
 
+  Local<APVendorRecord> own_{"APVendor"};
+  APVendorRecord handBack_;  // what the caller finds in APV once the form closes
   std::vector<std::unique_ptr<VendorFormPart>> parts_;
   std::vector<ChildButtons> childButtons_;
   APVendorRecord before_;

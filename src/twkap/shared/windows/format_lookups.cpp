@@ -1,5 +1,5 @@
 // The lookups and picked-list editors of the analysis format forms (aging and as-of).
-#include "twkap/analysis/windows/format_lookups.h"
+#include "twkap/shared/windows/format_lookups.h"
 
 #include <functional>
 

@@ -1,0 +1,212 @@
+// Company Settings: the company's whole set-up on tabs, every entry of company_setup.h made from its
+// kind, checked and saved through Company::saveSetup on OK.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "admin_windows.h"
+#include "company.h"
+#include "db/dictionary.h"
+#include "dialog_parts.h"
+#include "rt/text.h"
+#include "twkap/checks/check_setup.h"
+
+namespace host {
+
+using namespace parts;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The characters a text field of the settings record holds; 0 for a number.
+int textSize(const char* field) {
+  const db::FileDef& def = db::dictionary().get("Systems");
+  const int i = def.fieldIndex(field);
+  return i >= 0 && def.fields[size_t(i)].kind == db::Kind::String ? int(def.fields[size_t(i)].size) : 0;
+}
+
+QString label(const SettingEntry& e) {
+  const QString c = q(e.caption);
+  return c.endsWith('?') ? c : c + ":";
+}
+
+// Rows of one tab in two columns, the first column taking the first half.
+struct TabColumns {
+  QFormLayout* left;
+  QFormLayout* right;
+};
+
+TabColumns twoColumns(QWidget* page) {
+  auto* row = new QHBoxLayout(page);
+  TabColumns c{new QFormLayout, new QFormLayout};
+  row->addLayout(c.left, 1);
+  row->addSpacing(16);
+  row->addLayout(c.right, 1);
+  return c;
+}
+
+}  // namespace
+
+CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent)
+    : QDialog(parent), company_(company), user_(std::move(user)), opened_(company.setup()) {
+  setObjectName("HostCompanyWindow");
+  setWindowTitle("Company Settings");
+  parts::helpKey(this, "company_settings");
+  auto* top = new QVBoxLayout(this);
+  tabs_ = new QTabWidget;
+  tabs_->setObjectName("tabs");
+  top->addWidget(tabs_);
+  std::map<std::string, TabColumns> pages;
+  std::map<std::string, int> count, placed;
+  for (const SettingEntry& e : companySetupEntries()) ++count[e.tab];
+  for (const std::string& tab : companySetupTabs()) {
+    auto* page = new QWidget;
+    page->setObjectName(q("tab" + tab));
+    pages[tab] = twoColumns(page);
+    tabs_->addTab(page, q(tab));
+  }
+  for (const SettingEntry& e : companySetupEntries()) {
+    const TabColumns& c = pages[e.tab];
+    QFormLayout* form = placed[e.tab]++ < (count[e.tab] + 1) / 2 ? c.left : c.right;
+    const std::string& value = opened_[e.field];
+    QWidget* w = nullptr;
+    switch (e.kind) {
+      case SettingKind::Flag:
+      case SettingKind::NotFlag: {
+        auto* b = new QCheckBox(q(e.caption));
+        const bool set = value != "0" && !value.empty();
+        b->setChecked(e.kind == SettingKind::Flag ? set : !set);
+        form->addRow(b);
+        w = b;
+        break;
+      }
+      case SettingKind::Choice: {
+        auto* box = new QComboBox;
+        for (const auto& [stored, shown] : settingChoices(e)) box->addItem(q(shown), q(stored));
+        const int at = box->findData(q(rt::clip(value)));
+        box->setCurrentIndex(at < 0 ? 0 : at);
+        form->addRow(label(e), box);
+        w = box;
+        break;
+      }
+      default: {
+        auto* line = new QLineEdit(q(value));
+        if (const int size = textSize(e.field); size > 0) line->setMaxLength(size);
+        form->addRow(label(e), line);
+        w = line;
+        break;
+      }
+    }
+    w->setObjectName(e.field);
+    entries_[e.field] = w;
+  }
+
+  // Beside the settings record: the host's own settings of the company.
+  QFormLayout* company1 = pages["Company"].right;
+  advisePosting_ = new QComboBox;
+  advisePosting_->setObjectName("advisePosting");
+  advisePosting_->addItems({"0 - Do not advise", "1 - Advise other users", "2 - Advise and ask for their clearance"});
+  advisePosting_->setCurrentIndex(opened_.advisePosting);
+  company1->addRow("Advise Other &Users Before Posting:", advisePosting_);
+  company1->addRow("Report footer:", footer_ = namedEdit("reportFooter", 100));
+  footer_->setText(q(opened_.reportFooter));
+  company1->addRow(logActivity_ = new QCheckBox("Keep a log of user activity"));
+  logActivity_->setObjectName("logUserActivity");
+  logActivity_->setChecked(opened_.logUserActivity);
+  company1->addRow(beeps_ = new QCheckBox("Sound a beep with warnings"));
+  beeps_->setObjectName("audibleBeeps");
+  beeps_->setChecked(opened_.audibleBeeps);
+
+  // Job cost: the lengths of a job id and of a cost code's digits.
+  QFormLayout* job = pages["Job Cost"].right;
+  auto spin = [](const char* name, int value) {
+    auto* s = new QSpinBox;
+    s->setObjectName(name);
+    s->setRange(1, 10);
+    s->setValue(value);
+    return s;
+  };
+  job->addRow("Job id length:", jobIdLength_ = spin("jobIdLength", opened_.jobIdLength));
+  job->addRow("Cost code length:", costCodeLength_ = spin("costCodeLength", opened_.costCodeLength));
+
+  // Canada: the PST rate of each province.
+  pst_ = new QTableWidget(int(opened_.pstRates.size()), 2);
+  pst_->setObjectName("pstRates");
+  pst_->setHorizontalHeaderLabels({"Province", "PST Rate %"});
+  pst_->verticalHeader()->hide();
+  int row = 0;
+  for (const auto& [province, percent] : opened_.pstRates) {
+    auto* p = new QTableWidgetItem(q(province));
+    p->setFlags(p->flags() & ~Qt::ItemIsEditable);
+    pst_->setItem(row, 0, p);
+    pst_->setItem(row++, 1, new QTableWidgetItem(q(percent)));
+  }
+  pst_->resizeColumnsToContents();
+  pst_->horizontalHeader()->setStretchLastSection(true);
+  pages["Canada"].right->addRow(pst_);
+
+  // Check printing: the logo, and where the check format is set.
+  QFormLayout* checks = pages["Check Printing"].right;
+  checks->addRow("Logo picture file:", logo_ = namedEdit("logoFile", 250));
+  logo_->setText(q(opened_.logoFile));
+  const twkap::checks::CheckSetup format = twkap::checks::readCheckSetup("");
+  std::string formatName = format.format.empty() ? std::string("none chosen") : format.format;
+  for (const auto& [code, text] : twkap::checks::checkFormatChoices())
+    if (code == format.format) formatName = text;
+  auto* where = new QLabel(q("Check format: " + formatName + ". It is set on Setup, Checking Accounts."));
+  where->setObjectName("checkFormat");
+  where->setWordWrap(true);
+  checks->addRow(where);
+
+  top->addWidget(message_ = messageLabel());
+  top->addWidget(okCancel(this));
+  if (!company_.isAdministrator(user_)) showMessage(message_, "Only an administrator may change the company's settings.");
+}
+
+CompanySetup CompanyWindow::entered() const {
+  CompanySetup s = opened_;
+  for (const SettingEntry& e : companySetupEntries()) {
+    QWidget* w = entries_.at(e.field);
+    if (auto* b = qobject_cast<QCheckBox*>(w))
+      s[e.field].assign(1, (e.kind == SettingKind::Flag) == b->isChecked() ? '1' : '0');
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+      s[e.field] = c->currentData().toString().toStdString();
+    else if (auto* l = qobject_cast<QLineEdit*>(w))
+      s[e.field] = l->text().trimmed().toStdString();
+  }
+  s.advisePosting = advisePosting_->currentIndex();
+  s.reportFooter = footer_->text().trimmed().toStdString();
+  s.logUserActivity = logActivity_->isChecked();
+  s.audibleBeeps = beeps_->isChecked();
+  s.jobIdLength = jobIdLength_->value();
+  s.costCodeLength = costCodeLength_->value();
+  for (int r = 0; r < pst_->rowCount(); ++r)
+    s.pstRates[pst_->item(r, 0)->text().toStdString()] = pst_->item(r, 1)->text().trimmed().toStdString();
+  s.logoFile = logo_->text().trimmed().toStdString();
+  return s;
+}
+
+void CompanyWindow::accept() {
+  const CompanySetup s = entered();
+  try {
+    company_.saveSetup(user_, s, opened_);
+  } catch (const std::exception& e) {
+    showMessage(message_, q(e.what()));
+    // the tab of the entry the message names comes to the front
+    for (int t = 0; t < tabs_->count(); ++t)
+      if (q(e.what()).contains("(" + tabs_->tabText(t) + " tab")) tabs_->setCurrentIndex(t);
+    return;
+  }
+  QDialog::accept();
+}
+
+}  // namespace host

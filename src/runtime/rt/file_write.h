@@ -1,0 +1,80 @@
+// The one way the program writes a file a user or a setting names: reports saved as PDF, exports,
+// bank files, filing files, stored check images, saved pictures and forms.
+//
+// The new contents go into a temporary file made exclusively (O_EXCL | O_NOFOLLOW, an unpredictable
+// name) in the target's own folder, so that no planted name or link is ever opened and the target is
+// untouched until the file is whole; it is then renamed over the target, and only when the target is
+// missing or a plain file (never a link, a device, a pipe or a folder). A target that is one of the
+// company's own files (its database and their companions, its backups, its stored files), however it
+// is spelled, is refused before anything is made. Files holding bank numbers, tax ids or checks are
+// made owner-only (0600); others take 0666 less the creation mask.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Why a file cannot be written; the text names the file and what to do.
+struct WriteRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum WriteFlags : unsigned {
+  kSharedFile = 0,
+  kOwnerOnly = 1,    // holds bank numbers, tax ids or checks: mode 0600
+  kCompanyFile = 2,  // the program's own file in one of the company's folders (a bank file, a stored image)
+  kNewFile = 4,      // never replaces a file: refused when one stands at the target
+};
+
+// The company whose files no writer may replace: its folder (the database and its companions, its
+// mark and lock, and the folders "backups" and ".sessions" in it). Replaces an earlier company's.
+void guardCompanyFolder(const std::string& folder);
+// A folder of the company's stored files (bank files, attachments, forms): every file in it and below
+// is the company's, written only with kCompanyFile. With `existingOnly` (a folder the company shares
+// with other files, such as an attachment folder a user named) only the files already in it are.
+void guardCompanyFiles(const std::string& folder, bool existingOnly = false);
+// Forgets every guard (the company is closed).
+void clearCompanyGuards();
+
+// Why `target` may not be written with `flags`; empty when it may.
+std::string writeTargetProblem(const std::string& target, unsigned flags = kSharedFile);
+
+class FileWrite {
+ public:
+  // Checks the target and makes the temporary file beside it. Throws WriteRefused.
+  explicit FileWrite(std::string target, unsigned flags = kSharedFile);
+  ~FileWrite();   // an unfinished file is removed; the target stays as it was
+  FileWrite(const FileWrite&) = delete;
+  FileWrite& operator=(const FileWrite&) = delete;
+
+  const std::string& target() const { return target_; }
+  // The temporary file's descriptor, for writers that take one.
+  int fd() const { return fd_; }
+  // Appends bytes. Throws WriteRefused.
+  void write(std::string_view bytes);
+  // A file of the process's private temporary folder for writers that only take a file name (PDF,
+  // picture libraries): what they leave there is copied in at commit.
+  const std::string& staging();
+  // Makes the file whole on disk and puts it in place of the target. Throws WriteRefused.
+  void commit();
+
+ private:
+  std::string target_, name_, temp_, staging_;
+  unsigned flags_;
+  int dir_ = -1, fd_ = -1;
+  bool done_ = false;
+};
+
+// Puts a finished file the program made (`from`, in the target's folder) in place of `to`, only when
+// `to` is missing or a plain file and not one of the company's files `flags` does not allow.
+// Throws WriteRefused.
+void placeFile(const std::string& from, const std::string& to, unsigned flags = kSharedFile);
+
+// Writes `bytes` as the whole of `target` through a FileWrite. Throws WriteRefused.
+void writeWholeFile(const std::string& target, std::string_view bytes, unsigned flags = kSharedFile);
+// Copies the file `source` (a plain file) to `target` through a FileWrite. Throws WriteRefused.
+void copyIntoFile(const std::string& source, const std::string& target, unsigned flags = kSharedFile);
+
+}  // namespace rt

@@ -1,0 +1,191 @@
+// A text an entry refuses stops every button that saves, prints or posts, whatever the window's
+// handlers show meanwhile: the message names the entry and why, the focus goes to it, nothing is
+// written.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "rt/decimal.h"
+#include "ui/driver.h"
+#include "ui/form.h"
+#include "ui/services.h"
+
+namespace {
+
+[[maybe_unused]] const int offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+// An invoice line: the quantity's handler works out the total and shows the whole form again, as
+// the module's forms do; the amount comes after it in the window.
+struct LineForm : ui::Form {
+  int32_t quantity = 1;
+  rt::Dec<15, 2> amount;
+  rt::Decimal total;
+  uint32_t counter = 7;
+  int16_t small = 1;
+  std::string memo = "kept";
+  int writes = 0, printed = 0;
+  LineForm() : Form("Line", "", "Line") {
+    win.entry("?LIN:Quantity", "Quantity:", ui::use(quantity, "@n-7"));
+    win.entry("?LIN:Amount", "Amount:", ui::use(amount));
+    win.entry("?LIN:Counter", "Next Number:", ui::use(counter, "@n_12"));
+    win.entry("?LIN:Small", "Copies:", ui::use(small, "@n-7"));
+    win.entry("?LIN:Memo", "Memo:", ui::use(memo, "@s10"));
+    win.string("?Total", ui::use(total, "@n-20.2"));
+    win.buttons();
+    win.button("?Print", "&Print");
+    win.button("?Lookup", "&Lookup");
+    win.button("?OK", "&OK");
+    win.button("?Cancel", "&Cancel");
+    win.end();
+    onAccepted("?LIN:Quantity", [this] { shown(); });
+    onAccepted("?LIN:Amount", [this] { shown(); });
+    onAccepted("?Print", [this] { ++printed; });
+    onAccepted("?Lookup", [this] { amount = *rt::Decimal::parse("42.50"); win.displayAll(); });
+  }
+  void shown() {
+    total = amount.value() * rt::Decimal(quantity);
+    win.displayAll();
+  }
+  bool ChangeAction() override { ++writes; return true; }
+};
+
+struct Case {
+  const char* entry;
+  const char* accepted;  // typed first, taken
+  const char* refused;   // typed over it, refused
+  const char* why;
+};
+
+}  // namespace
+
+// Each money and count entry: an accepted value, then a refused one typed over it; OK (after the
+// handlers before it have shown the window again) says which entry and why, the focus goes to it,
+// and nothing is saved; Print is stopped the same way.
+TEST(RefusedEntry, StopsOkAndPrintThroughEveryRedisplay) {
+  const Case cases[] = {
+      {"?LIN:Amount", "100", "15O", "Only a number can be typed here."},
+      {"?LIN:Amount", "1,000", "15OO", "Only a number can be typed here."},
+      {"?LIN:Amount", "100", "99,999,999,999,999.99", "The number is too large for this field."},
+      {"?LIN:Quantity", "2", "1O", "Only a number can be typed here."},
+      {"?LIN:Counter", "12", "123456789012", "The number is too large for this field."},
+      {"?LIN:Counter", "12", "-1", ""},
+      {"?LIN:Small", "2", "70000", "The number is too large for this field."},
+      {"?LIN:Memo", "short", "far too long", "The text is longer than the 10 characters this field holds."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.refused);
+    ui::Driver d;
+    ui::GlobalRequest = ui::ChangeRecord;
+    LineForm f;
+    std::string kept;
+    d.onOpen("Changing a Line", [&](ui::Screen& s) {
+      s.type(c.entry, c.accepted);
+      kept = s.control(c.entry).binding().get();
+      s.type(c.entry, c.refused);
+      EXPECT_FALSE(s.control(c.entry).refusal().empty());
+      // a later change shows the form again: the refused text stays
+      s.type(std::string(c.entry) == "?LIN:Quantity" ? "?LIN:Amount" : "?LIN:Quantity", "3");
+      EXPECT_EQ(s.text(c.entry), c.refused);
+      d.answer(ui::ButtonOk);
+      s.press("?OK");
+      EXPECT_TRUE(f.isOpen()) << "OK saved over a refused entry";
+      EXPECT_EQ(f.writes, 0);
+      EXPECT_EQ(s.text(c.entry), c.refused) << "the refused text is still shown";
+      EXPECT_EQ(s.control(c.entry).binding().get(), kept) << "the variable keeps what was taken";
+      EXPECT_EQ(QApplication::focusWidget(), s.control(c.entry).widget());
+      const std::string prompt = s.control(c.entry).promptText();
+      ASSERT_FALSE(d.shown().empty());
+      EXPECT_EQ(d.shown().back().rfind("message|Changing a Line|" + prompt + ": " + c.why, 0), 0u) << d.shown().back();
+      d.answer(ui::ButtonOk);
+      s.press("?Print");
+      EXPECT_EQ(f.printed, 0) << "Print ran over a refused entry";
+      // the lookup gives the amount another value: it is shown and the refusal goes
+      s.press("?Lookup");
+      if (std::string(c.entry) == "?LIN:Amount") {
+        EXPECT_EQ(s.text(c.entry), "42.50");
+        EXPECT_TRUE(s.control(c.entry).refusal().empty());
+      }
+      s.type(c.entry, c.accepted);
+      s.press("?OK");
+    });
+    f.Run();
+    EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+    EXPECT_EQ(f.writes, 1);
+  }
+}
+
+// Keys typed into an entry that keeps the focus.
+void typeWithoutLeaving(ui::Screen& s, const std::string& eq, const std::string& text) {
+  auto* e = static_cast<QLineEdit*>(s.control(eq).widget());
+  e->setFocus();
+  e->selectAll();
+  QTest::keyClicks(e, QString::fromStdString(text));
+}
+
+// Typed and not left: OK pressed by its Alt letter takes the text in its own turn, after the handlers
+// before it have shown the window again.
+TEST(RefusedEntry, ATextNotYetLeftIsTakenInItsTurn) {
+  ui::Driver d;
+  ui::GlobalRequest = ui::ChangeRecord;
+  LineForm f;
+  d.onOpen("Changing a Line", [&](ui::Screen& s) {
+    s.type("?LIN:Amount", "100");
+    typeWithoutLeaving(s, "?LIN:Amount", "250");
+    typeWithoutLeaving(s, "?LIN:Counter", "99999999999");
+    d.answer(ui::ButtonOk);
+    s.press("?OK");
+    EXPECT_EQ(f.writes, 0);
+    EXPECT_EQ(d.shown().back(), "message|Changing a Line|Next Number: The number is too large for this field.");
+    EXPECT_EQ(s.text("?LIN:Counter"), "99999999999");
+    typeWithoutLeaving(s, "?LIN:Counter", "8");
+    s.press("?OK");
+  });
+  f.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_EQ(f.writes, 1);
+  EXPECT_EQ(f.amount.value().toPlainString(), "250");
+  EXPECT_EQ(f.counter, 8u);
+}
+
+// A window that is no form: its OK and its print buttons are stopped the same way; Cancel is not.
+TEST(RefusedEntry, StopsTheButtonsOfAnyWindow) {
+  struct Dialog : ui::WindowManager {
+    rt::Decimal rate;
+    int runs = 0;
+    Dialog() : WindowManager("Rates", "") {
+      win.entry("?Rate", "Rate:", ui::use(rate, "@n-7.2"));
+      win.buttons();
+      win.button("?PostNow", "P&ost");
+      win.button("?Other", "Ot&her");
+      win.button("?OK", "&OK");
+      win.button("?Cancel", "&Cancel");
+      win.end();
+      okButton("?OK").cancelButton("?Cancel");
+      onAccepted("?PostNow", [this] { ++runs; });
+      onAccepted("?Other", [this] { ++runs; });
+      onAccepted("?OK", [this] { ++runs; });
+      guard("?Other");
+    }
+  };
+  ui::Driver d;
+  Dialog w;
+  d.onOpen("Rates", [&](ui::Screen& s) {
+    s.type("?Rate", "1.x");
+    for (const char* b : {"?PostNow", "?Other", "?OK"}) {
+      d.answer(ui::ButtonOk);
+      s.press(b);
+      EXPECT_EQ(w.runs, 0) << b;
+      EXPECT_EQ(d.shown().back(), "message|Rates|Rate: Only a number can be typed here.") << b;
+    }
+    s.press("?Cancel");
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_EQ(w.response, ui::RequestCancelled);
+}

@@ -1,0 +1,262 @@
+// What a check run knows before it prints is checked before it prints; a run whose checks were only
+// shown is posted only on the user's word; checks that reached paper in a run not posted are spoiled
+// and their numbers never print again; the paper prompts of a run show its checks and fit what it
+// prints; the reprint loop with Confirm Printing moves the voucher numbers on.
+#include <filesystem>
+
+#include "rt/ini.h"
+#include "test_layout.h"
+#include "twkap/checks/windows/check_dispatch.h"
+#include "twkap/checks/windows/check_windows.h"
+#include "window_fixture.h"
+
+namespace checks_test {
+namespace {
+
+class RunPaper : public CheckWindows {
+ protected:
+  bool shown(const std::string& text) const {
+    for (const auto& m : drv.shown())
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
+  bool opened(const std::string& title) const {
+    for (const auto& t : drv.opened())
+      if (t == title) return true;
+    return false;
+  }
+  static int64_t nextVoucherNumber() {
+    for (const auto& g : all<GLMasterRecord>("GLMaster"))
+      if (g.Account.str() == "1000") return int64_t(g.NextVoucherNumber.raw() / 1);
+    return 0;
+  }
+  void expectNothingPosted() {
+    for (const auto& p : payments()) {
+      EXPECT_EQ(p.Posted, 0);
+      EXPECT_EQ(p.CheckNo.str(), "");
+    }
+    for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+  }
+};
+
+// A first number of 0, a routing number whose check digit fails, a check with no amount in words and
+// a transfer without the company's ACH company id are each refused before anything prints, in the
+// words of the entry to change; nothing is printed, spoiled or posted.
+TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
+  struct Case {
+    const char* name;
+    std::function<void(RunPaper&)> make;
+    std::function<void(ui::Screen&)> type;
+    const char* says;
+    bool eft = false;
+  };
+  const Case cases[] = {
+      {"first check 0", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?FIRSTCHECK", "0"); },
+       "Invalid Check Number|The Number of First Check must be a check number above zero."},
+      {"a routing number failing its check digit",
+       [](RunPaper& t) {
+         t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; },
+                                [](GLBankRecord& b) { b.ABARouting = "021000022"; });
+       },
+       [](ui::Screen&) {}, "Invalid Routing Number|The ABA Routing Number 021000022 of checking account 1000 fails its check digit."},
+      {"a check language without words",
+       [](RunPaper&) { rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()).string(), "Kelvro Tarnwick", "Check Language", "Spanish"); },
+       [](ui::Screen&) {}, "Check 1001 is not printed: the Check Language \"Spanish\""},
+      {"a transfer without the ACH company id",
+       [](RunPaper& t) {
+         t.update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = ""; });
+         t.update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+       },
+       [](ui::Screen&) {}, "Incomplete ACH Setup|The company's ACH originator is not set up", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLayouts layouts;
+    int printedPasses = 0;
+    registerCheckLayout("PrintAP9020", [&](const CheckLayoutCall& call) {
+      ++printedPasses;
+      return testLayout(call);
+    });
+    const uint32_t id = selected({.vendor = c.eft ? 3u : 1u}, {{40000}}, c.eft ? pay::Eft : pay::CheckRun);
+    openingBalances();
+    c.make(*this);
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      c.type(s);
+      if (std::string(c.name) == "a check language without words")
+        drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(1);   // the refusal
+      s.press("?OKBUTTON");
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    EXPECT_TRUE(shown(c.says)) << "not said: " << c.says;
+    EXPECT_EQ(printedPasses, 0) << "nothing reached a printer";
+    expectNothingPosted();
+    EXPECT_EQ(nextCheckNumber(), 1001) << "no number was spent";
+    EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
+    // the next test case starts from a company as it was
+    rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()).string(), "Kelvro Tarnwick", "Check Language", "English");
+    update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000021"; });
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = "1234567890"; });
+    ASSERT_TRUE(pay::deselectInvoice(id));
+  }
+}
+
+// Checks only shown in the previewer (closed without Print) reached no printer: the run asks whether
+// they printed, whatever Confirm Printing says; No opens the reprint window, whose Undo leaves the run
+// pending with no number spent; Yes posts it on the user's word.
+TEST_F(RunPaper, ChecksOnlyShownArePostedOnlyOnTheUsersWord) {
+  for (int answer : {2, 1}) {
+    SCOPED_TRACE(answer == 1 ? "Yes" : "No");
+    TestLayouts layouts;
+    registerCheckLayout("PrintAP9020", [](const CheckLayoutCall& call) {
+      CheckLayoutResult r = testLayout(call);
+      r.notPrinted = true;   // the previewer was closed without Print
+      return r;
+    });
+    if (answer == 2) selected({.vendor = 1}, {{40000}});
+    openingBalances();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(1);        // "The checks were shown but not sent to a printer or a file."
+      drv.answer(answer);   // "Did all checks print properly?"
+      if (answer == 2) {
+        drv.onOpen("Reprint Checks", [](ui::Screen& r) { r.press("?CANCEL"); });   // Undo Check Run
+        s.press("?OKBUTTON");
+        s.press("?CANCELBUTTON");
+      } else {
+        drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+        drv.answer(1);   // posted
+        s.press("?OKBUTTON");
+      }
+    });
+    CheckOptions();
+    EXPECT_TRUE(shown("Check Printing|The checks were shown but not sent to a printer or a file."));
+    EXPECT_TRUE(shown("Did all checks print properly?"));
+    if (answer == 2) {
+      expectNothingPosted();
+      EXPECT_EQ(nextCheckNumber(), 1001) << "nothing reached paper: no number is spent";
+      EXPECT_FALSE(shown("Spoiled Checks"));
+    } else {
+      EXPECT_EQ(postedCheckNumbers(), std::set<std::string>{"1001"});
+      for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+    }
+  }
+}
+
+// A run cancelled after its checks printed (the plain-paper prompt's "Cancel Check Run", or Undo in
+// the reprint window) posts nothing, and keeps the printed numbers as spoiled: the next run starts
+// past them, so no number reaches paper twice.
+TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{58212}});
+  selected({.vendor = 2}, {{10000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
+      drv.answer(1);   // "Do you really want to cancel the check run?" Yes
+      p.press("?CANCEL");
+    });
+    drv.answer(1);   // "Spoiled Checks"
+    s.press("?OKBUTTON");
+    EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again to be printed";
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1003") << "the next run starts past the spoiled numbers";
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_TRUE(shown("Spoiled Checks|Nothing was posted. The checks printed in this run (1001, 1002) are recorded as spoiled"));
+  expectNothingPosted();
+  EXPECT_EQ(nextCheckNumber(), 1003);
+  EXPECT_EQ(all<APCHistRecord>("APCHist").size(), 2u) << "the spoiled checks are kept";
+  // the next run prints 1003 and 1004
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1003", "1004"}));
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// "Switch to Check Stock!" opens over the list of the checks it is about to print, and a run of
+// transfers only asks for no check stock.
+TEST_F(RunPaper, ThePaperPromptsShowTheRunsChecksAndATransfersOnlyRunAsksForNoCheckStock) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      EXPECT_EQ(s.text("?TOTALCHECKS"), "Checks to be Printed: 2") << "the list is not emptied before the answer";
+      EXPECT_EQ(s.rows("?LIST1").size(), 2u);
+      drv.answer(1);
+      p.press("?CANCEL");
+    });
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  expectNothingPosted();
+  ASSERT_TRUE(pay::deselectAll(pay::openInvoiceIds()));
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  const size_t before = drv.opened().size();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      v.choose("?VOUCHERPAPER", 2);   // blank paper
+      v.type("?VOUCHERNUMBER", "5001");
+      v.press("?CONTINUE");
+    });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  const auto titles = drv.opened();
+  EXPECT_EQ(std::count(titles.begin() + long(before), titles.end(), std::string("Switch to Check Stock!")), 0);
+  EXPECT_EQ(postedCheckNumbers(), std::set<std::string>{"EFT5001"});
+}
+
+// With Confirm Printing set in the company's settings: "Did all checks print properly?", No, the
+// "Reprint Checks" window reprints the range after the last good check on the next blank forms, and
+// the posted run moves the account's next check and voucher numbers past every number used, the
+// good voucher's included.
+TEST_F(RunPaper, TheReprintLoopMovesTheNextCheckAndVoucherNumbersOn) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 3}, {{7000}}, pay::Eft);
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      v.choose("?VOUCHERPAPER", 2);
+      v.type("?VOUCHERNUMBER", "5101");
+      v.press("?CONTINUE");
+    });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [](ui::Screen& r) {
+      EXPECT_EQ(r.rows("?LIST1").size(), 3u);
+      r.type("?LASTGOODCHECK", "1001");   // 1002 jammed
+      r.type("?NEXTBLANKCHECK", "1005");
+      r.press("?REPRINT");
+    });
+    drv.answer(1);   // the second time: Yes
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1005", "EFT5101"}));
+  EXPECT_EQ(nextCheckNumber(), 1006);
+  EXPECT_EQ(nextVoucherNumber(), 5102) << "the voucher used moves the voucher numbers on";
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+}  // namespace
+}  // namespace checks_test

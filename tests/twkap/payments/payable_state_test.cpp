@@ -1,0 +1,405 @@
+// What may be paid is decided where the payment is written: a void, paid or held invoice is refused
+// by every routine that records a payment and by the check run, whatever a window still shows; a
+// payment a check run under way is printing stays as it is until the run ends; another station's
+// lock is named as such; a pending payment takes no discount or retention the invoice does not
+// offer.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "fixture.h"
+#include "sql_books.h"
+#include "twkap/posting/posting_protocol.h"
+#include "twkap/shared/invoice_amounts.h"
+
+namespace payments_test {
+namespace {
+
+class PayableState : public PayCompany {
+ public:
+  // A subcontract of vendor 1 approved 100.00 holding 10.00 retention, entered and posted.
+  uint32_t contract() {
+    costCode("J1");
+    return subcontract(1, 10000, 1000);
+  }
+  // Paid in full, its retention with it, by hand checks posted as the check printing window posts them.
+  void payInFull(uint32_t id) {
+    selectByHandCheck(id, "H" + std::to_string(id), kToday);
+    postHandPayments(kToday);
+    pay::PayValues v;
+    v.kind = pay::HandCheck;
+    v.handCheckNumber = "R" + std::to_string(id);
+    v.handCheckDate = kToday;
+    v.handCheckAccount = "1000";
+    ASSERT_TRUE(pay::selectRetention(script, id, v).done);
+    postHandPayments(kToday);
+    ASSERT_EQ(stored(id).PayStatusFlag.str(), "P");
+  }
+  // The pending payment form's save of a payment of `cents` on the invoice.
+  bool savePayment(uint32_t id, long long cents, std::string& why, long long discount = 0, long long retention = 0) {
+    auto lines = pay::paymentLines(id, 0);
+    pay::spreadAmountChange(lines, cents);
+    APInvPmtRecord p;
+    p.InvoiceID = id;
+    p.AmountPaid = centsAmount(cents);
+    p.DiscountTaken = centsAmount(discount);
+    p.RetentionPaid = centsAmount(retention);
+    return pay::savePendingPayment(p, lines, &why);
+  }
+  // Bob's station: `work` runs in a process of its own on the same company; its answer is the exit code.
+  pid_t station(const std::function<int()>& work) {
+    const std::string file = path();
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    UserID = "BOB";
+    ::_exit(work());
+  }
+  static int exitCode(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+  }
+};
+
+// Every writer of a payment refuses an invoice that is void, paid or held, read afresh inside its
+// own unit of work.
+TEST_F(PayableState, NoWriterRecordsAPaymentOfAVoidPaidOrHeldInvoice) {
+  struct State {
+    const char* name;
+    const char* says;
+    std::function<void(PayableState&, uint32_t)> make;
+  };
+  const State states[] = {
+      {"void", "is void", [](PayableState& t, uint32_t id) { ASSERT_TRUE(t.voidInvoice(id).posted); }},
+      {"paid", "is paid", [](PayableState& t, uint32_t id) { t.payInFull(id); }},
+      {"held", "is held", [](PayableState&, uint32_t id) { ASSERT_TRUE(pay::setHold(id, true, "lien waiver missing")); }},
+  };
+  struct Writer {
+    const char* name;
+    std::function<std::string(PayableState&, uint32_t)> write;   // answers the refusal ("" when written)
+  };
+  const Writer writers[] = {
+      {"Select", [](PayableState& t, uint32_t id) { return pay::selectInvoice(t.script, id, {}).problem; }},
+      {"Select Retention", [](PayableState& t, uint32_t id) { return pay::selectRetention(t.script, id, {}).problem; }},
+      {"Select All",
+       [](PayableState& t, uint32_t id) {
+         const pay::SelectAllReport r = pay::selectAll(t.script, {id}, {});
+         if (r.selected) return std::string();
+         if (r.held) return std::string("is held");
+         return r.refused.empty() ? std::string("(nothing said)") : r.refused[0];
+       }},
+      {"a pending payment", [](PayableState& t, uint32_t id) {
+         std::string why;
+         return t.savePayment(id, 5000, why) ? std::string() : why;
+       }},
+  };
+  for (const State& s : states) {
+    for (const Writer& w : writers) {
+      SCOPED_TRACE(std::string(s.name) + " invoice, " + w.name);
+      const uint32_t id = contract();
+      s.make(*this, id);
+      const APInvRecord before = stored(id);
+      const std::string refusal = w.write(*this, id);
+      EXPECT_NE(refusal.find(s.says), std::string::npos) << "refused with: " << refusal;
+      EXPECT_TRUE(pending(id).empty());
+      EXPECT_EQ(cents(stored(id).PendingPayments), cents(before.PendingPayments));
+      EXPECT_EQ(cents(stored(id).RetentionToBePosted), 0);
+    }
+  }
+  std::string why;
+  const twkap::checks::RunCompletion run = checkRun(&why);
+  EXPECT_FALSE(run.posted) << "nothing was selected, so the run has nothing to post";
+  booksAgree("the refused selections");
+  sqlBooksAgree(path(), "the refused selections");
+}
+
+// Station A shows an invoice in its list; station B voids it; A's Select refuses it, on a file
+// company and on a server company alike, and the check run pays nothing.
+TEST_F(PayableState, AnInvoiceVoidedAtAnotherStationIsNotSelectedByTheListThatStillShowsIt) {
+  const uint32_t id = posted({}, {{3648000}});
+  const uint32_t other = posted({.vendor = 2}, {{58212}});
+  const APInvRecord shown = stored(id);   // what A's list holds
+  ASSERT_EQ(shown.Voided, 0);
+  const pid_t bob = station([&] {
+    Script quiet;
+    return pay::voidInvoices(quiet, {id}, "entered twice", 0).posted ? 0 : 11;
+  });
+  ASSERT_EQ(exitCode(bob), 0);
+  ASSERT_EQ(stored(id).Voided, 1);
+  const pay::Selected s = pay::selectInvoice(script, shown.InvoiceID, {});
+  EXPECT_FALSE(s.done);
+  EXPECT_NE(s.problem.find("is void"), std::string::npos) << s.problem;
+  const pay::SelectAllReport all = pay::selectAll(script, {shown.InvoiceID, other}, {});
+  EXPECT_EQ(all.selected, 1);
+  ASSERT_EQ(all.refused.size(), 1u);
+  EXPECT_NE(all.refused[0].find("is void"), std::string::npos);
+  std::string why;
+  const twkap::checks::RunCompletion run = checkRun(&why);
+  ASSERT_TRUE(run.posted) << run.problem << why;
+  EXPECT_EQ(cents(stored(id).Payments), 0);
+  EXPECT_EQ(cents(stored(other).Payments), 58212);
+  booksAgree("the check run");
+  sqlBooksAgree(path(), "the check run");
+}
+
+// A payment of a void or held invoice that is pending all the same (no routine records one any more:
+// the state is written by hand, as a company kept from before would hold it) is left out of the
+// check run's checks and refused by its posting.
+TEST_F(PayableState, TheCheckRunNeitherPrintsNorPostsAPaymentOfAVoidOrHeldInvoice) {
+  struct Case {
+    const char* name;
+    const char* says;
+    std::function<void(APInvRecord&)> make;
+  };
+  const Case cases[] = {
+      {"void", "is void", [](APInvRecord& i) { i.Voided = 1; }},
+      {"held", "is held", [](APInvRecord& i) { i.HoldPayment = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t byRun = posted({}, {{20000}});
+    const uint32_t byHand = posted({.vendor = 2}, {{30000}});
+    ASSERT_TRUE(select(byRun).done);
+    selectByHandCheck(byHand, "771", kToday);
+    for (uint32_t id : {byRun, byHand}) {
+      db::Buffer<APInvRecord> b("APInv");
+      db::Access<APInvRecord> a(b);
+      b.InvoiceID = id;
+      ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+      c.make(b);
+      ASSERT_EQ(a.Update(), db::Level::Benign);
+    }
+    const twkap::checks::Grouping g = twkap::checks::groupPaymentsIntoChecks({});
+    EXPECT_TRUE(g.available.empty()) << "no check pays it";
+    ASSERT_FALSE(g.problems.empty());
+    EXPECT_NE(g.problems[0].find(c.says), std::string::npos) << g.problems[0];
+    const twkap::checks::RunCompletion hand = postHandPaymentsAlone(kToday, true);
+    EXPECT_FALSE(hand.posted);
+    EXPECT_NE(hand.problem.find(c.says), std::string::npos) << hand.problem;
+    EXPECT_EQ(cents(stored(byHand).Payments), 0);
+    ASSERT_TRUE(twkap::checks::releaseChecks(g.available));
+    for (uint32_t id : {byRun, byHand}) {
+      db::Buffer<APInvRecord> b("APInv");
+      db::Access<APInvRecord> a(b);
+      b.InvoiceID = id;
+      ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+      b.Voided = 0;
+      b.HoldPayment = 0;
+      b.PayStatusFlag = "O";
+      ASSERT_EQ(a.Update(), db::Level::Benign);
+      ASSERT_TRUE(pay::deselectInvoice(id));
+    }
+  }
+  booksAgree("the refused runs");
+  sqlBooksAgree(path(), "the refused runs");
+}
+
+// "Select Items for Payment": a hold is placed only on an invoice with no pending payment (the form
+// says so), and a held invoice takes no new payment; the next check run pays neither.
+TEST_F(PayableState, AHoldIsNeverPlacedOverPendingPaymentsAndAHeldInvoiceTakesNone) {
+  const uint32_t selected = posted({}, {{50000}});
+  const uint32_t held = posted({}, {{40000}});
+  std::string why;
+  ASSERT_TRUE(savePayment(selected, 20000, why)) << why;
+  APInvRecord form = stored(selected);
+  form.HoldPayment = 1;
+  form.HoldReason = "lien waiver";
+  std::string message, title;
+  EXPECT_FALSE(pay::saveSelectItems(form, &message, &title));
+  EXPECT_EQ(title, "Invoice Has Pending Payments");
+  EXPECT_NE(message.find("1 pending payment(s) of $200"), std::string::npos) << message;
+  EXPECT_EQ(stored(selected).HoldPayment, 0);
+
+  form = stored(held);
+  form.HoldPayment = 1;
+  form.HoldReason = "lien waiver";
+  ASSERT_TRUE(pay::saveSelectItems(form, &message, &title)) << message;
+  EXPECT_FALSE(savePayment(held, 10000, why));
+  EXPECT_NE(why.find("is held (lien waiver)"), std::string::npos) << why;
+  EXPECT_TRUE(pending(held).empty());
+
+  std::string printProblem;
+  ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
+  EXPECT_EQ(cents(stored(selected).Payments), 20000);
+  EXPECT_EQ(cents(stored(held).Payments), 0);
+  sqlBooksAgree(path(), "the check run");
+}
+
+// A pending payment takes no discount or retention below zero, no discount the invoice does not
+// offer, and no more discount than it still offers.
+TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
+  struct Case {
+    const char* name;
+    Wanted invoice;
+    long long earlierDiscount;   // a discount another pending payment already takes (its amount 100.00)
+    long long amount, discount, retention;
+    const char* refused;         // nullptr: saved
+  };
+  const Case cases[] = {
+      {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
+      {"a retention below zero", {.approved = 500000, .retention = 468000, .type = "G"}, 0, 10000, 0, -10000,
+       "retention to be paid cannot be less than zero"},
+      {"a discount larger than offered", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, 6000, 0,
+       "is more than the $50 this invoice still offers"},
+      {"a discount where none is offered", {}, 0, 50000, 1000, 0, "offers no discount"},
+      {"a discount beyond what another payment left", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 3000, 0,
+       "is more than the $20 this invoice still offers"},
+      {"the discount offered", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 2000, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t id = posted(c.invoice, {{c.invoice.approved ? c.invoice.approved : 100000}});
+    std::string why;
+    if (c.earlierDiscount) {
+      ASSERT_TRUE(savePayment(id, 10000, why, c.earlierDiscount)) << why;
+    }
+    const size_t before = pending(id).size();
+    const bool saved = savePayment(id, c.amount, why, c.discount, c.retention);
+    if (!c.refused) {
+      EXPECT_TRUE(saved) << why;
+      continue;
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+    EXPECT_EQ(pending(id).size(), before);
+  }
+  std::string printProblem;
+  ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
+  booksAgree("the check run");
+  sqlBooksAgree(path(), "the check run");
+  for (const auto& i : all<APInvRecord>("APInv")) {
+    EXPECT_GE(twkap::payableCents(i), 0) << "invoice " << i.InvoiceNo.str() << " owes more than it did";
+    EXPECT_GE(twkap::retentionHeldCents(i), 0) << "invoice " << i.InvoiceNo.str();
+  }
+}
+
+// A payment a check run under way at another station has taken into its checks is neither cleared,
+// selected again, changed, held nor voided until that run ends; once its station is gone the marks
+// hold nothing.
+TEST_F(PayableState, APaymentAnotherStationsRunIsPrintingStaysAsItIsUntilTheRunEnds) {
+  const uint32_t id = posted({}, {{70000}});
+  std::string why;
+  ASSERT_TRUE(savePayment(id, 30000, why)) << why;
+  const uint32_t payment = pending(id).at(0).RecordID;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t bob = station([&] {
+    // Bob's check printing window: the posting lock, and the payments grouped into checks
+    Script quiet;
+    twkap::PostingProtocol lock(twkap::PostOperation::CheckRun, quiet);
+    if (!lock.begin()) return 11;
+    if (twkap::checks::groupPaymentsIntoChecks({}).available.size() != 1) return 12;
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) return 13;
+    for (;;) ::pause();
+  });
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      if (pid > 0) ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0);
+    }
+  } stop{bob};
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  struct Writer {
+    const char* name;
+    std::function<std::string(PayableState&)> write;
+  };
+  const Writer writers[] = {
+      {"Deselect", [id](PayableState&) { std::string w; return pay::deselectInvoice(id, &w) ? std::string() : w; }},
+      {"Deselect All", [id](PayableState&) { std::string w; return pay::deselectAll({id}, &w) ? std::string() : w; }},
+      {"Select", [id](PayableState& t) { return pay::selectInvoice(t.script, id, {}).problem; }},
+      {"Select All", [id](PayableState& t) {
+         const auto r = pay::selectAll(t.script, {id}, {});
+         return r.refused.empty() ? std::string() : r.refused[0];
+       }},
+      {"Hold", [id](PayableState&) { std::string w; return pay::setHold(id, true, "stop", &w) ? std::string() : w; }},
+      {"a pending payment changed", [payment, id](PayableState&) {
+         APInvPmtRecord p = pending(id).at(0);
+         EXPECT_EQ(p.RecordID, payment);
+         p.AmountPaid = centsAmount(20000);
+         std::string w;
+         auto lines = pay::paymentLines(id, payment);
+         pay::spreadAmountChange(lines, 20000);
+         return pay::savePendingPayment(p, lines, &w) ? std::string() : w;
+       }},
+      {"a pending payment deleted", [payment](PayableState&) {
+         std::string w;
+         return pay::deletePendingPayment(payment, &w) ? std::string() : w;
+       }},
+      {"the invoice voided", [id](PayableState& t) {
+         const twkap::PostingResult r = t.voidInvoice(id);
+         return r.posted ? std::string() : "refused: " + r.problem;
+       }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    const std::string refusal = w.write(*this);
+    EXPECT_FALSE(refusal.empty());
+    if (std::string(w.name) != "the invoice voided") {
+      EXPECT_NE(refusal.find("check run in progress"), std::string::npos) << refusal;
+    }
+    ASSERT_EQ(pending(id).size(), 1u);
+    EXPECT_EQ(cents(pending(id)[0].AmountPaid), 30000);
+    EXPECT_GE(pending(id)[0].Posted, 11u) << "still in Bob's check";
+    EXPECT_EQ(stored(id).HoldPayment, 0);
+  }
+  ::kill(bob, SIGKILL);
+  exitCode(bob);
+  stop.pid = 0;
+  EXPECT_TRUE(pay::deselectInvoice(id, &why)) << why;
+  EXPECT_TRUE(pending(id).empty());
+  booksAgree("the run's station gone");
+}
+
+// Two stations selecting at once: a selection that meets the other station's rows says that the
+// invoice is in use at another station and to try again, never a bare file error; on a file company
+// the second waits for the first and then selects.
+TEST_F(PayableState, ASelectionMeetingAnotherStationsLockSaysSoAndToTryAgain) {
+  const uint32_t mine = posted({}, {{11000}});
+  const uint32_t bobs = posted({.vendor = 2}, {{22000}});
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t bob = station([&] {
+    // Bob's selection of another invoice, inside a unit of work his station keeps open a moment
+    Script quiet;
+    WorkUnit unit(db::Database::current(), 5);
+    if (!unit.ok()) return 11;
+    if (!pay::selectInvoice(quiet, bobs, {}).done) return 12;
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) return 13;
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    return unit.commit() ? 0 : 14;
+  });
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  shown.clear();
+  const pay::Selected s = pay::selectInvoice(script, mine, {});
+  EXPECT_EQ(exitCode(bob), 0);
+  for (const auto& m : shown) EXPECT_EQ(m.text.find("Error Inserting"), std::string::npos) << m.text;
+  if (!s.done) {
+    EXPECT_NE(s.problem.find("is in use at another station"), std::string::npos) << s.problem;
+    EXPECT_NE(s.problem.find("try again"), std::string::npos) << s.problem;
+    EXPECT_TRUE(pending(mine).empty());
+    EXPECT_TRUE(pay::selectInvoice(script, mine, {}).done) << "the second try selects it";
+  }
+  EXPECT_EQ(cents(stored(mine).PendingPayments), 11000);
+  EXPECT_EQ(cents(stored(bobs).PendingPayments), 22000);
+  std::string printProblem;
+  ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
+  sqlBooksAgree(path(), "both selections paid");
+}
+
+}  // namespace
+}  // namespace payments_test

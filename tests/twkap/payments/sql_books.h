@@ -1,0 +1,37 @@
+// The books of a payments company read in SQL on its own tables, apart from the module's routines:
+// every journal balances, the payables account holds what the posted invoices still owe, the
+// retention payable account the retention they still hold, and the checking account's credits are
+// what its posted payments paid (voids taking theirs back).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sql_check.h"
+
+namespace payments_test {
+
+inline void sqlBooksAgree(const std::string& companyPath, const std::string& after) {
+  SCOPED_TRACE("the books in SQL after " + after);
+  cycle_test::Sql q(companyPath);
+  const std::string signedSum = "SUM(CASE WHEN \"DebitCredit\"='C' THEN \"Amount\" ELSE -\"Amount\" END)";
+  EXPECT_EQ(q.number("SELECT " + signedSum + " FROM \"GLTrans\""), 0) << "the journal is out of balance";
+  const long long control =
+      q.number("SELECT " + signedSum + " FROM \"GLTrans\" WHERE \"Account\" = (SELECT \"APAccount\" FROM \"Systems\")");
+  const long long open = q.number(
+      "SELECT SUM(CASE WHEN \"Voided\" <> 0 THEN 0 ELSE \"ApprovedAmount\" - \"Retention\" - \"BackCharged\" - "
+      "\"WCSurchargeAmount\" - \"Payments\" - \"DiscountTaken\" END) FROM \"APInv\"");
+  EXPECT_EQ(control, open) << "the payables account against the open invoices";
+  const long long retention = q.number(
+      "SELECT " + signedSum + " FROM \"GLTrans\" WHERE \"Account\" = (SELECT \"RetentionPayableAccount\" FROM \"Systems\")");
+  const long long held = q.number(
+      "SELECT SUM(CASE WHEN \"Voided\" <> 0 THEN 0 ELSE \"Retention\" - \"RetentionBillingsApplied\" END) FROM \"APInv\"");
+  EXPECT_EQ(retention, held) << "the retention payable account against the retention held";
+  const long long cash = q.number("SELECT -" + signedSum + " FROM \"GLTrans\" WHERE \"Account\" = '1000'");
+  const long long paid = q.number(
+      "SELECT SUM(\"AmountPaid\" + \"RetentionPaid\") FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"CheckingAccount\" = '1000'");
+  EXPECT_EQ(cash, -paid) << "the checking account against the payments posted from it";
+}
+
+}  // namespace payments_test

@@ -1,0 +1,687 @@
+// A company of one's own, from nothing, through the program's windows only: made by the host as a
+// first start makes it (no demo), then every step chosen from the main window's menus as a new user
+// would: Company Settings, the chart of accounts, a fiscal year, cost codes and a job, the checking
+// account's bank, two vendors (one paid by EFT), an invoice batch entered and posted, payment
+// selection, the check run (checks and voucher to PDF, the bank file), the check register to PDF, a
+// check voided, the 1099 forms to PDF and the filing file. The books are read in SQL after every step.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "admin_windows.h"
+#include "command.h"
+#include "company.h"
+#include "dialogs.h"
+#include "rt/datetime.h"
+#include "rt/errors.h"
+#include "sql_check.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/frame/module.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/setup/setup_rules.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/tax_mode.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+#include "ui/manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace twkap;
+
+const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class NewcomerWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(offscreen);
+    folder_ = fs::temp_directory_path() / ("twk-newcomer-windows-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    const char* server = std::getenv("TWK_TEST_SERVER");
+    if (!server || !*server) {
+      host::Company::create(folder_.string(), {"ADM", "newcomer-pass-1", "Ann", "Admin"});
+      company_ = std::make_unique<host::Company>(folder_.string());
+    } else {   // the company's tables on the test server, as an empty folder opens them there
+      company_ = std::make_unique<host::Company>(folder_.string());
+      company_->addUser("ADM", "newcomer-pass-1", "Ann", "Admin");
+    }
+    db::Database::setCurrent(&company_->database());
+    fs::create_directories(folder_ / "settings");
+    // as the program does once the user is logged in
+    company_->setGlobals("ADM", (folder_ / "settings").string());
+    invoices::joinCompany();
+    auto admin = [this](const std::string& u) { return company_->isAdministrator(u); };
+    check_layouts::setCheckSetupRight(admin);
+    setup::setSetupRight(admin);
+    INIT(&errors_, nullptr);
+    for (const auto& p : exportedProcedures()) ui::registerProcedure(p.name, p.run);
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    PreserveWindowLocations = 0;
+    main_ = std::make_unique<host::MainWindow>(QString::fromStdString(company_->name()), "ADM", company_.get());
+    sql_ = std::make_unique<cycle_test::Sql>(company_->databasePath());
+  }
+  void TearDown() override {
+    for (const auto& f : drv_.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(drv_.pendingHandlers(), 0) << "a window of the test never opened";
+    main_.reset();
+    KILL();
+    invoices::leaveCompany();
+    setup::setSetupRight(nullptr);
+    check_layouts::setCheckSetupRight(nullptr);
+    sql_.reset();
+    db::Database::setCurrent(nullptr);
+    company_.reset();
+    fs::remove_all(folder_);
+  }
+
+  // The main window's menu entry of that procedure, chosen.
+  void choose(const char* procedure) {
+    QAction* entry = main_->findChild<QAction*>(procedure);
+    ASSERT_NE(entry, nullptr) << procedure << " is not on the main window's menus";
+    ui::GlobalRequest = ui::GlobalResponse = 0;
+    entry->trigger();
+    QApplication::processEvents();
+  }
+  // Company, Company Settings: `fill` types into the window, then OK; the window must take it.
+  void companySettings(const std::function<void(host::CompanyWindow&)>& fill) {
+    std::string refused = "the window never opened";
+    QTimer::singleShot(0, main_.get(), [&] {
+      auto* w = main_->findChild<host::CompanyWindow*>();
+      if (!w) return;
+      fill(*w);
+      w->accept();
+      refused = w->result() == QDialog::Accepted ? "" : w->findChild<QLabel*>("message")->text().toStdString();
+      if (!refused.empty()) w->reject();
+    });
+    choose("HostCompanySettings");
+    ASSERT_EQ(refused, "");
+  }
+  static void type(QWidget& w, const char* name, const char* text) {
+    auto* e = w.findChild<QLineEdit*>(name);
+    ASSERT_NE(e, nullptr) << name;
+    e->setText(text);
+  }
+  static void tick(QWidget& w, const char* name, bool on) {
+    auto* b = w.findChild<QCheckBox*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->setChecked(on);
+  }
+  // A form that stays open for the next record after its OK: left with Cancel.
+  static void done(ui::Screen& f) {
+    if (f.manager().isOpen()) f.press("?Cancel");
+  }
+  // A message whose text ends with `text` was shown.
+  bool told(const std::string& text) const {
+    for (const auto& m : drv_.shown())
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  // ---- the books, in SQL on the company's tables ------------------------------------------------
+  long long number(const std::string& sql) { return sql_->number(sql); }
+  static std::string net(const char* account, char side) {
+    return std::string("SELECT COALESCE(SUM(CASE WHEN \"DebitCredit\"='") + side + "' THEN \"Amount\" ELSE -\"Amount\" END), 0) "
+           "FROM \"GLTrans\" WHERE \"Account\" = '" + account + "'";
+  }
+  void booksAgree(const std::string& after) {
+    SCOPED_TRACE("after " + after);
+    for (const auto& r : sql_->rows("SELECT \"JournalNo\", SUM(CASE WHEN \"DebitCredit\"='D' THEN \"Amount\" ELSE -\"Amount\" END) "
+                                    "FROM \"GLTrans\" GROUP BY \"JournalNo\" "
+                                    "HAVING SUM(CASE WHEN \"DebitCredit\"='D' THEN \"Amount\" ELSE -\"Amount\" END) <> 0"))
+      ADD_FAILURE() << "journal " << r[0] << " is out of balance by " << r[1];
+    EXPECT_EQ(number("SELECT COUNT(*) FROM \"GLTrans\" WHERE \"Account\" NOT IN (SELECT \"Account\" FROM \"GLMaster\")"), 0)
+        << "every posting is to an account of the chart";
+    const long long control = number(net("2000", 'C'));
+    const long long balances = number("SELECT COALESCE(SUM(\"CurrentBalance\"), 0) FROM \"APVendor\"");
+    const long long open = number("SELECT COALESCE(SUM(\"ApprovedAmount\" - \"Payments\" - \"RetentionBillingsApplied\" - \"DiscountTaken\"), 0) "
+                                  "FROM \"APInv\" WHERE \"Voided\" = 0");
+    EXPECT_EQ(control, balances) << "the payables account against the vendors' balances";
+    EXPECT_EQ(balances, open) << "the vendors' balances against their open invoices";
+    for (const auto& r : sql_->rows("SELECT v.\"VendorID\", v.\"CurrentBalance\", COALESCE((SELECT SUM(i.\"ApprovedAmount\" - i.\"Payments\" - "
+                                    "i.\"RetentionBillingsApplied\" - i.\"DiscountTaken\") FROM \"APInv\" i WHERE i.\"VendorID\" = v.\"VendorID\" "
+                                    "AND i.\"Voided\" = 0), 0) FROM \"APVendor\" v"))
+      EXPECT_EQ(std::stoll(r[1]), std::stoll(r[2])) << "vendor " << r[0];
+    // the cash account holds what its posted payments took out of it
+    const long long cash = number(net("1010", 'D'));
+    const long long paid = number("SELECT COALESCE(SUM(\"AmountPaid\"), 0) FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"CheckingAccount\" = '1010'");
+    EXPECT_EQ(-cash, paid) << "the checking account against the payments drawn on it";
+    // the job's costs are what its invoice lines cost it
+    EXPECT_EQ(number(net("5000", 'D')), number("SELECT COALESCE(SUM(\"TotalAmount\"), 0) FROM \"APDetail\" WHERE \"JobID\" = 'J1001'"));
+  }
+
+  fs::path folder_;
+  rt::ErrorClass errors_;
+  std::unique_ptr<host::Company> company_;
+  std::unique_ptr<host::MainWindow> main_;
+  std::unique_ptr<cycle_test::Sql> sql_;
+  ui::Driver drv_;
+};
+
+// A Canadian company without job cost, so set in Company Settings: the batch form and the invoice
+// line form offer no job, the line form asks for GST and PST in place of sales tax, and the posted
+// invoice carries the company's GST.
+TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
+  companySettings([&](host::CompanyWindow& w) {
+    type(w, "CompanyName", "Fraser Reach Contracting");
+    tick(w, "NoJobCost", false);   // "Job cost is installed", cleared
+    tick(w, "CanadaMode", true);
+    type(w, "VATaxPercent", "5");
+    type(w, "Province", "BC");
+  });
+  EXPECT_EQ(GENERIC, 1);
+  EXPECT_TRUE(canadianTaxes());
+  drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+    for (const auto& [id, name] : {std::pair{"2000", "Accounts Payable"}, {"2200", "GST Paid"}, {"6100", "Office Supplies"}}) {
+      drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
+        f.type("?GLM:Account", id);
+        f.type("?GLM:Description", name);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  choose("ChartOfAccounts");
+  companySettings([&](host::CompanyWindow& w) {
+    type(w, "APAccount", "2000");
+    type(w, "VATaxAccount", "2200");
+  });
+  drv_.onOpen("Fiscal Periods", [&](ui::Screen& s) {
+    drv_.onOpen("New Fiscal Year", [&](ui::Screen& y) {
+      y.choose("?FirstMonth", "January");
+      y.type("?Year", std::to_string(rt::year(rt::today())));
+      y.press("?OK");
+    });
+    s.press("?NewYear");
+    s.press("?Close");
+  });
+  choose("FiscalPeriods");
+  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.hidden("?APV:RetentionRate")) << "no retention without job cost";
+      f.type("?APV:VendorName", "Coastal Office Supply");
+      f.type("?APV:City", "Vancouver");
+      f.type("?APV:State", "BC");
+      f.press("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    s.press("?Close");
+  });
+  choose("BrowseAPVendor");
+  const std::string vendor = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\"").at(0).at(0);
+
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.hidden("?JobGroup"));
+      EXPECT_EQ(f.control("?APB:DefaultDetailType").items(), (std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}));
+      EXPECT_EQ(f.text("?APB:DefaultDetailType"), "G/L Account");
+      f.type("?APB:Description", "Office");
+      f.press("?OK");
+    });
+    s.press("?INSERT:3");
+    s.select("?BROWSE:1", 1);
+    drv_.answer("&No");   // no purchase order; without job cost no subcontract, so no "Invoice Type" asked
+    drv_.onNext([&](ui::Screen& f) {
+      f.type("?ENTEREDVENDOR", vendor);
+      f.type("?APIB:InvoiceNo", "CO-118");
+      f.choose("?Sheet", 2);
+      drv_.onOpen("Adding Invoice Detail", [&](ui::Screen& l) {
+        EXPECT_EQ(l.control("?APDB:DetailType").items(), (std::vector<std::string>{"G/L Account", "Inventory", "Equipment"}));
+        EXPECT_EQ(l.text("?APDB:DetailType"), "G/L Account");
+        EXPECT_TRUE(l.hidden("?APDB:Taxable"));
+        EXPECT_FALSE(l.hidden("?LOC:GST"));
+        EXPECT_FALSE(l.hidden("?LOC:PST"));
+        l.type("?APDB:ControlAccount", "6100");
+        l.type("?APDB:Amount", "200.00");
+        l.check("?LOC:GST", true);
+        l.press("?OK");
+        drv_.onOpen("Adding Invoice Detail", [](ui::Screen& next) { next.press("?Cancel"); });   // the next line: none
+      });
+      f.key("", ui::InsertKey);
+      f.press("?CALCTAX");   // "Calculate GST at 5% ..."
+      EXPECT_NE(f.text("?APIB:VATaxAmount").find("10.00"), std::string::npos) << f.text("?APIB:VATaxAmount");
+      f.press("?OK");
+      done(f);
+    });
+    s.press("?INSERT");
+    drv_.answer(1);   // "Posting Complete"
+    s.press("?POST");
+    s.close();
+  });
+  choose("BrowseAPBatch");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
+  EXPECT_EQ(number("SELECT \"VATaxAmount\" FROM \"APInv\""), 1000) << "5 % GST on 200.00";
+  EXPECT_EQ(number(net("2200", 'D')), 1000) << "the GST paid account";
+  booksAgree("posting the Canadian invoice");
+}
+
+
+TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindows) {
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"GLMaster\""), 0) << "a new company has no accounts";
+
+  // 1. Company Settings: the company's name, address and tax id, the folder every station keeps
+  //    attachments (and stored checks) in; job ids of five characters and cost codes of five digits
+  //    and a letter.
+  const std::string attachments = (folder_ / "attachments").string();
+  fs::create_directories(attachments);
+  companySettings([&](host::CompanyWindow& w) {
+    type(w, "CompanyName", "Harbor Line Builders");
+    type(w, "Address1", "400 Water St");
+    type(w, "City", "Astoria");
+    type(w, "State", "OR");
+    type(w, "Zip", "97103");
+    type(w, "Phone", "503-555-0142");
+    type(w, "FedTaxID", "93-1234567");
+    type(w, "MinimumAmount1099", "600");
+    type(w, "AttachmentFolder", attachments.c_str());
+    w.findChild<QSpinBox*>("jobIdLength")->setValue(5);
+    w.findChild<QSpinBox*>("costCodeLength")->setValue(5);
+  });
+  EXPECT_EQ(company_->name(), "Harbor Line Builders");
+  EXPECT_EQ(CostCodeLen, 5);
+
+  // 2. Setup, Chart of Accounts.
+  drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+    struct {
+      const char *id, *name, *type;
+    } chart[] = {{"1010", "Operating Checking", "Checking"}, {"2000", "Accounts Payable", "General"},
+                 {"2100", "Retention Payable", "General"},   {"4900", "Discounts Taken", "General"},
+                 {"5000", "Job Costs", "General"},           {"6100", "Office Supplies", "General"}};
+    for (const auto& a : chart) {
+      drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
+        f.type("?GLM:Account", a.id);
+        f.type("?GLM:Description", a.name);
+        f.choose("?GLM:Type", a.type);
+        if (std::string(a.type) == "Checking") f.type("?GLM:NextCheckNumber", "1001");
+        f.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    EXPECT_EQ(s.rows("?Browse:1").size(), 6u);
+    s.press("?Close");
+  });
+  choose("ChartOfAccounts");
+  booksAgree("the chart of accounts");
+
+  // 3. Company Settings again: the ledger accounts now on the chart, and the ACH originator.
+  companySettings([&](host::CompanyWindow& w) {
+    type(w, "APAccount", "2000");
+    type(w, "RetentionPayableAccount", "2100");
+    type(w, "DiscountsTakenAccount", "4900");
+    type(w, "DefaultJobAccount", "5000");
+    type(w, "DefaultCheckingAccount", "1010");
+    type(w, "ACHCompanyID", "1931234567");
+    type(w, "ACHOriginRouting", "123000220");
+    type(w, "ACHOriginName", "Columbia Valley Bank");
+    // Check Printing: the vendor's trade name before its own, the amount in words without "Dollars"
+    tick(w, "PrintDBA", true);
+    tick(w, "NoDollars", true);
+  });
+
+  // 4. Setup, Fiscal Periods: this year, made in one step.
+  const int year = int(rt::year(rt::today()));
+  drv_.onOpen("Fiscal Periods", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.rows("?Browse:1").empty());
+    drv_.onOpen("New Fiscal Year", [&](ui::Screen& y) {
+      y.choose("?FirstMonth", "January");
+      y.type("?Year", std::to_string(year));
+      y.press("?OK");
+    });
+    s.press("?NewYear");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 12u);
+    s.press("?Close");
+  });
+  choose("FiscalPeriods");
+
+  // 5. Setup, Cost Codes and Setup, Jobs: one job with a budget line on each of two codes.
+  drv_.onOpen("Cost Codes", [&](ui::Screen& s) {
+    for (const auto& [code, name] : {std::pair{"01000L", "General Conditions - Labor"}, {"03000M", "Concrete - Materials"}}) {
+      drv_.onOpen("Adding a Cost Code", [&](ui::Screen& f) {
+        f.type("?JCD:CostCode", code);
+        f.type("?JCD:Description", name);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.press("?Close");
+  });
+  choose("CostCodes");
+  drv_.onOpen("Jobs", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Job", [&](ui::Screen& f) {
+      f.type("?JCH:JobID", "J1001");
+      f.type("?JCH:JobName", "Riverton Public Library Renovation");
+      f.type("?JCH:OriginalContract", "1850000");
+      f.choose("?Sheet", 2);
+      for (const auto& [code, budget] : {std::pair{"01000L", "86000"}, {"03000M", "118000"}}) {
+        drv_.onOpen("Adding a Budget Line", [&](ui::Screen& l) {
+          l.type("?JCC:EntryMask", code);
+          l.type("?JCC:OriginalBudget", budget);
+          l.press("?OK");
+        });
+        f.press("?InsertLine");
+      }
+      EXPECT_EQ(f.rows("?BudgetLines").size(), 2u);
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.press("?Close");
+  });
+  choose("Jobs");
+
+  // 6. Setup, Checking Accounts: the account's check format and bank.
+  drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+    s.choose("?ACCOUNT", "1010  Operating Checking");
+    s.choose("?CHECKFORMAT", "9020 - preprinted check");
+    s.type("?BANKLINE1", "Columbia Valley Bank");
+    s.type("?BANKLINE2", "Astoria, Oregon");
+    s.type("?ABAROUTING", "123000220");
+    s.type("?BANKACCOUNT", "4471902216");
+    drv_.answer(1);   // saved
+    s.press("?SAVE");
+    EXPECT_TRUE(told("is saved"));
+    s.press("?CLOSE");
+  });
+  choose("CheckingAccountSetup");
+  booksAgree("the set-up");
+
+  // 7. Vendors: a concrete supplier paid by check (its 1099-NEC kept, a check for each invoice) and
+  //    an electrician paid by EFT, its bank account entered in EFT Settings.
+  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.type("?APV:VendorName", "Granite Ready-Mix Concrete");
+      f.type("?APV:Address", "88 Quarry Rd");
+      f.type("?APV:City", "Warrenton");
+      f.type("?APV:State", "OR");
+      f.type("?APV:Zip", "97146");
+      f.choose("?CurrentTab", 2);
+      f.type("?APV:FederalID", "91-7654321");
+      f.choose("?APV:Print1099", "1099-NEC");
+      f.check("?APV:SeparateChecks", true);
+      f.check("?APV:DBA", true);
+      f.type("?APV:DBAName", "Granite Supply");
+      f.press("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.type("?APV:VendorName", "Tideline Electric");
+      f.type("?APV:Address", "12 Marine Dr");
+      f.type("?APV:City", "Astoria");
+      f.type("?APV:State", "OR");
+      f.type("?APV:Zip", "97103");
+      f.press("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    s.select("?Browse:1", 2);
+    drv_.onOpen("Changing a Vendor", [&](ui::Screen& f) {
+      f.choose("?CurrentTab", 2);
+      drv_.onOpen("EFT Settings", [](ui::Screen& e) {
+        e.type("?PRDD:BankName", "Valley Credit Union");
+        e.type("?PRDD:Routing", "011000015");
+        e.type("?PRDD:Account", "4455667788");
+        e.check("?PreNote", false);
+        e.press("?OK");
+      });
+      f.press("?EFT");
+      f.press("?OK");
+    });
+    s.press("?Change:2");
+    s.press("?Close");
+  });
+  choose("BrowseAPVendor");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 2);
+  const std::string granite = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Granite Ready-Mix Concrete'").at(0).at(0);
+  const std::string tideline = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Tideline Electric'").at(0).at(0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"PRDDep\" WHERE \"VendorID\" = " + tideline), 1) << "the EFT vendor's bank account";
+  booksAgree("the vendors");
+
+  // 8. Invoices, Invoice Batches: a batch of three invoices, then posted.
+  auto invoice = [&](ui::Screen& list, const std::string& vendor, const char* number, const char* detailType, const char* where,
+                     const char* code, const char* amount) {
+    drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Trade"); });
+    drv_.answer("&No");   // no purchase order
+    drv_.onNext([&, vendor, number, detailType, where, code, amount](ui::Screen& f) {
+      EXPECT_EQ(f.title().rfind("Adding a Trade Invoice", 0), 0u) << f.title();
+      f.type("?ENTEREDVENDOR", vendor);
+      f.type("?APIB:InvoiceNo", number);
+      f.choose("?Sheet", 2);
+      drv_.onOpen("Adding Invoice Detail", [this, detailType, where, code, amount](ui::Screen& l) {
+        l.choose("?APDB:DetailType", detailType);
+        if (std::string(detailType) == "Job") {
+          l.type("?APDB:JobID", where);
+          l.type("?APDB:CostCode", code);
+        } else {
+          l.type("?APDB:ControlAccount", where);
+        }
+        l.type("?APDB:Amount", amount);
+        l.press("?OK");
+        drv_.onOpen("Adding Invoice Detail", [](ui::Screen& next) { next.press("?Cancel"); });   // the next line: none
+      });
+      f.key("", ui::InsertKey);
+      EXPECT_EQ(f.rows("?LineList").size(), 1u) << number;
+      f.press("?OK");
+      done(f);
+    });
+    list.press("?INSERT");
+  };
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      f.type("?APB:Description", "First week");
+      f.press("?OK");
+    });
+    s.press("?INSERT:3");
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    s.select("?BROWSE:1", 1);
+    invoice(s, granite, "GR-4471", "Job", "J1001", "03000M", "1250.00");
+    invoice(s, granite, "GR-4502", "G/L Account", "6100", "", "300.00");
+    invoice(s, tideline, "TE-2210", "Job", "J1001", "01000L", "800.00");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 3);
+    drv_.answer(1);   // "Posting Complete"
+    s.press("?POST");
+    s.close();
+  });
+  choose("BrowseAPBatch");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 3) << "the batch is posted";
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 0);
+  EXPECT_EQ(number(net("2000", 'C')), 235000);
+  booksAgree("posting the batch");
+
+  // 9. Payments, Invoice Payment Selection: the supplier's two invoices by check, the electrician's by EFT.
+  auto idOf = [&](const char* number) {
+    return sql_->rows(std::string("SELECT \"InvoiceID\" FROM \"APInv\" WHERE \"InvoiceNo\" = '") + number + "'").at(0).at(0);
+  };
+  const std::string gr4471 = idOf("GR-4471"), gr4502 = idOf("GR-4502"), te2210 = idOf("TE-2210");
+  drv_.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    auto rowOf = [&](const std::string& id) {
+      const auto rows = s.rows("?List");
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].size() > 2 && rows[r][2] == id) return int(r) + 1;
+      ADD_FAILURE() << "invoice " << id << " is not listed";
+      return 1;
+    };
+    s.select("?List", rowOf(gr4471));
+    s.press("?Select");
+    s.select("?List", rowOf(gr4502));
+    s.press("?Select");
+    s.select("?List", rowOf(te2210));
+    drv_.answer(1);   // "Select Highlighted or All?": the highlighted invoice
+    s.press("?EFT");
+    s.close();
+  });
+  choose("APPaySelect");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" <> 1"), 3);
+  booksAgree("payment selection");
+
+  // 10. Checks, Print Checks: two checks and an EFT voucher, each a PDF kept with its ledger entry
+  //     (the checks as Company Settings asks: the trade name first, no "Dollars"), and the bank file.
+  drv_.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
+    drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the checks
+    drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the EFT voucher
+    drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv_.answer("&Yes");   // "Overdraft Warning": the new account holds nothing yet
+    drv_.answer(1).answer(1);   // the checks and the voucher, as the user's options preview them
+    drv_.answer(1);             // "The checks were shown but not sent to a printer or a file."
+    drv_.answer("&Yes");        // "Did all checks print properly?": only the user can say so
+    drv_.answer(1);             // "3 check(s) posted ..."
+    s.press("?OKBUTTON");
+  });
+  choose("CheckOptions");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1"), 3) << "the run is posted";
+  std::map<std::string, std::string> checks;
+  for (const auto& r : sql_->rows("SELECT \"InvoiceID\", \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1")) checks[r[0]] = r[1];
+  EXPECT_EQ((std::set<std::string>{checks[gr4471], checks[gr4502]}), (std::set<std::string>{"1001", "1002"}))
+      << "a check for each of the supplier's invoices";
+  const std::string voided = checks[gr4502];
+  EXPECT_EQ(checks[te2210].rfind("EFT", 0), 0u) << checks[te2210];
+  for (const auto& r : sql_->rows("SELECT \"FileName\", \"Caption\" FROM \"Images\" WHERE \"Type\" = 'GLTrans' AND \"ImageType\" = 'PDF'")) {
+    const std::string text = twk_test::pdfText(r[0]);
+    const bool eft = r[1].find("EFT") != std::string::npos;
+    EXPECT_NE(text.find(eft ? "Tideline Electric" : "Granite Supply dba Granite Ready-Mix Concrete"), std::string::npos)
+        << r[1] << ":\n" << text;
+    if (!eft) {
+      EXPECT_EQ(text.find("Dollars"), std::string::npos) << r[1] << ":\n" << text;
+    }
+  }
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"Images\" WHERE \"Type\" = 'GLTrans' AND \"ImageType\" = 'PDF'"), 3);
+  bool bankFile = false;
+  if (fs::exists(folder_ / "Bank Files"))
+    for (const auto& f : fs::directory_iterator(folder_ / "Bank Files"))
+      bankFile |= fileText(f.path().string()).find("4455667788") != std::string::npos;
+  EXPECT_TRUE(bankFile) << "the bank file pays the electrician's account";
+  booksAgree("the check run");
+
+  // 11. Reports, Check Register: a format added and printed to PDF.
+  const std::string register_pdf = (folder_ / "register.pdf").string();
+  drv_.onOpen("Accounts Payable Check Register Listing", [&](ui::Screen& s) {
+    drv_.onOpen("Adding an AP Check Register Report", [](ui::Screen& f) {
+      EXPECT_EQ(f.text("?GLL:AccountFrom"), "1010");
+      f.type("?GLL:ReportTitle", "Operating checks");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.select("?Browse:1", 1);
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(std::string("Generate PDF File"));
+    drv_.answerFile(register_pdf);
+    drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv_.answer(std::string("&No"));
+    s.press("?Print");
+    s.press("?Close");
+  });
+  GLO.PrintPreview = 1;
+  choose("BrowseAPCheckRegisterLimits");
+  {
+    const std::string text = twk_test::pdfText(register_pdf);
+    for (const char* want : {"Harbor Line Builders", "1001", "1002", "Granite Ready-Mix", "Tideline Electric", "1,250.00", "300.00", "800.00"})
+      EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+  }
+
+  // 12. Payments, Automatic Check Voiding: the check of the 300.00 invoice voided, the invoice open again.
+  drv_.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+      f.type("?APVD:VendorID", granite);
+      const auto rows = f.rows("?AVQCheckNo");
+      int at = 0;
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (!rows[r].empty() && rows[r][0].find(voided) != std::string::npos) at = int(r) + 1;
+      ASSERT_NE(at, 0) << "check " << voided << " is offered";
+      f.select("?AVQCheckNo", at);
+      f.choose("?APVD:VoidMethod", 2);   // the invoice open again
+      f.type("?APVD:VoidReason", "Lost in the mail");
+      f.press("?OK");
+    });
+    s.press("?INSERT:2");
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    drv_.answer(1);   // "1 check void(s) posted": the posting tells its outcome once
+    s.press("?POST");
+    EXPECT_TRUE(s.rows("?BROWSE:1").empty());
+    s.close();
+  });
+  choose("BrowseAPVoid");
+  EXPECT_EQ(number("SELECT CASE WHEN \"PayStatusFlag\" = 'O' THEN 1 ELSE 0 END FROM \"APInv\" WHERE \"InvoiceID\" = " + gr4502), 1) << "open again";
+  EXPECT_EQ(number(net("2000", 'C')), 30000);
+  booksAgree("the void");
+
+  // 13. Reports, 1099 Forms: recalculated, the filing file written and the 1099-NEC printed to PDF.
+  const std::string nec = (folder_ / "nec.pdf").string();
+  drv_.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    drv_.answer(std::string("&Proceed"));
+    drv_.answer(1);
+    s.press("?Recalc");
+    const auto rows = s.rows("?Browse:1");
+    ASSERT_EQ(rows.size(), 1u) << "the supplier has a 1099";
+    EXPECT_EQ(rows[0][4], "1,250.00") << "the voided check is not counted";
+    s.press("?TagAll");
+    drv_.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      e.type("?TransmitterCode", "AB12C");
+      e.type("?MOD:TargetFilename", "irstax.txt");
+      e.type("?MOD:TargetFolder", folder_.string());
+      drv_.onOpen("Generating 1099", [](ui::Screen&) {});
+      drv_.answer(1);
+      e.press("?Generate");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+    s.choose("?Sheet", 2);
+    s.check("?APL:PayStatusOpen", true);   // the 1099-NEC
+    s.choose("?Sheet", 1);
+    s.choose("?APL:Overpayments", 2);      // on blank paper
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(1);   // load blank paper
+    drv_.answer(std::string("Generate PDF File"));
+    drv_.answerFile(nec);
+    drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv_.answer(std::string("&No"));
+    s.press("?Print");
+    s.press("?Close");
+  });
+  choose("Print1099Setup");
+  {
+    const std::string filing = fileText((folder_ / "irstax.txt").string());
+    EXPECT_EQ(filing.size() % 750, 0u);
+    EXPECT_NE(filing.find("917654321"), std::string::npos) << "the supplier's tax id";
+    EXPECT_NE(filing.find("HARBOR LINE BUILDERS"), std::string::npos);
+    const std::string printed = twk_test::pdfText(nec);
+    for (const char* want : {"1099-NEC", "Granite Ready-Mix Concrete", "1,250.00", "Harbor Line Builders"})
+      EXPECT_NE(printed.find(want), std::string::npos) << want << " in\n" << printed;
+  }
+  booksAgree("the 1099s");
+}
+
+}  // namespace

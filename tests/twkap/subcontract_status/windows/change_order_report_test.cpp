@@ -1,0 +1,134 @@
+// The change orders of a job made in the program, printed by the subcontract status detail report
+// with their status, accept date and owner's number, by job and by subcontractor, with the export
+// lines the detail hands to the exporter; the pending ones in the summary and the review form.
+#include <algorithm>
+
+#include "../change_orders.h"
+#include "command.h"
+#include "twkap/subcontract_status/windows/subcontract_windows.h"
+#include "twkap/windows/exports.h"
+#include "ui/driver.h"
+#include "printed_report.h"
+
+namespace status_test {
+namespace {
+
+class ChangeOrderReports : public ChangeOrderCompany {
+ protected:
+  void SetUp() override {
+    ChangeOrderCompany::SetUp();
+    GLO.PrintPreview = 1;
+    GlobalReportLimit = 0;
+    GlobalRequest = 0;
+  }
+  // The format printed through the dispatcher to a PDF file; answers the PDF's text.
+  std::string print(APLimitsRecord f, const char* name) { return printedReport(f, (dir_ / name).string()); }
+  // Where each of `want` stands in `lines`, in that order; a failure names the first one missing.
+  static void inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& want) {
+    auto at = lines.begin();
+    for (const auto& w : want) {
+      at = std::find(at, lines.end(), w);
+      ASSERT_NE(at, lines.end()) << "missing, or out of order: " << w;
+    }
+  }
+  static bool has(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
+};
+
+TEST_F(ChangeOrderReports, TheDetailPrintsEachStatusWithItsTotalByJob) {
+  orders();
+  APLimitsRecord f = j5Format();
+  const std::string text = print(f, "detail.pdf");
+  for (const char* want : {"Contract Change Orders", "Status", "Description", "(OW-7) Canopy bracing", "Total Approved:", "2,300.00",
+                           "Total Internal:", "Total Pending:", "1,200.00", "Current Contract:", "52,800.00", "Pending COs:",
+                           "P - Pending approval"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  EXPECT_NE(text.find(dateText(rt::date(3, 5, 2026))), std::string::npos) << "the accept date";
+  EXPECT_EQ(text.find("Other Contract Changes:"), std::string::npos);
+
+  const auto lines = ss::LastExportLines();
+  inOrder(lines, {"Detailed Subcontractor Status Report", ss::exportLine({"", "", "", "", "", "J5", "Civic Center Canopy"}),
+                  ss::exportLine({"CO-4", "A", "Anchor bolts", dateText(rt::date(2, 1, 2026)), "300.00"}),
+                  ss::exportLine({"CO-1", "A", "(OW-7) Canopy bracing", dateText(rt::date(3, 5, 2026)), "2,000.00"}),
+                  ss::exportLine({"", "", "", "Approved:", "2,300.00"}),
+                  ss::exportLine({"CO-2", "I", "Shop drawings", dateText(rt::date(3, 10, 2026)), "500.00"}),
+                  ss::exportLine({"", "", "", "Internal:", "500.00"}),
+                  ss::exportLine({"CO-3", "P", "Added bay", dateText(rt::date(4, 2, 2026)), "1,200.00"}),
+                  ss::exportLine({"", "", "", "Pending:", "1,200.00"}),
+                  ss::exportLine({"", "", "", "Current Contract:", "52,800.00"}),
+                  // the job's totals: the caption over the balance, no pending change orders, an
+                  // empty line, then the page break's three
+                  ss::exportLine({"Job Totals", "", "", "", "", "", "", "", "", "Balance"}),
+                  ss::exportLine({"Current Contract:", "52,800.00"}), "", "", "", "",
+                  ss::exportLine({"Report Totals", "", "", "", "", "", "", "", "", "Balance"})});
+  EXPECT_FALSE(has(lines, "Pending COs")) << "the pending change orders of the totals are not exported";
+  const auto job = std::find(lines.begin(), lines.end(), ss::exportLine({"Current Contract:", "52,800.00"}));
+  ASSERT_NE(job, lines.end());
+  EXPECT_EQ(std::vector<std::string>(job + 1, job + 5), std::vector<std::string>(4, ""));
+}
+
+// By subcontractor the cost code's heading carries the change orders' column headings; a rule
+// stands before the subcontractor's totals; with uncompleted contracts only, the differential of
+// the job left out prints and is not exported.
+TEST_F(ChangeOrderReports, BySubcontractorTheHeadingsAndTheRuleAreExported) {
+  orders();
+  APLimitsRecord f = format();
+  f.NameTo = "S";
+  f.NonJob = 1;
+  f.FPTo = dec("50000");   // vendors 2 and 3 (20,000.00 and 15,000.00 unbilled) lie within: completed
+  const std::string text = print(f, "bysub.pdf");
+  EXPECT_NE(text.find("Billed Balance Differential:"), std::string::npos) << text;
+  const auto lines = ss::LastExportLines();
+  inOrder(lines, {ss::exportLine({"Job:J5 Civic Center Canopy   Cost Code:500S Canopy steel"}), ss::exportLine({"Contract Change Orders"}),
+                  ss::exportLine({"ID", "Status", "Description", "Date", "Amount"}),
+                  ss::exportLine({"", "", "", "Orig. Contract:", "50,000.00"}), std::string(200, '-'),
+                  ss::exportLine({"Totals for this Subcontractor", "", "", "", "", "", "", "", "", "Balance"})});
+  EXPECT_FALSE(has(lines, "Differential")) << "the detail exports no differential";
+  EXPECT_FALSE(has(lines, "Electrical")) << "vendor 2's contract lies within the tolerance";
+}
+
+// The materials contents print their own title; the export's title line stays the subcontractor's.
+TEST_F(ChangeOrderReports, TheMaterialsExportKeepsTheSubcontractorTitle) {
+  APLimitsRecord f = j5Format();
+  f.DuplicateAmount = 1;
+  const std::string text = print(f, "materials.pdf");
+  EXPECT_NE(text.find("Detailed Material Code Status Report"), std::string::npos) << text;
+  EXPECT_NE(text.find("No Vendor Assigned"), std::string::npos);
+  const auto lines = ss::LastExportLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Detailed Subcontractor Status Report"), lines.end());
+  EXPECT_FALSE(has(lines, "Material Code"));
+}
+
+// The summary and the review show the pending change order apart from the contract's.
+TEST_F(ChangeOrderReports, TheSummaryAndTheReviewShowThePendingChangeOrders) {
+  orders();
+  APLimitsRecord f = j5Format();
+  f.ReportFormat = "S";
+  print(f, "summary.pdf");
+  const auto lines = ss::LastExportLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), ss::exportLine({"Pending COs:", "1,200.00"})), lines.end());
+
+  ui::Driver driver;
+  driver.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
+    int row = 0;
+    const auto rows = s.rows("?Browse:1");
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i][0] == "J5") row = int(i) + 1;
+    ASSERT_GT(row, 0);
+    s.select("?Browse:1", row);
+    driver.onOpen("Subcontract Review", [](ui::Screen& r) {
+      EXPECT_EQ(rt::clip(r.text("?Pending COs")), "1,200.00");
+      EXPECT_EQ(rt::clip(r.text("?Change Orders")), "2,800.00");
+      EXPECT_EQ(rt::clip(r.text("?Current Contract")), "52,800.00");
+      r.press("?OK");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubRev();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+}
+
+}  // namespace
+}  // namespace status_test
