@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "db/file.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/form1099/filing_file.h"
 #include "twkap/shared/dictionary.h"
@@ -120,7 +121,7 @@ void BM_FilingFileRecordByRecord(benchmark::State& st) {
 BENCHMARK(BM_FilingFileRecordByRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The plain way: every vendor and its row fetched by key into memory, the whole file built in a
-// string, then written at once.
+// string, then written at once (through the same durable writer).
 void BM_FilingFileAllInMemory(benchmark::State& st) {
   company();
   for (auto _ : st) {
@@ -150,7 +151,10 @@ void BM_FilingFileAllInMemory(benchmark::State& st) {
     f1099::writeFilingFile(t, [&](const std::function<void(const f1099::Payee&)>& each) {
       for (const auto& p : payees) each(p);
     }, rt::Decimal(), whole);
-    std::ofstream((kFolder / "plain.txt").string(), std::ios::binary) << whole.str();
+    // written as every file of the program is: whole, synced, then moved over its name
+    rt::FileWrite file((kFolder / "plain.txt").string(), rt::kOwnerOnly);
+    file.write(whole.str());
+    file.commit();
   }
 }
 BENCHMARK(BM_FilingFileAllInMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
