@@ -33,6 +33,7 @@
 #include "dialogs.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "host_company.h"
 #include "sql_check.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/frame/module.h"
@@ -49,8 +50,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace twkap;
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -58,82 +57,10 @@ std::string fileText(const std::string& path) {
   return s.str();
 }
 
-class NewcomerWindows : public ::testing::Test {
+class NewcomerWindows : public cycle_test::HostCompany {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    folder_ = fs::temp_directory_path() / ("twk-newcomer-windows-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    const char* server = std::getenv("TWK_TEST_SERVER");
-    if (!server || !*server) {
-      host::Company::create(folder_.string(), {"ADM", "newcomer-pass-1", "Ann", "Admin"});
-      company_ = std::make_unique<host::Company>(folder_.string());
-    } else {   // the company's tables on the test server, as an empty folder opens them there
-      company_ = std::make_unique<host::Company>(folder_.string());
-      company_->addUser("ADM", "newcomer-pass-1", "Ann", "Admin");
-    }
-    db::Database::setCurrent(&company_->database());
-    fs::create_directories(folder_ / "settings");
-    // as the program does once the user is logged in
-    company_->setGlobals("ADM", (folder_ / "settings").string());
-    invoices::joinCompany();
-    auto admin = [this](const std::string& u) { return company_->isAdministrator(u); };
-    check_layouts::setCheckSetupRight(admin);
-    setup::setSetupRight(admin);
-    INIT(&errors_, nullptr);
-    for (const auto& p : exportedProcedures()) ui::registerProcedure(p.name, p.run);
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    main_ = std::make_unique<host::MainWindow>(QString::fromStdString(company_->name()), "ADM", company_.get());
-    sql_ = std::make_unique<cycle_test::Sql>(company_->databasePath());
-  }
-  void TearDown() override {
-    for (const auto& f : drv_.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv_.pendingHandlers(), 0) << "a window of the test never opened";
-    main_.reset();
-    KILL();
-    invoices::leaveCompany();
-    setup::setSetupRight(nullptr);
-    check_layouts::setCheckSetupRight(nullptr);
-    sql_.reset();
-    db::Database::setCurrent(nullptr);
-    company_.reset();
-    fs::remove_all(folder_);
-  }
+  NewcomerWindows() : HostCompany("twk-newcomer-windows-", "newcomer-pass-1") {}
 
-  // The main window's menu entry of that procedure, chosen.
-  void choose(const char* procedure) {
-    QAction* entry = main_->findChild<QAction*>(procedure);
-    ASSERT_NE(entry, nullptr) << procedure << " is not on the main window's menus";
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    entry->trigger();
-    QApplication::processEvents();
-  }
-  // Company, Company Settings: `fill` types into the window, then OK; the window must take it.
-  void companySettings(const std::function<void(host::CompanyWindow&)>& fill) {
-    std::string refused = "the window never opened";
-    QTimer::singleShot(0, main_.get(), [&] {
-      auto* w = main_->findChild<host::CompanyWindow*>();
-      if (!w) return;
-      fill(*w);
-      w->accept();
-      refused = w->result() == QDialog::Accepted ? "" : w->findChild<QLabel*>("message")->text().toStdString();
-      if (!refused.empty()) w->reject();
-    });
-    choose("HostCompanySettings");
-    ASSERT_EQ(refused, "");
-  }
-  static void type(QWidget& w, const char* name, const char* text) {
-    auto* e = w.findChild<QLineEdit*>(name);
-    ASSERT_NE(e, nullptr) << name;
-    e->setText(text);
-  }
-  static void tick(QWidget& w, const char* name, bool on) {
-    auto* b = w.findChild<QCheckBox*>(name);
-    ASSERT_NE(b, nullptr) << name;
-    b->setChecked(on);
-  }
   // A form that stays open for the next record after its OK: left with Cancel.
   static void done(ui::Screen& f) {
     if (f.manager().isOpen()) f.press("?Cancel");
@@ -146,7 +73,6 @@ class NewcomerWindows : public ::testing::Test {
   }
 
   // ---- the books, in SQL on the company's tables ------------------------------------------------
-  long long number(const std::string& sql) { return sql_->number(sql); }
   static std::string net(const char* account, char side) {
     return std::string("SELECT COALESCE(SUM(CASE WHEN \"DebitCredit\"='") + side + "' THEN \"Amount\" ELSE -\"Amount\" END), 0) "
            "FROM \"GLTrans\" WHERE \"Account\" = '" + account + "'";
@@ -176,13 +102,6 @@ class NewcomerWindows : public ::testing::Test {
     // the job's costs are what its invoice lines cost it
     EXPECT_EQ(number(net("5000", 'D')), number("SELECT COALESCE(SUM(\"TotalAmount\"), 0) FROM \"APDetail\" WHERE \"JobID\" = 'J1001'"));
   }
-
-  fs::path folder_;
-  rt::ErrorClass errors_;
-  std::unique_ptr<host::Company> company_;
-  std::unique_ptr<host::MainWindow> main_;
-  std::unique_ptr<cycle_test::Sql> sql_;
-  ui::Driver drv_;
 };
 
 // A Canadian company without job cost, so set in Company Settings: the batch form and the invoice

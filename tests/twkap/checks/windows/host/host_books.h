@@ -29,6 +29,7 @@
 #include "dialogs.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
+#include "host_company.h"
 #include "sql_check.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
@@ -49,84 +50,14 @@ namespace fs = std::filesystem;
 using namespace twkap;
 namespace su = twkap::setup;
 
-inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
-
-class HostBooks : public ::testing::Test {
+class HostBooks : public cycle_test::HostCompany {
  protected:
+  HostBooks() : HostCompany("twk-host-books-", "host-books-pass-1") {}
   void SetUp() override {
-    ASSERT_TRUE(offscreen);
-    folder_ = fs::temp_directory_path() / ("twk-host-books-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    const char* server = std::getenv("TWK_TEST_SERVER");
-    if (!server || !*server) {
-      host::Company::create(folder_.string(), {"ADM", "host-books-pass-1", "Ann", "Admin"});
-      company_ = std::make_unique<host::Company>(folder_.string());
-    } else {   // the company's tables on the test server, as an empty folder opens them there
-      company_ = std::make_unique<host::Company>(folder_.string());
-      company_->addUser("ADM", "host-books-pass-1", "Ann", "Admin");
-    }
-    db::Database::setCurrent(&company_->database());
-    fs::create_directories(folder_ / "settings");
-    company_->setGlobals("ADM", (folder_ / "settings").string());
-    invoices::joinCompany();
-    auto admin = [this](const std::string& u) { return company_->isAdministrator(u); };
-    check_layouts::setCheckSetupRight(admin);
-    su::setSetupRight(admin);
-    INIT(&errors_, nullptr);
-    for (const auto& p : exportedProcedures()) ui::registerProcedure(p.name, p.run);
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    PreserveWindowLocations = 0;
-    main_ = std::make_unique<host::MainWindow>(QString::fromStdString(company_->name()), "ADM", company_.get());
-    sql_ = std::make_unique<cycle_test::Sql>(company_->databasePath());
-    makeBooks();
-  }
-  void TearDown() override {
-    for (const auto& f : drv_.failures()) ADD_FAILURE() << f;
-    EXPECT_EQ(drv_.pendingHandlers(), 0) << "a window of the test never opened";
-    main_.reset();
-    KILL();
-    invoices::leaveCompany();
-    su::setSetupRight(nullptr);
-    check_layouts::setCheckSetupRight(nullptr);
-    sql_.reset();
-    db::Database::setCurrent(nullptr);
-    company_.reset();
-    fs::remove_all(folder_);
+    HostCompany::SetUp();
+    if (!HasFatalFailure()) makeBooks();
   }
 
-  // The main window's menu entry of that procedure, chosen.
-  void choose(const char* procedure) {
-    QAction* entry = main_->findChild<QAction*>(procedure);
-    ASSERT_NE(entry, nullptr) << procedure << " is not on the main window's menus";
-    ui::GlobalRequest = ui::GlobalResponse = 0;
-    entry->trigger();
-    QApplication::processEvents();
-  }
-  // Company, Company Settings: `fill` types into the window, then OK; the window must take it.
-  void companySettings(const std::function<void(host::CompanyWindow&)>& fill) {
-    std::string refused = "the window never opened";
-    QTimer::singleShot(0, main_.get(), [&] {
-      auto* w = main_->findChild<host::CompanyWindow*>();
-      if (!w) return;
-      fill(*w);
-      w->accept();
-      refused = w->result() == QDialog::Accepted ? "" : w->findChild<QLabel*>("message")->text().toStdString();
-      if (!refused.empty()) w->reject();
-    });
-    choose("HostCompanySettings");
-    ASSERT_EQ(refused, "");
-  }
-  static void type(QWidget& w, const char* name, const std::string& text) {
-    auto* e = w.findChild<QLineEdit*>(name);
-    ASSERT_NE(e, nullptr) << name;
-    e->setText(QString::fromStdString(text));
-  }
-  static void tick(QWidget& w, const char* name, bool on) {
-    auto* b = w.findChild<QCheckBox*>(name);
-    ASSERT_NE(b, nullptr) << name;
-    b->setChecked(on);
-  }
   // The messages shown, each as "title|text".
   std::vector<std::string> messages() const {
     std::vector<std::string> out;
@@ -134,19 +65,11 @@ class HostBooks : public ::testing::Test {
       if (m.rfind("message|", 0) == 0) out.push_back(m.substr(8));
     return out;
   }
-  long long number(const std::string& sql) { return sql_->number(sql); }
-
   // The subcontract cost code of the job (type S) and the labour one.
   std::string subCode() const { return std::string(CostCodeLen > 4 ? CostCodeLen - 4 : 0, '0') + "2000S"; }
   std::string laborCode() const { return std::string(CostCodeLen > 4 ? CostCodeLen - 4 : 0, '0') + "1000L"; }
 
   twk_test::CompanyBuilder builder_;
-  fs::path folder_;
-  rt::ErrorClass errors_;
-  std::unique_ptr<host::Company> company_;
-  std::unique_ptr<host::MainWindow> main_;
-  std::unique_ptr<cycle_test::Sql> sql_;
-  ui::Driver drv_;
 
  private:
   static std::string account(const char* id, const char* description, const char* type = "", int nextCheck = 0) {
