@@ -41,6 +41,7 @@ class RemitToDelete : public vendors_test::FormWindow {
   std::string deleteOn(ui::Screen& s, const char* name) {
     s.select("?List:5", rowOf(s, name));
     const size_t before = shown.size();
+    d.answer("&Yes");  // sure to delete it
     s.press("?Delete:5");
     std::string told;
     for (size_t i = before; i < shown.size(); ++i)

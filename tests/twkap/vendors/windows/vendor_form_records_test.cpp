@@ -1,6 +1,8 @@
 // The vendor form writes the vendor it opened and nothing else: whatever the windows it opens read,
-// a form opened to view writes nothing, a deleted row of its lists is not reported missing, and the
+// a form opened to view writes nothing, a deleted row of its lists is not reported missing, a note or
+// remit-to address goes only when its deletion is confirmed, and the
 // Miscellaneous tab's sales-tax rate and doing-business-as name are kept.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -169,6 +171,57 @@ TEST_F(VendorFormRecords, DeletingTheTopRowOfAListIsNotReportedAsAFailure) {
       ASSERT_EQ(s.rows(c.list).size(), 1u);
       EXPECT_EQ(s.cell(c.list, 1, 2), second) << "the next row is highlighted";
       EXPECT_EQ(s.browse(c.list).selected(), 1);
+    }
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(all<NotesRecord>("Notes").size(), 1u);
+  EXPECT_EQ(all<ARShipToRecord>("ARShipTo").size(), 1u);
+}
+
+// A note or a remit-to address is deleted only once the question is answered Yes, from the Delete
+// button or the Delete key on the list alike; No leaves the row listed and on file.
+TEST_F(VendorFormRecords, NotesAndRemitToAddressesAreDeletedOnlyWhenConfirmed) {
+  put("APVendor", vendor(1, "Acme Supply", 1, "1 Main St"));
+  ASSERT_TRUE(addVendorNote(1, "First", "one", "ABC"));
+  ASSERT_TRUE(addVendorNote(1, "Second", "two", "ABC"));
+  for (uint32_t id : {40u, 41u}) {
+    ARShipToRecord a;
+    a.VendorID = 1;
+    a.RecordID = id;
+    a.Name = id == 40 ? "Lockbox" : "Yard";
+    a.Address1 = "PO Box 9";
+    put("ARShipTo", a);
+  }
+  struct Case {
+    int tab;
+    const char *list, *del;
+  };
+  const Case cases[] = {{10, "?List:4", "?Delete:4"}, {8, "?List:5", "?Delete:5"}};
+  const std::string question = "message|Confirm Delete|Are you sure you want to delete |the highlighted record?";
+  auto asked = [&](size_t from) {
+    const auto& all = d.shown();
+    return std::count(all.begin() + std::ptrdiff_t(from), all.end(), question);
+  };
+  change([&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.list);
+      s.choose("?CurrentTab", c.tab);
+      ASSERT_EQ(s.rows(c.list).size(), 2u);
+      size_t before = d.shown().size();
+      d.answer("&No");
+      s.select(c.list, 2).press(c.del);
+      EXPECT_EQ(asked(before), 1);
+      EXPECT_EQ(s.rows(c.list).size(), 2u) << "No keeps the row";
+      before = d.shown().size();
+      d.answer("&No");
+      s.key(c.list, ui::DeleteKey);
+      EXPECT_EQ(asked(before), 1) << "the Delete key asks too";
+      EXPECT_EQ(s.rows(c.list).size(), 2u);
+      before = d.shown().size();
+      d.answer("&Yes");
+      s.select(c.list, 2).press(c.del);
+      EXPECT_EQ(asked(before), 1);
+      EXPECT_EQ(s.rows(c.list).size(), 1u) << "Yes deletes it";
     }
     s.press("?Cancel");
   });

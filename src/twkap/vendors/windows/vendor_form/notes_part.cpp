@@ -38,6 +38,7 @@ class NotesPart : public VendorFormPart {
     addColumn(nb, "NOTE:Note", "Note", [] { return rt::cutChars(NOTE.Note.str(), 255); }, 1020);
     nb.icons({"~Checkoff.ico", "~Checkon.ico", "~bell.ico", "~checkoff.ico"});
     nb.updateButtons(&win["?Insert:4"], &win["?Change:4"], &win["?Delete:4"], 10);
+    form.childButtons({"?List:4", "?Insert:4", "?Change:4", "?Delete:4", "notes", notes_.get()});
     nb.onRow([](ui::Row& r) {
       r.cells[0].icon = noteTagged(NOTE.RecordID) ? 2 : 1;
       r.cells[1].icon = NOTE.RemindType ? 3 : 4;

@@ -44,6 +44,7 @@ class RemitToPart : public VendorFormPart {
     addColumn(rb, "ARS:Zip", "Zip", [] { return ARS.Zip.str(); }, 40);
     rb.icons({"~FULL.ICO", "~checkoff.ico"});
     rb.updateButtons(&win["?Insert:5"], &win["?Change:5"], &win["?Delete:5"], 11);
+    form.childButtons({"?List:5", "?Insert:5", "?Change:5", "?Delete:5", "remit-to addresses", remits_.get()});
     rb.onRow([this](ui::Row& r) { r.cells[0].icon = isDefaultRemit(form.vendor().DefaultRemitTo.str(), ARS.RecordID) ? 1 : 2; });
     rb.onPage(vendor_ui::greenBar);
   }
