@@ -11,6 +11,7 @@
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/pst_rates.h"
 #include "twkap/shared/tax_mode.h"
 
 namespace twkap::trade_invoice_form {
@@ -206,7 +207,19 @@ void TradeInvoiceForm::takeLineWork(bool linesMarked) {
     e_.inv.Discount = discountFromRate(e_.inv, discountRate_);
     hooks.showDiscount();
   }
-  f.LineTaxChanged = 0;   // the lines' taxes are spread again by the lines' own tab
+  // The lines' own tab spreads their taxes again.  An order line reconciled in Canada gives the
+  // invoice the GST and PST of the order's lines it bills, the PST spread over the lines it taxes.
+  if (f.LineTaxChanged && e_.po && canadianTaxes()) {
+    const std::string province = rt::clip(e_.inv.PSTProvince.str());
+    const rt::Decimal pst = province.empty() ? rt::Decimal() : pstPercent(province).value_or(rt::Decimal());
+    if (!calculateTax(e_, true, sys_.VATaxPercent.value(), pst, rt::Decimal())) {
+      e_.inv.VATaxAmount = rt::Decimal();
+      e_.inv.PSTAmount = rt::Decimal();
+    }
+    f.LineTaxChanged = 0;
+    hooks.spread(Spread::PST);
+  }
+  f.LineTaxChanged = 0;
   if (f.SpreadShipping && e_.inv.Freight.value() != rt::Decimal()) {
     f.SpreadShipping = 0;
     hooks.spread(Spread::Shipping);
