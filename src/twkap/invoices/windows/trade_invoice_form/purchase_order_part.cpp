@@ -244,6 +244,7 @@ class PurchaseOrderPart : public TradePart {
       ui::message("This line item has already been fully reconciled.", "Cannot Reconcile", ui::Icon::Information);
       return;
     }
+    LineFlags().RemainingPOTax = remainingOrderTax(poCur_.at);
     POD = line;
     POM = form.e_.po->po;
     APIB = form.e_.inv;
@@ -260,6 +261,22 @@ class PurchaseOrderPart : public TradePart {
     totalsFromPO();
     form.takeLineWork(true);
     reloadPOLines();
+  }
+
+  // Outside Canada, on an order not yet reconciled at all: when every other taxable line already
+  // has its tax on this invoice, the order's tax less theirs, which the last taxable line takes so
+  // that the lines' taxes make the order's; otherwise 0 (the line's tax follows the order's rate).
+  rt::Decimal remainingOrderTax(size_t at) const {
+    const POLink& link = *form.e_.po;
+    if (canadianTaxes() || link.po.Reconciled != 0 || !link.lines[at].Taxable) return rt::Decimal();
+    rt::Decimal left = link.po.TaxAmount.value();
+    for (size_t i = 0; i < link.lines.size(); ++i) {
+      const PODetailRecord& l = link.lines[i];
+      if (i == at || !l.Taxable) continue;
+      if (l.TaxThisInvoice.value() == rt::Decimal()) return rt::Decimal();
+      left -= l.TaxThisInvoice.value();
+    }
+    return left;
   }
 
   uint8_t markAll_ = 0;

@@ -1,0 +1,309 @@
+// A trade invoice billing a purchase order, entered from the host's menus on a company of one's own
+// set up through Company Settings: as a Canadian company (GST and PST in place of sales tax) and as
+// a company without job cost. Each walk reconciles an order line, marks the order in full, spreads
+// a tax and the shipping over the order's lines, saves and posts; the books are read in SQL.
+#include <string>
+#include <vector>
+
+#include "host_books.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/shared/company_settings.h"
+#include "twkap/shared/tax_mode.h"
+#include "ui/browse.h"
+
+namespace {
+
+using namespace twkap;
+
+class TradeVariants : public host_books::HostBooks {
+ protected:
+  void SetUp() override {
+    HostBooks::SetUp();
+    if (HasFatalFailure()) return;
+    db::Buffer<GLMasterRecord> gst("GLMaster");
+    gst.Account = "2200";
+    gst.Description = "GST Paid";
+    ASSERT_EQ(setup::saveAccount(gst, true), "");
+    ASSERT_TRUE(builder_.saveVendor(1, [](APVendorRecord& v) {
+      v.VendorName = "Coastal Building Supply";
+      v.City = "Kamloops";
+      v.State = "BC";
+      v.DefaultAccount = "5100";
+    })) << builder_.answers.text();
+  }
+  void TearDown() override {
+    HostBooks::TearDown();
+    applyCompanyModes(SystemsRecord{});   // the next test starts as a company without either mode
+  }
+
+  // A purchase order of vendor 1 saved through the PO rules with its totals as the PO form makes
+  // them: lines of account 5100 of (quantity, unit price, tax code).
+  struct OrderLine {
+    const char* quantity;
+    double price;
+    uint8_t taxable;
+  };
+  void order(const char* number, std::vector<OrderLine> wanted, double taxRate = 0) {
+    POMasterRecord h;
+    h.PONumber = number;
+    h.VendorID = 1;
+    h.IssueDate = rt::today();
+    h.CheckNo = "BC";   // the order's PST province
+    h.TaxRate = taxRate;
+    std::vector<PODetailRecord> lines;
+    int n = 0;
+    for (const OrderLine& w : wanted) {
+      PODetailRecord l;
+      l.DetailType = "G/L Account";
+      l.Account = "5100";
+      l.Description = "Item " + std::to_string(++n);
+      l.QtyOrdered = *rt::Decimal::parse(w.quantity);
+      l.UnitPrice = w.price;
+      l.PreTaxAmount = (l.QtyOrdered.value() * rt::Decimal::fromDouble(w.price, 2)).rounded(2);
+      l.TotalAmount = l.PreTaxAmount.value();
+      l.Taxable = w.taxable;
+      lines.push_back(l);
+    }
+    const SystemsRecord sys = readCompanySettings();
+    po::applyTotals(h, po::totalsOf(h, lines, canadianTaxes(), sys.VATaxPercent.value().toDouble()), canadianTaxes());
+    ASSERT_TRUE(po::savePO(h, lines, true, 0).ok);
+  }
+
+  // Accounts Payable Invoices: a batch added, a trade invoice of an order entered in `form`, then
+  // the batch posted.
+  void enterAndPost(bool askedType, const std::function<void(ui::Screen&)>& form) {
+    drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+      drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
+        f.type("?APB:Description", "Orders");
+        f.press("?OK");
+      });
+      s.press("?INSERT:3");
+      s.select("?BROWSE:1", 1);
+      if (askedType) drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Trade"); });
+      drv_.answer("&Yes");   // "Is there a Purchase Order associated with this Invoice?"
+      drv_.onOpen("Adding a Trade Invoice", form);
+      s.press("?INSERT");
+      drv_.answer(1);   // "Posting Complete"
+      s.press("?POST");
+      s.close();
+    });
+    choose("BrowseAPBatch");
+  }
+
+  // Line `row` of the order's list reconciled: `drive` fills the reconciliation window.
+  void reconcile(ui::Screen& f, int row, const std::function<void(ui::Screen&)>& drive) {
+    f.select("?POList", row);
+    drv_.onOpen("Reconciling Purchase Order Detail", drive);
+    f.press("?ChangePOLine");
+  }
+
+  // The invoice lines in the batch (before posting) each add up; their shares of PST and shipping
+  // add up to the invoice's.
+  void linesAddUp(const char* table, const char* invoices) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(number(std::string("SELECT COUNT(*) FROM \"") + table +
+                     "\" WHERE \"TotalAmount\" <> \"Amount\" + \"TaxAmount\" + \"PSTAmount\" + \"FreightAmount\""),
+              0);
+    for (const char* f : {"PSTAmount", "FreightAmount"}) {
+      const std::string head = std::string(f) == "PSTAmount" ? "PSTAmount" : "Freight";
+      EXPECT_EQ(number(std::string("SELECT SUM(\"") + f + "\") FROM \"" + table + "\""),
+                number("SELECT SUM(\"" + head + "\") FROM \"" + invoices + "\""))
+          << f;
+    }
+    EXPECT_EQ(number(std::string("SELECT SUM(\"TotalAmount\") FROM \"") + table + "\"") +
+                  number(std::string("SELECT SUM(\"VATaxAmount\") FROM \"") + invoices + "\""),
+              number(std::string("SELECT SUM(\"ApprovedAmount\") FROM \"") + invoices + "\""))
+        << "the lines and the GST make the invoice";
+  }
+  static std::string net(const char* account) {
+    return std::string("SELECT COALESCE(SUM(CASE WHEN \"DebitCredit\"='D' THEN \"Amount\" ELSE -\"Amount\" END), 0) "
+                       "FROM \"GLTrans\" WHERE \"Account\" = '") + account + "'";
+  }
+};
+
+// A Canadian company: the order's lines list its GST and PST boxes in place of "Taxable"; a line
+// reconciled gives the invoice its GST and PST; marked in full the invoice takes the order's GST and
+// each line its PST; a PST typed is spread over the lines it taxes and the shipping over every line
+// billed; the lines list shows only the distribution and the amount. Posted, the GST is in its
+// account and the PST and shipping in the lines' costs.
+TEST_F(TradeVariants, ACanadianCompanyBillsAnOrderWithGSTAndPST) {
+  companySettings([&](host::CompanyWindow& w) {
+    tick(w, "CanadaMode", true);
+    type(w, "VATaxPercent", "5");
+    type(w, "Province", "BC");
+    type(w, "VATaxAccount", "2200");
+  });
+  ASSERT_TRUE(canadianTaxes());
+  order("CA-1", {{"10", 10.0, 1}, {"4", 25.0, 2}, {"1", 50.0, 0}});
+  enterAndPost(true, [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "CA-1");
+    f.type("?APIB:InvoiceNo", "CA-INV-1");
+    EXPECT_TRUE(f.hidden("?APIB:Tax")) << "no sales tax in Canada";
+    EXPECT_EQ(f.text("?APIB:PSTProvince"), "BC");
+    // the order's lines
+    ASSERT_EQ(f.rows("?POList").size(), 3u);
+    EXPECT_EQ(f.cell("?POList", 1, 1), "Item 1");
+    EXPECT_EQ(f.cell("?POList", 2, 2), "4.0000") << "not received";
+    // the first line reconciled with GST only, then with both taxes again
+    reconcile(f, 1, [](ui::Screen& r) {
+      EXPECT_TRUE(r.hidden("?POD:Taxable"));
+      EXPECT_FALSE(r.hidden("?LOC:GST"));
+      EXPECT_FALSE(r.hidden("?LOC:PST"));
+      EXPECT_EQ(r.control("?LOC:GST").value(), "1");
+      EXPECT_EQ(r.control("?LOC:PST").value(), "1");
+      EXPECT_EQ(r.text("?POD:QtyThisInvoice"), "10.0000");
+      r.check("?LOC:PST", false);
+      r.press("?OK");
+    });
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "5.00") << "5 % GST on the line billed";
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "0.00") << "the line is now GST only";
+    reconcile(f, 1, [](ui::Screen& r) {
+      EXPECT_EQ(r.control("?LOC:GST").value(), "1");
+      EXPECT_EQ(r.control("?LOC:PST").value(), "0") << "GST only";
+      r.check("?LOC:PST", true);
+      r.press("?OK");
+    });
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "5.00");
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "7.00") << "7 % BC PST on the line";
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "112.00");
+    // the whole order marked: its GST, and PST on the line it taxes
+    f.check("?MARK100PERCENT", true);
+    EXPECT_EQ(f.text("?APIB:PreTaxAmount"), "250.00");
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "10.00") << "the order's GST";
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "7.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "267.00");
+    EXPECT_EQ(f.cell("?POList", 1, 6), "107.00");
+    EXPECT_EQ(f.cell("?POList", 2, 6), "100.00") << "GST only: no PST on the line";
+    // a PST typed goes onto the one line PST taxes; shipping onto every line billed
+    f.type("?APIB:PSTAmount", "14.00");
+    EXPECT_EQ(f.cell("?POList", 1, 6), "114.00");
+    EXPECT_EQ(f.cell("?POList", 2, 6), "100.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "274.00");
+    f.type("?APIB:Freight", "25.00");
+    EXPECT_EQ(f.cell("?POList", 1, 6), "124.00");
+    EXPECT_EQ(f.cell("?POList", 2, 6), "110.00");
+    EXPECT_EQ(f.cell("?POList", 3, 6), "55.00") << "the last line takes what is left";
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "299.00");
+    f.press("?OK");
+    linesAddUp("APDetB", "APInvB");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 1 AND \"Amount\" = 10000"), 1)
+        << "the first line keeps both taxes";
+    if (f.manager().isOpen()) f.press("?Cancel");
+  });
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
+  EXPECT_EQ(number("SELECT \"VATaxAmount\" FROM \"APInv\""), 1000);
+  EXPECT_EQ(number("SELECT \"PSTAmount\" FROM \"APInv\""), 1400);
+  EXPECT_EQ(number(net("2200")), 1000) << "the GST paid account";
+  EXPECT_EQ(number(net("5100")), 25000 + 1400 + 2500) << "the lines' costs carry the PST and the shipping";
+  EXPECT_EQ(number(net("2000")), -29900) << "the payable";
+  linesAddUp("APDetail", "APInv");
+  twk_test::CompanyBuilder::booksAgree("the Canadian invoice of the order posted");
+}
+
+// The lines list of a Canadian company's invoice entered line by line: the distribution is wide,
+// the tax with shipping and the total are not shown.
+TEST_F(TradeVariants, ACanadianCompanysLinesListShowsTheDistributionAndAmount) {
+  companySettings([&](host::CompanyWindow& w) {
+    tick(w, "CanadaMode", true);
+    type(w, "VATaxPercent", "5");
+    type(w, "Province", "BC");
+    type(w, "VATaxAccount", "2200");
+  });
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
+      f.type("?APB:Description", "Lines");
+      f.press("?OK");
+    });
+    s.press("?INSERT:3");
+    s.select("?BROWSE:1", 1);
+    drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Trade"); });
+    drv_.answer("&No");
+    drv_.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+      f.type("?ENTEREDVENDOR", "1");
+      f.type("?APIB:InvoiceNo", "CA-L-1");
+      const ui::Browse& b = f.browse("?LineList");
+      EXPECT_EQ(b.headerText(1), "Cost Distribution");
+      EXPECT_EQ(b.columnWidth(1), 210);
+      EXPECT_EQ(b.columnWidth(3), 0) << "no tax and shipping";
+      EXPECT_EQ(b.columnWidth(4), 0) << "no total";
+      f.press("?Cancel");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  choose("BrowseAPBatch");
+}
+
+// A company without job cost: the invoice of an order offers no job; the reconciliation asks
+// "Taxable" (no GST or PST); the order's sales tax goes to its taxable line when marked in full, a
+// tax typed is spread over the taxable lines and shipping over every line billed; posted, the
+// lines' costs carry their tax and shipping.
+TEST_F(TradeVariants, WithoutJobCostAnOrderIsBilledWithSalesTax) {
+  companySettings([&](host::CompanyWindow& w) { tick(w, "NoJobCost", false); });   // "Job cost is installed", cleared
+  ASSERT_EQ(GENERIC, 1);
+  order("NJ-1", {{"10", 10.0, 1}, {"4", 25.0, 0}}, 8.0);
+  enterAndPost(false, [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "NJ-1");
+    f.type("?APIB:InvoiceNo", "NJ-INV-1");
+    EXPECT_TRUE(f.hidden("?JOBGROUP")) << "no job without job cost";
+    EXPECT_TRUE(f.hidden("?APIB:PSTAmount"));
+    ASSERT_EQ(f.rows("?POList").size(), 2u);
+    reconcile(f, 2, [](ui::Screen& r) {
+      EXPECT_FALSE(r.hidden("?POD:Taxable"));
+      EXPECT_TRUE(r.hidden("?LOC:GST"));
+      EXPECT_TRUE(r.hidden("?LOC:PST"));
+      EXPECT_EQ(r.text("?Distribution1").find("Account 5100"), 0u) << r.text("?Distribution1");
+      r.press("?OK");
+    });
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "100.00");
+    f.check("?MARK100PERCENT", true);
+    EXPECT_EQ(f.text("?APIB:Tax"), "8.00") << "the order's sales tax";
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "208.00");
+    f.type("?APIB:Tax", "9.00");
+    EXPECT_EQ(f.cell("?POList", 1, 6), "109.00") << "the tax onto the taxable line";
+    EXPECT_EQ(f.cell("?POList", 2, 6), "100.00");
+    f.type("?APIB:Freight", "20.00");
+    EXPECT_EQ(f.cell("?POList", 1, 6), "119.00");
+    EXPECT_EQ(f.cell("?POList", 2, 6), "110.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "229.00");
+    f.press("?OK");
+    EXPECT_EQ(number("SELECT SUM(\"TaxAmount\") FROM \"APDetB\""), number("SELECT SUM(\"Tax\") FROM \"APInvB\""));
+    linesAddUp("APDetB", "APInvB");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"JobID\" <> ''"), 0);
+    if (f.manager().isOpen()) f.press("?Cancel");
+  });
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
+  EXPECT_EQ(number(net("5100")), 22900) << "the lines' costs carry the tax and the shipping";
+  EXPECT_EQ(number(net("2000")), -22900);
+  linesAddUp("APDetail", "APInv");
+  twk_test::CompanyBuilder::booksAgree("the invoice of the order posted without job cost");
+}
+
+// Without job cost, an order's taxable lines reconciled one by one: each takes the tax of the
+// order's rate until the last, which takes what is left of the order's tax, so that the invoice
+// bills the order's tax to the cent.
+TEST_F(TradeVariants, WithoutJobCostTheLastTaxableLineTakesWhatIsLeftOfTheOrdersTax) {
+  companySettings([&](host::CompanyWindow& w) { tick(w, "NoJobCost", false); });
+  order("NJ-2", {{"1", 10.10, 1}, {"1", 10.10, 1}, {"1", 10.10, 1}}, 8.25);
+  ASSERT_EQ(number("SELECT \"TaxAmount\" FROM \"POMaster\""), 250) << "8.25 % of 30.30";
+  enterAndPost(false, [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "NJ-2");
+    f.type("?APIB:InvoiceNo", "NJ-INV-2");
+    for (int row : {1, 2, 3})
+      reconcile(f, row, [&](ui::Screen& r) {
+        EXPECT_EQ(r.text("?POD:TaxThisInvoice"), row < 3 ? "0.83" : "0.84") << row;
+        r.press("?OK");
+      });
+    EXPECT_EQ(f.text("?APIB:Tax"), "2.50");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "32.80");
+    f.press("?OK");
+    if (f.manager().isOpen()) f.press("?Cancel");
+  });
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
+  EXPECT_EQ(number("SELECT SUM(\"TaxAmount\") FROM \"APDetail\""), number("SELECT \"TaxAmount\" FROM \"POMaster\""));
+  EXPECT_EQ(number("SELECT \"Tax\" FROM \"APInv\""), 250);
+  linesAddUp("APDetail", "APInv");
+  twk_test::CompanyBuilder::booksAgree("the order billed line by line");
+}
+
+}  // namespace
