@@ -174,6 +174,14 @@ TEST_F(TradeVariants, ACanadianCompanyBillsAnOrderWithGSTAndPST) {
     EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "267.00");
     EXPECT_EQ(f.cell("?POList", 1, 6), "107.00");
     EXPECT_EQ(f.cell("?POList", 2, 6), "100.00") << "GST only: no PST on the line";
+    // unmarked: nothing billed, no GST or PST; marked again
+    f.check("?MARK100PERCENT", false);
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "0.00");
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "0.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "0.00");
+    f.check("?MARK100PERCENT", true);
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "10.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "267.00");
     // a PST typed goes onto the one line PST taxes; shipping onto every line billed
     f.type("?APIB:PSTAmount", "14.00");
     EXPECT_EQ(f.cell("?POList", 1, 6), "114.00");
@@ -200,8 +208,9 @@ TEST_F(TradeVariants, ACanadianCompanyBillsAnOrderWithGSTAndPST) {
   twk_test::CompanyBuilder::booksAgree("the Canadian invoice of the order posted");
 }
 
-// The lines list of a Canadian company's invoice entered line by line: the distribution is wide,
-// the tax with shipping and the total are not shown.
+// A Canadian company's invoice entered line by line: its lines list shows a wide distribution and
+// the amount, not the tax with shipping nor the total; the tax button takes GST and PST from the
+// lines each taxes, and a PST typed is shared by the lines PST taxes.
 TEST_F(TradeVariants, ACanadianCompanysLinesListShowsTheDistributionAndAmount) {
   companySettings([&](host::CompanyWindow& w) {
     tick(w, "CanadaMode", true);
@@ -226,12 +235,43 @@ TEST_F(TradeVariants, ACanadianCompanysLinesListShowsTheDistributionAndAmount) {
       EXPECT_EQ(b.columnWidth(1), 210);
       EXPECT_EQ(b.columnWidth(3), 0) << "no tax and shipping";
       EXPECT_EQ(b.columnWidth(4), 0) << "no total";
-      f.press("?Cancel");
+      // three lines: both taxes, GST only, PST only; the batch adds one after another until cancelled
+      struct {
+        const char* amount;
+        bool gst, pst;
+      } const wanted[] = {{"100.00", true, true}, {"50.00", true, false}, {"100.00", false, true}};
+      std::function<void(size_t)> line = [&](size_t k) {
+        drv_.onOpen("Adding Invoice Detail", [&, k](ui::Screen& l) {
+          if (k == std::size(wanted)) return void(l.press("?Cancel"));
+          l.type("?APDB:ControlAccount", "5100");
+          l.type("?APDB:Amount", wanted[k].amount);
+          l.check("?LOC:GST", wanted[k].gst);
+          l.check("?LOC:PST", wanted[k].pst);
+          l.press("?OK");
+          line(k + 1);
+        });
+      };
+      line(0);
+      f.choose("?Sheet", 2);
+      f.key("", ui::InsertKey);
+      ASSERT_EQ(f.rows("?LineList").size(), 3u);
+      f.press("?CALCTAX");
+      EXPECT_EQ(f.text("?APIB:VATaxAmount"), "7.50") << "5 % of the lines GST taxes";
+      EXPECT_EQ(f.text("?APIB:PSTAmount"), "14.00") << "7 % of the lines PST taxes";
+      // a PST typed: shared by the lines PST taxes; the GST-only line takes none
+      f.type("?APIB:PSTAmount", "7.00");
+      EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "264.50");
+      f.press("?OK");
+      if (f.manager().isOpen()) f.press("?Cancel");
     });
     s.press("?INSERT");
     s.close();
   });
   choose("BrowseAPBatch");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 1 AND \"PSTAmount\" = 350"), 1);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 3 AND \"PSTAmount\" = 350"), 1);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 2 AND \"PSTAmount\" = 0"), 1);
+  linesAddUp("APDetB", "APInvB");
 }
 
 // A company without job cost: the invoice of an order offers no job; the reconciliation asks
@@ -248,6 +288,10 @@ TEST_F(TradeVariants, WithoutJobCostAnOrderIsBilledWithSalesTax) {
     EXPECT_TRUE(f.hidden("?JOBGROUP")) << "no job without job cost";
     EXPECT_TRUE(f.hidden("?APIB:PSTAmount"));
     ASSERT_EQ(f.rows("?POList").size(), 2u);
+    const ui::Browse& b = f.browse("?POList");
+    const char* heads[] = {"Description", "Not Rec'd", "This Inv.", "Unit Cost", "Ext. Cost", "Tax & Shipping"};
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(b.headerText(c), heads[c - 1]) << c;
+    EXPECT_EQ(f.cell("?POList", 1, 4), "10.000") << "the unit cost with three places";
     reconcile(f, 2, [](ui::Screen& r) {
       EXPECT_FALSE(r.hidden("?POD:Taxable"));
       EXPECT_TRUE(r.hidden("?LOC:GST"));
