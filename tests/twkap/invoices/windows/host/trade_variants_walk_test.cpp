@@ -115,6 +115,12 @@ class TradeVariants : public host_books::HostBooks {
               number(std::string("SELECT SUM(\"ApprovedAmount\") FROM \"") + invoices + "\""))
         << "the lines and the GST make the invoice";
   }
+  // A message "title|text" was shown.
+  bool told(const std::string& message) const {
+    for (const auto& m : drv_.shown())
+      if (m == "message|" + message) return true;
+    return false;
+  }
   static std::string net(const char* account) {
     return std::string("SELECT COALESCE(SUM(CASE WHEN \"DebitCredit\"='D' THEN \"Amount\" ELSE -\"Amount\" END), 0) "
                        "FROM \"GLTrans\" WHERE \"Account\" = '") + account + "'";
@@ -157,6 +163,10 @@ TEST_F(TradeVariants, ACanadianCompanyBillsAnOrderWithGSTAndPST) {
     });
     EXPECT_EQ(f.text("?APIB:VATaxAmount"), "5.00") << "5 % GST on the line billed";
     EXPECT_EQ(f.text("?APIB:PSTAmount"), "0.00") << "the line is now GST only";
+    drv_.answer(1);
+    f.type("?APIB:PSTAmount", "3.00");
+    EXPECT_TRUE(told("No Taxable Line Items|No PST Taxable Line Items Exist,|PST Tax will be reset to 0."));
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "0.00");
     reconcile(f, 1, [](ui::Screen& r) {
       EXPECT_EQ(r.control("?LOC:GST").value(), "1");
       EXPECT_EQ(r.control("?LOC:PST").value(), "0") << "GST only";
@@ -288,6 +298,10 @@ TEST_F(TradeVariants, WithoutJobCostAnOrderIsBilledWithSalesTax) {
     EXPECT_TRUE(f.hidden("?JOBGROUP")) << "no job without job cost";
     EXPECT_TRUE(f.hidden("?APIB:PSTAmount"));
     ASSERT_EQ(f.rows("?POList").size(), 2u);
+    drv_.answer(1);   // nothing billed yet: no line takes shipping
+    f.type("?APIB:Freight", "5.00");
+    EXPECT_TRUE(told("No Line Items Subject to Shipping|No line items are subject to shipping,|Shipping Amount will be reset to 0."));
+    EXPECT_EQ(f.text("?APIB:Freight"), "0.00");
     const ui::Browse& b = f.browse("?POList");
     const char* heads[] = {"Description", "Not Rec'd", "This Inv.", "Unit Cost", "Ext. Cost", "Tax & Shipping"};
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(b.headerText(c), heads[c - 1]) << c;
@@ -300,6 +314,10 @@ TEST_F(TradeVariants, WithoutJobCostAnOrderIsBilledWithSalesTax) {
       r.press("?OK");
     });
     EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "100.00");
+    drv_.answer(1);   // the one line billed is not taxable
+    f.type("?APIB:Tax", "3.00");
+    EXPECT_TRUE(told("No Taxable Line Items|No Taxable Line Items Exist,|Tax will be reset to 0."));
+    EXPECT_EQ(f.text("?APIB:Tax"), "0.00");
     f.check("?MARK100PERCENT", true);
     EXPECT_EQ(f.text("?APIB:Tax"), "8.00") << "the order's sales tax";
     EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "208.00");
