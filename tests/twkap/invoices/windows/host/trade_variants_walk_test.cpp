@@ -71,7 +71,8 @@ class TradeVariants : public host_books::HostBooks {
 
   // Accounts Payable Invoices: a batch added, a trade invoice of an order entered in `form`, then
   // the batch posted.
-  void enterAndPost(bool askedType, const std::function<void(ui::Screen&)>& form) {
+  void enterAndPost(bool askedType, const std::function<void(ui::Screen&)>& form,
+                    const std::function<void(ui::Screen&)>& reopened = nullptr) {
     drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
       drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
         f.type("?APB:Description", "Orders");
@@ -83,6 +84,11 @@ class TradeVariants : public host_books::HostBooks {
       drv_.answer("&Yes");   // "Is there a Purchase Order associated with this Invoice?"
       drv_.onOpen("Adding a Trade Invoice", form);
       s.press("?INSERT");
+      if (reopened) {
+        s.select("?LIST", 1);
+        drv_.onOpen("Changing a Trade Invoice", reopened);
+        s.press("?CHANGE");
+      }
       drv_.answer(1);   // "Posting Complete"
       s.press("?POST");
       s.close();
@@ -207,6 +213,15 @@ TEST_F(TradeVariants, ACanadianCompanyBillsAnOrderWithGSTAndPST) {
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 1 AND \"Amount\" = 10000"), 1)
         << "the first line keeps both taxes";
     if (f.manager().isOpen()) f.press("?Cancel");
+  }, [&](ui::Screen& f) {   // opened again: the taxes, the shipping and the lines' shares as saved
+    EXPECT_EQ(f.text("?APIB:VATaxAmount"), "10.00");
+    EXPECT_EQ(f.text("?APIB:PSTAmount"), "14.00");
+    EXPECT_EQ(f.text("?APIB:Freight"), "25.00");
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "299.00");
+    EXPECT_EQ(f.cell("?POList", 1, 6), "124.00");
+    EXPECT_EQ(f.cell("?POList", 2, 6), "110.00");
+    EXPECT_EQ(f.cell("?POList", 3, 6), "55.00");
+    f.press("?OK");
   });
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
   EXPECT_EQ(number("SELECT \"VATaxAmount\" FROM \"APInv\""), 1000);
