@@ -221,7 +221,7 @@ TEST_P(ListingModes, TheFormatFormAndTheListingFollowTheCompanysModes) {
   const Mode m = GetParam();
   const uint32_t poid = companyWithAnOrder(m);
   const POMasterRecord h = storedPO(poid);
-  std::string pdf;
+  std::string pdf, detail;
   const std::string exported = (out_ / "listing.txt").string();
   drv_.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
@@ -244,9 +244,27 @@ TEST_P(ListingModes, TheFormatFormAndTheListingFollowTheCompanysModes) {
     drv_.answer(std::string("Export This Report"));
     drv_.answerFile(exported);
     s.press("?Print");
+    // a detailed format, made with the form's own Save and Print
+    drv_.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+      f.type("?POL:ReportTitle", "Open orders in detail");
+      detail = pdfAhead("detail.pdf");
+      f.press("?SaveAndPrint");
+      f.press("?Cancel");
+    });
+    s.press("?Insert");
     s.press("?Close");
   });
   choose("BrowsePOListLimits");
+  {
+    SCOPED_TRACE("detailed");
+    const std::string text = twk_test::pdfText(detail);
+    for (const std::string& p : misplaced(detail)) ADD_FAILURE() << m.name << ": " << p;
+    const rt::Decimal tax = m.canada ? rt::Decimal(h.DiscountAmount) + rt::Decimal(h.OtherCharges) : rt::Decimal(h.TaxAmount);
+    for (const std::string& want : {std::string("Survey stakes"), std::string("Chalk line"), std::string("6100A"),
+                                    std::string("Sales Tax:"), money(tax), std::string("Open Amount:"), money(h.POAmount)})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_EQ(text.find("Default Job"), std::string::npos) << "the PO has no job\n" << text;
+  }
   const std::vector<twk_test::PdfWord> words = twk_test::pdfWords(pdf);
   const std::string text = twk_test::pdfText(pdf);
   EXPECT_GT(words.size(), 40u);
