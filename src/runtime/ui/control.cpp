@@ -152,7 +152,10 @@ std::string Control::text() const {
   else if (auto* l = qobject_cast<QLabel*>(w_)) q = l->text().replace('\n', '|');
   else if (auto* g = qobject_cast<QGroupBox*>(w_)) q = g->title();
   else if (auto* c = qobject_cast<QComboBox*>(w_)) q = c->currentText();
-  else if (auto* s = qobject_cast<QSpinBox*>(w_)) q = QString::number(s->value());
+  else if (auto* s = qobject_cast<QSpinBox*>(w_)) {
+    const auto* sp = dynamic_cast<const Spin*>(s);
+    q = sp && sp->blanksZero() && s->value() == 0 ? QString() : QString::number(s->value());
+  }
   else if (kind_ == Kind::Tab) {
     auto* t = static_cast<QTabWidget*>(parent_->widget());
     q = t->tabText(t->indexOf(w_));
@@ -410,7 +413,8 @@ bool showsWhole(const Control& c, const std::string& text) {
   return e->fontMetrics().horizontalAdvance(QString::fromStdString(text)) <= room;
 }
 Control& Control::range(int lo, int hi) {
-  if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setRange(lo, hi);
+  if (auto* sp = dynamic_cast<Spin*>(w_)) sp->spinRange(lo, hi);
+  else if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setRange(lo, hi);
   if (auto* p = qobject_cast<QProgressBar*>(w_)) p->setRange(lo, hi);
   return *this;
 }

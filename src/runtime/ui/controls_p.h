@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -36,6 +37,41 @@ void growBy(Window& win, WindowPrivate& d, int missing);
 QObject* filter();  // the event filter of every control: keys, focus and mouse
 // What can be told while the user types: letters in a number, a text past its field's length.
 std::string typingRefusal(const Control& c);
+
+// A spin box whose picture blanks a zero ("@n_4b"): zero is kept below the range and shown blank,
+// the arrows go from blank to the first value, and a blanked text is taken as zero.  Without a
+// first value (blankZero off) it is a plain spin box.
+class Spin : public QSpinBox {
+ public:
+  void blankZero(bool on) { blank_ = on; }
+  bool blanksZero() const { return blank_; }
+  // the range shown: first..last, with zero below it when it blanks
+  void spinRange(int first, int last) {
+    first_ = first;
+    setRange(blank_ && first > 0 ? 0 : first, last);
+  }
+
+ protected:
+  QString textFromValue(int v) const override { return blank_ && v == 0 ? QString() : QSpinBox::textFromValue(v); }
+  int valueFromText(const QString& t) const override {
+    return blank_ && t.trimmed().isEmpty() ? 0 : QSpinBox::valueFromText(t);
+  }
+  QValidator::State validate(QString& t, int& pos) const override {
+    return blank_ && t.trimmed().isEmpty() ? QValidator::Acceptable : QSpinBox::validate(t, pos);
+  }
+  void stepBy(int steps) override {
+    if (blank_ && first_ > 0 && value() < first_) {
+      if (steps > 0) setValue(first_);
+      return;
+    }
+    if (blank_ && first_ > 0 && value() + steps * singleStep() < first_) return setValue(first_);
+    QSpinBox::stepBy(steps);
+  }
+
+ private:
+  bool blank_ = false;
+  int first_ = 0;
+};
 
 // Tab captions drawn bold or regular one by one (the weight is kept as the tab's data).
 class WeightTabBar : public QTabBar {

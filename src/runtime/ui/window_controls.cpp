@@ -204,7 +204,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
       break;
     }
     case Kind::Spin: {
-      auto* s = new QSpinBox;
+      auto* s = new Spin;
       QObject::connect(s, &QSpinBox::valueChanged, [this, &c](int) {
         if (mgr_ && mgr_->isOpen()) { c.update(); mgr_->dispatch(Event::NewSelection, c.equate()); }
       });
@@ -308,6 +308,9 @@ Control& Window::entry(const std::string& eq, const std::string& p, Use u) { ret
 Control& Window::text(const std::string& eq, const std::string& p, Use u) { return add(Kind::Text, eq, p).use(std::move(u)); }
 Control& Window::spin(const std::string& eq, const std::string& p, Use u, int lo, int hi) {
   Control& c = add(Kind::Spin, eq, p);
+  // a picture that blanks zero ("@n_4b") shows a zero value blank, whatever the range
+  const std::string pic = rt::lower(u.picture);
+  if (auto* s = dynamic_cast<Spin*>(c.widget())) s->blankZero(pic.rfind("@n", 0) == 0 && pic.find('b') != std::string::npos);
   c.range(lo, hi);
   return c.use(std::move(u));
 }

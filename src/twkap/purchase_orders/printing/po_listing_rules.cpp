@@ -12,6 +12,7 @@
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/saved_formats.h"
+#include "twkap/shared/tax_mode.h"
 
 namespace twkap::po_print {
 
@@ -193,6 +194,7 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
   if (f.SelectedDates == 1 && f.DateTo == 0) f.DateTo = rt::today() + 1000;
 
   const bool whole = clipped(f.SortDetail.str()) != "L";
+  const bool canada = canadianTaxes();
   const std::string jobFrom = upper(f.JobFrom.str()), jobTo = upper(f.JobTo.str());
   const std::string ccFrom = upper(f.CostCodeFrom.str()), ccTo = upper(f.CostCodeTo.str());
   const std::string eqFrom = upper(f.EQFrom.str()), eqTo = upper(f.EQTo.str());
@@ -383,7 +385,9 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
     if (po.Reconciled == 2) {
       row.taxAmount = row.poAmount = 0;
     } else {
-      row.taxAmount = money(po.TaxAmount.value());
+      // a Canadian company's PO carries its GST and PST beside its lines where another carries its
+      // sales tax: both are the PO's tax, and both are still open
+      row.taxAmount = money(canada ? po.DiscountAmount.value() + po.OtherCharges.value() : po.TaxAmount.value());
       row.poAmount = row.subTotal + row.taxAmount;
       if (row.poAmount < 0 && !f.ColorCoding) row.poAmount = 0;
     }

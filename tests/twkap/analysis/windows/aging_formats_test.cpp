@@ -6,6 +6,7 @@
 #include "command.h"
 #include "twkap/analysis/format_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/windows/exports.h"
 #include "suite/textcase.h"
 #include "ui/driver.h"
@@ -108,6 +109,47 @@ TEST_F(AgingFormatWindows, AddAFormatInItsFormThenPrintItFromTheList) {
                            "Format: Monday summary"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("INV-1"), std::string::npos);
+}
+
+// The fiscal-period spins of a format with no period chosen show blank, and OK keeps the periods 0;
+// a period typed shows with its name, and one typed away shows blank again.
+TEST_F(AgingFormatWindows, APeriodOfZeroShowsBlankAndStaysZero) {
+  const FiscalPeriodBounds fp = fiscalPeriodBounds();
+  ASSERT_GE(fp.first, 1) << "the company has its periods";
+  const uint32_t id = [&] {
+    APLimitsRecord f;
+    an::primeAgingFormat(f);
+    f.ReportTitle = "No periods";
+    f.SelectedFP = 1;
+    std::string error;
+    EXPECT_TRUE(an::saveAgingFormat(f, nullptr, error)) << error;
+    return f.LimitID;
+  }();
+  ASSERT_EQ(stored(id).FPFrom.value(), rt::Decimal(0));
+  drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv.onOpen("Changing a Posted Invoice Analysis", [&](ui::Screen& f) {
+      EXPECT_FALSE(f.disabled("?APL:FPFrom"));
+      EXPECT_EQ(f.text("?APL:FPFrom"), "");
+      EXPECT_EQ(f.text("?APL:FPTo"), "");
+      EXPECT_EQ(rt::clip(f.text("?FPFromName")), "");
+      f.press("?OK");
+    });
+    s.press("?Change");
+    drv.onOpen("Changing a Posted Invoice Analysis", [&](ui::Screen& f) {
+      f.type("?APL:FPFrom", std::to_string(fp.first));
+      EXPECT_EQ(f.text("?APL:FPFrom"), std::to_string(fp.first));
+      EXPECT_EQ(rt::clip(f.text("?FPFromName")), rt::clip(periodName(fp.first)));
+      f.type("?APL:FPFrom", "");
+      EXPECT_EQ(f.text("?APL:FPFrom"), "");
+      f.press("?Cancel");
+    });
+    s.press("?Change");
+    s.press("?Close");
+  });
+  BrowseAPAgingLimits();
+  EXPECT_EQ(stored(id).FPFrom.value(), rt::Decimal(0)) << "OK keeps no period as no period";
+  EXPECT_EQ(stored(id).FPTo.value(), rt::Decimal(0));
 }
 
 TEST_F(AgingFormatWindows, AnotherUsersLockedFormatIsReadOnlyButCanBeCopiedAndFavoured) {

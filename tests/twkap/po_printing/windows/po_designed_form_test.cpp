@@ -3,6 +3,7 @@
 // and the designer only for an administrator.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "command.h"
 #include "designed_forms.h"
@@ -103,6 +104,38 @@ TEST_F(DesignedForm, AFormOfAnotherTypeIsRefusedAndNothingPrints) {
                     s.find("PurchaseOrder.twkform File contain report of type \"PrintPOListFM\". Required report type: "
                            "\"PrintPurchaseOrder\"!") != std::string::npos);
   EXPECT_TRUE(said) << (drv.shown().empty() ? "" : drv.shown().back());
+}
+
+// A form whose filter lets no row through, on the PO form and on the listing: the form's name and
+// "No records found!" are all that is said, no preview opens and nothing is flagged as printed.
+TEST_F(DesignedForm, AFilterThatAdmitsNothingSaysNoRecordsFoundAndPrintsNothing) {
+  const uint32_t mine = order(7, {line("2", 10.0)});
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* file;
+    const char* filter;
+    std::function<void()> print;
+  };
+  const std::vector<Case> cases = {
+      {"PO form", pp::kPOFormReport, "PurchaseOrder.twkform", "POP:PONumber = 'ZZZ'", [&] { twkap::PrintSavedPO(mine); }},
+      {"PO listing", pp::kPOListFormReport, pp::kDefaultPOListForm, "POM:PONumber = 'ZZZ'", [] { twkap::PrintPOListFM(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    saveForm(c.type, c.filter, {"POP:PONumber", "APV:VendorName", "POD:Description", "CompanyName"}, c.file);
+    if (std::string(c.type) == pp::kPOListFormReport)
+      saveForm(c.type, c.filter, {"POM:PONumber", "APV:VendorName", "POD:Description", "CompanyName"}, c.file);
+    const size_t before = drv.shown().size();
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    c.print();
+    std::vector<std::string> said(drv.shown().begin() + long(before), drv.shown().end());
+    ASSERT_EQ(said.size(), 1u) << (said.empty() ? "" : said.back());
+    EXPECT_NE(said[0].find("|Report|Company PO||No records found!"), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find("excluded"), std::string::npos) << said[0];
+    EXPECT_NE(rt::clip(stored(mine).PrintFlag.str()), "1") << "nothing was printed";
+  }
 }
 
 TEST_F(DesignedForm, OffersThePOFieldsButNotTaxIdsOrBankAndLoanFields) {

@@ -267,6 +267,38 @@ TEST_F(FormPrint, OnlyAUserWithTheRightRenumbersAndAnEmptyBatchSaysWhy) {
   for (uint32_t id : {a, b}) EXPECT_NE(rt::clip(stored(id).PrintFlag.str()), "1");
 }
 
+// "Beginning PO Number" takes what the company's counter can hold: a 12-digit number is refused
+// naming the field, nothing is printed or numbered and the counter stays; the counter's top prints.
+TEST_F(FormPrint, ABeginningNumberPastTheCounterIsRefusedNamingTheField) {
+  const uint32_t a = order(7, {line("1", 5.0)});
+  const std::string before = rt::clip(stored(a).PONumber.str());
+  drv.onOpen("Purchase Order Printing Limits", [&](ui::Screen& s) {
+    s.press("?AssignAll");
+    s.type("?PONUMBER", "999999999999");
+    EXPECT_NE(s.note("?PONUMBER"), "") << "the refusal shows beside the entry";
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_EQ(s.title(), "Purchase Order Printing Limits") << "Print is stopped";
+    EXPECT_EQ(s.text("?PONUMBER"), "999999999999") << "the typed number stays to be mended";
+    EXPECT_EQ(rt::clip(stored(a).PONumber.str()), before) << "nothing numbered";
+    s.type("?PONUMBER", "4294967295");
+    EXPECT_EQ(s.note("?PONUMBER"), "");
+    drv.answer(std::string("&Yes"));   // "Replace PO Numbers?"
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile((out_ / "Top.pdf").string());
+    drv.answer(std::string("&No"));
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    s.press("?OK");
+  });
+  twkap::LimitPrintPOs();
+  bool named = false;
+  for (const auto& m : drv.shown()) named = named || m.find("Beginning PO Number: ") != std::string::npos;
+  EXPECT_TRUE(named) << (drv.shown().empty() ? "" : drv.shown().front());
+  EXPECT_EQ(rt::clip(stored(a).PONumber.str()), "4294967295") << "the counter's top is a number it holds";
+  EXPECT_NE(twk_test::pdfText((out_ / "Top.pdf").string()).find("NUMBER: 4294967295"), std::string::npos);
+}
+
 // "Print Blank PO" on the PO list: the dialog's texts, the option it starts on, and what each choice
 // prints and does to the company's counter; a number typed while another option is chosen is not
 // printed, and "Use this PO Number" with none typed prints nothing until one is.

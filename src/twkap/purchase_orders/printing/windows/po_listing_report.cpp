@@ -493,9 +493,13 @@ class DesignedListing : public DesignedReportHost {
   std::string ProcedureName() const override { return pp::kPOListFormReport; }
   std::string PrimaryFileName() const override { return "POMaster"; }
   long PrimaryRecordCount() override { return po::poCount(); }
-  bool OpenView() override { return true; }
-  void PrintRecord() override {
+  // the form's filter is tried on every row first: none passes, "No records found!" and nothing prints
+  bool OpenView() override {
     rows_ = pp::poListRows();
+    told_ = !anyDesignedRowPasses(*form_, rows_.size(), [this](size_t i) { data_.load(rows_[i].po, rows_[i].line); });
+    return true;
+  }
+  void PrintRecord() override {
     printDesignedRows(*form_, *report_, rows_.size(), [this](size_t i) { data_.load(rows_[i].po, rows_[i].line); });
   }
   std::string DefaultPdfName() const override { return DataFolderFile("Purchase Order Listing.pdf"); }

@@ -529,17 +529,29 @@ class DesignedForm : public StandardForm {
  public:
   explicit DesignedForm(std::string formPath) : path_(std::move(formPath)) {}
   std::string ProcedureName() const override { return pp::kPOFormReport; }
-  void OpenReport() override {
+  // The form is read and its filter tried on the run's rows before anything prints: when no row
+  // passes, the form's name and "No records found!" are all the user is told, and nothing prints.
+  bool OpenView() override {
+    StandardForm::OpenView();
     form_ = std::make_unique<designer::CompiledForm>(designer::loadFormWithOrigins(path_), poFormFieldList(), data_.bindings(),
                                                      check_layouts::checkFormFolder(DataPath.str()));
-    report_ = std::make_unique<report::Report>(form_->layout());
+    rows_ = pp::poFormRows(records_);
+    told_ = !anyDesignedRowPasses(*form_, rows_.size(), [&](size_t i) { data_.load(records_[rows_[i].record], rows_[i].line); });
+    return true;
   }
+  ReadResult NextRecord(long& size) override {
+    size = 1;
+    return told_ ? ReadResult::End : StandardForm::NextRecord(size);
+  }
+  void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {}
   std::pair<std::string, std::string> PdfButtons() const override { return {"Email PO (pdf)", "Generate PDF File"}; }
   void EndReport() override {
     if (!report_) return;
-    const std::vector<pp::POFormRow> rows = pp::poFormRows(records_);
-    printDesignedRows(*form_, *report_, rows.size(), [&](size_t i) { data_.load(records_[rows[i].record], rows[i].line); });
+    printDesignedRows(*form_, *report_, rows_.size(), [&](size_t i) { data_.load(records_[rows_[i].record], rows_[i].line); });
+  }
+  void Notify(const std::string& title, const std::string& text, const std::string& button) override {
+    if (!told_) StandardForm::Notify(title, text, button);
   }
   bool PrintsPageOfPages() const override { return false; }
 
@@ -553,6 +565,8 @@ class DesignedForm : public StandardForm {
   std::string path_;
   pp::POFormData data_;
   std::unique_ptr<designer::CompiledForm> form_;
+  std::vector<pp::POFormRow> rows_;
+  bool told_ = false;
 };
 
 // The company's designed PO form: its file in the company's form folder, or why it cannot be used.

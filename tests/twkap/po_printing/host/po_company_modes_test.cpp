@@ -1,0 +1,294 @@
+// Purchase-order printing in a company of one's own set up in Company Settings as Canadian (GST and
+// PST in place of sales tax, job cost installed) or as a company without job cost: the standard PO
+// form printed from the printing limits, the form of a saved PO listing format and the listing
+// printed from its list, each reached from the main window's menus.  What each mode changes is
+// read on the printed page, word by word with its box, and in the listing's export file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "company_builder.h"
+#include "host_company.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/shared/company_settings.h"
+#include "twkap/shared/tax_mode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace twkap;
+
+// The offscreen platform with a screen of 1366x768, the size the windows are made for, set before
+// the application is made (a file for each test process).
+const bool screen = [] {
+  const std::string file = (fs::temp_directory_path() / ("twk-po-modes-screen-" + std::to_string(::getpid()) + ".json")).string();
+  std::ofstream(file) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,)"
+                      << R"( "screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                      << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  static const std::string kept = file;
+  std::atexit([] { fs::remove(kept); });
+  return ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1) == 0;
+}();
+
+struct Mode {
+  const char* name;
+  bool canada;    // "Canadian company: GST and PST in place of sales tax"
+  bool jobCost;   // "Job cost is installed"
+};
+
+// The words of a PDF that print over one another or past the paper's edge.
+std::vector<std::string> misplaced(const std::string& pdf) {
+  const std::vector<twk_test::PdfWord> words = twk_test::pdfWords(pdf);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const auto& a = words[i];
+    if (a.x0 < 0 || a.y0 < 0 || a.x1 > 612.5 || a.y1 > 792.5) out.push_back("\"" + a.text + "\" past the paper's edge");
+    for (size_t j = i + 1; j < words.size(); ++j) {
+      const auto& b = words[j];
+      if (a.page != b.page) continue;
+      const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+      if (w > 0.5 && h > 0.5) out.push_back("\"" + a.text + "\" over \"" + b.text + "\" on page " + std::to_string(a.page));
+    }
+  }
+  return out;
+}
+
+bool hasWord(const std::vector<twk_test::PdfWord>& words, const std::string& text) {
+  return std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& w) { return w.text == text; });
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class POCompanyModes : public cycle_test::HostCompany, public twk_test::CompanyBuilder {
+ protected:
+  POCompanyModes() : HostCompany("twk-po-modes-", "po-modes-pass-1") {}
+  void SetUp() override {
+    ASSERT_TRUE(screen);
+    HostCompany::SetUp();
+    out_ = folder_ / "out";
+    fs::create_directories(out_);
+    twkap::GLO.PrintPreview = 1;
+    twkap::GLO.PreviewZoom = 0;
+  }
+  void TearDown() override {
+    HostCompany::TearDown();
+    // the modes the settings set stay with this company
+    GENERIC = 0;
+    Country = "";
+  }
+  static POMasterRecord storedPO(uint32_t poid) {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    b.POID = poid;
+    EXPECT_EQ(a.TryFetch(POMasterRecord::KeyPOID), db::Level::Benign);
+    return b.rec();
+  }
+
+  // Company Settings as the mode says, then a vendor and one purchase order of two taxable lines and
+  // a text line, totalled as the PO form totals it; answers the PO's id.
+  uint32_t companyWithAnOrder(const Mode& m) {
+    companySettings([&](host::CompanyWindow& w) {
+      type(w, "CompanyName", "Fraser Reach Contracting");
+      tick(w, "NoJobCost", m.jobCost);
+      tick(w, "CanadaMode", m.canada);
+      if (m.canada) {
+        type(w, "VATaxPercent", "5");
+        type(w, "VATAbbreviation", "HST");
+        type(w, "Province", "BC");
+      }
+    });
+    EXPECT_EQ(GENERIC, m.jobCost ? 0 : 1);
+    EXPECT_EQ(canadianTaxes(), m.canada);
+    EXPECT_TRUE(saveVendor(7, [](APVendorRecord& v) {
+      v.VendorName = "Coastal Office Supply";
+      v.Address = "12 Dock Road";
+      v.City = "Vancouver";
+      v.State = "BC";
+    }));
+    const SystemsRecord company = readCompanySettings();
+    POMasterRecord h;
+    h.PONumber = "FR-1001";
+    h.VendorID = 7;
+    h.IssueDate = rt::today();
+    h.TaxRate = m.canada ? 0 : 7.5;
+    h.CheckNo = company.Province.str();
+    h.ShipToProvince = "Harbour Tower";   // the project text of a company without job cost
+    std::vector<PODetailRecord> lines;
+    for (const auto& [desc, qty, price] : {std::tuple{"Survey stakes", "40", "2.50"}, {"Chalk line", "5", "12.00"}}) {
+      PODetailRecord l;
+      l.DetailType = "G/L Account";
+      l.Account = "6100";
+      l.Description = desc;
+      l.QtyOrdered = quantityOf(qty);
+      l.UnitPrice = std::atof(price);
+      l.TotalAmount = quantityOf(qty) * quantityOf(price);
+      l.PreTaxAmount = l.TotalAmount.value();
+      l.Taxable = 1;
+      lines.push_back(l);
+    }
+    PODetailRecord note;
+    note.TextFlag = 1;
+    note.Text = "Deliver to the site trailer.";
+    lines.push_back(note);
+    const bool canada = canadianTaxes();
+    po::applyTotals(h, po::totalsOf(h, lines, canada, canada ? company.GSTRate : 0), canada);
+    EXPECT_TRUE(po::savePO(h, lines, true, 0).ok) << answers.text();
+    return h.POID;
+  }
+  // The preview's "Generate PDF File" into `name`, answered ahead of a print.
+  std::string pdfAhead(const std::string& name) {
+    const std::string pdf = (out_ / name).string();
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(std::string("Generate PDF File"));
+    drv_.answerFile(pdf);
+    drv_.answer(std::string("&No"));
+    drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+    return pdf;
+  }
+  static std::string money(const rt::Decimal& d) {
+    std::string t = rt::Picture("@n-17.2").format(d);
+    return t.substr(t.find_first_not_of(' '));
+  }
+  fs::path out_;
+};
+
+const Mode kModes[] = {{"Canadian with job cost", true, true}, {"without job cost", false, false}};
+
+// The standard PO form: the totals block by the tax mode (GST under the company's own label and the
+// PO's PST, or the PO's sales tax at its rate), "JOB #" only with job cost, the PO's project text
+// beside PROJECT without it; no word over another or past the paper.
+class StandardFormModes : public POCompanyModes, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(StandardFormModes, ThePrintedFormFollowsTheCompanysModes) {
+  const Mode m = GetParam();
+  const uint32_t poid = companyWithAnOrder(m);
+  const POMasterRecord h = storedPO(poid);
+  std::string pdf;
+  drv_.onOpen("Purchase Order Printing Limits", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.problems().empty()) << s.problems().front();
+    pdf = pdfAhead("po.pdf");
+    s.press("?OK");
+  });
+  choose("LimitPrintPOs");
+  const std::vector<twk_test::PdfWord> words = twk_test::pdfWords(pdf);
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_GT(words.size(), 40u);
+  for (const std::string& p : misplaced(pdf)) ADD_FAILURE() << m.name << ": " << p;
+  EXPECT_NE(text.find("NUMBER: FR-1001"), std::string::npos) << text;
+  EXPECT_NE(text.find("Deliver to the site trailer."), std::string::npos) << text;
+  EXPECT_NE(text.find(money(h.POAmount)), std::string::npos) << text;
+  EXPECT_TRUE(hasWord(words, "PROJECT"));
+  if (m.canada) {
+    ASSERT_FALSE(rt::Decimal(h.DiscountAmount).isZero());
+    ASSERT_FALSE(rt::Decimal(h.OtherCharges).isZero());
+    for (const std::string& want : {std::string("Subtotal:"), money(h.PreTaxAmount), std::string("HST:"), money(h.DiscountAmount),
+                                    std::string("PST (BC):"), money(h.OtherCharges)})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_EQ(text.find("Tax ("), std::string::npos) << text;
+    EXPECT_EQ(rt::Decimal(h.PreTaxAmount) + rt::Decimal(h.DiscountAmount) + rt::Decimal(h.OtherCharges), rt::Decimal(h.POAmount));
+  } else {
+    ASSERT_FALSE(rt::Decimal(h.TaxAmount).isZero());
+    for (const std::string& want : {std::string("Subtotal:"), money(h.PreTaxAmount), std::string("Tax (7.500%):"), money(h.TaxAmount)})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_EQ(text.find("PST ("), std::string::npos) << text;
+  }
+  EXPECT_EQ(text.find("JOB #") != std::string::npos, m.jobCost) << text;
+  EXPECT_EQ(text.find("Harbour Tower") != std::string::npos, !m.jobCost) << "the project text, only without job cost\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StandardFormModes, ::testing::ValuesIn(kModes),
+                         [](const auto& i) { return std::string(i.param.canada ? "Canada" : "NoJobCost"); });
+
+// A saved PO listing format and the listing: the form offers jobs, cost codes, equipment, "Include",
+// the job sequences and "New Page for each Job" only with job cost; the summary listing heads a
+// "Job" column and lists the job exclusions only with job cost, and its export leaves the job
+// column's heading empty without it.
+class ListingModes : public POCompanyModes, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(ListingModes, TheFormatFormAndTheListingFollowTheCompanysModes) {
+  const Mode m = GetParam();
+  const uint32_t poid = companyWithAnOrder(m);
+  const POMasterRecord h = storedPO(poid);
+  std::string pdf, detail;
+  const std::string exported = (out_ / "listing.txt").string();
+  drv_.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+      for (const auto& p : f.problems()) ADD_FAILURE() << m.name << ": " << p;
+      for (const char* c : {"?JobGroup", "?CostCodeGroup", "?EquipmentGroup", "?IncludeGroup", "?Sequence:J", "?Sequence:j",
+                            "?POL:RefTo", "?InactiveJobs", "?ClosedJobs"})
+        EXPECT_EQ(f.hidden(c), !m.jobCost) << c;
+      for (const char* c : {"?POGroup", "?VendorGroup", "?Sequence:P", "?Sequence:R", "?StatusGroup", "?FormatGroup", "?DateGroup"})
+        EXPECT_FALSE(f.hidden(c)) << c;
+      f.type("?POL:ReportTitle", "Open orders summary");
+      f.press("?Format:2");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.select("?Browse:1", 1);
+    pdf = pdfAhead("listing.pdf");
+    s.press("?Print");
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(std::string("Export This Report"));
+    drv_.answerFile(exported);
+    s.press("?Print");
+    // a detailed format, made with the form's own Save and Print
+    drv_.onOpen("Adding a Purchase Order Listing", [&](ui::Screen& f) {
+      f.type("?POL:ReportTitle", "Open orders in detail");
+      detail = pdfAhead("detail.pdf");
+      f.press("?SaveAndPrint");
+      f.press("?Cancel");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  choose("BrowsePOListLimits");
+  {
+    SCOPED_TRACE("detailed");
+    const std::string text = twk_test::pdfText(detail);
+    for (const std::string& p : misplaced(detail)) ADD_FAILURE() << m.name << ": " << p;
+    const rt::Decimal tax = m.canada ? rt::Decimal(h.DiscountAmount) + rt::Decimal(h.OtherCharges) : rt::Decimal(h.TaxAmount);
+    for (const std::string& want : {std::string("Survey stakes"), std::string("Chalk line"), std::string("6100A"),
+                                    std::string("Sales Tax:"), money(tax), std::string("Open Amount:"), money(h.POAmount)})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_EQ(text.find("Default Job"), std::string::npos) << "the PO has no job\n" << text;
+  }
+  const std::vector<twk_test::PdfWord> words = twk_test::pdfWords(pdf);
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_GT(words.size(), 40u);
+  for (const std::string& p : misplaced(pdf)) ADD_FAILURE() << m.name << ": " << p;
+  for (const char* want : {"Ref #", "PO #", "Issue Date", "Vendor", "PO Amount", "Open Amount", "FR-1001", "Coastal Office Supply",
+                           "Report Title: Open orders summary"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  // nothing of the PO is billed yet: all of it is open, its GST and PST or its sales tax with it
+  const std::string amount = money(h.POAmount);
+  size_t shown = 0;
+  for (size_t at = text.find(amount); at != std::string::npos; at = text.find(amount, at + 1)) ++shown;
+  EXPECT_EQ(shown, 4u) << "the PO amount and the open amount, on the row and in the totals\n" << text;
+  const std::string ex0 = fileText(exported);
+  EXPECT_NE(ex0.find(rt::Decimal(h.POAmount).toString() + "\t" + rt::Decimal(h.POAmount).toString()), std::string::npos) << ex0;
+  EXPECT_EQ(hasWord(words, "Job"), m.jobCost) << "the summary's Job heading\n" << text;
+  EXPECT_EQ(text.find("Excludes Inactive Jobs") != std::string::npos, m.jobCost) << text;
+  EXPECT_EQ(text.find("Excludes Closed Jobs") != std::string::npos, m.jobCost) << text;
+  const std::string ex = fileText(exported);
+  EXPECT_NE(ex.find(m.jobCost ? "Ref #\tPO #\tIssue Date\tVendor\tJob\tPO Amount" : "Ref #\tPO #\tIssue Date\tVendor\t\tPO Amount"),
+            std::string::npos)
+      << ex;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ListingModes, ::testing::ValuesIn(kModes),
+                         [](const auto& i) { return std::string(i.param.canada ? "Canada" : "NoJobCost"); });
+
+}  // namespace
