@@ -419,6 +419,47 @@ class StatusReports : public StatusCompany {
   std::string print(APLimitsRecord f, const char* name) { return printedReport(f, (dir_ / name).string()); }
 };
 
+// A budget line of another type (between material and subcontract) on a subcontract's code, and
+// one on a code of its own, print in neither contents: the detail prints the subcontract's line.
+// This program's cost codes have no such types, so the lines are written as another job-cost
+// program leaves them in the shared file.
+TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
+  billAll();
+  for (const char* code : {"200S", "260O"}) {
+    JCCostRecord c = costLine("200S");
+    c.RecordID = std::string("J2-") + code + "-O";
+    c.EntryMask = c.CostCode = code;
+    c.CostType = "O";
+    c.Description = "Crane rental";
+    c.CurrentBudget = dec("77777");
+    put("JCCost", c);
+  }
+  for (const uint8_t contents : {0, 1}) {
+    APLimitsRecord f = format();
+    f.DuplicateAmount = contents;
+    if (contents == 0) {
+      const std::string text = print(f, "other-type.pdf");
+      EXPECT_NE(text.find("Steel erection"), std::string::npos) << text;
+      EXPECT_NE(text.find("11,000.00"), std::string::npos) << "the subcontract's current contract";
+      EXPECT_EQ(text.find("Crane rental"), std::string::npos) << text;
+      EXPECT_EQ(text.find("77,777.00"), std::string::npos) << text;
+      continue;
+    }
+    // the materials contents find nothing to print
+    ui::Driver driver;
+    driver.onOpen("Progress...", [](ui::Screen&) {});
+    driver.answer(1);
+    std::string error;
+    ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+    APL = f;
+    ReportFilter = std::to_string(f.LimitID);
+    twkap::PRINTAPSUBSTATSERVER();
+    bool nothing = false;
+    for (const auto& m : driver.shown()) nothing |= m.rfind("message|Nothing to Print...|", 0) == 0;
+    EXPECT_TRUE(nothing);
+  }
+}
+
 TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   billAll();
   APLimitsRecord detail = format();
