@@ -141,6 +141,72 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   EXPECT_EQ(detailBilled[0], "4,000.00 400.00 400.00 50.00 3,550.00 7,400.00 ");
 }
 
+// The format form's manager filters from the Reports menu: a project manager takes the jobs he
+// manages, a superintendent hers, each named among the limits.  The job's managers are the job-cost
+// module's rows (no routine of this program writes them), written here as that module leaves them.
+TEST_F(StatusWindows, TheManagerFiltersOfTheFormPrintTheJobsOfTheirManager) {
+  JCHeaderRecord annex;
+  annex.JobID = "J3";
+  annex.JobName = "Harbor Annex";
+  annex.Active = 1;
+  put("JCHeader", annex);
+  JCCostRecord c = costLine("200S");
+  c.RecordID = "J3-200S";
+  c.JobID = "J3";
+  c.Description = "Annex steel";
+  put("JCCost", c);
+  PREmpRecord super;
+  super.EmployeeID = 8;
+  super.Name = "Lee Ortega";
+  super.Superintendent = 1;
+  put("PREmp", super);
+  uint32_t row = 0;
+  for (const auto& [job, employee] : {std::pair{"J2", 7u}, std::pair{"J3", 8u}}) {
+    JCManagerRecord m;
+    m.RecordID = ++row;
+    m.JobID = job;
+    m.EmployeeID = employee;
+    put("JCManager", m);
+  }
+  struct Case {
+    int pm, super;   // the rows of the two lists, "All" first
+    const char *limit, *printed, *left;
+  } cases[] = {{2, 1, "Project Manager: Dana Whitfield", "Steel erection", "Annex steel"},
+               {1, 2, "Superintendent: Lee Ortega", "Annex steel", "Steel erection"}};
+  std::vector<std::string> texts;
+  ui::Driver driver;
+  driver.onOpen("Subcontract Report", [&](ui::Screen& s) {
+    driver.onOpen("Inserting a Subcontract Report", [](ui::Screen& f) {
+      f.type("?APL:ReportTitle", "Managed jobs");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    for (const Case& c : cases) {
+      driver.onOpen("Changing a Subcontract Report", [&c](ui::Screen& f) {
+        f.choose("?PM", c.pm);
+        f.choose("?Super", c.super);
+        f.press("?OK");
+      });
+      s.select("?Browse:1", 1);
+      s.press("?Change");
+      s.select("?Browse:1", 1);
+      const std::string pdf = (dir_ / ("managed-" + std::to_string(c.pm) + ".pdf")).string();
+      printToPdf(driver, s, pdf, "Progress...", "Calculating Totals");
+      texts.push_back(twk_test::pdfText(pdf));
+    }
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubLimits();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(cases[i].limit);
+    EXPECT_NE(texts[i].find(cases[i].limit), std::string::npos) << texts[i];
+    EXPECT_NE(texts[i].find(cases[i].printed), std::string::npos) << texts[i];
+    EXPECT_EQ(texts[i].find(cases[i].left), std::string::npos) << texts[i];
+  }
+}
+
 TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   billAll();
   ui::Driver driver;
