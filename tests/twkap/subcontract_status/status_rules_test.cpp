@@ -384,6 +384,14 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
   EXPECT_EQ(ss::accrualOf("J8").margin, 124);
 }
 
+// The tolerance is kept as a whole amount within what its field holds: cents dropped, never past
+// 99,999 either way.
+TEST(StatusFigures, TheToleranceIsAWholeAmountWithinItsField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.75", "12"}, {"0.99", "0"}, {"-12.75", "-12"}, {"99999.99", "99999"}, {"250000", "99999"}, {"-250000", "-99999"}};
+  for (const auto& [typed, kept] : cases) EXPECT_EQ(ss::wholeTolerance(dec(typed)), dec(kept)) << typed;
+}
+
 // Percent complete is rounded to the hundredth: 2,000.00 of 3,000.00 is 66.67 %, never 66.66.
 TEST(StatusFigures, PercentCompleteIsRoundedToTheHundredth) {
   struct Case {

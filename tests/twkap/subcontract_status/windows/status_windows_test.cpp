@@ -526,6 +526,31 @@ TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
   }
 }
 
+// The report takes the format whose id the filter text holds, and no other: a filter that is an
+// expression names no format, and the report says the format is not on file.
+TEST_F(StatusReports, TheFormatIsFoundByItsIdAlone) {
+  billAll();
+  APLimitsRecord f = format();
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+  for (const char* filter : {"APL:LimitID > 0", "APL:Report = 'Subcontract Report'"}) {
+    SCOPED_TRACE(filter);
+    ui::Driver driver;
+    driver.onOpen("Progress...", [](ui::Screen&) {});
+    driver.answer(1);
+    APL = f;
+    ReportFilter = filter;
+    twkap::PRINTAPSUBSTATSERVER();
+    EXPECT_NE(std::find(driver.shown().begin(), driver.shown().end(),
+                        "message|Nothing to Print...|The report format 0 is no longer on file."),
+              driver.shown().end());
+    EXPECT_TRUE(ss::LastExportLines().empty() || std::find(ss::LastExportLines().begin(), ss::LastExportLines().end(),
+                                                           "Detailed Subcontractor Status Report") == ss::LastExportLines().end());
+  }
+  const std::string text = print(f, "by-id.pdf");
+  EXPECT_NE(text.find("Report Title: J2 subcontracts"), std::string::npos) << text;
+}
+
 TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   billAll();
   APLimitsRecord detail = format();
