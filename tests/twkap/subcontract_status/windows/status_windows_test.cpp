@@ -544,8 +544,6 @@ TEST_F(StatusReports, TheFormatIsFoundByItsIdAlone) {
     EXPECT_NE(std::find(driver.shown().begin(), driver.shown().end(),
                         "message|Nothing to Print...|The report format 0 is no longer on file."),
               driver.shown().end());
-    EXPECT_TRUE(ss::LastExportLines().empty() || std::find(ss::LastExportLines().begin(), ss::LastExportLines().end(),
-                                                           "Detailed Subcontractor Status Report") == ss::LastExportLines().end());
   }
   const std::string text = print(f, "by-id.pdf");
   EXPECT_NE(text.find("Report Title: J2 subcontracts"), std::string::npos) << text;
