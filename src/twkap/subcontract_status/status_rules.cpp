@@ -65,8 +65,20 @@ std::string userField(const JCHeaderRecord& j, int n) {
   return n >= 1 && n <= 15 ? f[n - 1]->str() : std::string();
 }
 
-// The manager lists of a job: "*" id "*" in its project-manager or superintendent list.
-bool listed(const rt::String<128>& list, uint32_t employee) { return list.str().find(detail::managerCode(employee)) != std::string::npos; }
+// Whether the job's managers (its JCManager rows) name the employee in the role asked: a row names
+// a manager of the job, and the employee's own project-manager or superintendent flag is the role
+// the row stands for.
+bool managesAs(const std::string& job, uint32_t employee, bool projectManager) {
+  bool found = false;
+  eachInRange<JCManagerRecord>(
+      "JCManager", JCManagerRecord::KeyJobID, 1, [&](JCManagerRecord& m) { m.JobID = job; },
+      [&](const JCManagerRecord& m) {
+        if (found || m.EmployeeID != employee) return;
+        PREmpRecord e;
+        found = fetchEmployee(employee, e) && (projectManager ? e.ProjectManager : e.Superintendent);
+      });
+  return found;
+}
 
 }  // namespace
 
@@ -273,7 +285,7 @@ Selection select(const APLimitsRecord& f, uint32_t manager) {
   std::stable_sort(lines.begin(), lines.end(), [](const JCCostRecord& a, const JCCostRecord& b) {
     return std::tie(a.JobID, a.EntryMask, a.CostType) < std::tie(b.JobID, b.EntryMask, b.CostType);
   });
-  std::map<std::string, bool> managed;
+  std::map<std::string, bool> managed, roles;
   for (const auto& l : lines) {
     const char type = clip(l.CostType.str())[0];
     // Subcontracts take the subcontract cost lines only, materials the material lines only: a
@@ -288,9 +300,12 @@ Selection select(const APLimitsRecord& f, uint32_t manager) {
       continue;
     if (!t.jobTests.empty() && !passesUserFieldTests(t.jobTests, [&](int n) { return jobFound ? userField(job, n) : ""; })) continue;
     if (f.PayStatusUnposted == 0 && !(jobFound && job.Active)) continue;
-    if (pm && !(jobFound && listed(job.PMList, pm))) continue;
-    if (super && !(jobFound && listed(job.SuperList, super))) continue;
     const std::string jobId = clip(l.JobID.str());
+    if (pm || super) {
+      auto it = roles.find(jobId);
+      if (it == roles.end()) it = roles.emplace(jobId, (!pm || managesAs(jobId, pm, true)) && (!super || managesAs(jobId, super, false))).first;
+      if (!it->second) continue;
+    }
     if (f.SelectedJobs == 1 && (jobId < clip(f.JobFrom.str()) || jobId > clip(f.JobTo.str()))) continue;
     if (f.SelectedJobs == 2 && std::find(t.jobs.begin(), t.jobs.end(), jobId) == t.jobs.end()) continue;
     const std::string cc = clip(l.CostCode.str());

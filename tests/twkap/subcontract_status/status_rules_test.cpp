@@ -188,8 +188,6 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
       {"job range as text", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J10", f.JobTo = "J3"; }, 3},
       {"another job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J3", f.JobTo = "J9"; }, 0},
       {"inactive jobs left out", [](APLimitsRecord& f) { f.PayStatusUnposted = 0; }, 3},
-      {"project manager 7", [](APLimitsRecord& f) { f.RefFrom = dec("7"); }, 3},
-      {"project manager 8", [](APLimitsRecord& f) { f.RefFrom = dec("8"); }, 0},
       {"materials", [](APLimitsRecord& f) { f.DuplicateAmount = 1; }, 0},
       {"group code", [](APLimitsRecord& f) { f.LabelFormat = "300"; }, 1},
   };
@@ -206,6 +204,77 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   m.EmployeeID = 7;
   put("JCManager", m);
   EXPECT_EQ(ss::select(format(), 7).costs.size(), 3u);
+}
+
+// The format's manager filters take the job's managers (its JCManager rows), each in the role of
+// the employee: project manager 7 manages J2 only once a row names him, and a superintendent
+// filter on him finds nothing.  The job's manager lists alone do not count.  The rows are the
+// job-cost module's (no routine of this program writes them), so they are written here as that
+// module leaves them.
+TEST_F(StatusCompany, TheManagerFiltersTakeTheJobsManagersInTheirRoles) {
+  billAll();
+  PREmpRecord super;
+  super.EmployeeID = 8;
+  super.Name = "Lee Ortega";
+  super.Superintendent = 1;
+  put("PREmp", super);
+  struct Case {
+    const char *pm, *super;
+    size_t costs;
+  };
+  const auto run = [](std::initializer_list<Case> cases, const char* stage) {
+    for (const Case& c : cases) {
+      APLimitsRecord f = format();
+      f.RefFrom = dec(c.pm);
+      f.RefTo = dec(c.super);
+      EXPECT_EQ(ss::select(f, 0).costs.size(), c.costs) << stage << ": project manager " << c.pm << ", superintendent " << c.super;
+    }
+  };
+  run({{"7", "0", 0}, {"0", "8", 0}}, "no manager rows, though J2's list names 7");
+  JCManagerRecord m;
+  m.RecordID = 1;
+  m.JobID = "J2";
+  m.EmployeeID = 7;
+  put("JCManager", m);
+  run({{"7", "0", 3}, {"0", "7", 0}, {"8", "0", 0}, {"0", "8", 0}}, "7 manages J2");
+  m.RecordID = 2;
+  m.EmployeeID = 8;
+  put("JCManager", m);
+  run({{"7", "8", 3}, {"0", "8", 3}, {"8", "0", 0}, {"8", "8", 0}, {"7", "7", 0}}, "7 and 8 manage J2");
+}
+
+// Budget lines of the types between material and subcontract (N to R) never stand for a contract:
+// neither contents takes them, and on a subcontract's own code the subcontract line's figures stand.
+// This program's cost codes have no such types (another job-cost program may keep them in the
+// shared file), so the lines are written here as that program leaves them.
+TEST_F(StatusCompany, ContentsTakeOnlyTheirOwnCostType) {
+  billAll();
+  for (const char* type : {"N", "O", "P", "Q", "R"}) {
+    JCCostRecord c = costLine("200S");
+    c.RecordID = std::string("J2-200") + type;
+    c.CostType = type;
+    c.Description = std::string("Type ") + type + " line";
+    c.CurrentBudget = dec("99999");
+    put("JCCost", c);   // the subcontract's own code, read before its S line
+    c.RecordID = std::string("J2-260") + type;
+    c.EntryMask = c.CostCode = std::string("260") + type;
+    put("JCCost", c);
+  }
+  for (const uint8_t contents : {0, 1}) {
+    APLimitsRecord f = format();
+    f.DuplicateAmount = contents;
+    const ss::Selection sel = ss::select(f, 0);
+    for (const char* type : {"N", "O", "P", "Q", "R"}) EXPECT_EQ(costOf(sel, std::string("260") + type), nullptr) << type;
+    if (contents == 1) {
+      EXPECT_TRUE(sel.costs.empty()) << "no material line";
+      continue;
+    }
+    const ss::CostEntry* own = costOf(sel, "200S");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->description, "Steel erection");
+    EXPECT_EQ(own->current, 1100000);
+    EXPECT_EQ(sel.costs.size(), 3u);
+  }
 }
 
 TEST_F(StatusCompany, TheLimitLinesOfAFormat) {
@@ -313,6 +382,14 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
   put("JCCost", estimate);
   EXPECT_EQ(ss::accrualOf("J8").rate.toString(), "12.35");
   EXPECT_EQ(ss::accrualOf("J8").margin, 124);
+}
+
+// The tolerance is kept as a whole amount within what its field holds: cents dropped, never past
+// 99,999 either way.
+TEST(StatusFigures, TheToleranceIsAWholeAmountWithinItsField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.75", "12"}, {"0.99", "0"}, {"-12.75", "-12"}, {"99999.99", "99999"}, {"250000", "99999"}, {"-250000", "-99999"}};
+  for (const auto& [typed, kept] : cases) EXPECT_EQ(ss::wholeTolerance(dec(typed)), dec(kept)) << typed;
 }
 
 // Percent complete is rounded to the hundredth: 2,000.00 of 3,000.00 is 66.67 %, never 66.66.
@@ -445,6 +522,69 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
     EXPECT_EQ(f.billed.gross, c.billed);
     EXPECT_EQ(f.paid.net, c.paid);
   }
+  // the review lists each trade invoice once with its lines on the code as its net amount and what
+  // was paid on them, the whole invoice's gross beside them; a trade invoice bills no subcontract
+  const ss::Review r = ss::reviewOf(costLine("200S"));
+  ASSERT_EQ(r.invoices.size(), 2u);
+  const ss::ReviewRow& paidRow = r.invoices[0].record == paidId ? r.invoices[0] : r.invoices[1];
+  const ss::ReviewRow& wait = r.invoices[0].record == paidId ? r.invoices[1] : r.invoices[0];
+  EXPECT_EQ(paidRow.record, paidId);
+  EXPECT_EQ(paidRow.gross, 100000);
+  EXPECT_EQ(paidRow.net, 60000);
+  EXPECT_EQ(paidRow.payments, 60000);
+  EXPECT_EQ(wait.record, waitingId);
+  EXPECT_EQ(wait.net, 25000);
+  EXPECT_EQ(r.grossBilled, 0);
+  EXPECT_EQ(r.gtTotal(), 0);
+}
+
+// The subcontract invoice billed by amount (4,000.00 of which 50.00 backcharged and 400.00 retained)
+// is paid by the check run and its retention by a second one: the invoice's line counts the
+// retention paid in its gross and remaining retention, each posted payment prints on its own line,
+// and the paid row is what the ledger's posted payments paid; the status the reports and the
+// uncompleted-contract test weigh takes the retention paid into the paid figure.
+TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
+  const Billed b = billAll();
+  ASSERT_TRUE(selectRetention(b.amount).done);
+  std::string problem;
+  checkRun(&problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  balanced("the retention's check run");
+  Sql sql(path());
+  const std::string posted = " FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"InvoiceID\" = " + std::to_string(b.amount);
+  ASSERT_EQ(sql.number("SELECT COUNT(*)" + posted), 2);
+  const Cents retentionPaid = sql.number("SELECT SUM(\"RetentionPaid\")" + posted);
+  const Cents paid = sql.number("SELECT SUM(\"AmountPaid\" + \"RetentionPaid\")" + posted);
+  EXPECT_EQ(retentionPaid, 40000);
+  EXPECT_EQ(paid, 395000);
+
+  const auto lines = ss::invoiceLines("J2", "200S");
+  ASSERT_EQ(lines.size(), 3u) << "the invoice and its two posted payments";
+  EXPECT_FALSE(lines[0].payment);
+  EXPECT_EQ(lines[0].checkNo, "Multiple...");
+  EXPECT_EQ(lines[0].checkAmount, 0);
+  EXPECT_EQ(lines[0].gross, 400000) << "approved and backcharged, the retention billed back by the payment";
+  EXPECT_EQ(lines[0].withheld, 40000);
+  EXPECT_EQ(lines[0].remaining, 0);
+  EXPECT_EQ(lines[0].net, 395000);
+  EXPECT_EQ(lines[0].status, 'P');
+  EXPECT_EQ(lines[1].checkAmount + lines[2].checkAmount, paid);
+  EXPECT_TRUE(lines[1].payment && lines[2].payment);
+
+  const ss::Selection sel = ss::select(format(), 0);
+  const ss::CostEntry* e = costOf(sel, "200S");
+  ASSERT_NE(e, nullptr);
+  const ss::Figures f = ss::figuresOf(*e);
+  EXPECT_EQ(f.paid.gross, paid);
+  EXPECT_EQ(f.paid.net, paid);
+  EXPECT_EQ(f.paid.withheld, 40000);
+  EXPECT_EQ(f.paid.remaining, 0);
+  EXPECT_EQ(f.paid.backcharges, 5000);
+  EXPECT_EQ(f.paid.balance, 1100000 - paid - 5000);
+  EXPECT_EQ(f.billed.balance, f.paid.balance) << "billed and paid in full";
+  const ss::TestBalance t = ss::testBalance(*e);
+  EXPECT_EQ(t.net, 395000);
+  EXPECT_EQ(t.paidNet, 395000) << "paid in full, retention and all";
 }
 
 // A change order counts by its status: approved and internal ones are the contract's change

@@ -404,16 +404,18 @@ class StatusReport : public analysis::SavedFormatReport {
     if (totalsOnly_) return fig;
     if (!detail_) {
       auto& sc = band("summarycode");
+      // the export keeps the page's columns: the code (or the job) first, the subcontractor (or
+      // the code) after two empty fields, the phone after two more
       if (!sel_.bySub) {
         sc.set("?CostCode", c.costCode + "  " + c.description);
         sc.set("?Vendor", v.nameNumber);
         sc.set("?Phone", v.phone);
-        lines_.push_back(ss::exportLine({c.costCode + "  " + c.description, v.nameNumber, v.phone}));
+        lines_.push_back(ss::exportLine({c.costCode + "  " + c.description, "", "", v.nameNumber, "", "", v.phone}));
       } else {
-        sc.set("?CostCode", "Job:" + c.job + " " + jobName + "   Cost Code:" + c.costCode + " " + c.description);
-        sc.set("?Vendor", "");
+        sc.set("?CostCode", c.job + "  " + jobName);
+        sc.set("?Vendor", c.costCode);
         sc.set("?Phone", "");
-        lines_.push_back(ss::exportLine({"Job:" + c.job, jobName, "Cost Code:" + c.costCode, c.description}));
+        lines_.push_back(ss::exportLine({c.job + "  " + jobName, "", "", c.costCode}));
       }
       report_->print("summarycode");
       figureLine("", "Original Contract:", &fig.original, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // "1099 Printing Options" from the Reports menu over vendors paid by a real check run: the
 // recalculation, tagging, the electronic filing file, the 1099-NEC forms to PDF, the history form's
 // change note and the vendor form's 1099 preview with its hand allocation.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,43 @@ class Windows1099 : public CheckCompany {
     for (const auto& m : d.shown())
       if (m.find("|" + title + "|") != std::string::npos) return true;
     return false;
+  }
+  // "Print" of the options window with every vendor tagged, paid and unpaid alike, and the final
+  // return ticked: the 1099-NEC and the 1099-MISC forms, then their 1096 forms, each to a PDF file;
+  // answers the three files.
+  std::vector<std::string> formSet() {
+    std::vector<std::string> pdfs;
+    ui::Driver d;
+    auto toPdf = [&](const char* name, bool loadMessage) {
+      pdfs.push_back((dir_ / name).string());
+      d.onOpen("Generating Report", [](ui::Screen&) {});
+      if (loadMessage) d.answer(1);
+      d.answer(std::string("Generate PDF File"));
+      d.answerFile(pdfs.back());
+      d.onOpen("Please Wait...", [](ui::Screen&) {});
+      d.answer(std::string("&No"));
+    };
+    d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+      s.press("?TagAll");
+      s.choose("?Sheet", 2);
+      s.check("?APL:PayStatusOpen", true);
+      s.check("?APL:PayStatusReady", true);
+      s.check("?APL:PayStatusPaid", true);
+      s.check("?APL:DuplicateNumber", true);
+      toPdf("nec.pdf", true);
+      toPdf("misc.pdf", true);
+      d.answer(1);   // load two 1096 forms
+      toPdf("1096.pdf", false);
+      s.press("?Print");
+      EXPECT_TRUE(showed(d, "Load 1099-NEC Forms"));
+      EXPECT_TRUE(showed(d, "Load 1099-Misc Forms"));
+      EXPECT_TRUE(said(d, "The program will now print 1099-Misc forms for 1 vendor.|At two vendors per page, this will require 1 form."));
+      EXPECT_TRUE(showed(d, "Load 1096 Forms"));
+      s.press("?Close");
+    });
+    menuEntry().run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    return pdfs;
   }
   // a message whose text ends with `text`
   bool said(ui::Driver& d, const std::string& text) {
@@ -199,37 +237,7 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
 // The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.
 TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 2; }, [](APHistRecord& h) { h.Box7 = rt::Decimal(1); });
-  std::vector<std::string> pdfs;
-  ui::Driver d;
-  auto toPdf = [&](const char* name, bool loadMessage) {
-    pdfs.push_back((dir_ / name).string());
-    d.onOpen("Generating Report", [](ui::Screen&) {});
-    if (loadMessage) d.answer(1);
-    d.answer(std::string("Generate PDF File"));
-    d.answerFile(pdfs.back());
-    d.onOpen("Please Wait...", [](ui::Screen&) {});
-    d.answer(std::string("&No"));
-  };
-  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
-    s.press("?TagAll");
-    s.choose("?Sheet", 2);
-    s.check("?APL:PayStatusOpen", true);
-    s.check("?APL:PayStatusReady", true);
-    s.check("?APL:PayStatusPaid", true);
-    s.check("?APL:DuplicateNumber", true);
-    toPdf("nec.pdf", true);
-    toPdf("misc.pdf", true);
-    d.answer(1);   // load two 1096 forms
-    toPdf("1096.pdf", false);
-    s.press("?Print");
-    EXPECT_TRUE(showed(d, "Load 1099-NEC Forms"));
-    EXPECT_TRUE(showed(d, "Load 1099-Misc Forms"));
-    EXPECT_TRUE(said(d, "The program will now print 1099-Misc forms for 1 vendor.|At two vendors per page, this will require 1 form."));
-    EXPECT_TRUE(showed(d, "Load 1096 Forms"));
-    s.press("?Close");
-  });
-  menuEntry().run();
-  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const std::vector<std::string> pdfs = formSet();
   ASSERT_EQ(pdfs.size(), 3u);
   const std::string nec = twk_test::pdfText(pdfs[0]), misc = twk_test::pdfText(pdfs[1]), t1096 = twk_test::pdfText(pdfs[2]);
   EXPECT_NE(nec.find("Vendor 1"), std::string::npos);
@@ -240,6 +248,76 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   EXPECT_EQ(f1099::MOD().Form1096Set, "MN");
   for (const char* want : {"Quarry Road Builders", "1,500.00", "2,500.00", "98-7654321"})
     EXPECT_NE(t1096.find(want), std::string::npos) << want;
+}
+
+// Box 4 of each 1096 is the federal income tax withheld on the forms of its type, typed on the
+// vendors' previews (the 1099-NEC's box 4, the 1099-MISC's allocated by hand), and is no part of the
+// total amount reported; the final return is marked when the options ask for it.
+TEST_F(Windows1099, The1096CarriesTheWithholdingOfItsFormsApartFromTheTotal) {
+  struct Typed {
+    uint32_t vendor;
+    void (*preview)();
+    const char* title;
+    std::vector<std::pair<const char*, const char*>> boxes;
+  } typed[] = {
+      {1, &Preview1099Nec, "Previewing 1099-NEC", {{"?APH:Box4", "150.00"}}},
+      {2, &Preview1099Misc, "Previewing 1099-MISC", {{"?APH:Box10", "2000.00"}, {"?APH:Box4", "500.00"}}},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.title);
+    APV.clear();
+    APV.VendorID = t.vendor;
+    ASSERT_EQ(db::Access<APVendorRecord>(APV).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    APH.clear();
+    APH.VendorID = t.vendor;
+    APH.Year = 2026;
+    ASSERT_EQ(db::Access<APHistRecord>(APH).Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+    ui::Driver d;
+    d.onOpen(t.title, [&](ui::Screen& p) {
+      if (t.vendor == 2) p.press("?ByHand");
+      for (const auto& [box, amount] : t.boxes) p.type(box, amount);
+      p.press("?OK");
+    });
+    GlobalRequest = ui::ChangeRecord;
+    t.preview();
+    EXPECT_EQ(GlobalResponse, ui::RequestCompleted);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
+  // the allocation by hand is the vendor's choice, kept when the vendor form that opened the
+  // preview is saved
+  ASSERT_EQ(APV.Print1099Box, f1099::kHandAllocated);
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) { v.Print1099Box = f1099::kHandAllocated; }));
+  const std::vector<std::string> pdfs = formSet();
+  ASSERT_EQ(pdfs.size(), 3u);
+  EXPECT_EQ(f1099::MOD().NecWithheld, rt::Decimal::fromScaled(15000, 2));
+  EXPECT_EQ(f1099::MOD().MiscWithheld, rt::Decimal::fromScaled(50000, 2));
+
+  // where the form places them, in points: box 4 from 4,937 to 5,833 thousandths, the total from
+  // 6,240 to 7,136, the final return's box at 6,479 near the top
+  const auto words = twk_test::pdfWords(pdfs[2]);
+  const auto at = [&](int page, const std::string& text, double from, double to) -> const twk_test::PdfWord* {
+    for (const auto& w : words)
+      if (w.page == page && w.text == text && w.x0 >= from * 0.072 - 1 && w.x1 <= to * 0.072 + 1) return &w;
+    return nullptr;
+  };
+  struct Form {
+    int page;
+    const char *withheld, *total, *wrongTotal;
+  } forms[] = {{1, "150.00", "1,500.00", "1,650.00"}, {2, "500.00", "2,000.00", "2,500.00"}};
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.page);
+    const twk_test::PdfWord* box4 = at(f.page, f.withheld, 4937, 5833);
+    const twk_test::PdfWord* total = at(f.page, f.total, 6240, 7136);
+    ASSERT_NE(box4, nullptr) << "box 4";
+    ASSERT_NE(total, nullptr) << "the total amount reported";
+    EXPECT_LT(std::abs(box4->y1 - total->y1), 1.0) << "one line of the form";
+    EXPECT_EQ(at(f.page, f.wrongTotal, 0, 8500), nullptr) << "the withholding stays out of the total";
+    EXPECT_EQ(at(f.page, "0.00", 4937, 5833), nullptr) << "no fixed 0.00";
+    const twk_test::PdfWord* final = at(f.page, "X", 6479, 6679);
+    ASSERT_NE(final, nullptr) << "the final return";
+    EXPECT_LT(final->y1, box4->y0) << "the final return's box is above the figures";
+  }
+  EXPECT_TRUE(twk_test::overprintedWords(words).empty());
 }
 
 // No tagged vendor reaches the minimum: the forms print nothing and the run says nothing (there is

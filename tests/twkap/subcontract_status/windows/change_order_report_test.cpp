@@ -2,6 +2,7 @@
 // with their status, accept date and owner's number, by job and by subcontractor, with the export
 // lines the detail hands to the exporter; the pending ones in the summary and the review form.
 #include <algorithm>
+#include <cmath>
 
 #include "../change_orders.h"
 #include "command.h"
@@ -98,6 +99,63 @@ TEST_F(ChangeOrderReports, TheMaterialsExportKeepsTheSubcontractorTitle) {
   const auto lines = ss::LastExportLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Detailed Subcontractor Status Report"), lines.end());
   EXPECT_FALSE(has(lines, "Material Code"));
+}
+
+// The summary prints one line for a cost code (by job: the code and description, the subcontractor,
+// the phone; by subcontractor: the job and the code) and its four figure lines, its contract once;
+// the export carries the same line in the page's columns; no rule stands before a subcontractor's
+// totals.
+TEST_F(ChangeOrderReports, TheSummaryPrintsAndExportsOneLineForACostCode) {
+  orders();
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; }, [](APVendorRecord& v) {
+    v.Phone = "555-0101";
+    v.Address = "12 Mill Rd";
+    v.FederalID = "11-2233445";
+  });
+  struct Case {
+    const char* pagination;
+    std::string line;
+    std::vector<std::string> words;   // on the cost code's printed line, left to right
+  } cases[] = {
+      {"J", ss::exportLine({"500S  Canopy steel", "", "", "Vendor 1 (1)", "", "", "555-0101"}), {"Canopy", "Vendor", "555-0101"}},
+      {"S", ss::exportLine({"J5  Civic Center Canopy", "", "", "500S"}), {"Civic", "Canopy", "500S"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pagination);
+    APLimitsRecord f = j5Format();
+    f.ReportFormat = "S";
+    f.NameTo = c.pagination;
+    const std::string pdf = (dir_ / (std::string("summary-") + c.pagination + ".pdf")).string();
+    const std::string text = printedReport(f, pdf);
+    const auto lines = ss::LastExportLines();
+    inOrder(lines, {"Subcontractor Status Summary", c.line, ss::exportLine({"Original Contract:", "50,000.00"}),
+                    ss::exportLine({"Pending COs:", "1,200.00"})});
+    EXPECT_FALSE(has(lines, "Orig. Contract:"));
+    EXPECT_FALSE(has(lines, "Fed ID:")) << "no vendor block";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), std::string(200, '-')), lines.end()) << "no rule before the totals";
+    // on the page: the contract once for the cost code, once for the job or the subcontractor, once
+    // for the report; nothing of the vendor block
+    size_t contracts = 0;
+    for (size_t at = text.find("Original Contract:"); at != std::string::npos; at = text.find("Original Contract:", at + 1)) ++contracts;
+    EXPECT_EQ(contracts, 3u) << text;
+    for (const char* gone : {"12 Mill Rd", "11-2233445", "W/C Expires:", "Fed ID:"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+    const auto words = twk_test::pdfWords(pdf);
+    // some line holds the words in that order
+    const auto chain = [&](const twk_test::PdfWord& first) {
+      double x = first.x0;
+      for (size_t i = 1; i < c.words.size(); ++i) {
+        const auto at = std::find_if(words.begin(), words.end(), [&](const twk_test::PdfWord& p) {
+          return p.text == c.words[i] && p.page == first.page && std::min(p.y1, first.y1) - std::max(p.y0, first.y0) > 2 && p.x0 > x;
+        });
+        if (at == words.end()) return false;
+        x = at->x0;
+      }
+      return true;
+    };
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& p) { return p.text == c.words[0] && chain(p); }))
+        << "the cost code's line\n" << text;
+    EXPECT_TRUE(twk_test::overprintedWords(words).empty());
+  }
 }
 
 // The summary and the review show the pending change order apart from the contract's.

@@ -141,6 +141,72 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   EXPECT_EQ(detailBilled[0], "4,000.00 400.00 400.00 50.00 3,550.00 7,400.00 ");
 }
 
+// The format form's manager filters from the Reports menu: a project manager takes the jobs he
+// manages, a superintendent hers, each named among the limits.  The job's managers are the job-cost
+// module's rows (no routine of this program writes them), written here as that module leaves them.
+TEST_F(StatusWindows, TheManagerFiltersOfTheFormPrintTheJobsOfTheirManager) {
+  JCHeaderRecord annex;
+  annex.JobID = "J3";
+  annex.JobName = "Harbor Annex";
+  annex.Active = 1;
+  put("JCHeader", annex);
+  JCCostRecord c = costLine("200S");
+  c.RecordID = "J3-200S";
+  c.JobID = "J3";
+  c.Description = "Annex steel";
+  put("JCCost", c);
+  PREmpRecord super;
+  super.EmployeeID = 8;
+  super.Name = "Lee Ortega";
+  super.Superintendent = 1;
+  put("PREmp", super);
+  uint32_t row = 0;
+  for (const auto& [job, employee] : {std::pair{"J2", 7u}, std::pair{"J3", 8u}}) {
+    JCManagerRecord m;
+    m.RecordID = ++row;
+    m.JobID = job;
+    m.EmployeeID = employee;
+    put("JCManager", m);
+  }
+  struct Case {
+    int pm, super;   // the rows of the two lists, "All" first
+    const char *limit, *printed, *left;
+  } cases[] = {{2, 1, "Project Manager: Dana Whitfield", "Steel erection", "Annex steel"},
+               {1, 2, "Superintendent: Lee Ortega", "Annex steel", "Steel erection"}};
+  std::vector<std::string> texts;
+  ui::Driver driver;
+  driver.onOpen("Subcontract Report", [&](ui::Screen& s) {
+    driver.onOpen("Inserting a Subcontract Report", [](ui::Screen& f) {
+      f.type("?APL:ReportTitle", "Managed jobs");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    for (const Case& c : cases) {
+      driver.onOpen("Changing a Subcontract Report", [&c](ui::Screen& f) {
+        f.choose("?PM", c.pm);
+        f.choose("?Super", c.super);
+        f.press("?OK");
+      });
+      s.select("?Browse:1", 1);
+      s.press("?Change");
+      s.select("?Browse:1", 1);
+      const std::string pdf = (dir_ / ("managed-" + std::to_string(c.pm) + ".pdf")).string();
+      printToPdf(driver, s, pdf, "Progress...", "Calculating Totals");
+      texts.push_back(twk_test::pdfText(pdf));
+    }
+    s.press("?Close");
+  });
+  twkap::BrowseAPSubLimits();
+  for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(cases[i].limit);
+    EXPECT_NE(texts[i].find(cases[i].limit), std::string::npos) << texts[i];
+    EXPECT_NE(texts[i].find(cases[i].printed), std::string::npos) << texts[i];
+    EXPECT_EQ(texts[i].find(cases[i].left), std::string::npos) << texts[i];
+  }
+}
+
 TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   billAll();
   ui::Driver driver;
@@ -418,6 +484,70 @@ class StatusReports : public StatusCompany {
   // The format printed through the dispatcher to a PDF file; answers the PDF's text.
   std::string print(APLimitsRecord f, const char* name) { return printedReport(f, (dir_ / name).string()); }
 };
+
+// A budget line of another type (between material and subcontract) on a subcontract's code, and
+// one on a code of its own, print in neither contents: the detail prints the subcontract's line.
+// This program's cost codes have no such types, so the lines are written as another job-cost
+// program leaves them in the shared file.
+TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
+  billAll();
+  for (const char* code : {"200S", "260O"}) {
+    JCCostRecord c = costLine("200S");
+    c.RecordID = std::string("J2-") + code + "-O";
+    c.EntryMask = c.CostCode = code;
+    c.CostType = "O";
+    c.Description = "Crane rental";
+    c.CurrentBudget = dec("77777");
+    put("JCCost", c);
+  }
+  for (const uint8_t contents : {0, 1}) {
+    APLimitsRecord f = format();
+    f.DuplicateAmount = contents;
+    if (contents == 0) {
+      const std::string text = print(f, "other-type.pdf");
+      EXPECT_NE(text.find("Steel erection"), std::string::npos) << text;
+      EXPECT_NE(text.find("11,000.00"), std::string::npos) << "the subcontract's current contract";
+      EXPECT_EQ(text.find("Crane rental"), std::string::npos) << text;
+      EXPECT_EQ(text.find("77,777.00"), std::string::npos) << text;
+      continue;
+    }
+    // the materials contents find nothing to print
+    ui::Driver driver;
+    driver.onOpen("Progress...", [](ui::Screen&) {});
+    driver.answer(1);
+    std::string error;
+    ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+    APL = f;
+    ReportFilter = std::to_string(f.LimitID);
+    twkap::PRINTAPSUBSTATSERVER();
+    bool nothing = false;
+    for (const auto& m : driver.shown()) nothing |= m.rfind("message|Nothing to Print...|", 0) == 0;
+    EXPECT_TRUE(nothing);
+  }
+}
+
+// The report takes the format whose id the filter text holds, and no other: a filter that is an
+// expression names no format, and the report says the format is not on file.
+TEST_F(StatusReports, TheFormatIsFoundByItsIdAlone) {
+  billAll();
+  APLimitsRecord f = format();
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+  for (const char* filter : {"APL:LimitID > 0", "APL:Report = 'Subcontract Report'"}) {
+    SCOPED_TRACE(filter);
+    ui::Driver driver;
+    driver.onOpen("Progress...", [](ui::Screen&) {});
+    driver.answer(1);
+    APL = f;
+    ReportFilter = filter;
+    twkap::PRINTAPSUBSTATSERVER();
+    EXPECT_NE(std::find(driver.shown().begin(), driver.shown().end(),
+                        "message|Nothing to Print...|The report format 0 is no longer on file."),
+              driver.shown().end());
+  }
+  const std::string text = print(f, "by-id.pdf");
+  EXPECT_NE(text.find("Report Title: J2 subcontracts"), std::string::npos) << text;
+}
 
 TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   billAll();
