@@ -385,6 +385,21 @@ TEST_F(CompanyModes, ACompanyWithoutJobCostListsItsInvoicesByAccount) {
   const std::string lines = fileText(current);
   EXPECT_NE(lines.find("Total Amount of this Invoice:\t\t" + amountText(100000)), std::string::npos) << lines;
 
+  // no invoice carries GST or PST: the GST / PST report has nothing to preview
+  drv_.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
+    added(s, "Quarter", [](ui::Screen&) {});
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(1);
+    s.select("?Browse:1", 1);
+    s.press("?Print");
+    s.close();
+  });
+  const size_t before = printed_.size();
+  choose("BrowseGSTPSTLimits");
+  EXPECT_TRUE(printed_.size() == before || printed_.back().empty()) << "no page";
+  EXPECT_TRUE(std::any_of(drv_.shown().begin(), drv_.shown().end(),
+                          [](const std::string& m) { return m.find("|Nothing to Preview.") != std::string::npos; }));
+
   drv_.onOpen("Sales Tax Report by State", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Tax Report", [&](ui::Screen& f) {
       for (const char* c : {"?JobGroup", "?TypesGroup", "?NonJobGroup"}) EXPECT_TRUE(f.hidden(c)) << c;
