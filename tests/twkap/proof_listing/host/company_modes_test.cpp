@@ -298,6 +298,7 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
   drv_.onOpen("Tax Report by Province", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Tax Report", [&](ui::Screen& f) {
       const auto items = f.control("?APL:LabelFormat").items();
+      EXPECT_EQ(f.text("?StateGroup"), "Provinces");
       EXPECT_NE(std::find(items.begin(), items.end(), "BC"), items.end());
       EXPECT_EQ(std::find(items.begin(), items.end(), "CA"), items.end()) << "no states of the United States";
       EXPECT_FALSE(f.hidden("?JobGroup")) << "job cost is installed";
