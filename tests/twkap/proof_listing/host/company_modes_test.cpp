@@ -208,7 +208,7 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
   const auto gst = sql_->rows("SELECT \"InvoiceID\", \"VATaxAmount\", \"ApprovedAmount\" FROM \"APInvB\" ORDER BY \"InvoiceID\"");
   ASSERT_EQ(gst.size(), 3u);
   ASSERT_EQ(std::stoll(gst[0][1]), 2628) << "5 % of 525.50";
-  const auto pst = sql_->rows("SELECT \"PSTAmount\" FROM \"APDetB\" WHERE \"PSTAmount\" <> 0 ORDER BY \"InvoiceID\", \"RecordID\"");
+  const auto pst = sql_->rows("SELECT \"PSTAmount\" FROM \"APDetB\" WHERE \"PSTAmount\" <> 0 ORDER BY \"InvoiceID\", \"PSTAmount\"");
   ASSERT_GE(pst.size(), 3u) << "the PST spread over the lines that bear it";
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\" WHERE \"ApprovedAmount\" <> \"PreTaxAmount\" + \"VATaxAmount\" + \"PSTAmount\""), 0);
 
