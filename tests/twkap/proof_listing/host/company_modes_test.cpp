@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host_books.h"
+#include "report/output.h"
 #include "report/page_check.h"
 #include "report/pagefile.h"
 #include "report/report.h"
@@ -55,6 +56,8 @@ class CompanyModes : public HostBooks {
     report::setPageObserver([this](const std::string&, const std::vector<std::string>& files) {
       std::vector<report::Page> pages;
       for (const auto& f : files) pages.push_back(report::readPage(f));
+      if (const char* pictures = std::getenv("TWK_PICTURES"); pictures && !files.empty())   // for a reviewer's eye
+        report::writePng(files.front(), std::string(pictures) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(printed_.size() + 1) + ".png", 100);
       printed_.push_back(std::move(pages));
     });
     GLO.PrintPreview = 1;
@@ -219,7 +222,8 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
     drv_.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
       added(s, "Current", [](ui::Screen&) {});
       added(s, "Older", [](ui::Screen& f) {
-          f.check("?APL:SeparateByJob", true);
+        f.check("?APL:SeparateByJob", true);
+        f.choose("?APL:Orientation", 2);   // Landscape
       });
       printExported(s, 1, current);
       s.close();
@@ -252,8 +256,9 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
   twkap::tagId(TagQue, 1);
   choose("BrowseAPProofLimits");
   {
-    SCOPED_TRACE("older layout");
+    SCOPED_TRACE("older layout, landscape");
     pagesSound();
+    EXPECT_GT(printed_.back().front().width, printed_.back().front().height);
     EXPECT_TRUE(printedText("Retainage:"));
     EXPECT_TRUE(printedText("GST      PST"));
     const auto row = rowOf("GST:");
