@@ -393,7 +393,10 @@ TEST_F(CompanyModes, ACompanyWithoutJobCostListsItsInvoicesByAccount) {
 
   // no invoice carries GST or PST: the GST / PST report has nothing to preview
   drv_.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
-    added(s, "Quarter", [](ui::Screen&) {});
+    added(s, "Quarter", [](ui::Screen& f) {   // its form hides nothing without job cost
+      for (const char* c : {"?VendorGroup", "?CustomerGroup", "?DateGroup", "?BarsGroup"}) EXPECT_FALSE(f.hidden(c)) << c;
+      fits(f);
+    });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});
     drv_.answer(1);
     s.select("?Browse:1", 1);
