@@ -81,6 +81,7 @@ class Builder {
     if (sv == 1 && (i.VendorID < f_.VendorFrom || i.VendorID > f_.VendorTo)) return false;
     if (sv == 2 && std::find(vendors_.begin(), vendors_.end(), i.VendorID) == vendors_.end()) return false;
     const std::string job = clip(i.JobID.str());
+    if (c_.generic) return keepVendor(i);   // the form offers no job, non-job or invoice-type choice
     if (!job.empty()) {
       if (f_.SelectedJobs == 1 && (job < clip(f_.JobFrom.str()) || job > clip(f_.JobTo.str()))) return false;
       if (f_.SelectedJobs == 2 && !jobs_.count(rt::upper(job))) return false;
@@ -96,6 +97,12 @@ class Builder {
       if (job.empty() || j.acc.TryFetch(JCHeaderRecord::KeyJobID) != db::Level::Benign) j.buf.clear();
       if (!passesUserFieldTests(jobTests_, [&](int n) { return udField(j.buf, n); })) return false;
     }
+    return keepVendor(i);
+  }
+  bool keepVendor(const APInvRecord& i) {
+    if (c_.generic && f_.SelectedRef == 1 &&
+        (rt::Decimal(i.InvoiceID) < f_.RefFrom.value() || rt::Decimal(i.InvoiceID) > f_.RefTo.value()))
+      return false;
     if (!vendorTests_.empty()) {
       const APVendorRecord v = vendor(i.VendorID);
       if (!passesUserFieldTests(vendorTests_, [&](int n) { return udField(v, n); })) return false;

@@ -102,7 +102,7 @@ struct ProofListing {
 };
 
 struct ProofContext {
-  bool generic = false;   // no job cost
+  bool generic = false;   // no job cost: the format's job, non-job and invoice-type choices play no part
   bool canada = false;
   int32_t today = 0;
 };
@@ -172,7 +172,8 @@ GstReport buildGstPst(const APLimitsRecord& f);
 std::vector<std::string> gstFooterLines(const APLimitsRecord& f);
 // The proof listing's footer: the format's title, vendors, jobs, job or non-job invoices, the
 // reference range, the invoice types, the order and the simplified descriptions, as the format has them.
-std::vector<std::string> proofFooterLines(const APLimitsRecord& f);
+// Without job cost (`generic`) it names no jobs and no invoice types: the form offers none.
+std::vector<std::string> proofFooterLines(const APLimitsRecord& f, bool generic = false);
 
 // ---- the saved formats of the three families ---------------------------------------------------
 

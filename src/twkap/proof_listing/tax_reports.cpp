@@ -349,12 +349,14 @@ std::vector<std::string> gstFooterLines(const APLimitsRecord& f) {
   return out;
 }
 
-std::vector<std::string> proofFooterLines(const APLimitsRecord& f) {
+std::vector<std::string> proofFooterLines(const APLimitsRecord& f, bool generic) {
   std::vector<std::string> out;
   out.push_back("Report Title: " + clip(f.ReportTitle.str()));
   out.push_back(rangeLine("Vendors", "Vendor", f.SelectedVendors, std::to_string(f.VendorFrom), std::to_string(f.VendorTo),
                           pickedNumbers(f.LimitID, "VendorID"), "All Vendors"));
-  if (f.SelectedJobs == 1) {
+  if (generic) {   // without job cost the format chooses no jobs and no invoice types
+    if (f.SelectedRef == 1) out.push_back("References from " + whole(f.RefFrom.value()) + " to " + whole(f.RefTo.value()));
+  } else if (f.SelectedJobs == 1) {
     const std::string from = clip(f.JobFrom.str()), to = clip(f.JobTo.str());
     out.push_back(from == to ? "Job: " + from : "Jobs from " + from + " to " + to);
   } else if (f.SelectedJobs == 2) {
@@ -368,10 +370,12 @@ std::vector<std::string> proofFooterLines(const APLimitsRecord& f) {
   } else {
     out.push_back("All Jobs");
   }
-  out.push_back(f.NonJob ? "Non-Job Invoices Printed" : "Job Invoices Only");
-  if (f.SelectedRef == 1) out.push_back("References from " + whole(f.RefFrom.value()) + " to " + whole(f.RefTo.value()));
-  const std::string type = clip(f.InvoiceType.str());
-  out.push_back(type == "T" ? "Trade Invoices Only" : type == "S" ? "Subcontract Invoices Only" : "Trade and Subcontract Invoices");
+  if (!generic) {
+    out.push_back(f.NonJob ? "Non-Job Invoices Printed" : "Job Invoices Only");
+    if (f.SelectedRef == 1) out.push_back("References from " + whole(f.RefFrom.value()) + " to " + whole(f.RefTo.value()));
+    const std::string type = clip(f.InvoiceType.str());
+    out.push_back(type == "T" ? "Trade Invoices Only" : type == "S" ? "Subcontract Invoices Only" : "Trade and Subcontract Invoices");
+  }
   out.push_back(clip(f.PrintOrder.str()) == "V" ? "In Vendor Order" : "In Entry Order");
   if (f.PayStatusUnposted) out.push_back("Simplified Detail Descriptions");
   return out;

@@ -154,6 +154,33 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
   }
 }
 
+// Without job cost the format's job, non-job and invoice-type choices, which its form no longer
+// offers, leave no invoice out; its vendors and references still choose.
+TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
+  trade(1, 1, "GL-1", {10000});
+  trade(1, 2, "GL-2", {20000});
+  APLimitsRecord f = format(false, false, false);
+  f.NonJob = 0;
+  f.InvoiceType = "S";
+  f.SelectedJobs = 1;
+  f.JobFrom = f.JobTo = "J9";
+  struct Case {
+    bool generic;
+    uint8_t vendors;   // 0 all, 1 vendor 2 only
+    size_t listed;
+  } cases[] = {{false, 0, 0}, {true, 0, 2}, {true, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.generic ? "without" : "with") + " job cost, vendors " + std::to_string(c.vendors));
+    f.SelectedVendors = c.vendors;
+    f.VendorFrom = f.VendorTo = 2;
+    pr::ProofContext ctx = context();
+    ctx.generic = c.generic;
+    size_t listed = 0;
+    for (const auto& v : pr::buildProofListing(f, {1}, ctx).vendors) listed += v.invoices.size();
+    EXPECT_EQ(listed, c.listed);
+  }
+}
+
 // Every duplicate check: the other invoice (in the batch, in another batch, posted), then the
 // batch invoice it is compared with; the messages it gets.
 TEST_F(ProofCompany, DuplicateChecks) {
@@ -441,11 +468,30 @@ TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
     const char* what;
     std::function<void(APLimitsRecord&)> set;
     std::vector<std::string> expected;
+    bool generic = false;   // the company without job cost
+  };
+  auto everything = [](APLimitsRecord& f) {
+    f.SelectedVendors = 1;
+    f.VendorFrom = 2;
+    f.VendorTo = 5;
+    f.SelectedJobs = 1;
+    f.JobFrom = "J1";
+    f.JobTo = "J3";
+    f.NonJob = 0;
+    f.SelectedRef = 1;
+    f.RefFrom = 37;
+    f.RefTo = 41;
+    f.InvoiceType = "S";
+    f.PrintOrder = "V";
+    f.PayStatusUnposted = 1;
   };
   const std::vector<Case> cases = {
       {"defaults", [](APLimitsRecord&) {},
        {"Report Title: Proof", "All Vendors", "All Jobs", "Non-Job Invoices Printed", "Trade and Subcontract Invoices",
         "In Entry Order"}},
+      {"without job cost: no jobs, no invoice types", everything,
+       {"Report Title: Proof", "Vendors from 2 to 5", "References from 37 to 41", "In Vendor Order", "Simplified Detail Descriptions"},
+       true},
       {"ranges, subcontracts, vendor order, simplified",
        [](APLimitsRecord& f) {
          f.SelectedVendors = 1;
@@ -469,7 +515,7 @@ TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
     APLimitsRecord f = format();
     f.ReportTitle = "Proof";
     c.set(f);
-    EXPECT_EQ(pr::proofFooterLines(f), c.expected) << c.what;
+    EXPECT_EQ(pr::proofFooterLines(f, c.generic), c.expected) << c.what;
   }
 }
 

@@ -143,6 +143,8 @@ report::Layout currentLayout() {
     h.add(text("?Cap3:" + std::to_string(r), third[r], 5500, r * kRow, 800));
     h.add(amount(thirdValues[r], 6400, r * kRow, 1150));
   }
+  // a Canadian invoice keeps its GST on the header, where its sales tax would be
+  h.add(amount("?APIB:VATaxAmount", 6400, 3 * kRow, 1150)).hidden = true;
   h.add(text("?DISCEXP", "", 7600, kRow, 150, true));
   auto& x = l.addDetail("EXTRAINFO", kRow);
   x.add(text("?LOC:EXTRAPROMPT", "", 200, 0, 850));
@@ -151,7 +153,7 @@ report::Layout currentLayout() {
   dh.add(text("?JOBHEADING", "", 1600, 20, 1500, true));
   dh.add(report::textControl("?QUANTITYPROMPT", "", 3650, 20, 600, kRow, narrow(8, true), Align::Right));
   dh.add(report::textControl("?GROSSPROMPT", "", 4250, 20, 800, kRow, narrow(8, true), Align::Right));
-  dh.add(report::textControl("?TAXRECONCILEPROMPT", "", 4900, 20, 1300, kRow, narrow(8, true), Align::Right));
+  dh.add(report::textControl("?TAXRECONCILEPROMPT", "", 4450, 20, 1300, kRow, narrow(8, true), Align::Right));
   dh.add(report::textControl("?SHIPPINGPROMPT", "Shipping", 6200, 20, 650, kRow, narrow(8, true), Align::Right));
   dh.add(report::textControl("?NETPROMPT", "", 6850, 20, 900, kRow, narrow(8, true), Align::Right));
   dh.add(report::lineControl("?Rule", 1600, kRow + 40, 6150, 0));
@@ -207,6 +209,8 @@ report::Layout legacyLayout() {
   h.add(text("?OPENRETMESSAGE", "", 5250, 2 * kRow, 300));
   h.add(text("?NotApp", "Not App:", 3750, 3 * kRow, 600));
   h.add(amount("?APIB:NotApproved", 4300, 3 * kRow, 900));
+  h.add(text("?GSTCaption", "GST:", 3750, 4 * kRow, 550)).hidden = true;
+  h.add(amount("?APIB:VATaxAmount", 4300, 4 * kRow, 900)).hidden = true;
   h.add(text("?PONumber", "PO Number:", 5500, 0, 700));
   h.add(text("?APIB:PurchaseOrderID", "", 6200, 0, 1500));
   h.add(text("?DEFAULTPROMPT", "Default Job:", 5500, kRow, 700));
@@ -218,7 +222,7 @@ report::Layout legacyLayout() {
   h.add(text("?JOBHEADING", "", 1600, 5 * kRow, 1500, true));
   h.add(report::textControl("?QUANTITYPROMPT", "", 3650, 5 * kRow, 600, kRow, narrow(8, true), Align::Right));
   h.add(report::textControl("?GROSSPROMPT", "", 4250, 5 * kRow, 800, kRow, narrow(8, true), Align::Right));
-  h.add(report::textControl("?TAXRECONCILEPROMPT", "", 4900, 5 * kRow, 1300, kRow, narrow(8, true), Align::Right));
+  h.add(report::textControl("?TAXRECONCILEPROMPT", "", 4450, 5 * kRow, 1300, kRow, narrow(8, true), Align::Right));
   h.add(report::textControl("?NETPROMPT", "", 6850, 5 * kRow, 900, kRow, narrow(8, true), Align::Right));
   detailBand(l);
   l.band("APDETAIL").control("?APDB:FreightAmount").hidden = true;
@@ -260,7 +264,7 @@ class ProofReport : public FamilyReport {
     PDFFileName = DefaultPdfName();
     EmailMe = 0;
     ExportMe = 0;
-    limits_ = proof::proofFooterLines(f);
+    limits_ = proof::proofFooterLines(f, GENERIC != 0);
     ProofContext c;
     c.generic = GENERIC != 0;
     c.canada = canadianTaxes();
@@ -310,7 +314,28 @@ class ProofReport : public FamilyReport {
     }
     auto& d = l.band("APDETAIL");
     d.control("?APDB:PSTAmount").hidden = !c.canada;
-    if (c.canada) d.control("?APDB:TaxAmount").x = legacy_ ? 5948 - 650 : 5822 - 1050;
+    if (!c.canada) return;
+    // GST and PST side by side under their one heading, between the gross and the shipping (the
+    // older layout has no shipping column); the invoice's GST on its header
+    auto& heading = legacy_ ? l.band("INVOICEHEADER").control("?TAXRECONCILEPROMPT") : l.band("APDETAILHEADER").control("?TAXRECONCILEPROMPT");
+    auto& tax = d.control("?APDB:TaxAmount");
+    auto& pst = d.control("?APDB:PSTAmount");
+    auto& ih = l.band("INVOICEHEADER");
+    if (legacy_) {
+      tax.x = 5050, tax.width = 700;
+      pst.x = 5750, pst.width = 700;
+      for (const char* n : {"?GSTCaption", "?APIB:VATaxAmount"}) ih.control(n).hidden = false;
+    } else {
+      tax.x = 5050, tax.width = 600;
+      pst.x = 5650, pst.width = 600;
+      d.control("?APDB:FreightAmount").x = 6250, d.control("?APDB:FreightAmount").width = 600;
+      auto& shipping = l.band("APDETAILHEADER").control("?SHIPPINGPROMPT");
+      shipping.x = 6250, shipping.width = 600;
+      ih.control("?Cap3:3").text = "GST:";
+      ih.control("?APIB:Tax").hidden = true;
+      ih.control("?APIB:VATaxAmount").hidden = false;
+    }
+    heading.width = pst.x + pst.width - heading.x;
   }
 
   void vendorHeading(const ProofVendor& v) {
@@ -368,6 +393,7 @@ class ProofReport : public FamilyReport {
     h.set("?APIB:Discount", i.Discount.toString());
     h.set("?APIB:Retention", i.Retention.toString());
     h.set("?APIB:Tax", i.Tax.toString());
+    h.set("?APIB:VATaxAmount", i.VATaxAmount.toString());
     h.set("?APIB:Freight", i.Freight.toString());
     h.set("?APIB:NotApproved", i.NotApproved.toString());
     report_->print("INVOICEHEADER");
@@ -378,7 +404,8 @@ class ProofReport : public FamilyReport {
                      exportedDate(shown) + "\t" + p.dueDays + "\tDiscount:\t" + ex(i.Discount.value()));
     lines_.push_back("\t\tDefault Job:\t" + clip(i.JobID.str()) + "\t\t\t\t\t\tRetention:\t" + ex(i.Retention.value()));
     // the same caption and account as the print: a subcontract invoice names its SP account
-    lines_.push_back("\t\t" + p.accountPrompt + "\t" + p.account + "\t\t\t\t\t\tTax:\t" + ex(i.Tax.value()));
+    lines_.push_back("\t\t" + p.accountPrompt + "\t" + p.account + "\t\t\t\t\t\t" +
+                     (canada_ ? "GST:\t" + ex(i.VATaxAmount.value()) : "Tax:\t" + ex(i.Tax.value())));
     lines_.push_back("\t\tPay Status:\t" + p.statFlag + "\t\t\t\t\t\tShipping:\t" + ex(i.Freight.value()));
     lines_.push_back("\t\tDescription:\t" + clip(i.Description.str()) + "\t\t\t\t\t\tNot Approved:\t" + ex(i.NotApproved.value()));
     lines_.push_back("\t\tBatch Info:\t" + p.batchDescription + "\t\t\t\t\t\t" + clip(i.DisuptedReason.str()));
@@ -426,6 +453,7 @@ class ProofReport : public FamilyReport {
     h.set("?APIB:Retention", i.Retention.toString());
     h.set("?OPENRETMESSAGE", p.openRetention);
     h.set("?APIB:NotApproved", i.NotApproved.toString());
+    h.set("?APIB:VATaxAmount", i.VATaxAmount.toString());
     h.set("?APIB:PurchaseOrderID", clip(i.PurchaseOrderID.str()));
     h.set("?APIB:JobID", clip(i.JobID.str()));
     headings(h, p);

@@ -152,7 +152,7 @@ class FormatForm : public SavedFormatForm<APLimitsRecord> {
   void opened() override {
     if (fam_ == Family::Tax) win["?APL:LabelFormat"].items(stateChoices(canada()));
     if (GENERIC && fam_ != Family::Gst) {
-      for (const char* c : {"?JobGroup", "?TypeGroup", "?APL:NonJob", "?APL:Overpayments", "?NonJobGroup"})
+      for (const char* c : {"?JobGroup", "?TypeGroup", "?TypesGroup", "?APL:NonJob", "?APL:Overpayments", "?NonJobGroup"})
         if (win.find(c)) win[c].hide();
     }
   }

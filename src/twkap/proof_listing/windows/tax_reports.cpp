@@ -7,6 +7,7 @@
 #include "rt/text.h"
 #include "twkap/windows/exports.h"
 #include "twkap/frame/windows/report_look.h"
+#include "twkap/frame/report_strings.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/proof_listing/proof_rules.h"
 #include "twkap/proof_listing/windows/family_report.h"
@@ -263,9 +264,17 @@ class GstReportRun : public FamilyReport {
   }
   bool AsksToViewPdf() const override { return false; }
   bool ConfirmsPdfWhenNotPrinted() const override { return true; }
+  // With no qualifying invoice the preview's note is the report texts' own "Nothing to Preview.".
+  bool ExplainsNothingByLimits() const override { return false; }
   void Notify(const std::string& title, const std::string& text, const std::string& button) override {
-    // a report that stopped on a read error has said why; it is not blamed on the limits
-    if (!error_.empty() && text == NothingToPrintReason(PrimaryRecordCount())) return;
+    const bool nothing = text == DisplayStrings().NothingToPrvwText || text == NothingToPrintReason(PrimaryRecordCount());
+    // a report that stopped on a read error has said why
+    if (!error_.empty() && nothing) return;
+    if (nothing && !found_) {
+      StandardReportHost::Notify("Nothing to Print...", "The report format " + std::to_string(target_) + " is no longer on file.",
+                                 button);
+      return;
+    }
     FamilyReport::Notify(title, text, button);
   }
 
