@@ -144,6 +144,9 @@ struct SalesTaxReport {
 // Paid posted invoices that carry tax (or, in Canada, GST or PST), grouped by the state of the
 // invoice: its PST province in Canada when it names one, else the state of its remit-to address when
 // it names one, else the vendor's state.
+// The format as the sales-tax report applies it: without job cost a format saved while job cost was on
+// keeps job, non-job and invoice-type choices that the form no longer shows, and they limit nothing.
+APLimitsRecord salesTaxChoices(const APLimitsRecord& saved, bool generic);
 SalesTaxReport buildSalesTax(const APLimitsRecord& f, bool canada);
 
 // ---- the GST/PST report --------------------------------------------------------------------------

@@ -95,6 +95,16 @@ std::vector<std::string> stateChoices(bool canada) {
   return out;
 }
 
+APLimitsRecord salesTaxChoices(const APLimitsRecord& saved, bool generic) {
+  APLimitsRecord f = saved;
+  if (generic) {   // the form offers no job, non-job or invoice-type choice without job cost
+    f.SelectedJobs = 0;
+    f.NonJob = 0;
+    f.InvoiceType = "A";
+  }
+  return f;
+}
+
 SalesTaxReport buildSalesTax(const APLimitsRecord& f, bool canada) {
   SalesTaxReport out;
   const std::vector<uint32_t> vendors = pickedNumbers(f.LimitID, "VendorID");

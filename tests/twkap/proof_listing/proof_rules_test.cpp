@@ -340,6 +340,30 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   EXPECT_FALSE(wa.grandTotals());
 }
 
+// A format saved while job cost was on, for job subcontract invoices of one job: without job cost
+// its form shows none of those choices, and the report lists every paid invoice with tax.
+TEST_F(TaxCompany, WithoutJobCostAFormatsHiddenJobChoicesLimitNothing) {
+  paidInvoice(21, 10000, 800);
+  paidInvoice(22, 20000, 1000);
+  APLimitsRecord f = taxFormat();
+  f.NonJob = 1;
+  f.InvoiceType = "S";
+  f.SelectedJobs = 1;
+  f.JobFrom = f.JobTo = "J9";
+  struct Case {
+    bool generic;
+    Cents tax;
+  } cases[] = {{false, 0}, {true, 1800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.generic ? "without job cost" : "with job cost");
+    const pr::SalesTaxReport r = pr::buildSalesTax(pr::salesTaxChoices(f, c.generic), false);
+    EXPECT_EQ(r.tax, c.tax);
+  }
+  const APLimitsRecord kept = pr::salesTaxChoices(f, true);
+  EXPECT_EQ(clip(kept.JobFrom.str()), "J9") << "the stored format is not changed, only how it is applied";
+  EXPECT_EQ(f.SelectedJobs, 1);
+}
+
 // A Canadian company (set so in its settings): the tax column is the GST its invoice entry keeps
 // in the invoice's GST entry, an invoice with GST only is listed, and with jobs chosen each invoice
 // gives the GST of the chosen jobs' share of its line amounts.

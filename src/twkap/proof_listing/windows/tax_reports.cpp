@@ -120,11 +120,12 @@ class SalesTaxReportRun : public FamilyReport {
   std::string ProcedureName() const override { return "PrintAPTaxReport"; }
 
  private:
-  void Produce(const APLimitsRecord& f) override {
+  void Produce(const APLimitsRecord& saved) override {
     PDFFileName = DefaultPdfName();
     EmailMe = 0;
     ExportMe = 0;
     const bool canada = canadianTaxes();
+    const APLimitsRecord f = salesTaxChoices(saved, GENERIC != 0);
     footerFromFormat(f);
     report::Layout layout = salesLayout(canada);
     if (clip(f.ReportFormat.str()) == "D")
