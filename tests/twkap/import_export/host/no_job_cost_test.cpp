@@ -13,6 +13,8 @@
 #include "company_builder.h"
 #include "host_company.h"
 #include "rt/datetime.h"
+#include "rt/picture.h"
+#include "ui/browse.h"
 #include "twkap/import_export/invoice_import.h"
 #include "twkap/import_export/purchase_orders/po_import.h"
 #include "twkap/invoices/batch_rules.h"
@@ -87,6 +89,16 @@ class NoJobCost : public cycle_test::HostCompany {
     });
     form.press(button);
     return items;
+  }
+  // The visible column of the list under that heading: its text in the row, and whether it stands
+  // at the right.
+  static std::pair<std::string, bool> under(ui::Screen& w, const char* list, int row, const std::string& heading) {
+    ui::Browse& b = w.browse(list);
+    for (int c = 1; c <= int(b.columns().size()); ++c)
+      if (b.columnWidth(c) > 0 && b.headerText(c) == heading)
+        return {w.cell(list, row, c), b.columns()[std::size_t(c - 1)].align == ui::Align::Right};
+    ADD_FAILURE() << "no column " << heading;
+    return {};
   }
   static std::vector<std::string> names(ui::Screen& f, const char* list) {
     std::vector<std::string> out;
@@ -214,6 +226,17 @@ TEST_F(NoJobCost, InvoicesGoOutAndComeBackWithoutJobCost) {
       drv_.answerFile(file);
       w.press("?PREVIEW");
       ASSERT_EQ(w.rows("?LIST1").size(), 1u);
+      // amounts, ids and dates in their pictures, at the right of their columns; texts at the left
+      const std::string dated = rt::Picture("@d01").format(rt::Decimal(rt::today()));
+      const struct {
+        const char* heading;
+        std::string text;
+        bool right;
+      } columns[] = {{"HD", "H", false},           {"Vendor ID", "1", true},    {"Invoice Number", "LP-204", false},
+                     {"Inv. Date", dated, true},   {"Type", "T", false},        {"Description", "Copier paper", false},
+                     {"Discount", "2.50", true},   {"Tax", "0.00", true},       {"Total Amount", "125.00", true},
+                     {"Paid Date", "", true}};
+      for (const auto& c : columns) EXPECT_EQ(under(w, "?LIST1", 1, c.heading), std::make_pair(c.text, c.right)) << c.heading;
       w.press("?IMPORT");
     });
     list.press("?IMPORT");
