@@ -349,3 +349,48 @@ TEST_F(NoJobCost, PurchaseOrdersGoOutAndComeBackWithoutJobCost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file read through the built-in source of this mode: an invoice dated on the calendar's last
+// day, whose due date by the vendor's terms would fall past it, is refused at the preview with its
+// line, its line with it; Proceed imports the other invoice.
+TEST_F(NoJobCost, AnInvoiceWhoseDueDateFallsPastTheCalendarIsRefusedAtItsLine) {
+  ASSERT_TRUE(builder_.saveVendor(1, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
+  }));
+  builder_.openBatch(1);
+  const std::string today = ie::exportDate(rt::today());
+  const std::string file = path("end.csv");
+  std::ofstream(file, std::ios::binary) << "H,1,\"END-1\",12/31/9999,,T,\"\",0,0,0,,\"\",10,,\"\",\"\"\r\n"
+                                           "D,1,10,10,\"5100\",\"x\"\r\n"
+                                           "H,1,\"OK-1\"," + today + ",,T,\"\",0,0,0,,\"\",20,,\"\",\"\"\r\n"
+                                           "D,1,20,20,\"5100\",\"y\"\r\n";
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv_.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      w.select("?LIST", 1);
+      drv_.answer(1);   // "Select New Filename": Yes
+      drv_.answerFile(file);
+      drv_.onOpen("Errors Were Encountered", [&](ui::Screen& e) {
+        EXPECT_EQ(e.rows("?List"),
+                  (std::vector<std::vector<std::string>>{
+                      {"1", "Invoice Date: 12/31/9999 gives a due date past the calendar's last day (12/31/9999) by the vendor's "
+                            "terms; correct the date or give the due date in the file."},
+                      {"2", "Line of the refused invoice on line 1."}}));
+        e.press("?Proceed");
+      });
+      w.press("?PREVIEW");
+      ASSERT_EQ(w.rows("?LIST1").size(), 1u);
+      w.press("?IMPORT");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  choose("BrowseAPBatch");
+  EXPECT_EQ(sql_->rows("SELECT \"InvoiceNo\", \"ApprovedAmount\" FROM \"APInvB\""), (std::vector<std::vector<std::string>>{{"OK-1", "2000"}}));
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\""), 1);
+}
+
+}  // namespace
