@@ -393,4 +393,67 @@ TEST_F(NoJobCost, AnInvoiceWhoseDueDateFallsPastTheCalendarIsRefusedAtItsLine) {
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\""), 1);
 }
 
+// A company that opened the import window while it kept job cost, then turned job cost off: the
+// built-in source keeps its name and reads what the export writes now, so the batch comes back.
+TEST_F(NoJobCost, TheBuiltInSourceOfACompanyThatTurnedJobCostOffReadsItsExport) {
+  companySettings([&](host::CompanyWindow& w) { tick(w, "NoJobCost", true); });
+  ASSERT_EQ(GENERIC, 0);
+  builder_.openBatch(1);
+  auto e = builder_.newEntry(1, "SW-1");
+  e.inv.Description = "Binders";
+  e.lines = {builder_.line(4200)};
+  invoices::totalsFromLines(e);
+  const uint32_t id = builder_.store(e);
+  ASSERT_NE(id, 0u);
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    drv_.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      EXPECT_EQ(w.cell("?LIST", 1, 1), "*Invoices Exported from Tarnwick");
+      w.press("?CLOSE");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  choose("BrowseAPBatch");
+  companySettings([&](host::CompanyWindow& w) { tick(w, "NoJobCost", false); });
+  ASSERT_EQ(GENERIC, 1);
+
+  const std::string file = path("switched.txt");
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv_.onOpen("Accounts Payable Invoice Export", [&](ui::Screen& x) {
+      x.type("?ExportFilename", file);
+      x.check("?PreviewFile", false);
+      drv_.answer(1);   // "Export Process Complete"
+      x.press("?Proceed");
+      x.press("?Cancel");
+    });
+    list.press("?EXPORT");
+    list.close();
+  });
+  choose("BrowseAPBatch");
+  ASSERT_EQ(fieldsOf(linesOf(file).at(0)).size(), 16u) << "the H line of a company without job cost";
+  builder_.answers.answers = {1};
+  ASSERT_TRUE(invoices::deleteInvoice(builder_.answers, 1, id));
+
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv_.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      ASSERT_EQ(w.rows("?LIST").size(), 1u) << "no second built-in source";
+      EXPECT_EQ(w.cell("?LIST", 1, 1), "*Invoices Exported from Tarnwick");
+      w.select("?LIST", 1);
+      drv_.answer(1);   // "Select New Filename": Yes
+      drv_.answerFile(file);
+      w.press("?PREVIEW");   // no error list: the file reads as written
+      ASSERT_EQ(w.rows("?LIST1").size(), 1u);
+      w.press("?IMPORT");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  choose("BrowseAPBatch");
+  EXPECT_EQ(sql_->rows("SELECT \"InvoiceNo\", \"Description\", \"ApprovedAmount\" FROM \"APInvB\""),
+            (std::vector<std::vector<std::string>>{{"SW-1", "Binders", "4200"}}));
+  EXPECT_EQ(sql_->rows("SELECT \"ControlAccount\", \"Amount\" FROM \"APDetB\""), (std::vector<std::vector<std::string>>{{"5100", "4200"}}));
+}
+
 }  // namespace
