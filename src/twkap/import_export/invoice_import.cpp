@@ -567,6 +567,10 @@ class PreviewBuilder {
       }
       h.shown.push_back(clip(t));
     }
+    if (GENERIC) {   // a company without job cost reads no job, as it does on the lines
+      h.jobId.clear();
+      h.costCode.clear();
+    }
     checkHeader(h, reasons);
     h.refused = !reasons.empty();
     for (const std::string& r : reasons) p_.errors.push_back({h.line, r, true});

@@ -456,4 +456,40 @@ TEST_F(NoJobCost, TheBuiltInSourceOfACompanyThatTurnedJobCostOffReadsItsExport) 
   EXPECT_EQ(sql_->rows("SELECT \"ControlAccount\", \"Amount\" FROM \"APDetB\""), (std::vector<std::vector<std::string>>{{"5100", "4200"}}));
 }
 
+// A source of one invoice per row made while the company kept job cost names a job and cost code:
+// without job cost they are not read, on the invoice as on its line, and the row comes in as a
+// ledger line.
+TEST_F(NoJobCost, ASourceThatNamesJobsReadsNoJobWithoutJobCost) {
+  builder_.openBatch(1);
+  const std::string file = path("rows.csv");
+  std::ofstream(file, std::ios::binary) << "1,\"R-1\"," + ie::exportDate(rt::today()) + ",30,J1001,0100,5100,\"tape\"\r\n";
+  JCLimitsRecord r;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Rows";
+  r.PrintOrder = "C";
+  r.Skip = 2;
+  r.TypeE = 1;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = file;
+  r.FieldLayout = "V00#00D00A00J00C00G00N00###";
+  ASSERT_TRUE(ie::saveInvoiceSource(r, true, 0, 0));
+  drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
+    list.select("?BROWSE:1", 1);
+    drv_.onOpen("Import AP Invoices", [&](ui::Screen& w) {
+      ASSERT_EQ(w.rows("?LIST").size(), 2u);
+      w.select("?LIST", w.cell("?LIST", 1, 1) == "Rows" ? 1 : 2);
+      w.press("?PREVIEW");   // no error list
+      ASSERT_EQ(w.rows("?LIST1").size(), 1u);
+      w.press("?IMPORT");
+    });
+    list.press("?IMPORT");
+    list.close();
+  });
+  choose("BrowseAPBatch");
+  EXPECT_EQ(sql_->rows("SELECT \"InvoiceNo\", \"JobID\", \"CostCode\", \"ApprovedAmount\" FROM \"APInvB\""),
+            (std::vector<std::vector<std::string>>{{"R-1", "", "", "3000"}}));
+  EXPECT_EQ(sql_->rows("SELECT \"DetailType\", \"ControlAccount\", \"JobID\", \"CostCode\" FROM \"APDetB\""),
+            (std::vector<std::vector<std::string>>{{"G/L Account", "5100", "", ""}}));
+}
+
 }  // namespace
