@@ -4,6 +4,7 @@
 // read back through the built-in sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,9 +150,18 @@ TEST_F(NoJobCost, InvoicesGoOutAndComeBackWithoutJobCost) {
                         "Tax Amount|Discount Amount|Discount Expires|Purchase Order|Total Amount|Paid Date|Check Number|"
                         "Checking Account"));
         EXPECT_EQ(names(f, "?DetailList"), split("Record Type (D)|Quantity|Unit Cost|Amount|GL Account|Description"));
+        // only its file's name and the header-record box can be changed
+        for (const char* c : {"?JCL:ReportTitle", "?Format:C", "?Type:0", "?JCL:JobTo", "?HeaderList", "?Insert:H", "?DetailTab"})
+          EXPECT_TRUE(f.disabled(c)) << c;
+        for (const char* c : {"?JCL:NameFrom", "?JCL:TypeB", "?OK"}) EXPECT_FALSE(f.disabled(c)) << c;
         f.press("?Cancel");
       });
       w.press("?CHANGE");
+      drv_.answer(1);
+      w.press("?DELETE");
+      EXPECT_EQ(w.rows("?LIST").size(), 1u) << "the built-in source cannot be deleted";
+      EXPECT_TRUE(std::any_of(drv_.shown().begin(), drv_.shown().end(),
+                              [](const std::string& m) { return m.find("This Import Type cannot be deleted.") != std::string::npos; }));
       // a new source: the names offered for each file type, without job and cost code
       drv_.onOpen("Adding an AP Invoice Import Source  (New)", [&](ui::Screen& f) {
         const struct {
