@@ -363,9 +363,10 @@ TEST_F(NoJobCost, PurchaseOrdersGoOutAndComeBackWithoutJobCost) {
 namespace {
 
 // A file read through the built-in source of this mode: an invoice dated on the calendar's last
-// day, whose due date by the vendor's terms would fall past it, is refused at the preview with its
-// line, its line with it; Proceed imports the other invoice.
-TEST_F(NoJobCost, AnInvoiceWhoseDueDateFallsPastTheCalendarIsRefusedAtItsLine) {
+// day, whose due date by the vendor's terms would fall past it, and a subcontract invoice, which needs
+// job cost, are refused at the preview with their lines, their lines with them; Proceed imports the
+// other invoice.
+TEST_F(NoJobCost, RefusedInvoicesAreNamedAtTheirLinesAndTheOthersImported) {
   ASSERT_TRUE(builder_.saveVendor(1, [](APVendorRecord& v) {
     v.DueType = "N";
     v.DueDays = rt::Decimal(30);
@@ -376,7 +377,9 @@ TEST_F(NoJobCost, AnInvoiceWhoseDueDateFallsPastTheCalendarIsRefusedAtItsLine) {
   std::ofstream(file, std::ios::binary) << "H,1,\"END-1\",12/31/9999,,T,\"\",0,0,0,,\"\",10,,\"\",\"\"\r\n"
                                            "D,1,10,10,\"5100\",\"x\"\r\n"
                                            "H,1,\"OK-1\"," + today + ",,T,\"\",0,0,0,,\"\",20,,\"\",\"\"\r\n"
-                                           "D,1,20,20,\"5100\",\"y\"\r\n";
+                                           "D,1,20,20,\"5100\",\"y\"\r\n"
+                                           "H,1,\"SUB-1\"," + today + ",,S,\"\",0,0,0,,\"\",5,,\"\",\"\"\r\n"
+                                           "D,1,5,5,\"5100\",\"z\"\r\n";
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& list) {
     list.select("?BROWSE:1", 1);
     drv_.onOpen("Import AP Invoices", [&](ui::Screen& w) {
@@ -388,7 +391,10 @@ TEST_F(NoJobCost, AnInvoiceWhoseDueDateFallsPastTheCalendarIsRefusedAtItsLine) {
                   (std::vector<std::vector<std::string>>{
                       {"1", "Invoice Date: 12/31/9999 gives a due date past the calendar's last day (12/31/9999) by the vendor's "
                             "terms; correct the date or give the due date in the file."},
-                      {"2", "Line of the refused invoice on line 1."}}));
+                      {"2", "Line of the refused invoice on line 1."},
+                      {"5", "Invoice Type: S (subcontract) needs job cost, which this company does not keep (Company Settings); "
+                            "import it as type T or leave the type empty."},
+                      {"6", "Line of the refused invoice on line 5."}}));
         e.press("?Proceed");
       });
       w.press("?PREVIEW");
