@@ -290,6 +290,18 @@ TEST_F(NoJobCost, PurchaseOrdersGoOutAndComeBackWithoutJobCost) {
     drv_.onOpen("Import Purchase Orders", [&](ui::Screen& w) {
       ASSERT_EQ(w.rows("?Sources").size(), 1u);
       EXPECT_EQ(w.cell("?Sources", 1, 1), "*Purchase Orders Exported from Tarnwick");
+      // the built-in source: only its file's name and heading box can be changed
+      w.select("?Sources", 1);
+      drv_.onOpen("Changing a Purchase Order Import Source  (*Purchase Orders Exported from Tarnwick)", [&](ui::Screen& f) {
+        for (const char* c : {"?JCL:ReportTitle", "?JCL:Skip", "?JCL:PrintOrder", "?JCL:JobTo", "?HeaderGroup", "?DetailTab"})
+          EXPECT_TRUE(f.disabled(c)) << c;
+        for (const char* c : {"?JCL:NameFrom", "?JCL:TypeB", "?OK"}) EXPECT_FALSE(f.disabled(c)) << c;
+        f.press("?Cancel");
+      });
+      w.press("?Change");
+      drv_.answer(1);
+      w.press("?Delete");
+      EXPECT_EQ(w.rows("?Sources").size(), 1u) << "the built-in source cannot be deleted";
       drv_.onOpen("Adding a Purchase Order Import Source  (New)", [&](ui::Screen& f) {
         f.type("?JCL:ReportTitle", "Supplier");
         const std::string shipTo = "Ship To Type|Ship To Vendor|Ship To Customer|Ship To Name|Ship To Address 1|Ship To Address 2|"
