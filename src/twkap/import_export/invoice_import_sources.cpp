@@ -1,6 +1,7 @@
 // The invoice import's sources: rows of JCLimits of the family "AP Invoice Import", the built-in
 // source of the export's layout, and a source read into the settings a preview runs with.
 #include <algorithm>
+#include <filesystem>
 
 #include "db/file.h"
 #include "rt/datetime.h"
@@ -118,6 +119,15 @@ bool deleteInvoiceSource(uint32_t limitId) {
   return l.acc.Delete() == db::Level::Benign;
 }
 
+namespace {
+// A file named without its folder is in the company's data folder, wherever the company is kept.
+std::string inDataFolder(const std::string& name) {
+  const std::filesystem::path p(name);
+  if (p.empty() || p.is_absolute() || clip(DataPath.str()).empty()) return name;
+  return (std::filesystem::path(clip(DataPath.str())) / p).string();
+}
+}  // namespace
+
 InvoiceSource sourceOf(const JCLimitsRecord& row) {
   InvoiceSource s;
   s.limitId = row.LimitID;
@@ -129,8 +139,8 @@ InvoiceSource sourceOf(const JCLimitsRecord& row) {
   s.headerHeading = row.TypeB == 1;
   s.detailHeading = row.TypeL == 1;
   s.dateFormat = clip(row.JobTo.str());
-  s.headerFile = clip(row.NameFrom.str());
-  s.detailFile = clip(row.NameTo.str());
+  s.headerFile = inDataFolder(clip(row.NameFrom.str()));
+  s.detailFile = inDataFolder(clip(row.NameTo.str()));
   s.layout = clip(row.FieldLayout.str());
   return s;
 }
