@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ namespace ie = twkap::import_export;
 class DemoImportSources : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server)
+      GTEST_SKIP() << "the demo company is made in a company file, as the host's tests make it";
     folder_ = fs::temp_directory_path() / ("twk-demo-sources-" + std::to_string(::getpid())) / "acme";
     fs::remove_all(folder_.parent_path());
     fs::create_directories(folder_.parent_path());
@@ -38,6 +41,7 @@ class DemoImportSources : public ::testing::Test {
     twkap::INIT(&errors_, nullptr);
   }
   void TearDown() override {
+    if (!company_) return;
     twkap::KILL();
     db::Database::setCurrent(nullptr);
     company_.reset();
