@@ -250,7 +250,7 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
   struct PreviewLine {
     uint32_t index = 0, line = 0;
   };
-  // The texts of a preview row's header items, read back from the preview (the last row read is
+  // The value of a preview row under a shown item, read back from the preview (the last row read is
   // kept: a row's columns are asked one after the other).
   std::string shownOf(const PreviewLine& r, std::size_t place) {
     if (shownIndex_ != r.index) {
