@@ -31,7 +31,8 @@ void writeImportSamples(const rt::Date today) {
       if (rt::clip(l.buf.DetailType.str()) == "G/L Account") account = rt::clip(l.buf.ControlAccount.str());
   }
   if (vendors.size() < 2 || account.empty()) return;
-  const std::string file = (std::filesystem::path(rt::clip(twkap::DataPath.str())) / "Portal invoices.csv").string();
+  const char* name = "Portal invoices.csv";   // in the company's folder, wherever the company is kept
+  const std::string file = (std::filesystem::path(rt::clip(twkap::DataPath.str())) / name).string();
   {
     std::ofstream out(file, std::ios::binary);
     const std::string date = ie::exportDate(today);
@@ -50,7 +51,7 @@ void writeImportSamples(const rt::Date today) {
   s.buf.TypeE = 1;
   s.buf.TypeB = 1;
   s.buf.JobTo = "MM/DD/YYYY";
-  s.buf.NameFrom = file;
+  s.buf.NameFrom = name;
   s.buf.FieldLayout = "V00#00D00A00G00N00###";
   if (s.acc.TryInsert() != db::Level::Benign) fail("import sources", db::errorText());
 }

@@ -567,6 +567,10 @@ class PreviewBuilder {
       }
       h.shown.push_back(clip(t));
     }
+    if (GENERIC) {   // a company without job cost reads no job, as it does on the lines
+      h.jobId.clear();
+      h.costCode.clear();
+    }
     checkHeader(h, reasons);
     h.refused = !reasons.empty();
     for (const std::string& r : reasons) p_.errors.push_back({h.line, r, true});
@@ -597,7 +601,10 @@ class PreviewBuilder {
   void checkHeader(HeaderRow& h, std::vector<std::string>& reasons) {
     if (byKey_.count(h.key)) reasons.push_back("Duplicate Invoice ID: " + std::to_string(h.key));
     if (h.type != "S" && h.type != "T") h.type = "T";
-    if (h.type == "S") {
+    if (h.type == "S" && GENERIC) {
+      reasons.push_back("Invoice Type: S (subcontract) needs job cost, which this company does not keep (Company Settings); "
+                        "import it as type T or leave the type empty.");
+    } else if (h.type == "S") {
       if (!look_.budgetLine(h.jobId, h.costCode)) reasons.push_back("Cost Code: " + h.costCode + " (not budgeted on job " + h.jobId + ")");
     } else if (!h.jobId.empty() && !look_.job(h.jobId)) {
       reasons.push_back("Job: " + h.jobId);

@@ -1,6 +1,7 @@
 // The invoice import's sources: rows of JCLimits of the family "AP Invoice Import", the built-in
 // source of the export's layout, and a source read into the settings a preview runs with.
 #include <algorithm>
+#include <filesystem>
 
 #include "db/file.h"
 #include "rt/datetime.h"
@@ -34,6 +35,29 @@ std::string builtInLayout(bool generic) {
                  : "*00V00#00D00U00T00N00J00C00Q00X00S00E00R00P00A00p00k00a00###*00Q00U00A00J00C00E00Y00G00D00";
 }
 
+namespace {
+// The built-in source reads what the export writes, and the export writes the lines of the company's
+// mode: a company that turned job cost on or off after the source was made gets the layout of its
+// mode now (the source keeps its name; its layout is locked in the form, so nothing of the user's is
+// lost).
+bool builtInLayoutOfTheMode(uint32_t limitId, std::string& problem) {
+  const std::string wanted = builtInLayout(GENERIC != 0);
+  Local<JCLimitsRecord> l("JCLimits");
+  l.buf.clear();
+  l.buf.LimitID = limitId;
+  if (!ok(l.acc.TryFetch(JCLimitsRecord::KeyLimitID)) || clip(l.buf.FieldLayout.str()) == wanted) return true;
+  l.buf.FieldLayout = wanted;
+  if (ok(l.acc.TryUpdate())) return true;
+  const std::string why = clip(db::errorText());
+  // another station opening the window at the same time may have set it already
+  l.buf.clear();
+  l.buf.LimitID = limitId;
+  if (ok(l.acc.TryFetch(JCLimitsRecord::KeyLimitID)) && clip(l.buf.FieldLayout.str()) == wanted) return true;
+  problem = why + " Saving JCLimits";
+  return false;
+}
+}  // namespace
+
 bool ensureBuiltInSource(std::string& problem) {
   Local<JCLimitsRecord> l("JCLimits");
   l.acc.Open();
@@ -41,7 +65,7 @@ bool ensureBuiltInSource(std::string& problem) {
   l.buf.Report = kInvoiceFamily;
   l.acc.SetRange(JCLimitsRecord::KeyReport, 1);
   while (ok(l.acc.TryNext()))
-    if (isBuiltInSource(l.buf.ReportTitle.str())) return true;
+    if (isBuiltInSource(l.buf.ReportTitle.str())) return builtInLayoutOfTheMode(l.buf.LimitID, problem);
   l.buf.clear();
   if (!ok(l.acc.TryPrimeAutoInc())) {
     problem = clip(db::errorText()) + " Auto Incrementing JCLimits";
@@ -95,6 +119,15 @@ bool deleteInvoiceSource(uint32_t limitId) {
   return l.acc.Delete() == db::Level::Benign;
 }
 
+namespace {
+// A file named without its folder is in the company's data folder, wherever the company is kept.
+std::string inDataFolder(const std::string& name) {
+  const std::filesystem::path p(name);
+  if (p.empty() || p.is_absolute() || clip(DataPath.str()).empty()) return name;
+  return (std::filesystem::path(clip(DataPath.str())) / p).string();
+}
+}  // namespace
+
 InvoiceSource sourceOf(const JCLimitsRecord& row) {
   InvoiceSource s;
   s.limitId = row.LimitID;
@@ -106,8 +139,8 @@ InvoiceSource sourceOf(const JCLimitsRecord& row) {
   s.headerHeading = row.TypeB == 1;
   s.detailHeading = row.TypeL == 1;
   s.dateFormat = clip(row.JobTo.str());
-  s.headerFile = clip(row.NameFrom.str());
-  s.detailFile = clip(row.NameTo.str());
+  s.headerFile = inDataFolder(clip(row.NameFrom.str()));
+  s.detailFile = inDataFolder(clip(row.NameTo.str()));
   s.layout = clip(row.FieldLayout.str());
   return s;
 }

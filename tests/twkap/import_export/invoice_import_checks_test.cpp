@@ -165,6 +165,11 @@ TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
        "3 refused: Line 3: the record type \"X\" is not H or D.\n"
        "4 refused: Line of the invoice on line 3, which could not be read.\n",
        true},
+      {"a header refused for its vendor, read whole",
+       a1 + "H,99,\"A-2\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n" + lineOfA2 + a3,
+       "3 refused: Vendor ID: 99 is not on file; add the vendor or correct the file.\n"
+       "4 refused: Line of the refused invoice on line 3.\n",
+       true},
       {"a line of A-1 left out",
        a1 + "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"b\"x\r\n" + a3,
        "1 refused: Invoice ID 1 is refused: its line on line 3 could not be read.\n"

@@ -63,9 +63,13 @@ TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
   auto sources = invoiceSources();
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].title, kBuiltInSourceName);
-  EXPECT_EQ(sources[0].layout, builtInLayout(false));
+  EXPECT_EQ(sources[0].layout, builtInLayout(true)) << "the layout of the export the company writes now";
   EXPECT_TRUE(isBuiltInSource("*Invoices from Tarnwick"));
   twk_test::setCompanyModes(false, true);
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  sources = invoiceSources();
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].layout, builtInLayout(false));
 }
 
 // Exported, deleted and imported again through the built-in source, every invoice comes back field

@@ -353,7 +353,8 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
 }
 
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
-  const std::string f = file("p.csv", "H,7,Kim\nH,8,Kim\nH,7,Lee\n");
+  // a name in another letter case is the same preparer: the drop list holds it once, as first written
+  const std::string f = file("p.csv", "H,7,Kim\nH,8,Kim\nH,8,kim\nH,7,Lee\nH,7,LEE\n");
   ASSERT_TRUE(saveDropListValue("POM Purchasing Agent", 0, "Lee", "ADM", rt::today()));
   auto r = pi::readSourceFiles(source(1, "C", "R100VI00PB00####", f));
   ASSERT_TRUE(r.findings.empty());

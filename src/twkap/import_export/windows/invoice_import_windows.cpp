@@ -2,6 +2,7 @@
 // Import and Export buttons open.  The source form is in invoice_source_form.cpp.
 #include "twkap/import_export/windows/invoice_import_windows.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "db/file.h"
 #include "rt/datetime.h"
 #include "rt/file_write.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/invoices/batch_rules.h"
@@ -79,7 +81,7 @@ constexpr const char* kComplete = "Process Complete";
 struct PreviewColumn {
   const char* header;
   int width;
-  bool right;
+  bool right;   // ids, dates and amounts stand at the right of their column
 };
 PreviewColumn previewColumn(char code) {
   switch (code) {
@@ -108,6 +110,31 @@ PreviewColumn previewColumn(char code) {
     case 'y': return {"Cost Category", 40, false};
     case 'G': return {"GL Account", 40, false};
     default: return {"", 0, false};
+  }
+}
+
+// A header row's value under one item of the layout, as the preview shows it: ids, dates and
+// amounts in their pictures (without the pictures' leading blanks: the column aligns them), texts as
+// they were read.
+std::string previewText(const ie::HeaderRow& h, char code, const std::string& read) {
+  static const rt::Picture invoiceId("@n_6"), vendorId("@n_5"), dateShown("@d01b"), amount("@n-19.2");
+  auto trimmed = [](std::string s) { return s.erase(0, std::min(s.size(), s.find_first_not_of(' '))); };
+  auto money = [&](const rt::Decimal& d) { return trimmed(amount.format(d)); };
+  auto day = [&](rt::Date d) { return d ? trimmed(dateShown.format(rt::Decimal(d))) : std::string(); };
+  switch (code) {
+    case 'I': return trimmed(invoiceId.format(static_cast<long long>(h.key)));
+    case 'V': return trimmed(vendorId.format(static_cast<long long>(h.vendorId)));
+    case 'D': return day(h.invoiceDate);
+    case 'U': return day(h.dueDate);
+    case 'p': return day(h.paidDate);
+    case 'E': return day(h.discountExpires);
+    case 'Q': return money(h.quantity);
+    case 'X': return money(h.tax);
+    case 'S': return money(h.discount);
+    case 'R': return money(h.retention);
+    case 'A': return money(h.total);
+    case 'u': return money(h.unitCost);
+    default: return read;
   }
 }
 
@@ -149,15 +176,13 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     pSrc_.field("LINE", [](const PreviewLine& r) { return std::to_string(r.line); });
     pBrw_ = std::make_unique<ui::Browse>(*this, win["?LIST1"], pSrc_);
     // the columns in use are the last ones of the list, so that the list's last column is the
-    // source's last field (the columns before them are hidden)
-    for (int k = 0; k < kPreviewColumns; ++k)
+    // source's last field (the columns before them are hidden); each place has a column aligned at
+    // the left and one at the right, and shows the one its item's value takes
+    for (int k = 0; k < 2 * kPreviewColumns; ++k)
       pBrw_->column("", "", shown([this, k] {
-                      const int v = k - (kPreviewColumns - int(shownColumns_.size()));
-                      if (v < 0) return std::string();
-                      const std::vector<std::string>& texts = shownOf(pCur_);
-                      const std::size_t item = shownColumns_[std::size_t(v)];
-                      return item < texts.size() ? texts[item] : std::string();
-                    }), 40);
+                      const int v = k / 2 - (kPreviewColumns - int(shownColumns_.size()));
+                      return v < 0 ? std::string() : shownOf(pCur_, std::size_t(v));
+                    }), 40, k % 2 ? ui::Align::Right : ui::Align::Left);
     pBrw_->onPage(greenBar);
 
     cancelButton("?CLOSE", ui::RequestCompleted);
@@ -203,19 +228,20 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
     for (std::size_t k = 0; k < items.size(); ++k)
       if (previewColumn(items[k].code).width > 0) shownColumns_.push_back(k);
     if (shownColumns_.size() > std::size_t(kPreviewColumns)) shownColumns_.resize(std::size_t(kPreviewColumns));
+    shownCodes_.clear();
+    for (std::size_t k : shownColumns_) shownCodes_.push_back(items[k].code);
     const int first = kPreviewColumns - int(shownColumns_.size());
-    for (int c = 1; c <= kPreviewColumns; ++c) {
-      const std::size_t k = std::size_t(c - 1 - first);
-      if (c > first) {
-        const PreviewColumn pc = previewColumn(items[shownColumns_[k]].code);
-        pBrw_->setHeaderText(c, pc.header);
-        // wide enough for the heading; the texts themselves are at most as wide as their fields
-        const int heading = pBrw_->headerTextWidth(pc.header) + pBrw_->headerPadding() + 2;
-        pBrw_->setColumnWidth(c, std::max(heading, std::min(pc.width, 20)));
-      } else {
-        pBrw_->setHeaderText(c, "");
-        pBrw_->setColumnWidth(c, 0);
-      }
+    for (int place = 1; place <= kPreviewColumns; ++place) {
+      const int left = 2 * place - 1, right = 2 * place;
+      pBrw_->setHeaderText(left, "").setColumnWidth(left, 0);
+      pBrw_->setHeaderText(right, "").setColumnWidth(right, 0);
+      if (place <= first) continue;
+      const PreviewColumn pc = previewColumn(items[shownColumns_[std::size_t(place - 1 - first)]].code);
+      const int c = pc.right ? right : left;
+      pBrw_->setHeaderText(c, pc.header);
+      // wide enough for the heading; the texts themselves are at most as wide as their fields
+      const int heading = pBrw_->headerTextWidth(pc.header) + pBrw_->headerPadding() + 2;
+      pBrw_->setColumnWidth(c, std::max(heading, std::min(pc.width, 20)));
     }
     pSrc_.reset();
     pBrw_->resetFromStart();
@@ -224,14 +250,16 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
   struct PreviewLine {
     uint32_t index = 0, line = 0;
   };
-  // The texts of a preview row's header items, read back from the preview (the last row read is
+  // The value of a preview row under a shown item, read back from the preview (the last row read is
   // kept: a row's columns are asked one after the other).
-  const std::vector<std::string>& shownOf(const PreviewLine& r) {
+  std::string shownOf(const PreviewLine& r, std::size_t place) {
     if (shownIndex_ != r.index) {
       shownIndex_ = r.index;
-      shown_ = r.index < preview_.headers.size() ? preview_.headers[r.index].shown : std::vector<std::string>{};
+      shownRow_ = r.index < preview_.headers.size() ? preview_.headers[r.index] : ie::HeaderRow{};
     }
-    return shown_;
+    if (place >= shownColumns_.size() || place >= shownCodes_.size()) return {};
+    const std::size_t item = shownColumns_[place];
+    return previewText(shownRow_, shownCodes_[place], item < shownRow_.shown.size() ? shownRow_.shown[item] : std::string());
   }
 
   void maintain(int req) {
@@ -341,7 +369,8 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
   PreviewLine pCur_;
   ui::VectorSource<PreviewLine> pSrc_{rows_, pCur_};
   uint32_t shownIndex_ = UINT32_MAX;
-  std::vector<std::string> shown_;
+  ie::HeaderRow shownRow_;
+  std::vector<char> shownCodes_;   // the layout codes of the shown items, in the same order
   std::unique_ptr<ui::Browse> pBrw_;
   std::vector<std::size_t> shownColumns_;
   ie::Preview preview_;
