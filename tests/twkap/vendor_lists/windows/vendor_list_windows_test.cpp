@@ -10,6 +10,7 @@
 #include "command.h"
 #include "db/store.h"
 #include "smtp_responder.h"
+#include "report/page_check.h"
 #include "report/pagefile.h"
 #include "report/report.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
@@ -311,6 +312,53 @@ TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
   EXPECT_NE(line.find("Firm 24"), std::string::npos) << line;
 }
 
+// An address block as printed: the name in the report's font (not bold), the vendor's number in its
+// box from 1.813 in to the block's rule, at its right; a 50-capital name kept short of the number,
+// readable; by name, the blocks follow the names whatever their letter case.
+TEST_F(VendorListWindows, AddressBlocksPrintTheNameInTheReportFontAndTheNumberAfterIt) {
+  const std::string wide = "MOUNTAIN WEST MECHANICAL WORKS, INCORPORATED OF OR";   // 50 capitals
+  vendor(10, wide, [](APVendorRecord& v) { v.City = "Bend"; });
+  vendor(11, "able Supply", [](APVendorRecord& v) { v.City = "Salem"; });
+  vendor(12, "Baker Tile", [](APVendorRecord& v) { v.City = "Eugene"; });
+  const vl::FormatLists picked{{10, 11, 12}, {}};
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ad";
+    f.PrintOrder = "N";
+    f.SelectedVendors = 2;
+  }, &picked);
+  std::vector<report::Page> pages;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    for (const auto& file : files) pages.push_back(report::readPage(file));
+  });
+  const std::string text = printed(id, "blocks");
+  report::setPageObserver(nullptr);
+  ASSERT_EQ(pages.size(), 1u) << text;
+  const report::Page& page = pages[0];
+  for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << problem.what;
+  auto at = [&](const std::string& t) -> const report::Record* {
+    for (const auto& r : page.records)
+      if (r.kind == report::RecordKind::Text && r.text == t) return &r;
+    return nullptr;
+  };
+  std::vector<int> across;
+  for (const auto& [name, number] : {std::pair{std::string("able Supply"), "11"}, {std::string("Baker Tile"), "12"}, {wide, "10"}}) {
+    const report::Record* n = at(name);
+    const report::Record* i = at(number);
+    ASSERT_TRUE(n && i) << name << "\n" << text;
+    EXPECT_EQ(page.fonts.at(n->font).style & 1, 0) << name << " prints in the report's font, not bold";
+    EXPECT_EQ(page.fonts.at(n->font).name, "Arial Narrow");
+    EXPECT_LT(std::abs(i->y - n->y), 100) << name << ": one line";
+    EXPECT_EQ(i->align, 2) << name;
+    EXPECT_EQ(i->x - n->x, 1813) << name;
+    EXPECT_EQ(i->x + i->w - n->x, 2400) << name << ": the number ends with the block's rule";
+    if (name == wide) {
+      EXPECT_LE(n->x + n->w, i->x + i->w - 100) << "the long name stops before the number's digits";
+    }
+    across.push_back(n->x);
+  }
+  EXPECT_TRUE(across[0] < across[1] && across[1] < across[2]) << "one row: able, Baker, MOUNTAIN down the three columns";
+}
+
 TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
     v.Print1099 = 3;
@@ -523,6 +571,9 @@ TEST_F(VendorListWindows, TheListsFavouritesCopyOneFormatModeAndPrintMenu) {
   drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
     EXPECT_EQ(s.control("?Browse:1").tip(), "List of Vendors");
     EXPECT_EQ(s.control("?Print").tip(), "Generate Report");
+    EXPECT_EQ(s.control("?Insert").tip(), "Add a Vendor");
+    EXPECT_EQ(s.control("?Change").tip(), "Change Highlighted Vendor");
+    EXPECT_EQ(s.control("?Delete").tip(), "Delete Highlighted Vendor");
     s.press("?Print");
     s.press("?Close");
   });
