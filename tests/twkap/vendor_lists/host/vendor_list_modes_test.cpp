@@ -1,9 +1,12 @@
 // "Vendor Lists and Labels" on a company of one's own, with and without job cost as Company Settings
 // sets it: what the format form offers, what its stored format holds, and what the detail list
-// prints of a vendor's subcontract settings. Every window is reached from the main window's menus.
+// prints of a vendor's subcontract settings; a PDF or export named as the company's database.
+// Every window is reached from the main window's menus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,48 @@ TEST_F(VendorListModes, WithJobCostTheFormOffersVendorTypeAndOneJobAndTheDetailL
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* prompt : kSubcontractPrompts) EXPECT_TRUE(printed(prompt)) << prompt;
   EXPECT_TRUE(printed("Vendor")) << "the vendor type";
+}
+
+// A list's PDF or export lines named as the company's own database are refused with the reason, and
+// the company keeps its database.
+TEST_F(VendorListModes, APdfOrExportNamedAsTheCompanysDatabaseIsRefusedAndTheCompanyStays) {
+  const std::string database = company_->databasePath();
+  if (!std::filesystem::is_regular_file(database)) GTEST_SKIP() << "the company's tables are on a server";
+  addVendor("Coastal Office Supply");
+  auto told = [&](const std::string& text) {
+    for (const auto& m : drv_.shown())
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  };
+  drv_.onOpen("Vendor Listings", [&](ui::Screen& s) {
+    drv_.onOpen("Inserting a Vendor Listing", [&](ui::Screen& f) {
+      f.type("?APL:ReportTitle", "Names");
+      f.press("?OK");
+    });
+    s.press("?Insert");
+    s.select("?Browse:1", 1);
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(std::string("Generate PDF File"));
+    drv_.answerFile(database);
+    drv_.answer(std::string("&No"));
+    drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv_.answer(1);   // "The PDF file was not written."
+    s.press("?Print");
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(std::string("Export This Report"));
+    drv_.answerFile(database);
+    drv_.answer(1);   // "The export file could not be written"
+    s.press("?Print");
+    s.press("?Close");
+  });
+  choose("BrowseAPVendorListLimits");
+  EXPECT_TRUE(told("The PDF file was not written.")) << ::testing::PrintToString(drv_.shown());
+  EXPECT_TRUE(told("The export file could not be written")) << ::testing::PrintToString(drv_.shown());
+  std::ifstream in(database, std::ios::binary);
+  std::string head(15, '\0');
+  in.read(head.data(), 15);
+  EXPECT_EQ(head, "SQLite format 3");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 1);
 }
 
 }  // namespace

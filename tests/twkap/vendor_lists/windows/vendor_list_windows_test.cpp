@@ -479,6 +479,9 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
 // The labels as printed, read back from the report's page files: each stock's labels a sheet, row
 // by row, each line inside its label on the sheet, and the next label after a full sheet at the top
 // left of a new one.
+// Every text of every stock, with the widest values a vendor holds (50 capitals, a 60-character
+// e-mail), stands inside its own label, whole and over no other: each label's name line at the label
+// of its number, every text's box within the label it starts in, nothing cut or overprinted.
 TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
   for (const char* code : {"5160", "5161", "5366", "5385"}) {
     const vl::LabelStock* s = vl::labelStock(code);
@@ -486,18 +489,20 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
     report::Report r(twkap::VendorLabelLayout(*s));
     const int count = s->perSheet() + 1;
     for (int i = 0; i < count; ++i) {
+      auto wide = [&](const std::string& head, size_t size) { return (head + " WASHINGTON-MCWILLIAMS MECHANICAL WOODWORKING WMW").substr(0, size); };
       APVendorRecord v;
       v.VendorID = uint32_t(i + 1);
-      v.VendorName = "V" + std::to_string(i);
-      v.Address = "A" + std::to_string(i);
-      v.City = "C";
-      v.State = "S";
-      v.Zip = "Z";
-      v.Phone = "555";
-      v.Fax = "556";
-      v.Email = "e@x";
-      v.WebSite = "w";
-      v.Contact = "c";
+      v.VendorName = wide("V" + std::to_string(i), 50);
+      v.Address = wide("1", 50);
+      v.Address2 = wide("SUITE", 50);
+      v.City = wide("C", 30);
+      v.State = "WA";
+      v.Zip = "99999-9999";
+      v.Phone = "(999) 999-9999 x9999";
+      v.Fax = "(999) 999-9999 x9999";
+      v.Email = std::string(48, 'W') + "@example.com";
+      v.WebSite = wide("WWW", 40);
+      v.Contact = wide("MR", 40);
       twkap::PrintVendorLabel(r, *s, v);
     }
     r.end();
@@ -507,19 +512,22 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
       const report::Page page = report::readPage(r.pages()[p]);
       EXPECT_EQ(page.width, 8500);
       EXPECT_EQ(page.height, 11000);
-      std::map<std::string, int> labelOf;
+      for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << code << ": " << problem.what;
       for (const auto& rec : page.records) {
         if (rec.kind != report::RecordKind::Text || rec.text.empty()) continue;
+        // the label the text starts in
+        const int col = (rec.x - s->left) / s->pitchX, row = (rec.y - s->top) / s->pitchY;
+        const int left = s->left + col * s->pitchX, top = s->top + row * s->pitchY;
+        EXPECT_LE(rec.x + rec.w, left + s->labelWidth) << code << " " << rec.text;
+        EXPECT_LE(rec.y + rec.h, top + s->labelHeight) << code << " " << rec.text;
         const size_t digits = rec.text.find_first_of("0123456789");
-        if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n>"
+        if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n> ..."
         const int n = std::stoi(rec.text.substr(1));
         const int onSheet = n - int(p) * s->perSheet();
-        const int col = onSheet % s->across, row = onSheet / s->across;
-        const int left = s->left + col * s->pitchX, top = s->top + row * s->pitchY;
+        EXPECT_EQ(col, onSheet % s->across) << code << " label " << n;
+        EXPECT_EQ(row, onSheet / s->across) << code << " label " << n;
         EXPECT_GE(rec.x, left) << code << " label " << n;
-        EXPECT_LE(rec.x + rec.w, left + s->labelWidth) << code << " label " << n;
         EXPECT_GE(rec.y, top) << code << " label " << n;
-        EXPECT_LE(rec.y + rec.h, top + s->labelHeight) << code << " label " << n;
         ++label;
       }
     }
