@@ -23,9 +23,23 @@ namespace {
 
 using namespace twkap;
 
+// A screen of 1366x768 for the offscreen platform, set before the application is made.
+const bool laptopScreen = [] {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("twk-vendor-list-screen-" + std::to_string(::getpid()) + ".json")).string();
+  std::ofstream(file) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,)"
+                      << R"( "screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                      << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  return ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1) == 0;
+}();
+
 class VendorListModes : public cycle_test::HostCompany {
  protected:
   VendorListModes() : HostCompany("twk-vendor-list-modes-", "vendor-lists-pass-1") {}
+  void SetUp() override {
+    ASSERT_TRUE(laptopScreen);
+    HostCompany::SetUp();
+  }
   void TearDown() override {
     report::setPageObserver(nullptr);
     HostCompany::TearDown();
@@ -102,6 +116,20 @@ TEST_F(VendorListModes, WithoutJobCostTheFormHidesVendorTypeAndJobAndTheDetailLi
       for (const char* shown : {"?VendorGroup", "?InsuranceGroup", "?OrderGroup", "?FormatGroup", "?LabelFormat", "?OrientationGroup",
                                 "?APL:Overpayments", "?APL:DuplicateNumber", "?VendorUD"})
         EXPECT_FALSE(f.hidden(shown)) << shown;
+      const std::pair<const char*, const char*> captions[] = {
+          {"?Vendors:All", "All"}, {"?Vendors:Range", "Range"}, {"?Vendors:List", "List"},
+          {"?EditVendorList", "Edit Vendor List"}, {"?APL:Overpayments", "Skip Inactive"},
+          {"?APL:DuplicateNumber", "Print Only \"Mailing List\" Vendors"}, {"?VendorUD", "User Defined"},
+          {"?NameGroup", "Vendor Names"}, {"?NumberGroup", "Vendors"}, {"?OrderGroup", "Print Order"},
+          {"?Order:I", "Vendor Number"}, {"?Order:N", "Vendor Name"}, {"?InsuranceGroup", "Insurance"},
+          {"?WC:Expired", "Expired"}, {"?WC:Next", "Expires Next:"}, {"?WC:DaysText", "Days"}, {"?WC:NonCompliant", "Non-Compliant"},
+          {"?FormatGroup", "Report Format"}, {"?Format:Na", "Name && Number"}, {"?Format:Ad", "Address Listing"},
+          {"?Format:De", "Detail ("}, {"?APL:SelectedInvoices", "Include User-Defined Fields)"}, {"?Format:Ma", "Mailing Labels"},
+          {"?Format:Ph", "Phone Number"}, {"?LabelFormat", "Label Format (Click to Select)"}, {"?OrientationGroup", "Orientation"},
+          {"?Orientation:P", "Portrait"}, {"?Orientation:L", "Landscape"}, {"?LoadDefaults", "Load Defaults"}, {"?OK", "&OK"},
+          {"?Cancel", "&Cancel"}, {"?Help", "&Help"}, {"?SaveAndPrint", "Save and &Print"}};
+      for (const auto& [eq, caption] : captions) EXPECT_EQ(f.control(eq).text(), caption) << eq;
+      EXPECT_EQ(f.problems(), std::vector<std::string>{}) << "the form fits the screen with nothing cut";
       f.type("?APL:ReportTitle", "Office vendors");
       f.press("?Format:De");
       EXPECT_FALSE(f.disabled("?OrientationGroup"));
@@ -144,6 +172,10 @@ TEST_F(VendorListModes, WithJobCostTheFormOffersVendorTypeAndOneJobAndTheDetailL
     drv_.onOpen("Inserting a Vendor Listing", [&](ui::Screen& f) {
       EXPECT_FALSE(f.hidden("?TypeGroup"));
       EXPECT_FALSE(f.hidden("?JobGroup"));
+      for (const auto& [eq, caption] : {std::pair{"?TypeGroup", "Vendor Type"}, {"?Type:V", "Vendors"}, {"?Type:S", "Subcontractors"},
+                                        {"?Type:B", "Both"}, {"?JobGroup", "Job"}, {"?APL:SelectedJobs", "One Job Only"}})
+        EXPECT_EQ(f.control(eq).text(), caption) << eq;
+      EXPECT_EQ(f.problems(), std::vector<std::string>{}) << "the form fits the screen with nothing cut";
       f.type("?APL:ReportTitle", "Vendors only");
       f.press("?Type:V");
       f.check("?APL:SelectedJobs", true);
