@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -211,7 +212,12 @@ TEST_F(VendorListModes, WithJobCostTheFormOffersVendorTypeAndOneJobAndTheDetailL
 // the company keeps its database.
 TEST_F(VendorListModes, APdfOrExportNamedAsTheCompanysDatabaseIsRefusedAndTheCompanyStays) {
   const std::string database = company_->databasePath();
-  if (!std::filesystem::is_regular_file(database)) GTEST_SKIP() << "the company's tables are on a server";
+  if (!std::filesystem::is_regular_file(database)) GTEST_SKIP() << "the company has no database file";
+  auto contents = [&] {
+    std::ifstream in(database, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = contents();
   addVendor("Coastal Office Supply");
   auto told = [&](const std::string& text) {
     for (const auto& m : drv_.shown())
@@ -242,10 +248,9 @@ TEST_F(VendorListModes, APdfOrExportNamedAsTheCompanysDatabaseIsRefusedAndTheCom
   choose("BrowseAPVendorListLimits");
   EXPECT_TRUE(told("The PDF file was not written.")) << ::testing::PrintToString(drv_.shown());
   EXPECT_TRUE(told("The export file could not be written")) << ::testing::PrintToString(drv_.shown());
-  std::ifstream in(database, std::ios::binary);
-  std::string head(15, '\0');
-  in.read(head.data(), 15);
-  EXPECT_EQ(head, "SQLite format 3");
+  const std::string after = contents();
+  EXPECT_TRUE(after == before || (before.rfind("SQLite format 3", 0) == 0 && after.rfind("SQLite format 3", 0) == 0))
+      << "the company's database file is still its own";
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 1);
 }
 
