@@ -16,6 +16,8 @@
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "twkap/form1099/form1099_rules.h"
+#include "twkap/vendors/vendor_children.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 
@@ -357,6 +359,64 @@ TEST_F(VendorListWindows, AddressBlocksPrintTheNameInTheReportFontAndTheNumberAf
     across.push_back(n->x);
   }
   EXPECT_TRUE(across[0] < across[1] && across[1] < across[2]) << "one row: able, Baker, MOUNTAIN down the three columns";
+}
+
+// The detail list's additional expirations and remit-to addresses at the widest their fields hold,
+// saved through the vendor's own routines: every text whole and apart from the next, on both
+// orientations.
+TEST_F(VendorListWindows, TheDetailListsExpirationsAndRemitToAddressesPrintWholeAtTheirWidest) {
+  vendor(10, "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM");
+  for (int i = 0; i < 2; ++i) {
+    db::Buffer<ARShipToRecord> r("ARShipTo");
+    r.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ARShipToRecord>(r, twkap::kRemitToTab, [&](ARShipToRecord& a) {
+      a.VendorID = 10;
+      a.Name = "WASHINGTON-MCWILLIAMS REMITTANCE CENTR " + std::to_string(i);   // 40 characters
+      a.Address1 = "ACCOUNTS RECEIVABLE PROCESSING CENTER WW";
+      a.Address2 = "SUITE 9999, WESTMINSTER BUILDING NORTH W";
+      a.City = "WALLA WALLA WASHINGTON W";
+      a.State = "WA";
+      a.Zip = "99999-9999";
+    })) << "remit-to " << i;
+    db::Buffer<ExpireRecord> e("Expire");
+    e.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ExpireRecord>(e, twkap::kExpirationsTab, [&](ExpireRecord& x) {
+      x.VendorID = 10;
+      x.Document = "WWWWWWWWWWWWWWWWWWWW";
+      x.Carrier = "WESTMINSTER MUTUAL INSURANCE W";
+      x.PolicyNumber = "WMW-9999999999999999";
+      x.Coverage = rt::Decimal::fromScaled(999999999999999LL, 2);
+      x.Surcharge = rt::Decimal::fromScaled(99999, 2);
+      x.ExpireDate = x.EffectiveDate = T;
+      x.Certificate = x.AdditionalInsured = x.WaiverOfSubrogation = 1;
+    })) << "expiration " << i;
+  }
+  for (const char* orientation : {"P", "L"}) {
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = "De";
+      f.Orientation = orientation;
+      f.SelectedVendors = 1;
+      f.VendorFrom = 10;
+      f.VendorTo = 10;
+    });
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    const std::string text = printed(id, std::string("widest-") + orientation);
+    report::setPageObserver(nullptr);
+    ASSERT_FALSE(pages.empty()) << orientation;
+    std::vector<std::string> found;
+    for (const auto& page : pages) {
+      for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << orientation << ": " << problem.what;
+      for (const auto& r : page.records)
+        if (r.kind == report::RecordKind::Text) found.push_back(rt::clip(r.text.substr(std::min(r.text.find_first_not_of(' '), r.text.size()))));
+    }
+    for (const char* whole : {"WASHINGTON-MCWILLIAMS REMITTANCE CENTR 1", "9,999,999,999,999.99", "ACCOUNTS RECEIVABLE PROCESSING CENTER WW",
+                              "SUITE 9999, WESTMINSTER BUILDING NORTH W", "WALLA WALLA WASHINGTON W", "99999-9999",
+                              "WESTMINSTER MUTUAL INSURANCE W", "WMW-9999999999999999", "WWWWWWWWWWWWWWWWWWWW"})
+      EXPECT_NE(std::find(found.begin(), found.end(), whole), found.end()) << orientation << ": " << whole << "\n" << text;
+  }
 }
 
 TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
