@@ -419,6 +419,46 @@ TEST_F(VendorListWindows, TheDetailListsExpirationsAndRemitToAddressesPrintWhole
   }
 }
 
+// A vendor at the widest its fields hold, printed by every list and on every label stock: no text
+// over another, cut at its box, past its label or the sheet, or filled with '#'.
+TEST_F(VendorListWindows, EveryListAndStockPrintsTheWidestVendorWholeAndApart) {
+  vendor(10, "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM", [](APVendorRecord& v) {
+    v.Address = "WESTMINSTER INDUSTRIAL PARK, BUILDING 99 NORTH WWW";
+    v.Address2 = "SUITE 9999, ATTENTION ACCOUNTS RECEIVABLE WWWWWWWW";
+    v.City = "WALLA WALLA WASHINGTON WWWWWWW";
+    v.State = "WA";
+    v.Zip = "99999-9999";
+    v.Phone = "(999) 999-9999 x9999";
+    v.Extension = "999999";
+    v.Fax = "(999) 999-9999 x9999";
+    v.Email = std::string(48, 'W') + "@example.com";
+    v.WebSite = "WWW.WASHINGTON-MCWILLIAMS-MECHANICAL.COM";
+    v.Contact = "WILHELMINA WASHINGTON-MCWILLIAMS WWWWWWW";
+    v.CreditLimit = rt::Decimal::fromScaled(999999999999999LL, 2);
+  });
+  const std::pair<const char*, const char*> formats[] = {{"Na", ""}, {"Ph", ""}, {"Ad", ""}, {"De", ""},
+                                                         {"Ma", "5160"}, {"Ma", "5161"}, {"Ma", "5366"}, {"Ma", "5385"}};
+  for (const auto& [code, stock] : formats) {
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = code;
+      f.LabelFormat = stock;
+      f.SelectedVendors = 1;
+      f.VendorFrom = 10;
+      f.VendorTo = 10;
+    });
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    const std::string text = printed(id, std::string("widest-") + code + stock);
+    report::setPageObserver(nullptr);
+    ASSERT_FALSE(pages.empty()) << code << stock;
+    EXPECT_NE(text.find("WASHINGTON-MCWILLIAMS"), std::string::npos) << code << stock << "\n" << text;
+    for (const auto& page : pages)
+      for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << code << stock << ": " << problem.what;
+  }
+}
+
 TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
     v.Print1099 = 3;
