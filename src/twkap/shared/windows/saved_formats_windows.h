@@ -39,6 +39,9 @@ struct SavedFormatListLook {
   const char* tab = nullptr;   // a tab around the list, none when null
   const char* listTip = nullptr;    // the tips of the list and of Print, none when null
   const char* printTip = nullptr;
+  const char* addTip = nullptr;     // the tips of Add, Change and Delete, none when null
+  const char* changeTip = nullptr;
+  const char* deleteTip = nullptr;
   bool copies = true;       // "Duplicate Highlighted Report"
   bool favourites = true;   // "Add to Favorite Reports", and the list opens on one format from a favourite
 };
@@ -117,9 +120,9 @@ class SavedFormatList : public ModuleWindow<ui::WindowManager> {
       win.end();
     }
     win.buttons();
-    win.button("?Insert", "&Add");
-    win.button("?Change", "&Change");
-    win.button("?Delete", "&Delete");
+    win.button("?Insert", "&Add", look.addTip ? look.addTip : "");
+    win.button("?Change", "&Change", look.changeTip ? look.changeTip : "");
+    win.button("?Delete", "&Delete", look.deleteTip ? look.deleteTip : "");
     if (look.favourites) win.button("?Favorite", "", "Add to Favorite Reports").icon("favorite.ico");
     if (look.copies) win.button("?Copy", "", "Duplicate Highlighted Report").icon("copy.ico");
     win.button("?Print", "&Print", look.printTip ? look.printTip : "").icon("print.ico");

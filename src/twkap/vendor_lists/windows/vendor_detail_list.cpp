@@ -24,7 +24,8 @@ const report::Font kBody{"Arial Narrow", 8};
 const report::Font kBold{"Arial Narrow", 8, true};
 constexpr int kLine = 150;
 
-std::string money(const rt::Decimal& d) { return d.isZero() ? "" : rt::format(d, "@n-15.2"); }
+// every amount of the list is a 15-digit decimal: its picture holds the largest with its commas
+std::string money(const rt::Decimal& d) { return d.isZero() ? "" : rt::format(d, "@n-21.2"); }
 std::string percent(const rt::Decimal& d) { return d.isZero() ? "" : rt::format(d, "@n7.2") + "%"; }
 std::string dateText(rt::Date d) { return d ? rt::format((long long)d, "@d01") : ""; }
 

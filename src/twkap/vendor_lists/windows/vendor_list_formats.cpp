@@ -219,6 +219,9 @@ void BrowseAPVendorListLimits() {
     SavedFormatListLook l{kListTitle, "BrowseAPVendorListLimits", "APL", vl::kVendorListFormats, 113 * 2, 44, 61};
     l.listTip = "List of Vendors";
     l.printTip = "Generate Report";
+    l.addTip = "Add a Vendor";
+    l.changeTip = "Change Highlighted Vendor";
+    l.deleteTip = "Delete Highlighted Vendor";
     return l;
   }();
   RunSavedFormatList<APLimitsRecord, VendorListForm>(look, APL, [](const APLimitsRecord& f) { printFormat(f.LimitID); });

@@ -247,9 +247,11 @@ class AddressList : public VendorReport {
       const std::string n = std::to_string(k);
       // the third heading stands a little in from its column, over the blocks' text
       l.header.add(report::textControl("?HeadAddress" + n, "Vendor Address & Phone", k == 2 ? 5271 : x, 600, 1700, 170, kHead));
-      l.header.add(report::textControl("?HeadID" + n, "#", x + 1700, 600, 400, 170, kHead, Align::Right));
-      row.add(report::textControl("?Name" + n, "", x, 0, 1750, 156, kHead));
-      row.add(report::textControl("?ID" + n, "", x + 1813, 0, 400, 156, kBody, Align::Right));
+      l.header.add(report::textControl("?HeadID" + n, "#", x + 1813, 600, 587, 170, kHead, Align::Right));
+      // the name in the report's font; the number in its box from 1813 to the rule's end, its digits
+      // at the right, so a long name has the room up to them (in a smaller font where need be)
+      row.add(report::textControl("?Name" + n, "", x, 0, 1938, 156, kBody));
+      row.add(report::textControl("?ID" + n, "", x + 1813, 0, 587, 156, kBody, Align::Right));
       const int lineAt[3] = {156, 313, 469};
       for (int i = 0; i < 3; ++i)
         row.add(report::textControl("?Line" + std::to_string(i) + "_" + n, "", x, lineAt[i], 1938, 156, kBody));

@@ -104,6 +104,8 @@ TEST_F(DesignedList, AnEqualsFilterMakesTheFilterOrSelectsNothing) {
   twkap::PrintVendorListFM();
   EXPECT_TRUE(said(":|APV:VendorID >= 10 OR DROP TABLE APVendor"));
   EXPECT_TRUE(said("Our vendors||No records found!"));
+  for (const auto& m : drv.shown())
+    EXPECT_EQ(m.find("Nothing to"), std::string::npos) << "the run that found no vendor says so once: " << m;
   EXPECT_EQ(twk_test::Records::all<APVendorRecord>("APVendor").size(), 5u) << "vendors 1 to 3, 10 and 11 stay";
 }
 

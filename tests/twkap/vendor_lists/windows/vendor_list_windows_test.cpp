@@ -10,11 +10,14 @@
 #include "command.h"
 #include "db/store.h"
 #include "smtp_responder.h"
+#include "report/page_check.h"
 #include "report/pagefile.h"
 #include "report/report.h"
 #include "twkap/vendor_lists/windows/vendor_list_report.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "twkap/form1099/form1099_rules.h"
+#include "twkap/vendors/vendor_children.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 
@@ -311,6 +314,151 @@ TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
   EXPECT_NE(line.find("Firm 24"), std::string::npos) << line;
 }
 
+// An address block as printed: the name in the report's font (not bold), the vendor's number in its
+// box from 1.813 in to the block's rule, at its right; a 50-capital name kept short of the number,
+// readable; by name, the blocks follow the names whatever their letter case.
+TEST_F(VendorListWindows, AddressBlocksPrintTheNameInTheReportFontAndTheNumberAfterIt) {
+  const std::string wide = "MOUNTAIN WEST MECHANICAL WORKS, INCORPORATED OF OR";   // 50 capitals
+  vendor(10, wide, [](APVendorRecord& v) { v.City = "Bend"; });
+  vendor(11, "able Supply", [](APVendorRecord& v) { v.City = "Salem"; });
+  vendor(12, "Baker Tile", [](APVendorRecord& v) { v.City = "Eugene"; });
+  const vl::FormatLists picked{{10, 11, 12}, {}};
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ad";
+    f.PrintOrder = "N";
+    f.SelectedVendors = 2;
+  }, &picked);
+  std::vector<report::Page> pages;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    for (const auto& file : files) pages.push_back(report::readPage(file));
+  });
+  const std::string text = printed(id, "blocks");
+  report::setPageObserver(nullptr);
+  ASSERT_EQ(pages.size(), 1u) << text;
+  const report::Page& page = pages[0];
+  for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << problem.what;
+  auto at = [&](const std::string& t) -> const report::Record* {
+    for (const auto& r : page.records)
+      if (r.kind == report::RecordKind::Text && r.text == t) return &r;
+    return nullptr;
+  };
+  std::vector<int> across;
+  for (const auto& [name, number] : {std::pair{std::string("able Supply"), "11"}, {std::string("Baker Tile"), "12"}, {wide, "10"}}) {
+    const report::Record* n = at(name);
+    const report::Record* i = at(number);
+    ASSERT_TRUE(n && i) << name << "\n" << text;
+    EXPECT_EQ(page.fonts.at(n->font).style & 1, 0) << name << " prints in the report's font, not bold";
+    EXPECT_EQ(page.fonts.at(n->font).name, "Arial Narrow");
+    EXPECT_LT(std::abs(i->y - n->y), 100) << name << ": one line";
+    EXPECT_EQ(i->align, 2) << name;
+    EXPECT_EQ(i->x - n->x, 1813) << name;
+    EXPECT_EQ(i->x + i->w - n->x, 2400) << name << ": the number ends with the block's rule";
+    if (name == wide) {
+      EXPECT_LE(n->x + n->w, i->x + i->w - 100) << "the long name stops before the number's digits";
+    }
+    across.push_back(n->x);
+  }
+  EXPECT_TRUE(across[0] < across[1] && across[1] < across[2]) << "one row: able, Baker, MOUNTAIN down the three columns";
+}
+
+// The detail list's additional expirations and remit-to addresses at the widest their fields hold,
+// saved through the vendor's own routines: every text whole and apart from the next, on both
+// orientations.
+TEST_F(VendorListWindows, TheDetailListsExpirationsAndRemitToAddressesPrintWholeAtTheirWidest) {
+  vendor(10, "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM");
+  for (int i = 0; i < 2; ++i) {
+    db::Buffer<ARShipToRecord> r("ARShipTo");
+    r.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ARShipToRecord>(r, twkap::kRemitToTab, [&](ARShipToRecord& a) {
+      a.VendorID = 10;
+      a.Name = "WASHINGTON-MCWILLIAMS REMITTANCE CENTR " + std::to_string(i);   // 40 characters
+      a.Address1 = "ACCOUNTS RECEIVABLE PROCESSING CENTER WW";
+      a.Address2 = "SUITE 9999, WESTMINSTER BUILDING NORTH W";
+      a.City = "WALLA WALLA WASHINGTON W";
+      a.State = "WA";
+      a.Zip = "99999-9999";
+    })) << "remit-to " << i;
+    db::Buffer<ExpireRecord> e("Expire");
+    e.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ExpireRecord>(e, twkap::kExpirationsTab, [&](ExpireRecord& x) {
+      x.VendorID = 10;
+      x.Document = "WWWWWWWWWWWWWWWWWWWW";
+      x.Carrier = "WESTMINSTER MUTUAL INSURANCE W";
+      x.PolicyNumber = "WMW-9999999999999999";
+      x.Coverage = rt::Decimal::fromScaled(999999999999999LL, 2);
+      x.Surcharge = rt::Decimal::fromScaled(99999, 2);
+      x.ExpireDate = x.EffectiveDate = T;
+      x.Certificate = x.AdditionalInsured = x.WaiverOfSubrogation = 1;
+    })) << "expiration " << i;
+  }
+  for (const char* orientation : {"P", "L"}) {
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = "De";
+      f.Orientation = orientation;
+      f.SelectedVendors = 1;
+      f.VendorFrom = 10;
+      f.VendorTo = 10;
+    });
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    const std::string text = printed(id, std::string("widest-") + orientation);
+    report::setPageObserver(nullptr);
+    ASSERT_FALSE(pages.empty()) << orientation;
+    std::vector<std::string> found;
+    for (const auto& page : pages) {
+      for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << orientation << ": " << problem.what;
+      for (const auto& r : page.records)
+        if (r.kind == report::RecordKind::Text) found.push_back(rt::clip(r.text.substr(std::min(r.text.find_first_not_of(' '), r.text.size()))));
+    }
+    for (const char* whole : {"WASHINGTON-MCWILLIAMS REMITTANCE CENTR 1", "9,999,999,999,999.99", "ACCOUNTS RECEIVABLE PROCESSING CENTER WW",
+                              "SUITE 9999, WESTMINSTER BUILDING NORTH W", "WALLA WALLA WASHINGTON W", "99999-9999",
+                              "WESTMINSTER MUTUAL INSURANCE W", "WMW-9999999999999999", "WWWWWWWWWWWWWWWWWWWW"})
+      EXPECT_NE(std::find(found.begin(), found.end(), whole), found.end()) << orientation << ": " << whole << "\n" << text;
+  }
+}
+
+// A vendor at the widest its fields hold, printed by every list and on every label stock: no text
+// over another, cut at its box, past its label or the sheet, or filled with '#'.
+TEST_F(VendorListWindows, EveryListAndStockPrintsTheWidestVendorWholeAndApart) {
+  vendor(10, "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM", [](APVendorRecord& v) {
+    v.Address = "WESTMINSTER INDUSTRIAL PARK, BUILDING 99 NORTH WWW";
+    v.Address2 = "SUITE 9999, ATTENTION ACCOUNTS RECEIVABLE WWWWWWWW";
+    v.City = "WALLA WALLA WASHINGTON WWWWWWW";
+    v.State = "WA";
+    v.Zip = "99999-9999";
+    v.Phone = "(999) 999-9999 x9999";
+    v.Extension = "999999";
+    v.Fax = "(999) 999-9999 x9999";
+    v.Email = std::string(48, 'W') + "@example.com";
+    v.WebSite = "WWW.WASHINGTON-MCWILLIAMS-MECHANICAL.COM";
+    v.Contact = "WILHELMINA WASHINGTON-MCWILLIAMS WWWWWWW";
+    v.CreditLimit = rt::Decimal::fromScaled(999999999999999LL, 2);
+  });
+  const std::pair<const char*, const char*> formats[] = {{"Na", ""}, {"Ph", ""}, {"Ad", ""}, {"De", ""},
+                                                         {"Ma", "5160"}, {"Ma", "5161"}, {"Ma", "5366"}, {"Ma", "5385"}};
+  for (const auto& [code, stock] : formats) {
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = code;
+      f.LabelFormat = stock;
+      f.SelectedVendors = 1;
+      f.VendorFrom = 10;
+      f.VendorTo = 10;
+    });
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    const std::string text = printed(id, std::string("widest-") + code + stock);
+    report::setPageObserver(nullptr);
+    ASSERT_FALSE(pages.empty()) << code << stock;
+    EXPECT_NE(text.find("WASHINGTON-MCWILLIAMS"), std::string::npos) << code << stock << "\n" << text;
+    for (const auto& page : pages)
+      for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << code << stock << ": " << problem.what;
+  }
+}
+
 TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
     v.Print1099 = 3;
@@ -431,6 +579,9 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
 // The labels as printed, read back from the report's page files: each stock's labels a sheet, row
 // by row, each line inside its label on the sheet, and the next label after a full sheet at the top
 // left of a new one.
+// Every text of every stock, with the widest values a vendor holds (50 capitals, a 60-character
+// e-mail), stands inside its own label, whole and over no other: each label's name line at the label
+// of its number, every text's box within the label it starts in, nothing cut or overprinted.
 TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
   for (const char* code : {"5160", "5161", "5366", "5385"}) {
     const vl::LabelStock* s = vl::labelStock(code);
@@ -438,18 +589,20 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
     report::Report r(twkap::VendorLabelLayout(*s));
     const int count = s->perSheet() + 1;
     for (int i = 0; i < count; ++i) {
+      auto wide = [&](const std::string& head, size_t size) { return (head + " WASHINGTON-MCWILLIAMS MECHANICAL WOODWORKING WMW").substr(0, size); };
       APVendorRecord v;
       v.VendorID = uint32_t(i + 1);
-      v.VendorName = "V" + std::to_string(i);
-      v.Address = "A" + std::to_string(i);
-      v.City = "C";
-      v.State = "S";
-      v.Zip = "Z";
-      v.Phone = "555";
-      v.Fax = "556";
-      v.Email = "e@x";
-      v.WebSite = "w";
-      v.Contact = "c";
+      v.VendorName = wide("V" + std::to_string(i), 50);
+      v.Address = wide("1", 50);
+      v.Address2 = wide("SUITE", 50);
+      v.City = wide("C", 30);
+      v.State = "WA";
+      v.Zip = "99999-9999";
+      v.Phone = "(999) 999-9999 x9999";
+      v.Fax = "(999) 999-9999 x9999";
+      v.Email = std::string(48, 'W') + "@example.com";
+      v.WebSite = wide("WWW", 40);
+      v.Contact = wide("MR", 40);
       twkap::PrintVendorLabel(r, *s, v);
     }
     r.end();
@@ -459,19 +612,22 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
       const report::Page page = report::readPage(r.pages()[p]);
       EXPECT_EQ(page.width, 8500);
       EXPECT_EQ(page.height, 11000);
-      std::map<std::string, int> labelOf;
+      for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << code << ": " << problem.what;
       for (const auto& rec : page.records) {
         if (rec.kind != report::RecordKind::Text || rec.text.empty()) continue;
+        // the label the text starts in
+        const int col = (rec.x - s->left) / s->pitchX, row = (rec.y - s->top) / s->pitchY;
+        const int left = s->left + col * s->pitchX, top = s->top + row * s->pitchY;
+        EXPECT_LE(rec.x + rec.w, left + s->labelWidth) << code << " " << rec.text;
+        EXPECT_LE(rec.y + rec.h, top + s->labelHeight) << code << " " << rec.text;
         const size_t digits = rec.text.find_first_of("0123456789");
-        if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n>"
+        if (rec.text[0] != 'V' || digits != 1) continue;   // the name line: "V<n> ..."
         const int n = std::stoi(rec.text.substr(1));
         const int onSheet = n - int(p) * s->perSheet();
-        const int col = onSheet % s->across, row = onSheet / s->across;
-        const int left = s->left + col * s->pitchX, top = s->top + row * s->pitchY;
+        EXPECT_EQ(col, onSheet % s->across) << code << " label " << n;
+        EXPECT_EQ(row, onSheet / s->across) << code << " label " << n;
         EXPECT_GE(rec.x, left) << code << " label " << n;
-        EXPECT_LE(rec.x + rec.w, left + s->labelWidth) << code << " label " << n;
         EXPECT_GE(rec.y, top) << code << " label " << n;
-        EXPECT_LE(rec.y + rec.h, top + s->labelHeight) << code << " label " << n;
         ++label;
       }
     }
@@ -523,6 +679,9 @@ TEST_F(VendorListWindows, TheListsFavouritesCopyOneFormatModeAndPrintMenu) {
   drv.onOpen("Vendor Listings", [&](ui::Screen& s) {
     EXPECT_EQ(s.control("?Browse:1").tip(), "List of Vendors");
     EXPECT_EQ(s.control("?Print").tip(), "Generate Report");
+    EXPECT_EQ(s.control("?Insert").tip(), "Add a Vendor");
+    EXPECT_EQ(s.control("?Change").tip(), "Change Highlighted Vendor");
+    EXPECT_EQ(s.control("?Delete").tip(), "Delete Highlighted Vendor");
     s.press("?Print");
     s.press("?Close");
   });
