@@ -14,6 +14,7 @@
 #include "command.h"
 #include "company_builder.h"
 #include "host_company.h"
+#include "twkap/analysis/aging_rules.h"
 #include "twkap/setup/employee_setup.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/shared/files.h"
@@ -183,6 +184,7 @@ TEST_F(ManagerWindows, AJobsManagersMadeInTheWindowsKeepTheReportsToTheirJobs) {
   EXPECT_EQ(linkUser(1, true), "The user ADM is saved.");
   EXPECT_EQ(number("SELECT \"EmployeeID\" FROM \"UserFile\" WHERE \"UserID\" = 'ADM'"), dana);
   EXPECT_EQ(text("SELECT substr(\"Options\", 12, 1) FROM \"UserFile\" WHERE \"UserID\" = 'ADM'"), "0");
+  EXPECT_EQ(analysis::managedJobsEmployee("ADM", nullptr), uint32_t(dana)) << "the aging keeps the user to Dana's jobs";
   drv_.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?LOC:FilterByManager"));
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
