@@ -173,7 +173,7 @@ std::string addJobManager(const std::string& job, uint32_t employee, db::Buffer<
 
 std::string removeJobManager(db::Buffer<JCManagerRecord>& b, db::Buffer<JCHeaderRecord>* form) {
   const std::string j = clip(b.JobID.str());
-  return removeRecord(b, "the manager " + std::to_string(b.EmployeeID) + " of job " + j, {},
+  return removeRecord(b, "manager " + std::to_string(b.EmployeeID) + " of job " + j, {},
                       [j, form] { return writeManagerLists(j, form); });
 }
 
