@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <stdexcept>
 #include <string>
 
 #include "admin_windows.h"
@@ -213,6 +214,15 @@ TEST_F(ManagerWindows, OnlyAnAdministratorLinksAUserToAnEmployee) {
   w.findChild<QComboBox*>("employee")->setCurrentIndex(1);
   w.saveCurrent();
   EXPECT_EQ(w.findChild<QLabel*>("message")->text().toStdString(), "Only an administrator may change users.");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"UserFile\" WHERE \"EmployeeID\" <> 0"), 0);
+  host::UserEntry adm = company_->users()[0];
+  adm.employeeId = 99;
+  try {
+    company_->saveUser("ADM", adm);
+    ADD_FAILURE() << "an employee not on file was linked";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()), "Employee 99 is not on file; add the employee in Setup, Employees.");
+  }
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"UserFile\" WHERE \"EmployeeID\" <> 0"), 0);
 }
 
