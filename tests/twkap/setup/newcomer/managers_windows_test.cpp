@@ -1,7 +1,7 @@
 // Employees and the managers of a job, on a company made by the host (no demo), through the main
 // window's menus: Setup, Employees; Setup, Jobs with the job's Managers; Company, Users linking the
-// administrator to a project manager; then the subcontract report's project-manager filter and the
-// subcontract review list keep to the jobs that manager manages.
+// administrator to a project manager; then the subcontract report's project-manager filter, the
+// subcontract review list and the aging keep to the jobs that manager manages.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,14 +10,19 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "admin_windows.h"
 #include "command.h"
 #include "company_builder.h"
 #include "host_company.h"
 #include "twkap/analysis/aging_rules.h"
+#include "twkap/analysis/format_rules.h"
+#include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/setup/employee_setup.h"
 #include "twkap/setup/job_setup.h"
+#include "twkap/setup/ledger_setup.h"
 #include "twkap/shared/files.h"
 #include "ui/driver.h"
 
@@ -201,6 +206,91 @@ TEST_F(ManagerWindows, AJobsManagersMadeInTheWindowsKeepTheReportsToTheirJobs) {
     s.press("?Close");
   });
   choose("BrowseAPSubRev");
+}
+
+// The aging of a user Company, Users keeps to a project manager's jobs: the invoices of another
+// manager's job are left out.  The books, jobs and managers are made by Setup's routines, the
+// invoices entered and posted by the module's own.
+TEST_F(ManagerWindows, TheAgingOfAUserKeptToAManagersJobsLeavesOutAnotherManagersJobs) {
+  for (const auto& [id, name, kind] : {std::tuple{"1010", "Operating Checking", setup::kCheckingType}, {"2000", "Accounts Payable", ""},
+                                       {"2100", "Retention Payable", ""}, {"4900", "Discounts Taken", ""}, {"5100", "Job Costs", ""}}) {
+    db::Buffer<GLMasterRecord> a("GLMaster");
+    a.Account = id;
+    a.Description = name;
+    a.Type = kind;
+    ASSERT_EQ(setup::saveAccount(a, true), "") << id;
+  }
+  companySettings([&](host::CompanyWindow& w) {
+    w.findChild<QSpinBox*>("jobIdLength")->setValue(5);
+    w.findChild<QSpinBox*>("costCodeLength")->setValue(5);
+    type(w, "APAccount", "2000");
+    type(w, "RetentionPayableAccount", "2100");
+    type(w, "DiscountsTakenAccount", "4900");
+    type(w, "DefaultJobAccount", "5100");
+    type(w, "DefaultCheckingAccount", "1010");
+  });
+  ASSERT_EQ(setup::makeFiscalYear(1, int(rt::year(rt::today())), setup::nextPeriodNumber()), "");
+  twk_test::CompanyBuilder builder;
+  ASSERT_TRUE(builder.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Granite Ready-Mix"; }));
+  db::Buffer<JCCodeRecord> code("JCCode");
+  code.CostCode = "03000M";
+  code.Description = "Concrete";
+  ASSERT_EQ(setup::saveCostCode(code, true), "");
+  std::vector<uint32_t> managers;
+  for (const char* name : {"Dana Whitfield", "Lee Ortega"}) {
+    db::Buffer<PREmpRecord> e("PREmp");
+    e.Name = name;
+    e.ProjectManager = 1;
+    ASSERT_EQ(setup::saveEmployee(e, true), "");
+    managers.push_back(e.EmployeeID);
+  }
+  for (const auto& [job, manager] : {std::pair{"J1", managers[0]}, {"J2", managers[1]}}) {
+    db::Buffer<JCHeaderRecord> j("JCHeader");
+    j.JobID = job;
+    j.JobName = std::string("Job ") + job;
+    j.Active = 1;
+    ASSERT_EQ(setup::saveJob(j, true), "");
+    db::Buffer<JCCostRecord> l("JCCost");
+    l.JobID = job;
+    l.EntryMask = "03000M";
+    l.Description = "Concrete";
+    l.OriginalBudget = rt::Decimal(50000);
+    ASSERT_EQ(setup::saveBudgetLine(l, true), "");
+    ASSERT_EQ(setup::addJobManager(job, manager), "");
+  }
+  for (const auto& [job, number] : {std::pair{"J1", "MINE-1"}, {"J2", "THEIRS-2"}}) {
+    APDetBRecord l = twk_test::CompanyBuilder::line(125000, job);
+    l.CostCode = "03000M";
+    twkap::invoices::TradeEntry e = builder.entryOf(1, {l});
+    builder.postNumbered(e, "", number);
+  }
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 2);
+
+  EXPECT_EQ(linkUser(1, true), "The user ADM is saved.");   // Dana, the first of the employees by name
+  APLimitsRecord f;
+  f.Report = analysis::kAgingFamily;
+  f.ReportTitle = "All payables";
+  f.PayStatusOpen = f.PayStatusReady = f.PayStatusPaid = 1;
+  f.ReportFormat = "St";
+  f.InvoicePrintOrder = "P";
+  f.JobNonJob = "B";
+  f.InvoiceType = "B";
+  f.PrintOrder = "B";
+  f.CostCodeTo = "N";
+  std::string error;
+  ASSERT_TRUE(analysis::saveAgingFormat(f, nullptr, error)) << error;
+  const std::string pdf = (folder_ / "aging.pdf").string();
+  drv_.onOpen("Generating Report", [](ui::Screen&) {});
+  drv_.answer(std::string("Generate PDF File"));
+  drv_.answerFile(pdf);
+  drv_.answer(std::string("&No"));
+  drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const std::string printed = twk_test::pdfText(pdf);
+  EXPECT_NE(printed.find("MINE-1"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Jobs managed by Dana Whitfield only"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("THEIRS-2"), std::string::npos) << printed;
 }
 
 // Only an administrator saves a user's linked employee.
