@@ -78,7 +78,11 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   form->addRow("&E-mail:", email_ = namedEdit("email", 60));
   form->addRow("New &password:", password_ = passwordEdit("password"));
   form->addRow("&Confirm password:", confirm_ = passwordEdit("confirm"));
+  employee_ = new QComboBox;
+  employee_->setObjectName("employee");
+  form->addRow("Linked emplo&yee:", employee_);
   right->addLayout(form);
+  right->addWidget(managedJobsOnly_ = namedBox("managedJobsOnly", "Only the jobs the linked employee manages"));
   // The vendor form's tabs, by their captions: a cleared box hides that tab from the user.
   auto* tabGroup = new QGroupBox("Vendor tabs shown");
   tabGroup->setObjectName("vendorTabs");
@@ -140,6 +144,9 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
 }
 
 void UsersWindow::load() {
+  employee_->clear();
+  employee_->addItem("(none)", 0u);
+  for (const auto& [id, name] : company_.employees()) employee_->addItem(q(name + "  (" + std::to_string(id) + ")"), id);
   const auto users = company_.users();
   list_->setRowCount(int(users.size()));
   for (int r = 0; r < int(users.size()); ++r) {
@@ -178,6 +185,14 @@ void UsersWindow::show(const UserEntry& e) {
   lienWaivers_->setChecked(e.lienWaivers);
   voidInvoices_->setChecked(e.voidInvoices);
   seeCheckingBalance_->setChecked(e.seeCheckingBalance);
+  int at = employee_->findData(e.employeeId);
+  if (at < 0) {   // an employee since deleted: shown, so that a save keeps the link or takes it off knowingly
+    employee_->addItem(q("employee " + std::to_string(e.employeeId) + " (not on file)"), e.employeeId);
+    at = employee_->count() - 1;
+  }
+  employee_->setCurrentIndex(at);
+  options_ = e.options;
+  managedJobsOnly_->setChecked(e.userId.empty() || (e.options.size() > 11 && e.options[11] == '0'));
 }
 
 void UsersWindow::newUser() {
@@ -205,6 +220,10 @@ void UsersWindow::saveCurrent() {
   e.lienWaivers = lienWaivers_->isChecked();
   e.voidInvoices = voidInvoices_->isChecked();
   e.seeCheckingBalance = seeCheckingBalance_->isChecked();
+  e.employeeId = employee_->currentData().toUInt();
+  e.options = options_;
+  if (e.options.size() < 12) e.options.resize(12, ' ');
+  e.options[11] = managedJobsOnly_->isChecked() ? '0' : '1';
   const std::string password = password_->text().toStdString();
   if (password_->text() != confirm_->text()) return showMessage(message_, "The two passwords are not the same.");
   const bool isNew = !id_->isReadOnly();

@@ -77,6 +77,9 @@ class UsersWindow : public QDialog {
   std::array<QCheckBox*, 10> tabs_{};  // the vendor form's tabs the user sees, one box a tab
   QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_, *paySelection_, *voidChecks_,
       *lienWaivers_, *voidInvoices_, *seeCheckingBalance_;
+  QComboBox* employee_;        // the linked employee: none, or one of the company's employees
+  QCheckBox* managedJobsOnly_;  // the 12th option character: '0' checked, '1' cleared
+  std::string options_;        // the shown user's option characters as read
   QLabel* message_;
 };
 

@@ -33,6 +33,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/misc_files.h"
+#include "twkap/shared/pr_files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -191,6 +192,8 @@ void fillUser(const UserEntry& e) {
   twkap::USR.VoidInvoices = e.voidInvoices;
   twkap::USR.SeeCheckingBalance = e.seeCheckingBalance;
   twkap::USR.TabRights = e.tabRights;
+  twkap::USR.EmployeeID = e.employeeId;
+  twkap::USR.Options = e.options;
 }
 
 void checkUserEntry(const UserEntry& e) {
@@ -199,6 +202,13 @@ void checkUserEntry(const UserEntry& e) {
   for (char c : e.tabRights)
     if (c != '0' && c != '1') throw std::invalid_argument("Tab rights are ten characters of 0 (hidden) or 1 (shown).");
   if (e.tabRights.size() > 10) throw std::invalid_argument("Tab rights are ten characters of 0 (hidden) or 1 (shown).");
+  if (e.options.size() > 20) throw std::invalid_argument("A user's options are at most twenty characters.");
+  if (e.employeeId) {
+    twkap::Local<twkap::PREmpRecord> emp("PREmp");
+    emp.buf.EmployeeID = e.employeeId;
+    if (emp.acc.TryFetch(twkap::PREmpRecord::KeyEmployeeID) != db::Level::Benign)
+      throw std::invalid_argument("Employee " + std::to_string(e.employeeId) + " is not on file; add the employee in Setup, Employees.");
+  }
 }
 
 }  // namespace detail

@@ -69,6 +69,10 @@ struct UserEntry {
   bool paySelection = false, voidChecks = false, lienWaivers = false, voidInvoices = false;
   bool seeCheckingBalance = false;  // the check printing window shows the checking account's balance
   std::string tabRights;  // one character per vendor-form tab, '0' hides that tab
+  uint32_t employeeId = 0;   // the employee the user is (Setup, Employees); 0 for none
+  // The user's 20 option characters; the 12th: '0' keeps the user to the jobs the linked employee
+  // manages, '1' lets the user switch that off.
+  std::string options;
   bool locked = false;    // the login is locked after repeated failed logins (users() fills it)
 };
 
@@ -166,6 +170,8 @@ class Company {
   // Users.  The writing calls check the acting user's right first; addUserEntry and setPassword
   // refuse unacceptable ids and passwords with std::invalid_argument.
   std::vector<UserEntry> users();
+  // The employees a user may be linked to: number and name, by name.
+  std::vector<std::pair<uint32_t, std::string>> employees();
   bool isAdministrator(const std::string& userId);
   void addUserEntry(const std::string& actingUser, const UserEntry& entry, const std::string& password);
   void saveUser(const std::string& actingUser, const UserEntry& entry);

@@ -10,6 +10,7 @@
 #include "password.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
+#include "twkap/shared/pr_files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 
@@ -50,7 +51,8 @@ std::string userFields(const UserEntry& e) {
          ",\"ChangePONumbers\":" + flag(e.changePONumbers) + ",\"PaySelection\":" + flag(e.paySelection) +
          ",\"VoidChecks\":" + flag(e.voidChecks) + ",\"LienWaivers\":" + flag(e.lienWaivers) +
          ",\"VoidInvoices\":" + flag(e.voidInvoices) + ",\"SeeCheckingBalance\":" + flag(e.seeCheckingBalance) +
-         ",\"TabRights\":" + text(e.tabRights) + ",\"Administrator\":" + flag(e.administrator) + "}";
+         ",\"TabRights\":" + text(e.tabRights) + ",\"EmployeeID\":" + std::to_string(e.employeeId) +
+         ",\"Options\":" + text(e.options) + ",\"Administrator\":" + flag(e.administrator) + "}";
 }
 
 void refuseIf(const std::string& why) {
@@ -106,6 +108,8 @@ std::vector<UserEntry> Company::users() {
     e.voidInvoices = u.VoidInvoices != 0;
     e.seeCheckingBalance = u.SeeCheckingBalance != 0;
     e.tabRights = u.TabRights.str();
+    e.employeeId = u.EmployeeID;
+    e.options = u.Options.str();
     list.push_back(std::move(e));
   }
   for (auto& e : list) e.administrator = isAdministrator(e.userId);
@@ -120,6 +124,15 @@ std::vector<UserEntry> Company::users() {
       if (HLG.LockedOn) locked.push_back(rt::upper(HLG.UserID.str()));
   }
   for (auto& e : list) e.locked = std::find(locked.begin(), locked.end(), rt::upper(e.userId)) != locked.end();
+  return list;
+}
+
+std::vector<std::pair<uint32_t, std::string>> Company::employees() {
+  std::vector<std::pair<uint32_t, std::string>> list;
+  twkap::Local<twkap::PREmpRecord> e("PREmp");
+  e.acc.Set(twkap::PREmpRecord::KeyEmployeeID);
+  while (e.acc.TryNext() == db::Level::Benign) list.emplace_back(e.buf.EmployeeID, rt::clip(e.buf.Name.str()));
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return rt::upper(a.second) < rt::upper(b.second); });
   return list;
 }
 

@@ -59,7 +59,7 @@ void add(const char* name, const char* signature, const char* returns, const std
 constexpr const char* kUserColumns =
     "\"FirstName\",\"LastName\",\"Email\",\"ChangeVendors\",\"PostAPInvoices\",\"BackupBeforePosting\","
     "\"InstantChecks\",\"ChangePONumbers\",\"PaySelection\",\"VoidChecks\",\"LienWaivers\",\"VoidInvoices\","
-    "\"SeeCheckingBalance\",\"TabRights\"";
+    "\"SeeCheckingBalance\",\"TabRights\",\"EmployeeID\",\"Options\"";
 
 std::string fromRecord(const char* alias) {
   std::string out, cols = kUserColumns;

@@ -100,8 +100,10 @@ TEST_F(ServerLogins, AClerksLoginKeepsUsersOnlyThroughTheCompanysFunctions) {
   EXPECT_FALSE(users[1].administrator);
   host::UserEntry bob = entry("BOB");
   bob.postAPInvoices = true;
+  bob.options = "00000000000" "1";   // may switch the managed-jobs restriction off
   clerk.saveUser("ADM", bob);
   EXPECT_TRUE(clerk.users()[1].postAPInvoices);
+  EXPECT_EQ(clerk.users()[1].options, bob.options) << "the server keeps the option characters";
 
   // BOB logs in on the same login: not an administrator, so no user, right or setting is his to change
   ASSERT_EQ(clerk.login("BOB", "bobs-password"), host::LoginResult::Accepted);

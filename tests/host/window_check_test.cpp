@@ -951,6 +951,7 @@ TEST_F(WindowCheck, CompanyRecords) {
     s.press("?NewYear");
   });
   open("CostCodes", changeAndAdd("UpdateJCCode"));
+  open("Employees", changeAndAdd("UpdatePREmp"));
   open("Jobs", changeAndAdd("UpdateJCHeader", [&](ui::Screen& f) {
     f.choose("?Sheet", 2);
     next("UpdateJCCost (change)", cancel);

@@ -437,6 +437,8 @@ std::string_view HelpTopicFor(std::string_view procedure) {
       {"Customers", "html/AP_Company_Records.htm#customers"},
       {"UpdateARCust", "html/AP_Company_Records.htm#customer"},
       {"UpdateARShipTo", "html/AP_Company_Records.htm#shipping_address"},
+      {"Employees", "html/AP_Company_Records.htm#employees"},
+      {"UpdatePREmp", "html/AP_Company_Records.htm#employee"},
       {"LedgerCheckGroups", "html/AP_Ledger_Check_Groups.htm#ledger_check_groups"},
       {"UpdateGLTransGroup", "html/AP_Ledger_Check_Groups.htm#ledger_check_group"},
       {"UpdateGLTransB", "html/AP_Ledger_Check_Groups.htm#group_line"},

@@ -7,6 +7,7 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/invoices/line_rules.h"
+#include "twkap/setup/employee_setup.h"
 #include "twkap/setup/ledger_setup.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"
@@ -141,7 +142,15 @@ std::string saveJob(db::Buffer<JCHeaderRecord>& b, bool adding) {
   if (adding && !b.CreationDate) b.CreationDate = rt::today();
   if (b.CurrentContract.isZero()) b.CurrentContract = b.OriginalContract.value();
   if (std::string p = jobProblem(b.rec()); !p.empty()) return p;
-  return writeRecord(b, adding, "job " + clip(b.JobID.str()));
+  const std::string j = clip(b.JobID.str());
+  // the manager lists are the job's manager rows', whatever the form held when it was opened
+  return writeRecord(b, adding, "job " + j, [&b, j]() -> std::string {
+    const ManagerLists l = managerLists(j);
+    if (!managerListsFit(l)) return "Job " + j + " has more managers than its manager lists hold; delete one of its managers first.";
+    b.PMList = l.projectManagers;
+    b.SuperList = l.superintendents;
+    return "";
+  });
 }
 
 std::string jobUse(const std::string& job) {
@@ -169,7 +178,7 @@ std::string removeJob(db::Buffer<JCHeaderRecord>& b) {
   return removeRecord(b, "job " + j, [j] {
     const std::string use = jobUse(j);
     return use.empty() ? "" : "Job " + j + " cannot be deleted: " + use + ".";
-  });
+  }, [j] { return removeJobManagers(j); });
 }
 
 // ---- budget lines ------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/shared/jc_files.h"
+#include "twkap/setup/employee_setup.h"
 #include "twkap/shared/pr_files.h"
 #include "twkap/subcontract_status/status_rules.h"
 #include "company_setup.h"
@@ -46,6 +47,26 @@ class StatusCompany : public Cycle {
   }
 
  public:
+  // An employee, and a manager of a job on file, as Setup adds them (the employee numbered; the
+  // manager row and the job's manager lists written together), by an administrator.
+  static uint32_t addEmployee(const char* name, bool projectManager, bool superintendent) {
+    AsAdministrator right;
+    db::Buffer<PREmpRecord> e("PREmp");
+    e.Name = name;
+    e.ProjectManager = projectManager;
+    e.Superintendent = superintendent;
+    EXPECT_EQ(twkap::setup::saveEmployee(e, true), "");
+    return e.EmployeeID;
+  }
+  static void addManager(const char* job, uint32_t employee) {
+    AsAdministrator right;
+    EXPECT_EQ(twkap::setup::addJobManager(job, employee), "");
+  }
+  struct AsAdministrator {
+    AsAdministrator() { twkap::setup::setSetupRight([](const std::string&) { return true; }); }
+    ~AsAdministrator() { twkap::setup::setSetupRight(nullptr); }
+  };
+
   // A subcontract budget line of J2 let to `vendor`; with a unit price, billed by the unit.
   static void line(const char* code, const char* description, uint32_t vendor, const char* original, const char* current,
                    const char* unitPrice = "0", const char* units = "0") {

@@ -198,26 +198,17 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   }
   // the manager restriction: only jobs with a manager row for the employee
   EXPECT_TRUE(ss::select(format(), 7).costs.empty());
-  JCManagerRecord m;
-  m.RecordID = 1;
-  m.JobID = "J2";
-  m.EmployeeID = 7;
-  put("JCManager", m);
+  addManager("J2", 7);
   EXPECT_EQ(ss::select(format(), 7).costs.size(), 3u);
 }
 
 // The format's manager filters take the job's managers (its JCManager rows), each in the role of
 // the employee: project manager 7 manages J2 only once a row names him, and a superintendent
-// filter on him finds nothing.  The job's manager lists alone do not count.  The rows are the
-// job-cost module's (no routine of this program writes them), so they are written here as that
-// module leaves them.
+// filter on him finds nothing.  The job's manager lists alone do not count (J2's list names 7 as
+// another job-cost program may leave it, with no manager row).
 TEST_F(StatusCompany, TheManagerFiltersTakeTheJobsManagersInTheirRoles) {
   billAll();
-  PREmpRecord super;
-  super.EmployeeID = 8;
-  super.Name = "Lee Ortega";
-  super.Superintendent = 1;
-  put("PREmp", super);
+  ASSERT_EQ(addEmployee("Lee Ortega", false, true), 8u) << "numbered after employee 7";
   struct Case {
     const char *pm, *super;
     size_t costs;
@@ -231,15 +222,9 @@ TEST_F(StatusCompany, TheManagerFiltersTakeTheJobsManagersInTheirRoles) {
     }
   };
   run({{"7", "0", 0}, {"0", "8", 0}}, "no manager rows, though J2's list names 7");
-  JCManagerRecord m;
-  m.RecordID = 1;
-  m.JobID = "J2";
-  m.EmployeeID = 7;
-  put("JCManager", m);
+  addManager("J2", 7);
   run({{"7", "0", 3}, {"0", "7", 0}, {"8", "0", 0}, {"0", "8", 0}}, "7 manages J2");
-  m.RecordID = 2;
-  m.EmployeeID = 8;
-  put("JCManager", m);
+  addManager("J2", 8);
   run({{"7", "8", 3}, {"0", "8", 3}, {"8", "0", 0}, {"8", "8", 0}, {"7", "7", 0}}, "7 and 8 manage J2");
 }
 

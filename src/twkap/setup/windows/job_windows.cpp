@@ -1,9 +1,10 @@
-// Job cost: the company's cost codes, the jobs, and from a job's form its budget lines and change
-// orders (each change order with its lines).
+// Job cost: the company's cost codes, the jobs, and from a job's form its budget lines, change
+// orders (each change order with its lines) and managers.
 #include <string>
 
 #include "rt/datetime.h"
 #include "rt/picture.h"
+#include "twkap/setup/employee_setup.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/setup/windows/setup_forms.h"
 #include "twkap/setup/windows/setup_window_kit.h"
@@ -298,6 +299,13 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     win.button("?ChangeOrder", "Change Change O&rder");
     win.button("?DeleteOrder", "Delete Change Ord&er");
     win.end();
+    win.tab("?ManagersTab", "&Managers");
+    win.list("?Managers").width(330);
+    win.prompt("?ManagerRule", "Each manager manages the job in the roles the employee's form gives (Setup, Employees).");
+    win.row();
+    win.button("?InsertManager", "Add &Manager");
+    win.button("?DeleteManager", "Delete Mana&ger");
+    win.end();
     win.end();   // the tab
     win.end();   // the sheet
     win.buttons();
@@ -353,6 +361,30 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
       });
     };
     orders_ = std::make_unique<EmbeddedList>(*this, "?ChangeOrders", "?InsertOrder", "?ChangeOrder", "?DeleteOrder", 3, std::move(orders));
+    ListPlan managers;
+    managers.file = &Access_JCManager;
+    managers.columns = {{"JCM:EmployeeID", "Employee", [] { return std::to_string(JCM.EmployeeID); }, 40},
+                        {"", "Name", [] { return su::employeeName(JCM.EmployeeID); }, 160},
+                        {"", "Manages As", [] { return managerRole(JCM.EmployeeID); }, 110}};
+    managers.order = {"JCM:RecordID"};
+    managers.range = &JCManagerRecord::KeyJobID;
+    managers.rangeParts = 1;
+    managers.prime = [this] { JCM.JobID = rec().JobID.str(); };
+    managers.remove = [this] { return su::removeJobManager(JCM, &buffer()); };
+    managers.deleteQuestion = [] {
+      return "Delete " + su::employeeName(JCM.EmployeeID) + " from the managers of job " + rt::clip(JCM.JobID.str()) + "?";
+    };
+    managers.form = [this] {
+      ownedForm(*this, [] {}, [this] {
+        PRE.clear();
+        GlobalRequest = ui::SelectRecord;
+        Employees();
+        const bool chosen = GlobalResponse == ui::RequestCompleted &&
+                            setup_ui::told(su::addJobManager(rec().JobID.str(), PRE.EmployeeID, &buffer()), "Manager Not Added");
+        GlobalResponse = chosen ? ui::RequestCompleted : ui::RequestCancelled;
+      });
+    };
+    managers_ = std::make_unique<EmbeddedList>(*this, "?Managers", "?InsertManager", "", "?DeleteManager", 4, std::move(managers));
   }
 
  private:
@@ -362,7 +394,13 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     return readRecord("ARCust", ARCustRecord::KeyCustomerID, [&](auto& b) { b.CustomerID = id; }, c) ? rt::clip(c.CustomerName.str())
                                                                                                       : std::string("(not on file)");
   }
-  std::unique_ptr<EmbeddedList> lines_, orders_;
+  static std::string managerRole(uint32_t id) {
+    PREmpRecord e;
+    if (!readRecord("PREmp", PREmpRecord::KeyEmployeeID, [&](auto& b) { b.EmployeeID = id; }, e)) return "(not on file)";
+    if (e.ProjectManager && e.Superintendent) return "Project Manager, Superintendent";
+    return e.ProjectManager ? "Project Manager" : e.Superintendent ? "Superintendent" : "";
+  }
+  std::unique_ptr<EmbeddedList> lines_, orders_, managers_;
 };
 
 ListPlan jobList() {

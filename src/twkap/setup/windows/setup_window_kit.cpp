@@ -84,11 +84,11 @@ EmbeddedList::EmbeddedList(ui::WindowManager& owner, const std::string& listEq, 
   prepare(view_, src_, plan_);
   brw_ = std::make_unique<ui::Browse>(owner_, owner_.win[listEq], src_);
   makeColumns(*brw_, plan_);
-  brw_->updateButtons(&owner_.win[insertEq], &owner_.win[changeEq], &owner_.win[deleteEq], procedure);
+  brw_->updateButtons(&owner_.win[insertEq], changeEq.empty() ? nullptr : &owner_.win[changeEq], &owner_.win[deleteEq], procedure);
   brw_->onPage([this, changeEq, deleteEq](std::vector<ui::Row>& rows) {
     ShadeRows(rows);
     if (owner_.request == ui::ViewRecord) return;
-    owner_.win[changeEq].disable(rows.empty());
+    if (!changeEq.empty()) owner_.win[changeEq].disable(rows.empty());
     owner_.win[deleteEq].disable(rows.empty());
   });
   owner_.runProcedure(procedure, [this] {

@@ -176,7 +176,8 @@ class SetupList : public ModuleWindow<ui::WindowManager> {
 int runList(ListPlan plan, int request);
 
 // A list of records inside a form (a job's budget lines): the list control `listEq` and its three
-// buttons, over a view ranged on the form's record; made and driven by the form.
+// buttons (no Change when `changeEq` is blank), over a view ranged on the form's record; made and
+// driven by the form.
 class EmbeddedList {
  public:
   EmbeddedList(ui::WindowManager& owner, const std::string& listEq, const std::string& insertEq, const std::string& changeEq,

@@ -142,8 +142,7 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
 }
 
 // The format form's manager filters from the Reports menu: a project manager takes the jobs he
-// manages, a superintendent hers, each named among the limits.  The job's managers are the job-cost
-// module's rows (no routine of this program writes them), written here as that module leaves them.
+// manages, a superintendent hers, each named among the limits.
 TEST_F(StatusWindows, TheManagerFiltersOfTheFormPrintTheJobsOfTheirManager) {
   JCHeaderRecord annex;
   annex.JobID = "J3";
@@ -155,19 +154,8 @@ TEST_F(StatusWindows, TheManagerFiltersOfTheFormPrintTheJobsOfTheirManager) {
   c.JobID = "J3";
   c.Description = "Annex steel";
   put("JCCost", c);
-  PREmpRecord super;
-  super.EmployeeID = 8;
-  super.Name = "Lee Ortega";
-  super.Superintendent = 1;
-  put("PREmp", super);
-  uint32_t row = 0;
-  for (const auto& [job, employee] : {std::pair{"J2", 7u}, std::pair{"J3", 8u}}) {
-    JCManagerRecord m;
-    m.RecordID = ++row;
-    m.JobID = job;
-    m.EmployeeID = employee;
-    put("JCManager", m);
-  }
+  addManager("J2", 7);
+  addManager("J3", addEmployee("Lee Ortega", false, true));
   struct Case {
     int pm, super;   // the rows of the two lists, "All" first
     const char *limit, *printed, *left;
