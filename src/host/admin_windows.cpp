@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "company.h"
@@ -67,8 +68,11 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->horizontalHeader()->setStretchLastSection(true);
-  top->addWidget(list_, 1);
+  // the list is as wide as its columns need, headers included, so nothing in it is cut
+  list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  list_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+  top->addWidget(list_, 0);
 
   auto* right = new QVBoxLayout;
   auto* form = new QFormLayout;
@@ -157,11 +161,6 @@ void UsersWindow::load() {
     list_->setItem(r, 3, new QTableWidgetItem(e.locked ? "Yes" : ""));
   }
   if (!users.empty() && list_->currentRow() < 0) list_->setCurrentCell(0, 0);
-  // the list is as wide as its columns need, headers included, so nothing in it is cut
-  list_->resizeColumnsToContents();
-  int width = list_->verticalHeader()->width() + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
-  for (int c = 0; c < list_->columnCount(); ++c) width += list_->horizontalHeader()->sectionSize(c);
-  list_->setMinimumWidth(width);
 }
 
 void UsersWindow::show(const UserEntry& e) {
