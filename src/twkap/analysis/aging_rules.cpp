@@ -10,6 +10,7 @@
 
 #include "twkap/analysis/aging_parts.h"
 #include "twkap/shared/gl_files.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/misc_files.h"
 #include "twkap/shared/pr_files.h"
@@ -86,8 +87,18 @@ bool applyAndSaveDuePreset(APLimitsRecord& f, int32_t today, std::string* error)
   return true;
 }
 
+APLimitsRecord agingFormatAsOffered(const APLimitsRecord& stored) {
+  APLimitsRecord f = stored;
+  if (!GENERIC) return f;
+  f.JobNonJob = f.InvoiceType = f.PrintOrder = "B";
+  f.SelectedJobs = 0;
+  f.SeparateByJob = f.RetentionInAging = 0;
+  return f;
+}
+
 PickedLists readPicked(uint32_t limitId) {
   PickedLists p;
+  const bool jobs = !GENERIC;
   Local<LimListRecord> l("LimList");
   l.buf.LimitFile = "APLimits";
   l.buf.LimitID = limitId;
@@ -95,10 +106,10 @@ PickedLists readPicked(uint32_t limitId) {
   while (l.acc.TryNext() == db::Level::Benign) {
     const std::string type = rt::clip(l.buf.LimitType.str());
     if (type == "VendorID") p.vendors.insert(l.buf.NumericValue);
-    else if (type == "JobID") p.jobs.insert(up(l.buf.StringValue.str()));
+    else if (type == "JobID" && jobs) p.jobs.insert(up(l.buf.StringValue.str()));
     else if (type == "APAccounts") p.accounts.insert(up(l.buf.StringValue.str()));
     else if (type == "APVendorUD") p.vendorTests.push_back(rt::clip(l.buf.StringValue.str()));
-    else if (type == "JCHeaderUD") p.jobTests.push_back(rt::clip(l.buf.StringValue.str()));
+    else if (type == "JCHeaderUD" && jobs) p.jobTests.push_back(rt::clip(l.buf.StringValue.str()));
   }
   return p;
 }

@@ -43,7 +43,15 @@ bool applyDuePreset(APLimitsRecord& f, int32_t today);
 // the write failed (the run goes on with the computed dates).
 bool applyAndSaveDuePreset(APLimitsRecord& f, int32_t today, std::string* error);
 
+// The format as its form offers it in the company's mode.  Without job cost the form hides Job /
+// Non-Job, the job limits, "Separate Reports By Job", "Include Retention In Aging", the invoice type
+// and the vendor type, so none of them applies: the copy answered has a new format's values there.
+// Every run of a stored format reads it through this; the stored format keeps its choices for the
+// day job cost is turned on again.
+APLimitsRecord agingFormatAsOffered(const APLimitsRecord& stored);
+
 // The picked lists of a format.  Jobs and accounts in upper case: compared without regard to case.
+// Without job cost a format's jobs and job tests are not read: the form offers neither.
 struct PickedLists {
   std::set<uint32_t> vendors;
   std::set<std::string> jobs, accounts;

@@ -9,6 +9,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/user_field_tests.h"
@@ -82,7 +83,16 @@ void AsOfTotals::add(const OpenItem& i, int32_t agingDate) {
   aged[agingColumn(i.dueDate, agingDate)] += i.amountOpen;
 }
 
-OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard, const SelectionProgress& progress) {
+APLimitsRecord asOfFormatAsOffered(const APLimitsRecord& stored) {
+  APLimitsRecord f = stored;
+  if (!GENERIC) return f;
+  f.SelectedJobs = 0;
+  f.InvoiceType = f.JobNonJob = "B";
+  return f;
+}
+
+OpenAsOf selectOpenAsOf(const APLimitsRecord& stored, bool standard, const SelectionProgress& progress) {
+  const APLimitsRecord f = asOfFormatAsOffered(stored);
   OpenAsOf out;
   out.cutOff = int(f.RefFrom.value().toLongLong());
   {
@@ -99,7 +109,8 @@ OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard, const SelectionP
   std::set<std::string> jobs, accounts;
   for (const auto& j : picked.texts("JobID")) jobs.insert(rt::clip(j));
   for (const auto& a : picked.texts("APAccounts")) accounts.insert(up(a));
-  const std::vector<std::string> vendorTests = picked.texts("APVendorUD"), jobTests = picked.texts("JCHeaderUD");
+  const std::vector<std::string> vendorTests = picked.texts("APVendorUD");
+  const std::vector<std::string> jobTests = GENERIC ? std::vector<std::string>{} : picked.texts("JCHeaderUD");
   const std::string type = up(f.InvoiceType.str());
   const std::string accountFrom = up(f.LienCPFilename.str().substr(0, 12)), accountTo = up(f.LienUPFilename.str().substr(0, 12));
   const std::string jobFrom = rt::clip(f.JobFrom.str()), jobTo = rt::clip(f.JobTo.str());
@@ -241,7 +252,8 @@ OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard, const SelectionP
   return out;
 }
 
-std::vector<std::string> asOfLimitLines(const APLimitsRecord& f) {
+std::vector<std::string> asOfLimitLines(const APLimitsRecord& stored) {
+  const APLimitsRecord f = asOfFormatAsOffered(stored);
   std::vector<std::string> out{"Accounts Payable > Reports > AS OF Invoice Analysis",
                                "Report Title: " + rt::clip(f.ReportTitle.str())};
   const saved_formats::PickedLists picked = saved_formats::readPicked(kAsOfFormats, f.LimitID);
@@ -283,7 +295,8 @@ std::vector<std::string> asOfLimitLines(const APLimitsRecord& f) {
   if (jobKind == "J") out.push_back("Job invoices only");
   if (jobKind == "N") out.push_back("Non-Job invoices only");
   for (const auto& t : picked.texts("APVendorUD")) out.push_back(userDefinedLine("Vendor User Defined:", "APVendor", t));
-  for (const auto& t : picked.texts("JCHeaderUD")) out.push_back(userDefinedLine("Job User Defined:", "JCHeader", t));
+  if (!GENERIC)
+    for (const auto& t : picked.texts("JCHeaderUD")) out.push_back(userDefinedLine("Job User Defined:", "JCHeader", t));
   return out;
 }
 

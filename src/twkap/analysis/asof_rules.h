@@ -56,6 +56,11 @@ using SelectionProgress = std::function<void(int percent, const std::string& tex
 // jobs shows "Multiple".  The user-defined tests of vendors and jobs apply when the format has them.
 // `progress` hears "Retrieving Invoices for " and each vendor's name (vendors done over vendors
 // listed), then "Processing Invoices..." over the final pass.
+// The format as its form offers it in the company's mode.  Without job cost the form hides the job
+// limits (with their user-defined tests) and the invoice type, so none of them applies, nor a
+// Job / Non-Job choice; the stored format keeps them for the day job cost is turned on again.  The
+// selection and the limit lines below read the stored format through this.
+APLimitsRecord asOfFormatAsOffered(const APLimitsRecord& stored);
 OpenAsOf selectOpenAsOf(const APLimitsRecord& f, bool standard, const SelectionProgress& progress = {});
 
 // The totals of a vendor or the report: gross, retention, net due and the five aging columns.

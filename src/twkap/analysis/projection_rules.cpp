@@ -78,8 +78,9 @@ void runningTotals(std::vector<ProjectionRow>& rows) {
   }
 }
 
-std::vector<ProjectionRow> buildProjection(const APLimitsRecord& f, int32_t today,
+std::vector<ProjectionRow> buildProjection(const APLimitsRecord& stored, int32_t today,
                                            const std::function<void(int)>& progress) {
+  const APLimitsRecord f = agingFormatAsOffered(stored);
   std::vector<ProjectionRow> rows = projectionRows(today);
   const PickedLists picked = readPicked(f.LimitID);
   Local<APInvRecord> inv("APInv");

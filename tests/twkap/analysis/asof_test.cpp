@@ -1,6 +1,8 @@
 // The open as-of listing: what was open at the end of a fiscal period, counting only what was
 // posted in or before it, its order and totals, and its agreement with the vendors' balances.
+#include <functional>
 #include <numeric>
+#include <set>
 
 #include "fixture.h"
 #include "twkap/analysis/asof_rules.h"
@@ -242,6 +244,55 @@ TEST_F(OpenAsOf, OrderOfVendorsAndInvoices) {
   const bool oneFirst = rt::upper(rt::clip(v1.VendorName.str())) <= rt::upper(rt::clip(v2.VendorName.str()));
   EXPECT_EQ(order("X", "P"), oneFirst ? (std::vector<uint32_t>{other, first, second})
                                       : (std::vector<uint32_t>{first, second, other}));
+}
+
+// A format saved with job limits, job tests or an invoice type while the company kept job cost:
+// once job cost is turned off its form shows none of them, so none applies. Every invoice open at
+// the cut-off is listed and the limit lines name no job, job test or invoice type.
+TEST_F(OpenAsOf, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
+  const uint32_t ofJob = inPeriod({.vendor = 1, .approved = 10000, .job = "J1"}, 1);
+  const uint32_t noJob = inPeriod({.vendor = 2, .approved = 20000}, 1);
+  const uint32_t sub = inPeriod({.vendor = 3, .approved = 30000, .type = "S"}, 1);
+  const std::set<uint32_t> every{ofJob, noJob, sub};
+  struct Case {
+    const char* name;
+    std::function<void(APLimitsRecord&)> set;
+    const char* pickType;   // a picked list of the format, "" for none
+    const char* picked;
+  };
+  const Case cases[] = {
+      {"a job range", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J9"; }, "", ""},
+      {"a job list", [](APLimitsRecord& f) { f.SelectedJobs = 2; }, "JobID", "J9"},
+      {"a job's user-defined test", [](APLimitsRecord&) {}, "JCHeaderUD", "1=NOPE"},
+      {"trade invoices only", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, "", ""},
+      {"subcontract invoices only", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, "", ""},
+      {"job invoices only", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, "", ""},
+  };
+  auto listed = [](const an::OpenAsOf& s) {
+    std::set<uint32_t> out;
+    for (const auto& i : s.items) out.insert(i.invoiceId);
+    return out;
+  };
+  std::vector<APLimitsRecord> formats;
+  for (const Case& c : cases) {
+    APLimitsRecord f = asOf(1);
+    c.set(f);
+    f.LimitID = save(f);
+    if (*c.pickType) pick(f.LimitID, c.pickType, 0, c.picked);
+    formats.push_back(f);
+    if (std::string(c.name) != "job invoices only") {   // the form has no Job / Non-Job choice
+      EXPECT_NE(listed(an::selectOpenAsOf(f, true)), every) << c.name << ": with job cost the choice applies";
+    }
+  }
+  twk_test::setCompanyModes(false, false);
+  ASSERT_EQ(GENERIC, 1);
+  for (size_t i = 0; i < formats.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(listed(an::selectOpenAsOf(formats[i], true)), every);
+    for (const std::string& line : an::asOfLimitLines(formats[i]))
+      for (const char* word : {"Job", "excluded"}) EXPECT_EQ(line.find(word), std::string::npos) << line;
+  }
+  twk_test::setCompanyModes(false, true);
 }
 
 }  // namespace

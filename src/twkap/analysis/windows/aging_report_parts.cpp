@@ -164,6 +164,7 @@ std::vector<std::string> AgingFormatReport::FooterLimits() const { return Footer
 void AgingFormatReport::Export(const std::vector<std::string>& tail) { ExportAfter(lines_, tail); }
 
 PickedLists AgingFormatReport::start(APLimitsRecord& f, bool activeOnly) {
+  f = agingFormatAsOffered(f);
   today_ = rt::today();
   std::string error;
   if (!applyAndSaveDuePreset(f, today_, &error)) ui::message(error, "", ui::Icon::Exclamation);

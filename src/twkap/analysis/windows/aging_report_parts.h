@@ -50,8 +50,9 @@ class AgingFormatReport : public SavedFormatReport {
   void Export(const std::vector<std::string>& tail) override;
 
  protected:
-  // Applies and saves the due-date preset, then builds the limits footer (with "Active Vendors
-  // Only" when `activeOnly`) and answers the format's picked lists.
+  // Takes the format as its form offers it in the company's mode, applies and saves the due-date
+  // preset, then builds the limits footer (with "Active Vendors Only" when `activeOnly`) and answers
+  // the format's picked lists.
   PickedLists start(APLimitsRecord& f, bool activeOnly);
   // The selection of the format for this run (managed jobs, user-defined tests of the format).
   SelectionContext context(const PickedLists& picked) const;

@@ -87,7 +87,8 @@ class CoPayeeReport : public an::AgingFormatReport {
   std::string DefaultPdfName() const override { return DataFolderFile("Co-Payee Report.pdf"); }
 
  private:
-  void Produce(const APLimitsRecord& f) override {
+  void Produce(const APLimitsRecord& stored) override {
+    const APLimitsRecord f = an::agingFormatAsOffered(stored);
     PDFFileName = DataFolderFile("Co-Payee Report.pdf");
     EmailMe = 0;
     today_ = rt::today();

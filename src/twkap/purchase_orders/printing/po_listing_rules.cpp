@@ -183,8 +183,20 @@ std::string dateText(int32_t d) { return d ? clipped(rt::format((long long)d, "@
 
 }  // namespace
 
-Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
+POLimitsRecord listingAsOffered(const POLimitsRecord& stored) {
   POLimitsRecord f = stored;
+  if (!GENERIC) return f;
+  f.SelectedJobs = f.SelectedCostCodes = f.SelectedEquipment = 0;
+  f.SelectedRef = 3;         // "Include": both jobs and non-jobs
+  f.CatFrom = f.CatTo = "1"; // inactive and closed jobs included: nothing is left out for its job
+  const std::string seq = clipped(f.Sequence.str());
+  if (seq == "J" || seq == "j") f.Sequence = "P";
+  f.RefTo = 0;               // "New Page for each Job"
+  return f;
+}
+
+Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
+  POLimitsRecord f = listingAsOffered(stored);
   // open upper bounds, on this copy only
   if (clipped(f.POTo.str()).empty()) f.POTo = std::string(20, 'Z');
   if (clipped(f.JobTo.str()).empty()) f.JobTo = std::string(10, 'Z');
@@ -418,7 +430,8 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
   return out;
 }
 
-std::vector<std::string> listingLimitLines(const POLimitsRecord& f, const ListingLists& lists) {
+std::vector<std::string> listingLimitLines(const POLimitsRecord& stored, const ListingLists& lists) {
+  const POLimitsRecord f = listingAsOffered(stored);
   std::vector<std::string> out;
   auto add = [&](const std::string& s) { out.push_back(s.substr(0, 100)); };
   add("Purchase Order > Reports > Purchase Order Listing");

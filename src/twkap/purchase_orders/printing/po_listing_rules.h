@@ -104,12 +104,19 @@ struct Listing {
   std::vector<const ListedReconciliation*> reconciliationsOf(uint32_t detailId) const;
 };
 
-// Lists the POs that the format lets through.  The format is taken as stored; open upper bounds
-// are filled in on a copy only.
+// The format as its form offers it in the company's mode.  Without job cost the form hides the job,
+// cost-code and equipment limits, "Include", the job sequences, "New Page for each Job" and the
+// inactive and closed jobs' choices, so none of them applies: the copy answered lists every PO
+// whatever a format saved while the company kept job cost chose there (the stored format keeps
+// those choices for the day job cost is turned on again).
+POLimitsRecord listingAsOffered(const POLimitsRecord& stored);
+
+// Lists the POs that the format, as its form offers it, lets through.  The format is taken as
+// stored; open upper bounds are filled in on a copy only.
 Listing selectListing(const POLimitsRecord& format, const ListingLists& lists);
 
 // The limits description of the footer and the export, at most 100 characters a line, built from
-// the format as stored.  All lines are answered; the report prints the first twelve.
+// the format as stored and as its form offers it (no job choice without job cost).  All lines are answered; the report prints the first twelve.
 std::vector<std::string> listingLimitLines(const POLimitsRecord& format, const ListingLists& lists);
 
 // The date-limit captions of the form, and the type letter each stands for ("" for none).

@@ -7,6 +7,7 @@
 
 #include "../fixture.h"
 #include "command.h"
+#include "twkap/analysis/projection_rules.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
@@ -480,6 +481,74 @@ TEST_F(AgingWindows, AJobManagerSeesOnlyHisJobs) {
   expectAll(text, {"MINE-1", "NOJOB-3", "Jobs managed by Dana Foreman only", "Vendor Totals:", "Open Invoices:",
                    "Paid Invoices:", "Total Paid:"});
   EXPECT_EQ(text.find("THEIRS-2"), std::string::npos) << text;
+}
+
+// A format saved with Job / Non-Job, a job range, a job test, an invoice type, a vendor type and
+// separate reports by job while the company kept job cost: once job cost is turned off its form
+// shows none of them, so none applies. Every report format lists every invoice (the co-payee report
+// every joint payment), the cash projection counts every invoice, and no limit line names a job,
+// an invoice type or a vendor type.
+TEST_F(AgingWindows, WithoutJobCostTheJobAndTypeChoicesOfAFormatPlayNoPart) {
+  const uint32_t ofJob = posted({.vendor = 1, .approved = 10000, .job = "J1", .number = "JOB-1"});
+  const uint32_t noJob = posted({.vendor = 2, .approved = 20000, .number = "PLAIN-2"});
+  const uint32_t sub = posted({.vendor = 3, .approved = 30000, .type = "S"});
+  pendingPayment(ofJob, 4000, 0, 0, "7101", kToday - 3, 3);   // made out jointly to vendor 3
+  postHandPayments(kToday - 3);
+  pendingPayment(noJob, 5000, 0, 0, "7102", kToday - 3, 3);
+  postHandPayments(kToday - 3);
+  booksAgree("joint checks posted");
+  const std::string numbers[] = {"JOB-1", "PLAIN-2", rt::clip(postedId(sub).InvoiceNo.str())};
+
+  APLimitsRecord f = format();
+  f.ReportTitle = "Harbour payables";
+  f.JobNonJob = "J";
+  f.SelectedJobs = 1;
+  f.JobFrom = f.JobTo = "J9";
+  f.InvoiceType = "T";
+  f.PrintOrder = "S";
+  f.SeparateByJob = 1;
+  f.RetentionInAging = 1;
+  f.LimitID = save(f);
+  pick(f.LimitID, "JCHeaderUD", 0, "1=NOPE");
+  ReportFilter = std::to_string(f.LimitID);
+  EXPECT_EQ(an::buildProjection(stored(f.LimitID), kToday).back().byDueRunning, 0) << "with job cost the choices apply";
+
+  twk_test::setCompanyModes(false, false);
+  ASSERT_EQ(GENERIC, 1);
+  const an::Cents all = an::buildProjection(format(), kToday).back().byDueRunning;
+  EXPECT_GT(all, 0);
+  EXPECT_EQ(an::buildProjection(stored(f.LimitID), kToday).back().byDueRunning, all);
+  struct Case {
+    const char* code;
+    bool invoices;   // the format lists invoices (not only vendors)
+  };
+  for (const Case c : {Case{"St", true}, {"De", true}, {"Ag", true}, {"Su", false}, {"To", false}, {"Co", false}}) {
+    SCOPED_TRACE(c.code);
+    APLimitsRecord g = stored(f.LimitID);
+    g.ReportFormat = c.code;
+    db::Buffer<APLimitsRecord> b("APLimits");
+    db::Access<APLimitsRecord> a(b);
+    b.LimitID = f.LimitID;
+    ASSERT_EQ(a.Fetch(APLimitsRecord::KeyLimitID), db::Level::Benign);
+    b.ReportFormat = c.code;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+    APL = b.rec();
+    const std::string text = exportOf((dir_ / (std::string(c.code) + ".txt")).string(), [] { PRINTAPAGINGSERVER(); });
+    EXPECT_NE(text.find("Harbour payables"), std::string::npos) << text;
+    if (std::string(c.code) == "Co") {
+      expectAll(text, {"JOB-1", "PLAIN-2"});
+    } else if (c.invoices) {
+      for (const std::string& n : numbers) EXPECT_NE(text.find(n), std::string::npos) << n << "\n" << text;
+    } else if (std::string(c.code) == "Su") {
+      expectAll(text, {"Vendor 1", "Vendor 2", "Vendor 3"});
+    } else {   // the three invoices less the two joint checks
+      expectAll(text, {"Gross Due:\t510.00", "Net Due:\t510.00"});
+    }
+    const std::string parameters = text.substr(std::min(text.size(), text.find("Report Parameters:")));
+    for (const char* word : {"Job", "job", "Trade invoices", "Subcontractors", "Retention"})
+      EXPECT_EQ(parameters.find(word), std::string::npos) << word << "\n" << parameters;
+  }
+  twk_test::setCompanyModes(false, true);
 }
 
 }  // namespace

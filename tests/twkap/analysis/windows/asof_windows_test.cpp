@@ -131,7 +131,7 @@ TEST_F(AsOfWindows, LandscapeBarsInsuranceExportAndUserDefinedLimits) {
     EXPECT_NE(lines.find(want), std::string::npos) << want << "\n" << lines;
 }
 
-TEST_F(AsOfWindows, OnTheReportsMenu) {
+TEST_F(AsOfWindows, TheListIsOnTheReportsMenu) {
   bool offered = false;
   for (const auto& p : exportedProcedures()) offered |= p.group == "&Reports" && p.name == "BrowseAPAsOfLimits";
   EXPECT_TRUE(offered);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "company_builder.h"
 #include "host_company.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/printing/po_listing_rules.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/tax_mode.h"
 
@@ -24,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace twkap;
+namespace pp = twkap::po_print;
 
 // The offscreen platform with a screen of 1366x768, the size the windows are made for, set before
 // the application is made (a file for each test process).
@@ -290,5 +295,160 @@ TEST_P(ListingModes, TheFormatFormAndTheListingFollowTheCompanysModes) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ListingModes, ::testing::ValuesIn(kModes),
                          [](const auto& i) { return std::string(i.param.canada ? "Canada" : "NoJobCost"); });
+
+// A listing format saved with job choices while the company kept job cost, printed after job cost is
+// turned off in Company Settings: the form no longer shows those choices, so none of them applies.
+// Every PO is listed, whatever job, non-job, cost-code, equipment, sequence or job-exclusion choice
+// the format holds, and the footer and the export's parameters name none of them.
+class ListingWithoutJobCost : public POCompanyModes {
+ protected:
+  void job(const char* id, bool closed) {
+    db::Buffer<JCHeaderRecord> j("JCHeader");
+    j.JobID = id;
+    j.JobName = std::string("Job ") + id;
+    j.Active = 1;
+    ASSERT_EQ(setup::saveJob(j, true), "");
+    if (!closed) return;
+    j.Closed = 1;
+    j.Active = 0;
+    ASSERT_EQ(setup::saveJob(j, false), "");
+  }
+  // A PO of vendor 7 with one ledger line, of the default job given (none when blank).
+  uint32_t order(const char* number, const char* defaultJob) {
+    POMasterRecord h;
+    h.PONumber = number;
+    h.VendorID = 7;
+    h.IssueDate = rt::today();
+    h.DefaultJob = defaultJob;
+    PODetailRecord l;
+    l.DetailType = "G/L Account";
+    l.Account = "6100";
+    l.Description = std::string("Form ties for ") + number;
+    l.QtyOrdered = quantityOf("4");
+    l.UnitPrice = 25.0;
+    l.TotalAmount = l.PreTaxAmount = quantityOf("100");
+    std::vector<PODetailRecord> lines{l};
+    po::applyTotals(h, po::totalsOf(h, lines, false, 0), false);
+    EXPECT_TRUE(po::savePO(h, lines, true, 0).ok) << answers.text();
+    return h.POID;
+  }
+  static std::set<std::string> listed(const POLimitsRecord& f, const pp::ListingLists& lists) {
+    std::set<std::string> out;
+    for (const auto& p : pp::selectListing(f, lists).pos) out.insert(p.poNumber);
+    return out;
+  }
+};
+
+TEST_F(ListingWithoutJobCost, AFormatsJobChoicesPlayNoPartOnceJobCostIsTurnedOff) {
+  companySettings([](host::CompanyWindow& w) { tick(w, "NoJobCost", true); });   // "Job cost is installed"
+  ASSERT_EQ(GENERIC, 0);
+  ASSERT_TRUE(saveVendor(7, [](APVendorRecord& v) { v.VendorName = "Coastal Office Supply"; }));
+  job("1001", false);
+  job("1002", true);
+  order("FR-1", "1001");
+  order("FR-2", "");
+  order("FR-3", "1002");
+  const std::set<std::string> every{"FR-1", "FR-2", "FR-3"};
+
+  // Jobs Only, jobs 1001 to 1001, by job then vendor with a new page for each job, closed and
+  // inactive jobs left out: saved as the form saves it
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  f.ReportTitle = "Harbour orders";
+  f.SelectedRef = 1;
+  f.SelectedJobs = 1;
+  f.JobFrom = f.JobTo = "1001";
+  f.Sequence = "J";
+  f.RefTo = 1;
+  f.SelectedCat = 2;
+  std::string error;
+  ASSERT_TRUE(pp::saveListingFormat(f, nullptr, error)) << error;
+  ASSERT_EQ(listed(f, {}), std::set<std::string>{"FR-1"}) << "with job cost the format chooses by job";
+
+  companySettings([](host::CompanyWindow& w) { tick(w, "NoJobCost", false); });
+  ASSERT_EQ(GENERIC, 1) << "Company Settings turns job cost off";
+
+  // every job choice the form hides, one at a time and together: each lists every PO
+  struct Case {
+    const char* name;
+    std::function<void(POLimitsRecord&, pp::ListingLists&)> set;
+  };
+  const Case cases[] = {
+      {"jobs only", [](POLimitsRecord& g, pp::ListingLists&) { g.SelectedRef = 1; }},
+      {"non-jobs only", [](POLimitsRecord& g, pp::ListingLists&) { g.SelectedRef = 2; }},
+      {"a job range",
+       [](POLimitsRecord& g, pp::ListingLists&) {
+         g.SelectedJobs = 1;
+         g.JobFrom = g.JobTo = "1001";
+       }},
+      {"a job list, lines within limits",
+       [](POLimitsRecord& g, pp::ListingLists& l) {
+         g.SortDetail = "L";
+         g.SelectedJobs = 2;
+         l.jobs = {"1002"};
+       }},
+      {"a cost-code range",
+       [](POLimitsRecord& g, pp::ListingLists&) {
+         g.SelectedCostCodes = 1;
+         g.CostCodeFrom = g.CostCodeTo = "010100";
+       }},
+      {"a cost-code list",
+       [](POLimitsRecord& g, pp::ListingLists& l) {
+         g.SelectedCostCodes = 2;
+         l.costCodes = {"010100"};
+       }},
+      {"an equipment range",
+       [](POLimitsRecord& g, pp::ListingLists&) {
+         g.SelectedEquipment = 1;
+         g.EQFrom = g.EQTo = "EX-1";
+       }},
+      {"closed and inactive jobs left out", [](POLimitsRecord& g, pp::ListingLists&) { g.CatFrom = g.CatTo = ""; }},
+      {"the saved format", [&](POLimitsRecord& g, pp::ListingLists&) { g = f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    POLimitsRecord g;
+    pp::primeListingFormat(g);
+    pp::ListingLists lists;
+    c.set(g, lists);
+    EXPECT_EQ(listed(g, lists), every);
+    for (const std::string& line : pp::listingLimitLines(g, lists))
+      for (const char* word : {"Job", "Cost Code", "Equipment"}) EXPECT_EQ(line.find(word), std::string::npos) << line;
+  }
+  POLimitsRecord jobSequence;
+  pp::primeListingFormat(jobSequence);
+  jobSequence.Sequence = "j";
+  const pp::Listing byNumber = pp::selectListing(jobSequence, {});
+  ASSERT_EQ(byNumber.pos.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(byNumber.pos[i].poNumber, "FR-" + std::to_string(i + 1)) << "in PO number order";
+
+  // the saved format printed from its list: every PO on the page and in the export, no job choice
+  // in the footer or the export's parameters
+  std::string pdf;
+  const std::string exported = (out_ / "listing.txt").string();
+  drv_.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
+    s.select("?Browse:1", 1);
+    pdf = pdfAhead("listing.pdf");
+    s.press("?Print");
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(std::string("Export This Report"));
+    drv_.answerFile(exported);
+    s.press("?Print");
+    s.press("?Close");
+  });
+  choose("BrowsePOListLimits");
+  const std::string text = twk_test::pdfText(pdf), ex = fileText(exported);
+  for (const std::string& number : every) {
+    EXPECT_NE(text.find(number), std::string::npos) << number << "\n" << text;
+    EXPECT_NE(ex.find(number), std::string::npos) << number << "\n" << ex;
+  }
+  for (const std::string& p : misplaced(pdf)) ADD_FAILURE() << p;
+  EXPECT_NE(text.find("Report Title: Harbour orders"), std::string::npos) << text;
+  for (const char* word : {"Jobs Only", "Jobs: 1001", "Excludes"}) {
+    EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
+    EXPECT_EQ(ex.find(word), std::string::npos) << word << "\n" << ex;
+  }
+}
 
 }  // namespace

@@ -261,7 +261,8 @@ class POListingReport : public analysis::SavedFormatReportOf<POLimitsRecord> {
   const std::vector<std::string>& exportLines() const { return lines_; }
 
  private:
-  void Produce(const POLimitsRecord& f) override {
+  void Produce(const POLimitsRecord& stored) override {
+    const POLimitsRecord f = pp::listingAsOffered(stored);
     const pp::ListingLists lists = pp::readListingLists(f.LimitID);
     std::vector<std::string> all = pp::listingLimitLines(f, lists);
     limits_.assign(12, "");
