@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -87,8 +89,13 @@ class PostingCompany : public ::testing::Test {
 
   void SetUp() override {
     declareDictionary();
+    // by test name and a short mark of its suite: two suites' tests of one name in one process keep
+    // companies of their own (on a server the company is named after its folder)
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    char suite[8];
+    std::snprintf(suite, sizeof suite, "%04zx", std::hash<std::string>{}(test->test_suite_name()) & 0xffff);
     dir_ = std::filesystem::temp_directory_path() /
-           ("twk-posting-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("twk-posting-" + std::to_string(::getpid()) + "-" + test->name() + "-" + suite);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     ASSERT_EQ(db_.Open(path()), db::Level::Benign);
