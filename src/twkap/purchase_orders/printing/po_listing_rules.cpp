@@ -302,7 +302,7 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
       blockLines(po.ShipToAddress1.str(), po.ShipToAddress2.str(), po.ShipToCity.str(), po.ShipToState.str(),
                  po.ShipToZip.str(), row.shipToLines);
     }
-    if (!row.jobId.empty()) {
+    if (!row.jobId.empty() && !GENERIC) {   // without job cost a PO's job is printed nowhere
       jh.buf.JobID = row.jobId;
       if (jh.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign) {
         const std::string name = clipped(jh.buf.JobName.str());

@@ -420,7 +420,11 @@ TEST_F(ListingWithoutJobCost, AFormatsJobChoicesPlayNoPartOnceJobCostIsTurnedOff
   jobSequence.Sequence = "j";
   const pp::Listing byNumber = pp::selectListing(jobSequence, {});
   ASSERT_EQ(byNumber.pos.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(byNumber.pos[i].poNumber, "FR-" + std::to_string(i + 1)) << "in PO number order";
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(byNumber.pos[i].poNumber, "FR-" + std::to_string(i + 1)) << "in PO number order";
+    const pp::ListedPO& po = byNumber.pos[i];
+    EXPECT_EQ(po.jobString1 + po.jobString2 + po.jobString3, "") << po.poNumber << ": no job printed";
+  }
 
   // the saved format printed from its list: every PO on the page and in the export, no job choice
   // in the footer or the export's parameters
@@ -445,7 +449,7 @@ TEST_F(ListingWithoutJobCost, AFormatsJobChoicesPlayNoPartOnceJobCostIsTurnedOff
   }
   for (const std::string& p : misplaced(pdf)) ADD_FAILURE() << p;
   EXPECT_NE(text.find("Report Title: Harbour orders"), std::string::npos) << text;
-  for (const char* word : {"Jobs Only", "Jobs: 1001", "Excludes"}) {
+  for (const char* word : {"Jobs Only", "Jobs: 1001", "Excludes", "(1001)", "Default Job"}) {
     EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
     EXPECT_EQ(ex.find(word), std::string::npos) << word << "\n" << ex;
   }
