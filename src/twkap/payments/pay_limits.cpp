@@ -84,6 +84,17 @@ PayLimits readPayLimits() {
   out.rec = l.buf.rec();
   for (const auto& r : pickedList(out.rec.LimitID, "VendorID")) out.vendors.push_back(r.NumericValue);
   for (const auto& r : pickedList(out.rec.LimitID, "JobID")) out.jobs.push_back(upper(r.StringValue.str()));
+  if (GENERIC) {
+    // Without job cost the limits window shows no jobs, job or non-job invoices, invoice types or
+    // the miscellaneous choices: what was saved of them while job cost was installed limits nothing
+    // (and comes back if it is installed again).
+    out.rec.SelectedJobs = 0;
+    out.rec.JobNonJob = "B";
+    out.rec.InvoiceType = "B";
+    out.rec.DuplicateNumber = 0;
+    out.rec.RetentionInAging = 0;
+    out.jobs.clear();
+  }
   std::sort(out.vendors.begin(), out.vendors.end());
   std::sort(out.jobs.begin(), out.jobs.end());
   return out;

@@ -2,6 +2,7 @@
 // table, and the one "Payment Selection" record that the form and "Clear Limits" work on.
 #include "fixture.h"
 #include "twkap/payments/pay_limits.h"
+#include "twkap/shared/company_settings.h"
 
 namespace payments_test {
 namespace {
@@ -119,6 +120,35 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   size_t records = 0;
   for (const auto& r : all<APLimitsRecord>("APLimits")) records += r.Report.str() == "Payment Selection";
   EXPECT_EQ(records, 1u);
+}
+
+// Limits saved while job cost was installed, the company's job cost then taken off in its settings:
+// the window hides the job, invoice-type and miscellaneous choices, and none of them limits.
+TEST_F(Limits, WithoutJobCostTheChoicesTheWindowHidesLimitNothing) {
+  APLimitsRecord rec;
+  std::string error;
+  ASSERT_TRUE(pay::ensurePayLimits(rec, nullptr, &error)) << error;
+  rec.SelectedJobs = 2;
+  rec.JobNonJob = "J";
+  rec.InvoiceType = "S";
+  rec.DuplicateNumber = 1;
+  ASSERT_TRUE(pay::savePayLimits(rec, &error)) << error;
+  ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "J1", &error)) << error;
+  const APInvRecord plain = openInvoice(7, "", "T", kToday, kToday);
+  ASSERT_FALSE(pay::readPayLimits().passes(plain, kToday)) << "with job cost the choices limit";
+
+  struct Modes {   // the next test finds job cost installed, whatever happens here
+    ~Modes() { applyCompanyModes(SystemsRecord{}); }
+  } restore;
+  SystemsRecord company = readCompanySettings();
+  company.NoJobCost = 1;
+  applyCompanyModes(company);   // as Company Settings does when its set-up is saved
+  const pay::PayLimits without = pay::readPayLimits();
+  EXPECT_TRUE(without.passes(plain, kToday));
+  EXPECT_FALSE(without.active());
+  company.NoJobCost = 0;
+  applyCompanyModes(company);
+  EXPECT_FALSE(pay::readPayLimits().passes(plain, kToday)) << "the saved choices come back with job cost";
 }
 
 }  // namespace
