@@ -51,13 +51,7 @@ class EmployeeForm : public setup_ui::SetupForm<PREmpRecord> {
     win.check("?PRE:ProjectManager", "Project Manager", ui::use(r.ProjectManager, "@n1"));
     win.check("?PRE:Superintendent", "Superintendent", ui::use(r.Superintendent, "@n1"));
     win.end();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     describedBy([](const PREmpRecord& e) { return std::to_string(e.EmployeeID) + " " + rt::clip(e.Name.str()); });
   }
 };

@@ -26,13 +26,7 @@ class CategoryForm : public setup_ui::SetupForm<EQCodeRecord> {
     auto& r = rec();
     win.entry("?EQD:CategoryID", "Category:", ui::use(r.CategoryID, "@s10")).upper();
     win.entry("?EQD:Description", "Description:", ui::use(r.Description, "@s50"));
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?EQD:CategoryID"});
     describedBy([](const EQCodeRecord& c) { return rt::clip(c.CategoryID.str()); });
   }
@@ -74,13 +68,7 @@ class EquipmentCostForm : public setup_ui::SetupForm<EQCostRecord> {
     win.button("?LookupAccount", "...", "Choose from the chart of accounts");
     win.end();
     win.entry("?EQC:UnitName", "Unit:", ui::use(r.UnitName, "@s8")).upper();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?EQC:CostCategory"});
     primeWith([](const EQCostRecord& given, EQCostRecord& c) { c.EquipmentID = given.EquipmentID.str(); });
     onAccepted("?LookupCategory", [this] {
@@ -123,13 +111,7 @@ class EquipmentForm : public setup_ui::SetupForm<EQHeaderRecord> {
     win.button("?DeleteCost", "&Delete Category");
     win.end();
     win.end();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?EQH:EquipmentID"});
     describedBy([](const EQHeaderRecord& e) { return rt::clip(e.EquipmentID.str()) + " " + rt::clip(e.Description.str()); });
     primeWith([](const EQHeaderRecord&, EQHeaderRecord& e) { e.Active = 1; });

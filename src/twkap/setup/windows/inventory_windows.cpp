@@ -31,15 +31,7 @@ std::string factorText(double f) {
 
 using setup_ui::runForm;
 
-void okCancelHelp(ui::WindowManager& w) {
-  w.win.buttons();
-  w.win.button("?OK", "OK");
-  w.win.button("?Cancel", "Cancel");
-  w.win.button("?Help", "&Help");
-  w.win.end();
-  w.okButton("?OK");
-  w.cancelButton("?Cancel");
-}
+using setup_ui::okCancelHelp;
 
 // ---- units and items -------------------------------------------------------------------------------------
 

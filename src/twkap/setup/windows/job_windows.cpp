@@ -37,13 +37,7 @@ class CostCodeForm : public setup_ui::SetupForm<JCCodeRecord> {
     win.entry("?JCD:CostCode", "Cost Code:", ui::use(r.CostCode, "@s14")).upper();
     win.entry("?JCD:Description", "Description:", ui::use(r.Description, "@s50"));
     win.prompt("?CodeForm", codeForm());
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?JCD:CostCode"});
     describedBy([](const JCCodeRecord& c) { return rt::clip(c.CostCode.str()); });
   }
@@ -96,13 +90,7 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
     win.entry("?JCC:ContractDate", "Contract Date:", ui::use(r.ContractDate, "@d2b"));
     win.check("?JCC:ContractReceived", "Signed Contract Received", ui::use(r.ContractReceived, "@n1"));
     win.end();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?JCC:EntryMask"});
     describedBy([](const JCCostRecord& c) { return rt::clip(c.JobID.str()) + " " + su::budgetLineCode(c); });
     primeWith([](const JCCostRecord& given, JCCostRecord& c) { c.JobID = given.JobID.str(); });
@@ -173,13 +161,7 @@ class ChangeOrderLineForm : public setup_ui::SetupForm<JCCODRecord> {
     win.entry("?JCCOD:CONumber", "Owner's CO Number:", ui::use(r.CONumber, "@s20"));
     win.entry("?JCCOD:AcceptDate", "Accepted:", ui::use(r.AcceptDate, "@d2b"));
     win.entry("?JCCOD:ApprovedDate", "Approved:", ui::use(r.ApprovedDate, "@d2b"));
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     primeWith([](const JCCODRecord& given, JCCODRecord& c) {
       c.COID = given.COID;
       c.JobID = given.JobID.str();
@@ -214,13 +196,7 @@ class ChangeOrderForm : public setup_ui::SetupForm<JCCOHRecord> {
     win.button("?ChangeLine", "C&hange Line");
     win.button("?DeleteLine", "&Delete Line");
     win.end();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     describedBy([](const JCCOHRecord& c) { return rt::clip(c.ChangeOrder.str()); });
     primeWith([](const JCCOHRecord& given, JCCOHRecord& c) {
       c.JobID = given.JobID.str();
@@ -308,13 +284,7 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     win.end();
     win.end();   // the tab
     win.end();   // the sheet
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?JCH:JobID"});
     describedBy([](const JCHeaderRecord& j) { return rt::clip(j.JobID.str()) + " " + rt::clip(j.JobName.str()); });
     primeWith([](const JCHeaderRecord&, JCHeaderRecord& j) {

@@ -54,13 +54,7 @@ class LineForm : public setup_ui::SetupForm<GLTransBRecord> {
     win.entry("?GLTB:Description", "Description:", ui::use(r.Description, "@s60"));
     win.entry("?GLTB:Amount", "Amount:", ui::use(r.Amount, "@n-15.2"));
     win.prompt("?StubNote", "A line without a reference prints on the check's stub and adds to the check.");
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     primeWith([](const GLTransBRecord& given, GLTransBRecord& l) {
       l.GroupID = given.GroupID;
       l.TransDate = given.TransDate ? given.TransDate : rt::today();

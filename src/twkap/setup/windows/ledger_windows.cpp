@@ -38,13 +38,7 @@ class AccountForm : public setup_ui::SetupForm<GLMasterRecord> {
     win.entry("?GLM:NextVoucherNumber", "Next Voucher Number:", ui::use(r.NextVoucherNumber, "@n_15b"));
     win.prompt("?BankNote", "Its bank, check format and ACH details: Setup, Checking Accounts.");
     win.end();
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?GLM:Account"});
     onAccepted("?GLM:Type", [this] {
       win["?GLM:Type"].update();
@@ -104,13 +98,7 @@ class PeriodForm : public setup_ui::SetupForm<GLFiscalRecord> {
     win.entry("?GLF:Label", "Label:", ui::use(r.Label, "@s5"));
     win.entry("?GLF:Description", "Description:", ui::use(r.Description, "@s15"));
     win.dropList("?GLF:Status", "Status:", ui::use(r.Status, "@s1")).items({"Open", "Closed"}, {"O", "C"});
-    win.buttons();
-    win.button("?OK", "OK");
-    win.button("?Cancel", "Cancel");
-    win.button("?Help", "&Help");
-    win.end();
-    okButton("?OK");
-    cancelButton("?Cancel");
+    setup_ui::okCancelHelp(*this);
     keyEntries({"?GLF:FiscalPeriod"});
     primeWith([](const GLFiscalRecord&, GLFiscalRecord& r) {
       r.FiscalPeriod = rt::Decimal(su::nextPeriodNumber());

@@ -102,4 +102,14 @@ EmbeddedList::EmbeddedList(ui::WindowManager& owner, const std::string& listEq, 
 
 void EmbeddedList::refresh() { brw_->resetFromStart(); }
 
+void okCancelHelp(ui::WindowManager& w) {
+  w.win.buttons();
+  w.win.button("?OK", "OK");
+  w.win.button("?Cancel", "Cancel");
+  w.win.button("?Help", "&Help");
+  w.win.end();
+  w.okButton("?OK");
+  w.cancelButton("?Cancel");
+}
+
 }  // namespace twkap::setup_ui

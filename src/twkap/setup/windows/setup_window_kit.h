@@ -32,6 +32,9 @@ inline bool told(const std::string& problem, const std::string& title) {
   return false;
 }
 
+// A form's OK, Cancel and Help buttons, in a row of their own at its foot.
+void okCancelHelp(ui::WindowManager& w);
+
 // A form of one record: the record it shows is its own (`rec()`), copied from the file's buffer
 // `shared` as it opens (a new record primed by `prime`, which may read the buffer's key fields a
 // caller left there), and saved through `save`; a save that is kept leaves the record as stored in
