@@ -516,22 +516,7 @@ TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
       {"without job cost: no jobs, no invoice types", everything,
        {"Report Title: Proof", "Vendors from 2 to 5", "References from 37 to 41", "In Vendor Order", "Simplified Detail Descriptions"},
        true},
-      {"ranges, subcontracts, vendor order, simplified",
-       [](APLimitsRecord& f) {
-         f.SelectedVendors = 1;
-         f.VendorFrom = 2;
-         f.VendorTo = 5;
-         f.SelectedJobs = 1;
-         f.JobFrom = "J1";
-         f.JobTo = "J3";
-         f.NonJob = 0;
-         f.SelectedRef = 1;
-         f.RefFrom = 37;
-         f.RefTo = 41;
-         f.InvoiceType = "S";
-         f.PrintOrder = "V";
-         f.PayStatusUnposted = 1;
-       },
+      {"ranges, subcontracts, vendor order, simplified", everything,
        {"Report Title: Proof", "Vendors from 2 to 5", "Jobs from J1 to J3", "Job Invoices Only", "References from 37 to 41",
         "Subcontract Invoices Only", "In Vendor Order", "Simplified Detail Descriptions"}},
   };
