@@ -141,7 +141,8 @@ Steps postAndPay(long invoices) {
   t0 = std::chrono::steady_clock::now();
   const chk::RunCompletion done = chk::completeCheckRun(run, run.PayQueue, false);
   s.complete = since(t0);
-  if (!done.posted) throw std::runtime_error("run not posted: " + done.problem);
+  if (!done.posted)
+    throw std::runtime_error("run not posted: " + done.problem + " [" + db::driverErrorCode() + " " + db::driverErrorText() + "]");
   s.peakAfter[4] = s.peakMb = twkbench::peakMegabytes();
   // The ledger check a check run starts with: every journal balances, the subledger agrees.
   t0 = std::chrono::steady_clock::now();
