@@ -108,9 +108,9 @@ double filingRecordByRecord() {
   r.folder = kFolder.string();
   r.fileName = "irstax2025.txt";
   r.vendors = kIds;
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = twkbench::Clock::now();
   const f1099::FilingOutcome o = f1099::fileElectronically(r, rt::date(1, 20, 2026));
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double s = std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
   if (!o.written) throw std::runtime_error(o.problem);
   if (o.summary.payees != kVendors) throw std::runtime_error("filed " + std::to_string(o.summary.payees) + " payees");
   return s;
@@ -119,7 +119,7 @@ double filingRecordByRecord() {
 // The plain way: every vendor and its row fetched by key into memory, the whole file built in a
 // string, then written at once (through the same durable writer).
 double filingAllInMemory() {
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = twkbench::Clock::now();
   std::vector<f1099::Payee> payees;
   db::Buffer<APVendorRecord> v("APVendor");
   db::Access<APVendorRecord> va(v);
@@ -150,7 +150,7 @@ double filingAllInMemory() {
   rt::FileWrite file((kFolder / "plain.txt").string(), rt::kOwnerOnly);
   file.write(whole.str());
   file.commit();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
 }
 
 // The two ways run in turns, several times each (seven small, where a run takes tens of

@@ -51,9 +51,9 @@ double postWithController(const fs::path& file, long& grewKb) {
   TagQue.free();
   tagId(TagQue, 1);
   long before = residentKb();
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   PostingResult r = postNow(PostInvoiceBatches);
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double s = std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
   grewKb = residentKb() - before;
   if (!r.posted) throw std::runtime_error("not posted: " + r.problem);
   if (r.invoices != kInvoices) throw std::runtime_error("posted " + std::to_string(r.invoices));
@@ -111,7 +111,7 @@ double postPlain(const fs::path& file) {
   if (sqlite3_open(file.string().c_str(), &r.h) != SQLITE_OK) throw std::runtime_error("open");
   r.exec("PRAGMA journal_mode=WAL");
   r.exec("PRAGMA synchronous=FULL");
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   r.exec("BEGIN IMMEDIATE");
   sqlite3_stmt* ids = r.prepare("SELECT InvoiceID FROM APInvB WHERE BatchNo='1' ORDER BY InvoiceID");
   std::vector<int64_t> invoiceIds;
@@ -217,7 +217,7 @@ double postPlain(const fs::path& file) {
     Raw::done(bal);
   }
   r.exec("COMMIT");
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double s = std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
   for (sqlite3_stmt* st : {inv, lines, pays, vendor, account, addInv, addLine, addGL, delInv, delLine, job, bal})
     sqlite3_finalize(st);
   sqlite3_close(r.h);
@@ -266,6 +266,7 @@ int main(int argc, char** argv) {
   std::printf("posting %ld invoices x %d lines, controller: %.3f s (median of %d)\n", kInvoices, kLines, program, rounds);
   std::printf("the same reads and writes, plain sqlite3: %.3f s (median of %d)\n", plain, rounds);
   std::printf("memory grown while posting: %ld kB\n", grew);
+  std::printf("GOALS posting_bench: %s\n", twkbench::clockText());
   twkbench::printGoal("posting_bench", "posting a batch through the controller, against plain sqlite3",
                       {twkbench::fixed(plain / program) + "x the plain speed", "at least 0.5x", plain / program >= 0.5});
   return 0;
