@@ -161,6 +161,9 @@ TEST_F(DbTest, BuffersGoneAfterTheirJoinedUnitsCommittedLeaveNoEntriesInTheCalle
 // (past that, the journal of the unit's savepoint goes to a temporary file: a check run's posting
 // of thousands of payments inside the run's own unit) writes, commits and takes back like any other.
 TEST_F(DbTest, AJoinedUnitThatChangesMoreThanItsJournalKeepsInMemoryWritesAndTakesBack) {
+  // The journal kept in memory is the company file's engine's; on a server a savepoint is the
+  // server's own, and 270,000 round trips would make the test minutes long.
+  if (company.isServer()) GTEST_SKIP() << "a company file's engine";
   constexpr uint32_t kVendors = 90'000;   // some 10 MB of the journal for each unit below
   ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
   for (uint32_t n = 1; n <= kVendors; ++n) {
