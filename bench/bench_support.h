@@ -55,8 +55,15 @@ struct Clock {
 };
 // Seconds on the figures' clock since `t0`.
 inline double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+// Set by a program whose work is mostly another process's (a database server's): its benchmarks
+// ask for the time elapsed at every size, the processor time of this process being a part of it.
+inline bool& elapsedOnly() {
+  static bool only = false;
+  return only;
+}
 // What the figures count, for the program's output.
 inline const char* clockText() {
+  if (elapsedOnly()) return "times are elapsed time (most of the work is the server's, another process)";
   return small() ? "times are this process's processor time (small run, beside the other tests)" : "times are elapsed time";
 }
 
