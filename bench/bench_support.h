@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +35,37 @@ inline bool& smallFlag() {
 inline bool small() { return smallFlag(); }
 // A count at the size the program runs at.
 inline long sized(long full, long smallCount) { return small() ? smallCount : full; }
+
+// The clock of the figures. At full size (a quiet machine, one program at a time) it is the time
+// elapsed. Small, the program runs inside the test command beside every other test, a dozen
+// processes on each core, and the time elapsed there is mostly the other tests' turns: the figures
+// are the process's own processor time (every thread, user and system), what the same work takes
+// alone on a quiet machine. The goals stay what they are; the small run's lines say so.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() {
+    timespec t{};
+    ::clock_gettime(small() ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+    return time_point(duration(rep(t.tv_sec) * 1'000'000'000 + t.tv_nsec));
+  }
+};
+// Seconds on the figures' clock since `t0`.
+inline double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+// Set by a program whose work is mostly another process's (a database server's): its benchmarks
+// ask for the time elapsed at every size, the processor time of this process being a part of it.
+inline bool& elapsedOnly() {
+  static bool only = false;
+  return only;
+}
+// What the figures count, for the program's output.
+inline const char* clockText() {
+  if (elapsedOnly()) return "times are elapsed time (most of the work is the server's, another process)";
+  return small() ? "times are this process's processor time (small run, beside the other tests)" : "times are elapsed time";
+}
 
 // The folder of a generated company: at full size one kept in the temporary folder and reused by
 // later runs; small, a fresh one for this run, removed at its end.
@@ -203,7 +236,11 @@ class Reporter : public benchmark::ConsoleReporter {
       }
       const bool aggregate = r.run_type == Run::RT_Aggregate;
       if (aggregate && r.aggregate_name != "median") continue;
-      const double s = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      // Small, a benchmark timed by the library counts its processor time (see Clock); one that
+      // times itself (manual time) or asks for the time elapsed (a server's share) keeps its own.
+      const bool ownTime = small() && r.run_name.time_type.empty();
+      const double s = (ownTime ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime()) /
+                       benchmark::GetTimeUnitMultiplier(r.time_unit);
       auto it = figures.seconds.find(name);
       if (aggregate || it == figures.seconds.end() || s < it->second) {
         figures.seconds[name] = s;
@@ -232,6 +269,7 @@ inline int main(int argc, char** argv, const char* program, const std::function<
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (teardown) teardown();
   benchmark::Shutdown();
+  if (!goals().empty()) std::cout << "GOALS " << program << ": " << clockText() << std::endl;
   for (const Goal& g : goals()) {
     Outcome o;
     try {

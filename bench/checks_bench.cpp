@@ -56,8 +56,8 @@ long residentKb() {
   }
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+double seconds(twkbench::Clock::time_point since) {
+  return std::chrono::duration<double>(twkbench::Clock::now() - since).count();
 }
 
 // A company with `payments` pending payments, `perVendor` to a vendor, one invoice each.
@@ -154,7 +154,7 @@ CheckLayoutResult benchLayout(const CheckLayoutCall& call) {
 
 // The same pages drawn straight onto a QPdfWriter, cut into one file per page with qpdf.
 double direct(const std::vector<APCPrintRecord>& records, const std::string& dir) {
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   const std::string pdf = dir + "/direct.pdf";
   {
     QPdfWriter w(QString::fromStdString(pdf));
@@ -214,7 +214,7 @@ void BM_CheckRun(benchmark::State& state) {
     run.CheckOrder = "N";
     chooseCheckFormat(run, "1000");
     long before = residentKb();
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = twkbench::Clock::now();
     DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
     runTotal += seconds(t0);
     growth = std::max(growth, residentKb() - before);
@@ -248,12 +248,12 @@ void BM_GroupPayments(benchmark::State& state) {
   std::vector<double> groupRuns, plainRuns;
   size_t checks = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = twkbench::Clock::now();
     Grouping g = groupPaymentsIntoChecks({});
     groupRuns.push_back(seconds(t0));
     checks = g.available.size();
     // The plain way: read every payment and write its mark, in one transaction, no grouping.
-    t0 = std::chrono::steady_clock::now();
+    t0 = twkbench::Clock::now();
     {
       db::Buffer<APInvPmtRecord> b("APInvPmt");
       db::Access<APInvPmtRecord> a(b);

@@ -186,12 +186,12 @@ void BM_ViewPage100(benchmark::State& st) {
   std::mt19937 rng(7);
   std::vector<double> times;
   for (auto _ : st) {
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = twkbench::Clock::now();
     BV.VendorName = "Vendor " + std::to_string(rng() % kRows);
     v.SetFrom();
     std::size_t n = v.Page(100, (rng() & 1) != 0, nullptr);
     benchmark::DoNotOptimize(n);
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    times.push_back(std::chrono::duration<double, std::milli>(twkbench::Clock::now() - t0).count());
   }
   std::sort(times.begin(), times.end());
   if (!times.empty()) st.counters["median_ms"] = times[times.size() / 2];

@@ -212,6 +212,7 @@ const bool goals = twkbench::timeRatio("server key-order reading, store against 
                    });
 
 int main(int argc, char** argv) {
+  twkbench::elapsedOnly() = true;   // the server's share of the work is not this process's time
   return twkbench::main(
       argc, argv, "db_server_bench",
       [] {

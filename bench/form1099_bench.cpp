@@ -3,6 +3,8 @@
 // written at the end. The file is written record by record and its memory stays flat. Small: 2,000.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -96,9 +98,9 @@ db::Database& company() {
   return *d;
 }
 
-void BM_FilingFileRecordByRecord(benchmark::State& st) {
-  company();
-  const double before = twkbench::peakMegabytes();
+// The program's way: the filing routine, reading the tagged vendors and their rows along the keys
+// and writing each record as it goes.
+double filingRecordByRecord() {
   f1099::FilingRequest r;
   r.taxYear = kYear;
   r.controlCode = "AB12C";
@@ -106,69 +108,107 @@ void BM_FilingFileRecordByRecord(benchmark::State& st) {
   r.folder = kFolder.string();
   r.fileName = "irstax2025.txt";
   r.vendors = kIds;
-  long payees = 0;
-  for (auto _ : st) {
-    const f1099::FilingOutcome o = f1099::fileElectronically(r, rt::date(1, 20, 2026));
-    if (!o.written) {
-      st.SkipWithError(o.problem.c_str());
-      break;
-    }
-    payees = o.summary.payees;
-  }
-  st.counters["payees"] = double(payees);
-  st.counters["peakGrowthMB"] = twkbench::peakMegabytes() - before;
+  const auto t0 = twkbench::Clock::now();
+  const f1099::FilingOutcome o = f1099::fileElectronically(r, rt::date(1, 20, 2026));
+  const double s = std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
+  if (!o.written) throw std::runtime_error(o.problem);
+  if (o.summary.payees != kVendors) throw std::runtime_error("filed " + std::to_string(o.summary.payees) + " payees");
+  return s;
 }
-BENCHMARK(BM_FilingFileRecordByRecord)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // The plain way: every vendor and its row fetched by key into memory, the whole file built in a
 // string, then written at once (through the same durable writer).
-void BM_FilingFileAllInMemory(benchmark::State& st) {
-  company();
-  for (auto _ : st) {
-    std::vector<f1099::Payee> payees;
-    db::Buffer<APVendorRecord> v("APVendor");
-    db::Access<APVendorRecord> va(v);
-    db::Buffer<APHistRecord> h("APHist");
-    db::Access<APHistRecord> ha(h);
-    for (uint32_t id : kIds) {
-      v.VendorID = id;
-      if (va.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) continue;
-      h.VendorID = id;
-      h.Year = kYear;
-      if (ha.TryFetch(APHistRecord::KeyVendorYear) != db::Level::Benign) continue;
-      payees.push_back(f1099::payeeOf(v.rec(), h.rec(), kYear));
-    }
-    f1099::Transmitter t;
-    t.taxYear = kYear;
-    t.today = rt::date(1, 20, 2026);
-    t.tin = "98-7654321";
-    t.controlCode = "AB12C";
-    t.name = "Quarry Road Builders";
-    t.zip = "97477";
-    t.phone = "541-555-0100";
-    t.contactName = "Bench User";
-    std::ostringstream whole;
-    f1099::writeFilingFile(t, [&](const std::function<void(const f1099::Payee&)>& each) {
-      for (const auto& p : payees) each(p);
-    }, rt::Decimal(), whole);
-    // written as every file of the program is: whole, synced, then moved over its name
-    rt::FileWrite file((kFolder / "plain.txt").string(), rt::kOwnerOnly);
-    file.write(whole.str());
-    file.commit();
+double filingAllInMemory() {
+  const auto t0 = twkbench::Clock::now();
+  std::vector<f1099::Payee> payees;
+  db::Buffer<APVendorRecord> v("APVendor");
+  db::Access<APVendorRecord> va(v);
+  db::Buffer<APHistRecord> h("APHist");
+  db::Access<APHistRecord> ha(h);
+  for (uint32_t id : kIds) {
+    v.VendorID = id;
+    if (va.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) continue;
+    h.VendorID = id;
+    h.Year = kYear;
+    if (ha.TryFetch(APHistRecord::KeyVendorYear) != db::Level::Benign) continue;
+    payees.push_back(f1099::payeeOf(v.rec(), h.rec(), kYear));
   }
+  f1099::Transmitter t;
+  t.taxYear = kYear;
+  t.today = rt::date(1, 20, 2026);
+  t.tin = "98-7654321";
+  t.controlCode = "AB12C";
+  t.name = "Quarry Road Builders";
+  t.zip = "97477";
+  t.phone = "541-555-0100";
+  t.contactName = "Bench User";
+  std::ostringstream whole;
+  f1099::writeFilingFile(t, [&](const std::function<void(const f1099::Payee&)>& each) {
+    for (const auto& p : payees) each(p);
+  }, rt::Decimal(), whole);
+  // written as every file of the program is: whole, synced, then moved over its name
+  rt::FileWrite file((kFolder / "plain.txt").string(), rt::kOwnerOnly);
+  file.write(whole.str());
+  file.commit();
+  return std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
 }
-BENCHMARK(BM_FilingFileAllInMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The two ways run in turns, several times each (seven small, where a run takes tens of
+// milliseconds and the machine's other work weighs most, else three), the order turned about each
+// round, and the median of each is counted: work that comes and goes beside the program falls on
+// both alike. The memory figure is the first run's, the program's way first, before the plain way
+// has held a whole file in memory.
+void BM_FilingFileInTurns(benchmark::State& st) {
+  company();
+  const int rounds = twkbench::small() ? 7 : 3;
+  std::vector<double> program, plain;
+  double growthMb = 0;
+  for (auto _ : st) {
+    try {
+      for (int k = 0; k < rounds; ++k) {
+        if (k % 2 == 0) {
+          const double before = twkbench::peakMegabytes();
+          program.push_back(filingRecordByRecord());
+          if (k == 0) growthMb = twkbench::peakMegabytes() - before;
+          plain.push_back(filingAllInMemory());
+        } else {
+          plain.push_back(filingAllInMemory());
+          program.push_back(filingRecordByRecord());
+        }
+      }
+    } catch (const std::exception& e) {
+      st.SkipWithError(e.what());
+      return;
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  st.counters["payees"] = double(kVendors);
+  st.counters["record_by_record_ms"] = median(program) * 1000;
+  st.counters["all_in_memory_ms"] = median(plain) * 1000;
+  st.counters["peakGrowthMB"] = growthMb;
+}
+BENCHMARK(BM_FilingFileInTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 const bool goals = [] {
-  twkbench::timeUnder("the filing file for the tagged vendors", "BM_FilingFileRecordByRecord", 10'000);
+  twkbench::goal("the filing file for the tagged vendors", [](const twkbench::Figures& f) {
+    const double ms = f.counter("BM_FilingFileInTurns", "record_by_record_ms");
+    return twkbench::Outcome{twkbench::fixed(ms, 1) + " ms (median)", "under 10000 ms", ms < 10'000};
+  });
   twkbench::goal("memory while the file is written", [](const twkbench::Figures& f) {
-    const double mb = f.counter("BM_FilingFileRecordByRecord", "peakGrowthMB");
+    const double mb = f.counter("BM_FilingFileInTurns", "peakGrowthMB");
     return twkbench::Outcome{twkbench::fixed(mb, 1) + " MB more at its peak", "under 32 MB", mb < 32};
   });
-  twkbench::timeRatio("record by record, against everything in memory first", "BM_FilingFileRecordByRecord",
-                      "BM_FilingFileAllInMemory", 1.0);
+  twkbench::goal("record by record, against everything in memory first", [](const twkbench::Figures& f) {
+    const double a = f.counter("BM_FilingFileInTurns", "record_by_record_ms"),
+                 b = f.counter("BM_FilingFileInTurns", "all_in_memory_ms");
+    return twkbench::Outcome{twkbench::fixed(a / b) + "x the time of everything in memory first (medians, in turns)",
+                             "at most 1.00x", a / b <= 1.0};
+  });
   return true;
 }();
 

@@ -42,8 +42,8 @@ void must(db::Level l, const char* what) {
   if (l != db::Level::Benign) throw std::runtime_error(std::string(what) + ": " + db::errorText());
 }
 
-double since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+double since(twkbench::Clock::time_point t0) {
+  return std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
 }
 
 fs::path companyFile() { return kFolder / "company.db"; }
@@ -188,12 +188,12 @@ Figures importOnce(int perInvoice) {
     s.fileType = 1;
     s.layout = ie::builtInLayout(false);
     s.headerFile = importFile(perInvoice).string();
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = twkbench::Clock::now();
     const ie::Preview p = ie::previewInvoices(s, 1);
     const double preview = since(t0);
     const double previewPeak = statusMegabytes("VmHWM:") - start;
     if (p.anyRefused()) throw std::runtime_error("refused: " + p.errors.front().text);
-    t0 = std::chrono::steady_clock::now();
+    t0 = twkbench::Clock::now();
     Quiet q;
     const ie::ImportOutcome out = ie::importInvoices(q, p, false);
     const double write = since(t0);
@@ -254,7 +254,7 @@ void BM_Baseline_PlainSplitAndInsert(benchmark::State& st) {
                     "account TEXT, description TEXT); CREATE INDEX PlainLineInvoice ON PlainLine (invoice)",
                  nullptr, nullptr, nullptr);
     st.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = twkbench::Clock::now();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *hi = nullptr, *di = nullptr;
     sqlite3_prepare_v2(h, "INSERT INTO PlainInvoice (vendor, number, description, total) VALUES (?,?,?,?)", -1, &hi, nullptr);

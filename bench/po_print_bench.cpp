@@ -47,8 +47,8 @@ long residentKb() {
   }
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+double seconds(twkbench::Clock::time_point since) {
+  return std::chrono::duration<double>(twkbench::Clock::now() - since).count();
 }
 
 // The company: settings, a vendor and the POs, each saved through the PO rules.
@@ -117,7 +117,7 @@ void makeCompany() {
 // The same texts drawn straight onto a QPdfWriter: one page per PO with its header block, lines
 // and totals.
 double direct(const std::string& pdf) {
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   QPdfWriter w(QString::fromStdString(pdf));
   w.setResolution(1000);
   w.setPageSize(QPageSize(QPageSize::Letter));
@@ -169,7 +169,7 @@ double direct(const std::string& pdf) {
 }
 
 double throughForm(const std::string& pdf, long& growthKb) {
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   const long before = residentKb();
   const int pages = WritePurchaseOrdersPdf(pdf);
   growthKb = residentKb() - before;

@@ -2,9 +2,10 @@
 // through the posting controller, against a plain sqlite3 program that reads and writes the same
 // rows in one transaction with the same durability, each on a fresh copy of one generated company.
 // Prints the speed ratio (goal >= 0.5) and how much the process's memory grew while posting.
-// Small: 500 invoices, one round.
+// Small: 500 invoices.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -50,9 +51,9 @@ double postWithController(const fs::path& file, long& grewKb) {
   TagQue.free();
   tagId(TagQue, 1);
   long before = residentKb();
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   PostingResult r = postNow(PostInvoiceBatches);
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double s = std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
   grewKb = residentKb() - before;
   if (!r.posted) throw std::runtime_error("not posted: " + r.problem);
   if (r.invoices != kInvoices) throw std::runtime_error("posted " + std::to_string(r.invoices));
@@ -110,7 +111,7 @@ double postPlain(const fs::path& file) {
   if (sqlite3_open(file.string().c_str(), &r.h) != SQLITE_OK) throw std::runtime_error("open");
   r.exec("PRAGMA journal_mode=WAL");
   r.exec("PRAGMA synchronous=FULL");
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   r.exec("BEGIN IMMEDIATE");
   sqlite3_stmt* ids = r.prepare("SELECT InvoiceID FROM APInvB WHERE BatchNo='1' ORDER BY InvoiceID");
   std::vector<int64_t> invoiceIds;
@@ -216,7 +217,7 @@ double postPlain(const fs::path& file) {
     Raw::done(bal);
   }
   r.exec("COMMIT");
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double s = std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
   for (sqlite3_stmt* st : {inv, lines, pays, vendor, account, addInv, addLine, addGL, delInv, delLine, job, bal})
     sqlite3_finalize(st);
   sqlite3_close(r.h);
@@ -236,26 +237,37 @@ int main(int argc, char** argv) {
     std::printf("generating the company (%ld invoices x %d lines) ...\n", kInvoices, kLines);
     payables_bench::generate(model, {kInvoices, kLines, kVendors});
   }
-  double best = 1e9, bestPlain = 1e9;
+  // The controller and the plain program post in turns on fresh copies, several rounds each (five
+  // small, where a posting takes a fraction of a second and the machine's other work weighs most,
+  // else three), the order turned about each round, and the median of each is counted: work that
+  // comes and goes beside the program falls on both alike.
+  const int rounds = twkbench::small() ? 5 : 3;
+  std::vector<double> controller, plainRuns;
   long grew = 0;
-  for (int round = 0; round < (twkbench::small() ? 1 : 3); ++round) {
-    for (bool plain : {true, false}) {
+  for (int round = 0; round < rounds; ++round) {
+    for (bool plain : {round % 2 == 0, round % 2 != 0}) {
       fs::path copy = kFolder / (plain ? "plain.db" : "posting.db");
       for (const char* ext : {"", "-wal", "-shm"}) fs::remove(copy.string() + ext);
       fs::copy_file(model, copy);
       if (plain) {
-        bestPlain = std::min(bestPlain, postPlain(copy));
+        plainRuns.push_back(postPlain(copy));
       } else {
         long g = 0;
-        best = std::min(best, postWithController(copy, g));
+        controller.push_back(postWithController(copy, g));
         grew = std::max(grew, g);
       }
     }
   }
-  std::printf("posting %ld invoices x %d lines, controller: %.3f s\n", kInvoices, kLines, best);
-  std::printf("the same reads and writes, plain sqlite3: %.3f s\n", bestPlain);
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double program = median(controller), plain = median(plainRuns);
+  std::printf("posting %ld invoices x %d lines, controller: %.3f s (median of %d)\n", kInvoices, kLines, program, rounds);
+  std::printf("the same reads and writes, plain sqlite3: %.3f s (median of %d)\n", plain, rounds);
   std::printf("memory grown while posting: %ld kB\n", grew);
+  std::printf("GOALS posting_bench: %s\n", twkbench::clockText());
   twkbench::printGoal("posting_bench", "posting a batch through the controller, against plain sqlite3",
-                      {twkbench::fixed(bestPlain / best) + "x the plain speed", "at least 0.5x", bestPlain / best >= 0.5});
+                      {twkbench::fixed(plain / program) + "x the plain speed", "at least 0.5x", plain / program >= 0.5});
   return 0;
 }

@@ -58,13 +58,13 @@ long residentKb() {
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+double seconds(twkbench::Clock::time_point since) {
+  return std::chrono::duration<double>(twkbench::Clock::now() - since).count();
 }
 
 // Bands → page files → PDF.
 double throughReport(const std::string& pdf, long& memoryGrowthKb) {
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   long before = residentKb();
   report::Report r(layout());
   auto& d = r.band("detail");
@@ -83,7 +83,7 @@ double throughReport(const std::string& pdf, long& memoryGrowthKb) {
 
 // The same texts and lines drawn straight onto a QPdfWriter.
 double direct(const std::string& pdf) {
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   QPdfWriter w(QString::fromStdString(pdf));
   w.setResolution(1000);
   w.setPageSize(QPageSize(QPageSize::Letter));

@@ -49,7 +49,7 @@ bool directFilter(const Vendor& v) {
   return v.active == 1;
 }
 
-using Clock = std::chrono::steady_clock;
+using Clock = twkbench::Clock;
 
 // Seconds per row of the direct filter: the best of a few passes.
 double directPerRow() {

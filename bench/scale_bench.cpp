@@ -64,8 +64,8 @@ struct Quiet : pay::Prompts {
   void tell(const std::string& text, const std::string& title) override { std::cerr << title << ": " << text << "\n"; }
 };
 
-double since(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+double since(twkbench::Clock::time_point t0) {
+  return std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
 }
 
 // The steps' seconds and the memory peak of one size, measured in a child process.
@@ -80,7 +80,7 @@ struct Steps {
 fs::path postedCompany(long invoices, db::Database& d, Steps& s) {
   const fs::path file = folder / ("payables-" + std::to_string(invoices) + ".db");
   for (const char* ext : {"", "-wal", "-shm"}) fs::remove(file.string() + ext);
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   payables_bench::generate(file, {invoices, 5, 500});
   s.generate = since(t0);
   must(d.Open(file.string()), "open");
@@ -91,7 +91,7 @@ fs::path postedCompany(long invoices, db::Database& d, Steps& s) {
   AppDataFolder = folder.string();
   TagQue.free();
   tagId(TagQue, 1);
-  t0 = std::chrono::steady_clock::now();
+  t0 = twkbench::Clock::now();
   PostingResult posted = postNow(PostInvoiceBatches);
   s.post = since(t0);
   if (!posted.posted) throw std::runtime_error("not posted: " + posted.problem);
@@ -111,13 +111,13 @@ Steps postAndPay(long invoices) {
   s.peakAfter[0] = twkbench::peakMegabytes();
 
   Quiet q;
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = twkbench::Clock::now();
   const pay::SelectAllReport selected = pay::selectAll(q, pay::openInvoiceIds(), {});
   s.select = since(t0);
   if (selected.selected != invoices) throw std::runtime_error("selected " + std::to_string(selected.selected));
   s.peakAfter[1] = twkbench::peakMegabytes();
 
-  t0 = std::chrono::steady_clock::now();
+  t0 = twkbench::Clock::now();
   chk::Grouping g = chk::groupPaymentsIntoChecks({});
   s.group = since(t0);
   if (!g.problems.empty()) throw std::runtime_error(g.problems.front());
@@ -131,20 +131,21 @@ Steps postAndPay(long invoices) {
   run.FirstCheck = 1001;
   run.CheckOrder = "N";
   run.PrintPass = "All";
-  t0 = std::chrono::steady_clock::now();
+  t0 = twkbench::Clock::now();
   const chk::BuildResult built = chk::CREATEAPCPRINT(run, chk::BuildMode::CheckRun);
   s.print = since(t0);
   if (!built.ok) throw std::runtime_error("print records not built");
   s.checks = long(run.PayQueue.size());
   s.peakAfter[3] = twkbench::peakMegabytes();
 
-  t0 = std::chrono::steady_clock::now();
+  t0 = twkbench::Clock::now();
   const chk::RunCompletion done = chk::completeCheckRun(run, run.PayQueue, false);
   s.complete = since(t0);
-  if (!done.posted) throw std::runtime_error("run not posted: " + done.problem);
+  if (!done.posted)
+    throw std::runtime_error("run not posted: " + done.problem + " [" + db::driverErrorCode() + " " + db::driverErrorText() + "]");
   s.peakAfter[4] = s.peakMb = twkbench::peakMegabytes();
   // The ledger check a check run starts with: every journal balances, the subledger agrees.
-  t0 = std::chrono::steady_clock::now();
+  t0 = twkbench::Clock::now();
   const std::vector<std::string> problems = ledgerProblems();
   s.ledgerCheck = since(t0);
   if (!problems.empty()) throw std::runtime_error("ledger check: " + problems.front());
@@ -326,7 +327,7 @@ AgingSteps ageOpenInvoices(long invoices) {
         t.gross += v.group.grossDue;
         if (out == &aged) a.rows += long(rows.rows.size());
       };
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = twkbench::Clock::now();
     const analysis::StandardReport rep = analysis::streamStandard(f, sc, withLines, sink);
     return std::pair{since(t0), rep};
   };
@@ -350,7 +351,7 @@ AgingSteps ageOpenInvoices(long invoices) {
     totalsRuns[k] = totalsTime;
     if (k && !(rep.totals == totals.totals)) throw std::runtime_error("the totals aging differs between runs");
     totals = rep;
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = twkbench::Clock::now();
     const std::map<uint32_t, VendorAged> sql = agedBySql(file);
     sqlRuns[k] = since(t0);
     if (k && sql != plain) throw std::runtime_error("the plain aggregate differs from itself");
@@ -473,7 +474,7 @@ void BM_LedgerByJournal(benchmark::State& st) {
   long rows = 0;
   double best = 1e9;   // the fastest pass: the machine's other work slows single passes down
   for (auto _ : st) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = twkbench::Clock::now();
     rows = 0;
     gl.clear();
     gl.JournalNo = kJournal;
@@ -514,7 +515,7 @@ void BM_Baseline_LedgerByJournalSql(benchmark::State& st) {
   long rows = 0;
   double best = 1e9;
   for (auto _ : st) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = twkbench::Clock::now();
     rows = 0;
     long long sum = 0;
     sqlite3_reset(s);

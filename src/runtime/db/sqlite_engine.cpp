@@ -307,10 +307,14 @@ std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int wai
   // A unit of work joined inside another is a savepoint: the pages it changes are copied to the
   // savepoint's journal, which SQLite keeps in memory up to 64 KB and past that writes to a
   // temporary file. A joined unit of a few dozen pages (an invoice with its lines) then writes each
-  // page to disk only to drop it at its end; kept in memory up to 8 MB, it is let go at the end of
-  // the unit. Set once, before the library's first use in the process (later it cannot change).
+  // page to disk only to drop it at its end; kept in memory, it is let go at the end of the unit.
+  // The threshold is also the size of the pieces in which SQLite writes the journal out when it
+  // grows past it, and its file layer writes at most 128 KB at once: a larger threshold fails the
+  // first unit that outgrows it ("database or disk is full", a check run's posting of thousands of
+  // payments inside the run's unit). So it stays just under 128 KB, some thirty pages. Set once,
+  // before the library's first use in the process (later it cannot change).
   static const bool journalInMemory = [] {
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 8 << 20);
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, (128 << 10) - 1);
     return true;
   }();
   (void)journalInMemory;

@@ -7,6 +7,7 @@
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "db/dictionary.h"
+#include "db/scan.h"
 #include "db/view.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -289,19 +290,22 @@ void VendorNumberList::build() {
   // The lowest free numbers, at most limit_ of them, looked for among the first scanLimit_ numbers
   // in use: the scan stops once the list is full or the limit is reached, so its cost does not grow
   // with the file.
+  // Only the numbers are read (a narrow read), not each vendor whole.
   uint32_t expected = 1;
   std::size_t free = 0, read = 0, checked = 0;
-  v.acc.Set(APVendorRecord::KeyVendorID);
-  while (free < limit_ && read++ < scanLimit_ && v.acc.TryNext() == db::Level::Benign) {
-    uint32_t id = v.buf.VendorID;
-    if (id == 0) continue;
+  v.buf.clear();
+  db::ScanFields(v.acc, APVendorRecord::KeyVendorID, 0, {"VendorID"}, [&] {
+    if (free >= limit_ || read++ >= scanLimit_) return false;
+    const uint32_t id = v.buf.VendorID;
+    if (id == 0) return true;
     for (; expected < id && free < limit_ && checked < 4 * limit_; ++expected, ++checked)
       if (!numberHasRecords(expected)) {
         rows_.push_back({expected, fmt::format("{:>8}", expected)});
         ++free;
       }
     if (id >= expected) expected = id + 1;
-  }
+    return true;
+  });
   if (next_ != 0) rows_.push_back({next_, fmt::format("{:>8}", next_)});
   rows_.push_back({0, "Higher"});
 }

@@ -157,6 +157,51 @@ TEST_F(DbTest, BuffersGoneAfterTheirJoinedUnitsCommittedLeaveNoEntriesInTheCalle
   EXPECT_EQ(vendorIds().size(), 300u);
 }
 
+// A joined unit that changes more of the file than the engine keeps in memory to take it back
+// (past that, the journal of the unit's savepoint goes to a temporary file: a check run's posting
+// of thousands of payments inside the run's own unit) writes, commits and takes back like any other.
+TEST_F(DbTest, AJoinedUnitThatChangesMoreThanItsJournalKeepsInMemoryWritesAndTakesBack) {
+  // The journal kept in memory is the company file's engine's; on a server a savepoint is the
+  // server's own, and 270,000 round trips would make the test minutes long.
+  if (company.isServer()) GTEST_SKIP() << "a company file's engine";
+  constexpr uint32_t kVendors = 90'000;   // some 10 MB of the journal for each unit below
+  ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
+  for (uint32_t n = 1; n <= kVendors; ++n) {
+    TV.clear();
+    TV.VendorID = n;
+    TV.VendorName = "Vendor " + std::to_string(n);
+    TV.Address[0] = "Street " + std::to_string(n);
+    ASSERT_EQ(Access_TVendor.Insert(), Level::Benign) << db::errorText();
+  }
+  auto renameAll = [](const std::string& prefix) {
+    for (uint32_t n = 1; n <= kVendors; ++n) {
+      TV.VendorID = n;
+      ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign) << db::errorText();
+      TV.VendorName = prefix + std::to_string(n);
+      TV.Address[1] = prefix;
+      ASSERT_EQ(Access_TVendor.Update(), Level::Benign) << n << ": " << db::errorText() << " " << db::driverErrorText();
+    }
+  };
+  {
+    db::Transaction unit(1, {Access_TVendor});
+    renameAll("Taken back ");
+    // ended without its commit
+  }
+  EXPECT_FALSE(company.transactionFailed());
+  {
+    db::Transaction unit(1, {Access_TVendor});
+    renameAll("Kept ");
+    EXPECT_EQ(unit.Commit(), Level::Benign) << db::errorText() << " " << db::driverErrorText();
+  }
+  ASSERT_EQ(work.commit(), Level::Benign) << db::errorText() << " " << db::driverErrorText();
+  for (uint32_t n : {1u, kVendors / 2, kVendors}) {
+    TV.VendorID = n;
+    ASSERT_EQ(Access_TVendor.Fetch(TV.KeyVendorID), Level::Benign);
+    EXPECT_EQ(TV.VendorName.str(), "Kept " + std::to_string(n));
+    EXPECT_EQ(TV.Address[0].str(), "Street " + std::to_string(n));
+  }
+}
+
 TEST_F(DbTest, AWriteIntoWorkNoUnitOfThisChainHoldsIsRefusedAndTheBarrierRollsItBack) {
   addVendor(1, "Before");
   ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);
