@@ -1,7 +1,7 @@
 // The form file (read, write, versions, refusals) and forms printed onto band reports.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <tuple>
 
@@ -530,12 +530,13 @@ TEST(MadeFilters, AnEqualsFilterIsWorkedOutThenReadOverTheBoundNames) {
 // the bands before it.
 TEST(FormFile, ManyBandsAreReadAndPrintedInLinearTime) {
   // 200,000 bands take a second or two when each band costs the same, minutes when each is checked
-  // against every band before it; the bound leaves room for a busy machine.
+  // against every band before it; the bound leaves room for a slow machine, and the time counted is
+  // the process's own processor time, which other programs running beside it do not stretch.
   constexpr int kBands = 200000;
   std::string text = "twkform 1\ntype \"SampleForm\"\n";
   text.reserve(size_t(kBands) * 40);
   for (int b = 0; b < kBands; ++b) text += "band detail \"B" + std::to_string(b) + "\" height=0\nend\n";
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   const ParsedForm pf = parseFormWithOrigins(text);
   ASSERT_EQ(pf.form.bands.size(), size_t(kBands));
   SampleFields s;
@@ -543,7 +544,7 @@ TEST(FormFile, ManyBandsAreReadAndPrintedInLinearTime) {
   report::Report r(f.layout());
   f.printRecord(r);
   r.end();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
   EXPECT_LT(seconds, 20.0) << "a form of " << kBands << " bands took " << seconds << " s";
 
   // a duplicate name far down the file is still found, and a second header after many bands
