@@ -313,6 +313,36 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   EXPECT_FALSE(importInvoices(answers, missing, true).written);
 }
 
+// A line whose amount the file leaves out takes its quantity times its unit cost, rounded to the
+// cent (half a cent up), never cut off.
+TEST_F(InvoiceImport, ALineWithoutItsAmountIsQuantityTimesUnitCostRoundedToTheCent) {
+  struct Case {
+    const char* quantity;
+    const char* unitCost;
+    const char* total;
+    long long cents;
+  } cases[] = {{"3", "0.335", "1.01", 101}, {"2", "0.3333", "0.67", 67}, {"1.5", "2.01", "3.02", 302}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.quantity) + " at " + c.unitCost);
+    const std::string number = "Q-" + std::to_string(++n);
+    const std::string text = "H,1,\"" + number + "\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\"," + c.total + ",,\"\",\"\"\r\n" +
+                             "D," + c.quantity + "," + c.unitCost + ",,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n";
+    Preview p = previewInvoices(builtIn(file("q.csv", text)), 1);
+    ASSERT_FALSE(p.anyRefused()) << errorsOf(p);
+    const ImportOutcome o = importInvoices(answers, p, false);
+    ASSERT_TRUE(o.written) << o.problem;
+    uint32_t id = 0;
+    for (const auto& i : all<APInvBRecord>("APInvB"))
+      if (rt::clip(i.InvoiceNo.str()) == number) id = i.InvoiceID;
+    ASSERT_NE(id, 0u);
+    long long lines = 0;
+    for (const auto& l : all<APDetBRecord>("APDetB"))
+      if (l.InvoiceID == id) lines += cents(l.Amount.value());
+    EXPECT_EQ(lines, c.cents);
+  }
+}
+
 // Imported invoices are the invoices trade entry makes of the same figures, and they post into
 // balanced books: a two-file trade invoice with its tax, a paid one with its payment, one-record rows
 // merged by vendor.
