@@ -61,8 +61,14 @@ inline bool& elapsedOnly() {
   static bool only = false;
   return only;
 }
+// What a program whose figures count something else says of them (db_server_bench).
+inline std::string& clockNote() {
+  static std::string note;
+  return note;
+}
 // What the figures count, for the program's output.
 inline const char* clockText() {
+  if (!clockNote().empty()) return clockNote().c_str();
   if (elapsedOnly()) return "times are elapsed time (most of the work is the server's, another process)";
   return small() ? "times are this process's processor time (small run, beside the other tests)" : "times are elapsed time";
 }

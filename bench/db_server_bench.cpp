@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "bench_support.h"
 #include "db/file.h"
@@ -35,6 +37,8 @@ const char* kColumns = "\"VendorID\",\"VendorName\",\"City\",\"Balance\",\"Creat
 // The benchmark's own schema on the server, one per size (a small run leaves the full one alone).
 std::string schema() { return twkbench::small() ? "twk_bench_small" : "twk_bench"; }
 
+bool findSessionClocks();
+
 bool setup(const char* conn) {
   kRows = uint32_t(twkbench::sized(kRows, 5'000));
   kScan = uint32_t(twkbench::sized(kScan, 2'000));
@@ -56,10 +60,65 @@ bool setup(const char* conn) {
   }
   raw = PQconnectdb((std::string(conn) + " options='-c search_path=" + schema() + "'").c_str());
   PQclear(PQexec(raw, "ANALYZE \"BenchVendor\""));
-  return PQstatus(raw) == CONNECTION_OK;
+  if (PQstatus(raw) != CONNECTION_OK) return false;
+  if (findSessionClocks())
+    twkbench::clockNote() = "times are the processor time of this process and of its two server sessions (small run, beside the other tests)";
+  return true;
 }
 
 void prepare(const char* name, const std::string& sql) { PQclear(PQprepare(raw, name, sql.c_str(), 0, nullptr)); }
+
+// What a measurement counts. Small, inside the test command beside every other test, the time
+// elapsed is mostly the other tests' turns (the server's sessions wait for a core as this process
+// does): the work is this process's processor time and that of its two sessions on the server, the
+// store's and libpq's, read through their processor-time clocks when the server runs on this machine.
+// At full size (a quiet machine), or with a server elsewhere, the time elapsed.
+std::vector<clockid_t> sessionClocks;
+
+bool findSessionClocks() {
+  if (!twkbench::small()) return false;
+  std::vector<pid_t> pids{pid_t(PQbackendPID(raw))};
+  PGresult* r = PQexec(raw, ("SELECT pid FROM pg_stat_activity WHERE application_name = 'twk " + schema() + "'").c_str());
+  for (int i = 0, n = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0; i < n; ++i)
+    pids.push_back(pid_t(std::atol(PQgetvalue(r, i, 0))));
+  PQclear(r);
+  if (pids.size() < 2) return false;   // the store's session not seen: a server elsewhere
+  for (pid_t pid : pids) {
+    clockid_t c;
+    timespec t{};
+    if (::clock_getcpuclockid(pid, &c) != 0 || ::clock_gettime(c, &t) != 0) return false;
+    sessionClocks.push_back(c);
+  }
+  return true;
+}
+
+double seconds(clockid_t c) {
+  timespec t{};
+  ::clock_gettime(c, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double workNow() {
+  if (sessionClocks.empty()) return seconds(CLOCK_MONOTONIC);
+  double s = seconds(CLOCK_PROCESS_CPUTIME_ID);
+  for (clockid_t c : sessionClocks) s += seconds(c);
+  return s;
+}
+
+// Each iteration of a benchmark: `before` untimed, then `work` on the work clock.
+template <class Before, class Work>
+void measure(benchmark::State& st, Before&& before, Work&& work) {
+  for (auto _ : st) {
+    before();
+    const double t0 = workNow();
+    work();
+    st.SetIterationTime(workNow() - t0);
+  }
+}
+template <class Work>
+void measure(benchmark::State& st, Work&& work) {
+  measure(st, [] {}, std::forward<Work>(work));
+}
 
 void readRaw(PGresult* r, int row, RawRec& out) {
   out.id = uint32_t(std::strtoul(PQgetvalue(r, row, 0), nullptr, 10));
@@ -74,22 +133,22 @@ void BM_LibpqKeyOrder(benchmark::State& st) {
   std::string limit = std::to_string(kScan);
   const char* v[] = {limit.c_str()};
   RawRec r;
-  for (auto _ : st) {
+  measure(st, [&] {
     PGresult* res = PQexecPrepared(raw, "scan", 1, v, nullptr, nullptr, 0);
     for (int i = 0, n = PQntuples(res); i < n; ++i) readRaw(res, i, r);
     PQclear(res);
     benchmark::DoNotOptimize(r);
-  }
+  });
   st.SetItemsProcessed(st.iterations() * kScan);
 }
 
 void BM_StoreKeyOrder(benchmark::State& st) {
-  for (auto _ : st) {
+  measure(st, [&] {
     Access_BenchVendor.Set(BV.KeyVendorName);
     for (uint32_t i = 0; i < kScan && Access_BenchVendor.Next() == db::Level::Benign; ++i) {
     }
     benchmark::DoNotOptimize(BV.VendorID);
-  }
+  });
   st.SetItemsProcessed(st.iterations() * kScan);
 }
 
@@ -97,33 +156,30 @@ void BM_LibpqFetch(benchmark::State& st) {
   prepare("fetch", std::string("SELECT ") + kColumns + " FROM \"BenchVendor\" WHERE \"VendorID\"=$1");
   std::mt19937 rng(1);
   RawRec r;
-  for (auto _ : st) {
+  measure(st, [&] {
     std::string id = std::to_string(1 + rng() % kRows);
     const char* v[] = {id.c_str()};
     PGresult* res = PQexecPrepared(raw, "fetch", 1, v, nullptr, nullptr, 0);
     if (PQntuples(res) == 1) readRaw(res, 0, r);
     PQclear(res);
     benchmark::DoNotOptimize(r);
-  }
+  });
   st.SetItemsProcessed(st.iterations());
 }
 
 void BM_StoreFetch(benchmark::State& st) {
   std::mt19937 rng(1);
-  for (auto _ : st) {
+  measure(st, [&] {
     BV.VendorID = 1 + rng() % kRows;
     benchmark::DoNotOptimize(Access_BenchVendor.TryFetch(BV.KeyVendorID));
-  }
+  });
   st.SetItemsProcessed(st.iterations());
 }
 
 void BM_LibpqInsert(benchmark::State& st) {
   prepare("insert", "INSERT INTO \"BenchWork\" (\"VendorID\",\"VendorName\",\"City\",\"Balance\",\"Created\","
                     "\"twk_fold_VendorName\") VALUES ($1,$2,$3,$4,$5,$6)");
-  for (auto _ : st) {
-    st.PauseTiming();
-    PQclear(PQexec(raw, "DELETE FROM \"BenchWork\""));
-    st.ResumeTiming();
+  measure(st, [] { PQclear(PQexec(raw, "DELETE FROM \"BenchWork\"")); }, [&] {
     PQclear(PQexec(raw, "BEGIN"));
     for (uint32_t i = 1; i <= kInserts; ++i) {
       std::string id = std::to_string(i), name = "Vendor " + std::to_string((i * 7919u) % kRows),
@@ -133,22 +189,19 @@ void BM_LibpqInsert(benchmark::State& st) {
       PQclear(PQexecPrepared(raw, "insert", 6, v, nullptr, nullptr, 0));
     }
     PQclear(PQexec(raw, "COMMIT"));
-  }
+  });
   st.SetItemsProcessed(st.iterations() * kInserts);
 }
 
 void BM_StoreInsert(benchmark::State& st) {
-  for (auto _ : st) {
-    st.PauseTiming();
-    PQclear(PQexec(raw, "DELETE FROM \"BenchWork\""));
-    st.ResumeTiming();
+  measure(st, [] { PQclear(PQexec(raw, "DELETE FROM \"BenchWork\"")); }, [&] {
     db::Transaction work2(10, {Access_BenchWork});
     for (uint32_t i = 1; i <= kInserts; ++i) {
       fill(BW, i, kRows);
       Access_BenchWork.TryInsert();
     }
     work2.Commit();
-  }
+  });
   st.SetItemsProcessed(st.iterations() * kInserts);
 }
 
@@ -160,14 +213,14 @@ void BM_LibpqPage100(benchmark::State& st) {
                     "LIMIT 100");
   std::mt19937 rng(7);
   RawRec r;
-  for (auto _ : st) {
+  measure(st, [&] {
     std::string from = rt::foldKey("Vendor " + std::to_string(rng() % kRows));
     const char* v[] = {from.c_str()};
     PGresult* res = PQexecPrepared(raw, (rng() & 1) ? "up" : "down", 1, v, nullptr, nullptr, 0);
     for (int i = 0, n = PQntuples(res); i < n; ++i) readRaw(res, i, r);
     PQclear(res);
     benchmark::DoNotOptimize(r);
-  }
+  });
   st.SetItemsProcessed(st.iterations());
 }
 
@@ -176,22 +229,22 @@ void BM_StorePage100(benchmark::State& st) {
   v.order(BV.KeyVendorName);
   v.Open();
   std::mt19937 rng(7);
-  for (auto _ : st) {
+  measure(st, [&] {
     BV.VendorName = "Vendor " + std::to_string(rng() % kRows);
     v.SetFrom();
     benchmark::DoNotOptimize(v.Page(100, (rng() & 1) != 0, nullptr));
-  }
+  });
   st.SetItemsProcessed(st.iterations());
 }
 
-BENCHMARK(BM_LibpqKeyOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StoreKeyOrder)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LibpqFetch)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StoreFetch)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LibpqInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_StoreInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_LibpqPage100)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StorePage100)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibpqKeyOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreKeyOrder)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibpqFetch)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreFetch)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibpqInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_StoreInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_LibpqPage100)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StorePage100)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -212,7 +265,7 @@ const bool goals = twkbench::timeRatio("server key-order reading, store against 
                    });
 
 int main(int argc, char** argv) {
-  twkbench::elapsedOnly() = true;   // the server's share of the work is not this process's time
+  twkbench::elapsedOnly() = true;   // the server's share of the work is not this process's time alone
   return twkbench::main(
       argc, argv, "db_server_bench",
       [] {
