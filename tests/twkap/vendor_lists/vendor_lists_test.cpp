@@ -356,7 +356,7 @@ TEST(LabelStocks, ThePageFilesMatchEachStocksPublishedDimensions) {
   const Published stocks[] = {{"5160", "Avery5160", 0.1875, 0.5, 2.625, 1.0, 2.75, 1.0, 3, 10},
                               {"5161", "Avery5161", 0.15625, 0.5, 4.0, 1.0, 4.1875, 1.0, 2, 10},
                               {"5366", "Avery5366", 0.53125, 0.5, 3.4375, 2.0 / 3, 4.0, 2.0 / 3, 2, 15},
-                              {"5385", "Avery5385", 0.25, 1.0, 4.0, 2.0 + 1.0 / 6, 4.0, 2.0 + 1.0 / 6, 2, 4}};
+                              {"5385", "Avery5385", 0.25, 1.0 + 1.0 / 6, 4.0, 2.0 + 1.0 / 6, 4.0, 2.0 + 1.0 / 6, 2, 4}};
   auto mils = [](double inches) { return inches * 1000; };
   for (const Published& p : stocks) {
     const vl::LabelStock* s = vl::labelStock(p.code);
