@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -71,6 +72,30 @@ inline const char* clockText() {
   if (!clockNote().empty()) return clockNote().c_str();
   if (elapsedOnly()) return "times are elapsed time (most of the work is the server's, another process)";
   return small() ? "times are this process's processor time (small run, beside the other tests)" : "times are elapsed time";
+}
+
+// Two ways of doing one piece of work, each answering its seconds, run in turns `rounds` times each,
+// the order turned about each round (the program's way first in the first round): work that comes
+// and goes beside them falls on both alike. Answers the median of each.
+struct InTurns {
+  double program = 0, plain = 0;
+};
+inline InTurns inTurns(int rounds, const std::function<double()>& program, const std::function<double()>& plain) {
+  std::vector<double> a, b;
+  for (int round = 0; round < rounds; ++round) {
+    if (round % 2 == 0) {
+      a.push_back(program());
+      b.push_back(plain());
+    } else {
+      b.push_back(plain());
+      a.push_back(program());
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(a), median(b)};
 }
 
 // The folder of a generated company: at full size one kept in the temporary folder and reused by

@@ -160,34 +160,27 @@ double filingAllInMemory() {
 // has held a whole file in memory.
 void BM_FilingFileInTurns(benchmark::State& st) {
   company();
-  const int rounds = twkbench::small() ? 7 : 3;
-  std::vector<double> program, plain;
-  double growthMb = 0;
+  twkbench::InTurns t;
+  double growthMb = -1;
   for (auto _ : st) {
     try {
-      for (int k = 0; k < rounds; ++k) {
-        if (k % 2 == 0) {
-          const double before = twkbench::peakMegabytes();
-          program.push_back(filingRecordByRecord());
-          if (k == 0) growthMb = twkbench::peakMegabytes() - before;
-          plain.push_back(filingAllInMemory());
-        } else {
-          plain.push_back(filingAllInMemory());
-          program.push_back(filingRecordByRecord());
-        }
-      }
+      t = twkbench::inTurns(
+          twkbench::small() ? 7 : 3,
+          [&] {
+            const double before = twkbench::peakMegabytes();
+            const double s = filingRecordByRecord();
+            if (growthMb < 0) growthMb = twkbench::peakMegabytes() - before;
+            return s;
+          },
+          filingAllInMemory);
     } catch (const std::exception& e) {
       st.SkipWithError(e.what());
       return;
     }
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
   st.counters["payees"] = double(kVendors);
-  st.counters["record_by_record_ms"] = median(program) * 1000;
-  st.counters["all_in_memory_ms"] = median(plain) * 1000;
+  st.counters["record_by_record_ms"] = t.program * 1000;
+  st.counters["all_in_memory_ms"] = t.plain * 1000;
   st.counters["peakGrowthMB"] = growthMb;
 }
 BENCHMARK(BM_FilingFileInTurns)->Unit(benchmark::kMillisecond)->Iterations(1);

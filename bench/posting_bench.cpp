@@ -242,27 +242,23 @@ int main(int argc, char** argv) {
   // else three), the order turned about each round, and the median of each is counted: work that
   // comes and goes beside the program falls on both alike.
   const int rounds = twkbench::small() ? 5 : 3;
-  std::vector<double> controller, plainRuns;
   long grew = 0;
-  for (int round = 0; round < rounds; ++round) {
-    for (bool plain : {round % 2 == 0, round % 2 != 0}) {
-      fs::path copy = kFolder / (plain ? "plain.db" : "posting.db");
-      for (const char* ext : {"", "-wal", "-shm"}) fs::remove(copy.string() + ext);
-      fs::copy_file(model, copy);
-      if (plain) {
-        plainRuns.push_back(postPlain(copy));
-      } else {
-        long g = 0;
-        controller.push_back(postWithController(copy, g));
-        grew = std::max(grew, g);
-      }
-    }
-  }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+  auto fresh = [&](const char* name) {
+    fs::path copy = kFolder / name;
+    for (const char* ext : {"", "-wal", "-shm"}) fs::remove(copy.string() + ext);
+    fs::copy_file(model, copy);
+    return copy;
   };
-  const double program = median(controller), plain = median(plainRuns);
+  const twkbench::InTurns t = twkbench::inTurns(
+      rounds,
+      [&] {
+        long g = 0;
+        const double s = postWithController(fresh("posting.db"), g);
+        grew = std::max(grew, g);
+        return s;
+      },
+      [&] { return postPlain(fresh("plain.db")); });
+  const double program = t.program, plain = t.plain;
   std::printf("posting %ld invoices x %d lines, controller: %.3f s (median of %d)\n", kInvoices, kLines, program, rounds);
   std::printf("the same reads and writes, plain sqlite3: %.3f s (median of %d)\n", plain, rounds);
   std::printf("memory grown while posting: %ld kB\n", grew);
