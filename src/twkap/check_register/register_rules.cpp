@@ -142,31 +142,30 @@ class RetentionAsOf {
     pay.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
     while (pay.acc.TryNext() == db::Level::Benign)
       if (pay.buf.Posted == 1 && pay.buf.PostedJournalNo > journal) held += pay.buf.RetentionPaid.value();
-    load();
-    if (auto it = releases_.find(inv.InvoiceID); it != releases_.end())
-      for (const auto& [releasedIn, amount] : it->second)
-        if (releasedIn > journal) held += amount;
+    for (const auto& [releasedIn, amount] : releasesOf(inv.InvoiceID))
+      if (releasedIn > journal) held += amount;
     return held;
   }
 
  private:
-  // The posted release lines of retention invoices, by the invoice whose retention they release,
-  // with the journal that posted them; read once per register.
-  void load() {
-    if (loaded_) return;
-    loaded_ = true;
+  // The posted release lines of retention invoices that release the invoice's retention, with the
+  // journal that posted them; read by the key of the invoice released, once per invoice.
+  const std::vector<std::pair<int32_t, rt::Decimal>>& releasesOf(uint32_t invoiceId) {
+    auto [it, added] = releases_.try_emplace(invoiceId);
+    if (!added) return it->second;
     Local<APDetailRecord> d("APDetail");
     Local<APInvRecord> owner("APInv");
-    d.acc.SetFile();
+    d.buf.RecInvID = invoiceId;
+    if (d.acc.SetRange(APDetailRecord::KeyRecInvID, 1) != db::Level::Benign) return it->second;
     while (d.acc.TryNext() == db::Level::Benign) {
-      if (!d.buf.RecInvID || d.buf.AmtRec.value().sign() == 0) continue;
+      if (d.buf.AmtRec.value().sign() == 0) continue;
       owner.buf.clear();
       owner.buf.InvoiceID = d.buf.InvoiceID;
       if (owner.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || owner.buf.Voided) continue;
-      releases_[d.buf.RecInvID].emplace_back(owner.buf.PostedJournalNo, d.buf.AmtRec.value());
+      it->second.emplace_back(owner.buf.PostedJournalNo, d.buf.AmtRec.value());
     }
+    return it->second;
   }
-  bool loaded_ = false;
   std::map<uint32_t, std::vector<std::pair<int32_t, rt::Decimal>>> releases_;
 };
 

@@ -829,7 +829,8 @@ void declare_ap_files(db::Dictionary& dictionary) {
     dictionary.add(withAPDetailRecordFields(db::FileDecl<R>("APDetail", "APD"))
         .key("KeyDetailID", {"DetailID"}, db::Unique | db::Primary)
         .key("KeyInvoiceID", {"InvoiceID"}, db::Dup)
-        .key("KeyJobCodeType", {"JobID", "CostCode"}, db::Dup));
+        .key("KeyJobCodeType", {"JobID", "CostCode"}, db::Dup)
+        .key("KeyRecInvID", {"RecInvID"}, db::Dup | db::Opt));
   }
   {
     using R = APInvPmtRecord;

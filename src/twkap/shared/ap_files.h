@@ -317,6 +317,7 @@ struct APDetailRecord {
   static inline const db::Key KeyDetailID{"KeyDetailID"};
   static inline const db::Key KeyInvoiceID{"KeyInvoiceID"};
   static inline const db::Key KeyJobCodeType{"KeyJobCodeType"};
+  static inline const db::Key KeyRecInvID{"KeyRecInvID"};
 };
 
 struct APInvPmtRecord {

@@ -1,5 +1,7 @@
 // The check register's lines, selections, export lines and footer, and its saved formats.
+#include "db/store.h"   // the engine, to give the company the indexes of an earlier build
 #include "fixture.h"
+#include "server_clerk.h"
 
 namespace register_test {
 namespace {
@@ -81,6 +83,54 @@ TEST_F(RegisterCompany, TradeAndSubcontractAmounts) {
     EXPECT_EQ(before.lines[k].net, reg.lines[k].net) << k;
   }
   EXPECT_EQ(before.totalRetention, reg.totalRetention);
+}
+
+// A company made before the invoice lines were keyed by the invoice whose retention they release:
+// opening it, as the program's start does (every file opened), makes the key, on the server by the
+// owner's login, and its register reads as before; a clerk's login then prints the same. Check 11
+// pays 900.00 of a subcontract and 100.00 of its 500.00 retention, a release of 200.00 follows, and
+// check 12 pays 50.00 more of the retention: 400.00 was held after check 11 (the release and check
+// 12 came later), 150.00 after check 12.
+TEST_F(RegisterCompany, AnEarlierCompanyGetsTheReleaseKeyWhenOpened) {
+  const uint32_t sub = subcontract(3, 140000, 50000);
+  paidByHandCheck(sub, 90000, "11", kCheckDate, 0, 10000);
+  postRetentionRelease(sub, 20000);
+  paidByHandCheck(sub, 0, "12", kCheckDate, 0, 5000);
+  booksAgree("the checks and the release posted");
+  auto retentions = [&] {
+    std::vector<std::pair<std::string, long long>> out;
+    const auto reg = cr::BuildRegister(format());
+    for (const auto& l : reg.lines) out.emplace_back(l.checkNo, cents(l.retention));
+    return out;
+  };
+  const std::vector<std::pair<std::string, long long>> expected = {{"11", 40000}, {"12", 15000}, {"", 55000}};
+  EXPECT_EQ(retentions(), expected);
+  // the indexes of the invoice lines by the invoice released, as the engine lists them
+  auto releaseKeys = [&] {
+    std::vector<std::string> names;
+    auto q = db_.impl().engine->prepare(
+        db_.isServer() ? "SELECT indexname FROM pg_indexes WHERE schemaname=current_schema() AND tablename='APDetail'"
+                       : "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='APDetail'",
+        "APDetail");
+    if (!q) return names;
+    while (q->step() == db::kRow)
+      if (std::string name(q->getText(0)); name.find("KeyRecInvID") != std::string::npos) names.push_back(name);
+    return names;
+  };
+  const std::vector<std::string> made = releaseKeys();
+  ASSERT_EQ(made.size(), 1u) << "the key of the release lines";
+  // the company as the earlier build left it
+  ASSERT_EQ(db_.impl().exec("DROP INDEX \"" + made[0] + "\""), 0) << db::errorText();
+  ASSERT_TRUE(releaseKeys().empty());
+  db_.Close();
+  ASSERT_EQ(db_.Open(path()), db::Level::Benign) << db::errorText();
+  db::Database::setCurrent(&db_);
+  ASSERT_EQ(db_.CreateAll(), db::Level::Benign) << db::errorText();
+  EXPECT_EQ(releaseKeys(), made);
+  EXPECT_EQ(retentions(), expected);
+  if (!db_.isServer()) return;
+  ASSERT_TRUE(twk_test::workAsClerk(db_));
+  EXPECT_EQ(retentions(), expected);
 }
 
 // A check's line printed before its invoice's retention is paid by a later check reads the same
