@@ -323,7 +323,7 @@ Level AccessBase::KeptSums(const GroupSumRow& row) {
   if (rc != kDone) return fail(true, "KeptSums");
   // A server's summary grows a row with every change: folded again once it holds many more rows
   // than groups, outside any transaction of the program's (its own, short).
-  if (t->keptSums() && en.isServer() && !en.inTransaction() && stored > 4 * groupsRead + 256) {
+  if (t->keptSums() && en.isServer() && !en.inTransaction() && stored > 2 * groupsRead + 64) {
     if (QueryPtr f = en.prepare("SELECT " + Table::quote("twk_sums_" + t->name() + "_fold") + "()", buffer_.fileName()))
       f->step();
     clearError();   // the figures read stand; folding is left for the next reader

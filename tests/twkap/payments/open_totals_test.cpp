@@ -36,6 +36,13 @@ class OpenTotals : public PayCompany {
     EXPECT_EQ(kept.partlyPaid, all.partlyPaid);
     EXPECT_EQ(kept.invoices, all.invoices);
     EXPECT_EQ(summaryMismatches(), 0) << "the summary's rows against the invoice file grouped";
+    // read, the summary is a handful of rows (a server's rows of a group folded into one)
+    cycle_test::Sql q(path());
+    const long long rows = q.number("SELECT COUNT(*) FROM \"twk_sums_APInv\"");
+    const long long groups = q.number(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT \"PayStatusFlag\",\"Type\",\"Discount_nz\",\"DiscountExpires\",\"Payments_nz\" "
+        "FROM \"twk_sums_APInv\") g");
+    EXPECT_LE(rows, 2 * groups + 64);
   }
   // The groups of the summary whose rows or sums differ from the invoice file's, counted in SQL.
   long long summaryMismatches() {
