@@ -452,7 +452,9 @@ Level Database::RemoveFile(std::string_view fileName) {
   }
   impl_->tables.erase(d.table);
   impl_->generation = Impl::nextGeneration();
-  if (impl_->exec("DROP TABLE IF EXISTS " + Table::quote(d.table), d.name)) return Level::Notify;
+  if (impl_->exec("DROP TABLE IF EXISTS " + Table::quote(d.table) + ";DROP TABLE IF EXISTS " + Table::quote(keptSumsTable(d.table)),
+                  d.name))
+    return Level::Notify;
   QueryPtr q = impl_->engine->prepare("DELETE FROM twk_autonum WHERE file=?1", d.name);
   if (q) {
     q->bindText(1, d.table);

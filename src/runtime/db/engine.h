@@ -129,6 +129,10 @@ class Engine {
 // Text as an SQL string literal (quotes doubled).
 std::string literal(std::string_view text);
 
+// The table of the summary kept of a file's table (keepSums), and those of every summary kept.
+std::string keptSumsTable(std::string_view table);
+std::vector<std::string> keptSumsTables();
+
 // SQLite: path of the company file; create makes it when missing.
 std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error);
 // PostgreSQL: a libpq connection string or "service=NAME" (the password from ~/.pgpass or the file

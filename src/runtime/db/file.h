@@ -93,6 +93,16 @@ struct ServerRoles {
   bool ownerLogin = false;     // the login is the owner role or a member of it
 };
 
+// A summary the store keeps of a file for every writer: the count and the sums of its rows by group,
+// as GroupSums reads them (`groups` fields, a name ending in "<>0" splitting a number field into its
+// zero rows and the others; `sums` integer and decimal fields), kept by triggers on the file's table
+// on both engines as rows are added, changed and removed, so that AccessBase::KeptSums reads a
+// handful of rows however many the file holds. Made with the file's table (and filled from its rows
+// for a company of an earlier version) by a login that makes tables; registered once by the
+// program before a company opens. Few groups, please: each is a row (SQLite) or folded into one
+// whenever read (a server, whose writers only add rows to it so that none waits for another).
+void keepSums(std::string_view fileName, std::vector<std::string> groups, std::vector<std::string> sums);
+
 class Database {
  public:
   Database();
@@ -300,6 +310,12 @@ class AccessBase {
   using GroupSumRow = std::function<void(const std::vector<std::string>& group, int64_t rows, const std::vector<int64_t>& sums)>;
   Level GroupSums(Key key, int leading, const std::vector<std::string>& groups, const std::vector<std::string>& sums,
                   const GroupSumRow& row);
+  // The sums of the summary the store keeps of the file (keepSums): row(group, rows, sums) once per
+  // group holding rows, in no set order, groups and sums as keepSums named them (the figures of
+  // GroupSums over the whole file with those groups and sums), read from a handful of rows. Benign
+  // when every group was read; otherwise the file error (reported). Throws std::logic_error when
+  // no summary is kept of the file.
+  Level KeptSums(const GroupSumRow& row);
   Level Reget(Position p);      // re-reads a row by its position
   Position position() const { return {buffer_.rowId()}; }
 

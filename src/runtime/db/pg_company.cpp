@@ -47,7 +47,8 @@ bool firstRow(Engine& e, const std::string& sql, std::initializer_list<std::stri
 // What stands in the way of using the company's schema, "" when nothing: the schema or anything in
 // it belonging to a role other than the database's owner, another role allowed to make objects in
 // it, or a trigger on one of its tables (the company's only ones are its guards, twk_guard, calling
-// its own function of that name). The schema's tables and functions are found through their
+// its own function of that name, and the triggers twk_sums_* keeping a summary of a table, calling
+// its function twk_sums_<table>). The schema's tables and functions are found through their
 // dependency on it (an index lookup), so a server with many schemas answers fast.
 const char* kCompanyProblems = R"SQL(
 SELECT problem FROM (
@@ -80,7 +81,9 @@ SELECT problem FROM (
     FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace
     JOIN pg_proc f ON f.oid = t.tgfoid
    WHERE n.nspname = ?1 AND NOT t.tgisinternal
-     AND NOT (t.tgname = 'twk_guard' AND f.proname = 'twk_guard' AND f.pronamespace = n.oid)
+     AND NOT (f.pronamespace = n.oid AND
+              ((t.tgname = 'twk_guard' AND f.proname = 'twk_guard') OR
+               (t.tgname IN ('twk_sums_ins', 'twk_sums_del', 'twk_sums_upd') AND f.proname = 'twk_sums_' || c.relname)))
 ) found ORDER BY o LIMIT 1
 )SQL";
 
@@ -320,6 +323,17 @@ int pinServerCompany(Engine& e, const std::string& schema, ServerRoles& roles) {
           "    CREATE SCHEMA " + quotedName(schema) + "; RETURN;"
           "  END IF;"
           "  ALTER SCHEMA " + quotedName(reused) + " RENAME TO " + quotedName(schema) + ";"
+          // the summaries kept of tables go first, with their triggers (made again, empty, on first
+          // use): the rows deleted below would otherwise be taken off them
+          "  FOR t IN SELECT c.relname, g.tgname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid"
+          "           JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = " + literal(schema) +
+          "           AND g.tgname LIKE 'twk\\_sums\\_%' LOOP"
+          "    EXECUTE format('DROP TRIGGER %I ON %I.%I', t.tgname, " + literal(schema) + ", t.relname);"
+          "  END LOOP;"
+          "  FOR t IN SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+          "           WHERE n.nspname = " + literal(schema) + " AND c.relkind = 'r' AND c.relname LIKE 'twk\\_sums\\_%' LOOP"
+          "    EXECUTE format('DROP TABLE %I.%I', " + literal(schema) + ", t.relname);"
+          "  END LOOP;"
           "  FOR t IN SELECT c.oid, c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
           "           WHERE n.nspname = " + literal(schema) + " AND c.relkind IN ('r', 'S') LOOP"
           "    IF t.relkind = 'r' AND pg_relation_size(t.oid) > 0 THEN"
@@ -440,6 +454,12 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
       grants += "REVOKE ALL ON TABLE " + table + " FROM " + clerks + ";";
       if (rights == ClerkRights::ReadOnly) grants += "GRANT SELECT ON TABLE " + table + " TO " + clerks + ";";
       if (rights == ClerkRights::AppendOnly) grants += "GRANT SELECT, INSERT ON TABLE " + table + " TO " + clerks + ";";
+    }
+    // the summaries kept of files: written only by their triggers' functions (the owner's), read by all
+    for (const std::string& kept : keptSumsTables()) {
+      const std::string table = schema + "." + quotedName(kept);
+      grants += "DO $twk$ BEGIN IF to_regclass(" + literal(table) + ") IS NOT NULL THEN REVOKE ALL ON TABLE " + table + " FROM " +
+                clerks + "; GRANT SELECT ON TABLE " + table + " TO " + clerks + "; END IF; END $twk$;";
     }
     for (const auto& t : serverTables()) {
       const std::string table = schema + "." + quotedName(t.name);

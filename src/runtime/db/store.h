@@ -125,6 +125,14 @@ class Table {
 
   uint64_t writes = 0;   // bumped by every write through the store (cursors re-read after one)
 
+  // The summary the store keeps of the file (keepSums, kept_sums.cpp): keepsSums() when one is kept
+  // of it; keptSums() when it is in place and right (else the file is summed row by row).
+  // openKeptSums finds it in place or (a login that makes tables) makes it and fills it from the
+  // rows; remade: the table was made afresh, its summary with it.
+  bool keepsSums() const;
+  bool keptSums() const { return kept_; }
+  int openKeptSums(bool remade);
+
   // Integer values of numeric fields (auto-numbering, clearing relation links).
   static int64_t getInt(const FieldDef& f, int element, const void* rec);
   static void setInt(const FieldDef& f, int element, void* rec, int64_t v);
@@ -155,6 +163,7 @@ class Table {
   Database::Impl& db_;
   const FileDef& def_;
   int columns_ = 0;
+  bool kept_ = false;
   std::vector<QueryPtr> fetch_;
   QueryPtr insert_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_, autoMax_;
   std::vector<bool> keyColumns() const;   // per write column: read by some key

@@ -309,7 +309,7 @@ int Table::open() {
     if (ready) {
       columns_ = int(columnNames().size());
       fetch_.resize(def_.keys.size() * 2);
-      return 0;
+      return openKeptSums(false);
     }
     // A table the company does not have yet: made with its indexes in one round trip, under the
     // company's lock (a second workstation making it at the same moment finds it made).
@@ -324,7 +324,7 @@ int Table::open() {
         if (int e = engine().makeSearchIndex(def_.table, true, def_.name)) return e;
       columns_ = int(columnNames().size());
       fetch_.resize(def_.keys.size() * 2);
-      return 0;
+      return openKeptSums(true);
     }
   }
   engine().lockSchema(true);
@@ -372,7 +372,7 @@ int Table::openLocked() {
   if (searched())
     if (int e = engine().makeSearchIndex(def_.table, remade, def_.name)) return e;
   fetch_.resize(def_.keys.size() * 2);
-  return 0;
+  return openKeptSums(remade);
 }
 
 // A table made by an earlier layout of the record: its own columns in order, or some of them (the
@@ -419,6 +419,8 @@ int Table::migrate(const std::vector<std::string>& existing) {
   std::string sql = "DROP TABLE IF EXISTS " + quote(fresh) + ";" + createSql(fresh) + ";INSERT INTO " +
                     quote(fresh) + " (" + cols + ") SELECT " + from + " FROM " + quote(def_.table) + ";" +
                     engine().keepIdentities(def_.table, fresh) + "DROP TABLE " + quote(def_.table) +
+                    // the summary kept of the table goes with its triggers (made again from the rows)
+                    (keepsSums() ? ";DROP TABLE IF EXISTS " + quote(keptSumsTable(def_.table)) : std::string()) +
                     ";ALTER TABLE " + quote(fresh) + " RENAME TO " + quote(def_.table);
   const bool own = !engine().inTransaction();
   if (int e = engine().beginStep(own, "twk_migrate", def_.name)) return e;

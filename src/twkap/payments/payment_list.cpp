@@ -235,29 +235,23 @@ Totals openTotalsSummed() {
   Totals t;
   const int32_t today = rt::today();
   // An invoice left out of the list has nothing left to select, no retention or discount left and
-  // nothing selected: it adds nothing to the sums, so the sums of the range are the list's.
+  // nothing selected: it adds nothing to the sums, so the sums of the open invoices are the list's.
+  // They come from the summary the store keeps of the invoice file (invoiceSumGroups, invoiceSums).
   enum { Approved, BackCharged, Surcharge, Retention, Payments, DiscountTaken, Pending, DiscountToBePosted, RetentionApplied,
          RetentionToBePosted, Discount };
-  const std::vector<std::string> sums{"ApprovedAmount", "BackCharged", "WCSurchargeAmount", "Retention", "Payments", "DiscountTaken",
-                                      "PendingPayments", "DiscountToBePosted", "RetentionBillingsApplied", "RetentionToBePosted",
-                                      "Discount"};
-  enum { Type, HasDiscount, Expires, HasPayments };
-  for (const char* flag : {"O", "o"}) {
-    inv.buf.clear();
-    inv.buf.PayStatusFlag = flag;
-    inv.acc.GroupSums(APInvRecord::KeyPayStatusFlag, 1, {"Type", "Discount<>0", "DiscountExpires", "Payments<>0"}, sums,
-                      [&](const std::vector<std::string>& g, int64_t rows, const std::vector<int64_t>& c) {
-      const std::string type = rt::clip(g[Type]);
-      const long long held = type == "S" || type == "R" ? c[BackCharged] + c[Surcharge] : 0;
-      const long long payable = c[Approved] + held - c[Retention] - c[BackCharged] - c[Surcharge] - c[Payments] - c[DiscountTaken];
-      t.open += payable - c[Pending] - c[DiscountToBePosted];
-      t.retention += c[Retention] - c[RetentionApplied] - c[RetentionToBePosted];
-      if (g[HasDiscount] == "1" && std::atoll(g[Expires].c_str()) >= today) t.discount += c[Discount] - c[DiscountTaken];
-      t.selected += c[Pending] + c[RetentionToBePosted];
-      if (g[HasPayments] == "1") t.partlyPaid += long(rows);
-      t.invoices += long(rows);
-    });
-  }
+  enum { PayStatus, Type, HasDiscount, Expires, HasPayments };
+  inv.acc.KeptSums([&](const std::vector<std::string>& g, int64_t rows, const std::vector<int64_t>& c) {
+    if (const std::string status = rt::clip(g[PayStatus]); status != "O" && status != "o") return;
+    const std::string type = rt::clip(g[Type]);
+    const long long held = type == "S" || type == "R" ? c[BackCharged] + c[Surcharge] : 0;
+    const long long payable = c[Approved] + held - c[Retention] - c[BackCharged] - c[Surcharge] - c[Payments] - c[DiscountTaken];
+    t.open += payable - c[Pending] - c[DiscountToBePosted];
+    t.retention += c[Retention] - c[RetentionApplied] - c[RetentionToBePosted];
+    if (g[HasDiscount] == "1" && std::atoll(g[Expires].c_str()) >= today) t.discount += c[Discount] - c[DiscountTaken];
+    t.selected += c[Pending] + c[RetentionToBePosted];
+    if (g[HasPayments] == "1") t.partlyPaid += long(rows);
+    t.invoices += long(rows);
+  });
   return t;
 }
 

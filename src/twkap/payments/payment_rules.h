@@ -206,8 +206,9 @@ struct Totals {
   long partlyPaid = 0;   // listed invoices with a posted payment
 };
 Totals openTotals(const InvoiceTest& keep = {});
-// The totals of every listed invoice when no limit narrows the list, summed by the store in one
-// grouped read (no invoice read whole): the same figures as openTotals() without a test. The count
+// The totals of every listed invoice when no limit narrows the list, read from the summary the store
+// keeps of the invoice file (a handful of rows, however many invoices): the same figures as
+// openTotals() without a test. The count
 // of partly paid invoices also counts an open invoice with a payment that the list leaves out for
 // having nothing left to show.
 Totals openTotalsSummed();

@@ -4,9 +4,23 @@
 #include <mutex>
 
 #include "db/dictionary.h"
+#include "db/file.h"
 #include "twkap/vendors/vendor_logic.h"
 
 namespace twkap {
+
+const std::vector<std::string>& invoiceSumGroups() {
+  static const std::vector<std::string> g{"PayStatusFlag", "Type", "Discount<>0", "DiscountExpires", "Payments<>0"};
+  return g;
+}
+
+const std::vector<std::string>& invoiceSums() {
+  static const std::vector<std::string> s{"ApprovedAmount",      "BackCharged",      "WCSurchargeAmount",
+                                          "Retention",           "Payments",         "DiscountTaken",
+                                          "PendingPayments",     "DiscountToBePosted", "RetentionBillingsApplied",
+                                          "RetentionToBePosted", "Discount"};
+  return s;
+}
 
 void declareDictionary() {
   static std::once_flag once;
@@ -26,6 +40,7 @@ void declareDictionary() {
       declare_other_files(d);
       declare_relations(d);
       declareVendorSearchLine(d);   // the vendor search's indexed line
+      db::keepSums("APInv", invoiceSumGroups(), invoiceSums());
     } catch (...) {
       failure = std::current_exception();
     }

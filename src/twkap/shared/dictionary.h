@@ -6,6 +6,9 @@
 // of each family are in the family headers; "twkap/shared/files.h" includes them all.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace db {
 class Dictionary;
 }
@@ -15,6 +18,13 @@ namespace twkap {
 // Registers every file and relation; throws what a faulty declaration throws (the first call
 // only; later calls rethrow the same failure).
 void declareDictionary();
+
+// The summary the store keeps of the invoice file (db::keepSums) for the totals of the open
+// invoices (payment selection): the invoices by pay status, type, discount offered or not, its
+// expiry date and payments posted or not, with the sums of the amounts those totals read, in the
+// order AccessBase::KeptSums gives them. Registered with the files.
+const std::vector<std::string>& invoiceSumGroups();
+const std::vector<std::string>& invoiceSums();
 
 void declare_ap_files(db::Dictionary& dictionary);
 void declare_po_files(db::Dictionary& dictionary);

@@ -1,35 +1,216 @@
-// The four totals of the payment selection window: summed by the store in one grouped read when no
-// limit narrows the list, they are the sums over the invoices the list shows, whatever mix of
-// partly paid, discounted (offered or expired), retained, subcontract and selected invoices.
+// The four totals of the payment selection window when no limit narrows the list: read from the
+// summary the store keeps of the invoice file, they are the sums over the invoices the list shows,
+// whatever mix of partly paid, discounted (offered or expired), retained, subcontract and selected
+// invoices — and they stay so through every routine that changes the invoices (posting, selecting,
+// a check run, voids, retention, holds, a discount expiring), on a company of an earlier version
+// (the summary made and filled when it opens) and with two stations writing at once.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "fixture.h"
+#include "sql_check.h"
+#include "twkap/shared/dictionary.h"
 
 namespace payments_test {
 namespace {
 
-class OpenTotals : public PayCompany {};
+class OpenTotals : public PayCompany {
+ public:
+  // The kept totals against the list's own, invoice by invoice, and the summary's rows against the
+  // invoice file grouped in SQL.
+  void keptTotalsAgree(const std::string& after) {
+    SCOPED_TRACE("after " + after);
+    const int32_t today = rt::today();
+    const pay::Totals listed = pay::openTotals([today](const APInvRecord& i) { return pay::listedOnSelection(i, today); });
+    const pay::Totals all = pay::openTotals();
+    const pay::Totals kept = pay::openTotalsSummed();
+    EXPECT_EQ(kept.open, listed.open);
+    EXPECT_EQ(kept.retention, listed.retention);
+    EXPECT_EQ(kept.discount, listed.discount);
+    EXPECT_EQ(kept.selected, listed.selected);
+    EXPECT_EQ(kept.partlyPaid, all.partlyPaid);
+    EXPECT_EQ(kept.invoices, all.invoices);
+    EXPECT_EQ(summaryMismatches(), 0) << "the summary's rows against the invoice file grouped";
+    // read, the summary is a handful of rows (a server's rows of a group folded into one)
+    cycle_test::Sql q(path());
+    const long long rows = q.number("SELECT COUNT(*) FROM \"twk_sums_APInv\"");
+    const long long groups = q.number(
+        "SELECT COUNT(*) FROM (SELECT DISTINCT \"PayStatusFlag\",\"Type\",\"Discount_nz\",\"DiscountExpires\",\"Payments_nz\" "
+        "FROM \"twk_sums_APInv\") g");
+    EXPECT_LE(rows, 2 * groups + 64);
+  }
+  // The groups of the summary whose rows or sums differ from the invoice file's, counted in SQL.
+  long long summaryMismatches() {
+    std::string groups, kept, file;
+    for (const std::string& g : twkap::invoiceSumGroups()) {
+      const bool nz = g.size() > 3 && g.compare(g.size() - 3, 3, "<>0") == 0;
+      const std::string name = nz ? g.substr(0, g.size() - 3) : g;
+      groups += std::string(groups.empty() ? "" : ",") + "\"" + (nz ? name + "_nz" : name) + "\"";
+      kept += "\"" + (nz ? name + "_nz" : name) + "\",";
+      file += nz ? "CASE WHEN \"" + name + "\"<>0 THEN 1 ELSE 0 END," : "\"" + name + "\",";
+    }
+    std::string keptSums = "SUM(twk_rows)", fileSums = "COUNT(*)";
+    for (const std::string& s : twkap::invoiceSums()) {
+      keptSums += ",SUM(\"sum_" + s + "\")";
+      fileSums += ",SUM(\"" + s + "\")";
+    }
+    std::string fileGroups = file.substr(0, file.size() - 1);
+    const std::string a = "SELECT " + kept + keptSums + " FROM \"twk_sums_APInv\" GROUP BY " + groups + " HAVING SUM(twk_rows)<>0";
+    const std::string b = "SELECT " + file + fileSums + " FROM \"APInv\" GROUP BY " + fileGroups;
+    cycle_test::Sql q(path());
+    auto apart = [](const std::string& x, const std::string& y) {
+      return "(SELECT COUNT(*) FROM (SELECT * FROM (" + x + ") x EXCEPT SELECT * FROM (" + y + ") y) d)";
+    };
+    return q.number("SELECT " + apart(a, b) + " + " + apart(b, a));
+  }
+  static bool onServer() {
+    const char* s = std::getenv("TWK_TEST_SERVER");
+    return s && *s;
+  }
+  // The company as an earlier version left it: no summary, no trigger keeping one.
+  void asAnEarlierVersionLeftIt() {
+    const std::string drop =
+        onServer() ? "DROP TRIGGER twk_sums_ins ON \"APInv\";DROP TRIGGER twk_sums_del ON \"APInv\";"
+                     "DROP TRIGGER twk_sums_upd ON \"APInv\";DROP TABLE \"twk_sums_APInv\""
+                   : "DROP TRIGGER \"twk_sums_APInv_ins\";DROP TRIGGER \"twk_sums_APInv_del\";DROP TRIGGER \"twk_sums_APInv_upd\";"
+                     "DROP TABLE \"twk_sums_APInv\"";
+    db::Database::setCurrent(nullptr);
+    db_.Close();
+    if (onServer()) {
+      cycle_test::Sql q(path());
+      q.rows(drop);
+    } else {
+      sqlite3* h = nullptr;
+      ASSERT_EQ(sqlite3_open(path().c_str(), &h), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(h, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+      sqlite3_close(h);
+    }
+    ASSERT_EQ(db_.Open(path()), db::Level::Benign);
+    db::Database::setCurrent(&db_);
+  }
+  uint16_t nextBatch_ = 1;
+};
 
-TEST_F(OpenTotals, TheStoresSumsAreTheListsTotals) {
+TEST_F(OpenTotals, TheKeptTotalsAreTheListsThroughEveryRoutineThatChangesInvoices) {
+  keptTotalsAgree("nothing posted");
+  // a batch posted: plain, partly paid, a discount offered and one expired, a subcontract holding
+  // retention, a held invoice, two invoices of another vendor
+  posted({}, {{10000}});
+  const uint32_t partly = posted({.paid = 3000}, {{10000, "", 3000}});
+  const uint32_t discounted = posted({.discount = 200, .discountExpires = kToday + 3, .vendor = 2}, {{8000}});
+  posted({.discount = 300, .discountExpires = kToday - 1, .vendor = 2}, {{9000}});
+  costCode("J1");
+  const uint32_t retained = subcontract(1, 20000, 1500);
+  const uint32_t held = posted({.hold = 1}, {{4000}});
+  enterIn(nextBatch_++);
+  const uint32_t batchA = enterAndPost(3, {5000, 2500});
+  enterAndPost(3, {7000}, 0, 150);
+  keptTotalsAgree("posting");
+
+  ASSERT_TRUE(pay::selectInvoice(script, discounted, {}).done);
+  ASSERT_TRUE(pay::selectInvoice(script, partly, {}).done);
+  keptTotalsAgree("selecting two invoices");
+  ASSERT_TRUE(selectRetention(retained).done);
+  keptTotalsAgree("selecting retention");
+  ASSERT_TRUE(pay::setHold(held, false, ""));
+  ASSERT_TRUE(pay::setHold(batchA, true, "wait"));
+  keptTotalsAgree("a hold released and one placed");
+  const pay::SelectAllReport all = pay::selectAll(script, pay::openInvoiceIds(), {});
+  EXPECT_GT(all.selected, 0);
+  keptTotalsAgree("Select All");
+
+  std::string why;
+  ASSERT_TRUE(checkRun(&why).posted) << why;
+  keptTotalsAgree("the check run printed and posted");
+
+  const auto checks = pay::voidableChecks(1);
+  ASSERT_FALSE(checks.empty());
+  pay::CheckVoid v = checks[0];
+  v.method = "R";
+  v.reason = "Lost in the mail";
+  ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+  const PostingResult voided = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(voided.posted) << voided.problem;
+  keptTotalsAgree("a check voided");
+
+  enterIn(nextBatch_++);
+  const uint32_t twice = enterAndPost(1, {3300});
+  keptTotalsAgree("another batch posted");
+  const PostingResult gone = pay::voidInvoices(script, {twice}, "Entered twice", 0);
+  ASSERT_TRUE(gone.posted) << gone.problem;
+  keptTotalsAgree("an invoice voided");
+
+  const uint32_t release = postRetentionRelease(subcontract(2, 30000, 3000), 3000);
+  ASSERT_TRUE(pay::selectInvoice(script, release, {}).done);
+  keptTotalsAgree("retention released and its release selected");
+
+  // a discount expires as the days pass: the kept totals read it by its date
+  const pay::Totals before = pay::openTotalsSummed();
+  rt::setTestClock(kToday + 10, rt::time(10, 0));
+  keptTotalsAgree("ten days later");
+  rt::setTestClock(kToday, rt::time(10, 0));
+  EXPECT_EQ(pay::openTotalsSummed().discount, before.discount);
+}
+
+TEST_F(OpenTotals, ACompanyOfAnEarlierVersionHasItsSummaryMadeWhenItOpens) {
   posted({}, {{10000}});
   posted({.paid = 3000}, {{10000, "", 3000}});
   posted({.discount = 200, .discountExpires = kToday + 10, .vendor = 2}, {{8000}});
-  posted({.discount = 300, .discountExpires = kToday - 1, .vendor = 2}, {{9000}});   // expired
-  posted({.retention = 1500, .type = "S", .byHand = true}, {{20000}});
-  posted({.hold = 1}, {{4000}});
   const uint32_t chosen = posted({.discount = 100, .discountExpires = kToday + 5}, {{6000}});
   ASSERT_TRUE(pay::selectInvoice(script, chosen, {}).done);
+  asAnEarlierVersionLeftIt();
+  keptTotalsAgree("the company opened again");
+  ASSERT_TRUE(pay::deselectAll({chosen}));
+  posted({.vendor = 2}, {{4400}});
+  keptTotalsAgree("writing after the summary was made");
+}
 
-  const int32_t today = rt::today();
-  const pay::Totals listed = pay::openTotals([today](const APInvRecord& i) { return pay::listedOnSelection(i, today); });
-  const pay::Totals summed = pay::openTotalsSummed();
-  ASSERT_GT(listed.invoices, 6);
-  EXPECT_EQ(summed.open, listed.open);
-  EXPECT_EQ(summed.retention, listed.retention);
-  EXPECT_EQ(summed.discount, listed.discount);
-  EXPECT_EQ(summed.selected, listed.selected);
-  EXPECT_EQ(summed.partlyPaid, listed.partlyPaid);
-  EXPECT_NE(listed.retention, 0);
-  EXPECT_NE(listed.selected, 0);
-  EXPECT_NE(listed.partlyPaid, 0);
+// Two stations selecting and clearing invoices of the same groups at once: each change either saved
+// whole or refused whole as in use at the other station (a refusal the summary adds nothing to), the
+// totals the rows' at the end.
+TEST_F(OpenTotals, TwoProcessesSelectingAtOnceKeepTheTotals) {
+  std::vector<uint32_t> ann, bob;
+  for (int i = 0; i < 4; ++i) {
+    ann.push_back(posted({}, {{1000 + i}}));
+    bob.push_back(posted({.vendor = 2}, {{2000 + i}}));
+  }
+  constexpr int kRounds = 15;
+  const std::string file = path();
+  auto station = [](Script& answers, const std::vector<uint32_t>& ids) {
+    int refused = 0;
+    for (int r = 0; r < kRounds; ++r)
+      for (uint32_t id : ids) {
+        const pay::Selected s = pay::selectInvoice(answers, id, {});
+        if (!s.done && s.problem.find("in use at another station") == std::string::npos) return -1;
+        refused += s.done ? 0 : 1;
+        if (r % 2) refused += pay::deselectAll({id}) ? 0 : 1;
+      }
+    return refused;
+  };
+  const pid_t other = ::fork();
+  if (other == 0) {
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(100);
+    db::Database::setCurrent(&own);
+    UserID = "BOB";
+    Script quiet;
+    const int refused = station(quiet, bob);
+    ::_exit(refused < 0 ? 101 : std::min(refused, 99));
+  }
+  ASSERT_GT(other, 0);
+  const int refused = station(script, ann);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_LT(WEXITSTATUS(status), 100) << "the other station failed otherwise than finding an invoice in use";
+  EXPECT_GE(refused, 0) << "a selection failed otherwise than finding an invoice in use";
+  std::fprintf(stderr, "refused as in use: %d here, %d at the other station\n", refused, WEXITSTATUS(status));
+  keptTotalsAgree("two stations selecting");
 }
 
 }  // namespace
