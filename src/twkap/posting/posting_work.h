@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "db/file.h"
+#include "db/write_ahead.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "twkap/posting/ach_file.h"
@@ -115,8 +116,10 @@ class Posting {
   bool writePosting(uint8_t type, PostingResult& r);
   // ---- set-up and checks ----
   bool load();
+  // The first reason wins; a write sent ahead that failed (see run) is the reason of whatever
+  // failed after it, and is named as the write that failed.
   bool refuse(std::string why) {
-    if (problem_.empty()) problem_ = std::move(why);
+    if (problem_.empty()) problem_ = ahead_ && ahead_->failed() ? ahead_->failure() : std::move(why);
     return false;
   }
   const Period* periodOn(int32_t date);
@@ -184,6 +187,7 @@ class Posting {
   db::Database& db_;
   const PostingRequest& req_;
   std::string problem_;
+  db::WriteAhead* ahead_ = nullptr;
   SystemsRecord sys_;
   Held<SystemsRecord> sysHeld_;
   std::vector<Period> periods_;
