@@ -263,7 +263,8 @@ bool AccessBase::writeRefused(bool loud, const char* op) {
     return true;
   }
   if (im.txOpen && im.engine->aheadFailure()) {   // a write sent ahead failed: the unit keeps nothing
-    im.writeFailed(im.engine->settle());
+    im.txFailed = true;
+    im.txFailCode = im.engine->settle();
     if (loud) reportError(op);
     return true;
   }

@@ -158,7 +158,11 @@ Level WriteAhead::Settle() {
   if (!db_ || !engine_ || db_->impl().engine.get() != engine_) return Level::Benign;
   auto& im = db_->impl();
   if (const int e = im.engine->settle()) {
-    im.writeFailed(e);
+    // a duplicate key sent ahead fails the unit too: nobody was there to answer it
+    if (im.txOpen && !im.txFailed) {
+      im.txFailed = true;
+      im.txFailCode = e;
+    }
     return Level::Notify;
   }
   return Level::Benign;

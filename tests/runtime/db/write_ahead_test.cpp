@@ -207,5 +207,10 @@ TEST_F(WriteAheadTest, AConnectionLostWhileWritesWaitKeepsNothing) {
     EXPECT_EQ(ahead.Settle(), Level::Notify);
   }
   EXPECT_EQ(work.commit(), Level::Notify);
-  EXPECT_EQ(snapshot(), before) << db::driverErrorText();
+  // the next work connects again and finds the company as it was
+  EXPECT_EQ(fetchVendor(30), Level::Notify);
+  EXPECT_EQ(db::errorCode(), db::RecordNotFound) << db::driverErrorText();
+  EXPECT_EQ(fetchVendor(1), Level::Benign) << db::driverErrorText();
+  EXPECT_EQ(Access_TVendor.Records(), long(before.vendors.size()));
+  EXPECT_EQ(Access_TInvoice.Records(), before.invoices);
 }
