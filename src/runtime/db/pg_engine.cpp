@@ -597,9 +597,9 @@ bool PgQuery::send() {
     v[i] = vals_[i].data();
     lens_[i] = int(vals_[i].size());
   }
-  // sent at once: the server works on it while the program goes on to the next
-  return PQsendQueryPrepared(e_.c_, name_.c_str(), int(v.size()), v.data(), lens_.data(), fmts_.data(), 0) == 1 &&
-         PQflush(e_.c_) == 0;
+  // libpq sends the pipeline's statements when its buffer fills (or at the sync): the server is
+  // woken once for a run of writes, not once a statement
+  return PQsendQueryPrepared(e_.c_, name_.c_str(), int(v.size()), v.data(), lens_.data(), fmts_.data(), 0) == 1;
 }
 
 int PgQuery::writeOne(int notOne, std::string_view file, const std::string& what) {

@@ -154,6 +154,12 @@ class Posting {
   // ---- the four postings ----
   bool postBatches();
   bool postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch);
+  // A run of a batch's invoices (at most kRun) with their lines and payments, read together.
+  static constexpr std::size_t kRun = 256;
+  void readRun(const std::vector<uint32_t>& run);
+  std::unordered_map<uint32_t, Held<APInvRecord>> runInvoices_;
+  std::unordered_map<uint32_t, std::vector<Held<APDetailRecord>>> runLines_;
+  std::unordered_map<uint32_t, std::vector<Held<APInvPmtRecord>>> runPays_;
   bool postCheckRun();
   bool postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date, uint32_t cashRow);
   bool payLines(uint32_t paymentId, int sign);
