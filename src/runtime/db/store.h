@@ -71,7 +71,7 @@ class Table {
   Query* fetchStmt(int key, bool lock = false);
   Query* insertStmt();   // RETURNING twk_id on the server (SQLite: the connection's last row id)
   // The insert of a row whose identity the store gives (?n+1 after the record's parameters), a
-  // duplicate key inserting nothing: the insert sent ahead.
+  // duplicate key the engine's error: the insert sent ahead.
   Query* insertWithIdStmt();
   // The record named for a message by its first unique key: " (DetailID 17)"; "" when it has none.
   std::string recordText(const void* rec) const;

@@ -681,8 +681,10 @@ Query* Table::insertWithIdStmt() {
       cols += quote(names[i]) + ",";
       params += "?" + std::to_string(i - 1) + ",";
     }
+    // A duplicate key is the server's error (the unit fails whatever it was): a plain insert, without
+    // the look into every unique index first that inserting nothing on a duplicate costs.
     return prepare(insertWithId_, "INSERT INTO " + quote(def_.table) + " (" + cols + "twk_id) VALUES (" + params + "?" +
-                                      std::to_string(names.size() - 1) + ")" + engine().onDuplicateNothing());
+                                      std::to_string(names.size() - 1) + ")");
   }
   return prepare(insertWithId_, {});
 }
