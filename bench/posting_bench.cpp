@@ -389,8 +389,11 @@ int main(int argc, char** argv) {
   ServerCompany sc;
   sc.prepare(server, model);
   long serverGrew = 0;
+  // three rounds at every size: each round refills the server's company, and the small run counts
+  // processor time, which the machine's other work disturbs little
+  const int serverRounds = 3;
   const twkbench::InTurns s = twkbench::inTurns(
-      rounds,
+      serverRounds,
       [&] {
         long g = 0;
         const double t = sc.post(g);
@@ -402,7 +405,7 @@ int main(int argc, char** argv) {
         return postWithController(fresh("posting.db"), g);
       });
   std::printf("posting %ld invoices x %d lines on the server: %.3f s, on the company file: %.3f s (medians of %d)\n", kInvoices,
-              kLines, s.program, s.plain, rounds);
+              kLines, s.program, s.plain, serverRounds);
   std::printf("memory grown while posting on the server: %ld kB\n", serverGrew);
   std::printf("GOALS posting_bench: %s\n",
               twkbench::small() ? "times are the processor time of this process (and, on the server, of its session there)"

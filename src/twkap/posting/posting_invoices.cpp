@@ -34,7 +34,7 @@ bool Posting::postBatches() {
     // per run instead of two per invoice.
     for (std::size_t at = 0; at < ids.size(); at += kRun) {
       const std::vector<uint32_t> run(ids.begin() + long(at), ids.begin() + long(std::min(ids.size(), at + kRun)));
-      readRun(run);
+      if (!readRun(run)) return false;
       for (uint32_t id : run)
         if (!postInvoice(id, batch)) return false;
     }
@@ -49,11 +49,16 @@ bool Posting::postBatches() {
   return true;
 }
 
-void Posting::readRun(const std::vector<uint32_t>& run) {
+bool Posting::readRun(const std::vector<uint32_t>& run) {
   runInvoices_.clear();
   runLines_.clear();
   runPays_.clear();
-  if (run.empty()) return;
+  if (run.empty()) return true;
+  db::Level l;
+  // a read that ended on anything but the file's end
+  auto failed = [&](const char* file) {
+    return l != db::Level::Benign && db::errorCode() != db::RecordNotAvailable && !refuse(db::errorText() + " Getting " + file);
+  };
   const std::set<uint32_t> wanted(run.begin(), run.end());
   const uint32_t first = *wanted.begin(), last = *wanted.rbegin();
   // Each row is written back as it was read (its change counter checked by the delete), so an
@@ -61,19 +66,22 @@ void Posting::readRun(const std::vector<uint32_t>& run) {
   invB_.clear();
   invB_.InvoiceID = first;
   invBFile_.SetFrom(APInvRecord::KeyInvoiceID);
-  while (invBFile_.TryNext() == db::Level::Benign && invB_.InvoiceID <= last)
+  while ((l = invBFile_.TryNext()) == db::Level::Benign && invB_.InvoiceID <= last)
     if (wanted.count(invB_.InvoiceID)) runInvoices_[invB_.InvoiceID] = holdRow(invB_);
+  if (failed("APInvB")) return false;
   // in the order of their key, as each invoice's own range reads them
   detB_.clear();
   detB_.InvoiceID = first;
   detBFile_.SetFrom(APDetailRecord::KeyInvoiceID);
-  while (detBFile_.TryNext() == db::Level::Benign && detB_.InvoiceID <= last)
+  while ((l = detBFile_.TryNext()) == db::Level::Benign && detB_.InvoiceID <= last)
     if (wanted.count(detB_.InvoiceID)) runLines_[detB_.InvoiceID].push_back(holdRow(detB_));
+  if (failed("APDetB")) return false;
   payB_.clear();
   payB_.InvoiceID = first;
   payBFile_.SetFrom(APInvPmtRecord::KeyInvoiceID);
-  while (payBFile_.TryNext() == db::Level::Benign && payB_.InvoiceID <= last)
+  while ((l = payBFile_.TryNext()) == db::Level::Benign && payB_.InvoiceID <= last)
     if (wanted.count(payB_.InvoiceID)) runPays_[payB_.InvoiceID].push_back(holdRow(payB_));
+  return !failed("APInvPmB");
 }
 
 bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {

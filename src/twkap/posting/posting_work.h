@@ -156,7 +156,8 @@ class Posting {
   bool postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch);
   // A run of a batch's invoices (at most kRun) with their lines and payments, read together.
   static constexpr std::size_t kRun = 256;
-  void readRun(const std::vector<uint32_t>& run);
+  // false (refused) when a read failed
+  bool readRun(const std::vector<uint32_t>& run);
   std::unordered_map<uint32_t, Held<APInvRecord>> runInvoices_;
   std::unordered_map<uint32_t, std::vector<Held<APDetailRecord>>> runLines_;
   std::unordered_map<uint32_t, std::vector<Held<APInvPmtRecord>>> runPays_;
