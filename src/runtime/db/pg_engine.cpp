@@ -163,7 +163,12 @@ class PgEngine final : public Engine {
   int aheadCode_ = 0, aheadEngineCode_ = 0;
   std::string aheadFile_, aheadText_, aheadWhat_;
 
-  void sendAhead(bool on) override { aheadAsked_ = std::max(0, aheadAsked_ + (on ? 1 : -1)); }
+  void sendAhead(bool on) override {
+    aheadAsked_ = std::max(0, aheadAsked_ + (on ? 1 : -1));
+    // Identities reserved and not used are given up at the end: a later insert, sent ahead or not,
+    // gets a higher one than every row this connection wrote before it (the stored order).
+    if (!aheadAsked_) freeIds_.clear();
+  }
   bool sendsAhead() const override { return aheadAsked_ > 0 && txOpen_; }
   int aheadFailure(std::string* what) const override {
     if (what) *what = aheadWhat_;
@@ -370,6 +375,7 @@ class PgEngine final : public Engine {
     abortCode_ = 0;
     abortText_.clear();
     aheadCode_ = 0;
+    freeIds_.clear();
     return 0;
   }
   int commit(std::string_view file) override {

@@ -214,3 +214,26 @@ TEST_F(WriteAheadTest, AConnectionLostWhileWritesWaitKeepsNothing) {
   EXPECT_EQ(Access_TVendor.Records(), long(before.vendors.size()));
   EXPECT_EQ(Access_TInvoice.Records(), before.invoices);
 }
+
+// The stored order follows the order of the writes: a row sent ahead in a later unit is stored
+// after a row written the plain way before it (the identities a unit reserved and did not use are
+// given up at its end).
+TEST_F(WriteAheadTest, RowsWrittenLaterAreStoredLaterSentAheadOrNot) {
+  int64_t last = TI.rowId();
+  for (int unit = 0; unit < 4; ++unit) {
+    SCOPED_TRACE(unit);
+    ASSERT_EQ(work.begin(2, {Access_TInvoice}), Level::Benign);
+    {
+      std::optional<db::WriteAhead> ahead;
+      if (unit % 2 == 0) ahead.emplace(&company);
+      TI.clear();
+      TI.InvoiceID = uint32_t(100 + unit);
+      TI.VendorID = 1;
+      TI.InvoiceNo = "D-" + std::to_string(unit);
+      ASSERT_EQ(Access_TInvoice.TryInsert(), Level::Benign) << db::errorText();
+      EXPECT_GT(TI.rowId(), last);
+      last = TI.rowId();
+    }
+    ASSERT_EQ(work.commit(), Level::Benign) << db::errorText();
+  }
+}
