@@ -2,14 +2,20 @@
 // through the posting controller, against a plain sqlite3 program that reads and writes the same
 // rows in one transaction with the same durability, each on a fresh copy of one generated company.
 // Prints the speed ratio (goal >= 0.5) and how much the process's memory grew while posting.
-// Small: 500 invoices.
+// With a PostgreSQL server named (TWK_BENCH_SERVER, or the tests' TWK_TEST_SERVER: the owner's
+// login of scripts/pg_cluster.sh, never a superuser) the controller also posts the same company
+// copied to the server, against the company file (goal: the server within 2x the file's time).
+// Small: 500 invoices; --invoices=N another count.
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "db/copy.h"
 #include "db/file.h"
 #include "payables_company.h"
 #include "rt/datetime.h"
@@ -42,25 +49,129 @@ long residentKb() {
   return 0;
 }
 
-double postWithController(const fs::path& file, long& grewKb) {
-  db::Database d;
-  must(d.Open(file.string()), "open");
+// The posting itself, timed from the call to its commit, on the company open in `d`.
+double postOn(db::Database& d, long& grewKb, const std::function<double()>& now) {
   db::Database::setCurrent(&d);
   UserID = "ADM";
   CompanyID = "BENCH";
   TagQue.free();
   tagId(TagQue, 1);
   long before = residentKb();
-  auto t0 = twkbench::Clock::now();
+  const double t0 = now();
   PostingResult r = postNow(PostInvoiceBatches);
-  double s = std::chrono::duration<double>(twkbench::Clock::now() - t0).count();
+  const double s = now() - t0;
   grewKb = residentKb() - before;
   if (!r.posted) throw std::runtime_error("not posted: " + r.problem);
   if (r.invoices != kInvoices) throw std::runtime_error("posted " + std::to_string(r.invoices));
   db::Database::setCurrent(nullptr);
+  return s;
+}
+
+double figuresClock() { return twkbench::secondsSince(twkbench::Clock::time_point{}); }
+
+double postWithController(const fs::path& file, long& grewKb) {
+  db::Database d;
+  must(d.Open(file.string()), "open");
+  const double s = postOn(d, grewKb, figuresClock);
   d.Close();
   return s;
 }
+
+// ---- the same posting on a server -------------------------------------------------------------
+
+// The company is copied once into a schema of its own on the server (the model); before each
+// posting the work schema's tables are emptied and filled from the model's on the server itself,
+// with their row identities, and their statistics taken, as a company's in use would have them.
+struct ServerCompany {
+  std::string conn, model, work;
+  PGconn* raw = nullptr;
+
+  void sql(const std::string& q) {
+    PGresult* r = PQexec(raw, q.c_str());
+    const ExecStatusType st = PQresultStatus(r);
+    std::string problem = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+    PQclear(r);
+    if (!problem.empty()) throw std::runtime_error("server: " + problem);
+  }
+  std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+  void prepare(const std::string& connection, const fs::path& file) {
+    conn = connection;
+    const std::string size = twkbench::small() ? "small" : std::to_string(kInvoices);
+    model = "twk_posting_model_" + size;
+    work = "twk_posting_work_" + size;
+    raw = PQconnectdb(conn.c_str());
+    if (PQstatus(raw) != CONNECTION_OK) throw std::runtime_error(std::string("server: ") + PQerrorMessage(raw));
+    sql("SET client_min_messages=warning");
+    sql("DROP SCHEMA IF EXISTS " + quoted(model) + " CASCADE; DROP SCHEMA IF EXISTS " + quoted(work) + " CASCADE");
+    db::Database from, to;
+    must(from.Open(file.string()), "open the company file");
+    must(to.OpenServer(conn, model), "open the server's model company");
+    if (db::copyCompany(from, to) != 0) throw std::runtime_error("copy to the server: " + db::driverErrorText() + " " + db::errorText());
+    to.Close();
+    from.Close();
+    db::Database made;   // the work schema's tables, made as the store makes them
+    must(made.OpenServer(conn, work), "open the server's work company");
+    must(made.CreateAll(), "make the work company's tables");
+    made.Close();
+  }
+
+  // The work company as the model holds it.
+  void refill() {
+    sql("DO $f$ DECLARE t record; BEGIN"
+        "  FOR t IN SELECT c.relname, EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attname = 'twk_id') AS ids"
+        "           FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+        "           WHERE n.nspname = '" + model + "' AND c.relkind = 'r' LOOP"
+        "    EXECUTE format('TRUNCATE %I.%I', '" + work + "', t.relname);"
+        "    EXECUTE format('INSERT INTO %I.%I SELECT * FROM %I.%I', '" + work + "', t.relname, '" + model + "', t.relname);"
+        "    IF t.ids THEN"
+        "      EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''twk_id''), COALESCE((SELECT MAX(twk_id) FROM %I.%I), 0) + 1, false)',"
+        "                     format('%I.%I', '" + work + "', t.relname), '" + work + "', t.relname);"
+        "    END IF;"
+        "    EXECUTE format('ANALYZE %I.%I', '" + work + "', t.relname);"
+        "  END LOOP; END $f$");
+  }
+
+  // The processor time of the store's session on the server (small runs: see db_server_bench),
+  // found in the server's list of sessions; none when the server runs elsewhere.
+  bool sessionClock(clockid_t& c) {
+    PGresult* r = PQexec(raw, ("SELECT pid FROM pg_stat_activity WHERE application_name = 'twk " + work + "'").c_str());
+    const bool one = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+    const pid_t pid = one ? pid_t(std::atol(PQgetvalue(r, 0, 0))) : 0;
+    PQclear(r);
+    timespec t{};
+    return one && ::clock_getcpuclockid(pid, &c) == 0 && ::clock_gettime(c, &t) == 0;
+  }
+
+  double post(long& grewKb) {
+    refill();
+    db::Database d;
+    must(d.OpenServer(conn, work), "open the server company");
+    // Small, inside the test command, the work is this process's processor time and that of its
+    // session on the server; full size, the time elapsed.
+    std::function<double()> now = figuresClock;
+    clockid_t session;
+    if (twkbench::small() && sessionClock(session))
+      now = [session] {
+        timespec t{};
+        ::clock_gettime(session, &t);
+        return figuresClock() + double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+      };
+    const double s = postOn(d, grewKb, now);
+    d.Close();
+    return s;
+  }
+
+  ~ServerCompany() {
+    if (!raw) return;
+    if (twkbench::small()) {   // the small run's schemas go with it
+      PGresult* r = PQexec(raw, ("DROP SCHEMA IF EXISTS " + quoted(model) + " CASCADE; DROP SCHEMA IF EXISTS " + quoted(work) +
+                                 " CASCADE").c_str());
+      PQclear(r);
+    }
+    PQfinish(raw);
+  }
+};
 
 // ---- the plain program ------------------------------------------------------------------------
 
@@ -230,6 +341,8 @@ int main(int argc, char** argv) {
   twkbench::readSize(argc, argv);
   declareDictionary();
   kInvoices = twkbench::sized(kInvoices, 500);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--invoices=", 11) == 0) kInvoices = std::atol(argv[i] + 11);
   const fs::path kFolder = twkbench::companyFolder("twk-posting-bench");
   fs::create_directories(kFolder);
   fs::path model = kFolder / ("model-" + std::to_string(kInvoices) + ".db");
@@ -265,5 +378,39 @@ int main(int argc, char** argv) {
   std::printf("GOALS posting_bench: %s\n", twkbench::clockText());
   twkbench::printGoal("posting_bench", "posting a batch through the controller, against plain sqlite3",
                       {twkbench::fixed(plain / program) + "x the plain speed", "at least 0.5x", plain / program >= 0.5});
+
+  // The same posting on a server, against the company file, in turns the same way.
+  const char* serverSetting = std::getenv("TWK_BENCH_SERVER");
+  const std::string server = serverSetting && *serverSetting ? serverSetting : twkbench::testServer();
+  if (server.empty()) {
+    std::printf("posting on a server: not measured (set TWK_BENCH_SERVER, or start scripts/pg_cluster.sh)\n");
+    return 0;
+  }
+  ServerCompany sc;
+  sc.prepare(server, model);
+  long serverGrew = 0;
+  // three rounds at every size: each round refills the server's company, and the small run counts
+  // processor time, which the machine's other work disturbs little
+  const int serverRounds = 3;
+  const twkbench::InTurns s = twkbench::inTurns(
+      serverRounds,
+      [&] {
+        long g = 0;
+        const double t = sc.post(g);
+        serverGrew = std::max(serverGrew, g);
+        return t;
+      },
+      [&] {
+        long g = 0;
+        return postWithController(fresh("posting.db"), g);
+      });
+  std::printf("posting %ld invoices x %d lines on the server: %.3f s, on the company file: %.3f s (medians of %d)\n", kInvoices,
+              kLines, s.program, s.plain, serverRounds);
+  std::printf("memory grown while posting on the server: %ld kB\n", serverGrew);
+  std::printf("GOALS posting_bench: %s\n",
+              twkbench::small() ? "times are the processor time of this process (and, on the server, of its session there)"
+                                : "times are elapsed time");
+  twkbench::printGoal("posting_bench", "posting a batch on the server, against the company file",
+                      {twkbench::fixed(s.program / s.plain) + "x the file's time", "at most 2.00x", s.program / s.plain <= 2.0});
   return 0;
 }

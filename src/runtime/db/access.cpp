@@ -262,6 +262,12 @@ bool AccessBase::writeRefused(bool loud, const char* op) {
     if (loud) reportError(op);
     return true;
   }
+  if (im.txOpen && im.engine->aheadFailure()) {   // a write sent ahead failed: the unit keeps nothing
+    im.txFailed = true;
+    im.txFailCode = im.engine->settle();
+    if (loud) reportError(op);
+    return true;
+  }
   // Inside a transaction the file was checked at Begin and is checked again at Commit.
   if (!im.txOpen && im.fileReplaced()) {
     if (loud) reportError(op);
@@ -299,6 +305,26 @@ Level AccessBase::insert(bool loud) {
   clearError();
   Table* t = table(loud);
   if (!t || writeRefused(loud, "Insert")) return Level::Notify;
+  if (t->engine().sendsAhead()) {
+    // Sent ahead: the row's identity is given here, the server's answer comes later (a duplicate key
+    // then fails the unit).
+    const int64_t id = t->engine().reserveRowId(t->name(), name());
+    Query* s = id ? t->insertWithIdStmt() : nullptr;
+    if (!s) {
+      database().impl().writeFailed(errorCode() ? errorCode() : DriverError);
+      return fail(loud, "Insert");
+    }
+    s->bindInt(t->bindRecord(*s, 1, buffer_.record()), id);
+    if (int rc = s->writeOne(DuplicateKey, name(), "Inserting " + name() + t->recordText(buffer_.record()))) {
+      database().impl().writeFailed(rc);
+      return fail(loud, "Insert");
+    }
+    database().impl().journal(buffer_, 0, 0);
+    buffer_.setRow(id, 0);
+    ++t->writes;
+    reserved_ = 0;
+    return Level::Benign;
+  }
   Query* s = t->insertStmt();
   if (!s) return fail(loud, "Insert");
   t->bindRecord(*s, 1, buffer_.record());
@@ -354,6 +380,17 @@ Level AccessBase::update(bool loud) {
   t->bindRecord(*s, 1, buffer_.record());
   s->bindInt(n + 1, buffer_.rowId());
   s->bindInt(n + 2, buffer_.revision());
+  if (t->engine().sendsAhead()) {
+    // Sent ahead: a row changed meanwhile (89) or a duplicate key fails the unit when it is answered.
+    if (int rc = s->writeOne(RecordChanged, name(), "Saving " + name() + t->recordText(buffer_.record()))) {
+      database().impl().writeFailed(rc);
+      return fail(loud, "Update");
+    }
+    database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
+    buffer_.setRow(buffer_.rowId(), buffer_.revision() + 1);
+    ++t->writes;
+    return Level::Benign;
+  }
   int rc = s->step();
   int64_t changed = rc == kDone ? s->changes() : 0;
   s->reset();
@@ -384,6 +421,16 @@ Level AccessBase::remove(bool loud) {
   if (!s) return fail(loud, "Delete");
   s->bindInt(1, buffer_.rowId());
   s->bindInt(2, buffer_.revision());
+  if (t->engine().sendsAhead()) {
+    if (int rc = s->writeOne(RecordChanged, name(), "Deleting " + name() + t->recordText(buffer_.record()))) {
+      database().impl().writeFailed(rc);
+      return fail(loud, "Delete");
+    }
+    database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
+    buffer_.forgetRow();
+    ++t->writes;
+    return Level::Benign;
+  }
   int rc = s->step();
   int64_t changed = rc == kDone ? s->changes() : 0;
   s->reset();

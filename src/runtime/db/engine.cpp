@@ -2,6 +2,10 @@
 #include "db/engine.h"
 
 namespace db {
+void setDriverError(int code, std::string_view file, int engineCode, std::string_view engineText);
+}
+
+namespace db {
 
 void Query::bindValue(int param, const SqlValue& v) {
   switch (v.type) {
@@ -11,6 +15,16 @@ void Query::bindValue(int param, const SqlValue& v) {
     case SqlValue::Blob: bindBlob(param, v.s.data(), v.s.size()); break;
     case SqlValue::Null: bindText(param, {}); break;   // never stored: every column is NOT NULL
   }
+}
+
+int Query::writeOne(int notOne, std::string_view file, const std::string& what) {
+  const int rc = step();
+  const int64_t n = rc == kDone ? changes() : 0;
+  reset();
+  if (rc != kDone) return rc;
+  if (n == 1) return 0;
+  setDriverError(notOne, file, 0, errorTextFor(notOne) + ": " + what);
+  return notOne;
 }
 
 std::string literal(std::string_view text) {

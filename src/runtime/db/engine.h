@@ -49,6 +49,11 @@ class Query {
   virtual std::string_view getBlob(int col) = 0;
   virtual SqlValue getValue(int col) = 0;
   virtual int64_t changes() = 0;                    // rows written by the last write
+  // A bound write that must change exactly one row; `what` names the write and its record
+  // ("Deleting APDetB (DetailID 17)"). Where the engine sends writes ahead (Engine::sendsAhead) it
+  // is sent without waiting, and answered at the engine's next settle(); otherwise it runs now.
+  // 0, or the error number (set): `notOne` when it changed no row, else the engine's.
+  virtual int writeOne(int notOne, std::string_view file, const std::string& what);
 };
 
 class Engine {
@@ -120,6 +125,21 @@ class Engine {
   // Outside a transaction, on: the reads that follow share one read transaction (SQLite; a server's
   // reads each see the latest), until as many offs as ons, or until anything but a read runs.
   virtual void holdReads(bool /*on*/) {}
+  // Writes sent ahead (a server's pipeline): while asked for (as many offs as ons) inside a
+  // transaction, Query::writeOne sends its write without waiting for the answer, and the answers
+  // come together with the next statement that needs one (a read), at settle() or at the commit:
+  // one round trip for a run of writes. settle() answers 0, or the error of the first write sent
+  // ahead that failed (set, naming that write); that error stays the answer of every later
+  // statement of the transaction, and its commit fails.
+  virtual void sendAhead(bool /*on*/) {}
+  virtual bool sendsAhead() const { return false; }
+  virtual int settle() { return 0; }
+  // The error of a write sent ahead that failed in the open transaction (0: none known yet), and
+  // the write (`what` as it was sent).
+  virtual int aheadFailure(std::string* /*what*/ = nullptr) const { return 0; }
+  // A new row identity of `table` for an insert sent ahead: one the engine will never give again,
+  // taken from blocks reserved in one question each. 0 with the error set when none can be had.
+  virtual int64_t reserveRowId(const std::string& /*table*/, std::string_view /*file*/) { return 0; }
   // A server company's roles as the connection found them (blank on a file).
   virtual ServerRoles serverRoles() const { return {}; }
   // False on a clerk's connection to a server company: its tables are used as the owner made them.

@@ -3,8 +3,10 @@
 // writes); the server's states are mapped to the store's error numbers.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "db/copy.h"
 #include "db/engine.h"
@@ -111,8 +113,11 @@ class PgQuery final : public Query {
     return v;
   }
   int64_t changes() override { return changes_; }
+  int writeOne(int notOne, std::string_view file, const std::string& what) override;
 
  private:
+  // Sends the statement with its bound parameters on the pipeline: false when libpq refused it.
+  bool send();
   void set(int i, std::string v, int fmt) {
     vals_[std::size_t(i - 1)] = std::move(v);
     fmts_[std::size_t(i - 1)] = fmt;
@@ -143,6 +148,88 @@ class PgEngine final : public Engine {
   uint64_t names_ = 0;
   int waitMs_ = 2000;
   bool txOpen_ = false;
+
+  // ---- writes sent ahead (libpq's pipeline) ----
+  // Writes sent, not yet answered: what each must come to. At most kMostAhead wait at once (their
+  // answers, a few bytes each, then fit in the socket's buffers whatever the server does).
+  struct Sent {
+    int notOne;
+    std::string file, what;
+  };
+  static constexpr std::size_t kMostAhead = 512;
+  std::vector<Sent> sent_;
+  int aheadAsked_ = 0;
+  // The first write sent ahead that failed in the open transaction, as its error.
+  int aheadCode_ = 0, aheadEngineCode_ = 0;
+  std::string aheadFile_, aheadText_, aheadWhat_;
+
+  void sendAhead(bool on) override {
+    aheadAsked_ = std::max(0, aheadAsked_ + (on ? 1 : -1));
+    // Identities reserved and not used are given up at the end: a later insert, sent ahead or not,
+    // gets a higher one than every row this connection wrote before it (the stored order).
+    if (!aheadAsked_) freeIds_.clear();
+  }
+  bool sendsAhead() const override { return aheadAsked_ > 0 && txOpen_; }
+  int aheadFailure(std::string* what) const override {
+    if (what) *what = aheadWhat_;
+    return aheadCode_;
+  }
+  bool pipelined() const { return PQpipelineStatus(c_) != PQ_PIPELINE_OFF; }
+  // The failure of a write sent ahead, again as the thread's error.
+  int aheadError() {
+    setDriverError(aheadCode_, aheadFile_, aheadEngineCode_, aheadText_);
+    return aheadCode_;
+  }
+  void aheadFailed(int code, const Sent& s, const std::string& why) {
+    if (aheadCode_) return;
+    aheadCode_ = code;
+    aheadFile_ = s.file;
+    aheadWhat_ = s.what;
+    const std::string dc = driverErrorCode();
+    aheadEngineCode_ = dc.empty() ? 0 : std::atoi(dc.c_str());
+    aheadText_ = s.what + ": " + why;
+  }
+  int settle() override {
+    if (pipelined() || !sent_.empty()) answer(nullptr);
+    return aheadCode_ ? aheadError() : 0;
+  }
+  // The answers of the writes sent ahead, `read` (when given) sent after them on the same pipeline,
+  // in one round trip; the pipeline is left. 0 (the read's result in read->res_), or the error: of
+  // the first write that failed (the server skips every statement after it, the read too), else the
+  // read's own.
+  int answer(PgQuery* read);
+
+  // ---- row identities of inserts sent ahead ----
+  std::map<std::string, std::vector<int64_t>, std::less<>> freeIds_;   // reserved, not yet used (last first)
+  std::map<std::string, int64_t, std::less<>> idBlock_;                // the size of the next block
+  std::unique_ptr<Query> reserveIds_;
+  int64_t reserveRowId(const std::string& table, std::string_view file) override {
+    std::vector<int64_t>& ids = freeIds_[table];
+    if (ids.empty()) {
+      // Blocks of 16, 64, 256, then 1,024 identities, each from the table's own identity sequence in
+      // one question: those left when the connection ends are simply never given.
+      int64_t& block = idBlock_[table];
+      block = block ? std::min<int64_t>(block * 4, 1024) : 16;
+      if (!reserveIds_ && !(reserveIds_ = prepare("SELECT nextval(pg_get_serial_sequence(?1, 'twk_id')) "
+                                                  "FROM generate_series(1, ?2::int) ORDER BY 1 DESC",
+                                                  file)))
+        return 0;
+      reserveIds_->reset();
+      reserveIds_->bindText(1, "\"" + table + "\"");
+      reserveIds_->bindInt(2, block);
+      int rc;
+      while ((rc = reserveIds_->step()) == kRow) ids.push_back(reserveIds_->getInt(0));
+      reserveIds_->reset();
+      if (rc != kDone || ids.empty()) {
+        ids.clear();
+        if (!errorCode()) setDriverError(DriverError, file, 0, "No row identity could be reserved for " + table + ".");
+        return 0;
+      }
+    }
+    const int64_t id = ids.back();
+    ids.pop_back();
+    return id;
+  }
 
   bool isServer() const override { return true; }
   bool hasIndex(const std::string& name) override {
@@ -228,7 +315,11 @@ class PgEngine final : public Engine {
     return pinServerCompany(*this, schema_, roles_);
   }
 
-  PGresult* run(const std::string& sql) { return PQexec(c_, sql.c_str()); }
+  // A statement of its own (no parameters); the writes sent ahead are answered first.
+  PGresult* run(const std::string& sql) {
+    if (pipelined()) answer(nullptr);
+    return PQexec(c_, sql.c_str());
+  }
 
   std::unique_ptr<Query> prepare(const std::string& sql, std::string_view file) override {
     // ?N parameters become $N (the store's statements hold no question marks in literals).
@@ -261,6 +352,8 @@ class PgEngine final : public Engine {
 
   int exec(const std::string& sql, std::string_view file) override {
     if (!connected()) return pgError(c_, nullptr, file);
+    if (txOpen_)
+      if (int e = settle()) return e;
     PGresult* r = run(sql);
     ExecStatusType st = PQresultStatus(r);
     int e = (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) ? 0 : pgError(c_, r, file);
@@ -281,12 +374,21 @@ class PgEngine final : public Engine {
     txOpen_ = true;
     abortCode_ = 0;
     abortText_.clear();
+    aheadCode_ = 0;
+    freeIds_.clear();
     return 0;
   }
   int commit(std::string_view file) override {
     if (!connected()) {
       txOpen_ = false;
       return pgError(c_, nullptr, file);
+    }
+    // A write sent ahead that failed fails the commit: nothing of the transaction is kept.
+    if (int e = settle()) {
+      const std::string f = errorFile(), dc = driverErrorCode(), dt = driverErrorText();
+      rollback();
+      setDriverError(e, f, dc.empty() ? 0 : std::atoi(dc.c_str()), dt);
+      return e;
     }
     PGresult* r = run("COMMIT");
     ExecStatusType st = PQresultStatus(r);
@@ -304,10 +406,19 @@ class PgEngine final : public Engine {
     return e;
   }
   void rollback() override {
+    if (pipelined() || !sent_.empty()) {
+      // the answers of writes sent ahead are read and dropped: the transaction goes whatever they were
+      const int code = errorCode();
+      const std::string f = errorFile(), dc = driverErrorCode(), dt = driverErrorText();
+      answer(nullptr);
+      if (!dc.empty()) setDriverError(code, f, std::atoi(dc.c_str()), dt);
+      else setError(code, f);
+    }
     if (PQstatus(c_) == CONNECTION_OK && inTransaction()) PQclear(run("ROLLBACK"));
     txOpen_ = false;
     abortCode_ = 0;
     abortText_.clear();
+    aheadCode_ = 0;
   }
   // The first error that ended the open transaction on the server.
   void aborted(int code) {
@@ -434,6 +545,7 @@ bool PgQuery::prepareOn(PGconn* c) {
     pgError(c, nullptr, file_);
     return false;
   }
+  if (e_.txOpen_ && e_.settle()) return false;   // (a statement is prepared outside the pipeline)
   name_ = "twk_q" + std::to_string(++e_.names_);
   PGresult* r = PQprepare(c, name_.c_str(), sql_.c_str(), int(vals_.size()), types_.data());
   bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -457,8 +569,18 @@ int PgQuery::step() {
     // A failed write inside a transaction would end the whole transaction on the server: each update
     // there is its own savepoint, so a duplicate key (which the caller may answer) leaves it usable.
     bool guard = write_ && e_.txOpen_;
-    if (guard) PQclear(e_.run("SAVEPOINT twk_w"));
-    res_ = PQexecPrepared(e_.c_, name_.c_str(), int(v.size()), v.data(), lens_.data(), fmts_.data(), 0);
+    if (e_.txOpen_ && e_.aheadCode_) return e_.aheadError();   // the transaction cannot be kept
+    if (e_.pipelined() && !guard) {
+      // writes sent ahead wait for their answers: the statement goes after them, one round trip for all
+      if (int e = e_.answer(this)) {
+        reset();
+        return e;
+      }
+    } else {
+      if (guard) PQclear(e_.run("SAVEPOINT twk_w"));
+      if (e_.txOpen_ && e_.aheadCode_) return e_.aheadError();
+      res_ = PQexecPrepared(e_.c_, name_.c_str(), int(v.size()), v.data(), lens_.data(), fmts_.data(), 0);
+    }
     ExecStatusType st = PQresultStatus(res_);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
       int e = pgError(e_.c_, res_, file_);
@@ -473,6 +595,114 @@ int PgQuery::step() {
     row_ = -1;
   }
   return ++row_ < PQntuples(res_) ? kRow : kDone;
+}
+
+bool PgQuery::send() {
+  std::vector<const char*> v(vals_.size());
+  for (std::size_t i = 0; i < vals_.size(); ++i) {
+    v[i] = vals_[i].data();
+    lens_[i] = int(vals_[i].size());
+  }
+  // libpq sends the pipeline's statements when its buffer fills (or at the sync): the server is
+  // woken once for a run of writes, not once a statement
+  return PQsendQueryPrepared(e_.c_, name_.c_str(), int(v.size()), v.data(), lens_.data(), fmts_.data(), 0) == 1;
+}
+
+int PgQuery::writeOne(int notOne, std::string_view file, const std::string& what) {
+  if (!e_.sendsAhead() || epoch_ != e_.epoch_ || !e_.connected()) return Query::writeOne(notOne, file, what);
+  if (e_.aheadCode_) return e_.aheadError();
+  if (e_.sent_.size() >= PgEngine::kMostAhead)
+    if (int e = e_.settle()) return e;
+  reset();
+  if (!e_.pipelined() && PQenterPipelineMode(e_.c_) != 1) return pgError(e_.c_, nullptr, file);
+  if (!send()) {
+    // nothing of the transaction can be kept once a write could not be sent
+    const int e = pgError(e_.c_, nullptr, file);
+    e_.aheadFailed(e, {notOne, std::string(file), what}, driverErrorText());
+    return e;
+  }
+  e_.sent_.push_back({notOne, std::string(file), what});
+  return 0;
+}
+
+int PgEngine::answer(PgQuery* read) {
+  const bool reading = read && read->send();
+  int readError = read && !reading ? pgError(c_, nullptr, read->file_) : 0;
+  if (PQpipelineSync(c_) != 1) {
+    // the connection is gone: so is the transaction, and every write sent in it
+    const int e = pgError(c_, nullptr, sent_.empty() ? std::string_view(aheadFile_) : std::string_view(sent_.front().file));
+    if (!sent_.empty()) aheadFailed(e, sent_.front(), driverErrorText());
+    sent_.clear();
+    PQexitPipelineMode(c_);
+    return aheadCode_ ? aheadError() : e;
+  }
+  // Each statement's answer is one result and a null; one skipped after a failure answers
+  // PGRES_PIPELINE_ABORTED.
+  auto next = [&]() -> PGresult* {
+    PGresult* r = PQgetResult(c_);
+    if (r && PQresultStatus(r) != PGRES_PIPELINE_SYNC)
+      for (int i = 0; i < 4; ++i) {   // the null that ends the statement's answer
+        PGresult* extra = PQgetResult(c_);
+        if (!extra) break;
+        PQclear(extra);
+      }
+    return r;
+  };
+  bool lost = false;
+  for (const Sent& w : sent_) {
+    PGresult* r = lost ? nullptr : next();
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (!r) {
+      lost = true;
+      aheadFailed(pgError(c_, nullptr, w.file), w, driverErrorText());
+    } else if (st == PGRES_COMMAND_OK) {
+      const char* n = PQcmdTuples(r);
+      if (!(n && std::strcmp(n, "1") == 0)) {
+        setError(w.notOne, w.file);
+        aheadFailed(w.notOne, w,
+                    w.notOne == RecordChanged ? "the record was changed or deleted at another station after it was read"
+                    : w.notOne == DuplicateKey ? "a record with the same key is on file already"
+                                               : errorTextFor(w.notOne));
+      }
+    } else if (st != PGRES_PIPELINE_ABORTED) {
+      const int e = pgError(c_, r, w.file);
+      aheadFailed(e, w, driverErrorText());
+      aborted(e);
+    }
+    PQclear(r);
+  }
+  sent_.clear();
+  if (reading) {
+    PGresult* r = lost ? nullptr : next();
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) {
+      read->res_ = r;
+      r = nullptr;
+    } else if (st != PGRES_PIPELINE_ABORTED && !aheadCode_) {
+      readError = pgError(c_, r, read->file_);
+      if (!lost) aborted(readError);
+    }
+    PQclear(r);
+  }
+  // the sync's own answer; then the connection answers one statement at a time again
+  for (int nulls = 0; !lost && nulls < 2;) {
+    PGresult* r = PQgetResult(c_);
+    if (!r) {   // two nulls in a row: nothing more is coming
+      ++nulls;
+      lost = PQstatus(c_) != CONNECTION_OK;
+      continue;
+    }
+    nulls = 0;
+    const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (synced) break;
+  }
+  PQexitPipelineMode(c_);
+  if (aheadCode_) {
+    if (read) read->reset();
+    return aheadError();
+  }
+  return readError;
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ class Table {
   // SQLite transaction holds the whole file), so a read, change and save in it never meets 89.
   Query* fetchStmt(int key, bool lock = false);
   Query* insertStmt();   // RETURNING twk_id on the server (SQLite: the connection's last row id)
+  // The insert of a row whose identity the store gives (?n+1 after the record's parameters), a
+  // duplicate key the engine's error: the insert sent ahead.
+  Query* insertWithIdStmt();
+  // The record named for a message by its first unique key: " (DetailID 17)"; "" when it has none.
+  std::string recordText(const void* rec) const;
   // The update of every column, or (keys false) of the columns no key reads: a row whose key
   // values stay as stored is rewritten without touching its indexes.
   Query* updateStmt(bool keys = true);
@@ -165,7 +170,7 @@ class Table {
   int columns_ = 0;
   bool kept_ = false;
   std::vector<QueryPtr> fetch_;
-  QueryPtr insert_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_, autoMax_;
+  QueryPtr insert_, insertWithId_, update_, updateNoKeys_, keysSame_, delete_, count_, reget_, regetLocked_, autoMax_;
   std::vector<bool> keyColumns() const;   // per write column: read by some key
   std::vector<bool> keyed_;               // keyColumns(), once
   std::map<uint32_t, QueryPtr> cursors_;

@@ -675,6 +675,35 @@ Query* Table::insertStmt() {
   return prepare(insert_, {});
 }
 
+Query* Table::insertWithIdStmt() {
+  if (!insertWithId_) {
+    std::string cols, params;
+    auto names = storedNames();
+    for (std::size_t i = 2; i < names.size(); ++i) {
+      cols += quote(names[i]) + ",";
+      params += "?" + std::to_string(i - 1) + ",";
+    }
+    // A duplicate key is the server's error (the unit fails whatever it was): a plain insert, without
+    // the look into every unique index first that inserting nothing on a duplicate costs.
+    return prepare(insertWithId_, "INSERT INTO " + quote(def_.table) + " (" + cols + "twk_id) VALUES (" + params + "?" +
+                                      std::to_string(names.size() - 1) + ")");
+  }
+  return prepare(insertWithId_, {});
+}
+
+std::string Table::recordText(const void* rec) const {
+  for (const KeyDef& k : def_.keys) {
+    if (!k.unique()) continue;
+    std::string s;
+    for (const KeyPart& p : k.parts) {
+      const FieldDef& f = def_.fields[std::size_t(p.field)];
+      s += (s.empty() ? " (" : ", ") + f.name + " " + fieldText(f, int(p.element), rec);
+    }
+    return s.empty() ? s : s + ")";
+  }
+  return {};
+}
+
 std::vector<bool> Table::keyColumns() const {
   std::vector<std::string> names = storedNames();
   std::vector<bool> out(names.size() - 2, false);

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "db/store.h"
+#include "db/write_ahead.h"
 
 namespace db {
 
@@ -134,6 +135,48 @@ Level Transaction::Rollback() {
   if (at == 0) return db_->Rollback();
   im.rollbackTo(at);
   return Level::Benign;
+}
+
+WriteAhead::WriteAhead(Database* d) : db_(d ? d : Database::current()) {
+  if (!db_ || !db_->impl().engine) return;
+  engine_ = db_->impl().engine.get();
+  db_->impl().engine->sendAhead(true);
+}
+
+WriteAhead::~WriteAhead() {
+  if (!db_ || !engine_ || db_->impl().engine.get() != engine_) return;
+  const int code = errorCode();
+  const std::string file = errorFile(), dc = driverErrorCode(), dt = driverErrorText();
+  Settle();
+  db_->impl().engine->sendAhead(false);
+  if (!dc.empty()) setDriverError(code, file, std::atoi(dc.c_str()), dt);
+  else setError(code, file);
+}
+
+Level WriteAhead::Settle() {
+  clearError();
+  if (!db_ || !engine_ || db_->impl().engine.get() != engine_) return Level::Benign;
+  auto& im = db_->impl();
+  if (const int e = im.engine->settle()) {
+    // a duplicate key sent ahead fails the unit too: nobody was there to answer it
+    if (im.txOpen && !im.txFailed) {
+      im.txFailed = true;
+      im.txFailCode = e;
+    }
+    return Level::Notify;
+  }
+  return Level::Benign;
+}
+
+bool WriteAhead::failed() const {
+  return db_ && engine_ && db_->impl().engine.get() == engine_ && db_->impl().engine->aheadFailure() != 0;
+}
+
+std::string WriteAhead::failure() const {
+  if (!failed()) return {};
+  std::string what;
+  const int code = db_->impl().engine->aheadFailure(&what);
+  return errorTextFor(code) + " " + what;
 }
 
 bool abandonWork(Database* d) {

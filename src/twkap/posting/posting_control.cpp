@@ -394,9 +394,24 @@ PostingResult Posting::run(WorkUnit& work) {
     r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
     return r;
   }
+  // The posting's writes are sent ahead on a server: each of them that fails fails the posting
+  // (every one is answered before the posting counts as written), so none needs its answer at once.
+  db::WriteAhead ahead(&db_);
+  ahead_ = &ahead;
+  struct Forget {
+    db::WriteAhead*& ahead;
+    ~Forget() { ahead = nullptr; }
+  } forget{ahead_};
   // A total that would overflow its field stops the posting with its reason: nothing is written.
   try {
-    return writePosting(type, r) ? r : fail();
+    if (!writePosting(type, r)) return fail();
+    if (ahead.Settle() != db::Level::Benign) {
+      settleAchFile(r, false);
+      r.posted = false;
+      refuse(ahead.failure());
+      return fail();
+    }
+    return r;
   } catch (const rt::DecimalOverflow& e) {
     settleAchFile(r, false);
     refuse(std::string("A total of the posting would be too large to keep (") + e.what() +

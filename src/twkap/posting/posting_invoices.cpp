@@ -29,8 +29,15 @@ bool Posting::postBatches() {
     invB_.BatchNo = std::to_string(batchId);
     invBFile_.SetRange(APInvRecord::KeyBatchNo, 1);
     while (invBFile_.TryNext() == db::Level::Benign) ids.push_back(invB_.InvoiceID);
-    for (uint32_t id : ids)
-      if (!postInvoice(id, batch)) return false;
+    // The invoices are posted in runs, the lines and payments of a run read together first: on a
+    // server each read waits for the network (and for the writes sent ahead before it), so a read
+    // per run instead of two per invoice.
+    for (std::size_t at = 0; at < ids.size(); at += kRun) {
+      const std::vector<uint32_t> run(ids.begin() + long(at), ids.begin() + long(std::min(ids.size(), at + kRun)));
+      if (!readRun(run)) return false;
+      for (uint32_t id : run)
+        if (!postInvoice(id, batch)) return false;
+    }
     batch_.clear();
     batch_.BatchID = uint16_t(batchId);
     if (batchFile_.TryFetch(APBatchRecord::KeyBatchID) != db::Level::Benign) return refuse(db::errorText() + " Getting APBatch");
@@ -42,13 +49,48 @@ bool Posting::postBatches() {
   return true;
 }
 
+bool Posting::readRun(const std::vector<uint32_t>& run) {
+  runInvoices_.clear();
+  runLines_.clear();
+  runPays_.clear();
+  if (run.empty()) return true;
+  db::Level l;
+  // a read that ended on anything but the file's end
+  auto failed = [&](const char* file) {
+    return l != db::Level::Benign && db::errorCode() != db::RecordNotAvailable && !refuse(db::errorText() + " Getting " + file);
+  };
+  const std::set<uint32_t> wanted(run.begin(), run.end());
+  const uint32_t first = *wanted.begin(), last = *wanted.rbegin();
+  // Each row is written back as it was read (its change counter checked by the delete), so an
+  // invoice, line or payment changed at another station meanwhile fails the posting (error 89).
+  invB_.clear();
+  invB_.InvoiceID = first;
+  invBFile_.SetFrom(APInvRecord::KeyInvoiceID);
+  while ((l = invBFile_.TryNext()) == db::Level::Benign && invB_.InvoiceID <= last)
+    if (wanted.count(invB_.InvoiceID)) runInvoices_[invB_.InvoiceID] = holdRow(invB_);
+  if (failed("APInvB")) return false;
+  // in the order of their key, as each invoice's own range reads them
+  detB_.clear();
+  detB_.InvoiceID = first;
+  detBFile_.SetFrom(APDetailRecord::KeyInvoiceID);
+  while ((l = detBFile_.TryNext()) == db::Level::Benign && detB_.InvoiceID <= last)
+    if (wanted.count(detB_.InvoiceID)) runLines_[detB_.InvoiceID].push_back(holdRow(detB_));
+  if (failed("APDetB")) return false;
+  payB_.clear();
+  payB_.InvoiceID = first;
+  payBFile_.SetFrom(APInvPmtRecord::KeyInvoiceID);
+  while ((l = payBFile_.TryNext()) == db::Level::Benign && payB_.InvoiceID <= last)
+    if (wanted.count(payB_.InvoiceID)) runPays_[payB_.InvoiceID].push_back(holdRow(payB_));
+  return !failed("APInvPmB");
+}
+
 bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   const bool repeating = batch.Repeating != 0;
-  invB_.clear();
-  invB_.InvoiceID = batchInvoiceId;
-  if (invBFile_.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) return refuse(db::errorText() + " Getting APInvB");
-  Held<APInvRecord> invHeld = holdRow(invB_);
-  APInvRecord inv = invB_.rec();
+  // read with its run (readRun)
+  auto read = runInvoices_.find(batchInvoiceId);
+  if (read == runInvoices_.end()) return refuse(db::errorTextFor(db::RecordNotFound) + " Getting APInvB");
+  const Held<APInvRecord> invHeld = read->second;
+  APInvRecord inv = invHeld.rec;
   std::string what = "invoice " + inv.InvoiceNo.str() + " in batch " + std::to_string(batch.BatchID);
   VendorTotals* v = vendor(inv.VendorID);
   if (!v) return refuse("The vendor " + std::to_string(inv.VendorID) + " of " + what + " does not exist.");
@@ -65,16 +107,8 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
                     ". Correct the invoice's vendor in its batch.");
   }
 
-  std::vector<Held<APDetailRecord>> lines;
-  detB_.clear();
-  detB_.InvoiceID = batchInvoiceId;
-  detBFile_.SetRange(APDetailRecord::KeyInvoiceID, 1);
-  while (detBFile_.TryNext() == db::Level::Benign) lines.push_back(holdRow(detB_));
-  std::vector<Held<APInvPmtRecord>> pays;
-  payB_.clear();
-  payB_.InvoiceID = batchInvoiceId;
-  payBFile_.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
-  while (payBFile_.TryNext() == db::Level::Benign) pays.push_back(holdRow(payB_));
+  std::vector<Held<APDetailRecord>> lines = std::move(runLines_[batchInvoiceId]);
+  std::vector<Held<APInvPmtRecord>> pays = std::move(runPays_[batchInvoiceId]);
 
   Cents linesTotal = 0;
   for (const auto& l : lines) linesTotal += lineBilled(l.rec);

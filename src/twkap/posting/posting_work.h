@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "db/file.h"
+#include "db/write_ahead.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "twkap/posting/ach_file.h"
@@ -115,8 +116,10 @@ class Posting {
   bool writePosting(uint8_t type, PostingResult& r);
   // ---- set-up and checks ----
   bool load();
+  // The first reason wins; a write sent ahead that failed (see run) is the reason of whatever
+  // failed after it, and is named as the write that failed.
   bool refuse(std::string why) {
-    if (problem_.empty()) problem_ = std::move(why);
+    if (problem_.empty()) problem_ = ahead_ && ahead_->failed() ? ahead_->failure() : std::move(why);
     return false;
   }
   const Period* periodOn(int32_t date);
@@ -151,6 +154,13 @@ class Posting {
   // ---- the four postings ----
   bool postBatches();
   bool postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch);
+  // A run of a batch's invoices (at most kRun) with their lines and payments, read together.
+  static constexpr std::size_t kRun = 256;
+  // false (refused) when a read failed
+  bool readRun(const std::vector<uint32_t>& run);
+  std::unordered_map<uint32_t, Held<APInvRecord>> runInvoices_;
+  std::unordered_map<uint32_t, std::vector<Held<APDetailRecord>>> runLines_;
+  std::unordered_map<uint32_t, std::vector<Held<APInvPmtRecord>>> runPays_;
   bool postCheckRun();
   bool postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date, uint32_t cashRow);
   bool payLines(uint32_t paymentId, int sign);
@@ -184,6 +194,7 @@ class Posting {
   db::Database& db_;
   const PostingRequest& req_;
   std::string problem_;
+  db::WriteAhead* ahead_ = nullptr;
   SystemsRecord sys_;
   Held<SystemsRecord> sysHeld_;
   std::vector<Period> periods_;
