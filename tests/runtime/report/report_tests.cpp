@@ -1,4 +1,5 @@
 #include "command.h"
+#include "report/line_spool.h"
 #include "report/mail.h"
 #include "report/micr.h"
 #include "report/output.h"
@@ -1068,6 +1069,38 @@ TEST_F(ReportPreview, TheUiDriverAnswersThePreview) {
   }
 }
 #endif
+
+// ---------------------------------------------------------------------------------------------
+// Export lines
+
+// Lines come back in order and whole, empty ones, tabs and line ends included, whether held in
+// memory or spooled to the temporary file past a few megabytes; clear forgets them and the file.
+TEST(LineSpool, GivesBackEveryLineInOrder) {
+  for (size_t count : {size_t(0), size_t(3), size_t(60'000)}) {
+    report::LineSpool spool;
+    std::vector<std::string> want;
+    for (size_t i = 0; i < count; ++i) {
+      std::string line = i % 7 == 0 ? std::string() : "Vendor " + std::to_string(i) + "\t" + std::string(i % 130, 'x');
+      if (i % 11 == 0) line += "\r\nsecond part";
+      want.push_back(line);
+      spool.push_back(line);
+    }
+    spool.append(2, "");
+    want.insert(want.end(), 2, "");
+    const std::vector<std::string> tail = {"Report Parameters:", "All vendors"};
+    spool.append(tail.begin(), tail.end());
+    want.insert(want.end(), tail.begin(), tail.end());
+    EXPECT_EQ(spool.size(), want.size());
+    EXPECT_EQ(spool.lines(), want) << count;
+    EXPECT_EQ(spool.lines(), want) << "read twice, " << count;
+    spool.push_back("after reading");
+    want.push_back("after reading");
+    EXPECT_EQ(spool.lines(), want);
+    spool.clear();
+    EXPECT_TRUE(spool.empty());
+    EXPECT_TRUE(spool.lines().empty());
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // E-mail

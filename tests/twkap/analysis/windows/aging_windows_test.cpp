@@ -1,5 +1,7 @@
 // The aging dispatcher and the standard aging report, run as the user runs them: the ready-to-pay
 // listing from the payment selection window, and saved formats handed to the dispatcher.
+#include <gmock/gmock.h>
+
 #include <map>
 #include <cstdlib>
 #include <fstream>
@@ -476,9 +478,9 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
 // pages and its page count not known yet), then takes the whole report: every page numbered, the
 // page count its own, the PDF the whole report's.
 TEST_F(AgingWindows, ThePreviewShowsTheFirstPageBeforeTheReportIsWhole) {
-  for (int v = 1; v <= 4; ++v) posted({.vendor = v});
+  for (uint32_t v = 1; v <= 3; ++v) posted({.vendor = v});
   APLimitsRecord f = format();
-  f.Overpayments = 1;   // "New Page for Each Vendor": four pages and the totals' page
+  f.Overpayments = 1;   // "New Page for Each Vendor": three pages and the totals' page
   f.LimitID = save(f);
   ReportFilter = std::to_string(f.LimitID);
   const std::string pdf = (dir_ / "live.pdf").string();
@@ -509,13 +511,15 @@ TEST_F(AgingWindows, ThePreviewShowsTheFirstPageBeforeTheReportIsWhole) {
 
   EXPECT_FALSE(first.whole);
   EXPECT_EQ(first.pages, 1);
-  expectAll(::testing::PrintToString(first.texts), {"Payables Standard Aging Report", "(1) Vendor 1", "Page:"});
-  EXPECT_EQ(::testing::PrintToString(first.texts).find("Vendor 2"), std::string::npos);
+  std::string firstPage;
+  for (const auto& t : first.texts) firstPage += t + "\n";
+  expectAll(firstPage, {"Payables Standard Aging Report", "(1) Vendor 1", "Page:"});
+  EXPECT_EQ(firstPage.find("Vendor 2"), std::string::npos) << firstPage;
   EXPECT_THAT(first.captions, ::testing::Contains("Cancel"));
   EXPECT_TRUE(end.whole);
-  EXPECT_EQ(end.pages, 5);
+  EXPECT_EQ(end.pages, 4);
   EXPECT_THAT(end.captions, ::testing::Not(::testing::Contains("Cancel")));
-  ASSERT_EQ(pageTexts.size(), 5u);
+  ASSERT_EQ(pageTexts.size(), 4u);
   for (size_t k = 0; k < pageTexts.size(); ++k) {
     EXPECT_THAT(pageTexts[k], ::testing::Contains("Page:"));
     EXPECT_THAT(pageTexts[k], ::testing::Contains(std::to_string(k + 1))) << "page " << k + 1;
@@ -526,14 +530,14 @@ TEST_F(AgingWindows, ThePreviewShowsTheFirstPageBeforeTheReportIsWhole) {
   for (size_t at = text.find("Payables Standard Aging Report"); at != std::string::npos;
        at = text.find("Payables Standard Aging Report", at + 1))
     ++pages;
-  EXPECT_EQ(pages, 5u) << text;
-  expectAll(text, {"(4) Vendor 4", "Grand Totals this Report:"});
+  EXPECT_EQ(pages, 4u) << text;
+  expectAll(text, {"(3) Vendor 3", "Grand Totals this Report:"});
 }
 
 // Cancel in the preview while the aging is made stops the report: nothing more is made or output,
 // no message, the run answers cancelled.
 TEST_F(AgingWindows, CancelInThePreviewStopsTheReport) {
-  for (int v = 1; v <= 4; ++v) posted({.vendor = v});
+  for (uint32_t v = 1; v <= 3; ++v) posted({.vendor = v});
   APLimitsRecord f = format();
   f.Overpayments = 1;
   f.LimitID = save(f);
