@@ -139,7 +139,9 @@ double timeReport(const char* what, const std::function<void()>& print) {
   const auto t0 = twkbench::Clock::now();
   // the first page shown while the rest are made (a report of one page is shown whole)
   report::setPreviewStartHook([&](report::PreviewControl& c) {
-    if (seconds < 0 && c.pageCount() >= 1) seconds = twkbench::secondsSince(t0);
+    if (seconds >= 0 || c.pageCount() < 1) return;
+    seconds = twkbench::secondsSince(t0);
+    if (!twkbench::small()) std::cerr << what << ": the first page shown in " << seconds * 1000 << " ms" << std::endl;
   });
   // the report made to its end (the peak counts all of it), then closed
   report::setPreviewHook([&](report::PreviewControl& c) {
@@ -154,8 +156,8 @@ double timeReport(const char* what, const std::function<void()>& print) {
   report::setPreviewStartHook({});
   if (!d.failures().empty()) throw std::runtime_error(d.failures().front());
   if (seconds < 0 || whole < 0 || pages < 1) throw std::runtime_error(std::string(what) + " showed no page");
-  std::cerr << what << ": the first page in " << seconds * 1000 << " ms, the whole report (" << pages << " pages) in "
-            << whole * 1000 << " ms\n";
+  if (!twkbench::small())
+    std::cerr << what << ": the whole report (" << pages << " pages) in " << whole * 1000 << " ms" << std::endl;
   return seconds;
 }
 
