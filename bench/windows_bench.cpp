@@ -134,19 +134,30 @@ double timeReport(const char* what, const std::function<void()>& print) {
   ui::Driver d;
   d.timeoutMs = 600'000;
   d.onOpen("Generating Report", [](ui::Screen&) {});
-  double seconds = -1;
+  double seconds = -1, whole = -1;
   int pages = 0;
   const auto t0 = twkbench::Clock::now();
-  report::setPreviewHook([&](report::PreviewControl& c) {
+  // the first page shown while the rest are made (a report of one page is shown whole)
+  report::setPreviewStartHook([&](report::PreviewControl& c) {
+    if (seconds >= 0 || c.pageCount() < 1) return;
     seconds = twkbench::secondsSince(t0);
+    if (!twkbench::small()) std::cerr << what << ": the first page shown in " << seconds * 1000 << " ms" << std::endl;
+  });
+  // the report made to its end (the peak counts all of it), then closed
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    whole = twkbench::secondsSince(t0);
+    if (seconds < 0) seconds = whole;
     pages = c.pageCount();
     c.press("Close");
   });
   GLO.PrintPreview = 1;
   print();
   report::setPreviewHook({});
+  report::setPreviewStartHook({});
   if (!d.failures().empty()) throw std::runtime_error(d.failures().front());
-  if (seconds < 0 || pages < 1) throw std::runtime_error(std::string(what) + " showed no page");
+  if (seconds < 0 || whole < 0 || pages < 1) throw std::runtime_error(std::string(what) + " showed no page");
+  if (!twkbench::small())
+    std::cerr << what << ": the whole report (" << pages << " pages) in " << whole * 1000 << " ms" << std::endl;
   return seconds;
 }
 

@@ -5,6 +5,9 @@
 #include "report/painter.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,7 +24,9 @@
 #include "ui/driver.h"
 #endif
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -35,12 +40,19 @@ PreviewHook& hook() {
   static PreviewHook h;
   return h;
 }
+PreviewHook& startHook() {
+  static PreviewHook h;
+  return h;
+}
 
 constexpr int kZoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 
 class PreviewDialog : public QDialog, public PreviewControl {
 public:
-  PreviewDialog(const std::vector<std::string>& pages, const PreviewOptions& opts) : pages_(pages), opts_(opts) {
+  // `running`: the report is still being made (its pages come by addPage, the whole report by
+  // complete).
+  PreviewDialog(const std::vector<std::string>& pages, const PreviewOptions& opts, bool running = false)
+      : pages_(pages), opts_(opts), running_(running) {
     setObjectName("ReportPreview");
     setWindowTitle(QString::fromStdString(opts.title));
     result_.pressed.assign(opts.buttons.size(), false);
@@ -71,13 +83,18 @@ public:
     bar->addWidget(zoomBox_);
     button("-", "?ZoomOut", [this] { zoomOut(); });
     button("+", "?ZoomIn", [this] { zoomIn(); });
-    if (opts.printable) button("Print", "?Print", [this] { press("Print"); });
+    if (opts.printable) wholeOnly_.push_back(button("Print", "?Print", [this] { press("Print"); }));
     for (size_t i = 0; i < opts.buttons.size(); ++i) {
       auto* b = button(QString::fromStdString(opts.buttons[i].caption), "?Button" + QString::number(i + 1),
                        [this, i] { press(opts_.buttons[i].caption); });
       if (!opts.buttons[i].icon.empty()) b->setIcon(QIcon(QString::fromStdString(opts.buttons[i].icon)));
+      wholeOnly_.push_back(b);
     }
+    cancel_ = button("Cancel", "?Cancel", [this] { press("Cancel"); });
+    cancel_->setToolTip("Stops making the report");
     button("Close", "?Close", [this] { press("Close"); });
+    for (QPushButton* b : wholeOnly_) b->setEnabled(!running_);
+    cancel_->setVisible(running_);
     bar->addStretch();
 
     image_ = new QLabel;
@@ -101,11 +118,40 @@ public:
     return result_;
   }
 
+  // A page made while the report is made; the caption counts it at the next refresh.
+  void addPage(const std::string& file) { pages_.push_back(file); }
+  // The report is whole: its final page files (page counts filled in) replace those shown.
+  void makeWhole(const std::vector<std::string>& pages) {
+    pages_ = pages;
+    running_ = false;
+    for (QPushButton* b : wholeOnly_) b->setEnabled(true);
+    cancel_->setVisible(false);
+    showPage(page_);  // read again: its page count is known now
+  }
+  void refreshCaption() {
+    pageLabel_->setText(running_ ? QString("Page %1 of %2 so far").arg(page_).arg(pageCount())
+                                 : QString("Page %1 of %2").arg(page_).arg(pageCount()));
+  }
+  bool stopped() const { return stopped_; }
+  void reject() override {
+    if (running_) stopped_ = true;  // closed before the report was whole: the report stops
+    QDialog::reject();
+  }
+
+  bool complete() const override { return !running_; }
+  std::vector<std::string> pageTexts() const override {
+    std::vector<std::string> out;
+    if (!current_) return out;
+    for (const Record& r : current_->records)
+      if (r.kind == RecordKind::Text)
+        out.push_back(r.flags & 1 ? numberedText(r.text, current_->number, current_->total) : r.text);
+    return out;
+  }
   int pageCount() const override { return static_cast<int>(pages_.size()); }
   int currentPage() const override { return page_; }
   void showPage(int n) override {
     page_ = std::clamp(n, 1, std::max(1, pageCount()));
-    pageLabel_->setText(QString("Page %1 of %2").arg(page_).arg(pageCount()));
+    refreshCaption();
     try {
       current_ = readPage(pages_.at(page_ - 1));
     } catch (std::exception&) {
@@ -134,12 +180,17 @@ public:
     std::vector<std::string> out;
     if (opts_.printable) out.push_back("Print");
     for (auto& b : opts_.buttons) out.push_back(b.caption);
+    if (running_) out.push_back("Cancel");
     out.push_back("Close");
     return out;
   }
   void choosePrinter(const std::string& printer, int copies) override { preset_ = {printer, std::max(1, copies)}; }
   void press(const std::string& caption) override {
     if (caption == "Close") return reject();
+    if (caption == "Cancel" && running_) return reject();
+    if (running_ && (caption == "Print" || std::any_of(opts_.buttons.begin(), opts_.buttons.end(),
+                                                       [&](const PreviewButton& b) { return b.caption == caption; })))
+      throw std::logic_error("\"" + caption + "\" waits until the report is whole");
     if (caption == "Print" && opts_.printable) {
       PrintOptions target;
       target.printer = opts_.printer;
@@ -224,9 +275,51 @@ private:
   QLabel* image_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QComboBox* zoomBox_ = nullptr;
+  std::vector<QPushButton*> wholeOnly_;  // Print and the extra buttons: enabled once the report is whole
+  QPushButton* cancel_ = nullptr;
   int page_ = 1;
   int zoom_ = 0;
+  bool running_ = false, stopped_ = false;
 };
+
+// The hook called when a preview's report is whole: the one set, else under the ui test driver
+// the driver's answer ("Print", "Close" or an extra button's caption; with none, it closes).
+PreviewHook wholeHook() {
+  PreviewHook h;
+  {
+    std::lock_guard lock(hookLock);
+    h = hook();
+  }
+#ifdef TWK_REPORT_UI_DRIVER
+  if (!h && ui::Driver::current())
+    h = [](PreviewControl& c) {
+      ui::Driver::Answer a;
+      auto* d = ui::Driver::current();
+      std::string caption = d && d->take("message", a, "Preview|" + std::to_string(c.pageCount()) + " pages")
+                                ? a.text
+                                : std::string("Close");
+      c.press(caption.empty() ? "Close" : caption);
+    };
+#endif
+  return h;
+}
+
+// Runs the dialog until it closes, the hook called first; rethrows what the hook threw.
+PreviewResult runDialog(PreviewDialog& dialog, const PreviewHook& h) {
+  std::exception_ptr failure;
+  if (h)
+    QTimer::singleShot(0, &dialog, [&dialog, &failure, h] {
+      try {
+        h(dialog);
+      } catch (...) {
+        failure = std::current_exception();
+        dialog.reject();
+      }
+    });
+  dialog.exec();
+  if (failure) std::rethrow_exception(failure);
+  return dialog.answer();
+}
 
 }  // namespace
 
@@ -247,37 +340,94 @@ void printPreviewed(const std::vector<std::string>& pages, const PreviewResult& 
 PreviewResult preview(const std::vector<std::string>& pages, const PreviewOptions& opts) {
   ensureApplication();
   PreviewDialog dialog(pages, opts);
+  return runDialog(dialog, wholeHook());
+}
+
+void setPreviewStartHook(PreviewHook h) {
+  std::lock_guard lock(hookLock);
+  startHook() = std::move(h);
+}
+
+namespace {
+// How long the maker of the pages goes on before the window answers the user again.
+constexpr qint64 kAnswerEveryMs = 40;
+}  // namespace
+
+struct LivePreview::Impl {
+  PreviewOptions opts;
+  std::unique_ptr<PreviewDialog> dialog;
+  QElapsedTimer sinceAnswer;
+  std::exception_ptr failure;  // what the start hook threw
+
+  void answer() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    dialog->refreshCaption();
+    sinceAnswer.restart();
+    if (failure || dialog->stopped()) throw PreviewStopped();
+  }
+};
+
+LivePreview::LivePreview(PreviewOptions opts) : d(std::make_unique<Impl>()) { d->opts = std::move(opts); }
+
+LivePreview::~LivePreview() = default;
+
+void LivePreview::addPage(const std::string& file) {
+  if (stopped()) throw PreviewStopped();
+  if (d->dialog) {
+    d->dialog->addPage(file);
+    pump();
+    return;
+  }
+  ensureApplication();
+  d->dialog = std::make_unique<PreviewDialog>(std::vector<std::string>{file}, d->opts, true);
+  // modal from the start: while the report is made only this window takes the user's input
+  d->dialog->setWindowModality(Qt::ApplicationModal);
   PreviewHook h;
   {
     std::lock_guard lock(hookLock);
-    h = hook();
+    h = startHook();
   }
-#ifdef TWK_REPORT_UI_DRIVER
-  // Under the ui test driver the preview takes the caption of the button to press from the
-  // driver's answers ("Print", "Close" or an extra button's caption); with none, it closes.
-  if (!h && ui::Driver::current())
-    h = [](PreviewControl& c) {
-      ui::Driver::Answer a;
-      auto* d = ui::Driver::current();
-      std::string caption = d && d->take("message", a, "Preview|" + std::to_string(c.pageCount()) + " pages")
-                                ? a.text
-                                : std::string("Close");
-      c.press(caption.empty() ? "Close" : caption);
-    };
-#endif
-  std::exception_ptr failure;
   if (h)
-    QTimer::singleShot(0, &dialog, [&dialog, &failure, h] {
+    QTimer::singleShot(0, d->dialog.get(), [this, h] {
       try {
-        h(dialog);
+        h(*d->dialog);
       } catch (...) {
-        failure = std::current_exception();
-        dialog.reject();
+        d->failure = std::current_exception();
+        d->dialog->reject();
       }
     });
-  dialog.exec();
-  if (failure) std::rethrow_exception(failure);
-  return dialog.answer();
+  d->dialog->show();
+  d->answer();
+}
+
+void LivePreview::pump() {
+  if (!d->dialog) return;
+  if (d->sinceAnswer.elapsed() >= kAnswerEveryMs) d->answer();
+  else if (stopped()) throw PreviewStopped();
+}
+
+bool LivePreview::shown() const { return d->dialog != nullptr; }
+
+bool LivePreview::stopped() const { return d->failure || (d->dialog && d->dialog->stopped()); }
+
+PreviewResult LivePreview::finish(const std::vector<std::string>& pages) {
+  if (!d->dialog) {
+    ensureApplication();
+    PreviewDialog dialog(pages, d->opts);
+    return runDialog(dialog, wholeHook());
+  }
+  d->dialog->makeWhole(pages);
+  PreviewResult r = runDialog(*d->dialog, wholeHook());
+  d->dialog.reset();
+  return r;
+}
+
+void LivePreview::close() {
+  if (d->dialog) {
+    d->dialog->hide();
+    d->dialog.reset();
+  }
+  if (std::exception_ptr f = std::exchange(d->failure, nullptr)) std::rethrow_exception(f);
 }
 
 }  // namespace report

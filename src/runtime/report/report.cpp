@@ -354,6 +354,7 @@ struct Report::Impl {
   mutable size_t heldBytes = 0;
   mutable size_t written = 0;   // pages[0, written) are on disk
   std::unique_ptr<PageWriter> page;
+  Report::PageReady pageReady;  // told of each finished page, written at once
   int cursor = 0;      // mils below the printable top where the next band goes
   int footerTop = 0;   // where the footer starts
   int label = 0;       // next label on the page
@@ -512,7 +513,8 @@ struct Report::Impl {
     held.push_back(page->bytes());
     heldBytes += held.back().size();
     page.reset();
-    if (heldBytes > kHeldBytes) writeHeld(0);
+    if (heldBytes > kHeldBytes || pageReady) writeHeld(0);
+    if (pageReady) pageReady(pages.back(), static_cast<int>(pages.size()));
   }
 
   // Writes the held pages to their files (their names were reserved as empty files of our own),
@@ -573,6 +575,7 @@ void Report::pageBreak() {
 
 void Report::end() {
   if (d->ended) return;
+  d->pageReady = nullptr;  // the last page comes with the whole report
   d->finishPage();
   d->ended = true;
   // the pages written before the end are patched with the count; the held ones written with it
@@ -600,6 +603,8 @@ std::vector<std::string> Report::releasePages() {
   d->written = 0;
   return out;
 }
+
+void Report::onPageReady(PageReady listener) { d->pageReady = std::move(listener); }
 
 int Report::copies() const { return d->copies; }
 void Report::setCopies(int n) { d->copies = std::max(1, n); }

@@ -34,6 +34,13 @@ public:
   // Forgets the pages without deleting their files (the caller has taken them over).
   std::vector<std::string> releasePages();
 
+  // Called with each page's file and number as soon as the page is finished (a preview showing the
+  // pages while the rest are made). With a listener every page is written when it is finished,
+  // without the page count, which end() fills in. The listener may throw to stop the report (the
+  // exception reaches the caller of print or pageBreak; the pages made stay the report's).
+  using PageReady = std::function<void(const std::string& file, int number)>;
+  void onPageReady(PageReady listener);
+
   int copies() const;
   void setCopies(int n);
   const std::string& title() const;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 #include <iterator>
+#include <set>
+#include <unordered_map>
 
 #include "db/scan.h"
 #include "db/view.h"
@@ -335,13 +337,27 @@ class InvoiceRange {
   bool opened_ = false, have_ = false;
 };
 
-// The vendors with invoices of the given pay statuses, one keyed read per vendor: each read finds the
-// first invoice past the vendor before.
+// The vendors with invoices of the given pay statuses: one grouped read of the status key per status
+// (the vendors' ids off the key, no invoice read).
 std::vector<uint32_t> vendorsWithInvoices(const std::vector<std::string>& statuses, const APLimitsRecord& f,
                                           const PickedLists& picked) {
   std::set<uint32_t> ids;
   Local<APInvRecord> inv("APInv");
+  auto wanted = [&](uint32_t id) {
+    if (f.SelectedVendors == 1 && (id < f.VendorFrom || id > f.VendorTo)) return false;
+    return f.SelectedVendors != 2 || picked.vendors.count(id) != 0;
+  };
   for (const std::string& status : statuses) {
+    inv.buf.clear();
+    inv.buf.PayStatusFlag = status;
+    const db::Level read = inv.acc.GroupSums(APInvRecord::KeyPayStatusFlag, 1, {"VendorID"}, {},
+                                             [&](const std::vector<std::string>& group, int64_t, const std::vector<int64_t>&) {
+                                               const uint32_t id = uint32_t(std::strtoul(group[0].c_str(), nullptr, 10));
+                                               if (wanted(id)) ids.insert(id);
+                                             });
+    if (read == db::Level::Benign) continue;
+    // the store could not group them (reported): one keyed read per vendor, each finding the first
+    // invoice past the vendor before
     uint32_t from = f.SelectedVendors == 1 ? f.VendorFrom : 0;
     while (true) {
       inv.buf.clear();
@@ -351,12 +367,23 @@ std::vector<uint32_t> vendorsWithInvoices(const std::vector<std::string>& status
       if (inv.acc.TryNext() != db::Level::Benign || up(inv.buf.PayStatusFlag.str()) != status) break;
       const uint32_t id = inv.buf.VendorID;
       if (f.SelectedVendors == 1 && id > f.VendorTo) break;
-      if (f.SelectedVendors != 2 || picked.vendors.count(id)) ids.insert(id);
+      if (wanted(id)) ids.insert(id);
       if (id == UINT32_MAX) break;
       from = id + 1;
     }
   }
   return {ids.begin(), ids.end()};
+}
+
+// The names of the vendors on file by id, in one grouped read of the vendor file (none read whole);
+// false when the store could not read them so (reported).
+bool vendorNames(std::unordered_map<uint32_t, std::string>& names) {
+  Local<APVendorRecord> ven("APVendor");
+  ven.buf.clear();
+  return ven.acc.GroupSums(APVendorRecord::KeyVendorID, 0, {"VendorID", "VendorName"}, {},
+                           [&](const std::vector<std::string>& group, int64_t, const std::vector<int64_t>&) {
+                             names[uint32_t(std::strtoul(group[0].c_str(), nullptr, 10))] = group[1];
+                           }) == db::Level::Benign;
 }
 
 // Reads the format's chosen invoices a vendor at a time and hands each vendor's share over.
@@ -467,7 +494,18 @@ class AgingReader {
     if (numeric_) return ids;
     std::vector<std::pair<std::string, uint32_t>> named;
     named.reserve(ids.size());
-    for (uint32_t id : ids) named.emplace_back(up(vendorOf(id).VendorName.str()), id);
+    // the names as a vendor record holds them (a vendor not on file: a cleared record's blank name)
+    std::unordered_map<uint32_t, std::string> names;
+    if (vendorNames(names)) {
+      decltype(APVendorRecord::VendorName) name;
+      for (uint32_t id : ids) {
+        const auto found = names.find(id);
+        name = found != names.end() ? found->second : std::string();
+        named.emplace_back(up(name.str()), id);
+      }
+    } else {
+      for (uint32_t id : ids) named.emplace_back(up(vendorOf(id).VendorName.str()), id);
+    }
     std::sort(named.begin(), named.end());
     for (size_t k = 0; k < named.size(); ++k) ids[k] = named[k].second;
     return ids;

@@ -68,6 +68,8 @@ bool ReportRun::Start() {
   OutputSwitches().PdfMe = false;
   PdfMe = EmailMe = ExportMe = 0;
   if (!pdfName_.empty()) PDFFileName = pdfName_;
+  asMade_ = preview_ && host_.PreviewsAsMade();
+  if (asMade_) host_.BeginPreviewAsMade(zoom_ >= 2 ? zoom_ : 100);
   started_ = true;
   host_.Progress(0, "  0" + ds.ProgWinPctText);
   return true;
@@ -110,8 +112,22 @@ void ReportRun::EndReading(int result) {
 
 bool ReportRun::Timer() {
   if (!reading_) return false;
+  // A preview showing the pages as they are made answers its window's events while a record
+  // prints, the progress window's timer among them: that tick waits for the batch to end.
+  if (inBatch_) return true;
+  inBatch_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inBatch_};
   for (int i = 0; i < batch_; ++i) {
     host_.PrintRecord();
+    if (asMade_ && host_.PreviewStopped()) {
+      // stopped from the preview: nothing is output, and the user needs no message
+      EndReading(Cancelled);
+      escape_ = true;
+      return false;
+    }
     long size = 0;
     const ReadResult r = host_.NextRecord(size);
     if (r == ReadResult::Record) {
@@ -175,6 +191,7 @@ int ReportRun::Finish() {
   if (output && !pages.empty()) {
     if (host_.PrintsPageOfPages()) host_.AssignPageOfPages(pages);
     if (preview_) {
+      // (a preview shown as the pages were made takes the whole report into its window)
       printed = host_.Preview(pages, zoom_ >= 2 ? zoom_ : 100, emailMe, pdfMe, exportMe);
       if (printed) host_.Print(pages, host_.Copies());
     } else {
@@ -183,6 +200,7 @@ int ReportRun::Finish() {
     }
   } else {
     pages.clear();
+    if (asMade_) host_.EndPreviewAsMade();
     // A run the user cancelled outputs nothing and needs no message.
     if (output || !opened_) NothingToPrint(preview_);
   }

@@ -64,6 +64,15 @@ class ReportRunHost {
                        bool& exportMe) = 0;
   virtual void Print(const std::vector<std::string>& pages, int copies) = 0;
   virtual void AssignPageOfPages(const std::vector<std::string>& pages) { (void)pages; }
+  // Previewing while the report is made: a host that can show its pages as they are finished
+  // answers true; the run then calls BeginPreviewAsMade before the first record (the preview opens
+  // on the first page, Preview takes the whole report into the same window), asks PreviewStopped
+  // after each record (the user stopped the report from the preview: the run ends as cancelled)
+  // and calls EndPreviewAsMade when it ends without a whole report to preview.
+  virtual bool PreviewsAsMade() const { return false; }
+  virtual void BeginPreviewAsMade(int zoom) { (void)zoom; }
+  virtual bool PreviewStopped() const { return false; }
+  virtual void EndPreviewAsMade() {}
   // The PDF file dialog: edits the name; false when cancelled.
   virtual bool PdfFileDialog(std::string& fileName) = 0;
   // Whether the user is asked to view the PDF once it is written (a report writing its PDF to a
@@ -129,6 +138,8 @@ class ReportRun {
   std::string callerProcedure_;  // named by the error handler before the run; named again after
   bool started_ = false, reading_ = false, opened_ = false, partial_ = false, escape_ = false;
   bool pdfWritten_ = false;
+  bool inBatch_ = false;   // a batch is being printed (a preview shown meanwhile lets timers run)
+  bool asMade_ = false;    // the preview shows the pages as they are made
   int result_ = Cancelled;
   long toProcess_ = 0, processed_ = 0;
   int batch_ = kBatchSize;

@@ -1,4 +1,5 @@
 #include "command.h"
+#include "report/line_spool.h"
 #include "report/mail.h"
 #include "report/micr.h"
 #include "report/output.h"
@@ -942,6 +943,112 @@ TEST_F(ReportPreview, PrintAndCloseAnswers) {
   EXPECT_THROW(report::preview(r.pages(), options()), std::out_of_range);
 }
 
+// The bytes of every page file of a list.
+std::vector<std::string> bytesOf(const std::vector<std::string>& pages) {
+  std::vector<std::string> out;
+  for (const auto& p : pages) {
+    std::ifstream in(p, std::ios::binary);
+    out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+// A listing of many pages, its pages shown in a preview as they are made: the window opens on the
+// first page while the report goes on, pages and zooms through the pages made, waits with its
+// buttons until the report is whole, then shows the final page texts; the pages are those of the
+// same report made without a preview, byte for byte.
+TEST_F(ReportPreview, PagesAreShownWhileTheRestAreMade) {
+  const auto data = sample::rows(400);
+  report::Report plain(sample::listing());
+  sample::run(plain, data);
+  const std::vector<std::string> expected = bytesOf(plain.pages());
+  ASSERT_GT(plain.pageCount(), 5);
+
+  struct Seen {
+    bool whole = true;
+    int pages = 0, current = 0, zoom = 0;
+    std::vector<std::string> texts, captions;
+    bool printWaits = false;
+  } start, end, last;
+  report::setPreviewStartHook([&](report::PreviewControl& c) {
+    start.whole = c.complete();
+    start.pages = c.pageCount();
+    start.texts = c.pageTexts();
+    start.captions = c.buttonCaptions();
+    c.zoomIn();
+    start.zoom = c.zoom();
+    try {
+      c.press("Generate PDF File");
+    } catch (const std::logic_error&) {
+      start.printWaits = true;
+    }
+  });
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    end.whole = c.complete();
+    end.pages = c.pageCount();
+    end.current = c.currentPage();
+    end.texts = c.pageTexts();
+    end.captions = c.buttonCaptions();
+    end.zoom = c.zoom();
+    c.showPage(c.pageCount());
+    last.texts = c.pageTexts();
+    c.press("Generate PDF File");
+  });
+  report::LivePreview live(options());
+  report::Report r(sample::listing());
+  int madeWhenShown = -1;
+  r.onPageReady([&](const std::string& file, int number) {
+    EXPECT_EQ(number, r.pageCount());
+    live.addPage(file);
+    if (madeWhenShown < 0 && start.pages > 0) madeWhenShown = number;
+  });
+  sample::run(r, data);
+  EXPECT_TRUE(live.shown());
+  EXPECT_FALSE(live.stopped());
+  const report::PreviewResult result = live.finish(r.pages());
+  report::setPreviewStartHook(nullptr);
+
+  // the first page was shown, and the hook ran, before the second one was made
+  EXPECT_EQ(madeWhenShown, 1);
+  EXPECT_FALSE(start.whole);
+  EXPECT_EQ(start.pages, 1);
+  EXPECT_THAT(start.texts, ::testing::Contains("Page 1 of ?"));
+  EXPECT_EQ(start.captions, (std::vector<std::string>{"Print", "Email Report (pdf)", "Generate PDF File",
+                                                      "Export This Report", "Cancel", "Close"}));
+  EXPECT_TRUE(start.printWaits);
+  EXPECT_EQ(start.zoom, 125);
+  // whole: the final count on every page, the buttons offered, the zoom kept
+  const std::string count = std::to_string(r.pageCount());
+  EXPECT_TRUE(end.whole);
+  EXPECT_EQ(end.pages, r.pageCount());
+  EXPECT_EQ(end.current, 1);
+  EXPECT_THAT(end.texts, ::testing::Contains("Page 1 of " + count));
+  EXPECT_THAT(last.texts, ::testing::Contains("Page " + count + " of " + count));
+  EXPECT_EQ(end.captions, (std::vector<std::string>{"Print", "Email Report (pdf)", "Generate PDF File",
+                                                    "Export This Report", "Close"}));
+  EXPECT_EQ(end.zoom, 125);
+  EXPECT_EQ(result.pressed, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(bytesOf(r.pages()), expected);
+}
+
+// Cancel in the preview before the report is whole stops it: addPage throws PreviewStopped, the
+// window is gone, and the pages made so far are left whole for the report to delete.
+TEST_F(ReportPreview, CancelBeforeTheReportIsWholeStopsIt) {
+  for (const char* button : {"Cancel", "Close"}) {
+    report::setPreviewStartHook([&](report::PreviewControl& c) { c.press(button); });
+    report::setPreviewHook([](report::PreviewControl&) { ADD_FAILURE() << "the stopped report was previewed"; });
+    report::LivePreview live(options());
+    report::Report r(sample::listing());
+    r.onPageReady([&](const std::string& file, int) { live.addPage(file); });
+    EXPECT_THROW(sample::run(r, sample::rows(400)), report::PreviewStopped) << button;
+    EXPECT_TRUE(live.stopped());
+    EXPECT_EQ(r.pageCount(), 1) << button;   // stopped while its first page was shown
+    EXPECT_NO_THROW(live.close());
+    for (const auto& page : r.pages()) EXPECT_NO_THROW(report::readPage(page));
+  }
+  report::setPreviewStartHook(nullptr);
+}
+
 #ifdef TWK_REPORT_UI_DRIVER
 TEST_F(ReportPreview, TheUiDriverAnswersThePreview) {
   report::Report r(sample::listing());
@@ -962,6 +1069,38 @@ TEST_F(ReportPreview, TheUiDriverAnswersThePreview) {
   }
 }
 #endif
+
+// ---------------------------------------------------------------------------------------------
+// Export lines
+
+// Lines come back in order and whole, empty ones, tabs and line ends included, whether held in
+// memory or spooled to the temporary file past a few megabytes; clear forgets them and the file.
+TEST(LineSpool, GivesBackEveryLineInOrder) {
+  for (size_t count : {size_t(0), size_t(3), size_t(60'000)}) {
+    report::LineSpool spool;
+    std::vector<std::string> want;
+    for (size_t i = 0; i < count; ++i) {
+      std::string line = i % 7 == 0 ? std::string() : "Vendor " + std::to_string(i) + "\t" + std::string(i % 130, 'x');
+      if (i % 11 == 0) line += "\r\nsecond part";
+      want.push_back(line);
+      spool.push_back(line);
+    }
+    spool.append(2, "");
+    want.insert(want.end(), 2, "");
+    const std::vector<std::string> tail = {"Report Parameters:", "All vendors"};
+    spool.append(tail.begin(), tail.end());
+    want.insert(want.end(), tail.begin(), tail.end());
+    EXPECT_EQ(spool.size(), want.size());
+    EXPECT_EQ(spool.lines(), want) << count;
+    EXPECT_EQ(spool.lines(), want) << "read twice, " << count;
+    spool.push_back("after reading");
+    want.push_back("after reading");
+    EXPECT_EQ(spool.lines(), want);
+    spool.clear();
+    EXPECT_TRUE(spool.empty());
+    EXPECT_TRUE(spool.lines().empty());
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // E-mail

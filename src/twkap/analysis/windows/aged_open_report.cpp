@@ -160,7 +160,7 @@ class AgedOpenReport : public an::AgingFormatReport {
     sink.sectionEnd = [&](const an::StandardSection& sec) {
       if (!sec.byJob) return;
       totals("PAGEBREAKNOPAID", "Job Totals:", sec.totals);
-      lines_.insert(lines_.end(), 3, "");
+      lines_.append(3, "");
       report_->pageBreak();
     };
     const an::StandardReport rep = an::streamStandard(open, c, false, sink);

@@ -161,7 +161,7 @@ std::string AgingFormatReport::DefaultPdfName() const { return DataFolderFile("A
 
 std::vector<std::string> AgingFormatReport::FooterLimits() const { return FooterLimitLines(limits_); }
 
-void AgingFormatReport::Export(const std::vector<std::string>& tail) { ExportAfter(lines_, tail); }
+void AgingFormatReport::Export(const std::vector<std::string>& tail) { ExportAfter(lines_.lines(), tail); }
 
 PickedLists AgingFormatReport::start(APLimitsRecord& f, bool activeOnly) {
   f = agingFormatAsOffered(f);
@@ -207,6 +207,7 @@ void AgingFormatReport::makeReport(report::Layout layout, const APLimitsRecord& 
   if (shadeBox) boxes.push_back("?ShadeBox");
   ApplyReportLook(layout, {{"?CompanyName", "?ReportTitle"}, boxes, footer}, &font);
   report_ = std::make_unique<report::Report>(std::move(layout));
+  PreviewAsMade(*report_);
 }
 
 void AgingFormatReport::exportHeader(const std::string& jobTitle) {
@@ -214,7 +215,7 @@ void AgingFormatReport::exportHeader(const std::string& jobTitle) {
   lines_.push_back(title_);
   lines_.push_back(jobTitle);
   lines_.push_back("");
-  lines_.insert(lines_.end(), headerCaptions_.begin(), headerCaptions_.end());
+  lines_.append(headerCaptions_.begin(), headerCaptions_.end());
 }
 
 void AgingFormatReport::shade(report::Band& b) {
@@ -284,7 +285,7 @@ void AgingFormatReport::exportAging(const std::string& label, const AgingGroup& 
     lines_.push_back(p + "\tTotal Paid:\t" + exported(g.totalPaid));
   }
   lines_.push_back("\t\t" + std::string(120, '-') + "\t\t\t\t\t\tNet Due:\t" + exported(g.netDue));
-  if (kind == 1) lines_.insert(lines_.end(), 3, "");
+  if (kind == 1) lines_.append(3, "");
 }
 
 void AgingFormatReport::amountLine(const char* band, const std::string& exportPrefix, Cents amount, bool bar) {

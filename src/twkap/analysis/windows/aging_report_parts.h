@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/line_spool.h"
 #include "report/report.h"
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/analysis/windows/saved_format_report.h"
@@ -73,7 +74,8 @@ class AgingFormatReport : public SavedFormatReport {
   void plain(report::Band& b);
 
   std::string title_;
-  std::vector<std::string> limits_, lines_;
+  std::vector<std::string> limits_;
+  report::LineSpool lines_;                   // the export's lines, spooled past a few megabytes
   std::vector<std::string> headerCaptions_;   // the export's column caption lines
   bool landscape_ = false, bars_ = false;
   uint32_t barFill_ = 0;

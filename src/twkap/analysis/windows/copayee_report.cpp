@@ -104,7 +104,7 @@ class CoPayeeReport : public an::AgingFormatReport {
     lines_.push_back(CompanyName.str());
     lines_.push_back(kCoPayTitle);
     lines_.push_back("");
-    lines_.insert(lines_.end(), headerCaptions_.begin(), headerCaptions_.end());
+    lines_.append(headerCaptions_.begin(), headerCaptions_.end());
 
     const an::PickedLists picked = an::readPicked(f.LimitID);
     an::CoPayeeContext c;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "report/preview.h"
 #include "report/report.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/report_output.h"
@@ -39,8 +40,14 @@ class SavedFormatReportOf : public StandardReportHost {
   void PrintRecord() override {
     if (target_ == 0 || buf_.LimitID != target_ || (family_ && rt::clip(buf_.Report.str()) != family_)) return;
     found_ = true;
-    Produce(buf_.rec());
+    try {
+      Produce(buf_.rec());
+    } catch (const report::PreviewStopped&) {
+      // the user stopped the report from its preview: the run ends (PreviewStopped says so)
+    }
   }
+  // The report is produced in one record's step: its preview shows the pages as they are made.
+  bool PreviewsAsMade() const override { return true; }
   void EndReport() override {
     if (report_) report_->end();
   }

@@ -84,15 +84,51 @@ void StandardReportHost::Notify(const std::string& title, const std::string& tex
   ui::message(text, title, ui::Icon::Exclamation, button, 1);
 }
 
-bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe,
-                                 bool& pdfMe, bool& exportMe) {
+StandardReportHost::StandardReportHost() = default;
+StandardReportHost::~StandardReportHost() = default;
+
+report::PreviewOptions StandardReportHost::previewOptions(int zoom) const {
   report::PreviewOptions o;
   o.title = PreviewTitle();
   o.zoom = zoom;
   o.copies = Copies();
   if (OffersPdf()) o.buttons = {{PdfButtons().first, "eml.ico"}, {PdfButtons().second, "pdf.ico"}};
   if (OffersExport()) o.buttons.push_back({"Export This Report", "export.ico"});
-  const report::PreviewResult r = report::preview(pages, o);
+  return o;
+}
+
+void StandardReportHost::BeginPreviewAsMade(int zoom) {
+  asMade_ = true;
+  asMadeZoom_ = zoom;
+  live_.reset();
+}
+
+void StandardReportHost::PreviewAsMade(report::Report& r) {
+  if (!asMade_) return;
+  r.onPageReady([this](const std::string& file, int) {
+    // the window opens on the first page, with the buttons the whole report will offer
+    if (!live_) live_ = std::make_unique<report::LivePreview>(previewOptions(asMadeZoom_));
+    live_->addPage(file);
+  });
+}
+
+bool StandardReportHost::PreviewStopped() const { return live_ && live_->stopped(); }
+
+void StandardReportHost::EndPreviewAsMade() {
+  asMade_ = false;
+  if (std::unique_ptr<report::LivePreview> live = std::move(live_)) live->close();
+}
+
+bool StandardReportHost::Preview(const std::vector<std::string>& pages, int zoom, bool& emailMe,
+                                 bool& pdfMe, bool& exportMe) {
+  const report::PreviewOptions o = previewOptions(zoom);
+  report::PreviewResult r;
+  if (std::unique_ptr<report::LivePreview> live = std::move(live_)) {
+    asMade_ = false;
+    r = live->finish(pages);   // the window shown since the first page takes the whole report
+  } else {
+    r = report::preview(pages, o);
+  }
   const size_t first = OffersPdf() ? 0 : 2;   // the buttons' places as they would be with all three
   auto pressed = [&](size_t i) { return i >= first && i - first < r.pressed.size() && r.pressed[i - first]; };
   emailMe = emailMe || pressed(0);

@@ -2,11 +2,18 @@
 // preview with its three buttons, printing, the PDF file dialog, PDF writing, e-mail and export.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "twkap/frame/report_run.h"
+
+namespace report {
+class LivePreview;
+class Report;
+struct PreviewOptions;
+}  // namespace report
 
 namespace twkap {
 
@@ -14,6 +21,11 @@ namespace twkap {
 // records and report.
 class StandardReportHost : public ReportRunHost {
  public:
+  StandardReportHost();
+  ~StandardReportHost() override;
+  StandardReportHost(const StandardReportHost&) = delete;
+  StandardReportHost& operator=(const StandardReportHost&) = delete;
+
   int Ask(const std::string& title, const std::string& text, const std::string& buttons,
           int defaultButton) override;
   void Notify(const std::string& title, const std::string& text, const std::string& button) override;
@@ -21,6 +33,9 @@ class StandardReportHost : public ReportRunHost {
                bool& exportMe) override;
   void Print(const std::vector<std::string>& pages, int copies) override;
   void AssignPageOfPages(const std::vector<std::string>& pages) override;
+  void BeginPreviewAsMade(int zoom) override;
+  bool PreviewStopped() const override;
+  void EndPreviewAsMade() override;
   bool PdfFileDialog(std::string& fileName) override;
   bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override;
   bool Email(const std::string& pdfFile) override;
@@ -47,6 +62,12 @@ class StandardReportHost : public ReportRunHost {
   virtual std::string ProgressFirstText() const { return ""; }
 
  protected:
+  // Shows the report's pages in the preview as they are made, when the run previews so (a host
+  // whose PreviewsAsMade answers true calls it on the report it makes). A page finished after the
+  // user stopped the report from the preview throws report::PreviewStopped out of the report's
+  // print; the host's PrintRecord catches it (the run then ends as cancelled).
+  void PreviewAsMade(report::Report& r);
+
   // The export of a report that keeps its own lines: those lines, then the run's parameters.
   void ExportAfter(const std::vector<std::string>& own, const std::vector<std::string>& tail);
   // The footer's report parameters: the first nine limit lines at most.
@@ -56,6 +77,10 @@ class StandardReportHost : public ReportRunHost {
   friend int RunReport(ReportRunHost& host);
   class ProgressWindow* progress_ = nullptr;
   std::string printer_, printFile_;  // where the preview's print dialog sent the pages
+  report::PreviewOptions previewOptions(int zoom) const;
+  bool asMade_ = false;              // the run previews the pages as they are made
+  int asMadeZoom_ = 100;
+  std::unique_ptr<report::LivePreview> live_;
 };
 
 // The right-click menu of a print button: 1 preview, 2 straight to the default printer, 3 cancel.

@@ -1,5 +1,7 @@
 // The aging dispatcher and the standard aging report, run as the user runs them: the ready-to-pay
 // listing from the payment selection window, and saved formats handed to the dispatcher.
+#include <gmock/gmock.h>
+
 #include <map>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
 #include "twkap/analysis/windows/aging_report_parts.h"
+#include "report/preview.h"
+#include "report/report.h"
 #include "ui/driver.h"
 
 namespace analysis_test {
@@ -468,6 +472,93 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
     ++pages;
   EXPECT_EQ(pages, 3u) << text;
   EXPECT_LT(text.find("(1) Vendor 1"), text.find("\f"));
+}
+
+// The preview opens on the aging's first page while the report is still being made (its later
+// pages and its page count not known yet), then takes the whole report: every page numbered, the
+// page count its own, the PDF the whole report's.
+TEST_F(AgingWindows, ThePreviewShowsTheFirstPageBeforeTheReportIsWhole) {
+  for (uint32_t v = 1; v <= 3; ++v) posted({.vendor = v});
+  APLimitsRecord f = format();
+  f.Overpayments = 1;   // "New Page for Each Vendor": three pages and the totals' page
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  const std::string pdf = (dir_ / "live.pdf").string();
+  struct Seen {
+    bool whole = true;
+    int pages = 0;
+    std::vector<std::string> captions, texts;
+  } first, end;
+  std::vector<std::vector<std::string>> pageTexts;
+  report::setPreviewStartHook([&](report::PreviewControl& c) {
+    first = {c.complete(), c.pageCount(), c.buttonCaptions(), c.pageTexts()};
+  });
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    end = {c.complete(), c.pageCount(), c.buttonCaptions(), c.pageTexts()};
+    for (int k = 1; k <= c.pageCount(); ++k) {
+      c.showPage(k);
+      pageTexts.push_back(c.pageTexts());
+    }
+    c.press("Generate PDF File");
+  });
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answerFile(pdf);
+  drv.answer(std::string("&No"));
+  drv.onOpen("Please Wait...", [](ui::Screen&) {});
+  PrintAPAgingStandard();
+  report::setPreviewHook(nullptr);
+  report::setPreviewStartHook(nullptr);
+
+  EXPECT_FALSE(first.whole);
+  EXPECT_EQ(first.pages, 1);
+  std::string firstPage;
+  for (const auto& t : first.texts) firstPage += t + "\n";
+  expectAll(firstPage, {"Payables Standard Aging Report", "(1) Vendor 1", "Page:"});
+  EXPECT_EQ(firstPage.find("Vendor 2"), std::string::npos) << firstPage;
+  EXPECT_THAT(first.captions, ::testing::Contains("Cancel"));
+  EXPECT_TRUE(end.whole);
+  EXPECT_EQ(end.pages, 4);
+  EXPECT_THAT(end.captions, ::testing::Not(::testing::Contains("Cancel")));
+  ASSERT_EQ(pageTexts.size(), 4u);
+  for (size_t k = 0; k < pageTexts.size(); ++k) {
+    EXPECT_THAT(pageTexts[k], ::testing::Contains("Page:"));
+    EXPECT_THAT(pageTexts[k], ::testing::Contains(std::to_string(k + 1))) << "page " << k + 1;
+  }
+  EXPECT_EQ(GlobalResponse, 1);
+  const std::string text = twk_test::pdfText(pdf);
+  size_t pages = 0;
+  for (size_t at = text.find("Payables Standard Aging Report"); at != std::string::npos;
+       at = text.find("Payables Standard Aging Report", at + 1))
+    ++pages;
+  EXPECT_EQ(pages, 4u) << text;
+  expectAll(text, {"(3) Vendor 3", "Grand Totals this Report:"});
+}
+
+// Cancel in the preview while the aging is made stops the report: nothing more is made or output,
+// no message, the run answers cancelled.
+TEST_F(AgingWindows, CancelInThePreviewStopsTheReport) {
+  for (uint32_t v = 1; v <= 3; ++v) posted({.vendor = v});
+  APLimitsRecord f = format();
+  f.Overpayments = 1;
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  int shown = 0, ended = 0;
+  report::setPreviewStartHook([&](report::PreviewControl& c) {
+    ++shown;
+    c.press("Cancel");
+  });
+  report::setPreviewHook([](report::PreviewControl&) { ADD_FAILURE() << "the stopped report was previewed whole"; });
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>&) { ++ended; });
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  PrintAPAgingStandard();
+  report::setPreviewHook(nullptr);
+  report::setPreviewStartHook(nullptr);
+  report::setPageObserver(nullptr);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ended, 0);   // the report never reached its end
+  EXPECT_EQ(GlobalResponse, 2);
+  EXPECT_EQ(PdfMe, 0);
+  EXPECT_FALSE(showed("Nothing to")) << ::testing::PrintToString(drv.shown());
 }
 
 TEST_F(AgingWindows, AFormatNoLongerOnFileIsNamed) {
