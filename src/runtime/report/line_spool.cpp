@@ -8,7 +8,7 @@
 namespace report {
 
 namespace {
-constexpr std::size_t kHeldBytes = 4u << 20;  // the most bytes of lines kept in memory
+constexpr std::size_t kSpoolHeldBytes = 4u << 20;  // the most bytes of lines kept in memory
 
 void appendLength(std::string& to, uint32_t n) {
   for (int i = 0; i < 4; ++i) to.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
@@ -27,7 +27,7 @@ void LineSpool::push_back(const std::string& line) {
   appendLength(held_, static_cast<uint32_t>(line.size()));
   held_ += line;
   ++count_;
-  if (held_.size() > kHeldBytes) spill();
+  if (held_.size() > kSpoolHeldBytes) spill();
 }
 
 void LineSpool::append(std::size_t n, const std::string& line) {
