@@ -319,11 +319,7 @@ Level AccessBase::insert(bool loud) {
       database().impl().writeFailed(rc);
       return fail(loud, "Insert");
     }
-    database().impl().journal(buffer_, 0, 0);
-    buffer_.setRow(id, 0);
-    ++t->writes;
-    reserved_ = 0;
-    return Level::Benign;
+    return inserted(*t, id);
   }
   Query* s = t->insertStmt();
   if (!s) return fail(loud, "Insert");
@@ -348,9 +344,14 @@ Level AccessBase::insert(bool loud) {
     database().impl().writeFailed(rc);
     return fail(loud, "Insert");
   }
+  return inserted(*t, id);
+}
+
+// The row `id` is the buffer's record now: journalled, counted, its reserved key given up.
+Level AccessBase::inserted(Table& t, int64_t id) {
   database().impl().journal(buffer_, 0, 0);
   buffer_.setRow(id, 0);
-  ++t->writes;
+  ++t.writes;
   reserved_ = 0;
   return Level::Benign;
 }

@@ -342,6 +342,7 @@ class AccessBase {
   Level fetch(Key key, bool loud);
   bool lockRows();
   Level insert(bool loud);
+  Level inserted(Table& t, int64_t id);
   Level update(bool loud);
   Level remove(bool loud);
   Level primeAutoInc(bool loud);
