@@ -368,7 +368,6 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
     rep.locked = true;
     return rep;
   }
-  w.ids();
   for (uint32_t id : invoiceIds) {
     if (!readInvoice(w.inv, id) || passedOver(&rep)) continue;
     uint32_t coPayee = 0;

@@ -379,12 +379,11 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
       for (auto& [detail, amount] : p.parts) {
         if (amount == 0) continue;
         w.share.buf.clear();
-        w.share.buf.RecordID = ++w.nextShare;
         w.share.buf.DetailID = detail;
         w.share.buf.APIPID = w.nextPay;
         w.share.buf.CheckNo = check;
         w.share.buf.AmountPaid = M(amount);
-        if (w.share.acc.TryInsert() != db::Level::Benign) {
+        if (!w.insertShare()) {
           r.problem = Work::lockConflict() ? Work::inUseElsewhere(inv) : errorTail(" Inserting APDetPmt Record");
           return r;
         }
@@ -447,7 +446,6 @@ Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pa
       r.problem = Work::inUseElsewhere(shown);
       return r;
     }
-    w.ids();
     r = selectWith(w, coPayee, invoiceId, pay, batch);
     if (!r.done && !r.mismatch && r.problem.empty() && Work::lockConflict()) r.problem = Work::inUseElsewhere(shown);
     if ((r.done || r.mismatch) && !unit.commit()) {
@@ -484,7 +482,6 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
     r.problem = Work::inUseElsewhere(shown);
     return r;
   }
-  w.ids();
   if (!readInvoice(w.inv, invoiceId)) return r;
   APInvRecord& inv = w.inv.buf;
   if (r.problem = unpayable(inv); !r.problem.empty()) return r;

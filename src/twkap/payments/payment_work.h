@@ -49,7 +49,7 @@ struct Work {
   Local<APDetailRecord> det{"APDetail"};
   Local<APInvPmtRecord> pay{"APInvPmt"};
   Local<APDetPmtRecord> share{"APDetPmt"};
-  uint32_t nextPay = 0, nextShare = 0;
+  uint32_t nextPay = 0;   // the id of the payment inserted last
   std::string problem;   // why the last write was refused (set where no message is shown)
   std::unordered_map<uint32_t, std::unique_ptr<APVendorRecord>> vendors;   // read once a run (null: none)
   const APVendorRecord* vendor(uint32_t id) {
@@ -61,20 +61,23 @@ struct Work {
     if (v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) found = std::make_unique<APVendorRecord>(v.buf.rec());
     return vendors.emplace(id, std::move(found)).first->second.get();
   }
-  // the largest ids, read inside the transaction
-  void ids() {
-    nextPay = largestId(pay, APInvPmtRecord::KeyRecordID, &APInvPmtRecord::RecordID);
-    nextShare = largestId(share, APDetPmtRecord::KeyRecordID, &APDetPmtRecord::RecordID);
-  }
+  // New payments and line shares are numbered by the store's numbering rows (twk_autonum), taken in
+  // the unit: two stations paying different invoices at once wait a moment for each other's number
+  // and never take the same one (the highest id read and counted on would be taken by both, and the
+  // second insert refused as a duplicate).
   bool insertPay(APInvPmtRecord p) {
-    p.RecordID = ++nextPay;
     pay.buf.clear();
     pay.buf = p;
-    if (pay.acc.TryInsert() != db::Level::Benign) {
+    if (pay.acc.TryPrimeAutoInc() != db::Level::Benign || pay.acc.TryInsert() != db::Level::Benign) {
       problem = lockConflict() ? inUseElsewhere(inv.buf.rec()) : errorTail(" Inserting APInvPmt Record");
       return false;
     }
+    nextPay = pay.buf.RecordID;
     return true;
+  }
+  // The line share in `share`'s buffer, numbered and inserted.
+  bool insertShare() {
+    return share.acc.TryPrimeAutoInc() == db::Level::Benign && share.acc.TryInsert() == db::Level::Benign;
   }
   // A write refused because another station holds or just wrote the same rows.
   static bool lockConflict();

@@ -326,7 +326,6 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
     if (error) *error = "The invoice is in use at another station; nothing was saved.|Please try again in a moment.";
     return false;
   }
-  w.ids();
   if (!readInvoice(w.inv, p.InvoiceID)) {
     if (error) *error = errorTail(" Reading APInv Record");
     return false;
@@ -384,12 +383,11 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
       const LineShare& l = lines[i];
       if (l.share != 0 || parts[i] != 0) {
         w.share.buf.clear();
-        w.share.buf.RecordID = ++w.nextShare;
         w.share.buf.DetailID = l.detailId;
         w.share.buf.APIPID = p.RecordID;
         w.share.buf.CheckNo = p.CheckNo.str();
         w.share.buf.AmountPaid = M(l.share + parts[i]);
-        if (w.share.acc.TryInsert() != db::Level::Benign) {
+        if (!w.insertShare()) {
           if (error) *error = "Error Inserting APDetPmt Record";
           return false;
         }
@@ -451,7 +449,7 @@ bool restorePending(const PendingState& st, std::string* error) {
   for (const auto& sh : st.shares) {
     w.share.buf.clear();
     w.share.buf = sh;
-    if (w.share.acc.TryInsert() != db::Level::Benign) {
+    if (!w.insertShare()) {
       if (error) *error = errorTail(" Inserting APDetPmt");
       return false;
     }

@@ -842,14 +842,16 @@ void declare_ap_files(db::Dictionary& dictionary) {
         .key("KeyInvoiceID", {"InvoiceID"}, db::Dup)
         .key("KeyInvoicePosted", {"InvoiceID", "Posted"}, db::Dup)
         .key("KeyPosted", {"Posted", "CheckNo"}, db::Dup)
-        .alias("APIPAlias", "APIP1"));
+        .alias("APIPAlias", "APIP1")
+        .autoNumber("KeyRecordID"));
   }
   {
     using R = APDetPmtRecord;
     dictionary.add(withAPDetPmtRecordFields(db::FileDecl<R>("APDetPmt", "APDP"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .key("KeyAPIPID", {"APIPID"}, db::Dup)
-        .key("KeyDetailID", {"DetailID"}, db::Dup));
+        .key("KeyDetailID", {"DetailID"}, db::Dup)
+        .autoNumber("KeyRecordID"));
   }
   {
     using R = APCPrintRecord;

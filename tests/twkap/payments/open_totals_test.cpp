@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "fixture.h"
+#include "server_clerk.h"
 #include "sql_check.h"
 #include "twkap/shared/dictionary.h"
 
@@ -170,47 +171,92 @@ TEST_F(OpenTotals, ACompanyOfAnEarlierVersionHasItsSummaryMadeWhenItOpens) {
   keptTotalsAgree("writing after the summary was made");
 }
 
-// Two stations selecting and clearing invoices of the same groups at once: each change either saved
-// whole or refused whole as in use at the other station (a refusal the summary adds nothing to), the
-// totals the rows' at the end.
-TEST_F(OpenTotals, TwoProcessesSelectingAtOnceKeepTheTotals) {
+// Two stations (on a server each on a clerk's login of its own) selecting and clearing invoices at
+// once, `kRounds` times over their lists: what each had refused as in use at the other station (-1
+// when a change failed otherwise).
+struct TwoStations {
+  int here = 0, there = 0;
+};
+constexpr int kRounds = 15;
+int selectAndClear(Script& answers, const std::vector<uint32_t>& ids) {
+  int refused = 0;
+  for (int r = 0; r < kRounds; ++r)
+    for (uint32_t id : ids) {
+      const pay::Selected s = pay::selectInvoice(answers, id, {});
+      if (!s.done && s.problem.find("in use at another station") == std::string::npos) return -1;
+      refused += s.done ? 0 : 1;
+      if (r % 2) refused += pay::deselectAll({id}) ? 0 : 1;
+    }
+  return refused;
+}
+
+class TwoStationTotals : public OpenTotals {
+ public:
+  TwoStations run(const std::vector<uint32_t>& mine, const std::vector<uint32_t>& theirs) {
+    TwoStations out;
+    std::string schema;
+    if (onServer()) {
+      EXPECT_TRUE(twk_test::workAsClerk(db_, 1));
+      schema = db_.serverRoles().schema;
+    }
+    const std::string file = path();
+    const pid_t other = ::fork();
+    if (other == 0) {
+      db::Database own;
+      const db::Level opened = onServer() ? own.OpenServer(twk_test::clerkServer(2), schema) : own.Open(file);
+      if (opened != db::Level::Benign) ::_exit(100);
+      db::Database::setCurrent(&own);
+      UserID = "BOB";
+      Script quiet;
+      const int refused = selectAndClear(quiet, theirs);
+      ::_exit(refused < 0 ? 101 : std::min(refused, 99));
+    }
+    EXPECT_GT(other, 0);
+    out.here = selectAndClear(script, mine);
+    int status = 0;
+    EXPECT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status));
+    out.there = WEXITSTATUS(status);
+    EXPECT_LT(out.there, 100) << "the other station failed otherwise than finding an invoice in use";
+    EXPECT_GE(out.here, 0) << "a selection failed otherwise than finding an invoice in use";
+    std::fprintf(stderr, "refused as in use: %d here, %d at the other station\n", out.here, out.there);
+    return out;
+  }
+  // Every invoice's pending amount is its unposted payments' sum, each invoice paid by one payment at
+  // most, counted in SQL.
+  long long pendingMismatches() {
+    cycle_test::Sql q(path());
+    return q.number(
+        "SELECT COUNT(*) FROM \"APInv\" i LEFT JOIN (SELECT \"InvoiceID\", SUM(\"AmountPaid\") AS paid, COUNT(*) AS n "
+        "FROM \"APInvPmt\" WHERE \"Posted\"=0 GROUP BY \"InvoiceID\") p ON p.\"InvoiceID\"=i.\"InvoiceID\" "
+        "WHERE COALESCE(p.paid,0)<>i.\"PendingPayments\" OR COALESCE(p.n,0)>1");
+  }
+};
+
+// Different invoices: both stations' every change saved (a moment's wait for the other's lock at
+// most), the totals the rows' at the end.
+TEST_F(TwoStationTotals, StationsPayingDifferentInvoicesAtOnceAreNeverRefused) {
   std::vector<uint32_t> ann, bob;
   for (int i = 0; i < 4; ++i) {
     ann.push_back(posted({}, {{1000 + i}}));
     bob.push_back(posted({.vendor = 2}, {{2000 + i}}));
   }
-  constexpr int kRounds = 15;
-  const std::string file = path();
-  auto station = [](Script& answers, const std::vector<uint32_t>& ids) {
-    int refused = 0;
-    for (int r = 0; r < kRounds; ++r)
-      for (uint32_t id : ids) {
-        const pay::Selected s = pay::selectInvoice(answers, id, {});
-        if (!s.done && s.problem.find("in use at another station") == std::string::npos) return -1;
-        refused += s.done ? 0 : 1;
-        if (r % 2) refused += pay::deselectAll({id}) ? 0 : 1;
-      }
-    return refused;
-  };
-  const pid_t other = ::fork();
-  if (other == 0) {
-    db::Database own;
-    if (own.Open(file) != db::Level::Benign) ::_exit(100);
-    db::Database::setCurrent(&own);
-    UserID = "BOB";
-    Script quiet;
-    const int refused = station(quiet, bob);
-    ::_exit(refused < 0 ? 101 : std::min(refused, 99));
-  }
-  ASSERT_GT(other, 0);
-  const int refused = station(script, ann);
-  int status = 0;
-  ASSERT_EQ(::waitpid(other, &status, 0), other);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_LT(WEXITSTATUS(status), 100) << "the other station failed otherwise than finding an invoice in use";
-  EXPECT_GE(refused, 0) << "a selection failed otherwise than finding an invoice in use";
-  std::fprintf(stderr, "refused as in use: %d here, %d at the other station\n", refused, WEXITSTATUS(status));
-  keptTotalsAgree("two stations selecting");
+  const TwoStations r = run(ann, bob);
+  EXPECT_EQ(r.here, 0) << "a selection of an invoice nobody else touched was refused";
+  EXPECT_EQ(r.there, 0) << "a selection of an invoice nobody else touched was refused at the other station";
+  EXPECT_EQ(pendingMismatches(), 0);
+  keptTotalsAgree("two stations selecting different invoices");
+}
+
+// The same invoices: each change saved whole, one after the other, or refused whole as in use at
+// the other station (a refusal the summary adds nothing to); every invoice's pending amount its
+// payments' at the end.
+TEST_F(TwoStationTotals, StationsPayingTheSameInvoicesAtOnceSaveWholeOrAreRefused) {
+  std::vector<uint32_t> both;
+  for (int i = 0; i < 4; ++i) both.push_back(posted({.vendor = uint32_t(1 + i % 2)}, {{1000 + i}}));
+  run(both, both);
+  EXPECT_EQ(pendingMismatches(), 0);
+  keptTotalsAgree("two stations selecting the same invoices");
 }
 
 }  // namespace
