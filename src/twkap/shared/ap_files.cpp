@@ -842,8 +842,8 @@ void declare_ap_files(db::Dictionary& dictionary) {
         .key("KeyInvoiceID", {"InvoiceID"}, db::Dup)
         .key("KeyInvoicePosted", {"InvoiceID", "Posted"}, db::Dup)
         .key("KeyPosted", {"Posted", "CheckNo"}, db::Dup)
-        .alias("APIPAlias", "APIP1")
-        .autoNumber("KeyRecordID"));
+        .autoNumber("KeyRecordID")
+        .alias("APIPAlias", "APIP1"));
   }
   {
     using R = APDetPmtRecord;
