@@ -387,22 +387,19 @@ Level AccessBase::update(bool loud) {
       database().impl().writeFailed(rc);
       return fail(loud, "Update");
     }
-    database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
-    buffer_.setRow(buffer_.rowId(), buffer_.revision() + 1);
-    ++t->writes;
-    return Level::Benign;
-  }
-  int rc = s->step();
-  int64_t changed = rc == kDone ? s->changes() : 0;
-  s->reset();
-  if (rc != kDone) {
-    database().impl().writeFailed(rc);
-    return fail(loud, "Update");
-  }
-  if (changed == 0) {
-    setError(RecordChanged, name());
-    database().impl().writeFailed(RecordChanged);
-    return fail(loud, "Update");
+  } else {
+    int rc = s->step();
+    int64_t changed = rc == kDone ? s->changes() : 0;
+    s->reset();
+    if (rc != kDone) {
+      database().impl().writeFailed(rc);
+      return fail(loud, "Update");
+    }
+    if (changed == 0) {
+      setError(RecordChanged, name());
+      database().impl().writeFailed(RecordChanged);
+      return fail(loud, "Update");
+    }
   }
   database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
   buffer_.setRow(buffer_.rowId(), buffer_.revision() + 1);
