@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1146,6 +1147,43 @@ TEST_F(WindowCheck, ReportPreviews) {
   }
   report::setPreviewHook({});
   EXPECT_GE(titles.size(), 4u) << "each report was previewed";
+}
+
+// The aging previewed as it is made, from its list of saved formats: the previewer shown on the first
+// page, with its running page count and its Cancel button, is whole on the screen with nothing cut,
+// as it is once the report is whole.
+TEST_F(WindowCheck, AgingPreviewWhileMade) {
+  reportMessages_ = true;
+  std::vector<std::string> titles, whileMade;
+  watchPreviews(titles);
+  std::vector<std::string> captions, texts;
+  report::setPreviewStartHook([&](report::PreviewControl& c) {
+    captions = c.buttonCaptions();
+    texts = c.pageTexts();
+    lookAtPreview(whileMade);
+    if (!whileMade.empty()) whileMade.back() += " (while made)";
+  });
+  twkap::GLO.PrintPreview = 1;
+  open("BrowseAPAgingLimits", [&](ui::Screen& s) {
+    const auto rows = s.rows("?Browse:1");
+    int standard = 0;
+    for (size_t k = 0; k < rows.size() && !standard; ++k)
+      for (const std::string& cell : rows[k])
+        if (cell.find("Standard aging") != std::string::npos) standard = int(k) + 1;
+    ASSERT_GT(standard, 0) << "the demo keeps a standard aging format";
+    s.select("?Browse:1", standard);
+    d_.onOpen("Generating Report", [](ui::Screen&) {});
+    d_.answer("&Yes");  // previewed, if asked
+    s.press("?Print");
+    s.press("?Close");
+  });
+  report::setPreviewStartHook(nullptr);
+  report::setPreviewHook({});
+  ASSERT_EQ(whileMade.size(), 1u) << "the aging was shown while it was made";
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Cancel"), captions.end()) << "Cancel offered while made";
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.find("Aging") != std::string::npos; }))
+      << "the aging's first page shown";
+  EXPECT_EQ(titles.size(), 1u) << "and previewed whole";
 }
 
 // The preview of a check run: the demo's selected invoices, previewed on plain paper from the check

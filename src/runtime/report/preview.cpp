@@ -59,7 +59,11 @@ public:
     result_.copies = std::max(1, opts.copies);
     zoom_ = opts.zoom;
 
-    auto* bar = new QHBoxLayout;
+    // two rows: the page controls, then what can be done with the report (with the e-mail, PDF and
+    // export buttons one row would be wider than a 1366-pixel screen)
+    auto* pagesBar = new QHBoxLayout;
+    auto* actionsBar = new QHBoxLayout;
+    QHBoxLayout* bar = pagesBar;
     auto button = [&](const QString& caption, const QString& name, auto fn) {
       auto* b = new QPushButton(caption);
       b->setObjectName(name);
@@ -83,6 +87,8 @@ public:
     bar->addWidget(zoomBox_);
     button("-", "?ZoomOut", [this] { zoomOut(); });
     button("+", "?ZoomIn", [this] { zoomIn(); });
+    pagesBar->addStretch();
+    bar = actionsBar;
     if (opts.printable) wholeOnly_.push_back(button("Print", "?Print", [this] { press("Print"); }));
     for (size_t i = 0; i < opts.buttons.size(); ++i) {
       auto* b = button(QString::fromStdString(opts.buttons[i].caption), "?Button" + QString::number(i + 1),
@@ -95,7 +101,7 @@ public:
     button("Close", "?Close", [this] { press("Close"); });
     for (QPushButton* b : wholeOnly_) b->setEnabled(!running_);
     cancel_->setVisible(running_);
-    bar->addStretch();
+    actionsBar->addStretch();
 
     image_ = new QLabel;
     image_->setAlignment(Qt::AlignCenter);
@@ -105,7 +111,8 @@ public:
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setWidgetResizable(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addLayout(pagesBar);
+    layout->addLayout(actionsBar);
     layout->addWidget(scroll_, 1);
     // a page's width and as tall as the screen lets it be (never past the screen's edges)
     const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
