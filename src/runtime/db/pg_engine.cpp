@@ -832,6 +832,21 @@ std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::str
   return e;
 }
 
+void handOverTestSchemas(const std::string& conninfo, const std::vector<std::string>& schemas, const std::string& prefix) {
+  if (schemas.empty()) return;
+  PGconn* c = keepsTestConnection(conninfo) ? takeKeptConnection() : nullptr;
+  if (!c) c = connectToServer(conninfo);
+  if (PQstatus(c) == CONNECTION_OK) {
+    std::string sql = "DO $twk$ BEGIN";
+    for (const std::string& s : schemas)
+      sql += " BEGIN ALTER SCHEMA " + quotedName(s) + " RENAME TO " + quotedName(prefix + s.substr(s.find('_') + 1)) +
+             "; EXCEPTION WHEN OTHERS THEN NULL; END;";
+    sql += " END $twk$";
+    PQclear(PQexec(c, sql.c_str()));
+  }
+  PQfinish(c);
+}
+
 std::string serverSettingProblem(const std::string& connection) {
   char* err = nullptr;
   PQconninfoOption* opts = PQconninfoParse(connection.c_str(), &err);
