@@ -197,11 +197,50 @@ bool openHere(const std::string& schema) {
 // owner's connection renames and empties it, pinServerCompany).
 std::atomic<bool> reusing{true};
 
-void reuseTestCompany(const std::string& path, const std::string& schema) {
+// The beginning of the names of the test program's spare schemas: the companies of its earlier
+// processes (another program's could hold tables of its own test files under the same names).
+std::string spareSchemas() {
+  std::error_code ec;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "twk_spare_%08x_", unsigned(std::hash<std::string>{}(program) & 0xffffffffu));
+  return prefix;
+}
+
+// When the process ends, its companies whose tests are over (their folders gone, open nowhere) become
+// spares the program's next processes take (the same work as a company of this process taken by the
+// next test): most test programs run a few cases per process.
+pid_t testProcess = 0;
+std::string testServer;
+void handOverTestCompanies() {
+  if (::getpid() != testProcess) return;   // a forked child's exit
+  std::vector<std::string> done;
+  {
+    std::lock_guard lock(testMutex);
+    std::error_code ec;
+    for (const auto& c : testCompanies())
+      if (c.folder.size() > 1 && !std::filesystem::exists(c.folder, ec) && !ec && !openHere(c.schema)) done.push_back(c.schema);
+  }
+  handOverTestSchemas(testServer, done, spareSchemas());
+}
+
+void reuseTestCompany(const std::string& server, const std::string& path, const std::string& schema) {
   TestCompany taken;
   {
     std::lock_guard lock(testMutex);
     if (!reusing) return;
+    if (testProcess != ::getpid()) {
+      if (!testProcess) {
+        // what the hand-over reads is made first, so that it is still there when the hand-over runs
+        testCompanies();
+        std::lock_guard liveLock(liveMutex);
+        live();
+        std::atexit(handOverTestCompanies);
+      }
+      testProcess = ::getpid();
+      testServer = server;
+      testCompanies().clear();   // a forked child's own list
+    }
     auto& known = testCompanies();
     for (const auto& c : known)
       if (c.path == path) return;   // opened before: its schema is its own
@@ -214,7 +253,9 @@ void reuseTestCompany(const std::string& path, const std::string& schema) {
       }
     known.push_back({path, schema, std::filesystem::absolute(path, ec).parent_path().string()});
   }
-  if (!taken.schema.empty()) reusedSchema() = taken.schema;   // taken by the new company's connection
+  // taken by the new company's connection
+  if (!taken.schema.empty()) reusedSchema() = taken.schema;
+  spareSchemaPrefix() = spareSchemas();
 }
 
 }  // namespace
@@ -227,9 +268,10 @@ Level Database::Open(const std::string& path, bool create) {
   if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server) {
     char name[32];
     std::snprintf(name, sizeof name, "co_%016zx", std::hash<std::string>{}(path));
-    reuseTestCompany(path, name);
+    reuseTestCompany(server, path, name);
     const Level l = OpenServer(server, name);
     reusedSchema().clear();
+    spareSchemaPrefix().clear();
     return l;
   }
   return OpenFile(path, create);

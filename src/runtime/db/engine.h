@@ -174,6 +174,13 @@ int pinServerCompany(Engine& e, const std::string& schema, ServerRoles& roles);
 // company that the next owner's connection takes, renamed and emptied, for a company it does not
 // find ("" for none).
 std::string& reusedSchema();
+// The tests' server only: the beginning of the names of the spare schemas the next owner's connection
+// may take when reusedSchema() is "" or gone ("" for none): the companies of the test program's
+// earlier processes, handed over when they ended (handOverTestSchemas).
+std::string& spareSchemaPrefix();
+// Renames each schema (the process's companies whose tests are over) to a spare: `prefix` and the
+// rest of its name after "co_"; one that cannot be renamed stays as it is.
+void handOverTestSchemas(const std::string& conninfo, const std::vector<std::string>& schemas, const std::string& prefix);
 int checkServerCompanyMade(Engine& e, const ServerRoles& roles);
 int setUpServerRoles(Engine& e, const ServerRoles& roles);
 bool trustedForExtensions(Engine& e, const std::string& schema);

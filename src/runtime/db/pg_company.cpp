@@ -231,6 +231,11 @@ std::string& reusedSchema() {
   return name;
 }
 
+std::string& spareSchemaPrefix() {
+  static thread_local std::string prefix;
+  return prefix;
+}
+
 std::string clerksRoleName(std::string_view database) { return upTo(database, 56) + "_clerks"; }
 
 std::string serverSslMode(const std::string& connection) {
@@ -313,16 +318,31 @@ int pinServerCompany(Engine& e, const std::string& schema, ServerRoles& roles) {
     // Made on first use; two workstations making it at once are both served.
     const std::string make = "CREATE SCHEMA IF NOT EXISTS " + quotedName(schema);
     const std::string& reused = reusedSchema();
-    if (!reused.empty()) {
-      // an earlier test's company, renamed and emptied (a table never written holds no page: only the
-      // others are); when it is gone, a new schema
-      const std::string sql =
-          "DO $twk$ DECLARE t record; BEGIN"
-          "  IF EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = " + literal(schema) + ") THEN RETURN; END IF;"
-          "  IF NOT EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = " + literal(reused) + ") THEN"
-          "    CREATE SCHEMA " + quotedName(schema) + "; RETURN;"
-          "  END IF;"
-          "  ALTER SCHEMA " + quotedName(reused) + " RENAME TO " + quotedName(schema) + ";"
+    const std::string& spares = spareSchemaPrefix();
+    if (!reused.empty() || !spares.empty()) {
+      // an earlier test's company of this process, else a spare one of an earlier process of the test
+      // program (each taken by one connection only: the one holding its lock finds it still there),
+      // renamed and emptied (a table never written holds no page: only the others are); when there is
+      // none, a new schema
+      std::string sql =
+          "DO $twk$ DECLARE t record; r text; BEGIN"
+          "  IF EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = " + literal(schema) + ") THEN RETURN; END IF;";
+      if (!reused.empty())
+        sql += "  IF EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = " + literal(reused) + ") THEN r := " + literal(reused) +
+               "; END IF;";
+      if (!spares.empty()) {
+        std::string like;
+        for (char c : spares) like += c == '_' || c == '%' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        sql += "  IF r IS NULL THEN"
+               "    FOR t IN SELECT nspname FROM pg_namespace WHERE nspname LIKE " + literal(like + "%") + " LOOP"
+               "      IF pg_try_advisory_xact_lock(7412003, hashtext(t.nspname)) AND"
+               "         EXISTS (SELECT 1 FROM pg_namespace WHERE nspname = t.nspname) THEN r := t.nspname; EXIT; END IF;"
+               "    END LOOP;"
+               "  END IF;";
+      }
+      sql +=
+          "  IF r IS NULL THEN CREATE SCHEMA " + quotedName(schema) + "; RETURN; END IF;"
+          "  EXECUTE format('ALTER SCHEMA %I RENAME TO %I', r, " + literal(schema) + ");"
           // the summaries kept of tables go first, with their triggers (made again, empty, on first
           // use): the rows deleted below would otherwise be taken off them
           "  FOR t IN SELECT c.relname, g.tgname FROM pg_trigger g JOIN pg_class c ON c.oid = g.tgrelid"

@@ -2,11 +2,13 @@
 // prepared once per connection; rows are locked one by one (a save waits only for the rows it
 // writes); the server's states are mapped to the store's error numbers.
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "db/copy.h"
 #include "db/engine.h"
@@ -33,6 +35,71 @@ const char* kFoldFunctionBody = R"SQL(
 )SQL";
 
 class PgEngine;
+
+// The tests' server only (the owner's setting TWK_TEST_SERVER): a connection closed with its company
+// is kept, its session wiped (DISCARD ALL: settings, role, prepared statements, temporary objects,
+// session locks), and the process's next company on that server takes it instead of a new one. A new
+// server process, and its first look at every table it touches, costs the server many times what a
+// test's own statements do; the process's next company is mostly its earlier one renamed and emptied
+// (reusedSchema), whose tables that server process knows already. Kept for the process that made it
+// only (a forked child never touches its parent's connections), never closed on exit (the list is
+// never destroyed: a child's exit must not end its parent's sessions).
+struct KeptConnection {
+  PGconn* c;
+  pid_t pid;
+};
+constexpr std::size_t kMostKept = 4;
+std::mutex keptMutex;
+std::vector<KeptConnection>& keptConnections() {
+  static auto* kept = new std::vector<KeptConnection>;
+  return *kept;
+}
+
+bool keepsTestConnection(const std::string& conninfo) {
+  const char* server = std::getenv("TWK_TEST_SERVER");
+  return server && *server && conninfo == server;
+}
+
+// A kept connection of this process that still answers, or null.
+PGconn* takeKeptConnection() {
+  for (;;) {
+    PGconn* c = nullptr;
+    {
+      std::lock_guard lock(keptMutex);
+      auto& kept = keptConnections();
+      for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->pid == ::getpid()) {
+          c = it->c;
+          kept.erase(it);
+          break;
+        }
+    }
+    if (!c) return nullptr;
+    PGresult* r = PQexec(c, "");
+    const bool answers = PQresultStatus(r) == PGRES_EMPTY_QUERY && PQstatus(c) == CONNECTION_OK;
+    PQclear(r);
+    if (answers) return c;
+    PQfinish(c);
+  }
+}
+
+// Keeps the connection for the process's next company when it is idle and its session wiped; false
+// when it is not kept (the caller closes it).
+bool keepConnection(PGconn* c) {
+  if (PQstatus(c) != CONNECTION_OK || PQpipelineStatus(c) != PQ_PIPELINE_OFF || PQtransactionStatus(c) != PQTRANS_IDLE)
+    return false;
+  {
+    std::lock_guard lock(keptMutex);
+    if (keptConnections().size() >= kMostKept) return false;
+  }
+  PGresult* r = PQexec(c, "DISCARD ALL");
+  const bool wiped = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  if (!wiped) return false;
+  std::lock_guard lock(keptMutex);
+  keptConnections().push_back({c, ::getpid()});
+  return true;
+}
 
 // A server state as a file error number (sets the thread's error).
 int pgError(PGconn* c, const PGresult* r, std::string_view file) {
@@ -140,10 +207,11 @@ class PgEngine final : public Engine {
  public:
   ~PgEngine() override {
     *alive_ = false;
-    if (c_) PQfinish(c_);
+    if (c_ && !(keptFor_ == ::getpid() && !txOpen_ && keepConnection(c_))) PQfinish(c_);
   }
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   PGconn* c_ = nullptr;
+  pid_t keptFor_ = 0;       // the tests' server: the process that keeps the connection when it closes
   uint64_t epoch_ = 1;      // renewed when the connection is made again (statements are prepared anew)
   uint64_t names_ = 0;
   int waitMs_ = 2000;
@@ -711,7 +779,11 @@ std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::str
   auto e = std::make_unique<PgEngine>();
   e->waitMs_ = waitMs;
   e->schema_ = schema;
-  e->c_ = connectToServer(conninfo);
+  if (keepsTestConnection(conninfo)) {
+    e->keptFor_ = ::getpid();
+    e->c_ = takeKeptConnection();
+  }
+  if (!e->c_) e->c_ = connectToServer(conninfo);
   if (PQstatus(e->c_) != CONNECTION_OK) {
     std::string text = PQerrorMessage(e->c_);
     while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -758,6 +830,21 @@ std::unique_ptr<Engine> openPostgres(const std::string& conninfo, const std::str
   if (fold != kFoldFunctionBody) make += std::string(kFoldFunctionHead) + kFoldFunctionBody + "$f$";
   if (!make.empty() && (error = e->exec(make, "twk_autonum"))) return nullptr;
   return e;
+}
+
+void handOverTestSchemas(const std::string& conninfo, const std::vector<std::string>& schemas, const std::string& prefix) {
+  if (schemas.empty()) return;
+  PGconn* c = keepsTestConnection(conninfo) ? takeKeptConnection() : nullptr;
+  if (!c) c = connectToServer(conninfo);
+  if (PQstatus(c) == CONNECTION_OK) {
+    std::string sql = "DO $twk$ BEGIN";
+    for (const std::string& s : schemas)
+      sql += " BEGIN ALTER SCHEMA " + quotedName(s) + " RENAME TO " + quotedName(prefix + s.substr(s.find('_') + 1)) +
+             "; EXCEPTION WHEN OTHERS THEN NULL; END;";
+    sql += " END $twk$";
+    PQclear(PQexec(c, sql.c_str()));
+  }
+  PQfinish(c);
 }
 
 std::string serverSettingProblem(const std::string& connection) {

@@ -43,8 +43,9 @@ void addServerTable(std::string name, std::string columns);
 void guardServerFile(std::string_view fileName, std::string right, std::string what, std::vector<std::string> free);
 
 // The tests' server (TWK_TEST_SERVER) only: a test's new company takes the schema of a company of an
-// earlier test of the process, emptied, its tables kept (on, the default), or starts without any
-// table (off: for tests of the tables themselves).
+// earlier test of the process, or else one of an earlier process of the test program, emptied, its
+// tables kept (on, the default), or starts without any table (off: for tests of the tables
+// themselves).
 void reuseTestCompanies(bool on);
 
 // The program's session on a server company (the token its login function answered), carried by
