@@ -18,10 +18,10 @@
 #include "records.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/shared/globals.h"
+#include "offscreen.h"
 
 namespace demo_test {
 
-inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 template <class R>
 std::vector<R> all(const char* file) {

@@ -128,7 +128,7 @@ auto is(const std::string& whole) {
 class PageCheck : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(demo_test::offscreen);
+    ASSERT_TRUE(offscreen);
     root_ = fs::current_path() / "page-check";
     fs::remove_all(root_);
     fs::create_directories(root_);

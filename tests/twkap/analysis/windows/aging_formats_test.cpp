@@ -10,11 +10,10 @@
 #include "twkap/windows/exports.h"
 #include "suite/textcase.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace analysis_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class AgingFormatWindows : public AgingCompany {
  protected:

@@ -20,11 +20,10 @@
 #include "report/preview.h"
 #include "report/report.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace analysis_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class AgingWindows : public AgingCompany {
  protected:

@@ -13,11 +13,11 @@
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace analysis_test {
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 namespace sf = twkap::saved_formats;
 
 class AsOfWindows : public AgingCompany {

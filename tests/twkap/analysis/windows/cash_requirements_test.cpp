@@ -9,11 +9,10 @@
 #include "report/preview.h"
 #include "twkap/analysis/windows/analysis_windows.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace analysis_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class CashRequirements : public AgingCompany {
  protected:

@@ -18,12 +18,12 @@
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 #include "../../cycle/windows/sql_check.h"
+#include "offscreen.h"
 
 namespace analysis_test {
 namespace {
 
 namespace fs = std::filesystem;
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class DesignedAging : public AgingCompany {
  protected:

@@ -13,11 +13,10 @@
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace checks_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class AccountSetup : public CheckCompany {
  protected:

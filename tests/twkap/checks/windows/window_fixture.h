@@ -9,10 +9,9 @@
 
 #include "../fixture.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace checks_test {
-
-inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class CheckWindows : public CheckCompany {
  protected:

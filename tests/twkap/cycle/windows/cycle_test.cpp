@@ -48,6 +48,7 @@
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "rt/calls.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace cycle_test {
 namespace {
@@ -56,7 +57,6 @@ using namespace twkap;
 namespace inv = twkap::invoices;
 namespace pay = twkap::payments;
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
 

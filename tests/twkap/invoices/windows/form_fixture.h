@@ -12,10 +12,9 @@
 #include "company_setup.h"
 #include "twkap/invoices/batch_rules.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace invoices_test {
-
-inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class FormCompany : public Company {
  protected:

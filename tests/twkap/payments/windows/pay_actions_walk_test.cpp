@@ -12,11 +12,10 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 namespace payments_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 constexpr int kRef = 3;   // the "Rec" column of the selection list
 

@@ -12,11 +12,10 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace payments_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 constexpr int kRec = 3, kName = 5;
 const char* const kCaptions[] = {"", "", "Rec", "ID", "Name", "", "Invoice #", "Invoice", "Due", "Discount", "Job",

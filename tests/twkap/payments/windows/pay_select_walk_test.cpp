@@ -16,11 +16,10 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 namespace payments_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 constexpr int kRec = 3, kInvoiceNo = 7, kInvoiceDate = 8, kDue = 9, kDiscountDate = 10, kEftIcon = 6;
 

@@ -20,11 +20,10 @@
 #include "ui/driver.h"
 #include "ui/services.h"
 #include "twkap/windows/exports.h"
+#include "offscreen.h"
 
 namespace payments_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class Forms : public PayCompany {
  protected:

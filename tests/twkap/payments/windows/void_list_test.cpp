@@ -11,11 +11,10 @@
 #include "fixture.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace payments_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class VoidList : public PayCompany {
  protected:

@@ -9,11 +9,10 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 namespace payments_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class VoidWalk : public PayCompany {
  protected:

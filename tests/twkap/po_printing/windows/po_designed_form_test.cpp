@@ -14,13 +14,12 @@
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace po_print_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class DesignedForm : public PrintCompany {
  protected:

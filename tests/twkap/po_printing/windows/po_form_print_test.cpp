@@ -14,13 +14,13 @@
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace po_print_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-inline const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 std::string base64Decode(const std::string& in) {
   static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

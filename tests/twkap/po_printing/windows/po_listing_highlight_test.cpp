@@ -9,11 +9,10 @@
 #include "twkap/shared/globals.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace po_print_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class ListingHighlight : public PrintCompany {
  protected:

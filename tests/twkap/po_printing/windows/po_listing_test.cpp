@@ -15,13 +15,13 @@
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/shared/globals.h"
+#include "offscreen.h"
 
 namespace po_print_test {
 namespace {
 
 using Listing = PrintCompany;
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 // The company's POs in several states, every one made through the PO rules: job and non-job lines,
 // text lines, tax, a PO of another vendor and job, one partly billed and one closed.

@@ -20,11 +20,10 @@
 #include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace proof_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 // An amount as the reports print it: grouped thousands, two places, a leading minus.
 std::string amountText(long long cents) {

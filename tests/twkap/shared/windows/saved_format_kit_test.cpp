@@ -27,6 +27,7 @@
 #include "twkap/vendor_lists/vendor_list_rules.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace saved_format_kit_test {
 namespace {
@@ -34,7 +35,6 @@ namespace {
 using namespace analysis_test;
 namespace sf = twkap::saved_formats;
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 // A family as the test drives it: its list, the titles of its list and form, and a format of its
 // own written through the family's rules (a title, the owner and the lock given).

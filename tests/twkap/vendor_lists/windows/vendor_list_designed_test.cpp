@@ -11,12 +11,12 @@
 #include "twkap/vendor_lists/vendor_list_fields.h"
 #include "twkap/vendor_lists/windows/vendor_list_windows.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace vendor_lists_test {
 namespace {
 
 namespace fs = std::filesystem;
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class DesignedList : public VendorListCompany {
  protected:

@@ -20,11 +20,10 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 namespace vendor_lists_test {
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class VendorListWindows : public VendorListCompany {
  protected:

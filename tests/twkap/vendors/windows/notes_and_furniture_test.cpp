@@ -13,13 +13,12 @@
 #include "ui/driver.h"
 #include "ui/form.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 using namespace twkap;
 namespace fs = std::filesystem;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 NotesRecord note(uint32_t id, uint32_t vendor, int32_t date, const char* heading, const char* text) {
   NotesRecord n;

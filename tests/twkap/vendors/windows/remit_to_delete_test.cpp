@@ -8,12 +8,11 @@
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/driver.h"
+#include "offscreen.h"
 
 using namespace twkap;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class RemitToDelete : public vendors_test::FormWindow {
  protected:

@@ -22,12 +22,11 @@
 #include "ui/driver.h"
 #include "ui/help.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 using namespace twkap;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 bool shownText(const ui::Driver& d, const std::string& part) {
   for (const auto& m : d.shown())

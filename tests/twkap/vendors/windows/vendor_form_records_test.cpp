@@ -16,12 +16,11 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 using namespace twkap;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class VendorFormRecords : public vendors_test::FormWindow {
  protected:

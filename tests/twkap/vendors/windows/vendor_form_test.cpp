@@ -23,13 +23,13 @@
 #include "ui/fit.h"
 #include "ui/form.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 using namespace twkap;
 namespace fs = std::filesystem;
 
 namespace {
 
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 using vendors_test::dec;
 using vendors_test::inv;
 

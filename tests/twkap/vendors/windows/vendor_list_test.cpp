@@ -18,12 +18,11 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 using namespace twkap;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 std::vector<std::string> fileLines(const std::string& path) {
   std::ifstream f(path);

@@ -19,12 +19,11 @@
 #include "ui/driver.h"
 #include "ui/help.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 using namespace twkap;
 
 namespace {
-
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class WindowBase : public vendors_test::FormWindow {
  protected:

@@ -22,13 +22,11 @@
 #include "ui/driver.h"
 #include "ui/form.h"
 #include "ui/services.h"
+#include "offscreen.h"
 
 using namespace twkap;
 
 namespace {
-
-// The windows need no display: Qt's offscreen platform unless the run chose another.
-const bool offscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
 class Windows : public vendors_test::Company {
  protected:
