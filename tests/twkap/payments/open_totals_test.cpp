@@ -407,5 +407,41 @@ TEST_F(TwoStationTotals, QueuingCheckVoidsAtBothStationsBesideSelectionsIsNeverR
   booksAgree("check voids queued at two stations beside selections and posted");
 }
 
+// A company whose payments, line shares and queued voids an earlier version numbered by hand (its
+// numbering rows know nothing of them): the posting, the selection and the void queue number their
+// new rows past those on file.
+TEST_F(TwoStationTotals, NumberingContinuesPastTheRowsAnEarlierVersionNumberedByHand) {
+  paidByCheck(31, 1, 5000, "E1");
+  paidByCheck(31, 2, 6000, "E2");
+  queueListedVoid(1, "E1", "R");
+  const std::string forget = "DELETE FROM twk_autonum WHERE file IN ('APInvPmt','APDetPmt','APVoid')";
+  if (onServer()) {
+    cycle_test::Sql q(path());
+    q.rows(forget);
+  } else {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &h), SQLITE_OK);
+    sqlite3_busy_timeout(h, 5000);
+    EXPECT_EQ(sqlite3_exec(h, forget.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    EXPECT_GT(sqlite3_changes(h), 0) << "the numbering rows were not there to forget";
+    sqlite3_close(h);
+  }
+  enterIn(32);
+  const uint32_t paidAtEntry = enter(1, {7000, 500});
+  prepaid(paidAtEntry, 7500, "E3", "1000");
+  const PostingResult posting = postBatch();
+  ASSERT_TRUE(posting.posted) << posting.problem;
+  queueListedVoid(2, "E2", "R");
+  const uint32_t open = posted({.vendor = 3}, {{1234}});
+  const pay::Selected s = pay::selectInvoice(script, open, {});
+  EXPECT_TRUE(s.done) << s.problem;
+  const PostingResult voided = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(voided.posted) << voided.problem;
+  EXPECT_EQ(pendingMismatches(), 0);
+  EXPECT_EQ(paymentMismatches(), 0);
+  sqlBooksAgree(path(), "numbering past an earlier version's rows");
+  booksAgree("numbering past an earlier version's rows");
+}
+
 }  // namespace
 }  // namespace payments_test
