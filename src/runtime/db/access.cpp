@@ -594,8 +594,9 @@ Level AccessBase::PrimeRecord(bool keepBuffer) {
   return def().autoKey >= 0 ? primeAutoInc(true) : Level::Benign;
 }
 
-Level AccessBase::primeAutoInc(bool loud) {
+Level AccessBase::primeAutoInc(bool loud, uint32_t count) {
   clearError();
+  if (count == 0) count = 1;
   const FileDef& d = def();
   if (d.autoKey < 0) return Level::Benign;
   Table* t = table(loud);
@@ -656,7 +657,8 @@ Level AccessBase::primeAutoInc(bool loud) {
   next = std::max<int64_t>(next, q->isNull(0) ? 0 : q->getInt(0));
   q->reset();
   ++next;
-  if (next > Table::maxInt(lastField)) {
+  const int64_t last = next + int64_t(count) - 1;   // the last number handed out
+  if (last > Table::maxInt(lastField)) {
     // The numbers of the field are used up: wrapping round would hand out a number in use.
     en.endStep(ownTx, "twk_prime", false, name());
     setError(DuplicateKey, name());
@@ -666,13 +668,13 @@ Level AccessBase::primeAutoInc(bool loud) {
   im.autoPut->reset();
   im.autoPut->bindText(1, d.table);
   im.autoPut->bindBlob(2, scope.data(), scope.size());
-  im.autoPut->bindInt(3, next);
+  im.autoPut->bindInt(3, last);
   rc = im.autoPut->step();
   im.autoPut->reset();
   if (rc != kDone) return failed(rc);
   if (int e = en.endStep(ownTx, "twk_prime", true, name())) return failed(e);
   Table::setInt(lastField, lastPart.element, rec, next);
-  reserved_ = next;
+  reserved_ = count == 1 ? next : 0;   // a block is not given back (CancelAutoInc)
   reservedScope_ = scope;
   return Level::Benign;
 }

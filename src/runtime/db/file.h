@@ -292,6 +292,10 @@ class AccessBase {
   Level PrimeRecord(bool keepBuffer = false);   // clears the buffer and primes the auto-number
   Level PrimeAutoInc() { return primeAutoInc(true); }   // numbers the auto-number key; reserved at once
   Level TryPrimeAutoInc() { return primeAutoInc(false); }
+  // Numbers the auto-number key with the first of `count` numbers handed out at once: the caller
+  // gives the rest in order (first + 1 ... first + count - 1) to the rows it inserts in the same
+  // unit. The numbering row stays locked to the end of the unit, as with one number.
+  Level TryPrimeAutoIncBlock(uint32_t count) { return primeAutoInc(false, count); }
   void CancelAutoInc();         // releases a reserved number that was not used
   long Records();               // -1 on error
   // The largest values of integer fields (dates, times, numbers) for each value of an integer field,
@@ -345,7 +349,7 @@ class AccessBase {
   Level inserted(Table& t, int64_t id);
   Level update(bool loud);
   Level remove(bool loud);
-  Level primeAutoInc(bool loud);
+  Level primeAutoInc(bool loud, uint32_t count = 1);
   bool writeRefused(bool loud, const char* op);
   BufferBase& buffer_;
   Database* database_;

@@ -353,6 +353,17 @@ int Table::openLocked() {
   if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
   bool remade = true;
   if (existing.empty()) {
+    // A file the company has not used yet is made under the company file's write lock, its columns
+    // read again there: a second workstation opening it at the same moment waits and then finds it
+    // made (both making it, the later was refused "table already exists").
+    if (!engine().isServer() && !engine().inTransaction()) {
+      if (int e = engine().begin(5, false, def_.name)) return e;
+      if (int e = openLocked()) {
+        engine().rollback();
+        return e;
+      }
+      return engine().commit(def_.name);
+    }
     if (int e = db_.exec(createSql(def_.table), def_.name)) return e;
   } else if (!earlierLayout(existing)) {
     setError(BadRecordDeclaration, def_.name);

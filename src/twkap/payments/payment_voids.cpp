@@ -158,9 +158,10 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
       return refuse("This check is already being voided. It cannot be voided |twice in the same session.");
   WorkUnit unit({q.acc});
   if (!unit.ok()) return refuse("The void list is in use by another user; try again.");
-  const uint32_t id = largestId(q, APVoidRecord::KeyRecordID, &APVoidRecord::RecordID) + 1;
+  // numbered by the store's numbering row, taken in the unit: two stations queuing voids at once
+  // never take the same number
   q.buf.clear();
-  q.buf.RecordID = id;
+  if (q.acc.TryPrimeAutoInc() != db::Level::Benign) return refuse(errorTail(" Autoincrementing APVoid"));
   q.buf.VendorID = found->vendorId;
   q.buf.CheckNumber = found->checkNumber;
   q.buf.CheckDate = checkDate;

@@ -19,14 +19,6 @@ rt::Decimal M(long long c);
 std::string trimmed(std::string s);
 std::string amountText(long long cents);
 
-template <class R>
-uint32_t largestId(Local<R>& f, db::Key key, uint32_t R::*field) {
-  f.acc.Set(key);
-  uint32_t v = f.acc.TryPrevious() == db::Level::Benign ? f.buf.rec().*field : 0;
-  f.buf.clear();
-  return v;
-}
-
 bool readInvoice(Local<APInvRecord>& inv, uint32_t id);
 inline bool readVendor(APVendorRecord& out, uint32_t id) { return twkap::readVendor(id, out); }
 // A remit-to address (ARShipTo) by its id.

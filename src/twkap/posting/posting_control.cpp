@@ -52,8 +52,6 @@ bool Posting::load() {
   lastGL_ = largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID);
   invIds_.last = largestId(invFile_, inv_, APInvRecord::KeyInvoiceID, &APInvRecord::InvoiceID);
   detIds_.last = largestId(detFile_, det_, APDetailRecord::KeyDetailID, &APDetailRecord::DetailID);
-  payIds_.last = largestId(payFile_, pay_, APInvPmtRecord::KeyRecordID, &APInvPmtRecord::RecordID);
-  detPayIds_.last = largestId(detPayFile_, detPay_, APDetPmtRecord::KeyRecordID, &APDetPmtRecord::RecordID);
   return true;
 }
 
@@ -343,8 +341,44 @@ bool Posting::writeChangeOrders() {
   return true;
 }
 
+// Payments and line shares are numbered by the store's numbering rows, as payment selection numbers
+// them: the posting takes one block of numbers of each file here, at its end, so that a station
+// selecting payments meanwhile waits for the numbering row only while the posting ends, and the
+// two never take the same number.
+bool Posting::writeNewPayments() {
+  if (newPays_.empty()) return true;
+  std::size_t shareCount = 0;
+  for (const NewPayment& n : newPays_) shareCount += n.shares.size();
+  pay_.clear();
+  if (payFile_.TryPrimeAutoIncBlock(uint32_t(newPays_.size())) != db::Level::Benign)
+    return refuse(db::errorText() + " Autoincrementing APInvPmt");
+  uint32_t nextPay = pay_.RecordID, nextShare = 0;
+  if (shareCount) {
+    detPay_.clear();
+    if (detPayFile_.TryPrimeAutoIncBlock(uint32_t(shareCount)) != db::Level::Benign)
+      return refuse(db::errorText() + " Autoincrementing APDetPmt");
+    nextShare = detPay_.RecordID;
+  }
+  for (const NewPayment& n : newPays_) {
+    pay_ = n.pay;
+    pay_.forgetRow();
+    pay_.RecordID = nextPay++;
+    if (payFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInvPmt");
+    for (const APDetPmtRecord& s : n.shares) {
+      detPay_ = s;
+      detPay_.forgetRow();
+      detPay_.RecordID = nextShare++;
+      detPay_.APIPID = pay_.RecordID;
+      if (detPayFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetPmt");
+    }
+  }
+  newPays_.clear();
+  return true;
+}
+
 bool Posting::finish(uint8_t type, const std::string& bankFile) {
   if (!writeVendors() || !writeJobs() || !writeChangeOrders() || !writeBalances()) return false;
+  if (!writeNewPayments()) return false;
   if (debits_ != credits_) return refuse("The journal is out of balance; nothing was posted.");
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> sysFile(sys);

@@ -178,34 +178,31 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     if (detFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetail");
     if (l.rec.DetailType == "Job" && !l.rec.JobID.empty()) addJobCost(l.rec, 1);
   }
+  // The posted payments and their line shares are written at the end of the posting, numbered then
+  // (writeNewPayments).
   for (size_t n = 0; n < pays.size(); ++n) {
     const auto& pay = pays[n];
-    pay_ = pay.rec;
-    pay_.forgetRow();
-    pay_.RecordID = payIds_.take(pay.rec.RecordID);
-    pay_.GLTID = payRows[n];
-    pay_.InvoiceID = postedId;
-    pay_.Posted = 1;
+    NewPayment& made = newPays_.emplace_back();
+    APInvPmtRecord& p = made.pay;
+    p = pay.rec;
+    p.GLTID = payRows[n];
+    p.InvoiceID = postedId;
+    p.Posted = 1;
     int32_t paidOn = pay.rec.PaidDate ? pay.rec.PaidDate : inv.InvoiceDate;
-    pay_.PaidDate = paidOn;
-    pay_.FPPosted = periodOn(paidOn)->number;
-    pay_.FPPostedLabel = periodOn(paidOn)->label;
-    pay_.PostedJournalNo = journalNo_;
-    if (pay_.APAccount.empty()) pay_.APAccount = ap;
-    if (payFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInvPmt");
+    p.PaidDate = paidOn;
+    p.FPPosted = periodOn(paidOn)->number;
+    p.FPPostedLabel = periodOn(paidOn)->label;
+    p.PostedJournalNo = journalNo_;
+    if (p.APAccount.empty()) p.APAccount = ap;
     detPayB_.clear();
     detPayB_.APIPID = pay.rec.RecordID;
     detPayBFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);
     std::vector<Held<APDetPmtRecord>> parts;
     while (detPayBFile_.TryNext() == db::Level::Benign) parts.push_back(holdRow(detPayB_));
     for (const auto& part : parts) {
-      detPay_ = part.rec;
-      detPay_.forgetRow();
-      detPay_.RecordID = detPayIds_.take(part.rec.RecordID);
-      detPay_.APIPID = pay_.RecordID;
+      APDetPmtRecord& share = made.shares.emplace_back(part.rec);
       auto mapped = lineIds.find(part.rec.DetailID);
-      if (mapped != lineIds.end()) detPay_.DetailID = mapped->second;
-      if (detPayFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APDetPmt");
+      if (mapped != lineIds.end()) share.DetailID = mapped->second;
       if (!repeating) {
         restoreRow(detPayB_, part);
         if (detPayBFile_.TryDelete() != db::Level::Benign) return refuse(db::errorText() + " Deleting APDetPmB");

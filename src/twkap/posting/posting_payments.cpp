@@ -249,7 +249,8 @@ const Period* Posting::voidPeriod(int32_t& date, const std::string& what) {
 
 std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v, std::string& check) {
   check = v.CheckNumber.str();
-  std::vector<Held<APInvPmtRecord>> pays, reversals;
+  std::vector<Held<APInvPmtRecord>> pays;
+  std::vector<APInvPmtRecord> reversals;
   pay_.clear();
   if (check == "Card") {
     pay_.RecordID = v.PaymentID;
@@ -264,7 +265,7 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
     if (pay_.Posted != 1) continue;
     if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
     if (cents(pay_.AmountPaid) < 0) {
-      reversals.push_back(holdRow(pay_));
+      reversals.push_back(pay_.rec());
       continue;
     }
     if (v.CheckNumber == "Card") continue;
@@ -275,10 +276,15 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
       continue;
     pays.push_back(holdRow(pay_));
   }
+  // the reversing payments this posting made already (written at its end)
+  for (const NewPayment& n : newPays_)
+    if (n.pay.Posted == 1 && cents(n.pay.AmountPaid) < 0 && n.pay.CheckNo.str() == check &&
+        (account.empty() || n.pay.CheckingAccount.str().rfind(account, 0) == 0))
+      reversals.push_back(n.pay);
   // A payment that a reversing payment of the same check already undid is not voided twice.
   std::erase_if(pays, [&](const Held<APInvPmtRecord>& x) {
-    auto r = std::find_if(reversals.begin(), reversals.end(), [&](const Held<APInvPmtRecord>& y) {
-      return y.rec.InvoiceID == x.rec.InvoiceID && cents(y.rec.AmountPaid) == -cents(x.rec.AmountPaid);
+    auto r = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& y) {
+      return y.InvoiceID == x.rec.InvoiceID && cents(y.AmountPaid) == -cents(x.rec.AmountPaid);
     });
     if (r == reversals.end()) return false;
     reversals.erase(r);
@@ -339,19 +345,18 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   if (!write(std::move(entries), p, date, kSourcePayablesVoid, true)) return false;
   Cents paid = cents(pay.rec.AmountPaid), disc = cents(pay.rec.DiscountTaken), ret = cents(pay.rec.RetentionPaid);
 
-  pay_ = pay.rec;
-  pay_.forgetRow();
-  pay_.RecordID = payIds_.next();
-  pay_.AmountPaid = money<15>(-paid);
-  pay_.DiscountTaken = money<17>(-disc);
-  pay_.RetentionPaid = money<15>(-ret);
-  pay_.PaidDate = date;
-  pay_.Posted = 1;
-  pay_.FPPosted = p.number;
-  pay_.FPPostedLabel = p.label;
-  pay_.PostedJournalNo = journalNo_;
-  pay_.GLTID = writtenRow(pay.rec.CheckingAccount.str(), pay.rec.CheckNo.str());
-  if (payFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInvPmt");
+  // the reversing payment, written at the end of the posting (writeNewPayments)
+  APInvPmtRecord& r = newPays_.emplace_back().pay;
+  r = pay.rec;
+  r.AmountPaid = money<15>(-paid);
+  r.DiscountTaken = money<17>(-disc);
+  r.RetentionPaid = money<15>(-ret);
+  r.PaidDate = date;
+  r.Posted = 1;
+  r.FPPosted = p.number;
+  r.FPPostedLabel = p.label;
+  r.PostedJournalNo = journalNo_;
+  r.GLTID = writtenRow(pay.rec.CheckingAccount.str(), pay.rec.CheckNo.str());
 
   Cents before = vendorBalanceCents(inv_.rec());
   inv_.Payments = money<15>(cents(inv_.Payments) - paid);

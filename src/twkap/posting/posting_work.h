@@ -216,7 +216,17 @@ class Posting {
   }
   int32_t journalNo_ = 0;
   uint32_t lastGL_ = 0;
-  IdSeries invIds_, detIds_, payIds_, detPayIds_;
+  IdSeries invIds_, detIds_;
+  // The payments the posting makes (posted with their invoices, or reversing a voided check's) with
+  // their line shares, kept to its end: writeNewPayments numbers them there in one block of each
+  // file's numbering row, which another station selecting payments then waits for only while the
+  // posting ends, and inserts them.
+  struct NewPayment {
+    APInvPmtRecord pay;                  // its RecordID the batch's (shares' APIPID), or the voided payment's
+    std::vector<APDetPmtRecord> shares;
+  };
+  std::vector<NewPayment> newPays_;
+  bool writeNewPayments();
   long count_ = 0;
   Cents debits_ = 0, credits_ = 0;
   Cents suspense_ = 0;   // posted to the Missing Accounts account (the entries' amounts)

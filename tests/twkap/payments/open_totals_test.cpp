@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "fixture.h"
 #include "server_clerk.h"
+#include "sql_books.h"
 #include "sql_check.h"
 #include "twkap/shared/dictionary.h"
 
@@ -184,15 +186,22 @@ int selectAndClear(Script& answers, const std::vector<uint32_t>& ids) {
     for (uint32_t id : ids) {
       const pay::Selected s = pay::selectInvoice(answers, id, {});
       if (!s.done && s.problem.find("in use at another station") == std::string::npos) return -1;
+      if (!s.done) std::fprintf(stderr, "invoice %u refused: %s (%s)\n", id, s.problem.c_str(), (db::errorText() + " " + db::driverErrorText()).c_str());
       refused += s.done ? 0 : 1;
-      if (r % 2) refused += pay::deselectAll({id}) ? 0 : 1;
+      if (r % 2 && !pay::deselectAll({id})) {
+        std::fprintf(stderr, "invoice %u not cleared: %s\n", id, db::errorText().c_str());
+        ++refused;
+      }
     }
   return refused;
 }
 
 class TwoStationTotals : public OpenTotals {
  public:
-  TwoStations run(const std::vector<uint32_t>& mine, const std::vector<uint32_t>& theirs) {
+  // `here` in this process and `there` at another station (its own process, on a server on a
+  // clerk's login of its own) at once: what each had refused as in use at the other station (-1:
+  // failed otherwise), each station's count from its own.
+  TwoStations alongside(const std::function<int()>& here, const std::function<int()>& there) {
     TwoStations out;
     std::string schema;
     if (onServer()) {
@@ -207,20 +216,49 @@ class TwoStationTotals : public OpenTotals {
       if (opened != db::Level::Benign) ::_exit(100);
       db::Database::setCurrent(&own);
       UserID = "BOB";
-      Script quiet;
-      const int refused = selectAndClear(quiet, theirs);
+      const int refused = there();
       ::_exit(refused < 0 ? 101 : std::min(refused, 99));
     }
     EXPECT_GT(other, 0);
-    out.here = selectAndClear(script, mine);
+    out.here = here();
     int status = 0;
     EXPECT_EQ(::waitpid(other, &status, 0), other);
     EXPECT_TRUE(WIFEXITED(status));
     out.there = WEXITSTATUS(status);
     EXPECT_LT(out.there, 100) << "the other station failed otherwise than finding an invoice in use";
-    EXPECT_GE(out.here, 0) << "a selection failed otherwise than finding an invoice in use";
+    EXPECT_GE(out.here, 0) << "this station failed otherwise than finding an invoice in use";
     std::fprintf(stderr, "refused as in use: %d here, %d at the other station\n", out.here, out.there);
     return out;
+  }
+  TwoStations run(const std::vector<uint32_t>& mine, const std::vector<uint32_t>& theirs) {
+    return alongside([&] { return selectAndClear(script, mine); },
+                     [&] {
+                       Script quiet;
+                       return selectAndClear(quiet, theirs);
+                     });
+  }
+  // Each posted invoice's payments are its posted payment rows' sum, and each line's paid and
+  // pending amounts its posted and pending line shares' sums (on an invoice none of whose checks was
+  // voided: a reversing payment takes back what its lines were paid and has no shares of its own),
+  // every share belonging to a payment on file; counted in SQL.
+  long long paymentMismatches() {
+    cycle_test::Sql q(path());
+    const long long invoices = q.number(
+        "SELECT COUNT(*) FROM \"APInv\" i LEFT JOIN (SELECT \"InvoiceID\", SUM(\"AmountPaid\") AS paid FROM \"APInvPmt\" "
+        "WHERE \"Posted\"=1 GROUP BY \"InvoiceID\") p ON p.\"InvoiceID\"=i.\"InvoiceID\" WHERE COALESCE(p.paid,0)<>i.\"Payments\"");
+    const long long lines = q.number(
+        "SELECT COUNT(*) FROM \"APDetail\" d LEFT JOIN (SELECT s.\"DetailID\", "
+        "SUM(CASE WHEN p.\"Posted\"=1 THEN s.\"AmountPaid\" ELSE 0 END) AS paid, "
+        "SUM(CASE WHEN p.\"Posted\"=1 THEN 0 ELSE s.\"AmountPaid\" END) AS pending "
+        "FROM \"APDetPmt\" s JOIN \"APInvPmt\" p ON p.\"RecordID\"=s.\"APIPID\" GROUP BY s.\"DetailID\") x "
+        "ON x.\"DetailID\"=d.\"DetailID\" WHERE (COALESCE(x.paid,0)<>d.\"Payments\" OR COALESCE(x.pending,0)<>d.\"PendingPayments\") "
+        "AND NOT EXISTS (SELECT 1 FROM \"APInvPmt\" r WHERE r.\"InvoiceID\"=d.\"InvoiceID\" AND r.\"AmountPaid\"<0)");
+    const long long orphans = q.number(
+        "SELECT COUNT(*) FROM \"APDetPmt\" s LEFT JOIN \"APInvPmt\" p ON p.\"RecordID\"=s.\"APIPID\" WHERE p.\"RecordID\" IS NULL");
+    EXPECT_EQ(invoices, 0) << "invoices whose payments are not their payment rows'";
+    EXPECT_EQ(lines, 0) << "lines whose paid or pending amounts are not their shares'";
+    EXPECT_EQ(orphans, 0) << "line shares of no payment";
+    return invoices + lines + orphans;
   }
   // Every invoice's pending amount is its unposted payments' sum, each invoice paid by one payment at
   // most, counted in SQL.
@@ -257,6 +295,152 @@ TEST_F(TwoStationTotals, StationsPayingTheSameInvoicesAtOnceSaveWholeOrAreRefuse
   run(both, both);
   EXPECT_EQ(pendingMismatches(), 0);
   keptTotalsAgree("two stations selecting the same invoices");
+}
+
+// One station posts batches of invoices paid at entry (a hand check each) while the other selects
+// and clears invoices of its own: the posting numbers its payments and line shares from the same
+// numbering rows as the selection, so neither is refused nor takes the other's number; the books,
+// the invoices' payments and pending amounts and the lines' shares agree at the end.
+TEST_F(TwoStationTotals, APostingOfPaymentsAtOneStationNeverRefusesASelectionAtTheOther) {
+  std::vector<uint32_t> bob;
+  for (int i = 0; i < 4; ++i) bob.push_back(posted({.vendor = 2}, {{2000 + i}}));
+  std::vector<uint16_t> batches;
+  for (uint16_t b = 11; b < 19; ++b) {
+    enterIn(b);
+    batches.push_back(b);
+    for (int k = 0; k < 3; ++k) {
+      const long long amount = 1000 + 10 * b + k;
+      const uint32_t id = enter(1, {amount - 400, 400});
+      prepaid(id, amount, ("H" + std::to_string(b) + "-" + std::to_string(k)).c_str(), "1000");
+    }
+  }
+  const TwoStations r = alongside(
+      [&] {
+        for (uint16_t b : batches) {
+          TagQue.free();
+          twkap::tagId(TagQue, b);
+          PostType = twkap::PostInvoiceBatches;
+          const PostingResult p = twkap::postNow(twkap::PostInvoiceBatches);
+          TagQue.free();
+          if (!p.posted) {
+            ADD_FAILURE() << "batch " << b << ": " << p.problem;
+            return -1;
+          }
+        }
+        return 0;
+      },
+      [&] {
+        Script quiet;
+        return selectAndClear(quiet, bob);
+      });
+  EXPECT_EQ(r.here, 0);
+  EXPECT_EQ(r.there, 0) << "a selection was refused while a posting ran at the other station";
+  EXPECT_EQ(pendingMismatches(), 0);
+  EXPECT_EQ(paymentMismatches(), 0);
+  keptTotalsAgree("a posting of payments beside selections");
+  sqlBooksAgree(path(), "a posting of payments beside selections");
+  booksAgree("a posting of payments beside selections");
+}
+
+// Each station queues check voids while selecting and clearing invoices, and the voids are posted
+// afterwards: none of it refused, every void queued once, and the books and the invoices' payments
+// agree when the voids are posted.
+TEST_F(TwoStationTotals, QueuingCheckVoidsAtBothStationsBesideSelectionsIsNeverRefused) {
+  std::vector<std::string> annChecks, bobChecks;
+  for (int k = 0; k < 8; ++k) {
+    annChecks.push_back("A" + std::to_string(k));
+    paidByCheck(21, 1, 3000 + k, annChecks.back().c_str());
+    bobChecks.push_back("B" + std::to_string(k));
+    paidByCheck(21, 3, 4000 + k, bobChecks.back().c_str());
+  }
+  std::vector<uint32_t> ann, bob;
+  for (int i = 0; i < 4; ++i) {
+    ann.push_back(posted({}, {{1000 + i}}));
+    bob.push_back(posted({.vendor = 2}, {{2000 + i}}));
+  }
+  // the vendor's checks queued for voiding one by one, an invoice selected and cleared after each
+  auto queueing = [](Script& answers, uint32_t vendor, const std::vector<std::string>& checks, const std::vector<uint32_t>& ids) {
+    int refused = 0;
+    std::size_t k = 0;
+    for (const std::string& check : checks) {
+      for (pay::CheckVoid v : pay::voidableChecks(vendor)) {
+        if (v.checkNumber != check) continue;
+        v.method = "R";
+        v.reason = "Two stations";
+        std::string why;
+        if (!pay::queueCheckVoid(v, &why)) {
+          std::fprintf(stderr, "check %s not queued: %s\n", check.c_str(), why.c_str());
+          return -1;
+        }
+      }
+      const uint32_t id = ids[k++ % ids.size()];
+      const pay::Selected s = pay::selectInvoice(answers, id, {});
+      if (!s.done && s.problem.find("in use at another station") == std::string::npos) return -1;
+      refused += s.done ? 0 : 1;
+      refused += pay::deselectAll({id}) ? 0 : 1;
+    }
+    return refused;
+  };
+  const TwoStations r = alongside([&] { return queueing(script, 1, annChecks, ann); },
+                                  [&] {
+                                    Script quiet;
+                                    return queueing(quiet, 3, bobChecks, bob);
+                                  });
+  EXPECT_EQ(r.here, 0);
+  EXPECT_EQ(r.there, 0);
+  {
+    cycle_test::Sql q(path());
+    EXPECT_EQ(q.number("SELECT COUNT(*) FROM (SELECT \"CheckNumber\" FROM \"APVoid\" GROUP BY \"CheckNumber\" "
+                       "HAVING COUNT(*)<>1) d"),
+              0)
+        << "a check queued for voiding twice";
+    EXPECT_EQ(q.number("SELECT SUM(\"NetAmount\") FROM \"APVoid\" WHERE \"Posted\"=0"),
+              q.number("SELECT SUM(\"AmountPaid\") FROM \"APInvPmt\" WHERE \"Posted\"=1 AND \"HandCheck\"<>0"))
+        << "the queued voids against the checks they void";
+  }
+  const PostingResult voided = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(voided.posted) << voided.problem;
+  EXPECT_EQ(pendingMismatches(), 0);
+  EXPECT_EQ(paymentMismatches(), 0);
+  keptTotalsAgree("check voids queued at two stations beside selections and posted");
+  sqlBooksAgree(path(), "check voids queued at two stations beside selections and posted");
+  booksAgree("check voids queued at two stations beside selections and posted");
+}
+
+// A company whose payments, line shares and queued voids an earlier version numbered by hand (its
+// numbering rows know nothing of them): the posting, the selection and the void queue number their
+// new rows past those on file.
+TEST_F(TwoStationTotals, NumberingContinuesPastTheRowsAnEarlierVersionNumberedByHand) {
+  paidByCheck(31, 1, 5000, "E1");
+  paidByCheck(31, 2, 6000, "E2");
+  queueListedVoid(1, "E1", "R");
+  const std::string forget = "DELETE FROM twk_autonum WHERE file IN ('APInvPmt','APDetPmt','APVoid')";
+  if (onServer()) {
+    cycle_test::Sql q(path());
+    q.rows(forget);
+  } else {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &h), SQLITE_OK);
+    sqlite3_busy_timeout(h, 5000);
+    EXPECT_EQ(sqlite3_exec(h, forget.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    EXPECT_GT(sqlite3_changes(h), 0) << "the numbering rows were not there to forget";
+    sqlite3_close(h);
+  }
+  enterIn(32);
+  const uint32_t paidAtEntry = enter(1, {7000, 500});
+  prepaid(paidAtEntry, 7500, "E3", "1000");
+  const PostingResult posting = postBatch();
+  ASSERT_TRUE(posting.posted) << posting.problem;
+  queueListedVoid(2, "E2", "R");
+  const uint32_t open = posted({.vendor = 3}, {{1234}});
+  const pay::Selected s = pay::selectInvoice(script, open, {});
+  EXPECT_TRUE(s.done) << s.problem;
+  const PostingResult voided = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(voided.posted) << voided.problem;
+  EXPECT_EQ(pendingMismatches(), 0);
+  EXPECT_EQ(paymentMismatches(), 0);
+  sqlBooksAgree(path(), "numbering past an earlier version's rows");
+  booksAgree("numbering past an earlier version's rows");
 }
 
 }  // namespace
