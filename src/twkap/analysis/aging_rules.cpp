@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <queue>
 #include <iterator>
 #include <set>
 #include <unordered_map>
@@ -399,6 +400,7 @@ class AgingReader {
 
   void run(const AgingVendorSink& each) {
     if (!f_.SeparateByJob && numeric_ && f_.SelectedVendors != 1) return byVendorNumber(each);
+    if (!f_.SeparateByJob && !numeric_ && f_.SelectedVendors == 0) return byVendorName(each);
     const std::vector<uint32_t> vendorIds = vendorOrder();
     if (!f_.SeparateByJob) {
       size_t done = 0;
@@ -490,6 +492,15 @@ class AgingReader {
 
   // The vendors in report order: by name (then number) unless the format orders by number.
   std::vector<uint32_t> vendorOrder() {
+    if (f_.SelectedVendors == 2) {
+      // a picked list: its vendors read by number (those without invoices give no block)
+      std::vector<std::pair<std::string, uint32_t>> named;
+      for (uint32_t id : picked_.vendors) named.emplace_back(numeric_ ? std::string() : up(vendorOf(id).VendorName.str()), id);
+      std::sort(named.begin(), named.end());
+      std::vector<uint32_t> ids;
+      for (const auto& n : named) ids.push_back(n.second);
+      return ids;
+    }
     std::vector<uint32_t> ids = vendorsWithInvoices(statuses_, f_, picked_);
     if (numeric_) return ids;
     std::vector<std::pair<std::string, uint32_t>> named;
@@ -509,6 +520,62 @@ class AgingReader {
     std::sort(named.begin(), named.end());
     for (size_t k = 0; k < named.size(); ++k) ids[k] = named[k].second;
     return ids;
+  }
+
+  // The vendors in the report's name order, walked through the vendor file's name key as the report
+  // goes, each vendor's invoices read by the status key: the first vendors' blocks need only the
+  // first vendors' pages of the file, nothing is read of the vendors ahead. The report orders by the
+  // name in capitals, then number; the key by rt::foldKey of the name, then number. The two are the
+  // same for a name without accented letters; with one, the key's value (its base letters, then the
+  // name) sorts before the name itself, since a base letter sorts before an accented letter's
+  // first byte. So every vendor comes off the key no later than its place in the report: a vendor
+  // whose place is still ahead waits (its name and number only) until the key has passed it. The
+  // invoices of a number no vendor holds on file (the vendor delete refuses a vendor with invoices,
+  // so only a damaged file has them) follow the walk, in number order, under a blank name.
+  void byVendorName(const AgingVendorSink& each) {
+    using Place = std::pair<std::string, uint32_t>;   // the report's order: name in capitals, number
+    std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting;
+    std::vector<uint32_t> seen;
+    const size_t onFile = c_.progress ? size_t(std::max<int64_t>(ven_.acc.Records(), 0)) : 0;
+    size_t done = 0;
+    auto block = [&](uint32_t id) {
+      ++done;
+      const bool go = vendorBlock(id, nullptr, each);
+      if (c_.progress) c_.progress(done, std::max(onFile, done));
+      return go;
+    };
+    Local<APVendorRecord> walk("APVendor");
+    walk.buf.clear();
+    if (walk.acc.Set(APVendorRecord::KeyVendorName) == db::Level::Benign)
+      while (walk.acc.TryNext() == db::Level::Benign) {
+        const uint32_t id = walk.buf.VendorID;
+        seen.push_back(id);
+        const std::string name = walk.buf.VendorName.str();
+        const Place key{rt::foldKey(name), id};
+        Place place{up(name), id};
+        if (place <= key) {   // its place is here: those waiting before it first
+          while (!waiting.empty() && waiting.top() < place) {
+            const uint32_t before = waiting.top().second;
+            waiting.pop();
+            if (!block(before)) return;
+          }
+          vendor_ = walk.buf.rec();
+          vendorRead_ = true;
+          if (!block(id)) return;
+        } else {
+          waiting.push(std::move(place));
+        }
+        while (!waiting.empty() && waiting.top() <= key) {
+          const uint32_t ready = waiting.top().second;
+          waiting.pop();
+          if (!block(ready)) return;
+        }
+      }
+    for (; !waiting.empty(); waiting.pop())
+      if (!block(waiting.top().second)) return;
+    std::sort(seen.begin(), seen.end());
+    for (uint32_t id : vendorsWithInvoices(statuses_, f_, picked_))
+      if (!std::binary_search(seen.begin(), seen.end(), id) && !block(id)) return;
   }
 
   // The vendors in number order, read off the statuses' key ranges side by side: each status's

@@ -1,6 +1,7 @@
 // Which posted invoices an aging format chooses, their amounts and aging, and the standard report's
 // lines and totals.
 #include <numeric>
+#include <set>
 
 #include "rt/picture.h"
 
@@ -526,6 +527,106 @@ TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
     EXPECT_EQ(side.rows[k].approved, 100 * long(side.rows[k].vendorId)) << k;
   }
   EXPECT_EQ(rt::clip(side.rows[3].vendorName), "(30) Supplier 30");
+}
+
+// By name the vendors are walked through the vendor name's key, which orders an accented name by
+// its base letters; the report orders by the name in capitals, then number, as a vendor range reads
+// them (every vendor with invoices first, then their names). Both give the same rows in that order,
+// whatever the case, accents, blanks and repeated names; vendors without invoices give nothing.
+TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
+  const std::vector<std::string> names = {
+      "Émile Plumbing", "emile plumbing", "Emile Plumbing", "Café Royal", "CAFE ROYAL", "Cafe Z", "Cafés", "",
+      "Zeta Steel", "Ødegaard", "Oslo Glass", "Ångström Labs", "Aaron Paint", "Straße Bau", "STRASSE", "smith",
+      "Smith", "Smith  ", "Ñu", "Nyx", "Åse", "zeta steel", "Þór", "Thor"};
+  uint32_t id = 10;
+  std::vector<std::pair<std::string, uint32_t>> expected;
+  for (const std::string& name : names) {
+    APVendorRecord v;
+    v.VendorID = ++id;
+    v.VendorName = name;
+    v.Active = 1;
+    put("APVendor", v);
+    if (id % 5 == 0) continue;   // a vendor without invoices
+    posted({.vendor = id, .approved = 100 * long(id)});
+    if (id % 3 == 0) posted({.vendor = id, .approved = 7, .pending = 7});   // ready
+    expected.emplace_back(rt::upper(rt::clip(name)), id);
+  }
+  for (uint32_t vendor : {1u, 2u, 3u}) {
+    posted({.vendor = vendor, .approved = 50});
+    expected.emplace_back(rt::upper("Vendor " + std::to_string(vendor)), vendor);
+  }
+  std::sort(expected.begin(), expected.end());
+  for (int statuses = 0; statuses < 3; ++statuses) {
+    APLimitsRecord f = format();
+    f.CostCodeTo = "";   // by name
+    f.PayStatusPaid = statuses == 0;
+    f.PayStatusReady = statuses != 2;
+    APLimitsRecord ranged = f;
+    ranged.SelectedVendors = 1;
+    ranged.VendorFrom = 0;
+    ranged.VendorTo = UINT32_MAX;
+    an::SelectionContext c;
+    c.today = kToday;
+    size_t last = 0, total = 0;
+    c.progress = [&](size_t n, size_t t) {
+      EXPECT_LE(n, t);
+      last = n;
+      total = t;
+    };
+    const an::AgingSelection walked = an::selectAging(f, c);
+    EXPECT_EQ(last, total) << "the progress ends full";
+    c.progress = {};
+    const an::AgingSelection each = an::selectAging(ranged, c);
+    ASSERT_EQ(walked.rows.size(), each.rows.size()) << statuses;
+    std::vector<uint32_t> order;
+    for (size_t k = 0; k < walked.rows.size(); ++k) {
+      EXPECT_EQ(walked.rows[k].invoiceId, each.rows[k].invoiceId) << statuses << " row " << k;
+      EXPECT_EQ(walked.rows[k].vendorName, each.rows[k].vendorName) << statuses << " row " << k;
+      if (order.empty() || order.back() != walked.rows[k].vendorId) order.push_back(walked.rows[k].vendorId);
+    }
+    std::vector<uint32_t> want;
+    for (const auto& e : expected) want.push_back(e.second);
+    EXPECT_EQ(order, want) << statuses;
+  }
+  // a picked list of vendors: its vendors read by number, in the same order
+  APLimitsRecord f = format();
+  f.CostCodeTo = "";
+  f.SelectedVendors = 2;
+  f.LimitID = save(f);
+  const std::set<uint32_t> picked = {11, 12, 15, 19, 20, 22, 33, 2};
+  for (uint32_t v : picked) pick(f.LimitID, "VendorID", v);
+  an::SelectionContext c;
+  c.today = kToday;
+  std::vector<uint32_t> order, want;
+  for (const auto& r : an::selectAging(f, c).rows)
+    if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
+  for (const auto& e : expected)
+    if (picked.count(e.second)) want.push_back(e.second);
+  EXPECT_EQ(order, want);
+}
+
+// The invoices of a number no vendor holds on file (only a damaged file has them: the vendor
+// delete refuses a vendor with invoices) are still reported, under a blank name, after the vendors
+// walked by name.
+TEST_F(Selection, InvoicesOfAVendorNoLongerOnFileFollowTheNameWalk) {
+  const uint32_t kept = posted({.vendor = 1, .approved = 1000});
+  const uint32_t lost = posted({.vendor = 2, .approved = 2000});
+  const uint32_t other = posted({.vendor = 3, .approved = 3000});
+  {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = 2;
+    ASSERT_EQ(v.acc.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    ASSERT_EQ(v.acc.TryDelete(), db::Level::Benign);
+  }
+  an::SelectionContext c;
+  c.today = kToday;
+  APLimitsRecord byName = format();
+  byName.CostCodeTo = "";
+  const an::AgingSelection s = an::selectAging(byName, c);
+  std::vector<uint32_t> ids;
+  for (const auto& r : s.rows) ids.push_back(r.invoiceId);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{kept, other, lost}));   // "Vendor 1", "Vendor 3", then number 2
+  EXPECT_EQ(rt::clip(s.rows.back().vendorName), "(2)");
 }
 
 // "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
