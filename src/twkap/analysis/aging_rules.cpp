@@ -317,8 +317,11 @@ class InvoiceRange {
     inv_.buf.clear();
     return inv_.buf;
   }
-  // From the values set in keyValues().
-  void start() { have_ = opened_ && view_.Set() == db::Level::Benign && view_.Next() == db::Level::Benign; }
+  // From the values set in keyValues(): the range's start, or (`from`) the first row at or after
+  // the values of the whole key.
+  void start(bool from = false) {
+    have_ = opened_ && (from ? view_.SetFrom() : view_.Set()) == db::Level::Benign && view_.Next() == db::Level::Benign;
+  }
   bool next(RawInvoice& out) {
     if (!have_) return false;
     out.inv = inv_.buf.rec();
@@ -399,7 +402,7 @@ class AgingReader {
   }
 
   void run(const AgingVendorSink& each) {
-    if (!f_.SeparateByJob && numeric_ && f_.SelectedVendors != 1) return byVendorNumber(each);
+    if (!f_.SeparateByJob && numeric_) return byVendorNumber(each);
     if (!f_.SeparateByJob && !numeric_ && f_.SelectedVendors == 0) return byVendorName(each);
     const std::vector<uint32_t> vendorIds = vendorOrder();
     if (!f_.SeparateByJob) {
@@ -581,8 +584,10 @@ class AgingReader {
   // The vendors in number order, read off the statuses' key ranges side by side: each status's
   // invoices lie in vendor order on its key, so a vendor's block is the run of its invoices at the
   // head of each range. Two ranges in all, however many vendors: no search for the vendors first
-  // and no range opened per vendor. Gives the blocks vendorBlock gives, in the same order.
+  // and no range opened per vendor; a vendor range starts at its first number and ends past its
+  // last. Gives the blocks vendorBlock gives, in the same order.
   void byVendorNumber(const AgingVendorSink& each) {
+    const bool ranged = f_.SelectedVendors == 1;
     ascending_ = true;
     struct Head {
       std::unique_ptr<InvoiceRange> range;
@@ -593,9 +598,11 @@ class AgingReader {
     for (size_t k = 0; k < statuses_.size(); ++k) {
       Head& h = heads[k];
       h.range = std::make_unique<InvoiceRange>(APInvRecord::KeyPayStatusFlag, 1);
-      h.range->keyValues().PayStatusFlag = statuses_[k];
-      h.range->start();
-      h.have = h.range->next(h.raw);
+      APInvRecord& from = h.range->keyValues();
+      from.PayStatusFlag = statuses_[k];
+      if (ranged) from.VendorID = f_.VendorFrom;
+      h.range->start(ranged);
+      h.have = h.range->next(h.raw) && !(ranged && h.raw.inv.VendorID > f_.VendorTo);
     }
     // The progress counts vendors on file (the vendors with invoices are not counted first).
     const size_t onFile = c_.progress ? size_t(std::max<int64_t>(ven_.acc.Records(), 0)) : 0;
@@ -611,7 +618,8 @@ class AgingReader {
       if (!any) return;
       AgingSelection block;
       for (Head& h : heads)
-        for (; h.have && h.raw.inv.VendorID == vendorId; h.have = h.range->next(h.raw)) {
+        for (; h.have && h.raw.inv.VendorID == vendorId;
+             h.have = h.range->next(h.raw) && !(ranged && h.raw.inv.VendorID > f_.VendorTo)) {
           AgingInvoice r;
           std::vector<CheckPayment> checks;
           if (!take(h.raw, r, checks)) continue;

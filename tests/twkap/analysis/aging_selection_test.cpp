@@ -445,8 +445,9 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   EXPECT_EQ(all.selected, 2300);
 }
 
-// By vendor number the invoices are read off the statuses' key ranges side by side; a vendor range
-// reads them a vendor at a time. Both give the same rows, payments, lines' jobs and progress.
+// By vendor number the invoices are read off the statuses' key ranges side by side (a vendor range
+// from its first number); by name a vendor range reads them a vendor at a time. The vendors' names
+// here are in number order: both give the same rows, payments, lines' jobs and progress.
 TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
   const uint32_t part = posted({.vendor = 2, .approved = 9000, .due = -50, .job = "J1", .discount = 100, .discountExpires = 10});
   paid(part, 3900, "801", 5, 100);
@@ -464,24 +465,31 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
     enterIn(batch);
     ASSERT_EQ(postedId(sub).PayStatusFlag.str(), "U");
   }
-  for (int withPaid = 0; withPaid < 2; ++withPaid) {
+  for (int withPaid = 0; withPaid < 4; ++withPaid) {
     APLimitsRecord f = format();
-    f.PayStatusPaid = uint8_t(withPaid);
+    f.PayStatusPaid = uint8_t(withPaid % 2);
     APLimitsRecord ranged = f;
+    ranged.CostCodeTo = "";   // by name: a vendor at a time
     ranged.SelectedVendors = 1;
     ranged.VendorFrom = 0;
     ranged.VendorTo = UINT32_MAX;
+    if (withPaid >= 2) {   // a range of vendor numbers, both orders
+      f.SelectedVendors = 1;
+      f.VendorFrom = ranged.VendorFrom = 2;
+      f.VendorTo = ranged.VendorTo = 2;
+    }
     an::SelectionContext c;
     c.today = kToday;
     std::vector<std::pair<size_t, size_t>> steps;
     c.progress = [&](size_t n, size_t total) { steps.emplace_back(n, total); };
     const an::AgingSelection side = an::selectAging(f, c);
-    EXPECT_EQ(steps.size(), 3u) << "a step per vendor with invoices";
+    EXPECT_EQ(steps.size(), withPaid < 2 ? 3u : 1u) << "a step per vendor with invoices";
     for (const auto& [n, total] : steps) EXPECT_LE(n, total);
     c.progress = {};
     const an::AgingSelection each = an::selectAging(ranged, c);
     ASSERT_EQ(side.rows.size(), each.rows.size());
-    ASSERT_EQ(side.rows.size(), withPaid ? 8u : 7u);
+    const size_t rows[] = {7, 8, 3, 3};
+    ASSERT_EQ(side.rows.size(), rows[withPaid]);
     for (size_t k = 0; k < side.rows.size(); ++k) {
       EXPECT_EQ(side.rows[k].invoiceId, each.rows[k].invoiceId) << k;
       EXPECT_EQ(side.rows[k].apipAmount, each.rows[k].apipAmount) << k;
@@ -493,14 +501,14 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
       EXPECT_EQ(side.checks[k].amount, each.checks[k].amount);
     }
     EXPECT_EQ(side.invoiceJobs, each.invoiceJobs);
-    EXPECT_EQ(side.rows.front().vendorId, 1u);
-    EXPECT_EQ(side.rows.back().vendorId, 3u);
+    EXPECT_EQ(side.rows.front().vendorId, withPaid < 2 ? 1u : 2u);
+    EXPECT_EQ(side.rows.back().vendorId, withPaid < 2 ? 3u : 2u);
   }
 }
 
 // By vendor number the vendors are read forward through the vendor file; a vendor far ahead of the
 // last (more than a few vendors without invoices between them) is read from where it is. Each row
-// carries its own vendor's record, as a vendor range reads it a vendor at a time.
+// carries its own vendor's record, as a vendor range by name reads it a vendor at a time.
 TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
   // more vendors in the fixture's vendor file, written as its own three are
   for (uint32_t id = 4; id <= 60; ++id) {
@@ -513,12 +521,16 @@ TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
   for (uint32_t vendor : {1u, 5u, 6u, 30u, 60u}) posted({.vendor = vendor, .approved = 100 * vendor});
   APLimitsRecord f = format();
   APLimitsRecord ranged = f;
+  ranged.CostCodeTo = "";
   ranged.SelectedVendors = 1;
   ranged.VendorFrom = 0;
   ranged.VendorTo = UINT32_MAX;
   an::SelectionContext c;
   c.today = kToday;
-  const an::AgingSelection side = an::selectAging(f, c), each = an::selectAging(ranged, c);
+  const an::AgingSelection side = an::selectAging(f, c);
+  an::AgingSelection each = an::selectAging(ranged, c);
+  std::stable_sort(each.rows.begin(), each.rows.end(),
+                   [](const an::AgingInvoice& a, const an::AgingInvoice& b) { return a.vendorId < b.vendorId; });
   ASSERT_EQ(side.rows.size(), 5u);
   ASSERT_EQ(each.rows.size(), 5u);
   for (size_t k = 0; k < side.rows.size(); ++k) {
