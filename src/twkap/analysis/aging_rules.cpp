@@ -403,7 +403,7 @@ class AgingReader {
 
   void run(const AgingVendorSink& each) {
     if (!f_.SeparateByJob && numeric_) return byVendorNumber(each);
-    if (!f_.SeparateByJob && !numeric_ && f_.SelectedVendors == 0) return byVendorName(each);
+    if (!f_.SeparateByJob && !numeric_ && f_.SelectedVendors != 2) return byVendorName(each);
     const std::vector<uint32_t> vendorIds = vendorOrder();
     if (!f_.SeparateByJob) {
       size_t done = 0;
@@ -534,8 +534,10 @@ class AgingReader {
   // first byte. So every vendor comes off the key no later than its place in the report: a vendor
   // whose place is still ahead waits (its name and number only) until the key has passed it. The
   // invoices of a number no vendor holds on file (the vendor delete refuses a vendor with invoices,
-  // so only a damaged file has them) follow the walk, in number order, under a blank name.
+  // so only a damaged file has them) follow the walk, in number order, under a blank name. A vendor
+  // range passes over the vendors outside it.
   void byVendorName(const AgingVendorSink& each) {
+    const bool ranged = f_.SelectedVendors == 1;
     using Place = std::pair<std::string, uint32_t>;   // the report's order: name in capitals, number
     std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting;
     std::vector<uint32_t> seen;
@@ -552,6 +554,7 @@ class AgingReader {
     if (walk.acc.Set(APVendorRecord::KeyVendorName) == db::Level::Benign)
       while (walk.acc.TryNext() == db::Level::Benign) {
         const uint32_t id = walk.buf.VendorID;
+        if (ranged && (id < f_.VendorFrom || id > f_.VendorTo)) continue;
         seen.push_back(id);
         const std::string name = walk.buf.VendorName.str();
         const Place key{rt::foldKey(name), id};

@@ -542,9 +542,10 @@ TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
 }
 
 // By name the vendors are walked through the vendor name's key, which orders an accented name by
-// its base letters; the report orders by the name in capitals, then number, as a vendor range reads
-// them (every vendor with invoices first, then their names). Both give the same rows in that order,
-// whatever the case, accents, blanks and repeated names; vendors without invoices give nothing.
+// its base letters; the report orders by the name in capitals, then number, as a format separated
+// by job reads them (every vendor with invoices first, then their names): the rows of its one
+// section of the entries without a job are the same, in that order, whatever the case, accents,
+// blanks and repeated names; vendors without invoices give nothing.
 TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
   const std::vector<std::string> names = {
       "Émile Plumbing", "emile plumbing", "Emile Plumbing", "Café Royal", "CAFE ROYAL", "Cafe Z", "Cafés", "",
@@ -573,10 +574,8 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
     f.CostCodeTo = "";   // by name
     f.PayStatusPaid = statuses == 0;
     f.PayStatusReady = statuses != 2;
-    APLimitsRecord ranged = f;
-    ranged.SelectedVendors = 1;
-    ranged.VendorFrom = 0;
-    ranged.VendorTo = UINT32_MAX;
+    APLimitsRecord byJob = f;
+    byJob.SeparateByJob = 1;   // the invoices have no job: one section
     an::SelectionContext c;
     c.today = kToday;
     size_t last = 0, total = 0;
@@ -588,7 +587,7 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
     const an::AgingSelection walked = an::selectAging(f, c);
     EXPECT_EQ(last, total) << "the progress ends full";
     c.progress = {};
-    const an::AgingSelection each = an::selectAging(ranged, c);
+    const an::AgingSelection each = an::selectAging(byJob, c);
     ASSERT_EQ(walked.rows.size(), each.rows.size()) << statuses;
     std::vector<uint32_t> order;
     for (size_t k = 0; k < walked.rows.size(); ++k) {
@@ -599,6 +598,22 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
     std::vector<uint32_t> want;
     for (const auto& e : expected) want.push_back(e.second);
     EXPECT_EQ(order, want) << statuses;
+  }
+  // a range of vendor numbers: the walk passes over the others
+  {
+    APLimitsRecord f = format();
+    f.CostCodeTo = "";
+    f.SelectedVendors = 1;
+    f.VendorFrom = 3;
+    f.VendorTo = 24;
+    an::SelectionContext c;
+    c.today = kToday;
+    std::vector<uint32_t> order, want;
+    for (const auto& r : an::selectAging(f, c).rows)
+      if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
+    for (const auto& e : expected)
+      if (e.second >= 3 && e.second <= 24) want.push_back(e.second);
+    EXPECT_EQ(order, want);
   }
   // a picked list of vendors: its vendors read by number, in the same order
   APLimitsRecord f = format();
