@@ -535,20 +535,37 @@ class AgingReader {
   // whose place is still ahead waits (its name and number only) until the key has passed it. The
   // invoices of a number no vendor holds on file (the vendor delete refuses a vendor with invoices,
   // so only a damaged file has them) follow the walk, in number order, under a blank name. A vendor
-  // range passes over the vendors outside it.
+  // range's walk passes over the vendors outside it.
   void byVendorName(const AgingVendorSink& each) {
     const bool ranged = f_.SelectedVendors == 1;
     using Place = std::pair<std::string, uint32_t>;   // the report's order: name in capitals, number
     std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting;
     std::vector<uint32_t> seen;
-    const size_t onFile = c_.progress ? size_t(std::max<int64_t>(ven_.acc.Records(), 0)) : 0;
-    size_t done = 0;
+    const size_t onFile = size_t(std::max<int64_t>(ven_.acc.Records(), 0));
+    size_t done = 0, total = onFile;
     auto block = [&](uint32_t id) {
       ++done;
       const bool go = vendorBlock(id, nullptr, each);
-      if (c_.progress) c_.progress(done, std::max(onFile, done));
+      if (c_.progress) c_.progress(done, std::max(total, done));
       return go;
     };
+    auto numbersNotOnFile = [&] {
+      std::sort(seen.begin(), seen.end());
+      for (uint32_t id : vendorsWithInvoices(statuses_, f_, picked_))
+        if (!std::binary_search(seen.begin(), seen.end(), id) && !block(id)) return;
+    };
+    // A narrow vendor range (a few vendors, and few of those on file) is read by number and ordered
+    // here: the walk would pass over many vendors for each of its own.
+    std::vector<Place> few;
+    if (ranged && fewInRange(std::min<size_t>(2000, onFile / 4), few)) {
+      std::sort(few.begin(), few.end());
+      total = few.size();
+      for (const Place& p : few) {
+        seen.push_back(p.second);
+        if (!block(p.second)) return;
+      }
+      return numbersNotOnFile();
+    }
     Local<APVendorRecord> walk("APVendor");
     walk.buf.clear();
     if (walk.acc.Set(APVendorRecord::KeyVendorName) == db::Level::Benign)
@@ -579,9 +596,21 @@ class AgingReader {
       }
     for (; !waiting.empty(); waiting.pop())
       if (!block(waiting.top().second)) return;
-    std::sort(seen.begin(), seen.end());
-    for (uint32_t id : vendorsWithInvoices(statuses_, f_, picked_))
-      if (!std::binary_search(seen.begin(), seen.end(), id) && !block(id)) return;
+    numbersNotOnFile();
+  }
+
+  // The vendors on file of the format's vendor range, names in capitals, read by number: false when
+  // it holds more than `most`.
+  bool fewInRange(size_t most, std::vector<std::pair<std::string, uint32_t>>& out) {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.clear();
+    v.buf.VendorID = f_.VendorFrom;
+    if (v.acc.SetFrom(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
+    while (v.acc.TryNext() == db::Level::Benign && v.buf.VendorID <= f_.VendorTo) {
+      if (out.size() == most) return false;
+      out.emplace_back(up(v.buf.VendorName.str()), v.buf.VendorID);
+    }
+    return true;
   }
 
   // The vendors in number order, read off the statuses' key ranges side by side: each status's

@@ -599,21 +599,22 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
     for (const auto& e : expected) want.push_back(e.second);
     EXPECT_EQ(order, want) << statuses;
   }
-  // a range of vendor numbers: the walk passes over the others
-  {
+  // a range of vendor numbers: a wide one walked by name passing over the others, a narrow one (a
+  // quarter of the vendors on file at most) read by number and ordered by name
+  for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{3, 24}, {19, 24}}) {
     APLimitsRecord f = format();
     f.CostCodeTo = "";
     f.SelectedVendors = 1;
-    f.VendorFrom = 3;
-    f.VendorTo = 24;
+    f.VendorFrom = from;
+    f.VendorTo = to;
     an::SelectionContext c;
     c.today = kToday;
     std::vector<uint32_t> order, want;
     for (const auto& r : an::selectAging(f, c).rows)
       if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
     for (const auto& e : expected)
-      if (e.second >= 3 && e.second <= 24) want.push_back(e.second);
-    EXPECT_EQ(order, want);
+      if (e.second >= from && e.second <= to) want.push_back(e.second);
+    EXPECT_EQ(order, want) << from << "-" << to;
   }
   // a picked list of vendors: its vendors read by number, in the same order
   APLimitsRecord f = format();
