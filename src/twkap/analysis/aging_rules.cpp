@@ -403,9 +403,13 @@ class AgingReader {
 
   void run(const AgingVendorSink& each) {
     if (!f_.SeparateByJob && numeric_) return byVendorNumber(each);
-    if (!f_.SeparateByJob && !numeric_ && f_.SelectedVendors != 2) return byVendorName(each);
-    const std::vector<uint32_t> vendorIds = vendorOrder();
+    const bool walked = !numeric_ && f_.SelectedVendors != 2;   // by name, every vendor or a range
+    if (!f_.SeparateByJob && walked) {
+      byVendorName(each);
+      return;
+    }
     if (!f_.SeparateByJob) {
+      const std::vector<uint32_t> vendorIds = vendorOrder();
       size_t done = 0;
       for (uint32_t id : vendorIds) {
         if (!vendorBlock(id, nullptr, each)) return;
@@ -413,34 +417,40 @@ class AgingReader {
       }
       return;
     }
-    // By job: the jobs of the chosen invoices first (their ids only), then a section per job.
+    // By job: the entries without a job first, a vendor at a time as without jobs; then a section
+    // per job in the order of the jobs' ids. The jobs are those of the invoice file's job key, read
+    // after the entries without a job (one grouped read of the key; a job none of whose invoices
+    // the format chooses gives no section).
+    const AgingSelection::JobName none;
+    if (walked) {
+      if (!byVendorName(each, &none, "")) return;
+    } else {
+      for (uint32_t id : vendorOrder())
+        if (!vendorBlock(id, &none, each, "")) return;
+    }
     std::set<std::string> jobs;
-    for (uint32_t id : vendorIds)
-      for (const std::string& status : statuses_) {
-        APInvRecord& k = byVendor_.keyValues();
-        k.PayStatusFlag = status;
-        k.VendorID = id;
-        byVendor_.start();
-        while (byVendor_.next(raw_)) {
-          AgingInvoice r;
-          std::vector<CheckPayment> checks;
-          if (take(raw_, r, checks)) jobs.insert(r.jobId);
+    if (!jobsOnFile(jobs)) {
+      // the store could not group them (reported): the jobs of the chosen invoices, vendor by vendor
+      for (uint32_t id : vendorOrder())
+        for (const std::string& status : statuses_) {
+          APInvRecord& k = byVendor_.keyValues();
+          k.PayStatusFlag = status;
+          k.VendorID = id;
+          byVendor_.start();
+          while (byVendor_.next(raw_)) {
+            AgingInvoice r;
+            std::vector<CheckPayment> checks;
+            if (take(raw_, r, checks)) jobs.insert(r.jobId);
+          }
         }
-      }
+    }
+    jobs.erase(std::string());
     for (const std::string& jobId : jobs) {
       AgingSelection::JobName name;
-      if (!jobId.empty()) {
-        job_.buf.clear();
-        job_.buf.JobID = jobId;
-        name.found = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-        if (name.found) name.name = rt::clip(job_.buf.JobName.str());
-      }
-      if (jobId.empty()) {
-        // the entries without a job: still a vendor at a time
-        for (uint32_t id : vendorIds)
-          if (!vendorBlock(id, &name, each, "")) return;
-        continue;
-      }
+      job_.buf.clear();
+      job_.buf.JobID = jobId;
+      name.found = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+      if (name.found) name.name = rt::clip(job_.buf.JobName.str());
       // a job's section: its invoices in the order of their vendors
       AgingSelection section;
       APInvRecord& k = byJob_.keyValues();
@@ -536,7 +546,10 @@ class AgingReader {
   // invoices of a number no vendor holds on file (the vendor delete refuses a vendor with invoices,
   // so only a damaged file has them) follow the walk, in number order, under a blank name. A vendor
   // range's walk passes over the vendors outside it.
-  void byVendorName(const AgingVendorSink& each) {
+  // Answers false when `each` stopped the report. `name` and `jobId`: the section of the entries
+  // without a job of a format separated by job.
+  bool byVendorName(const AgingVendorSink& each, const AgingSelection::JobName* name = nullptr,
+                    const char* jobId = nullptr) {
     const bool ranged = f_.SelectedVendors == 1;
     using Place = std::pair<std::string, uint32_t>;   // the report's order: name in capitals, number
     std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting;
@@ -545,14 +558,15 @@ class AgingReader {
     size_t done = 0, total = onFile;
     auto block = [&](uint32_t id) {
       ++done;
-      const bool go = vendorBlock(id, nullptr, each);
-      if (c_.progress) c_.progress(done, std::max(total, done));
+      const bool go = vendorBlock(id, name, each, jobId);
+      if (c_.progress && !jobId) c_.progress(done, std::max(total, done));   // by job: the sections after
       return go;
     };
     auto numbersNotOnFile = [&] {
       std::sort(seen.begin(), seen.end());
       for (uint32_t id : vendorsWithInvoices(statuses_, f_, picked_))
-        if (!std::binary_search(seen.begin(), seen.end(), id) && !block(id)) return;
+        if (!std::binary_search(seen.begin(), seen.end(), id) && !block(id)) return false;
+      return true;
     };
     // A narrow vendor range (a few vendors, and few of those on file) is read by number and ordered
     // here: the walk would pass over many vendors for each of its own.
@@ -562,7 +576,7 @@ class AgingReader {
       total = few.size();
       for (const Place& p : few) {
         seen.push_back(p.second);
-        if (!block(p.second)) return;
+        if (!block(p.second)) return false;
       }
       return numbersNotOnFile();
     }
@@ -580,23 +594,34 @@ class AgingReader {
           while (!waiting.empty() && waiting.top() < place) {
             const uint32_t before = waiting.top().second;
             waiting.pop();
-            if (!block(before)) return;
+            if (!block(before)) return false;
           }
           vendor_ = walk.buf.rec();
           vendorRead_ = true;
-          if (!block(id)) return;
+          if (!block(id)) return false;
         } else {
           waiting.push(std::move(place));
         }
         while (!waiting.empty() && waiting.top() <= key) {
           const uint32_t ready = waiting.top().second;
           waiting.pop();
-          if (!block(ready)) return;
+          if (!block(ready)) return false;
         }
       }
     for (; !waiting.empty(); waiting.pop())
-      if (!block(waiting.top().second)) return;
-    numbersNotOnFile();
+      if (!block(waiting.top().second)) return false;
+    return numbersNotOnFile();
+  }
+
+  // The jobs of the invoice file, from one grouped read of its job key (no invoice read); false
+  // when the store could not read them so (reported).
+  bool jobsOnFile(std::set<std::string>& jobs) {
+    Local<APInvRecord> inv("APInv");
+    inv.buf.clear();
+    return inv.acc.GroupSums(APInvRecord::KeyJobID, 0, {"JobID"}, {},
+                             [&](const std::vector<std::string>& group, int64_t, const std::vector<int64_t>&) {
+                               jobs.insert(rt::clip(group[0]));
+                             }) == db::Level::Benign;
   }
 
   // The vendors on file of the format's vendor range, names in capitals, read by number: false when

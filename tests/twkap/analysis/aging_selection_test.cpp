@@ -633,6 +633,51 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
   EXPECT_EQ(order, want);
 }
 
+// Separated by job, the entries without a job come first, their vendors walked by name as without
+// jobs, then each job's section in the order of the jobs' ids, its vendors by name: the rows of the
+// format without jobs, taken apart by job in that order. A job none of whose invoices the format
+// chooses (here only paid ones, the format choosing open ones) gives no section.
+TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
+  const char* names[] = {"Zed Lumber", "Émile Glass", "alder supply", "Beta Pipe"};
+  uint32_t id = 40;
+  for (const char* name : names) {
+    APVendorRecord v;
+    v.VendorID = ++id;
+    v.VendorName = name;
+    v.Active = 1;
+    put("APVendor", v);
+  }
+  for (uint32_t vendor : {41u, 42u, 43u, 44u, 1u}) {
+    posted({.vendor = vendor, .approved = 100 + vendor});
+    posted({.vendor = vendor, .approved = 200 + vendor, .job = vendor % 2 ? "J2" : "J1"});
+  }
+  const uint32_t paidOnly = posted({.vendor = 42, .approved = 300, .job = "J3"});
+  paid(paidOnly, 300, "901", 5);
+  APLimitsRecord f = format();
+  f.CostCodeTo = "";
+  f.PayStatusPaid = 0;
+  for (const bool ranged : {false, true}) {
+    if (ranged) {   // a vendor range, walked by name too
+      f.SelectedVendors = 1;
+      f.VendorFrom = 1;
+      f.VendorTo = 43;
+    }
+    an::SelectionContext c;
+    c.today = kToday;
+    APLimitsRecord byJob = f;
+    byJob.SeparateByJob = 1;
+    const an::AgingSelection plain = an::selectAging(f, c), sections = an::selectAging(byJob, c);
+    std::vector<uint32_t> want, got;
+    for (const char* job : {"", "J1", "J2"})
+      for (const auto& r : plain.rows)
+        if (r.jobId == job) want.push_back(r.invoiceId);
+    for (const auto& r : sections.rows) got.push_back(r.invoiceId);
+    EXPECT_EQ(got, want) << ranged;
+    EXPECT_EQ(plain.rows.size(), ranged ? 8u : 10u);
+    EXPECT_EQ(sections.jobNames.count("J3"), 0u);
+  }
+}
+
 // The invoices of a number no vendor holds on file (only a damaged file has them: the vendor
 // delete refuses a vendor with invoices) are still reported, under a blank name, after the vendors
 // walked by name.
