@@ -587,9 +587,9 @@ class AgingReader {
         const uint32_t id = walk.buf.VendorID;
         if (ranged && (id < f_.VendorFrom || id > f_.VendorTo)) continue;
         seen.push_back(id);
-        const std::string name = walk.buf.VendorName.str();
-        const Place key{rt::foldKey(name), id};
-        Place place{up(name), id};
+        const std::string vendorName = walk.buf.VendorName.str();
+        const Place key{rt::foldKey(vendorName), id};
+        Place place{up(vendorName), id};
         if (place <= key) {   // its place is here: those waiting before it first
           while (!waiting.empty() && waiting.top() < place) {
             const uint32_t before = waiting.top().second;
