@@ -402,7 +402,10 @@ class AgingReader {
   }
 
   void run(const AgingVendorSink& each) {
-    if (!f_.SeparateByJob && numeric_) return byVendorNumber(each);
+    if (!f_.SeparateByJob && numeric_) {
+      byVendorNumber(each);
+      return;
+    }
     const bool walked = !numeric_ && f_.SelectedVendors != 2;   // by name, every vendor or a range
     if (!f_.SeparateByJob && walked) {
       byVendorName(each);
@@ -422,7 +425,9 @@ class AgingReader {
     // after the entries without a job (one grouped read of the key; a job none of whose invoices
     // the format chooses gives no section).
     const AgingSelection::JobName none;
-    if (walked) {
+    if (numeric_) {
+      if (!byVendorNumber(each, &none, "")) return;
+    } else if (walked) {
       if (!byVendorName(each, &none, "")) return;
     } else {
       for (uint32_t id : vendorOrder())
@@ -643,7 +648,10 @@ class AgingReader {
   // head of each range. Two ranges in all, however many vendors: no search for the vendors first
   // and no range opened per vendor; a vendor range starts at its first number and ends past its
   // last. Gives the blocks vendorBlock gives, in the same order.
-  void byVendorNumber(const AgingVendorSink& each) {
+  // Answers false when `each` stopped the report. `name` and `jobId`: the section of the entries
+  // without a job of a format separated by job.
+  bool byVendorNumber(const AgingVendorSink& each, const AgingSelection::JobName* name = nullptr,
+                      const char* jobId = nullptr) {
     const bool ranged = f_.SelectedVendors == 1;
     ascending_ = true;
     struct Head {
@@ -672,7 +680,7 @@ class AgingReader {
           any = true;
           vendorId = std::min(vendorId, uint32_t(h.raw.inv.VendorID));
         }
-      if (!any) return;
+      if (!any) return true;
       AgingSelection block;
       for (Head& h : heads)
         for (; h.have && h.raw.inv.VendorID == vendorId;
@@ -680,16 +688,17 @@ class AgingReader {
           AgingInvoice r;
           std::vector<CheckPayment> checks;
           if (!take(h.raw, r, checks)) continue;
+          if (jobId && r.jobId != jobId) continue;
           block.rows.push_back(std::move(r));
           for (auto& cp : checks) block.checks.push_back(std::move(cp));
         }
       if (!block.rows.empty()) {
         order(block);
-        finish(block, nullptr);
-        if (!each(block)) return;
+        finish(block, name);
+        if (!each(block)) return false;
       }
       ++done;
-      if (c_.progress) c_.progress(done, std::max(onFile, done));
+      if (c_.progress && !jobId) c_.progress(done, std::max(onFile, done));   // by job: the sections after
     }
   }
 

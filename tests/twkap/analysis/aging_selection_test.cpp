@@ -633,9 +633,9 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
   EXPECT_EQ(order, want);
 }
 
-// Separated by job, the entries without a job come first, their vendors walked by name as without
-// jobs, then each job's section in the order of the jobs' ids, its vendors by name: the rows of the
-// format without jobs, taken apart by job in that order. A job none of whose invoices the format
+// Separated by job, the entries without a job come first, their vendors read as without jobs (by
+// name walked, by number side by side), then each job's section in the order of the jobs' ids: the
+// rows of the format without jobs, taken apart by job in that order. A job none of whose invoices the format
 // chooses (here only paid ones, the format choosing open ones) gives no section.
 TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
   const char* names[] = {"Zed Lumber", "Émile Glass", "alder supply", "Beta Pipe"};
@@ -653,11 +653,12 @@ TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
   }
   const uint32_t paidOnly = posted({.vendor = 42, .approved = 300, .job = "J3"});
   paid(paidOnly, 300, "901", 5);
-  APLimitsRecord f = format();
-  f.CostCodeTo = "";
-  f.PayStatusPaid = 0;
-  for (const bool ranged : {false, true}) {
-    if (ranged) {   // a vendor range, walked by name too
+  for (int run = 0; run < 4; ++run) {
+    const bool ranged = run % 2;
+    APLimitsRecord f = format();
+    f.CostCodeTo = run < 2 ? "" : "N";   // by name, by number
+    f.PayStatusPaid = 0;
+    if (ranged) {   // a vendor range
       f.SelectedVendors = 1;
       f.VendorFrom = 1;
       f.VendorTo = 43;
@@ -672,7 +673,7 @@ TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
       for (const auto& r : plain.rows)
         if (r.jobId == job) want.push_back(r.invoiceId);
     for (const auto& r : sections.rows) got.push_back(r.invoiceId);
-    EXPECT_EQ(got, want) << ranged;
+    EXPECT_EQ(got, want) << run;
     EXPECT_EQ(plain.rows.size(), ranged ? 8u : 10u);
     EXPECT_EQ(sections.jobNames.count("J3"), 0u);
   }
