@@ -17,6 +17,8 @@
 // Goals: every window within 1 s and every process under 200 MB, at both sizes. Small: 3,000
 // invoices of 300 vendors and a batch of 300.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -159,6 +161,45 @@ double timeReport(const char* what, const std::function<void()>& print) {
   if (!twkbench::small())
     std::cerr << what << ": the whole report (" << pages << " pages) in " << whole * 1000 << " ms" << std::endl;
   return seconds;
+}
+
+// Prints a report through `print` and answers the seconds until its preview showed the first page;
+// the report is then stopped from its preview ("Cancel"), as a user who saw what they wanted does.
+double timeFirstPageOnly(const std::function<void()>& print) {
+  ui::Driver d;
+  d.timeoutMs = 600'000;
+  d.onOpen("Generating Report", [](ui::Screen&) {});
+  double seconds = -1;
+  const auto t0 = twkbench::Clock::now();
+  report::setPreviewStartHook([&](report::PreviewControl& c) {
+    if (seconds >= 0 || c.pageCount() < 1) return;
+    seconds = twkbench::secondsSince(t0);
+    c.press("Cancel");
+  });
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    if (seconds < 0) seconds = twkbench::secondsSince(t0);
+    c.press("Close");
+  });
+  GLO.PrintPreview = 1;
+  print();
+  report::setPreviewHook({});
+  report::setPreviewStartHook({});
+  if (seconds < 0) throw std::runtime_error("the report showed no page");
+  return seconds;
+}
+
+// Drops the company's files from the system's page cache (posix_fadvise DONTNEED: pages not dirty
+// leave the cache), so that the next reader reads them from the disk as after a restart.
+void dropFromCache() {
+  for (const char* name : {"company.db", "company.db-wal", "company.db-shm"}) {
+    const fs::path p = large_company::folder() / name;
+    if (!fs::exists(p)) continue;
+    const int fd = ::open(p.string().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
 }
 
 // The first saved format of a report's family, by its id.
@@ -332,6 +373,63 @@ void runMeasure(benchmark::State& st, const Measure& m) {
   }
 }
 
+// The aging's first page from a file out of the system's cache: each turn drops the company's file
+// from the page cache, then a process of its own opens the company (timed: the start) and prints the
+// aging to its first page (timed from Print), the report then stopped; the plain query of that page
+// likewise from a dropped cache. Medians of three turns; the peak is the highest of the turns.
+void BM_AgingFirstPageCold(benchmark::State& st) {
+  for (auto _ : st) {
+    std::vector<double> starts, pages, plains, peaks;
+    for (int turn = 0; turn < rounds(); ++turn) {
+      dropFromCache();
+      const std::string text = twkbench::inChild([&] {
+        // opened and closed here (a session left open would have the next start check the file)
+        const auto t0 = twkbench::Clock::now();
+        std::unique_ptr<host::Company> company = large_company::openCompany();
+        const double start = twkbench::secondsSince(t0);
+        const uint32_t id = firstFormat("APLimits", "Posted Invoice Analysis");
+        const double page = timeFirstPageOnly([id] {
+          const auto f = saved_formats::readFormat<APLimitsRecord>("APLimits", id);
+          if (!f) throw std::runtime_error("the aging's format is not on file");
+          APL = *f;
+          ReportFilter = std::to_string(id);
+          PRINTAPAGINGSERVER();
+        });
+        company.reset();
+        std::ostringstream out;
+        out << start << ' ' << page << ' ' << peakMb();
+        return out.str();
+      });
+      if (text.rfind("ok ", 0) != 0) {
+        st.SkipWithError(text.c_str());
+        return;
+      }
+      std::istringstream in(text.substr(3));
+      double start = 0, page = 0, peak = 0;
+      in >> start >> page >> peak;
+      if (!twkbench::small())
+        std::cerr << "the aging from a dropped cache: start " << start * 1000 << " ms, first page " << page * 1000
+                  << " ms, peak " << peak << " MB" << std::endl;
+      starts.push_back(start);
+      pages.push_back(page);
+      peaks.push_back(peak);
+      dropFromCache();
+      plains.push_back(plainQuery("SELECT i.*, v.\"VendorName\" FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = "
+                                  "i.\"VendorID\" WHERE i.\"PayStatusFlag\" IN ('O', 'U') AND i.\"Voided\" = 0 "
+                                  "ORDER BY UPPER(v.\"VendorName\"), i.\"InvoiceDate\" LIMIT 64"));
+    }
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    st.SetIterationTime(median(pages));
+    st.counters["window_ms"] = median(pages) * 1000;
+    st.counters["start_ms"] = median(starts) * 1000;
+    st.counters["plain_ms"] = median(plains) * 1000;
+    st.counters["peak_MB"] = *std::max_element(peaks.begin(), peaks.end());
+  }
+}
+
 // The start: the company opened as the program opens it, against the plain library opening the
 // file and reading its schema.
 void BM_StartOpensCompany(benchmark::State& st) {
@@ -379,6 +477,18 @@ const bool registered = [] {
                                "within 1000 ms and under 200 MB", ms < 1000 && mb < 200};
     });
   }
+  benchmark::RegisterBenchmark("BM_AgingFirstPageCold", BM_AgingFirstPageCold)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  twkbench::goal("the aging's first page from a file out of the cache", [](const twkbench::Figures& f) {
+    const std::string n = "BM_AgingFirstPageCold";
+    const double ms = f.counter(n, "window_ms"), start = f.counter(n, "start_ms"), plain = f.counter(n, "plain_ms"),
+                 mb = f.counter(n, "peak_MB");
+    return twkbench::Outcome{twkbench::fixed(ms, 1) + " ms after a start of " + twkbench::fixed(start, 1) +
+                                 " ms (the plain query: " + twkbench::fixed(plain, 1) + " ms), " + twkbench::fixed(mb, 0) + " MB",
+                             "within 1000 ms, the start within 1000 ms, under 200 MB", ms < 1000 && start < 1000 && mb < 200};
+  });
   benchmark::RegisterBenchmark("BM_StartOpensCompany", BM_StartOpensCompany)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <queue>
 #include <iterator>
 #include <set>
 #include <unordered_map>
@@ -316,8 +317,11 @@ class InvoiceRange {
     inv_.buf.clear();
     return inv_.buf;
   }
-  // From the values set in keyValues().
-  void start() { have_ = opened_ && view_.Set() == db::Level::Benign && view_.Next() == db::Level::Benign; }
+  // From the values set in keyValues(): the range's start, or (`from`) the first row at or after
+  // the values of the whole key.
+  void start(bool from = false) {
+    have_ = opened_ && (from ? view_.SetFrom() : view_.Set()) == db::Level::Benign && view_.Next() == db::Level::Benign;
+  }
   bool next(RawInvoice& out) {
     if (!have_) return false;
     out.inv = inv_.buf.rec();
@@ -398,9 +402,17 @@ class AgingReader {
   }
 
   void run(const AgingVendorSink& each) {
-    if (!f_.SeparateByJob && numeric_ && f_.SelectedVendors != 1) return byVendorNumber(each);
-    const std::vector<uint32_t> vendorIds = vendorOrder();
+    if (!f_.SeparateByJob && numeric_) {
+      byVendorNumber(each);
+      return;
+    }
+    const bool walked = !numeric_ && f_.SelectedVendors != 2;   // by name, every vendor or a range
+    if (!f_.SeparateByJob && walked) {
+      byVendorName(each);
+      return;
+    }
     if (!f_.SeparateByJob) {
+      const std::vector<uint32_t> vendorIds = vendorOrder();
       size_t done = 0;
       for (uint32_t id : vendorIds) {
         if (!vendorBlock(id, nullptr, each)) return;
@@ -408,34 +420,42 @@ class AgingReader {
       }
       return;
     }
-    // By job: the jobs of the chosen invoices first (their ids only), then a section per job.
+    // By job: the entries without a job first, a vendor at a time as without jobs; then a section
+    // per job in the order of the jobs' ids. The jobs are those of the invoice file's job key, read
+    // after the entries without a job (one grouped read of the key; a job none of whose invoices
+    // the format chooses gives no section).
+    const AgingSelection::JobName none;
+    if (numeric_) {
+      if (!byVendorNumber(each, &none, "")) return;
+    } else if (walked) {
+      if (!byVendorName(each, &none, "")) return;
+    } else {
+      for (uint32_t id : vendorOrder())
+        if (!vendorBlock(id, &none, each, "")) return;
+    }
     std::set<std::string> jobs;
-    for (uint32_t id : vendorIds)
-      for (const std::string& status : statuses_) {
-        APInvRecord& k = byVendor_.keyValues();
-        k.PayStatusFlag = status;
-        k.VendorID = id;
-        byVendor_.start();
-        while (byVendor_.next(raw_)) {
-          AgingInvoice r;
-          std::vector<CheckPayment> checks;
-          if (take(raw_, r, checks)) jobs.insert(r.jobId);
+    if (!jobsOnFile(jobs)) {
+      // the store could not group them (reported): the jobs of the chosen invoices, vendor by vendor
+      for (uint32_t id : vendorOrder())
+        for (const std::string& status : statuses_) {
+          APInvRecord& k = byVendor_.keyValues();
+          k.PayStatusFlag = status;
+          k.VendorID = id;
+          byVendor_.start();
+          while (byVendor_.next(raw_)) {
+            AgingInvoice r;
+            std::vector<CheckPayment> checks;
+            if (take(raw_, r, checks)) jobs.insert(r.jobId);
+          }
         }
-      }
+    }
+    jobs.erase(std::string());
     for (const std::string& jobId : jobs) {
       AgingSelection::JobName name;
-      if (!jobId.empty()) {
-        job_.buf.clear();
-        job_.buf.JobID = jobId;
-        name.found = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
-        if (name.found) name.name = rt::clip(job_.buf.JobName.str());
-      }
-      if (jobId.empty()) {
-        // the entries without a job: still a vendor at a time
-        for (uint32_t id : vendorIds)
-          if (!vendorBlock(id, &name, each, "")) return;
-        continue;
-      }
+      job_.buf.clear();
+      job_.buf.JobID = jobId;
+      name.found = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+      if (name.found) name.name = rt::clip(job_.buf.JobName.str());
       // a job's section: its invoices in the order of their vendors
       AgingSelection section;
       APInvRecord& k = byJob_.keyValues();
@@ -490,6 +510,15 @@ class AgingReader {
 
   // The vendors in report order: by name (then number) unless the format orders by number.
   std::vector<uint32_t> vendorOrder() {
+    if (f_.SelectedVendors == 2) {
+      // a picked list: its vendors read by number (those without invoices give no block)
+      std::vector<std::pair<std::string, uint32_t>> named;
+      for (uint32_t id : picked_.vendors) named.emplace_back(numeric_ ? std::string() : up(vendorOf(id).VendorName.str()), id);
+      std::sort(named.begin(), named.end());
+      std::vector<uint32_t> ids;
+      for (const auto& n : named) ids.push_back(n.second);
+      return ids;
+    }
     std::vector<uint32_t> ids = vendorsWithInvoices(statuses_, f_, picked_);
     if (numeric_) return ids;
     std::vector<std::pair<std::string, uint32_t>> named;
@@ -511,11 +540,119 @@ class AgingReader {
     return ids;
   }
 
+  // The vendors in the report's name order, walked through the vendor file's name key as the report
+  // goes, each vendor's invoices read by the status key: the first vendors' blocks need only the
+  // first vendors' pages of the file, nothing is read of the vendors ahead. The report orders by the
+  // name in capitals, then number; the key by rt::foldKey of the name, then number. The two are the
+  // same for a name without accented letters; with one, the key's value (its base letters, then the
+  // name) sorts before the name itself, since a base letter sorts before an accented letter's
+  // first byte. So every vendor comes off the key no later than its place in the report: a vendor
+  // whose place is still ahead waits (its name and number only) until the key has passed it. The
+  // invoices of a number no vendor holds on file (the vendor delete refuses a vendor with invoices,
+  // so only a damaged file has them) follow the walk, in number order, under a blank name. A vendor
+  // range's walk passes over the vendors outside it.
+  // Answers false when `each` stopped the report. `name` and `jobId`: the section of the entries
+  // without a job of a format separated by job.
+  bool byVendorName(const AgingVendorSink& each, const AgingSelection::JobName* name = nullptr,
+                    const char* jobId = nullptr) {
+    const bool ranged = f_.SelectedVendors == 1;
+    using Place = std::pair<std::string, uint32_t>;   // the report's order: name in capitals, number
+    std::priority_queue<Place, std::vector<Place>, std::greater<>> waiting;
+    std::vector<uint32_t> seen;
+    const size_t onFile = size_t(std::max<int64_t>(ven_.acc.Records(), 0));
+    size_t done = 0, total = onFile;
+    auto block = [&](uint32_t id) {
+      ++done;
+      const bool go = vendorBlock(id, name, each, jobId);
+      if (c_.progress && !jobId) c_.progress(done, std::max(total, done));   // by job: the sections after
+      return go;
+    };
+    auto numbersNotOnFile = [&] {
+      std::sort(seen.begin(), seen.end());
+      for (uint32_t id : vendorsWithInvoices(statuses_, f_, picked_))
+        if (!std::binary_search(seen.begin(), seen.end(), id) && !block(id)) return false;
+      return true;
+    };
+    // A narrow vendor range (a few vendors, and few of those on file) is read by number and ordered
+    // here: the walk would pass over many vendors for each of its own.
+    std::vector<Place> few;
+    if (ranged && fewInRange(std::min<size_t>(2000, onFile / 4), few)) {
+      std::sort(few.begin(), few.end());
+      total = few.size();
+      for (const Place& p : few) {
+        seen.push_back(p.second);
+        if (!block(p.second)) return false;
+      }
+      return numbersNotOnFile();
+    }
+    Local<APVendorRecord> walk("APVendor");
+    walk.buf.clear();
+    if (walk.acc.Set(APVendorRecord::KeyVendorName) == db::Level::Benign)
+      while (walk.acc.TryNext() == db::Level::Benign) {
+        const uint32_t id = walk.buf.VendorID;
+        if (ranged && (id < f_.VendorFrom || id > f_.VendorTo)) continue;
+        seen.push_back(id);
+        const std::string vendorName = walk.buf.VendorName.str();
+        const Place key{rt::foldKey(vendorName), id};
+        Place place{up(vendorName), id};
+        if (place <= key) {   // its place is here: those waiting before it first
+          while (!waiting.empty() && waiting.top() < place) {
+            const uint32_t before = waiting.top().second;
+            waiting.pop();
+            if (!block(before)) return false;
+          }
+          vendor_ = walk.buf.rec();
+          vendorRead_ = true;
+          if (!block(id)) return false;
+        } else {
+          waiting.push(std::move(place));
+        }
+        while (!waiting.empty() && waiting.top() <= key) {
+          const uint32_t ready = waiting.top().second;
+          waiting.pop();
+          if (!block(ready)) return false;
+        }
+      }
+    for (; !waiting.empty(); waiting.pop())
+      if (!block(waiting.top().second)) return false;
+    return numbersNotOnFile();
+  }
+
+  // The jobs of the invoice file, from one grouped read of its job key (no invoice read); false
+  // when the store could not read them so (reported).
+  bool jobsOnFile(std::set<std::string>& jobs) {
+    Local<APInvRecord> inv("APInv");
+    inv.buf.clear();
+    return inv.acc.GroupSums(APInvRecord::KeyJobID, 0, {"JobID"}, {},
+                             [&](const std::vector<std::string>& group, int64_t, const std::vector<int64_t>&) {
+                               jobs.insert(rt::clip(group[0]));
+                             }) == db::Level::Benign;
+  }
+
+  // The vendors on file of the format's vendor range, names in capitals, read by number: false when
+  // it holds more than `most`.
+  bool fewInRange(size_t most, std::vector<std::pair<std::string, uint32_t>>& out) {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.clear();
+    v.buf.VendorID = f_.VendorFrom;
+    if (v.acc.SetFrom(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
+    while (v.acc.TryNext() == db::Level::Benign && v.buf.VendorID <= f_.VendorTo) {
+      if (out.size() == most) return false;
+      out.emplace_back(up(v.buf.VendorName.str()), v.buf.VendorID);
+    }
+    return true;
+  }
+
   // The vendors in number order, read off the statuses' key ranges side by side: each status's
   // invoices lie in vendor order on its key, so a vendor's block is the run of its invoices at the
   // head of each range. Two ranges in all, however many vendors: no search for the vendors first
-  // and no range opened per vendor. Gives the blocks vendorBlock gives, in the same order.
-  void byVendorNumber(const AgingVendorSink& each) {
+  // and no range opened per vendor; a vendor range starts at its first number and ends past its
+  // last. Gives the blocks vendorBlock gives, in the same order.
+  // Answers false when `each` stopped the report. `name` and `jobId`: the section of the entries
+  // without a job of a format separated by job.
+  bool byVendorNumber(const AgingVendorSink& each, const AgingSelection::JobName* name = nullptr,
+                      const char* jobId = nullptr) {
+    const bool ranged = f_.SelectedVendors == 1;
     ascending_ = true;
     struct Head {
       std::unique_ptr<InvoiceRange> range;
@@ -526,9 +663,11 @@ class AgingReader {
     for (size_t k = 0; k < statuses_.size(); ++k) {
       Head& h = heads[k];
       h.range = std::make_unique<InvoiceRange>(APInvRecord::KeyPayStatusFlag, 1);
-      h.range->keyValues().PayStatusFlag = statuses_[k];
-      h.range->start();
-      h.have = h.range->next(h.raw);
+      APInvRecord& from = h.range->keyValues();
+      from.PayStatusFlag = statuses_[k];
+      if (ranged) from.VendorID = f_.VendorFrom;
+      h.range->start(ranged);
+      h.have = h.range->next(h.raw) && !(ranged && h.raw.inv.VendorID > f_.VendorTo);
     }
     // The progress counts vendors on file (the vendors with invoices are not counted first).
     const size_t onFile = c_.progress ? size_t(std::max<int64_t>(ven_.acc.Records(), 0)) : 0;
@@ -541,23 +680,25 @@ class AgingReader {
           any = true;
           vendorId = std::min(vendorId, uint32_t(h.raw.inv.VendorID));
         }
-      if (!any) return;
+      if (!any) return true;
       AgingSelection block;
       for (Head& h : heads)
-        for (; h.have && h.raw.inv.VendorID == vendorId; h.have = h.range->next(h.raw)) {
+        for (; h.have && h.raw.inv.VendorID == vendorId;
+             h.have = h.range->next(h.raw) && !(ranged && h.raw.inv.VendorID > f_.VendorTo)) {
           AgingInvoice r;
           std::vector<CheckPayment> checks;
           if (!take(h.raw, r, checks)) continue;
+          if (jobId && r.jobId != jobId) continue;
           block.rows.push_back(std::move(r));
           for (auto& cp : checks) block.checks.push_back(std::move(cp));
         }
       if (!block.rows.empty()) {
         order(block);
-        finish(block, nullptr);
-        if (!each(block)) return;
+        finish(block, name);
+        if (!each(block)) return false;
       }
       ++done;
-      if (c_.progress) c_.progress(done, std::max(onFile, done));
+      if (c_.progress && !jobId) c_.progress(done, std::max(onFile, done));   // by job: the sections after
     }
   }
 

@@ -1,6 +1,7 @@
 // Which posted invoices an aging format chooses, their amounts and aging, and the standard report's
 // lines and totals.
 #include <numeric>
+#include <set>
 
 #include "rt/picture.h"
 
@@ -444,8 +445,9 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   EXPECT_EQ(all.selected, 2300);
 }
 
-// By vendor number the invoices are read off the statuses' key ranges side by side; a vendor range
-// reads them a vendor at a time. Both give the same rows, payments, lines' jobs and progress.
+// By vendor number the invoices are read off the statuses' key ranges side by side (a vendor range
+// from its first number); by name a vendor range reads them a vendor at a time. The vendors' names
+// here are in number order: both give the same rows, payments, lines' jobs and progress.
 TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
   const uint32_t part = posted({.vendor = 2, .approved = 9000, .due = -50, .job = "J1", .discount = 100, .discountExpires = 10});
   paid(part, 3900, "801", 5, 100);
@@ -463,24 +465,31 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
     enterIn(batch);
     ASSERT_EQ(postedId(sub).PayStatusFlag.str(), "U");
   }
-  for (int withPaid = 0; withPaid < 2; ++withPaid) {
+  for (int withPaid = 0; withPaid < 4; ++withPaid) {
     APLimitsRecord f = format();
-    f.PayStatusPaid = uint8_t(withPaid);
+    f.PayStatusPaid = uint8_t(withPaid % 2);
     APLimitsRecord ranged = f;
+    ranged.CostCodeTo = "";   // by name: a vendor at a time
     ranged.SelectedVendors = 1;
     ranged.VendorFrom = 0;
     ranged.VendorTo = UINT32_MAX;
+    if (withPaid >= 2) {   // a range of vendor numbers, both orders
+      f.SelectedVendors = 1;
+      f.VendorFrom = ranged.VendorFrom = 2;
+      f.VendorTo = ranged.VendorTo = 2;
+    }
     an::SelectionContext c;
     c.today = kToday;
     std::vector<std::pair<size_t, size_t>> steps;
     c.progress = [&](size_t n, size_t total) { steps.emplace_back(n, total); };
     const an::AgingSelection side = an::selectAging(f, c);
-    EXPECT_EQ(steps.size(), 3u) << "a step per vendor with invoices";
+    EXPECT_EQ(steps.size(), withPaid < 2 ? 3u : 1u) << "a step per vendor with invoices";
     for (const auto& [n, total] : steps) EXPECT_LE(n, total);
     c.progress = {};
     const an::AgingSelection each = an::selectAging(ranged, c);
     ASSERT_EQ(side.rows.size(), each.rows.size());
-    ASSERT_EQ(side.rows.size(), withPaid ? 8u : 7u);
+    const size_t rows[] = {7, 8, 3, 3};
+    ASSERT_EQ(side.rows.size(), rows[withPaid]);
     for (size_t k = 0; k < side.rows.size(); ++k) {
       EXPECT_EQ(side.rows[k].invoiceId, each.rows[k].invoiceId) << k;
       EXPECT_EQ(side.rows[k].apipAmount, each.rows[k].apipAmount) << k;
@@ -492,14 +501,14 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
       EXPECT_EQ(side.checks[k].amount, each.checks[k].amount);
     }
     EXPECT_EQ(side.invoiceJobs, each.invoiceJobs);
-    EXPECT_EQ(side.rows.front().vendorId, 1u);
-    EXPECT_EQ(side.rows.back().vendorId, 3u);
+    EXPECT_EQ(side.rows.front().vendorId, withPaid < 2 ? 1u : 2u);
+    EXPECT_EQ(side.rows.back().vendorId, withPaid < 2 ? 3u : 2u);
   }
 }
 
 // By vendor number the vendors are read forward through the vendor file; a vendor far ahead of the
 // last (more than a few vendors without invoices between them) is read from where it is. Each row
-// carries its own vendor's record, as a vendor range reads it a vendor at a time.
+// carries its own vendor's record, as a vendor range by name reads it a vendor at a time.
 TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
   // more vendors in the fixture's vendor file, written as its own three are
   for (uint32_t id = 4; id <= 60; ++id) {
@@ -512,12 +521,16 @@ TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
   for (uint32_t vendor : {1u, 5u, 6u, 30u, 60u}) posted({.vendor = vendor, .approved = 100 * vendor});
   APLimitsRecord f = format();
   APLimitsRecord ranged = f;
+  ranged.CostCodeTo = "";
   ranged.SelectedVendors = 1;
   ranged.VendorFrom = 0;
   ranged.VendorTo = UINT32_MAX;
   an::SelectionContext c;
   c.today = kToday;
-  const an::AgingSelection side = an::selectAging(f, c), each = an::selectAging(ranged, c);
+  const an::AgingSelection side = an::selectAging(f, c);
+  an::AgingSelection each = an::selectAging(ranged, c);
+  std::stable_sort(each.rows.begin(), each.rows.end(),
+                   [](const an::AgingInvoice& a, const an::AgingInvoice& b) { return a.vendorId < b.vendorId; });
   ASSERT_EQ(side.rows.size(), 5u);
   ASSERT_EQ(each.rows.size(), 5u);
   for (size_t k = 0; k < side.rows.size(); ++k) {
@@ -526,6 +539,168 @@ TEST_F(Selection, VendorsByNumberFarApartCarryTheirOwnRecords) {
     EXPECT_EQ(side.rows[k].approved, 100 * long(side.rows[k].vendorId)) << k;
   }
   EXPECT_EQ(rt::clip(side.rows[3].vendorName), "(30) Supplier 30");
+}
+
+// By name the vendors are walked through the vendor name's key, which orders an accented name by
+// its base letters; the report orders by the name in capitals, then number, as a format separated
+// by job reads them (every vendor with invoices first, then their names): the rows of its one
+// section of the entries without a job are the same, in that order, whatever the case, accents,
+// blanks and repeated names; vendors without invoices give nothing.
+TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
+  const std::vector<std::string> names = {
+      "Émile Plumbing", "emile plumbing", "Emile Plumbing", "Café Royal", "CAFE ROYAL", "Cafe Z", "Cafés", "",
+      "Zeta Steel", "Ødegaard", "Oslo Glass", "Ångström Labs", "Aaron Paint", "Straße Bau", "STRASSE", "smith",
+      "Smith", "Smith  ", "Ñu", "Nyx", "Åse", "zeta steel", "Þór", "Thor"};
+  uint32_t id = 10;
+  std::vector<std::pair<std::string, uint32_t>> expected;
+  for (const std::string& name : names) {
+    APVendorRecord v;
+    v.VendorID = ++id;
+    v.VendorName = name;
+    v.Active = 1;
+    put("APVendor", v);
+    if (id % 5 == 0) continue;   // a vendor without invoices
+    posted({.vendor = id, .approved = 100 * long(id)});
+    if (id % 3 == 0) posted({.vendor = id, .approved = 7, .pending = 7});   // ready
+    expected.emplace_back(rt::upper(rt::clip(name)), id);
+  }
+  for (uint32_t vendor : {1u, 2u, 3u}) {
+    posted({.vendor = vendor, .approved = 50});
+    expected.emplace_back(rt::upper("Vendor " + std::to_string(vendor)), vendor);
+  }
+  std::sort(expected.begin(), expected.end());
+  for (int statuses = 0; statuses < 3; ++statuses) {
+    APLimitsRecord f = format();
+    f.CostCodeTo = "";   // by name
+    f.PayStatusPaid = statuses == 0;
+    f.PayStatusReady = statuses != 2;
+    APLimitsRecord byJob = f;
+    byJob.SeparateByJob = 1;   // the invoices have no job: one section
+    an::SelectionContext c;
+    c.today = kToday;
+    size_t last = 0, total = 0;
+    c.progress = [&](size_t n, size_t t) {
+      EXPECT_LE(n, t);
+      last = n;
+      total = t;
+    };
+    const an::AgingSelection walked = an::selectAging(f, c);
+    EXPECT_EQ(last, total) << "the progress ends full";
+    c.progress = {};
+    const an::AgingSelection each = an::selectAging(byJob, c);
+    ASSERT_EQ(walked.rows.size(), each.rows.size()) << statuses;
+    std::vector<uint32_t> order;
+    for (size_t k = 0; k < walked.rows.size(); ++k) {
+      EXPECT_EQ(walked.rows[k].invoiceId, each.rows[k].invoiceId) << statuses << " row " << k;
+      EXPECT_EQ(walked.rows[k].vendorName, each.rows[k].vendorName) << statuses << " row " << k;
+      if (order.empty() || order.back() != walked.rows[k].vendorId) order.push_back(walked.rows[k].vendorId);
+    }
+    std::vector<uint32_t> want;
+    for (const auto& e : expected) want.push_back(e.second);
+    EXPECT_EQ(order, want) << statuses;
+  }
+  // a range of vendor numbers: a wide one walked by name passing over the others, a narrow one (a
+  // quarter of the vendors on file at most) read by number and ordered by name
+  for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{3, 24}, {19, 24}}) {
+    APLimitsRecord f = format();
+    f.CostCodeTo = "";
+    f.SelectedVendors = 1;
+    f.VendorFrom = from;
+    f.VendorTo = to;
+    an::SelectionContext c;
+    c.today = kToday;
+    std::vector<uint32_t> order, want;
+    for (const auto& r : an::selectAging(f, c).rows)
+      if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
+    for (const auto& e : expected)
+      if (e.second >= from && e.second <= to) want.push_back(e.second);
+    EXPECT_EQ(order, want) << from << "-" << to;
+  }
+  // a picked list of vendors: its vendors read by number, in the same order
+  APLimitsRecord f = format();
+  f.CostCodeTo = "";
+  f.SelectedVendors = 2;
+  f.LimitID = save(f);
+  const std::set<uint32_t> picked = {11, 12, 15, 19, 20, 22, 33, 2};
+  for (uint32_t v : picked) pick(f.LimitID, "VendorID", v);
+  an::SelectionContext c;
+  c.today = kToday;
+  std::vector<uint32_t> order, want;
+  for (const auto& r : an::selectAging(f, c).rows)
+    if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
+  for (const auto& e : expected)
+    if (picked.count(e.second)) want.push_back(e.second);
+  EXPECT_EQ(order, want);
+}
+
+// Separated by job, the entries without a job come first, their vendors read as without jobs (by
+// name walked, by number side by side), then each job's section in the order of the jobs' ids: the
+// rows of the format without jobs, taken apart by job in that order. A job none of whose invoices the format
+// chooses (here only paid ones, the format choosing open ones) gives no section.
+TEST_F(Selection, ByJobTheEntriesWithoutAJobThenEachJobsSection) {
+  const char* names[] = {"Zed Lumber", "Émile Glass", "alder supply", "Beta Pipe"};
+  uint32_t id = 40;
+  for (const char* name : names) {
+    APVendorRecord v;
+    v.VendorID = ++id;
+    v.VendorName = name;
+    v.Active = 1;
+    put("APVendor", v);
+  }
+  for (uint32_t vendor : {41u, 42u, 43u, 44u, 1u}) {
+    posted({.vendor = vendor, .approved = 100 + vendor});
+    posted({.vendor = vendor, .approved = 200 + vendor, .job = vendor % 2 ? "J2" : "J1"});
+  }
+  const uint32_t paidOnly = posted({.vendor = 42, .approved = 300, .job = "J3"});
+  paid(paidOnly, 300, "901", 5);
+  for (int run = 0; run < 4; ++run) {
+    const bool ranged = run % 2;
+    APLimitsRecord f = format();
+    f.CostCodeTo = run < 2 ? "" : "N";   // by name, by number
+    f.PayStatusPaid = 0;
+    if (ranged) {   // a vendor range
+      f.SelectedVendors = 1;
+      f.VendorFrom = 1;
+      f.VendorTo = 43;
+    }
+    an::SelectionContext c;
+    c.today = kToday;
+    APLimitsRecord byJob = f;
+    byJob.SeparateByJob = 1;
+    const an::AgingSelection plain = an::selectAging(f, c), sections = an::selectAging(byJob, c);
+    std::vector<uint32_t> want, got;
+    for (const char* job : {"", "J1", "J2"})
+      for (const auto& r : plain.rows)
+        if (r.jobId == job) want.push_back(r.invoiceId);
+    for (const auto& r : sections.rows) got.push_back(r.invoiceId);
+    EXPECT_EQ(got, want) << run;
+    EXPECT_EQ(plain.rows.size(), ranged ? 8u : 10u);
+    EXPECT_EQ(sections.jobNames.count("J3"), 0u);
+  }
+}
+
+// The invoices of a number no vendor holds on file (only a damaged file has them: the vendor
+// delete refuses a vendor with invoices) are still reported, under a blank name, after the vendors
+// walked by name.
+TEST_F(Selection, InvoicesOfAVendorNoLongerOnFileFollowTheNameWalk) {
+  const uint32_t kept = posted({.vendor = 1, .approved = 1000});
+  const uint32_t lost = posted({.vendor = 2, .approved = 2000});
+  const uint32_t other = posted({.vendor = 3, .approved = 3000});
+  {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = 2;
+    ASSERT_EQ(v.acc.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    ASSERT_EQ(v.acc.TryDelete(), db::Level::Benign);
+  }
+  an::SelectionContext c;
+  c.today = kToday;
+  APLimitsRecord byName = format();
+  byName.CostCodeTo = "";
+  const an::AgingSelection s = an::selectAging(byName, c);
+  std::vector<uint32_t> ids;
+  for (const auto& r : s.rows) ids.push_back(r.invoiceId);
+  EXPECT_EQ(ids, (std::vector<uint32_t>{kept, other, lost}));   // "Vendor 1", "Vendor 3", then number 2
+  EXPECT_EQ(rt::clip(s.rows.back().vendorName), "(2)");
 }
 
 // "Skip Inactive Vendors" holds for the vendor-block formats, "Omit Voided Invoices" for the others.
