@@ -252,8 +252,9 @@ class PgEngine final : public Engine {
       // one question: those left when the connection ends are simply never given.
       int64_t& block = idBlock_[table];
       block = block ? std::min<int64_t>(block * 4, 4096) : 16;
-      if (!reserveIds_ && !(reserveIds_ = prepare("SELECT nextval(pg_get_serial_sequence(?1, 'twk_id')) "
-                                                  "FROM generate_series(1, ?2::int) ORDER BY 1 DESC",
+      // (the sequence found once, not once an identity: its look-up costs more than nextval itself)
+      if (!reserveIds_ && !(reserveIds_ = prepare("WITH s AS MATERIALIZED (SELECT pg_get_serial_sequence(?1, 'twk_id')::regclass AS r) "
+                                                  "SELECT nextval(s.r) FROM s, generate_series(1, ?2::int) ORDER BY 1 DESC",
                                                   file)))
         return 0;
       reserveIds_->reset();
