@@ -183,7 +183,9 @@ class PgEngine final : public Engine {
   };
   static constexpr std::size_t kMostAhead = 512;
   static constexpr std::size_t kMostRowsAhead = 16384;   // rows of the statements sent, not yet answered
-  static constexpr std::size_t kMostGathered = 1024;      // rows of one statement
+  // Rows of one statement: enough that a statement's own cost is small beside its rows', few enough
+  // that the server writes a table's rows while the program makes the next ones.
+  static constexpr std::size_t kMostGathered = 256;
   std::vector<Sent> sent_;
   std::size_t rowsAhead_ = 0;
   // Statements holding rows gathered and not yet sent, in the order of their first row; at most one
@@ -732,6 +734,8 @@ void PgEngine::sendGathered(PgQuery& q) {
     aheadFailed(pgError(c_, nullptr, s.file), named(s), driverErrorText());
     return;
   }
+  // sent now, not when libpq's buffer fills: the server starts on them while more are gathered
+  PQflush(c_);
   rowsAhead_ += s.rows.size();
   sent_.push_back(std::move(s));
 }
