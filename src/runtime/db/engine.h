@@ -29,6 +29,19 @@ struct SqlValue {
 constexpr int kRow = -1;    // step(): a row is there
 constexpr int kDone = 0;    // step(): no (more) rows; a write is done
 
+// A write of one row that a server may gather with the same write of other rows into one
+// statement (Query::gather): the table, and for each parameter of the one-row statement its column
+// ("" for a parameter that names the row rather than writing a column) and its type as bound: 'i'
+// an integer, 'r' a real, 't' text, 'b' bytes. An insert's parameters are its columns, the row's
+// identity last; an update's its columns then the row's identity and change counter; a delete's the
+// identity and change counter.
+struct RowsWrite {
+  enum Kind : uint8_t { Insert, Update, Delete } kind = Insert;
+  std::string table;
+  std::vector<std::string> columns;   // quoted
+  std::string types;
+};
+
 // One prepared statement.  Parameters are 1-based, columns 0-based.  step() answers kRow, kDone or a
 // file error number (set as the thread's error); reset() makes it ready to be bound and run again.
 class Query {
@@ -54,6 +67,10 @@ class Query {
   // is sent without waiting, and answered at the engine's next settle(); otherwise it runs now.
   // 0, or the error number (set): `notOne` when it changed no row, else the engine's.
   virtual int writeOne(int notOne, std::string_view file, const std::string& what);
+  // The statement writes one row as `shape` says: where its writes are sent ahead, the engine may
+  // gather the rows of consecutive writeOne calls into one statement that writes them all, each row
+  // still answered for by itself (the first that changed nothing fails with `notOne`, naming it).
+  virtual void gather(RowsWrite /*shape*/) {}
 };
 
 class Engine {

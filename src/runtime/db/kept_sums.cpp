@@ -154,8 +154,10 @@ int Table::openKeptSums(bool remade) {
     std::vector<std::string> cols;
     if (!en.columns(sums, cols, def_.name)) return errorCode();
     if (cols == unquoted(s)) {
+      // (on a server the insert's and the delete's once a statement: tgtype without its row bit)
       QueryPtr q = server ? en.prepare("SELECT COUNT(*) FROM pg_catalog.pg_trigger t WHERE t.tgrelid = to_regclass(?1) "
-                                       "AND t.tgname IN ('twk_sums_ins', 'twk_sums_del', 'twk_sums_upd')",
+                                       "AND (t.tgname = 'twk_sums_upd' OR (t.tgname IN ('twk_sums_ins', 'twk_sums_del') "
+                                       "AND (t.tgtype & 1) = 0))",
                                        def_.name)
                           : en.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name IN ('" +
                                            trig + "_ins', '" + trig + "_del', '" + trig + "_upd')",
@@ -229,6 +231,23 @@ int Table::openKeptSums(bool remade) {
   cols += "twk_rows BIGINT NOT NULL";
   for (const auto& c : s.sumCols) cols += "," + c + " BIGINT NOT NULL";
   const std::string fn = schema + "." + quote(trig) + "()", fold = schema + "." + quote(trig + "_fold") + "()";
+  // The rows a statement inserted or deleted summed in one insert of a row a group: a statement
+  // writing many rows (a posting's, sent ahead) adds a handful of rows to the summary, not one each.
+  const std::string fnIns = schema + "." + quote(trig + "_ins") + "()", fnDel = schema + "." + quote(trig + "_del") + "()";
+  auto summed = [&](const char* from, bool minus) {
+    std::string q = "INSERT INTO " + qs + " (" + all + ") SELECT ";
+    for (std::size_t i = 0; i < s.groupCols.size(); ++i) q += s.groupExpr(i, "") + ",";
+    q += minus ? "-COUNT(*)" : "COUNT(*)";
+    for (const FieldDef* f : s.sumFields) q += std::string(minus ? ",-" : ",") + "COALESCE(SUM(" + column(*f, 0) + "),0)";
+    std::string g;
+    for (std::size_t i = 0; i < s.groupCols.size(); ++i) g += (i ? "," : "") + s.groupExpr(i, "");
+    return q + " FROM " + from + (g.empty() ? "" : " GROUP BY " + g) + " HAVING COUNT(*)>0";
+  };
+  auto statementFunction = [&](const std::string& name, const std::string& body) {
+    return "CREATE OR REPLACE FUNCTION " + name + " RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = " +
+           schema + ", pg_temp AS $twk$\nBEGIN\n  " + body + ";\n  RETURN NULL;\nEND\n$twk$;REVOKE ALL ON FUNCTION " + name +
+           " FROM PUBLIC;";
+  };
   const std::string ins = "INSERT INTO " + qs + " (" + all + ") VALUES ";
   std::string folded = "INSERT INTO " + qs + " (" + all + ") SELECT ";
   for (const auto& c : s.groupCols) folded += c + ",";
@@ -257,8 +276,11 @@ int Table::openKeptSums(bool remade) {
         literal(sums) + ")) THEN RETURN; END IF;\n  WITH gone AS (DELETE FROM " + qs + " RETURNING *) " + folded +
         ";\nEND\n$twk$;REVOKE ALL ON FUNCTION " + fold + " FROM PUBLIC;" +
         clerks("GRANT EXECUTE ON FUNCTION " + fold + " TO " + quotedName(roles.clerks) + ";") +
-        "CREATE TRIGGER twk_sums_ins AFTER INSERT ON " + qt + " FOR EACH ROW EXECUTE FUNCTION " + fn + ";" +
-        "CREATE TRIGGER twk_sums_del AFTER DELETE ON " + qt + " FOR EACH ROW EXECUTE FUNCTION " + fn + ";" +
+        statementFunction(fnIns, summed("twk_new", false)) + statementFunction(fnDel, summed("twk_old", true)) +
+        "CREATE TRIGGER twk_sums_ins AFTER INSERT ON " + qt + " REFERENCING NEW TABLE AS twk_new FOR EACH STATEMENT EXECUTE FUNCTION " +
+        fnIns + ";" +
+        "CREATE TRIGGER twk_sums_del AFTER DELETE ON " + qt + " REFERENCING OLD TABLE AS twk_old FOR EACH STATEMENT EXECUTE FUNCTION " +
+        fnDel + ";" +
         "CREATE TRIGGER twk_sums_upd AFTER UPDATE OF " + of + " ON " + qt + " FOR EACH ROW WHEN (" + changed +
         ") EXECUTE FUNCTION " + fn + ";" + fill;
   // one round trip under the company's lock, in one transaction: the triggers take the file's

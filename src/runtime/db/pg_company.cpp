@@ -83,7 +83,8 @@ SELECT problem FROM (
    WHERE n.nspname = ?1 AND NOT t.tgisinternal
      AND NOT (f.pronamespace = n.oid AND
               ((t.tgname = 'twk_guard' AND f.proname = 'twk_guard') OR
-               (t.tgname IN ('twk_sums_ins', 'twk_sums_del', 'twk_sums_upd') AND f.proname = 'twk_sums_' || c.relname)))
+               (t.tgname IN ('twk_sums_ins', 'twk_sums_del', 'twk_sums_upd') AND
+                f.proname IN ('twk_sums_' || c.relname, 'twk_sums_' || c.relname || '_ins', 'twk_sums_' || c.relname || '_del'))))
 ) found ORDER BY o LIMIT 1
 )SQL";
 

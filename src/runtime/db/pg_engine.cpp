@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <unordered_set>
 
 #include "db/copy.h"
 #include "db/engine.h"
@@ -131,7 +132,8 @@ int pgError(PGconn* c, const PGresult* r, std::string_view file) {
 class PgQuery final : public Query {
  public:
   PgQuery(PgEngine& e, std::string sql, int params, std::string_view file)
-      : e_(e), sql_(std::move(sql)), file_(file), vals_(std::size_t(params)), lens_(std::size_t(params)),
+      : e_(e), sql_(std::move(sql)), file_(file), kinds_(std::size_t(params), 't'), ints_(std::size_t(params)),
+        reals_(std::size_t(params)), views_(std::size_t(params)), vals_(std::size_t(params)), lens_(std::size_t(params)),
         fmts_(std::size_t(params)) {
     // Inserts of the store never fail on a duplicate (see onDuplicateNothing) and deletes cannot:
     // only updates need a savepoint of their own.
@@ -139,15 +141,19 @@ class PgQuery final : public Query {
   }
   ~PgQuery() override;
   bool prepareOn(PGconn* c);
-  void bindInt(int i, int64_t v) override { set(i, std::to_string(v), 0); }
-  void bindReal(int i, double v) override {
-    char b[40];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    set(i, b, 0);
+  // Values are kept as bound (a record's own text or bytes by reference when stable) and turned into
+  // the server's text when the statement is sent by itself; rows gathered take them in binary.
+  void bindInt(int i, int64_t v) override {
+    kinds_[std::size_t(i - 1)] = 'i';
+    ints_[std::size_t(i - 1)] = v;
   }
-  void bindText(int i, std::string_view v, bool) override { set(i, std::string(v), 0); }
-  void bindBlob(int i, const void* p, std::size_t n, bool) override {
-    set(i, std::string(static_cast<const char*>(p), n), 1);
+  void bindReal(int i, double v) override {
+    kinds_[std::size_t(i - 1)] = 'r';
+    reals_[std::size_t(i - 1)] = v;
+  }
+  void bindText(int i, std::string_view v, bool stable) override { setBytes(i, 't', v, stable); }
+  void bindBlob(int i, const void* p, std::size_t n, bool stable) override {
+    setBytes(i, 'b', {static_cast<const char*>(p), n}, stable);
   }
   int step() override;
   void reset() override {
@@ -181,20 +187,37 @@ class PgQuery final : public Query {
   }
   int64_t changes() override { return changes_; }
   int writeOne(int notOne, std::string_view file, const std::string& what) override;
+  void gather(RowsWrite shape) override;
 
  private:
   // Sends the statement with its bound parameters on the pipeline: false when libpq refused it.
   bool send();
-  void set(int i, std::string v, int fmt) {
-    vals_[std::size_t(i - 1)] = std::move(v);
-    fmts_[std::size_t(i - 1)] = fmt;
+  // The parameters as libpq takes them (text, bytes in binary).
+  void params(std::vector<const char*>& v);
+  void setBytes(int i, char kind, std::string_view v, bool stable) {
+    const std::size_t k = std::size_t(i - 1);
+    kinds_[k] = kind;
+    if (stable) {
+      views_[k] = v;
+    } else {
+      vals_[k].assign(v);
+      views_[k] = vals_[k];
+    }
   }
+  // ---- rows gathered into one statement (gather) ----
+  int gatherRow(int notOne, std::string_view file, const std::string& what);
   PgEngine& e_;
   std::shared_ptr<const bool> engineAlive_;   // a statement kept beyond its engine (a relation's) lets it be
   std::string sql_, file_, name_, blob_;
+  std::vector<char> kinds_;
+  std::vector<int64_t> ints_;
+  std::vector<double> reals_;
+  std::vector<std::string_view> views_;
   std::vector<std::string> vals_;
   std::vector<int> lens_, fmts_;
   std::vector<Oid> types_;
+  struct Gathered;
+  std::unique_ptr<Gathered> g_;
   PGresult* res_ = nullptr;
   int row_ = -1;
   int64_t changes_ = 0;
@@ -223,9 +246,30 @@ class PgEngine final : public Engine {
   struct Sent {
     int notOne;
     std::string file, what;
+    // a statement of rows gathered (PgQuery::gather): each row's identity and write, in their order
+    std::vector<std::pair<int64_t, std::string>> rows;
   };
   static constexpr std::size_t kMostAhead = 512;
+  static constexpr std::size_t kMostRowsAhead = 16384;   // rows of the statements sent, not yet answered
+  // Rows of one statement: enough that a statement's own cost is small beside its rows', few enough
+  // that the server writes a table's rows while the program makes the next ones.
+  static constexpr std::size_t kMostGathered = 256;
   std::vector<Sent> sent_;
+  std::size_t rowsAhead_ = 0;
+  // Statements holding rows gathered and not yet sent, in the order of their first row; at most one
+  // of each table, so that the writes of a row go in the order they were made.
+  std::vector<PgQuery*> gathering_;
+  bool keepGathered_ = false;   // a read that the rows gathered need not go before
+  void sendGathered();                // every statement's, in that order
+  void sendGathered(PgQuery& q);
+  void dropGathered();                // a rollback's: nothing of them is sent
+  // The write that failed as a message names it: the row, or a statement of rows gathered.
+  static Sent named(const Sent& s) {
+    if (s.rows.empty()) return {s.notOne, s.file, s.what, {}};
+    std::string what = s.rows.front().second;
+    if (s.rows.size() > 1) what += " or one of the " + std::to_string(s.rows.size() - 1) + " rows written with it";
+    return {s.notOne, s.file, what, {}};
+  }
   int aheadAsked_ = 0;
   // The first write sent ahead that failed in the open transaction, as its error.
   int aheadCode_ = 0, aheadEngineCode_ = 0;
@@ -274,17 +318,24 @@ class PgEngine final : public Engine {
   int64_t reserveRowId(const std::string& table, std::string_view file) override {
     std::vector<int64_t>& ids = freeIds_[table];
     if (ids.empty()) {
-      // Blocks of 16, 64, 256, then 1,024 identities, each from the table's own identity sequence in
+      // Blocks of 16, 64, 256, 1,024, then 4,096 identities, each from the table's own identity sequence in
       // one question: those left when the connection ends are simply never given.
       int64_t& block = idBlock_[table];
-      block = block ? std::min<int64_t>(block * 4, 1024) : 16;
-      if (!reserveIds_ && !(reserveIds_ = prepare("SELECT nextval(pg_get_serial_sequence(?1, 'twk_id')) "
-                                                  "FROM generate_series(1, ?2::int) ORDER BY 1 DESC",
+      block = block ? std::min<int64_t>(block * 4, 4096) : 16;
+      // (the sequence found once, not once an identity: its look-up costs more than nextval itself)
+      if (!reserveIds_ && !(reserveIds_ = prepare("WITH s AS MATERIALIZED (SELECT pg_get_serial_sequence(?1, 'twk_id')::regclass AS r) "
+                                                  "SELECT nextval(s.r) FROM s, generate_series(1, ?2::int) ORDER BY 1 DESC",
                                                   file)))
         return 0;
       reserveIds_->reset();
       reserveIds_->bindText(1, "\"" + table + "\"");
       reserveIds_->bindInt(2, block);
+      // the rows gathered stay gathered: the identities are the sequence's, whatever was written
+      keepGathered_ = true;
+      struct Keep {
+        bool& on;
+        ~Keep() { on = false; }
+      } keep{keepGathered_};
       int rc;
       while ((rc = reserveIds_->step()) == kRow) ids.push_back(reserveIds_->getInt(0));
       reserveIds_->reset();
@@ -474,6 +525,7 @@ class PgEngine final : public Engine {
     return e;
   }
   void rollback() override {
+    dropGathered();
     if (pipelined() || !sent_.empty()) {
       // the answers of writes sent ahead are read and dropped: the transaction goes whatever they were
       const int code = errorCode();
@@ -600,9 +652,174 @@ class PgEngine final : public Engine {
   }
 };
 
+// The rows of a write gathered into one statement: their values as the server's arrays in binary
+// (a header, then each element's length and bytes), one array a parameter.
+struct PgQuery::Gathered {
+  RowsWrite shape;
+  std::unique_ptr<PgQuery> stmt;   // the statement of many rows, prepared at the first row
+  bool broken = false;             // it could not be prepared: rows are written one by one
+  std::vector<std::string> cols;
+  std::vector<std::pair<int64_t, std::string>> rows;
+  std::unordered_set<int64_t> ids;
+  int notOne = 0;
+  std::string file;
+};
+
+void put32(std::string& b, uint32_t v) {
+  const char c[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  b.append(c, 4);
+}
+void put64(std::string& b, uint64_t v) {
+  put32(b, uint32_t(v >> 32));
+  put32(b, uint32_t(v));
+}
+const char* sqlType(char t) { return t == 'i' ? "int8" : t == 'r' ? "float8" : t == 'b' ? "bytea" : "text"; }
+Oid typeOid(char t) { return t == 'i' ? 20 : t == 'r' ? 701 : t == 'b' ? 17 : 25; }
+
+void PgQuery::gather(RowsWrite shape) {
+  g_ = std::make_unique<Gathered>();
+  g_->shape = std::move(shape);
+}
+
+// The row bound is added to the rows gathered: -1 when it cannot be (written by itself), else 0 or
+// the error number (set).
+int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& what) {
+  Gathered& g = *g_;
+  const RowsWrite& w = g.shape;
+  const std::size_t n = kinds_.size();
+  if (g.broken || w.types.size() != n || std::memcmp(w.types.data(), kinds_.data(), n) != 0) return -1;
+  const int64_t id = ints_[w.kind == RowsWrite::Insert ? n - 1 : n - 2];
+  if (!g.stmt || g.stmt->epoch_ != e_.epoch_) {
+    if (!g.rows.empty()) return -1;
+    // INSERT ... SELECT, UPDATE ... FROM, DELETE ... USING the parameters' arrays as rows; each
+    // answers the identities of the rows it wrote
+    const std::string t = quotedName(w.table);
+    std::string from = "ROWS FROM (", as = " AS v(";
+    for (std::size_t i = 0; i < n; ++i) {
+      from += std::string(i ? "," : "") + "unnest(?" + std::to_string(i + 1) + "::" + sqlType(w.types[i]) + "[])";
+      as += std::string(i ? "," : "") + "p" + std::to_string(i + 1);
+    }
+    from += ")";
+    as += ")";
+    std::string sql;
+    if (w.kind == RowsWrite::Insert) {
+      std::string cols;
+      for (const std::string& c : w.columns) cols += (cols.empty() ? "" : ",") + c;
+      sql = "INSERT INTO " + t + " (" + cols + ") SELECT * FROM " + from + " ON CONFLICT DO NOTHING RETURNING twk_id";
+    } else if (w.kind == RowsWrite::Update) {
+      sql = "UPDATE " + t + " SET ";
+      for (std::size_t i = 0; i < w.columns.size(); ++i)
+        if (!w.columns[i].empty()) sql += w.columns[i] + "=v.p" + std::to_string(i + 1) + ",";
+      sql += "twk_rev=" + t + ".twk_rev+1 FROM " + from + as + " WHERE " + t + ".twk_id=v.p" + std::to_string(n - 1) +
+             " AND " + t + ".twk_rev=v.p" + std::to_string(n) + " RETURNING " + t + ".twk_id";
+    } else {
+      sql = "DELETE FROM " + t + " USING " + from + as + " WHERE " + t + ".twk_id=v.p1 AND " + t + ".twk_rev=v.p2 RETURNING " +
+            t + ".twk_id";
+    }
+    std::unique_ptr<Query> q = e_.prepare(sql, file_);
+    if (!q) {
+      g.broken = true;
+      return e_.aheadCode_ ? e_.aheadError() : errorCode() ? errorCode() : DriverError;
+    }
+    g.stmt.reset(static_cast<PgQuery*>(q.release()));
+  }
+  if (e_.aheadCode_) return e_.aheadError();
+  // a row written twice, or by another statement, waits for the rows before it
+  if (!g.rows.empty() && (g.notOne != notOne || g.file != file || g.ids.count(id))) e_.sendGathered(*this);
+  for (PgQuery* o : e_.gathering_)
+    if (o != this && o->g_->shape.table == w.table) {
+      e_.sendGathered(*o);
+      break;
+    }
+  if (e_.aheadCode_) return e_.aheadError();
+  if (!e_.pipelined() && PQenterPipelineMode(e_.c_) != 1) return pgError(e_.c_, nullptr, file);
+  if (g.rows.empty()) {
+    g.cols.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string& c = g.cols[i];
+      c.clear();
+      put32(c, 1);                   // one dimension
+      put32(c, 0);                   // no nulls
+      put32(c, typeOid(w.types[i]));
+      put32(c, 0);                   // its length, set when sent
+      put32(c, 1);                   // its lower bound
+    }
+    g.notOne = notOne;
+    g.file = file;
+    e_.gathering_.push_back(this);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string& c = g.cols[i];
+    switch (kinds_[i]) {
+      case 'i':
+        put32(c, 8);
+        put64(c, uint64_t(ints_[i]));
+        break;
+      case 'r': {
+        uint64_t bits;
+        std::memcpy(&bits, &reals_[i], 8);
+        put32(c, 8);
+        put64(c, bits);
+        break;
+      }
+      default:
+        put32(c, uint32_t(views_[i].size()));
+        c.append(views_[i]);
+        break;
+    }
+  }
+  g.rows.emplace_back(id, what);
+  g.ids.insert(id);
+  if (g.rows.size() >= PgEngine::kMostGathered) e_.sendGathered(*this);
+  return 0;
+}
+
+void PgEngine::sendGathered() {
+  while (!gathering_.empty()) sendGathered(*gathering_.front());
+}
+
+void PgEngine::sendGathered(PgQuery& q) {
+  gathering_.erase(std::remove(gathering_.begin(), gathering_.end(), &q), gathering_.end());
+  PgQuery::Gathered& g = *q.g_;
+  if (g.rows.empty()) return;
+  Sent s{g.notOne, g.file, {}, std::move(g.rows)};
+  g.rows.clear();
+  g.ids.clear();
+  if (aheadCode_) return;   // the unit has failed: nothing more is sent
+  PgQuery& b = *g.stmt;
+  for (std::size_t i = 0; i < g.cols.size(); ++i) {
+    std::string& c = g.cols[i];
+    const uint32_t rows = uint32_t(s.rows.size());
+    const char len[4] = {char(rows >> 24), char(rows >> 16), char(rows >> 8), char(rows)};
+    c.replace(12, 4, len, 4);
+    b.vals_[i].swap(c);
+    b.kinds_[i] = 'b';
+    b.views_[i] = b.vals_[i];
+  }
+  b.reset();
+  if ((!pipelined() && PQenterPipelineMode(c_) != 1) || !b.send()) {
+    // nothing of the transaction can be kept once a write could not be sent
+    aheadFailed(pgError(c_, nullptr, s.file), named(s), driverErrorText());
+    return;
+  }
+  // sent now, not when libpq's buffer fills: the server starts on them while more are gathered
+  PQflush(c_);
+  rowsAhead_ += s.rows.size();
+  sent_.push_back(std::move(s));
+}
+
+void PgEngine::dropGathered() {
+  for (PgQuery* q : gathering_) {
+    q->g_->rows.clear();
+    q->g_->ids.clear();
+  }
+  gathering_.clear();
+}
+
 PgQuery::~PgQuery() {
   reset();
   if (!engineAlive_ || !*engineAlive_) return;   // its connection is gone with its engine
+  if (g_ && std::find(e_.gathering_.begin(), e_.gathering_.end(), this) != e_.gathering_.end()) e_.sendGathered(*this);
   if (!name_.empty() && epoch_ == e_.epoch_ && PQstatus(e_.c_) == CONNECTION_OK && !e_.inTransaction())
     PQclear(e_.run("DEALLOCATE " + name_));
 }
@@ -629,11 +846,8 @@ int PgQuery::step() {
       if (!e_.connected()) return pgError(e_.c_, nullptr, file_);
       if (!prepareOn(e_.c_)) return errorCode();
     }
-    std::vector<const char*> v(vals_.size());
-    for (std::size_t i = 0; i < vals_.size(); ++i) {
-      v[i] = vals_[i].data();
-      lens_[i] = int(vals_[i].size());
-    }
+    std::vector<const char*> v;
+    params(v);
     // A failed write inside a transaction would end the whole transaction on the server: each update
     // there is its own savepoint, so a duplicate key (which the caller may answer) leaves it usable.
     bool guard = write_ && e_.txOpen_;
@@ -665,12 +879,32 @@ int PgQuery::step() {
   return ++row_ < PQntuples(res_) ? kRow : kDone;
 }
 
-bool PgQuery::send() {
-  std::vector<const char*> v(vals_.size());
+void PgQuery::params(std::vector<const char*>& v) {
+  v.resize(vals_.size());
   for (std::size_t i = 0; i < vals_.size(); ++i) {
-    v[i] = vals_[i].data();
-    lens_[i] = int(vals_[i].size());
+    std::string& s = vals_[i];
+    fmts_[i] = 0;
+    switch (kinds_[i]) {
+      case 'i': s = std::to_string(ints_[i]); break;
+      case 'r': {
+        char b[40];
+        std::snprintf(b, sizeof b, "%.17g", reals_[i]);
+        s = b;
+        break;
+      }
+      default:
+        if (views_[i].data() != s.data()) s.assign(views_[i]);
+        fmts_[i] = kinds_[i] == 'b';
+        break;
+    }
+    v[i] = s.data();
+    lens_[i] = int(s.size());
   }
+}
+
+bool PgQuery::send() {
+  std::vector<const char*> v;
+  params(v);
   // libpq sends the pipeline's statements when its buffer fills (or at the sync): the server is
   // woken once for a run of writes, not once a statement
   return PQsendQueryPrepared(e_.c_, name_.c_str(), int(v.size()), v.data(), lens_.data(), fmts_.data(), 0) == 1;
@@ -679,28 +913,35 @@ bool PgQuery::send() {
 int PgQuery::writeOne(int notOne, std::string_view file, const std::string& what) {
   if (!e_.sendsAhead() || epoch_ != e_.epoch_ || !e_.connected()) return Query::writeOne(notOne, file, what);
   if (e_.aheadCode_) return e_.aheadError();
-  if (e_.sent_.size() >= PgEngine::kMostAhead)
+  if (e_.sent_.size() >= PgEngine::kMostAhead || e_.rowsAhead_ >= PgEngine::kMostRowsAhead)
     if (int e = e_.settle()) return e;
   reset();
+  if (g_)
+    if (const int e = gatherRow(notOne, file, what); e >= 0) return e;
+  e_.sendGathered();   // the writes before it go first
+  if (e_.aheadCode_) return e_.aheadError();
   if (!e_.pipelined() && PQenterPipelineMode(e_.c_) != 1) return pgError(e_.c_, nullptr, file);
   if (!send()) {
     // nothing of the transaction can be kept once a write could not be sent
     const int e = pgError(e_.c_, nullptr, file);
-    e_.aheadFailed(e, {notOne, std::string(file), what}, driverErrorText());
+    e_.aheadFailed(e, {notOne, std::string(file), what, {}}, driverErrorText());
     return e;
   }
-  e_.sent_.push_back({notOne, std::string(file), what});
+  e_.sent_.push_back({notOne, std::string(file), what, {}});
+  ++e_.rowsAhead_;
   return 0;
 }
 
 int PgEngine::answer(PgQuery* read) {
+  if (!keepGathered_ || !read) sendGathered();
   const bool reading = read && read->send();
   int readError = read && !reading ? pgError(c_, nullptr, read->file_) : 0;
   if (PQpipelineSync(c_) != 1) {
     // the connection is gone: so is the transaction, and every write sent in it
     const int e = pgError(c_, nullptr, sent_.empty() ? std::string_view(aheadFile_) : std::string_view(sent_.front().file));
-    if (!sent_.empty()) aheadFailed(e, sent_.front(), driverErrorText());
+    if (!sent_.empty()) aheadFailed(e, named(sent_.front()), driverErrorText());
     sent_.clear();
+    rowsAhead_ = 0;
     PQexitPipelineMode(c_);
     return aheadCode_ ? aheadError() : e;
   }
@@ -722,8 +963,25 @@ int PgEngine::answer(PgQuery* read) {
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (!r) {
       lost = true;
-      aheadFailed(pgError(c_, nullptr, w.file), w, driverErrorText());
-    } else if (st == PGRES_COMMAND_OK) {
+      aheadFailed(pgError(c_, nullptr, w.file), named(w), driverErrorText());
+    } else if (!w.rows.empty() && st == PGRES_TUPLES_OK) {
+      // rows gathered: each row that changed nothing is missing from the identities answered
+      if (std::size_t(PQntuples(r)) != w.rows.size()) {
+        std::unordered_set<int64_t> written;
+        for (int t = 0; t < PQntuples(r); ++t) written.insert(std::strtoll(PQgetvalue(r, t, 0), nullptr, 10));
+        std::string what = w.rows.front().second;
+        for (const auto& row : w.rows)
+          if (!written.count(row.first)) {
+            what = row.second;
+            break;
+          }
+        setError(w.notOne, w.file);
+        aheadFailed(w.notOne, {w.notOne, w.file, what, {}},
+                    w.notOne == RecordChanged ? "the record was changed or deleted at another station after it was read"
+                    : w.notOne == DuplicateKey ? "a record with the same key is on file already"
+                                               : errorTextFor(w.notOne));
+      }
+    } else if (w.rows.empty() && st == PGRES_COMMAND_OK) {
       const char* n = PQcmdTuples(r);
       if (!(n && std::strcmp(n, "1") == 0)) {
         setError(w.notOne, w.file);
@@ -734,12 +992,13 @@ int PgEngine::answer(PgQuery* read) {
       }
     } else if (st != PGRES_PIPELINE_ABORTED) {
       const int e = pgError(c_, r, w.file);
-      aheadFailed(e, w, driverErrorText());
+      aheadFailed(e, named(w), driverErrorText());
       aborted(e);
     }
     PQclear(r);
   }
   sent_.clear();
+  rowsAhead_ = 0;
   if (reading) {
     PGresult* r = lost ? nullptr : next();
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -766,6 +1025,9 @@ int PgEngine::answer(PgQuery* read) {
     if (synced) break;
   }
   PQexitPipelineMode(c_);
+  // rows still gathered keep the connection in the pipeline: the next read sends them first
+  if (aheadCode_) dropGathered();
+  if (!gathering_.empty()) PQenterPipelineMode(c_);
   if (aheadCode_) {
     if (read) read->reset();
     return aheadError();

@@ -151,6 +151,9 @@ class Table {
 
  private:
   Query* prepare(QueryPtr& slot, const std::string& sql);
+  // Tells a server's statement of one row's write how to write many at once (Query::gather):
+  // `written` per column of bindRecord's (false: bound, not written).
+  void gatherRows(Query& s, RowsWrite::Kind kind, const std::vector<bool>& written) const;
   std::string createSql(const std::string& table) const;
   std::string indexSql(int key) const;   // CREATE [UNIQUE] INDEX IF NOT EXISTS of the key
   std::vector<std::string> columnNames() const;

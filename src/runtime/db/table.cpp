@@ -672,6 +672,30 @@ Query* Table::cursorStmt(int key, int range, bool backwards, From from, int leve
                            " LIMIT ?" + std::to_string(n + 2));
 }
 
+void Table::gatherRows(Query& s, RowsWrite::Kind kind, const std::vector<bool>& written) const {
+  if (!engine().isServer()) return;
+  RowsWrite w;
+  w.kind = kind;
+  w.table = def_.table;
+  if (kind != RowsWrite::Delete) {
+    // bindRecord's parameters: the fields' elements, the folded keys, the search text
+    for (const FieldDef& f : def_.fields)
+      for (uint32_t e = 0; e < f.count; ++e)
+        w.types += f.kind == Kind::Real                                          ? 'r'
+                   : f.kind == Kind::String || (f.kind == Kind::Decimal && wideDecimal(f)) ? 't'
+                   : f.kind == Kind::Opaque                                      ? 'b'
+                                                                                 : 'i';
+    w.types += std::string(folds_.size() + (searched() ? 1 : 0), 't');
+    const std::vector<std::string> names = storedNames();
+    if (names.size() - 2 != w.types.size() || written.size() != w.types.size()) return;   // not this layout: row by row
+    for (std::size_t i = 2; i < names.size(); ++i) w.columns.push_back(written[i - 2] ? quote(names[i]) : std::string());
+  }
+  // an insert's identity; an update's or a delete's identity and change counter
+  w.types += kind == RowsWrite::Insert ? "i" : "ii";
+  if (kind == RowsWrite::Insert) w.columns.push_back("twk_id");
+  s.gather(std::move(w));
+}
+
 Query* Table::insertStmt() {
   if (!insert_) {
     std::string cols, params;
@@ -696,8 +720,10 @@ Query* Table::insertWithIdStmt() {
     }
     // A duplicate key is the server's error (the unit fails whatever it was): a plain insert, without
     // the look into every unique index first that inserting nothing on a duplicate costs.
-    return prepare(insertWithId_, "INSERT INTO " + quote(def_.table) + " (" + cols + "twk_id) VALUES (" + params + "?" +
-                                      std::to_string(names.size() - 1) + ")");
+    Query* s = prepare(insertWithId_, "INSERT INTO " + quote(def_.table) + " (" + cols + "twk_id) VALUES (" + params + "?" +
+                                          std::to_string(names.size() - 1) + ")");
+    if (s) gatherRows(*s, RowsWrite::Insert, std::vector<bool>(names.size() - 2, true));
+    return s;
   }
   return prepare(insertWithId_, {});
 }
@@ -736,8 +762,14 @@ Query* Table::updateStmt(bool keys) {
     for (std::size_t i = 2; i < names.size(); ++i)
       if (!keyed[i - 2]) set += quote(names[i]) + "=?" + std::to_string(i - 1) + ",";
     int n = int(names.size()) - 2;
-    return prepare(slot, "UPDATE " + quote(def_.table) + " SET " + set + "twk_rev=twk_rev+1 WHERE twk_id=?" +
-                             std::to_string(n + 1) + " AND twk_rev=?" + std::to_string(n + 2));
+    Query* s = prepare(slot, "UPDATE " + quote(def_.table) + " SET " + set + "twk_rev=twk_rev+1 WHERE twk_id=?" +
+                                 std::to_string(n + 1) + " AND twk_rev=?" + std::to_string(n + 2));
+    if (s) {
+      std::vector<bool> written(keyed.size());
+      for (std::size_t i = 0; i < keyed.size(); ++i) written[i] = !keyed[i];
+      gatherRows(*s, RowsWrite::Update, written);
+    }
+    return s;
   }
   return prepare(slot, {});
 }
@@ -759,7 +791,11 @@ Query* Table::keysSameStmt() {
 }
 
 Query* Table::deleteStmt() {
-  if (!delete_) return prepare(delete_, "DELETE FROM " + quote(def_.table) + " WHERE twk_id=?1 AND twk_rev=?2");
+  if (!delete_) {
+    Query* s = prepare(delete_, "DELETE FROM " + quote(def_.table) + " WHERE twk_id=?1 AND twk_rev=?2");
+    if (s) gatherRows(*s, RowsWrite::Delete, {});
+    return s;
+  }
   return prepare(delete_, {});
 }
 Query* Table::countStmt() {

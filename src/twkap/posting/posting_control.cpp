@@ -281,33 +281,47 @@ uint32_t Posting::writtenRow(const std::string& account, const std::string& chec
 bool Posting::writeVendors() {
   db::Buffer<APHistRecord> hist("APHist");
   db::Access<APHistRecord> histFile(hist);
+  // The vendors read a few hundred at a time, then written: on a server their saves then go
+  // together, not each after a read of its own.
+  std::vector<std::pair<VendorTotals*, Held<APVendorRecord>>> read;
+  auto write = [&]() -> bool {
+    for (auto& [tp, held] : read) {
+      VendorTotals& t = *tp;
+      const uint32_t id = held.rec.VendorID;
+      restoreRow(vendor_, held);
+      vendor_.CurrentBalance = money<15>(cents(vendor_.CurrentBalance) + t.balance);
+      vendor_.PaidThisYear = money<15>(cents(vendor_.PaidThisYear) + t.paid);
+      if (vendorFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APVendor");
+      if (!t.reports1099) continue;
+      for (auto& [year, c] : t.paidByYear) {
+        if (!c) continue;
+        hist.clear();
+        hist.VendorID = id;
+        hist.Year = year;
+        bool found = histFile.TryFetch(APHistRecord::KeyVendorYear) == db::Level::Benign;
+        if (!found) {
+          hist.clear();
+          if (histFile.TryPrimeAutoInc() != db::Level::Benign) return refuse(db::errorText() + " Autoincrementing APHist");
+          hist.VendorID = id;
+          hist.Year = year;
+        }
+        hist.Amount = money<15>(cents(hist.Amount) + c);
+        if ((found ? histFile.TryUpdate() : histFile.TryInsert()) != db::Level::Benign)
+          return refuse(db::errorText() + " Saving APHist");
+      }
+    }
+    read.clear();
+    return true;
+  };
   for (auto& [id, t] : vendors_) {
     if (!t.exists || (!t.balance && !t.paid)) continue;
     vendor_.clear();
     vendor_.VendorID = id;
     if (vendorFile_.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return refuse(db::errorText() + " Getting APVendor");
-    vendor_.CurrentBalance = money<15>(cents(vendor_.CurrentBalance) + t.balance);
-    vendor_.PaidThisYear = money<15>(cents(vendor_.PaidThisYear) + t.paid);
-    if (vendorFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APVendor");
-    if (!t.reports1099) continue;
-    for (auto& [year, c] : t.paidByYear) {
-      if (!c) continue;
-      hist.clear();
-      hist.VendorID = id;
-      hist.Year = year;
-      bool found = histFile.TryFetch(APHistRecord::KeyVendorYear) == db::Level::Benign;
-      if (!found) {
-        hist.clear();
-        if (histFile.TryPrimeAutoInc() != db::Level::Benign) return refuse(db::errorText() + " Autoincrementing APHist");
-        hist.VendorID = id;
-        hist.Year = year;
-      }
-      hist.Amount = money<15>(cents(hist.Amount) + c);
-      if ((found ? histFile.TryUpdate() : histFile.TryInsert()) != db::Level::Benign)
-        return refuse(db::errorText() + " Saving APHist");
-    }
+    read.emplace_back(&t, holdRow(vendor_));
+    if (read.size() == 256 && !write()) return false;
   }
-  return true;
+  return write();
 }
 
 bool Posting::writeJobs() {

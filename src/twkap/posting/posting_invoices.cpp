@@ -81,7 +81,11 @@ bool Posting::readRun(const std::vector<uint32_t>& run) {
   payBFile_.SetFrom(APInvPmtRecord::KeyInvoiceID);
   while ((l = payBFile_.TryNext()) == db::Level::Benign && payB_.InvoiceID <= last)
     if (wanted.count(payB_.InvoiceID)) runPays_[payB_.InvoiceID].push_back(holdRow(payB_));
-  return !failed("APInvPmB");
+  if (failed("APInvPmB")) return false;
+  // the run's vendors read now, in the run's order, not between its writes
+  for (uint32_t id : run)
+    if (auto it = runInvoices_.find(id); it != runInvoices_.end()) vendor(it->second.rec.VendorID);
+  return true;
 }
 
 bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {

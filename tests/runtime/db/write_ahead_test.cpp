@@ -237,3 +237,88 @@ TEST_F(WriteAheadTest, RowsWrittenLaterAreStoredLaterSentAheadOrNot) {
     ASSERT_EQ(work.commit(), Level::Benign) << db::errorText();
   }
 }
+
+// Many rows of one file written in a unit: on a server they go in statements of many rows, and
+// still each row is answered for by itself. Rows inserted, saved and deleted in turn, more than one
+// statement holds, are read back inside the unit and kept by the commit; a delete among hundreds
+// whose row another station changed fails the unit naming that row, not its neighbours.
+TEST_F(WriteAheadTest, RowsWrittenTogetherAreEachAnsweredFor) {
+  constexpr uint32_t kFirst = 1000, kRows = 700;
+  ASSERT_EQ(work.begin(2, {Access_TInvoice}), Level::Benign);
+  {
+    db::WriteAhead ahead(&company);
+    for (uint32_t id = kFirst; id < kFirst + kRows; ++id) {
+      TI.clear();
+      TI.InvoiceID = id;
+      TI.VendorID = 1 + id % 3;
+      TI.InvoiceNo = "R-" + std::to_string(id);
+      ASSERT_EQ(Access_TInvoice.TryInsert(), Level::Benign) << db::errorText();
+      // every third row saved again at once, every seventh deleted
+      if (id % 3 == 0) {
+        TI.InvoiceNo = "S-" + std::to_string(id);
+        ASSERT_EQ(Access_TInvoice.TryUpdate(), Level::Benign) << db::errorText();
+      }
+      if (id % 7 == 0) {
+        ASSERT_EQ(Access_TInvoice.TryDelete(), Level::Benign) << db::errorText();
+      }
+    }
+    uint32_t kept = 0;
+    for (uint32_t id = kFirst; id < kFirst + kRows; ++id) kept += id % 7 != 0;
+    EXPECT_EQ(Access_TInvoice.Records(), long(kept) + 1);
+    TI.clear();
+    TI.InvoiceID = 1002;
+    ASSERT_EQ(Access_TInvoice.TryFetch(TI.KeyInvoiceID), Level::Benign) << db::errorText();
+    EXPECT_EQ(TI.InvoiceNo.str(), "S-1002");
+    EXPECT_EQ(ahead.Settle(), Level::Benign) << ahead.failure();
+  }
+  ASSERT_EQ(work.commit(), Level::Benign) << db::errorText() << " " << db::driverErrorText();
+  TI.clear();
+  TI.InvoiceID = 1004;
+  ASSERT_EQ(Access_TInvoice.TryFetch(TI.KeyInvoiceID), Level::Benign);
+  EXPECT_EQ(TI.InvoiceNo.str(), "R-1004");
+  TI.InvoiceID = 1008;
+  EXPECT_EQ(Access_TInvoice.TryFetch(TI.KeyInvoiceID), Level::Notify) << "deleted in the unit";
+
+  // every row read, then all deleted; one of them changed at another station meanwhile
+  const long before = Access_TInvoice.Records();
+  ASSERT_EQ(work.begin(2, {Access_TInvoice}), Level::Benign);
+  {
+    db::WriteAhead ahead(&company);
+    // read first, the rows held (identity, change counter), then deleted with no read between
+    struct Held {
+      InvoiceRec rec;
+      int64_t id, rev;
+    };
+    std::vector<Held> rows;
+    db::Buffer<InvoiceRec> b{"TInvoice"};
+    db::Access<InvoiceRec> a{b};
+    a.Set(b.KeyInvoiceID);
+    while (a.TryNext() == Level::Benign)
+      if (b.InvoiceID >= kFirst) rows.push_back({b.rec(), b.rowId(), b.revision()});
+    ASSERT_GT(rows.size(), 500u);
+    const uint32_t changed = rows[300].rec.InvoiceID;
+    execSql(company, "UPDATE \"TInvoice\" SET twk_rev = twk_rev + 1 WHERE \"InvoiceID\" = " + std::to_string(changed));
+    for (const Held& h : rows) {
+      TI.rec() = h.rec;
+      TI.setRow(h.id, h.rev);
+      const Level deleted = Access_TInvoice.TryDelete();
+      if (!server() && h.rec.InvoiceID == changed) {
+        EXPECT_EQ(deleted, Level::Notify) << "a file fails the write itself";
+        EXPECT_EQ(db::errorCode(), db::RecordChanged);
+        break;
+      }
+      ASSERT_EQ(deleted, Level::Benign) << h.rec.InvoiceID << " " << db::errorText();
+    }
+    if (server()) {
+      EXPECT_EQ(ahead.Settle(), Level::Notify);
+      EXPECT_EQ(ahead.failure(), db::errorTextFor(db::RecordChanged) + " Deleting TInvoice (InvoiceID " + std::to_string(changed) + ")");
+    }
+  }
+  if (server()) {
+    EXPECT_EQ(work.commit(), Level::Notify);
+    EXPECT_EQ(db::errorCode(), db::RecordChanged);
+    EXPECT_EQ(Access_TInvoice.Records(), before) << "nothing of the unit is kept";
+  } else {
+    work.rollback();
+  }
+}
