@@ -437,17 +437,7 @@ class AgingReader {
     if (!jobsOnFile(jobs)) {
       // the store could not group them (reported): the jobs of the chosen invoices, vendor by vendor
       for (uint32_t id : vendorOrder())
-        for (const std::string& status : statuses_) {
-          APInvRecord& k = byVendor_.keyValues();
-          k.PayStatusFlag = status;
-          k.VendorID = id;
-          byVendor_.start();
-          while (byVendor_.next(raw_)) {
-            AgingInvoice r;
-            std::vector<CheckPayment> checks;
-            if (take(raw_, r, checks)) jobs.insert(r.jobId);
-          }
-        }
+        chosenInvoices(id, [&](AgingInvoice& r, std::vector<CheckPayment>&) { jobs.insert(r.jobId); });
     }
     jobs.erase(std::string());
     for (const std::string& jobId : jobs) {
@@ -706,6 +696,21 @@ class AgingReader {
   bool vendorBlock(uint32_t vendorId, const AgingSelection::JobName* name, const AgingVendorSink& each,
                    const char* jobId = nullptr) {
     AgingSelection block;
+    chosenInvoices(vendorId, [&](AgingInvoice& r, std::vector<CheckPayment>& checks) {
+      if (jobId && r.jobId != jobId) return;
+      block.rows.push_back(std::move(r));
+      for (auto& cp : checks) block.checks.push_back(std::move(cp));
+    });
+    if (block.rows.empty()) return true;
+    order(block);
+    finish(block, name);
+    return each(block);
+  }
+
+  // A vendor's invoices the format reports, status by status in the format's order, each handed to
+  // `fn` with its posted payments by check.
+  template <class Fn>
+  void chosenInvoices(uint32_t vendorId, Fn&& fn) {
     for (const std::string& status : statuses_) {
       APInvRecord& k = byVendor_.keyValues();
       k.PayStatusFlag = status;
@@ -714,16 +719,9 @@ class AgingReader {
       while (byVendor_.next(raw_)) {
         AgingInvoice r;
         std::vector<CheckPayment> checks;
-        if (!take(raw_, r, checks)) continue;
-        if (jobId && r.jobId != jobId) continue;
-        block.rows.push_back(std::move(r));
-        for (auto& cp : checks) block.checks.push_back(std::move(cp));
+        if (take(raw_, r, checks)) fn(r, checks);
       }
     }
-    if (block.rows.empty()) return true;
-    order(block);
-    finish(block, name);
-    return each(block);
   }
 
   // The invoice as the format reports it, with its posted payments by check; false when the format

@@ -601,20 +601,28 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
   }
   // a range of vendor numbers: a wide one walked by name passing over the others, a narrow one (a
   // quarter of the vendors on file at most) read by number and ordered by name
+  // the vendors in the order the report takes them, and those of `expected` that `chosen` keeps
+  auto vendorsTaken = [](const APLimitsRecord& f) {
+    an::SelectionContext c;
+    c.today = kToday;
+    std::vector<uint32_t> order;
+    for (const auto& r : an::selectAging(f, c).rows)
+      if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
+    return order;
+  };
+  auto expectedOf = [&](auto chosen) {
+    std::vector<uint32_t> want;
+    for (const auto& e : expected)
+      if (chosen(e.second)) want.push_back(e.second);
+    return want;
+  };
   for (const auto& [from, to] : {std::pair<uint32_t, uint32_t>{3, 24}, {19, 24}}) {
     APLimitsRecord f = format();
     f.CostCodeTo = "";
     f.SelectedVendors = 1;
     f.VendorFrom = from;
     f.VendorTo = to;
-    an::SelectionContext c;
-    c.today = kToday;
-    std::vector<uint32_t> order, want;
-    for (const auto& r : an::selectAging(f, c).rows)
-      if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
-    for (const auto& e : expected)
-      if (e.second >= from && e.second <= to) want.push_back(e.second);
-    EXPECT_EQ(order, want) << from << "-" << to;
+    EXPECT_EQ(vendorsTaken(f), expectedOf([&](uint32_t v) { return v >= from && v <= to; })) << from << "-" << to;
   }
   // a picked list of vendors: its vendors read by number, in the same order
   APLimitsRecord f = format();
@@ -623,14 +631,7 @@ TEST_F(Selection, VendorsByNameWalkTheNameKeyInTheReportsOrder) {
   f.LimitID = save(f);
   const std::set<uint32_t> picked = {11, 12, 15, 19, 20, 22, 33, 2};
   for (uint32_t v : picked) pick(f.LimitID, "VendorID", v);
-  an::SelectionContext c;
-  c.today = kToday;
-  std::vector<uint32_t> order, want;
-  for (const auto& r : an::selectAging(f, c).rows)
-    if (order.empty() || order.back() != r.vendorId) order.push_back(r.vendorId);
-  for (const auto& e : expected)
-    if (picked.count(e.second)) want.push_back(e.second);
-  EXPECT_EQ(order, want);
+  EXPECT_EQ(vendorsTaken(f), expectedOf([&](uint32_t v) { return picked.count(v) > 0; }));
 }
 
 // Separated by job, the entries without a job come first, their vendors read as without jobs (by

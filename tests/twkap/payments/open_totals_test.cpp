@@ -269,6 +269,15 @@ class TwoStationTotals : public OpenTotals {
         "FROM \"APInvPmt\" WHERE \"Posted\"=0 GROUP BY \"InvoiceID\") p ON p.\"InvoiceID\"=i.\"InvoiceID\" "
         "WHERE COALESCE(p.paid,0)<>i.\"PendingPayments\" OR COALESCE(p.n,0)>1");
   }
+  // The invoices' pending amounts and payments their rows', the kept totals (unless `kept` is false)
+  // and the books, in SQL and through the store, after `after`.
+  void everyFigureAgrees(const std::string& after, bool kept = true) {
+    EXPECT_EQ(pendingMismatches(), 0) << after;
+    EXPECT_EQ(paymentMismatches(), 0) << after;
+    if (kept) keptTotalsAgree(after);
+    sqlBooksAgree(path(), after);
+    booksAgree(after);
+  }
 };
 
 // Different invoices: both stations' every change saved (a moment's wait for the other's lock at
@@ -335,11 +344,7 @@ TEST_F(TwoStationTotals, APostingOfPaymentsAtOneStationNeverRefusesASelectionAtT
       });
   EXPECT_EQ(r.here, 0);
   EXPECT_EQ(r.there, 0) << "a selection was refused while a posting ran at the other station";
-  EXPECT_EQ(pendingMismatches(), 0);
-  EXPECT_EQ(paymentMismatches(), 0);
-  keptTotalsAgree("a posting of payments beside selections");
-  sqlBooksAgree(path(), "a posting of payments beside selections");
-  booksAgree("a posting of payments beside selections");
+  everyFigureAgrees("a posting of payments beside selections");
 }
 
 // Each station queues check voids while selecting and clearing invoices, and the voids are posted
@@ -400,11 +405,7 @@ TEST_F(TwoStationTotals, QueuingCheckVoidsAtBothStationsBesideSelectionsIsNeverR
   }
   const PostingResult voided = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(voided.posted) << voided.problem;
-  EXPECT_EQ(pendingMismatches(), 0);
-  EXPECT_EQ(paymentMismatches(), 0);
-  keptTotalsAgree("check voids queued at two stations beside selections and posted");
-  sqlBooksAgree(path(), "check voids queued at two stations beside selections and posted");
-  booksAgree("check voids queued at two stations beside selections and posted");
+  everyFigureAgrees("check voids queued at two stations beside selections and posted");
 }
 
 // A company whose payments, line shares and queued voids an earlier version numbered by hand (its
@@ -437,10 +438,7 @@ TEST_F(TwoStationTotals, NumberingContinuesPastTheRowsAnEarlierVersionNumberedBy
   EXPECT_TRUE(s.done) << s.problem;
   const PostingResult voided = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(voided.posted) << voided.problem;
-  EXPECT_EQ(pendingMismatches(), 0);
-  EXPECT_EQ(paymentMismatches(), 0);
-  sqlBooksAgree(path(), "numbering past an earlier version's rows");
-  booksAgree("numbering past an earlier version's rows");
+  everyFigureAgrees("numbering past an earlier version's rows", false);
 }
 
 }  // namespace
