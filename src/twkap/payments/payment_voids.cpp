@@ -149,19 +149,23 @@ bool queueCheckVoid(const CheckVoid& v, std::string* why) {
     return refuse("The check does not settle its invoices in full; it can only be voided with its invoices reset to 'Open'.");
   const int32_t checkDate = v.checkDate ? v.checkDate : found->checkDate;
   Local<APVoidRecord> q("APVoid");
-  q.buf.Posted = 0;
-  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
-  // a check number used again on another date is another check
-  while (q.acc.TryNext() == db::Level::Benign)
-    if (rt::clip(q.buf.CheckNumber.str()) == v.checkNumber && q.buf.CheckDate == checkDate && q.buf.VendorID == v.vendorId &&
-        q.buf.PaymentID == v.paymentId)
-      return refuse("This check is already being voided. It cannot be voided |twice in the same session.");
   WorkUnit unit({q.acc});
   if (!unit.ok()) return refuse("The void list is in use by another user; try again.");
-  // numbered by the store's numbering row, taken in the unit: two stations queuing voids at once
-  // never take the same number
+  // numbered by the store's numbering row, taken first in the unit: it stays locked to the unit's
+  // end, so two stations queuing voids at once never take the same number, and the second looks for
+  // the check among the queued voids only once the first one's void is there to be seen
   q.buf.clear();
   if (q.acc.TryPrimeAutoInc() != db::Level::Benign) return refuse(errorTail(" Autoincrementing APVoid"));
+  {
+    Local<APVoidRecord> queued("APVoid");
+    queued.buf.Posted = 0;
+    queued.acc.SetRange(APVoidRecord::KeyPosted, 1);
+    // a check number used again on another date is another check
+    while (queued.acc.TryNext() == db::Level::Benign)
+      if (rt::clip(queued.buf.CheckNumber.str()) == v.checkNumber && queued.buf.CheckDate == checkDate &&
+          queued.buf.VendorID == v.vendorId && queued.buf.PaymentID == v.paymentId)
+        return refuse("This check is already being voided. It cannot be voided |twice in the same session.");
+  }
   q.buf.VendorID = found->vendorId;
   q.buf.CheckNumber = found->checkNumber;
   q.buf.CheckDate = checkDate;

@@ -5,13 +5,17 @@
 // a check run, voids, retention, holds, a discount expiring), on a company of an earlier version
 // (the summary made and filled when it opens) and with two stations writing at once.
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <new>
 
 #include "fixture.h"
 #include "server_clerk.h"
@@ -406,6 +410,56 @@ TEST_F(TwoStationTotals, QueuingCheckVoidsAtBothStationsBesideSelectionsIsNeverR
   const PostingResult voided = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(voided.posted) << voided.problem;
   everyFigureAgrees("check voids queued at two stations beside selections and posted");
+}
+
+// Both stations void the same checks at once, setting out on each check together: each check queued
+// once, by the station that came first, the other told it is being voided already.
+TEST_F(TwoStationTotals, TheSameCheckVoidedAtTwoStationsAtOnceIsQueuedOnce) {
+  std::vector<std::string> checks;
+  for (int k = 0; k < 8; ++k) {
+    checks.push_back("S" + std::to_string(k));
+    paidByCheck(21, 1, 3000 + k, checks.back().c_str());
+  }
+  // where the two processes meet before each check
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* arrived = new (shared) std::atomic<int>(0);
+  auto meet = [arrived](int round) {
+    arrived->fetch_add(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (arrived->load() < 2 * round && std::chrono::steady_clock::now() < until) ::usleep(20);
+  };
+  // how many of the checks this station queued (-1: refused otherwise than as queued already)
+  auto queueing = [&] {
+    int queued = 0, round = 0;
+    for (const std::string& check : checks) {
+      meet(++round);
+      for (pay::CheckVoid v : pay::voidableChecks(1)) {
+        if (v.checkNumber != check) continue;
+        v.method = "R";
+        v.reason = "Two stations";
+        std::string why;
+        if (pay::queueCheckVoid(v, &why)) {
+          ++queued;
+        } else if (why.find("already being voided") == std::string::npos) {
+          std::fprintf(stderr, "check %s not queued: %s\n", check.c_str(), why.c_str());
+          return -1;
+        }
+      }
+    }
+    return queued;
+  };
+  const TwoStations r = alongside(queueing, queueing);
+  ::munmap(shared, sizeof(std::atomic<int>));
+  EXPECT_GE(r.here, 0);
+  EXPECT_GE(r.there, 0);
+  EXPECT_EQ(r.here + r.there, int(checks.size())) << "each check queued by one station";
+  cycle_test::Sql q(path());
+  EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APVoid\" WHERE \"Posted\"=0"), (long long)checks.size());
+  EXPECT_EQ(q.number("SELECT COUNT(*) FROM (SELECT \"CheckNumber\" FROM \"APVoid\" GROUP BY \"CheckNumber\" "
+                     "HAVING COUNT(*)<>1) d"),
+            0)
+      << "a check queued for voiding twice";
 }
 
 // A company whose payments, line shares and queued voids an earlier version numbered by hand (its
