@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <unordered_set>
 
 #include "db/copy.h"
+#include "rt/decimal.h"
 #include "db/engine.h"
 #include "db/file.h"
 
@@ -163,7 +166,13 @@ class PgQuery final : public Query {
   }
   bool isNull(int c) override { return PQgetisnull(res_, row_, c); }
   int64_t getInt(int c) override { return std::strtoll(PQgetvalue(res_, row_, c), nullptr, 10); }
-  double getReal(int c) override { return std::strtod(PQgetvalue(res_, row_, c), nullptr); }
+  double getReal(int c) override {   // the server's text, never read by the user's locale
+    const char* t = PQgetvalue(res_, row_, c);
+    const std::string_view text(t);
+    if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (text == "Infinity" || text == "-Infinity") return text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return rt::parseReal(text).value_or(0.0);
+  }
   std::string_view getText(int c) override {
     return {PQgetvalue(res_, row_, c), std::size_t(PQgetlength(res_, row_, c))};
   }
@@ -886,12 +895,7 @@ void PgQuery::params(std::vector<const char*>& v) {
     fmts_[i] = 0;
     switch (kinds_[i]) {
       case 'i': s = std::to_string(ints_[i]); break;
-      case 'r': {
-        char b[40];
-        std::snprintf(b, sizeof b, "%.17g", reals_[i]);
-        s = b;
-        break;
-      }
+      case 'r': s = rt::realToChars(reals_[i], std::chars_format::general, 17); break;   // never the user's decimal comma
       default:
         if (views_[i].data() != s.data()) s.assign(views_[i]);
         fmts_[i] = kinds_[i] == 'b';

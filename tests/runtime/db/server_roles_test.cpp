@@ -25,6 +25,7 @@ class ServerRoles : public ::testing::Test {
     declareTestFiles();
     previous_ = db::setErrorReporter([](const db::ErrorReport&) {});
     ASSERT_EQ(admin_.OpenServer(server_, "twk_roles_admin"), Level::Benign) << db::driverErrorText();
+    opened_ = true;
     tag_ = std::to_string(::getpid());
     for (const char* company : {"acme", "beta"}) {
       admin(std::string("CREATE ROLE ") + name(company, "owner") + " LOGIN NOCREATEROLE");
@@ -35,6 +36,10 @@ class ServerRoles : public ::testing::Test {
   }
   void TearDown() override {
     if (server_.empty()) return;
+    if (!opened_) {   // the server could not be reached: nothing was made
+      db::setErrorReporter(previous_);
+      return;
+    }
     Access_TVendor.Close();
     db::Database::setCurrent(nullptr);
     for (const char* company : {"acme", "beta", "gamma"}) admin("DROP DATABASE IF EXISTS " + db(company) + " WITH (FORCE)");
@@ -84,6 +89,7 @@ class ServerRoles : public ::testing::Test {
   }
 
   std::string server_, tag_;
+  bool opened_ = false;   // the administrator's connection was made
   db::Database admin_;
   db::ErrorReporter previous_;
 };

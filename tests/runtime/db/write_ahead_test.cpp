@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <functional>
 
 #include "db/store.h"
@@ -321,4 +322,46 @@ TEST_F(WriteAheadTest, RowsWrittenTogetherAreEachAnsweredFor) {
   } else {
     work.rollback();
   }
+}
+
+// Real numbers reach the store and come back the same when the user's locale writes a decimal comma
+// (the window library switches the C library to it at start): written one by one, sent ahead with a
+// unit's other writes, and changed.
+TEST_F(WriteAheadTest, RealsAreKeptUnderACommaDecimalLocale) {
+  struct Locale {
+    std::string was = std::setlocale(LC_NUMERIC, nullptr);
+    ~Locale() { std::setlocale(LC_NUMERIC, was.c_str()); }
+  } locale;
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  const std::vector<double> rates = {1.5, -1234.0625, 0.1, 1e-300, 6.02214076e23};
+  auto rateOf = [](uint32_t id) {
+    EXPECT_EQ(fetchVendor(id), Level::Benign) << db::errorText();
+    return TV.Rate;
+  };
+  for (std::size_t k = 0; k < rates.size(); ++k) {
+    addVendor(uint32_t(100 + k), "Alone");
+    ASSERT_EQ(fetchVendor(uint32_t(100 + k)), Level::Benign);
+    TV.Rate = rates[k];
+    ASSERT_EQ(Access_TVendor.TryUpdate(), Level::Benign) << db::errorText();
+  }
+  ASSERT_EQ(work.begin(2, {Access_TVendor}), Level::Benign);
+  {
+    db::WriteAhead ahead(&company);
+    for (std::size_t k = 0; k < rates.size(); ++k) {
+      TV.clear();
+      TV.VendorID = uint32_t(200 + k);
+      TV.VendorName = "Ahead";
+      TV.Rate = rates[k];
+      ASSERT_EQ(Access_TVendor.TryInsert(), Level::Benign) << db::errorText();
+    }
+    ASSERT_EQ(fetchVendor(1), Level::Benign);
+    TV.Rate = -0.25;
+    ASSERT_EQ(Access_TVendor.TryUpdate(), Level::Benign) << db::errorText();
+  }
+  ASSERT_EQ(work.commit(), Level::Benign) << db::errorText();
+  for (std::size_t k = 0; k < rates.size(); ++k) {
+    EXPECT_EQ(rateOf(uint32_t(100 + k)), rates[k]) << "written alone";
+    EXPECT_EQ(rateOf(uint32_t(200 + k)), rates[k]) << "sent ahead";
+  }
+  EXPECT_EQ(rateOf(1), -0.25);
 }
