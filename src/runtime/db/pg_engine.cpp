@@ -706,37 +706,49 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
     }
     from += ")";
     as += ")";
-    // The table's row type and its columns' types, to write whole rows of it when they are the
-    // statement's columns in the table's order (twk_id, twk_rev, then the columns bound).
+    // The table's row type and its columns, to write whole rows of it when they are the statement's
+    // columns in the table's order (twk_id, twk_rev, then the columns bound), by name and by type.
+    // Found when the statement is prepared: a table made again (Table::open) has a row type of its
+    // own, and the store prepares its writes again then.
     g.rowType = 0;
     g.order.clear();
     if (w.kind != RowsWrite::Delete) {
       std::unique_ptr<Query> q = e_.prepare(
-          "SELECT c.reltype, string_agg(a.atttypid::text, ',' ORDER BY a.attnum) FROM pg_catalog.pg_class c "
+          "SELECT c.reltype, a.atttypid, '\"' || replace(a.attname, '\"', '\"\"') || '\"' FROM pg_catalog.pg_class c "
           "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-          "WHERE c.oid = to_regclass(?1) GROUP BY c.reltype",
+          "WHERE c.oid = to_regclass(?1) ORDER BY a.attnum",
           file_);
       if (!q) {
         g.broken = true;
         return e_.aheadCode_ ? e_.aheadError() : errorCode() ? errorCode() : DriverError;
       }
       q->bindText(1, t);
-      if (q->step() == kRow) {
-        const std::size_t cols = w.kind == RowsWrite::Insert ? n - 1 : n - 2;
-        std::string want = "20,20";
-        std::vector<std::size_t> order{w.kind == RowsWrite::Insert ? n - 1 : n - 2,
-                                       w.kind == RowsWrite::Insert ? std::size_t(-1) : n - 1};
-        for (std::size_t i = 0; i < cols; ++i) {
-          want += "," + std::to_string(typeOid(w.types[i]));
-          order.push_back(i);
+      const std::size_t cols = w.kind == RowsWrite::Insert ? n - 1 : n - 2;
+      std::vector<std::size_t> order{w.kind == RowsWrite::Insert ? n - 1 : n - 2,
+                                     w.kind == RowsWrite::Insert ? std::size_t(-1) : n - 1};
+      for (std::size_t i = 0; i < cols; ++i) order.push_back(i);
+      Oid type = 0;
+      bool same = true;
+      std::size_t k = 0;
+      int rc;
+      for (; (rc = q->step()) == kRow; ++k) {
+        type = Oid(q->getInt(0));
+        if (k >= order.size()) {
+          same = false;
+          continue;
         }
-        if (q->getText(1) == want) {
-          g.rowType = Oid(q->getInt(0));
-          g.order = std::move(order);
-        }
-      } else if (e_.aheadCode_ || errorCode()) {
+        // an update's column it does not write ("") is taken by its place
+        const std::string name = k == 0 ? "\"twk_id\"" : k == 1 ? "\"twk_rev\"" : w.columns[k - 2];
+        const Oid want = k < 2 ? 20 : typeOid(w.types[k - 2]);
+        same = same && Oid(q->getInt(1)) == want && (name.empty() || q->getText(2) == name);
+      }
+      if (rc != kDone) {
         g.broken = true;
-        return e_.aheadCode_ ? e_.aheadError() : errorCode();
+        return e_.aheadCode_ ? e_.aheadError() : errorCode() ? errorCode() : DriverError;
+      }
+      if (same && k == order.size() && type) {
+        g.rowType = type;
+        g.order = std::move(order);
       }
     }
     std::string sql;
