@@ -667,6 +667,11 @@ struct PgQuery::Gathered {
   RowsWrite shape;
   std::unique_ptr<PgQuery> stmt;   // the statement of many rows, prepared at the first row
   bool broken = false;             // it could not be prepared: rows are written one by one
+  // An insert's or an update's rows as one array of the table's own row type (rowType, its
+  // composite), which the server reads column by column without a function scan per column; 0:
+  // one array a parameter (a delete's, or a table whose columns are not those the statement binds).
+  Oid rowType = 0;
+  std::vector<std::size_t> order;   // the parameter of each column of the row type (-1: twk_rev 0)
   std::vector<std::string> cols;
   std::vector<std::pair<int64_t, std::string>> rows;
   std::unordered_set<int64_t> ids;
@@ -710,8 +715,61 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
     }
     from += ")";
     as += ")";
+    // The table's row type and its columns, to write whole rows of it when they are the statement's
+    // columns in the table's order (twk_id, twk_rev, then the columns bound), by name and by type.
+    // Found when the statement is prepared: a table made again (Table::open) has a row type of its
+    // own, and the store prepares its writes again then.
+    g.rowType = 0;
+    g.order.clear();
+    if (w.kind != RowsWrite::Delete) {
+      std::unique_ptr<Query> q = e_.prepare(
+          "SELECT c.reltype, a.atttypid, '\"' || replace(a.attname, '\"', '\"\"') || '\"' FROM pg_catalog.pg_class c "
+          "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+          "WHERE c.oid = to_regclass(?1) ORDER BY a.attnum",
+          file_);
+      if (!q) {
+        g.broken = true;
+        return e_.aheadCode_ ? e_.aheadError() : errorCode() ? errorCode() : DriverError;
+      }
+      q->bindText(1, t);
+      const std::size_t cols = w.kind == RowsWrite::Insert ? n - 1 : n - 2;
+      std::vector<std::size_t> order{w.kind == RowsWrite::Insert ? n - 1 : n - 2,
+                                     w.kind == RowsWrite::Insert ? std::size_t(-1) : n - 1};
+      for (std::size_t i = 0; i < cols; ++i) order.push_back(i);
+      Oid type = 0;
+      bool same = true;
+      std::size_t k = 0;
+      int rc;
+      for (; (rc = q->step()) == kRow; ++k) {
+        type = Oid(q->getInt(0));
+        if (k >= order.size()) {
+          same = false;
+          continue;
+        }
+        // an update's column it does not write ("") is taken by its place
+        const std::string name = k == 0 ? "\"twk_id\"" : k == 1 ? "\"twk_rev\"" : w.columns[k - 2];
+        const Oid want = k < 2 ? 20 : typeOid(w.types[k - 2]);
+        same = same && Oid(q->getInt(1)) == want && (name.empty() || q->getText(2) == name);
+      }
+      if (rc != kDone) {
+        g.broken = true;
+        return e_.aheadCode_ ? e_.aheadError() : errorCode() ? errorCode() : DriverError;
+      }
+      if (same && k == order.size() && type) {
+        g.rowType = type;
+        g.order = std::move(order);
+      }
+    }
     std::string sql;
-    if (w.kind == RowsWrite::Insert) {
+    if (g.rowType && w.kind == RowsWrite::Insert) {
+      sql = "INSERT INTO " + t + " SELECT * FROM unnest(?1::" + t + "[]) ON CONFLICT DO NOTHING RETURNING twk_id";
+    } else if (g.rowType) {
+      sql = "UPDATE " + t + " SET ";
+      for (const std::string& c : w.columns)
+        if (!c.empty()) sql += c + "=v." + c + ",";
+      sql += "twk_rev=" + t + ".twk_rev+1 FROM unnest(?1::" + t + "[]) AS v WHERE " + t + ".twk_id=v.twk_id AND " + t +
+             ".twk_rev=v.twk_rev RETURNING " + t + ".twk_id";
+    } else if (w.kind == RowsWrite::Insert) {
       std::string cols;
       for (const std::string& c : w.columns) cols += (cols.empty() ? "" : ",") + c;
       sql = "INSERT INTO " + t + " (" + cols + ") SELECT * FROM " + from + " ON CONFLICT DO NOTHING RETURNING twk_id";
@@ -743,13 +801,13 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
   if (e_.aheadCode_) return e_.aheadError();
   if (!e_.pipelined() && PQenterPipelineMode(e_.c_) != 1) return pgError(e_.c_, nullptr, file);
   if (g.rows.empty()) {
-    g.cols.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    g.cols.resize(g.rowType ? 1 : n);
+    for (std::size_t i = 0; i < g.cols.size(); ++i) {
       std::string& c = g.cols[i];
       c.clear();
       put32(c, 1);                   // one dimension
       put32(c, 0);                   // no nulls
-      put32(c, typeOid(w.types[i]));
+      put32(c, g.rowType ? g.rowType : typeOid(w.types[i]));
       put32(c, 0);                   // its length, set when sent
       put32(c, 1);                   // its lower bound
     }
@@ -757,8 +815,8 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
     g.file = file;
     e_.gathering_.push_back(this);
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    std::string& c = g.cols[i];
+  // a value as the server's binary: its length, then its bytes
+  auto value = [&](std::string& c, std::size_t i) {
     switch (kinds_[i]) {
       case 'i':
         put32(c, 8);
@@ -776,6 +834,29 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
         c.append(views_[i]);
         break;
     }
+  };
+  if (g.rowType) {
+    // the row: its length, its number of columns, then each column's type and value
+    std::string& c = g.cols[0];
+    const std::size_t at = c.size();
+    put32(c, 0);
+    put32(c, uint32_t(g.order.size()));
+    for (std::size_t k = 0; k < g.order.size(); ++k) {
+      const std::size_t i = g.order[k];
+      if (i == std::size_t(-1)) {   // a new row's change counter
+        put32(c, 20);
+        put32(c, 8);
+        put64(c, 0);
+        continue;
+      }
+      put32(c, typeOid(w.types[i]));
+      value(c, i);
+    }
+    const uint32_t len = uint32_t(c.size() - at - 4);
+    const char b[4] = {char(len >> 24), char(len >> 16), char(len >> 8), char(len)};
+    c.replace(at, 4, b, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) value(g.cols[i], i);
   }
   g.rows.emplace_back(id, what);
   g.ids.insert(id);
@@ -796,7 +877,7 @@ void PgEngine::sendGathered(PgQuery& q) {
   g.ids.clear();
   if (aheadCode_) return;   // the unit has failed: nothing more is sent
   PgQuery& b = *g.stmt;
-  for (std::size_t i = 0; i < g.cols.size(); ++i) {
+  for (std::size_t i = 0; i < g.cols.size() && i < b.vals_.size(); ++i) {
     std::string& c = g.cols[i];
     const uint32_t rows = uint32_t(s.rows.size());
     const char len[4] = {char(rows >> 24), char(rows >> 16), char(rows >> 8), char(rows)};

@@ -283,6 +283,14 @@ std::string Table::optionalCondition(int key, const std::string& q) const {
 }
 
 int Table::open() {
+  // The table is made, or found anew after the unit that made it was rolled back: the writes of
+  // rows gathered hold what the server said of the table as it was (the type of its row, which a
+  // table made again has anew), so they are prepared again at their next use.
+  insert_.reset();
+  insertWithId_.reset();
+  update_.reset();
+  updateNoKeys_.reset();
+  delete_.reset();
   // On a server, a table already made is used as it is: no lock, no statement that would wait for
   // the other workstations' open transactions.
   if (engine().isServer()) {

@@ -73,12 +73,14 @@ bool Posting::openPeriod(const Period* p, int32_t date, const std::string& what)
   return true;
 }
 
-bool Posting::accountExists(const std::string& account) {
-  if (account.empty()) return false;
+int Posting::accountExists(const std::string& account) {
+  if (account.empty()) return 0;
   auto it = accounts_.find(account);
   if (it != accounts_.end()) return it->second;
   account_.Account = account;
-  bool found = accountFile_.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
+  const bool found = accountFile_.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign;
+  // a read that failed (on a server, with it a write sent ahead that failed) is no missing account
+  if (!found && db::errorCode() != db::RecordNotFound) return -1;
   accounts_.emplace(account, found);
   return found;
 }
@@ -241,7 +243,9 @@ bool Posting::write(std::vector<Entry> entries, const Period& p, int32_t date, c
     if (x.account.empty())
       return refuse("No account is named for " + x.description +
                     ", and the company names no ''Missing Accounts'' account in its accounting setup to post it to.");
-    if (!accountExists(x.account)) return refuse("The account " + x.account + " of " + x.description + " does not exist.");
+    const int on = accountExists(x.account);
+    if (on < 0) return refuse(db::errorText() + " Reading GLMaster (Account " + x.account + ")");
+    if (!on) return refuse("The account " + x.account + " of " + x.description + " does not exist.");
     sum += x.amount;
   }
   if (sum != 0)

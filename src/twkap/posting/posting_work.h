@@ -126,7 +126,8 @@ class Posting {
   const Period* periodNumbered(uint16_t n);
   const std::vector<Period>& periods() const { return periods_; }
   bool openPeriod(const Period* p, int32_t date, const std::string& what);
-  bool accountExists(const std::string& account);
+  // The account on file: 1; not on file: 0; -1 when it could not be read (the error set).
+  int accountExists(const std::string& account);
   VendorTotals* vendor(uint32_t id);
   std::string apAccountOf(const APInvRecord& inv, VendorTotals& v);
   std::string lineAccount(const APDetailRecord& line);

@@ -365,3 +365,38 @@ TEST_F(WriteAheadTest, RealsAreKeptUnderACommaDecimalLocale) {
   }
   EXPECT_EQ(rateOf(1), -0.25);
 }
+
+// A file first made inside a unit that is rolled back is gone with the unit and made again; the
+// rows written to it in the next units (on a server, gathered as rows of the table's own type) go
+// to the table made again, and their commit keeps them.
+TEST_F(WriteAheadTest, AFileFirstMadeInAUnitRolledBackTakesTheRowsOfTheNextUnits) {
+  for (const bool kept : {false, true, true}) {
+    SCOPED_TRACE(kept ? "committed" : "rolled back");
+    ASSERT_EQ(work.begin(company, 2), Level::Benign);   // the file is made at its first write
+    {
+      const uint32_t batch = kept ? 2 + uint32_t(Access_TLine.Records() > 0) : 1;
+      db::WriteAhead ahead(&company);
+      for (uint16_t n = 1; n <= 300; ++n) {
+        TL.clear();
+        TL.BatchNo = batch;
+        TL.LineNo = n;
+        TL.Memo = "Line " + std::to_string(n);
+        ASSERT_EQ(Access_TLine.TryInsert(), Level::Benign) << db::errorText();
+      }
+      EXPECT_EQ(ahead.Settle(), Level::Benign) << ahead.failure();
+    }
+    if (kept) {
+      ASSERT_EQ(work.commit(), Level::Benign) << db::errorText() << " " << db::driverErrorText();
+    } else {
+      work.rollback();
+    }
+  }
+  TL.clear();
+  TL.BatchNo = 3;
+  TL.LineNo = 300;
+  ASSERT_EQ(Access_TLine.TryFetch(TL.KeyBatchLine), Level::Benign);
+  EXPECT_EQ(TL.Memo.str(), "Line 300");
+  TL.BatchNo = 1;
+  TL.LineNo = 1;
+  EXPECT_EQ(Access_TLine.TryFetch(TL.KeyBatchLine), Level::Notify) << "the rolled back unit's rows";
+}
