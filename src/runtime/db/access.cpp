@@ -381,30 +381,30 @@ Level AccessBase::update(bool loud) {
   t->bindRecord(*s, 1, buffer_.record());
   s->bindInt(n + 1, buffer_.rowId());
   s->bindInt(n + 2, buffer_.revision());
-  if (t->engine().sendsAhead()) {
-    // Sent ahead: a row changed meanwhile (89) or a duplicate key fails the unit when it is answered.
-    if (int rc = s->writeOne(RecordChanged, name(), "Saving " + name() + t->recordText(buffer_.record()))) {
-      database().impl().writeFailed(rc);
-      return fail(loud, "Update");
-    }
-  } else {
-    int rc = s->step();
-    int64_t changed = rc == kDone ? s->changes() : 0;
-    s->reset();
-    if (rc != kDone) {
-      database().impl().writeFailed(rc);
-      return fail(loud, "Update");
-    }
-    if (changed == 0) {
-      setError(RecordChanged, name());
-      database().impl().writeFailed(RecordChanged);
-      return fail(loud, "Update");
-    }
+  if (int rc = writeRow(*t, *s, "Saving ")) {
+    database().impl().writeFailed(rc);
+    return fail(loud, "Update");
   }
   database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
   buffer_.setRow(buffer_.rowId(), buffer_.revision() + 1);
   ++t->writes;
   return Level::Benign;
+}
+
+// The update or delete `s` of the buffer's row, bound to its identity and revision: sent ahead where
+// the unit's writes are (a row changed meanwhile, 89, or a duplicate key fails the unit when it is
+// answered), else done here. 0, or the error number (RecordChanged when no row had that revision).
+int AccessBase::writeRow(Table& t, Query& s, const char* doing) {
+  if (t.engine().sendsAhead()) return s.writeOne(RecordChanged, name(), doing + name() + t.recordText(buffer_.record()));
+  const int rc = s.step();
+  const int64_t changed = rc == kDone ? s.changes() : 0;
+  s.reset();
+  if (rc != kDone) return rc;
+  if (changed == 0) {
+    setError(RecordChanged, name());
+    return RecordChanged;
+  }
+  return 0;
 }
 
 Level AccessBase::remove(bool loud) {
@@ -419,26 +419,8 @@ Level AccessBase::remove(bool loud) {
   if (!s) return fail(loud, "Delete");
   s->bindInt(1, buffer_.rowId());
   s->bindInt(2, buffer_.revision());
-  if (t->engine().sendsAhead()) {
-    if (int rc = s->writeOne(RecordChanged, name(), "Deleting " + name() + t->recordText(buffer_.record()))) {
-      database().impl().writeFailed(rc);
-      return fail(loud, "Delete");
-    }
-    database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
-    buffer_.forgetRow();
-    ++t->writes;
-    return Level::Benign;
-  }
-  int rc = s->step();
-  int64_t changed = rc == kDone ? s->changes() : 0;
-  s->reset();
-  if (rc != kDone) {
+  if (int rc = writeRow(*t, *s, "Deleting ")) {
     database().impl().writeFailed(rc);
-    return fail(loud, "Delete");
-  }
-  if (changed == 0) {
-    setError(RecordChanged, name());
-    database().impl().writeFailed(RecordChanged);
     return fail(loud, "Delete");
   }
   database().impl().journal(buffer_, buffer_.rowId(), buffer_.revision());
@@ -503,7 +485,23 @@ const FieldDef& singleField(const FileDef& def, std::string_view name) {
   if (d.count != 1) throw std::logic_error(def.name + ": " + d.name + " is an array");
   return d;
 }
+bool wideOrText(const FieldDef& f) {
+  return f.kind == Kind::String || f.kind == Kind::Opaque || (f.kind == Kind::Decimal && f.size > 18);
+}
 }  // namespace
+
+GroupField groupField(const FileDef& def, const std::string& g) {
+  const bool nonZero = g.size() > 3 && g.compare(g.size() - 3, 3, "<>0") == 0;
+  const FieldDef& f = singleField(def, nonZero ? std::string_view(g).substr(0, g.size() - 3) : std::string_view(g));
+  if (nonZero && wideOrText(f)) throw std::logic_error(def.name + ": " + f.name + " is not a number field");
+  return {&f, nonZero};
+}
+
+const FieldDef& summedField(const FileDef& def, std::string_view name) {
+  const FieldDef& f = singleField(def, name);
+  if (f.kind == Kind::Real || wideOrText(f)) throw std::logic_error(def.name + ": " + f.name + " cannot be summed");
+  return f;
+}
 
 Level AccessBase::GroupSums(Key key, int leading, const std::vector<std::string>& groups,
                             const std::vector<std::string>& sums, const GroupSumRow& row) {
@@ -512,20 +510,12 @@ Level AccessBase::GroupSums(Key key, int leading, const std::vector<std::string>
   const int k = keyIndex(key);
   std::vector<std::string> groupCols;
   for (const std::string& g : groups) {
-    const bool nonZero = g.size() > 3 && g.compare(g.size() - 3, 3, "<>0") == 0;
-    const FieldDef& f = singleField(d, nonZero ? std::string_view(g).substr(0, g.size() - 3) : std::string_view(g));
-    if (nonZero && (f.kind == Kind::String || f.kind == Kind::Opaque || (f.kind == Kind::Decimal && f.size > 18)))
-      throw std::logic_error(d.name + ": " + f.name + " is not a number field");
-    const std::string c = Table::column(f, 0);
-    groupCols.push_back(nonZero ? "CASE WHEN " + c + "<>0 THEN 1 ELSE 0 END" : c);
+    const GroupField f = groupField(d, g);
+    const std::string c = Table::column(*f.field, 0);
+    groupCols.push_back(f.nonZero ? "CASE WHEN " + c + "<>0 THEN 1 ELSE 0 END" : c);
   }
   std::string sql = "SELECT COUNT(*)";
-  for (const std::string& f : sums) {
-    const FieldDef& fd = singleField(d, f);
-    if (fd.kind == Kind::Real || fd.kind == Kind::String || fd.kind == Kind::Opaque || (fd.kind == Kind::Decimal && fd.size > 18))
-      throw std::logic_error(d.name + ": " + fd.name + " cannot be summed");
-    sql += ", COALESCE(SUM(" + Table::column(fd, 0) + "), 0)";
-  }
+  for (const std::string& f : sums) sql += ", COALESCE(SUM(" + Table::column(summedField(d, f), 0) + "), 0)";
   for (const std::string& g : groupCols) sql += ", " + g;
   Table* t = table(true);
   if (!t) return Level::Notify;

@@ -349,6 +349,7 @@ class AccessBase {
   Level inserted(Table& t, int64_t id);
   Level update(bool loud);
   Level remove(bool loud);
+  int writeRow(Table& t, Query& s, const char* doing);
   Level primeAutoInc(bool loud, uint32_t count = 1);
   bool writeRefused(bool loud, const char* op);
   BufferBase& buffer_;

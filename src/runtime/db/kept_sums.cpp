@@ -32,16 +32,6 @@ std::map<std::string, KeptDef, std::less<>>& keptDefs() {
   return m;
 }
 
-const FieldDef& summedField(const FileDef& def, std::string_view name) {
-  const int f = def.fieldIndex(name);
-  if (f < 0) throw std::logic_error(def.name + ": no field " + std::string(name));
-  const FieldDef& d = def.fields[std::size_t(f)];
-  if (d.count != 1) throw std::logic_error(def.name + ": " + d.name + " is an array");
-  return d;
-}
-
-bool nonZeroGroup(const std::string& g) { return g.size() > 3 && g.compare(g.size() - 3, 3, "<>0") == 0; }
-
 // The columns and expressions of a file's summary.
 struct KeptShape {
   std::vector<std::string> groupCols, sumCols;              // quoted column names of the summary
@@ -80,14 +70,12 @@ struct KeptShape {
   }
 };
 
-KeptShape shapeOf(const FileDef& def, const KeptDef& k, bool server) {
+KeptShape shapeOf(const FileDef& def, const KeptDef& k) {
   KeptShape s;
-  (void)server;
   for (const std::string& g : k.groups) {
-    const bool nz = nonZeroGroup(g);
-    const FieldDef& f = summedField(def, nz ? std::string_view(g).substr(0, g.size() - 3) : std::string_view(g));
-    if (nz && (f.kind == Kind::String || f.kind == Kind::Opaque || (f.kind == Kind::Decimal && f.size > 18)))
-      throw std::logic_error(def.name + ": " + f.name + " is not a number field");
+    const GroupField grouped = groupField(def, g);
+    const FieldDef& f = *grouped.field;
+    const bool nz = grouped.nonZero;
     if (f.kind == Kind::Opaque || f.kind == Kind::Real || (f.kind == Kind::Decimal && f.size > 18))
       throw std::logic_error(def.name + ": " + f.name + " cannot group a summary");
     s.groupFields.push_back(&f);
@@ -96,8 +84,6 @@ KeptShape shapeOf(const FileDef& def, const KeptDef& k, bool server) {
   }
   for (const std::string& n : k.sums) {
     const FieldDef& f = summedField(def, n);
-    if (f.kind == Kind::Real || f.kind == Kind::String || f.kind == Kind::Opaque || (f.kind == Kind::Decimal && f.size > 18))
-      throw std::logic_error(def.name + ": " + f.name + " cannot be summed");
     s.sumFields.push_back(&f);
     s.sumCols.push_back(Table::quote("sum_" + f.name));
   }
@@ -146,7 +132,7 @@ int Table::openKeptSums(bool remade) {
   }
   Engine& en = engine();
   const bool server = en.isServer();
-  const KeptShape s = shapeOf(def_, k, server);
+  const KeptShape s = shapeOf(def_, k);
   const std::string sums = keptSumsTable(def_.table), qs = quote(sums), qt = quote(def_.table);
   const std::string trig = "twk_sums_" + def_.table;   // the triggers' names begin so (SQLite: one namespace)
   // In place: the summary's columns as this version makes them, and its triggers.
@@ -303,7 +289,7 @@ Level AccessBase::KeptSums(const GroupSumRow& row) {
   Table* t = table(true);
   if (!t) return Level::Notify;
   Engine& en = t->engine();
-  const KeptShape s = shapeOf(d, k, en.isServer());
+  const KeptShape s = shapeOf(d, k);
   std::string sql = "SELECT ", groups;
   if (t->keptSums()) {
     sql += "SUM(twk_rows)";

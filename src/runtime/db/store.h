@@ -20,6 +20,16 @@ void reportError(const char* operation);
 
 using QueryPtr = std::unique_ptr<Query>;
 
+// The fields of a grouped read or a kept summary (GroupSums, keepSums): a group is a field's name,
+// or "Name<>0" for whether the number field is other than zero; a sum a number field. One field, not
+// an array, of a kind that can be so used; a declaration's mistake throws std::logic_error.
+struct GroupField {
+  const FieldDef* field;
+  bool nonZero;
+};
+GroupField groupField(const FileDef& def, const std::string& group);
+const FieldDef& summedField(const FileDef& def, std::string_view name);
+
 // The reading order of a cursor query: which rows relative to an anchor record.
 enum class From : uint8_t { Start, AtKey, After, AtOrAfter };
 

@@ -63,25 +63,23 @@ bool Posting::readRun(const std::vector<uint32_t>& run) {
   const uint32_t first = *wanted.begin(), last = *wanted.rbegin();
   // Each row is written back as it was read (its change counter checked by the delete), so an
   // invoice, line or payment changed at another station meanwhile fails the posting (error 89).
-  invB_.clear();
-  invB_.InvoiceID = first;
-  invBFile_.SetFrom(APInvRecord::KeyInvoiceID);
-  while ((l = invBFile_.TryNext()) == db::Level::Benign && invB_.InvoiceID <= last)
-    if (wanted.count(invB_.InvoiceID)) runInvoices_[invB_.InvoiceID] = holdRow(invB_);
-  if (failed("APInvB")) return false;
-  // in the order of their key, as each invoice's own range reads them
-  detB_.clear();
-  detB_.InvoiceID = first;
-  detBFile_.SetFrom(APDetailRecord::KeyInvoiceID);
-  while ((l = detBFile_.TryNext()) == db::Level::Benign && detB_.InvoiceID <= last)
-    if (wanted.count(detB_.InvoiceID)) runLines_[detB_.InvoiceID].push_back(holdRow(detB_));
-  if (failed("APDetB")) return false;
-  payB_.clear();
-  payB_.InvoiceID = first;
-  payBFile_.SetFrom(APInvPmtRecord::KeyInvoiceID);
-  while ((l = payBFile_.TryNext()) == db::Level::Benign && payB_.InvoiceID <= last)
-    if (wanted.count(payB_.InvoiceID)) runPays_[payB_.InvoiceID].push_back(holdRow(payB_));
-  if (failed("APInvPmB")) return false;
+  // the rows of one batch file from the run's first invoice to its last, in the order of their key
+  // (as each invoice's own range reads them), those of the run's invoices each handed to `keep`
+  auto readRun = [&](auto& buf, auto& file, const db::Key& byInvoice, const char* name, auto keep) {
+    buf.clear();
+    buf.InvoiceID = first;
+    file.SetFrom(byInvoice);
+    while ((l = file.TryNext()) == db::Level::Benign && buf.InvoiceID <= last)
+      if (wanted.count(buf.InvoiceID)) keep(holdRow(buf));
+    return !failed(name);
+  };
+  if (!readRun(invB_, invBFile_, APInvRecord::KeyInvoiceID, "APInvB",
+               [&](auto row) { runInvoices_[invB_.InvoiceID] = std::move(row); }) ||
+      !readRun(detB_, detBFile_, APDetailRecord::KeyInvoiceID, "APDetB",
+               [&](auto row) { runLines_[detB_.InvoiceID].push_back(std::move(row)); }) ||
+      !readRun(payB_, payBFile_, APInvPmtRecord::KeyInvoiceID, "APInvPmB",
+               [&](auto row) { runPays_[payB_.InvoiceID].push_back(std::move(row)); }))
+    return false;
   // the run's vendors read now, in the run's order, not between its writes
   for (uint32_t id : run)
     if (auto it = runInvoices_.find(id); it != runInvoices_.end()) vendor(it->second.rec.VendorID);
