@@ -138,7 +138,7 @@ class PgQuery final : public Query {
       : e_(e), sql_(std::move(sql)), file_(file), kinds_(std::size_t(params), 't'), ints_(std::size_t(params)),
         reals_(std::size_t(params)), views_(std::size_t(params)), vals_(std::size_t(params)), lens_(std::size_t(params)),
         fmts_(std::size_t(params)) {
-    // Inserts of the store never fail on a duplicate (see onDuplicateNothing) and deletes cannot:
+    // Inserts run by themselves never fail on a duplicate (see onDuplicateNothing) and deletes cannot:
     // only updates need a savepoint of their own.
     write_ = sql_.rfind("UPDATE", 0) == 0;
   }
@@ -279,6 +279,10 @@ class PgEngine final : public Engine {
     if (s.rows.size() > 1) what += " or one of the " + std::to_string(s.rows.size() - 1) + " rows written with it";
     return {s.notOne, s.file, what, {}};
   }
+  // The row of gathered inserts whose key the server found on file: the one whose name ends with the
+  // key as the server tells it ("Key (\"InvoiceID\")=(7) already exists." names " (InvoiceID 7)");
+  // null when none does (the server's text is then the message).
+  static const std::string* keyFailure(const PGresult* r, const Sent& s);
   int aheadAsked_ = 0;
   // The first write sent ahead that failed in the open transaction, as its error.
   int aheadCode_ = 0, aheadEngineCode_ = 0;
@@ -760,9 +764,12 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
         g.order = std::move(order);
       }
     }
+    // Inserts gathered carry no ON CONFLICT clause: its look into every unique index before each row
+    // costs the server more than the row's own writes to some of them, and a key on file fails the
+    // unit either way, the row named by the server's own account of the key (keyFailure).
     std::string sql;
     if (g.rowType && w.kind == RowsWrite::Insert) {
-      sql = "INSERT INTO " + t + " SELECT * FROM unnest(?1::" + t + "[]) ON CONFLICT DO NOTHING RETURNING twk_id";
+      sql = "INSERT INTO " + t + " SELECT * FROM unnest(?1::" + t + "[]) RETURNING twk_id";
     } else if (g.rowType) {
       sql = "UPDATE " + t + " SET ";
       for (const std::string& c : w.columns)
@@ -772,7 +779,7 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
     } else if (w.kind == RowsWrite::Insert) {
       std::string cols;
       for (const std::string& c : w.columns) cols += (cols.empty() ? "" : ",") + c;
-      sql = "INSERT INTO " + t + " (" + cols + ") SELECT * FROM " + from + " ON CONFLICT DO NOTHING RETURNING twk_id";
+      sql = "INSERT INTO " + t + " (" + cols + ") SELECT * FROM " + from + " RETURNING twk_id";
     } else if (w.kind == RowsWrite::Update) {
       sql = "UPDATE " + t + " SET ";
       for (std::size_t i = 0; i < w.columns.size(); ++i)
@@ -862,6 +869,36 @@ int PgQuery::gatherRow(int notOne, std::string_view file, const std::string& wha
   g.ids.insert(id);
   if (g.rows.size() >= PgEngine::kMostGathered) e_.sendGathered(*this);
   return 0;
+}
+
+const std::string* PgEngine::keyFailure(const PGresult* r, const Sent& s) {
+  const char* d = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL);
+  const std::string_view detail = d ? d : "";
+  const std::size_t open = detail.find("Key ("), eq = detail.find(")=(");
+  const std::size_t close = detail.rfind(") already exists");
+  if (s.rows.empty() || open != 0 || eq == std::string_view::npos || close == std::string_view::npos || close < eq) return nullptr;
+  auto split = [](std::string_view list) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0;;) {
+      const std::size_t comma = list.find(", ", at);
+      parts.push_back(list.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+      if (comma == std::string_view::npos) return parts;
+      at = comma + 2;
+    }
+  };
+  const auto cols = split(detail.substr(5, eq - 5)), vals = split(detail.substr(eq + 3, close - eq - 3));
+  if (cols.size() != vals.size()) return nullptr;   // a value with ", " of its own
+  std::string key;
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    std::string_view c = cols[i];
+    if (c.size() >= 2 && c.front() == '"' && c.back() == '"') c = c.substr(1, c.size() - 2);
+    key += std::string(i ? ", " : " (") + std::string(c) + " " + std::string(vals[i]);
+  }
+  key += ")";
+  for (const auto& row : s.rows)
+    if (row.second.size() >= key.size() && row.second.compare(row.second.size() - key.size(), key.size(), key) == 0)
+      return &row.second;
+  return nullptr;
 }
 
 void PgEngine::sendGathered() {
@@ -1077,7 +1114,9 @@ int PgEngine::answer(PgQuery* read) {
       }
     } else if (st != PGRES_PIPELINE_ABORTED) {
       const int e = pgError(c_, r, w.file);
-      aheadFailed(e, named(w), driverErrorText());
+      const std::string* row = e == DuplicateKey ? keyFailure(r, w) : nullptr;
+      if (row) aheadFailed(e, {w.notOne, w.file, *row, {}}, "a record with the same key is on file already");
+      else aheadFailed(e, named(w), driverErrorText());
       aborted(e);
     }
     PQclear(r);
