@@ -393,9 +393,12 @@ int main(int argc, char** argv) {
   ServerCompany sc;
   sc.prepare(server, model);
   long serverGrew = 0;
-  // three rounds at every size: each round refills the server's company, and the small run counts
-  // processor time, which the machine's other work disturbs little
-  const int serverRounds = 3;
+  // Three rounds small: each round refills the server's company, and the small run counts processor
+  // time, which the machine's other work disturbs little. Five at full size, where a posting's time
+  // on the server moves by a third from one round to the next with the server's own housekeeping
+  // (the pages its sessions write out, the checkpoints its log asks for) and the file's with the
+  // system's writing back of its pages.
+  const int serverRounds = twkbench::small() ? 3 : 5;
   const twkbench::InTurns s = twkbench::inTurns(
       serverRounds,
       [&] {
