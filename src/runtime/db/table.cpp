@@ -360,23 +360,26 @@ int Table::openLocked() {
   std::vector<std::string> existing;
   if (!engine().columns(def_.table, existing, def_.name)) return errorCode();
   bool remade = true;
-  if (existing.empty()) {
-    // A file the company has not used yet is made under the company file's write lock, its columns
-    // read again there: a second workstation opening it at the same moment waits and then finds it
-    // made (both making it, the later was refused "table already exists").
-    if (!engine().isServer() && !engine().inTransaction()) {
-      if (int e = engine().begin(5, false, def_.name)) return e;
-      if (int e = openLocked()) {
-        engine().rollback();
-        return e;
-      }
-      return engine().commit(def_.name);
+  // A file the company has not used yet, or of an earlier layout, is made or brought up to date under
+  // the company file's write lock, its columns read again there: a second workstation opening it at
+  // the same moment waits and then finds it done. Both making it, the later was refused "table already
+  // exists"; both bringing it up to date, the later copied the rows by the layout it had read before
+  // the first was done, blanking what had been saved in the added fields since.
+  const bool current = !existing.empty() && existing == storedNames() && engine().neverReusesIds(def_.table);
+  if (!current && !engine().isServer() && !engine().inTransaction()) {
+    if (int e = engine().begin(5, false, def_.name)) return e;
+    if (int e = openLocked()) {
+      engine().rollback();
+      return e;
     }
+    return engine().commit(def_.name);
+  }
+  if (existing.empty()) {
     if (int e = db_.exec(createSql(def_.table), def_.name)) return e;
   } else if (!earlierLayout(existing)) {
     setError(BadRecordDeclaration, def_.name);
     return BadRecordDeclaration;
-  } else if (existing != storedNames() || !engine().neverReusesIds(def_.table)) {
+  } else if (!current) {
     if (int e = migrate(existing)) return e;
   } else {
     remade = false;

@@ -670,6 +670,75 @@ TEST_F(DbTest, TableOfAnEarlierLayoutGetsTheFieldsAddedSinceWithItsRowsAndIdenti
   Access_TRight.Close();
 }
 
+// A record that gained Memo since its table was made.
+struct LateRec {
+  uint32_t UserNo = 0;
+  uint8_t Post = 0;
+  rt::String<20> Memo;
+  static inline const db::Key KeyUserNo{"KeyUserNo"};
+};
+db::Buffer<LateRec> TLate{"TLate"};
+db::Access<LateRec> Access_TLate{TLate};
+
+// Two workstations open a table of an earlier layout at the same moment; the first brings it up to
+// date and saves a memo in the added field before the second is through. The second must find the
+// table done, not bring it up to date again by the layout it read first (blanking the memo).
+TEST_F(DbTest, ATableBroughtUpToDateByAnotherStationMeanwhileIsTakenAsItIs) {
+  if (company.isServer()) GTEST_SKIP() << "a server's table is read and brought up to date under the company's lock";
+  static const bool declared = db::dictionary().add(db::FileDecl<LateRec>("TLate", "TL")
+                                                        .field("UserNo", &LateRec::UserNo)
+                                                        .field("Post", &LateRec::Post)
+                                                        .field("Memo", &LateRec::Memo)
+                                                        .key("KeyUserNo", {"UserNo"}, db::Unique | db::Primary));
+  ASSERT_TRUE(declared);
+  ASSERT_EQ(execSql(company, "CREATE TABLE \"TLate\" (twk_id INTEGER PRIMARY KEY AUTOINCREMENT, twk_rev BIGINT NOT NULL "
+                             "DEFAULT 0, \"UserNo\" BIGINT NOT NULL DEFAULT 0, \"Post\" INTEGER NOT NULL DEFAULT 0)"), 0);
+  ASSERT_EQ(execSql(company, "INSERT INTO \"TLate\" (\"UserNo\", \"Post\") VALUES (10, 1)"), 0);
+  company.Close();
+  // The second station, started first (a process must not fork with the file open), opens the table
+  // once the first station holds the file's write lock.
+  int locked[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  struct Closed {   // on every way out: a second station waiting for the lock ends
+    int* fd;
+    ~Closed() { ::close(fd[0]), ::close(fd[1]); }
+  } closed{locked};
+  pid_t second = fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    ::close(locked[1]);
+    char c;
+    if (::read(locked[0], &c, 1) != 1) _exit(9);
+    db::Database d;
+    d.setBusyTimeout(10000);
+    if (d.Open(path) != Level::Benign) _exit(10);
+    db::Database::setCurrent(&d);
+    _exit(Access_TLate.Open() == Level::Benign ? 0 : 11);
+  }
+  sqlite3* first = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &first), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(first, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(::write(locked[1], "x", 1), 1);
+  ::usleep(400 * 1000);   // the second has read the table's columns and waits for the lock
+  ASSERT_EQ(sqlite3_exec(first,
+                         "ALTER TABLE \"TLate\" ADD COLUMN \"Memo\" TEXT NOT NULL DEFAULT ''; "
+                         "UPDATE \"TLate\" SET \"Memo\" = 'Saved meanwhile', twk_rev = twk_rev + 1; COMMIT",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(first);
+  int status = 0;
+  waitpid(second, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(company.Open(path), Level::Benign);
+  ASSERT_EQ(Access_TLate.Open(), Level::Benign) << db::errorText();
+  TLate.clear();
+  TLate.UserNo = 10;
+  ASSERT_EQ(Access_TLate.Fetch(TLate.KeyUserNo), Level::Benign);
+  EXPECT_EQ(TLate.Memo.str(), "Saved meanwhile");
+  Access_TLate.Close();
+}
+
 TEST_F(DbTest, TableThatDoesNotMatchItsDeclarationGivesError47) {
   execSql(company, "CREATE TABLE \"TBatch\" (twk_id BIGINT PRIMARY KEY, twk_rev BIGINT, \"Other\" TEXT)");
   EXPECT_EQ(Access_TBatch.Open(), Level::Notify);
