@@ -5,6 +5,7 @@
 // Prints the ratios at the end. Small: 5,000 rows.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,15 @@ bool findSessionClocks() {
     pids.push_back(pid_t(std::atol(PQgetvalue(r, i, 0))));
   PQclear(r);
   if (pids.size() < 2) return false;   // the store's session not seen: a server elsewhere
+  // This process and its two sessions on one core: each session's processor time otherwise depends
+  // on the core it runs on and what runs beside it there (the cores' other halves), which moved the
+  // store's share against libpq's from one run to the next by half (0.9-2.3x at key-order reading).
+  // Where the server's processes may not be moved (another user's), they stay where they are.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(::sched_getcpu(), &one);
+  ::sched_setaffinity(0, sizeof one, &one);
+  for (pid_t pid : pids) ::sched_setaffinity(pid, sizeof one, &one);
   for (pid_t pid : pids) {
     clockid_t c;
     timespec t{};
