@@ -76,9 +76,15 @@ inline const char* clockText() {
 
 // Two ways of doing one piece of work, each answering its seconds, run in turns `rounds` times each,
 // the order turned about each round (the program's way first in the first round): work that comes
-// and goes beside them falls on both alike. Answers the median of each.
+// and goes beside them falls on both alike. Answers the median of each at full size (a quiet
+// machine). Small, beside the other tests, the least of each: the figures are processor time, which
+// the other tests' work only adds to (their share of the core's caches and of its other half), and
+// unevenly, the way that reaches into more memory more; the least is the round the least disturbed.
+// (Seen on the posting, beside the whole test command: a median 0.50x the plain speed, the least
+// 0.62-0.67x in five runs where the medians read 0.52-0.94x.)
 struct InTurns {
   double program = 0, plain = 0;
+  const char* counted = "median";   // what of the rounds was counted: "median" or "least"
 };
 inline InTurns inTurns(int rounds, const std::function<double()>& program, const std::function<double()>& plain) {
   std::vector<double> a, b;
@@ -91,6 +97,7 @@ inline InTurns inTurns(int rounds, const std::function<double()>& program, const
       a.push_back(program());
     }
   }
+  if (small()) return {*std::min_element(a.begin(), a.end()), *std::min_element(b.begin(), b.end()), "least"};
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];

@@ -155,8 +155,8 @@ double filingAllInMemory() {
 
 // The two ways run in turns, several times each (seven small, where a run takes tens of
 // milliseconds and the machine's other work weighs most, else three), the order turned about each
-// round, and the median of each is counted: work that comes and goes beside the program falls on
-// both alike. The memory figure is the first run's, the program's way first, before the plain way
+// round, and the median of each is counted (small, the least: see twkbench::inTurns): work that
+// comes and goes beside the program falls on both alike. The memory figure is the first run's, the program's way first, before the plain way
 // has held a whole file in memory.
 void BM_FilingFileInTurns(benchmark::State& st) {
   company();
@@ -190,7 +190,8 @@ BENCHMARK(BM_FilingFileInTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 const bool goals = [] {
   twkbench::goal("the filing file for the tagged vendors", [](const twkbench::Figures& f) {
     const double ms = f.counter("BM_FilingFileInTurns", "record_by_record_ms");
-    return twkbench::Outcome{twkbench::fixed(ms, 1) + " ms (median)", "under 10000 ms", ms < 10'000};
+    return twkbench::Outcome{twkbench::fixed(ms, 1) + (twkbench::small() ? " ms (least)" : " ms (median)"), "under 10000 ms",
+                             ms < 10'000};
   });
   twkbench::goal("memory while the file is written", [](const twkbench::Figures& f) {
     const double mb = f.counter("BM_FilingFileInTurns", "peakGrowthMB");
@@ -199,7 +200,8 @@ const bool goals = [] {
   twkbench::goal("record by record, against everything in memory first", [](const twkbench::Figures& f) {
     const double a = f.counter("BM_FilingFileInTurns", "record_by_record_ms"),
                  b = f.counter("BM_FilingFileInTurns", "all_in_memory_ms");
-    return twkbench::Outcome{twkbench::fixed(a / b) + "x the time of everything in memory first (medians, in turns)",
+    return twkbench::Outcome{twkbench::fixed(a / b) + "x the time of everything in memory first (" +
+                                 (twkbench::small() ? "the least" : "medians") + ", in turns)",
                              "at most 1.00x", a / b <= 1.0};
   });
   return true;

@@ -356,8 +356,8 @@ int main(int argc, char** argv) {
   }
   // The controller and the plain program post in turns on fresh copies, several rounds each (five
   // small, where a posting takes a fraction of a second and the machine's other work weighs most,
-  // else three), the order turned about each round, and the median of each is counted: work that
-  // comes and goes beside the program falls on both alike.
+  // else three), the order turned about each round, and the median of each is counted (small, the
+  // least: see twkbench::inTurns): work that comes and goes beside the program falls on both alike.
   const int rounds = twkbench::small() ? 5 : 3;
   long grew = 0;
   auto fresh = [&](const char* name) {
@@ -376,8 +376,8 @@ int main(int argc, char** argv) {
       },
       [&] { return postPlain(fresh("plain.db")); });
   const double program = t.program, plain = t.plain;
-  std::printf("posting %ld invoices x %d lines, controller: %.3f s (median of %d)\n", kInvoices, kLines, program, rounds);
-  std::printf("the same reads and writes, plain sqlite3: %.3f s (median of %d)\n", plain, rounds);
+  std::printf("posting %ld invoices x %d lines, controller: %.3f s (%s of %d)\n", kInvoices, kLines, program, t.counted, rounds);
+  std::printf("the same reads and writes, plain sqlite3: %.3f s (%s of %d)\n", plain, t.counted, rounds);
   std::printf("memory grown while posting: %ld kB\n", grew);
   std::printf("GOALS posting_bench: %s\n", twkbench::clockText());
   twkbench::printGoal("posting_bench", "posting a batch through the controller, against plain sqlite3",
@@ -411,8 +411,8 @@ int main(int argc, char** argv) {
         long g = 0;
         return postWithController(fresh("posting.db"), g);
       });
-  std::printf("posting %ld invoices x %d lines on the server: %.3f s, on the company file: %.3f s (medians of %d)\n", kInvoices,
-              kLines, s.program, s.plain, serverRounds);
+  std::printf("posting %ld invoices x %d lines on the server: %.3f s, on the company file: %.3f s (%s of %d each)\n", kInvoices,
+              kLines, s.program, s.plain, s.counted, serverRounds);
   std::printf("memory grown while posting on the server: %ld kB\n", serverGrew);
   std::printf("GOALS posting_bench: %s\n",
               twkbench::small() ? "times are the processor time of this process (and, on the server, of its session there)"

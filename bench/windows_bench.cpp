@@ -2,7 +2,8 @@
 // 100,000 vendors and a batch of 100,000), each from the call that opens it to the window shown
 // with its first page of rows, in a process of its own so that its memory peak is its own; beside
 // each, the plain way: the one SQL statement over the same file that gives the same first page
-// (or figure), run with the plain sqlite3 library. The two run in turns, the median of each counted.
+// (or figure), run with the plain sqlite3 library. The two run in turns, the median of each counted
+// (small, the least: see twkbench::inTurns).
 // - the payment selection window on its first page by vendor name, with its four totals;
 // - its Vendor Name search for a vendor in the middle of the alphabet, from the first row;
 // - the invoice voiding list on its first page by vendor name;
