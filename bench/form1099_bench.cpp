@@ -156,8 +156,8 @@ double filingAllInMemory() {
 // The two ways run in turns, several times each (seven small, where a run takes tens of
 // milliseconds and the machine's other work weighs most, else three), the order turned about each
 // round, and the median of each is counted (small, the least: see twkbench::inTurns): work that
-// comes and goes beside the program falls on both alike. The memory figure is the first run's, the program's way first, before the plain way
-// has held a whole file in memory.
+// comes and goes beside the program falls on both alike. The memory figure is the first run's, the
+// program's way first, before the plain way has held a whole file in memory.
 void BM_FilingFileInTurns(benchmark::State& st) {
   company();
   twkbench::InTurns t;
