@@ -421,31 +421,38 @@ class AgingReader {
       return;
     }
     // By job: the entries without a job first, a vendor at a time as without jobs; then a section
-    // per job in the order of the jobs' ids. The jobs are those of the invoice file's job key, read
-    // after the entries without a job (one grouped read of the key; a job none of whose invoices
-    // the format chooses gives no section).
-    const AgingSelection::JobName none;
-    if (numeric_) {
-      if (!byVendorNumber(each, &none, "")) return;
-    } else if (walked) {
-      if (!byVendorName(each, &none, "")) return;
-    } else {
+    // per job in the order of the jobs' ids. The jobs are those of the invoice file's job key (one
+    // grouped read of the key; a job none of whose invoices the format chooses gives no section).
+    // A file whose invoices all have a job has no entries without one to look for: the walk of every
+    // vendor's invoices for them (the whole file read before the first job's page) is left out.
+    std::map<std::string, int64_t> jobs;   // each job's invoices on file
+    const bool grouped = jobsOnFile(jobs);
+    // a section read a vendor at a time, its vendors in report order
+    auto walk = [&](const AgingSelection::JobName& name, const std::string& jobId) {
+      if (numeric_) return byVendorNumber(each, &name, jobId.c_str());
+      if (walked) return byVendorName(each, &name, jobId.c_str());
       for (uint32_t id : vendorOrder())
-        if (!vendorBlock(id, &none, each, "")) return;
-    }
-    std::set<std::string> jobs;
-    if (!jobsOnFile(jobs)) {
+        if (!vendorBlock(id, &name, each, jobId.c_str())) return false;
+      return true;
+    };
+    const AgingSelection::JobName none;
+    if ((!grouped || jobs.count(std::string())) && !walk(none, "")) return;
+    if (!grouped) {
       // the store could not group them (reported): the jobs of the chosen invoices, vendor by vendor
       for (uint32_t id : vendorOrder())
-        chosenInvoices(id, [&](AgingInvoice& r, std::vector<CheckPayment>&) { jobs.insert(r.jobId); });
+        chosenInvoices(id, [&](AgingInvoice& r, std::vector<CheckPayment>&) { jobs.emplace(r.jobId, 0); });
     }
     jobs.erase(std::string());
-    for (const std::string& jobId : jobs) {
+    for (const auto& [jobId, onFile] : jobs) {
       AgingSelection::JobName name;
       job_.buf.clear();
       job_.buf.JobID = jobId;
       name.found = job_.acc.TryFetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
       if (name.found) name.name = rt::clip(job_.buf.JobName.str());
+      if (size_t(onFile) > c_.walkJobsAbove) {
+        if (!walk(name, jobId)) return;
+        continue;
+      }
       // a job's section: its invoices in the order of their vendors
       AgingSelection section;
       APInvRecord& k = byJob_.keyValues();
@@ -608,14 +615,14 @@ class AgingReader {
     return numbersNotOnFile();
   }
 
-  // The jobs of the invoice file, from one grouped read of its job key (no invoice read); false
-  // when the store could not read them so (reported).
-  bool jobsOnFile(std::set<std::string>& jobs) {
+  // The jobs of the invoice file with their invoices' counts, from one grouped read of its job key
+  // (no invoice read); false when the store could not read them so (reported).
+  bool jobsOnFile(std::map<std::string, int64_t>& jobs) {
     Local<APInvRecord> inv("APInv");
     inv.buf.clear();
     return inv.acc.GroupSums(APInvRecord::KeyJobID, 0, {"JobID"}, {},
-                             [&](const std::vector<std::string>& group, int64_t, const std::vector<int64_t>&) {
-                               jobs.insert(rt::clip(group[0]));
+                             [&](const std::vector<std::string>& group, int64_t count, const std::vector<int64_t>&) {
+                               jobs[rt::clip(group[0])] += count;
                              }) == db::Level::Benign;
   }
 

@@ -123,13 +123,19 @@ struct SelectionContext {
   bool inactiveNotVoids = false;
   // Told as the run goes through the vendors with invoices of the chosen pay statuses.
   std::function<void(size_t done, size_t total)> progress;
+  // Separated by job, a job with more invoices on file than this has its section read a vendor at a
+  // time, as the entries without a job are (its first page at once, a vendor's invoices held at a
+  // time, the vendors' invoices read through once for it); a smaller job's invoices are read
+  // together by its key and put in vendor order.
+  size_t walkJobsAbove = 40'000;
 };
 
 // The format's chosen invoices a vendor at a time, in report order: `each` gets one vendor's share
 // (of one job section when the format separates by job) as a selection of its own: its invoices in
 // report order, their payments by check and the jobs of their lines, and the section's job in
-// jobNames.  Only that vendor's invoices are held (when the format separates by job, one job's
-// invoices are read together to order them by vendor; the entries without a job a vendor at a time).
+// jobNames.  Only that vendor's invoices are held (when the format separates by job, a job's
+// invoices are read together to order them by vendor, a large job's and the entries without a job a
+// vendor at a time: SelectionContext::walkJobsAbove).
 // Each vendor's invoices come with their payments in one read of the store; the vendor-block formats
 // (SelectionContext::vendorBlocks) read no invoice lines.  `each` answers false to stop the run.
 using AgingVendorSink = std::function<bool(AgingSelection& vendor)>;

@@ -314,6 +314,54 @@ TEST_F(Selection, SeparateReportsByJobCountEachVendorOncePerSection) {
   EXPECT_EQ(rep.totals.open[an::Days60], 3300);
 }
 
+// Separated by job, a large job's section is read a vendor at a time, a small one's by the job's key
+// and then put in vendor order: both give the same sections, vendors, invoices and totals. A file
+// whose invoices all have a job gives no section of entries without one.
+TEST_F(Selection, AJobsSectionReadAVendorAtATimeIsTheSectionReadByItsKey) {
+  for (uint32_t vendor : {3u, 1u, 2u})
+    for (const char* job : {"J2", "J1", "J2"}) posted({.vendor = vendor, .approved = 1000 * vendor, .due = -35, .job = job});
+  const uint32_t paidPart = posted({.vendor = 2, .approved = 4000, .job = "J1", .discount = 100, .discountExpires = 5});
+  paid(paidPart, 1900, "901", 3, 100);
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+  };
+  const Case cases[] = {
+      {"vendors by name", [](APLimitsRecord&) {}},
+      {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }},
+      {"a vendor range by name", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 2; f.VendorTo = 3; }},
+      {"open only, by invoice number", [](APLimitsRecord& f) { f.PayStatusPaid = 0; f.InvoicePrintOrder = "N"; }},
+  };
+  auto sections = [](const an::StandardReport& r) {
+    std::vector<std::string> out;
+    for (const auto& sec : r.sections) {
+      std::string text = sec.title + ":";
+      for (const auto& v : sec.vendors) text += " " + std::to_string(v.vendorId) + "/" + std::to_string(v.lines.size());
+      out.push_back(text);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    APLimitsRecord f = format();
+    f.SeparateByJob = 1;
+    c.set(f);
+    an::SelectionContext walked;
+    walked.today = kToday;
+    walked.walkJobsAbove = 0;   // every job's section a vendor at a time
+    const an::AgingSelection byKey = select(f), byVendor = an::selectAging(f, walked);
+    std::vector<uint32_t> a, b;
+    for (const auto& r : byKey.rows) a.push_back(r.invoiceId);
+    for (const auto& r : byVendor.rows) b.push_back(r.invoiceId);
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a.empty());
+    const an::StandardReport one = an::buildStandard(f, byKey, kToday), other = an::buildStandard(f, byVendor, kToday);
+    EXPECT_EQ(sections(one), sections(other));
+    EXPECT_TRUE(one.totals == other.totals);
+    for (const auto& sec : one.sections) EXPECT_NE(sec.title, "Non-Job Entries");
+  }
+}
+
 TEST_F(Selection, DiscountTakenComesFromThePaymentsAndThePresetIsWritten) {
   const uint32_t a = posted({.discount = 200, .discountExpires = 10});
   paid(a, 4900, "701", 2, 100);
