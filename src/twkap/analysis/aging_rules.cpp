@@ -548,8 +548,8 @@ class AgingReader {
   // invoices of a number no vendor holds on file (the vendor delete refuses a vendor with invoices,
   // so only a damaged file has them) follow the walk, in number order, under a blank name. A vendor
   // range's walk passes over the vendors outside it.
-  // Answers false when `each` stopped the report. `name` and `jobId`: the section of the entries
-  // without a job of a format separated by job.
+  // Answers false when `each` stopped the report. `name` and `jobId`: a section of a format
+  // separated by job (the entries without a job, or a large job's).
   bool byVendorName(const AgingVendorSink& each, const AgingSelection::JobName* name = nullptr,
                     const char* jobId = nullptr) {
     const bool ranged = f_.SelectedVendors == 1;
@@ -645,8 +645,8 @@ class AgingReader {
   // head of each range. Two ranges in all, however many vendors: no search for the vendors first
   // and no range opened per vendor; a vendor range starts at its first number and ends past its
   // last. Gives the blocks vendorBlock gives, in the same order.
-  // Answers false when `each` stopped the report. `name` and `jobId`: the section of the entries
-  // without a job of a format separated by job.
+  // Answers false when `each` stopped the report. `name` and `jobId`: a section of a format
+  // separated by job (the entries without a job, or a large job's).
   bool byVendorNumber(const AgingVendorSink& each, const AgingSelection::JobName* name = nullptr,
                       const char* jobId = nullptr) {
     const bool ranged = f_.SelectedVendors == 1;
