@@ -23,6 +23,7 @@
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,27 @@ inline std::string inChild(const std::function<std::string()>& work) {
   ::waitpid(pid, &status, 0);
   if (text.empty()) return "error the process ended with status " + std::to_string(status);
   return text;
+}
+
+// inChild for work that answers figures: the numbers it gave, or (no numbers) what went wrong.
+struct ChildFigures {
+  std::vector<double> values;
+  std::string problem;
+};
+inline ChildFigures figuresInChild(const std::function<std::vector<double>()>& work) {
+  const std::string text = inChild([&] {
+    std::ostringstream out;
+    for (double v : work()) out << v << ' ';
+    return out.str();
+  });
+  ChildFigures f;
+  if (text.rfind("ok ", 0) != 0) {
+    f.problem = text;
+    return f;
+  }
+  std::istringstream in(text.substr(3));
+  for (double v; in >> v;) f.values.push_back(v);
+  return f;
 }
 
 // The peak resident memory of the process so far, in MB.

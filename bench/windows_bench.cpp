@@ -351,22 +351,17 @@ int rounds() { return twkbench::small() ? 3 : 3; }
 // One measure in a process of its own: the company opened, then the window and the plain way in
 // turns; "window plain peak".
 void runMeasure(benchmark::State& st, const Measure& m) {
-  std::string text;
   for (auto _ : st) {
-    text = twkbench::inChild([&] {
+    const twkbench::ChildFigures child = twkbench::figuresInChild([&] {
       large_company::company();
       const twkbench::InTurns t = twkbench::inTurns(rounds(), m.program, m.plain);
-      std::ostringstream out;
-      out << t.program << ' ' << t.plain << ' ' << peakMb();
-      return out.str();
+      return std::vector<double>{t.program, t.plain, peakMb()};
     });
-    if (text.rfind("ok ", 0) != 0) {
-      st.SkipWithError(text.c_str());
+    if (child.values.size() != 3) {
+      st.SkipWithError(child.problem.c_str());
       return;
     }
-    std::istringstream in(text.substr(3));
-    double window = 0, plain = 0, peak = 0;
-    in >> window >> plain >> peak;
+    const double window = child.values[0], plain = child.values[1], peak = child.values[2];
     st.SetIterationTime(window);
     st.counters["window_ms"] = window * 1000;
     st.counters["plain_ms"] = plain * 1000;
@@ -383,7 +378,7 @@ void BM_AgingFirstPageCold(benchmark::State& st) {
     std::vector<double> starts, pages, plains, peaks;
     for (int turn = 0; turn < rounds(); ++turn) {
       dropFromCache();
-      const std::string text = twkbench::inChild([&] {
+      const twkbench::ChildFigures child = twkbench::figuresInChild([&] {
         // opened and closed here (a session left open would have the next start check the file)
         const auto t0 = twkbench::Clock::now();
         std::unique_ptr<host::Company> company = large_company::openCompany();
@@ -397,17 +392,13 @@ void BM_AgingFirstPageCold(benchmark::State& st) {
           PRINTAPAGINGSERVER();
         });
         company.reset();
-        std::ostringstream out;
-        out << start << ' ' << page << ' ' << peakMb();
-        return out.str();
+        return std::vector<double>{start, page, peakMb()};
       });
-      if (text.rfind("ok ", 0) != 0) {
-        st.SkipWithError(text.c_str());
+      if (child.values.size() != 3) {
+        st.SkipWithError(child.problem.c_str());
         return;
       }
-      std::istringstream in(text.substr(3));
-      double start = 0, page = 0, peak = 0;
-      in >> start >> page >> peak;
+      const double start = child.values[0], page = child.values[1], peak = child.values[2];
       if (!twkbench::small())
         std::cerr << "the aging from a dropped cache: start " << start * 1000 << " ms, first page " << page * 1000
                   << " ms, peak " << peak << " MB" << std::endl;
@@ -434,9 +425,8 @@ void BM_AgingFirstPageCold(benchmark::State& st) {
 // The start: the company opened as the program opens it, against the plain library opening the
 // file and reading its schema.
 void BM_StartOpensCompany(benchmark::State& st) {
-  std::string text;
   for (auto _ : st) {
-    text = twkbench::inChild([&] {
+    const twkbench::ChildFigures child = twkbench::figuresInChild([&] {
       const twkbench::InTurns t = twkbench::inTurns(
           rounds(),
           [] {
@@ -445,17 +435,13 @@ void BM_StartOpensCompany(benchmark::State& st) {
             return twkbench::secondsSince(t0);
           },
           [] { return plainQuery("SELECT count(*) FROM sqlite_master"); });
-      std::ostringstream out;
-      out << t.program << ' ' << t.plain << ' ' << peakMb() << ' ' << fs::file_size(dbFile()) / 1e6;
-      return out.str();
+      return std::vector<double>{t.program, t.plain, peakMb(), double(fs::file_size(dbFile())) / 1e6};
     });
-    if (text.rfind("ok ", 0) != 0) {
-      st.SkipWithError(text.c_str());
+    if (child.values.size() != 4) {
+      st.SkipWithError(child.problem.c_str());
       return;
     }
-    std::istringstream in(text.substr(3));
-    double window = 0, plain = 0, peak = 0, mb = 0;
-    in >> window >> plain >> peak >> mb;
+    const double window = child.values[0], plain = child.values[1], peak = child.values[2], mb = child.values[3];
     st.SetIterationTime(window);
     st.counters["window_ms"] = window * 1000;
     st.counters["plain_ms"] = plain * 1000;
