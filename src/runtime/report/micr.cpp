@@ -165,11 +165,16 @@ CodeLine layoutCodeLine(const std::string& line) {
   if (close == std::string::npos) return fail(F::Routing, "the routing number field of the MICR line has no closing transit symbol");
   out.routing = line.substr(i + 1, close - i - 1);
   i = close + 1;
-  bool digits = !out.routing.empty();
-  for (char c : out.routing) digits = digits && digit(c);
-  if (!digits || out.routing.size() != 9)
+  // nine digits (an ABA routing number), or a Canadian bank's five-digit transit, the dash and its
+  // three-digit institution
+  bool digits = out.routing.size() == 9;
+  for (size_t k = 0; k < out.routing.size(); ++k) {
+    const char c = out.routing[k];
+    digits = digits && (digit(c) || (k == 5 && (c == '-' || upper(c) == 'D')));
+  }
+  if (!digits)
     return fail(F::Routing, out.routing.empty() ? std::string("the routing number is blank")
-                                    : "the routing number " + out.routing + " is not nine digits");
+                                    : "the routing number " + out.routing + " is not nine digits, nor a transit and institution");
   // on-us field: the rest, ending in an on-us symbol
   skipBlanks();
   std::string onUs = line.substr(i);
@@ -192,7 +197,7 @@ CodeLine layoutCodeLine(const std::string& line) {
     put(kAuxEnd, 'C');
   }
   put(kTransitLast, 'A');
-  for (size_t k = 0; k < 9; ++k) put(kTransitLast - 1 - int(k), out.routing[k]);
+  for (size_t k = 0; k < 9; ++k) put(kTransitLast - 1 - int(k), out.routing[k] == '-' ? 'D' : upper(out.routing[k]));
   put(kTransitFirst, 'A');
   const int onUsLeft = kOnUsEnd + int(onUs.size()) - 1;
   for (size_t k = 0; k < onUs.size(); ++k) {

@@ -41,7 +41,8 @@ std::u32string decode(const std::string& utf8);
 // The character positions of the fields (ANSI X9 check layout): the amount field 1 to 12 (encoded
 // by the bank of first deposit, left empty), the on-us field ending in an on-us symbol at 14 and
 // reaching at most 32, the transit field 33 to 43 (transit symbols at 43 and 33, the nine digits of
-// the routing number between), the external processing code at 44 (blank), and the auxiliary on-us
+// the routing number between, or on a Canadian cheque the five-digit transit, the dash and the
+// three-digit institution), the external processing code at 44 (blank), and the auxiliary on-us
 // field (the check number between two on-us symbols) whose right symbol stands at 45 and whose left
 // one stands at most at 56 (ten digits).
 constexpr int kOnUsEnd = 14, kOnUsLast = 32, kTransitFirst = 33, kTransitLast = 43, kAuxEnd = 45, kAuxLast = 56;
@@ -56,7 +57,8 @@ struct CodeLine {
 };
 
 // Lays out a MICR line written as the check run stores it: an optional auxiliary on-us field
-// "C<number>C", the transit field "A<nine digits>A" and the on-us field ending in "C" ("-" or "D"
+// "C<number>C", the transit field "A<nine digits>A" (a Canadian cheque's "A<transit>D<institution>A")
+// and the on-us field ending in "C" ("-" or "D"
 // is the dash). Blanks between the fields are ignored; the fields go to their positions whatever
 // their lengths, and a field too long for its positions is refused, never moved into another one.
 CodeLine layoutCodeLine(const std::string& micrLine);

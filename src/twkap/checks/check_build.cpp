@@ -15,6 +15,7 @@
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/shared/vendor_bank.h"
 
 namespace twkap::checks {
@@ -210,7 +211,11 @@ void Builder::write(Work& w) {
   r.BankLine4 = bank[3];
   r.ABARouting = routing;
   r.BankAccount = account;
-  r.MICRLine = run_.Preview ? std::string() : micrLine(r.LongCheckNumber.str(), routing, account);
+  // A Canadian cheque's transit field carries the branch transit, a dash and the institution
+  // ("TTTTT-III"), where a check in the United States carries the ABA routing number.
+  const std::string chequeTransit = canadianTaxes() ? canadianChequeTransit(routing) : std::string();
+  r.MICRLine = run_.Preview ? std::string()
+                            : micrLine(r.LongCheckNumber.str(), chequeTransit.empty() ? routing : chequeTransit, account);
   r.TotalNetAmount = money(w.totalNet);
   r.TotalGross = money(w.totalGross);
   r.TotalDiscount = money(w.totalDiscount);

@@ -11,6 +11,8 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/tax_mode.h"
+#include "twkap/shared/vendor_bank.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/company_settings.h"
 
@@ -152,10 +154,21 @@ std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
   if (setup.designedStubLines < 0 || setup.designedStubLines > 17)
     return "The stub lines of a user-designed check are 0 to 17.";
   if (bank && account.empty()) return "The company's own format has no bank: choose a checking account.";
-  const std::string routing = bank ? rt::clip(bank->routing) : "", bankAccount = bank ? rt::clip(bank->account) : "";
+  std::string routing = bank ? rt::clip(rt::left(bank->routing)) : "";
+  const std::string bankAccount = bank ? rt::clip(bank->account) : "";
   if (bank) {
     // The MICR line prints these numbers in magnetic ink: the bank's reader must be able to read them.
-    if (const std::string why = routingMessage(checkAbaRouting(routing)); !why.empty()) return why;
+    // A Canadian bank is known by its institution and transit (kept in the form the bank files carry
+    // them), a bank in the United States by its ABA routing number with its check digit.
+    if (canadianTaxes()) {
+      if (!routing.empty()) {
+        const std::string canadian = canadianRouting(routing);
+        if (canadian.empty()) return kCanadianRoutingRefused;
+        routing = canadian;
+      }
+    } else if (const std::string why = routingMessage(checkAbaRouting(routing)); !why.empty()) {
+      return why;
+    }
     if (!std::all_of(bankAccount.begin(), bankAccount.end(),
                      [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '-'; }))
       return "The bank account number may hold only digits, spaces and dashes.";

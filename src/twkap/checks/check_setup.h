@@ -35,7 +35,9 @@ struct CheckSetup {
 // An account's bank, as its checks print it: the bank block and the MICR line's numbers.
 struct BankDetails {
   std::string lines[4];
-  std::string routing;   // the bank's ABA routing number (nine digits with their check digit)
+  // the bank's routing number: in the United States its ABA routing number (nine digits with their
+  // check digit), in Canada its institution and transit as the bank files carry them (0IIITTTTT)
+  std::string routing;
   std::string account;   // the account number at the bank: digits, spaces and dashes
   int64_t row = 0, revision = 0;   // the bank record as it was read (0: it had none)
 };

@@ -9,6 +9,7 @@
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/windows/exports.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -40,7 +41,11 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     win.group("?BANKGROUP", "Bank (printed on the check face and in the MICR line)");
     for (int n = 0; n < 4; ++n)
       win.entry("?BANKLINE" + std::to_string(n + 1), "Bank Line " + std::to_string(n + 1), ui::use(bankLines_[n], "@s50"));
-    win.entry("?ABAROUTING", "ABA Routing Number", ui::use(routing_, "@s20"));
+    // a Canadian bank goes by its institution and transit, taken as 0IIITTTTT or as TTTTT-III
+    win.entry("?ABAROUTING", canadianTaxes() ? "Routing Number (Institution and Transit)" : "ABA Routing Number",
+              ui::use(routing_, "@s20"))
+        .tip(canadianTaxes() ? "0IIITTTTT as the bank's files carry it, such as 000400010, or TTTTT-III as the cheque prints it"
+                             : "The bank's nine-digit routing number with its check digit");
     win.entry("?BANKACCOUNT", "Bank Account Number", ui::use(bankAccount_, "@s20"));
     win.end();
     win.prompt("?FORMFOLDER", "Forms are kept in " + check_layouts::checkFormFolder(DataPath.str()));

@@ -25,6 +25,8 @@
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/tax_mode.h"
+#include "twkap/shared/vendor_bank.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -498,9 +500,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       return stop("The Number of First Check must be a check number above zero.", "Invalid Check Number", "?FIRSTCHECK");
     if (checks) {
       const std::string routing = rt::clip(readBankDetails(account_).routing);
-      if (!routing.empty() && !validRouting(routing))
-        return stop("The ABA Routing Number " + routing + " of checking account " + account_ +
-                        " fails its check digit.|Correct it through Setup, Checking Accounts before printing checks.",
+      if (!routing.empty() && !validBankRouting(routing, canadianTaxes()))
+        return stop((canadianTaxes() ? "The routing number " + routing + " of checking account " + account_ +
+                                           " is not a Canadian bank's institution and transit (0IIITTTTT)."
+                                     : "The ABA Routing Number " + routing + " of checking account " + account_ +
+                                           " fails its check digit.") +
+                        "|Correct it through Setup, Checking Accounts before printing checks.",
                     "Invalid Routing Number", "?ACCOUNTFIELD");
     }
     if (eftCount) {
