@@ -198,6 +198,7 @@ class SalesTaxReportRun : public FamilyReport {
 // ---- GST / PST ------------------------------------------------------------------------------------
 
 constexpr const char* kGstTitle = "GST / PST Liability Report";
+constexpr const char* kVendorPstCaption = "of which PST paid to vendors, not claimable:";
 
 report::Layout gstLayout() {
   report::Layout l;
@@ -239,6 +240,15 @@ report::Layout gstLayout() {
   pt.add(zeroShown("?GST", 4750));
   pt.add(zeroShown("?PST", 5600));
   pt.add(report::lineControl("?Rule", 0, kRow + 40, 7750, 0));
+  // The PST paid to vendors is a cost, not a tax credit: the net PST above counts it, and this line
+  // under it says how much of it that is, so that no one takes it for PST to be claimed back.
+  // (A province's line closes its section with the rule, which moves under it.)
+  for (const char* name : {"VendorPST", "TotalVendorPST"}) {
+    auto& v = l.addDetail(name, kRow + 80);
+    v.add(report::textControl("?Caption", kVendorPstCaption, 0, 0, 4700, kRow, narrow(8, false), Align::Right));
+    v.add(zeroShown("?PST", 5600));
+    if (std::string(name) == "VendorPST") v.add(report::lineControl("?Rule", 0, kRow + 40, 7750, 0));
+  }
   auto& gt = l.addDetail("GrandTotal", kRow + 100);
   gt.add(report::lineControl("?Rule", 4750, 20, 1700, 0));
   gt.add(report::lineControl("?Rule2", 4750, 45, 1700, 0));
@@ -250,7 +260,9 @@ report::Layout gstLayout() {
   auto p = zeroShown("?PST", 5600);
   p.y = 60;
   gt.add(p);
-  for (const char* b : {"ARInvoice", "APInvoice", "ARInvoiceTotal", "APInvoiceTotal", "ProvinceTotal", "GrandTotal"}) addBar(l.band(b));
+  for (const char* b : {"ARInvoice", "APInvoice", "ARInvoiceTotal", "APInvoiceTotal", "ProvinceTotal", "VendorPST", "GrandTotal",
+                        "TotalVendorPST"})
+    addBar(l.band(b));
   return l;
 }
 
@@ -258,19 +270,6 @@ class GstReportRun : public FamilyReport {
  public:
   GstReportRun() : FamilyReport(kGstTitle, "GST PST Liability Report.pdf", "APInv") {}
   std::string ProcedureName() const override { return "PrintGSTPST"; }
-  // The PDF goes to its fixed name in the data folder: no file dialog, no question, not opened.
-  bool PdfFileDialog(std::string& fileName) override {
-    fileName = DefaultPdfName();
-    return true;
-  }
-  bool AsksToViewPdf() const override { return false; }
-  bool ConfirmsPdfWhenNotPrinted() const override { return true; }
-  // Written without a dialog, the file is named to the user: where it is, to find it.
-  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
-    const bool written = FamilyReport::WritePdf(pages, fileName, view);
-    if (written) ui::message("The report's PDF file was written to|" + fileName, "GST / PST Report", ui::Icon::Information);
-    return written;
-  }
   // With no qualifying invoice the preview's note is the report texts' own "Nothing to Preview.".
   bool ExplainsNothingByLimits() const override { return false; }
   void Notify(const std::string& title, const std::string& text, const std::string& button) override {
@@ -328,6 +327,15 @@ class GstReportRun : public FamilyReport {
       lines_.push_back("\t" + label + "\t\t" + exported(a) + "\t" + exported(g) + "\t" + exported(p));
       lines_.push_back("");
     };
+    // under a net line, the PST paid to vendors that it counts (as paid: less), when there is any
+    auto vendorPst = [&](const char* band, Cents paid) {
+      if (paid == 0) return;
+      auto& b = report_->band(band);
+      bars_.shade(b);
+      b.set("?PST", money(-paid));
+      report_->print(band);
+      lines_.push_back(std::string("\t\t") + kVendorPstCaption + "\t\t\t" + exported(-paid));
+    };
     for (const GstProvince& p : rep.provinces) {
       for (const GstRow& r : p.ar) row("ARInvoice", r);
       total("ARInvoiceTotal", "Total AR for " + p.name, p.arAmount, p.arGst, p.arPst);
@@ -338,8 +346,10 @@ class GstReportRun : public FamilyReport {
       b.set("?TotalString", "Net Due for " + p.name);
       b.set("?GST", money(p.netGst));
       b.set("?PST", money(p.netPst));
+      b.control("?Rule").hidden = p.apPst != 0;   // the vendors' PST line follows and carries it
       report_->print("ProvinceTotal");
       lines_.push_back("\t\tNet Due for " + p.name + "\t\t" + exported(p.netGst) + "\t" + exported(p.netPst));
+      vendorPst("VendorPST", p.apPst);
       lines_.push_back("");
     }
     if (rep.provinces.empty()) return;
@@ -349,6 +359,9 @@ class GstReportRun : public FamilyReport {
     g.set("?PST", money(rep.totalPst));
     report_->print("GrandTotal");
     lines_.push_back("\t\tTotal Net Due:\t\t" + exported(rep.totalGst) + "\t" + exported(rep.totalPst));
+    Cents vendorsPst = 0;
+    for (const GstProvince& p : rep.provinces) vendorsPst += p.apPst;
+    vendorPst("TotalVendorPST", vendorsPst);
     lines_.push_back("");
   }
   Bars bars_;
