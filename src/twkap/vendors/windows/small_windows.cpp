@@ -7,6 +7,7 @@
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/tax_mode.h"
 #include "rt/datetime.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/vendors/vendor_children.h"
@@ -185,7 +186,8 @@ class RemitToForm : public ModuleWindow<ui::Form> {
     win.entry("?ARS:Name", "Remit-To Name", text(s.Name)).capitalise();
     win.entry("?ARS:Address1", "Address 1", text(s.Address1)).capitalise();
     win.entry("?ARS:Address2", "Address 2", text(s.Address2)).capitalise();
-    win.row("", "City State Zip");
+    // a Canadian company's vendors have a province and a postal code
+    win.row("", canadianTaxes() ? "City Province Postal Code" : "City State Zip");
     win.entry("?ARS:City", "", text(s.City)).capitalise();
     win.entry("?ARS:State", "", text(s.State)).upper();
     win.entry("?ARS:Zip", "", text(s.Zip));

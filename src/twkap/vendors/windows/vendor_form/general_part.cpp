@@ -1,5 +1,6 @@
 // The vendor form's General tab: number, name, address, phones, contacts, and Copy From.
 #include "rt/text.h"
+#include "twkap/shared/tax_mode.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -37,7 +38,8 @@ class GeneralPart : public VendorFormPart {
     win.button("?MapAddress", "", "View Map of Address");
     win.end();
     win.entry("?APV:Address2", "", text(a.Address2));
-    win.row("", "City State Zip");
+    // a Canadian company's vendors have a province and a postal code
+    win.row("", canadianTaxes() ? "City Province Postal Code" : "City State Zip");
     win.entry("?APV:City", "", text(a.City));
     win.entry("?APV:State", "", text(a.State)).upper();
     win.entry("?APV:Zip", "", text(a.Zip));
