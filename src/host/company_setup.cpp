@@ -281,6 +281,16 @@ std::string entryProblem(const SettingEntry& e, const db::FieldDef& f, const std
 
 }  // namespace
 
+std::string businessNumberDigits(const std::string& typed) {
+  std::string n;
+  for (char c : typed)
+    if (c != ' ' && c != '-') n += c;
+  if (n.size() != 15 || !allDigits(n.substr(0, 9)) || !allDigits(n.substr(11)) || !std::isalpha((unsigned char)n[9]) ||
+      !std::isalpha((unsigned char)n[10]))
+    return {};
+  return n.substr(0, 9);
+}
+
 std::string companySetupProblem(const CompanySetup& setup) {
   const db::FileDef& def = db::dictionary().get("Systems");
   for (const SettingEntry& e : companySetupEntries()) {

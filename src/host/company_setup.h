@@ -70,6 +70,10 @@ struct CompanySetup {
   std::string& operator[](const std::string& field) { return fields[field]; }
 };
 
+// The nine digits of a Canadian Business Number typed whole with its program account
+// ("123456789RT0001", blanks allowed between its parts); "" when `typed` is not one.
+std::string businessNumberDigits(const std::string& typed);
+
 // Why the entries cannot be saved, naming the entry; empty when they can. Reads the chart of
 // accounts for the account entries.
 std::string companySetupProblem(const CompanySetup& setup);

@@ -163,6 +163,11 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
     const QFormLayout* form = pages.at("Company").left;
     for (const auto& [field, us, ca_] : {std::tuple{"State", "State:", "Province:"}, {"Zip", "Zip:", "Postal code:"}})
       if (auto* l = qobject_cast<QLabel*>(form->labelForField(entries_[field]))) l->setText(ca ? ca_ : us);
+    // and its tax number the Business Number, whose nine digits are kept
+    for (const QFormLayout* column : {pages.at("Company").left, pages.at("Company").right})
+      if (auto* l = qobject_cast<QLabel*>(column->labelForField(entries_["FedTaxID"]))) l->setText(ca ? "Business Number:" : "Federal tax id:");
+    entries_["FedTaxID"]->setToolTip(ca ? "The nine digits of the Business Number; typed whole (123456789RT0001), its nine digits are kept"
+                                        : "");
   };
   addressWords();
   if (auto* canada = qobject_cast<QCheckBox*>(entries_["CanadaMode"])) connect(canada, &QCheckBox::toggled, this, addressWords);
@@ -207,6 +212,21 @@ CompanySetup CompanyWindow::entered() const {
 }
 
 void CompanyWindow::accept() {
+  // A Canadian company's Business Number typed whole is longer than the settings keep: its nine
+  // digits are put in its place and shown, saved by the next OK.
+  auto* canada = qobject_cast<QCheckBox*>(entries_["CanadaMode"]);
+  auto* taxId = qobject_cast<QLineEdit*>(entries_["FedTaxID"]);
+  const std::string typed = taxId ? taxId->text().trimmed().toStdString() : std::string();
+  if (canada && canada->isChecked() && taxId && rt::charCount(typed) > 9) {
+    if (const std::string digits = businessNumberDigits(typed); !digits.empty()) {
+      taxId->setText(q(digits));
+      showMessage(message_, q("The Business Number " + typed + " is kept as its nine digits, " + digits +
+                              ": its program account (such as RT0001) is not kept in the company's settings. Press OK to save them so "
+                              "(Company tab)."));
+      tabs_->setCurrentIndex(0);
+      return;
+    }
+  }
   const CompanySetup s = entered();
   try {
     company_.saveSetup(user_, s, opened_);
