@@ -134,6 +134,14 @@ void spreadProportional(std::vector<LineShare>& lines, long long amount);
 // A typed amount: one line takes it all; else the first line that owes exactly that much; else
 // proportional.
 void spreadAmountChange(std::vector<LineShare>& lines, long long amount);
+// The part of pending payment `paymentId` (0: a new one) of `amount` with `discount` that pays the
+// GST a trade invoice keeps on itself, on none of its lines: what the payment gives beyond what the
+// lines still owe (their unpaid amounts less the discount), up to the GST the invoice still owes
+// past its lines. Selection pays an invoice in full so (its lines their open amounts, the GST on
+// none), and a payment in part the same way: its lines first, the GST with the payment that
+// completes them. 0 for an invoice without GST.
+long long gstBeyondLines(const APInvRecord& inv, const std::vector<LineShare>& lines, uint32_t paymentId, long long amount,
+                         long long discount);
 // What each open line gets of `amount`, in proportion to its open amount (in the order of the lines).
 std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount);
 

@@ -100,6 +100,21 @@ void spreadAmountChange(std::vector<LineShare>& lines, long long amount) {
   spreadProportional(lines, amount);
 }
 
+long long gstBeyondLines(const APInvRecord& inv, const std::vector<LineShare>& lines, uint32_t paymentId, long long amount,
+                         long long discount) {
+  const long long gst = cents(inv.VATaxAmount);
+  if (gst == 0 || inv.Type.str() != "T") return 0;
+  // what the invoice owes past its lines: what remains to pay, less the other pending payments, less
+  // what the lines still owe; never more GST than the invoice carries
+  long long others = 0;
+  for (const auto& o : pendingPayments(inv.InvoiceID))
+    if (o.RecordID != paymentId) others += cents(o.AmountPaid) + cents(o.DiscountTaken);
+  const long long pastLines = openToPay(inv) - others - unpaidTotal(lines);
+  const long long gstOpen = gst > 0 ? std::clamp(pastLines, 0LL, gst) : std::clamp(pastLines, gst, 0LL);
+  const long long beyond = amount - (unpaidTotal(lines) - discount);
+  return gstOpen > 0 ? std::clamp(beyond, 0LL, gstOpen) : std::clamp(beyond, gstOpen, 0LL);
+}
+
 std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId) {
   Local<APInvPmtRecord> p("APInvPmt");
   std::vector<APInvPmtRecord> out;

@@ -68,6 +68,11 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
       if (o.RecordID != p_.RecordID) others += cents(o.AmountPaid.value()) + cents(o.DiscountTaken.value());
     return pay::openToPay(inv_) - others - cents(discount_);
   }
+  // What the lines take of `amount`: all of it but the invoice's GST it pays, which no line carries
+  // (as a selection of the invoice in full pays it).
+  long long onLines(long long amount) const {
+    return trade_ ? amount - pay::gstBeyondLines(inv_, lines_, p_.RecordID, amount, cents(discount_)) : amount;
+  }
   // The line shares changed by `f`, and the lines shown again.
   template <class F>
   void spread(F f) {
@@ -187,8 +192,9 @@ class AmountsPart : public PaymentPart {
       form.payInFull_ = 1;
       form.amount_ = M(full);
       auto& lines = form.lines_;
+      const long long toLines = form.onLines(full);
       if (form.trade_ && form.p_.RecordID == 0)
-        form.spread([&] { lines.size() == 1 ? void(lines[0].share = full) : pay::spreadInFull(lines, full, true); });
+        form.spread([&] { lines.size() == 1 ? void(lines[0].share = toLines) : pay::spreadInFull(lines, toLines, true); });
     }
     if (available > 0 && expired) {
       win["?TakeExpiredDiscount"].text("Take Expired Discount (" + rt::clip(money(available)).substr(rt::clip(money(available)).find_first_not_of(' ')) + ")");
@@ -216,7 +222,9 @@ class AmountsPart : public PaymentPart {
       const long long full = form.fullAmount();
       form.amount_ = M(full);
       auto& lines = form.lines_;
-      if (form.trade_) form.spread([&] { lines.size() == 1 ? void(lines[0].share = full) : pay::spreadInFull(lines, full, false); });
+      const long long toLines = form.onLines(full);
+      if (form.trade_)
+        form.spread([&] { lines.size() == 1 ? void(lines[0].share = toLines) : pay::spreadInFull(lines, toLines, false); });
     }
     form.shape();
   }
@@ -230,7 +238,7 @@ class AmountsPart : public PaymentPart {
     // an amount no single line matches is spread over all of them, as "Distribute" spreads it (a zero
     // amount puts nothing on any line, so their co-payees are not in question)
     auto& lines = form.lines_;
-    const long long amount = cents(form.amount_);
+    const long long amount = form.onLines(cents(form.amount_));
     const auto matches = [amount](const pay::LineShare& l) { return l.unpaid == amount; };
     if (lines.size() > 1 && amount != 0 && std::none_of(lines.begin(), lines.end(), matches)) form.askKeepLineCoPayees();
     form.spread([&] { pay::spreadAmountChange(lines, amount); });
@@ -461,7 +469,7 @@ class LinesPart : public PaymentPart {
       return;
     }
     form.askKeepLineCoPayees();
-    form.spread([&] { pay::spreadProportional(lines, cents(form.amount_)); });
+    form.spread([&] { pay::spreadProportional(lines, form.onLines(cents(form.amount_))); });
   }
   void payItem() {
     if (form.view() || !form.trade_ || form.payInFull_) return;
@@ -590,10 +598,13 @@ void PendingPaymentForm::ok() {
     if (account_.empty()) return void(win["?APIP:CheckingAccount"].focus());
     if (!accountAccepted()) return;
   }
-  if (trade_ && !payInFull_ && cents(amount_) != pay::sharesTotal(lines_)) {
+  // the invoice's GST the payment pays is on no line: the lines reconcile to the rest
+  const long long gst = cents(amount_) - onLines(cents(amount_));
+  if (trade_ && !payInFull_ && cents(amount_) - gst != pay::sharesTotal(lines_)) {
     ui::message("You have not fully reconciled your partial payment amount to the invoice line items.|    Amount Selected for "
-                "Payment: $" + pay::messageAmount(cents(amount_)) + "|    Amount Reconciled to Line Items: $" +
-                    pay::messageAmount(pay::sharesTotal(lines_)) +
+                "Payment: $" + pay::messageAmount(cents(amount_)) +
+                    (gst != 0 ? "|    GST of the Invoice (on no line item): $" + pay::messageAmount(gst) : std::string()) +
+                    "|    Amount Reconciled to Line Items: $" + pay::messageAmount(pay::sharesTotal(lines_)) +
                     "|Please remedy the situation.",
                 "Partial Payment Not Fully Reconciled!", ui::Icon::Exclamation);
     win["?APIP:AmountPaid"].focus();
