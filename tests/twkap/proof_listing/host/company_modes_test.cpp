@@ -303,6 +303,29 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
     EXPECT_NE(std::find(row.begin(), row.end(), amountText(g)), row.end()) << "printed";
   }
   EXPECT_TRUE(hasLine(report, "\t\tTotal Net Due:\t\t" + amountText(netGst) + "\t" + amountText(netPst)));
+  // The PST paid to vendors, netted in the PST column, is said to be no credit to claim back: under
+  // each net line with it (and under the total), the caption and that PST as paid, on the page and
+  // in the export, each figure the vendors' PST of the province on file.
+  {
+    const std::string caption = "of which PST paid to vendors, not claimable:";
+    std::vector<std::string> want, printed, exported;
+    for (const auto& p : sql_->rows("SELECT SUM(\"PSTAmount\") FROM \"APInv\" GROUP BY \"PSTProvince\" HAVING SUM(\"PSTAmount\") <> 0"))
+      want.push_back(amountText(-std::stoll(p[0])));
+    ASSERT_GE(want.size(), 2u) << "PST paid in two provinces";
+    want.push_back(amountText(netPst));   // nothing collected: the total net PST is the vendors' PST
+    const auto all = placed();
+    for (const auto& c : all)
+      if (c.text == caption)
+        for (const auto& p : all)
+          if (p.page == c.page && std::abs(p.y - c.y) < 40 && p.x > c.x) printed.push_back(p.text);
+    for (const auto& l : report)
+      if (l.rfind("\t\t" + caption + "\t\t\t", 0) == 0) exported.push_back(l.substr(l.rfind('\t') + 1));
+    std::sort(want.begin(), want.end());
+    std::sort(printed.begin(), printed.end());
+    std::sort(exported.begin(), exported.end());
+    EXPECT_EQ(printed, want);
+    EXPECT_EQ(exported, want);
+  }
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInv\" WHERE \"VATaxAmount\" = 0 AND \"PSTAmount\" = 0"), 1) << "the untaxed invoice";
   EXPECT_FALSE(std::any_of(report.begin(), report.end(), [](const std::string& l) { return l.find("\t50.00\t") != std::string::npos; }))
       << "an invoice without GST or PST is not listed";

@@ -311,11 +311,12 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   GLO.PreviewZoom = 2;
   expectAll(twk_test::pdfText(sales), {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00",
                                        "Totals for Oregon"});
-  // a PDF asked for in a preview that ends without printing is confirmed first: "No" writes none
+  // The GST / PST report's PDF is made as every report's: the file dialog, then the view question; a
+  // preview ended without printing asks nothing more. A cancelled file dialog writes none.
   ReportFilter = std::to_string(quarter);
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(std::string("Generate PDF File"));
-  drv.answer(std::string("&No"));
+  drv.answerFile("");
   // other modules run the report by name, the format's id in ReportFilter
   bool offered = false;
   for (const auto& p : twkap::exportedProcedures())
@@ -324,7 +325,7 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
       p.run();
     }
   EXPECT_TRUE(offered);
-  EXPECT_TRUE(showed("Report Not Printed||Create PDF anyway?"));
+  EXPECT_FALSE(showed("Create PDF anyway?"));
   EXPECT_FALSE(std::filesystem::exists(gst));
   drv.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
     s.select("?Browse:1", 1);
@@ -332,17 +333,17 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
     s.close();
   });
   drv.onOpen("Changing a GST / PST Report  (Quarter)", [&](ui::Screen& s) {
-    // "Yes": the PDF goes straight to its own name in the data folder: no file dialog, no view question
     drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.answer(std::string("Generate PDF File"));
-    drv.answer(std::string("&Yes"));
+    drv.answerFile(gst);
+    drv.answer(std::string("&No"));   // not viewed
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
-    drv.answer(1);   // where the file was written
     s.press("?SaveAndPrint");
     s.press("?Cancel");
   });
   twkap::BrowseGSTPSTLimits();
-  EXPECT_TRUE(showed("The report's PDF file was written to|" + gst)) << "the user is told where it is";
+  EXPECT_FALSE(showed("Create PDF anyway?"));
+  EXPECT_FALSE(showed("The report's PDF file was written to"));
   expectAll(twk_test::pdfText(gst), {"GST / PST Liability Report", "AR-9", "Total AR for Ontario", "Net Due for Ontario",
                                      "Total Net Due", "Report Title: Quarter", "All Customers"});
 }
