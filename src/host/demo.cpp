@@ -1,6 +1,7 @@
 #include "demo.h"
 
 #include "demo_work.h"
+#include "starter_formats.h"
 #include "twkap/shared/job_ids.h"
 
 namespace host {
@@ -51,6 +52,7 @@ void generateDemoCompany(Company& company, const DemoSize& size) {
   writeImportSources(today);
   writeImportSamples(today);
   writeAdded(size, today);
+  dropStarterTwins();
 }
 
 }  // namespace host

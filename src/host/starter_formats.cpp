@@ -3,7 +3,10 @@
 // rules, only where the family has no format yet (the user's own are never touched).
 #include "starter_formats.h"
 
+#include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "rt/text.h"
 #include "twkap/analysis/asof_rules.h"
@@ -35,7 +38,39 @@ void check(bool saved, const char* what, const std::string& why) {
   if (!saved) throw std::runtime_error(std::string("The report format \"") + what + "\" cannot be written: " + why);
 }
 
+// Removes from `file` the formats no user owns (the starters) whose family and title a user's own
+// format also has, in one unit of work.
+template <class R>
+void dropTwins(const char* file) {
+  Local<R> l(file);
+  WorkUnit unit({l.acc});
+  if (!unit.ok()) throw std::runtime_error(std::string("The report formats cannot be tidied: ") + db::errorText());
+  std::set<std::pair<std::string, std::string>> owned;
+  std::vector<Held<R>> starters;
+  l.acc.SetFile();
+  while (l.acc.TryNext() == db::Level::Benign) {
+    auto named = std::pair{rt::upper(rt::clip(l.buf.Report.str())), rt::upper(rt::clip(l.buf.ReportTitle.str()))};
+    if (rt::clip(l.buf.UserID.str()).empty())
+      starters.push_back(holdRow(l.buf));
+    else
+      owned.insert(std::move(named));
+  }
+  for (const auto& h : starters) {
+    restoreRow(l.buf, h);
+    if (!owned.count({rt::upper(rt::clip(l.buf.Report.str())), rt::upper(rt::clip(l.buf.ReportTitle.str()))})) continue;
+    if (l.acc.TryDelete() != db::Level::Benign)
+      throw std::runtime_error(std::string("The report formats cannot be tidied: ") + db::errorText());
+  }
+  if (!unit.commit()) throw std::runtime_error(std::string("The report formats cannot be tidied: ") + db::errorText());
+}
+
 }  // namespace
+
+void dropStarterTwins() {
+  dropTwins<APLimitsRecord>("APLimits");
+  dropTwins<POLimitsRecord>("POLimits");
+  dropTwins<GLLimitsRecord>("GLLimits");
+}
 
 void writeStarterFormats() {
   std::string why;

@@ -9,4 +9,9 @@ namespace host {
 // register. Throws with the reason when one cannot be written.
 void writeStarterFormats();
 
+// Removes the starter formats (owned by no user) whose report and title a user's own format of the
+// same family has too: the demo company writes its own formats of each report after its set-up gave
+// it the starters, and each list shows a format once.
+void dropStarterTwins();
+
 }  // namespace host

@@ -206,6 +206,25 @@ TEST_F(DemoCompany, HoldsEveryKindOfRecord) {
   EXPECT_GT(cents(balances.back().Balance.value()), pending) << "the next check run overdraws nothing";
 }
 
+// Each report's list shows a format once: the starter formats the set-up gave the company are not
+// kept beside the demo's own of the same report and title.
+TEST_F(DemoCompany, EachSavedFormatIsOnFileOnce) {
+  std::map<std::string, int> seen;
+  auto count = [&](const char* file, const std::string& report, const std::string& title) {
+    ++seen[std::string(file) + " | " + rt::upper(rt::clip(report)) + " | " + rt::upper(rt::clip(title))];
+  };
+  for (const auto& f : all<APLimitsRecord>("APLimits")) count("APLimits", f.Report.str(), f.ReportTitle.str());
+  for (const auto& f : all<POLimitsRecord>("POLimits")) count("POLimits", f.Report.str(), f.ReportTitle.str());
+  for (const auto& f : all<GLLimitsRecord>("GLLimits")) count("GLLimits", f.Report.str(), f.ReportTitle.str());
+  EXPECT_GT(seen.size(), 10u);
+  for (const auto& [named, n] : seen) EXPECT_EQ(n, 1) << named;
+  // the demo's own proof listing format, with its checks on, is the one kept
+  bool proofChecks = false;
+  for (const auto& f : all<APLimitsRecord>("APLimits"))
+    if (rt::clip(f.ReportTitle.str()) == "Batches before posting") proofChecks = f.Overpayments == 1 && f.DuplicateNumber == 1;
+  EXPECT_TRUE(proofChecks);
+}
+
 // Voiding one of the demo's checks needs no set-up: its payment and ledger agree, the void posts,
 // the invoice is open again and the ledgers still agree. (A demo company of its own: it is changed.)
 class VoidedCheck : public DemoCompany {};
