@@ -16,6 +16,7 @@
 #include "suite/vendor_services/images.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/presence.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/files.h"
@@ -48,15 +49,6 @@ Session& session() {
   static Session s;
   return s;
 }
-std::string presenceName(const std::string& user, const std::string& company) {
-  std::string u;
-  for (unsigned char c : rt::upper(user))
-    if (std::isalnum(c)) u += char(c);
-  std::string c;
-  for (unsigned char ch : company)
-    if (std::isalnum(ch)) c += char(ch);
-  return c + "-" + u;
-}
 }  // namespace
 
 void joinCompany() {
@@ -66,7 +58,7 @@ void joinCompany() {
   // the store keeps the hold for as long as its connection lasts (taken again on a company opened
   // afresh); holding it again costs nothing
   db::Database* d = db::Database::current();
-  s.joined = d && d->HoldPresence(presenceName(user, company)) == db::Level::Benign;
+  s.joined = d && d->HoldPresence(userPresenceMark(user, company)) == db::Level::Benign;
   s.user = user;
   s.company = company;
   Rec<NetUserRecord> net("NetUser");
@@ -89,7 +81,7 @@ void leaveCompany() {
   net.b.UserID = s.user;
   net.b.CompanyID = s.company;
   if (ok(net.a.TryFetch(NetUserRecord::KeyUserCompany))) net.a.TryDelete();
-  if (db::Database* d = db::Database::current()) d->HoldPresence(presenceName(s.user, s.company), false);
+  if (db::Database* d = db::Database::current()) d->HoldPresence(userPresenceMark(s.user, s.company), false);
   s.joined = false;
 }
 
@@ -104,8 +96,7 @@ bool userPresent(const std::string& userId) {
   if (s.joined && rt::upper(s.user) == rt::upper(clip(userId)) && s.company == company) return true;
   // a row whose mark nobody holds was left by a process that ended without leaving; when the store
   // cannot tell, the user counts as present (the question is asked rather than a mark taken over)
-  db::Database* d = db::Database::current();
-  return !d || d->PresenceOf(presenceName(clip(userId), company)) != db::Presence::Absent;
+  return userMarkHeld(clip(userId));
 }
 
 bool othersPresent() {
