@@ -22,6 +22,7 @@
 #include "company.h"
 #include "db/file.h"
 #include "host_files.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/gl_files.h"
 #include "twkap/shared/sys_files.h"
 
@@ -286,6 +287,75 @@ TEST_F(ServerLogins, OwnersProgramsStartingAtTheSameMomentAllStart) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
     }
   }
+}
+
+// Two workstations started as the program starts (the company opened on the server, the login, the
+// globals, the user joining the company), each a process with its own home and local folder: the
+// owner's ADM at the first is seen at work at the second, on a clerk's login, until ADM's program
+// ends; the clerk's CLK is seen at the first alike.
+TEST_F(ServerLogins, WorkstationsSeeEachOthersUsersAtWork) {
+  {
+    host::Company owner("owner", connection(owner_));
+    owner.addUser("ADM", "adm-password", "Ann", "Admin");
+  }
+  {
+    host::Company clerk("clerk", connection(clerk_));
+    ASSERT_EQ(clerk.login("ADM", "adm-password"), host::LoginResult::Accepted);
+    clerk.addUserEntry("ADM", entry("CLK"), "clk-password");
+  }
+  const std::filesystem::path root = std::filesystem::absolute("stations-" + std::to_string(::getpid()));
+  for (const char* s : {"one/home", "one/data", "two/home", "two/data"}) std::filesystem::create_directories(root / s);
+  const char* homeBefore = std::getenv("HOME");
+  const std::string savedHome = homeBefore ? homeBefore : "";
+  int ready[2], leave[2], seen[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(leave), 0);
+  ASSERT_EQ(::pipe(seen), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    try {
+      ::setenv("HOME", (root / "one/home").c_str(), 1);
+      host::Company c((root / "one/data").string(), connection(owner_));
+      if (c.login("ADM", "adm-password") != host::LoginResult::Accepted) _exit(2);
+      c.setGlobals("ADM", (root / "one/home").string());
+      twkap::invoices::joinCompany();
+      char b = 'r';
+      if (::write(ready[1], &b, 1) != 1) _exit(3);
+      if (::read(seen[0], &b, 1) != 1) _exit(4);   // the second workstation is at work now
+      const int clk = twkap::invoices::userPresent("CLK") ? 0 : 5;
+      if (::read(leave[0], &b, 1) != 1) _exit(6);
+      _exit(clk);   // the program ends without leaving
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "first workstation: %s\n", e.what());
+      _exit(1);
+    }
+  }
+  ASSERT_GT(first, 0);
+  char b = 0;
+  ASSERT_EQ(::read(ready[0], &b, 1), 1);
+  ::setenv("HOME", (root / "two/home").c_str(), 1);
+  {
+    host::Company c((root / "two/data").string(), connection(clerk_));
+    ASSERT_EQ(c.login("CLK", "clk-password"), host::LoginResult::Accepted);
+    c.setGlobals("CLK", (root / "two/home").string());
+    twkap::invoices::joinCompany();
+    EXPECT_TRUE(twkap::invoices::userPresent("ADM")) << "ADM at work at the first workstation";
+    EXPECT_TRUE(twkap::invoices::othersPresent());
+    ASSERT_EQ(::write(seen[1], &b, 1), 1);
+    ASSERT_EQ(::write(leave[1], &b, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first workstation (5: CLK not seen): " << status;
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i)
+      if (!(gone = !twkap::invoices::userPresent("ADM"))) ::usleep(10'000);
+    EXPECT_TRUE(gone) << "ADM's program has ended";
+    twkap::invoices::leaveCompany();
+  }
+  for (int* p : {ready, leave, seen}) ::close(p[0]), ::close(p[1]);
+  if (savedHome.empty()) ::unsetenv("HOME");
+  else ::setenv("HOME", savedHome.c_str(), 1);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct SqlValue {
 
 constexpr int kRow = -1;    // step(): a row is there
 constexpr int kDone = 0;    // step(): no (more) rows; a write is done
+constexpr int kPresent = -3;   // presence(): a process holds the mark
+constexpr int kAbsent = -4;    // presence(): no process holds it
 
 // A write of one row that a server may gather with the same write of other rows into one
 // statement (Query::gather): the table, and for each parameter of the one-row statement its column
@@ -138,6 +140,14 @@ class Engine {
   virtual bool hasIndex(const std::string&) { return false; }
   // The names of a table's indexes, in one question (false: unknown; ask hasIndex for each).
   virtual bool indexNames(const std::string& /*table*/, std::vector<std::string>& /*out*/) { return false; }
+  // Presence: a mark named by the caller (a user at work in the company, a process posting) that
+  // this process holds for as long as it is in the company, and that every workstation of the
+  // company sees; it ends with the connection, and so with the process however that ends. Any
+  // number of processes may hold one mark at once. holdPresence takes (on) or drops (off) this
+  // process's hold: 0, or the error number (set). presence: kPresent when a process (this one
+  // included) holds the mark, kAbsent when none does, else the error number (set).
+  virtual int holdPresence(const std::string& name, bool on) = 0;
+  virtual int presence(const std::string& name) = 0;
   virtual sqlite3* sqliteHandle() { return nullptr; }
   // Outside a transaction, on: the reads that follow share one read transaction (SQLite; a server's
   // reads each see the latest), until as many offs as ons, or until anything but a read runs.
@@ -169,6 +179,24 @@ std::string literal(std::string_view text);
 // The table of the summary kept of a file's table (keepSums), and those of every summary kept.
 std::string keptSumsTable(std::string_view table);
 std::vector<std::string> keptSumsTables();
+
+// Presence on a company file: a lock file for each mark in the folder ".sessions" beside the file,
+// locked shared by each process holding the mark; the marks' files are closed with the engine.
+class FilePresence {
+ public:
+  explicit FilePresence(std::string folder = {}) : folder_(std::move(folder)) {}
+  ~FilePresence();
+  FilePresence(const FilePresence&) = delete;
+  FilePresence& operator=(const FilePresence&) = delete;
+  void setFolder(std::string folder) { folder_ = std::move(folder); }
+  int hold(const std::string& name, bool on);
+  int presence(const std::string& name) const;
+  std::string file(const std::string& name) const;
+
+ private:
+  std::string folder_;
+  std::vector<std::pair<std::string, int>> held_;   // name, open lock file
+};
 
 // SQLite: path of the company file; create makes it when missing.
 std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int waitMs, int& error);

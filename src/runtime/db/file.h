@@ -103,6 +103,8 @@ struct ServerRoles {
 // whenever read (a server, whose writers only add rows to it so that none waits for another).
 void keepSums(std::string_view fileName, std::vector<std::string> groups, std::vector<std::string> sums);
 
+enum class Presence { Absent, Present, Unknown };
+
 class Database {
  public:
   Database();
@@ -170,6 +172,15 @@ class Database {
   Level Claim(std::string_view name);
 
   void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
+
+  // Presence: a mark this process holds in the company (a user at work in it, a posting under way)
+  // for as long as the company stays open here, seen by every workstation of the company, and
+  // ended with the connection however the process ends; any number of processes may hold one mark.
+  // On a server it lives in the server's own session, on a company file in a lock file beside the
+  // file. HoldPresence takes (on) or drops (off) this process's hold (Notify, with the error set,
+  // when it cannot be taken); PresenceOf tells whether any process, this one included, holds it.
+  Level HoldPresence(const std::string& name, bool on = true);
+  Presence PresenceOf(const std::string& name);
 
   static Database* current();
   static void setCurrent(Database* d);

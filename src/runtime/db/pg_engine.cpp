@@ -418,6 +418,52 @@ class PgEngine final : public Engine {
     return e == kRow || e == kDone ? 0 : e;
   }
 
+  // Presence: a session lock of the server's, shared by every process holding the mark, keyed on
+  // the company's schema and the mark's name (set apart from the claims' names); any login may read
+  // the server's list of locks, so a clerk's workstation sees the owner's and every other clerk's.
+  std::vector<std::string> presence_;   // the marks this connection holds (taken again on a new one)
+  static std::string presenceKey(const std::string& name) { return "presence " + name; }
+  int takePresence(const std::string& name) {
+    auto q = prepare("SELECT pg_try_advisory_lock_shared(hashtext(?1), hashtext(?2))", schema_);
+    if (!q) return errorCode();
+    q->bindText(1, schema_);
+    q->bindText(2, presenceKey(name));
+    const int rc = q->step();
+    if (rc != kRow) return rc == kDone ? DriverError : rc;
+    if (q->getText(0) == "t") return 0;
+    setDriverError(FileLocked, schema_, 0, "the presence of " + name + " is held by another session");
+    return FileLocked;
+  }
+  int holdPresence(const std::string& name, bool on) override {
+    auto it = std::find(presence_.begin(), presence_.end(), name);
+    if (on == (it != presence_.end())) return 0;
+    if (!on) {
+      presence_.erase(it);
+      auto q = prepare("SELECT pg_advisory_unlock_shared(hashtext(?1), hashtext(?2))", schema_);
+      if (!q) return errorCode();
+      q->bindText(1, schema_);
+      q->bindText(2, presenceKey(name));
+      const int rc = q->step();
+      return rc == kRow || rc == kDone ? 0 : rc;
+    }
+    if (int e = takePresence(name)) return e;
+    presence_.push_back(name);
+    return 0;
+  }
+  int presence(const std::string& name) override {
+    auto q = prepare(
+        "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2 "
+        "AND database = (SELECT oid FROM pg_catalog.pg_database WHERE datname = current_database()) "
+        "AND classid = (hashtext(?1)::bigint & 4294967295)::oid AND objid = (hashtext(?2)::bigint & 4294967295)::oid)",
+        schema_);
+    if (!q) return errorCode();
+    q->bindText(1, schema_);
+    q->bindText(2, presenceKey(name));
+    const int rc = q->step();
+    if (rc != kRow) return rc == kDone ? DriverError : rc;
+    return q->getText(0) == "t" ? kPresent : kAbsent;
+  }
+
   // Outside a transaction a lost connection is made again once before a statement runs.
   bool connected() {
     if (PQstatus(c_) == CONNECTION_OK) return true;
@@ -444,7 +490,10 @@ class PgEngine final : public Engine {
     if (!session_.empty())
       if (int e = exec("SELECT set_config('twk.session', " + literal(session_) + ", false)", schema_)) return e;
     // the search path pinned to the company's schema, its roles found, everything in it checked
-    return pinServerCompany(*this, schema_, roles_);
+    if (int e = pinServerCompany(*this, schema_, roles_)) return e;
+    for (const std::string& name : presence_)   // a connection made again: the marks held again
+      if (int e = takePresence(name)) return e;
+    return 0;
   }
 
   // A statement of its own (no parameters); the writes sent ahead are answered first.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,6 +153,9 @@ class SqliteEngine final : public Engine {
     if (h_) sqlite3_close_v2(h_);
   }
   std::string session_;   // this connection's row of twk_sessions (see sqliteStartCheck)
+  FilePresence presence_;   // the marks of presence held (a lock file each beside the company file)
+  int holdPresence(const std::string& name, bool on) override { return presence_.hold(name, on); }
+  int presence(const std::string& name) override { return presence_.presence(name); }
   // The savepoints of joined units and steps (SAVEPOINT and RELEASE of a few names), run thousands
   // of times in a long unit of work, each prepared once.
   std::map<std::string, sqlite3_stmt*, std::less<>> savepoints_;
@@ -328,6 +332,11 @@ std::unique_ptr<Engine> openSqlite(const std::string& path, bool create, int wai
   }();
   (void)journalInMemory;
   auto e = std::make_unique<SqliteEngine>();
+  {
+    std::error_code ec;
+    const auto full = std::filesystem::absolute(std::filesystem::path(path), ec);
+    e->presence_.setFolder((ec ? std::filesystem::path(path) : full).parent_path().string());
+  }
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   int rc = sqlite3_open_v2(path.c_str(), &e->h_, flags, nullptr);
   if (rc != SQLITE_OK) {

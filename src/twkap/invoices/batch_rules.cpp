@@ -1,11 +1,8 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/batch_work.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -19,6 +16,7 @@
 #include "suite/vendor_services/images.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/presence.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/files.h"
@@ -39,47 +37,28 @@ int32_t addMonths(int32_t date, int months) {
 
 // ---- presence -----------------------------------------------------------------------------------
 
+// A user at work in the company holds the mark of presence "<company>-<USER>" in the company's
+// store (on a server the server's own session, on a company file a lock file beside the file), so
+// that every workstation sees who is present; the NetUser row names the user for the others' walk.
 namespace {
 struct Session {
-  int fd = -1;
+  bool joined = false;
   std::string user, company;
 };
 Session& session() {
   static Session s;
   return s;
 }
-std::filesystem::path sessionFile(const std::string& user, const std::string& company) {
-  std::string u;
-  for (unsigned char c : rt::upper(user))
-    if (std::isalnum(c)) u += char(c);
-  std::string c;
-  for (unsigned char ch : company)
-    if (std::isalnum(ch)) c += char(ch);
-  return std::filesystem::path(clip(DataPath.str())) / ".sessions" / (c + "-" + u + ".lock");
-}
 }  // namespace
 
 void joinCompany() {
   Session& s = session();
   const std::string user = me(), company = clip(CompanyID.str());
-  if (s.fd >= 0 && s.user == user && s.company == company) return;
-  leaveCompany();
-  std::error_code ec;
-  const auto file = sessionFile(user, company);
-  std::filesystem::create_directories(file.parent_path(), ec);
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  // another station looking whether the user is present holds a shared lock for a moment; the
-  // same user at work in another process of this company holds the session for good
-  bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  for (int tries = 0; fd >= 0 && !held && tries < 50; ++tries) {
-    ::usleep(10'000);
-    held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  }
-  if (fd >= 0 && !held) {
-    ::close(fd);
-    fd = -1;
-  }
-  s.fd = fd;
+  if (s.joined && (s.user != user || s.company != company)) leaveCompany();
+  // the store keeps the hold for as long as its connection lasts (taken again on a company opened
+  // afresh); holding it again costs nothing
+  db::Database* d = db::Database::current();
+  s.joined = d && d->HoldPresence(userPresenceMark(user, company)) == db::Level::Benign;
   s.user = user;
   s.company = company;
   Rec<NetUserRecord> net("NetUser");
@@ -96,14 +75,14 @@ void joinCompany() {
 
 void leaveCompany() {
   Session& s = session();
-  if (s.fd < 0) return;
+  if (!s.joined) return;
   Rec<NetUserRecord> net("NetUser");
   net.b.clear();
   net.b.UserID = s.user;
   net.b.CompanyID = s.company;
   if (ok(net.a.TryFetch(NetUserRecord::KeyUserCompany))) net.a.TryDelete();
-  ::close(s.fd);
-  s.fd = -1;
+  if (db::Database* d = db::Database::current()) d->HoldPresence(userPresenceMark(s.user, s.company), false);
+  s.joined = false;
 }
 
 bool userPresent(const std::string& userId) {
@@ -114,13 +93,10 @@ bool userPresent(const std::string& userId) {
   net.b.CompanyID = company;
   if (!ok(net.a.TryFetch(NetUserRecord::KeyUserCompany))) return false;
   const Session& s = session();
-  if (s.fd >= 0 && rt::upper(s.user) == rt::upper(clip(userId)) && s.company == company) return true;
-  // a row whose session lock nobody holds was left by a process that ended without leaving
-  int fd = ::open(sessionFile(clip(userId), company).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-  ::close(fd);
-  return held;
+  if (s.joined && rt::upper(s.user) == rt::upper(clip(userId)) && s.company == company) return true;
+  // a row whose mark nobody holds was left by a process that ended without leaving; when the store
+  // cannot tell, the user counts as present (the question is asked rather than a mark taken over)
+  return userMarkHeld(clip(userId));
 }
 
 bool othersPresent() {

@@ -27,13 +27,15 @@ int32_t addMonths(int32_t date, int months);
 
 // ---- presence -----------------------------------------------------------------------------------
 
-// Marks this process as the current user's session in the current company: a NetUser row and a
-// lock on a session file in the company folder held for the life of the process (so a session
-// whose process died is seen as gone). Idempotent.
+// Marks this process as the current user's session in the current company: a NetUser row and the
+// user's mark of presence in the company's store (db::Database::HoldPresence), held while the
+// company stays open here and seen by every workstation, on a server as on a company file (so a
+// session whose process died is seen as gone). Idempotent.
 void joinCompany();
-// Drops the session's lock and NetUser row (the next joinCompany takes them again).
+// Drops the session's mark and NetUser row (the next joinCompany takes them again).
 void leaveCompany();
-// True when the user has a NetUser row in the current company held by a live process.
+// True when the user has a NetUser row in the current company and a process anywhere holds the
+// user's mark (or the store cannot tell).
 bool userPresent(const std::string& userId);
 // True when any other user is present in the current company.
 bool othersPresent();

@@ -1,4 +1,5 @@
 #include "twkap/posting/ach_file.h"
+#include "twkap/posting/process_owner.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -338,6 +339,7 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
     log.Kind = 6;
     log.Text = std::string(kRemadeMark) + std::to_string(journalNo) + ": " + loggedBankFile(final);
     log.UserID = UserID.str();
+    log.ControlText = bankFileStation();
     log.Date = rt::today();
     log.Time = rt::clock();
     if (logFile.TryInsert() != db::Level::Benign || !unit.commit()) {
@@ -370,6 +372,27 @@ int32_t journalOfLogLine(const std::string& text) {
 
 std::vector<std::string> bankFilesOfJournal(int32_t journalNo) {
   std::vector<std::string> out;
+  for (const auto& f : bankFilesMadeOfJournal(journalNo)) out.push_back(f.path);
+  return out;
+}
+
+std::string bankFileStation() { return ProcessOwner::self().host.substr(0, 20); }
+
+std::string bankFileMadeText(const BankFileMade& f) {
+  std::string by = "made";
+  if (!f.userId.empty()) by += " by " + f.userId;
+  if (f.date > 0) by += " on " + rt::clip(rt::format(static_cast<long long>(f.date), "@d2"));
+  if (f.time > 0) by += " at " + rt::clip(rt::format(static_cast<long long>(f.time), "@t3"));
+  if (!f.station.empty()) by += " on workstation " + f.station;
+  std::error_code ec;
+  if (std::filesystem::exists(f.path, ec)) return by;
+  if (!f.station.empty() && f.station != bankFileStation())
+    return by + "; it is in that workstation's folder of bank files, not in this one's";
+  return by + "; no longer in the folder";
+}
+
+std::vector<BankFileMade> bankFilesMadeOfJournal(int32_t journalNo) {
+  std::vector<BankFileMade> out;
   db::Buffer<PostLogRecord> log("PostLog");
   db::Access<PostLogRecord> logFile(log);
   logFile.SetFile();
@@ -386,7 +409,9 @@ std::vector<std::string> bankFilesOfJournal(int32_t journalNo) {
       named = text.substr(at + 12);
     }
     // the file by its name in the company's folder of bank files today
-    if (!named.empty()) out.push_back((folder / std::filesystem::path(named).filename()).string());
+    if (!named.empty())
+      out.push_back({(folder / std::filesystem::path(named).filename()).string(), rt::clip(log.UserID.str()),
+                     rt::clip(log.ControlText.str()), log.Date, log.Time});
   }
   return out;
 }

@@ -75,6 +75,20 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
 // again), each named in the company's folder of bank files as it is today (the log keeps the path a
 // file had when written; the company folder may have moved since).
 std::vector<std::string> bankFilesOfJournal(int32_t journalNo);
+// The same with who made each file, when, and on which workstation (blank for a file logged before
+// workstations were recorded): on a server each workstation keeps its bank files in a folder of its
+// own, so a file made elsewhere is in that workstation's folder, not in this one's.
+struct BankFileMade {
+  std::string path, userId, station;
+  int32_t date = 0, time = 0;
+};
+std::vector<BankFileMade> bankFilesMadeOfJournal(int32_t journalNo);
+// The name of this workstation as the posting log records it beside a bank file made here.
+std::string bankFileStation();
+// Who made a file, when and on which workstation ("made by ADM on 12/15/2026 at 2:05PM on workstation
+// WS2"); a file not in this workstation's folder is said to be in the folder of the workstation that
+// made it (on a server each keeps its own), or no longer in the folder when made here.
+std::string bankFileMadeText(const BankFileMade& f);
 // A bank file as the posting log names it: its name alone when it lies in the company's folder of
 // bank files, so that the log's line holds it whatever the length of the folder's path.
 std::string loggedBankFile(const std::string& path);

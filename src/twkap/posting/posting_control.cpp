@@ -411,6 +411,7 @@ bool Posting::finish(uint8_t type, const std::string& bankFile) {
   log.Text = std::string("Posted ") + (type < 15 ? kinds[type] : "") + ": " + std::to_string(count_) + " item(s), journal " +
              std::to_string(journalNo_) + ", debits " + amountText(debits_) + ", credits " + amountText(credits_) +
              (bankFile.empty() ? std::string() : ", bank file " + loggedBankFile(bankFile));
+  if (!bankFile.empty()) log.ControlText = bankFileStation();   // the workstation whose folder holds it
   log.UserID = req_.userId;
   log.Date = rt::today();
   log.Time = rt::clock();

@@ -15,6 +15,17 @@ namespace {
 
 ProcessOwner ownerOf(const NetUserRecord& r) { return {r.Host.str(), long(r.ProcessID), r.ProcessStart.str()}; }
 
+// A posting process on a server holds the mark of presence of its identity in the company from its
+// first posting on (ProcessOwner::presenceMark): the server ends it with the process's connection,
+// so another workstation tells a posting whose process ended from a live one. On a company file a
+// process on another workstation cannot be asked and counts as running.
+bool alive(const ProcessOwner& o) {
+  if (o.pid <= 0 || o.host.empty() || o.host == ProcessOwner::self().host) return o.running();
+  db::Database* d = db::Database::current();
+  if (!d || !d->isServer()) return true;
+  return d->PresenceOf(o.presenceMark()) != db::Presence::Absent;
+}
+
 // Whether a row with an activity holds the lock against this process. Rows of other companies and
 // blank activities never do; a row of this user is this process's own only when this process wrote
 // it (the same user on another workstation locks like anyone else).
@@ -24,7 +35,7 @@ bool holdsLock(const NetUserRecord& r) {
     if (r.Host.empty() && r.ProcessID == 0) return false;   // written by no posting of ours: our own row at rest
     if (ownerOf(r).sameAs(ProcessOwner::self())) return false;
   }
-  return ownerOf(r).running();
+  return alive(ownerOf(r));
 }
 
 // A row at rest: no activity, no owner.
@@ -37,7 +48,7 @@ void atRest(NetUserRecord& r) {
 }
 
 bool abandoned(const NetUserRecord& r) {
-  return r.CompanyID == CompanyID.str() && !r.Activity.empty() && !ownerOf(r).running();
+  return r.CompanyID == CompanyID.str() && !r.Activity.empty() && !alive(ownerOf(r));
 }
 
 // Walks NetUser in file order; clearAbandoned blanks the activities of processes that are gone
@@ -99,7 +110,7 @@ bool PostingProtocol::checkRunUnderWay() {
   file.SetFile();
   while (file.TryNext() == db::Level::Benign)
     if (row.CompanyID == CompanyID.str() && row.Activity.str() == activity(PostOperation::CheckRun) &&
-        ownerOf(row).running())
+        alive(ownerOf(row)))
       return true;
   return false;
 }
@@ -130,6 +141,12 @@ bool PostingProtocol::checkRight() {
 bool PostingProtocol::begin() {
   if (begun_) return true;
   db::Database* d = db::Database::current();
+  // this process's mark, held before its activity is written, so that no workstation takes the
+  // activity for one left by a process that ended
+  if (d && d->isServer() && d->HoldPresence(ProcessOwner::self().presenceMark()) != db::Level::Benign) {
+    prompts_.warn(db::errorText() + " Holding this workstation's presence", "Please Wait ...");
+    return false;
+  }
   // A quick look first: a posting under way elsewhere holds the database for its whole length, and
   // its activity (committed before it began) is visible without waiting for it.
   if (auto holder = scan(false)) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "db/file.h"
 #include "rt/datetime.h"
@@ -14,6 +16,7 @@
 #include "twkap/posting/posting_services.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/presence.h"
 
 namespace twkap {
 
@@ -78,10 +81,14 @@ void backupEntry() {
 void clearanceEntry() {
   db::Buffer<NetUserRecord> row("NetUser");
   db::Access<NetUserRecord> f(row);
-  std::string others;
+  std::vector<std::string> users;
   f.SetFile();
   while (f.TryNext() == db::Level::Benign)
-    if (row.CompanyID == CompanyID.str() && !(row.UserID == UserID.str())) others += (others.empty() ? "" : ", ") + row.UserID.str();
+    if (row.CompanyID == CompanyID.str() && !(row.UserID == UserID.str())) users.push_back(row.UserID.str());
+  // only the users at work now, at any workstation: a row left by a program that ended names nobody
+  std::string others;
+  for (const auto& u : users)
+    if (userMarkHeld(u)) others += (others.empty() ? "" : ", ") + u;
   if (others.empty()) {
     PermissionGranted = 1;
     return;

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -750,6 +751,53 @@ TEST_F(DbTest, TableThatDoesNotMatchItsDeclarationGivesError47) {
 }
 
 // ---- several users ------------------------------------------------------------------------------
+
+// A mark of presence held by one process is seen from every connection to the company, is held by
+// any number of processes at once, and ends with the holding process however it ends.
+TEST_F(DbTest, AMarkOfPresenceIsSeenEverywhereAndEndsWithItsProcess) {
+  EXPECT_EQ(company.PresenceOf("1-BOB"), db::Presence::Absent);
+  company.Close();   // no process forks with the company open
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t bob = fork();
+  ASSERT_GE(bob, 0);
+  if (bob == 0) {
+    db::Database d;
+    if (d.Open(path) != Level::Benign) _exit(10);
+    if (d.HoldPresence("1-BOB") != Level::Benign || d.HoldPresence("1-BOB") != Level::Benign) _exit(11);
+    if (::write(ready[1], "r", 1) != 1) _exit(12);
+    for (;;) ::pause();
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(company.Open(path), Level::Benign);
+  EXPECT_EQ(company.PresenceOf("1-BOB"), db::Presence::Present) << "held by another process";
+  EXPECT_EQ(company.PresenceOf("1-ANN"), db::Presence::Absent);
+  // the mark ends once no process holds it (the server drops the locks of a session that ended a
+  // moment after it ends)
+  auto gone = [&](const std::string& mark) {
+    db::Presence p = db::Presence::Present;
+    for (int i = 0; i < 500 && p == db::Presence::Present; ++i)
+      if ((p = company.PresenceOf(mark)) == db::Presence::Present) ::usleep(10'000);
+    return p == db::Presence::Absent;
+  };
+  {
+    db::Database other;   // a second connection of this process holds the same mark too
+    ASSERT_EQ(other.Open(path), Level::Benign);
+    ASSERT_EQ(other.HoldPresence("1-BOB"), Level::Benign);
+    ASSERT_EQ(other.HoldPresence("1-BOB", false), Level::Benign);
+    EXPECT_EQ(company.PresenceOf("1-BOB"), db::Presence::Present) << "the other holder still holds it";
+    ASSERT_EQ(other.HoldPresence("1-ANN"), Level::Benign);
+    EXPECT_EQ(company.PresenceOf("1-ANN"), db::Presence::Present);
+  }
+  EXPECT_TRUE(gone("1-ANN")) << "ended with the connection that held it";
+  ::kill(bob, SIGKILL);
+  int status = 0;
+  ::waitpid(bob, &status, 0);
+  EXPECT_TRUE(gone("1-BOB")) << "ended with the process killed";
+}
 
 TEST_F(DbTest, TwoProcessesWritingTheSameCompanyLoseNoUpdate) {
   addVendor(1, "Counter");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "rt/text.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/globals.h"
 
@@ -142,6 +143,37 @@ TEST_F(BankFile, TheFileMadeAgainPaysTheAccountTheRunPaid) {
 
 // The files of a journal are those of that journal exactly (journal 3 is not 30), each named where
 // it is today: a company folder moved since names its files in the new place.
+// Each file of a journal is said with who made it and on which workstation: on a server each
+// workstation keeps its bank files in a folder of its own, so a file another workstation made is
+// in that workstation's folder; a file made here and gone is no longer in the folder.
+TEST_F(BankFile, AFileIsSaidWithWhoMadeItAndWhere) {
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  std::string why;
+  const RunCompletion run = checkRun(&why);
+  ASSERT_TRUE(run.posted) << run.problem << why;
+  auto made = twkap::bankFilesMadeOfJournal(run.journalNo);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].path, run.achFile);
+  EXPECT_EQ(made[0].userId, rt::clip(twkap::UserID.str()));
+  EXPECT_EQ(made[0].station, twkap::bankFileStation()) << "the workstation that made it";
+  const std::string here = twkap::bankFileMadeText(made[0]);
+  EXPECT_NE(here.find("made by " + made[0].userId), std::string::npos) << here;
+  EXPECT_NE(here.find("on workstation " + twkap::bankFileStation()), std::string::npos) << here;
+  EXPECT_EQ(here.find("folder"), std::string::npos) << "the file is here: " << here;
+
+  // the same file as another workstation made it, in that workstation's folder
+  std::filesystem::remove(run.achFile);
+  made[0].station = "OTHER-STATION";
+  const std::string elsewhere = twkap::bankFileMadeText(made[0]);
+  EXPECT_NE(elsewhere.find("on workstation OTHER-STATION; it is in that workstation's folder of bank files"), std::string::npos)
+      << elsewhere;
+  EXPECT_EQ(elsewhere.find("no longer in the folder"), std::string::npos) << elsewhere;
+  // made here and gone
+  made[0].station = twkap::bankFileStation();
+  EXPECT_NE(twkap::bankFileMadeText(made[0]).find("; no longer in the folder"), std::string::npos);
+}
+
 TEST_F(BankFile, TheFilesOfAJournalAreItsOwnWhereTheyAreToday) {
   selected({.vendor = 2}, {{25000}}, pay::Eft);
   openingBalances();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ class Company : public ::testing::Test, public twk_test::Records {
   }
   void TearDown() override {
     invoices::leaveCompany();
-    for (int fd : held_) ::close(fd);
+    others_.clear();
     TagQue.free();
     rt::setPresenter(previous_);
     db::Database::setCurrent(nullptr);
@@ -127,18 +128,17 @@ class Company : public ::testing::Test, public twk_test::Records {
       if (i.InvoiceID == id) return i;
     return {};
   }
-  // Another user at work in the company: a NetUser row and the session lock held (as a live
-  // process holds it).
+  // Another user at work in the company: a NetUser row and the user's mark of presence held on a
+  // connection of its own (as another workstation's process holds it).
   void present(const std::string& user) {
     NetUserRecord n;
     n.UserID = user;
     n.CompanyID = "1";
     put("NetUser", n);
-    std::filesystem::create_directories(dir_ / ".sessions");
-    int fd = ::open((dir_ / ".sessions" / ("1-" + user + ".lock")).c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    held_.push_back(fd);
+    auto other = std::make_unique<db::Database>();
+    ASSERT_EQ(other->Open(path()), db::Level::Benign);
+    ASSERT_EQ(other->HoldPresence("1-" + user), db::Level::Benign);
+    others_.push_back(std::move(other));
   }
   // A user whose process ended without leaving: the row is there, nobody holds the lock.
   void leftBehind(const std::string& user) {
@@ -207,7 +207,7 @@ class Company : public ::testing::Test, public twk_test::Records {
   std::filesystem::path dir_;
   db::Database db_;
   rt::Presenter previous_;
-  std::vector<int> held_;
+  std::vector<std::unique_ptr<db::Database>> others_;   // the connections of the other users present
 };
 
 }  // namespace invoices_test

@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "fixture.h"
+#include "server_clerk.h"
 
 using namespace invoices_test;
 namespace inv = twkap::invoices;
@@ -84,6 +86,131 @@ TEST_F(TwoUsers, MarksAndSecureBatchesHoldBetweenProcessesAndDieWithTheirProcess
   EXPECT_TRUE(inv::toggleBatchTag(script, 2));
   EXPECT_EQ(storedBatch(2).InUseBy.str(), "ADM") << "the dead process's mark is taken over";
   EXPECT_TRUE(script.titles.empty());
+}
+
+// A workstation's own home and data folder: on a server each workstation keeps a local folder of
+// its own; on a company file every workstation works in the company's folder.
+struct Station {
+  std::filesystem::path home, data;
+};
+Station station(const TwoUsers& t, const char* name) {
+  const auto root = t.dir() / name;
+  Station s{root / "home", db::Database::current()->isServer() ? root / "data" : t.dir()};
+  std::filesystem::create_directories(s.home);
+  std::filesystem::create_directories(s.data);
+  return s;
+}
+void workAt(const Station& s) {
+  ::setenv("HOME", s.home.c_str(), 1);
+  DataPath = s.data.string();
+  IniPath = s.home.string();
+  AppDataFolder = s.home.string();
+}
+
+struct NoPosting : inv::PostingSteps {
+  std::vector<std::string> calls;
+  bool begin() override { calls.push_back("begin"); return true; }
+  void backup() override { calls.push_back("backup"); }
+  bool handOff() override { calls.push_back("handOff"); return true; }
+  void end() override { calls.push_back("end"); }
+};
+
+// Two workstations, each a process of its own with its own home, data folder and login (on a
+// server the owner's at the first, a clerk's at the second): ADM has an invoice of batch 2 open
+// for change at the first; at the second CLK's Add, Tag, Tag All and Post with nothing tagged meet
+// "Batch In Use" and leave the mark, and Delete is refused. Once ADM has left the company, CLK may.
+TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
+  put("APBatch", batch(1, "Other", 1, "ADM", 0));
+  put("APBatch", batch(2, "Shared", 2, "ADM", 0));
+  put("APInvB", invoice(1, 2));
+  UserFileRecord clk;
+  clk.UserID = "CLK";
+  clk.PostAPInvoices = 1;
+  put("UserFile", clk);
+  const std::string homeBefore = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const Station first = station(*this, "station-1"), second = station(*this, "station-2");
+  if (db::Database::current()->isServer()) {
+    ASSERT_TRUE(twk_test::workAsClerk(*db::Database::current(), 1));
+  }
+
+  int ready[2], leave[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(leave), 0);
+  const std::string file = path();
+  const pid_t adm = ::fork();
+  if (adm == 0) {
+    workAt(first);
+    db::Database own;   // the owner's login on a server
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    UserID = "ADM";
+    inv::joinCompany();
+    Script quiet;
+    APBatchRecord b;
+    // the batch list opening invoice 1 for change: the batch asked about, then marked
+    if (!inv::loadBatch(2, b) || !inv::inUseCheck(quiet, b) || !inv::markInUse(quiet, 2, "ADM")) ::_exit(11);
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+    if (::read(leave[0], &c, 1) != 1) ::_exit(13);
+    inv::leaveCompany();
+    own.Close();
+    ::_exit(0);
+  }
+  ASSERT_GE(adm, 0);
+  workAt(second);
+  UserID = "CLK";
+  inv::joinCompany();
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+  EXPECT_TRUE(inv::userPresent("ADM")) << "ADM is at work at the other workstation";
+  EXPECT_TRUE(inv::othersPresent());
+  // Add (and Change): asked, and Cancel keeps out
+  script.answers = {1};
+  EXPECT_FALSE(inv::inUseCheck(script, storedBatch(2)));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  // Tag
+  script.titles.clear();
+  script.answers = {1};
+  EXPECT_FALSE(inv::toggleBatchTag(script, 2));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  // Tag All
+  script.titles.clear();
+  EXPECT_FALSE(inv::tagAllBatches(script, {1, 2}));
+  EXPECT_TRUE(script.saw("Cannot Tag All"));
+  // Post with nothing tagged: the highlighted batch is asked about and skipped
+  script.titles.clear();
+  script.answers = {1};
+  NoPosting steps;
+  EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_TRUE(steps.calls.empty()) << "nothing was posted";
+  EXPECT_EQ(TagQue.records(), 0u);
+  // Delete
+  script.titles.clear();
+  script.answers = {1};
+  EXPECT_FALSE(inv::deleteInvoice(script, 2, 1));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_EQ(storedInvoice(1).InvoiceID, 1u) << "the invoice ADM has open stays";
+  EXPECT_EQ(rt::clip(storedBatch(2).InUseBy.str()), "ADM") << "ADM's mark stands";
+
+  // ADM leaves the company
+  ASSERT_EQ(::write(leave[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(adm, &status, 0), adm);
+  for (int fd : {ready[0], ready[1], leave[0], leave[1]}) ::close(fd);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first workstation: " << status;
+  EXPECT_FALSE(inv::userPresent("ADM"));
+  script.titles.clear();
+  EXPECT_TRUE(inv::inUseCheck(script, storedBatch(2)));
+  EXPECT_TRUE(inv::toggleBatchTag(script, 2));
+  EXPECT_EQ(rt::clip(storedBatch(2).InUseBy.str()), "CLK") << "the mark of a user gone is taken over";
+  script.answers = {1};   // "Confirm Delete": yes
+  EXPECT_TRUE(inv::deleteInvoice(script, 2, 1));
+  EXPECT_EQ(storedInvoice(1).InvoiceID, 0u);
+  EXPECT_FALSE(script.saw("Batch In Use"));
+  if (homeBefore.empty()) ::unsetenv("HOME");
+  else ::setenv("HOME", homeBefore.c_str(), 1);
 }
 
 TEST_F(TwoUsers, ASessionEndsWithItsProcess) {

@@ -206,6 +206,63 @@ TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
   EXPECT_EQ(got, (std::vector<uint32_t>{b, c})) << "1000 and 150 lie between 100 and 200 as text, 99 does not";
 }
 
+// Two stations, each a process of its own with its own home: station A types the range 2601-2602
+// of five POs and prints; meanwhile station B opens "Generate Purchase Orders" (which clears its
+// range) and types a range of its own. A's batch numbers the two POs of its range and no other.
+TEST_F(PrintRecords, AStationsRangeIsItsOwn) {
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 5; ++i) {
+    ids.push_back(order(7, {line("1", 5.0 + i)}));
+    POMasterRecord h = stored(ids.back());
+    auto lines = po::linesOf(ids.back());
+    h.PONumber = std::to_string(2601 + i);
+    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+  }
+  POLimitsRecord mine = pp::resetGenerateRange();
+  mine.SelectedPONumbers = 1;
+  mine.POFrom = "2601";
+  mine.POTo = "2602";
+  ASSERT_TRUE(pp::saveGenerateRange(mine));
+  pp::PrintState& st = pp::state();
+  st.printCondition = "All";
+  st.assignPONumber = "A";
+  st.poNumber = st.poNumberRead = mine.RefFrom;
+
+  const std::filesystem::path home = std::filesystem::path(DataPath.str()) / "station-b";
+  std::filesystem::create_directories(home);
+  const std::string file = path();
+  const pid_t other = ::fork();
+  if (other == 0) {
+    ::setenv("HOME", home.c_str(), 1);
+    IniPath = home.string();
+    AppDataFolder = home.string();
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    UserID = "BOB";
+    POLimitsRecord theirs = pp::resetGenerateRange();   // the window opening
+    theirs.SelectedPONumbers = 1;
+    theirs.POFrom = "2604";
+    theirs.POTo = "2605";
+    const bool saved = pp::saveGenerateRange(theirs);
+    own.Close();
+    ::_exit(saved ? 0 : 11);
+  }
+  ASSERT_GT(other, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  EXPECT_EQ(build(Decimal(0)), 2);
+  std::vector<uint32_t> got;
+  for (const auto& p : pp::userRecords()) got.push_back(p.POID);
+  EXPECT_EQ(got, (std::vector<uint32_t>{ids[0], ids[1]})) << "the POs of this station's range";
+  for (int i = 2; i < 5; ++i)
+    EXPECT_EQ(rt::clip(stored(ids[i]).PONumber.str()), std::to_string(2601 + i)) << "a PO outside the range keeps its number";
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NE(rt::clip(stored(ids[i]).PONumber.str()), std::to_string(2601 + i)) << "a PO of the range is numbered anew";
+}
+
 TEST_F(PrintRecords, OnlyOneGenerateRecordStays) {
   for (int i = 0; i < 2; ++i) {
     POLimitsRecord r;

@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "server_clerk.h"
 #include "suite/posting_services.h"
+#include "twkap/shared/presence.h"
 #include "twkap/form1099/filing_file.h"
 
 namespace posting_test {
@@ -380,18 +381,27 @@ TEST_F(PostingCompany, CheckRunPostsInsideTheRunsUnitOfWorkAndLeavesItsCommitToT
 }
 
 TEST_F(PostingCompany, ClearanceAsksWhenOthersWorkAndTheDataCheckStopsOnDisagreement) {
-  {
+  for (const char* user : {"BOB", "OLD"}) {
     NetUserRecord n;
-    n.UserID = "BOB";
+    n.UserID = user;
     n.CompanyID = "C1";
     put("NetUser", n);
   }
+  // BOB is at work at another workstation; OLD's row was left by a program that ended
+  db::Database bobs;
+  ASSERT_EQ(bobs.Open(path()), db::Level::Benign);
+  ASSERT_EQ(bobs.HoldPresence(userPresenceMark("BOB", "C1")), db::Level::Benign);
   PermissionGranted = 7;
   suite::twkmisc::GETPOSTINGCLEARANCE();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Posting Clearance");
-  EXPECT_NE(shown[0].text.find("BOB"), std::string::npos);
+  EXPECT_NE(shown[0].text.find("(BOB)"), std::string::npos) << shown[0].text << ": only the users at work";
   EXPECT_EQ(PermissionGranted, 0);   // No is the default answer
+  bobs.HoldPresence(userPresenceMark("BOB", "C1"), false);
+  shown.clear();
+  suite::twkmisc::GETPOSTINGCLEARANCE();
+  EXPECT_TRUE(shown.empty()) << "nobody else at work";
+  EXPECT_EQ(PermissionGranted, 1);
 
   CloseAll = 0;
   suite::twkmisc::DATAINTEGRITYPROGRESS();

@@ -42,6 +42,13 @@ long endedProcess() {
 
 TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
   ProcessOwner me = ProcessOwner::self();
+  // a process on another workstation at work in the company: its mark held on a connection of its own
+  db::Database far;
+  ASSERT_EQ(far.Open(path()), db::Level::Benign);
+  ASSERT_EQ(far.HoldPresence(ProcessOwner{"far-away", 4242, ""}.presenceMark()), db::Level::Benign);
+  // on a server a process of another workstation whose connection ended is seen as gone; on a
+  // company file it cannot be asked and counts as running
+  const bool server = db_.isServer();
   struct Case {
     const char* name;
     std::function<void()> rows;
@@ -55,6 +62,9 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
        PostOperation::CheckRun, "Right now Bob C. is printing checks.|You may print checks when they are finished."},
       {"the same user on another workstation", [&] { netUser("ANN", "C1", "voiding A/P Invoices", "far-away", 4242); },
        PostOperation::CheckVoid, "Right now Ann B. is voiding A/P Invoices.|You may post when they are finished."},
+      {"another workstation's process that has ended",
+       [&] { netUser("BOB", "C1", "posting A/P Invoices", "far-away", 4343); }, PostOperation::InvoiceBatches,
+       server ? "" : "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
       {"a row written before owners were kept", [&] { netUser("BOB", "C1", "posting A/P Invoices", "", 0); },
        PostOperation::InvoiceVoid, "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
       {"another company", [&] { netUser("BOB", "C2", "posting A/P Invoices", me.host, me.pid, me.start); },
@@ -91,7 +101,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
       EXPECT_EQ(netUserOf("ANN").Activity.str(), "");   // cleared by the end of the posting
       EXPECT_EQ(netUserOf("ANN").Status, 0);
     }
-    if (std::string(c.name).starts_with("a process")) {
+    if (std::string(c.name).starts_with("a process") || (server && std::string(c.name).starts_with("another workstation's"))) {
       EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
     }
   }

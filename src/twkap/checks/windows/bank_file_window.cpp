@@ -42,12 +42,9 @@ class BankFileWindow : public ModuleWindow<ui::WindowManager> {
       return;
     }
     // A second file of one journal pays its vendors twice if both reach the bank.
-    if (const auto made = bankFilesOfJournal(int32_t(journal_)); !made.empty()) {
+    if (const auto made = bankFilesMadeOfJournal(int32_t(journal_)); !made.empty()) {
       std::string list;
-      for (const auto& f : made) {
-        std::error_code ec;
-        list += "|    " + f + (std::filesystem::exists(f, ec) ? std::string() : " (no longer in the folder)");
-      }
+      for (const auto& f : made) list += "|    " + f.path + "|        (" + bankFileMadeText(f) + ")";
       if (ui::message("A bank file of journal " + std::to_string(journal_) + " was made before:" + list +
                           "||Send the bank only one of them: a second file pays its vendors again.|Make another file?",
                       "Bank File Made Before", ui::Icon::Question, "&Yes|&No", 2) != 1)

@@ -290,30 +290,26 @@ POLimitsRecord generateRecord() {
   return pol.buf.rec();
 }
 
+// The range is each station's own: it lives in the run's state, and the company's one record keeps
+// the counter every station shares (its range fields are no longer written).
 POLimitsRecord resetGenerateRange() {
-  Local<POLimitsRecord> pol("POLimits");
-  WorkUnit work({pol.acc});
-  if (!keepOneGenerate(pol)) return freshGenerate();
-  pol.buf.SelectedPONumbers = 0;
-  pol.buf.POFrom = "";
-  pol.buf.POTo = "";
-  if (!ok(pol.acc.TryUpdate())) notify(errorTail(" Saving POLimits"));
-  work.commit();
-  return pol.buf.rec();
+  PrintState& st = state();
+  st.rangeSelected = 0;
+  st.rangeFrom.clear();
+  st.rangeTo.clear();
+  POLimitsRecord r = generateRecord();
+  r.SelectedPONumbers = 0;
+  r.POFrom = "";
+  r.POTo = "";
+  return r;
 }
 
 bool saveGenerateRange(const POLimitsRecord& edited) {
-  Local<POLimitsRecord> pol("POLimits");
-  WorkUnit work({pol.acc});
-  if (!keepOneGenerate(pol)) return false;
-  pol.buf.SelectedPONumbers = edited.SelectedPONumbers;
-  pol.buf.POFrom = edited.POFrom.str();
-  pol.buf.POTo = edited.POTo.str();
-  if (!ok(pol.acc.TryUpdate())) {
-    notify(errorTail(" Saving POLimits"));
-    return false;
-  }
-  return work.commit();
+  PrintState& st = state();
+  st.rangeSelected = edited.SelectedPONumbers == 1 ? 1 : 0;
+  st.rangeFrom = st.rangeSelected ? clip(edited.POFrom.str()) : std::string();
+  st.rangeTo = st.rangeSelected ? clip(edited.POTo.str()) : std::string();
+  return true;
 }
 
 std::vector<uint32_t> batchSelection(const POLimitsRecord& limits, const std::string& printCondition) {
@@ -440,7 +436,11 @@ int CREATEPOPRINT() {
     case Mode::Batch: {
       st.eSubject = "Purchase Order from " + clip(CompanyName.str());
       st.recipients.clear();
-      const POLimitsRecord limits = f.pol.buf.rec();
+      // the counter is the company's; the range is this station's own, as its user typed it
+      POLimitsRecord limits = f.pol.buf.rec();
+      limits.SelectedPONumbers = st.rangeSelected;
+      limits.POFrom = st.rangeFrom;
+      limits.POTo = st.rangeTo;
       const std::vector<uint32_t> chosen = batchSelection(limits, st.printCondition);
       // replacing the numbers POs have is changing PO numbers: a right of the user's, looked up
       // before the unit begins

@@ -39,6 +39,10 @@ struct PrintState {
   uint32_t poNumberRead = 0;      // the counter as the printing limits read it (a batch takes the
                                   // stored counter when the user kept it: another station may have
                                   // moved it on since)
+  // The PO-number range of this station's batch as the printing limits were typed here (1: the
+  // range from rangeFrom to rangeTo, 0: every PO): the run's own, never shared with another station.
+  uint8_t rangeSelected = 0;
+  std::string rangeFrom, rangeTo;
   std::string companyName, companyLines[4];
   std::string eSubject, signatureBlock;
   std::vector<Recipient> recipients;
@@ -79,9 +83,11 @@ std::string printedVendorName(const std::string& name);
 
 // The one "Generate POs" record of the company, made when missing; later copies are deleted.
 POLimitsRecord generateRecord();
-// The printing limits window opening: the range cleared and saved.
+// The printing limits window opening: the "Generate POs" record with this station's range
+// cleared (in the run's state; the company's record is not written, so that another station's
+// range stays as its user typed it).
 POLimitsRecord resetGenerateRange();
-// Saves the range as the window edited it (a failure is said).
+// Keeps the range as the window edited it for this station's batch (the run's state).
 bool saveGenerateRange(const POLimitsRecord& edited);
 
 // The POs a batch selects, in PO-number order (compared as text), by the range and print condition.

@@ -7,6 +7,7 @@
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/presence.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
 #include "ui/browse.h"
 #include "ui/services.h"
@@ -308,6 +309,9 @@ TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
   bob.UserID = "BOB";
   bob.CompanyID = CompanyID.str();
   put("NetUser", bob);
+  db::Database bobs;   // BOB at work at another workstation
+  ASSERT_EQ(bobs.Open(path()), db::Level::Benign);
+  ASSERT_EQ(bobs.HoldPresence(userPresenceMark("BOB", CompanyID.str())), db::Level::Benign);
   selected({.vendor = 1}, {{40000}});
   AdvisePosting = 2;
   bool opened = false;

@@ -28,6 +28,7 @@
 #include "twkap/check_register/register_rules.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
@@ -617,6 +618,9 @@ void WholeCycle::fromPurchaseOrderToVoidedCheck() {
     EXPECT_NE(said().find(again), std::string::npos) << "the message names the file";
     EXPECT_NE(said().find("Bank File Made Before|A bank file of journal " + std::to_string(run.journalNo) + " was made before"),
               std::string::npos);
+    EXPECT_NE(said().find(run.achFile + "|        (made by "), std::string::npos) << "who made the lost file";
+    EXPECT_NE(said().find("on workstation " + twkap::bankFileStation() + "; no longer in the folder)"), std::string::npos)
+        << "made here and gone";
   }
 
   // 8. The check register lists every check of the run with its amount.

@@ -1,0 +1,16 @@
+// Who is at work in the company, as every workstation sees it: a user at work holds the mark of
+// presence of the user in the company's store (db::Database::HoldPresence), which the store ends
+// with the user's program however it ends; a `NetUser` row names the user for the others' walk.
+#pragma once
+
+#include <string>
+
+namespace twkap {
+
+// The name of a user's mark of presence in a company: "<company>-<USER>" (letters and digits).
+std::string userPresenceMark(const std::string& userId, const std::string& companyId);
+// Whether a program anywhere holds the user's mark in the current company; true when the store
+// cannot tell (a question is asked rather than a user taken for gone).
+bool userMarkHeld(const std::string& userId);
+
+}  // namespace twkap
