@@ -835,6 +835,7 @@ TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
     });
     s.press("?Insert");
     EXPECT_EQ(s.cell("?List", 1, 1), "John Smith");
+    EXPECT_EQ(s.cell("?List", 1, 3), "john@smith.example.com") << "the contact's address in the list";
 
     s.choose("?CurrentTab", 4);
     d.onOpen("Adding an Expiration", [](ui::Screen& n) {
