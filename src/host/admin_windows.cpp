@@ -7,14 +7,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontDatabase>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "company.h"
@@ -60,7 +64,7 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   setObjectName("HostUsersWindow");
   setWindowTitle("Users");
   parts::helpKey(this, "users");
-  resize(640, 420);
+  resize(900, 520);
   auto* top = new QHBoxLayout(this);
   list_ = new QTableWidget(0, 4);
   list_->setObjectName("users");
@@ -75,9 +79,16 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   top->addWidget(list_, 0);
 
   auto* right = new QVBoxLayout;
+  // the user's names, login and employee; the rights; the look of the user's mail and reports
+  auto* pages = new QTabWidget;
+  pages->setObjectName("userPages");
+  auto* userPage = new QWidget;
+  auto* userBox = new QVBoxLayout(userPage);
   auto* form = new QFormLayout;
   form->addRow("User &ID:", id_ = userEdit(""));
   form->addRow("&First name:", first_ = namedEdit("firstName", 20));
+  form->addRow("&Middle initial:", middleInitial_ = namedEdit("middleInitial", 1));
+  middleInitial_->setMaximumWidth(40);
   form->addRow("&Last name:", last_ = namedEdit("lastName", 20));
   form->addRow("&E-mail:", email_ = namedEdit("email", 60));
   form->addRow("New &password:", password_ = passwordEdit("password"));
@@ -85,8 +96,13 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   employee_ = new QComboBox;
   employee_->setObjectName("employee");
   form->addRow("Linked emplo&yee:", employee_);
-  right->addLayout(form);
-  right->addWidget(managedJobsOnly_ = namedBox("managedJobsOnly", "Only the jobs the linked employee manages"));
+  userBox->addLayout(form);
+  userBox->addWidget(managedJobsOnly_ = namedBox("managedJobsOnly", "Only the jobs the linked employee manages"));
+  userBox->addWidget(managerNotice_ = namedBox("managerNotice", "Tell the user when a report keeps to those jobs"));
+  userBox->addStretch();
+  pages->addTab(userPage, "&User");
+  auto* rightsPage = new QWidget;
+  auto* rightsBox = new QVBoxLayout(rightsPage);
   // The vendor form's tabs, by their captions: a cleared box hides that tab from the user.
   auto* tabGroup = new QGroupBox("Vendor tabs shown");
   tabGroup->setObjectName("vendorTabs");
@@ -97,18 +113,52 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
     tabs_[size_t(t)]->setObjectName(QString("vendorTab%1").arg(t + 1));
     tabGrid->addWidget(tabs_[size_t(t)], t % 5, t / 5);
   }
-  right->addWidget(tabGroup);
-  right->addWidget(admin_ = namedBox("administrator", "Administrator"));
-  right->addWidget(changeVendors_ = namedBox("changeVendors", "May change vendors"));
-  right->addWidget(post_ = namedBox("postAPInvoices", "May post payables invoices"));
-  right->addWidget(backup_ = namedBox("backupBeforePosting", "Back up before posting"));
-  right->addWidget(instant_ = namedBox("instantChecks", "May write instant checks"));
-  right->addWidget(poNumbers_ = namedBox("changePONumbers", "May change PO numbers"));
-  right->addWidget(paySelection_ = namedBox("paySelection", "May select invoices for payment"));
-  right->addWidget(voidChecks_ = namedBox("voidChecks", "May void checks"));
-  right->addWidget(lienWaivers_ = namedBox("lienWaivers", "May print lien waivers"));
-  right->addWidget(voidInvoices_ = namedBox("voidInvoices", "May void invoices"));
-  right->addWidget(seeCheckingBalance_ = namedBox("seeCheckingBalance", "May see the checking account's balance"));
+  rightsBox->addWidget(tabGroup);
+  auto* rightsGrid = new QGridLayout;
+  int at = 0;
+  auto right2 = [&](QCheckBox* box) {
+    rightsGrid->addWidget(box, at % 6, at / 6);
+    ++at;
+    return box;
+  };
+  admin_ = right2(namedBox("administrator", "Administrator"));
+  changeVendors_ = right2(namedBox("changeVendors", "May change vendors"));
+  post_ = right2(namedBox("postAPInvoices", "May post payables invoices"));
+  backup_ = right2(namedBox("backupBeforePosting", "Back up before posting"));
+  instant_ = right2(namedBox("instantChecks", "May write instant checks"));
+  poNumbers_ = right2(namedBox("changePONumbers", "May change PO numbers"));
+  paySelection_ = right2(namedBox("paySelection", "May select invoices for payment"));
+  voidChecks_ = right2(namedBox("voidChecks", "May void checks"));
+  lienWaivers_ = right2(namedBox("lienWaivers", "May print lien waivers"));
+  voidInvoices_ = right2(namedBox("voidInvoices", "May void invoices"));
+  seeCheckingBalance_ = right2(namedBox("seeCheckingBalance", "May see the checking account's balance"));
+  rightsBox->addLayout(rightsGrid);
+  rightsBox->addStretch();
+  pages->addTab(rightsPage, "&Rights");
+  auto* mailPage = new QWidget;
+  auto* mailForm = new QFormLayout(mailPage);
+  emailText_ = new QPlainTextEdit;
+  emailText_->setObjectName("emailText");
+  emailText_->setTabChangesFocus(true);
+  emailSignature_ = new QPlainTextEdit;
+  emailSignature_->setObjectName("emailSignature");
+  emailSignature_->setTabChangesFocus(true);
+  mailForm->addRow("E-mail &text:", emailText_);
+  mailForm->addRow("E-mail si&gnature:", emailSignature_);
+  reportFont_ = new QComboBox;
+  reportFont_->setObjectName("reportFont");
+  reportFont_->setEditable(true);
+  reportFont_->addItem("(standard)");
+  for (const QString& family : QFontDatabase::families())   // a name the user's record can hold whole
+    if (family.size() <= 20) reportFont_->addItem(family);
+  reportFontSize_ = new QComboBox;
+  reportFontSize_->setObjectName("reportFontSize");
+  reportFontSize_->addItem("(standard)", 0);
+  for (int size = 6; size <= 24; ++size) reportFontSize_->addItem(QString::number(size), size);
+  mailForm->addRow("Report f&ont:", reportFont_);
+  mailForm->addRow("Report font si&ze:", reportFontSize_);
+  pages->addTab(mailPage, "&Mail and Reports");
+  right->addWidget(pages, 1);
   right->addWidget(message_ = messageLabel());
   auto* buttons = new QHBoxLayout;
   auto* add = new QPushButton("&New");
@@ -126,7 +176,6 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   buttons->addWidget(failures);
   buttons->addStretch();
   buttons->addWidget(close);
-  right->addStretch();
   right->addLayout(buttons);
   top->addLayout(right, 1);
   connect(add, &QPushButton::clicked, this, [this] { newUser(); });
@@ -167,6 +216,17 @@ void UsersWindow::show(const UserEntry& e) {
   id_->setText(q(e.userId));
   id_->setReadOnly(true);
   first_->setText(q(e.firstName));
+  middleInitial_->setText(q(e.middleInitial));
+  emailText_->setPlainText(q(e.emailText));
+  emailSignature_->setPlainText(q(e.emailSignature));
+  if (e.reportFont.empty()) reportFont_->setCurrentIndex(0);
+  else reportFont_->setCurrentText(q(e.reportFont));
+  int size = reportFontSize_->findData(e.reportFontSize);
+  if (size < 0) {   // a size put in before the window offered sizes: shown, so a save keeps it
+    reportFontSize_->addItem(QString::number(e.reportFontSize), e.reportFontSize);
+    size = reportFontSize_->count() - 1;
+  }
+  reportFontSize_->setCurrentIndex(size);
   last_->setText(q(e.lastName));
   email_->setText(q(e.email));
   for (size_t t = 0; t < tabs_.size(); ++t)   // a tab with no character of its own is shown
@@ -192,6 +252,7 @@ void UsersWindow::show(const UserEntry& e) {
   employee_->setCurrentIndex(at);
   options_ = e.options;
   managedJobsOnly_->setChecked(e.userId.empty() || (e.options.size() > 11 && e.options[11] == '0'));
+  managerNotice_->setChecked(e.options.size() > 12 && e.options[12] == '1');
 }
 
 void UsersWindow::newUser() {
@@ -206,6 +267,14 @@ void UsersWindow::saveCurrent() {
   e.userId = id_->text().trimmed().toUpper().toStdString();
   e.firstName = s(first_);
   e.lastName = s(last_);
+  e.middleInitial = s(middleInitial_);
+  std::transform(e.middleInitial.begin(), e.middleInitial.end(), e.middleInitial.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
+  e.emailText = emailText_->toPlainText().trimmed().toStdString();
+  e.emailSignature = emailSignature_->toPlainText().trimmed().toStdString();
+  const QString font = reportFont_->currentText().trimmed();
+  e.reportFont = font == reportFont_->itemText(0) ? std::string() : font.toStdString();
+  e.reportFontSize = reportFontSize_->currentData().toInt();
   e.email = s(email_);
   for (QCheckBox* tab : tabs_) e.tabRights += tab->isChecked() ? '1' : '0';
   e.administrator = admin_->isChecked();
@@ -221,8 +290,9 @@ void UsersWindow::saveCurrent() {
   e.seeCheckingBalance = seeCheckingBalance_->isChecked();
   e.employeeId = employee_->currentData().toUInt();
   e.options = options_;
-  if (e.options.size() < 12) e.options.resize(12, ' ');
+  if (e.options.size() < 13) e.options.resize(13, ' ');
   e.options[11] = managedJobsOnly_->isChecked() ? '0' : '1';
+  e.options[12] = managerNotice_->isChecked() ? '1' : '0';
   const std::string password = password_->text().toStdString();
   if (password_->text() != confirm_->text()) return showMessage(message_, "The two passwords are not the same.");
   const bool isNew = !id_->isReadOnly();

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
@@ -41,6 +42,8 @@ class CompanyWindow : public QDialog {
   QLineEdit *footer_, *logo_;
   QCheckBox *logActivity_, *beeps_;
   QSpinBox *jobIdLength_, *costCodeLength_;
+  QComboBox* logoLayout_;   // the logo's layout code on purchase orders
+  QSpinBox* logoSize_;      // its size in percent
   QTableWidget* pst_;
   QLabel* message_;
 };
@@ -73,12 +76,15 @@ class UsersWindow : public QDialog {
   Company& company_;
   std::string user_;
   QTableWidget* list_;
-  QLineEdit *id_, *first_, *last_, *email_, *password_, *confirm_;
+  QLineEdit *id_, *first_, *middleInitial_, *last_, *email_, *password_, *confirm_;
+  QPlainTextEdit *emailText_, *emailSignature_;   // the user's e-mailed reports' text and signature
+  QComboBox *reportFont_, *reportFontSize_;       // the reports' font and size: first item "(standard)"
   std::array<QCheckBox*, 10> tabs_{};  // the vendor form's tabs the user sees, one box a tab
   QCheckBox *admin_, *changeVendors_, *post_, *backup_, *instant_, *poNumbers_, *paySelection_, *voidChecks_,
       *lienWaivers_, *voidInvoices_, *seeCheckingBalance_;
   QComboBox* employee_;        // the linked employee: none, or one of the company's employees
   QCheckBox* managedJobsOnly_;  // the 12th option character: '0' checked, '1' cleared
+  QCheckBox* managerNotice_;    // the 13th option character: '1' checked
   std::string options_;        // the shown user's option characters as read
   QLabel* message_;
 };

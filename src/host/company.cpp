@@ -185,6 +185,11 @@ void fillUser(const UserEntry& e) {
   twkap::USR.FirstName = e.firstName;
   twkap::USR.LastName = e.lastName;
   twkap::USR.Email = e.email;
+  twkap::USR.MiddleInitial = e.middleInitial;
+  twkap::USR.EmailText = e.emailText;
+  twkap::USR.EmailSignature = e.emailSignature;
+  twkap::USR.ReportFont = e.reportFont;
+  twkap::USR.ReportFontSize = e.reportFontSize;
   twkap::USR.ChangeVendors = e.changeVendors;
   twkap::USR.PostAPInvoices = e.postAPInvoices;
   twkap::USR.BackupBeforePosting = e.backupBeforePosting;
@@ -207,6 +212,14 @@ void checkUserEntry(const UserEntry& e) {
     if (c != '0' && c != '1') throw std::invalid_argument("Tab rights are ten characters of 0 (hidden) or 1 (shown).");
   if (e.tabRights.size() > 10) throw std::invalid_argument("Tab rights are ten characters of 0 (hidden) or 1 (shown).");
   if (e.options.size() > 20) throw std::invalid_argument("A user's options are at most twenty characters.");
+  if (e.middleInitial.size() > 1 || (e.middleInitial.size() == 1 && !std::isalpha(static_cast<unsigned char>(e.middleInitial[0]))))
+    throw std::invalid_argument("The middle initial is one letter.");
+  if (e.emailText.size() > 500) throw std::invalid_argument("The e-mail text is at most 500 characters.");
+  if (e.emailSignature.size() > 500) throw std::invalid_argument("The e-mail signature is at most 500 characters.");
+  if (e.reportFont.size() > 20)
+    throw std::invalid_argument("The report font's name is at most 20 characters: choose another font.");
+  if (e.reportFontSize != 0 && (e.reportFontSize < 6 || e.reportFontSize > 24))
+    throw std::invalid_argument("The report font size is 6 to 24 points (or standard).");
   if (e.employeeId) {
     twkap::Local<twkap::PREmpRecord> emp("PREmp");
     emp.buf.EmployeeID = e.employeeId;

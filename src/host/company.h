@@ -62,6 +62,11 @@ struct CompanyDetails {
 // One user as the users window shows it, with the rights the module tests.
 struct UserEntry {
   std::string userId, firstName, lastName, email;
+  std::string middleInitial;   // one letter or blank (the 1099 filing's contact name)
+  // the text of the user's e-mailed reports and the signature after it (also under a mailed PO)
+  std::string emailText, emailSignature;
+  std::string reportFont;      // the reports' font; blank (or the standard one) leaves it as designed
+  int32_t reportFontSize = 0;  // the size of the reports' small print; 0 leaves it as designed
   bool administrator = false;  // may change the company's settings and the users
   bool changeVendors = false, postAPInvoices = false, backupBeforePosting = false, instantChecks = false,
        changePONumbers = false;
@@ -71,7 +76,8 @@ struct UserEntry {
   std::string tabRights;  // one character per vendor-form tab, '0' hides that tab
   uint32_t employeeId = 0;   // the employee the user is (Setup, Employees); 0 for none
   // The user's 20 option characters; the 12th: '0' keeps the user to the jobs the linked employee
-  // manages, '1' lets the user switch that off.
+  // manages, '1' lets the user switch that off; the 13th: '1' tells such a user so when a report
+  // is kept to them.
   std::string options;
   bool locked = false;    // the login is locked after repeated failed logins (users() fills it)
 };

@@ -314,6 +314,9 @@ std::string companySetupProblem(const CompanySetup& setup) {
     if (!std::filesystem::is_regular_file(setup.logoFile, ec))
       return "The logo file " + setup.logoFile + " does not exist (Check Printing tab).";
   }
+  if (setup.logoLayout.size() > 1 || (setup.logoLayout.size() == 1 && std::string("CLBN").find(setup.logoLayout) == std::string::npos))
+    return "The logo's layout is blank, C, L, B or N (Check Printing tab).";
+  if (setup.logoSize < 50 || setup.logoSize > 250) return "The logo's size is 50 to 250 percent (Check Printing tab).";
   return {};
 }
 

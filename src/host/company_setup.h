@@ -65,6 +65,11 @@ struct CompanySetup {
   std::map<std::string, std::string> pstRates;
   // The company's logo for checks and purchase orders: a picture file, or blank for none.
   std::string logoFile;
+  // How the purchase order prints it: blank the logo over the company's lines, 'C' the logo at the
+  // left with the lines beside it, 'L' the logo without the lines, 'B' neither, 'N' no logo; and its
+  // size in percent (50 to 250).
+  std::string logoLayout;
+  int logoSize = 100;
 
   const std::string& operator[](const std::string& field) const;
   std::string& operator[](const std::string& field) { return fields[field]; }

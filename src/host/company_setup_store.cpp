@@ -134,7 +134,12 @@ CompanySetup Company::setup() {
   twkap::Access_PSTRate.SetFile();
   while (twkap::Access_PSTRate.TryNext() == db::Level::Benign)
     s.pstRates[rt::upper(rt::clip(twkap::PSTR.Province.str()))] = twkap::PSTR.Percent.value().toString();
-  if (findLogo(universal)) s.logoFile = shownPath(twkap::IMG.FileName.str(), folder_);
+  if (findLogo(universal)) {
+    s.logoFile = shownPath(twkap::IMG.FileName.str(), folder_);
+    s.logoLayout = rt::upper(rt::clip(twkap::IMG.LayoutCode.str()));
+    // a size outside 50 to 250 prints at 100
+    s.logoSize = twkap::IMG.SizePercent >= 50 && twkap::IMG.SizePercent <= 250 ? int(twkap::IMG.SizePercent) : 100;
+  }
   return s;
 }
 
@@ -207,9 +212,12 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
   const std::string logo = twkap::pathInsideFolder(rt::clip(entered.logoFile), folder_);
   if (findLogo(universal)) {
     if (logo.empty()) checked(twkap::Access_Images.Delete(), cannot);
-    else if (rt::clip(twkap::IMG.FileName.str()) != logo) {
+    else if (rt::clip(twkap::IMG.FileName.str()) != logo || rt::upper(rt::clip(twkap::IMG.LayoutCode.str())) != entered.logoLayout ||
+             twkap::IMG.SizePercent != entered.logoSize) {
+      if (rt::clip(twkap::IMG.FileName.str()) != logo) twkap::IMG.FileDate = rt::today();
       twkap::IMG.FileName = logo;
-      twkap::IMG.FileDate = rt::today();
+      twkap::IMG.LayoutCode = entered.logoLayout;
+      twkap::IMG.SizePercent = entered.logoSize;
       checked(twkap::Access_Images.Update(), cannot);
     }
   } else if (!logo.empty()) {
@@ -219,6 +227,8 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
     twkap::IMG.NumericID = 1;
     twkap::IMG.FileName = logo;
     twkap::IMG.FileDate = rt::today();
+    twkap::IMG.LayoutCode = entered.logoLayout;
+    twkap::IMG.SizePercent = entered.logoSize;
     checked(twkap::Access_Images.Insert(), cannot);
   }
   checked(tx.Commit(), cannot);

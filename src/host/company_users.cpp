@@ -47,6 +47,9 @@ std::string userFields(const UserEntry& e) {
   };
   auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
   return "{\"FirstName\":" + text(e.firstName) + ",\"LastName\":" + text(e.lastName) + ",\"Email\":" + text(e.email) +
+         ",\"MiddleInitial\":" + text(e.middleInitial) + ",\"EmailText\":" + text(e.emailText) +
+         ",\"EmailSignature\":" + text(e.emailSignature) + ",\"ReportFont\":" + text(e.reportFont) +
+         ",\"ReportFontSize\":" + std::to_string(e.reportFontSize) +
          ",\"ChangeVendors\":" + flag(e.changeVendors) + ",\"PostAPInvoices\":" + flag(e.postAPInvoices) +
          ",\"BackupBeforePosting\":" + flag(e.backupBeforePosting) + ",\"InstantChecks\":" + flag(e.instantChecks) +
          ",\"ChangePONumbers\":" + flag(e.changePONumbers) + ",\"PaySelection\":" + flag(e.paySelection) +
@@ -98,6 +101,11 @@ std::vector<UserEntry> Company::users() {
     e.firstName = u.FirstName.str();
     e.lastName = u.LastName.str();
     e.email = u.Email.str();
+    e.middleInitial = rt::clip(u.MiddleInitial.str());
+    e.emailText = rt::clip(u.EmailText.str());
+    e.emailSignature = rt::clip(u.EmailSignature.str());
+    e.reportFont = rt::clip(u.ReportFont.str());
+    e.reportFontSize = u.ReportFontSize;
     e.changeVendors = u.ChangeVendors != 0;
     e.postAPInvoices = u.PostAPInvoices != 0;
     e.backupBeforePosting = u.BackupBeforePosting != 0;

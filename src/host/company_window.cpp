@@ -1,5 +1,7 @@
 // Company Settings: the company's whole set-up on tabs, every entry of company_setup.h made from its
 // kind, checked and saved through Company::saveSetup on OK.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -178,6 +180,23 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
   QFormLayout* checks = pages["Check Printing"].right;
   checks->addRow("Logo picture file:", logo_ = namedEdit("logoFile", 250));
   logo_->setText(q(opened_.logoFile));
+  // how the purchase order prints the logo beside the company's name and address
+  logoLayout_ = new QComboBox;
+  logoLayout_->setObjectName("logoLayout");
+  for (const auto& [text, code] : {std::pair{"Logo above the company's name and address", ""},
+                                   {"Logo at the left, name and address beside it", "C"},
+                                   {"Logo without the company's name and address", "L"},
+                                   {"Neither logo nor name and address", "B"},
+                                   {"No logo", "N"}})
+    logoLayout_->addItem(text, QString(code));
+  logoLayout_->setCurrentIndex(std::max(0, logoLayout_->findData(q(opened_.logoLayout))));
+  checks->addRow("Logo on purchase orders:", logoLayout_);
+  logoSize_ = new QSpinBox;
+  logoSize_->setObjectName("logoSize");
+  logoSize_->setRange(50, 250);
+  logoSize_->setSuffix(" %");
+  logoSize_->setValue(opened_.logoSize);
+  checks->addRow("Logo size:", logoSize_);
   auto* where = new QLabel(q(twkap::checks::checkFormatsInWords() + " Each is set on Setup, Checking Accounts."));
   where->setObjectName("checkFormat");
   where->setWordWrap(true);
@@ -208,6 +227,8 @@ CompanySetup CompanyWindow::entered() const {
   for (int r = 0; r < pst_->rowCount(); ++r)
     s.pstRates[pst_->item(r, 0)->text().toStdString()] = pst_->item(r, 1)->text().trimmed().toStdString();
   s.logoFile = logo_->text().trimmed().toStdString();
+  s.logoLayout = logoLayout_->currentData().toString().toStdString();
+  s.logoSize = logoSize_->value();
   return s;
 }
 

@@ -59,7 +59,8 @@ void add(const char* name, const char* signature, const char* returns, const std
 constexpr const char* kUserColumns =
     "\"FirstName\",\"LastName\",\"Email\",\"ChangeVendors\",\"PostAPInvoices\",\"BackupBeforePosting\","
     "\"InstantChecks\",\"ChangePONumbers\",\"PaySelection\",\"VoidChecks\",\"LienWaivers\",\"VoidInvoices\","
-    "\"SeeCheckingBalance\",\"TabRights\",\"EmployeeID\",\"Options\"";
+    "\"SeeCheckingBalance\",\"TabRights\",\"EmployeeID\",\"Options\",\"MiddleInitial\",\"EmailText\","
+    "\"EmailSignature\",\"ReportFont\",\"ReportFontSize\"";
 
 std::string fromRecord(const char* alias) {
   std::string out, cols = kUserColumns;

@@ -114,10 +114,22 @@ TEST_F(ServerLogins, AClerksLoginKeepsUsersOnlyThroughTheCompanysFunctions) {
   EXPECT_FALSE(users[1].administrator);
   host::UserEntry bob = entry("BOB");
   bob.postAPInvoices = true;
-  bob.options = "00000000000" "1";   // may switch the managed-jobs restriction off
+  bob.options = "00000000000" "1" "1";   // may switch the managed-jobs restriction off; told of it
+  bob.middleInitial = "Q";
+  bob.emailText = "Attached: the \"weekly\" report.";
+  bob.emailSignature = "Bob\nQuarry Road Builders";
+  bob.reportFont = "Liberation Mono";
+  bob.reportFontSize = 10;
   clerk.saveUser("ADM", bob);
   EXPECT_TRUE(clerk.users()[1].postAPInvoices);
   EXPECT_EQ(clerk.users()[1].options, bob.options) << "the server keeps the option characters";
+  // the values of the users window's other tabs, through the company's function
+  const host::UserEntry kept = clerk.users()[1];
+  EXPECT_EQ(kept.middleInitial, "Q");
+  EXPECT_EQ(kept.emailText, bob.emailText);
+  EXPECT_EQ(kept.emailSignature, bob.emailSignature);
+  EXPECT_EQ(kept.reportFont, "Liberation Mono");
+  EXPECT_EQ(kept.reportFontSize, 10);
 
   // BOB logs in on the same login: not an administrator, so no user, right or setting is his to change
   ASSERT_EQ(clerk.login("BOB", "bobs-password"), host::LoginResult::Accepted);

@@ -29,6 +29,15 @@ std::vector<std::pair<std::string, bool>> storedFolders;    // canonical, and wh
 // The names in the company's folder that are its own: the database and its companions, the mark
 // that says the folder is a company's, the lock of a start making it, damaged databases kept, and the
 // settings files the program keeps there (NetNotify.ini, the posting alerts of the company's stations).
+// What a file of the company's own folder is to the company, as a refusal names it.
+std::string companyFileKind(const std::string& name) {
+  if (name == "company.db") return "its database";
+  if (name.rfind("company.db", 0) == 0) return "a companion file of its database";
+  if (name == "company.info") return "the file that marks its folder";
+  if (name == "making.lock") return "the lock of its making";
+  return "one of its settings files";
+}
+
 bool companyName(const std::string& name) {
   std::string lower = name;
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -86,7 +95,7 @@ std::string companyProblem(const std::string& target, const std::string& folder,
   const std::string refused = "\"" + target + "\" is one of the company's own files";
   if (!companyFolder.empty()) {
     if (folder == companyFolder && companyName(name))
-      return refused + " (its database); it is never written over. Choose another name or folder.";
+      return refused + " (" + companyFileKind(name) + "); it is never written over. Choose another name or folder.";
     for (const char* sub : {"/backups", "/.sessions"})
       if (inside(companyFolder + sub, folder))
         return refused + " (in its folder " + companyFolder + sub + "); it is never written over. Choose another folder.";

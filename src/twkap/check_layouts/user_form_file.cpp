@@ -31,12 +31,12 @@ bool leaves(const fs::path& inside) {
 
 std::string checkFormFolder(const std::string& dataPath) { return (fs::path(dataPath) / kCheckFormFolder).string(); }
 
-CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& file) {
+CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& file, const std::string& form) {
   CheckFormFile f;
   const std::string text = clipped(file);
   const fs::path folder = fs::path(checkFormFolder(dataPath)).lexically_normal();
   if (text.empty()) {
-    f.problem = "No check form file is named.";
+    f.problem = "No " + form + " file is named.";
     return f;
   }
   const fs::path p(text);
@@ -49,7 +49,7 @@ CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& 
     inside = p.lexically_normal();
   }
   if (leaves(inside)) {
-    f.problem = "The check form file \"" + text + "\" is not inside the company's form folder (" + folder.string() + ").";
+    f.problem = "The " + form + " file \"" + text + "\" is not inside the company's form folder (" + folder.string() + ").";
     return f;
   }
   f.name = inside.string();
@@ -57,27 +57,29 @@ CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& 
   return f;
 }
 
-CheckFormFile existingCheckFormFile(const std::string& dataPath, const std::string& file, const std::string& owner) {
-  CheckFormFile f = checkFormFileName(dataPath, file);
+CheckFormFile existingCheckFormFile(const std::string& dataPath, const std::string& file, const std::string& owner,
+                                    const std::string& form) {
+  CheckFormFile f = checkFormFileName(dataPath, file, form);
   if (clipped(file).empty()) {
-    f.problem = "No check form file is set for " + owner +
-                ", whose check format is the user-designed form (\"Sheetsmith\").|Choose the form in Setup, "
-                "Checking Accounts.";
+    f.problem = form == "check form" ? "No check form file is set for " + owner +
+                                           ", whose check format is the user-designed form (\"Sheetsmith\").|Choose the form in Setup, "
+                                           "Checking Accounts."
+                                     : "No " + form + " file is set for " + owner + ".";
     return f;
   }
   if (!f.problem.empty()) {
-    f.problem += "|It is the check form file of " + owner + ".";
+    f.problem += "|It is the " + form + " file of " + owner + ".";
     return f;
   }
   std::error_code ec;
   if (!fs::is_regular_file(f.path, ec)) {
-    f.problem = "Sheetsmith filename: " + clipped(file) + " does not exist.|It is the check form file of " + owner + ".";
+    f.problem = "Sheetsmith filename: " + clipped(file) + " does not exist.|It is the " + form + " file of " + owner + ".";
     return f;
   }
   const fs::path real = fs::weakly_canonical(f.path, ec);
   const fs::path folder = fs::weakly_canonical(checkFormFolder(dataPath), ec);
   if (ec || leaves(real.lexically_relative(folder))) {
-    f.problem = "The check form file \"" + clipped(file) + "\" of " + owner + " leads outside the company's form folder.";
+    f.problem = "The " + form + " file \"" + clipped(file) + "\" of " + owner + " leads outside the company's form folder.";
     return f;
   }
   return f;

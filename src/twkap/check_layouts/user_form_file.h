@@ -22,11 +22,15 @@ struct CheckFormFile {
 
 // Applies the rule to `file` (trailing blanks ignored) without looking at the disk: a blank name,
 // a name that leaves the folder ("..", a full path elsewhere, a backslash) is refused.
-CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& file);
+// `form` names the kind of form in the messages ("check form", "purchase order form").
+CheckFormFile checkFormFileName(const std::string& dataPath, const std::string& file, const std::string& form = "check form");
 
 // The same, and the file must exist as a regular file whose real place (links followed) is still
-// inside the form folder.  `owner` names whose form it is in the messages ("checking account 1000").
-CheckFormFile existingCheckFormFile(const std::string& dataPath, const std::string& file, const std::string& owner);
+// inside the form folder.  `owner` names whose form it is in the messages ("checking account 1000");
+// `form` the kind of form, which the form folder holds besides the checks' (a lien release's, a
+// purchase order's).
+CheckFormFile existingCheckFormFile(const std::string& dataPath, const std::string& file, const std::string& owner,
+                                    const std::string& form = "check form");
 
 // Who may change how checks print (the check forms, an account's check format and form file): the
 // host tells, by user id; without a host nobody may.  mayChangeCheckSetup asks for the current user.

@@ -118,7 +118,7 @@ std::string saveSettings(const Settings& s, std::string_view userId, const std::
     const std::string file = rt::clip(s.files[i]);
     if (file.empty()) return releaseTypeName(t) + ": name the designed form's file, or choose another layout.";
     const check_layouts::CheckFormFile found =
-        check_layouts::existingCheckFormFile(dataPath, file, "the " + releaseTypeName(t) + " release");
+        check_layouts::existingCheckFormFile(dataPath, file, "the " + releaseTypeName(t) + " release", "lien release form");
     if (!found.problem.empty()) return found.problem;
   }
   Local<APLimitsRecord> l("APLimits");

@@ -192,7 +192,7 @@ std::string periodOwnProblem(const GLFiscalRecord& p) {
   if (p.EndDate < p.StartDate) return "Period " + std::to_string(n) + " cannot end before it begins.";
   if (clip(p.Label.str()).empty()) return "Please enter the label of period " + std::to_string(n) + " (such as 01/27).";
   const std::string status = clip(p.Status.str());
-  if (status != "O" && status != "C") return "A period is open (O) or closed (C).";
+  if (status != "O" && status != "C" && status != "L") return "A period is open (O), closed (C) or locked (L).";
   return "";
 }
 }  // namespace
@@ -256,7 +256,8 @@ std::string makeCurrentPeriod(const GLFiscalRecord& p) {
   if (!maySetUp()) return kSetupDenied;
   const int n = periodNumber(p);
   if (rt::clip(p.Status.str()) != "O")
-    return "Period " + std::to_string(n) + " is closed: open it before making it the current period.";
+    return "Period " + std::to_string(n) + " is " + (rt::clip(p.Status.str()) == "L" ? "locked" : "closed") +
+           ": open it before making it the current period.";
   Local<SystemsRecord> sys("Systems");
   WorkUnit unit({sys.acc});
   if (!unit.ok()) return errorTail(" Saving Systems");

@@ -16,7 +16,7 @@ struct INMasterRecord {
   rt::String<10> DefaultBin;
   rt::String<14> DefaultCostCode;
   rt::String<10> DefaultLocation;
-  rt::String<50> Description;
+  rt::String<60> Description;
   rt::String<25> ItemID;
   uint8_t NoQuantityTracking = 0;
   rt::Dec<15, 4> QtyOnHand;

@@ -81,7 +81,7 @@ struct ContactRecord {
 struct PhoneRecord {
   rt::String<20> Number;
   uint32_t RecordID = 0;
-  rt::String<1> Type;
+  rt::String<10> Type;
   uint32_t VendorID = 0;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
   static inline const db::Key KeyVendorID{"KeyVendorID"};

@@ -191,7 +191,8 @@ db::FileDecl<UserFileRecord> withUserFileRecordFields(db::FileDecl<UserFileRecor
       .field("VoidInvoices", &R::VoidInvoices)
       .addedFrom("PostAPInvoices")
       .field("SeeCheckingBalance", &R::SeeCheckingBalance)
-      .addedFrom("PostAPInvoices");
+      .addedFrom("PostAPInvoices")
+      .field("MiddleInitial", &R::MiddleInitial);
   return d;
 }
 

@@ -160,6 +160,7 @@ struct UserFileRecord {
   uint8_t LienWaivers = 0;
   uint8_t VoidInvoices = 0;
   uint8_t SeeCheckingBalance = 0;
+  rt::String<1> MiddleInitial;
   static inline const db::Key KeyUserID{"KeyUserID"};
 };
 
@@ -218,7 +219,7 @@ struct CMMasterRecord {
   rt::String<20> Phone;
   uint32_t RecordID = 0;
   rt::String<2> State;
-  rt::String<40> WebSite;
+  rt::String<50> WebSite;
   rt::String<10> Zip;
   static inline const db::Key KeyEntityID{"KeyEntityID"};
   static inline const db::Key KeyRecordID{"KeyRecordID"};

@@ -174,10 +174,17 @@ TEST_F(FileWriteTest, TheCompanysFilesAreNeverATarget) {
   EXPECT_EQ(slurp(company / "Bank Files" / "ACH-2.txt"), "BANK2");
   rt::writeWholeFile((company / "IRSTAX").string(), "filing", rt::kOwnerOnly);
   EXPECT_EQ(slurp(company / "IRSTAX"), "filing");
-  try {
-    rt::writeWholeFile((company / "company.db").string(), "PDF");
-  } catch (const rt::WriteRefused& e) {
-    EXPECT_NE(std::string(e.what()).find("one of the company's own files"), std::string::npos) << e.what();
+  // each refusal says what the file is to the company
+  for (const auto& [file, kind] : {std::pair{"company.db", "(its database)"},
+                                   {"company.db-wal", "(a companion file of its database)"},
+                                   {"NetNotify.ini", "(one of its settings files)"}}) {
+    SCOPED_TRACE(file);
+    try {
+      rt::writeWholeFile((company / file).string(), "PDF");
+      ADD_FAILURE() << "written over";
+    } catch (const rt::WriteRefused& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("one of the company's own files ") + kind), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -3,7 +3,10 @@
 #include "db/store.h"   // the engine, to give a table the layout of an earlier record
 #include "company_builder.h"
 #include "fixture.h"
+#include "twkap/shared/in_files.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/misc_files.h"
+#include "twkap/shared/sys_files.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 
@@ -440,6 +443,49 @@ TEST_F(UpgradedCompany, UsersKeepTheirRightsWhenTheInvoiceActionRightsAreAdded) 
   ASSERT_EQ(a.Update(), db::Level::Benign) << db::errorText();
   EXPECT_TRUE(readUserRights("VEW").lienWaivers);
   EXPECT_FALSE(readUserRights("VEW").paySelection);
+}
+
+// A company made before the user record had a middle initial, and before a phone's type, a contact
+// manager's web site and an item's description held their full length: the users and rows are kept,
+// the initial starts blank, and the longer values are kept whole from then on.
+TEST_F(UpgradedCompany, AFileOfTheEarlierLayoutTakesTheInitialAndTheLongerTexts) {
+  using namespace twkap;
+  UserFileRecord u;
+  u.UserID = "PAT";
+  u.FirstName = "Pat";
+  u.LastName = "Lee";
+  put("UserFile", u);
+  PhoneRecord p;
+  p.RecordID = 1;
+  p.VendorID = 1;
+  p.Type = "C";
+  p.Number = "555-0100";
+  put("Phone", p);
+  ASSERT_EQ(database().impl().exec("ALTER TABLE \"UserFile\" DROP COLUMN \"MiddleInitial\""), 0);
+  reopen();
+  const auto users = all<UserFileRecord>("UserFile");
+  ASSERT_EQ(users.size(), 1u);
+  EXPECT_EQ(users[0].LastName.str(), "Lee");
+  EXPECT_EQ(users[0].MiddleInitial.str(), "");
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& r) { return r.UserID.str() == "PAT"; },
+                         [](UserFileRecord& r) { r.MiddleInitial = "Q"; });
+  EXPECT_EQ(all<UserFileRecord>("UserFile")[0].MiddleInitial.str(), "Q");
+  EXPECT_EQ(all<PhoneRecord>("Phone").at(0).Type.str(), "C") << "the stored type is kept";
+  // the full lengths, stored and read back whole on this engine
+  change<PhoneRecord>("Phone", [](const PhoneRecord&) { return true; }, [](PhoneRecord& r) { r.Type = "Answering1"; });
+  EXPECT_EQ(all<PhoneRecord>("Phone").at(0).Type.str(), "Answering1");
+  CMMasterRecord c;
+  c.RecordID = 1;
+  c.EntityType = "V";
+  c.EntityID = "1";
+  c.WebSite = std::string(50, 'w');
+  put("CMMaster", c);
+  EXPECT_EQ(all<CMMasterRecord>("CMMaster").at(0).WebSite.str(), std::string(50, 'w'));
+  INMasterRecord i;
+  i.ItemID = "BOLT";
+  i.Description = std::string(60, 'd');
+  put("INMaster", i);
+  EXPECT_EQ(all<INMasterRecord>("INMaster").at(0).Description.str(), std::string(60, 'd'));
 }
 
 }  // namespace

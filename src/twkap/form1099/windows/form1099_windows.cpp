@@ -128,8 +128,9 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
     m.TaxYear = int(rt::year(rt::today()));
     UserFileRecord u;
     readUser(UserID.str(), u);
-    // the user record keeps no middle initial here
-    const std::string name = rt::clip(u.FirstName.str()) + " " + rt::clip(u.LastName.str());
+    // first name, the middle initial with its full stop when there is one, last name
+    const std::string initial = rt::clip(u.MiddleInitial.str());
+    const std::string name = rt::clip(u.FirstName.str()) + " " + (initial.empty() ? "" : initial + ". ") + rt::clip(u.LastName.str());
     m.ContactName = rt::cutChars(rt::clip(name), 40);
     m.ContactEmail = rt::cutChars(rt::clip(u.Email.str()), 50);
     m.TargetFolder = rt::clip(DataPath.str());

@@ -139,7 +139,7 @@ int printDesignedRelease(const std::string& file, const ReleaseRequest& request)
     ui::message("Sheetsmith filename: " + rt::clip(file) + " does not exist.", "", ui::Icon::Information);
     return 2;
   }
-  const check_layouts::CheckFormFile found = check_layouts::existingCheckFormFile(DataPath.str(), file, "the lien release");
+  const check_layouts::CheckFormFile found = check_layouts::existingCheckFormFile(DataPath.str(), file, "the lien release", "lien release form");
   if (!found.problem.empty()) {
     ui::message(found.problem, "Lien Release", ui::Icon::Exclamation);
     return 2;

@@ -41,7 +41,7 @@ class ContactForm : public setup_ui::SetupForm<CMMasterRecord> {
     win.entry("?CMM:Fax", "", ui::use(r.Fax, "@s20"));
     win.end();
     win.entry("?CMM:Email", "Email:", ui::use(r.Email, "@s60"));
-    win.entry("?CMM:WebSite", "Web Site:", ui::use(r.WebSite, "@s40"));
+    win.entry("?CMM:WebSite", "Web Site:", ui::use(r.WebSite, "@s50"));
     win.row("", "Belongs To:");
     win.dropList("?CMM:EntityType", "", ui::use(r.EntityType, "@s10")).items({"No one", "Vendor", "Customer"}, {"", "V", "C"});
     win.entry("?CMM:EntityID", "Number:", ui::use(r.EntityID, "@s20")).width(50);

@@ -52,7 +52,7 @@ class ItemForm : public setup_ui::SetupForm<INMasterRecord> {
   ItemForm() : SetupForm("UpdateINMaster", "Inventory Item", INM, su::saveItem) {
     auto& r = rec();
     win.entry("?INM:ItemID", "Item:", ui::use(r.ItemID, "@s25")).upper();
-    win.entry("?INM:Description", "Description:", ui::use(r.Description, "@s50"));
+    win.entry("?INM:Description", "Description:", ui::use(r.Description, "@s60"));
     win.row("", "Stock Unit, Bought In:");
     win.entry("?INM:StockUnit", "", ui::use(r.StockUnit, "@s8")).upper();
     win.entry("?INM:UnitName", "", ui::use(r.UnitName, "@s8")).upper();

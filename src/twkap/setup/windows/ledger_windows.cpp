@@ -98,7 +98,7 @@ class PeriodForm : public setup_ui::SetupForm<GLFiscalRecord> {
     win.entry("?GLF:EndDate", "Last Day:", ui::use(r.EndDate, "@d2b"));
     win.entry("?GLF:Label", "Label:", ui::use(r.Label, "@s5"));
     win.entry("?GLF:Description", "Description:", ui::use(r.Description, "@s15"));
-    win.dropList("?GLF:Status", "Status:", ui::use(r.Status, "@s1")).items({"Open", "Closed"}, {"O", "C"});
+    win.dropList("?GLF:Status", "Status:", ui::use(r.Status, "@s1")).items({"Open", "Closed", "Locked"}, {"O", "C", "L"});
     setup_ui::okCancelHelp(*this);
     keyEntries({"?GLF:FiscalPeriod"});
     primeWith([](const GLFiscalRecord&, GLFiscalRecord& r) {
@@ -169,6 +169,7 @@ setup_ui::ListPlan periodList() {
                {"GLF:EndDate", "Last Day", [] { return shownDate(GLF.EndDate); }, 50},
                // the company's current period is an open one: "Current" in place of "Open"
                {"", "Status", [current] {
+                  if (rt::clip(GLF.Status.str()) == "L") return "Locked";
                   if (rt::clip(GLF.Status.str()) != "O") return "Closed";
                   return int(GLF.FiscalPeriod.raw()) == *current ? "Current" : "Open";
                 }, 35}};

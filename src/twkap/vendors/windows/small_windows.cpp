@@ -325,7 +325,7 @@ class ChildForm : public ModuleWindow<ui::Form> {
 class PhoneForm : public ChildForm<PhoneRecord> {
  public:
   PhoneForm() : ChildForm(PHO, "UPDATEPHONE", "Phone Number", kGeneralTab) {
-    win.entry("?PHO:Type", "Type", text(PHO.Type)).upper();
+    win.entry("?PHO:Type", "Type", text(PHO.Type)).capitalise();
     win.entry("?PHO:Number", "Number", text(PHO.Number));
     buttonsRow();
     onAccepted("?PHO:Number", [] { PHO.Number = editPhoneNumber(PHO.Number.str()); });
@@ -339,6 +339,8 @@ class ContactForm : public ChildForm<ContactRecord> {
     win.entry("?CON:MiddleInitial", "Middle Initial", text(CON.MiddleInitial)).upper();
     win.entry("?CON:LastName", "Last Name", text(CON.LastName)).capitalise();
     win.entry("?CON:Phone", "Phone", text(CON.Phone));
+    // a purchase order is mailed to the contact's address as well as the vendor's own
+    win.entry("?CON:Email", "E-mail", text(CON.Email));
     buttonsRow();
     onAccepted("?CON:Phone", [] { CON.Phone = editPhoneNumber(CON.Phone.str()); });
   }
@@ -360,6 +362,11 @@ class ExpireForm : public ChildForm<ExpireRecord> {
     win.entry("?EXP:ExpireDate", "Expires", ui::use(e.ExpireDate, "@d2b"));
     win.entry("?EXP:Coverage", "Coverage", decimal(e.Coverage, "@n-15.2"));
     win.entry("?EXP:Surcharge", "Surcharge", decimal(e.Surcharge, "@n-7.2"));
+    // the code payment selection and invoice entry read: 'N' asks before the vendor is paid or
+    // charged, 'C', 'M' and 'W' leave the expiry date unasked, blank judges by the date
+    win.dropList("?EXP:Compliance", "Compliance", ui::use(e.Compliance, "@s1"))
+        .items({"Not Used", "Compliant", "Compliant with minor deficiencies", "Compliant with waiver(s) applied", "Non compliant"},
+               {"", "C", "M", "W", "N"});
     buttonsRow();
   }
 };

@@ -6,6 +6,8 @@
 #include "rt/ini.h"
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/setup/setup_rules.h"
+#include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/presence.h"
 #include "twkap/shared/windows/fiscal_period_list.h"
@@ -265,6 +267,43 @@ TEST_F(Options, ThePostingPeriodIsChosenFromTheFiscalPeriodList) {
   EXPECT_TRUE(listed);
   EXPECT_EQ(fiscalPeriodBounds().first, 1);
   EXPECT_EQ(fiscalPeriodBounds().last, 2);
+}
+
+// A period locked in Setup, Fiscal Periods is named so in the check window and in its period list.
+TEST_F(Options, APeriodLockedInItsFormIsShownLocked) {
+  twkap::setup::setSetupRight([](const std::string&) { return true; });
+  drv.onOpen("Fiscal Periods", [&](ui::Screen& s) {
+    const auto rows = s.rows("?Browse:1");
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r][0] == "2") s.select("?Browse:1", int(r) + 1);
+    drv.onOpen("Changing a Fiscal Period", [&](ui::Screen& f) {
+      f.type("?GLF:StartDate", "1/01/2027");   // the fixture's period 2 lies before period 1
+      f.type("?GLF:EndDate", "12/31/2027");
+      f.choose("?GLF:Status", "Locked");
+      f.press("?OK");
+    });
+    s.press("?Change");
+    EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 6), "Locked");
+    s.press("?Close");
+  });
+  twkap::FiscalPeriods();
+  twkap::setup::setSetupRight(nullptr);
+  int locked = 0;
+  for (const auto& p : all<GLFiscalRecord>("GLFiscal")) locked += p.Status.str() == "L";
+  EXPECT_EQ(locked, 1);
+  selected({.vendor = 1}, {{40000}});
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.answerMenu(2);
+    s.press("?CALLLOOKUP:2");
+    EXPECT_EQ(s.text("?POSTINGFP"), "2");
+    const std::string shown = s.text("?POSTINGFPDESC");
+    EXPECT_TRUE(shown.size() >= 9 && shown.compare(shown.size() - 9, 9, " (LOCKED)") == 0) << shown;
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool listed = false;
+  for (const auto& m : drv.shown()) listed |= m.rfind("popup|1  ", 0) == 0 && m.find("(LOCKED)") != std::string::npos;
+  EXPECT_TRUE(listed);
 }
 
 TEST_F(Options, TheTrainingVideoOfTheCheckRunPlays) {

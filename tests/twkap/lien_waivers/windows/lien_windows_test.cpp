@@ -208,6 +208,7 @@ TEST_F(LienWindows, TheSettingsNameEachTypesDesignedFormFile) {
   ASSERT_EQ(told.size(), 2u);
   EXPECT_NE(told[0].find("Conditional Progress: name the designed form's file"), std::string::npos) << told[0];
   EXPECT_NE(told[1].find("Missing.twkform"), std::string::npos) << told[1];
+  EXPECT_NE(told[1].find("It is the lien release form file of the Conditional Progress release."), std::string::npos) << told[1];
   const lien::Settings saved = lien::readSettings(false);
   EXPECT_EQ(saved.codes, (std::array<uint8_t, 4>{1, 3, 1, 0}));
   EXPECT_EQ(saved.files[1], "Release.twkform");

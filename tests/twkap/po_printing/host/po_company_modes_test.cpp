@@ -15,9 +15,20 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+#include <QImage>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 
+#include "admin_windows.h"
 #include "command.h"
+#include "report/pagefile.h"
+#include "report/report.h"
+#include "smtp_responder.h"
+#include "twkap/purchase_orders/printing/windows/po_print_windows.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "company_builder.h"
 #include "host_company.h"
 #include "twkap/purchase_orders/po_rules.h"
@@ -76,6 +87,23 @@ std::string fileText(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string base64Decode(const std::string& in) {
+  static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int val = 0, bits = -8;
+  for (char c : in) {
+    const size_t p = abc.find(c);
+    if (p == std::string::npos) continue;
+    val = (val << 6) + int(p);
+    bits += 6;
+    if (bits >= 0) {
+      out.push_back(char((val >> bits) & 0xFF));
+      bits -= 8;
+    }
+  }
+  return out;
 }
 
 // The list's row of the format of that title (a new company starts with formats of its own).
@@ -472,6 +500,154 @@ TEST_F(ListingWithoutJobCost, AFormatsJobChoicesPlayNoPartOnceJobCostIsTurnedOff
   for (const char* word : {"Jobs Only", "Jobs: 1001", "Excludes", "(1001)", "Default Job"}) {
     EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
     EXPECT_EQ(ex.find(word), std::string::npos) << word << "\n" << ex;
+  }
+}
+
+// The logo chosen in Company Settings with its layout and size: the PO prints it, and the company's
+// name and address, where and as large as they say.
+TEST_F(POCompanyModes, TheLogoPrintsByTheLayoutAndSizeSetInCompanySettings) {
+  const uint32_t poid = companyWithAnOrder(kModes[1]);
+  const fs::path folder = fs::path(attachmentFolder(readCompanySettings()));
+  fs::create_directories(folder);
+  const fs::path logo = folder / "logo.png";
+  QImage picture(200, 80, QImage::Format_RGB32);
+  picture.fill(Qt::darkBlue);
+  ASSERT_TRUE(picture.save(QString::fromStdString(logo.string())));
+  struct Printed {
+    const report::Record* image = nullptr;
+    const report::Record* name = nullptr;
+  };
+  std::vector<report::Page> pages;
+  auto print = [&](const char* code, int size) {
+    companySettings([&](host::CompanyWindow& w) {
+      type(w, "logoFile", logo.string());
+      auto* layout = w.findChild<QComboBox*>("logoLayout");
+      ASSERT_NE(layout, nullptr);
+      layout->setCurrentIndex(layout->findData(QString(code)));
+      w.findChild<QSpinBox*>("logoSize")->setValue(size);
+    });
+    pages.clear();
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    pdfAhead(std::string("logo-") + (*code ? code : "standard") + ".pdf");
+    PrintSavedPO(poid);
+    report::setPageObserver(nullptr);
+    Printed p;
+    if (pages.empty()) return p;
+    for (const auto& r : pages[0].records) {
+      if (r.kind == report::RecordKind::Image) p.image = &r;
+      // the header's company name (the footer repeats it lower on the page)
+      if (r.kind == report::RecordKind::Text && r.text == "Fraser Reach Contracting" && (!p.name || r.y < p.name->y)) p.name = &r;
+    }
+    return p;
+  };
+  const Printed standard = print("", 100);
+  ASSERT_TRUE(standard.image && standard.name) << "the logo over the company's name and address";
+  const report::Record image = *standard.image, name = *standard.name;
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"Images\" WHERE \"LayoutCode\" = '' AND \"SizePercent\" = 100"), 1);
+
+  const Printed left = print("C", 150);
+  ASSERT_TRUE(left.image && left.name);
+  EXPECT_NEAR(left.image->w, image.w * 3 / 2, 2) << "at 150 percent";
+  EXPECT_NEAR(left.image->h, image.h * 3 / 2, 2);
+  EXPECT_LE(left.image->x, image.x) << "moved to the left as far as the page lets it";
+  EXPECT_GT(left.name->x, left.image->x + left.image->w) << "the name beside the logo";
+  EXPECT_NE(left.name->x, name.x);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"Images\" WHERE \"LayoutCode\" = 'C' AND \"SizePercent\" = 150"), 1);
+
+  const struct {
+    const char* code;
+    bool logo, name;
+  } others[] = {{"L", true, false}, {"B", false, false}, {"N", false, true}};
+  for (const auto& c : others) {
+    SCOPED_TRACE(c.code);
+    const Printed p = print(c.code, 100);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(p.image != nullptr, c.logo);
+    EXPECT_EQ(p.name != nullptr && p.name->y < 2000, c.name) << "the header's name";
+  }
+  // a size past the range is refused in the window itself (the box holds 50 to 250)
+  companySettings([&](host::CompanyWindow& w) {
+    auto* size = w.findChild<QSpinBox*>("logoSize");
+    size->setValue(400);
+    EXPECT_EQ(size->value(), 250);
+  });
+}
+
+// The signature set in Company, Users and a contact's e-mail address added on the vendor form: the
+// PO is mailed to the vendor and the tagged contact, its text followed by the signature after two
+// line breaks.
+TEST_F(POCompanyModes, TheMailedPOGoesToTheContactAddedOnTheVendorFormAndCarriesTheSignature) {
+  const uint32_t poid = companyWithAnOrder(kModes[1]);
+  std::string said = "the window never opened";
+  QTimer::singleShot(0, main_.get(), [&] {
+    auto* w = main_->findChild<host::UsersWindow*>();
+    if (!w) return;
+    w->findChild<QPlainTextEdit*>("emailSignature")->setPlainText("Ann Admin");
+    w->saveCurrent();
+    said = w->findChild<QLabel*>("message")->text().toStdString();
+    w->reject();
+  });
+  choose("HostUsers");
+  ASSERT_EQ(said, "The user ADM is saved.");
+  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    drv_.onOpen("Changing a Vendor", [&](ui::Screen& f) {
+      f.type("?APV:Email", "orders@coastal.example.com");
+      drv_.onOpen("Adding a Contact", [](ui::Screen& n) {
+        n.type("?CON:FirstName", "Ana").type("?CON:LastName", "Ruiz").type("?CON:Email", "ana@coastal.example.com");
+        for (const auto& p : n.problems()) ADD_FAILURE() << p;
+        n.press("?OK");
+      });
+      f.press("?Insert");
+      for (const auto& p : f.problems()) ADD_FAILURE() << p;
+      f.check("?EntryWizard", false);   // OK saves at once rather than moving to the next tab
+      f.press("?OK");
+    });
+    s.press("?Change:2");
+    s.press("?Close");
+  });
+  choose("BrowseAPVendor");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"Contact\" WHERE \"Email\" = 'ana@coastal.example.com'"), 1);
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\" WHERE \"Email\" = 'orders@coastal.example.com'"), 1);
+
+  twk_test::SmtpResponder smtp;
+  const fs::path conf = folder_ / "xdg";
+  fs::create_directories(conf / "twkap");
+  std::string oldXdg;
+  const bool hadXdg = std::getenv("XDG_CONFIG_HOME") != nullptr;
+  if (hadXdg) oldXdg = std::getenv("XDG_CONFIG_HOME");
+  ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
+  std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
+  smtp.Serve(2);
+  std::vector<std::vector<std::string>> listed;
+  drv_.onOpen("Generating Report", [](ui::Screen&) {});
+  drv_.answer(std::string("Email PO (pdf)"));
+  drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+  drv_.onOpen("Select Email Recipient(s)", [&](ui::Screen& s) {
+    listed = s.rows("?List");
+    if (listed.size() == 2) s.select("?List", 2).key("?List", ui::SpaceKey);
+    s.press("?Proceed");
+  });
+  PrintSavedPO(poid);
+  const auto messages = smtp.Messages();
+  if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(listed.size(), 2u) << "the vendor's address and the contact's";
+  std::string rows;
+  for (const auto& r : listed)
+    for (const auto& c : r) rows += c + "|";
+  EXPECT_NE(rows.find("ana@coastal.example.com"), std::string::npos) << rows;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("ana@coastal.example.com"), std::string::npos);
+  // the text part, in base64 after its header
+  const std::string part = "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+  for (const std::string& m : messages) {
+    const size_t at = m.find(part);
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + part.size();
+    const std::string body = base64Decode(m.substr(from, m.find("--", from) - from));
+    EXPECT_EQ(body, "Please see attached Purchase Order.\r\n\r\nAnn Admin") << body;
   }
 }
 

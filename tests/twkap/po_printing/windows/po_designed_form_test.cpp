@@ -105,6 +105,18 @@ TEST_F(DesignedForm, AFormOfAnotherTypeIsRefusedAndNothingPrints) {
   EXPECT_TRUE(said) << (drv.shown().empty() ? "" : drv.shown().back());
 }
 
+// The company's form file missing: the message names the purchase order form's file, and nothing prints.
+TEST_F(DesignedForm, AMissingFormFileIsNamedAsThePurchaseOrderForm) {
+  const uint32_t mine = order(7, {line("2", 10.0)});
+  drv.answer(1);
+  twkap::PrintSavedPO(mine);
+  bool said = false;
+  for (const auto& s : drv.shown())
+    said = said || s.find("Sheetsmith filename: PurchaseOrder.twkform does not exist.|It is the purchase order form file of the "
+                          "company.") != std::string::npos;
+  EXPECT_TRUE(said) << (drv.shown().empty() ? "" : drv.shown().back());
+}
+
 // A form whose filter lets no row through, on the PO form and on the listing: the form's name and
 // "No records found!" are all that is said, no preview opens and nothing is flagged as printed.
 TEST_F(DesignedForm, AFilterThatAdmitsNothingSaysNoRecordsFoundAndPrintsNothing) {

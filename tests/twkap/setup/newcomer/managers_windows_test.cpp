@@ -55,13 +55,14 @@ class ManagerWindows : public cycle_test::HostCompany {
 
   // Company, Users: the highlighted user (the only one) linked to the employee of the drop list's
   // item `employee`, kept to that employee's jobs or not; saved as `actingUser` would save it.
-  std::string linkUser(int employee, bool managedJobsOnly) {
+  std::string linkUser(int employee, bool managedJobsOnly, bool notice = false) {
     std::string said = "the window never opened";
     QTimer::singleShot(0, main_.get(), [&] {
       auto* w = main_->findChild<host::UsersWindow*>();
       if (!w) return;
       w->findChild<QComboBox*>("employee")->setCurrentIndex(employee);
       w->findChild<QCheckBox*>("managedJobsOnly")->setChecked(managedJobsOnly);
+      w->findChild<QCheckBox*>("managerNotice")->setChecked(notice);
       w->saveCurrent();
       said = w->findChild<QLabel*>("message")->text().toStdString();
       w->reject();
@@ -275,7 +276,8 @@ TEST_F(ManagerWindows, TheAgingOfAUserKeptToAManagersJobsLeavesOutAnotherManager
   }
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 2);
 
-  EXPECT_EQ(linkUser(1, true), "The user ADM is saved.");   // Dana, the first of the employees by name
+  // Dana, the first of the employees by name; the user is told that the report keeps to her jobs
+  EXPECT_EQ(linkUser(1, true, true), "The user ADM is saved.");
   APLimitsRecord f;
   f.Report = analysis::kAgingFamily;
   f.ReportTitle = "All payables";
@@ -289,6 +291,7 @@ TEST_F(ManagerWindows, TheAgingOfAUserKeptToAManagersJobsLeavesOutAnotherManager
   std::string error;
   ASSERT_TRUE(analysis::saveAgingFormat(f, nullptr, error)) << error;
   const std::string pdf = (folder_ / "aging.pdf").string();
+  drv_.answer(1);   // the notice that the report keeps to the user's jobs
   drv_.onOpen("Generating Report", [](ui::Screen&) {});
   drv_.answer(std::string("Generate PDF File"));
   drv_.answerFile(pdf);
@@ -300,6 +303,8 @@ TEST_F(ManagerWindows, TheAgingOfAUserKeptToAManagersJobsLeavesOutAnotherManager
   EXPECT_NE(printed.find("MINE-1"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Jobs managed by Dana Whitfield only"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("THEIRS-2"), std::string::npos) << printed;
+  EXPECT_TRUE(told("|Job Manager|This report includes only the invoices of the jobs you manage")) << ::testing::PrintToString(drv_.shown());
+  EXPECT_EQ(text("SELECT substr(\"Options\", 12, 2) FROM \"UserFile\" WHERE \"UserID\" = 'ADM'"), "01");
 }
 
 // Only an administrator saves a user's linked employee.

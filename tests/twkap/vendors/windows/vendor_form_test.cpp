@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "rt/datetime.h"
 #include "rt/ini.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/shared/globals.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -814,16 +815,35 @@ TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
     d.answer("&Yes");
     s.press("?Delete:2");
     EXPECT_TRUE(s.rows("?List:2").empty());
+    // a type of its full ten characters, as typed with its first letter a capital
+    d.onOpen("Adding a Phone Number", [](ui::Screen& n) { n.type("?PHO:Type", "cell").type("?PHO:Number", "5551234567").press("?OK"); });
+    s.press("?Insert:2");
+    EXPECT_EQ(s.cell("?List:2", 1, 1), "Cell");
+    d.onOpen("Changing a Phone Number", [](ui::Screen& n) {
+      n.type("?PHO:Type", "Answering");
+      EXPECT_EQ(n.text("?PHO:Type"), "Answering");
+      n.press("?OK");
+    });
+    s.doubleClick("?List:2", 1);
+    ASSERT_EQ(all<PhoneRecord>("Phone").size(), 1u);
+    EXPECT_EQ(all<PhoneRecord>("Phone").at(0).Type.str(), "Answering");
+    d.answer("&Yes");
+    s.press("?Delete:2");
 
     d.onOpen("Adding a Contact", [](ui::Screen& n) {
-      n.type("?CON:FirstName", "John").type("?CON:LastName", "Smith").press("?OK");
+      n.type("?CON:FirstName", "John").type("?CON:LastName", "Smith").type("?CON:Email", "john@smith.example.com").press("?OK");
     });
     s.press("?Insert");
     EXPECT_EQ(s.cell("?List", 1, 1), "John Smith");
+    EXPECT_EQ(s.cell("?List", 1, 3), "john@smith.example.com") << "the contact's address in the list";
 
     s.choose("?CurrentTab", 4);
     d.onOpen("Adding an Expiration", [](ui::Screen& n) {
-      n.type("?EXP:Document", "Bond").check("?EXP:AdditionalInsured", true).type("?EXP:Surcharge", "2.5").press("?OK");
+      n.type("?EXP:Document", "Bond").check("?EXP:AdditionalInsured", true).type("?EXP:Surcharge", "2.5");
+      EXPECT_EQ(n.control("?EXP:Compliance").items(),
+                (std::vector<std::string>{"Not Used", "Compliant", "Compliant with minor deficiencies",
+                                          "Compliant with waiver(s) applied", "Non compliant"}));
+      n.choose("?EXP:Compliance", "Non compliant").press("?OK");
     });
     s.press("?Insert:3");
     ASSERT_EQ(s.rows("?List:3").size(), 1u);
@@ -837,9 +857,24 @@ TEST_F(VendorFormWindow, PhoneNumbersContactsAndExpirations) {
   auto contacts = all<ContactRecord>("Contact");
   ASSERT_EQ(contacts.size(), 2u);
   EXPECT_EQ(contacts[1].VendorID, 1u);
+  EXPECT_EQ(contacts[1].Email.str(), "john@smith.example.com");
   auto expirations = all<ExpireRecord>("Expire");
   ASSERT_EQ(expirations.size(), 1u);
   EXPECT_EQ(expirations[0].VendorID, 1u);
+  EXPECT_EQ(expirations[0].Compliance.str(), "N");
+  // payment selection reads the document's compliance: it asks, and "&No" keeps the invoice unselected
+  booksInPlaceOfSettings();
+  twk_test::CompanyBuilder built;
+  const uint32_t invoice = postedInvoice(built, 1, "INV-9", 10000);
+  twk_test::BuilderAnswers answers;
+  answers.answers = {2};
+  EXPECT_FALSE(twkap::payments::selectGates(answers, invoice));
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0].rfind("Bond Non-Compliant: The Bond for ", 0), 0u) << answers.asked[0];
+  answers.asked.clear();
+  answers.answers = {1};
+  EXPECT_TRUE(twkap::payments::selectGates(answers, invoice));
+  EXPECT_EQ(answers.asked.size(), 1u);
 }
 
 TEST_F(VendorFormWindow, AmountsPaidAreEditedInTheList) {

@@ -83,7 +83,7 @@ CompanyForm companyForm(const CompanyFormSource& source, const designer::FieldLi
       return out;
     }
     const check_layouts::CheckFormFile file =
-        check_layouts::existingCheckFormFile(DataPath.str(), source.fileName, "the company's " + source.name);
+        check_layouts::existingCheckFormFile(DataPath.str(), source.fileName, "the company", source.name);
     if (!file.problem.empty()) {
       out.problem = file.problem + source.mend;
       return out;

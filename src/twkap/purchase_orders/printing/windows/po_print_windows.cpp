@@ -575,7 +575,7 @@ class DesignedForm : public StandardForm {
 check_layouts::CheckFormFile companyPOForm(const SystemsRecord& sys) {
   std::string name = clip(sys.POFormFile.str());
   if (name.empty()) name = pp::kDefaultPOForm;
-  return check_layouts::existingCheckFormFile(DataPath.str(), name, "the company's purchase order form");
+  return check_layouts::existingCheckFormFile(DataPath.str(), name, "the company", "purchase order form");
 }
 
 // ---- the placeholder form --------------------------------------------------------------------------

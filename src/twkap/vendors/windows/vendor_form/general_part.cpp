@@ -79,6 +79,7 @@ class GeneralPart : public VendorFormPart {
     addColumn(cb, "", "Full Name",
               [] { return contactFullName(CON.FirstName.str(), CON.MiddleInitial.str(), CON.LastName.str()); }, 70);
     addColumn(cb, "CON:Phone", "Phone", [] { return rt::cutChars(CON.Phone.str(), 14); }, 56);
+    addColumn(cb, "CON:Email", "E-mail", [] { return rt::clip(CON.Email.str()); }, 100);
     cb.updateButtons(&win["?Insert"], &win["?Change"], &win["?Delete"], kContactProcedure).onPage(vendor_ui::greenBar);
     form.childButtons({"?List", "?Insert", "?Change", "?Delete", "contacts", contacts_.get()});
   }
