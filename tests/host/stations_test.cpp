@@ -460,4 +460,30 @@ TEST_F(StationsOnOneCompany, TwoStationsAddingVendorsAndOrdersAtOnce) {
   fileAndBooksSound("vendors and orders added at once");
 }
 
+// A backup is never put in place under a station that has the company open: its files would be
+// renamed aside while it writes into them. Once the station has closed, the restore goes ahead.
+TEST_F(StationsOnOneCompany, ARestoreWaitsUntilNoStationHasTheCompanyOpen) {
+  fs::create_directories(folder_ + "/backups");
+  const std::string backup = folder_ + "/backups/company-20261201-080000.db";
+  auto a = start("a");
+  const std::string made = twk_test::commandOutput("sqlite3 '" + db() + "' \".backup '" + backup + "'\"", true);
+  ASSERT_TRUE(fs::exists(backup)) << made;
+  ASSERT_EQ(a->ask("vendor Alpha Supply").rfind("ok", 0), 0u);
+  try {
+    host::restoreCompany(folder_, backup);
+    ADD_FAILURE() << "a backup was put in place under a station that has the company open";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Another station has the company open"), std::string::npos) << e.what();
+  }
+  for (const auto& e : fs::directory_iterator(folder_))
+    EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path() << " was put aside";
+  holdsItsLocks(*a, "a restore was refused");
+  EXPECT_EQ(a->ask("vendor Alpha Second").rfind("ok", 0), 0u);
+  a->quit();
+  EXPECT_EQ(vendorsNamed("Alpha Second"), 1);
+  host::restoreCompany(folder_, backup);   // nobody in the company now
+  EXPECT_EQ(vendorsNamed("Alpha Supply"), 0) << "the backup, made before A's save, is in place";
+  fileAndBooksSound("a restore once the station closed");
+}
+
 }  // namespace

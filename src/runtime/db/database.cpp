@@ -424,8 +424,7 @@ std::string stationsInCompany(const std::string& path, int& held) {
   held = -1;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};   // no database: nobody has it open
-  if (std::string own = rt::readSourceProblem(path); !own.empty() && S_ISREG(st.st_mode))
-    if (own.find("open now") != std::string::npos) return "The company is open in this program; close it first.";
+  if (rt::isOpenDatabaseFile(path)) return "The company is open in this program; close it first. Nothing was restored.";
   constexpr off_t kSharedFirst = 0x40000000 + 2, kSharedSize = 510, kShmDeadMan = 128;
   const std::string busy = "Another station has the company open (" + path +
                            "); close the company there first. Nothing was restored.";

@@ -260,6 +260,18 @@ void forgetOpenDatabase(const std::string& path) {
     }
 }
 
+bool isOpenDatabaseFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  std::lock_guard lock(mutex);
+  for (const auto& [given, real] : openDatabases)
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      struct stat c {};
+      if (::stat((real + suffix).c_str(), &c) == 0 && c.st_dev == st.st_dev && c.st_ino == st.st_ino) return true;
+    }
+  return false;
+}
+
 namespace {
 // A handle that only names the file (O_PATH): it reads nothing, and closing it drops no lock of the
 // process on the file. The file it names is checked; -1 with `problem` set when refused.

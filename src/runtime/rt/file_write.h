@@ -63,6 +63,9 @@ bool isDatabaseFile(const std::string& path);
 // forgotten once.
 void guardOpenDatabase(const std::string& path);
 void forgetOpenDatabase(const std::string& path);
+// Whether `path` is, under any name, the file of a database open in this process or its log,
+// shared memory or journal (looked at without opening it).
+bool isOpenDatabaseFile(const std::string& path);
 
 // The one check of every reader of a file a user or a setting names (imports, attachments, PDF
 // overlays, mail attachments, form files, a repair's undo file, pictures): the company's own files
