@@ -29,6 +29,7 @@
 #include "command.h"
 #include "company.h"
 #include "company_builder.h"
+#include "db/server_company.h"
 #include "demo.h"
 #include "records.h"
 #include "rt/errors.h"
@@ -96,6 +97,7 @@ std::string addOrder(uint32_t vendor, const std::string& number) {
 TEST(StationChild, Run) {
   const char* folder = std::getenv("TWK_STATION_FOLDER");
   if (!folder) GTEST_SKIP() << "runs as a station of StationsOnOneCompany only";
+  db::routeFileCompaniesToTestServer("");   // a company file, also in the suite's server pass
   rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });   // nobody to ask
   // the start of the program (host main): its settings folder, the company opened and checked, the
   // login, the user's settings, the session joined
@@ -270,6 +272,7 @@ class StationsOnOneCompany : public ::testing::Test {
  public:
   // The demo company as a first start makes it, made once and copied for each case.
   static void SetUpTestSuite() {
+    db::routeFileCompaniesToTestServer("");   // these are the file's stations, also in the server pass
     made_ = (fs::current_path() / "made").string();
     fs::remove_all(made_);
     host::DemoSize size;
