@@ -431,9 +431,21 @@ TEST_F(StationsOnOneCompany, TwoPostingsAtOnce) {
   }
   EXPECT_EQ(posted, 2) << ra << " / " << rb;
   EXPECT_EQ(journals.size(), size_t(posted)) << "two postings share a journal: " << ra << " / " << rb;
+  // the same batch posted from both at once: posted once; the other station is told, in words
+  ASSERT_EQ(a->ask("enter 73 80 C " + std::to_string(vendor)), "ok");
+  a->send("post 73");
+  b->send("post 73");
+  const std::string sa = a->answer(), sb = b->answer();
+  EXPECT_EQ(int(sa.rfind("posted ", 0) == 0 && sa.substr(sa.rfind(' ') + 1) == "80") +
+                int(sb.rfind("posted ", 0) == 0 && sb.substr(sb.rfind(' ') + 1) == "80"),
+            1)
+      << sa << " / " << sb;
+  for (const std::string& r : {sa, sb}) EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+  EXPECT_EQ(count("SELECT count(*) FROM APInv WHERE InvoiceNo LIKE 'C-%'"), 80);
   a->quit();
   b->quit();
-  EXPECT_EQ(count("SELECT count(DISTINCT JournalNo) FROM GLTrans"), journalsBefore + posted);
+  EXPECT_EQ(count("SELECT count(*) FROM APInv WHERE InvoiceNo LIKE 'A-%' OR InvoiceNo LIKE 'B-%'"), 240);
+  EXPECT_EQ(count("SELECT count(DISTINCT JournalNo) FROM GLTrans"), journalsBefore + posted + 1);
   fileAndBooksSound("two postings at once");
 }
 
