@@ -31,6 +31,7 @@
 #include "company_builder.h"
 #include "db/server_company.h"
 #include "demo.h"
+#include "options.h"
 #include "records.h"
 #include "rt/errors.h"
 #include "rt/text.h"
@@ -101,8 +102,10 @@ TEST(StationChild, Run) {
   rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });   // nobody to ask
   // the start of the program (host main): its settings folder, the company opened and checked, the
   // login, the user's settings, the session joined
-  const std::string settings = std::string(std::getenv("XDG_CONFIG_HOME")) + "/twk";
+  const std::string settings = host::defaultSettingsFolder();   // under this station's own XDG_CONFIG_HOME
+  ASSERT_EQ(settings.rfind(std::getenv("XDG_CONFIG_HOME"), 0), 0u) << settings;
   fs::create_directories(settings);
+  ::chmod(settings.c_str(), 0700);
   host::Company company(folder);
   ASSERT_EQ(company.login("ADM", kPassword), host::LoginResult::Accepted);
   company.setGlobals("ADM", settings);
@@ -170,7 +173,9 @@ class Station {
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       // its own scratch folder, home and settings (the test kit's main makes the folder)
-      if (v.rfind("TWK_TEST_SCRATCH", 0) == 0 || v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
+      if (v.rfind("TWK_TEST_SCRATCH", 0) == 0 || v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+          v.rfind("XDG_DATA_HOME=", 0) == 0)
+        continue;
       env.push_back(v);
     }
     env.push_back("HOME=" + home);
