@@ -1,6 +1,6 @@
 // Several stations on one company file. Each station is its own process (this test program started
-// again, running the case StationChild.Run) with its own HOME and settings folder, and starts as the
-// program starts: the company opened and checked by the host (Company, its start check), the login,
+// again, running the case StationChild.DISABLED_Run) with its own HOME and settings folder, and
+// starts as the program starts: the company opened and checked by the host (Company, its start check), the login,
 // the user's settings, the session joined. It then works through the module's own routines on the
 // test's commands (a line on its input, answered on a pipe of its own). What the stations wrote is
 // read back by fresh readers (a connection of the test, the sqlite3 program) while they run and after.
@@ -95,7 +95,8 @@ std::string addOrder(uint32_t vendor, const std::string& number) {
   return twkap::po::savePO(h, lines, true, 0).ok ? "ok" : "fail order " + number + ": " + rt::clip(db::errorText());
 }
 
-TEST(StationChild, Run) {
+// Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
+TEST(StationChild, DISABLED_Run) {
   const char* folder = std::getenv("TWK_STATION_FOLDER");
   if (!folder) GTEST_SKIP() << "runs as a station of StationsOnOneCompany only";
   db::routeFileCompaniesToTestServer("");   // a company file, also in the suite's server pass
@@ -185,8 +186,9 @@ class Station {
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=StationChild.Run";
-    char* argv[] = {self.data(), filter.data(), nullptr};
+    std::string self = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=StationChild.DISABLED_Run",
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
