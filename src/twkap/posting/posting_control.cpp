@@ -445,10 +445,10 @@ PostingResult Posting::run(WorkUnit& work) {
   if (!work.ok()) {
     // the write lock waited for (the posting's unit waits 30 seconds for another station's posting
     // or save to end) and still held: said as what it is
-    r.problem = db::errorCode() == db::FileLocked
+    r.problem = work.beginError() == db::FileLocked
                     ? "Another station is posting or saving in this company and did not finish within 30 seconds; nothing "
                       "was posted. Post again once it is done."
-                    : "The company's data cannot be written; nothing was posted. (" + db::errorText() + ")";
+                    : "The company's data cannot be written; nothing was posted. (" + db::errorTextFor(work.beginError()) + ")";
     return r;
   }
   // The posting's writes are sent ahead on a server: each of them that fails fails the posting
