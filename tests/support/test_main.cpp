@@ -14,6 +14,12 @@
 #include <filesystem>
 #include <string>
 
+namespace db {
+// The store's routing of every company file to the suite's server (db/server_company.h), which only
+// the test kit sets up. Weak: a test program without the store links without it.
+void routeFileCompaniesToTestServer(const std::string& server) __attribute__((weak));
+}  // namespace db
+
 namespace {
 constexpr const char* kFolderVariable = "TWK_TEST_SCRATCH";
 constexpr const char* kOwnerVariable = "TWK_TEST_SCRATCH_OWNER";
@@ -40,6 +46,9 @@ int main(int argc, char** argv) {
     }
   }
   testing::InitGoogleTest(&argc, argv);
+  // The suite's server pass (scripts/test.sh): the store's cases run on the server's schemas.
+  if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server && db::routeFileCompaniesToTestServer)
+    db::routeFileCompaniesToTestServer(server);
   const std::string folder = given ? given : "";
   const char* owner = std::getenv(kOwnerVariable);
   // Only the process that made the folder removes it: never a forked child, nor a test program a

@@ -18,6 +18,7 @@
 #include "db/server_company.h"
 #include "db/store.h"
 #include "db/cache_limit.h"
+#include "rt/file_write.h"
 
 #include <sqlite3.h>
 
@@ -141,6 +142,7 @@ bool Database::Impl::fileReplaced() {
 }
 
 void Database::Impl::close() {
+  const bool file = h != nullptr;
   openedInTx.clear();
   tables.clear();
   autoGet.reset();
@@ -154,6 +156,7 @@ void Database::Impl::close() {
   fileDev = 0;
   fileIno = 0;
   generation = nextGeneration();
+  if (file) rt::forgetOpenDatabase(path);   // the connection is closed: its files are nobody's now
 }
 
 int Database::Impl::exec(const std::string& sql, std::string_view file) { return engine->exec(sql, file); }
@@ -262,10 +265,19 @@ void reuseTestCompany(const std::string& server, const std::string& path, const 
 
 void reuseTestCompanies(bool on) { reusing = on; }
 
+namespace {
+std::string& routedServer() {
+  static auto* server = new std::string;   // never destroyed: read by the hand-over at exit
+  return *server;
+}
+}  // namespace
+void routeFileCompaniesToTestServer(const std::string& server) { routedServer() = server; }
+const std::string& testServerRoute() { return routedServer(); }
+
 Level Database::Open(const std::string& path, bool create) {
-  // The store's tests run every case on a server too: TWK_TEST_SERVER names the server, and each
-  // company file becomes a schema of its own there.
-  if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server) {
+  // The store's tests run every case on a server too: the test kit names the server
+  // (routeFileCompaniesToTestServer), and each company file becomes a schema of its own there.
+  if (const std::string& server = testServerRoute(); !server.empty()) {
     char name[32];
     std::snprintf(name, sizeof name, "co_%016zx", std::hash<std::string>{}(path));
     reuseTestCompany(server, path, name);
@@ -298,6 +310,7 @@ Level Database::OpenFile(const std::string& path, bool create) {
   }
   impl_->h = impl_->engine->sqliteHandle();
   impl_->path = path;
+  rt::guardOpenDatabase(path);   // no reader or writer of the program opens its files behind the engine
   if (::stat(path.c_str(), &st) == 0) {
     impl_->fileDev = st.st_dev;
     impl_->fileIno = st.st_ino;
@@ -401,9 +414,59 @@ Level Database::Backup(const std::string& path) {
   return sqliteCopy(impl_->h, path, impl_->path) ? Level::Notify : Level::Benign;
 }
 
+namespace {
+// Whether another process (another station) has the company's database open: the engine holds a
+// shared lock on its lock range while a connection is open on it, and on the shared memory's
+// "dead man" byte. `held` takes the range for this restore, so that no station opens the file while
+// it is put aside; closed by the caller. Never asked while this process has the file open (its own
+// descriptor, closed, would drop the connection's locks): refused then.
+std::string stationsInCompany(const std::string& path, int& held) {
+  held = -1;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};   // no database: nobody has it open
+  if (rt::isOpenDatabaseFile(path)) return "The company is open in this program; close it first. Nothing was restored.";
+  constexpr off_t kSharedFirst = 0x40000000 + 2, kSharedSize = 510, kShmDeadMan = 128;
+  const std::string busy = "Another station has the company open (" + path +
+                           "); close the company there first. Nothing was restored.";
+  held = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (held < 0) return {};   // cannot be opened: it is put aside as it is
+  struct flock l {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = kSharedFirst;
+  l.l_len = kSharedSize;
+  if (::fcntl(held, F_SETLK, &l) != 0) return busy;
+  const int shm = ::open((path + "-shm").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (shm >= 0) {
+    struct flock m {};
+    m.l_type = F_WRLCK;
+    m.l_whence = SEEK_SET;
+    m.l_start = kShmDeadMan;
+    m.l_len = 1;
+    const bool inUse = ::fcntl(shm, F_GETLK, &m) == 0 && m.l_type != F_UNLCK;
+    ::close(shm);
+    if (inUse) return busy;
+  }
+  return {};
+}
+}  // namespace
+
 Level Database::Restore(const std::string& backup, const std::string& path, const std::string& stamp) {
   namespace fs = std::filesystem;
   clearError();
+  // Never from under another station: its files would be renamed aside while it writes into them.
+  int held = -1;
+  if (const std::string busy = stationsInCompany(path, held); !busy.empty()) {
+    if (held >= 0) ::close(held);
+    setDriverError(FileLocked, path, 0, busy);
+    return Level::Notify;
+  }
+  struct Release {
+    int& fd;
+    ~Release() {
+      if (fd >= 0) ::close(fd);
+    }
+  } release{held};
   const std::string fresh = path + ".restoring";
   std::remove(fresh.c_str());  // left by a restore that was cut short
   int e = sqliteCheckedCopy(backup, fresh);

@@ -17,6 +17,7 @@
 #include "rt/decimal.h"
 #include "db/engine.h"
 #include "db/file.h"
+#include "db/server_company.h"
 
 namespace db {
 
@@ -60,8 +61,8 @@ std::vector<KeptConnection>& keptConnections() {
 }
 
 bool keepsTestConnection(const std::string& conninfo) {
-  const char* server = std::getenv("TWK_TEST_SERVER");
-  return server && *server && conninfo == server;
+  const std::string& server = testServerRoute();
+  return !server.empty() && conninfo == server;
 }
 
 // A kept connection of this process that still answers, or null.

@@ -42,6 +42,14 @@ void addServerTable(std::string name, std::string columns);
 // twk_has_right(user, right), registered with addServerFunction.
 void guardServerFile(std::string_view fileName, std::string right, std::string what, std::vector<std::string> free);
 
+// The test kit only: from now on every company file this process opens through Database::Open is a
+// schema of its own on `server` instead (the store's tests run every case on a server too). The test
+// programs' main calls it when the suite is run on a server (TWK_TEST_SERVER); the program never
+// does, so nothing in a user's surroundings sends a company file anywhere. Empty: files again.
+void routeFileCompaniesToTestServer(const std::string& server);
+// The server set so, or "".
+const std::string& testServerRoute();
+
 // The tests' server (TWK_TEST_SERVER) only: a test's new company takes the schema of a company of an
 // earlier test of the process, or else one of an earlier process of the test program, emptied, its
 // tables kept (on, the default), or starts without any table (off: for tests of the tables

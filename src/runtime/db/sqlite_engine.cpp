@@ -401,22 +401,28 @@ std::string hostName() {
 // The file's header, read in time independent of its size: the engine's mark, a page size it
 // knows, and a length that holds every page the header counts in whole pages (a file cut short by
 // a copy or a full disk fails here). "" when sound, else what is wrong.
-std::string headerProblem(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "the file cannot be read";
-  unsigned char h[100] = {};
-  const ssize_t n = ::pread(fd, h, sizeof h, 0);
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  ::close(fd);
-  if (n < 100) return "the file is shorter than its header";
-  if (std::memcmp(h, "SQLite format 3", 16) != 0) return "the file is not a database";
-  auto be32 = [&](int at) { return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]; };
-  const uint32_t page = (uint32_t(h[16]) << 8 | h[17]) == 1 ? 65536 : (uint32_t(h[16]) << 8 | h[17]);
+// Read through the connection's own file handle: a descriptor of our own on the file, once closed,
+// would drop every lock the process holds on it (POSIX locks belong to the process and the file),
+// SQLite's shared lock included, and another station closing the company would then take itself
+// for the last and delete the log this one still writes into.
+std::string headerProblem(sqlite3* h) {
+  sqlite3_file* f = nullptr;
+  if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+    return "the file cannot be read";
+  unsigned char head[100] = {};
+  sqlite3_int64 size = 0;
+  if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) return "the file cannot be read";
+  if (size < 100) return "the file is shorter than its header";
+  if (f->pMethods->xRead(f, head, sizeof head, 0) != SQLITE_OK) return "the file cannot be read";
+  const unsigned char* hd = head;
+  if (std::memcmp(hd, "SQLite format 3", 16) != 0) return "the file is not a database";
+  auto be32 = [&](int at) { return uint32_t(hd[at]) << 24 | uint32_t(hd[at + 1]) << 16 | uint32_t(hd[at + 2]) << 8 | hd[at + 3]; };
+  const uint32_t page = (uint32_t(hd[16]) << 8 | hd[17]) == 1 ? 65536 : (uint32_t(hd[16]) << 8 | hd[17]);
   if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "the header's page size is damaged";
-  if (size % off_t(page) != 0) return "the file does not end on a whole page";
+  if (size % sqlite3_int64(page) != 0) return "the file does not end on a whole page";
   const uint32_t pages = be32(28);
-  if (be32(24) == be32(92) && off_t(pages) * off_t(page) > size)
-    return "the file holds " + std::to_string(size / off_t(page)) + " of its " + std::to_string(pages) + " pages";
+  if (be32(24) == be32(92) && sqlite3_int64(pages) * sqlite3_int64(page) > size)
+    return "the file holds " + std::to_string(size / sqlite3_int64(page)) + " of its " + std::to_string(pages) + " pages";
   return {};
 }
 }  // namespace
@@ -426,7 +432,7 @@ int sqliteStartCheck(Engine& engine, const std::string& path, bool& endedOpen) {
   auto* e = dynamic_cast<SqliteEngine*>(&engine);
   if (!e) return 0;
   sqlite3* h = e->h_;
-  if (std::string problem = headerProblem(path); !problem.empty()) {
+  if (std::string problem = headerProblem(h); !problem.empty()) {
     setDriverError(DriverError, path, SQLITE_CORRUPT, problem);
     return DriverError;
   }

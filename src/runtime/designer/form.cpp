@@ -483,12 +483,10 @@ std::string pathInFolder(const std::string& folder, const std::string& name) {
 }
 
 ParsedForm loadFormWithOrigins(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FormError(0, 0, "The form file \"" + path + "\" cannot be opened.");
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw FormError(0, 0, "The form file \"" + path + "\" cannot be read.");
-  return parseFormWithOrigins(s.str());
+  std::string text, problem;   // never one of the company's own files
+  if (!rt::readWholeFile(path, text, problem))
+    throw FormError(0, 0, "The form file \"" + path + "\" cannot be opened: " + problem);
+  return parseFormWithOrigins(text);
 }
 
 Form loadForm(const std::string& path) { return loadFormWithOrigins(path).form; }

@@ -1,6 +1,10 @@
 #include "pdf/document.h"
 #include "pdf/document_impl.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace pdf {
 
 using namespace detail;
@@ -48,7 +52,16 @@ void readChecked(const std::string& what, F f) {
 Document Document::open(const std::string& path, const std::string& password) {
   Document doc;
   doc.d->q = newQpdf();
-  readChecked(path, [&] { doc.d->q->processFile(path.c_str(), password.empty() ? nullptr : password.c_str()); });
+  // opened through the program's one check of what it reads: never one of the company's own files
+  std::string problem;
+  const int fd = rt::openToRead(path, problem);
+  if (fd < 0) throw Error("Cannot read " + path + ": " + problem);
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    throw Error("Cannot read " + path);
+  }
+  readChecked(path, [&] { doc.d->q->processFile(path.c_str(), f, true, password.empty() ? nullptr : password.c_str()); });
   readChecked(path, [&] { doc.d->q->getAllPages(); });
   return doc;
 }

@@ -4,6 +4,7 @@
 
 #include "pdf/document.h"
 #include "rt/decimal.h"
+#include "rt/file_write.h"
 #include "rt/tempfiles.h"
 
 #include <qpdf/Buffer.hh>
@@ -131,12 +132,11 @@ inline JpegInfo readJpegInfo(const std::string& data) {
   throw Error("the JPEG file has no frame header");
 }
 
+// Through the program's one check of what it reads: never one of the company's own files.
 inline std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("Cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string out, problem;
+  if (!rt::readWholeFile(path, out, problem)) throw Error("Cannot open " + path + ": " + problem);
+  return out;
 }
 
 struct Affine {

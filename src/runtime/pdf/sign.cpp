@@ -13,6 +13,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "rt/file_write.h"
+
 namespace pdf {
 
 namespace {
@@ -71,11 +73,8 @@ Signer& Signer::operator=(Signer&&) noexcept = default;
 
 Signer Signer::fromPfx(const std::string& file, const std::string& password) {
   if (file.empty()) throw Error("No certificate file was given");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Error("Cannot open the certificate file " + file);
-  std::ostringstream s;
-  s << in.rdbuf();
-  const std::string bytes = s.str();
+  std::string bytes, problem;   // never one of the company's own files
+  if (!rt::readWholeFile(file, bytes, problem)) throw Error("Cannot open the certificate file " + file + ": " + problem);
 
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   Pkcs12Ptr p12(d2i_PKCS12(nullptr, &p, long(bytes.size())));

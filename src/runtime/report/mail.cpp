@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "rt/file_write.h"
+
 namespace report::mail {
 
 namespace {
@@ -90,12 +92,11 @@ std::string randomHex(int n) {
   return out;
 }
 
+// Through the program's one check of what it reads: never one of the company's own files.
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("Cannot read the attachment " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string out, problem;
+  if (!rt::readWholeFile(path, out, problem)) throw Error("Cannot read the attachment " + path + ": " + problem);
+  return out;
 }
 
 std::string withCrLf(const std::string& text) {

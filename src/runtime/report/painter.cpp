@@ -4,6 +4,7 @@
 #include "report/layout.h"
 #include "report/micr.h"
 #include "report/output.h"
+#include "rt/file_write.h"
 
 #include <cctype>
 #include <memory>
@@ -159,7 +160,14 @@ QFont PagePainter::fontFor(const FontSpec& f) {
 const QImage& PagePainter::image(const std::string& path) {
   QString key = QString::fromStdString(path);
   auto it = images_.find(key);
-  if (it == images_.end()) it = images_.insert(key, QImage(key));
+  if (it == images_.end()) {
+    // a picture file through the program's one check of what it reads (never a company's own file)
+    QImage img;
+    std::string bytes, problem;
+    if (key.startsWith(':')) img = QImage(key);
+    else if (rt::readWholeFile(path, bytes, problem)) img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+    it = images_.insert(key, img);
+  }
   return *it;
 }
 

@@ -46,20 +46,6 @@ std::atomic<bool> g_fixed{false};
 std::atomic<Date> g_fixedDate{0};
 std::atomic<Time> g_fixedTime{0};
 
-// TWK_FIXED_CLOCK="YYYY-MM-DD HH:MM[:SS]" fixes the clock for a whole process (end-to-end tests).
-const bool g_envClock = [] {
-  const char* v = std::getenv("TWK_FIXED_CLOCK");
-  int y, mo, d, h = 0, mi = 0, s = 0;
-  if (v && std::sscanf(v, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) >= 3) {
-    Date dn = validDate(mo, d, y);
-    if (dn && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60) {
-      setTestClock(dn, time(h, mi, s));
-      return true;
-    }
-  }
-  return false;
-}();
-
 }  // namespace
 
 const Date kLastDate = Date(toDayNumber(9999, 12, 31));

@@ -41,8 +41,8 @@ int daysInMonth(long month, long year);
 // Today's day number and the time now; both follow the test clock when one is set.
 Date today();
 Time clock();
-// Fixes today() and clock() (tests); clearTestClock() returns to the system clock. The environment
-// variable TWK_FIXED_CLOCK="YYYY-MM-DD HH:MM[:SS]" sets the same from outside the process.
+// Fixes today() and clock() (tests); clearTestClock() returns to the system clock. Nothing outside
+// the process sets it: the program's dates (a posting's above all) are the computer's.
 void setTestClock(Date d, Time t);
 void clearTestClock();
 

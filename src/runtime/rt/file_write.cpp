@@ -25,6 +25,7 @@ std::mutex mutex;
 bool asking = false;                       // ask before an existing file is replaced
 std::string companyFolder;                 // canonical, empty when none is guarded
 std::vector<std::pair<std::string, bool>> storedFolders;    // canonical, and whether only existing files count
+std::vector<std::pair<std::string, std::string>> openDatabases;   // as given and canonical, one per open connection
 
 // The names in the company's folder that are its own: the database and its companions, the mark
 // that says the folder is a company's, the lock of a start making it, damaged databases kept, and the
@@ -90,6 +91,24 @@ std::string split(const std::string& target, std::string& folder, std::string& n
   return {};
 }
 
+// The company's own file or the open database file (or its log, shared memory or journal) that `st`
+// is, under whichever name; empty when it is none. The caller holds the mutex.
+std::string ownFileOf(const struct stat& st) {
+  auto same = [&](const std::string& p) {
+    struct stat c {};
+    return ::stat(p.c_str(), &c) == 0 && c.st_dev == st.st_dev && c.st_ino == st.st_ino;
+  };
+  for (const auto& [given, real] : openDatabases)
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      if (same(real + suffix)) return real + suffix;
+  if (!companyFolder.empty()) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(companyFolder, ec))
+      if (companyName(e.path().filename().string()) && same(e.path().string())) return e.path().string();
+  }
+  return {};
+}
+
 std::string companyProblem(const std::string& target, const std::string& folder, const std::string& name, unsigned flags) {
   std::lock_guard lock(mutex);
   const std::string refused = "\"" + target + "\" is one of the company's own files";
@@ -107,6 +126,10 @@ std::string companyProblem(const std::string& target, const std::string& folder,
       if (inside(f, folder) && (exists || !existingOnly))
         return "\"" + target + "\" is in the company's folder of stored files " + f +
                ", which the program keeps itself. Choose another folder.";
+  // An open database's file, its log or shared memory, wherever it is and however it is named.
+  if (struct stat o {}; ::stat((folder + "/" + name).c_str(), &o) == 0 && S_ISREG(o.st_mode))
+    if (const std::string own = ownFileOf(o); !own.empty())
+      return refused + " (" + own + ", open now); it is never written over. Choose another name or folder.";
   // The same file under another name (a hard link, or the database reached through another path).
   struct stat t {};
   if (::stat((folder + "/" + name).c_str(), &t) == 0 && S_ISREG(t.st_mode) && t.st_nlink > 1 && !companyFolder.empty()) {
@@ -231,6 +254,108 @@ void clearCompanyGuards() {
   storedFolders.clear();
 }
 
+void guardOpenDatabase(const std::string& path) {
+  std::string c = canonical(path);
+  std::lock_guard lock(mutex);
+  openDatabases.emplace_back(path, c.empty() ? path : c);
+}
+
+void forgetOpenDatabase(const std::string& path) {
+  std::lock_guard lock(mutex);
+  for (auto it = openDatabases.begin(); it != openDatabases.end(); ++it)
+    if (it->first == path) {
+      openDatabases.erase(it);
+      return;
+    }
+}
+
+bool isOpenDatabaseFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  std::lock_guard lock(mutex);
+  for (const auto& [given, real] : openDatabases)
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      struct stat c {};
+      if (::stat((real + suffix).c_str(), &c) == 0 && c.st_dev == st.st_dev && c.st_ino == st.st_ino) return true;
+    }
+  return false;
+}
+
+namespace {
+// A handle that only names the file (O_PATH): it reads nothing, and closing it drops no lock of the
+// process on the file. The file it names is checked; -1 with `problem` set when refused.
+int checkedSource(const std::string& source, std::string& problem) {
+  problem.clear();
+  if (source.empty()) {
+    problem = "No file is named.";
+    return -1;
+  }
+  const int fd = ::open(source.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) {
+    problem = "\"" + source + "\" cannot be read (" + errnoText() + ").";
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    problem = "\"" + source + "\" cannot be read (" + errnoText() + ").";
+  } else if (!S_ISREG(st.st_mode)) {
+    problem = "\"" + source + "\" is " + (S_ISDIR(st.st_mode) ? "a folder" : "not a plain file") +
+              "; the program reads only plain files. Choose another file.";
+  } else {
+    char where[PATH_MAX] = {};
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), where, sizeof where - 1);
+    const std::filesystem::path real(n > 0 ? std::string(where, std::size_t(n)) : source);
+    const std::string folder = real.parent_path().string(), name = real.filename().string();
+    const std::string refused = "\"" + source + "\" is one of the company's own files";
+    std::lock_guard lock(mutex);
+    if (!companyFolder.empty() && folder == companyFolder && companyName(name))
+      problem = refused + " (" + real.string() + "); only the company itself opens it. Choose another file.";
+    else if (!companyFolder.empty() && inside(companyFolder + "/.sessions", folder))
+      problem = refused + " (in its folder " + companyFolder + "/.sessions); only the company itself opens it. Choose another file.";
+    else if (const std::string own = ownFileOf(st); !own.empty())
+      problem = refused + " (" + own + ", open now); only the company itself opens it. Choose another file.";
+  }
+  if (!problem.empty()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
+
+std::string readSourceProblem(const std::string& source) {
+  std::string problem;
+  const int fd = checkedSource(source, problem);
+  if (fd >= 0) ::close(fd);
+  return problem;
+}
+
+int openToRead(const std::string& source, std::string& problem) {
+  const int named = checkedSource(source, problem);
+  if (named < 0) return -1;
+  // the very file checked, opened again for reading through its handle
+  const int fd = ::open(("/proc/self/fd/" + std::to_string(named)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) problem = "\"" + source + "\" cannot be read (" + errnoText() + ").";
+  ::close(named);
+  return fd;
+}
+
+bool readWholeFile(const std::string& source, std::string& out, std::string& problem) {
+  out.clear();
+  const int fd = openToRead(source, problem);
+  if (fd < 0) return false;
+  char buf[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) problem = "\"" + source + "\" cannot be read (" + errnoText() + ").";
+    if (n <= 0) break;
+    out.append(buf, std::size_t(n));
+  }
+  ::close(fd);
+  return problem.empty();
+}
+
 std::string writeTargetProblem(const std::string& target, unsigned flags) {
   std::string folder, name;
   if (std::string p = split(target, folder, name); !p.empty()) return p;
@@ -346,13 +471,9 @@ void writeWholeFile(const std::string& target, std::string_view bytes, unsigned 
 }
 
 void copyIntoFile(const std::string& source, const std::string& target, unsigned flags) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw WriteRefused("\"" + source + "\" cannot be read (" + errnoText() + ").");
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    throw WriteRefused("\"" + source + "\" is not a plain file.");
-  }
+  std::string problem;
+  const int in = openToRead(source, problem);
+  if (in < 0) throw WriteRefused(problem);
   try {
     FileWrite w(target, flags);
     copyFd(in, w.fd(), target);

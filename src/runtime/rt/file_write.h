@@ -56,6 +56,28 @@ void clearCompanyGuards();
 // Whether the file begins with the header of an SQLite database (a company's database, any company's).
 bool isDatabaseFile(const std::string& path);
 
+// The database files a connection of this process holds open (a company's, or any other): no reader
+// or writer of the program opens them, their log or their shared memory outside the engine. A
+// descriptor of one's own on such a file, once closed, drops every lock the process holds on it
+// (the engine's too), and another station would take this one for gone. Counted: each open is
+// forgotten once.
+void guardOpenDatabase(const std::string& path);
+void forgetOpenDatabase(const std::string& path);
+// Whether `path` is, under any name, the file of a database open in this process or its log,
+// shared memory or journal (looked at without opening it).
+bool isOpenDatabaseFile(const std::string& path);
+
+// The one check of every reader of a file a user or a setting names (imports, attachments, PDF
+// overlays, mail attachments, form files, a repair's undo file, pictures): the company's own files
+// (as the writers refuse them) and every open database file with its companions are refused, however
+// they are spelled; so is anything but a plain file. Empty when the file may be read.
+std::string readSourceProblem(const std::string& source);
+// Opens `source` for reading after that check, the check made on the very file opened (no other
+// file can take its name in between). -1 with `problem` set when refused or unreadable.
+int openToRead(const std::string& source, std::string& problem);
+// The whole file read through openToRead; false with `problem` set.
+bool readWholeFile(const std::string& source, std::string& out, std::string& problem);
+
 // Why `target` may not be written with `flags`; empty when it may.
 std::string writeTargetProblem(const std::string& target, unsigned flags = kSharedFile);
 

@@ -38,6 +38,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "ui/application.h"
 #include "ui/fit.h"
@@ -140,7 +141,12 @@ QPixmap findPicture(const std::string& name) {
                     QApplication::applicationDirPath() + "/../share/twk/images/" + qs(name)};
   for (auto& t : tries)
     if (!t.isEmpty() && QFile::exists(t)) {
-      QPixmap p(t);
+      // read through the program's one check of what it reads: never one of the company's own files
+      std::string bytes, problem;
+      QPixmap p;
+      if (t.startsWith(':')) p = QPixmap(t);
+      else if (rt::readWholeFile(t.toStdString(), bytes, problem))
+        p.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()));
       if (!p.isNull()) return p;
     }
   return {};

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "rt/file_write.h"
 #include "rt/text.h"
 
 namespace twkap {
@@ -50,10 +51,14 @@ bool IsOpenableDocument(const std::string& path) {
   // a program or script named like a document is still a program
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) return false;
-  std::ifstream in(path, std::ios::binary);
+  // the company's own files are no documents (and are never opened behind the engine)
+  std::string problem;
+  const int fd = rt::openToRead(path, problem);
+  if (fd < 0) return false;
   char head[4] = {};
-  in.read(head, 4);
-  const std::string h(head, size_t(in.gcount()));
+  const ssize_t got = ::read(fd, head, 4);
+  ::close(fd);
+  const std::string h(head, got > 0 ? size_t(got) : 0);
   return !(h.rfind("#!", 0) == 0 || h.rfind("\x7f" "ELF", 0) == 0 || h.rfind("MZ", 0) == 0);
 }
 

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <memory>
 
+#include <unistd.h>
+
+#include "rt/file_write.h"
 #include "rt/picture.h"
 #include "rt/text.h"
 
@@ -625,12 +628,23 @@ bool chooseCodePage(TextEncoding encoding, bool validUtf8) {
   return false;
 }
 
+// The file opened through the program's one check of what it reads (never one of the company's own
+// files); null when refused or unreadable.
+FILE* openChecked(const std::string& path) {
+  std::string problem;
+  const int fd = rt::openToRead(path, problem);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 // Reads a file in blocks and hands over its lines; memory stays at one block plus one line.
 // `afterBlock` is told the bytes handed over so far (the lines of the block, and the part of a line
 // it carries on, included).
 template <class EachLine, class AfterBlock>
 bool streamLines(const std::string& path, EachLine&& each, AfterBlock&& afterBlock) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(openChecked(path), &std::fclose);
   if (!f) return false;
   std::string carry;
   std::vector<char> block(1 << 16);
@@ -692,9 +706,14 @@ ReadResult readText(std::string_view bytes, const std::vector<RecordLayout>& lay
 
 ReadResult readFile(const std::string& path, const std::vector<RecordLayout>& layouts,
                     const ReadOptions& options, const std::function<void(Row&&)>& onRow) {
+  if (const std::string why = rt::readSourceProblem(path); !why.empty()) {
+    ReadResult r;
+    r.errors.push_back({0, why});
+    return r;
+  }
   {
     char start[2] = {0, 0};
-    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> f(openChecked(path), &std::fclose);
     if (f && std::fread(start, 1, 2, f.get()) == 2 && utf16(std::string_view(start, 2))) return utf16File(path);
   }
   bool valid = true;

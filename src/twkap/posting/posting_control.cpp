@@ -444,7 +444,12 @@ PostingResult Posting::run(WorkUnit& work) {
   }
   // Everything is written inside the caller's unit of work, which commits it or takes it back.
   if (!work.ok()) {
-    r.problem = "The company's data is busy; nothing was posted. (" + db::errorText() + ")";
+    // the write lock waited for (the posting's unit waits 30 seconds for another station's posting
+    // or save to end) and still held: said as what it is
+    r.problem = work.beginError() == db::FileLocked
+                    ? "Another station is posting or saving in this company and did not finish within 30 seconds; nothing "
+                      "was posted. Post again once it is done."
+                    : "The company's data cannot be written; nothing was posted. (" + db::errorTextFor(work.beginError()) + ")";
     return r;
   }
   // The posting's writes are sent ahead on a server: each of them that fails fails the posting

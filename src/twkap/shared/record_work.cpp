@@ -21,10 +21,12 @@ void showHeldMessages() {
 
 WorkUnit::WorkUnit(db::FileList files, int waitSeconds, db::Durability durability) : tx_(waitSeconds, files, durability) {
   ++openUnits;
+  if (!tx_.ok()) beginError_ = db::errorCode();
 }
 
 WorkUnit::WorkUnit(db::Database* database, int waitSeconds, db::Durability durability) : tx_(database, waitSeconds, durability) {
   ++openUnits;
+  if (!tx_.ok()) beginError_ = db::errorCode();
 }
 
 WorkUnit::~WorkUnit() {

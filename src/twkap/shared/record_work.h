@@ -88,12 +88,16 @@ class WorkUnit {
   WorkUnit(const WorkUnit&) = delete;
   WorkUnit& operator=(const WorkUnit&) = delete;
   bool ok() const { return tx_.ok(); }     // false when the transaction could not begin
+  // Why it could not begin (a file error number: 32, another station's write held it past the
+  // wait), kept from the moment it failed; 0 when it began.
+  int beginError() const { return beginError_; }
   bool joined() const { return tx_.ok() && !tx_.owner(); }
   bool owner() const { return tx_.owner(); }
   bool commit();                         // true when the writes are kept (joined: left to the caller)
   void rollback();                       // takes back this unit's writes now
  private:
   db::Transaction tx_;
+  int beginError_ = 0;
 };
 
 // True at the normal end of a keyed read (error 33), false after a read error.

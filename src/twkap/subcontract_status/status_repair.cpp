@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -282,7 +283,12 @@ RepairResult undoRepair(const std::string& backupFile) {
     r.message = "This user is not allowed to repair Accounts Payable invoices: the right to post Accounts Payable invoices is needed (Users).";
     return r;
   }
-  std::ifstream in(backupFile, std::ios::binary);
+  std::string content, unreadable;
+  if (!rt::readWholeFile(backupFile, content, unreadable)) {   // never one of the company's own files
+    r.message = unreadable;
+    return r;
+  }
+  std::istringstream in(content);
   std::string head;
   if (!std::getline(in, head) || (head != kBackupHead && head != kOldBackupHead)) {
     r.message = "The file " + backupFile + " is not a backup of the Subcontract Invoice Utility.";

@@ -12,6 +12,7 @@
 #include "db/file.h"
 #include "db/view.h"
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
@@ -265,6 +266,11 @@ bool attachFileQuietly(const std::string& ownerType, uint32_t ownerId, const std
   std::error_code ec;
   if (!fs::is_regular_file(source, ec)) {
     why = "The file could not be attached:|" + source;
+    return false;
+  }
+  // the company's own files (its database above all) are never copied as an attachment
+  if (const std::string problem = rt::readSourceProblem(source); !problem.empty()) {
+    why = "The file could not be attached:|" + problem;
     return false;
   }
   Local<ImagesRecord> img("Images");

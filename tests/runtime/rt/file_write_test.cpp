@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "rt/errors.h"
 #include "rt/file_write.h"
@@ -262,3 +264,84 @@ TEST_F(FileWriteTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether another process finds a lock of this one on the file's range (F_GETLK answers the lock
+// that would stand in its way).
+bool lockSeenFromAnotherProcess(const fs::path& file, off_t start, off_t len) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = len;
+    ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// Every reader of a file a user names goes through one check: the company's own files (its database
+// and their companions, its settings and session files) and the files of every database open in the
+// process are refused under any name, and never opened; so the locks the engine holds on them stay.
+TEST_F(FileWriteTest, EveryReaderRefusesTheCompanysOwnFilesAndOpenDatabasesUnderAnyName) {
+  put(company / "company.db-wal", "LOG");
+  put(company / "company.db-shm", "SHM");
+  put(company / "NetNotify.ini", "[x]");
+  fs::create_directories(company / ".sessions");
+  put(company / ".sessions" / "ADM.lock", "");
+  fs::create_directories(root / "other");
+  put(root / "other" / "open.db", "OTHER DATABASE");
+  put(root / "other" / "open.db-wal", "OTHER LOG");
+  rt::guardOpenDatabase((root / "other" / "open.db").string());
+  fs::create_hard_link(company / "company.db", root / "out" / "alias.db");
+  fs::create_hard_link(root / "other" / "open.db-wal", root / "out" / "alias-wal");
+  fs::create_symlink(company / "company.db-wal", root / "out" / "link-wal");
+  put(root / "out" / "plain.csv", "a,b\n");
+
+  // the engine's shared lock on the database, as a connection holds it
+  const int engine = ::open((company / "company.db").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(engine, 0);
+  struct flock l {};
+  l.l_type = F_RDLCK;
+  l.l_whence = SEEK_SET;
+  l.l_start = 0x40000002;
+  l.l_len = 510;
+  ASSERT_EQ(::fcntl(engine, F_SETLK, &l), 0);
+
+  const std::vector<fs::path> own = {company / "company.db", company / "company.db-wal", company / "company.db-shm",
+                                     company / "NetNotify.ini", company / ".sessions" / "ADM.lock",
+                                     company / ".." / "company" / "company.db", root / "out" / "alias.db",
+                                     root / "out" / "link-wal", root / "other" / "open.db", root / "other" / "open.db-wal",
+                                     root / "out" / "alias-wal"};
+  for (const fs::path& p : own) {
+    const std::string why = rt::readSourceProblem(p.string());
+    EXPECT_NE(why.find("is one of the company's own files"), std::string::npos) << p << ": " << why;
+    std::string problem, bytes;
+    EXPECT_EQ(rt::openToRead(p.string(), problem), -1) << p;
+    EXPECT_FALSE(rt::readWholeFile(p.string(), bytes, problem)) << p;
+    EXPECT_THROW(rt::copyIntoFile(p.string(), (root / "out" / "copy").string()), rt::WriteRefused) << p;
+    EXPECT_FALSE(fs::exists(root / "out" / "copy")) << p;
+  }
+  EXPECT_TRUE(lockSeenFromAnotherProcess(company / "company.db", 0x40000002, 510))
+      << "a reader's check dropped the lock the engine holds on the database";
+  // a link to the open database is no target either
+  EXPECT_NE(rt::writeTargetProblem((root / "out" / "alias-wal").string()).find("company's own files"), std::string::npos);
+
+  // what may be read is read: a plain file, a backup copy; a folder is no file
+  std::string bytes, problem;
+  EXPECT_TRUE(rt::readWholeFile((root / "out" / "plain.csv").string(), bytes, problem)) << problem;
+  EXPECT_EQ(bytes, "a,b\n");
+  EXPECT_EQ(rt::readSourceProblem((company / "backups" / "company-20261214-101010.db").string()), "");
+  EXPECT_NE(rt::readSourceProblem((root / "out").string()).find("a folder"), std::string::npos);
+  // the other database closed, its files are plain files again
+  rt::forgetOpenDatabase((root / "other" / "open.db").string());
+  EXPECT_EQ(rt::readSourceProblem((root / "out" / "alias-wal").string()), "");
+  ::close(engine);
+}

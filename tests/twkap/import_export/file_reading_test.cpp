@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 
 using namespace twkap::import_export;
 
@@ -247,6 +249,31 @@ TEST(FileReading, EncodingsAndFiles) {
   ReadResult missing = readFile("/nonexistent/x.csv", invoiceLayouts(), {}, [](Row&&) {});
   ASSERT_EQ(missing.errors.size(), 1u);
   EXPECT_NE(missing.errors[0].message.find("cannot be read"), std::string::npos);
+}
+
+// An import never reads one of the company's own files, nor an open database's (a descriptor of its
+// own on it, closed, would drop the program's locks on the company): refused with why, no row read.
+TEST(FileReading, TheCompanysOwnFilesAreNeverRead) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("twk_reader_company_" + std::to_string(::getpid()));
+  fs::create_directories(root / "company");
+  for (const fs::path& p : {root / "company" / "company.db", root / "company" / "company.db-wal", root / "open.db"})
+    std::ofstream(p, std::ios::binary) << "H,1,\"INV 1\",1/2/2024,12.34\r\n";
+  rt::guardCompanyFolder((root / "company").string());
+  rt::guardOpenDatabase((root / "open.db").string());
+  for (const fs::path& p : {root / "company" / "company.db", root / "company" / "company.db-wal", root / "open.db"}) {
+    std::size_t rows = 0;
+    ReadResult r = readFile(p.string(), invoiceLayouts(), {}, [&](Row&&) { ++rows; });
+    ASSERT_EQ(r.errors.size(), 1u) << p;
+    EXPECT_NE(r.errors[0].message.find("is one of the company's own files"), std::string::npos) << r.errors[0].message;
+    EXPECT_EQ(rows, 0u) << p;
+  }
+  rt::forgetOpenDatabase((root / "open.db").string());
+  rt::clearCompanyGuards();
+  std::size_t rows = 0;
+  EXPECT_TRUE(readFile((root / "open.db").string(), invoiceLayouts(), {}, [&](Row&&) { ++rows; }).errors.empty());
+  EXPECT_EQ(rows, 1u) << "a plain file again once no database has it open";
+  fs::remove_all(root);
 }
 
 TEST(FileReading, WrittenFieldsReadBack) {

@@ -159,6 +159,32 @@ TEST_F(PostingCompany, APostingFailingInsideACallersWorkLeavesThatWorkToTheCalle
   }
 }
 
+// A posting that finds another station's write still holding the company once its wait is over
+// says so in words, and posts nothing: no bare file error.
+TEST_F(PostingCompany, APostingThatFindsAnotherStationWritingSaysSo) {
+  if (db_.isServer()) GTEST_SKIP() << "the write lock of a company file";
+  batch(1);
+  invoice(1, 1, {{"G/L Account", "5100", 10000}});
+  tag(1);
+  const Counts before = Counts::now();
+  db::Database other;   // another station's connection, in a unit of work of its own
+  ASSERT_EQ(other.OpenFile(path(), false), db::Level::Benign);
+  {
+    WorkUnit theirs(&other, 5);
+    ASSERT_TRUE(theirs.owner());
+    WorkUnit work(&db_, 0, db::Durability::Full);   // its wait over at once (the program's: 30 seconds)
+    PostType = PostInvoiceBatches;
+    const PostingResult r = twkap::post(postingRequestFromGlobals(PostInvoiceBatches), work);
+    EXPECT_FALSE(r.posted);
+    EXPECT_NE(r.problem.find("Another station is posting or saving in this company"), std::string::npos) << r.problem;
+    EXPECT_NE(r.problem.find("nothing was posted"), std::string::npos) << r.problem;
+  }
+  other.Close();
+  db::Database::setCurrent(&db_);
+  EXPECT_TRUE(Counts::now() == before);
+  EXPECT_TRUE(post(PostInvoiceBatches).posted) << "the posting goes through once the other station is done";
+}
+
 class PostingFailureProcesses : public PostingCompany {
  protected:
   static int exitCode(pid_t pid) {

@@ -1,5 +1,8 @@
 // The rules behind the vendor form's tabs, with no window: attachments, the invoice history's
 // rows, totals and searches, the form's small conversions, the wizard, prompts and note tags.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -228,6 +231,37 @@ TEST_F(VendorFormStore, AttachCopiesIntoTheFolderAndRemoveDeletesTheCopy) {
   EXPECT_FALSE(fs::exists(stored));
   EXPECT_TRUE(fs::exists(src)) << "the original file stays";
   EXPECT_TRUE(all<ImagesRecord>("Images").empty());
+}
+
+// The company's own database chosen as an attachment (under its name or another) is refused with
+// why, and never opened: the connection keeps the lock it holds on the file, and no raw copy of the
+// live file lands among the attachments.
+TEST_F(VendorFormStore, TheCompanysOwnDatabaseIsNoAttachment) {
+  if (db::Database::current()->isServer()) GTEST_SKIP() << "a server company has no file here";
+  const fs::path database = folder() / "company.db";
+  fs::create_directories(folder_ / "in");
+  fs::create_hard_link(database, folder_ / "in" / "looks-like-a.pdf");
+  const std::string into = (folder_ / "att").string();
+  struct stat st {};
+  ASSERT_EQ(::stat(database.c_str(), &st), 0);
+  auto holdsLock = [&] {
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ", pid = " " + std::to_string(::getpid()) + " ";
+    for (std::string line; std::getline(locks, line);)
+      if (line.find(pid) != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(holdsLock()) << "the connection holds no lock to begin with";
+  for (const fs::path& chosen : {database, fs::path(database.string() + "-wal"), folder_ / "in" / "looks-like-a.pdf"}) {
+    if (!fs::exists(chosen)) continue;
+    shown.clear();
+    EXPECT_FALSE(attachVendorFile(5, chosen.string(), into, "F", 90000, 100)) << chosen;
+    const std::string told = shown.empty() ? std::string() : shown.back().text;
+    EXPECT_NE(told.find("is one of the company's own files"), std::string::npos) << chosen << ": " << told;
+  }
+  EXPECT_TRUE(all<ImagesRecord>("Images").empty());
+  EXPECT_TRUE(!fs::exists(into) || fs::is_empty(into)) << "a copy of the live database was made";
+  EXPECT_TRUE(holdsLock()) << "choosing the database dropped the connection's lock on it";
 }
 
 TEST_F(VendorFormStore, AttachmentsNeverReachOutsideTheirFolder) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "twkap/frame/edit_menu.h"
+#include "rt/file_write.h"
 
 namespace twkap {
 
@@ -121,9 +122,8 @@ int PdfAnnotations::AddGotoAction(int page, pdf::Rect rect, int targetPage, pdf:
 
 int PdfAnnotations::Add3DAnnotation(int page, pdf::Rect rect, const std::string& modelFile,
                                     std::string_view subtype, std::string_view title) {
-  std::ifstream in(modelFile, std::ios::binary);
-  std::string data((std::istreambuf_iterator<char>(in)), {});
-  if (!in.good() && !in.eof()) return -1;
+  std::string data, problem;   // never one of the company's own files
+  if (!rt::readWholeFile(modelFile, data, problem)) return -1;
   if (data.empty()) return -1;
   pdf::ThreeDAnnotation a;
   a.rect = rect;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/import_export/file_reading.h"
 #include "twkap/import_export/purchase_orders/po_import.h"
@@ -382,8 +383,11 @@ ReadResult readSourceFiles(const JCLimitsRecord& src, const POMasterRecord* targ
   } else {
     read(src.NameFrom.str(), src.TypeB, {headerLayout}, [&](ie::Row&& row) { res.headers.push_back(headerRow(row, false)); });
     if (type == 0 && !res.detailOnly) {
-      if (clip(src.NameTo.str()).empty() || !std::ifstream(sourceFilePath(src.NameTo.str()))) {
+      const std::string why = clip(src.NameTo.str()).empty() ? std::string() : rt::readSourceProblem(sourceFilePath(src.NameTo.str()));
+      if (clip(src.NameTo.str()).empty() || !std::filesystem::exists(sourceFilePath(src.NameTo.str()))) {
         fail(0, "The detail file " + clip(src.NameTo.str()) + " does not exist.");
+      } else if (!why.empty()) {
+        fail(0, why);   // one of the company's own files, or no plain file: never opened here
       } else {
         read(src.NameTo.str(), src.TypeL, {detailLayout}, [&](ie::Row&& row) { res.details.push_back(detailRow(row, false, 0)); });
       }

@@ -1,6 +1,7 @@
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/purchase_orders/printing/windows/designed_reports.h"
 
+#include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "db/file.h"
+#include "rt/file_write.h"
 #include "designer/runtime.h"
 #include "report/preview.h"
 #include "report/mail.h"
@@ -179,7 +181,11 @@ Logo companyLogo(const SystemsRecord& sys) {
   const auto file = std::filesystem::weakly_canonical(stored, ec);
   const auto rel = file.lexically_relative(base);
   if (ec || rel.empty() || *rel.begin() == ".." || !std::filesystem::is_regular_file(file, ec)) return logo;
-  QImageReader reader(QString::fromStdString(file.string()));
+  std::string bytes, problem;   // through the program's one check of what it reads
+  if (!rt::readWholeFile(file.string(), bytes, problem)) return logo;
+  QByteArray data(bytes.data(), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
   const QSize size = reader.size();
   if (!size.isValid() || size.height() <= 0) return logo;
   // report units: thousandths of an inch, at 96 dots an inch; at most 850 high

@@ -1,0 +1,511 @@
+// Several stations on one company file. Each station is its own process (this test program started
+// again, running the case StationChild.DISABLED_Run) with its own HOME and settings folder, and
+// starts as the program starts: the company opened and checked by the host (Company, its start check), the login,
+// the user's settings, the session joined. It then works through the module's own routines on the
+// test's commands (a line on its input, answered on a pipe of its own). What the stations wrote is
+// read back by fresh readers (a connection of the test, the sqlite3 program) while they run and after.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "company.h"
+#include "company_builder.h"
+#include "db/server_company.h"
+#include "demo.h"
+#include "options.h"
+#include "records.h"
+#include "rt/errors.h"
+#include "rt/text.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/posting/posting_control.h"
+#include "twkap/purchase_orders/po_rules.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kPassword = "station-password-1";
+
+// ---- the station -------------------------------------------------------------------------------
+
+void reply(const std::string& text) {
+  static const int fd = [] {
+    const char* f = std::getenv("TWK_STATION_REPLY_FD");
+    return f ? std::atoi(f) : 1;
+  }();
+  const std::string line = text + "\n";
+  if (::write(fd, line.data(), line.size()) != ssize_t(line.size())) std::_Exit(12);
+}
+
+uint32_t lastVendorId() {
+  uint32_t last = 0;
+  for (const auto& v : twk_test::Records::all<twkap::APVendorRecord>("APVendor")) last = std::max(last, uint32_t(v.VendorID));
+  return last;
+}
+
+// A new vendor under the next number, saved as the vendor form saves a new one; a number another
+// station took meanwhile is refused by the save, and the next one is tried.
+std::string addVendor(const std::string& name) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    db::Buffer<twkap::APVendorRecord> form("APVendor");
+    db::Access<twkap::APVendorRecord> access(form);
+    twkap::VendorSave how;
+    how.userId = rt::clip(twkap::UserID.str());
+    how.request = 1;
+    twkap::APVendorRecord fresh;
+    twkap::primeNewVendor(fresh, twkap::readCompanySettings());
+    fresh.VendorID = lastVendorId() + 1;
+    fresh.VendorName = name;
+    fresh.Active = 1;
+    form = fresh;
+    form.forgetRow();
+    if (twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved) return "ok " + std::to_string(fresh.VendorID);
+  }
+  return "fail vendor " + name + ": " + rt::clip(db::errorText());
+}
+
+std::string addOrder(uint32_t vendor, const std::string& number) {
+  twkap::POMasterRecord h;
+  h.PONumber = number;
+  h.VendorID = vendor;
+  h.IssueDate = rt::today();
+  std::vector<twkap::PODetailRecord> lines{twk_test::CompanyBuilder::jobLine("2", "150.00")};
+  h.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
+  h.PreTaxAmount = h.POAmount.value();
+  return twkap::po::savePO(h, lines, true, 0).ok ? "ok" : "fail order " + number + ": " + rt::clip(db::errorText());
+}
+
+// Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
+TEST(StationChild, DISABLED_Run) {
+  const char* folder = std::getenv("TWK_STATION_FOLDER");
+  if (!folder) GTEST_SKIP() << "runs as a station of StationsOnOneCompany only";
+  db::routeFileCompaniesToTestServer("");   // a company file, also in the suite's server pass
+  rt::setPresenter([](const rt::Message& m) { return m.defaultButton; });   // nobody to ask
+  // the start of the program (host main): its settings folder, the company opened and checked, the
+  // login, the user's settings, the session joined
+  const std::string settings = host::defaultSettingsFolder();   // under this station's own XDG_CONFIG_HOME
+  ASSERT_EQ(settings.rfind(std::getenv("XDG_CONFIG_HOME"), 0), 0u) << settings;
+  fs::create_directories(settings);
+  ::chmod(settings.c_str(), 0700);
+  host::Company company(folder);
+  ASSERT_EQ(company.login("ADM", kPassword), host::LoginResult::Accepted);
+  company.setGlobals("ADM", settings);
+  twkap::invoices::joinCompany();
+  twkap::GlobalDate = 0;
+  twkap::SelectedFiscalPeriod = 0;
+  twk_test::CompanyBuilder b;
+  reply("ready");
+  for (std::string line; std::getline(std::cin, line);) {
+    std::istringstream in(line);
+    std::string cmd, name;
+    in >> cmd;
+    if (cmd == "vendor") {
+      std::getline(in >> std::ws, name);
+      reply(addVendor(name));
+    } else if (cmd == "vendors" || cmd == "orders") {
+      int n = 0;
+      uint32_t vendor = 0;
+      in >> n >> name >> vendor;
+      std::string out = "ok";
+      for (int i = 1; i <= n && out == "ok"; ++i) {
+        const std::string each = name + "-" + std::to_string(i);
+        out = cmd == "vendors" ? addVendor(each) : addOrder(vendor, each);
+        if (out.rfind("ok", 0) == 0) out = "ok";
+      }
+      reply(out);
+    } else if (cmd == "enter") {   // enter BATCH N PREFIX VENDOR: N invoices of two lines in the batch
+      int batch = 0, n = 0;
+      uint32_t vendor = 0;
+      in >> batch >> n >> name >> vendor;
+      b.enterIn(uint16_t(batch));
+      std::string out = "ok";
+      for (int i = 1; i <= n && out == "ok"; ++i) {
+        twkap::invoices::TradeEntry e = b.newEntry(vendor, name + "-" + std::to_string(i));
+        e.lines = {twk_test::CompanyBuilder::line(1000 + i), twk_test::CompanyBuilder::line(250)};
+        twkap::invoices::totalsFromLines(e);
+        if (!twkap::invoices::storeTradeEntry(b.answers, e)) out = "fail invoice " + std::to_string(i) + ": " + b.answers.text();
+      }
+      reply(out);
+    } else if (cmd == "post") {   // post BATCH
+      int batch = 0;
+      in >> batch;
+      b.enterIn(uint16_t(batch));
+      const twkap::PostingResult r = b.postBatch();
+      reply(r.posted ? "posted " + std::to_string(r.journalNo) + " " + std::to_string(r.invoices) : "refused " + r.problem);
+    } else if (cmd == "quit") {
+      reply("bye");
+      return;
+    } else {
+      reply("fail unknown command " + cmd);
+    }
+  }
+}
+
+// ---- the test's side ---------------------------------------------------------------------------
+
+// A station started as its own process, on its own home and settings folder.
+class Station {
+ public:
+  Station(const std::string& folder, const std::string& home) {
+    fs::create_directories(home + "/config");
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      // its own scratch folder, home and settings (the test kit's main makes the folder)
+      if (v.rfind("TWK_TEST_SCRATCH", 0) == 0 || v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+          v.rfind("XDG_DATA_HOME=", 0) == 0)
+        continue;
+      env.push_back(v);
+    }
+    env.push_back("HOME=" + home);
+    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    env.push_back("TWK_STATION_FOLDER=" + folder);
+    env.push_back("TWK_STATION_REPLY_FD=3");
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=StationChild.DISABLED_Run",
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 3);
+    posix_spawn_file_actions_adddup2(&fa, 2, 1);   // what the station's test kit prints goes with the errors
+    const int rc = posix_spawn(&pid_, self.c_str(), &fa, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (rc != 0) throw std::runtime_error("the station cannot be started");
+    to_ = in[1];
+    from_ = ::fdopen(out[0], "r");
+    const std::string ready = answer();
+    if (ready != "ready") throw std::runtime_error("the station did not start: " + ready);
+  }
+  ~Station() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (to_ >= 0) ::close(to_);
+    if (from_) std::fclose(from_);
+  }
+  pid_t pid() const { return pid_; }
+  void send(const std::string& command) {
+    const std::string line = command + "\n";
+    if (::write(to_, line.data(), line.size()) != ssize_t(line.size())) throw std::runtime_error("the station is gone");
+  }
+  std::string answer() {
+    char buf[4096];
+    if (!std::fgets(buf, sizeof buf, from_)) return "(the station ended)";
+    std::string a = buf;
+    if (!a.empty() && a.back() == '\n') a.pop_back();
+    return a;
+  }
+  std::string ask(const std::string& command) {
+    send(command);
+    return answer();
+  }
+  // Ends as the program ends: the company closed.
+  void quit() {
+    EXPECT_EQ(ask("quit"), "bye");
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "station " << pid_ << " ended with " << status;
+    pid_ = -1;
+  }
+  // Ends as a killed program ends: nothing closed.
+  void kill() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1;
+  FILE* from_ = nullptr;
+};
+
+// One answer of a fresh reader of the file (a connection of its own, read only).
+std::string sqlValue(const std::string& db, const std::string& sql) {
+  sqlite3* h = nullptr;
+  std::string out = "(cannot open)";
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(h, 5000);
+    sqlite3_stmt* s = nullptr;
+    out = "(no answer)";
+    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      out = t ? t : "";
+    } else {
+      out = std::string("(error: ") + sqlite3_errmsg(h) + ")";
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(h);
+  return out;
+}
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("''") : std::string(1, c);
+  return q + "'";
+}
+
+class StationsOnOneCompany : public ::testing::Test {
+ public:
+  // The demo company as a first start makes it, made once and copied for each case.
+  static void SetUpTestSuite() {
+    db::routeFileCompaniesToTestServer("");   // these are the file's stations, also in the server pass
+    made_ = (fs::current_path() / "made").string();
+    fs::remove_all(made_);
+    host::DemoSize size;
+    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) { host::generateDemoCompany(c, size); });
+  }
+
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(made_ + "/company.db"));
+    folder_ = (fs::current_path() / ("company-" + std::to_string(++cases_))).string();
+    fs::remove_all(folder_);
+    fs::copy(made_, folder_, fs::copy_options::recursive);
+  }
+  std::unique_ptr<Station> start(const char* name) {
+    return std::make_unique<Station>(folder_, (fs::current_path() / ("home-" + std::to_string(cases_) + "-" + name)).string());
+  }
+  std::string db() const { return folder_ + "/company.db"; }
+  // Someone looks at the file and goes (the sqlite3 program in a terminal), as happens while
+  // stations work.
+  void aReaderComesAndGoes() const {
+    const std::string seen = twk_test::commandOutput("sqlite3 '" + db() + "' 'SELECT count(*) FROM APVendor'", true);
+    EXPECT_GT(std::atoi(seen.c_str()), 0) << seen;
+  }
+  int vendorsNamed(const std::string& name) const {
+    return std::atoi(sqlValue(db(), "SELECT count(*) FROM APVendor WHERE VendorName=" + quoted(name)).c_str());
+  }
+  int count(const std::string& sql) const { return std::atoi(sqlValue(db(), sql).c_str()); }
+
+  // What a station holds on the company's files: its lock on the database (the engine's shared lock
+  // in /proc/locks), and no descriptor of a log or database file deleted under it.
+  void holdsItsLocks(const Station& s, const std::string& when) const {
+    struct stat st {};
+    ASSERT_EQ(::stat(db().c_str(), &st), 0);
+    std::ifstream locks("/proc/locks");
+    bool held = false;
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream f(line);
+      std::string n, kind, mode, rw, pid, where;
+      f >> n >> kind >> mode >> rw >> pid >> where;
+      if (kind == "->") continue;   // a waiter
+      if (pid == std::to_string(s.pid()) && (where + " ").find(inode) != std::string::npos) held = true;
+    }
+    EXPECT_TRUE(held) << when << ": station " << s.pid() << " holds no lock on " << db();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(s.pid()) + "/fd", ec)) {
+      const std::string target = fs::read_symlink(e.path(), ec).string();
+      EXPECT_FALSE(target.find("company.db") != std::string::npos && target.find("(deleted)") != std::string::npos)
+          << when << ": station " << s.pid() << " writes into " << target;
+    }
+  }
+  // The file is whole and the books agree (each journal balances, the payables accounts and every
+  // vendor's balance equal what the posted invoices owe): read with every station ended.
+  void fileAndBooksSound(const std::string& after) {
+    EXPECT_EQ(sqlValue(db(), "PRAGMA integrity_check"), "ok") << after;
+    host::Company company(folder_);
+    for (const auto& p : twkap::ledgerProblems()) ADD_FAILURE() << "after " << after << ": " << p;
+    db::Database::setCurrent(nullptr);
+  }
+
+  std::string folder_;
+  static inline std::string made_;
+  static inline int cases_ = 0;
+};
+
+// The key sequence: a station that opens and closes the company while another has it open leaves
+// the other's locks and log as they were; what the other saves afterwards is seen by every reader.
+TEST_F(StationsOnOneCompany, AStationOpeningAndClosingLeavesTheOthersLocksAndLog) {
+  auto a = start("a");
+  holdsItsLocks(*a, "A started");
+  {
+    auto b = start("b");
+    EXPECT_EQ(b->ask("vendor Bravo Supply").rfind("ok", 0), 0u);
+    b->quit();
+  }
+  holdsItsLocks(*a, "B opened, saved and closed");
+  EXPECT_TRUE(fs::exists(db() + "-wal")) << "the log was deleted while A has the company open";
+  EXPECT_EQ(a->ask("vendor Alpha Supply").rfind("ok", 0), 0u);
+  EXPECT_EQ(vendorsNamed("Alpha Supply"), 1) << "A's save after B closed is not seen by a fresh reader";
+  {
+    auto c = start("c");
+    EXPECT_EQ(c->ask("vendor Charlie Supply").rfind("ok", 0), 0u);
+    c->quit();
+  }
+  EXPECT_EQ(a->ask("vendor Alpha Second").rfind("ok", 0), 0u);
+  a->quit();
+  for (const char* name : {"Bravo Supply", "Alpha Supply", "Charlie Supply", "Alpha Second"})
+    EXPECT_EQ(vendorsNamed(name), 1) << name;
+  EXPECT_EQ(count("SELECT count(*) FROM (SELECT VendorID FROM APVendor GROUP BY VendorID HAVING count(*)>1)"), 0);
+  fileAndBooksSound("A, B and C saving");
+}
+
+// The sqlite3 program reading the file while a station has it open (a look in a terminal, a backup).
+TEST_F(StationsOnOneCompany, AReaderInATerminalLeavesTheStationsLog) {
+  auto a = start("a");
+  const std::string seen = twk_test::commandOutput("sqlite3 '" + db() + "' 'SELECT count(*) FROM APVendor'", true);
+  EXPECT_GT(std::atoi(seen.c_str()), 0) << seen;
+  holdsItsLocks(*a, "sqlite3 read the file");
+  EXPECT_EQ(a->ask("vendor Alpha Supply").rfind("ok", 0), 0u);
+  EXPECT_EQ(vendorsNamed("Alpha Supply"), 1) << "A's save after the terminal's read is lost to readers";
+  auto c = start("c");
+  EXPECT_EQ(c->ask("vendor Charlie Supply").rfind("ok", 0), 0u);
+  c->quit();
+  a->quit();
+  EXPECT_EQ(vendorsNamed("Alpha Supply"), 1);
+  EXPECT_EQ(vendorsNamed("Charlie Supply"), 1);
+  fileAndBooksSound("sqlite3 reading while A saved");
+}
+
+// A station killed right after its save, with another one having opened and closed meanwhile.
+TEST_F(StationsOnOneCompany, AKilledStationKeepsWhatItSaved) {
+  auto a = start("a");
+  {
+    auto b = start("b");
+    b->quit();
+  }
+  EXPECT_EQ(a->ask("vendor Alpha Supply").rfind("ok", 0), 0u);
+  a->kill();
+  EXPECT_EQ(vendorsNamed("Alpha Supply"), 1) << "the killed station's save is lost";
+  auto c = start("c");
+  EXPECT_EQ(c->ask("vendor Charlie Supply").rfind("ok", 0), 0u);
+  c->quit();
+  EXPECT_EQ(vendorsNamed("Alpha Supply"), 1);
+  fileAndBooksSound("A killed after its save");
+}
+
+// Two stations posting a batch each at the same moment: both post (the later waits for the
+// earlier's write lock), in journals of their own, or the later says plainly that nothing was posted.
+TEST_F(StationsOnOneCompany, TwoPostingsAtOnce) {
+  const uint32_t vendor = uint32_t(std::atoi(sqlValue(db(), "SELECT min(VendorID) FROM APVendor").c_str()));
+  ASSERT_GT(vendor, 0u);
+  const int journalsBefore = count("SELECT count(DISTINCT JournalNo) FROM GLTrans");
+  auto a = start("a");
+  aReaderComesAndGoes();
+  auto b = start("b");
+  ASSERT_EQ(a->ask("enter 71 120 A " + std::to_string(vendor)), "ok");
+  ASSERT_EQ(b->ask("enter 72 120 B " + std::to_string(vendor)), "ok");
+  a->send("post 71");
+  b->send("post 72");
+  const std::string ra = a->answer(), rb = b->answer();
+  int posted = 0;
+  std::set<std::string> journals;
+  for (const std::string& r : {ra, rb}) {
+    if (r.rfind("posted ", 0) == 0) {
+      ++posted;
+      std::istringstream f(r.substr(7));
+      std::string journal;
+      int invoices = 0;
+      f >> journal >> invoices;
+      journals.insert(journal);
+      EXPECT_EQ(invoices, 120) << r;
+    } else {
+      EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
+      EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+    }
+  }
+  EXPECT_EQ(posted, 2) << ra << " / " << rb;
+  EXPECT_EQ(journals.size(), size_t(posted)) << "two postings share a journal: " << ra << " / " << rb;
+  // the same batch posted from both at once: posted once; the other station is told, in words
+  ASSERT_EQ(a->ask("enter 73 80 C " + std::to_string(vendor)), "ok");
+  a->send("post 73");
+  b->send("post 73");
+  const std::string sa = a->answer(), sb = b->answer();
+  EXPECT_EQ(int(sa.rfind("posted ", 0) == 0 && sa.substr(sa.rfind(' ') + 1) == "80") +
+                int(sb.rfind("posted ", 0) == 0 && sb.substr(sb.rfind(' ') + 1) == "80"),
+            1)
+      << sa << " / " << sb;
+  for (const std::string& r : {sa, sb}) EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+  EXPECT_EQ(count("SELECT count(*) FROM APInv WHERE InvoiceNo LIKE 'C-%'"), 80);
+  a->quit();
+  b->quit();
+  EXPECT_EQ(count("SELECT count(*) FROM APInv WHERE InvoiceNo LIKE 'A-%' OR InvoiceNo LIKE 'B-%'"), 240);
+  EXPECT_EQ(count("SELECT count(DISTINCT JournalNo) FROM GLTrans"), journalsBefore + posted + 1);
+  fileAndBooksSound("two postings at once");
+}
+
+// Two stations adding vendors and purchase orders at the same moment lose none of them.
+TEST_F(StationsOnOneCompany, TwoStationsAddingVendorsAndOrdersAtOnce) {
+  const uint32_t vendor = uint32_t(std::atoi(sqlValue(db(), "SELECT min(VendorID) FROM APVendor").c_str()));
+  const int vendorsBefore = count("SELECT count(*) FROM APVendor"), ordersBefore = count("SELECT count(*) FROM POMaster");
+  auto a = start("a");
+  aReaderComesAndGoes();
+  auto b = start("b");
+  a->send("vendors 15 Alpha");
+  b->send("vendors 15 Bravo");
+  EXPECT_EQ(a->answer(), "ok");
+  EXPECT_EQ(b->answer(), "ok");
+  a->send("orders 15 PA " + std::to_string(vendor));
+  b->send("orders 15 PB " + std::to_string(vendor));
+  EXPECT_EQ(a->answer(), "ok");
+  EXPECT_EQ(b->answer(), "ok");
+  a->quit();
+  b->quit();
+  EXPECT_EQ(count("SELECT count(*) FROM APVendor"), vendorsBefore + 30);
+  EXPECT_EQ(count("SELECT count(*) FROM POMaster"), ordersBefore + 30);
+  for (int i = 1; i <= 15; ++i)
+    for (const char* p : {"PA-", "PB-"})
+      EXPECT_EQ(count("SELECT count(*) FROM POMaster WHERE PONumber='" + std::string(p) + std::to_string(i) + "'"), 1) << p << i;
+  EXPECT_EQ(count("SELECT count(*) FROM PODetail WHERE POID NOT IN (SELECT POID FROM POMaster)"), 0);
+  fileAndBooksSound("vendors and orders added at once");
+}
+
+// A backup is never put in place under a station that has the company open: its files would be
+// renamed aside while it writes into them. Once the station has closed, the restore goes ahead.
+TEST_F(StationsOnOneCompany, ARestoreWaitsUntilNoStationHasTheCompanyOpen) {
+  fs::create_directories(folder_ + "/backups");
+  const std::string backup = folder_ + "/backups/company-20261201-080000.db";
+  auto a = start("a");
+  const std::string made = twk_test::commandOutput("sqlite3 '" + db() + "' \".backup '" + backup + "'\"", true);
+  ASSERT_TRUE(fs::exists(backup)) << made;
+  ASSERT_EQ(a->ask("vendor Alpha Supply").rfind("ok", 0), 0u);
+  try {
+    host::restoreCompany(folder_, backup);
+    ADD_FAILURE() << "a backup was put in place under a station that has the company open";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Another station has the company open"), std::string::npos) << e.what();
+  }
+  for (const auto& e : fs::directory_iterator(folder_))
+    EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path() << " was put aside";
+  holdsItsLocks(*a, "a restore was refused");
+  EXPECT_EQ(a->ask("vendor Alpha Second").rfind("ok", 0), 0u);
+  a->quit();
+  EXPECT_EQ(vendorsNamed("Alpha Second"), 1);
+  host::restoreCompany(folder_, backup);   // nobody in the company now
+  EXPECT_EQ(vendorsNamed("Alpha Supply"), 0) << "the backup, made before A's save, is in place";
+  fileAndBooksSound("a restore once the station closed");
+}
+
+}  // namespace
