@@ -336,16 +336,16 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
     if (error) *error = "The amount to be paid cannot be less than zero.";
     return false;
   }
+  if (const std::string why = pendingPaymentRefusal(inv, p); !why.empty()) {
+    if (error) *error = why;
+    return false;
+  }
   // a payment of nothing would print a check of 0.00: never saved
   if (cents(p.AmountPaid) == 0 && cents(p.DiscountTaken) == 0 && cents(p.RetentionPaid) == 0) {
     if (error)
       *error = std::string("This payment pays nothing: the amount to be paid, the discount and the retention are all 0.00.") +
                (!p.RecordID && leftToSelectCents(inv) <= 0 && retentionLeftCents(inv) <= 0 ? "|The invoice is selected for payment in full already." : "") +
                (p.RecordID ? "|Delete the payment instead." : "");
-    return false;
-  }
-  if (const std::string why = pendingPaymentRefusal(inv, p); !why.empty()) {
-    if (error) *error = why;
     return false;
   }
   // a hand check's number another check of its account holds is never taken

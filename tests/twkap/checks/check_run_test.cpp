@@ -158,7 +158,10 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
        }, {1500, 2000, 3000}},
       {"a check below zero is set aside; zero stays", {}, [](Checks& c) {
          c.payment(c.invoice(1, "T", "", "", 0, -2500), -2500);   // a credit
-         c.payment(c.invoice(2), 0);
+         // an invoice and a credit of the same amount: a check of nothing (no payment of nothing
+         // is saved on its own)
+         c.payment(c.invoice(2), 1000);
+         c.payment(c.invoice(2, "T", "", "", 0, -1000), -1000);
        }, {0}, 1},
       {"more payments than the grouping reads at once: every one on its check", {}, [](Checks& c) {
          // fifty payments of each of fifty invoices, the two vendors' in turn
