@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,9 +65,8 @@ void joinCompany() {
   const std::string user = me(), company = clip(CompanyID.str());
   if (s.fd >= 0 && s.user == user && s.company == company) return;
   leaveCompany();
-  std::error_code ec;
   const auto file = sessionFile(user, company);
-  std::filesystem::create_directories(file.parent_path(), ec);
+  ::mkdir(file.parent_path().c_str(), 0700);   // owner-only, as the lock files in it
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   // another station looking whether the user is present holds a shared lock for a moment; the
   // same user at work in another process of this company holds the session for good

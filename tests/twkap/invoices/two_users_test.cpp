@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "fixture.h"
@@ -49,6 +50,10 @@ TEST_F(TwoUsers, MarksAndSecureBatchesHoldBetweenProcessesAndDieWithTheirProcess
   ::close(ready[1]);
 
   EXPECT_TRUE(inv::userPresent("BOB"));
+  // the sessions' folder is owner-only, as the lock files in it
+  EXPECT_EQ(std::filesystem::status(std::filesystem::path(rt::clip(DataPath.str())) / ".sessions").permissions() &
+                std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
   const auto shared = storedBatch(2);
   EXPECT_EQ(shared.InUseBy.str(), "BOB");
   script.answers = {1};   // "&Cancel"
