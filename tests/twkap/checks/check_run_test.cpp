@@ -294,6 +294,47 @@ TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
   EXPECT_EQ(run.ContinuationQueue.size(), 5u + 1u - 1u);
 }
 
+// The continuation sheet has no retention column: the retention a subcontract invoice still holds
+// stands under Not Paid, so that every row of the sheet adds up (gross less not paid and discount is
+// its net) as the stub's do, each row holds back what its invoice holds, and the stub's rows and the
+// sheet's together pay the check's amount, the payments the records hold.
+TEST_F(Checks, TheContinuationSheetsRowsAddUpWithTheRetentionHeld) {
+  costCode("J1");
+  std::map<std::string, long long> held;   // invoice number -> retention it holds
+  long long paid = 0;
+  for (int k = 0; k < 18; ++k) {
+    const uint32_t id = subcontract(1, 10000 + 100 * k, 1000 + 10 * k);
+    ASSERT_TRUE(select(id).done);
+    const APInvRecord inv = stored(id);
+    held[rt::clip(inv.InvoiceNo.str())] = money(inv.Retention.value());
+  }
+  for (const auto& p : payments()) paid += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
+  CheckRunState& run = prepared();
+  run.SubStubLines = run.TradeStubLines = 15;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  ASSERT_EQ(run.ContinuationQueue.size(), 3u) << "rows 16 to 18 continue";
+  long long net = 0;
+  for (int n = 1; n <= run.TradeStubLines; ++n) {   // the rows the stub prints
+    const auto slot = stubSlot(r, n);
+    EXPECT_EQ(money(slot.gross) - money(slot.notPaid) - money(slot.discount) - money(slot.retained) - money(slot.backcharge),
+              money(slot.netAmount))
+        << "stub row " << n;
+    net += money(slot.netAmount);
+  }
+  for (size_t k = 0; k < run.ContinuationQueue.size(); ++k) {
+    const ContinuationLine& c = run.ContinuationQueue[k];
+    SCOPED_TRACE(c.invoiceNo);
+    ASSERT_TRUE(held.count(rt::clip(c.invoiceNo)));
+    EXPECT_EQ(money(c.gross) - money(c.notPaid) - money(c.discount), money(c.netAmount)) << "the row adds up";
+    EXPECT_EQ(money(c.notPaid), held[rt::clip(c.invoiceNo)]) << "the retention held stands under Not Paid";
+    net += money(c.netAmount);
+  }
+  EXPECT_EQ(net, paid) << "the stub's rows and the sheet's pay the check";
+  EXPECT_EQ(money(r.TotalNetAmount.value()), paid);
+}
+
 TEST_F(Checks, SixteenLinesOnAStubOfFifteenContinueOneLine) {
   for (int k = 0; k < 16; ++k) payment(invoice(1), 100);
   CheckRunState& run = prepared();
