@@ -11,6 +11,7 @@
 
 #include "failures.h"
 #include "fixture.h"
+#include "sql_check.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -266,6 +267,63 @@ TEST_F(Checks, PrepaidInvoicesWithoutRetentionAreNotGrouped) {
   EXPECT_NE(why.find("is paid"), std::string::npos) << why;
   EXPECT_TRUE(groupPaymentsIntoChecks({}).available.empty());
   for (const auto& q : payments()) EXPECT_EQ(q.Posted, 1) << "only the payment made at entry, posted";
+}
+
+// A payment of nothing but a discount or a retention is still a payment of the invoice: when the
+// invoice is settled by the time the run posts (its retention billed or its discount taken at
+// another station since the run printed), the posting refuses it as paid already and posts nothing.
+TEST_F(Checks, ADiscountOrRetentionOnlyPaymentOfASettledInvoiceIsRefusedAsPaidAlready) {
+  costCode("J1");
+  struct Case {
+    const char* what;
+    std::function<uint32_t(Checks&)> make;         // the invoice, its payment of the run selected
+    std::function<void(APInvRecord&)> settle;      // what the other station's posting left on it
+  } cases[] = {
+      {"retention only",
+       [](Checks& c) {
+         const uint32_t id = c.subcontract(1, 10000, 1000);
+         c.paidByHandCheck(id, 9000, "H1", kToday);
+         EXPECT_TRUE(c.selectRetention(id).done);
+         return id;
+       },
+       [](APInvRecord& i) { i.RetentionBillingsApplied = i.Retention; }},
+      {"discount only",
+       [](Checks& c) {
+         const uint32_t id = c.subcontract(1, 10000, 0, 200);
+         c.paidByHandCheck(id, 9800, "H2", kToday);
+         c.pendingPayment(id, 0, 200);
+         return id;
+       },
+       [](APInvRecord& i) { i.DiscountTaken = i.Discount; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t id = c.make(*this);
+    ASSERT_EQ(pending(id).size(), 1u);
+    CheckRunState& run = prepared();
+    ASSERT_EQ(run.PayQueue.size(), 1u);
+    for (const char* pass : {"Checks", "Vouchers"}) {
+      run.PrintPass = pass;
+      ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    }
+    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, c.settle);
+    ASSERT_EQ(twkap::payableCents(stored(id)), 0);
+    ASSERT_LE(twkap::retentionHeldCents(stored(id)), 0);
+    cycle_test::Sql q(path());
+    const long long rows = q.number("SELECT COUNT(*) FROM \"GLTrans\""),
+                    posted = q.number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1");
+    const RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+    EXPECT_FALSE(done.posted);
+    EXPECT_NE(done.problem.find("Invoice " + rt::clip(stored(id).InvoiceNo.str()) + " of vendor 1 (check "), std::string::npos)
+        << done.problem;
+    EXPECT_NE(done.problem.find("is paid already; nothing was posted."), std::string::npos) << done.problem;
+    EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"GLTrans\""), rows) << "nothing posted";
+    EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1"), posted);
+    // cleared in Payment Selection for the next case
+    ASSERT_TRUE(releaseChecks(run.PayQueue));
+    std::string why;
+    ASSERT_TRUE(pay::deselectInvoice(id, &why)) << why;
+  }
 }
 
 TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
