@@ -276,7 +276,7 @@ BuildResult Builder::checkRun() {
     if (const std::string why = achAmountProblem({batch}, {run_.CheckingAccount}); !why.empty()) {
       std::string text = why + ".";
       text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-      return {false, text + "|Nothing was printed or posted."};
+      return {false, text + "|Nothing was printed."};
     }
   }
   const bool sets = sys_.buf.CheckCopies > 1 && sys_.buf.CollateCopies;

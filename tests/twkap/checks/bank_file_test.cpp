@@ -197,7 +197,7 @@ TEST_F(BankFile, ATransferTooLargeForItsFieldStopsTheRunBeforeItPrints) {
   const RunCompletion refused = checkRun(&why);
   EXPECT_FALSE(refused.posted);
   EXPECT_NE(why.find("The transfer of 100,000,000.00 to vendor 2 ("), std::string::npos) << why;
-  EXPECT_NE(why.find("Nothing was printed or posted."), std::string::npos) << why;
+  EXPECT_NE(why.find("by check.|Nothing was printed."), std::string::npos) << why;
   EXPECT_TRUE(CheckRun().PrintRecords.empty()) << "no form was built to print";
   EXPECT_TRUE(books() == before) << "the books, payments and check numbers unchanged";
   EXPECT_EQ(bankFiles(), 0);
