@@ -95,7 +95,8 @@ std::string handCheckNumberTakenBy(const std::string& account, const std::string
         if (inv.acc.TryFetch(APInvBRecord::KeyInvoiceID) == db::Level::Benign) payee = inv.buf.VendorID;
       }
       if (onFile && c.Posted == 1) return "the check posted for " + vendorText(payee);
-      if (c.HandCheck == 1 && payee == vendorId && c.PaidDate == date) continue;   // the same hand check
+      // the same hand check: of the vendor and the date (a batch invoice's payment at entry is one)
+      if ((c.HandCheck == 1 || !onFile) && payee == vendorId && c.PaidDate == date) continue;
       return (onFile ? "a payment not yet posted of " : "the hand check of an invoice in a batch of ") + vendorText(payee);
     }
   }

@@ -235,6 +235,8 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
   postHandPayments();
   handCheck("20000");   // vendor 2's hand check, not yet posted
   groupCheck("30000");
+  batchHandCheck("40000");   // vendor 1's invoice in a batch, paid by hand check when entered
+  enterIn(2);   // the invoices paid below are entered and posted in a batch of their own
   auto select = [&](uint32_t vendor, const std::string& number, const std::string& account = "1000", int32_t date = kToday) {
     const uint32_t id = posted({.vendor = vendor}, {{30000}});
     pay::PayValues values;
@@ -258,7 +260,10 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"another vendor on a hand check waiting", 3, "20000", "1000", kToday, "already used by a payment not yet posted of vendor 2"},
       {"the same vendor's hand check of another date", 2, "20000", "1000", kToday - 1, "a payment not yet posted of vendor 2"},
       {"a ledger check group's number", 3, "30000", "1000", kToday, "already used by the check of ledger check group"},
+      {"another vendor on the hand check of an invoice in a batch", 3, "40000", "1000", kToday,
+       "already used by the hand check of an invoice in a batch of vendor 1"},
       {"the same vendor's waiting hand check, another invoice", 2, "20000", "1000", kToday, ""},
+      {"the same vendor's hand check of an invoice in a batch", 1, "40000", "1000", kToday, ""},
       {"the posted number on another account", 3, "10246", "1010", kToday, ""},
   };
   for (const Case& c : cases) {
