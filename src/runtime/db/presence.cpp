@@ -6,6 +6,7 @@
 // The system drops a process's locks when the process ends, however it ends.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -40,8 +41,7 @@ int FilePresence::hold(const std::string& name, bool on) {
     }
   if (!on) return 0;
   const std::string path = file(name);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  ::mkdir(std::filesystem::path(path).parent_path().c_str(), 0700);   // owner-only, as the lock files in it
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     setDriverError(AccessDenied, path, errno, std::strerror(errno));

@@ -3,6 +3,7 @@
 #include "twkap/checks/check_builder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "rt/ini.h"
 #include "rt/text.h"
 #include "twkap/frame/amount_words.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/globals.h"
@@ -269,6 +271,18 @@ BuildResult Builder::checkRun() {
       if (!why.empty()) problems += (problems.empty() ? "" : "|") + why;
     }
     if (!problems.empty()) return {false, problems + "|Nothing was printed."};
+  }
+  // Every transfer, and their total, must fit the bank file's fields whole: a figure the file could
+  // only cut stops the run before its first form prints.
+  {
+    AchBatch batch;
+    for (const auto& e : run_.PayQueue)
+      if (e.eft == 3) batch.entries.push_back({{}, {}, false, cents(e.amount), false, std::to_string(e.vendorId), e.vendorName});
+    if (const std::string why = achAmountProblem({batch}, {run_.CheckingAccount}); !why.empty()) {
+      std::string text = why + ".";
+      text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+      return {false, text + "|Nothing was printed."};
+    }
   }
   const bool sets = sys_.buf.CheckCopies > 1 && sys_.buf.CollateCopies;
   const int copies = sys_.buf.CheckCopies > 1 && !sys_.buf.CollateCopies ? sys_.buf.CheckCopies : 1;

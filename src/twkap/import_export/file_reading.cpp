@@ -553,6 +553,14 @@ class Reader {
 
   void convert(const FieldSpec& spec, FieldValue& v, std::vector<std::string>& errors) {
     std::string why;
+    // a NUL byte ends a text where the company keeps it: the field would be cut there, so the
+    // record is refused instead
+    if (spec.kind != FieldKind::Skip)
+      if (const auto at = v.text.find('\0'); at != std::string::npos) {
+        errors.push_back(spec.name + " holds a NUL character (byte 0) after " + "\"" + v.text.substr(0, at) + "\"" +
+                         "; a field cannot keep it. Remove it from the file.");
+        return;
+      }
     switch (spec.kind) {
       case FieldKind::Skip:
         break;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 #include "rt/datetime.h"
@@ -17,6 +18,7 @@
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/vendor_bank.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/company_settings.h"
 
 namespace twkap::payments {
@@ -249,6 +251,24 @@ uint32_t coPayeeOf(Prompts& prompts, const APInvRecord& inv, const APVendorRecor
                     batch, true);
 }
 
+// A hand check's number that another check of its account holds (a posted check, another vendor's,
+// a ledger check group's): the selection is refused, naming it. The invoice's own pending payments,
+// which the selection replaces, hold nothing against it.
+std::string handCheckRefusal(const PayValues& pay, const APInvRecord& inv) {
+  if (pay.kind != HandCheck) return {};
+  std::set<uint32_t> own;
+  Local<APInvPmtRecord> p("APInvPmt");
+  p.buf.InvoiceID = inv.InvoiceID;
+  p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+  while (p.acc.TryNext() == db::Level::Benign)
+    if (p.buf.Posted != 1) own.insert(p.buf.RecordID);
+  const std::string number = rt::clip(pay.handCheckNumber), account = rt::clip(pay.handCheckAccount);
+  const std::string holder = handCheckNumberTakenBy(account, number, inv.VendorID, pay.handCheckDate, own);
+  if (holder.empty()) return {};
+  return "Check number " + number + " of account " + account + " is already used by " + holder +
+         ".|Type the number of the check you wrote.";
+}
+
 // The selection of one invoice inside the caller's unit of work, with the caller's files and ids;
 // `coPayee` was asked before.
 Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read) {
@@ -265,6 +285,7 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
   // whatever the window still shows: a void, paid or held invoice is not paid, and a payment a run
   // in progress is printing stays as it is
   if (r.problem = unpayable(inv); !r.problem.empty()) return r;
+  if (r.problem = handCheckRefusal(pay, inv); !r.problem.empty()) return r;
   // an invoice whose totals show nothing pending has no pending payments to replace (nor one a run
   // is printing)
   const bool nothingPending = cents(inv.PendingPayments) == 0 && cents(inv.DiscountToBePosted) == 0 && cents(inv.RetentionToBePosted) == 0 &&
@@ -486,6 +507,7 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   APInvRecord& inv = w.inv.buf;
   if (r.problem = unpayable(inv); !r.problem.empty()) return r;
   if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
+  if (r.problem = handCheckRefusal(pay, inv); !r.problem.empty()) return r;
   // what a release in a batch reserves is paid by that release, not again here
   const long long reserved = releaseReservationCents(inv);
   const long long retention = retentionHeldCents(inv) - reserved;

@@ -11,6 +11,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/vendor_warnings.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -354,6 +355,24 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
     if (error) *error = why;
     return false;
   }
+  // a payment of nothing would print a check of 0.00: never saved
+  if (cents(p.AmountPaid) == 0 && cents(p.DiscountTaken) == 0 && cents(p.RetentionPaid) == 0) {
+    if (error)
+      *error = std::string("This payment pays nothing: the amount to be paid, the discount and the retention are all 0.00.") +
+               (!p.RecordID && leftToSelectCents(inv) <= 0 && retentionLeftCents(inv) <= 0 ? "|The invoice is selected for payment in full already." : "") +
+               (p.RecordID ? "|Delete the payment instead." : "");
+    return false;
+  }
+  // a hand check's number another check of its account holds is never taken
+  if (p.HandCheck == HandCheck)
+    if (const std::string holder = handCheckNumberTakenBy(rt::clip(p.CheckingAccount.str()), p.CheckNo.str(), inv.VendorID, p.PaidDate,
+                                                          {p.RecordID});
+        !holder.empty()) {
+      if (error)
+        *error = "Check number " + rt::clip(p.CheckNo.str()) + " of account " + rt::clip(p.CheckingAccount.str()) + " is already used by " +
+                 holder + ".|Type the number of the check you wrote.";
+      return false;
+    }
   p.Posted = 0;
   if (p.RecordID == 0) {
     p.JobID = inv.JobID.str();

@@ -64,6 +64,29 @@ std::string digits(const std::string& s) {
 
 bool validRouting(const std::string& r) { return validAbaRouting(r); }
 
+std::string achAmountProblem(const std::vector<AchBatch>& batches, const std::vector<std::string>& accounts) {
+  auto money = [](long long c) { return rt::clip(rt::left(rt::format(rt::Decimal::fromScaled(c, 2), "@n-21.2"))); };
+  long long file = 0;
+  for (std::size_t n = 0; n < batches.size(); ++n) {
+    long long batch = 0;
+    for (const auto& e : batches[n].entries) {
+      const long long c = e.preNote ? 0 : e.cents;
+      if (c > kAchEntryLimitCents)
+        return "the transfer of " + money(c) + " to vendor " + e.id + (rt::clip(e.name).empty() ? "" : " (" + rt::clip(e.name) + ")") +
+               " is larger than a bank file's entry holds (" + money(kAchEntryLimitCents) +
+               " at most); pay it in smaller transfers or by check";
+      batch += c;
+    }
+    if (batch > kAchTotalLimitCents)
+      return "the transfers " + (n < accounts.size() ? "from checking account " + accounts[n] + " " : std::string()) + "total " +
+             money(batch) + ", more than a bank file's batch holds (" + money(kAchTotalLimitCents) + " at most)";
+    file += batch;
+  }
+  if (file > kAchTotalLimitCents)
+    return "the transfers total " + money(file) + ", more than a bank file holds (" + money(kAchTotalLimitCents) + " at most)";
+  return {};
+}
+
 namespace {
 // The posting log's line of a bank file made again: this text, the journal, ": " and the file.
 constexpr const char* kRemadeMark = "Bank file made again of check run journal ";
@@ -78,6 +101,8 @@ std::string achText(const AchHeader& h, const std::vector<AchBatch>& batches, st
     why = "the company's ACH company id is not set";
     return {};
   }
+  // every figure written whole, or no file
+  if (why = achAmountProblem(batches); !why.empty()) return {};
   std::string out;
   long records = 0;
   auto put = [&](const std::string& r) {
@@ -197,7 +222,12 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
                                   std::to_string(p.vendorId), vendor.VendorName.str()});
   }
   std::vector<AchBatch> batches;
-  for (auto& [acct, b] : byAccount) batches.push_back(std::move(b));
+  std::vector<std::string> accounts;
+  for (auto& [acct, b] : byAccount) {
+    accounts.push_back(acct);
+    batches.push_back(std::move(b));
+  }
+  if (why = achAmountProblem(batches, accounts); !why.empty()) return {};
   // The paying company's name as its set-up has it, unless the company gave the bank another.
   const std::string companyName = rt::clip(sys.ACHCompanyName.str()).empty() ? sys.CompanyName.str() : sys.ACHCompanyName.str();
   AchHeader h{sys.ACHOriginRouting.str(), sys.ACHCompanyID.str(), companyName, rt::today(), rt::clock(), sys.ACHOriginName.str()};

@@ -50,6 +50,15 @@ struct AchHeader {
 
 // True for 9 digits with a correct check digit.
 bool validRouting(const std::string& routing);
+// The largest amounts, in cents, the file's fields hold: an entry's amount has 10 digits, a batch's
+// and the file's total credit 12. A bank reads only those digits, so a figure larger is never cut
+// to fit: the file is not made.
+inline constexpr long long kAchEntryLimitCents = 9'999'999'999LL;
+inline constexpr long long kAchTotalLimitCents = 999'999'999'999LL;
+// Why the batches' amounts do not fit the file, or blank: the first transfer larger than an entry
+// holds (naming its vendor and amount), else the first batch (named by its checking account in
+// `accounts`, when given) or the file whose total is larger than a total holds.
+std::string achAmountProblem(const std::vector<AchBatch>& batches, const std::vector<std::string>& accounts = {});
 // The file's text, records ending in "\n"; `why` says what is missing when it cannot be made. The file
 // header names the bank the file goes to (immediate destination, " " and 9 digits, and its name) and
 // the originating bank (immediate origin, " " and 9 digits, and its name); each batch header names

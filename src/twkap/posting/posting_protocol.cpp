@@ -118,9 +118,13 @@ bool PostingProtocol::checkRunUnderWay() {
 std::string PostingProtocol::lockMessage(const NetUserRecord& holder, PostOperation op) {
   UserFileRecord who;
   userRecord(holder.UserID.str(), who);
-  std::string last = who.LastName.str();
-  return "Right now " + who.FirstName.str() + " " + last.substr(0, last.empty() ? 0 : 1) + ". is " +
-         holder.Activity.str() + ".|" + closingLine(op);
+  // "Ann B.": the first name and the last name's initial, each only when there is one (else the
+  // user's id)
+  const std::string first = rt::clip(who.FirstName.str()), last = rt::clip(who.LastName.str());
+  std::string name = first;
+  if (!last.empty()) name += (name.empty() ? "" : " ") + last.substr(0, 1) + ".";
+  if (name.empty()) name = rt::clip(holder.UserID.str());
+  return "Right now " + name + " is " + holder.Activity.str() + ".|" + closingLine(op);
 }
 
 PostingProtocol::PostingProtocol(PostOperation op, PostingPrompts& prompts) : op_(op), prompts_(prompts) {}

@@ -62,6 +62,53 @@ std::string numberTakenBy(const std::string& account, const std::string& number,
   return "";
 }
 
+std::string handCheckNumberTakenBy(const std::string& account, const std::string& number, uint32_t vendorId, int32_t date,
+                                   const std::set<uint32_t>& skip) {
+  const std::string n = rt::clip(number);
+  if (n.empty()) return "";
+  auto vendorText = [](uint32_t id) {
+    Local<APVendorRecord> v("APVendor");
+    v.buf.VendorID = id;
+    const bool found = v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
+    return "vendor " + std::to_string(id) + (found && !rt::clip(v.buf.VendorName.str()).empty() ? " (" + rt::clip(v.buf.VendorName.str()) + ")" : "");
+  };
+  for (const char* file : {"APInvPmt", "APInvPmB"}) {
+    const bool onFile = std::string(file) == "APInvPmt";
+    Local<APInvPmtRecord> p(file);
+    p.buf.CheckNo = n;
+    p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+    std::vector<APInvPmtRecord> carrying;
+    while (p.acc.TryNext() == db::Level::Benign) {
+      if (onFile && skip.count(p.buf.RecordID)) continue;
+      const std::string a = rt::clip(p.buf.CheckingAccount.str());
+      if (a.empty() || sameAccount(a, account)) carrying.push_back(p.buf.rec());
+    }
+    for (const auto& c : carrying) {
+      uint32_t payee = 0;
+      if (onFile) {
+        Local<APInvRecord> inv("APInv");
+        inv.buf.InvoiceID = c.InvoiceID;
+        if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) payee = inv.buf.VendorID;
+      } else {
+        Local<APInvBRecord> inv("APInvB");
+        inv.buf.InvoiceID = c.InvoiceID;
+        if (inv.acc.TryFetch(APInvBRecord::KeyInvoiceID) == db::Level::Benign) payee = inv.buf.VendorID;
+      }
+      if (onFile && c.Posted == 1) return "the check posted for " + vendorText(payee);
+      // the same hand check: of the vendor and the date (a batch invoice's payment at entry is one)
+      if ((c.HandCheck == 1 || !onFile) && payee == vendorId && c.PaidDate == date) continue;
+      return (onFile ? "a payment not yet posted of " : "the hand check of an invoice in a batch of ") + vendorText(payee);
+    }
+  }
+  if (const uint32_t group = groupCarryingNumber(account, n)) return "the check of ledger check group " + std::to_string(group);
+  Local<GLTransRecord> t("GLTrans");
+  t.buf.CheckNo = n;
+  t.acc.SetRange(GLTransRecord::KeyCheckNo, 1);
+  while (t.acc.TryNext() == db::Level::Benign)
+    if (sameAccount(t.buf.Account.str(), account)) return "a check posted to the account in the ledger";
+  return "";
+}
+
 bool checkNumberUsed(const std::string& account, const std::string& number, uint32_t skipGroup) {
   const std::string n = rt::clip(number);
   if (n.empty()) return false;

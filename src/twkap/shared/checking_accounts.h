@@ -34,6 +34,17 @@ uint32_t groupCarryingNumber(const std::string& account, const std::string& numb
 // 3"), leaving out the payments in `skip`; "" when nothing does. The check run asks it of each of
 // its numbers before printing and again in the unit of work that posts them.
 std::string numberTakenBy(const std::string& account, const std::string& number, const std::set<uint32_t>& skip = {});
+// What else holds the number of a hand check written from `account` to vendor `vendorId` on `date`
+// ("the check posted for vendor 7 (Gravel & Sons)", "the check of ledger check group 3"); "" when
+// the number is free. A hand check pays several invoices of its vendor: a payment not yet posted of
+// the same vendor, by hand check, with the same number, account and date is the same check and
+// holds nothing against it. Anything else carrying the number holds it: a posted payment of any
+// vendor, another vendor's payment or a payment of another date, the hand check of an invoice in a
+// batch of another vendor or date, the check of a ledger check group and a check another module
+// posted to the account in the ledger. The payments on file in `skip` are left out (those the
+// selection replaces).
+std::string handCheckNumberTakenBy(const std::string& account, const std::string& number, uint32_t vendorId, int32_t date,
+                                   const std::set<uint32_t>& skip = {});
 // True when `number` is used on `account`: by a payment as above, by a ledger line of the account or
 // by the check of a ledger check group other than `skipGroup`.
 bool checkNumberUsed(const std::string& account, const std::string& number, uint32_t skipGroup = 0);

@@ -257,25 +257,33 @@ std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice, std::strin
     return std::nullopt;
   }
   uint32_t last = 0;
+  // the invoice's payments, and what each check paid of it in all (a check may pay it in several
+  // payments; a void's reversal is no payment of the check)
+  std::vector<APInvPmtRecord> payments;
+  std::map<std::string, rt::Decimal> paidByCheck;
   pay.buf.InvoiceID = invoice.InvoiceID;
   pay.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
   while (pay.acc.TryNext() == db::Level::Benign) {
+    payments.push_back(pay.buf.rec());
+    if (pay.buf.AmountPaid.value().sign() >= 0) paidByCheck[rt::clip(pay.buf.CheckNo.str())] += pay.buf.AmountPaid.value();
+  }
+  for (const APInvPmtRecord& p : payments) {
     // a check that has its waiver already (or got one from an earlier payment) gets no second one
-    if (lienWaiverOfCheck(invoice.VendorID, pay.buf.CheckNo.str())) continue;
+    if (lienWaiverOfCheck(invoice.VendorID, p.CheckNo.str())) continue;
     if (w.acc.PrimeRecord() != db::Level::Benign) break;
     w.buf.VendorID = invoice.VendorID;
-    w.buf.CheckNumber = pay.buf.CheckNo.str();
-    w.buf.Amount = pay.buf.AmountPaid;
-    w.buf.CheckDate = pay.buf.PaidDate;
-    w.buf.CutoffDate = pay.buf.PaidDate;
-    w.buf.JobID = pay.buf.JobID.str();
+    w.buf.CheckNumber = p.CheckNo.str();
+    w.buf.Amount = paidByCheck[rt::clip(p.CheckNo.str())];
+    w.buf.CheckDate = p.PaidDate;
+    w.buf.CutoffDate = p.PaidDate;
+    w.buf.JobID = p.JobID.str();
     w.buf.CostCode = invoice.CostCode.str();
     w.buf.CurrentRun = 0;
     // the releases print the co-payee's name after " AND ", never its number
     w.buf.CoPayee = "";
-    if (pay.buf.CoPayee) {
+    if (p.CoPayee) {
       Local<APVendorRecord> co("APVendor");
-      co.buf.VendorID = pay.buf.CoPayee;
+      co.buf.VendorID = p.CoPayee;
       if (co.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign) w.buf.CoPayee = co.buf.VendorName.str();
     }
     if (w.acc.TryInsert() != db::Level::Benign) break;

@@ -251,7 +251,8 @@ std::string storeAttachmentFile(const std::string& ownerType, uint32_t ownerId, 
   // work that was never saved keeps its name and the new copy takes the next free one; anything
   // else in the way, a link, refuses the copy)
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  // a folder made here is owner-only, as the copies in it
+  if (fs::create_directories(folder, ec)) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
   const std::string head = ownerType + "-" + std::to_string(ownerId) + "-" + std::to_string(recordId) + "-";
   fs::path stored = fs::path(folder) / (head + fileNamePart(source));
   for (int n = 2; n < 100 && fs::is_regular_file(fs::symlink_status(stored, ec)); ++n)

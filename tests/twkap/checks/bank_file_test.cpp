@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "rt/text.h"
+#include "sql_books.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/globals.h"
 
@@ -197,6 +198,59 @@ TEST_F(BankFile, TheFilesOfAJournalAreItsOwnWhereTheyAreToday) {
   ASSERT_EQ(named.size(), 1u);
   EXPECT_EQ(named[0], (moved / "Bank Files" / std::filesystem::path(first.achFile).filename()).string());
   EXPECT_TRUE(std::filesystem::exists(named[0]));
+}
+
+// A transfer is written in the bank file whole, or the run is refused before it prints or posts: at
+// the entry field's edge (ten digits of cents) the file carries the amount in full; a cent more
+// stops the run naming the vendor and the amount, with the books, the payment and the check numbers
+// as they were and no bank file made.
+TEST_F(BankFile, ATransferTooLargeForItsFieldStopsTheRunBeforeItPrints) {
+  struct Books {
+    long long ledgerRows, postedPayments, paidOnInvoices, nextCheck;
+    bool operator==(const Books&) const = default;
+  };
+  auto books = [&] {
+    cycle_test::Sql q(path());
+    return Books{q.number("SELECT COUNT(*) FROM \"GLTrans\""), q.number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1"),
+                 q.number("SELECT SUM(\"Payments\") FROM \"APInv\""),
+                 q.number("SELECT \"NextCheckNumber\" FROM \"GLMaster\" WHERE \"Account\" = '1000'")};
+  };
+  auto bankFiles = [&] {
+    std::error_code ec;
+    long n = 0;
+    for (auto it = std::filesystem::directory_iterator(twkap::bankFileFolder(), ec); !ec && it != std::filesystem::directory_iterator(); ++it)
+      ++n;
+    return n;
+  };
+  const uint32_t tooLarge = selected({.vendor = 2}, {{twkap::kAchEntryLimitCents + 1}}, pay::Eft);
+  openingBalances();
+  const Books before = books();
+  std::string why;
+  const RunCompletion refused = checkRun(&why);
+  EXPECT_FALSE(refused.posted);
+  EXPECT_NE(why.find("The transfer of 100,000,000.00 to vendor 2 ("), std::string::npos) << why;
+  EXPECT_NE(why.find("by check.|Nothing was printed."), std::string::npos) << why;
+  EXPECT_TRUE(CheckRun().PrintRecords.empty()) << "no form was built to print";
+  EXPECT_TRUE(books() == before) << "the books, payments and check numbers unchanged";
+  EXPECT_EQ(bankFiles(), 0);
+
+  // at the field's edge the transfer is written whole
+  ASSERT_TRUE(pay::deselectInvoice(tooLarge, &why)) << why;
+  selected({.vendor = 2}, {{twkap::kAchEntryLimitCents}}, pay::Eft);
+  why.clear();
+  const RunCompletion run = checkRun(&why);
+  ASSERT_TRUE(run.posted) << run.problem << why;
+  EXPECT_EQ(entries(run.achFile), std::vector<long long>{twkap::kAchEntryLimitCents});
+  std::istringstream in(text(run.achFile));
+  int controls = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line == std::string(94, '9') || (line[0] != '8' && line[0] != '9')) continue;
+    ++controls;
+    EXPECT_EQ(line.substr(line[0] == '8' ? 32 : 43, 12), "009999999999") << "the batch and file totals whole: " << line;
+  }
+  EXPECT_EQ(controls, 2);
+  booksAgree("the run at the field's edge");
+  sqlBooksAgree(path(), "the run at the field's edge");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "sql_check.h"
 #include "twkap/invoices/instant_check.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_save.h"
@@ -223,6 +224,77 @@ TEST_F(CheckNumbers, AGroupsCheckAndARunNeverShareANumber) {
       << done.problem;
   for (const auto& p : payments()) EXPECT_NE(p.CheckNo.str(), "1002");
   EXPECT_EQ(nextFreeCheckNumber("1000"), 1003);
+}
+
+// A hand check typed in payment selection (or in the pending payment form) never takes a number
+// another check of the account holds: a posted check of any vendor, another vendor's hand check
+// waiting to be posted, a ledger check group's check. The invoices of one vendor paid by one hand
+// check, dated alike, share its number.
+TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
+  handCheck("10246");
+  postHandPayments();
+  handCheck("20000");   // vendor 2's hand check, not yet posted
+  groupCheck("30000");
+  batchHandCheck("40000");   // vendor 1's invoice in a batch, paid by hand check when entered
+  enterIn(2);   // the invoices paid below are entered and posted in a batch of their own
+  auto select = [&](uint32_t vendor, const std::string& number, const std::string& account = "1000", int32_t date = kToday) {
+    const uint32_t id = posted({.vendor = vendor}, {{30000}});
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = number;
+    values.handCheckAccount = account;
+    values.handCheckDate = date;
+    script.answers = {1};
+    return pay::selectInvoice(script, id, values);
+  };
+  struct Case {
+    const char* what;
+    uint32_t vendor;
+    std::string number, account;
+    int32_t date;
+    std::string refusal;   // blank: selected
+  } cases[] = {
+      {"another vendor on a posted check's number", 3, "10246", "1000", kToday,
+       "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
+      {"the same vendor on a posted check's number", 2, "10246", "1000", kToday, "already used by the check posted for vendor 2"},
+      {"another vendor on a hand check waiting", 3, "20000", "1000", kToday, "already used by a payment not yet posted of vendor 2"},
+      {"the same vendor's hand check of another date", 2, "20000", "1000", kToday - 1, "a payment not yet posted of vendor 2"},
+      {"a ledger check group's number", 3, "30000", "1000", kToday, "already used by the check of ledger check group"},
+      {"another vendor on the hand check of an invoice in a batch", 3, "40000", "1000", kToday,
+       "already used by the hand check of an invoice in a batch of vendor 1"},
+      {"the same vendor's waiting hand check, another invoice", 2, "20000", "1000", kToday, ""},
+      {"the same vendor's hand check of an invoice in a batch", 1, "40000", "1000", kToday, ""},
+      {"the posted number on another account", 3, "10246", "1010", kToday, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pay::Selected r = select(c.vendor, c.number, c.account, c.date);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(r.done) << r.problem;
+      continue;
+    }
+    EXPECT_FALSE(r.done);
+    EXPECT_NE(r.problem.find(c.refusal), std::string::npos) << r.problem;
+  }
+  // the pending payment form's save holds to the same rule
+  const uint32_t id = posted({.vendor = 3}, {{30000}});
+  APInvPmtRecord p;
+  p.InvoiceID = id;
+  p.AmountPaid = centsAmount(30000);
+  p.HandCheck = 1;
+  p.CheckNo = "10246";
+  p.PaidDate = kToday;
+  p.CheckingAccount = "1000";
+  auto lines = pay::paymentLines(id, 0);
+  pay::spreadAmountChange(lines, 30000);
+  std::string why;
+  EXPECT_FALSE(pay::savePendingPayment(p, lines, &why));
+  EXPECT_NE(why.find("Check number 10246 of account 1000 is already used by the check posted for vendor 2"), std::string::npos) << why;
+  // what is on file: 10246 paid vendor 2 only
+  cycle_test::Sql q(path());
+  EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" "
+                     "WHERE p.\"CheckNo\" = '10246' AND p.\"CheckingAccount\" = '1000' AND i.\"VendorID\" <> 2"),
+            0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "failures.h"
 #include "fixture.h"
+#include "sql_check.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -158,7 +159,10 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
        }, {1500, 2000, 3000}},
       {"a check below zero is set aside; zero stays", {}, [](Checks& c) {
          c.payment(c.invoice(1, "T", "", "", 0, -2500), -2500);   // a credit
-         c.payment(c.invoice(2), 0);
+         // an invoice and a credit of the same amount: a check of nothing (no payment of nothing
+         // is saved on its own)
+         c.payment(c.invoice(2), 1000);
+         c.payment(c.invoice(2, "T", "", "", 0, -1000), -1000);
        }, {0}, 1},
       {"more payments than the grouping reads at once: every one on its check", {}, [](Checks& c) {
          // fifty payments of each of fifty invoices, the two vendors' in turn
@@ -265,6 +269,63 @@ TEST_F(Checks, PrepaidInvoicesWithoutRetentionAreNotGrouped) {
   for (const auto& q : payments()) EXPECT_EQ(q.Posted, 1) << "only the payment made at entry, posted";
 }
 
+// A payment of nothing but a discount or a retention is still a payment of the invoice: when the
+// invoice is settled by the time the run posts (its retention billed or its discount taken at
+// another station since the run printed), the posting refuses it as paid already and posts nothing.
+TEST_F(Checks, ADiscountOrRetentionOnlyPaymentOfASettledInvoiceIsRefusedAsPaidAlready) {
+  costCode("J1");
+  struct Case {
+    const char* what;
+    std::function<uint32_t(Checks&)> make;         // the invoice, its payment of the run selected
+    std::function<void(APInvRecord&)> settle;      // what the other station's posting left on it
+  } cases[] = {
+      {"retention only",
+       [](Checks& c) {
+         const uint32_t id = c.subcontract(1, 10000, 1000);
+         c.paidByHandCheck(id, 9000, "H1", kToday);
+         EXPECT_TRUE(c.selectRetention(id).done);
+         return id;
+       },
+       [](APInvRecord& i) { i.RetentionBillingsApplied = i.Retention; }},
+      {"discount only",
+       [](Checks& c) {
+         const uint32_t id = c.subcontract(1, 10000, 0, 200);
+         c.paidByHandCheck(id, 9800, "H2", kToday);
+         c.pendingPayment(id, 0, 200);
+         return id;
+       },
+       [](APInvRecord& i) { i.DiscountTaken = i.Discount; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t id = c.make(*this);
+    ASSERT_EQ(pending(id).size(), 1u);
+    CheckRunState& run = prepared();
+    ASSERT_EQ(run.PayQueue.size(), 1u);
+    for (const char* pass : {"Checks", "Vouchers"}) {
+      run.PrintPass = pass;
+      ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    }
+    update<APInvRecord>("APInv", [&](APInvRecord& i) { return i.InvoiceID == id; }, c.settle);
+    ASSERT_EQ(twkap::payableCents(stored(id)), 0);
+    ASSERT_LE(twkap::retentionHeldCents(stored(id)), 0);
+    cycle_test::Sql q(path());
+    const long long rows = q.number("SELECT COUNT(*) FROM \"GLTrans\""),
+                    posted = q.number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1");
+    const RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+    EXPECT_FALSE(done.posted);
+    EXPECT_NE(done.problem.find("Invoice " + rt::clip(stored(id).InvoiceNo.str()) + " of vendor 1 (check "), std::string::npos)
+        << done.problem;
+    EXPECT_NE(done.problem.find("is paid already; nothing was posted."), std::string::npos) << done.problem;
+    EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"GLTrans\""), rows) << "nothing posted";
+    EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1"), posted);
+    // cleared in Payment Selection for the next case
+    ASSERT_TRUE(releaseChecks(run.PayQueue));
+    std::string why;
+    ASSERT_TRUE(pay::deselectInvoice(id, &why)) << why;
+  }
+}
+
 TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
   for (int k = 0; k < 20; ++k) payment(invoice(1), 100 + k);
   CheckRunState& run = prepared();
@@ -289,6 +350,47 @@ TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
   // Building the pass again (a copy, a reprint) adds no line twice.
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
   EXPECT_EQ(run.ContinuationQueue.size(), 5u + 1u - 1u);
+}
+
+// The continuation sheet has no retention column: the retention a subcontract invoice still holds
+// stands under Not Paid, so that every row of the sheet adds up (gross less not paid and discount is
+// its net) as the stub's do, each row holds back what its invoice holds, and the stub's rows and the
+// sheet's together pay the check's amount, the payments the records hold.
+TEST_F(Checks, TheContinuationSheetsRowsAddUpWithTheRetentionHeld) {
+  costCode("J1");
+  std::map<std::string, long long> held;   // invoice number -> retention it holds
+  long long paid = 0;
+  for (int k = 0; k < 18; ++k) {
+    const uint32_t id = subcontract(1, 10000 + 100 * k, 1000 + 10 * k);
+    ASSERT_TRUE(select(id).done);
+    const APInvRecord inv = stored(id);
+    held[rt::clip(inv.InvoiceNo.str())] = money(inv.Retention.value());
+  }
+  for (const auto& p : payments()) paid += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
+  CheckRunState& run = prepared();
+  run.SubStubLines = run.TradeStubLines = 15;
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  ASSERT_EQ(run.ContinuationQueue.size(), 3u) << "rows 16 to 18 continue";
+  long long net = 0;
+  for (int n = 1; n <= run.TradeStubLines; ++n) {   // the rows the stub prints
+    const auto slot = stubSlot(r, n);
+    EXPECT_EQ(money(slot.gross) - money(slot.notPaid) - money(slot.discount) - money(slot.retained) - money(slot.backcharge),
+              money(slot.netAmount))
+        << "stub row " << n;
+    net += money(slot.netAmount);
+  }
+  for (size_t k = 0; k < run.ContinuationQueue.size(); ++k) {
+    const ContinuationLine& c = run.ContinuationQueue[k];
+    SCOPED_TRACE(c.invoiceNo);
+    ASSERT_TRUE(held.count(rt::clip(c.invoiceNo)));
+    EXPECT_EQ(money(c.gross) - money(c.notPaid) - money(c.discount), money(c.netAmount)) << "the row adds up";
+    EXPECT_EQ(money(c.notPaid), held[rt::clip(c.invoiceNo)]) << "the retention held stands under Not Paid";
+    net += money(c.netAmount);
+  }
+  EXPECT_EQ(net, paid) << "the stub's rows and the sheet's pay the check";
+  EXPECT_EQ(money(r.TotalNetAmount.value()), paid);
 }
 
 TEST_F(Checks, SixteenLinesOnAStubOfFifteenContinueOneLine) {

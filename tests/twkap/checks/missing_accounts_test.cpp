@@ -62,46 +62,62 @@ TEST_F(VoidMissingAccounts, ACheckVoidNamesTheDiscountItWouldPostWithoutAnAccoun
   sqlBooksAgree(path(), "the void");
 }
 
-// A void that voids the invoice too reverses the invoice's entries as well: a subcontract paid in
-// full that backcharged 100.00 to a job, the "Default job account" blank since, names the backcharge
-// its invoice credited to the job's cost account and the job line it billed there.
+// A void that voids the invoice too reverses the invoice's entries as well, whether the invoice is
+// voided ("Void Both") or voided and placed again in a batch: a subcontract paid in full that
+// backcharged 100.00 to a job, the "Default job account" blank since, names the backcharge its
+// invoice credited to the job's cost account and the job line it billed there.
 TEST_F(VoidMissingAccounts, AVoidOfTheCheckAndItsInvoiceNamesTheInvoicesEntriesToo) {
-  auto e = newEntry(2, "S-BC", "S");
-  e.inv.JobID = "J1";
-  e.inv.CostCode = "100M";
-  e.inv.ApprovedAmount = amountOf(90000);   // the gross less the backcharge
-  e.inv.PreTaxAmount = amountOf(90000);
-  e.inv.BackChargeAccountType = "Job";
-  twkap::invoices::setBackchargeAccount(e.inv, {"J1", "100M", ""});
-  e.inv.BackCharged = amountOf(10000);
-  ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
-  ASSERT_TRUE(postBatch().posted);
-  const uint32_t id = postedNo("S-BC").InvoiceID;
-  ASSERT_TRUE(select(id).done);
-  std::string why;
-  ASSERT_TRUE(checkRun(&why).posted) << why;
-  settings([](SystemsRecord& s) {
-    s.DefaultJobAccount = "";
-    s.MissingAccountsAccount = "6000";
-  });
-  auto checks = pay::voidableChecks(2);
-  ASSERT_EQ(checks.size(), 1u);
-  checks[0].method = "V";
-  ASSERT_TRUE(pay::queueCheckVoid(checks[0], &why)) << why;
-  answers.answers = {2};
-  EXPECT_FALSE(pay::postCheckVoids(answers, 0).posted);
-  const std::string asked = lastAsked();
-  EXPECT_NE(asked.find("The void of invoice S-BC of "), std::string::npos) << asked;
-  EXPECT_NE(asked.find("(with check " + checks[0].checkNumber + "), $100.00: the backcharge to job J1"), std::string::npos) << asked;
-  EXPECT_NE(asked.find("line 1 (job J1 100M): a job line posts to the job's cost account"), std::string::npos) << asked;
-  EXPECT_EQ(asked.find("The void of check "), std::string::npos) << "the check's own entries all name their accounts: " << asked;
-  EXPECT_EQ(stored(id).Voided, 0);
-  answers.answers = {1};
-  ASSERT_TRUE(pay::postCheckVoids(answers, 0).posted);
-  EXPECT_EQ(stored(id).Voided, 1);
-  EXPECT_EQ(net("6000"), 10000 - 100000) << "the job's billing and its backcharge taken back, to Missing Accounts";
-  booksAgree("the void of the check and its invoice");
-  sqlBooksAgree(path(), "the void of the check and its invoice");
+  const std::string jobAccount = twkap::readCompanySettings().DefaultJobAccount.str();
+  for (const char* method : {"V", "B"}) {
+    SCOPED_TRACE(pay::voidMethodText(method[0], false));
+    settings([&](SystemsRecord& s) { s.DefaultJobAccount = jobAccount; });
+    const std::string number = std::string("S-BC-") + method;
+    auto e = newEntry(2, number.c_str(), "S");
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "100M";
+    e.inv.ApprovedAmount = amountOf(90000);   // the gross less the backcharge
+    e.inv.PreTaxAmount = amountOf(90000);
+    e.inv.BackChargeAccountType = "Job";
+    twkap::invoices::setBackchargeAccount(e.inv, {"J1", "100M", ""});
+    e.inv.BackCharged = amountOf(10000);
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    ASSERT_TRUE(postBatch().posted);
+    const uint32_t id = postedNo(number.c_str()).InvoiceID;
+    ASSERT_TRUE(select(id).done);
+    std::string why;
+    ASSERT_TRUE(checkRun(&why).posted) << why;
+    settings([](SystemsRecord& s) {
+      s.DefaultJobAccount = "";
+      s.MissingAccountsAccount = "6000";
+    });
+    auto checks = pay::voidableChecks(2);
+    ASSERT_EQ(checks.size(), 1u);
+    checks[0].method = method;
+    ASSERT_TRUE(pay::queueCheckVoid(checks[0], &why)) << why;
+    const long long before = net("6000");
+    // the batch the voided invoice's copy goes to
+    const uint16_t batch = std::string(method) == "B" ? 7 : 0;
+    if (batch) openBatch(batch);
+    answers.answers = {2};
+    EXPECT_FALSE(pay::postCheckVoids(answers, batch).posted);
+    const std::string asked = lastAsked();
+    EXPECT_NE(asked.find("The void of invoice " + number + " of "), std::string::npos) << asked;
+    EXPECT_NE(asked.find("(with check " + checks[0].checkNumber + "), $100.00: the backcharge to job J1"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("line 1 (job J1 100M): a job line posts to the job's cost account"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("The void of check "), std::string::npos) << "the check's own entries all name their accounts: " << asked;
+    EXPECT_EQ(stored(id).Voided, 0);
+    answers.answers = {1};
+    ASSERT_TRUE(pay::postCheckVoids(answers, batch).posted);
+    EXPECT_EQ(stored(id).Voided, 1);
+    EXPECT_EQ(net("6000") - before, 10000 - 100000) << "the job's billing and its backcharge taken back, to Missing Accounts";
+    if (std::string(method) == "B") {
+      bool again = false;
+      for (const auto& b : all<APInvBRecord>("APInvB")) again = again || (rt::clip(b.InvoiceNo.str()) == number && b.BatchNo.str() == "7");
+      EXPECT_TRUE(again) << "the invoice is in a batch again";
+    }
+    booksAgree("the void of the check and its invoice");
+    sqlBooksAgree(path(), "the void of the check and its invoice");
+  }
 }
 
 // Invoice voids: each case a setting blanked and what the user is told; without a Missing Accounts

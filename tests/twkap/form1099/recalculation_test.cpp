@@ -4,6 +4,9 @@
 #include <map>
 
 #include "../checks/fixture.h"
+#include "rt/picture.h"
+#include "rt/text.h"
+#include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
 
 namespace {
@@ -116,6 +119,48 @@ TEST_F(Recalculation, BoxesFromAnOnScreenFormNeedTheRightAndTheRowAsRead) {
   row.Box16a = rt::Decimal(50);   // the form's copy is older than the row now
   EXPECT_NE(saveHistoryBoxes(row, "ANN"), "");
   EXPECT_EQ(history()[key(2, 2026)].Box16a.value(), rt::Decimal(40));
+}
+
+// A 1099-INT allocated by hand is held to the year's amount as the 1099-MISC is: a payment posted
+// after the boxes were allocated leaves them short, and the print run and the file refuse it, naming
+// the figures the payment records hold.
+TEST_F(Recalculation, AnInterestFormAllocatedByHandIsRefusedWhenALaterPaymentLeavesItShort) {
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 2; }, [](APVendorRecord& v) {
+    v.Print1099 = 2;   // 1099-INT
+    v.Print1099Box = kHandAllocated;
+  });
+  const int year = int(rt::year(rt::today()));
+  selected({.vendor = 2}, {{100000}});
+  ASSERT_TRUE(checkRun().posted);
+  // the year's amount allocated by hand to the interest box, as the preview saves it
+  {
+    db::Buffer<APHistRecord> row("APHist");
+    db::Access<APHistRecord> rows(row);
+    row.VendorID = 2;
+    row.Year = int16_t(year);
+    ASSERT_EQ(rows.Fetch(APHistRecord::KeyVendorYear), db::Level::Benign);
+    row.Box1 = row.Amount.value();
+    ASSERT_EQ(saveHistoryBoxes(row, "ANN"), "");
+  }
+  EXPECT_EQ(allocationProblems({2}, year, {Form::Int}), std::vector<std::string>{}) << "allocated in full";
+
+  // paid again after the allocation
+  selected({.vendor = 2}, {{50000}});
+  ASSERT_TRUE(checkRun().posted);
+  const long long paid = postedPayments(2, year), allocated = money(history()[key(2, year)].Box1.value());
+  ASSERT_EQ(paid, 150000);
+  ASSERT_EQ(allocated, 100000);
+  auto text = [](long long c) { return rt::clip(rt::left(rt::Picture("@n20.2").format(rt::Decimal::fromScaled(c, 2)))); };
+  const std::string expected = "the boxes allocated by hand add up to " + text(allocated) + ", " + text(paid - allocated) +
+                               " less than the " + text(paid) + " paid in " + std::to_string(year);
+  const auto problems = allocationProblems({2}, year, {Form::Int});
+  ASSERT_EQ(problems.size(), 1u) << "the print run refuses it";
+  EXPECT_EQ(problems[0].rfind("Vendor 2 (", 0), 0u) << problems[0];
+  EXPECT_NE(problems[0].find(expected), std::string::npos) << problems[0];
+  APVendorRecord v;
+  for (const auto& x : all<APVendorRecord>("APVendor"))
+    if (x.VendorID == 2) v = x;
+  EXPECT_NE(payeeOf(v, history()[key(2, year)], year).allocation.find(expected), std::string::npos) << "the file refuses it";
 }
 
 TEST(TaxYear, JanuaryAndFebruaryProposeLastYear) {

@@ -197,6 +197,37 @@ TEST(FileReading, MalformedFilesNameLineAndField) {
   EXPECT_EQ(r.rows[0].errors.size(), 3u);
 }
 
+// A NUL byte would cut a text where the company keeps it: the record holding it is refused, naming
+// its line and field, in every format and encoding; the records around it read as ever.
+TEST(FileReading, ANulByteRefusesItsRecord) {
+  ReadOptions tab, fixed, codePage;
+  tab.format = FileFormat::Tab;
+  fixed.format = FileFormat::Fixed;
+  codePage.encoding = TextEncoding::CodePage;
+  const std::vector<RecordLayout> one{{"", {{"Vendor ID", FieldKind::Id, 6}, {"Invoice Number", FieldKind::Text, 10, 30}}}};
+  const std::string nul("NUL\0BYTE", 8);
+  struct Case {
+    const char* name;
+    std::string text;
+    ReadOptions options;
+    std::vector<RecordLayout> layouts;
+  } cases[] = {
+      {"comma", "H,1,A,1/1/2024,5\nH,1," + nul + ",1/1/2024,5\nH,1,C,1/1/2024,5\n", {}, invoiceLayouts()},
+      {"comma, quoted", "H,1,A,1/1/2024,5\nH,1,\"" + nul + "\",1/1/2024,5\nH,1,C,1/1/2024,5\n", {}, invoiceLayouts()},
+      {"code page", "H,1,A,1/1/2024,5\nH,1," + nul + ",1/1/2024,5\nH,1,C,1/1/2024,5\n", codePage, invoiceLayouts()},
+      {"tab", "H\t1\tA\t1/1/2024\t5\nH\t1\t" + nul + "\t1/1/2024\t5\nH\t1\tC\t1/1/2024\t5\n", tab, invoiceLayouts()},
+      {"fixed", "000001A         \n000001" + nul + "  \n000001C         \n", fixed, one},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Read r = read(c.text, c.options, c.layouts);
+    ASSERT_EQ(r.rows.size(), 3u) << allErrors(r);
+    EXPECT_TRUE(r.rows[0].ok());
+    EXPECT_TRUE(r.rows[2].ok());
+    EXPECT_EQ(allErrors(r), "2: Invoice Number holds a NUL character (byte 0) after \"NUL\"; a field cannot keep it. Remove it from the file.\n");
+  }
+}
+
 TEST(FileReading, EncodingsAndFiles) {
   // A file that is not UTF-8 is read in the code page; UTF-8 as it is, byte-order mark dropped.
   Read cp = read("H,1,Caf\xE9 \x80,1/1/2024,5\n");

@@ -268,6 +268,11 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
       {"check without account", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"5512\",\"\"\r\n",
        "Check payment without a checking account", 1},
       {"not the code page", "H,1,\"A\x81\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", "no character of the company's code page", 1},
+      {"a NUL byte in a text", std::string("H,1,\"NUL\0BYTE\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,,\"\",\"\"\r\n", 58),
+       "Invoice Number holds a NUL character (byte 0) after \"NUL\"", 1},
+      {"a NUL byte in a line's text", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\n" +
+                                        std::string("D,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"x\0y\"\r\n", 34),
+       "holds a NUL character (byte 0) after \"x\"", 2},
       {"empty file", "", "The file holds no records.", 0},
       {"total without lines", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",12,,\"\",\"\"\r\n", "has no lines for its total", 1},
   };

@@ -45,7 +45,7 @@ TEST_F(DiscountByPaymentDate, TheDiscountIsTakenWhenItHadNotExpiredOnThePayments
     pay::PayValues values;
     values.kind = c.kind;
     values.forceDiscount = c.force;
-    if (c.kind == pay::HandCheck) values.handCheckNumber = "1001";
+    if (c.kind == pay::HandCheck) values.handCheckNumber = std::to_string(1001 + (&c - cases));   // a check of its own
     if (c.kind == pay::Card) values.handCheckNumber = "Card";
     values.handCheckDate = c.paidOn;
     values.handCheckAccount = c.paidOn ? "1000" : "";

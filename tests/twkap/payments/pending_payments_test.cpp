@@ -163,6 +163,12 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
        {{25000}, {10000}, {10000, 0, 0, Typed, "pending payments of $450. This |figure is higher than the remaining invoice amount of $400."}}, {35000}},
       {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {{9000, 0, 1000}}, {}},
+      {"a payment of nothing on an invoice selected in full (a check of 0.00)", {}, {{10000}},
+       {{10000}, {0, 0, 0, Typed, "This payment pays nothing: the amount to be paid, the discount and the retention are all 0.00.|"
+                                  "The invoice is selected for payment in full already."}},
+       {10000}},
+      {"a payment of nothing on an invoice selected in part", {}, {{10000}}, {{4000}, {0, 0, 0, Typed, "This payment pays nothing"}},
+       {4000}},
       {"retention beyond the one held", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}},
        {{0, 0, 1001, Typed, "higher"}}, {}},
   };

@@ -16,6 +16,21 @@ class VoidRules : public PayCompany {
       if (v.VendorID == vendorId) return raw(v.CurrentBalance.value());
     return 0;
   }
+  // Every record of `file` carrying check 5002 carries 5001.
+  template <class R>
+  static void renumber(const char* file) {
+    db::Buffer<R> b(file);
+    db::Access<R> a(b);
+    a.SetFile();
+    int changed = 0;
+    while (a.TryNext() == db::Level::Benign)
+      if (b.CheckNo.str() == "5002") {
+        b.CheckNo = "5001";
+        ASSERT_EQ(a.Update(), db::Level::Benign) << file;
+        ++changed;
+      }
+    EXPECT_GT(changed, 0) << file;
+  }
   static pay::CheckVoid check(uint32_t vendorId, const char* number, int32_t date) {
     for (const auto& c : pay::voidableChecks(vendorId))
       if (c.checkNumber == number && c.checkDate == date) return c;
@@ -29,7 +44,13 @@ class VoidRules : public PayCompany {
 // account, dated otherwise, is not this one's.
 TEST_F(VoidRules, TheSameCheckNumberOfAnotherVendorIsAnotherCheck) {
   const uint32_t mine = paidByCheck(1, 1, 45000, "5001");
-  const uint32_t other = paidByCheck(2, 2, 12500, "5001");
+  // Payment selection refuses a number another check of the account holds; a company's older
+  // records may hold it all the same: vendor 2's check is posted as 5002 and numbered 5001 here.
+  const uint32_t other = paidByCheck(2, 2, 12500, "5002");
+  renumber<APInvPmtRecord>("APInvPmt");
+  renumber<APDetPmtRecord>("APDetPmt");
+  renumber<GLTransRecord>("GLTrans");
+  renumber<APInvRecord>("APInv");
   {   // vendor 1's check of that number from account 1010, a month ago
     enterIn(3);
     const uint32_t id = posted({.vendor = 1}, {{2000}});

@@ -1,6 +1,7 @@
 // The bank file of electronic payments: record lengths, blocking and control totals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "rt/datetime.h"
@@ -147,6 +148,61 @@ TEST(AchFile, MissingOrWrongBankSettingsAreNamed) {
   EXPECT_TRUE(validRouting("021000021"));
   EXPECT_FALSE(validRouting("02100002"));
   EXPECT_FALSE(validRouting("02100002x"));
+}
+
+// Every amount is written whole or the file is not made: an entry holds ten digits of cents, a
+// batch's and the file's total credit twelve. At each field's edge the largest figure is written in
+// full and one cent more refuses the file, naming the vendor and the amount.
+TEST(AchFile, AnAmountLargerThanItsFieldRefusesTheFile) {
+  AchHeader h{"", "1234567890", "Q", rt::date(6, 15, 2026), 0};
+  auto entry = [](long long cents, int vendor) {
+    return AchEntry{"011000015", "1", false, cents, false, std::to_string(vendor), "Vendor " + std::to_string(vendor)};
+  };
+  auto batchOf = [&](int count, long long each, long long last) {
+    AchBatch b{"021000021", "Bank", {}};
+    for (int n = 1; n < count; ++n) b.entries.push_back(entry(each, n));
+    b.entries.push_back(entry(last, count));
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<AchBatch> batches;
+    std::string refusal;   // blank: the file is made
+    std::string entryField, batchField, fileField;
+  };
+  const long long most = kAchEntryLimitCents;
+  const std::vector<Case> cases = {
+      {"an entry at its field's edge", {batchOf(1, 0, most)}, "", "9999999999", "009999999999", "009999999999"},
+      {"an entry one cent past it", {batchOf(1, 0, most + 1)},
+       "the transfer of 100,000,000.00 to vendor 1 (Vendor 1) is larger than a bank file's entry holds (99,999,999.99 at most)", "", "",
+       ""},
+      {"the issue's transfer", {batchOf(1, 0, 12347893901LL)}, "the transfer of 123,478,939.01 to vendor 1", "", "", ""},
+      {"a batch at its total's edge", {batchOf(101, most, 99)}, "", "9999999999", "999999999999", "999999999999"},
+      {"a batch one cent past it", {batchOf(101, most, 100)},
+       "the transfers total 10,000,000,000.00, more than a bank file's batch holds (9,999,999,999.99 at most)", "", "", ""},
+      {"a file at its total's edge", {batchOf(100, most, most), batchOf(1, 0, 99)}, "", "9999999999", "999999999900", "999999999999"},
+      {"a file one cent past it", {batchOf(100, most, most), batchOf(1, 0, 100)},
+       "the transfers total 10,000,000,000.00, more than a bank file holds", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    const auto r = records(achText(h, c.batches, why));
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(r.empty());
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+      continue;
+    }
+    ASSERT_TRUE(why.empty()) << why;
+    ASSERT_GE(r.size(), 4u);
+    EXPECT_EQ(r[2].substr(29, 10), c.entryField);
+    const auto control = std::find_if(r.begin(), r.end(), [](const std::string& l) { return l[0] == '8'; });
+    ASSERT_NE(control, r.end());
+    EXPECT_EQ(control->substr(32, 12), c.batchField);
+    const auto file = std::find_if(r.begin(), r.end(), [](const std::string& l) { return l[0] == '9'; });
+    ASSERT_NE(file, r.end());
+    EXPECT_EQ(file->substr(43, 12), c.fileField);
+  }
 }
 
 }  // namespace

@@ -67,6 +67,14 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
        server ? "" : "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
       {"a row written before owners were kept", [&] { netUser("BOB", "C1", "posting A/P Invoices", "", 0); },
        PostOperation::InvoiceVoid, "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
+      {"a user without a last name", [&] {
+         UserFileRecord u;
+         u.UserID = "ADM";
+         u.FirstName = "Administrator";
+         put("UserFile", u);
+         netUser("ADM", "C1", "posting A/P Checks", me.host, me.pid, me.start);
+       },
+       PostOperation::InvoiceBatches, "Right now Administrator is posting A/P Checks.|You may post when they are finished."},
       {"another company", [&] { netUser("BOB", "C2", "posting A/P Invoices", me.host, me.pid, me.start); },
        PostOperation::InvoiceBatches, ""},
       {"a blank activity", [&] { netUser("BOB", "C1", "", me.host, me.pid, me.start); }, PostOperation::InvoiceBatches, ""},

@@ -580,5 +580,55 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   EXPECT_EQ(l.hashNet, 655000 - 50000 - 25000);
 }
 
+// An open invoice paid at entry (paid by hand check when entered, its retention still held) is
+// listed with the discount its payment took, the one to be posted with it: its payment row's, and the
+// vendor's net due is then the retention alone. Each figure against the invoice's records.
+TEST_F(ProofCompany, AnOpenInvoicePaidAtEntryListsTheDiscountItsPaymentTook) {
+  useBatch(1);
+  struct Case {
+    const char* what;
+    uint32_t vendor;
+    long long offered, payment;
+  } cases[] = {
+      {"offering a discount", 1, 600, 30000 - 3000 - 600},
+      {"offering none", 2, 0, 30000 - 3000},
+  };
+  for (const Case& c : cases) {
+    twkap::invoices::TradeEntry e = entryOf(c.vendor, {line(30000)});
+    e.inv.InvoiceNo = std::string("PAID-") + std::to_string(c.vendor);
+    e.inv.Discount = centsAmount(c.offered);
+    e.inv.DiscountExpires = c.offered ? kToday + 5 : 0;
+    e.inv.Retention = centsAmount(3000);
+    prepaid(store(e), c.payment, ("500" + std::to_string(c.vendor)).c_str(), "1010");
+  }
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 2u);
+  long long listed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    APInvRecord inv;
+    for (const auto& i : all<APInvRecord>("APInvB"))
+      if (i.VendorID == c.vendor) inv = i;
+    ASSERT_EQ(inv.PrePaid, 1);
+    ASSERT_EQ(rt::clip(inv.PayStatusFlag.str()), "O") << "open: its retention is held";
+    long long taken = 0, paid = 0;
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB"))
+      if (p.InvoiceID == inv.InvoiceID) {
+        taken += cents(p.DiscountTaken.value());
+        paid += cents(p.AmountPaid.value());
+      }
+    EXPECT_EQ(taken, c.offered) << "the entry's payment took the discount offered";
+    const auto& v = l.vendors[0].vendorId == c.vendor ? l.vendors[0] : l.vendors[1];
+    EXPECT_EQ(v.totals.discount, taken) << "the discount the payment took";
+    EXPECT_EQ(v.totals.discount, cents(inv.DiscountToBePosted.value()));
+    EXPECT_EQ(v.totals.paid, paid);
+    EXPECT_EQ(v.totals.retention, cents(inv.Retention.value()));
+    EXPECT_EQ(v.totals.net, cents(inv.ApprovedAmount.value()) - paid - taken - cents(inv.Retention.value()));
+    EXPECT_EQ(v.totals.net, 0) << "nothing due but the retention held";
+    listed += v.totals.discount;
+  }
+  EXPECT_EQ(l.totals.discount, listed);
+}
+
 }  // namespace
 }  // namespace proof_test

@@ -1,11 +1,14 @@
 // Equipment, inventory items, locations and customers as the set-up rules keep them.
 #include "setup_fixture.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/setup/contact_setup.h"
 #include "twkap/setup/customer_setup.h"
 #include "twkap/setup/equipment_setup.h"
 #include "twkap/setup/inventory_setup.h"
 #include "twkap/setup/job_setup.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/on_file.h"
+#include "twkap/vendors/vendor_logic.h"
 
 using namespace setup_test;
 namespace su = twkap::setup;
@@ -154,6 +157,58 @@ TEST_F(RecordsSetup, ACustomerIsNumberedAndStaysWhileAJobIsForIt) {
   ASSERT_EQ(su::removeJob(j), "");
   EXPECT_EQ(su::removeCustomer(c), "");
   EXPECT_TRUE(all<ARShipToRecord>("ARShipTo").empty()) << "its shipping addresses go with it";
+}
+
+// A vendor has one contact record: saving that record again (twice over) is no second record of
+// the vendor, while another record for the vendor is refused.
+TEST_F(RecordsSetup, AVendorsContactRecordSavedAgainIsNoSecondRecord) {
+  {
+    db::Buffer<APVendorRecord> form("APVendor");
+    db::Access<APVendorRecord> access(form);
+    APVendorRecord fresh;
+    twkap::primeNewVendor(fresh, twkap::readCompanySettings());
+    fresh.VendorID = 7;
+    fresh.VendorName = "Jensen Masonry";
+    fresh.Contact = "Marta Jensen";
+    fresh.Active = 1;
+    form = fresh;
+    form.forgetRow();
+    twkap::VendorSave how;
+    how.request = 1;
+    how.userId = UserID.str();
+    ASSERT_EQ(twkap::saveVendor(how, access).outcome, twkap::SaveOutcome::Saved);
+  }
+  auto ofVendor = [this] {
+    std::vector<CMMasterRecord> out;
+    for (const auto& c : all<CMMasterRecord>("CMMaster"))
+      if (rt::clip(c.EntityType.str()) == "V" && rt::clip(c.EntityID.str()) == "7") out.push_back(c);
+    return out;
+  };
+  db::Buffer<CMMasterRecord> c("CMMaster");
+  if (ofVendor().empty()) {
+    c.Name = "Jensen Masonry";
+    c.Contact = "Marta Jensen";
+    c.EntityType = "V";
+    c.EntityID = "7";
+    ASSERT_EQ(su::saveContact(c, true), "");
+  } else {
+    c.RecordID = ofVendor()[0].RecordID;
+    ASSERT_TRUE(fetch(c, CMMasterRecord::KeyRecordID));
+  }
+  for (const char* contact : {"Marta Q Jensen", "Marta Jensen"}) {
+    SCOPED_TRACE(contact);
+    ASSERT_TRUE(fetch(c, CMMasterRecord::KeyRecordID));
+    c.Contact = contact;
+    EXPECT_EQ(su::saveContact(c, false), "") << "the vendor's own record saved again";
+    ASSERT_EQ(ofVendor().size(), 1u);
+    EXPECT_EQ(ofVendor()[0].Contact.str(), contact);
+  }
+  db::Buffer<CMMasterRecord> second("CMMaster");
+  second.Name = "Jensen Yard";
+  second.EntityType = "V";
+  second.EntityID = "7";
+  EXPECT_EQ(su::saveContact(second, true), "Vendor 7 already has its contact record: Jensen Masonry.");
+  EXPECT_EQ(ofVendor().size(), 1u);
 }
 
 }  // namespace

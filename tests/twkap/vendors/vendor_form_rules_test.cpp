@@ -204,6 +204,7 @@ TEST_F(VendorFormStore, AttachCopiesIntoTheFolderAndRemoveDeletesTheCopy) {
   const std::string src = file("cert.pdf", "PDF");
   const std::string into = (folder_ / "att").string();
   ASSERT_TRUE(attachVendorFile(5, src, into, "F", 90000, 100));
+  EXPECT_EQ(fs::status(into).permissions() & fs::perms::all, fs::perms::owner_all) << "the folder made is owner-only, as its copies";
   auto rows = all<ImagesRecord>("Images");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Type, "APVendor");

@@ -88,6 +88,10 @@ void APRemakeBankFile() {
   w.Run();
 }
 
-}  // namespace twkap::checks
+// Opened by its plain name, as every window of the module; the name it was first offered under
+// (with its namespace) still opens it, off the menus.
+TWKAP_EXPORT("&Checks", 30, "Make &Bank File Again", APRemakeBankFile);
+static const bool exportedUnderFirstName = ::twkap::registerProcedure(
+    {"", 0, "Make Bank File Again", "twkap::checks::APRemakeBankFile", [] { APRemakeBankFile(); }});
 
-TWKAP_EXPORT("&Checks", 30, "Make &Bank File Again", twkap::checks::APRemakeBankFile);
+}  // namespace twkap::checks

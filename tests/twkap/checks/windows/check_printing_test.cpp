@@ -10,6 +10,7 @@
 #include "rt/ini.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/setup/ledger_checks.h"
 #include "twkap/setup/setup_rules.h"
 #include "twkap/setup/windows/setup_forms.h"
@@ -520,6 +521,34 @@ TEST_F(Printing, AnEftRunWithoutTheCompanysAchIdIsRefusedBeforePrinting) {
              m.find("Company Settings, Banking tab") != std::string::npos;
   EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
+}
+
+// A transfer larger than the bank file's entry holds stops the run in the window before anything
+// prints, naming the vendor and the amount; nothing is kept or posted.
+TEST_F(Printing, ATransferTooLargeForTheBankFileStopsTheRunBeforeItPrints) {
+  TestLayouts layouts;
+  selected({.vendor = 3}, {{twkap::kAchEntryLimitCents + 1}}, pay::Eft);
+  openingBalances();
+  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
+  const size_t ledger = all<GLTransRecord>("GLTrans").size();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    drv.answer(1);
+    s.press("?OKBUTTON");
+    EXPECT_EQ(s.title(), "Check Printing") << "nothing printed: the window stays";
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  bool named = false;
+  for (const auto& m : drv.shown())
+    named |= m.find("The transfer of 100,000,000.00 to vendor 3 (") != std::string::npos &&
+             m.find("is larger than a bank file's entry holds (99,999,999.99 at most)") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(all<APCHistRecord>("APCHist").empty()) << "no form kept as printed";
+  EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), ledger) << "nothing posted";
+  for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
 }
 
 TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {

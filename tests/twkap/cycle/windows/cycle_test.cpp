@@ -39,6 +39,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
+#include "twkap/windows/exports.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/setup/ledger_checks.h"
@@ -610,7 +611,14 @@ void WholeCycle::fromPurchaseOrderToVoidedCheck() {
       drv_.answer(1);   // where the file is
       w.press("?OK");
     });
-    checks::APRemakeBankFile();
+    // opened by its plain name from the host's Checks menu
+    bool opened = false;
+    for (const auto& p : exportedProcedures())
+      if (p.group == "&Checks" && p.name == "APRemakeBankFile") {
+        p.run();
+        opened = true;
+      }
+    ASSERT_TRUE(opened) << "Make Bank File Again is on the Checks menu by its plain name";
     std::string again;
     for (const auto& e : std::filesystem::directory_iterator(folder_ / "Bank Files")) again = e.path().string();
     ASSERT_FALSE(again.empty());

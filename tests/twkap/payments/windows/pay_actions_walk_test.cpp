@@ -119,6 +119,32 @@ TEST_F(Actions, HandPaymentDialogLeftWithoutOkRecordsNothing) {
   GetHandcheckInfo();
 }
 
+// A hand check typed in the window on the number of a check already posted (for another vendor) is
+// refused, naming the number and the check that holds it; nothing is selected.
+TEST_F(Actions, AHandCheckOnAPostedChecksNumberIsRefused) {
+  paidByCheck(1, 2, 12500, "10246");
+  const uint32_t a = posted({}, {{10000}});
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", rowOf(s, a));
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      h.type("?HandCheckNumber", "10246");
+      h.type("?HandCheckAccount", "1000");
+      h.press("?OK");
+    });
+    drv.answer(1);   // the refusal
+    const size_t shownBefore = drv.shown().size();
+    s.press("?HandCheck");
+    bool named = false;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i)
+      named |= drv.shown()[i].find("Check number 10246 of account 1000 is already used by the check posted for vendor 2 (") !=
+               std::string::npos;
+    EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
+    EXPECT_TRUE(pending(a).empty()) << "nothing selected";
+    s.close();
+  });
+  APPaySelect();
+}
+
 // A subcontract whose signed contract has not come back is warned of whichever way the invoice is
 // selected for its open amount: by the check run, by hand check or card, by EFT, or by Select All.
 TEST_F(Actions, AnUnsignedSubcontractIsWarnedOfForEveryKindOfPayment) {

@@ -153,6 +153,34 @@ TEST_F(Forms, SelectItemsShowsTheInvoiceAndAddsPaymentsByButtonAndKeys) {
   EXPECT_EQ(stored(a).PartialPayment, 3);
 }
 
+// "Add" on an invoice already selected in full: the payment of nothing it would save (a check of
+// 0.00) is refused with its reason, and the form stays for the user to cancel.
+TEST_F(Forms, AddingAPaymentOfNothingToAnInvoiceSelectedInFullIsRefused) {
+  const uint32_t a = posted({}, {{6000}});
+  script.answers = {1};
+  ASSERT_TRUE(pay::selectInvoice(script, a, {}).done);
+  ASSERT_EQ(pending(a).size(), 1u);
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+      EXPECT_EQ(trim(p.text("?APIP:AmountPaid")), "0.00") << "nothing is left to pay";
+      drv.answer(1);
+      p.press("?OK");
+      EXPECT_EQ(shownCount("Update Pending Payments",
+                           "This payment pays nothing: the amount to be paid, the discount and the retention are all 0.00.|"
+                           "The invoice is selected for payment in full already."),
+                1)
+          << ::testing::PrintToString(drv.shown());
+      EXPECT_EQ(p.title(), "Update Pending Payments") << "the form stays";
+      p.press("?Cancel");
+    });
+    f.press("?Insert");
+    EXPECT_EQ(f.rows("?PendingList").size(), 1u);
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(pending(a).size(), 1u) << "no payment of 0.00 saved";
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), 6000);
+}
+
 TEST_F(Forms, TheDiscountIsColouredByItsExpiry) {
   struct Case {
     int32_t expires;

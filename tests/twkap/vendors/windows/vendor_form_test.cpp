@@ -638,17 +638,17 @@ TEST_F(VendorFormWindow, PrintLienWaiverFindsOrMakesTheChecksWaivers) {
   const int32_t first = rt::date(6, 1, 2026), second = rt::date(6, 11, 2026);
   built.pendingPayment(paid, 20000, 0, 0, "2002", first, 12);
   built.postHandPayments(first);
-  // check 2003 pays the rest in one payment and nothing in a second one (the pending payment form
-  // saves a payment of 0.00): one waiver for the check all the same
-  built.pendingPayment(paid, 10000, 0, 0, "2003", second);
-  built.pendingPayment(paid, 0, 0, 0, "2003", second);
+  // check 2003 pays the rest in two payments (the pending payment form saves no payment of 0.00):
+  // one waiver for the check all the same
+  built.pendingPayment(paid, 6000, 0, 0, "2003", second);
+  built.pendingPayment(paid, 4000, 0, 0, "2003", second);
   built.postHandPayments(second);
   twk_test::CompanyBuilder::booksAgree("the invoices and their checks");
   {
     std::vector<std::string> rows;
     for (const APInvPmtRecord& p : all<APInvPmtRecord>("APInvPmt"))
       if (p.InvoiceID == paid) rows.push_back(p.CheckNo.str() + " " + p.AmountPaid.toString());
-    ASSERT_EQ(rows, (std::vector<std::string>{"2002 200.00", "2003 100.00", "2003 0.00"}));
+    ASSERT_EQ(rows, (std::vector<std::string>{"2002 200.00", "2003 60.00", "2003 40.00"}));
     ASSERT_EQ(twk_test::CompanyBuilder::postedId(paid).CheckNo.str(), "2003") << "the posting names the last check";
   }
   APLienRecord existing;
