@@ -22,7 +22,10 @@
 #include "company.h"
 #include "db/file.h"
 #include "host_files.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/shared/gl_files.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 
 namespace {
@@ -222,6 +225,55 @@ TEST_F(ServerLogins, WhatOnlyAnAdministratorChangesNeedsAnAdministratorsSessionA
   EXPECT_TRUE(psql(clerk_, db_, "INSERT INTO twkap.\"UserLog\" (\"UserID\") VALUES ('BOB')"));
   ASSERT_TRUE(psql(owner_, db_, "SELECT \"BankAccount\" || ' ' || \"ABARouting\" FROM twkap.\"GLBank\"", &out));
   EXPECT_EQ(out, "87654321 021000021");
+}
+
+// The PO counter is one of the numbers every user's work moves: on a clerk's login a user who is no
+// administrator gives a new purchase order the next number, and prints a blank form with it, each
+// taking it from the company's counter.
+TEST_F(ServerLogins, AClerksLoginGivesPurchaseOrdersTheNextNumber) {
+  {
+    host::Company owner("owner", connection(owner_));
+    owner.addUser("ADM", "adm-password", "Ann", "Admin");
+    ASSERT_EQ(changeFirst<twkap::SystemsRecord>("Systems", [](auto& s) {
+                s.AutoNumberPOs = 1;
+                s.NextPONumber = 700;
+              }),
+              db::Level::Benign)
+        << db::driverErrorText();
+  }
+  host::Company clerk("clerk", connection(clerk_));
+  ASSERT_EQ(clerk.login("ADM", "adm-password"), host::LoginResult::Accepted);
+  clerk.addUserEntry("ADM", entry("BOB"), "bobs-password");
+  ASSERT_EQ(clerk.login("BOB", "bobs-password"), host::LoginResult::Accepted);
+  twkap::UserID = "BOB";
+  auto counter = [&] {
+    std::string out;
+    EXPECT_TRUE(psql(owner_, db_, "SELECT \"NextPONumber\" FROM twkap.\"Systems\"", &out));
+    return out;
+  };
+
+  // a new purchase order that keeps the number offered takes it from the counter
+  const uint32_t offered = twkap::po::proposedPONumber();
+  EXPECT_EQ(offered, 700u);
+  twkap::POMasterRecord head;
+  head.VendorID = 1;
+  head.PONumber = std::to_string(offered);
+  std::vector<twkap::PODetailRecord> none;
+  ASSERT_TRUE(twkap::po::savePO(head, none, true, offered).ok) << db::driverErrorText();
+  EXPECT_EQ(head.PONumber.str(), "700");
+  EXPECT_EQ(counter(), "701");
+
+  // a blank form printed with the next PO number takes it too
+  namespace pp = twkap::po_print;
+  pp::state().blankChoice = 0;
+  pp::state().blankNumber.clear();
+  twkap::DecimalVariable = *rt::Decimal::parse("0.99");
+  ASSERT_EQ(pp::CREATEPOPRINT(), 1) << db::driverErrorText();
+  const auto printed = pp::userRecords();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(rt::clip(printed[0].PONumber.str()), "701");
+  EXPECT_EQ(counter(), "702");
+  EXPECT_EQ(twkap::po::proposedPONumber(), 702u);
 }
 
 TEST_F(ServerLogins, ALoginAttemptIsCountedBeforeItIsAnsweredWhateverTheCallerRollsBack) {

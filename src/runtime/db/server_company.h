@@ -42,6 +42,15 @@ void addServerTable(std::string name, std::string columns);
 // twk_has_right(user, right), registered with addServerFunction.
 void guardServerFile(std::string_view fileName, std::string right, std::string what, std::vector<std::string> free);
 
+// Fields a posted row keeps as they were written: on a clerk's login a row whose `mark` field holds
+// `final` keeps the `kept` fields and that mark (an update that changes any of them is refused, as is
+// removing the row), whatever user's session; a row may be added with them, and changed freely
+// until it is final. `what` names the fields in the refusal ("the bank account ..."). The owner's
+// program makes it as a trigger of the company's own (twk_kept) at every start; the owner's login
+// passes it.
+void keepServerFields(std::string_view fileName, std::string mark, std::string final, std::vector<std::string> kept,
+                      std::string what);
+
 // The tests' server (TWK_TEST_SERVER) only: a test's new company takes the schema of a company of an
 // earlier test of the process, or else one of an earlier process of the test program, emptied, its
 // tables kept (on, the default), or starts without any table (off: for tests of the tables
