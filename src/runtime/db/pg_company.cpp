@@ -47,8 +47,8 @@ bool firstRow(Engine& e, const std::string& sql, std::initializer_list<std::stri
 // What stands in the way of using the company's schema, "" when nothing: the schema or anything in
 // it belonging to a role other than the database's owner, another role allowed to make objects in
 // it, or a trigger on one of its tables (the company's only ones are its guards, twk_guard and
-// twk_kept, each calling its own function of that name, and the triggers twk_sums_* keeping a summary of a table, calling
-// its function twk_sums_<table>). The schema's tables and functions are found through their
+// twk_kept, each calling its own function of that name, and the triggers twk_sums_* keeping a
+// summary of a table, calling its function twk_sums_<table>). The schema's tables and functions are found through their
 // dependency on it (an index lookup), so a server with many schemas answers fast.
 const char* kCompanyProblems = R"SQL(
 SELECT problem FROM (
@@ -188,8 +188,8 @@ END)SQL";
 
 // The guard of the fields a posted row keeps (keepServerFields), fired only for a row already final
 // (the trigger's condition): its arguments are the field marking the row final, the words of the
-// refusal, the mark's final value and the kept fields. The owner's login passes; on a clerk's login the row is never removed
-// and its mark and kept fields never change, whatever user's session.
+// refusal, the mark's final value and the kept fields. The owner's login passes; on a clerk's login
+// the row is never removed and its mark and kept fields never change, whatever user's session.
 const char* kKeptFunction = R"SQL(
 DECLARE kept text[]; o jsonb; n jsonb;
 BEGIN
