@@ -184,6 +184,20 @@ TEST_F(BankFile, AClerksLoginKeepsTheAccountAPostedTransferWasSentTo) {
   const std::string file = text(again);
   EXPECT_NE(file.find("12345            "), std::string::npos) << "the account the run paid";
   EXPECT_EQ(file.find("99990111"), std::string::npos);
+
+  // a void on the same login adds its reversing payment, which carries the account, and leaves the
+  // posted payment as it was
+  queueListedVoid(2, pay::voidableChecks(2).at(0).checkNumber, "R");
+  ASSERT_TRUE(pay::postCheckVoids(script, 0).posted) << db::driverErrorText();
+  booksAgree("the void on the clerk's login");
+  const std::vector<std::string> afterVoid = kept();
+  ASSERT_EQ(afterVoid.size(), 2u);
+  EXPECT_EQ(afterVoid[0], written[0]);
+  EXPECT_EQ(afterVoid[1], written[0]) << "the reversing payment names the account it takes back";
+  std::vector<std::string> leftOut;
+  EXPECT_TRUE(twkap::remakeAchFile(run.journalNo, why, &leftOut).empty());
+  EXPECT_NE(why.find("not voided since"), std::string::npos) << why;
+  EXPECT_EQ(leftOut.size(), 1u);
 }
 
 // The files of a journal are those of that journal exactly (journal 3 is not 30), each named where
