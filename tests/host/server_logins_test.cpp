@@ -222,6 +222,13 @@ TEST_F(ServerLogins, WhatOnlyAnAdministratorChangesNeedsAnAdministratorsSessionA
     EXPECT_FALSE(psql(clerk_, db_, sql)) << sql;
   std::string out;
   EXPECT_TRUE(psql(clerk_, db_, "UPDATE twkap.\"Systems\" SET \"NextJournalNo\" = \"NextJournalNo\" + 1"));
+  // the settings, which every station reads at its start, are never locked whole against readers;
+  // their row is locked as any row the login changes, and a file of the module it may remove rows
+  // from it may lock whole (README: what a clerk's login can hold)
+  for (const char* mode : {"SHARE", "EXCLUSIVE", "ACCESS EXCLUSIVE"})
+    EXPECT_FALSE(psql(clerk_, db_, std::string("BEGIN; LOCK TABLE twkap.\"Systems\" IN ") + mode + " MODE; COMMIT;")) << mode;
+  EXPECT_TRUE(psql(clerk_, db_, "BEGIN; SELECT 1 FROM twkap.\"Systems\" FOR UPDATE; COMMIT;"));
+  EXPECT_TRUE(psql(clerk_, db_, "BEGIN; LOCK TABLE twkap.\"APVendor\" IN ACCESS EXCLUSIVE MODE; COMMIT;"));
   EXPECT_TRUE(psql(clerk_, db_, "INSERT INTO twkap.\"UserLog\" (\"UserID\") VALUES ('BOB')"));
   ASSERT_TRUE(psql(owner_, db_, "SELECT \"BankAccount\" || ' ' || \"ABARouting\" FROM twkap.\"GLBank\"", &out));
   EXPECT_EQ(out, "87654321 021000021");

@@ -516,6 +516,12 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
       grants += "REVOKE ALL ON TABLE " + table + " FROM " + clerks + ";";
       if (rights == ClerkRights::ReadOnly) grants += "GRANT SELECT ON TABLE " + table + " TO " + clerks + ";";
       if (rights == ClerkRights::AppendOnly) grants += "GRANT SELECT, INSERT ON TABLE " + table + " TO " + clerks + ";";
+      if (rights == ClerkRights::ChangeOnly)
+        grants += "GRANT SELECT, INSERT ON TABLE " + table + " TO " + clerks +
+                  ";DO $twk$ DECLARE c text; BEGIN SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO c "
+                  "FROM pg_attribute WHERE attrelid = " + literal(table) + "::regclass AND attnum > 0 AND NOT attisdropped; "
+                  "EXECUTE format('GRANT UPDATE (%s) ON TABLE %s TO %s', c, " + literal(table) + ", " + literal(clerks) +
+                  "); END $twk$;";
     }
     // the summaries kept of files: written only by their triggers' functions (the owner's), read by all
     for (const std::string& kept : keptSumsTables()) {

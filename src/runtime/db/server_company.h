@@ -15,8 +15,12 @@ namespace db {
 // (every file of the module), read them only, or nothing (the logins' password hashes). The owner's
 // program grants them at every start; a table the clerks may not write is changed by them only
 // through the company's functions (addServerFunction).
-// AppendOnly: read and added to, never changed or removed (the company's logs).
-enum class ClerkRights { ReadWrite, ReadOnly, AppendOnly, None };
+// AppendOnly: read and added to, never changed or removed (the company's logs). ChangeOnly: read,
+// added to and changed, never removed, the change granted column by column (every column, made
+// again at every start), so that the clerks hold no right that locks the whole table against
+// readers (PostgreSQL's LOCK TABLE beyond ROW EXCLUSIVE needs the table's UPDATE, DELETE or
+// TRUNCATE right): the company's settings, which every station reads at its start.
+enum class ClerkRights { ReadWrite, ReadOnly, AppendOnly, None, ChangeOnly };
 void setClerkRights(std::string_view fileName, ClerkRights rights);
 ClerkRights clerkRights(std::string_view fileName);
 
