@@ -281,6 +281,23 @@ TEST_F(ServerLogins, AClerksLoginGivesPurchaseOrdersTheNextNumber) {
   EXPECT_EQ(rt::clip(printed[0].PONumber.str()), "701");
   EXPECT_EQ(counter(), "702");
   EXPECT_EQ(twkap::po::proposedPONumber(), 702u);
+
+  // a batch printed with numbers for the POs that have none numbers them from the printing limits'
+  // counter, stepping over the numbers on file and on blank forms
+  twkap::POMasterRecord unnumbered;
+  unnumbered.VendorID = 1;
+  ASSERT_TRUE(twkap::po::savePO(unnumbered, none, true, 0).ok) << db::driverErrorText();
+  ASSERT_EQ(rt::clip(unnumbered.PONumber.str()), "");
+  pp::state().printCondition = "U";
+  pp::state().assignPONumber = "B";
+  pp::state().poNumberRead = pp::generateRecord().RefFrom;
+  pp::state().poNumber = 700;
+  twkap::DecimalVariable = rt::Decimal(0);
+  ASSERT_EQ(pp::CREATEPOPRINT(), 2) << db::driverErrorText();
+  twkap::POMasterRecord numbered;
+  ASSERT_TRUE(twkap::po::readPO(unnumbered.POID, numbered));
+  EXPECT_EQ(rt::clip(numbered.PONumber.str()), "702") << "700 is a PO's, 701 a blank form's";
+  EXPECT_EQ(pp::generateRecord().RefFrom, 703u);
 }
 
 TEST_F(ServerLogins, ALoginAttemptIsCountedBeforeItIsAnsweredWhateverTheCallerRollsBack) {
