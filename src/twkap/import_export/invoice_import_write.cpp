@@ -221,7 +221,7 @@ bool numbersNamed(uint32_t first, uint32_t last) {
   pm.acc.Open();
   pm.buf.clear();
   pm.buf.InvoiceID = first;
-  if (!ok(pm.acc.Set(APInvPmBRecord::KeyInvoiceID))) return true;
+  if (!ok(pm.acc.SetFrom(APInvPmBRecord::KeyInvoiceID))) return true;
   if (ok(pm.acc.TryNext())) {
     if (pm.buf.InvoiceID <= last) return true;
   } else if (!endedCleanly()) {
@@ -237,7 +237,7 @@ bool numbersNamed(uint32_t first, uint32_t last) {
     const std::string hi = digits == b.size() ? b : std::string(digits, '9');
     n.buf.clear();
     n.buf.EntityID = lo;
-    if (!ok(n.acc.Set(NotesRecord::KeyEntityID))) return true;
+    if (!ok(n.acc.SetFrom(NotesRecord::KeyEntityID))) return true;
     for (;;) {
       if (!ok(n.acc.TryNext())) {
         if (!endedCleanly()) return true;
