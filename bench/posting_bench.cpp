@@ -21,6 +21,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -53,17 +54,29 @@ long residentKb() {
   return 0;
 }
 
-// The posting itself, timed from the call to its commit, on the company open in `d`.
-double postOn(db::Database& d, long& grewKb, const std::function<double()>& now) {
+// The processor time of this process, in seconds.
+double processSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The posting itself, timed from the call to its commit, on the company open in `d`; `cpu`, when
+// given, is read at the same moments into `cpuSeconds` (the processor time of the work, whatever
+// the figures' clock).
+double postOn(db::Database& d, long& grewKb, const std::function<double()>& now, const std::function<double()>& cpu = {},
+              double* cpuSeconds = nullptr) {
   db::Database::setCurrent(&d);
   UserID = "ADM";
   CompanyID = "BENCH";
   TagQue.free();
   tagId(TagQue, 1);
   long before = residentKb();
+  const double c0 = cpu ? cpu() : 0;
   const double t0 = now();
   PostingResult r = postNow(PostInvoiceBatches);
   const double s = now() - t0;
+  if (cpu && cpuSeconds) *cpuSeconds = cpu() - c0;
   grewKb = residentKb() - before;
   if (!r.posted) throw std::runtime_error("not posted: " + r.problem);
   if (r.invoices != kInvoices) throw std::runtime_error("posted " + std::to_string(r.invoices));
@@ -73,10 +86,10 @@ double postOn(db::Database& d, long& grewKb, const std::function<double()>& now)
 
 double figuresClock() { return twkbench::secondsSince(twkbench::Clock::time_point{}); }
 
-double postWithController(const fs::path& file, long& grewKb) {
+double postWithController(const fs::path& file, long& grewKb, double* cpuSeconds = nullptr) {
   db::Database d;
   must(d.Open(file.string()), "open");
-  const double s = postOn(d, grewKb, figuresClock);
+  const double s = postOn(d, grewKb, figuresClock, processSeconds, cpuSeconds);
   d.Close();
   return s;
 }
@@ -147,21 +160,26 @@ struct ServerCompany {
     return one && ::clock_getcpuclockid(pid, &c) == 0 && ::clock_gettime(c, &t) == 0;
   }
 
-  double post(long& grewKb) {
+  // `cpuSeconds` gets the processor time of this process and of its session on the server, or -1
+  // when the session's clock cannot be read (a server on another machine).
+  double post(long& grewKb, double* cpuSeconds = nullptr) {
     refill();
     db::Database d;
     must(d.OpenServer(conn, work), "open the server company");
     // Small, inside the test command, the work is this process's processor time and that of its
-    // session on the server; full size, the time elapsed.
-    std::function<double()> now = figuresClock;
+    // session on the server; full size, the time elapsed (and that processor time beside it).
+    std::function<double()> now = figuresClock, cpu;
     clockid_t session;
-    if (twkbench::small() && sessionClock(session))
-      now = [session] {
+    if (sessionClock(session)) {
+      cpu = [session] {
         timespec t{};
         ::clock_gettime(session, &t);
-        return figuresClock() + double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+        return processSeconds() + double(t.tv_sec) + double(t.tv_nsec) / 1e9;
       };
-    const double s = postOn(d, grewKb, now);
+      if (twkbench::small()) now = cpu;
+    }
+    if (cpuSeconds) *cpuSeconds = -1;
+    const double s = postOn(d, grewKb, now, cpu, cpuSeconds);
     d.Close();
     return s;
   }
@@ -399,18 +417,29 @@ int main(int argc, char** argv) {
   // (the pages its sessions write out, the checkpoints its log asks for) and the file's with the
   // system's writing back of its pages.
   const int serverRounds = twkbench::small() ? 3 : 5;
+  std::vector<double> serverCpu, fileCpu;
   const twkbench::InTurns s = twkbench::inTurns(
       serverRounds,
       [&] {
         long g = 0;
-        const double t = sc.post(g);
+        double cpu = -1;
+        const double t = sc.post(g, &cpu);
         serverGrew = std::max(serverGrew, g);
+        serverCpu.push_back(cpu);
         return t;
       },
       [&] {
         long g = 0;
-        return postWithController(fresh("posting.db"), g);
+        double cpu = 0;
+        const double t = postWithController(fresh("posting.db"), g, &cpu);
+        fileCpu.push_back(cpu);
+        return t;
       });
+  const auto middle = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double serverCpuTime = middle(serverCpu), fileCpuTime = middle(fileCpu);
   std::printf("posting %ld invoices x %d lines on the server: %.3f s, on the company file: %.3f s (%s of %d each)\n", kInvoices,
               kLines, s.program, s.plain, s.counted, serverRounds);
   std::printf("memory grown while posting on the server: %ld kB\n", serverGrew);
@@ -420,10 +449,30 @@ int main(int argc, char** argv) {
   // A batch posted within a second is posted at once, wherever the company is: a new session on the
   // server costs it some 0.1 s of its own whatever the batch (each table's catalog entries read, each
   // statement planned once), which a batch of a few hundred invoices does not outweigh.
+  // Full size the figure is given both ways, with the machine's load: the time elapsed, which is
+  // what a user waits, and the processor time (median of the rounds, as the time elapsed), which is
+  // the work. The posting on the server is the work of two processes, the program and its session,
+  // which a quiet machine runs side by side on two cores; a busy machine gives them fewer, and the
+  // time elapsed goes from the larger of the two towards their sum, the processor time's figure.
+  std::string figure = twkbench::fixed(s.program / s.plain) + "x the file's time (on the server in " +
+                       twkbench::fixed(s.program * 1000, 0) + " ms)";
+  if (!twkbench::small()) {
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+      if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+      std::fclose(f);
+    }
+    figure += " at a load of " + twkbench::fixed(load, 1) + " on " + std::to_string(std::thread::hardware_concurrency()) + " cores";
+    if (serverCpuTime > 0 && fileCpuTime > 0)
+      figure += "; by processor time " + twkbench::fixed(serverCpuTime / fileCpuTime) + "x (the program's and its server session's " +
+                twkbench::fixed(serverCpuTime * 1000, 0) + " ms against the program's " + twkbench::fixed(fileCpuTime * 1000, 0) +
+                " ms on the file): the program and its session work side by side on a quiet machine, and the busier the "
+                "machine, the nearer the time elapsed comes to their sum";
+    else
+      figure += "; by processor time: not read (the server's session is not on this machine)";
+  }
   twkbench::printGoal("posting_bench", "posting a batch on the server, against the company file",
-                      {twkbench::fixed(s.program / s.plain) + "x the file's time (on the server in " +
-                           twkbench::fixed(s.program * 1000, 0) + " ms)",
-                       "at most 2.00x, or the batch posted within " + twkbench::fixed(kAtOnce * 1000, 0) + " ms",
+                      {figure, "at most 2.00x, or the batch posted within " + twkbench::fixed(kAtOnce * 1000, 0) + " ms",
                        s.program / s.plain <= 2.0 || s.program <= kAtOnce});
   return 0;
 }

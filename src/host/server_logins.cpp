@@ -82,6 +82,9 @@ void declareServerLogins() {
   db::setClerkRights("HostSetting", db::ClerkRights::ReadOnly);
   db::setClerkRights("UserFile", db::ClerkRights::ReadOnly);
   db::setClerkRights("HostLoginFailure", db::ClerkRights::ReadOnly);
+  // the company's settings, which every station reads at its start: changed (their counters) but
+  // never locked whole against the readers
+  db::setClerkRights("Systems", db::ClerkRights::ChangeOnly);
 
   db::addServerTable("twk_login_ticket",
                      "ticket text PRIMARY KEY, login_id bigint NOT NULL, outcome text NOT NULL, failure_id bigint NOT NULL, "

@@ -23,7 +23,10 @@
 #include "db/file.h"
 #include "host_files.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/shared/gl_files.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/sys_files.h"
 
 namespace {
@@ -232,9 +235,82 @@ TEST_F(ServerLogins, WhatOnlyAnAdministratorChangesNeedsAnAdministratorsSessionA
     EXPECT_FALSE(psql(clerk_, db_, sql)) << sql;
   std::string out;
   EXPECT_TRUE(psql(clerk_, db_, "UPDATE twkap.\"Systems\" SET \"NextJournalNo\" = \"NextJournalNo\" + 1"));
+  // the settings, which every station reads at its start, are never locked whole against readers;
+  // their row is locked as any row the login changes, and a file of the module it may remove rows
+  // from it may lock whole (README: what a clerk's login can hold)
+  for (const char* mode : {"SHARE", "EXCLUSIVE", "ACCESS EXCLUSIVE"})
+    EXPECT_FALSE(psql(clerk_, db_, std::string("BEGIN; LOCK TABLE twkap.\"Systems\" IN ") + mode + " MODE; COMMIT;")) << mode;
+  EXPECT_TRUE(psql(clerk_, db_, "BEGIN; SELECT 1 FROM twkap.\"Systems\" FOR UPDATE; COMMIT;"));
+  EXPECT_TRUE(psql(clerk_, db_, "BEGIN; LOCK TABLE twkap.\"APVendor\" IN ACCESS EXCLUSIVE MODE; COMMIT;"));
   EXPECT_TRUE(psql(clerk_, db_, "INSERT INTO twkap.\"UserLog\" (\"UserID\") VALUES ('BOB')"));
   ASSERT_TRUE(psql(owner_, db_, "SELECT \"BankAccount\" || ' ' || \"ABARouting\" FROM twkap.\"GLBank\"", &out));
   EXPECT_EQ(out, "87654321 021000021");
+}
+
+// The PO counter is one of the numbers every user's work moves: on a clerk's login a user who is no
+// administrator gives a new purchase order the next number, and prints a blank form with it, each
+// taking it from the company's counter.
+TEST_F(ServerLogins, AClerksLoginGivesPurchaseOrdersTheNextNumber) {
+  {
+    host::Company owner("owner", connection(owner_));
+    owner.addUser("ADM", "adm-password", "Ann", "Admin");
+    ASSERT_EQ(changeFirst<twkap::SystemsRecord>("Systems", [](auto& s) {
+                s.AutoNumberPOs = 1;
+                s.NextPONumber = 700;
+              }),
+              db::Level::Benign)
+        << db::driverErrorText();
+  }
+  host::Company clerk("clerk", connection(clerk_));
+  ASSERT_EQ(clerk.login("ADM", "adm-password"), host::LoginResult::Accepted);
+  clerk.addUserEntry("ADM", entry("BOB"), "bobs-password");
+  ASSERT_EQ(clerk.login("BOB", "bobs-password"), host::LoginResult::Accepted);
+  twkap::UserID = "BOB";
+  auto counter = [&] {
+    std::string out;
+    EXPECT_TRUE(psql(owner_, db_, "SELECT \"NextPONumber\" FROM twkap.\"Systems\"", &out));
+    return out;
+  };
+
+  // a new purchase order that keeps the number offered takes it from the counter
+  const uint32_t offered = twkap::po::proposedPONumber();
+  EXPECT_EQ(offered, 700u);
+  twkap::POMasterRecord head;
+  head.VendorID = 1;
+  head.PONumber = std::to_string(offered);
+  std::vector<twkap::PODetailRecord> none;
+  ASSERT_TRUE(twkap::po::savePO(head, none, true, offered).ok) << db::driverErrorText();
+  EXPECT_EQ(head.PONumber.str(), "700");
+  EXPECT_EQ(counter(), "701");
+
+  // a blank form printed with the next PO number takes it too
+  namespace pp = twkap::po_print;
+  pp::state().blankChoice = 0;
+  pp::state().blankNumber.clear();
+  twkap::DecimalVariable = *rt::Decimal::parse("0.99");
+  ASSERT_EQ(pp::CREATEPOPRINT(), 1) << db::driverErrorText();
+  const auto printed = pp::userRecords();
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(rt::clip(printed[0].PONumber.str()), "701");
+  EXPECT_EQ(counter(), "702");
+  EXPECT_EQ(twkap::po::proposedPONumber(), 702u);
+
+  // a batch printed with numbers for the POs that have none numbers them from the printing limits'
+  // counter, stepping over the numbers on file and on blank forms
+  twkap::POMasterRecord unnumbered;
+  unnumbered.VendorID = 1;
+  ASSERT_TRUE(twkap::po::savePO(unnumbered, none, true, 0).ok) << db::driverErrorText();
+  ASSERT_EQ(rt::clip(unnumbered.PONumber.str()), "");
+  pp::state().printCondition = "U";
+  pp::state().assignPONumber = "B";
+  pp::state().poNumberRead = pp::generateRecord().RefFrom;
+  pp::state().poNumber = 700;
+  twkap::DecimalVariable = rt::Decimal(0);
+  ASSERT_EQ(pp::CREATEPOPRINT(), 2) << db::driverErrorText();
+  twkap::POMasterRecord numbered;
+  ASSERT_TRUE(twkap::po::readPO(unnumbered.POID, numbered));
+  EXPECT_EQ(rt::clip(numbered.PONumber.str()), "702") << "700 is a PO's, 701 a blank form's";
+  EXPECT_EQ(pp::generateRecord().RefFrom, 703u);
 }
 
 TEST_F(ServerLogins, ALoginAttemptIsCountedBeforeItIsAnsweredWhateverTheCallerRollsBack) {

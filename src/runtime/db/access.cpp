@@ -287,7 +287,8 @@ bool AccessBase::lockRows() {
   // (the users and their rights, the settings) as they stand, without one.
   Database::Impl& im = database().impl();
   return im.txOpen && database().isServer() &&
-         (im.engine->makesTables() || clerkRights(def().name) == ClerkRights::ReadWrite);
+         (im.engine->makesTables() || clerkRights(def().name) == ClerkRights::ReadWrite ||
+          clerkRights(def().name) == ClerkRights::ChangeOnly);
 }
 
 Level AccessBase::fetch(Key key, bool loud) {

@@ -46,9 +46,9 @@ bool firstRow(Engine& e, const std::string& sql, std::initializer_list<std::stri
 
 // What stands in the way of using the company's schema, "" when nothing: the schema or anything in
 // it belonging to a role other than the database's owner, another role allowed to make objects in
-// it, or a trigger on one of its tables (the company's only ones are its guards, twk_guard, calling
-// its own function of that name, and the triggers twk_sums_* keeping a summary of a table, calling
-// its function twk_sums_<table>). The schema's tables and functions are found through their
+// it, or a trigger on one of its tables (the company's only ones are its guards, twk_guard and
+// twk_kept, each calling its own function of that name, and the triggers twk_sums_* keeping a
+// summary of a table, calling its function twk_sums_<table>). The schema's tables and functions are found through their
 // dependency on it (an index lookup), so a server with many schemas answers fast.
 const char* kCompanyProblems = R"SQL(
 SELECT problem FROM (
@@ -82,7 +82,7 @@ SELECT problem FROM (
     JOIN pg_proc f ON f.oid = t.tgfoid
    WHERE n.nspname = ?1 AND NOT t.tgisinternal
      AND NOT (f.pronamespace = n.oid AND
-              ((t.tgname = 'twk_guard' AND f.proname = 'twk_guard') OR
+              ((t.tgname = 'twk_guard' AND f.proname = 'twk_guard') OR (t.tgname = 'twk_kept' AND f.proname = 'twk_kept') OR
                (t.tgname IN ('twk_sums_ins', 'twk_sums_del', 'twk_sums_upd') AND
                 f.proname IN ('twk_sums_' || c.relname, 'twk_sums_' || c.relname || '_ins', 'twk_sums_' || c.relname || '_del'))))
 ) found ORDER BY o LIMIT 1
@@ -133,6 +133,10 @@ struct ServerGuard {
   std::string file, right, what;
   std::vector<std::string> free;
 };
+struct KeptFields {
+  std::string file, mark, final, what;
+  std::vector<std::string> kept;
+};
 struct ServerTable {
   std::string name, columns;
 };
@@ -147,6 +151,10 @@ std::vector<ServerFunction>& serverFunctions() {
 }
 std::vector<ServerGuard>& serverGuards() {
   static std::vector<ServerGuard> v;
+  return v;
+}
+std::vector<KeptFields>& keptFields() {
+  static std::vector<KeptFields> v;
   return v;
 }
 std::vector<ServerTable>& serverTables() {
@@ -178,7 +186,39 @@ BEGIN
     USING ERRCODE = '42501';
 END)SQL";
 
+// The guard of the fields a posted row keeps (keepServerFields), fired only for a row already final
+// (the trigger's condition): its arguments are the field marking the row final, the words of the
+// refusal, the mark's final value and the kept fields. The owner's login passes; on a clerk's login
+// the row is never removed and its mark and kept fields never change, whatever user's session.
+const char* kKeptFunction = R"SQL(
+DECLARE kept text[]; o jsonb; n jsonb;
+BEGIN
+  IF pg_has_role(current_user, (SELECT relowner FROM pg_class WHERE oid = TG_RELID), 'MEMBER') THEN
+    RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+  END IF;
+  IF TG_OP = 'UPDATE' THEN
+    kept := TG_ARGV[3:TG_NARGS - 1] || ARRAY[TG_ARGV[0]];
+    o := to_jsonb(OLD);
+    n := to_jsonb(NEW);
+    IF NOT EXISTS (SELECT 1 FROM unnest(kept) k WHERE o -> k IS DISTINCT FROM n -> k) THEN RETURN NEW; END IF;
+  END IF;
+  RAISE EXCEPTION '%', 'No user may change ' || TG_ARGV[1] || ' (table ' || TG_TABLE_NAME || ').'
+    USING ERRCODE = '42501';
+END)SQL";
+
 }  // namespace
+
+void keepServerFields(std::string_view fileName, std::string mark, std::string final, std::vector<std::string> kept,
+                      std::string what) {
+  std::lock_guard lock(registryMutex);
+  KeptFields k{std::string(fileName), std::move(mark), std::move(final), std::move(what), std::move(kept)};
+  for (auto& f : keptFields())
+    if (f.file == fileName) {
+      f = std::move(k);
+      return;
+    }
+  keptFields().push_back(std::move(k));
+}
 
 void setClerkRights(std::string_view fileName, ClerkRights rights) {
   std::lock_guard lock(registryMutex);
@@ -455,15 +495,16 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
   // changed by them only through the company's functions, which run with the owner's rights and
   // check the program's user and right themselves; the company's own tables of those functions; and
   // the guards of the files the clerks change only in part.
-  std::map<std::string, std::string> guardsMade;
+  std::map<std::string, std::string> guardsMade, keptMade;
   {
-    auto q = e.prepare("SELECT c.relname, encode(t.tgargs, 'escape') FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                       "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ?1 AND t.tgname = 'twk_guard'",
+    auto q = e.prepare("SELECT t.tgname, c.relname, encode(t.tgargs, 'escape') FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                       "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ?1 AND t.tgname IN ('twk_guard', 'twk_kept')",
                        kFile);
     if (!q) return errorCode();
     q->bindText(1, roles.schema);
     int rc;
-    while ((rc = q->step()) == kRow) guardsMade[std::string(q->getText(0))] = std::string(q->getText(1));
+    while ((rc = q->step()) == kRow)
+      (q->getText(0) == std::string_view("twk_kept") ? keptMade : guardsMade)[std::string(q->getText(1))] = std::string(q->getText(2));
     if (rc != kDone) return rc;
   }
   {
@@ -475,6 +516,12 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
       grants += "REVOKE ALL ON TABLE " + table + " FROM " + clerks + ";";
       if (rights == ClerkRights::ReadOnly) grants += "GRANT SELECT ON TABLE " + table + " TO " + clerks + ";";
       if (rights == ClerkRights::AppendOnly) grants += "GRANT SELECT, INSERT ON TABLE " + table + " TO " + clerks + ";";
+      if (rights == ClerkRights::ChangeOnly)
+        grants += "GRANT SELECT, INSERT ON TABLE " + table + " TO " + clerks +
+                  ";DO $twk$ DECLARE c text; BEGIN SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO c "
+                  "FROM pg_attribute WHERE attrelid = " + literal(table) + "::regclass AND attnum > 0 AND NOT attisdropped; "
+                  "EXECUTE format('GRANT UPDATE (%s) ON TABLE %s TO %s', c, " + literal(table) + ", " + literal(clerks) +
+                  "); END $twk$;";
     }
     // the summaries kept of files: written only by their triggers' functions (the owner's), read by all
     for (const std::string& kept : keptSumsTables()) {
@@ -518,6 +565,29 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
       const std::string table = schema + "." + quotedName(def->table);
       grants += "DROP TRIGGER IF EXISTS twk_guard ON " + table + ";CREATE TRIGGER twk_guard BEFORE INSERT OR UPDATE OR DELETE ON " +
                 table + " FOR EACH ROW EXECUTE FUNCTION " + schema + ".twk_guard(" + args + ");";
+    }
+    if (!keptFields().empty()) {
+      const std::string fn = schema + ".twk_kept()";
+      grants += "CREATE OR REPLACE FUNCTION " + fn + " RETURNS trigger LANGUAGE plpgsql SET search_path = " + schema +
+                ", pg_temp AS $twk$\n" + kKeptFunction + "\n$twk$;";
+    }
+    for (const auto& k : keptFields()) {
+      const FileDef* def = dictionary().find(k.file);
+      if (!def) continue;
+      // the final mark's value is an argument too, so that a trigger made for another one is made again
+      std::string args, made;
+      std::vector<std::string> v{k.mark, k.what, k.final};
+      v.insert(v.end(), k.kept.begin(), k.kept.end());
+      for (const std::string& a : v) {
+        args += (args.empty() ? "" : ", ") + literal(a);
+        made += a + "\\000";
+      }
+      if (keptMade[def->table] == made) continue;
+      const std::string table = schema + "." + quotedName(def->table);
+      // only a row final already reaches the function: the writes of rows still in the works cost nothing
+      grants += "DROP TRIGGER IF EXISTS twk_kept ON " + table + ";CREATE TRIGGER twk_kept BEFORE UPDATE OR DELETE ON " + table +
+                " FOR EACH ROW WHEN (OLD." + quotedName(k.mark) + " = " + literal(k.final) + ") EXECUTE FUNCTION " + schema +
+                ".twk_kept(" + args + ");";
     }
   }
   if (int err = e.exec(grants, kFile)) return err;

@@ -15,8 +15,12 @@ namespace db {
 // (every file of the module), read them only, or nothing (the logins' password hashes). The owner's
 // program grants them at every start; a table the clerks may not write is changed by them only
 // through the company's functions (addServerFunction).
-// AppendOnly: read and added to, never changed or removed (the company's logs).
-enum class ClerkRights { ReadWrite, ReadOnly, AppendOnly, None };
+// AppendOnly: read and added to, never changed or removed (the company's logs). ChangeOnly: read,
+// added to and changed, never removed, the change granted column by column (every column, made
+// again at every start), so that the clerks hold no right that locks the whole table against
+// readers (PostgreSQL's LOCK TABLE beyond ROW EXCLUSIVE needs the table's UPDATE, DELETE or
+// TRUNCATE right): the company's settings, which every station reads at its start.
+enum class ClerkRights { ReadWrite, ReadOnly, AppendOnly, None, ChangeOnly };
 void setClerkRights(std::string_view fileName, ClerkRights rights);
 ClerkRights clerkRights(std::string_view fileName);
 
@@ -49,6 +53,14 @@ void guardServerFile(std::string_view fileName, std::string right, std::string w
 void routeFileCompaniesToTestServer(const std::string& server);
 // The server set so, or "".
 const std::string& testServerRoute();
+// Fields a posted row keeps as they were written: on a clerk's login a row whose `mark` field holds
+// `final` keeps the `kept` fields and that mark (an update that changes any of them is refused, as is
+// removing the row), whatever user's session; a row may be added with them, and changed freely
+// until it is final. `what` names the fields in the refusal ("the bank account ..."). The owner's
+// program makes it as a trigger of the company's own (twk_kept) at every start; the owner's login
+// passes it.
+void keepServerFields(std::string_view fileName, std::string mark, std::string final, std::vector<std::string> kept,
+                      std::string what);
 
 // The tests' server (TWK_TEST_SERVER) only: a test's new company takes the schema of a company of an
 // earlier test of the process, or else one of an earlier process of the test program, emptied, its

@@ -213,6 +213,44 @@ std::string writeRefusal(uint16_t batchId, const FileNumbers& numbers,
   return {};
 }
 
+// Whether a batch payment row or a note of a batch invoice names an invoice number from `first` to
+// `last`: read once for the numbers an import reserved (never handed out before, so none should), so
+// that its invoices look for none. A read that fails answers yes.
+bool numbersNamed(uint32_t first, uint32_t last) {
+  Local<APInvPmBRecord> pm("APInvPmB");
+  pm.acc.Open();
+  pm.buf.clear();
+  pm.buf.InvoiceID = first;
+  if (!ok(pm.acc.SetFrom(APInvPmBRecord::KeyInvoiceID))) return true;
+  if (ok(pm.acc.TryNext())) {
+    if (pm.buf.InvoiceID <= last) return true;
+  } else if (!endedCleanly()) {
+    return true;
+  }
+  // a note's entity is the invoice's number as text: the numbers of each count of digits are one
+  // stretch of the notes' key
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  const std::string a = std::to_string(first), b = std::to_string(last);
+  for (std::size_t digits = a.size(); digits <= b.size(); ++digits) {
+    const std::string lo = digits == a.size() ? a : "1" + std::string(digits - 1, '0');
+    const std::string hi = digits == b.size() ? b : std::string(digits, '9');
+    n.buf.clear();
+    n.buf.EntityID = lo;
+    if (!ok(n.acc.SetFrom(NotesRecord::KeyEntityID))) return true;
+    for (;;) {
+      if (!ok(n.acc.TryNext())) {
+        if (!endedCleanly()) return true;
+        break;
+      }
+      const std::string id = rt::upper(clip(n.buf.EntityID.str()));
+      if (id > hi) break;
+      if (id.size() == digits && id >= lo && clip(n.buf.FileName.str()) == "APInvB") return true;
+    }
+  }
+  return false;
+}
+
 // A line's account display, as entry shows it, kept for the lines of the same distribution.
 class Displays {
  public:
@@ -368,6 +406,26 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
     out.problem = why;
     return out;
   };
+  // What every invoice would do again is done once here, inside the unit: the batch checked on file,
+  // and the numbers of the invoices and of their lines reserved as blocks, handed out in the file's
+  // order (the numbers entry would have taken one at a time).
+  if (!invoices::loadBatch(preview.batchId, batch))
+    return fail("Batch " + std::to_string(preview.batchId) + " is not on file; nothing was imported.");
+  invoices::StoreRun run;
+  {
+    const auto lineCount = uint32_t(plan.joined.size() + (oneFile ? plan.heads.size() : 0));
+    ib.buf.clear();
+    if (!ok(ib.acc.TryPrimeAutoIncBlock(uint32_t(plan.heads.size()))))
+      return fail(clip(db::errorText()) + " Autoincrementing APInvB; nothing was imported.");
+    run.invoices = {ib.buf.InvoiceID, uint32_t(plan.heads.size())};
+    if (lineCount) {
+      db_.buf.clear();
+      if (!ok(db_.acc.TryPrimeAutoIncBlock(lineCount)))
+        return fail(clip(db::errorText()) + " Autoincrementing APDetB; nothing was imported.");
+      run.lines = {db_.buf.DetailID, lineCount};
+    }
+    run.fresh = !plan.heads.empty() && !numbersNamed(run.invoices.next, run.invoices.next + run.invoices.left - 1);
+  }
   Displays displays;
   // each vendor read once inside the unit (a file of that many vendors: the read ones let go)
   std::map<uint32_t, APVendorRecord> vendors;
@@ -443,7 +501,7 @@ ImportOutcome importInvoices(Prompts& prompts, const Preview& preview, bool good
       finishTotals(e);
       vendorDiscount(e.inv, v);
     }
-    if (!invoices::storeTradeEntry(prompts, e))
+    if (!invoices::storeTradeEntry(prompts, e, run))
       return fail("Invoice " + clip(e.inv.InvoiceNo.str()) + " of vendor " + std::to_string(e.inv.VendorID) +
                   " could not be saved; nothing was imported.");
     ++out.invoices;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "rt/datetime.h"
@@ -108,14 +109,15 @@ void storeReconciliation(const POLink& link, uint32_t invoiceId) {
 
 // The rows of a file as the entry holds them: kept ones written over, new ones (id 0 or unknown)
 // numbered and added, stored ones the entry no longer holds deleted.
+// `numbers`, when given, hands out the new rows' numbers reserved beforehand.
 template <class R>
 void syncRows(Local<R>& r, std::vector<R>& wanted, const std::vector<R>& stored, uint32_t R::*id, const db::Key& key,
-              const std::string& file) {
+              const std::string& file, StoreRun::Block* numbers = nullptr) {
   std::set<uint32_t> storedIds, kept;
   for (const R& s : stored) storedIds.insert(s.*id);
   for (R& w : wanted) {
     const bool exists = w.*id && storedIds.count(w.*id);
-    if (!exists) {
+    if (!exists && !(numbers && numbers->take(w.*id))) {
       r.buf.clear();
       check(r.acc.TryPrimeAutoInc(), (" Autoincrementing " + file).c_str());
       w.*id = r.buf.*id;
@@ -185,7 +187,8 @@ void totalsFromLines(TradeEntry& e) {
   }
 }
 
-bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt) {
+namespace {
+bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt, StoreRun* run) {
   TradeEntry work = e;   // the caller's entry changes only when everything is kept
   APInvBRecord& inv = work.inv;
   Local<APInvBRecord> ib("APInvB");
@@ -200,15 +203,21 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   for (db::AccessBase* a :
        std::initializer_list<db::AccessBase*>{&ib.acc, &db_.acc, &pm.acc, &dpm.acc, &porec.acc, &pod.acc, &notes.acc, &serials.acc, &podSerials.acc})
     a->Open();
-  WorkUnit unit({ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc, serials.acc, podSerials.acc});
-  if (!unit.ok()) {
+  // a run writes inside its caller's unit, which takes back everything on a failure
+  std::optional<WorkUnit> unit;
+  if (!run) unit.emplace(db::FileList{ib.acc, db_.acc, pm.acc, dpm.acc, porec.acc, pod.acc, notes.acc, serials.acc, podSerials.acc});
+  if (unit && !unit->ok()) {
     prompts.tell("The batch files are in use by another task. The invoice was not saved; please try again.", "Invoice Not Saved");
     return false;
   }
+  // a new invoice on a number of the run's that no stored row names: no earlier notes or payments
+  // to replace
+  bool fresh = false;
   try {
 
-    // the invoice's batch must be on file: an invoice of no listed batch could never be posted
-    {
+    // the invoice's batch must be on file: an invoice of no listed batch could never be posted (a
+    // run's caller checked it inside its unit)
+    if (!run) {
       APBatchRecord batch;
       const std::string batchNo = clip(inv.BatchNo.str());
       if (!loadBatch(uint16_t(std::atoi(batchNo.c_str())), batch))
@@ -217,7 +226,9 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     // the invoice's number: taken inside the unit, so an abandoned entry leaves no number behind
     step(failAt, "number");
     const bool insert = inv.InvoiceID == 0;
-    if (insert) {
+    if (insert && run && run->invoices.take(inv.InvoiceID)) {
+      fresh = run->fresh;
+    } else if (insert) {
       ib.buf.clear();
       check(ib.acc.TryPrimeAutoInc(), " Autoincrementing APInvB");
       inv.InvoiceID = ib.buf.InvoiceID;
@@ -284,7 +295,7 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       l.InvoiceID = inv.InvoiceID;
       l.Payments = lineShares ? l.TotalAmount.value() : rt::Decimal();
     }
-    syncRows(db_, work.lines, stored, &APDetBRecord::DetailID, APDetBRecord::KeyDetailID, "APDetB");
+    syncRows(db_, work.lines, stored, &APDetBRecord::DetailID, APDetBRecord::KeyDetailID, "APDetB", run ? &run->lines : nullptr);
 
     if (work.po) {
       step(failAt, "reconciliation");
@@ -299,12 +310,13 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
     }
 
     step(failAt, "notes");
-    storeNotes(work.notes, inv.InvoiceID);
+    if (!fresh || !work.notes.empty()) storeNotes(work.notes, inv.InvoiceID);
 
     // the payment rows: the earlier ones go; a paid invoice gets one row and its distribution
     step(failAt, "payments");
-    for (const auto& p : rows(pm, APInvPmBRecord::KeyInvoiceID, [&](APInvPmBRecord& b) { b.InvoiceID = inv.InvoiceID; }))
-      removeRow(pm, p, APInvPmBRecord::KeyRecordID, " Deleting APInvPmB");
+    if (!fresh)
+      for (const auto& p : rows(pm, APInvPmBRecord::KeyInvoiceID, [&](APInvPmBRecord& b) { b.InvoiceID = inv.InvoiceID; }))
+        removeRow(pm, p, APInvPmBRecord::KeyRecordID, " Deleting APInvPmB");
     if (paid) {
       inv.DiscountToBePosted = inv.Discount.value();
       inv.DueDate = 0;
@@ -355,7 +367,7 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
       putRow(ib, inv, APInvBRecord::KeyInvoiceID, true, " Saving APInvB");
     }
     step(failAt, "commit");
-    if (!unit.commit()) throw StepFailed{clip(db::errorText()) + " Committing the invoice"};
+    if (unit && !unit->commit()) throw StepFailed{clip(db::errorText()) + " Committing the invoice"};
   } catch (const StepFailed& f) {
     prompts.tell(f.text + "|The invoice was not saved; the batch is as it was.", "Invoice Not Saved");
     return false;
@@ -363,6 +375,13 @@ bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(c
   e = std::move(work);
   return true;
 }
+}  // namespace
+
+bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt) {
+  return storeEntry(prompts, e, failAt, nullptr);
+}
+
+bool storeTradeEntry(Prompts& prompts, TradeEntry& e, StoreRun& run) { return storeEntry(prompts, e, {}, &run); }
 
 std::vector<InvoiceAttachment> invoiceAttachments(uint32_t invoiceId) {
   Local<ImagesRecord> img("Images");

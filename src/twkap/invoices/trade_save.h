@@ -62,6 +62,28 @@ void totalsFromLines(TradeEntry& e);
 // failing write would. On failure nothing is kept, the reason is told, and false is answered.
 bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt = {});
 
+// Many new invoices of one batch stored one after another inside the caller's unit of work (an
+// import): what each would do again is done once by the caller inside that unit. The batch is
+// checked on file there, and the numbers of the invoices and of their lines are reserved there as
+// blocks (TryPrimeAutoIncBlock) and handed out here in turn; a number left over, or none reserved,
+// is taken one at a time as entry takes it. The caller's unit holds every write (no unit of the
+// invoice's own: a failure of one invoice is the caller's to take back). `fresh`: the caller found
+// no batch payment row and no note naming a reserved invoice number, so none is looked for again.
+struct StoreRun {
+  struct Block {
+    uint32_t next = 0, left = 0;
+    bool take(uint32_t& id) {
+      if (!left) return false;
+      id = next++;
+      --left;
+      return true;
+    }
+  };
+  Block invoices, lines;
+  bool fresh = false;
+};
+bool storeTradeEntry(Prompts& prompts, TradeEntry& e, StoreRun& run);
+
 // Whether the invoice differs from what was opened, field by field as stored (texts without their
 // trailing blanks): a changed invoice is what the activity log records.
 bool invoiceChanged(const APInvBRecord& opened, const APInvBRecord& now);

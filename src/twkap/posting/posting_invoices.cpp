@@ -196,6 +196,10 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     p.FPPostedLabel = periodOn(paidOn)->label;
     p.PostedJournalNo = journalNo_;
     if (p.APAccount.empty()) p.APAccount = ap;
+    // paid with the invoice, not sent by a run: no bank account kept
+    p.EFTRouting = "";
+    p.EFTAccount = "";
+    p.EFTSavings = 0;
     detPayB_.clear();
     detPayB_.APIPID = pay.rec.RecordID;
     detPayBFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);

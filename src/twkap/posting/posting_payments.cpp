@@ -197,8 +197,12 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   bool preNote = check == "PreNote" || pay.rec.HandCheck == 4;
   const bool transfer = preNote || startsWith(check, "EFT");
   // The bank account a transfer is sent to is kept with the payment: the run's file made again pays
-  // it, whatever the vendor's EFT Settings say later.
+  // it, whatever the vendor's EFT Settings say later. The posting alone writes it: whatever the
+  // unposted payment held is not kept.
   AchPayment a{inv_.VendorID, check, preNote ? 0 : paid + ret, preNote, checking};
+  pay_.EFTRouting = "";
+  pay_.EFTAccount = "";
+  pay_.EFTSavings = 0;
   if (transfer)
     if (const auto bank = vendorBank(inv_.VendorID)) {
       pay_.EFTRouting = rt::clip(bank->routing);

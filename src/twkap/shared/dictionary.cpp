@@ -5,6 +5,7 @@
 
 #include "db/dictionary.h"
 #include "db/file.h"
+#include "db/server_company.h"
 #include "twkap/vendors/vendor_logic.h"
 
 namespace twkap {
@@ -41,6 +42,11 @@ void declareDictionary() {
       declare_relations(d);
       declareVendorSearchLine(d);   // the vendor search's indexed line
       db::keepSums("APInv", invoiceSumGroups(), invoiceSums());
+      // On a server company the bank account a posted electronic payment was sent to is kept with it
+      // as the posting wrote it: the run's bank file made again pays it. No clerk's login changes it
+      // afterwards nor removes the posted payment (a void adds a reversing payment of its own).
+      db::keepServerFields("APInvPmt", "Posted", "1", {"EFTRouting", "EFTAccount", "EFTSavings"},
+                           "the bank account a posted electronic payment was sent to");
     } catch (...) {
       failure = std::current_exception();
     }

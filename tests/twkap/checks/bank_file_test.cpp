@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "db/store.h"   // the engine, to write as a database client on the same login
 #include "fixture.h"
 #include "rt/text.h"
 #include "sql_books.h"
+#include "server_clerk.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/shared/globals.h"
 
@@ -140,6 +142,64 @@ TEST_F(BankFile, TheFileMadeAgainPaysTheAccountTheRunPaid) {
       EXPECT_EQ(line.substr(12, 17), "12345            ") << "the account the run paid";
     }
   EXPECT_EQ(entriesSeen, 1);
+}
+
+// On a server the account a posted transfer was sent to is written by the posting on a clerk's
+// login and kept: that login, in the program or a database client, neither changes it nor takes the
+// payment back out of its posting, and the file made again pays the account the run paid.
+TEST_F(BankFile, AClerksLoginKeepsTheAccountAPostedTransferWasSentTo) {
+  if (!db_.isServer()) GTEST_SKIP() << "the guard of a company on a server";
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  ASSERT_TRUE(twk_test::workAsClerk(db_));
+  std::string why;
+  const RunCompletion run = checkRun(&why);
+  ASSERT_TRUE(run.posted) << run.problem << why;
+  auto kept = [&] {
+    std::vector<std::string> out;
+    auto q = db_.impl().engine->prepare("SELECT \"EFTRouting\" || ' ' || \"EFTAccount\" || ' ' || \"EFTSavings\" || ' ' || \"Posted\" "
+                                "FROM \"APInvPmt\" WHERE \"CheckNo\" LIKE 'EFT%' ORDER BY twk_id", "APInvPmt");
+    while (q && q->step() == db::kRow) out.emplace_back(q->getText(0));
+    return out;
+  };
+  const std::vector<std::string> written = kept();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].substr(written[0].find(' ') + 1), "12345 0 1") << "the run wrote the account it paid";
+  for (const char* sql : {
+           "UPDATE \"APInvPmt\" SET \"EFTAccount\" = '99990111' WHERE \"Posted\" = 1",
+           "UPDATE \"APInvPmt\" SET \"EFTRouting\" = '021000021' WHERE \"Posted\" = 1",
+           "UPDATE \"APInvPmt\" SET \"EFTSavings\" = 1 WHERE \"Posted\" = 1",
+           "UPDATE \"APInvPmt\" SET \"Posted\" = 0 WHERE \"Posted\" = 1",
+           "DELETE FROM \"APInvPmt\" WHERE \"Posted\" = 1",
+       }) {
+    EXPECT_NE(db_.impl().exec(sql), 0) << sql;
+    EXPECT_NE(std::string(db::driverErrorText()).find("No user may change the bank account a posted electronic payment was sent to"),
+              std::string::npos)
+        << sql << ": " << db::driverErrorText();
+  }
+  // what else the clerks' work writes in a posted payment stays free
+  EXPECT_EQ(db_.impl().exec("UPDATE \"APInvPmt\" SET \"JobID\" = \"JobID\" WHERE \"Posted\" = 1"), 0) << db::driverErrorText();
+  EXPECT_EQ(kept(), written);
+  EXPECT_TRUE(twkap::changedBankAccounts(run.journalNo).empty());
+  const std::string again = twkap::remakeAchFile(run.journalNo, why);
+  ASSERT_FALSE(again.empty()) << why;
+  const std::string file = text(again);
+  EXPECT_NE(file.find("12345            "), std::string::npos) << "the account the run paid";
+  EXPECT_EQ(file.find("99990111"), std::string::npos);
+
+  // a void on the same login adds its reversing payment, which carries the account, and leaves the
+  // posted payment as it was
+  queueListedVoid(2, pay::voidableChecks(2).at(0).checkNumber, "R");
+  ASSERT_TRUE(pay::postCheckVoids(script, 0).posted) << db::driverErrorText();
+  booksAgree("the void on the clerk's login");
+  const std::vector<std::string> afterVoid = kept();
+  ASSERT_EQ(afterVoid.size(), 2u);
+  EXPECT_EQ(afterVoid[0], written[0]);
+  EXPECT_EQ(afterVoid[1], written[0]) << "the reversing payment names the account it takes back";
+  std::vector<std::string> leftOut;
+  EXPECT_TRUE(twkap::remakeAchFile(run.journalNo, why, &leftOut).empty());
+  EXPECT_NE(why.find("not voided since"), std::string::npos) << why;
+  EXPECT_EQ(leftOut.size(), 1u);
 }
 
 // The files of a journal are those of that journal exactly (journal 3 is not 30), each named where
