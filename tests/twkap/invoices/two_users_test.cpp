@@ -54,10 +54,11 @@ TEST_F(TwoUsers, MarksAndSecureBatchesHoldBetweenProcessesAndDieWithTheirProcess
   EXPECT_TRUE(inv::userPresent("BOB"));
   // on a company file the sessions' folder is owner-only, as the lock files in it (a server keeps
   // the marks itself)
-  if (!db::Database::current()->isServer())
+  if (!db::Database::current()->isServer()) {
     EXPECT_EQ(std::filesystem::status(std::filesystem::path(rt::clip(DataPath.str())) / ".sessions").permissions() &
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+  }
   const auto shared = storedBatch(2);
   EXPECT_EQ(shared.InUseBy.str(), "BOB");
   script.answers = {1};   // "&Cancel"
