@@ -16,10 +16,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -61,6 +63,36 @@ namespace {
 namespace fs = std::filesystem;
 using namespace twkap;
 
+// A laptop's screen of 1366x768 for the offscreen platform, its windows framed, set before the
+// application is made.
+const bool laptopScreen = [] {
+  const std::string file = (fs::temp_directory_path() / "twk-newcomer-screen.json").string();
+  std::ofstream(file) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,)"
+                      << R"( "screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                      << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  return ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1) == 0;
+}();
+
+// What of the window does not fit the screen it opens on: the window with its frame off the screen,
+// a button of it outside the window or cut at its edge.
+std::vector<std::string> offScreen(ui::Screen& s) {
+  std::vector<std::string> out;
+  QWidget* w = s.manager().win.widget();
+  const QScreen* sc = w->screen();
+  if (!sc) return {"no screen"};
+  const QRect room = sc->availableGeometry(), frame = w->frameGeometry();
+  if (room.width() != 1366 || room.height() != 768) out.push_back("the screen is not 1366x768");
+  if (!room.contains(frame))
+    out.push_back("the window " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
+                  std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " is off the screen");
+  for (auto* b : w->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(w)) continue;
+    const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+    if (!w->rect().contains(at)) out.push_back("button \"" + b->text().toStdString() + "\" is outside the window");
+  }
+  return out;
+}
+
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -71,6 +103,14 @@ std::string fileText(const std::string& path) {
 class NewcomerWindows : public cycle_test::HostCompany {
  protected:
   NewcomerWindows() : HostCompany("twk-newcomer-windows-", "newcomer-pass-1") {}
+  void SetUp() override {
+    ASSERT_TRUE(laptopScreen);
+    HostCompany::SetUp();
+    // every window the run opens fits the laptop's screen, its buttons within it
+    drv_.everyWindow = [](ui::Screen& s) {
+      for (const auto& p : offScreen(s)) ADD_FAILURE() << "\"" << s.title() << "\": " << p;
+    };
+  }
 
   // A form that stays open for the next record after its OK: left with Cancel.
   static void done(ui::Screen& f) {
@@ -380,7 +420,95 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   });
   choose("FiscalPeriods");
 
-  // 5. Setup, Cost Codes and Setup, Jobs: one job with a budget line on each of two codes.
+  // 4b. Setup, Checking Accounts: the account's check format and bank.
+  drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+    s.choose("?ACCOUNT", "1010  Operating Checking");
+    s.choose("?CHECKFORMAT", "9020 - preprinted check");
+    s.type("?BANKLINE1", "Columbia Valley Bank");
+    s.type("?BANKLINE2", "Astoria, Oregon");
+    s.type("?ABAROUTING", "123000220");
+    s.type("?BANKACCOUNT", "4471902216");
+    drv_.answer(1);   // saved
+    s.press("?SAVE");
+    EXPECT_TRUE(told("is saved"));
+    s.press("?CLOSE");
+  });
+  choose("CheckingAccountSetup");
+  booksAgree("the set-up");
+
+  // 5. Vendors, before the jobs (a subcontract's budget line names its vendor): a concrete supplier
+  //    paid by check (its 1099-NEC kept, a check for each invoice) and
+  //    an electrician paid by EFT, its bank account entered in EFT Settings.
+  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.userType("?APV:VendorName", "Granite Ready-Mix Concrete");
+      f.userType("?APV:Address", "88 Quarry Rd");
+      f.userType("?APV:City", "Warrenton");
+      f.userType("?APV:State", "OR");
+      f.userType("?APV:Zip", "97146");
+      f.choose("?CurrentTab", 2);
+      f.type("?APV:FederalID", "91-7654321");
+      f.choose("?APV:Print1099", "1099-NEC");
+      f.check("?APV:SeparateChecks", true);
+      f.check("?APV:DBA", true);
+      f.type("?APV:DBAName", "Granite Supply");
+      f.userClick("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    // the electrician's bank entered as it is added: EFT Settings saves the new vendor first, asking
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.userType("?APV:VendorName", "Tideline Electric");
+      f.userType("?APV:Address", "12 Marine Dr");
+      f.userType("?APV:City", "Astoria");
+      f.userType("?APV:State", "OR");
+      f.userType("?APV:Zip", "97103");
+      f.choose("?CurrentTab", 2);
+      drv_.answer("&Yes");   // "Save the vendor now?"
+      drv_.onOpen("EFT Settings", [](ui::Screen& e) {
+        e.type("?PRDD:BankName", "Valley Credit Union");
+        e.type("?PRDD:Routing", "011000015");
+        e.type("?PRDD:Account", "4455667788");
+        e.check("?PreNote", false);
+        e.press("?OK");
+      });
+      f.userClick("?EFT");
+      EXPECT_TRUE(told("The vendor is not saved yet: it is saved before setting up its electronic funds transfer."));
+      EXPECT_EQ(f.title().rfind("Changing a Vendor", 0), 0u) << f.title();
+      f.userClick("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    // A glazier in the electrician's town: its city is offered as it is typed, and with the offer
+    // showing, the next click and the keys typed after it go where the user put them.
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.userType("?APV:VendorName", "Cannon Beach Glass");
+      f.userType("?APV:City", "Ast");
+      EXPECT_TRUE(f.dropDownShows("?APV:City")) << "the city typed before is offered";
+      EXPECT_EQ(f.dropDownValues("?APV:City"), std::vector<std::string>{"Astoria"});
+      f.userKeys("oria");
+      f.userClick("?APV:State").userKeys("OR");
+      f.userClick("?APV:Zip").userKeys("97103");
+      f.choose("?CurrentTab", 2);
+      f.userClick("?APV:PrintLienWaiver");   // a subcontractor signs a waiver for each payment
+      f.userClick("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    s.press("?Close");
+  });
+  choose("BrowseAPVendor");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 3);
+  EXPECT_EQ(sql_->rows("SELECT \"City\", \"State\", \"Zip\" FROM \"APVendor\" WHERE \"VendorName\" = 'Cannon Beach Glass'").at(0),
+            (std::vector<std::string>{"Astoria", "OR", "97103"}))
+      << "every entry took what was typed in it";
+  const std::string granite = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Granite Ready-Mix Concrete'").at(0).at(0);
+  const std::string tideline = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Tideline Electric'").at(0).at(0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"PRDDep\" WHERE \"VendorID\" = " + tideline), 1) << "the EFT vendor's bank account";
+  booksAgree("the vendors");
+
+  // 6. Setup, Cost Codes and Setup, Jobs: one job with a budget line on each of two codes.
   drv_.onOpen("Cost Codes", [&](ui::Screen& s) {
     // the digits typed and the cost type chosen beside them; or the letter typed onto the digits
     for (const auto& [code, type, name] : {std::tuple{"01000", "Labor", "General Conditions - Labor"},
@@ -429,94 +557,6 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   choose("Jobs");
   EXPECT_EQ(sql_->rows("SELECT \"OwnerName\" FROM \"JCHeader\" WHERE \"JobID\" = 'J1001'").at(0).at(0), "City of Riverton")
       << "the owner its lien waivers name";
-
-  // 6. Setup, Checking Accounts: the account's check format and bank.
-  drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
-    s.choose("?ACCOUNT", "1010  Operating Checking");
-    s.choose("?CHECKFORMAT", "9020 - preprinted check");
-    s.type("?BANKLINE1", "Columbia Valley Bank");
-    s.type("?BANKLINE2", "Astoria, Oregon");
-    s.type("?ABAROUTING", "123000220");
-    s.type("?BANKACCOUNT", "4471902216");
-    drv_.answer(1);   // saved
-    s.press("?SAVE");
-    EXPECT_TRUE(told("is saved"));
-    s.press("?CLOSE");
-  });
-  choose("CheckingAccountSetup");
-  booksAgree("the set-up");
-
-  // 7. Vendors: a concrete supplier paid by check (its 1099-NEC kept, a check for each invoice) and
-  //    an electrician paid by EFT, its bank account entered in EFT Settings.
-  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
-    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
-      f.userType("?APV:VendorName", "Granite Ready-Mix Concrete");
-      f.userType("?APV:Address", "88 Quarry Rd");
-      f.userType("?APV:City", "Warrenton");
-      f.userType("?APV:State", "OR");
-      f.userType("?APV:Zip", "97146");
-      f.choose("?CurrentTab", 2);
-      f.type("?APV:FederalID", "91-7654321");
-      f.choose("?APV:Print1099", "1099-NEC");
-      f.check("?APV:SeparateChecks", true);
-      f.check("?APV:DBA", true);
-      f.type("?APV:DBAName", "Granite Supply");
-      f.userClick("?OK");
-      done(f);
-    });
-    s.press("?Insert:2");
-    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
-      f.userType("?APV:VendorName", "Tideline Electric");
-      f.userType("?APV:Address", "12 Marine Dr");
-      f.userType("?APV:City", "Astoria");
-      f.userType("?APV:State", "OR");
-      f.userType("?APV:Zip", "97103");
-      f.userClick("?OK");
-      done(f);
-    });
-    s.press("?Insert:2");
-    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
-    s.select("?Browse:1", 2);
-    drv_.onOpen("Changing a Vendor", [&](ui::Screen& f) {
-      f.choose("?CurrentTab", 2);
-      drv_.onOpen("EFT Settings", [](ui::Screen& e) {
-        e.type("?PRDD:BankName", "Valley Credit Union");
-        e.type("?PRDD:Routing", "011000015");
-        e.type("?PRDD:Account", "4455667788");
-        e.check("?PreNote", false);
-        e.press("?OK");
-      });
-      f.press("?EFT");
-      f.press("?OK");
-    });
-    s.press("?Change:2");
-    // A glazier in the electrician's town: its city is offered as it is typed, and with the offer
-    // showing, the next click and the keys typed after it go where the user put them.
-    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
-      f.userType("?APV:VendorName", "Cannon Beach Glass");
-      f.userType("?APV:City", "Ast");
-      EXPECT_TRUE(f.dropDownShows("?APV:City")) << "the city typed before is offered";
-      EXPECT_EQ(f.dropDownValues("?APV:City"), std::vector<std::string>{"Astoria"});
-      f.userKeys("oria");
-      f.userClick("?APV:State").userKeys("OR");
-      f.userClick("?APV:Zip").userKeys("97103");
-      f.choose("?CurrentTab", 2);
-      f.userClick("?APV:PrintLienWaiver");   // a subcontractor signs a waiver for each payment
-      f.userClick("?OK");
-      done(f);
-    });
-    s.press("?Insert:2");
-    s.press("?Close");
-  });
-  choose("BrowseAPVendor");
-  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 3);
-  EXPECT_EQ(sql_->rows("SELECT \"City\", \"State\", \"Zip\" FROM \"APVendor\" WHERE \"VendorName\" = 'Cannon Beach Glass'").at(0),
-            (std::vector<std::string>{"Astoria", "OR", "97103"}))
-      << "every entry took what was typed in it";
-  const std::string granite = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Granite Ready-Mix Concrete'").at(0).at(0);
-  const std::string tideline = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Tideline Electric'").at(0).at(0);
-  EXPECT_EQ(number("SELECT COUNT(*) FROM \"PRDDep\" WHERE \"VendorID\" = " + tideline), 1) << "the EFT vendor's bank account";
-  booksAgree("the vendors");
 
   // 8. Invoices, Invoice Batches: a batch of three invoices, then posted.
   auto invoice = [&](ui::Screen& list, const std::string& vendor, const char* number, const char* detailType, const char* where,
@@ -764,7 +804,17 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     ASSERT_EQ(rows.size(), 1u) << "the supplier has a 1099";
     EXPECT_EQ(rows[0][4], "1,250.00") << "the voided check is not counted";
     s.press("?TagAll");
+    // printed with no form type ticked: the message says which tab and box
+    drv_.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(told("No form type is ticked: tick 1099-NEC, 1099-MISC or 1099-INT under \"Forms to Print\" on the Form Specific "
+                     "Settings tab, then print."));
+    // the 1096's contact, typed on its tab, is the filing's contact proposed
+    s.choose("?Sheet", 2);
+    s.type("?APL:LienCPFilename", "Dana Whitcomb");
+    s.choose("?Sheet", 1);
     drv_.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      EXPECT_EQ(e.text("?ContactName"), "Dana Whitcomb");
       e.type("?TransmitterCode", "AB12C");
       e.type("?MOD:TargetFilename", "irstax.txt");
       e.type("?MOD:TargetFolder", folder_.string());
@@ -808,9 +858,18 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.choose("?Sheet", 3);   // Budget Lines
       drv_.onOpen("Adding a Budget Line", [&](ui::Screen& l) {
         l.userType("?JCC:EntryMask", "08000S");
-        l.userType("?JCC:OriginalBudget", "40000");
-        l.userType("?JCC:VendorNo", glazier);
-        l.userType("?JCC:OriginalContract", "40000");
+        // the estimate above the contract let: the line is billed against the contract
+        l.userType("?JCC:OriginalBudget", "48000").userKeys("\t");
+        EXPECT_EQ(l.text("?ChangeOrders"), "Change orders 0.00,  current budget 48,000.00") << "the budget typed shows at once";
+        // the subcontractor chosen from the vendors with the button beside its entry
+        drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) {
+          v.select("?Browse:1", rowWith(v, "?Browse:1", "Cannon Beach Glass"));
+          v.press("?Select");
+        });
+        l.userClick("?LookupVendor");
+        EXPECT_EQ(l.text("?JCC:VendorNo"), glazier);
+        l.userType("?JCC:OriginalContract", "40000").userKeys("\t");
+        EXPECT_EQ(l.text("?ChangeOrders"), "Change orders 0.00,  current contract 40,000.00 (the contract amount below and its change orders)");
         l.userType("?JCC:RetentionRate", "10");
         l.userClick("?OK");
       });
@@ -823,6 +882,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   });
   choose("Jobs");
   EXPECT_EQ(number("SELECT \"VendorNo\" FROM \"JCCost\" WHERE \"JobID\" = 'J1001' AND \"EntryMask\" = '08000S'"), std::stoll(glazier));
+  for (const auto& [figure, cents] : {std::pair{"OriginalBudget", 4800000}, {"OriginalContract", 4000000}, {"ChangeOrders", 0},
+                                       {"CurrentBudget", 4000000}})
+    EXPECT_EQ(number(std::string("SELECT \"") + figure + "\" FROM \"JCCost\" WHERE \"JobID\" = 'J1001' AND \"EntryMask\" = '08000S'"), cents)
+        << figure << ": the subcontract line's current budget is its contract, no change order made";
   booksAgree("the subcontract's budget line");
 
   // 15. Purchase Orders: 100 cubic yards of concrete for the job at 12.50, committed to its budget line.
@@ -877,7 +940,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   //     billed, and says the 60 received beside it), and the glazier's first progress billing.
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
-      f.userType("?APB:Description", "Second week");
+      // one Tab from the batch id goes to the description: the user id beside them only shows
+      f.userClick("?APB:BatchID").userKeys("\tSecond week");
+      EXPECT_EQ(f.text("?APB:Description"), "Second week");
+      EXPECT_EQ(f.text("?APB:UserID"), "ADM");
       f.userClick("?OK");
     });
     s.press("?INSERT:3");
@@ -898,6 +964,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       });
       f.press("?ChangePOLine");
       EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "750.00");
+      // the invoice's totals come from its lines: the pre-tax amount is no entry to type in, a
+      // click on it takes no focus and the keys typed after it change nothing of it
+      f.userClick("?APIB:PreTaxAmount");
+      EXPECT_NE(QApplication::focusWidget(), f.control("?APIB:PreTaxAmount").widget());
+      EXPECT_EQ(f.text("?APIB:PreTaxAmount"), "750.00");
+      f.userType("?APIB:InvoiceNo", "GR-4630");
       f.userClick("?OK");
       done(f);
     });
@@ -908,7 +980,13 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?APIB:JobID", "J1001");
       f.userType("?APIB:CostCode", "08000S").userKeys("\t");
       EXPECT_EQ(f.text("?APIB:VendorID"), glazier) << "the budget line's subcontractor";
+      // the contract as typed on the budget line: no change orders, 10,000 a quarter of it
+      EXPECT_EQ(f.text("?OriginalBudget"), "48,000.00");
+      EXPECT_EQ(f.text("?OriginalContract"), "40,000.00");
+      EXPECT_EQ(f.text("?ChangeOrders"), "0.00");
+      EXPECT_EQ(f.text("?CurrentBudget"), "40,000.00");
       f.userType("?ThisInvoiceAmount", "10000").userKeys("\t");
+      EXPECT_EQ(f.text("?ThisInvoicePercent"), "25.00");
       EXPECT_EQ(f.text("?APIB:Retention"), "1,000.00");
       EXPECT_EQ(f.text("?NetAmount"), "9,000.00");
       f.userType("?APIB:InvoiceNo", "CBG-1");
@@ -983,6 +1061,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     choose("CheckOptions");
   };
   checkRun(true);
+  // the overdrawn balance as money is written, its sign before the dollar sign
+  EXPECT_TRUE(told("your account balance is only -$2,050.00.")) << "the account paid 1,250.00 and 800.00";
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" <> 1"), 0) << "the run is posted";
   EXPECT_EQ(number("SELECT \"AmountPaid\" FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + cbg1), 900000) << "the billing less its retention";
   {
