@@ -88,8 +88,10 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     win.panel("?Boxes");
     win.row();
     int n = 0;
+    // the MISC form's many boxes three to a row, so that the window fits a laptop's screen
+    const int perRow = form == Form::Misc ? 3 : 2;
     for (const auto& [box, caption] : boxes()) {
-      if (n && n % 2 == 0) {
+      if (n && n % perRow == 0) {
         win.end();
         win.row();
       }

@@ -40,6 +40,9 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     request = req;
     auto& b = rec_;
     win.group("?DisableGroup", "");
+    // two columns, so that the window fits a laptop's screen with its title bar and the desktop's panel
+    win.row();
+    win.panel("?BatchLeft");
     win.entry("?APB:BatchID", "Batch ID", ui::use(b.BatchID, "@n6b")).digitsOnly();
     win.entry("?APB:UserID", "User ID", text(b.UserID)).readOnly();
     win.entry("?APB:Description", "Description", text(b.Description));
@@ -58,6 +61,8 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.dropList("?APB:DefaultDetailType", "Default Detail Type", text(b.DefaultDetailType))
         .items(GENERIC ? std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}
                        : std::vector<std::string>{"Job", "G/L Account", "Equipment", "Inventory"});
+    win.end();
+    win.panel("?BatchRight");
     win.group("?JobGroup", "Job Cost");
     win.check("?APB:WarnOverBudget", "Warn of Over Budget Line Items", ui::use(b.WarnOverBudget, "@n1"));
     win.check("?APB:RememberJobID", "Remember Job Number from Previous Invoice", ui::use(b.RememberJobID, "@n1"));
@@ -79,6 +84,8 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?FrequencyType:Months", "Months", "1");
     win.end();
     win.entry("?APB:DateLastPosting", "Date of Last Posting:", ui::use(b.DateLastPosting, "@d1b")).readOnly();
+    win.end();
+    win.end();
     win.end();
     win.row();
     win.button("?Override", "Override Security Setting").hide();

@@ -74,7 +74,8 @@ const bool laptopScreen = [] {
 }();
 
 // What of the window does not fit the screen it opens on: the window with its frame off the screen,
-// a button of it outside the window or cut at its edge.
+// taller than a laptop's screen holds beside a desktop panel of 32 pixels with a title bar of 30 (the
+// test's screen draws thinner frames and no panel), a button of it outside the window or cut at its edge.
 std::vector<std::string> offScreen(ui::Screen& s) {
   std::vector<std::string> out;
   QWidget* w = s.manager().win.widget();
@@ -85,6 +86,10 @@ std::vector<std::string> offScreen(ui::Screen& s) {
   if (!room.contains(frame))
     out.push_back("the window " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
                   std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " is off the screen");
+  const int top = w->geometry().top() - frame.top(), bottom = frame.bottom() - w->geometry().bottom();
+  if (w->height() + std::max(top, 30) + bottom + 32 > room.height())
+    out.push_back("the window is " + std::to_string(w->height()) + " pixels tall: with a title bar and a desktop panel it is " +
+                  std::to_string(w->height() + std::max(top, 30) + bottom + 32 - room.height()) + " pixels taller than the screen");
   for (auto* b : w->findChildren<QAbstractButton*>()) {
     if (!b->isVisibleTo(w)) continue;
     const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
@@ -106,6 +111,7 @@ class NewcomerWindows : public cycle_test::HostCompany {
   void SetUp() override {
     ASSERT_TRUE(laptopScreen);
     HostCompany::SetUp();
+    host::setSuiteWindowSettings();   // the windows open as the program opens them: lists full height
     // every window the run opens fits the laptop's screen, its buttons within it
     drv_.everyWindow = [](ui::Screen& s) {
       for (const auto& p : offScreen(s)) ADD_FAILURE() << "\"" << s.title() << "\": " << p;
