@@ -40,9 +40,6 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     request = req;
     auto& b = rec_;
     win.group("?DisableGroup", "");
-    // two columns, so that the window fits a laptop's screen with its title bar and the desktop's panel
-    win.row();
-    win.panel("?BatchLeft");
     win.entry("?APB:BatchID", "Batch ID", ui::use(b.BatchID, "@n6b")).digitsOnly();
     win.entry("?APB:UserID", "User ID", text(b.UserID)).readOnly();
     win.entry("?APB:Description", "Description", text(b.Description));
@@ -61,17 +58,18 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.dropList("?APB:DefaultDetailType", "Default Detail Type", text(b.DefaultDetailType))
         .items(GENERIC ? std::vector<std::string>{"G/L Account", "Equipment", "Inventory"}
                        : std::vector<std::string>{"Job", "G/L Account", "Equipment", "Inventory"});
-    win.end();
-    win.panel("?BatchRight");
     win.group("?JobGroup", "Job Cost");
     win.check("?APB:WarnOverBudget", "Warn of Over Budget Line Items", ui::use(b.WarnOverBudget, "@n1"));
     win.check("?APB:RememberJobID", "Remember Job Number from Previous Invoice", ui::use(b.RememberJobID, "@n1"));
     win.check("?APB:FilterCostCodes", "Filter out Labor codes during Cost Code Budget Lookup ", ui::use(b.FilterCostCodes, "@n1"));
     win.end();
+    // the choices side by side, so that the window fits a laptop's screen with its title bar and a panel
     win.option("?APB:DefaultInvoiceType", "Default Invoice Type", text(b.DefaultInvoiceType));
+    win.row();
     win.radio("?Type:Trade", "Trade Invoice", "T");
     win.radio("?Type:Sub", "Subcontract Invoice", "S");
     win.radio("?Type:Ret", "Retention Payment Invoice", "R");
+    win.end();
     win.end();
     win.check("?APB:Repeating", "Repeating Batch", ui::use(b.Repeating, "@n1"));
     win.check("?APB:ClearInvoiceNumbers", "Clear Invoice Number Field on New Invoices", ui::use(b.ClearInvoiceNumbers, "@n1"));
@@ -80,12 +78,12 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APB:Frequency2", "Months", ui::use(b.Frequency2, "@n2b"));
     win.end();
     win.option("?APB:FrequencyType", "", ui::use(frequencyType_, "@s1"));
+    win.row();
     win.radio("?FrequencyType:Days", "Days", "0");
     win.radio("?FrequencyType:Months", "Months", "1");
     win.end();
+    win.end();
     win.entry("?APB:DateLastPosting", "Date of Last Posting:", ui::use(b.DateLastPosting, "@d1b")).readOnly();
-    win.end();
-    win.end();
     win.end();
     win.row();
     win.button("?Override", "Override Security Setting").hide();

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -422,6 +423,11 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     s.press("?NewYear");
     EXPECT_EQ(s.rows("?Browse:1").size(), 12u);
+    {   // the first period's days as dates are written, month and day of two digits each
+      const auto first = s.rows("?Browse:1").at(0);
+      EXPECT_NE(std::find(first.begin(), first.end(), "01/01/" + std::to_string(year)), first.end());
+      EXPECT_NE(std::find(first.begin(), first.end(), "01/31/" + std::to_string(year)), first.end());
+    }
     s.press("?Close");
   });
   choose("FiscalPeriods");
@@ -595,9 +601,18 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
         l.press("?OK");
         drv_.onOpen("Adding Invoice Detail", [](ui::Screen& next) { next.press("?Cancel"); });   // the next line: none
       });
+      const bool defaultJob = std::string(number) == "GR-4471";
+      if (defaultJob) {   // the job the invoice's lines default to, its name beside it
+        f.type("?APIB:JobID", "J1001");
+        EXPECT_EQ(f.text("?LOC:JobName"), "Riverton Public Library Renovation");
+      }
       f.key("", ui::InsertKey);
       EXPECT_EQ(f.rows("?LineList").size(), 1u) << number;
       f.press("?OK");
+      if (defaultJob && f.manager().isOpen()) {   // the next invoice: no default job, and no job's name beside it
+        EXPECT_EQ(f.text("?APIB:JobID"), "");
+        EXPECT_EQ(f.text("?LOC:JobName"), "");
+      }
       done(f);
     });
     list.press("?INSERT");
@@ -963,6 +978,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.select("?POList", 1);
       drv_.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& r) {
         EXPECT_EQ(r.text("?POD:QtyThisInvoice"), "100.0000") << "ordered and not yet billed";
+        EXPECT_EQ(r.text("?Distribution2"), "Cost Code 03000M (Concrete - Materials)");
         EXPECT_EQ(r.note("?POD:QtyThisInvoice"), "60.0000 received by packing slip and not yet billed; this invoice bills 100.0000.");
         r.userType("?POD:QtyThisInvoice", "60").userKeys("\t");
         EXPECT_EQ(r.text("?POD:PreTaxThisInvoice"), "750.00");
