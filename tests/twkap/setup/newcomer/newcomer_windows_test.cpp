@@ -1075,9 +1075,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
           w.press("?Print");
           w.close();
         });
-      } else {
-        drv_.answer("&No");
-      }
+      }   // without a vendor that signs waivers, no question of them
       s.press("?OKBUTTON");
     });
     choose("CheckOptions");
@@ -1163,6 +1161,26 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       if (amount) printedTotal = amount->text;
     }
     EXPECT_EQ(printedTotal, total) << text;
+  }
+
+  // 20b. The invoice the void opened paid again: nothing is open, and the aging says so, not that the
+  //      format's limits (there are none) left everything out.
+  selectForPayment({gr4502});
+  checkRun(false);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInv\" WHERE \"PayStatusFlag\" = 'O'"), 0) << "every invoice paid";
+  booksAgree("the last invoice paid");
+  drv_.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(1);   // "Nothing to Print..."
+    s.press("?Print");
+    s.press("?Close");
+  });
+  choose("BrowseAPAgingLimits");
+  {
+    const long long posted = number("SELECT COUNT(*) FROM \"APInv\"");
+    EXPECT_TRUE(told("No invoice is open: every one of the " + std::to_string(posted) +
+                     " posted invoices is paid or voided, so the aging has nothing to list."));
   }
 
   // 21. Reports, Vendor Lists and Labels: every vendor the run made is on the list.
