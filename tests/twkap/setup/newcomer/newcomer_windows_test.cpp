@@ -209,6 +209,54 @@ class NewcomerWindows : public cycle_test::HostCompany {
   }
 };
 
+// Windows kept where the user left them are kept so per company: a second company of the same user
+// opens the chart where the program places it, and the first company's place comes back with it. The
+// chart keeps its place and size while the user types an account into it.
+TEST_F(NewcomerWindows, WindowPlacesAreKeptPerCompany) {
+  options([](QWidget& d) { d.findChild<QCheckBox*>("keepWindowPlaces")->setChecked(true); });
+  ASSERT_EQ(twkap::PreserveWindowLocations, 1);
+  const QPoint left(300, 200);
+  QPoint opened;
+  drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+    opened = s.manager().win.widget()->pos();
+    const QRect before = s.manager().win.widget()->geometry();
+    drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
+      f.userType("?GLM:Account", "1010");
+      f.userType("?GLM:Description", "Operating Checking");
+      EXPECT_EQ(s.manager().win.widget()->geometry(), before) << "the list stays put while the user types";
+      f.userClick("?OK");
+    });
+    s.press("?Insert");
+    EXPECT_EQ(s.manager().win.widget()->geometry(), before);
+    s.manager().win.widget()->move(left);
+    s.press("?Close");
+  });
+  choose("ChartOfAccounts");
+  ASSERT_NE(opened, left);
+  auto placeOfChart = [&] {
+    QPoint at;
+    drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+      at = s.manager().win.widget()->pos();
+      s.press("?Close");
+    });
+    choose("ChartOfAccounts");
+    return at;
+  };
+  EXPECT_EQ(placeOfChart(), left) << "kept where it was left";
+  // another company of the same user, its settings made current as a login makes them
+  const fs::path other = folder_.string() + "-other";
+  fs::remove_all(other);
+  host::Company::create(other.string(), {"ADM", "newcomer-pass-2", "Ann", "Admin"});
+  {
+    host::Company second(other.string());
+    second.setGlobals("ADM", (folder_ / "settings").string());
+    EXPECT_EQ(placeOfChart(), opened) << "the other company's chart opens where the program places it";
+  }
+  company_->setGlobals("ADM", (folder_ / "settings").string());
+  EXPECT_EQ(placeOfChart(), left) << "the first company's place again";
+  fs::remove_all(other);
+}
+
 // A Canadian company without job cost, so set in Company Settings: the batch form and the invoice
 // line form offer no job, the line form asks for GST and PST in place of sales tax, and the posted
 // invoice carries the company's GST.
