@@ -684,6 +684,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     invoice(s, tideline, "TE-2210", "job typed as an account", "J1001", "01000L", "800.00");
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 3);
     EXPECT_EQ(sizeOf(s), opened) << "the list keeps its size as invoices come in";
+    for (const auto& p : s.problems()) ADD_FAILURE() << "the invoices in the list: " << p;
     // The default job account is blank: the job lines would go to Missing Accounts. The user is
     // told which, and why, before anything is posted, and declines.
     drv_.answer("&No");
