@@ -390,6 +390,14 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"POLimits\" WHERE \"Report\" = 'PO Listing'"), 1);
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"GLLimits\""), 0) << "the check register waits for a checking account";
 
+  // The set-up order the main window shows, as the run follows it: the vendors before the jobs, whose
+  // subcontracts name them.
+  {
+    const std::string steps = centre();
+    ASSERT_NE(steps.find("5. Vendors"), std::string::npos) << steps;
+    EXPECT_LT(steps.find("5. Vendors"), steps.find("6. Setup \u25b8 Cost Codes and Jobs")) << steps;
+  }
+
   // 0. Company, Options: remembered entries, off until the user asks for them, on from then on.
   EXPECT_FALSE(twkap::Module().autoEntry.Status()) << "the user's option (none yet) holds from the log-in";
   options([](QWidget& d) { d.findChild<QCheckBox*>("rememberEntries")->setChecked(true); });
