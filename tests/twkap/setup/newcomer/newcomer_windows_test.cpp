@@ -246,9 +246,18 @@ TEST_F(NewcomerWindows, WindowPlacesAreKeptPerCompany) {
   // another company of the same user, its settings made current as a login makes them
   const fs::path other = folder_.string() + "-other";
   fs::remove_all(other);
-  host::Company::create(other.string(), {"ADM", "newcomer-pass-2", "Ann", "Admin"});
   {
-    host::Company second(other.string());
+    // made as the fixture makes its own: a company file, or on the test server from an empty folder
+    std::unique_ptr<host::Company> made;
+    const char* server = std::getenv("TWK_TEST_SERVER");
+    if (!server || !*server) {
+      host::Company::create(other.string(), {"ADM", "newcomer-pass-2", "Ann", "Admin"});
+      made = std::make_unique<host::Company>(other.string());
+    } else {
+      made = std::make_unique<host::Company>(other.string());
+      made->addUser("ADM", "newcomer-pass-2", "Ann", "Admin");
+    }
+    host::Company& second = *made;
     second.setGlobals("ADM", (folder_ / "settings").string());
     EXPECT_EQ(placeOfChart(), opened) << "the other company's chart opens where the program places it";
   }
