@@ -115,7 +115,7 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
     win.string("?ChangeOrders", setup_ui::shown([this] {
       const bool contract = su::contractLine(rec());
       return "Change orders " + money(rec().ChangeOrders) + (contract ? ",  current contract " : ",  current budget ") +
-             money(su::currentBudgetOf(rec())) + (contract ? " (the contract amount below and its change orders)" : "");
+             money(su::currentBudgetOf(rec()));
     }));
     win.entry("?JCC:UnitName", "Unit:", ui::use(r.UnitName, "@s8")).upper();
     win.check("?JCC:Inactive", "Inactive (no new costs)", ui::use(r.Inactive, "@n1"));

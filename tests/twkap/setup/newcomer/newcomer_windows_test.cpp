@@ -956,7 +956,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
         l.userClick("?LookupVendor");
         EXPECT_EQ(l.text("?JCC:VendorNo"), glazier);
         l.userType("?JCC:OriginalContract", "40000").userKeys("\t");
-        EXPECT_EQ(l.text("?ChangeOrders"), "Change orders 0.00,  current contract 40,000.00 (the contract amount below and its change orders)");
+        EXPECT_EQ(l.text("?ChangeOrders"), "Change orders 0.00,  current contract 40,000.00");
+        for (const auto& p : l.problems()) ADD_FAILURE() << "the subcontract's budget line: " << p;
         l.userType("?JCC:RetentionRate", "10");
         l.userClick("?OK");
       });
