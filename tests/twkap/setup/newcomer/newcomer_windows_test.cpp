@@ -113,9 +113,10 @@ class NewcomerWindows : public cycle_test::HostCompany {
     ASSERT_TRUE(laptopScreen);
     HostCompany::SetUp();
     host::setSuiteWindowSettings();   // the windows open as the program opens them: lists full height
-    // every window the run opens fits the laptop's screen, its buttons within it
+    // every window the run opens fits the laptop's screen, its buttons within it, nothing of it cut
     drv_.everyWindow = [](ui::Screen& s) {
       for (const auto& p : offScreen(s)) ADD_FAILURE() << "\"" << s.title() << "\": " << p;
+      for (const auto& p : s.problems()) ADD_FAILURE() << "\"" << s.title() << "\": " << p;
     };
   }
 
