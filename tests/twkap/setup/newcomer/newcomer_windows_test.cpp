@@ -1085,6 +1085,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     s.press("?INSERT");
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 2);
+    for (const auto& p : s.problems()) ADD_FAILURE() << "the second week's invoices in the list: " << p;
     drv_.answer(1);   // "Posting Complete"
     s.press("?POST");
     s.close();
