@@ -24,6 +24,7 @@
 #include "user_options.h"
 #include "rt/datetime.h"
 #include "rt/file_write.h"
+#include "rt/settings.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/posting/ach_file.h"
@@ -596,6 +597,8 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::UserID = userId;
   twkap::CompanyID = "1";
   twkap::CompanyName = name();
+  // the windows' sizes and places are the user's in this company, not carried to another
+  rt::setPlaceScope(std::filesystem::absolute(folder_).lexically_normal().string());
   twkap::GLO.LogUserActivity = setting(kLogActivity) == "1" ? 2 : 0;
   twkap::GLO.AudibleBeeps = setting(kAudibleBeeps) == "1" ? 1 : 0;
   twkap::AdvisePosting = uint8_t(advisePostingOf(setting(kAdvisePosting)));

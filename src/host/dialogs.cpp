@@ -163,8 +163,8 @@ const char kFirstSteps[] =
     "3. Setup \u25b8 Fiscal Periods: a fiscal year\n"
     "4. Setup \u25b8 Checking Accounts: the checking account, its bank and, on Company Settings' Banking tab, "
     "the ACH originator\n"
-    "5. Setup \u25b8 Jobs and Cost Codes, when job cost is installed\n"
-    "6. Vendors\n\n"
+    "5. Vendors (a subcontract on a job's budget line names its vendor)\n"
+    "6. Setup \u25b8 Cost Codes and Jobs, when job cost is installed\n\n"
     "Help \u25b8 Contents, \"Setting up a company\", tells each step.";
 
 void setSuiteWindowSettings() {

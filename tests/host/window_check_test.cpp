@@ -218,6 +218,14 @@ class WindowCheck : public ::testing::Test {
     ui::WindowManager& m = s.manager();
     auto record = [&](const std::string& picture) {
       for (const std::string& p : s.problems()) problems_[name].push_back(p);
+      // the window's bottom on a laptop's screen: a title bar of 30 pixels and a desktop panel of
+      // 32 the test's screen does not draw (it draws thin frames and no panel)
+      QWidget* w = m.win.widget();
+      const QRect frame = w->frameGeometry();
+      const int top = w->geometry().top() - frame.top(), bottom = frame.bottom() - w->geometry().bottom();
+      if (w->screen() && w->height() + std::max(top, 30) + bottom + 32 > w->screen()->availableGeometry().height())
+        problems_[name].push_back("the window is " + std::to_string(w->height()) +
+                                  " pixels tall: with a title bar and a desktop panel its bottom is off a 768-pixel screen");
       s.save((kPictures / (fileName(picture) + ".png")).string());
     };
     record(name);

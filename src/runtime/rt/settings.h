@@ -49,6 +49,11 @@ class INIClass {
   std::filesystem::path file_;
 };
 
+// Window places are kept per company: the company open names the scope (a short key of its own),
+// and a place is kept in the section "procedure@scope". No scope keeps the procedure's name alone.
+void setPlaceScope(std::string_view company);
+std::string placeSection(std::string_view procedure);
+
 // The current settings manager (the module's own, or the host's once adopted). Until one is set
 // a built-in manager that is not open serves: it reads defaults and writes nothing.
 INIClass& settings();

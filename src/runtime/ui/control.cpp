@@ -401,7 +401,11 @@ Control& Control::digitsOnly() {
 }
 
 Control& Control::readOnly(bool on) {
-  if (auto* e = qobject_cast<QLineEdit*>(w_)) e->setReadOnly(on);
+  // an entry the user cannot change takes no keys: Tab and a click pass it by
+  if (auto* e = qobject_cast<QLineEdit*>(w_)) {
+    e->setReadOnly(on);
+    e->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
+  }
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setReadOnly(on);
   else if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setReadOnly(on);
   else w_->setProperty("twkReadOnly", on);

@@ -77,6 +77,10 @@ void Driver::windowOpened(WindowManager& m) {
   std::string title = m.win.title();
   opened_.push_back(title);
   for (const std::string& clash : altLetterClashes(m.win)) fail("window \"" + title + "\": " + clash);
+  if (everyWindow) {
+    Screen s(m);
+    everyWindow(s);
+  }
   for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
     if (!it->any && title.rfind(it->title, 0) != 0) continue;
     auto fn = std::move(it->fn);

@@ -120,6 +120,8 @@ class Driver {
   int pendingHandlers() const { return int(handlers_.size()); }
   std::vector<std::string> openedDocuments() const { return docs_; }
   std::vector<std::string> openedUrls() const { return urls_; }  // URLs handed to openUrl
+  // runs on every window as it opens, before the window's own handler (a check every window passes)
+  std::function<void(Screen&)> everyWindow;
   // a window left open by a test is closed after this many milliseconds (a failure)
   int timeoutMs = 20000;
   int beeps = 0;  // beeps sounded while driving

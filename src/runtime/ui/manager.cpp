@@ -112,13 +112,23 @@ QMargins frameOf(QWidget* w) {
   return m;
 }
 
+// The height a window may take on the screen: the free area less its frame, counting a title bar of
+// at least 30 pixels (the frame a desktop tells late, or a test screen's thin one) and, where the
+// screen reports no panel (as on many Wayland desktops), the 32 pixels of a desktop panel it does not
+// report. So a window opened at its full height keeps its bottom buttons on a laptop's screen.
+int roomHeight(const QScreen* s, const QMargins& frame) {
+  const QRect a = s->availableGeometry();
+  const int panel = a == s->geometry() ? 32 : 0;
+  return a.height() - panel - std::max(frame.top(), 30) - frame.bottom();
+}
+
 // The window with its frame within the screen it opens on: made smaller where the frame would not
 // fit (never below its minimum), then moved onto the screen.
 void keepOnScreen(QWidget* w, const QMargins& frame) {
   const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect a = s->availableGeometry();
-  const int roomW = a.width() - frame.left() - frame.right(), roomH = a.height() - frame.top() - frame.bottom();
+  const int roomW = a.width() - frame.left() - frame.right(), roomH = roomHeight(s, frame);
   if (w->width() > roomW || w->height() > roomH)
     w->resize(std::max(std::min(w->width(), roomW), w->minimumWidth()), std::max(std::min(w->height(), roomH), w->minimumHeight()));
   // move() places the frame's corner
@@ -187,7 +197,7 @@ void WindowManager::Open() {
       const QRect a = s->availableGeometry();
       // the screen's height holds the window's frame (its title bar and borders) as well
       int h = win.d_->fullMax > 0 ? std::min(a.height(), win.duY(win.d_->fullMax)) : a.height();
-      h = std::min(h, a.height() - frame.top() - frame.bottom());
+      h = std::min(h, roomHeight(s, frame));
       h = std::clamp(h, w->minimumHeight(), std::max(w->minimumHeight(), w->maximumHeight()));
       // the whole height from the top; a height of its own keeps the window where it is, on the screen
       const int y = win.d_->fullMax > 0 ? std::max(a.y(), std::min(w->y(), a.y() + a.height() - h - frame.top() - frame.bottom())) : a.y();

@@ -699,7 +699,7 @@ void savePosition(const std::string& proc, QWidget* w) {
   QPoint at = w->isMaximized() ? r.topLeft() : w->pos();
   rt::WindowPlace p{at.x(), at.y(), r.width(), r.height(), w->isMaximized()};
   if (rt::settings().IsOpen()) rt::settings().Update(proc, p);
-  else places[proc] = p;
+  else places[rt::placeSection(proc)] = p;
 }
 
 bool restorePosition(const std::string& proc, QWidget* w) {
@@ -708,7 +708,7 @@ bool restorePosition(const std::string& proc, QWidget* w) {
   if (rt::settings().IsOpen()) {
     if (!rt::settings().Fetch(proc, p)) return false;
   } else {
-    auto it = places.find(proc);
+    auto it = places.find(rt::placeSection(proc));
     if (it == places.end()) return false;
     p = it->second;
   }

@@ -131,7 +131,10 @@ void Builder::subcontractBlock(Work& w, const std::string& jobId, const std::str
   cost_.buf.JobID = jobId;
   cost_.buf.EntryMask = costCode;
   if (cost_.acc.TryFetch(JCCostRecord::KeyJobCodeType) == db::Level::Benign) {
-    w.originalBudget = cents(cost_.buf.OriginalBudget);
+    // a subcontract line with its contract typed: the contract is the original contract (the line's
+    // current budget is the contract and its change orders), so the change orders are only theirs
+    const bool contract = clip(cost_.buf.CostType.str()) == "S" && !cost_.buf.OriginalContract.isZero();
+    w.originalBudget = cents(contract ? cost_.buf.OriginalContract : cost_.buf.OriginalBudget);
     w.currentContract = cents(cost_.buf.CurrentBudget);
     w.changeOrders = w.currentContract - w.originalBudget;
     w.costCodeText = clip(cost_.buf.Description.str()) + " (" + costCode + ")";

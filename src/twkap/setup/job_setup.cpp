@@ -59,7 +59,7 @@ std::string moveChangeOrders(const std::string& job, const std::string& code, co
   if (!readBudgetLine(l, job, code))
     return "Job " + clip(job) + " has no budget line of cost code " + clip(code) + ": add it on the job's Budget Lines first.";
   l.buf.ChangeOrders = l.buf.ChangeOrders.value() + delta;
-  l.buf.CurrentBudget = l.buf.OriginalBudget.value() + l.buf.ChangeOrders.value();
+  l.buf.CurrentBudget = currentBudgetOf(l.buf.rec());
   if (!ok(l.acc.TryUpdate())) return writeFailure("budget line " + clip(code) + " of job " + clip(job), false);
   return "";
 }
@@ -187,6 +187,18 @@ std::string budgetLineCode(const JCCostRecord& l) {
   return typedId(clip(l.EntryMask.str()).empty() ? l.CostCode.str() : l.EntryMask.str());
 }
 
+bool contractLine(const JCCostRecord& l) {
+  return costTypeOf(budgetLineCode(l)) == "S" && !l.OriginalContract.isZero();
+}
+
+// A subcontract line with its contract typed is billed against the contract: its current budget
+// is the contract and the change orders added to it (the invoices read the current budget as the
+// current contract, and the change orders as what it less the contract is). Any other line's
+// current budget is its original budget and its change orders.
+rt::Decimal currentBudgetOf(const JCCostRecord& l) {
+  return (contractLine(l) ? l.OriginalContract.value() : l.OriginalBudget.value()) + l.ChangeOrders.value();
+}
+
 std::string budgetLineProblem(const JCCostRecord& l) {
   const std::string job = clip(l.JobID.str()), code = budgetLineCode(l);
   if (!jobOnFile(job)) return "Job " + job + " is not on file (Setup, Jobs).";
@@ -214,7 +226,7 @@ std::string saveBudgetLine(db::Buffer<JCCostRecord>& b, bool adding) {
   b.RecordID = id;
   b.CostCode = code;   // as much of it as the field holds: the entry mask keeps it whole
   b.CostType = costTypeOf(code);
-  b.CurrentBudget = b.OriginalBudget.value() + b.ChangeOrders.value();
+  b.CurrentBudget = currentBudgetOf(b.rec());
   return writeRecord(b, adding, "budget line " + code + " of job " + job);
 }
 

@@ -37,8 +37,13 @@ std::string removeJob(db::Buffer<JCHeaderRecord>& b);
 // company's longest codes), else its cost code.
 std::string budgetLineCode(const JCCostRecord& l);
 std::string budgetLineProblem(const JCCostRecord& l);
+// A subcontract line (cost type S) with a contract amount: billed against the contract.
+bool contractLine(const JCCostRecord& l);
+// The line's current budget: the contract and its change orders on a contract line, else the
+// original budget and its change orders.
+rt::Decimal currentBudgetOf(const JCCostRecord& l);
 // Adds or changes the budget line (its record id, entry mask and cost type follow from its job and
-// cost code; its current budget from its original budget and change orders).
+// cost code; its current budget as currentBudgetOf says).
 std::string saveBudgetLine(db::Buffer<JCCostRecord>& b, bool adding);
 std::string budgetLineUse(const std::string& job, const std::string& code);
 std::string removeBudgetLine(db::Buffer<JCCostRecord>& b);

@@ -277,6 +277,15 @@ long batchInvoiceCount() { return recordCount<APInvBRecord>("APInvB"); }
 
 long postedInvoiceCount() { return recordCount<APInvRecord>("APInv"); }
 
+bool openInvoiceOnFile() {
+  Local<APInvRecord> a("APInv");
+  a.buf.PayStatusFlag = "O";
+  if (!found(a.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1))) return false;
+  while (found(a.acc.TryNext()))
+    if (!a.buf.Voided) return true;
+  return false;
+}
+
 std::vector<APDetailRecord> postedLines(uint32_t invoiceId) {
   Local<APDetailRecord> d("APDetail");
   std::vector<APDetailRecord> out;

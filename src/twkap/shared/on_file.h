@@ -86,6 +86,8 @@ bool readUser(const std::string& id, UserFileRecord& out);
 // ---- invoices (APInvB entered in batches, APInv posted, APDetail) -----------------------------------
 long batchInvoiceCount();
 long postedInvoiceCount();
+// A posted invoice not voided is open (owes a balance).
+bool openInvoiceOnFile();
 std::vector<APDetailRecord> postedLines(uint32_t invoiceId);   // in the order they were posted
 bool readPostedInvoice(uint32_t id, APInvRecord& out);
 

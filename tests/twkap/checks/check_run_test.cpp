@@ -510,6 +510,31 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
 }
 
+// A subcontract line billed against its contract (its current budget the contract and its change
+// orders, as the budget line's window keeps it): the stub's summary reads the contract as the
+// original contract, the change orders as only theirs, whatever the estimate above it.
+TEST_F(Checks, ASubcontractSummaryReadsTheContractTyped) {
+  JCCostRecord c;
+  c.RecordID = "J1-300S";
+  c.JobID = "J1";
+  c.EntryMask = "300S";
+  c.CostCode = "300S";
+  c.CostType = "S";
+  c.Description = "Glazing";
+  c.OriginalBudget = centsAmount(4800000);     // the estimate
+  c.OriginalContract = centsAmount(4000000);   // the contract let
+  c.ChangeOrders = centsAmount(250000);
+  c.CurrentBudget = centsAmount(4250000);      // the contract and its change orders
+  put("JCCost", c);
+  payment(invoice(1, "S", "J1", "300S", 0, 500000), 500000);
+  CheckRunState& run = prepared({.bySub = true});
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(money(r.OriginalBudget.value()), 4000000) << "ORIGINAL CONTRACT: the contract";
+  EXPECT_EQ(money(r.ChangeOrders.value()), 250000) << "CHANGE ORDERS: the change orders only";
+  EXPECT_EQ(money(r.CurrentContract.value()), 4250000);
+}
+
 TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
   twkap::invoices::TradeEntry e = entryOf(1, {line(30000), line(20000)});
   e.inv.LineItemCheckStub = 1;   // its lines on the stub, as entered

@@ -152,9 +152,15 @@ void turnLandscape(report::Layout& l) {
 long AgingFormatReport::PrimaryRecordCount() { return postedInvoiceCount(); }
 
 void AgingFormatReport::Notify(const std::string& title, const std::string& text, const std::string& button) {
-  const bool missing = !found_ && text == NothingToPrintReason(PrimaryRecordCount());
-  StandardReportHost::Notify(title, missing ? "The report format " + std::to_string(target_) + " is no longer on file." : text,
-                             button);
+  const long posted = PrimaryRecordCount();
+  const bool reason = text == NothingToPrintReason(posted);
+  std::string said = text;
+  if (reason && !found_) said = "The report format " + std::to_string(target_) + " is no longer on file.";
+  // with nothing open there is nothing to age, whatever the format's limits
+  else if (reason && posted > 0 && !openInvoiceOnFile())
+    said = "No invoice is open: every one of the " + std::to_string(posted) + " posted invoices is paid or voided, so the aging has "
+           "nothing to list.";
+  StandardReportHost::Notify(title, said, button);
 }
 
 std::string AgingFormatReport::DefaultPdfName() const { return DataFolderFile("Aging Report.pdf"); }

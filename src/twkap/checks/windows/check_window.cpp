@@ -387,7 +387,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!seeBalance_) return true;
     const rt::Decimal runTotal = total(selectVendor_ ? run_.PayQueue : available_);
     if (cents(runTotal) <= cents(balance_)) return true;
-    auto money = [](const rt::Decimal& d) { return rt::clip(rt::left(rt::Picture("@n$-21.2").format(d))); };
+    // an overdrawn balance reads "-$44,150.00", its sign before the dollar sign
+    auto money = [](const rt::Decimal& d) {
+      const bool below = d < rt::Decimal();
+      const std::string t = rt::clip(rt::left(rt::Picture("@n$-21.2").format(below ? rt::Decimal() - d : d)));
+      return below ? "-" + t : t;
+    };
     return ui::message("You have selected to print checks totaling " + money(runTotal) + ";|however, your account balance is only " +
                            money(balance_) + ".|Do you wish to continue with the check run?",
                        "Overdraft Warning", ui::Icon::Question, "&Yes|&No", 1) == 1;

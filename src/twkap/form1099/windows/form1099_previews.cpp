@@ -61,8 +61,10 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     win.string("?RecipientStreet", shown([this] { return lines(2, 4, recipient_); })).width(140);
     win.prompt("?CityCaption", nec ? "City or town, state or province, country, and ZIP\nor foreign postal code" : "City, state and ZIP code");
     win.string("?RecipientCity", shown([this] { return recipient_[4]; })).width(140);
+    win.row();   // on one line, so that the window fits a laptop's screen with its title bar and a panel
     win.prompt("?AccountCaption", "Account number (see instructions)");
     win.string("?Account", shown([] { return rt::clip(APV.CustomerAccount.str()); }));
+    win.end();
     win.end();
     win.end();
     win.group("?FormGroup", "Form  " + name);
@@ -79,9 +81,12 @@ class PreviewWindow : public ModuleWindow<ui::WindowManager> {
     }
     win.end();
     if (form != Form::Nec) {
+      // side by side, so that the window fits a laptop's screen with its title bar and a panel
       win.option("?LOC:CustomAllocation", "", ui::use(custom_, "@s1"));
+      win.row();
       win.radio("?Full", "Report full amount in box", "0");
       win.radio("?ByHand", "Allocate to multiple boxes by hand", "1");
+      win.end();
       win.end();
     }
     win.end();

@@ -95,14 +95,17 @@ std::string money(const rt::Decimal& d, const char* pic = "@n-21.2") {
 
 class FilingDialog : public ModuleWindow<ui::WindowManager> {
  public:
-  FilingDialog() : ModuleWindow("Electronic 1099", "MagneticMediaDialog") {
+  // `contact` and `email`: the 1096's contact typed on the options window, proposed before the user's
+  explicit FilingDialog(std::string contact = "", std::string email = "")
+      : ModuleWindow("Electronic 1099", "MagneticMediaDialog"), contact_(rt::clip(contact)), email_(rt::clip(email)) {
     auto& m = MOD();
     win.spin("?TaxYear", "Information for Tax Year", ui::use(m.TaxYear, "@n_4b"), 1990, 2100);
     win.entry("?TransmitterCode", "Transmitter Control Code", ui::use(m.TransmitterCode, "@s5")).upper();
     win.entry("?ContactName", "Contact Name", ui::use(m.ContactName, "@s40"));
     win.entry("?ContactEmail", "Contact Email Address", ui::use(m.ContactEmail, "@s50"));
-    // the contact proposed is the user signed on, not the 1096's contact: say so where it shows
-    win.prompt("?ContactFrom", "The contact proposed is the user signed on: type the person the IRS may call.");
+    // where the contact proposed comes from, said where it shows
+    win.prompt("?ContactFrom", "The contact proposed is the 1096's (Form Specific Settings tab), else the user signed on: "
+                               "type the person the IRS may call.");
     win.entry("?MOD:TargetFilename", "Filename", ui::use(m.TargetFilename, "@s20"));
     win.row("", "Folder");
     // a text box: a long folder wraps in it whole instead of being cut at the entry's edge; it holds
@@ -128,11 +131,12 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
     m.TaxYear = int(rt::year(rt::today()));
     UserFileRecord u;
     readUser(UserID.str(), u);
-    // first name, the middle initial with its full stop when there is one, last name
+    // the contact typed on the 1096 tab, else the user: first name, the middle initial with its full
+    // stop when there is one, last name
     const std::string initial = rt::clip(u.MiddleInitial.str());
     const std::string name = rt::clip(u.FirstName.str()) + " " + (initial.empty() ? "" : initial + ". ") + rt::clip(u.LastName.str());
-    m.ContactName = rt::cutChars(rt::clip(name), 40);
-    m.ContactEmail = rt::cutChars(rt::clip(u.Email.str()), 50);
+    m.ContactName = rt::cutChars(contact_.empty() ? rt::clip(name) : contact_, 40);
+    m.ContactEmail = rt::cutChars(contact_.empty() || email_.empty() ? rt::clip(u.Email.str()) : email_, 50);
     m.TargetFolder = rt::clip(DataPath.str());
     m.TargetFilename = form1099::proposedFileName(m.TaxYear);
     const ui::Level l = ModuleWindow::Init();
@@ -141,6 +145,7 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
+  std::string contact_, email_;
   void yearChanged() {
     win["?TaxYear"].update();
     MOD().TargetFilename = form1099::proposedFileName(MOD().TaxYear);
@@ -466,7 +471,8 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     onAccepted("?AlignINT", [this] { align(Print1099IntLaser); });
     onAccepted("?Electronic", [this] {
       win.updateAll();
-      MagneticMediaDialog();
+      FilingDialog w(opt_.LienCPFilename.str(), opt_.LienUPFilename.str());
+      w.Run();
       reload();
     });
     onAccepted("?Print", [this] { printRun(); });
@@ -623,7 +629,8 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
       return;
     }
     if (!opt_.PayStatusOpen && !opt_.PayStatusReady && !opt_.PayStatusAsOf) {
-      ui::message("Please select to print either at least one |form type to print.", "No Form Type Selected", ui::Icon::Exclamation);
+      ui::message("No form type is ticked: tick 1099-NEC, 1099-MISC or 1099-INT under \"Forms to Print\" on the Form Specific "
+                  "Settings tab, then print.", "No Form Type Selected", ui::Icon::Exclamation);
       return;
     }
     // known before printing: a hand allocation that no longer adds up is not printed as if it did

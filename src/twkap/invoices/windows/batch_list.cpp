@@ -182,7 +182,9 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     col("APIB:Type", "Type", [] { return APIB.Type.str(); }, 20);
     col("APIB:InvoiceDate", "Date", [] { return rt::Picture("@d1b").format(static_cast<long long>(APIB.InvoiceDate)); }, 40);
     col("", "Status", [] { return std::string(APIB.PrePaid == 1 ? "Check*" : APIB.PrePaid == 2 ? "Card*" : "Open"); }, 30);
-    col("APIB:ApprovedAmount", "Amount", [] { return money(APIB.ApprovedAmount.value(), "@n-21.2"); }, 55, ui::Align::Right);
+    // the figure alone, right-aligned: the picture's padding would push it past the column's edge
+    col("APIB:ApprovedAmount", "Amount", [] { return rt::clip(rt::left(money(APIB.ApprovedAmount.value(), "@n-21.2"))); }, 55,
+        ui::Align::Right);
     iBrw_->group("Vendor", 2, 3);
     iBrw_->icons({"~attach.ico", "~checkoff.ico"});
     iBrw_->tagging();

@@ -63,10 +63,13 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.check("?APB:RememberJobID", "Remember Job Number from Previous Invoice", ui::use(b.RememberJobID, "@n1"));
     win.check("?APB:FilterCostCodes", "Filter out Labor codes during Cost Code Budget Lookup ", ui::use(b.FilterCostCodes, "@n1"));
     win.end();
+    // the choices side by side, so that the window fits a laptop's screen with its title bar and a panel
     win.option("?APB:DefaultInvoiceType", "Default Invoice Type", text(b.DefaultInvoiceType));
+    win.row();
     win.radio("?Type:Trade", "Trade Invoice", "T");
     win.radio("?Type:Sub", "Subcontract Invoice", "S");
     win.radio("?Type:Ret", "Retention Payment Invoice", "R");
+    win.end();
     win.end();
     win.check("?APB:Repeating", "Repeating Batch", ui::use(b.Repeating, "@n1"));
     win.check("?APB:ClearInvoiceNumbers", "Clear Invoice Number Field on New Invoices", ui::use(b.ClearInvoiceNumbers, "@n1"));
@@ -75,8 +78,10 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.entry("?APB:Frequency2", "Months", ui::use(b.Frequency2, "@n2b"));
     win.end();
     win.option("?APB:FrequencyType", "", ui::use(frequencyType_, "@s1"));
+    win.row();
     win.radio("?FrequencyType:Days", "Days", "0");
     win.radio("?FrequencyType:Months", "Months", "1");
+    win.end();
     win.end();
     win.entry("?APB:DateLastPosting", "Date of Last Posting:", ui::use(b.DateLastPosting, "@d1b")).readOnly();
     win.end();

@@ -219,8 +219,9 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     } else if (type == "Job") {
       const std::string name = jobName(line_.JobID.str());
       distribution1_ = "Job " + line_.JobID.str() + " (" + name + ")";
-      distribution2_ = "Cost Code " + line_.CostCode.str() + " (" +
-                       inv::costCodeName(line_.CostCode.str().substr(0, CostCodeLen)) + ")";
+      // the whole code names it: its digits and its cost type's letter
+      const std::string code = rt::clip(line_.CostCode.str()), codeName = inv::costCodeName(code);
+      distribution2_ = "Cost Code " + code + (codeName.empty() ? "" : " (" + codeName + ")");
     } else if (type == "Equipment") {
       distribution1_ = "Equipment " + line_.EquipmentID.str() + " (" +
                        inv::equipmentName(line_.EquipmentID.str()) + ")";

@@ -111,13 +111,18 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
     win.end();
     win.entry("?JCC:Description", "Description:", ui::use(r.Description, "@s60"));
     win.entry("?JCC:OriginalBudget", "Original Budget:", ui::use(r.OriginalBudget, "@n-15.2"));
-    win.string("?ChangeOrders", setup_ui::shown([this] { return "Change orders " + money(rec().ChangeOrders) + ",  current budget " +
-                                                                 money(rec().OriginalBudget.value() + rec().ChangeOrders.value()); }));
+    // what the line is billed against: a subcontract line with its contract, the contract
+    win.string("?ChangeOrders", setup_ui::shown([this] {
+      const bool contract = su::contractLine(rec());
+      return "Change orders " + money(rec().ChangeOrders) + (contract ? ",  current contract " : ",  current budget ") +
+             money(su::currentBudgetOf(rec()));
+    }));
     win.entry("?JCC:UnitName", "Unit:", ui::use(r.UnitName, "@s8")).upper();
     win.check("?JCC:Inactive", "Inactive (no new costs)", ui::use(r.Inactive, "@n1"));
     win.group("?SubGroup", "Subcontract (cost type S)");
     win.row("", "Subcontractor:");
     win.entry("?JCC:VendorNo", "", ui::use(r.VendorNo, "@n_6b"));
+    win.button("?LookupVendor", "...", "Choose from the company's vendors");
     win.string("?VendorName", setup_ui::shown([this] { return vendorName(rec().VendorNo); }));
     win.end();
     win.entry("?JCC:OriginalContract", "Contract Amount:", ui::use(r.OriginalContract, "@n-15.2"));
@@ -138,7 +143,16 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
       if (GlobalResponse == ui::RequestCompleted) rec().EntryMask = JCD.CostCode.str();
       codeTaken();
     });
-    onAccepted("?JCC:VendorNo", [this] { win.displayAll(); });
+    onAccepted("?LookupVendor", [this] {
+      APV.clear();
+      APV.VendorID = rec().VendorNo;
+      GlobalRequest = ui::SelectRecord;
+      BrowseAPVendor();
+      if (GlobalResponse == ui::RequestCompleted) rec().VendorNo = APV.VendorID;
+      win.displayAll();
+    });
+    for (const char* figure : {"?JCC:VendorNo", "?JCC:OriginalBudget", "?JCC:OriginalContract"})
+      onAccepted(figure, [this] { win.displayAll(); });
   }
   ui::Level Init() override {
     const ui::Level l = SetupForm::Init();
@@ -157,7 +171,7 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
   void showSubcontract() {
     const bool sub = su::costTypeOf(rec().EntryMask.str()) == "S";
     if (request != ui::ViewRecord)
-      for (const char* c : {"?JCC:VendorNo", "?JCC:OriginalContract", "?JCC:RetentionRate", "?JCC:ContractDate", "?JCC:ContractReceived"})
+      for (const char* c : {"?JCC:VendorNo", "?LookupVendor", "?JCC:OriginalContract", "?JCC:RetentionRate", "?JCC:ContractDate", "?JCC:ContractReceived"})
         win[c].disable(!sub);
     win.displayAll();
   }

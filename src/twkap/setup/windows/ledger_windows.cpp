@@ -23,7 +23,8 @@ namespace {
 namespace su = setup;
 using setup_ui::shown;
 
-std::string shownDate(int32_t d) { return d ? rt::formatPicture(std::to_string(d), "@d2") : ""; }
+// a period's days as 01/01/2026 and 12/31/2026, aligned in their columns
+std::string shownDate(int32_t d) { return d ? rt::formatPicture(std::to_string(d), "@d02") : ""; }
 
 // ---- accounts -------------------------------------------------------------------------------------------
 

@@ -16,13 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +64,41 @@ namespace {
 namespace fs = std::filesystem;
 using namespace twkap;
 
+// A laptop's screen of 1366x768 for the offscreen platform, its windows framed, set before the
+// application is made.
+const bool laptopScreen = [] {
+  const std::string file = (fs::temp_directory_path() / "twk-newcomer-screen.json").string();
+  std::ofstream(file) << R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,)"
+                      << R"( "screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                      << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  return ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1) == 0;
+}();
+
+// What of the window does not fit the screen it opens on: the window with its frame off the screen,
+// taller than a laptop's screen holds beside a desktop panel of 32 pixels with a title bar of 30 (the
+// test's screen draws thinner frames and no panel), a button of it outside the window or cut at its edge.
+std::vector<std::string> offScreen(ui::Screen& s) {
+  std::vector<std::string> out;
+  QWidget* w = s.manager().win.widget();
+  const QScreen* sc = w->screen();
+  if (!sc) return {"no screen"};
+  const QRect room = sc->availableGeometry(), frame = w->frameGeometry();
+  if (room.width() != 1366 || room.height() != 768) out.push_back("the screen is not 1366x768");
+  if (!room.contains(frame))
+    out.push_back("the window " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " at " +
+                  std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " is off the screen");
+  const int top = w->geometry().top() - frame.top(), bottom = frame.bottom() - w->geometry().bottom();
+  if (w->height() + std::max(top, 30) + bottom + 32 > room.height())
+    out.push_back("the window is " + std::to_string(w->height()) + " pixels tall: with a title bar and a desktop panel it is " +
+                  std::to_string(w->height() + std::max(top, 30) + bottom + 32 - room.height()) + " pixels taller than the screen");
+  for (auto* b : w->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(w)) continue;
+    const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+    if (!w->rect().contains(at)) out.push_back("button \"" + b->text().toStdString() + "\" is outside the window");
+  }
+  return out;
+}
+
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -71,6 +109,16 @@ std::string fileText(const std::string& path) {
 class NewcomerWindows : public cycle_test::HostCompany {
  protected:
   NewcomerWindows() : HostCompany("twk-newcomer-windows-", "newcomer-pass-1") {}
+  void SetUp() override {
+    ASSERT_TRUE(laptopScreen);
+    HostCompany::SetUp();
+    host::setSuiteWindowSettings();   // the windows open as the program opens them: lists full height
+    // every window the run opens fits the laptop's screen, its buttons within it, nothing of it cut
+    drv_.everyWindow = [](ui::Screen& s) {
+      for (const auto& p : offScreen(s)) ADD_FAILURE() << "\"" << s.title() << "\": " << p;
+      for (const auto& p : s.problems()) ADD_FAILURE() << "\"" << s.title() << "\": " << p;
+    };
+  }
 
   // A form that stays open for the next record after its OK: left with Cancel.
   static void done(ui::Screen& f) {
@@ -161,6 +209,63 @@ class NewcomerWindows : public cycle_test::HostCompany {
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"GLTrans\" WHERE \"Account\" = '9999'"), 0) << "posted to Missing Accounts unsaid";
   }
 };
+
+// Windows kept where the user left them are kept so per company: a second company of the same user
+// opens the chart where the program places it, and the first company's place comes back with it. The
+// chart keeps its place and size while the user types an account into it.
+TEST_F(NewcomerWindows, WindowPlacesAreKeptPerCompany) {
+  options([](QWidget& d) { d.findChild<QCheckBox*>("keepWindowPlaces")->setChecked(true); });
+  ASSERT_EQ(twkap::PreserveWindowLocations, 1);
+  const QPoint left(300, 200);
+  QPoint opened;
+  drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+    opened = s.manager().win.widget()->pos();
+    const QRect before = s.manager().win.widget()->geometry();
+    drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
+      f.userType("?GLM:Account", "1010");
+      f.userType("?GLM:Description", "Operating Checking");
+      EXPECT_EQ(s.manager().win.widget()->geometry(), before) << "the list stays put while the user types";
+      f.userClick("?OK");
+    });
+    s.press("?Insert");
+    EXPECT_EQ(s.manager().win.widget()->geometry(), before);
+    s.manager().win.widget()->move(left);
+    s.press("?Close");
+  });
+  choose("ChartOfAccounts");
+  ASSERT_NE(opened, left);
+  auto placeOfChart = [&] {
+    QPoint at;
+    drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+      at = s.manager().win.widget()->pos();
+      s.press("?Close");
+    });
+    choose("ChartOfAccounts");
+    return at;
+  };
+  EXPECT_EQ(placeOfChart(), left) << "kept where it was left";
+  // another company of the same user, its settings made current as a login makes them
+  const fs::path other = folder_.string() + "-other";
+  fs::remove_all(other);
+  {
+    // made as the fixture makes its own: a company file, or on the test server from an empty folder
+    std::unique_ptr<host::Company> made;
+    const char* server = std::getenv("TWK_TEST_SERVER");
+    if (!server || !*server) {
+      host::Company::create(other.string(), {"ADM", "newcomer-pass-2", "Ann", "Admin"});
+      made = std::make_unique<host::Company>(other.string());
+    } else {
+      made = std::make_unique<host::Company>(other.string());
+      made->addUser("ADM", "newcomer-pass-2", "Ann", "Admin");
+    }
+    host::Company& second = *made;
+    second.setGlobals("ADM", (folder_ / "settings").string());
+    EXPECT_EQ(placeOfChart(), opened) << "the other company's chart opens where the program places it";
+  }
+  company_->setGlobals("ADM", (folder_ / "settings").string());
+  EXPECT_EQ(placeOfChart(), left) << "the first company's place again";
+  fs::remove_all(other);
+}
 
 // A Canadian company without job cost, so set in Company Settings: the batch form and the invoice
 // line form offer no job, the line form asks for GST and PST in place of sales tax, and the posted
@@ -295,6 +400,14 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"POLimits\" WHERE \"Report\" = 'PO Listing'"), 1);
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"GLLimits\""), 0) << "the check register waits for a checking account";
 
+  // The set-up order the main window shows, as the run follows it: the vendors before the jobs, whose
+  // subcontracts name them.
+  {
+    const std::string steps = centre();
+    ASSERT_NE(steps.find("5. Vendors"), std::string::npos) << steps;
+    EXPECT_LT(steps.find("5. Vendors"), steps.find("6. Setup \u25b8 Cost Codes and Jobs")) << steps;
+  }
+
   // 0. Company, Options: remembered entries, off until the user asks for them, on from then on.
   EXPECT_FALSE(twkap::Module().autoEntry.Status()) << "the user's option (none yet) holds from the log-in";
   options([](QWidget& d) { d.findChild<QCheckBox*>("rememberEntries")->setChecked(true); });
@@ -376,11 +489,104 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     s.press("?NewYear");
     EXPECT_EQ(s.rows("?Browse:1").size(), 12u);
+    {   // the first period's days as dates are written, month and day of two digits each
+      const auto first = s.rows("?Browse:1").at(0);
+      EXPECT_NE(std::find(first.begin(), first.end(), "01/01/" + std::to_string(year)), first.end());
+      EXPECT_NE(std::find(first.begin(), first.end(), "01/31/" + std::to_string(year)), first.end());
+    }
     s.press("?Close");
   });
   choose("FiscalPeriods");
 
-  // 5. Setup, Cost Codes and Setup, Jobs: one job with a budget line on each of two codes.
+  // 4b. Setup, Checking Accounts: the account's check format and bank.
+  drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+    s.choose("?ACCOUNT", "1010  Operating Checking");
+    s.choose("?CHECKFORMAT", "9020 - preprinted check");
+    s.type("?BANKLINE1", "Columbia Valley Bank");
+    s.type("?BANKLINE2", "Astoria, Oregon");
+    s.type("?ABAROUTING", "123000220");
+    s.type("?BANKACCOUNT", "4471902216");
+    drv_.answer(1);   // saved
+    s.press("?SAVE");
+    EXPECT_TRUE(told("is saved"));
+    s.press("?CLOSE");
+  });
+  choose("CheckingAccountSetup");
+  booksAgree("the set-up");
+
+  // 5. Vendors, before the jobs (a subcontract's budget line names its vendor): a concrete supplier
+  //    paid by check (its 1099-NEC kept, a check for each invoice) and
+  //    an electrician paid by EFT, its bank account entered in EFT Settings.
+  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.userType("?APV:VendorName", "Granite Ready-Mix Concrete");
+      f.userType("?APV:Address", "88 Quarry Rd");
+      f.userType("?APV:City", "Warrenton");
+      f.userType("?APV:State", "OR");
+      f.userType("?APV:Zip", "97146");
+      f.choose("?CurrentTab", 2);
+      f.type("?APV:FederalID", "91-7654321");
+      f.choose("?APV:Print1099", "1099-NEC");
+      f.check("?APV:SeparateChecks", true);
+      f.check("?APV:DBA", true);
+      f.type("?APV:DBAName", "Granite Supply");
+      f.userClick("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    // the electrician's bank entered as it is added: EFT Settings saves the new vendor first, asking
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.userType("?APV:VendorName", "Tideline Electric");
+      f.userType("?APV:Address", "12 Marine Dr");
+      f.userType("?APV:City", "Astoria");
+      f.userType("?APV:State", "OR");
+      f.userType("?APV:Zip", "97103");
+      f.choose("?CurrentTab", 2);
+      drv_.answer("&Yes");   // "Save the vendor now?"
+      drv_.onOpen("EFT Settings", [](ui::Screen& e) {
+        e.type("?PRDD:BankName", "Valley Credit Union");
+        e.type("?PRDD:Routing", "011000015");
+        e.type("?PRDD:Account", "4455667788");
+        e.check("?PreNote", false);
+        e.press("?OK");
+      });
+      f.userClick("?EFT");
+      EXPECT_TRUE(told("The vendor is not saved yet: it is saved before setting up its electronic funds transfer."));
+      EXPECT_EQ(f.title().rfind("Changing a Vendor", 0), 0u) << f.title();
+      f.userClick("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    // A glazier in the electrician's town: its city is offered as it is typed, and with the offer
+    // showing, the next click and the keys typed after it go where the user put them.
+    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
+      f.userType("?APV:VendorName", "Cannon Beach Glass");
+      f.userType("?APV:City", "Ast");
+      EXPECT_TRUE(f.dropDownShows("?APV:City")) << "the city typed before is offered";
+      EXPECT_EQ(f.dropDownValues("?APV:City"), std::vector<std::string>{"Astoria"});
+      f.userKeys("oria");
+      f.userClick("?APV:State").userKeys("OR");
+      f.userClick("?APV:Zip").userKeys("97103");
+      f.choose("?CurrentTab", 2);
+      f.userClick("?APV:PrintLienWaiver");   // a subcontractor signs a waiver for each payment
+      f.userClick("?OK");
+      done(f);
+    });
+    s.press("?Insert:2");
+    s.press("?Close");
+  });
+  choose("BrowseAPVendor");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 3);
+  EXPECT_EQ(sql_->rows("SELECT \"City\", \"State\", \"Zip\" FROM \"APVendor\" WHERE \"VendorName\" = 'Cannon Beach Glass'").at(0),
+            (std::vector<std::string>{"Astoria", "OR", "97103"}))
+      << "every entry took what was typed in it";
+  const std::string granite = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Granite Ready-Mix Concrete'").at(0).at(0);
+  const std::string tideline = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Tideline Electric'").at(0).at(0);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"PRDDep\" WHERE \"VendorID\" = " + tideline), 1) << "the EFT vendor's bank account";
+  booksAgree("the vendors");
+
+  // 6. Setup, Cost Codes and Setup, Jobs: one job with a budget line on each of two codes.
   drv_.onOpen("Cost Codes", [&](ui::Screen& s) {
     // the digits typed and the cost type chosen beside them; or the letter typed onto the digits
     for (const auto& [code, type, name] : {std::tuple{"01000", "Labor", "General Conditions - Labor"},
@@ -430,94 +636,6 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   EXPECT_EQ(sql_->rows("SELECT \"OwnerName\" FROM \"JCHeader\" WHERE \"JobID\" = 'J1001'").at(0).at(0), "City of Riverton")
       << "the owner its lien waivers name";
 
-  // 6. Setup, Checking Accounts: the account's check format and bank.
-  drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
-    s.choose("?ACCOUNT", "1010  Operating Checking");
-    s.choose("?CHECKFORMAT", "9020 - preprinted check");
-    s.type("?BANKLINE1", "Columbia Valley Bank");
-    s.type("?BANKLINE2", "Astoria, Oregon");
-    s.type("?ABAROUTING", "123000220");
-    s.type("?BANKACCOUNT", "4471902216");
-    drv_.answer(1);   // saved
-    s.press("?SAVE");
-    EXPECT_TRUE(told("is saved"));
-    s.press("?CLOSE");
-  });
-  choose("CheckingAccountSetup");
-  booksAgree("the set-up");
-
-  // 7. Vendors: a concrete supplier paid by check (its 1099-NEC kept, a check for each invoice) and
-  //    an electrician paid by EFT, its bank account entered in EFT Settings.
-  drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
-    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
-      f.userType("?APV:VendorName", "Granite Ready-Mix Concrete");
-      f.userType("?APV:Address", "88 Quarry Rd");
-      f.userType("?APV:City", "Warrenton");
-      f.userType("?APV:State", "OR");
-      f.userType("?APV:Zip", "97146");
-      f.choose("?CurrentTab", 2);
-      f.type("?APV:FederalID", "91-7654321");
-      f.choose("?APV:Print1099", "1099-NEC");
-      f.check("?APV:SeparateChecks", true);
-      f.check("?APV:DBA", true);
-      f.type("?APV:DBAName", "Granite Supply");
-      f.userClick("?OK");
-      done(f);
-    });
-    s.press("?Insert:2");
-    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
-      f.userType("?APV:VendorName", "Tideline Electric");
-      f.userType("?APV:Address", "12 Marine Dr");
-      f.userType("?APV:City", "Astoria");
-      f.userType("?APV:State", "OR");
-      f.userType("?APV:Zip", "97103");
-      f.userClick("?OK");
-      done(f);
-    });
-    s.press("?Insert:2");
-    ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
-    s.select("?Browse:1", 2);
-    drv_.onOpen("Changing a Vendor", [&](ui::Screen& f) {
-      f.choose("?CurrentTab", 2);
-      drv_.onOpen("EFT Settings", [](ui::Screen& e) {
-        e.type("?PRDD:BankName", "Valley Credit Union");
-        e.type("?PRDD:Routing", "011000015");
-        e.type("?PRDD:Account", "4455667788");
-        e.check("?PreNote", false);
-        e.press("?OK");
-      });
-      f.press("?EFT");
-      f.press("?OK");
-    });
-    s.press("?Change:2");
-    // A glazier in the electrician's town: its city is offered as it is typed, and with the offer
-    // showing, the next click and the keys typed after it go where the user put them.
-    drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
-      f.userType("?APV:VendorName", "Cannon Beach Glass");
-      f.userType("?APV:City", "Ast");
-      EXPECT_TRUE(f.dropDownShows("?APV:City")) << "the city typed before is offered";
-      EXPECT_EQ(f.dropDownValues("?APV:City"), std::vector<std::string>{"Astoria"});
-      f.userKeys("oria");
-      f.userClick("?APV:State").userKeys("OR");
-      f.userClick("?APV:Zip").userKeys("97103");
-      f.choose("?CurrentTab", 2);
-      f.userClick("?APV:PrintLienWaiver");   // a subcontractor signs a waiver for each payment
-      f.userClick("?OK");
-      done(f);
-    });
-    s.press("?Insert:2");
-    s.press("?Close");
-  });
-  choose("BrowseAPVendor");
-  ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 3);
-  EXPECT_EQ(sql_->rows("SELECT \"City\", \"State\", \"Zip\" FROM \"APVendor\" WHERE \"VendorName\" = 'Cannon Beach Glass'").at(0),
-            (std::vector<std::string>{"Astoria", "OR", "97103"}))
-      << "every entry took what was typed in it";
-  const std::string granite = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Granite Ready-Mix Concrete'").at(0).at(0);
-  const std::string tideline = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Tideline Electric'").at(0).at(0);
-  EXPECT_EQ(number("SELECT COUNT(*) FROM \"PRDDep\" WHERE \"VendorID\" = " + tideline), 1) << "the EFT vendor's bank account";
-  booksAgree("the vendors");
-
   // 8. Invoices, Invoice Batches: a batch of three invoices, then posted.
   auto invoice = [&](ui::Screen& list, const std::string& vendor, const char* number, const char* detailType, const char* where,
                      const char* code, const char* amount) {
@@ -549,9 +667,18 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
         l.press("?OK");
         drv_.onOpen("Adding Invoice Detail", [](ui::Screen& next) { next.press("?Cancel"); });   // the next line: none
       });
+      const bool defaultJob = std::string(number) == "GR-4471";
+      if (defaultJob) {   // the job the invoice's lines default to, its name beside it
+        f.type("?APIB:JobID", "J1001");
+        EXPECT_EQ(f.text("?LOC:JobName"), "Riverton Public Library Renovation");
+      }
       f.key("", ui::InsertKey);
       EXPECT_EQ(f.rows("?LineList").size(), 1u) << number;
       f.press("?OK");
+      if (defaultJob && f.manager().isOpen()) {   // the next invoice: no default job, and no job's name beside it
+        EXPECT_EQ(f.text("?APIB:JobID"), "");
+        EXPECT_EQ(f.text("?LOC:JobName"), "");
+      }
       done(f);
     });
     list.press("?INSERT");
@@ -575,6 +702,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     invoice(s, tideline, "TE-2210", "job typed as an account", "J1001", "01000L", "800.00");
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 3);
     EXPECT_EQ(sizeOf(s), opened) << "the list keeps its size as invoices come in";
+    for (const auto& p : s.problems()) ADD_FAILURE() << "the invoices in the list: " << p;
     // The default job account is blank: the job lines would go to Missing Accounts. The user is
     // told which, and why, before anything is posted, and declines.
     drv_.answer("&No");
@@ -764,7 +892,17 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     ASSERT_EQ(rows.size(), 1u) << "the supplier has a 1099";
     EXPECT_EQ(rows[0][4], "1,250.00") << "the voided check is not counted";
     s.press("?TagAll");
+    // printed with no form type ticked: the message says which tab and box
+    drv_.answer(1);
+    s.press("?Print");
+    EXPECT_TRUE(told("No form type is ticked: tick 1099-NEC, 1099-MISC or 1099-INT under \"Forms to Print\" on the Form Specific "
+                     "Settings tab, then print."));
+    // the 1096's contact, typed on its tab, is the filing's contact proposed
+    s.choose("?Sheet", 2);
+    s.type("?APL:LienCPFilename", "Dana Whitcomb");
+    s.choose("?Sheet", 1);
     drv_.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      EXPECT_EQ(e.text("?ContactName"), "Dana Whitcomb");
       e.type("?TransmitterCode", "AB12C");
       e.type("?MOD:TargetFilename", "irstax.txt");
       e.type("?MOD:TargetFolder", folder_.string());
@@ -808,9 +946,19 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.choose("?Sheet", 3);   // Budget Lines
       drv_.onOpen("Adding a Budget Line", [&](ui::Screen& l) {
         l.userType("?JCC:EntryMask", "08000S");
-        l.userType("?JCC:OriginalBudget", "40000");
-        l.userType("?JCC:VendorNo", glazier);
-        l.userType("?JCC:OriginalContract", "40000");
+        // the estimate above the contract let: the line is billed against the contract
+        l.userType("?JCC:OriginalBudget", "48000").userKeys("\t");
+        EXPECT_EQ(l.text("?ChangeOrders"), "Change orders 0.00,  current budget 48,000.00") << "the budget typed shows at once";
+        // the subcontractor chosen from the vendors with the button beside its entry
+        drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& v) {
+          v.select("?Browse:1", rowWith(v, "?Browse:1", "Cannon Beach Glass"));
+          v.press("?Select");
+        });
+        l.userClick("?LookupVendor");
+        EXPECT_EQ(l.text("?JCC:VendorNo"), glazier);
+        l.userType("?JCC:OriginalContract", "40000").userKeys("\t");
+        EXPECT_EQ(l.text("?ChangeOrders"), "Change orders 0.00,  current contract 40,000.00");
+        for (const auto& p : l.problems()) ADD_FAILURE() << "the subcontract's budget line: " << p;
         l.userType("?JCC:RetentionRate", "10");
         l.userClick("?OK");
       });
@@ -823,6 +971,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   });
   choose("Jobs");
   EXPECT_EQ(number("SELECT \"VendorNo\" FROM \"JCCost\" WHERE \"JobID\" = 'J1001' AND \"EntryMask\" = '08000S'"), std::stoll(glazier));
+  for (const auto& [figure, cents] : {std::pair{"OriginalBudget", 4800000}, {"OriginalContract", 4000000}, {"ChangeOrders", 0},
+                                       {"CurrentBudget", 4000000}})
+    EXPECT_EQ(number(std::string("SELECT \"") + figure + "\" FROM \"JCCost\" WHERE \"JobID\" = 'J1001' AND \"EntryMask\" = '08000S'"), cents)
+        << figure << ": the subcontract line's current budget is its contract, no change order made";
   booksAgree("the subcontract's budget line");
 
   // 15. Purchase Orders: 100 cubic yards of concrete for the job at 12.50, committed to its budget line.
@@ -877,7 +1029,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   //     billed, and says the 60 received beside it), and the glazier's first progress billing.
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
-      f.userType("?APB:Description", "Second week");
+      // one Tab from the batch id goes to the description: the user id beside them only shows
+      f.userClick("?APB:BatchID").userKeys("\tSecond week");
+      EXPECT_EQ(f.text("?APB:Description"), "Second week");
+      EXPECT_EQ(f.text("?APB:UserID"), "ADM");
       f.userClick("?OK");
     });
     s.press("?INSERT:3");
@@ -891,6 +1046,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.select("?POList", 1);
       drv_.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& r) {
         EXPECT_EQ(r.text("?POD:QtyThisInvoice"), "100.0000") << "ordered and not yet billed";
+        EXPECT_EQ(r.text("?Distribution2"), "Cost Code 03000M (Concrete - Materials)");
         EXPECT_EQ(r.note("?POD:QtyThisInvoice"), "60.0000 received by packing slip and not yet billed; this invoice bills 100.0000.");
         r.userType("?POD:QtyThisInvoice", "60").userKeys("\t");
         EXPECT_EQ(r.text("?POD:PreTaxThisInvoice"), "750.00");
@@ -898,6 +1054,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       });
       f.press("?ChangePOLine");
       EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "750.00");
+      // the invoice's totals come from its lines: the pre-tax amount is no entry to type in, a
+      // click on it takes no focus and the keys typed after it change nothing of it
+      f.userClick("?APIB:PreTaxAmount");
+      EXPECT_NE(QApplication::focusWidget(), f.control("?APIB:PreTaxAmount").widget());
+      EXPECT_EQ(f.text("?APIB:PreTaxAmount"), "750.00");
+      f.userType("?APIB:InvoiceNo", "GR-4630");
       f.userClick("?OK");
       done(f);
     });
@@ -908,7 +1070,13 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?APIB:JobID", "J1001");
       f.userType("?APIB:CostCode", "08000S").userKeys("\t");
       EXPECT_EQ(f.text("?APIB:VendorID"), glazier) << "the budget line's subcontractor";
+      // the contract as typed on the budget line: no change orders, 10,000 a quarter of it
+      EXPECT_EQ(f.text("?OriginalBudget"), "48,000.00");
+      EXPECT_EQ(f.text("?OriginalContract"), "40,000.00");
+      EXPECT_EQ(f.text("?ChangeOrders"), "0.00");
+      EXPECT_EQ(f.text("?CurrentBudget"), "40,000.00");
       f.userType("?ThisInvoiceAmount", "10000").userKeys("\t");
+      EXPECT_EQ(f.text("?ThisInvoicePercent"), "25.00");
       EXPECT_EQ(f.text("?APIB:Retention"), "1,000.00");
       EXPECT_EQ(f.text("?NetAmount"), "9,000.00");
       f.userType("?APIB:InvoiceNo", "CBG-1");
@@ -917,6 +1085,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     s.press("?INSERT");
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 2);
+    for (const auto& p : s.problems()) ADD_FAILURE() << "the second week's invoices in the list: " << p;
     drv_.answer(1);   // "Posting Complete"
     s.press("?POST");
     s.close();
@@ -975,14 +1144,14 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
           w.press("?Print");
           w.close();
         });
-      } else {
-        drv_.answer("&No");
-      }
+      }   // without a vendor that signs waivers, no question of them
       s.press("?OKBUTTON");
     });
     choose("CheckOptions");
   };
   checkRun(true);
+  // the overdrawn balance as money is written, its sign before the dollar sign
+  EXPECT_TRUE(told("your account balance is only -$2,050.00.")) << "the account paid 1,250.00 and 800.00";
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" <> 1"), 0) << "the run is posted";
   EXPECT_EQ(number("SELECT \"AmountPaid\" FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + cbg1), 900000) << "the billing less its retention";
   {
@@ -1061,6 +1230,26 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       if (amount) printedTotal = amount->text;
     }
     EXPECT_EQ(printedTotal, total) << text;
+  }
+
+  // 20b. The invoice the void opened paid again: nothing is open, and the aging says so, not that the
+  //      format's limits (there are none) left everything out.
+  selectForPayment({gr4502});
+  checkRun(false);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInv\" WHERE \"PayStatusFlag\" = 'O'"), 0) << "every invoice paid";
+  booksAgree("the last invoice paid");
+  drv_.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    drv_.onOpen("Generating Report", [](ui::Screen&) {});
+    drv_.answer(1);   // "Nothing to Print..."
+    s.press("?Print");
+    s.press("?Close");
+  });
+  choose("BrowseAPAgingLimits");
+  {
+    const long long posted = number("SELECT COUNT(*) FROM \"APInv\"");
+    EXPECT_TRUE(told("No invoice is open: every one of the " + std::to_string(posted) +
+                     " posted invoices is paid or voided, so the aging has nothing to list."));
   }
 
   // 21. Reports, Vendor Lists and Labels: every vendor the run made is on the list.

@@ -322,6 +322,9 @@ void TradeInvoiceForm::ok() {
     e_ = TradeEntry();
     notes_->clearTags();
     prime();
+    // the names shown beside the job and the checking account are the new invoice's
+    jobName_ = jobName(rt::clip(e_.inv.JobID.str()));
+    accountDesc_ = ledgerAccountName(rt::clip(e_.inv.CheckingAccount.str())).value_or("");
     savedDescription_ = e_.inv.Description.str();
     derive();
     logged_ = e_.inv;

@@ -313,7 +313,7 @@ class MiscellaneousPart : public VendorFormPart {
 
 
   void eft() {
-    if (!viewOnly() && !form.vendorOnFile("setting up its electronic funds transfer", "EFT Settings")) return;
+    if (!viewOnly() && !form.savedFirst("setting up its electronic funds transfer", "EFT Settings")) return;
     const bool found = placeVendorBank(PRDD, form.vendor().VendorID);
     if (!found) PRDD.clear();
     if (viewOnly() && !found) return;

@@ -286,6 +286,20 @@ bool VendorForm::vendorOnFile(const std::string& what, const char* title) {
   return false;
 }
 
+// A vendor being added is saved first, when the user agrees; the form then goes on changing it.
+bool VendorForm::savedFirst(const std::string& what, const char* title) {
+  if (request != ui::InsertRecord || vendorIdInUse(vendor().VendorID)) return true;
+  if (ui::message("The vendor is not saved yet: it is saved before " + what + ".||Save the vendor now?", title,
+                  ui::Icon::Question, "&Yes|&No", 1) != 1)
+    return false;
+  if (!save()) return false;
+  request = ui::ChangeRecord;
+  ++saved_;
+  win.title(ActionMessage() + "  (" + rt::clip(vendor().VendorName.str()) + ")");
+  keepShown();
+  return true;
+}
+
 // ---- tabs, rights, wizard ----------------------------------------------------------------------
 
 void VendorForm::applyRights() {

@@ -150,6 +150,8 @@ class VendorForm : public ModuleWindow<ui::Form> {
   void complete();
   // The add buttons of child lists need the vendor on file: false (with the message) when it is not.
   bool vendorOnFile(const std::string& what, const char* title = "Vendor Not Saved");
+  // the same, a vendor being added saved first when the user agrees (the form then changes it)
+  bool savedFirst(const std::string& what, const char* title);
   void goToTab(int t);
 
   SystemsRecord company_;
