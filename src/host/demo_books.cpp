@@ -437,6 +437,13 @@ void writeBooks(const rt::Date today) {
   s.DefaultDueDays = rt::Decimal(30);
   s.DefaultState = "OR";
   s.MinimumAmount1099 = dollars(600);
+  // the current period: this month's, as the books were kept up to today
+  {
+    char label[8];
+    std::snprintf(label, sizeof label, "%02ld/%02ld", long(rt::month(today)), long(rt::year(today) % 100));
+    s.CurrentFP = rt::Decimal(int(12 + rt::month(today)));
+    s.CurrentFPLabel = label;
+  }
   s.UseChangeOrders = 1;
   s.POChangeOrders = 1;
   s.POBudgetWarning = 1;

@@ -47,6 +47,9 @@ inline void writeBooks() {
   sys.WCSurchargeAccount = "5100";
   sys.NextJournalNo = 100;
   sys.ACHCompanyID = "1234567890";
+  // its current period, as making its first fiscal year gives it (period 1 below)
+  sys.CurrentFP = 1;
+  sys.CurrentFPLabel = "2026";
   Records::put("Systems", sys);
   for (const char* a : {"1000", "1010", "2000", "2100", "2200", "4900", "5000", "5100", "6000"}) {
     GLMasterRecord g;

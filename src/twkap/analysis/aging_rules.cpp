@@ -1,5 +1,6 @@
 #include "twkap/analysis/aging_rules.h"
 #include "twkap/shared/job_ids.h"
+#include "twkap/shared/on_file.h"
 
 #include <algorithm>
 #include <memory>
@@ -37,22 +38,14 @@ AgingModule& Aging() {
 }
 
 uint32_t managedJobsEmployee(const std::string& userId, bool* forceMessage) {
-  if (forceMessage) *forceMessage = false;
-  Local<UserFileRecord> u("UserFile");
-  u.buf.UserID = userId;
-  if (u.acc.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign) return 0;
-  const std::string options = u.buf.Options.str();
-  auto sw = [&](size_t n) { return options.size() >= n ? options[n - 1] : ' '; };
-  if (u.buf.EmployeeID == 0 || sw(12) != '0') return 0;
+  const uint32_t id = twkap::managedJobsEmployee(userId, forceMessage);
+  // the report's footer names the employee from the file's buffer
   PRE.clear();
-  PRE.EmployeeID = u.buf.EmployeeID;
-  if (Access_PREmp.TryFetch(PREmpRecord::KeyEmployeeID) != db::Level::Benign) {
-    PRE.clear();
-    return 0;
+  if (id) {
+    PRE.EmployeeID = id;
+    if (Access_PREmp.TryFetch(PREmpRecord::KeyEmployeeID) != db::Level::Benign) PRE.clear();
   }
-  if (!PRE.ProjectManager && !PRE.Superintendent) return 0;
-  if (forceMessage) *forceMessage = sw(13) == '1';
-  return u.buf.EmployeeID;
+  return id;
 }
 
 // ---- the saved format ----------------------------------------------------------------------------

@@ -389,6 +389,8 @@ void keepDetailTypeFields(APDetBRecord& line) {
 LineField checkLineForSave(Prompts& prompts, APDetBRecord& line, const LineContext& ctx) {
   keepDetailTypeFields(line);
   const std::string type = line.DetailType.str();
+  // the unit conversion a line in another unit than the item's takes, kept with the line
+  if (type == "Inventory") line.ConversionID = unitConversionOf(line.ItemID.str(), line.UnitName.str());
   if (type == "G/L Account") {
     if (line.ControlAccount.str().empty()) return LineField::Account;
     if (!find<GLMasterRecord>("GLMaster", GLMasterRecord::KeyAccount, [&](GLMasterRecord& b) { b.Account = line.ControlAccount; })) {

@@ -1,4 +1,5 @@
 #include "twkap/invoices/trade_po_link.h"
+#include "twkap/shared/on_file.h"
 
 #include <set>
 
@@ -290,6 +291,8 @@ std::vector<APDetBRecord> invoiceLinesFromPOLine(const PODetailRecord& l, const 
   d.Taxable = l.Taxable;
   d.ApplyShipping = l.ApplyShipping == 1;
   d.UnitName = unit;
+  // the invoice line in the order's unit takes its conversion; a serialized line is counted in the stock unit
+  d.ConversionID = unitConversionOf(l.ItemID.str(), unit);
   const std::string type = clip(l.DetailType.str());
   auto display = [&](uint32_t serialId, const std::string& serialNo) -> std::string {
     if (type == "G/L Account") return "Account: " + clip(l.Account.str());

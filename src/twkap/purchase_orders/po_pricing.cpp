@@ -1,4 +1,5 @@
 #include "twkap/purchase_orders/po_pricing.h"
+#include "twkap/shared/on_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -169,7 +170,10 @@ int repriceLines(std::vector<PODetailRecord>& lines, uint32_t vendor, bool apply
     l.PreTaxAmount = (rt::Decimal(l.QtyOrdered) * p.price).rounded(2);
     l.TotalAmount = l.PreTaxAmount;
     l.CommittedPrice = l.TotalAmount;
-    if (clip(l.DetailType.str()) == "Inventory") l.INVQuantity = stockingUnits(clip(l.ItemID.str()), p.unit, l.QtyOrdered);
+    if (clip(l.DetailType.str()) == "Inventory") {
+      l.INVQuantity = stockingUnits(clip(l.ItemID.str()), p.unit, l.QtyOrdered);
+      l.ConversionID = unitConversionOf(clip(l.ItemID.str()), p.unit);
+    }
   }
   return supplied;
 }

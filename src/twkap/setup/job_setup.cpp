@@ -52,14 +52,17 @@ bool readBudgetLine(Local<JCCostRecord>& l, const std::string& job, const std::s
   return ok(l.acc.TryFetch(JCCostRecord::KeyRecordID));
 }
 
-// Adds `delta` to the change orders (and so the current budget) of the job's budget line of the code.
-std::string moveChangeOrders(const std::string& job, const std::string& code, const rt::Decimal& delta) {
-  if (delta.isZero()) return "";
+// Adds `delta` to the change orders (and so the current budget) of the job's budget line of the code,
+// and `units` to its change order units (and so its current units).
+std::string moveChangeOrders(const std::string& job, const std::string& code, const rt::Decimal& delta, const rt::Decimal& units) {
+  if (delta.isZero() && units.isZero()) return "";
   Local<JCCostRecord> l("JCCost");
   if (!readBudgetLine(l, job, code))
     return "Job " + clip(job) + " has no budget line of cost code " + clip(code) + ": add it on the job's Budget Lines first.";
   l.buf.ChangeOrders = l.buf.ChangeOrders.value() + delta;
   l.buf.CurrentBudget = currentBudgetOf(l.buf.rec());
+  l.buf.ChangeOrderUnits = l.buf.ChangeOrderUnits.value() + units;
+  l.buf.CurrentUnitBudget = l.buf.OriginalUnitBudget.value() + l.buf.ChangeOrderUnits.value();
   if (!ok(l.acc.TryUpdate())) return writeFailure("budget line " + clip(code) + " of job " + clip(job), false);
   return "";
 }
@@ -227,6 +230,7 @@ std::string saveBudgetLine(db::Buffer<JCCostRecord>& b, bool adding) {
   b.CostCode = code;   // as much of it as the field holds: the entry mask keeps it whole
   b.CostType = costTypeOf(code);
   b.CurrentBudget = currentBudgetOf(b.rec());
+  b.CurrentUnitBudget = b.OriginalUnitBudget.value() + b.ChangeOrderUnits.value();
   return writeRecord(b, adding, "budget line " + code + " of job " + job);
 }
 
@@ -283,8 +287,10 @@ std::optional<std::string> storedStatus(uint32_t coid) {
 // Moves every line of the change order onto (sign 1) or off (sign -1) its budget line.
 std::string moveLines(uint32_t coid, int sign) {
   for (const JCCODRecord& l : readRange<JCCODRecord>("JCCOD", JCCODRecord::KeyCOID, 1, [&](auto& r) { r.COID = coid; })) {
-    const rt::Decimal budget = l.Budget.value();
-    if (std::string p = moveChangeOrders(l.JobID.str(), l.CostCode.str(), sign > 0 ? budget : rt::Decimal() - budget); !p.empty())
+    const rt::Decimal budget = l.Budget.value(), units = l.Units.value();
+    if (std::string p = moveChangeOrders(l.JobID.str(), l.CostCode.str(), sign > 0 ? budget : rt::Decimal() - budget,
+                                         sign > 0 ? units : rt::Decimal() - units);
+        !p.empty())
       return p;
   }
   return "";
@@ -331,10 +337,10 @@ std::string saveChangeOrderLine(db::Buffer<JCCODRecord>& b, bool adding) {
   const std::string job = clip(b.JobID.str()), code = clip(b.CostCode.str());
   if (code.empty()) return "Please enter the cost code the change order adds to.";
   const uint32_t own = adding ? 0 : b.CODID, coid = b.COID;
-  const rt::Decimal budget = b.Budget.value();
+  const rt::Decimal budget = b.Budget.value(), units = b.Units.value();
   struct Was {
     std::string code;
-    rt::Decimal budget;
+    rt::Decimal budget, units;
     bool adds = true;   // the change order's lines add to their budget lines
   } was;
   return writeRecord(
@@ -351,21 +357,23 @@ std::string saveChangeOrderLine(db::Buffer<JCCODRecord>& b, bool adding) {
         if (own && readRecord("JCCOD", JCCODRecord::KeyCODID, [&](auto& r) { r.CODID = own; }, stored)) {
           was.code = clip(stored.CostCode.str());
           was.budget = stored.Budget.value();
+          was.units = stored.Units.value();
         }
         return "";
       },
-      [job, code, budget, &was]() -> std::string {
+      [job, code, budget, units, &was]() -> std::string {
         if (!was.adds) return "";
         if (!was.code.empty())
-          if (std::string p = moveChangeOrders(job, was.code, rt::Decimal() - was.budget); !p.empty()) return p;
-        return moveChangeOrders(job, code, budget);
+          if (std::string p = moveChangeOrders(job, was.code, rt::Decimal() - was.budget, rt::Decimal() - was.units); !p.empty())
+            return p;
+        return moveChangeOrders(job, code, budget, units);
       });
 }
 
 std::string removeChangeOrderLine(db::Buffer<JCCODRecord>& b) {
   const uint32_t id = b.CODID, coid = b.COID;
   const std::string job = clip(b.JobID.str()), code = clip(b.CostCode.str());
-  const rt::Decimal budget = b.Budget.value();
+  const rt::Decimal budget = b.Budget.value(), units = b.Units.value();
   auto adds = std::make_shared<bool>(true);
   return removeRecord(
       b, "line " + code + " of the change order",
@@ -380,7 +388,9 @@ std::string removeChangeOrderLine(db::Buffer<JCCODRecord>& b) {
           return "The change order's line " + code + " cannot be deleted: costs are posted or committed to it.";
         return "";
       },
-      [job, code, budget, adds] { return *adds ? moveChangeOrders(job, code, rt::Decimal() - budget) : std::string(); });
+      [job, code, budget, units, adds] {
+        return *adds ? moveChangeOrders(job, code, rt::Decimal() - budget, rt::Decimal() - units) : std::string();
+      });
 }
 
 std::string removeChangeOrder(db::Buffer<JCCOHRecord>& b) {
@@ -409,7 +419,9 @@ std::string removeChangeOrder(db::Buffer<JCCOHRecord>& b) {
         l.acc.SetRange(JCCODRecord::KeyCOID, 1);
         while (ok(l.acc.TryNext())) {
           if (*adds)
-            if (std::string p = moveChangeOrders(l.buf.JobID.str(), l.buf.CostCode.str(), rt::Decimal() - l.buf.Budget.value()); !p.empty())
+            if (std::string p = moveChangeOrders(l.buf.JobID.str(), l.buf.CostCode.str(), rt::Decimal() - l.buf.Budget.value(),
+                                                 rt::Decimal() - l.buf.Units.value());
+                !p.empty())
               return p;
           if (!ok(l.acc.TryDelete())) return writeFailure("line of the change order", false);
         }

@@ -284,8 +284,11 @@ std::string makeFiscalYear(int firstMonth, int year, int firstPeriod) {
            std::to_string(kLastPeriod - 11) + ".";
   Local<GLFiscalRecord> f("GLFiscal");
   f.acc.Open();
-  WorkUnit unit({f.acc});
+  Local<SystemsRecord> sys("Systems");
+  WorkUnit unit({f.acc, sys.acc});
   if (!unit.ok()) return errorTail(" Making the fiscal year");
+  int current = firstPeriod;
+  std::string currentLabel;
   for (int m = 0; m < 12; ++m) {
     const long month = (firstMonth - 1 + m) % 12 + 1, y = year + (firstMonth - 1 + m) / 12;
     f.buf.clear();
@@ -298,6 +301,17 @@ std::string makeFiscalYear(int firstMonth, int year, int firstPeriod) {
     // checked against what is on file and the months already made in this unit
     if (std::string p = againstOthers(f.buf.rec(), 0); !p.empty()) return p;
     if (f.acc.TryInsert() != db::Level::Benign) return writeFailure("period " + std::to_string(firstPeriod + m), true);
+    // the period holding today, else the year's first
+    if (m == 0 || (f.buf.StartDate <= rt::today() && rt::today() <= f.buf.EndDate)) {
+      current = firstPeriod + m;
+      currentLabel = clip(f.buf.Label.str());
+    }
+  }
+  // a company's first fiscal year gives it its current period, the one its runs post to
+  if (readCompanySettings(sys) && sys.buf.CurrentFP.raw() == 0) {
+    sys.buf.CurrentFP = rt::Decimal(current);
+    sys.buf.CurrentFPLabel = currentLabel;
+    if (sys.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving Systems");
   }
   if (!unit.commit()) return errorTail(" Making the fiscal year");
   return "";

@@ -62,7 +62,8 @@ int currentPeriod();   // 0 when none is set
 // The number a new period or year takes by default: one past the highest on file.
 int nextPeriodNumber();
 // Twelve monthly periods from the first day of `firstMonth` of `year`, numbered from `firstPeriod`,
-// all open, in one unit of work; "" or the reason none was made.
+// all open, in one unit of work; "" or the reason none was made. A company with no current period
+// yet gets the year's period holding today as its current one (the year's first when none does).
 std::string makeFiscalYear(int firstMonth, int year, int firstPeriod);
 
 }  // namespace twkap::setup

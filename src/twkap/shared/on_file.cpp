@@ -5,6 +5,7 @@
 
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/pr_files.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap {
@@ -228,6 +229,17 @@ bool readItem(const std::string& item, INMasterRecord& out) {
   return !blank(item) && readRecord("INMaster", INMasterRecord::KeyItemID, [&](auto& r) { r.ItemID = item; }, out);
 }
 
+uint32_t unitConversionOf(const std::string& item, const std::string& unit) {
+  if (blank(item) || blank(unit)) return 0;
+  INCnvrtRecord c;
+  return readRecord("INCnvrt", INCnvrtRecord::KeyItemUnit, [&](auto& r) {
+           r.ItemID = item;
+           r.UnitName = unit;
+         }, c)
+             ? c.RecordID
+             : 0;
+}
+
 std::string itemName(const std::string& item) {
   INMasterRecord m;
   return readItem(item, m) ? m.Description.str() : std::string();
@@ -271,6 +283,19 @@ std::vector<std::string> userIds() {
 
 bool readUser(const std::string& id, UserFileRecord& out) {
   return !blank(id) && readRecord("UserFile", UserFileRecord::KeyUserID, [&](auto& r) { r.UserID = id; }, out);
+}
+
+uint32_t managedJobsEmployee(const std::string& userId, bool* notice) {
+  if (notice) *notice = false;
+  UserFileRecord u;
+  if (!readUser(userId, u) || u.EmployeeID == 0) return 0;
+  const std::string options = u.Options.str() + std::string(20, ' ');
+  if (options[11] != '0') return 0;
+  PREmpRecord e;
+  if (!readRecord("PREmp", PREmpRecord::KeyEmployeeID, [&](PREmpRecord& b) { b.EmployeeID = u.EmployeeID; }, e)) return 0;
+  if (!e.ProjectManager && !e.Superintendent) return 0;
+  if (notice) *notice = options[12] == '1';
+  return e.EmployeeID;
 }
 
 long batchInvoiceCount() { return recordCount<APInvBRecord>("APInvB"); }

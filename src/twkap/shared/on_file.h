@@ -75,6 +75,9 @@ std::string binName(const std::string& location, const std::string& bin);
 // Stock items (INMaster).
 bool readItem(const std::string& item, INMasterRecord& out);
 std::string itemName(const std::string& item);
+// The item's unit conversion (INCnvrt) a line in `unit` takes: its record id, 0 when the unit is the
+// item's own (or has no conversion on file).
+uint32_t unitConversionOf(const std::string& item, const std::string& unit);
 // The description of a cost code in the company's list of cost codes (JCCode).
 std::string costCodeName(const std::string& code);
 
@@ -82,6 +85,12 @@ std::string costCodeName(const std::string& code);
 bool customerOnFile(uint32_t id);
 std::vector<std::string> userIds();   // every user on file, in id order
 bool readUser(const std::string& id, UserFileRecord& out);
+// The employee whose jobs the user is kept to in the reports that follow job managers (the aging,
+// subcontract status): the user's linked employee when the twelfth character of the user's option
+// string is '0' and that employee is a project manager or a superintendent; 0 otherwise, a blank
+// character (a user never saved in the Users window) too. *notice: the thirteenth character is '1',
+// the user asks to be told so.
+uint32_t managedJobsEmployee(const std::string& userId, bool* notice = nullptr);
 
 // ---- invoices (APInvB entered in batches, APInv posted, APDetail) -----------------------------------
 long batchInvoiceCount();

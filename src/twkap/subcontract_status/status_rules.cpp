@@ -125,18 +125,7 @@ bool deleteFormat(uint32_t limitId, std::string& error) {
 // ---- the dispatcher ----------------------------------------------------------------------------
 
 uint32_t managerRestriction(const std::string& userId, bool* notice) {
-  if (notice) *notice = false;
-  Local<UserFileRecord> u("UserFile");
-  u.buf.UserID = userId.substr(0, 3);
-  if (u.acc.TryFetch(UserFileRecord::KeyUserID) != db::Level::Benign || !u.buf.EmployeeID) return 0;
-  const std::string options = u.buf.Options.str() + std::string(20, ' ');
-  // The restriction applies unless the user's record lets it be switched off ('1'), as in the
-  // review list: a blank option keeps it on in both places.
-  if (options[11] == '1') return 0;
-  PREmpRecord e;
-  if (!fetchEmployee(u.buf.EmployeeID, e) || !(e.ProjectManager || e.Superintendent)) return 0;
-  if (notice) *notice = options[12] == '1';
-  return e.EmployeeID;
+  return managedJobsEmployee(userId.substr(0, 3), notice);
 }
 
 std::string employeeName(uint32_t id) {

@@ -148,8 +148,15 @@ TEST_F(LedgerSetup, AnAccountInUseIsNotDeletedAndTheMessageNamesTheUse) {
 }
 
 TEST_F(LedgerSetup, AFiscalYearIsMadeInOneStep) {
+  // a company with no current period yet: its fiscal year gives it one
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CurrentFP = 0; });
+  ASSERT_EQ(su::currentPeriod(), 0);
   ASSERT_EQ(su::nextPeriodNumber(), 3);
   ASSERT_EQ(su::makeFiscalYear(1, 2027, 3), "");
+  const int32_t today = rt::today();
+  const int current = today >= rt::date(1, 1, 2027) && today <= rt::date(12, 31, 2027) ? 2 + int(rt::month(today)) : 3;
+  EXPECT_EQ(su::currentPeriod(), current) << "the period holding today, else the year's first";
+  EXPECT_EQ(rt::clip(all<SystemsRecord>("Systems")[0].CurrentFPLabel.str()), rt::clip(periodsOnFile()[size_t(current - 1)].Label.str()));
   const auto periods = periodsOnFile();
   ASSERT_EQ(periods.size(), 14u);
   int32_t expectedStart = rt::date(1, 1, 2027);
@@ -168,8 +175,9 @@ TEST_F(LedgerSetup, AFiscalYearIsMadeInOneStep) {
   const std::string refused = su::makeFiscalYear(7, 2027, 15);
   EXPECT_NE(refused.find("overlap those of period 9 (07/27"), std::string::npos) << refused;
   EXPECT_EQ(periodsOnFile().size(), 14u);
-  // a year that begins in July runs into the next calendar year
+  // a year that begins in July runs into the next calendar year; the current period stays
   ASSERT_EQ(su::makeFiscalYear(7, 2028, 27), "");
+  EXPECT_EQ(su::currentPeriod(), current);
   EXPECT_EQ(periodsOnFile().back().Label.str(), "06/29");
 }
 

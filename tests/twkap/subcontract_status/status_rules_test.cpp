@@ -11,6 +11,7 @@
 #include "change_orders.h"
 #include "fixture.h"
 #include "sql_check.h"
+#include "twkap/analysis/aging_rules.h"
 
 namespace status_test {
 namespace {
@@ -303,12 +304,18 @@ TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.Options = "000000000001"; });
   EXPECT_EQ(ss::managerRestriction("ANN"), 0u) << "the record lets the restriction be switched off";
-  // only a "1" switches it off: a blank or any other twelfth character keeps the manager to his jobs
-  for (const char* options : {"00000000000", "00000000000 ", "00000000000X"}) {
+  // only a "0" keeps the manager to his jobs: a record never saved in the Users window (a blank
+  // twelfth character) or any other character does not, in this report and the aging alike
+  for (const char* options : {"00000000000", "00000000000 ", "00000000000X", ""}) {
     update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                            [&](UserFileRecord& u) { u.Options = options; });
-    EXPECT_EQ(ss::managerRestriction("ANN"), 7u) << "\"" << options << "\"";
+    EXPECT_EQ(ss::managerRestriction("ANN"), 0u) << "\"" << options << "\"";
+    EXPECT_EQ(twkap::analysis::managedJobsEmployee("ANN", nullptr), 0u) << "\"" << options << "\"";
   }
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.Options = "0000000000000"; });
+  EXPECT_EQ(ss::managerRestriction("ANN"), 7u);
+  EXPECT_EQ(twkap::analysis::managedJobsEmployee("ANN", nullptr), 7u) << "the aging keeps to the same rule";
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.Options = "000000000001"; });
   const ss::ReviewManager m = ss::reviewManager("ANN");

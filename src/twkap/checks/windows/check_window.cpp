@@ -222,7 +222,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
     currentFP_ = uint16_t(cents(sys.CurrentFP) / 100);
-    postingFP_ = currentFP_ ? currentFP_ : uint16_t(periodOfDate(offsetDate_));
+    postingFP_ = currentFP_;   // none when the company has no current period: the user picks one
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
     bySub_ = sys.SubSummaryDefault != 0;   // the company's default for the subcontract summary
     byJob_ = false;
@@ -558,7 +558,8 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
       Messages prompts;
       if (!entriesWithoutAccountsAccepted(prompts, entriesWithoutAccountsOf(request), true)) return false;
     }
-    if (currentFP_ && postingFP_ > currentFP_) {
+    // a company with no current period yet is asked too: the period chosen may become its first
+    if (postingFP_ > currentFP_) {
       ui::beep();
       if (ui::message("  A future Fiscal Period (" + std::to_string(postingFP_) + " - " + p->label + ") was selected.|  Would you "
                       "like to set the Current Fiscal Period to|  this new Fiscal Period?",

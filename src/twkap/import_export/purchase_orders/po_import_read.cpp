@@ -16,6 +16,7 @@
 #include "rt/file_write.h"
 #include "rt/text.h"
 #include "twkap/import_export/file_reading.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/import_export/purchase_orders/po_import.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/purchase_orders/po_rules.h"
@@ -240,7 +241,10 @@ void completeLine(PODetailRecord& l, uint32_t vendor, const std::string& default
   } else if (type == "Inventory") {
     const po::ItemPricing ip = po::itemPricing(item, vendor);
     if (item.empty() || !ip.item) why.add("Item ID: " + item);
-    else l.INVQuantity = po::stockingUnits(item, l.UnitName.str(), Q);
+    else {
+      l.INVQuantity = po::stockingUnits(item, l.UnitName.str(), Q);
+      l.ConversionID = unitConversionOf(item, l.UnitName.str());
+    }
   }
   const std::string account = clip(l.Account.str());
   if ((type == "G/L Account" || !account.empty()) && !po::accountOnFile(account)) why.add("Bad Account#: " + account);

@@ -337,7 +337,10 @@ class POList : public ModuleWindow<ui::WindowManager> {
       // the columns as designed, then the user's own widths of this list
       designed_ = invoices::listFormat(*brw_);
       const std::string saved = keepsLayout_ ? invoices::savedListFormat(procedure()) : std::string();
-      if (!saved.empty() && saved != designed_) invoices::applyListFormat(*brw_, saved);
+      if (!saved.empty() && saved != designed_) {
+        invoices::applyListFormat(*brw_, saved);
+        hideJob();   // a layout kept while job cost was on does not bring the Job column back
+      }
     }
     if (event() == ui::Event::OpenWindow) reload(0);
     if (event() == ui::Event::Timer && sortable_) {
@@ -612,6 +615,14 @@ class POList : public ModuleWindow<ui::WindowManager> {
 
   bool sortable_ = false, totalsReady_ = false, keepsLayout_ = false;
   std::string designed_;   // the column widths as designed, for "Reset column widths"
+  // Without job cost the Job column is not shown; the sortable list gives its room to the vendor name.
+  void hideJob() {
+    if (!GENERIC || pick_) return;
+    const int job = brw_->columnWidth(8);
+    if (job <= 0) return;
+    if (sortable_) brw_->setColumnWidth(6, brw_->columnWidth(6) + job);
+    brw_->setColumnWidth(8, 0);
+  }
   bool pick_ = false;
   rt::Decimal totalAmount_, totalRemaining_;
   std::string locator_;

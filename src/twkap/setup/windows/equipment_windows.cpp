@@ -68,6 +68,8 @@ class EquipmentCostForm : public setup_ui::SetupForm<EQCostRecord> {
     win.button("?LookupAccount", "...", "Choose from the chart of accounts");
     win.end();
     win.entry("?EQC:UnitName", "Unit:", ui::use(r.UnitName, "@s8")).upper();
+    win.entry("?EQC:TypeCode", "Type Code:", ui::use(r.TypeCode, "@s1")).upper();
+    win.prompt("?TypeCodeRule", "M or B: the invoice lines of this cost take a meter reading.");
     setup_ui::okCancelHelp(*this);
     keyEntries({"?EQC:CostCategory"});
     primeWith([](const EQCostRecord& given, EQCostRecord& c) { c.EquipmentID = given.EquipmentID.str(); });

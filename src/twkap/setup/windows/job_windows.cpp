@@ -24,6 +24,7 @@ using setup_ui::ListPlan;
 using setup_ui::ownedForm;
 
 std::string money(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPicture(v.toPlainString(), "@n-15.2"))); }
+std::string units(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPicture(v.toPlainString(), "@n-15.4"))); }
 std::string codeForm() {
   return "A cost code is " + std::to_string(int(CostCodeLen)) + " digits and its cost type (L labor, M material, S subcontract, "
          "E equipment, G general, B burden): type the digits and choose the type.";
@@ -117,7 +118,15 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
       return "Change orders " + money(rec().ChangeOrders) + (contract ? ",  current contract " : ",  current budget ") +
              money(su::currentBudgetOf(rec()));
     }));
-    win.entry("?JCC:UnitName", "Unit:", ui::use(r.UnitName, "@s8")).upper();
+    win.row("", "Unit:");
+    win.entry("?JCC:UnitName", "", ui::use(r.UnitName, "@s8")).upper();
+    win.entry("?JCC:OriginalUnitBudget", "Original Units:", ui::use(r.OriginalUnitBudget, "@n-15.4"));
+    win.entry("?JCC:UnitPrice", "Unit Price:", ui::use(r.UnitPrice, "@n-11.2"));
+    win.end();
+    win.string("?UnitBudget", setup_ui::shown([this] {
+      return "Change order units " + units(rec().ChangeOrderUnits) + ",  current units " +
+             units(rec().OriginalUnitBudget.value() + rec().ChangeOrderUnits.value());
+    }));
     win.check("?JCC:Inactive", "Inactive (no new costs)", ui::use(r.Inactive, "@n1"));
     win.group("?SubGroup", "Subcontract (cost type S)");
     win.row("", "Subcontractor:");
@@ -302,6 +311,7 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     win.string("?CustomerName", setup_ui::shown([this] { return customerName(rec().CustomerID); }));
     win.end();
     win.entry("?JCH:Address", "Address:", ui::use(r.Address, "@s50"));
+    win.entry("?JCH:Address2", "", ui::use(r.Address2, "@s50"));
     win.row("", "City, State, Zip:");
     win.entry("?JCH:City", "", ui::use(r.City, "@s30"));
     win.entry("?JCH:State", "", ui::use(r.State, "@s2")).upper();

@@ -733,6 +733,36 @@ TEST_F(Printing, AFuturePeriodMayBecomeTheCurrentOne) {
   for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 3);
 }
 
+// A company with no current period yet (its periods kept by another program): the period the run
+// posts to is offered as the current one.
+TEST_F(Printing, WithNoCurrentPeriodTheChosenPeriodMayBecomeTheCurrentOne) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CurrentFP = 0;
+    s.CurrentFPLabel = "";
+  });
+  ASSERT_EQ(all<SystemsRecord>("Systems").size(), 1u);
+  ASSERT_EQ(all<SystemsRecord>("Systems")[0].CurrentFP.value(), rt::Decimal());
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.type("?POSTINGFP", "1");
+    drv.answer(1);   // "Future Fiscal Period": Yes
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  bool asked = false;
+  for (const auto& m : drv.shown()) asked |= m.find("A future Fiscal Period (1 - 2026) was selected.") != std::string::npos;
+  EXPECT_TRUE(asked);
+  const SystemsRecord sys = all<SystemsRecord>("Systems")[0];
+  EXPECT_EQ(sys.CurrentFP.value(), rt::Decimal(1));
+  EXPECT_EQ(sys.CurrentFPLabel.str(), "2026");
+  for (const auto& p : payments()) EXPECT_EQ(p.FPPosted, 1);
+}
+
 TEST_F(Printing, APostedCheckNumberIsQuestioned) {
   paidByCheck(1, 2, 5000, "1001");   // hand check 1001 of account 1000, posted
   selected({.vendor = 1}, {{40000}});

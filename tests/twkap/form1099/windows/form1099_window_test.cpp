@@ -15,6 +15,7 @@
 #include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 
@@ -225,6 +226,60 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
   ASSERT_EQ(f1099::fetchOptions(o), "");
   EXPECT_EQ(o.PayStatusOpen, 1) << "Close keeps the options";
   EXPECT_EQ(o.Overpayments, 1);
+}
+
+// A payee abroad: the country typed on the vendor's form, beside its address, makes the vendor's
+// B record in the filing file a foreign one, its place ending with the country.
+TEST_F(Windows1099, TheCountryOnTheVendorsFormMakesAForeignPayeeInTheFilingFile) {
+  IniPath = dir_.string();   // the form keeps its settings beside the company
+  {
+    ui::Driver d;
+    APV.VendorID = 1;
+    ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    GlobalRequest = ui::ChangeRecord;
+    d.onOpen("Changing a Vendor", [](ui::Screen& f) {
+      f.type("?APV:Country", "Canada");
+      f.press("?OK");
+    });
+    UpdateAPVendor();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  }
+  const std::string file = (dir_ / "abroad.txt").string();
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      e.type("?TransmitterCode", "AB12C");
+      e.type("?MOD:TargetFilename", "abroad.txt");
+      e.type("?MOD:TargetFolder", dir_.string());
+      d.onOpen("Generating 1099", [](ui::Screen&) {});
+      d.answer(1);
+      e.press("?Generate");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  std::ifstream in(file, std::ios::binary);
+  const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(t.size() % 750, 0u);
+  int payees = 0;
+  for (size_t at = 0; at < t.size(); at += 750) {
+    const std::string r = t.substr(at, 750);
+    if (r[0] != 'B') continue;
+    ++payees;
+    const std::string place = r.substr(447, 51);
+    if (r.substr(287, 8) == "VENDOR 1") {
+      EXPECT_EQ(r.substr(286, 1), "1") << "the foreign country indicator";
+      EXPECT_NE(place.find(" CANADA"), std::string::npos) << place;
+    } else {
+      EXPECT_EQ(r.substr(286, 1), " ") << "a payee at home";
+      EXPECT_EQ(place.find("CANADA"), std::string::npos) << place;
+    }
+  }
+  EXPECT_EQ(payees, 2);
 }
 
 // The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.

@@ -6,7 +6,9 @@
 #include <tuple>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -46,6 +48,49 @@ class LienWindows : public LienWaivers {
     d.answer(std::string("&No"));
   }
   std::string pdf(const char* name) { return (dir_ / name).string(); }
+  // Where the value printed beside a label starts on the release's first page (points from the
+  // left); -1 when the label or its value is not there.
+  static double valueX(const std::vector<twk_test::PdfWord>& words, const std::string& label) {
+    const auto at = std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.text == label; });
+    if (at == words.end()) return -1;
+    double x = -1;
+    for (const auto& w : words)
+      if (w.page == at->page && std::abs(w.y0 - at->y0) < 2 && w.x0 > at->x1 && (x < 0 || w.x0 < x)) x = w.x0;
+    return x;
+  }
+  // The pixels of the first page in the shade of layout B's heading bars, drawn without smoothing.
+  int shadedPixels(const std::string& file) {
+    const std::string out = (dir_ / "shade").string();
+    twk_test::commandOutput("pdftoppm -f 1 -l 1 -r 40 -gray -aa no -aaVector no -singlefile '" + file + "' '" + out + "'");
+    std::ifstream in(out + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, top = 0;
+    in >> magic >> w >> h >> top;
+    in.get();
+    int n = 0;
+    for (int i = 0; i < w * h && in; ++i) {
+      const int v = in.get();
+      n += v >= 220 && v <= 240;
+    }
+    return n;
+  }
+  // What tells the two layouts apart on the printed page: layout B rules the values in one column
+  // beside the labels and sets the headings on shaded bars; layout A runs each value on after its
+  // label and shades nothing.
+  void expectLayout(const std::string& file, lien::Layout layout) {
+    const auto words = twk_test::pdfWords(file);
+    const double claimant = valueX(words, "Claimant:"), owner = valueX(words, "Owner:");
+    ASSERT_GT(claimant, 0) << twk_test::pdfText(file);
+    ASSERT_GT(owner, 0) << twk_test::pdfText(file);
+    const int shaded = shadedPixels(file);
+    if (layout == lien::Layout::B) {
+      EXPECT_NEAR(claimant, owner, 1.0) << "layout B: the values in one column";
+      EXPECT_GT(shaded, 200) << "layout B: the headings on shaded bars";
+    } else {
+      EXPECT_GT(claimant - owner, 20.0) << "layout A: each value after its own label";
+      EXPECT_EQ(shaded, 0) << "layout A shades nothing";
+    }
+  }
   // The company's layouts set in "Lien Waiver Settings", reached from the Reports menu.
   static void settings(const std::function<void(ui::Screen&)>& fill) {
     std::optional<ExportedProcedure> entry;
@@ -100,6 +145,7 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
   EXPECT_EQ(progress.find("400.00"), std::string::npos) << progress;
   EXPECT_EQ(progress.find("stop notice"), std::string::npos);
   EXPECT_EQ(progress.find("3262"), std::string::npos);
+  expectLayout(pdf("progress.pdf"), lien::Layout::A);
   const std::string fin = twk_test::pdfText(pdf("final.pdf"));
   for (const char* want : {"UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", "NOTICE TO CLAIMANT:",
                            "paid in full.", "Disputed claims for extras in the amount of: $"})
@@ -138,6 +184,21 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
         }
       EXPECT_NE(all.find(v->claimant), std::string::npos);
       EXPECT_NE(all.find("Pine Valley Holdings"), std::string::npos);
+      // layout B alone sets every value in the column ruled beside the labels
+      std::set<int> valueColumn;
+      for (const char* label : {"Name of Claimant:", "Owner:"}) {
+        const auto at = std::find_if(page.begin(), page.end(), [&](const auto& t) { return t.text == label; });
+        ASSERT_NE(at, page.end()) << label;
+        int x = -1;
+        for (const auto& t : page)
+          if (t.y == at->y && t.x > at->x && (x < 0 || t.x < x)) x = t.x;
+        valueColumn.insert(x);
+      }
+      if (layout == lien::Layout::B) {
+        EXPECT_EQ(valueColumn.size(), 1u) << "the values in one column";
+      } else {
+        EXPECT_EQ(valueColumn.size(), 2u) << "each value after its own label";
+      }
       if (type == lien::ReleaseType::ConditionalProgress || type == lien::ReleaseType::ConditionalFinal) {
         EXPECT_NE(all.find("Northern Mountain Aggregate and Ready-Mix Supply"), std::string::npos) << "never cut";
       }
@@ -177,6 +238,7 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   EXPECT_EQ(sent, 1);
   const std::string text = twk_test::pdfText(pdf("b.pdf"));
   EXPECT_NE(text.find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos) << text;
+  expectLayout(pdf("b.pdf"), lien::Layout::B);
 }
 
 // A designed form is chosen with its file in the company's form folder: without a file, or with a

@@ -202,6 +202,55 @@ TEST_F(Lists, TheUsersColumnWidthsAreKept) {
   EXPECT_NE(kept[0].Format.str().find(",80,27,"), std::string::npos) << kept[0].Format.str();
 }
 
+// A layout kept while job cost was on does not bring the Job column back once job cost is off: the
+// user's widths are kept, the Job column is hidden after them, the sortable list's vendor name takes
+// the job's kept room, and Remaining shows whole.
+TEST_F(Lists, AKeptLayoutDoesNotBringTheJobColumnBack) {
+  for (int i = 0; i < 3; ++i) newPO({jobLine("1001", "010100L", "1", 1250.75 + i * 1000)});
+  struct Restore {
+    ~Restore() {
+      twk_test::setCompanyModes(false, true);
+      PreserveWindowLocations = 0;
+    }
+  } restore;
+  PreserveWindowLocations = 1;
+  for (const bool sortable : {false, true}) {
+    SCOPED_TRACE(sortable ? "sortable" : "plain");
+    auto open = [&] {
+      if (sortable) {
+        BrowsePOMasterNew();
+      } else {
+        BrowsePOMaster();
+      }
+    };
+    twk_test::setCompanyModes(false, true);
+    int vendor = 0, job = 0;
+    drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+      ui::Browse& b = s.browse("?Browse:1");
+      b.setColumnWidth(4, 70);   // the user narrows the PO number
+      vendor = b.columnWidth(6);
+      job = b.columnWidth(8);
+      EXPECT_GT(job, 0);
+      s.press("?Close");
+    });
+    open();
+    twk_test::setCompanyModes(false, false);
+    drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+      ui::Browse& b = s.browse("?Browse:1");
+      EXPECT_EQ(b.columnWidth(4), 70) << "the user's width";
+      EXPECT_EQ(b.columnWidth(8), 0) << "the Job column is hidden";
+      if (sortable) {
+        EXPECT_EQ(b.columnWidth(6), vendor + job) << "the vendor name takes the job's room";
+      } else {
+        EXPECT_EQ(b.columnWidth(6), vendor);
+      }
+      EXPECT_TRUE(b.columnsFit()) << "Remaining shows whole";
+      s.press("?Close");
+    });
+    open();
+  }
+}
+
 // The PO lookup of the printing range is on the host's menu as a maintenance list; with the view
 // request its Change and Delete do nothing at all.
 TEST_F(Lists, TheLookupFromTheMenuAndToLookOnly) {

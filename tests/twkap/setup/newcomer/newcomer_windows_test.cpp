@@ -611,6 +611,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?JCH:JobID", "J1001");
       f.userType("?JCH:JobName", "Riverton Public Library Renovation");
       f.userType("?JCH:Address", "1200 Riverton Avenue, North Building Annex");
+      f.userType("?JCH:Address2", "Loading Dock B");   // the job's location on its lien waivers
       f.userType("?JCH:OriginalContract", "1850000");
       f.userClick("?JCH:CurrentContract");
       EXPECT_EQ(sizeOf(f), opened) << "the window keeps its size while the user types";
@@ -1159,6 +1160,11 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     for (const char* want : {"CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", "Cannon Beach Glass", "Harbor Line Builders", "Owner:",
                              "City of Riverton", "9,000.00"})
       EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+    // the job's second address line, typed on the job's form, in its location (a long line wraps)
+    std::string words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words += w + " ";
+    EXPECT_NE(words.find("North Building Annex, Loading Dock B"), std::string::npos) << text;
   }
   booksAgree("the second check run");
 

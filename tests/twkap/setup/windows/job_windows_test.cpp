@@ -2,6 +2,7 @@
 // change order made from the job's form; the job lookup's cost codes list offering Add.
 #include "company_builder.h"
 #include "setup_window_fixture.h"
+#include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/shared/job_ids.h"
@@ -55,6 +56,8 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
     drv.onOpen("Adding a Job", [&](ui::Screen& f) {
       f.type("?JCH:JobID", "J1001");
       f.type("?JCH:JobName", "Riverton Public Library Renovation");
+      f.type("?JCH:Address", "1200 Riverton Avenue");
+      f.type("?JCH:Address2", "Loading Dock B");
       f.type("?JCH:OriginalContract", "1850000");
       f.choose("?Sheet", 2);
       // the new job is saved as its first budget line is added
@@ -81,6 +84,9 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
         l.type("?JCC:OriginalContract", "420000");
         l.type("?JCC:RetentionRate", "10");
         l.type("?JCC:ContractDate", "2/1/2026");
+        l.type("?JCC:UnitName", "ton");
+        l.type("?JCC:OriginalUnitBudget", "1200");
+        l.type("?JCC:UnitPrice", "350");
         l.press("?OK");
       });
       f.press("?InsertLine");
@@ -92,6 +98,7 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
         drv.onOpen("Adding a Change Order Line", [&](ui::Screen& l) {
           l.type("?JCCOD:CostCode", "05000S");
           l.type("?JCCOD:Budget", "24500");
+          l.type("?JCCOD:Units", "70");
           l.press("?OK");
         });
         o.press("?InsertLine");
@@ -112,10 +119,23 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
   EXPECT_EQ(steel.ChangeOrders.value(), rt::Decimal(24'500));
   EXPECT_EQ(steel.CurrentBudget.value(), rt::Decimal(444'500));
   EXPECT_EQ(steel.ContractDate, rt::date(2, 1, 2026));
+  // the line's units and unit price, as subcontract entry shows the contract's figures
+  {
+    APInvBRecord bill;
+    bill.JobID = "J1001";
+    bill.CostCode = steel.CostCode.str();
+    const invoices::ContractFigures c = invoices::contractFigures(invoices::ContractForm::Subcontract, bill, rt::Decimal());
+    EXPECT_TRUE(c.lineFound);
+    EXPECT_EQ(c.originalUnitBudget, rt::Decimal(1'200));
+    EXPECT_EQ(c.changeOrderUnits, rt::Decimal(70)) << "the change order's units";
+    EXPECT_EQ(c.currentUnitBudget, rt::Decimal(1'270));
+    EXPECT_EQ(c.unitPrice, rt::Decimal(350));
+  }
   EXPECT_EQ(budgetLine("J1001", "01000L").CurrentBudget.value(), rt::Decimal(86'000));
   JCHeaderRecord job;
   ASSERT_TRUE(readJob("J1001", job));
   EXPECT_EQ(job.CurrentContract.value(), rt::Decimal(1'850'000));
+  EXPECT_EQ(rt::clip(job.Address2.str()), "Loading Dock B");
 
   // the change-order lookup of subcontract entry adds one, taken at once
   JobField = "J1001";

@@ -2,6 +2,7 @@
 // Contacts driven as a user drives them; the location and bin lookups of invoice entry offering Add.
 #include "setup_window_fixture.h"
 #include "twkap/invoices/windows/inventory_lookups.h"
+#include "twkap/invoices/windows/line_procedures.h"
 #include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -34,6 +35,7 @@ TEST_F(RecordsWindows, EquipmentChargesItsCategoriesToAccountsOfTheChart) {
         c.press("?OK");
         EXPECT_TRUE(told("Account 6500 of cost category FUEL is not in the chart of accounts (Setup, Chart of Accounts)."));
         c.type("?EQC:Account", "6000");
+        c.type("?EQC:TypeCode", "m");   // read on a meter
         c.press("?OK");
       });
       f.press("?InsertCost");
@@ -45,6 +47,20 @@ TEST_F(RecordsWindows, EquipmentChargesItsCategoriesToAccountsOfTheChart) {
     s.press("?Close");
   });
   EXPECT_TRUE(costCategoryOnFile("EX-01", "FUEL"));
+  // an invoice line of the metered cost asks for the meter reading
+  APIB.clear();
+  APIB.InvoiceID = 5;
+  APDB.clear();
+  APDB.InvoiceID = 5;
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& l) {
+    l.choose("?APDB:DetailType", "Equipment");
+    l.type("?APDB:EquipmentID", "EX-01");
+    l.type("?APDB:CostCategory", "FUEL");
+    EXPECT_FALSE(l.hidden("?APDB:Meter")) << "the equipment cost's type code M";
+    l.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
 }
 
 TEST_F(RecordsWindows, ItemsAreKeptInBinsOfLocationsAndBoughtInTheirUnits) {
@@ -106,6 +122,44 @@ TEST_F(RecordsWindows, ItemsAreKeptInBinsOfLocationsAndBoughtInTheirUnits) {
   EXPECT_TRUE(invoices::lookupInventoryBin("YARD", bin));
   EXPECT_EQ(bin, "C1");
   EXPECT_TRUE(binOnFile("YARD", "C1"));
+
+  // an invoice line bought by the bundle keeps the unit's conversion: the unit is then kept
+  APIB.clear();
+  APIB.InvoiceID = 6;
+  APDB.clear();
+  APDB.InvoiceID = 6;
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& l) {
+    l.choose("?APDB:DetailType", "Inventory");
+    l.type("?APDB:ItemID", "LUM-2X4-8");
+    l.type("?APDB:LocationID", "YARD");
+    l.type("?APDB:BinID", "B1");
+    l.choose("?LocalUnitName", 2);   // "BDL  (294)"
+    EXPECT_EQ(l.text("?APDB:UnitName"), "BDL");
+    l.type("?APDB:Quantity", "2");
+    l.type("?APDB:Amount", "900.00");
+    l.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].ConversionID, 0u) << "the line's unit conversion";
+  fromSetupMenu("Inventory Items", "Inventory Items", [&](ui::Screen& s) {
+    drv.onOpen("Changing an Inventory Item", [&](ui::Screen& f) {
+      f.select("?Units", 1);
+      drv.answer("&Yes");
+      drv.answer(1);
+      f.press("?DeleteUnit");
+      EXPECT_EQ(f.rows("?Units").size(), 1u) << "the unit in use stays";
+      f.press("?Cancel");
+    });
+    s.select("?Browse:1", 1);
+    s.press("?Change");
+    s.press("?Close");
+  });
+  bool refused = false;
+  for (const auto& m : drv.shown()) refused |= m.find("Unit BDL cannot be deleted: a line of ") != std::string::npos;
+  EXPECT_TRUE(refused) << "the line's invoice named";
 }
 
 TEST_F(RecordsWindows, CustomersAreKeptWithTheAddressesPurchaseOrdersShipTo) {

@@ -17,6 +17,7 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "printed_report.h"
+#include "sql_check.h"
 
 namespace status_test {
 namespace {
@@ -640,6 +641,48 @@ TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   bool nothing = false;
   for (const auto& s : driver.shown()) nothing |= s.rfind("message|Nothing to Print...|", 0) == 0;
   EXPECT_TRUE(nothing);
+}
+
+// A job projected to lose money (its latest estimate above its contract) accrues with a profit rate
+// of 0: no margin comes off what was billed. Each printed figure against the job's records.
+TEST_F(StatusReports, AJobProjectedToLoseMoneyAccruesWithoutAMargin) {
+  billAll();
+  update<JCHeaderRecord>("JCHeader", [](JCHeaderRecord& j) { return rt::clip(j.JobID.str()) == "J2"; },
+                         [](JCHeaderRecord& j) { j.CurrentContract = dec("40000"); });
+  Sql sql(path());
+  const long long contract = sql.number("SELECT \"CurrentContract\" FROM \"JCHeader\" WHERE \"JobID\" = 'J2'");
+  const long long billed = sql.number("SELECT \"Billed\" FROM \"JCHeader\" WHERE \"JobID\" = 'J2'");
+  const long long estimate = sql.number("SELECT COALESCE(SUM(\"CurrentBudget\"), 0) FROM \"JCCost\" WHERE \"JobID\" = 'J2'");
+  const long long cost = sql.number("SELECT COALESCE(SUM(\"CostToDate\"), 0) FROM \"JCCost\" WHERE \"JobID\" = 'J2'");
+  ASSERT_EQ(contract, 4000000);
+  ASSERT_GT(estimate, contract) << "a projected loss";
+  ASSERT_GT(billed, 0);
+  ASSERT_GT(cost, 0);
+  APLimitsRecord detail = format();
+  detail.Overpayments = 1;
+  const std::string text = print(detail, "loss.pdf");
+  // the last figure on the printed line that holds the caption
+  auto figure = [&](const std::string& caption) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.find(caption) != std::string::npos) return line.substr(line.find_last_of(' ') + 1);
+    return std::string("(no line " + caption + ")");
+  };
+  auto money = [](long long cents) {
+    const bool minus = cents < 0;
+    const long long a = minus ? -cents : cents;
+    std::string whole = std::to_string(a / 100);
+    for (int at = int(whole.size()) - 3; at > 0; at -= 3) whole.insert(size_t(at), ",");
+    return (minus ? "-" : "") + whole + "." + (a % 100 < 10 ? "0" : "") + std::to_string(a % 100);
+  };
+  EXPECT_EQ(figure("Revised Contract Price:"), money(contract)) << text;
+  EXPECT_EQ(figure("(Subtract) Latest Cost Estimate:"), money(estimate)) << text;
+  EXPECT_EQ(figure("Projected Profit:"), money(contract - estimate)) << text;
+  EXPECT_EQ(figure("Profit Rate:"), "0.00%") << "a loss is no negative rate\n" << text;
+  EXPECT_EQ(figure("Billed to Date:"), money(billed)) << text;
+  EXPECT_EQ(figure("(Subtract) Cost to Date:"), money(cost)) << text;
+  EXPECT_EQ(figure("Billed Margin ("), "0.00") << text;
+  EXPECT_EQ(figure("Balance To Accrue:"), money(billed - cost)) << "billed less cost, no margin\n" << text;
 }
 
 }  // namespace

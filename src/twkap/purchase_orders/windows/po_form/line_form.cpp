@@ -9,6 +9,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/windows/module_window.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/purchase_orders/po_pricing.h"
@@ -496,6 +497,9 @@ void LineForm::ok() {
     if (!(line_.Reconciliation == 2 && rt::Decimal(line_.QtyOrdered) == qty_)) rec_.Reconciliation = po::lineReconciliation(rec_);
     if (type_ == "Inventory") {
       rec_.INVQuantity = po::stockingUnits(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()), qty_);
+      rec_.ConversionID = unitConversionOf(clip(rec_.ItemID.str()), clip(rec_.UnitName.str()));
+    } else {
+      rec_.ConversionID = 0;
     }
     // the budget is tested before the price file is offered the price: a line sent back by the
     // warning leaves the price file as it was

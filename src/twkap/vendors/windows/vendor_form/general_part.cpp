@@ -45,6 +45,7 @@ class GeneralPart : public VendorFormPart {
     win.entry("?APV:Zip", "", text(a.Zip));
     win.button("?PrintEnvelope", "Print Envelope/Label");
     win.end();
+    win.entry("?APV:Country", "Country", text(a.Country));   // a payee abroad: the 1099 filing names it
     win.row("", "Phone / Ext.");
     win.entry("?APV:Phone", "", text(a.Phone));
     win.entry("?APV:Extension", "", text(a.Extension));
