@@ -53,8 +53,10 @@ class OpenAsOf : public AgingCompany {
   // A hand check paid in period `fp` (the 20th) and posted there; 0: selected and not yet posted.
   void payIn(uint32_t invoice, long long amount, uint16_t fp, long long discount = 0, long long retention = 0) {
     if (fp) {
-      paidByHandCheck(invoice, amount, "101", dayOf(fp, 20), discount, retention);
-      booksAgree("check 101 posted");
+      // a check of its own each: a number another posted check holds is refused
+      const std::string check = std::to_string(1000 + invoice * 10 + fp);
+      paidByHandCheck(invoice, amount, check, dayOf(fp, 20), discount, retention);
+      booksAgree("check " + check + " posted");
     } else {
       pendingPayment(invoice, amount, discount, retention, "102", kToday);
     }

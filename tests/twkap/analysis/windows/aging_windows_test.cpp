@@ -409,8 +409,10 @@ TEST_F(AgingWindows, DetailFormat) {
   e.inv.Discount = centsAmount(100);
   e.inv.DiscountExpires = kToday + 10;
   const uint32_t partly = postNumbered(e, "", "DET-1");
-  paid(partly, 15000, "9001", 20, 100);
-  paid(partly, 5000, "9001", 15);
+  // check 9001's two payments, selected on one day and posted together (a posted check's number
+  // is refused to a later hand check)
+  paid(partly, 15000, "9001", 20, 100, 0, 0);
+  paid(partly, 5000, "9001", 20);
   paid(partly, 5000, "9002", 5);
   // held once its payments were posted: a held invoice takes no payment
   ASSERT_TRUE(twkap::payments::setHold(partly, true, "Lien waiver"));

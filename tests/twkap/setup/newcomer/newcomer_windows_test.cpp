@@ -286,7 +286,7 @@ TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
     type(w, "VATaxPercent", "5");
     type(w, "Province", "BC");
   });
-  // a Business Number of fifteen characters is refused, saying what the field keeps, never cut
+  // a Business Number of fifteen characters gives way to its nine digits, saying so before it is saved
   {
     std::string refused;
     QTimer::singleShot(0, main_.get(), [&] {
@@ -298,7 +298,8 @@ TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
       w->reject();
     });
     choose("HostCompanySettings");
-    EXPECT_NE(refused.find("Business Number is kept as its nine digits"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("The Business Number 123456789RT0001 is kept as its nine digits, 123456789"), std::string::npos)
+        << refused;
   }
   EXPECT_EQ(GENERIC, 1);
   EXPECT_TRUE(canadianTaxes());
