@@ -66,7 +66,8 @@ uint32_t lastVendorId() {
 // A new vendor under the next number, saved as the vendor form saves a new one; a number another
 // station took meanwhile is refused by the save, and the next one is tried.
 std::string addVendor(const std::string& name) {
-  for (int attempt = 0; attempt < 10; ++attempt) {
+  // the other station may take each next number first while it adds its own: try on
+  for (int attempt = 0; attempt < 200; ++attempt) {
     db::Buffer<twkap::APVendorRecord> form("APVendor");
     db::Access<twkap::APVendorRecord> access(form);
     twkap::VendorSave how;

@@ -221,7 +221,7 @@ TEST_F(Canada, SelectAndPartialPaymentsPayTheGstOnNoLine) {
   // both selected in full, each line pending its own total, the GST on none
   const std::string byInvoice = "SELECT i.\"InvoiceID\", SUM(d.\"TotalAmount\"), SUM(d.\"PendingPayments\"), i.\"PendingPayments\", "
                                 "i.\"ApprovedAmount\", i.\"VATaxAmount\" FROM \"APInv\" i JOIN \"APDetail\" d ON d.\"InvoiceID\" = i.\"InvoiceID\" "
-                                "WHERE i.\"InvoiceID\" IN (" + std::to_string(selected) + ", " + std::to_string(partial) + ") GROUP BY i.\"InvoiceID\"";
+                                "WHERE i.\"InvoiceID\" IN (" + std::to_string(selected) + ", " + std::to_string(partial) + ") GROUP BY i.\"InvoiceID\", i.\"PendingPayments\", i.\"ApprovedAmount\", i.\"VATaxAmount\"";
   const auto pending = sql_->rows(byInvoice);
   ASSERT_EQ(pending.size(), 2u);
   for (const auto& r : pending) {
@@ -238,7 +238,7 @@ TEST_F(Canada, SelectAndPartialPaymentsPayTheGstOnNoLine) {
   printChecks();
   const std::string paid = "SELECT i.\"InvoiceID\", SUM(d.\"TotalAmount\"), SUM(d.\"Payments\"), i.\"Payments\", i.\"ApprovedAmount\" "
                            "FROM \"APInv\" i JOIN \"APDetail\" d ON d.\"InvoiceID\" = i.\"InvoiceID\" WHERE i.\"InvoiceID\" IN (" +
-                           std::to_string(selected) + ", " + std::to_string(partial) + ") GROUP BY i.\"InvoiceID\"";
+                           std::to_string(selected) + ", " + std::to_string(partial) + ") GROUP BY i.\"InvoiceID\", i.\"Payments\", i.\"ApprovedAmount\"";
   const auto after = sql_->rows(paid);
   ASSERT_EQ(after.size(), 2u);
   for (const auto& r : after) {
