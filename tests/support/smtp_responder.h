@@ -15,6 +15,26 @@
 
 namespace twk_test {
 
+// The bytes of a base64 text (a message part's body as a mail carries it); other characters, line
+// breaks among them, are passed over.
+inline std::string base64Decode(const std::string& in) {
+  static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  int val = 0, bits = -8;
+  for (char c : in) {
+    const size_t p = abc.find(c);
+    if (p == std::string::npos) continue;
+    val = (val << 6) + int(p);
+    bits += 6;
+    if (bits >= 0) {
+      out.push_back(char((val >> bits) & 0xFF));
+      bits -= 8;
+    }
+  }
+  return out;
+}
+
+
 // Answers one SMTP conversation on 127.0.0.1 and keeps the message it was given.
 class SmtpResponder {
  public:

@@ -40,6 +40,16 @@ namespace cycle_test {
 
 inline const bool hostOffscreen = [] { return ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0; }();
 
+// The row of a list of saved formats (its first column the title) that holds the format of that
+// title (a new company starts with formats of its own).
+inline int rowTitled(ui::Screen& list, const std::string& title) {
+  const auto rows = list.rows("?Browse:1");
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (!rows[r].empty() && rows[r][0] == title) return int(r) + 1;
+  ADD_FAILURE() << "no format \"" << title << "\" in the list";
+  return 1;
+}
+
 class HostCompany : public ::testing::Test {
  protected:
   // `prefix` names the company's temporary folder; `password` is its administrator's.

@@ -89,32 +89,6 @@ std::string fileText(const std::string& path) {
   return s.str();
 }
 
-std::string base64Decode(const std::string& in) {
-  static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int val = 0, bits = -8;
-  for (char c : in) {
-    const size_t p = abc.find(c);
-    if (p == std::string::npos) continue;
-    val = (val << 6) + int(p);
-    bits += 6;
-    if (bits >= 0) {
-      out.push_back(char((val >> bits) & 0xFF));
-      bits -= 8;
-    }
-  }
-  return out;
-}
-
-// The list's row of the format of that title (a new company starts with formats of its own).
-int rowTitled(ui::Screen& list, const std::string& title) {
-  const auto rows = list.rows("?Browse:1");
-  for (size_t r = 0; r < rows.size(); ++r)
-    if (!rows[r].empty() && rows[r][0] == title) return int(r) + 1;
-  ADD_FAILURE() << "no format \"" << title << "\" in the list";
-  return 1;
-}
-
 class POCompanyModes : public cycle_test::HostCompany, public twk_test::CompanyBuilder {
  protected:
   POCompanyModes() : HostCompany("twk-po-modes-", "po-modes-pass-1") {}
@@ -291,7 +265,7 @@ TEST_P(ListingModes, TheFormatFormAndTheListingFollowTheCompanysModes) {
       f.press("?OK");
     });
     s.press("?Insert");
-    s.select("?Browse:1", rowTitled(s, "Open orders summary"));
+    s.select("?Browse:1", cycle_test::rowTitled(s, "Open orders summary"));
     pdf = pdfAhead("listing.pdf");
     s.press("?Print");
     drv_.onOpen("Generating Report", [](ui::Screen&) {});
@@ -480,7 +454,7 @@ TEST_F(ListingWithoutJobCost, AFormatsJobChoicesPlayNoPartOnceJobCostIsTurnedOff
   std::string pdf;
   const std::string exported = (out_ / "listing.txt").string();
   drv_.onOpen("Purchase Order Listing", [&](ui::Screen& s) {
-    s.select("?Browse:1", rowTitled(s, "Harbour orders"));
+    s.select("?Browse:1", cycle_test::rowTitled(s, "Harbour orders"));
     pdf = pdfAhead("listing.pdf");
     s.press("?Print");
     drv_.onOpen("Generating Report", [](ui::Screen&) {});
@@ -646,7 +620,7 @@ TEST_F(POCompanyModes, TheMailedPOGoesToTheContactAddedOnTheVendorFormAndCarries
     const size_t at = m.find(part);
     ASSERT_NE(at, std::string::npos);
     const size_t from = at + part.size();
-    const std::string body = base64Decode(m.substr(from, m.find("--", from) - from));
+    const std::string body = twk_test::base64Decode(m.substr(from, m.find("--", from) - from));
     EXPECT_EQ(body, "Please see attached Purchase Order.\r\n\r\nAnn Admin") << body;
   }
 }

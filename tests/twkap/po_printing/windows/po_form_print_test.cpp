@@ -22,23 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 
-std::string base64Decode(const std::string& in) {
-  static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  int val = 0, bits = -8;
-  for (char c : in) {
-    const size_t p = abc.find(c);
-    if (p == std::string::npos) continue;
-    val = (val << 6) + int(p);
-    bits += 6;
-    if (bits >= 0) {
-      out.push_back(char((val >> bits) & 0xFF));
-      bits -= 8;
-    }
-  }
-  return out;
-}
-
 class FormPrint : public PrintCompany {
  protected:
   // The next report printed goes to `file` as a PDF that is not opened ("View PDF?" No).
@@ -223,7 +206,7 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
     ASSERT_NE(pdfAt, std::string::npos);
     const size_t end = m.find("--", pdfAt);
     const fs::path pdf = out_ / ("mailed" + std::to_string(i) + ".pdf");
-    std::ofstream(pdf, std::ios::binary) << base64Decode(m.substr(pdfAt, end - pdfAt));
+    std::ofstream(pdf, std::ios::binary) << twk_test::base64Decode(m.substr(pdfAt, end - pdfAt));
     const std::string text = twk_test::pdfText(pdf.string());
     EXPECT_NE(text.find("NUMBER: " + number), std::string::npos) << text;
     EXPECT_EQ(text.find("NUMBER: " + otherNumber), std::string::npos) << "never another user's PO";

@@ -97,14 +97,6 @@ class CompanyModes : public HostBooks {
     return builder_.store(e);
   }
 
-  // The list's row of the format of that title (a new company starts with formats of its own).
-  static int rowTitled(ui::Screen& list, const std::string& title) {
-    const auto rows = list.rows("?Browse:1");
-    for (size_t r = 0; r < rows.size(); ++r)
-      if (!rows[r].empty() && rows[r][0] == title) return int(r) + 1;
-    ADD_FAILURE() << "no format \"" << title << "\" in the list";
-    return 1;
-  }
   // Prints from the list window open: the highlighted format, with its export written to `path`.
   void printExported(ui::Screen& list, int row, const std::string& path) {
     drv_.onOpen("Generating Report", [](ui::Screen&) {});
@@ -233,7 +225,7 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
         f.check("?APL:SeparateByJob", true);
         f.choose("?APL:Orientation", 2);   // Landscape
       });
-      printExported(s, rowTitled(s, "Current"), current);
+      printExported(s, cycle_test::rowTitled(s, "Current"), current);
       s.close();
     });
     b.press("?PROOFLIST");
@@ -258,7 +250,7 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
     EXPECT_EQ(rowOf("Gross Due:").size() > 1 ? rowOf("Gross Due:")[1] : "", amountText(gross));
   }
   drv_.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
-    printExported(s, rowTitled(s, "Older"), older);
+    printExported(s, cycle_test::rowTitled(s, "Older"), older);
     s.close();
   });
   twkap::tagId(TagQue, 1);
@@ -281,7 +273,7 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
   const std::string gstFile = (folder_ / "gstpst.txt").string();
   drv_.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
     added(s, "Quarter", [](ui::Screen&) {});
-    printExported(s, rowTitled(s, "Quarter"), gstFile);
+    printExported(s, cycle_test::rowTitled(s, "Quarter"), gstFile);
     s.close();
   });
   choose("BrowseGSTPSTLimits");
@@ -384,12 +376,12 @@ TEST_F(CompanyModes, ACompanyWithoutJobCostListsItsInvoicesByAccount) {
       fits(f);
       f.press("?OK");
     });
-    s.select("?Browse:1", rowTitled(s, "Subcontracts"));
+    s.select("?Browse:1", cycle_test::rowTitled(s, "Subcontracts"));
     s.press("?Change");
     added(s, "Whole batch, older layout", [](ui::Screen& f) {
       f.check("?APL:SeparateByJob", true);
     });
-    printExported(s, rowTitled(s, "Subcontracts"), current);
+    printExported(s, cycle_test::rowTitled(s, "Subcontracts"), current);
     s.close();
   });
   twkap::tagId(TagQue, 1);
@@ -398,7 +390,7 @@ TEST_F(CompanyModes, ACompanyWithoutJobCostListsItsInvoicesByAccount) {
     SCOPED_TRACE(layout ? "older layout" : "current layout");
     if (layout) {
       drv_.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
-        printExported(s, rowTitled(s, "Whole batch, older layout"), (folder_ / "older.txt").string());
+        printExported(s, cycle_test::rowTitled(s, "Whole batch, older layout"), (folder_ / "older.txt").string());
         s.close();
       });
       choose("BrowseAPProofLimits");
@@ -431,7 +423,7 @@ TEST_F(CompanyModes, ACompanyWithoutJobCostListsItsInvoicesByAccount) {
     });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});
     drv_.answer(1);
-    s.select("?Browse:1", rowTitled(s, "Quarter"));
+    s.select("?Browse:1", cycle_test::rowTitled(s, "Quarter"));
     s.press("?Print");
     s.close();
   });

@@ -30,15 +30,6 @@ namespace {
 
 using namespace twkap;
 
-// The list's row of the format of that title (a new company starts with formats of its own).
-int rowTitled(ui::Screen& list, const std::string& title) {
-  const auto rows = list.rows("?Browse:1");
-  for (size_t r = 0; r < rows.size(); ++r)
-    if (!rows[r].empty() && rows[r][0] == title) return int(r) + 1;
-  ADD_FAILURE() << "no format \"" << title << "\" in the list";
-  return 1;
-}
-
 class ManagerWindows : public cycle_test::HostCompany {
  protected:
   ManagerWindows() : HostCompany("twk-managers-windows-", "managers-pass-1") {}
@@ -179,9 +170,9 @@ TEST_F(ManagerWindows, AJobsManagersMadeInTheWindowsKeepTheReportsToTheirJobs) {
       f.choose("?PM", 2);   // "All" first
       f.press("?OK");
     });
-    s.select("?Browse:1", rowTitled(s, "Managed jobs"));
+    s.select("?Browse:1", cycle_test::rowTitled(s, "Managed jobs"));
     s.press("?Change");
-    s.select("?Browse:1", rowTitled(s, "Managed jobs"));
+    s.select("?Browse:1", cycle_test::rowTitled(s, "Managed jobs"));
     drv_.onOpen("Progress...", [](ui::Screen&) {});
     drv_.answer(std::string("Generate PDF File"));
     drv_.answerFile(pdf);

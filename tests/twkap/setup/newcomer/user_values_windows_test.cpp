@@ -27,15 +27,6 @@ namespace {
 
 using namespace twkap;
 
-// The list's row of the format of that title (a new company starts with formats of its own).
-int rowTitled(ui::Screen& list, const std::string& title) {
-  const auto rows = list.rows("?Browse:1");
-  for (size_t r = 0; r < rows.size(); ++r)
-    if (!rows[r].empty() && rows[r][0] == title) return int(r) + 1;
-  ADD_FAILURE() << "no format \"" << title << "\" in the list";
-  return 1;
-}
-
 // The report host's own e-mail text, as every report e-mailed from its preview carries it.
 struct MailedReport : StandardReportHost {
   std::string text() const { return EmailText(); }
@@ -119,7 +110,7 @@ TEST_F(UserValues, TheReportFontSetForTheUserIsTheListsFont) {
       for (const auto& file : files) pages.push_back(report::readPage(file));
     });
     drv_.onOpen("Vendor Listings", [&](ui::Screen& s) {
-      s.select("?Browse:1", rowTitled(s, "Vendor Names"));
+      s.select("?Browse:1", cycle_test::rowTitled(s, "Vendor Names"));
       drv_.onOpen("Generating Report", [](ui::Screen&) {});
       drv_.answer(std::string("Generate PDF File"));
       drv_.answerFile((folder_ / name).string());

@@ -34,15 +34,6 @@ const bool laptopScreen = [] {
   return ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 1) == 0;
 }();
 
-// The list's row of the format of that title (a new company starts with formats of its own).
-int rowTitled(ui::Screen& list, const std::string& title) {
-  const auto rows = list.rows("?Browse:1");
-  for (size_t r = 0; r < rows.size(); ++r)
-    if (!rows[r].empty() && rows[r][0] == title) return int(r) + 1;
-  ADD_FAILURE() << "no format \"" << title << "\" in the list";
-  return 1;
-}
-
 class VendorListModes : public cycle_test::HostCompany {
  protected:
   VendorListModes() : HostCompany("twk-vendor-list-modes-", "vendor-lists-pass-1") {}
@@ -150,7 +141,7 @@ TEST_F(VendorListModes, WithoutJobCostTheFormHidesVendorTypeAndJobAndTheDetailLi
       f.press("?OK");
     });
     s.press("?Insert");
-    rowTitled(s, "Office vendors");
+    cycle_test::rowTitled(s, "Office vendors");
     s.press("?Close");
   });
   choose("BrowseAPVendorListLimits");
@@ -241,7 +232,7 @@ TEST_F(VendorListModes, APdfOrExportNamedAsTheCompanysDatabaseIsRefusedAndTheCom
       f.press("?OK");
     });
     s.press("?Insert");
-    s.select("?Browse:1", rowTitled(s, "Names"));
+    s.select("?Browse:1", cycle_test::rowTitled(s, "Names"));
     drv_.onOpen("Generating Report", [](ui::Screen&) {});
     drv_.answer(std::string("Generate PDF File"));
     drv_.answerFile(database);
