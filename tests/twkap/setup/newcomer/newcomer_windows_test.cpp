@@ -332,6 +332,8 @@ TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
   drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
       EXPECT_TRUE(f.hidden("?APV:RetentionRate")) << "no retention without job cost";
+      for (const char* eq : {"?APV:City", "?APV:State", "?APV:Zip"})
+        EXPECT_EQ(f.control(eq).promptText(), "City Province Postal Code") << eq << ": a Canadian company's address";
       f.type("?APV:VendorName", "Coastal Office Supply");
       f.type("?APV:City", "Vancouver");
       f.type("?APV:State", "BC");
