@@ -40,6 +40,8 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/printing/po_print_records.h"
+#include "twkap/shared/globals.h"
 
 extern char** environ;
 
@@ -161,6 +163,68 @@ TEST(StationChild, DISABLED_Run) {
       b.enterIn(uint16_t(batch));
       const twkap::PostingResult r = b.postBatch();
       reply(r.posted ? "posted " + std::to_string(r.journalNo) + " " + std::to_string(r.invoices) : "refused " + r.problem);
+    } else if (cmd == "checkrun") {   // checkrun PREFIX: the posted invoices numbered PREFIX-... paid by a check run
+      in >> name;
+      std::string out;
+      for (const auto& inv : twk_test::Records::all<twkap::APInvRecord>("APInv"))
+        if (rt::clip(inv.InvoiceNo.str()).rfind(name + "-", 0) == 0 && !b.select(inv.InvoiceID).done)
+          out = "fail select " + rt::clip(inv.InvoiceNo.str());
+      if (out.empty()) {
+        // as the check printing window runs it: grouped, printed (checks, then vouchers), posted
+        namespace chk = twkap::checks;
+        chk::CheckRunState& run = chk::CheckRun();
+        run = chk::CheckRunState{};
+        const chk::Grouping g = chk::groupPaymentsIntoChecks({});
+        run.PayQueue = g.available;
+        run.CheckingAccount = "1010";   // the company's checking account
+        run.CheckDate = rt::today();
+        db::Buffer<twkap::GLMasterRecord> gl("GLMaster");
+        db::Access<twkap::GLMasterRecord> glFile(gl);
+        gl.Account = "1010";
+        if (glFile.TryFetch(twkap::GLMasterRecord::KeyAccount) == db::Level::Benign)
+          run.FirstCheck = std::max<int64_t>(1, gl.NextCheckNumber.value().toLongLong());
+        run.CheckOrder = "N";
+        for (const char* pass : {"Checks", "Vouchers"}) {
+          run.PrintPass = pass;
+          const chk::BuildResult built = chk::CREATEAPCPRINT(run, chk::BuildMode::CheckRun);
+          if (!built.ok && out.empty()) out = "fail print " + built.problem;
+        }
+        if (!g.problems.empty()) out = "fail grouping " + g.problems.front();
+        if (out.empty()) {
+          const chk::RunCompletion r = chk::completeCheckRun(run, run.PayQueue, false);
+          out = r.posted ? "posted " + std::to_string(r.journalNo) : "refused " + r.problem;
+        }
+      }
+      reply(out);
+    } else if (cmd == "pobatch") {   // the unprinted POs numbered and printed as one batch: the numbers given
+      namespace pp = twkap::po_print;
+      pp::PrintState& st = pp::state();
+      st.printCondition = "U";
+      st.assignPONumber = "A";
+      st.poNumber = st.poNumberRead = pp::generateRecord().RefFrom;   // as the printing limits show it, kept
+      twkap::DecimalVariable = rt::Decimal(0);
+      const int built = pp::CREATEPOPRINT();
+      std::string out = "ok " + std::to_string(built);
+      for (const auto& r : pp::userRecords()) out += " " + rt::clip(r.PONumber.str());
+      reply(out);
+    } else if (cmd == "newpos") {   // newpos N VENDOR: N new POs each under the number the PO form offers
+      int n = 0;
+      uint32_t vendor = 0;
+      in >> n >> vendor;
+      std::string out = "ok";
+      for (int i = 0; i < n && out.rfind("ok", 0) == 0; ++i) {
+        const uint32_t offered = twkap::po::proposedPONumber();
+        twkap::POMasterRecord h;
+        h.PONumber = std::to_string(offered);
+        h.VendorID = vendor;
+        h.IssueDate = rt::today();
+        std::vector<twkap::PODetailRecord> lines{twk_test::CompanyBuilder::jobLine("1", "40.00")};
+        h.POAmount = twk_test::CompanyBuilder::quantityOf("40.00");
+        h.PreTaxAmount = h.POAmount.value();
+        if (twkap::po::savePO(h, lines, true, offered).ok) out += " " + rt::clip(h.PONumber.str());
+        else out = "fail new PO: " + rt::clip(db::errorText());
+      }
+      reply(out);
     } else if (cmd == "present") {   // present USER: that user seen at work at another station
       std::string who;
       in >> who;
@@ -481,6 +545,88 @@ class StationsOnOneCompany : public ::testing::Test {
     fileAndBooksSound("vendors and orders added at once");
   }
 
+  // One station pays posted invoices by a check run (grouped, printed and posted through the check
+  // run's own routine) while the other posts a batch: both post, each in a journal of its own, or
+  // one is told plainly that nothing was posted; the books agree.
+  void aPostingDuringACheckRun() {
+    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    ASSERT_GT(vendor, 0u);
+    auto a = start("a");
+    auto b = start("b");
+    ASSERT_EQ(a->ask("enter 81 40 K " + std::to_string(vendor)), "ok");
+    ASSERT_EQ(a->ask("post 81").rfind("posted ", 0), 0u);
+    ASSERT_EQ(b->ask("enter 82 120 L " + std::to_string(vendor)), "ok");
+    const int journalsBefore = count("SELECT count(DISTINCT \"JournalNo\") FROM \"GLTrans\"");
+    a->send("checkrun K");
+    b->send("post 82");
+    const std::string ra = a->answer(), rb = b->answer();
+    int posted = 0;
+    std::set<std::string> journals;
+    for (const std::string& r : {ra, rb}) {
+      if (r.rfind("posted ", 0) == 0) {
+        ++posted;
+        std::istringstream f(r.substr(7));
+        std::string journal;
+        f >> journal;
+        journals.insert(journal);
+      } else {
+        EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
+        EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+        EXPECT_EQ(r.find("Duplicate"), std::string::npos) << r;
+      }
+    }
+    EXPECT_GE(posted, 1) << ra << " / " << rb;
+    EXPECT_EQ(journals.size(), size_t(posted)) << "the check run and the posting share a journal: " << ra << " / " << rb;
+    a->quit();
+    b->quit();
+    EXPECT_EQ(count("SELECT count(DISTINCT \"JournalNo\") FROM \"GLTrans\""), journalsBefore + posted);
+    if (rb.rfind("posted ", 0) == 0) {
+      EXPECT_EQ(count("SELECT count(*) FROM \"APInv\" WHERE \"InvoiceNo\" LIKE 'L-%'"), 120);
+    }
+    fileAndBooksSound("a posting during a check run");
+  }
+
+  // One station numbers a batch of printed POs (the PO printing's own routine, every PO given the
+  // next number) while the other saves new POs under the numbers the PO form offers: no number is
+  // given twice, the batch's numbers stay on its POs, and neither the PO counter nor the journal
+  // counter is ever set back.
+  void aPOBatchAndAPOSaveAtOnce() {
+    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    ASSERT_GT(vendor, 0u);
+    auto a = start("a");
+    auto b = start("b");
+    ASSERT_EQ(a->ask("orders 12 PW " + std::to_string(vendor)), "ok");
+    const long long poCounter = std::atoll(value("SELECT max(\"NextPONumber\") FROM \"Systems\"").c_str()),
+                    journalCounter = std::atoll(value("SELECT max(\"NextJournalNo\") FROM \"Systems\"").c_str());
+    a->send("pobatch");
+    b->send("newpos 12 " + std::to_string(vendor));
+    const std::string ra = a->answer(), rb = b->answer();
+    a->quit();
+    b->quit();
+    ASSERT_EQ(ra.rfind("ok ", 0), 0u) << ra;
+    ASSERT_EQ(rb.rfind("ok", 0), 0u) << rb;
+    std::istringstream batch(ra.substr(3)), saved(rb.substr(2));
+    int built = 0;
+    batch >> built;
+    EXPECT_GE(built, 12) << ra;
+    std::set<std::string> given;
+    long long highest = 0;
+    for (std::istringstream* f : {&batch, &saved})
+      for (std::string n; *f >> n;) {
+        EXPECT_TRUE(given.insert(n).second) << n << " given twice: " << ra << " / " << rb;
+        EXPECT_EQ(count("SELECT count(*) FROM \"POMaster\" WHERE \"PONumber\"=" + (quoted)(n)), 1) << n << " is not on exactly one PO";
+        highest = std::max(highest, std::atoll(n.c_str()));
+      }
+    EXPECT_EQ(given.size(), size_t(built + 12));
+    EXPECT_EQ(count("SELECT count(*) FROM (SELECT \"PONumber\" FROM \"POMaster\" GROUP BY \"PONumber\" HAVING count(*)>1) d"), 0);
+    const long long poAfter = std::atoll(value("SELECT max(\"NextPONumber\") FROM \"Systems\"").c_str()),
+                    journalAfter = std::atoll(value("SELECT max(\"NextJournalNo\") FROM \"Systems\"").c_str());
+    EXPECT_GE(poAfter, poCounter) << "the PO counter was set back";
+    EXPECT_GT(poAfter, highest) << "the PO counter is not past every number given";
+    EXPECT_GE(journalAfter, journalCounter) << "the journal counter was set back";
+    fileAndBooksSound("a PO batch and a PO save at once");
+  }
+
   std::string folder_;
   static inline std::string made_;
   static inline int cases_ = 0;
@@ -560,6 +706,8 @@ TEST_F(StationsOnOneServerCompany, AStationOpeningAndClosingLeavesTheOthersSessi
 }
 TEST_F(StationsOnOneServerCompany, TwoPostingsAtOnce) { twoPostingsAtOnce(); }
 TEST_F(StationsOnOneServerCompany, TwoStationsAddingVendorsAndOrdersAtOnce) { twoStationsAddingVendorsAndOrdersAtOnce(); }
+TEST_F(StationsOnOneServerCompany, APostingDuringACheckRun) { aPostingDuringACheckRun(); }
+TEST_F(StationsOnOneServerCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSaveAtOnce(); }
 
 // The key sequence: a station that opens and closes the company while another has it open leaves
 // the other's locks and log as they were; what the other saves afterwards is seen by every reader.
@@ -602,6 +750,9 @@ TEST_F(StationsOnOneCompany, AKilledStationKeepsWhatItSaved) {
 // Two stations posting a batch each at the same moment: both post (the later waits for the
 // earlier's write lock), in journals of their own, or the later says plainly that nothing was posted.
 TEST_F(StationsOnOneCompany, TwoPostingsAtOnce) { twoPostingsAtOnce(); }
+
+TEST_F(StationsOnOneCompany, APostingDuringACheckRun) { aPostingDuringACheckRun(); }
+TEST_F(StationsOnOneCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSaveAtOnce(); }
 
 // Two stations adding vendors and purchase orders at the same moment lose none of them.
 TEST_F(StationsOnOneCompany, TwoStationsAddingVendorsAndOrdersAtOnce) { twoStationsAddingVendorsAndOrdersAtOnce(); }
