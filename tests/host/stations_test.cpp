@@ -196,12 +196,19 @@ TEST(StationChild, DISABLED_Run) {
         }
       }
       reply(out);
-    } else if (cmd == "pobatch") {   // the unprinted POs numbered and printed as one batch: the numbers given
+    } else if (cmd == "pobatch") {   // pobatch PREFIX: those unprinted POs numbered and printed as one batch
       namespace pp = twkap::po_print;
       pp::PrintState& st = pp::state();
       st.printCondition = "U";
-      st.assignPONumber = "A";
-      st.poNumber = st.poNumberRead = pp::generateRecord().RefFrom;   // as the printing limits show it, kept
+      st.assignPONumber = "A";   // every PO of the batch given the next number
+      in >> name;                // the batch: the POs numbered PREFIX-...
+      st.rangeSelected = 1;
+      st.rangeFrom = name + "-";
+      st.rangeTo = name + "-~";
+      // the printing limits' counter as read, the start typed as the number the PO form offers
+      // (the company's next PO number), so that the batch and the PO form give numbers of one range
+      st.poNumberRead = pp::generateRecord().RefFrom;
+      st.poNumber = std::max(st.poNumberRead, twkap::po::proposedPONumber());
       twkap::DecimalVariable = rt::Decimal(0);
       const int built = pp::CREATEPOPRINT();
       std::string out = "ok " + std::to_string(built);
@@ -586,8 +593,8 @@ class StationsOnOneCompany : public ::testing::Test {
     fileAndBooksSound("a posting during a check run");
   }
 
-  // One station numbers a batch of printed POs (the PO printing's own routine, every PO given the
-  // next number) while the other saves new POs under the numbers the PO form offers: no number is
+  // One station numbers a batch of printed POs (the PO printing's own routine, every PO of the
+  // batch given the next number) while the other saves new POs under the numbers the PO form offers: no number is
   // given twice, the batch's numbers stay on its POs, and neither the PO counter nor the journal
   // counter is ever set back.
   void aPOBatchAndAPOSaveAtOnce() {
@@ -598,8 +605,9 @@ class StationsOnOneCompany : public ::testing::Test {
     ASSERT_EQ(a->ask("orders 12 PW " + std::to_string(vendor)), "ok");
     const long long poCounter = std::atoll(value("SELECT max(\"NextPONumber\") FROM \"Systems\"").c_str()),
                     journalCounter = std::atoll(value("SELECT max(\"NextJournalNo\") FROM \"Systems\"").c_str());
-    a->send("pobatch");
+    // the PO form's saves begin first: the batch starts on a number they may have given meanwhile
     b->send("newpos 12 " + std::to_string(vendor));
+    a->send("pobatch PW");
     const std::string ra = a->answer(), rb = b->answer();
     a->quit();
     b->quit();
@@ -608,7 +616,8 @@ class StationsOnOneCompany : public ::testing::Test {
     std::istringstream batch(ra.substr(3)), saved(rb.substr(2));
     int built = 0;
     batch >> built;
-    EXPECT_GE(built, 12) << ra;
+    EXPECT_EQ(built, 12) << ra;
+    EXPECT_EQ(count("SELECT count(*) FROM \"POMaster\" WHERE \"PONumber\" LIKE 'PW-%'"), 0) << "a PO of the batch kept its old number";
     std::set<std::string> given;
     long long highest = 0;
     for (std::istringstream* f : {&batch, &saved})
