@@ -5,6 +5,7 @@
 // test's commands (a line on its input, answered on a pipe of its own). What the stations wrote is
 // read back by fresh readers (a connection of the test, the sqlite3 program) while they run and after.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -35,9 +36,12 @@
 #include "records.h"
 #include "rt/errors.h"
 #include "rt/text.h"
+#include "server_clerk.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/purchase_orders/po_rules.h"
+#include "twkap/purchase_orders/printing/po_print_records.h"
+#include "twkap/shared/globals.h"
 
 extern char** environ;
 
@@ -108,9 +112,15 @@ TEST(StationChild, DISABLED_Run) {
   ASSERT_EQ(settings.rfind(std::getenv("XDG_CONFIG_HOME"), 0), 0u) << settings;
   fs::create_directories(settings);
   ::chmod(settings.c_str(), 0700);
-  host::Company company(folder);
-  ASSERT_EQ(company.login("ADM", kPassword), host::LoginResult::Accepted);
-  company.setGlobals("ADM", settings);
+  // on a server company: the records on the server (the login and schema given), the folder the
+  // station's own local data folder
+  const char* server = std::getenv("TWK_STATION_SERVER");
+  const char* schema = std::getenv("TWK_STATION_SCHEMA");
+  const char* user = std::getenv("TWK_STATION_USER");
+  const std::string userId = user ? user : "ADM";
+  host::Company company(folder, server ? server : "", schema ? schema : "");
+  ASSERT_EQ(company.login(userId, kPassword), host::LoginResult::Accepted);
+  company.setGlobals(userId, settings);
   twkap::invoices::joinCompany();
   twkap::GlobalDate = 0;
   twkap::SelectedFiscalPeriod = 0;
@@ -153,6 +163,79 @@ TEST(StationChild, DISABLED_Run) {
       b.enterIn(uint16_t(batch));
       const twkap::PostingResult r = b.postBatch();
       reply(r.posted ? "posted " + std::to_string(r.journalNo) + " " + std::to_string(r.invoices) : "refused " + r.problem);
+    } else if (cmd == "checkrun") {   // checkrun PREFIX: the posted invoices numbered PREFIX-... paid by a check run
+      in >> name;
+      std::string out;
+      for (const auto& inv : twk_test::Records::all<twkap::APInvRecord>("APInv"))
+        if (rt::clip(inv.InvoiceNo.str()).rfind(name + "-", 0) == 0 && !b.select(inv.InvoiceID).done)
+          out = "fail select " + rt::clip(inv.InvoiceNo.str());
+      if (out.empty()) {
+        // as the check printing window runs it: grouped, printed (checks, then vouchers), posted
+        namespace chk = twkap::checks;
+        chk::CheckRunState& run = chk::CheckRun();
+        run = chk::CheckRunState{};
+        const chk::Grouping g = chk::groupPaymentsIntoChecks({});
+        run.PayQueue = g.available;
+        run.CheckingAccount = "1010";   // the company's checking account
+        run.CheckDate = rt::today();
+        db::Buffer<twkap::GLMasterRecord> gl("GLMaster");
+        db::Access<twkap::GLMasterRecord> glFile(gl);
+        gl.Account = "1010";
+        if (glFile.TryFetch(twkap::GLMasterRecord::KeyAccount) == db::Level::Benign)
+          run.FirstCheck = std::max<int64_t>(1, gl.NextCheckNumber.value().toLongLong());
+        run.CheckOrder = "N";
+        for (const char* pass : {"Checks", "Vouchers"}) {
+          run.PrintPass = pass;
+          const chk::BuildResult built = chk::CREATEAPCPRINT(run, chk::BuildMode::CheckRun);
+          if (!built.ok && out.empty()) out = "fail print " + built.problem;
+        }
+        if (!g.problems.empty()) out = "fail grouping " + g.problems.front();
+        if (out.empty()) {
+          const chk::RunCompletion r = chk::completeCheckRun(run, run.PayQueue, false);
+          out = r.posted ? "posted " + std::to_string(r.journalNo) : "refused " + r.problem;
+        }
+      }
+      reply(out);
+    } else if (cmd == "pobatch") {   // pobatch PREFIX: those unprinted POs numbered and printed as one batch
+      namespace pp = twkap::po_print;
+      pp::PrintState& st = pp::state();
+      st.printCondition = "U";
+      st.assignPONumber = "A";   // every PO of the batch given the next number
+      in >> name;                // the batch: the POs numbered PREFIX-...
+      st.rangeSelected = 1;
+      st.rangeFrom = name + "-";
+      st.rangeTo = name + "-~";
+      // the printing limits' counter as read, the start typed as the number the PO form offers
+      // (the company's next PO number), so that the batch and the PO form give numbers of one range
+      st.poNumberRead = pp::generateRecord().RefFrom;
+      st.poNumber = std::max(st.poNumberRead, twkap::po::proposedPONumber());
+      twkap::DecimalVariable = rt::Decimal(0);
+      const int built = pp::CREATEPOPRINT();
+      std::string out = "ok " + std::to_string(built);
+      for (const auto& r : pp::userRecords()) out += " " + rt::clip(r.PONumber.str());
+      reply(out);
+    } else if (cmd == "newpos") {   // newpos N VENDOR: N new POs each under the number the PO form offers
+      int n = 0;
+      uint32_t vendor = 0;
+      in >> n >> vendor;
+      std::string out = "ok";
+      for (int i = 0; i < n && out.rfind("ok", 0) == 0; ++i) {
+        const uint32_t offered = twkap::po::proposedPONumber();
+        twkap::POMasterRecord h;
+        h.PONumber = std::to_string(offered);
+        h.VendorID = vendor;
+        h.IssueDate = rt::today();
+        std::vector<twkap::PODetailRecord> lines{twk_test::CompanyBuilder::jobLine("1", "40.00")};
+        h.POAmount = twk_test::CompanyBuilder::quantityOf("40.00");
+        h.PreTaxAmount = h.POAmount.value();
+        if (twkap::po::savePO(h, lines, true, offered).ok) out += " " + rt::clip(h.PONumber.str());
+        else out = "fail new PO: " + rt::clip(db::errorText());
+      }
+      reply(out);
+    } else if (cmd == "present") {   // present USER: that user seen at work at another station
+      std::string who;
+      in >> who;
+      reply(twkap::invoices::userPresent(who) ? "yes" : "no");
     } else if (cmd == "quit") {
       reply("bye");
       return;
@@ -167,7 +250,7 @@ TEST(StationChild, DISABLED_Run) {
 // A station started as its own process, on its own home and settings folder.
 class Station {
  public:
-  Station(const std::string& folder, const std::string& home) {
+  Station(const std::string& folder, const std::string& home, const std::vector<std::string>& more = {}) {
     fs::create_directories(home + "/config");
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
@@ -176,7 +259,7 @@ class Station {
       const std::string v = *e;
       // its own scratch folder, home and settings (the test kit's main makes the folder)
       if (v.rfind("TWK_TEST_SCRATCH", 0) == 0 || v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-          v.rfind("XDG_DATA_HOME=", 0) == 0)
+          v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TWK_STATION_", 0) == 0)
         continue;
       env.push_back(v);
     }
@@ -184,6 +267,7 @@ class Station {
     env.push_back("XDG_CONFIG_HOME=" + home + "/config");
     env.push_back("TWK_STATION_FOLDER=" + folder);
     env.push_back("TWK_STATION_REPLY_FD=3");
+    for (const auto& m : more) env.push_back(m);
     std::vector<char*> envp;
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -284,7 +368,10 @@ class StationsOnOneCompany : public ::testing::Test {
     made_ = (fs::current_path() / "made").string();
     fs::remove_all(made_);
     host::DemoSize size;
-    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) { host::generateDemoCompany(c, size); });
+    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) {
+      host::generateDemoCompany(c, size);
+      c.addUserEntry("ADM", clerk(), kPassword);
+    });
   }
 
  protected:
@@ -294,9 +381,27 @@ class StationsOnOneCompany : public ::testing::Test {
     fs::remove_all(folder_);
     fs::copy(made_, folder_, fs::copy_options::recursive);
   }
-  std::unique_ptr<Station> start(const char* name) {
-    return std::make_unique<Station>(folder_, (fs::current_path() / ("home-" + std::to_string(cases_) + "-" + name)).string());
+  virtual ~StationsOnOneCompany() = default;
+  // A second user of the company, CLK, with every right of the payables' work.
+  static host::UserEntry clerk() {
+    host::UserEntry e;
+    e.userId = "CLK";
+    e.firstName = "Cleo";
+    e.lastName = "Clerk";
+    e.changeVendors = e.postAPInvoices = e.instantChecks = e.changePONumbers = true;
+    e.paySelection = e.voidChecks = e.lienWaivers = e.voidInvoices = true;
+    return e;
   }
+  // Station B works as CLK, the others as ADM.
+  virtual std::unique_ptr<Station> start(const char* name) {
+    return std::make_unique<Station>(folder_, (fs::current_path() / ("home-" + std::to_string(cases_) + "-" + name)).string(),
+                                     std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)});
+  }
+  virtual bool onServer() const { return false; }
+  // The user a station logs in as.
+  static std::string userOf(const char* station) { return std::string(station) == "b" ? "CLK" : "ADM"; }
+  // One answer of a fresh reader of the company's tables (names quoted: the same words on either engine).
+  virtual std::string value(const std::string& sql) const { return sqlValue(db(), sql); }
   std::string db() const { return folder_ + "/company.db"; }
   // Someone looks at the file and goes (the sqlite3 program in a terminal), as happens while
   // stations work.
@@ -305,9 +410,9 @@ class StationsOnOneCompany : public ::testing::Test {
     EXPECT_GT(std::atoi(seen.c_str()), 0) << seen;
   }
   int vendorsNamed(const std::string& name) const {
-    return std::atoi(sqlValue(db(), "SELECT count(*) FROM APVendor WHERE VendorName=" + quoted(name)).c_str());
+    return std::atoi(value("SELECT count(*) FROM \"APVendor\" WHERE \"VendorName\"=" + quoted(name)).c_str());
   }
-  int count(const std::string& sql) const { return std::atoi(sqlValue(db(), sql).c_str()); }
+  int count(const std::string& sql) const { return std::atoi(value(sql).c_str()); }
 
   // What a station holds on the company's files: its lock on the database (the engine's shared lock
   // in /proc/locks), and no descriptor of a log or database file deleted under it.
@@ -334,11 +439,198 @@ class StationsOnOneCompany : public ::testing::Test {
   }
   // The file is whole and the books agree (each journal balances, the payables accounts and every
   // vendor's balance equal what the posted invoices owe): read with every station ended.
-  void fileAndBooksSound(const std::string& after) {
+  virtual void fileAndBooksSound(const std::string& after) {
     EXPECT_EQ(sqlValue(db(), "PRAGMA integrity_check"), "ok") << after;
     host::Company company(folder_);
     for (const auto& p : twkap::ledgerProblems()) ADD_FAILURE() << "after " << after << ": " << p;
     db::Database::setCurrent(nullptr);
+  }
+
+
+  // ---- the sequences, on a company file and on a server company ----
+
+  void aStationOpeningAndClosingLeavesTheOthersLocksAndLog() {
+    auto a = start("a");
+    if (!onServer()) holdsItsLocks(*a, "A started");
+    {
+      auto b = start("b");
+      // each sees the other at work (on a server: told by the server, not by a file of its own folder)
+      EXPECT_EQ(b->ask("present " + userOf("a")), "yes") << "B does not see A's user at work";
+      EXPECT_EQ(a->ask("present " + userOf("b")), "yes") << "A does not see B's user at work";
+      EXPECT_EQ(b->ask("vendor Bravo Supply").rfind("ok", 0), 0u);
+      b->quit();
+    }
+    if (!onServer()) {
+      holdsItsLocks(*a, "B opened, saved and closed");
+      EXPECT_TRUE(fs::exists(db() + "-wal")) << "the log was deleted while A has the company open";
+    }
+    EXPECT_EQ(a->ask("vendor Alpha Supply").rfind("ok", 0), 0u);
+    EXPECT_EQ(vendorsNamed("Alpha Supply"), 1) << "A's save after B closed is not seen by a fresh reader";
+    {
+      auto c = start("c");
+      EXPECT_EQ(c->ask("vendor Charlie Supply").rfind("ok", 0), 0u);
+      c->quit();
+    }
+    EXPECT_EQ(a->ask("vendor Alpha Second").rfind("ok", 0), 0u);
+    a->quit();
+    for (const char* name : {"Bravo Supply", "Alpha Supply", "Charlie Supply", "Alpha Second"})
+      EXPECT_EQ(vendorsNamed(name), 1) << name;
+    EXPECT_EQ(count("SELECT count(*) FROM (SELECT \"VendorID\" FROM \"APVendor\" GROUP BY \"VendorID\" HAVING count(*)>1) d"), 0);
+    fileAndBooksSound("A, B and C saving");
+  }
+
+  void twoPostingsAtOnce() {
+    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    ASSERT_GT(vendor, 0u);
+    const int journalsBefore = count("SELECT count(DISTINCT \"JournalNo\") FROM \"GLTrans\"");
+    auto a = start("a");
+    if (!onServer()) aReaderComesAndGoes();
+    auto b = start("b");
+    ASSERT_EQ(a->ask("enter 71 120 A " + std::to_string(vendor)), "ok");
+    ASSERT_EQ(b->ask("enter 72 120 B " + std::to_string(vendor)), "ok");
+    a->send("post 71");
+    b->send("post 72");
+    const std::string ra = a->answer(), rb = b->answer();
+    int posted = 0;
+    std::set<std::string> journals;
+    for (const std::string& r : {ra, rb}) {
+      if (r.rfind("posted ", 0) == 0) {
+        ++posted;
+        std::istringstream f(r.substr(7));
+        std::string journal;
+        int invoices = 0;
+        f >> journal >> invoices;
+        journals.insert(journal);
+        EXPECT_EQ(invoices, 120) << r;
+      } else {
+        EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
+        EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+      }
+    }
+    EXPECT_EQ(posted, 2) << ra << " / " << rb;
+    EXPECT_EQ(journals.size(), size_t(posted)) << "two postings share a journal: " << ra << " / " << rb;
+    // the same batch posted from both at once: posted once; the other station is told, in words
+    ASSERT_EQ(a->ask("enter 73 80 C " + std::to_string(vendor)), "ok");
+    a->send("post 73");
+    b->send("post 73");
+    const std::string sa = a->answer(), sb = b->answer();
+    EXPECT_EQ(int(sa.rfind("posted ", 0) == 0 && sa.substr(sa.rfind(' ') + 1) == "80") +
+                  int(sb.rfind("posted ", 0) == 0 && sb.substr(sb.rfind(' ') + 1) == "80"),
+              1)
+        << sa << " / " << sb;
+    for (const std::string& r : {sa, sb}) EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+    EXPECT_EQ(count("SELECT count(*) FROM \"APInv\" WHERE \"InvoiceNo\" LIKE 'C-%'"), 80);
+    a->quit();
+    b->quit();
+    EXPECT_EQ(count("SELECT count(*) FROM \"APInv\" WHERE \"InvoiceNo\" LIKE 'A-%' OR \"InvoiceNo\" LIKE 'B-%'"), 240);
+    EXPECT_EQ(count("SELECT count(DISTINCT \"JournalNo\") FROM \"GLTrans\""), journalsBefore + posted + 1);
+    fileAndBooksSound("two postings at once");
+  }
+
+  void twoStationsAddingVendorsAndOrdersAtOnce() {
+    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    const int vendorsBefore = count("SELECT count(*) FROM \"APVendor\""), ordersBefore = count("SELECT count(*) FROM \"POMaster\"");
+    auto a = start("a");
+    if (!onServer()) aReaderComesAndGoes();
+    auto b = start("b");
+    a->send("vendors 15 Alpha");
+    b->send("vendors 15 Bravo");
+    EXPECT_EQ(a->answer(), "ok");
+    EXPECT_EQ(b->answer(), "ok");
+    a->send("orders 15 PA " + std::to_string(vendor));
+    b->send("orders 15 PB " + std::to_string(vendor));
+    EXPECT_EQ(a->answer(), "ok");
+    EXPECT_EQ(b->answer(), "ok");
+    a->quit();
+    b->quit();
+    EXPECT_EQ(count("SELECT count(*) FROM \"APVendor\""), vendorsBefore + 30);
+    EXPECT_EQ(count("SELECT count(*) FROM \"POMaster\""), ordersBefore + 30);
+    for (int i = 1; i <= 15; ++i)
+      for (const char* p : {"PA-", "PB-"})
+        EXPECT_EQ(count("SELECT count(*) FROM \"POMaster\" WHERE \"PONumber\"='" + std::string(p) + std::to_string(i) + "'"), 1) << p << i;
+    EXPECT_EQ(count("SELECT count(*) FROM \"PODetail\" WHERE \"POID\" NOT IN (SELECT \"POID\" FROM \"POMaster\")"), 0);
+    fileAndBooksSound("vendors and orders added at once");
+  }
+
+  // One station pays posted invoices by a check run (grouped, printed and posted through the check
+  // run's own routine) while the other posts a batch: both post, each in a journal of its own, or
+  // one is told plainly that nothing was posted; the books agree.
+  void aPostingDuringACheckRun() {
+    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    ASSERT_GT(vendor, 0u);
+    auto a = start("a");
+    auto b = start("b");
+    ASSERT_EQ(a->ask("enter 81 40 K " + std::to_string(vendor)), "ok");
+    ASSERT_EQ(a->ask("post 81").rfind("posted ", 0), 0u);
+    ASSERT_EQ(b->ask("enter 82 120 L " + std::to_string(vendor)), "ok");
+    const int journalsBefore = count("SELECT count(DISTINCT \"JournalNo\") FROM \"GLTrans\"");
+    a->send("checkrun K");
+    b->send("post 82");
+    const std::string ra = a->answer(), rb = b->answer();
+    int posted = 0;
+    std::set<std::string> journals;
+    for (const std::string& r : {ra, rb}) {
+      if (r.rfind("posted ", 0) == 0) {
+        ++posted;
+        std::istringstream f(r.substr(7));
+        std::string journal;
+        f >> journal;
+        journals.insert(journal);
+      } else {
+        EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
+        EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+        EXPECT_EQ(r.find("Duplicate"), std::string::npos) << r;
+      }
+    }
+    EXPECT_GE(posted, 1) << ra << " / " << rb;
+    EXPECT_EQ(journals.size(), size_t(posted)) << "the check run and the posting share a journal: " << ra << " / " << rb;
+    a->quit();
+    b->quit();
+    EXPECT_EQ(count("SELECT count(DISTINCT \"JournalNo\") FROM \"GLTrans\""), journalsBefore + posted);
+    if (rb.rfind("posted ", 0) == 0) {
+      EXPECT_EQ(count("SELECT count(*) FROM \"APInv\" WHERE \"InvoiceNo\" LIKE 'L-%'"), 120);
+    }
+    fileAndBooksSound("a posting during a check run");
+  }
+
+  // One station numbers a batch of printed POs (the PO printing's own routine, every PO of the
+  // batch given the next number) while the other saves new POs under the numbers the PO form offers: no number is
+  // given twice, the batch's numbers stay on its POs, and neither the PO counter nor the journal
+  // counter is ever set back.
+  void aPOBatchAndAPOSaveAtOnce() {
+    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    ASSERT_GT(vendor, 0u);
+    auto a = start("a");
+    auto b = start("b");
+    ASSERT_EQ(a->ask("orders 12 PW " + std::to_string(vendor)), "ok");
+    const long long poCounter = std::atoll(value("SELECT max(\"NextPONumber\") FROM \"Systems\"").c_str()),
+                    journalCounter = std::atoll(value("SELECT max(\"NextJournalNo\") FROM \"Systems\"").c_str());
+    // the PO form's saves begin first: the batch starts on a number they may have given meanwhile
+    b->send("newpos 12 " + std::to_string(vendor));
+    a->send("pobatch PW");
+    const std::string ra = a->answer(), rb = b->answer();
+    a->quit();
+    b->quit();
+    ASSERT_EQ(ra.rfind("ok ", 0), 0u) << ra;
+    ASSERT_EQ(rb.rfind("ok", 0), 0u) << rb;
+    std::istringstream batch(ra.substr(3)), saved(rb.substr(2));
+    int built = 0;
+    batch >> built;
+    EXPECT_EQ(built, 12) << ra;
+    EXPECT_EQ(count("SELECT count(*) FROM \"POMaster\" WHERE \"PONumber\" LIKE 'PW-%'"), 0) << "a PO of the batch kept its old number";
+    std::set<std::string> given;
+    for (std::istringstream* f : {&batch, &saved})
+      for (std::string n; *f >> n;) {
+        EXPECT_TRUE(given.insert(n).second) << n << " given twice: " << ra << " / " << rb;
+        EXPECT_EQ(count("SELECT count(*) FROM \"POMaster\" WHERE \"PONumber\"=" + (quoted)(n)), 1) << n << " is not on exactly one PO";
+      }
+    EXPECT_EQ(given.size(), size_t(built + 12));
+    EXPECT_EQ(count("SELECT count(*) FROM (SELECT \"PONumber\" FROM \"POMaster\" GROUP BY \"PONumber\" HAVING count(*)>1) d"), 0);
+    const long long poAfter = std::atoll(value("SELECT max(\"NextPONumber\") FROM \"Systems\"").c_str()),
+                    journalAfter = std::atoll(value("SELECT max(\"NextJournalNo\") FROM \"Systems\"").c_str());
+    EXPECT_GE(poAfter, poCounter) << "the PO counter was set back";
+    EXPECT_GE(journalAfter, journalCounter) << "the journal counter was set back";
+    fileAndBooksSound("a PO batch and a PO save at once");
   }
 
   std::string folder_;
@@ -346,32 +638,86 @@ class StationsOnOneCompany : public ::testing::Test {
   static inline int cases_ = 0;
 };
 
+// The same stations on a company of the database server (TWK_TEST_SERVER): each its own process
+// with its own home and its own local data folder, station A on the owner's login, B on a clerk's
+// (TWK_TEST_CLERK), C on the other clerk's (TWK_TEST_CLERK2). The company is made once by its owner's
+// program; what the stations wrote is read through a connection of the owner's own.
+class StationsOnOneServerCompany : public StationsOnOneCompany {
+ public:
+  static std::string server() {
+    const char* s = std::getenv("TWK_TEST_SERVER");
+    return s ? s : "";
+  }
+  static void SetUpTestSuite() {
+    if (server().empty() || twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) return;
+    schema_ = "stations_" + std::to_string(::getpid());
+    const std::string owner = (fs::current_path() / "server-owner").string();
+    fs::remove_all(owner);
+    {
+      host::Company c(owner, server(), schema_);
+      c.addUser("ADM", kPassword, "Ann", "Admin");
+      host::DemoSize size;
+      host::generateDemoCompany(c, size);
+      c.addUserEntry("ADM", clerk(), kPassword);
+      db::Database::setCurrent(nullptr);
+    }
+  }
+  static void TearDownTestSuite() {
+    if (schema_.empty()) return;
+    PGconn* pg = PQconnectdb(server().c_str());
+    PQclear(PQexec(pg, ("DROP SCHEMA IF EXISTS \"" + schema_ + "\" CASCADE").c_str()));
+    PQfinish(pg);
+  }
+
+ protected:
+  void SetUp() override {
+    if (server().empty()) GTEST_SKIP() << "no test server (TWK_TEST_SERVER)";
+    if (twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) GTEST_SKIP() << "no clerks' logins";
+    ASSERT_FALSE(schema_.empty());
+    folder_ = (fs::current_path() / ("server-" + std::to_string(++cases_))).string();
+    fs::remove_all(folder_);
+  }
+  std::unique_ptr<Station> start(const char* name) override {
+    const std::string n = name, home = folder_ + "/home-" + n;
+    const std::string login = n == "a" ? server() : twk_test::clerkServer(n == "b" ? 1 : 2);
+    return std::make_unique<Station>(home + "/data", home,
+                                     std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + login,
+                                                              "TWK_STATION_SCHEMA=" + schema_});
+  }
+  bool onServer() const override { return true; }
+  std::string value(const std::string& sql) const override {
+    PGconn* pg = PQconnectdb(server().c_str());
+    std::string out = "(cannot connect)";
+    if (PQstatus(pg) == CONNECTION_OK) {
+      PQclear(PQexec(pg, ("SET search_path TO \"" + schema_ + "\"").c_str()));
+      PGresult* r = PQexec(pg, sql.c_str());
+      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetisnull(r, 0, 0) ? "" : PQgetvalue(r, 0, 0);
+      else out = std::string("(error: ") + PQresultErrorMessage(r) + ")";
+      PQclear(r);
+    }
+    PQfinish(pg);
+    return out;
+  }
+  // The books agree, read by a program of the owner's started afterwards.
+  void fileAndBooksSound(const std::string& after) override {
+    host::Company company(folder_ + "/checker", server(), schema_);
+    for (const auto& p : twkap::ledgerProblems()) ADD_FAILURE() << "after " << after << ": " << p;
+    db::Database::setCurrent(nullptr);
+  }
+  static inline std::string schema_;
+};
+
+TEST_F(StationsOnOneServerCompany, AStationOpeningAndClosingLeavesTheOthersSessionAndSaves) {
+  aStationOpeningAndClosingLeavesTheOthersLocksAndLog();
+}
+TEST_F(StationsOnOneServerCompany, TwoPostingsAtOnce) { twoPostingsAtOnce(); }
+TEST_F(StationsOnOneServerCompany, TwoStationsAddingVendorsAndOrdersAtOnce) { twoStationsAddingVendorsAndOrdersAtOnce(); }
+TEST_F(StationsOnOneServerCompany, APostingDuringACheckRun) { aPostingDuringACheckRun(); }
+TEST_F(StationsOnOneServerCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSaveAtOnce(); }
+
 // The key sequence: a station that opens and closes the company while another has it open leaves
 // the other's locks and log as they were; what the other saves afterwards is seen by every reader.
-TEST_F(StationsOnOneCompany, AStationOpeningAndClosingLeavesTheOthersLocksAndLog) {
-  auto a = start("a");
-  holdsItsLocks(*a, "A started");
-  {
-    auto b = start("b");
-    EXPECT_EQ(b->ask("vendor Bravo Supply").rfind("ok", 0), 0u);
-    b->quit();
-  }
-  holdsItsLocks(*a, "B opened, saved and closed");
-  EXPECT_TRUE(fs::exists(db() + "-wal")) << "the log was deleted while A has the company open";
-  EXPECT_EQ(a->ask("vendor Alpha Supply").rfind("ok", 0), 0u);
-  EXPECT_EQ(vendorsNamed("Alpha Supply"), 1) << "A's save after B closed is not seen by a fresh reader";
-  {
-    auto c = start("c");
-    EXPECT_EQ(c->ask("vendor Charlie Supply").rfind("ok", 0), 0u);
-    c->quit();
-  }
-  EXPECT_EQ(a->ask("vendor Alpha Second").rfind("ok", 0), 0u);
-  a->quit();
-  for (const char* name : {"Bravo Supply", "Alpha Supply", "Charlie Supply", "Alpha Second"})
-    EXPECT_EQ(vendorsNamed(name), 1) << name;
-  EXPECT_EQ(count("SELECT count(*) FROM (SELECT VendorID FROM APVendor GROUP BY VendorID HAVING count(*)>1)"), 0);
-  fileAndBooksSound("A, B and C saving");
-}
+TEST_F(StationsOnOneCompany, AStationOpeningAndClosingLeavesTheOthersLocksAndLog) { aStationOpeningAndClosingLeavesTheOthersLocksAndLog(); }
 
 // The sqlite3 program reading the file while a station has it open (a look in a terminal, a backup).
 TEST_F(StationsOnOneCompany, AReaderInATerminalLeavesTheStationsLog) {
@@ -409,79 +755,13 @@ TEST_F(StationsOnOneCompany, AKilledStationKeepsWhatItSaved) {
 
 // Two stations posting a batch each at the same moment: both post (the later waits for the
 // earlier's write lock), in journals of their own, or the later says plainly that nothing was posted.
-TEST_F(StationsOnOneCompany, TwoPostingsAtOnce) {
-  const uint32_t vendor = uint32_t(std::atoi(sqlValue(db(), "SELECT min(VendorID) FROM APVendor").c_str()));
-  ASSERT_GT(vendor, 0u);
-  const int journalsBefore = count("SELECT count(DISTINCT JournalNo) FROM GLTrans");
-  auto a = start("a");
-  aReaderComesAndGoes();
-  auto b = start("b");
-  ASSERT_EQ(a->ask("enter 71 120 A " + std::to_string(vendor)), "ok");
-  ASSERT_EQ(b->ask("enter 72 120 B " + std::to_string(vendor)), "ok");
-  a->send("post 71");
-  b->send("post 72");
-  const std::string ra = a->answer(), rb = b->answer();
-  int posted = 0;
-  std::set<std::string> journals;
-  for (const std::string& r : {ra, rb}) {
-    if (r.rfind("posted ", 0) == 0) {
-      ++posted;
-      std::istringstream f(r.substr(7));
-      std::string journal;
-      int invoices = 0;
-      f >> journal >> invoices;
-      journals.insert(journal);
-      EXPECT_EQ(invoices, 120) << r;
-    } else {
-      EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
-      EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
-    }
-  }
-  EXPECT_EQ(posted, 2) << ra << " / " << rb;
-  EXPECT_EQ(journals.size(), size_t(posted)) << "two postings share a journal: " << ra << " / " << rb;
-  // the same batch posted from both at once: posted once; the other station is told, in words
-  ASSERT_EQ(a->ask("enter 73 80 C " + std::to_string(vendor)), "ok");
-  a->send("post 73");
-  b->send("post 73");
-  const std::string sa = a->answer(), sb = b->answer();
-  EXPECT_EQ(int(sa.rfind("posted ", 0) == 0 && sa.substr(sa.rfind(' ') + 1) == "80") +
-                int(sb.rfind("posted ", 0) == 0 && sb.substr(sb.rfind(' ') + 1) == "80"),
-            1)
-      << sa << " / " << sb;
-  for (const std::string& r : {sa, sb}) EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
-  EXPECT_EQ(count("SELECT count(*) FROM APInv WHERE InvoiceNo LIKE 'C-%'"), 80);
-  a->quit();
-  b->quit();
-  EXPECT_EQ(count("SELECT count(*) FROM APInv WHERE InvoiceNo LIKE 'A-%' OR InvoiceNo LIKE 'B-%'"), 240);
-  EXPECT_EQ(count("SELECT count(DISTINCT JournalNo) FROM GLTrans"), journalsBefore + posted + 1);
-  fileAndBooksSound("two postings at once");
-}
+TEST_F(StationsOnOneCompany, TwoPostingsAtOnce) { twoPostingsAtOnce(); }
+
+TEST_F(StationsOnOneCompany, APostingDuringACheckRun) { aPostingDuringACheckRun(); }
+TEST_F(StationsOnOneCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSaveAtOnce(); }
 
 // Two stations adding vendors and purchase orders at the same moment lose none of them.
-TEST_F(StationsOnOneCompany, TwoStationsAddingVendorsAndOrdersAtOnce) {
-  const uint32_t vendor = uint32_t(std::atoi(sqlValue(db(), "SELECT min(VendorID) FROM APVendor").c_str()));
-  const int vendorsBefore = count("SELECT count(*) FROM APVendor"), ordersBefore = count("SELECT count(*) FROM POMaster");
-  auto a = start("a");
-  aReaderComesAndGoes();
-  auto b = start("b");
-  a->send("vendors 15 Alpha");
-  b->send("vendors 15 Bravo");
-  EXPECT_EQ(a->answer(), "ok");
-  EXPECT_EQ(b->answer(), "ok");
-  a->send("orders 15 PA " + std::to_string(vendor));
-  b->send("orders 15 PB " + std::to_string(vendor));
-  EXPECT_EQ(a->answer(), "ok");
-  EXPECT_EQ(b->answer(), "ok");
-  a->quit();
-  b->quit();
-  EXPECT_EQ(count("SELECT count(*) FROM APVendor"), vendorsBefore + 30);
-  EXPECT_EQ(count("SELECT count(*) FROM POMaster"), ordersBefore + 30);
-  for (int i = 1; i <= 15; ++i)
-    for (const char* p : {"PA-", "PB-"})
-      EXPECT_EQ(count("SELECT count(*) FROM POMaster WHERE PONumber='" + std::string(p) + std::to_string(i) + "'"), 1) << p << i;
-  EXPECT_EQ(count("SELECT count(*) FROM PODetail WHERE POID NOT IN (SELECT POID FROM POMaster)"), 0);
-  fileAndBooksSound("vendors and orders added at once");
-}
+TEST_F(StationsOnOneCompany, TwoStationsAddingVendorsAndOrdersAtOnce) { twoStationsAddingVendorsAndOrdersAtOnce(); }
 
 // A backup is never put in place under a station that has the company open: its files would be
 // renamed aside while it writes into them. Once the station has closed, the restore goes ahead.

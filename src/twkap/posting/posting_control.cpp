@@ -35,6 +35,15 @@ namespace posting_work {
 // ---- set-up ---------------------------------------------------------------------------------------
 
 bool Posting::load() {
+  // The ledger's numbering row is taken first and kept to the end of the posting: on a server a
+  // posting at another station waits here until this one is written, and then reads the journal
+  // number and the ledger's last entries as this one left them (on a file the transaction already
+  // holds the whole file).
+  gl_.clear();
+  if (glFile_.TryPrimeAutoIncBlock(1) != db::Level::Benign)
+    return refuse("The general ledger's numbering cannot be taken (" + db::errorText() + "); nothing was posted.");
+  const uint32_t primed = gl_.RecordID;
+  gl_.clear();
   db::Buffer<SystemsRecord> sys("Systems");
   db::Access<SystemsRecord> sysFile(sys);
   sysFile.SetFile();
@@ -49,7 +58,7 @@ bool Posting::load() {
     periods_.push_back({uint16_t(fp.FiscalPeriod.raw()), fp.Label.str(), fp.Status == "O", fp.StartDate, fp.EndDate});
 
   journalNo_ = sys_.NextJournalNo > 0 ? sys_.NextJournalNo : 1;
-  lastGL_ = largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID);
+  lastGL_ = std::max(largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID), primed - 1);
   invIds_.last = largestId(invFile_, inv_, APInvRecord::KeyInvoiceID, &APInvRecord::InvoiceID);
   detIds_.last = largestId(detFile_, det_, APDetailRecord::KeyDetailID, &APDetailRecord::DetailID);
   return true;

@@ -456,7 +456,9 @@ int CREATEPOPRINT() {
       // printed that was not stored, and two stations never hand out the same number. The counter
       // is read again inside the unit (the first read of the "Generate POs" record holds it until
       // the unit ends), and a number another PO already has is stepped over.
-      WorkUnit work({f.pom.acc, f.pop.acc, f.pol.acc});
+      Local<SystemsRecord> sys("Systems");
+      sys.acc.Open();
+      WorkUnit work({f.pom.acc, f.pop.acc, f.pol.acc, sys.acc});
       if (!work.ok() || !keepOneGenerate(f.pol)) {
         notify("The purchase orders are in use by another task: nothing was printed. Please try again.", "Purchase Orders Not Printed");
         st.told = true;
@@ -464,6 +466,18 @@ int CREATEPOPRINT() {
         return 0;
       }
       const std::string assign = clip(st.assignPONumber);
+      if (assign == "A" || assign == "B") {
+        // The company's settings row is held as well, as a PO saved under the company's next number
+        // holds it: on a server a PO form saving meanwhile waits for the batch, and the batch for
+        // it, so that each sees the numbers the other gave.
+        sys.acc.SetFile();
+        if (!ok(sys.acc.TryNext()) || !ok(sys.acc.TryFetch(SystemsRecord::KeyRecordID))) {
+          notify("The purchase orders are in use by another task: nothing was printed. Please try again.", "Purchase Orders Not Printed");
+          st.told = true;
+          st.toFlag.clear();
+          return 0;
+        }
+      }
       uint64_t next = firstBatchNumber(st, f.pol.buf.RefFrom);
       bool failed = false;
       std::string lastNumber;
