@@ -402,6 +402,8 @@ class StationsOnOneCompany : public ::testing::Test {
   static std::string userOf(const char* station) { return std::string(station) == "b" ? "CLK" : "ADM"; }
   // One answer of a fresh reader of the company's tables (names quoted: the same words on either engine).
   virtual std::string value(const std::string& sql) const { return sqlValue(db(), sql); }
+  // The vendor the stations' invoices and orders are for: the company's first.
+  uint32_t firstVendor() const { return uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str())); }
   std::string db() const { return folder_ + "/company.db"; }
   // Someone looks at the file and goes (the sqlite3 program in a terminal), as happens while
   // stations work.
@@ -480,7 +482,7 @@ class StationsOnOneCompany : public ::testing::Test {
   }
 
   void twoPostingsAtOnce() {
-    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    const uint32_t vendor = firstVendor();
     ASSERT_GT(vendor, 0u);
     const int journalsBefore = count("SELECT count(DISTINCT \"JournalNo\") FROM \"GLTrans\"");
     auto a = start("a");
@@ -528,7 +530,7 @@ class StationsOnOneCompany : public ::testing::Test {
   }
 
   void twoStationsAddingVendorsAndOrdersAtOnce() {
-    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    const uint32_t vendor = firstVendor();
     const int vendorsBefore = count("SELECT count(*) FROM \"APVendor\""), ordersBefore = count("SELECT count(*) FROM \"POMaster\"");
     auto a = start("a");
     if (!onServer()) aReaderComesAndGoes();
@@ -556,7 +558,7 @@ class StationsOnOneCompany : public ::testing::Test {
   // run's own routine) while the other posts a batch: both post, each in a journal of its own, or
   // one is told plainly that nothing was posted; the books agree.
   void aPostingDuringACheckRun() {
-    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    const uint32_t vendor = firstVendor();
     ASSERT_GT(vendor, 0u);
     auto a = start("a");
     auto b = start("b");
@@ -598,7 +600,7 @@ class StationsOnOneCompany : public ::testing::Test {
   // given twice, the batch's numbers stay on its POs, and neither the PO counter nor the journal
   // counter is ever set back.
   void aPOBatchAndAPOSaveAtOnce() {
-    const uint32_t vendor = uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str()));
+    const uint32_t vendor = firstVendor();
     ASSERT_GT(vendor, 0u);
     auto a = start("a");
     auto b = start("b");
