@@ -402,6 +402,28 @@ class StationsOnOneCompany : public ::testing::Test {
   static std::string userOf(const char* station) { return std::string(station) == "b" ? "CLK" : "ADM"; }
   // One answer of a fresh reader of the company's tables (names quoted: the same words on either engine).
   virtual std::string value(const std::string& sql) const { return sqlValue(db(), sql); }
+  // The stations' answers to postings sent at once: each that posted counted, with its journal (and,
+  // `invoices` 0 or more, that many invoices posted); each that did not says so in words.
+  static void tallyPostings(std::initializer_list<std::string> answers, int& posted, std::set<std::string>& journals,
+                            int invoices = -1) {
+    for (const std::string& r : answers) {
+      if (r.rfind("posted ", 0) == 0) {
+        ++posted;
+        std::istringstream f(r.substr(7));
+        std::string journal;
+        int count = 0;
+        f >> journal >> count;
+        journals.insert(journal);
+        if (invoices >= 0) {
+          EXPECT_EQ(count, invoices) << r;
+        }
+      } else {
+        EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
+        EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
+        EXPECT_EQ(r.find("Duplicate"), std::string::npos) << r;
+      }
+    }
+  }
   // The vendor the stations' invoices and orders are for: the company's first.
   uint32_t firstVendor() const { return uint32_t(std::atoi(value("SELECT min(\"VendorID\") FROM \"APVendor\"").c_str())); }
   std::string db() const { return folder_ + "/company.db"; }
@@ -495,20 +517,7 @@ class StationsOnOneCompany : public ::testing::Test {
     const std::string ra = a->answer(), rb = b->answer();
     int posted = 0;
     std::set<std::string> journals;
-    for (const std::string& r : {ra, rb}) {
-      if (r.rfind("posted ", 0) == 0) {
-        ++posted;
-        std::istringstream f(r.substr(7));
-        std::string journal;
-        int invoices = 0;
-        f >> journal >> invoices;
-        journals.insert(journal);
-        EXPECT_EQ(invoices, 120) << r;
-      } else {
-        EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
-        EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
-      }
-    }
+    tallyPostings({ra, rb}, posted, journals, 120);
     EXPECT_EQ(posted, 2) << ra << " / " << rb;
     EXPECT_EQ(journals.size(), size_t(posted)) << "two postings share a journal: " << ra << " / " << rb;
     // the same batch posted from both at once: posted once; the other station is told, in words
@@ -571,19 +580,7 @@ class StationsOnOneCompany : public ::testing::Test {
     const std::string ra = a->answer(), rb = b->answer();
     int posted = 0;
     std::set<std::string> journals;
-    for (const std::string& r : {ra, rb}) {
-      if (r.rfind("posted ", 0) == 0) {
-        ++posted;
-        std::istringstream f(r.substr(7));
-        std::string journal;
-        f >> journal;
-        journals.insert(journal);
-      } else {
-        EXPECT_NE(r.find("nothing was posted"), std::string::npos) << r;
-        EXPECT_EQ(r.find("File System Error"), std::string::npos) << r;
-        EXPECT_EQ(r.find("Duplicate"), std::string::npos) << r;
-      }
-    }
+    tallyPostings({ra, rb}, posted, journals);
     EXPECT_GE(posted, 1) << ra << " / " << rb;
     EXPECT_EQ(journals.size(), size_t(posted)) << "the check run and the posting share a journal: " << ra << " / " << rb;
     a->quit();

@@ -542,6 +542,16 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
                 fn + " TO " + clerks + ";";
     };
     for (const auto& f : serverFunctions()) function(f.name, f.signature, f.returns, f.body);
+    // A trigger's arguments as its statement gives them, and as the catalog keeps them (each ended by
+    // a zero byte), to tell a trigger in place as it should be from one to make again.
+    auto triggerArguments = [&](const std::vector<std::string>& v) {
+      std::pair<std::string, std::string> out;
+      for (const std::string& a : v) {
+        out.first += (out.first.empty() ? "" : ", ") + literal(a);
+        out.second += a + "\\000";
+      }
+      return out;
+    };
     if (!serverGuards().empty()) {
       // the trigger's function runs with the rights of the login that writes (it must know whose login
       // that is); it reaches the sessions through the company's functions
@@ -552,15 +562,9 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
     for (const auto& g : serverGuards()) {
       const FileDef* def = dictionary().find(g.file);
       if (!def) continue;
-      std::string args, made;
-      for (const std::string& a : [&] {
-             std::vector<std::string> v{g.right, g.what};
-             v.insert(v.end(), g.free.begin(), g.free.end());
-             return v;
-           }()) {
-        args += (args.empty() ? "" : ", ") + literal(a);
-        made += a + "\\000";
-      }
+      std::vector<std::string> v{g.right, g.what};
+      v.insert(v.end(), g.free.begin(), g.free.end());
+      const auto [args, made] = triggerArguments(v);
       if (guardsMade[def->table] == made) continue;   // in place as it should be
       const std::string table = schema + "." + quotedName(def->table);
       grants += "DROP TRIGGER IF EXISTS twk_guard ON " + table + ";CREATE TRIGGER twk_guard BEFORE INSERT OR UPDATE OR DELETE ON " +
@@ -575,13 +579,9 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
       const FileDef* def = dictionary().find(k.file);
       if (!def) continue;
       // the final mark's value is an argument too, so that a trigger made for another one is made again
-      std::string args, made;
       std::vector<std::string> v{k.mark, k.what, k.final};
       v.insert(v.end(), k.kept.begin(), k.kept.end());
-      for (const std::string& a : v) {
-        args += (args.empty() ? "" : ", ") + literal(a);
-        made += a + "\\000";
-      }
+      const auto [args, made] = triggerArguments(v);
       if (keptMade[def->table] == made) continue;
       const std::string table = schema + "." + quotedName(def->table);
       // only a row final already reaches the function: the writes of rows still in the works cost nothing
