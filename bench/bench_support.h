@@ -87,23 +87,31 @@ struct InTurns {
   double program = 0, plain = 0;
   const char* counted = "median";   // what of the rounds was counted: "median" or "least"
 };
-inline InTurns inTurns(int rounds, const std::function<double()>& program, const std::function<double()>& plain) {
-  std::vector<double> a, b;
-  for (int round = 0; round < rounds; ++round) {
-    if (round % 2 == 0) {
-      a.push_back(program());
-      b.push_back(plain());
-    } else {
-      b.push_back(plain());
-      a.push_back(program());
+// Any number of ways of doing the work in turns, each round starting one further along the list:
+// the figure of each, in the order given (counted as above).
+struct InTurnsOf {
+  std::vector<double> figures;
+  const char* counted = "median";
+};
+inline InTurnsOf inTurnsOf(int rounds, const std::vector<std::function<double()>>& ways) {
+  const std::size_t n = ways.size();
+  std::vector<std::vector<double>> times(n);
+  for (int round = 0; round < rounds; ++round)
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t w = (std::size_t(round) + k) % n;
+      times[w].push_back(ways[w]());
     }
-  }
-  if (small()) return {*std::min_element(a.begin(), a.end()), *std::min_element(b.begin(), b.end()), "least"};
-  auto median = [](std::vector<double> v) {
+  InTurnsOf r;
+  for (std::vector<double>& v : times) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  return {median(a), median(b)};
+    r.figures.push_back(small() ? v.front() : v[v.size() / 2]);
+  }
+  if (small()) r.counted = "least";
+  return r;
+}
+inline InTurns inTurns(int rounds, const std::function<double()>& program, const std::function<double()>& plain) {
+  const InTurnsOf t = inTurnsOf(rounds, {program, plain});
+  return {t.figures[0], t.figures[1], t.counted};
 }
 
 // The folder of a generated company: at full size one kept in the temporary folder and reused by
