@@ -654,12 +654,14 @@ int main(int argc, char** argv) {
   ServerCompany sc;
   sc.prepare(server, model);
   long serverGrew = 0;
-  // Three rounds small: each round refills the server's company, and the small run counts processor
-  // time, which the machine's other work disturbs little. Five at full size, where a posting's time
-  // on the server moves by a third from one round to the next with the server's own housekeeping
-  // (the pages its sessions write out, the checkpoints its log asks for) and the file's with the
-  // system's writing back of its pages.
-  const int serverRounds = twkbench::small() ? 3 : 5;
+  // Five rounds at either size. Full size, a posting's time on the server moves by a third from one
+  // round to the next with the server's own housekeeping (the pages its sessions write out, the
+  // checkpoints its log asks for) and the file's with the system's writing back of its pages. Small,
+  // inside the test command, the server is the one every other test program is writing to at the
+  // same time: a posting's processor time there has read three times its time alone (0.86 s against
+  // 0.27 s), the session's share of the server's buffers and log taken by their work, and the least
+  // of more rounds is nearer the posting's own.
+  const int serverRounds = 5;
   // Each way's processor time (the program's and its session's on the server) beside its time.
   std::vector<std::vector<double>> cpuOf(4);
   auto timed = [&](std::size_t way, const std::function<double(double*)>& f) {
