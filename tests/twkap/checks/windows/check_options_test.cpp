@@ -51,11 +51,6 @@ class Options : public CheckWindows {
     b.Balance = rt::Decimal::fromScaled(cents, 2);
     put("GLBal", b);
   }
-  bool wasShown(const std::string& part) const {
-    for (const auto& m : drv.shown())
-      if (m.find(part) != std::string::npos) return true;
-    return false;
-  }
   static NetUserRecord netRow(const std::string& user) {
     for (const auto& r : all<NetUserRecord>("NetUser"))
       if (r.UserID.str() == user) return r;

@@ -469,10 +469,7 @@ TEST_F(Printing, NumbersUsedByHandChecksAreNeverOfferedAgain) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  bool said = false;
-  for (const auto& m : drv.shown())
-    said |= m.rfind("message|Check Number Already Used|Check number 1004 of account 1000 is already used", 0) == 0;
-  EXPECT_TRUE(said);
+  EXPECT_TRUE(wasShown("message|Check Number Already Used|Check number 1004 of account 1000 is already used"));
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
 }
 
@@ -515,11 +512,8 @@ TEST_F(Printing, AnEftRunWithoutTheCompanysAchIdIsRefusedBeforePrinting) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  bool named = false;
-  for (const auto& m : drv.shown())
-    named |= m.rfind("message|Incomplete ACH Setup|The company's ACH originator is not set up", 0) == 0 &&
-             m.find("Company Settings, Banking tab") != std::string::npos;
-  EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(shownWith({"message|Incomplete ACH Setup|The company's ACH originator is not set up", "Company Settings, Banking tab"}))
+      << ::testing::PrintToString(drv.shown());
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
 }
 
@@ -541,11 +535,8 @@ TEST_F(Printing, ATransferTooLargeForTheBankFileStopsTheRunBeforeItPrints) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  bool named = false;
-  for (const auto& m : drv.shown())
-    named |= m.find("The transfer of 100,000,000.00 to vendor 3 (") != std::string::npos &&
-             m.find("is larger than a bank file's entry holds (99,999,999.99 at most)") != std::string::npos;
-  EXPECT_TRUE(named) << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(shownWith({"The transfer of 100,000,000.00 to vendor 3 (", "is larger than a bank file's entry holds (99,999,999.99 at most)"}))
+      << ::testing::PrintToString(drv.shown());
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty()) << "no form kept as printed";
   EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), ledger) << "nothing posted";
   for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
@@ -623,9 +614,7 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   std::set<std::string> stored;
   for (const auto& i : all<ImagesRecord>("Images")) stored.insert(i.Caption.str().substr(0, i.Caption.str().find(',')));
   EXPECT_EQ(stored, (std::set<std::string>{"Check #1001", "Check #1010", "Check #1011"}));
-  bool cannot = false;
-  for (const auto& m : drv.shown()) cannot |= m.find("Cannot Continue") != std::string::npos;
-  EXPECT_TRUE(cannot);
+  EXPECT_TRUE(wasShown("Cannot Continue"));
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
@@ -661,13 +650,8 @@ TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  bool denied = false, already = false;
-  for (const auto& m : drv.shown()) {
-    denied |= m.find("Access Denied") != std::string::npos;
-    already |= m.find("already open") != std::string::npos;
-  }
-  EXPECT_TRUE(denied);
-  EXPECT_TRUE(already);
+  EXPECT_TRUE(wasShown("Access Denied"));
+  EXPECT_TRUE(wasShown("already open"));
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
 }
 
@@ -754,9 +738,7 @@ TEST_F(Printing, WithNoCurrentPeriodTheChosenPeriodMayBecomeTheCurrentOne) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
-  bool asked = false;
-  for (const auto& m : drv.shown()) asked |= m.find("A future Fiscal Period (1 - 2026) was selected.") != std::string::npos;
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(wasShown("A future Fiscal Period (1 - 2026) was selected."));
   const SystemsRecord sys = all<SystemsRecord>("Systems")[0];
   EXPECT_EQ(sys.CurrentFP.value(), rt::Decimal(1));
   EXPECT_EQ(sys.CurrentFPLabel.str(), "2026");
@@ -777,9 +759,7 @@ TEST_F(Printing, APostedCheckNumberIsQuestioned) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  int asked = 0;
-  for (const auto& m : drv.shown()) asked += m.find("Duplicate Check Number Warning") != std::string::npos;
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(shownWith({"Duplicate Check Number Warning"}), 2);
 }
 
 // On blank check stock a check number too long for the MICR line's check number field is refused
@@ -797,10 +777,7 @@ TEST_F(Printing, ACheckNumberTooLongForTheMicrLineIsRefusedBeforePrinting) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  int refused = 0;
-  for (const auto& m : drv.shown())
-    refused += m.find("Check 12345678901 is not printed") != std::string::npos && m.find("at most 10 digits") != std::string::npos;
-  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(shownWith({"Check 12345678901 is not printed", "at most 10 digits"}), 1);
   for (const auto& p : payments()) {
     EXPECT_EQ(p.Posted, 0);
     EXPECT_EQ(p.CheckNo.str(), "");

@@ -24,11 +24,6 @@ const CheckLayout kReal9020 = realLayout("PrintAP9020"), kRealSheet = realLayout
 
 class RunPaper : public CheckWindows {
  protected:
-  bool shown(const std::string& text) const {
-    for (const auto& m : drv.shown())
-      if (m.find(text) != std::string::npos) return true;
-    return false;
-  }
   bool opened(const std::string& title) const {
     for (const auto& t : drv.opened())
       if (t == title) return true;
@@ -98,7 +93,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
       s.press("?CANCELBUTTON");
     });
     CheckOptions();
-    EXPECT_TRUE(shown(c.says)) << "not said: " << c.says;
+    EXPECT_TRUE(wasShown(c.says)) << "not said: " << c.says;
     EXPECT_EQ(printedPasses, 0) << "nothing reached a printer";
     expectNothingPosted();
     EXPECT_EQ(nextCheckNumber(), 1001) << "no number was spent";
@@ -137,8 +132,8 @@ TEST_F(RunPaper, AChecksPdfWrittenFromThePreviewerCountsAsSentToAFile) {
   CheckOptions();
   PreviewChecks = 0;
   EXPECT_TRUE(std::filesystem::exists(pdf)) << "the PDF was written";
-  EXPECT_FALSE(shown("shown but not sent")) << ::testing::PrintToString(drv.shown());
-  EXPECT_TRUE(shown("Did all checks print properly?"));
+  EXPECT_FALSE(wasShown("shown but not sent")) << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(wasShown("Did all checks print properly?"));
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
 }
 
@@ -163,7 +158,7 @@ TEST_F(RunPaper, AContinuationSheetOnlyShownIsSaidBeforeTheRunPosts) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
-  EXPECT_TRUE(shown("Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file."))
+  EXPECT_TRUE(wasShown("Stub Continuation|The stub continuation sheet was shown but not sent to a printer or a file."))
       << ::testing::PrintToString(drv.shown());
   EXPECT_EQ(sheets, 2) << "printed again";
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
@@ -198,12 +193,12 @@ TEST_F(RunPaper, ChecksOnlyShownArePostedOnlyOnTheUsersWord) {
       }
     });
     CheckOptions();
-    EXPECT_TRUE(shown("Check Printing|The checks were shown but not sent to a printer or a file."));
-    EXPECT_TRUE(shown("Did all checks print properly?"));
+    EXPECT_TRUE(wasShown("Check Printing|The checks were shown but not sent to a printer or a file."));
+    EXPECT_TRUE(wasShown("Did all checks print properly?"));
     if (answer == 2) {
       expectNothingPosted();
       EXPECT_EQ(nextCheckNumber(), 1001) << "nothing reached paper: no number is spent";
-      EXPECT_FALSE(shown("Spoiled Checks"));
+      EXPECT_FALSE(wasShown("Spoiled Checks"));
     } else {
       EXPECT_EQ(postedCheckNumbers(), std::set<std::string>{"1001"});
       for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
@@ -233,7 +228,7 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  EXPECT_TRUE(shown("Spoiled Checks|Nothing was posted. The checks printed in this run (1001, 1002) are recorded as spoiled"));
+  EXPECT_TRUE(wasShown("Spoiled Checks|Nothing was posted. The checks printed in this run (1001, 1002) are recorded as spoiled"));
   expectNothingPosted();
   EXPECT_EQ(nextCheckNumber(), 1003);
   EXPECT_EQ(all<APCHistRecord>("APCHist").size(), 2u) << "the spoiled checks are kept";

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 #include "../fixture.h"
 #include "ui/driver.h"
@@ -32,6 +34,18 @@ class CheckWindows : public CheckCompany {
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
     CheckCompany::TearDown();
   }
+  // How many of the entries the driver showed (messages, questions, windows) hold every one of
+  // `parts`; and whether one holds `text`.
+  int shownWith(std::initializer_list<std::string_view> parts) const {
+    int n = 0;
+    for (const auto& m : drv.shown()) {
+      bool every = true;
+      for (const std::string_view p : parts) every = every && m.find(p) != std::string::npos;
+      n += every;
+    }
+    return n;
+  }
+  bool wasShown(std::string_view text) const { return shownWith({text}) > 0; }
   // The run is printed, the user says not all checks printed properly, `reprint` works the
   // "Reprint Checks" window, and the second time the user says yes and the run is posted.
   void printWithReprint(const std::function<void(ui::Screen&)>& reprint) {

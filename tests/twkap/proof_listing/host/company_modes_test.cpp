@@ -49,10 +49,7 @@ class CompanyModes : public HostBooks {
   void SetUp() override {
     HostBooks::SetUp();
     if (HasFatalFailure()) return;
-    db::Buffer<GLMasterRecord> gst("GLMaster");
-    gst.Account = "2200";
-    gst.Description = "GST Paid";
-    ASSERT_EQ(setup::saveAccount(gst, true), "");
+    ASSERT_EQ(account("2200", "GST Paid"), "");
     report::setPageObserver([this](const std::string&, const std::vector<std::string>& files) {
       std::vector<report::Page> pages;
       for (const auto& f : files) pages.push_back(report::readPage(f));

@@ -26,10 +26,7 @@ class Canada : public HostBooks {
   void SetUp() override {
     HostBooks::SetUp();
     if (HasFatalFailure()) return;
-    db::Buffer<GLMasterRecord> gst("GLMaster");
-    gst.Account = "2200";
-    gst.Description = "GST Paid";
-    ASSERT_EQ(setup::saveAccount(gst, true), "");
+    ASSERT_EQ(account("2200", "GST Paid"), "");
     // the magnetic lines the check run places on its pages
     report::setPageObserver([this](const std::string&, const std::vector<std::string>& files) {
       for (const auto& f : files)

@@ -71,7 +71,7 @@ class HostBooks : public cycle_test::HostCompany {
 
   twk_test::CompanyBuilder builder_;
 
- private:
+  // A ledger account saved through the set-up's own routine: "" or the refusal.
   static std::string account(const char* id, const char* description, const char* type = "", int nextCheck = 0) {
     db::Buffer<GLMasterRecord> b("GLMaster");
     b.Account = id;
@@ -80,6 +80,8 @@ class HostBooks : public cycle_test::HostCompany {
     b.NextCheckNumber = rt::Decimal(nextCheck);
     return su::saveAccount(b, true);
   }
+
+ private:
   void makeBooks() {
     loadJobCostLengths();
     for (const auto& [id, description] : {std::pair{"2000", "Accounts Payable"}, {"2100", "Retention Payable"}, {"4900", "Discounts Taken"},

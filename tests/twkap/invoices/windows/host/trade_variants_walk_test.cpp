@@ -21,10 +21,7 @@ class TradeVariants : public host_books::HostBooks {
   void SetUp() override {
     HostBooks::SetUp();
     if (HasFatalFailure()) return;
-    db::Buffer<GLMasterRecord> gst("GLMaster");
-    gst.Account = "2200";
-    gst.Description = "GST Paid";
-    ASSERT_EQ(setup::saveAccount(gst, true), "");
+    ASSERT_EQ(account("2200", "GST Paid"), "");
     ASSERT_TRUE(builder_.saveVendor(1, [](APVendorRecord& v) {
       v.VendorName = "Coastal Building Supply";
       v.City = "Kamloops";
