@@ -99,6 +99,47 @@ TEST(ModuleLists, BorderDoubleClickFitsTheWidestCell) {
   for (auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
+// A list whose first column shows only an icon (attachments), as the vendor list has it.
+struct IconListing : ui::WindowManager {
+  std::vector<Item> items{{1, "Acme Supply"}, {2, "Birch Lumber"}};
+  Item buf;
+  ui::VectorSource<Item> src{items, buf};
+  ui::Control& list = win.list("?List");
+  ui::Browse brw{*this, list, src};
+  twkap::BrowseColumnAutoFit fit;
+  IconListing() : WindowManager("IconListing", "") {
+    src.field("Name", [](const Item& r) { return r.name; })
+        .numericField("ID", [](const Item& r) { return double(r.id); })
+        .identity([](const Item& r) { return r.id; })
+        .order("ID");
+    brw.column("", "", ui::use([] { return std::string(); }, nullptr), 10).iconOnly = true;
+    brw.column("Name", "Name", ui::use(buf.name, "@s50"), 30);
+    brw.icons({"~attach.ico"});
+    brw.onRow([](ui::Row& row) {
+      if (!row.cells.empty()) row.cells[0].icon = 1;
+    });
+    fit.AddList(brw);
+  }
+  ui::Level TakeEvent() override {
+    if (fit.TakeEvents(*this)) return ui::Level::Benign;
+    return WindowManager::TakeEvent();
+  }
+};
+
+TEST(ModuleLists, AnIconOnlyColumnFitsItsIcon) {
+  ui::Driver d;
+  IconListing w;
+  d.onOpen("IconListing", [&](ui::Screen& s) {
+    ui::Browse& b = s.browse("?List");
+    ASSERT_GT(b.iconWidth(1), 0);
+    s.headerBorder("?List", 1);
+    EXPECT_GE(b.columnWidth(1), b.iconWidth(1)) << "the icons stay in sight";
+    s.close();
+  });
+  w.Run();
+  for (auto& f : d.failures()) ADD_FAILURE() << f;
+}
+
 TEST(ModuleLists, HiddenOrMissingColumnsAreNotFitted) {
   ui::Driver d;
   Listing w;

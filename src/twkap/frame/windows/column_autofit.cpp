@@ -79,15 +79,15 @@ std::optional<int> BrowseColumnAutoFit::Fit(ui::Browse& b, int column) {
   fit.hasIcon = fit.iconRowAllowance > 0;
   fit.listFont = {b.fontName(), b.fontSize(), 400, 0};
   fit.iconRowAllowance += fit.listFont.size;  // the allowance counts from the font's size
-  if (!c.iconOnly)
-    for (const ui::Row& r : b.rows())
-      if (size_t(column - 1) < r.cells.size()) {
-        // A cell in a weight of its own (bold rows) is measured in that weight.
-        const ui::Cell& cell = r.cells[size_t(column - 1)];
-        std::optional<FitStyle> style;
-        if (cell.weight) style = FitStyle{{}, {}, cell.weight, {}};
-        fit.cells.push_back({cell.text, style});
-      }
+  for (const ui::Row& r : b.rows())
+    if (size_t(column - 1) < r.cells.size()) {
+      // A cell in a weight of its own (bold rows) is measured in that weight; a column that shows
+      // only icons draws no text, so its cells measure their icon and margins alone.
+      const ui::Cell& cell = r.cells[size_t(column - 1)];
+      std::optional<FitStyle> style;
+      if (cell.weight) style = FitStyle{{}, {}, cell.weight, {}};
+      fit.cells.push_back({c.iconOnly ? std::string() : cell.text, style});
+    }
   const auto width = FitColumnWidth(fit, [&b](const FitFont& f, std::string_view text) {
     return b.textWidth(std::string(text), f.name, f.size, f.style);
   });
