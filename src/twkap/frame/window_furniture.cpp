@@ -105,7 +105,7 @@ const std::vector<WindowFurniture>& Table() {
       {.procedure = "GetBatchNumber", .helpTopic = "html/AP_Check_Voiding.htm#supply_batch_number", .hasNavigator = false},
       {.procedure = "GetBatchNumber2", .helpTopic = "html/AP_Check_Voiding.htm#voiding_options", .remembersEntries = true,
        .rememberedEntries = {"?GLTransDesc"}},
-      {.procedure = "GetCoPayee", .helpTopic = "html/AP_Invoices.htm#assign_co_payee", .enterNavigation = true, .navExcluded = {}},
+      {.procedure = "GetCoPayee", .helpTopic = "html/AP_Invoices.htm#assign_co_payee"},
       {.procedure = "GetHandcheckInfo", .helpTopic = "html/AP_Select_Invoices.htm#hand_payment_information", .remembersEntries = true,
        .rememberedEntries = {"?HandCheckAccount", "?HandCheckNumber"}, .caseKeys = {"APIB:CheckNo"},
        .caseEntries = {"?HandCheckNumber"},

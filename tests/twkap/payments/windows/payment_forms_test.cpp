@@ -692,16 +692,14 @@ TEST_F(Forms, APendingPaymentSavedOnItsOwnComesBackInTheBuffers) {
   EXPECT_EQ(raw(APIP.AmountPaid.value()), 5000);
 }
 
-// "Assign Co-Payee" moves on with Enter like every form, its "OK" included in the round.
-TEST_F(Forms, EnterMovesOnInTheCoPayeeDialog) {
+// "Assign Co-Payee" has no Enter-key navigation: Enter in the co-payee is no key that moves on.
+TEST_F(Forms, EnterDoesNotMoveOnInTheCoPayeeDialog) {
   CoPayee() = 0;
   SelectedVendorName().clear();
   APV.VendorID = 1;
   drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
     d.control("?CoPayee").focus();
-    EXPECT_TRUE(d.control("?CoPayee").alerted(ui::EnterKey));
-    d.key("?CoPayee", ui::EnterKey);
-    EXPECT_NE(d.manager().win.focused(), &d.control("?CoPayee"));
+    EXPECT_FALSE(d.control("?CoPayee").alerted(ui::EnterKey));
     d.press("?OK");
   });
   GetCoPayee();
