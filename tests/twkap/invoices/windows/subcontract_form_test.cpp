@@ -987,12 +987,22 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
     f.press("?CALLLOOKUP:CHANGEORDER");
     EXPECT_TRUE(showed("No Job Selected"));
     f.type("?APIB:JOBID", "100");
-    drv.onOpen("Select a Change Order", [](ui::Screen& l) {
+    int listed = 0;
+    const auto pick = [&listed](ui::Screen& l) {
+      ++listed;
       ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
       l.select("?Browse:1", 1);
       l.press("?Select");
-    });
+    };
+    drv.onOpen("Select a Change Order", pick);
+    f.type("?APIB:CHANGEORDER", "CO1");   // no cost code yet: the list opens, nothing "Not Found"
+    EXPECT_EQ(listed, 1);
+    EXPECT_FALSE(showed("Not Found"));
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
+    EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
+    drv.onOpen("Select a Change Order", pick);
     f.key("?APIB:CHANGEORDER", ui::F2Key);
+    EXPECT_EQ(listed, 2);
     EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
     EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
     EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");

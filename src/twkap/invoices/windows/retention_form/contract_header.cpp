@@ -68,10 +68,13 @@ class ContractPart : public RetentionPart {
     });
     onAccepted("?APIB:CHANGEORDER", [this, &i] {
       if (acceptingAll()) return;
-      if (i.ChangeOrder.str().empty()) {
+      if (rt::clip(i.ChangeOrder.str()).empty()) {
         i.ChangeOrderID = 0;
-      } else if (i.JobID.str().empty()) {
+      } else if (rt::clip(i.JobID.str()).empty()) {
         ui::message("Please select a job before entering a change order.", "No Job Selected", ui::Icon::Information);
+        return;
+      } else if (rt::clip(i.CostCode.str()).empty()) {
+        lookupChangeOrder();   // no cost code to look in: the job's change orders are offered
         return;
       } else {
         i.ChangeOrderID = inv::changeOrderFor(form.prompts_, i.JobID.str(), i.CostCode.str(), i.ChangeOrder.str());
