@@ -49,8 +49,12 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupBin", "...");
     win.string("?BinDescription", ui::use(binDescription_, "@s40"));
     win.end();
+    win.row("?DistributionRow", "Distribution:");
     win.string("?Distribution1", ui::use(distribution1_, "@s70"));
+    win.end();
+    win.row("?DistributionRow2", " ");
     win.string("?Distribution2", ui::use(distribution2_, "@s70"));
+    win.end();
     win.entry("?POD:UnitName", "Unit Name:", text(d.UnitName)).readOnly();
     win.end();
     win.group("?Reconciliation", "Reconciliation Information");
@@ -238,8 +242,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
     }
     win["?LocationRow"].hide(!stock);
     win["?BinRow"].hide(!stock);
-    win["?Distribution1"].hide(stock);
-    win["?Distribution2"].hide(stock);
+    for (const char* eq : {"?DistributionRow", "?Distribution1", "?DistributionRow2", "?Distribution2"}) win[eq].hide(stock);
     describeStock();
     const bool canada = canadianTaxes();
     bool g = false, p = false;
