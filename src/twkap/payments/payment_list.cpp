@@ -61,7 +61,7 @@ std::vector<ExpireRecord> documents(uint32_t vendorId) {
   while (e.acc.TryNext() == db::Level::Benign) out.push_back(e.buf.rec());
   return out;
 }
-std::string dateText(int32_t d) { return rt::format(static_cast<long long>(d), "@d1"); }
+std::string dateText(int32_t d) { return rt::format(static_cast<long long>(d), "@d01"); }
 
 }  // namespace
 

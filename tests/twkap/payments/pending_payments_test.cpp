@@ -425,28 +425,29 @@ TEST_F(PendingPayments, InsuranceGatesAskAndTellPerKind) {
     int32_t docExpire;
     int answer;             // the button pressed for a question
     bool passes;
-    const char* shown;      // "Title: text" begins with this ("" nothing shown)
+    const char* shown;      // "Title: text" shown ("" nothing)
   };
   const Gate gates[] = {
       {"non-compliant workers' comp, No", [](APVendorRecord& v) { v.WCompCompliance = "N"; }, "", "", 0, 2, false,
-       "Workers Comp Non-Compliant: The Workers Compensation Insurance for "},
+       "Workers Comp Non-Compliant: The Workers Compensation Insurance for Vendor 1|is non-compliant.|Are you certain you wish to select this invoice for payment?"},
       {"non-compliant workers' comp, Yes", [](APVendorRecord& v) { v.WCompCompliance = "N"; }, "", "", 0, 1, true,
-       "Workers Comp Non-Compliant: "},
+       "Workers Comp Non-Compliant: The Workers Compensation Insurance for Vendor 1|is non-compliant.|Are you certain you wish to select this invoice for payment?"},
       {"expired liability",
        [](APVendorRecord& v) { v.WarnInvoice = 1; v.LiabFile = 1; v.LiabExpire = kToday - 7; }, "", "", 0, 2, false,
-       "General Liability Expired: The General Liability Insurance for "},
+       "General Liability Expired: The General Liability Insurance for Vendor 1 expired on 06/08/26.|Are you certain you wish to select this invoice for payment?"},
       {"liability expiring in 29 days",
        [](APVendorRecord& v) { v.WarnAdvance = 1; v.LiabFile = 1; v.LiabExpire = kToday + 29; }, "", "", 0, 1, true,
-       "General Liability Expiration Notice: The General Liability Insurance for "},
+       "General Liability Expiration Notice: The General Liability Insurance for Vendor 1 will expire on 07/14/26."},
       {"auto expiring in 30 days", [](APVendorRecord& v) { v.WarnAdvance = 1; v.AutoFile = 1; v.AutoExpire = kToday + 30; }, "", "",
        0, 1, true, ""},
       {"expired excess liability, warned ahead only",
        [](APVendorRecord& v) { v.WarnAdvance = 1; v.ExLiabFile = 1; v.ExLiabExpire = kToday - 1; }, "", "", 0, 1, true, ""},
       {"compliant and expired", [](APVendorRecord& v) { v.WarnInvoice = 1; v.AutoFile = 1; v.AutoCompliance = "C"; v.AutoExpire = kToday - 9; },
        "", "", 0, 2, true, ""},
-      {"non-compliant bond", [](APVendorRecord&) {}, "Bond", "N", 0, 2, false, "Bond Non-Compliant: The Bond for "},
+      {"non-compliant bond", [](APVendorRecord&) {}, "Bond", "N", 0, 2, false,
+       "Bond Non-Compliant: The Bond for Vendor 1|is non-compliant.|Are you certain you wish to select this invoice for payment?"},
       {"bond expiring", [](APVendorRecord& v) { v.WarnAdvance = 1; }, "Bond", "", kToday + 3, 1, true,
-       "Bond Expiration Notice: The Bond for "},
+       "Bond Expiration Notice: The Bond for Vendor 1 will expire on 06/18/26.|"},
   };
   for (const Gate& g : gates) {
     SCOPED_TRACE(g.name);
@@ -483,7 +484,7 @@ TEST_F(PendingPayments, InsuranceGatesAskAndTellPerKind) {
       EXPECT_TRUE(shown.empty()) << shown.front();
     } else {
       ASSERT_EQ(shown.size(), 1u);
-      EXPECT_EQ(shown[0].rfind(g.shown, 0), 0u) << shown[0];
+      EXPECT_EQ(shown[0], g.shown);
     }
   }
 }

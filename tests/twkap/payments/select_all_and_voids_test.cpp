@@ -36,8 +36,8 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   ASSERT_EQ(r.disputed.size(), 1u);
   EXPECT_EQ(r.disputed[0].amount, 500);
   ASSERT_EQ(r.skippedVendors.size(), 2u);   // one line a vendor, even with two invoices
-  EXPECT_NE(r.skippedVendors[0].second.find("Workers Comp Insurance for Vendor 2 expired"), std::string::npos);
-  EXPECT_NE(r.skippedVendors[1].second.find("General Liability Insurance for Vendor 3 is non-compliant"), std::string::npos);
+  EXPECT_EQ(r.skippedVendors[0].second, "Workers Comp Insurance for Vendor 2 expired 06/12/26");
+  EXPECT_EQ(r.skippedVendors[1].second, "General Liability Insurance for Vendor 3 is non-compliant");
 
   for (uint32_t id : {held, disputed, expired1, expired2, noncompliant, outside}) EXPECT_TRUE(pending(id).empty()) << id;
   EXPECT_EQ(raw(stored(ok1).PendingPayments.value()), 1000);
