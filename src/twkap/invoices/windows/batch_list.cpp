@@ -180,7 +180,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     col("APIB:JobID", "Job ID", [] { return APIB.JobID.str(); }, GENERIC ? ui::HiddenColumn : 40);
     col("APIB:InvoiceID", "Ref #", [] { return std::to_string(APIB.InvoiceID); }, 30, ui::Align::Right);
     col("APIB:Type", "Type", [] { return APIB.Type.str(); }, 20);
-    col("APIB:InvoiceDate", "Date", [] { return rt::Picture("@d1b").format(static_cast<long long>(APIB.InvoiceDate)); }, 40);
+    col("APIB:InvoiceDate", "Date", [] { return rt::Picture("@d01b").format(static_cast<long long>(APIB.InvoiceDate)); }, 40);
     col("", "Status", [] { return std::string(APIB.PrePaid == 1 ? "Check*" : APIB.PrePaid == 2 ? "Card*" : "Open"); }, 30);
     // the figure alone, right-aligned: the picture's padding would push it past the column's edge
     col("APIB:ApprovedAmount", "Amount", [] { return rt::clip(rt::left(money(APIB.ApprovedAmount.value(), "@n-21.2"))); }, 55,

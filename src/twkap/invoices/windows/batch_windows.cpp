@@ -83,7 +83,7 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
     win.radio("?FrequencyType:Months", "Months", "1");
     win.end();
     win.end();
-    win.entry("?APB:DateLastPosting", "Date of Last Posting:", ui::use(b.DateLastPosting, "@d1b")).readOnly();
+    win.entry("?APB:DateLastPosting", "Date of Last Posting:", ui::use(b.DateLastPosting, "@d01b")).readOnly();
     win.end();
     win.row();
     win.button("?Override", "Override Security Setting").hide();
@@ -369,11 +369,11 @@ class DateChangeWindow : public ModuleWindow<ui::WindowManager> {
     win.check("?SelDate", "Select Dates", ui::use(selDate_, "@n1"));
     win.group("?DateGroup", "Invoice Date");
     win.row("", "from");
-    win.entry("?FirstDate", "", ui::use(d.firstDate, "@d1b"));
+    win.entry("?FirstDate", "", ui::use(d.firstDate, "@d01b"));
     win.button("?CalendarFirst", "...", "Select a date");
     win.end();
     win.row("", "to");
-    win.entry("?LastDate", "", ui::use(d.lastDate, "@d1b"));
+    win.entry("?LastDate", "", ui::use(d.lastDate, "@d01b"));
     win.button("?CalendarLast", "...", "Select a date");
     win.end();
     win.end();
@@ -387,7 +387,7 @@ class DateChangeWindow : public ModuleWindow<ui::WindowManager> {
     win.entry("?Days", "", ui::use(d.days, "@n-7b"));
     win.end();
     win.row("?NewDateRow", "Change all invoice dates to");
-    win.entry("?NewDate", "", ui::use(d.newDate, "@d1b"));
+    win.entry("?NewDate", "", ui::use(d.newDate, "@d01b"));
     win.button("?CalendarNew", "...", "Select a date");
     win.end();
     win.buttons();
@@ -428,13 +428,13 @@ class DateChangeWindow : public ModuleWindow<ui::WindowManager> {
       win["?LastVendor"].text(s_.lastVendor);
     } else if (field("?FirstDate") && !s_.firstDate) {
       s_.firstDate = rt::today();
-      win["?FirstDate"].text(rt::Picture("@d1b").format(static_cast<long long>(s_.firstDate)));
+      win["?FirstDate"].text(rt::Picture("@d01b").format(static_cast<long long>(s_.firstDate)));
     } else if (field("?LastDate") && !s_.lastDate) {
       s_.lastDate = s_.firstDate;
-      win["?LastDate"].text(rt::Picture("@d1b").format(static_cast<long long>(s_.lastDate)));
+      win["?LastDate"].text(rt::Picture("@d01b").format(static_cast<long long>(s_.lastDate)));
     } else if (field("?NewDate") && !s_.newDate) {
       s_.newDate = rt::today();
-      win["?NewDate"].text(rt::Picture("@d1b").format(static_cast<long long>(s_.newDate)));
+      win["?NewDate"].text(rt::Picture("@d01b").format(static_cast<long long>(s_.newDate)));
     }
     return WindowManager::TakeSelected();
   }
@@ -463,7 +463,7 @@ class DateChangeWindow : public ModuleWindow<ui::WindowManager> {
   void pickDate(const char* eq, int32_t& value) {
     if (int chosen = ui::calendar(value ? value : rt::today())) {
       value = chosen;
-      win[eq].text(rt::Picture("@d1b").format(static_cast<long long>(value)));
+      win[eq].text(rt::Picture("@d01b").format(static_cast<long long>(value)));
     }
   }
 

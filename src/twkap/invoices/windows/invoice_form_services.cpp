@@ -168,7 +168,7 @@ HeldAttachments::HeldAttachments(ui::WindowManager& w, TradeEntry& entry, Contro
   src_.order("at");
   list_ = std::make_unique<ui::Browse>(w_, w_.win[c_.list], src_);
   list_->column("IMG:Caption", c_.captionHeading, shown([this] { return att().caption; }), 137);
-  list_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d1") : std::string(); }), 40);
+  list_->column("IMG:FileDate", "Date", shown([this] { return att().date ? rt::format(att().date, "@d01") : std::string(); }), 40);
   list_->column("IMG:ImageType", "Type", shown([this] { return att().recordId ? att().type : att().type + " (to attach)"; }), 60);
   w_.onAccepted(c_.add, [this] { attach({}); });
   w_.onAccepted(c_.remove, [this] { detach(); });
@@ -245,7 +245,7 @@ HeldNotes::HeldNotes(ui::WindowManager& w, TradeEntry& entry, Controls c, std::f
   list_->column("", "", shown([] { return std::string(); }), 12).iconOnly = true;
   list_->icons({"~Checkoff.ico", "~Checkon.ico"});
   list_->onRow([this](ui::Row& r) { r.cells[0].icon = tagged() ? 2 : 1; });
-  list_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d1") : std::string(); }),
+  list_->column("NOTE:Date", "Date", shown([this] { return note().Date ? rt::format(note().Date, "@d01") : std::string(); }),
                 c_.dateWidth);
   list_->column("NOTE:Heading", c_.headingCaption, shown([this] { return note().Heading.str(); }), 80);
   list_->column("NOTE:Note", "Note", shown([this] { return note().Note.str().substr(0, c_.noteChars); }), 200);
@@ -334,7 +334,7 @@ VendorInsurance::VendorInsurance(ui::WindowManager& w, Controls c) {
   src_.order("at");
   list_ = std::make_unique<ui::Browse>(w, w.win[c.list], src_);
   list_->column("EXP:Document", "Insurance Type", shown([this] { return doc().Document.str(); }), 107);
-  list_->column("EXP:ExpireDate", "Expires", shown([this] { return doc().ExpireDate ? rt::format(doc().ExpireDate, "@d1") : ""; }), 36);
+  list_->column("EXP:ExpireDate", "Expires", shown([this] { return doc().ExpireDate ? rt::format(doc().ExpireDate, "@d01") : ""; }), 36);
   list_->column("EXP:Surcharge", "Surcharge",
                 shown([this] { return surchargeText(doc().Surcharge.value()); }), 30,
                 ui::Align::Right);
@@ -350,7 +350,7 @@ void VendorInsurance::reload(uint32_t vendorId) {
   const bool found = readVendor(vendorId, v);
   docs_ = found ? vendorDocuments(v.VendorID) : std::vector<ExpireRecord>();
   auto line = [](const char* what, int32_t expires, const rt::Decimal& surcharge) {
-    return std::string(what) + "   " + (expires ? rt::format(expires, "@d1") : std::string("-")) +
+    return std::string(what) + "   " + (expires ? rt::format(expires, "@d01") : std::string("-")) +
            (surcharge.isZero() ? std::string() : "   " + surchargeText(surcharge));
   };
   wcompLine_ = found ? line("Workers Comp", v.WCompExpire, v.WCompSurcharge.value()) : "";

@@ -20,7 +20,7 @@ std::string moneyCell(long long c, const char* picture) {
   t.erase(0, t.find_first_not_of(' '));
   return t;
 }
-std::string date(int32_t d) { return rt::Picture("@d1b").format(static_cast<long long>(d)); }
+std::string date(int32_t d) { return rt::Picture("@d01b").format(static_cast<long long>(d)); }
 
 uint32_t pickVendor(uint32_t current) {
   APV.clear();

@@ -51,7 +51,7 @@ report::Layout VoidLayout() {
   h.height = 1000;
   h.add(report::textControl("?CompanyName", CompanyName.str(), 0, 0, 7500, 250, {"Arial", 10, true}, Align::Center));
   h.add(report::textControl("?ReportTitle", kVoidTitle, 0, 260, 7500, 300, {"Arial", 14, true}, Align::Center));
-  h.add(report::textControl("?Run", "Run: " + rt::format(static_cast<long long>(rt::today()), "@d1") + " " +
+  h.add(report::textControl("?Run", "Run: " + rt::format(static_cast<long long>(rt::today()), "@d01") + " " +
                                         rt::format(static_cast<long long>(rt::clock()), "@t3"),
                             0, 600, 7500, 200, body));
   // Columns: check 0-850, vendor 900-3250, date 3300-3950, method 4000-6250 (the longest method
