@@ -126,11 +126,13 @@ struct NoPosting : inv::PostingSteps {
 // Two workstations, each a process of its own with its own home, data folder and login (on a
 // server the owner's at the first, a clerk's at the second): ADM has an invoice of batch 2 open
 // for change at the first; at the second CLK's Add, Tag, Tag All and Post with nothing tagged meet
-// "Batch In Use" and leave the mark, and Delete is refused. Once ADM has left the company, CLK may.
+// "Batch In Use" and leave the mark, Delete is refused (and answered Proceed releases the mark, not
+// takes it). Once ADM has left the company, CLK may.
 TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   put("APBatch", batch(1, "Other", 1, "ADM", 0));
   put("APBatch", batch(2, "Shared", 2, "ADM", 0));
   put("APInvB", invoice(1, 2));
+  put("APInvB", invoice(2, 1));
   UserFileRecord clk;
   clk.UserID = "CLK";
   clk.PostAPInvoices = 1;
@@ -157,6 +159,7 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
     APBatchRecord b;
     // the batch list opening invoice 1 for change: the batch asked about, then marked
     if (!inv::loadBatch(2, b) || !inv::inUseCheck(quiet, b) || !inv::markInUse(quiet, 2, "ADM")) ::_exit(11);
+    if (!inv::loadBatch(1, b) || !inv::inUseCheck(quiet, b) || !inv::markInUse(quiet, 1, "ADM")) ::_exit(11);
     char c = 'r';
     if (::write(ready[1], &c, 1) != 1) ::_exit(12);
     if (::read(leave[0], &c, 1) != 1) ::_exit(13);
@@ -201,6 +204,14 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   EXPECT_TRUE(script.saw("Batch In Use"));
   EXPECT_EQ(storedInvoice(1).InvoiceID, 1u) << "the invoice ADM has open stays";
   EXPECT_EQ(rt::clip(storedBatch(2).InUseBy.str()), "ADM") << "ADM's mark stands";
+  // Delete answered Proceed: ADM's mark on batch 1 is released, not taken; No to the deletion
+  script.titles.clear();
+  script.answers = {2, 2};
+  EXPECT_FALSE(inv::deleteInvoice(script, 1, 2));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_TRUE(script.saw("Confirm Delete"));
+  EXPECT_EQ(storedInvoice(2).InvoiceID, 2u);
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "") << "Proceed releases the mark";
 
   // ADM leaves the company
   ASSERT_EQ(::write(leave[1], &c, 1), 1);
