@@ -44,7 +44,7 @@ class TotalsPart : public TradePart {
     win.entry("?APIB:ApprovedAmount", "Distributed", ui::use(i.ApprovedAmount, "@n-14.2")).readOnly();
     win.entry("?APIB:NotApproved", "Disputed", ui::use(i.NotApproved, "@n-14.2"));
     win.entry("?APIB:DisuptedReason", "Dispute Reason", text(i.DisuptedReason));
-    win.entry("?INVOICETOTAL", "Total", shown([this] { return money(invoiceTotal(form.e_.inv)); })).readOnly();
+    win.entry("?INVOICETOTAL", "Total", shown([this] { return money(invoiceTotal(form.e_.inv)); })).readOnly().right();
     win.entry("?APIB:Discount:2", "Discount", ui::use(i.Discount, "@n-14.2")).readOnly();
     win.button("?CALCTAX", "Calculate Tax");
     win.end();
