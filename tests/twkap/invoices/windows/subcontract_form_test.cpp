@@ -593,6 +593,10 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
     EXPECT_TRUE(f.hidden("?NEXT"));
     f.type("?APIB:InvoiceDate", "4/1/2026");
     EXPECT_EQ(f.text("?APIB:DueDate"), "5/01/2026") << "net 30 days";
+    drv.answerDate(rt::validDate(4, 10, 2026));
+    f.press("?POPCALENDAR");   // a date picked with the button is taken as it is
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), "4/10/2026");
+    EXPECT_EQ(f.text("?APIB:DueDate"), "5/01/2026") << "the terms are not applied to a picked date";
     f.check("?ENTRYWIZARD", true);
     EXPECT_FALSE(f.hidden("?NEXT"));
     f.press("?Cancel");

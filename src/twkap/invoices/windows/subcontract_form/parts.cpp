@@ -87,8 +87,11 @@ class HeaderPart : public SubcontractPart {
     win.row();
     win.prompt("?RequiredInvoiceDate", "*");
     win.entry("?APIB:InvoiceDate", "Invoice Date", ui::use(i.InvoiceDate, "@d2b"));
+    win.button("?POPCALENDAR", "...", "Select a date").width(16);
     win.entry("?APIB:DueDate", "Due Date", ui::use(i.DueDate, "@d2b"));
+    win.button("?POPCALENDAR:2", "...", "Select a date").width(16);
     win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.button("?POPCALENDAR:3", "...", "Select a date").width(16);
     win.end();
     payTypeChoice(win, form.payType_);
     win.row();
@@ -113,6 +116,18 @@ class HeaderPart : public SubcontractPart {
     onAccepted("?APIB:CheckingAccount", [this] { form.accountTyped(form.e_.inv.CheckingAccount, "?APIB:CheckingAccount", form.checkingFilter(), false); });
     onAccepted("?CALLLOOKUP:CHECKING", [this] { form.accountTyped(form.e_.inv.CheckingAccount, "?APIB:CheckingAccount", form.checkingFilter(), true); });
     onAccepted("?APIB:InvoiceDate", [this] { form.invoiceDateChanged(); });
+    // a date picked with its button is taken as it is: the invoice date's terms are not applied
+    for (auto [button, date] : {std::pair{"?POPCALENDAR", &form.e_.inv.InvoiceDate}, std::pair{"?POPCALENDAR:2", &form.e_.inv.DueDate},
+                                std::pair{"?POPCALENDAR:3", &form.e_.inv.PaidDate}})
+      onAccepted(button, [this, date] {
+        if (acceptingAll() || form.request == ui::ViewRecord) return;
+        win.updateAll();
+        int32_t d = *date;
+        if (!pickDate(d)) return;
+        *date = d;
+        form.Reset(true);
+        win.displayAll();
+      });
     onAccepted("?APIB:HoldPayment", [this] { form.showPayFields(); });
     for (const char* p : {"?PayOpen", "?PayHand", "?PayCard", "?APIB:PrePaid"}) onAccepted(p, [this] { form.payTypeChanged(); });
     onAccepted("?APIB:CheckNo", [this] {

@@ -37,13 +37,14 @@ namespace twkap::subcontract_form {
 void SubcontractForm::showPayFields() {
   const uint8_t p = e_.inv.PrePaid;
   const bool paid = p == 1 || p == 2;
-  for (const char* c : {"?APIB:PaidDate", "?APIB:CheckNo", "?APIB:CheckingAccount", "?CALLLOOKUP:CHECKING", "?LOC:AccountDesc"})
+  for (const char* c : {"?APIB:PaidDate", "?POPCALENDAR:3", "?APIB:CheckNo", "?APIB:CheckingAccount", "?CALLLOOKUP:CHECKING", "?LOC:AccountDesc"})
     win[c].hide(!paid);
   win["?CALLLOOKUP:CHECKNO"].hide(p != 1);
   win["?PRINTCHECK"].hide(p != 1 || !instantCheckRight());
   setEntryPrompt(*this, "?APIB:CheckNo", p == 2 ? "Pay Type" : "Check No.");
   setEntryPrompt(*this, "?APIB:CheckingAccount", p == 2 ? "Card Acct" : "Checking Acct");
   win["?APIB:DueDate"].hide(paid);
+  win["?POPCALENDAR:2"].hide(paid);
   win["?APIB:HoldPayment"].hide(paid);
   win["?APIB:HoldReason"].hide(paid || !e_.inv.HoldPayment);
 }
