@@ -195,7 +195,11 @@ void HeldAttachments::reload() {
   atts_.clear();
   for (auto& a : invoiceAttachments(e_.inv.InvoiceID))
     if (std::find(e_.detach.begin(), e_.detach.end(), a.recordId) == e_.detach.end()) atts_.push_back(a);
-  for (const auto& f : e_.attach) atts_.push_back({0, fileNamePart(f), attachmentTypeCode(f), f, rt::today()});
+  // a file still to be attached shows the date it will be stored with: its own, else today's
+  for (const auto& f : e_.attach) {
+    const int32_t fileDate = fileDateTime(f).first;
+    atts_.push_back({0, fileNamePart(f), attachmentTypeCode(f), f, fileDate ? fileDate : rt::today()});
+  }
   rows_.clear();
   for (uint32_t n = 0; n < atts_.size(); ++n) rows_.push_back({n});
   src_.reset();
