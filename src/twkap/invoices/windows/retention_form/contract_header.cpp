@@ -246,11 +246,12 @@ class HeaderPart : public RetentionPart {
                           "?RequiredInvoiceDate");
     inv::dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DUEDATE", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
     win.row("?PaidRow", "");
-    win.entry("?APIB:CHECKNO", "Check No.", text(i.CheckNo));
+    // each entry wide enough for what it holds: a check number, an account, a date
+    win.entry("?APIB:CHECKNO", "Check No.", text(i.CheckNo)).width(60);
     win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
-    win.entry("?APIB:CHECKINGACCOUNT", "Checking Acct", text(i.CheckingAccount)).upper();
+    win.entry("?APIB:CHECKINGACCOUNT", "Checking Acct", text(i.CheckingAccount)).upper().width(56);
     win.button("?CALLLOOKUP", "...", "Select a checking account");
-    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b"));
+    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b")).width(50);
     win.button("?POPCALENDAR:3", "...", "Select a date");
     win.end();
     win.row("?HoldRow", "");
