@@ -43,7 +43,7 @@ class HeaderPart : public TradePart {
     win.group("?DateGroup", "");
     dateWithCalendar(win, "", "Invoice Date", "?APIB:InvoiceDate", ui::use(i.InvoiceDate, "@d2b"), "?POPCALENDAR",
                      "?RequiredInvoiceDate");
-    dateWithCalendar(win, "", "Due Date", "?APIB:DueDate", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
+    dateWithCalendar(win, "?DueDateRow", "Due Date", "?APIB:DueDate", ui::use(i.DueDate, "@d2b"), "?POPCALENDAR:2");
     dateWithCalendar(win, "?PaidDateRow", "Paid Date", "?APIB:PaidDate", ui::use(i.PaidDate, "@d2b"), "?POPCALENDAR:3");
     win.end();
     win.end();
@@ -309,7 +309,10 @@ class HeaderPart : public TradePart {
     if (form.e_.inv.PrePaid == 2) win["?CALLLOOKUP:CHECKNO"].hide();   // a card payment has no check number to take
     setEntryPrompt(form, "?APIB:CheckNo", form.e_.inv.PrePaid == 2 ? "Pay Type" : "Check No.");
     setEntryPrompt(form, "?APIB:CheckingAccount", form.e_.inv.PrePaid == 2 ? "Card Acct" : "Checking Acct");
-    form.e_.inv.HoldPayment ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
+    // an invoice paid at entry has no due date and is not held
+    for (const char* c : {"?DueDateRow", "?APIB:DueDate", "?POPCALENDAR:2", "?APIB:HoldPayment"})
+      paid ? win[c].hide() : win[c].unhide();
+    form.e_.inv.HoldPayment && !paid ? win["?APIB:HoldReason"].unhide() : win["?APIB:HoldReason"].hide();
     if (!instantCheckRight() || form.e_.inv.PrePaid != 1) win["?PRINTCHECK"].hide();
     else win["?PRINTCHECK"].unhide();
   }
