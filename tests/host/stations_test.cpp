@@ -40,9 +40,11 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
+#include "twkap/posting/process_owner.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/presence.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "offscreen.h"
@@ -343,7 +345,11 @@ TEST(StationChild, DISABLED_Run) {
     } else if (cmd == "hold") {   // hold: a posting of invoices begun and left under way
       static twk_test::BuilderAnswers told;
       static twkap::PostingProtocol posting(twkap::PostOperation::InvoiceBatches, told);
-      reply(posting.begin() ? "holding" : "refused " + told.text());
+      reply(posting.begin() ? "holding " + twkap::ProcessOwner::self().presenceMark() : "refused " + told.text());
+    } else if (cmd == "batchmark") {   // batchmark BATCH: the name of the batch's mark of presence
+      int batch = 0;
+      in >> batch;
+      reply(twkap::batchPresenceMark(uint16_t(batch), rt::clip(twkap::CompanyID.str())));
     } else if (cmd == "present") {   // present USER: that user seen at work at another station
       std::string who;
       in >> who;
@@ -521,6 +527,9 @@ class StationsOnOneCompany : public ::testing::Test {
     return (fs::current_path() / ("home-" + std::to_string(cases_) + "-" + name)).string();
   }
   virtual bool onServer() const { return false; }
+  // Waits until no process holds the mark of presence (a station killed a moment ago): on a company
+  // file the system dropped its lock with the process; a server ends its sessions a moment later.
+  virtual void waitUntilNobodyHolds(const std::string& /*mark*/) const {}
   // The user a station logs in as.
   static std::string userOf(const char* station) { return std::string(station) == "b" ? "CLK" : "ADM"; }
   // One answer of a fresh reader of the company's tables (names quoted: the same words on either engine).
@@ -805,7 +814,9 @@ class StationsOnOneCompany : public ::testing::Test {
       EXPECT_EQ(c->ask(std::string(work) + " 93"), "not done asked") << work << " at the same user's other workstation";
     EXPECT_EQ(count("SELECT count(*) FROM \"APInvB\" WHERE \"BatchNo\"='93'"), 2);
     EXPECT_EQ(a->ask("take 93"), "done") << "the workstation that took the batch is asked about its own mark";
+    const std::string mark = c->ask("batchmark 93");
     a->kill();
+    waitUntilNobodyHolds(mark);
     EXPECT_EQ(c->ask("take 93"), "done") << "the mark of a workstation whose program ended still counts";
     c->quit();
   }
@@ -819,10 +830,12 @@ class StationsOnOneCompany : public ::testing::Test {
     ASSERT_EQ(a->ask("enter 94 3 P " + vendor), "ok");
     {
       auto far = start("b", "far-machine");
-      ASSERT_EQ(far->ask("hold"), "holding");
+      const std::string holding = far->ask("hold");
+      ASSERT_EQ(holding.rfind("holding ", 0), 0u) << holding;
       const std::string held = a->ask("postlist 94");
       EXPECT_NE(held.find("Right now"), std::string::npos) << "a posting under way on another machine held nobody back: " << held;
       far->kill();
+      waitUntilNobodyHolds(holding.substr(8));
     }
     const std::string after = a->ask("postlist 94");
     EXPECT_EQ(after.rfind("posted", 0), 0u) << "a posting killed on another machine still holds the others back: " << after;
@@ -885,6 +898,20 @@ class StationsOnOneServerCompany : public StationsOnOneCompany {
   }
   std::string home(const char* name) const override { return folder_ + "/home-" + name; }
   bool onServer() const override { return true; }
+  // The mark's lock taken alone (the server's wait), then let go.
+  void waitUntilNobodyHolds(const std::string& mark) const override {
+    PGconn* pg = PQconnectdb(server().c_str());
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK);
+    PQclear(PQexec(pg, "SET lock_timeout = '300s'"));
+    const std::string key = "presence " + mark;
+    const char* values[] = {schema_.c_str(), key.c_str()};
+    for (const char* sql : {"SELECT pg_advisory_lock(hashtext($1), hashtext($2))", "SELECT pg_advisory_unlock(hashtext($1), hashtext($2))"}) {
+      PGresult* r = PQexecParams(pg, sql, 2, nullptr, values, nullptr, nullptr, 0);
+      EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
+      PQclear(r);
+    }
+    PQfinish(pg);
+  }
   std::string value(const std::string& sql) const override {
     PGconn* pg = PQconnectdb(server().c_str());
     std::string out = "(cannot connect)";
