@@ -60,9 +60,14 @@ std::string absolute(const std::string& path) {
   return path.empty() ? path : std::filesystem::absolute(path).string();
 }
 
-bool readPasswordFile(const std::string& path, std::string& password) {
-  std::ifstream in(path);
-  return in && std::getline(in, password);
+// The first line of the file, read through the program's check of every file a user names: the
+// company's own files (its database, log and shared memory among them) are refused, with why.
+bool readPasswordFile(const std::string& path, std::string& password, std::string& problem) {
+  std::string text;
+  if (!rt::readWholeFile(path, text, problem)) return false;
+  password = text.substr(0, text.find('\n'));
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return true;
 }
 
 // Every file the program opens, the suite's own that the module uses included (its auto-entry memory,
@@ -160,7 +165,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  for (std::string* path : {&options->dataFolder, &options->passwordFile, &options->scriptFile, &options->screenshotFile})
+  for (std::string* path : {&options->dataFolder, &options->passwordFile, &options->systemPasswordFile,
+                            &options->scriptFile, &options->screenshotFile})
     *path = absolute(*path);
   if (!options->copyToServer.empty() || !options->copyFromServer.empty()) {
     if (!options->copyToServer.empty() && !options->copyFromServer.empty())
@@ -178,8 +184,9 @@ int main(int argc, char** argv) {
 
   std::string password;
   const bool scripted = !options->passwordFile.empty();
-  if (scripted && !readPasswordFile(options->passwordFile, password))
-    return fail("The password file " + options->passwordFile + " cannot be read.", false);
+  std::string passwordProblem;
+  if (scripted && !readPasswordFile(options->passwordFile, password, passwordProblem))
+    return fail("The password file " + options->passwordFile + " cannot be read. " + passwordProblem, false);
 
   const std::string folder =
       options->dataFolder.empty() ? host::defaultDataFolder(options->demo) : options->dataFolder;
@@ -280,9 +287,10 @@ int main(int argc, char** argv) {
     }
     company.setGlobals(user, settingsFolder);
     if (!options->systemPasswordFile.empty()) {
-      std::string systemPassword;
-      if (!readPasswordFile(absolute(options->systemPasswordFile), systemPassword))
-        return fail("The password file " + options->systemPasswordFile + " cannot be read.", !scripted);
+      // read with the company open, so that its database, log and shared memory are known and refused
+      std::string systemPassword, problem;
+      if (!readPasswordFile(options->systemPasswordFile, systemPassword, problem))
+        return fail("The password file " + options->systemPasswordFile + " cannot be read. " + problem, !scripted);
       company.setSystemPassword(systemPassword);
     }
     twkap::invoices::joinCompany();   // this login counts as present in the company until the process ends

@@ -578,10 +578,10 @@ TEST_F(CompanyTest, AStartKilledWhileMakingTheCompanyLeavesNoneAndTheNextCleansU
   host::Company::create(folder_, kAdmin, demo);
   EXPECT_EQ(names(root_), std::vector<std::string>{"acme"}) << "the unfinished folder is removed";
   // the company, the posting notices its demo postings wrote (the company folder is its control
-  // folder), the folder of bank files its electronic payments made (the demo's own scratch files are
-  // removed), the two files its PO import sources read and the purchasing portal's invoice file that
-  // the demo's invoice import source reads
-  EXPECT_EQ(names(folder_), (std::vector<std::string>{"Bank Files", "NetNotify.ini", "NetNotify.ini.lock", "Portal invoices.csv",
+  // folder) and the marks of presence its postings held (".sessions"), the folder of bank files its
+  // electronic payments made (the demo's own scratch files are removed), the two files its PO import
+  // sources read and the purchasing portal's invoice file that the demo's invoice import source reads
+  EXPECT_EQ(names(folder_), (std::vector<std::string>{".sessions", "Bank Files", "NetNotify.ini", "NetNotify.ini.lock", "Portal invoices.csv",
                                                       "Purchasing Portal POs.csv", "Takeoff Lines.csv", "company.db",
                                                       "company.info"}));
 }

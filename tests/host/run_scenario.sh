@@ -7,6 +7,8 @@
 #   run_scenario.sh TWK --interrupted-first-start SCENARIO
 #        a first --demo start ended while it asks for the administrator leaves no company; the next
 #        start makes the whole demo company and the scenario runs on it
+#   run_scenario.sh TWK --system-password-from-the-log   the company's log named as the system
+#                                          password file is refused
 #   run_scenario.sh TWK --damaged          an emptied database is refused with its backups listed, and
 #                                          opens again once --restore puts a backup in place
 set -euo pipefail
@@ -23,6 +25,19 @@ if [ "$2" = "--wrong-password" ]; then
     echo "a wrong password was accepted" >&2
     exit 1
   fi
+  [ ! -e "$dir/again.png" ]
+  exit 0
+fi
+if [ "$2" = "--system-password-from-the-log" ]; then
+  # the company's log named as the system password file: refused, whatever its first line holds
+  "$twk" --data "$dir/company" --password-file "$dir/password" --screenshot "$dir/main.png"
+  [ -s "$dir/main.png" ]
+  if "$twk" --data "$dir/company" --user ADM --password-file "$dir/password" \
+       --system-password-file "$dir/company/company.db-wal" --screenshot "$dir/again.png" 2> "$dir/err"; then
+    echo "the company's log was read as the system password" >&2
+    exit 1
+  fi
+  grep -q "is one of the company's own files" "$dir/err" || { cat "$dir/err" >&2; exit 1; }
   [ ! -e "$dir/again.png" ]
   exit 0
 fi

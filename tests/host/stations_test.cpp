@@ -39,9 +39,17 @@
 #include "server_clerk.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_protocol.h"
+#include "twkap/posting/process_owner.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/presence.h"
+#include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/windows/vendor_windows.h"
+#include "offscreen.h"
+#include "ui/driver.h"
+#include "ui/services.h"
 
 extern char** environ;
 
@@ -61,33 +69,34 @@ void reply(const std::string& text) {
   if (::write(fd, line.data(), line.size()) != ssize_t(line.size())) std::_Exit(12);
 }
 
-uint32_t lastVendorId() {
-  uint32_t last = 0;
-  for (const auto& v : twk_test::Records::all<twkap::APVendorRecord>("APVendor")) last = std::max(last, uint32_t(v.VendorID));
-  return last;
-}
-
-// A new vendor under the next number, saved as the vendor form saves a new one; a number another
-// station took meanwhile is refused by the save, and the next one is tried.
-std::string addVendor(const std::string& name) {
-  // the other station may take each next number first while it adds its own: try on
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    db::Buffer<twkap::APVendorRecord> form("APVendor");
-    db::Access<twkap::APVendorRecord> access(form);
-    twkap::VendorSave how;
-    how.userId = rt::clip(twkap::UserID.str());
-    how.request = 1;
-    twkap::APVendorRecord fresh;
-    twkap::primeNewVendor(fresh, twkap::readCompanySettings());
-    fresh.VendorID = lastVendorId() + 1;
-    fresh.VendorName = name;
-    fresh.Active = 1;
-    form = fresh;
-    form.forgetRow();
-    if (twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved) return "ok " + std::to_string(fresh.VendorID);
+// A new vendor saved as the vendor form saves one: under the number the form proposes (the company's
+// free numbers read as the form reads them), once. A number another station took meanwhile is the
+// save's to replace with the next free one.
+std::string saveNewVendor(const std::string& name, uint32_t number) {
+  db::Buffer<twkap::APVendorRecord> form("APVendor");
+  db::Access<twkap::APVendorRecord> access(form);
+  twkap::VendorSave how;
+  how.userId = rt::clip(twkap::UserID.str());
+  how.request = 1;
+  const twkap::SystemsRecord company = twkap::readCompanySettings();
+  twkap::APVendorRecord fresh;
+  twkap::primeNewVendor(fresh, company);
+  if (number == 0) {
+    twkap::VendorNumberList numbers;
+    numbers.build();
+    number = numbers.proposal(company.KeepNextVendorID != 0);
   }
-  return "fail vendor " + name + ": " + rt::clip(db::errorText());
+  fresh.VendorID = number;
+  fresh.VendorName = name;
+  fresh.Active = 1;
+  form = fresh;
+  form.forgetRow();
+  how.proposed = number;
+  const twkap::SaveResult r = twkap::saveVendor(how, access);
+  if (r.outcome != twkap::SaveOutcome::Saved) return "fail vendor " + name + ": " + rt::clip(db::errorText());
+  return "ok " + std::to_string(form.VendorID);
 }
+std::string addVendor(const std::string& name) { return saveNewVendor(name, 0); }
 
 std::string addOrder(uint32_t vendor, const std::string& number) {
   twkap::POMasterRecord h;
@@ -98,6 +107,91 @@ std::string addOrder(uint32_t vendor, const std::string& number) {
   h.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
   h.PreTaxAmount = h.POAmount.value();
   return twkap::po::savePO(h, lines, true, 0).ok ? "ok" : "fail order " + number + ": " + rt::clip(db::errorText());
+}
+
+// Station A's user adds a vendor on the vendor form while another station saves one under the number
+// A's form proposed: the form tells the test its number and waits for the word to go on, then its
+// user types the name, adds a phone number, sets up EFT, adds a contact and an expiration, and
+// presses OK, answering every message with its first button. Answers what was shown and what went
+// wrong, one line.
+std::string newVendorOnTheForm(const std::string& name) {
+  const rt::Presenter quiet = rt::setPresenter(nullptr);
+  ui::installMessagePresenter();   // the form's messages go to the driver, as they would to the user
+  std::string out;
+  {
+    ui::Driver d;
+    d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
+      std::string shown = rt::clip(s.text("?VendorPickList"));
+      shown.erase(0, shown.find_first_not_of(' '));
+      reply("proposed " + shown);
+      std::string goOn;
+      std::getline(std::cin, goOn);
+      s.type("?APV:VendorName", name);
+      s.press("?Insert:2");   // a phone number
+      s.choose("?CurrentTab", twkap::kMiscellaneousTab).press("?EFT");
+      s.choose("?CurrentTab", twkap::kGeneralTab).press("?Insert:2").press("?Insert");
+      s.choose("?CurrentTab", twkap::kExpirationsTab).press("?Insert:3");
+      s.press("?OK");
+    });
+    d.onOpen("EFT Settings", [](ui::Screen& s) {
+      s.type("?PRDD:BankName", "Alpha Bank").type("?PRDD:Routing", "011000015").type("?PRDD:Account", "99887766").press("?OK");
+    });
+    d.onOpen("Adding a Phone Number", [](ui::Screen& s) { s.type("?PHO:Type", "Office").type("?PHO:Number", "5551230001").press("?OK"); });
+    d.onOpen("Adding a Contact", [](ui::Screen& s) { s.type("?CON:FirstName", "Ada").type("?CON:LastName", "Alpha").press("?OK"); });
+    d.onOpen("Adding an Expiration", [](ui::Screen& s) {
+      s.type("?EXP:Document", "General liability").type("?EXP:PolicyNumber", "GL-1").press("?OK");
+    });
+    for (int i = 0; i < 8; ++i) d.answer(1);
+    twkap::GlobalRequest = twkap::InsertRecord;
+    twkap::UpdateAPVendor();
+    twkap::GlobalRequest = twkap::GlobalResponse = 0;
+    out = "done";
+    for (const std::string& m : d.shown()) out += " [" + m + "]";
+    for (const std::string& f : d.failures()) out += " !! " + f;
+    if (d.pendingHandlers() != 0) out += " !! a window of the user's never opened";
+  }
+  for (char& c : out)
+    if (c == '\n') c = ' ';
+  rt::setPresenter(quiet);
+  return out;
+}
+
+// The batch list's "Post Tagged Batches" on one batch, through the posting protocol as the list runs
+// it: "posted", or what the user was told.
+std::string postFromTheList(uint16_t batch) {
+  struct Steps : twkap::invoices::PostingSteps {
+    twk_test::BuilderAnswers told;
+    twkap::PostingProtocol protocol{twkap::PostOperation::InvoiceBatches, told};
+    bool begin() override { return protocol.begin(); }
+    void backup() override { protocol.backup(); }
+    bool handOff() override { return protocol.handOff(); }
+    void end() override { protocol.end(); }
+  } steps;
+  twkap::TagQue.free();
+  const bool posted = twkap::invoices::postTaggedBatches(steps.told, steps, batch);
+  std::string out = posted ? "posted" : "refused";
+  for (const std::string& t : steps.told.told) out += " [" + t + "]";
+  for (char& c : out)
+    if (c == '\n') c = ' ';
+  return out;
+}
+
+// A batch taken, tagged or deleted as the batch list does it, "Batch In Use" answered Cancel: what
+// the user was asked, and whether the work went on.
+std::string batchWork(const std::string& what, uint16_t batch) {
+  twk_test::BuilderAnswers answers;
+  answers.answers = {1, 1, 1};   // Cancel; No
+  bool done = false;
+  if (what == "take") {
+    twkap::APBatchRecord b;
+    done = twkap::invoices::loadBatch(batch, b) && twkap::invoices::inUseCheck(answers, b) &&
+           twkap::invoices::markInUse(answers, batch, rt::clip(twkap::UserID.str()));
+  } else if (what == "tag") {
+    done = twkap::invoices::toggleBatchTag(answers, batch);
+  } else if (what == "delbatch") {
+    twkap::invoices::deleteBatch(answers, batch, &done);
+  }
+  return std::string(done ? "done" : "not done") + (answers.saw("Batch In Use") ? " asked" : "");
 }
 
 // Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
@@ -232,6 +326,30 @@ TEST(StationChild, DISABLED_Run) {
         else out = "fail new PO: " + rt::clip(db::errorText());
       }
       reply(out);
+    } else if (cmd == "vendorat") {   // vendorat N NAME: a new vendor under the number N its form proposed
+      uint32_t number = 0;
+      in >> number;
+      std::getline(in >> std::ws, name);
+      reply(saveNewVendor(name, number));
+    } else if (cmd == "vendorform") {   // vendorform NAME: the vendor form's user adds a vendor
+      std::getline(in >> std::ws, name);
+      reply(newVendorOnTheForm(name));
+    } else if (cmd == "take" || cmd == "tag" || cmd == "delbatch") {   // CMD BATCH
+      int batch = 0;
+      in >> batch;
+      reply(batchWork(cmd, uint16_t(batch)));
+    } else if (cmd == "postlist") {   // postlist BATCH
+      int batch = 0;
+      in >> batch;
+      reply(postFromTheList(uint16_t(batch)));
+    } else if (cmd == "hold") {   // hold: a posting of invoices begun and left under way
+      static twk_test::BuilderAnswers told;
+      static twkap::PostingProtocol posting(twkap::PostOperation::InvoiceBatches, told);
+      reply(posting.begin() ? "holding " + twkap::ProcessOwner::self().presenceMark() : "refused " + told.text());
+    } else if (cmd == "batchmark") {   // batchmark BATCH: the name of the batch's mark of presence
+      int batch = 0;
+      in >> batch;
+      reply(twkap::batchPresenceMark(uint16_t(batch), rt::clip(twkap::CompanyID.str())));
     } else if (cmd == "present") {   // present USER: that user seen at work at another station
       std::string who;
       in >> who;
@@ -250,7 +368,9 @@ TEST(StationChild, DISABLED_Run) {
 // A station started as its own process, on its own home and settings folder.
 class Station {
  public:
-  Station(const std::string& folder, const std::string& home, const std::vector<std::string>& more = {}) {
+  // `hostName`: the station runs as a machine of that name (a name space of its own for the host name).
+  Station(const std::string& folder, const std::string& home, const std::vector<std::string>& more = {},
+          const std::string& hostName = "") {
     fs::create_directories(home + "/config");
     int in[2], out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
@@ -273,13 +393,19 @@ class Station {
     envp.push_back(nullptr);
     std::string self = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=StationChild.DISABLED_Run",
                 disabled = "--gtest_also_run_disabled_tests";
-    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    std::string unshare = "/usr/bin/unshare", uts = "--uts", shell = "/bin/sh", c = "-c",
+                named = "hostname \"$0\" && exec \"$@\"", host = hostName;
+    std::vector<char*> argv;
+    if (!hostName.empty())
+      for (std::string* a : {&unshare, &uts, &shell, &c, &named, &host}) argv.push_back(a->data());
+    for (std::string* a : {&self, &filter, &disabled}) argv.push_back(a->data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_adddup2(&fa, out[1], 3);
     posix_spawn_file_actions_adddup2(&fa, 2, 1);   // what the station's test kit prints goes with the errors
-    const int rc = posix_spawn(&pid_, self.c_str(), &fa, nullptr, argv, envp.data());
+    const int rc = posix_spawn(&pid_, hostName.empty() ? self.c_str() : unshare.c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     ::close(in[0]);
     ::close(out[1]);
@@ -393,11 +519,17 @@ class StationsOnOneCompany : public ::testing::Test {
     return e;
   }
   // Station B works as CLK, the others as ADM.
-  virtual std::unique_ptr<Station> start(const char* name) {
-    return std::make_unique<Station>(folder_, (fs::current_path() / ("home-" + std::to_string(cases_) + "-" + name)).string(),
-                                     std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)});
+  // `hostName`: on a machine of that name rather than this one.
+  virtual std::unique_ptr<Station> start(const char* name, const std::string& hostName = "") {
+    return std::make_unique<Station>(folder_, home(name), std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)}, hostName);
+  }
+  virtual std::string home(const char* name) const {
+    return (fs::current_path() / ("home-" + std::to_string(cases_) + "-" + name)).string();
   }
   virtual bool onServer() const { return false; }
+  // Waits until no process holds the mark of presence (a station killed a moment ago): on a company
+  // file the system dropped its lock with the process; a server ends its sessions a moment later.
+  virtual void waitUntilNobodyHolds(const std::string& /*mark*/) const {}
   // The user a station logs in as.
   static std::string userOf(const char* station) { return std::string(station) == "b" ? "CLK" : "ADM"; }
   // One answer of a fresh reader of the company's tables (names quoted: the same words on either engine).
@@ -441,19 +573,23 @@ class StationsOnOneCompany : public ::testing::Test {
   // What a station holds on the company's files: its lock on the database (the engine's shared lock
   // in /proc/locks), and no descriptor of a log or database file deleted under it.
   void holdsItsLocks(const Station& s, const std::string& when) const {
-    struct stat st {};
-    ASSERT_EQ(::stat(db().c_str(), &st), 0);
-    std::ifstream locks("/proc/locks");
-    bool held = false;
-    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
-    for (std::string line; std::getline(locks, line);) {
-      std::istringstream f(line);
-      std::string n, kind, mode, rw, pid, where;
-      f >> n >> kind >> mode >> rw >> pid >> where;
-      if (kind == "->") continue;   // a waiter
-      if (pid == std::to_string(s.pid()) && (where + " ").find(inode) != std::string::npos) held = true;
+    // on the database, and on the log's shared memory while there is one
+    for (const std::string& file : {db(), db() + "-shm"}) {
+      struct stat st {};
+      if (file != db() && ::stat(file.c_str(), &st) != 0) continue;
+      ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+      std::ifstream locks("/proc/locks");
+      bool held = false;
+      const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+      for (std::string line; std::getline(locks, line);) {
+        std::istringstream f(line);
+        std::string n, kind, mode, rw, pid, where;
+        f >> n >> kind >> mode >> rw >> pid >> where;
+        if (kind == "->") continue;   // a waiter
+        if (pid == std::to_string(s.pid()) && (where + " ").find(inode) != std::string::npos) held = true;
+      }
+      EXPECT_TRUE(held) << when << ": station " << s.pid() << " holds no lock on " << file;
     }
-    EXPECT_TRUE(held) << when << ": station " << s.pid() << " holds no lock on " << db();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(s.pid()) + "/fd", ec)) {
       const std::string target = fs::read_symlink(e.path(), ec).string();
@@ -632,6 +768,82 @@ class StationsOnOneCompany : public ::testing::Test {
     fileAndBooksSound("a PO batch and a PO save at once");
   }
 
+  // Station A's user adds a vendor on the vendor form; between the form's proposal and its user's
+  // typing, station B saves "Bravo Race" under the number A's form proposed. Nothing A's user types
+  // (a phone number, the EFT bank account, a contact, an expiration) lands on B's vendor, A's vendor
+  // is saved under the next free number, and the form says so.
+  void aNewVendorWhoseNumberAnotherStationTakes() {
+    auto a = start("a");
+    auto b = start("b");
+    a->send("vendorform Alpha Race");
+    const std::string proposed = a->answer();
+    ASSERT_EQ(proposed.rfind("proposed ", 0), 0u) << proposed;
+    const std::string n = proposed.substr(9);
+    ASSERT_EQ(b->ask("vendorat " + n + " Bravo Race"), "ok " + n);
+    a->send("go on");
+    const std::string seen = a->answer();
+    a->quit();
+    b->quit();
+    EXPECT_EQ(value("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\"='Bravo Race'"), n);
+    const std::string alpha = value("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\"='Alpha Race'");
+    EXPECT_NE(alpha, n);
+    for (const char* file : {"Phone", "Contact", "Expire", "PRDDep"}) {
+      EXPECT_EQ(count("SELECT count(*) FROM \"" + std::string(file) + "\" WHERE \"VendorID\"=" + n), 0)
+          << file << ": A's user's record written on B's vendor " << n << "; A saw " << seen;
+      EXPECT_EQ(count("SELECT count(*) FROM \"" + std::string(file) + "\" WHERE \"VendorID\"=" + (alpha.empty() ? "0" : alpha)), 1)
+          << file << ": A's user's record is not on A's vendor " << alpha << "; A saw " << seen;
+    }
+    EXPECT_NE(seen.find("The automatically assigned Vendor ID will be changed |from " + n + " to " + alpha + "."), std::string::npos)
+        << seen;
+    EXPECT_EQ(seen.find("!!"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Duplicate Key"), std::string::npos) << seen;
+    fileAndBooksSound("a new vendor whose number another station took");
+  }
+
+  // One user at two workstations: the batch the first took for its invoice form is "Batch In Use" at
+  // the second (Cancel: nothing taken, tagged or deleted). Once the first one's program ended, the
+  // second takes the batch without a question.
+  void oneUserAtTwoWorkstations() {
+    const std::string vendor = std::to_string(firstVendor());
+    auto a = start("a");
+    auto c = start("c");   // the same user as A
+    ASSERT_EQ(userOf("a"), userOf("c"));
+    ASSERT_EQ(a->ask("enter 93 2 W " + vendor), "ok");
+    ASSERT_EQ(a->ask("take 93"), "done");
+    for (const char* work : {"take", "tag", "delbatch"})
+      EXPECT_EQ(c->ask(std::string(work) + " 93"), "not done asked") << work << " at the same user's other workstation";
+    EXPECT_EQ(count("SELECT count(*) FROM \"APInvB\" WHERE \"BatchNo\"='93'"), 2);
+    EXPECT_EQ(a->ask("take 93"), "done") << "the workstation that took the batch is asked about its own mark";
+    const std::string mark = c->ask("batchmark 93");
+    a->kill();
+    waitUntilNobodyHolds(mark);
+    EXPECT_EQ(c->ask("take 93"), "done") << "the mark of a workstation whose program ended still counts";
+    c->quit();
+  }
+
+  // A posting under way at a machine of another name holds the others back; killed there, it holds
+  // nobody back any more: the next posting here goes ahead.
+  void aPostingKilledOnAnotherMachine() {
+    if (std::system("/usr/bin/unshare --uts /bin/true 2>/dev/null") != 0) GTEST_SKIP() << "no name space of its own for a host name";
+    const std::string vendor = std::to_string(firstVendor());
+    auto a = start("a");
+    ASSERT_EQ(a->ask("enter 94 3 P " + vendor), "ok");
+    {
+      auto far = start("b", "far-machine");
+      const std::string holding = far->ask("hold");
+      ASSERT_EQ(holding.rfind("holding ", 0), 0u) << holding;
+      const std::string held = a->ask("postlist 94");
+      EXPECT_NE(held.find("Right now"), std::string::npos) << "a posting under way on another machine held nobody back: " << held;
+      far->kill();
+      waitUntilNobodyHolds(holding.substr(8));
+    }
+    const std::string after = a->ask("postlist 94");
+    EXPECT_EQ(after.rfind("posted", 0), 0u) << "a posting killed on another machine still holds the others back: " << after;
+    EXPECT_EQ(count("SELECT count(*) FROM \"APInv\" WHERE \"InvoiceNo\" LIKE 'P-%'"), 3);
+    a->quit();
+    fileAndBooksSound("a posting killed on another machine");
+  }
+
   std::string folder_;
   static inline std::string made_;
   static inline int cases_ = 0;
@@ -676,14 +888,30 @@ class StationsOnOneServerCompany : public StationsOnOneCompany {
     folder_ = (fs::current_path() / ("server-" + std::to_string(++cases_))).string();
     fs::remove_all(folder_);
   }
-  std::unique_ptr<Station> start(const char* name) override {
-    const std::string n = name, home = folder_ + "/home-" + n;
+  std::unique_ptr<Station> start(const char* name, const std::string& hostName = "") override {
+    const std::string n = name, home = this->home(name);
     const std::string login = n == "a" ? server() : twk_test::clerkServer(n == "b" ? 1 : 2);
     return std::make_unique<Station>(home + "/data", home,
                                      std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + login,
-                                                              "TWK_STATION_SCHEMA=" + schema_});
+                                                              "TWK_STATION_SCHEMA=" + schema_},
+                                     hostName);
   }
+  std::string home(const char* name) const override { return folder_ + "/home-" + name; }
   bool onServer() const override { return true; }
+  // The mark's lock taken alone (the server's wait), then let go.
+  void waitUntilNobodyHolds(const std::string& mark) const override {
+    PGconn* pg = PQconnectdb(server().c_str());
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK);
+    PQclear(PQexec(pg, "SET lock_timeout = '300s'"));
+    const std::string key = "presence " + mark;
+    const char* values[] = {schema_.c_str(), key.c_str()};
+    for (const char* sql : {"SELECT pg_advisory_lock(hashtext($1), hashtext($2))", "SELECT pg_advisory_unlock(hashtext($1), hashtext($2))"}) {
+      PGresult* r = PQexecParams(pg, sql, 2, nullptr, values, nullptr, nullptr, 0);
+      EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << sql << ": " << PQresultErrorMessage(r);
+      PQclear(r);
+    }
+    PQfinish(pg);
+  }
   std::string value(const std::string& sql) const override {
     PGconn* pg = PQconnectdb(server().c_str());
     std::string out = "(cannot connect)";
@@ -713,6 +941,9 @@ TEST_F(StationsOnOneServerCompany, TwoPostingsAtOnce) { twoPostingsAtOnce(); }
 TEST_F(StationsOnOneServerCompany, TwoStationsAddingVendorsAndOrdersAtOnce) { twoStationsAddingVendorsAndOrdersAtOnce(); }
 TEST_F(StationsOnOneServerCompany, APostingDuringACheckRun) { aPostingDuringACheckRun(); }
 TEST_F(StationsOnOneServerCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSaveAtOnce(); }
+TEST_F(StationsOnOneServerCompany, ANewVendorWhoseNumberAnotherStationTakes) { aNewVendorWhoseNumberAnotherStationTakes(); }
+TEST_F(StationsOnOneServerCompany, OneUserAtTwoWorkstations) { oneUserAtTwoWorkstations(); }
+TEST_F(StationsOnOneServerCompany, APostingKilledOnAnotherMachine) { aPostingKilledOnAnotherMachine(); }
 
 // The key sequence: a station that opens and closes the company while another has it open leaves
 // the other's locks and log as they were; what the other saves afterwards is seen by every reader.
@@ -758,6 +989,39 @@ TEST_F(StationsOnOneCompany, TwoPostingsAtOnce) { twoPostingsAtOnce(); }
 
 TEST_F(StationsOnOneCompany, APostingDuringACheckRun) { aPostingDuringACheckRun(); }
 TEST_F(StationsOnOneCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSaveAtOnce(); }
+
+TEST_F(StationsOnOneCompany, ANewVendorWhoseNumberAnotherStationTakes) { aNewVendorWhoseNumberAnotherStationTakes(); }
+TEST_F(StationsOnOneCompany, OneUserAtTwoWorkstations) { oneUserAtTwoWorkstations(); }
+TEST_F(StationsOnOneCompany, APostingKilledOnAnotherMachine) { aPostingKilledOnAnotherMachine(); }
+
+// A station's settings file (TKSetup.ini, read by a check run) and the company's posting alerts
+// (NetNotify.ini, written by every posting) that are links to the company's database and its shared
+// memory are not opened: the station keeps its locks, and what it saves after another station came
+// and went is kept.
+TEST_F(StationsOnOneCompany, SettingsFilesLinkedToTheCompanysFilesAreNotOpened) {
+  const std::string settings = home("a") + "/config/twkap";
+  fs::create_directories(settings);
+  fs::create_symlink(db(), settings + "/TKSetup.ini");
+  fs::remove(folder_ + "/NetNotify.ini");   // the alerts the company has kept so far
+  fs::create_symlink(db() + "-shm", folder_ + "/NetNotify.ini");
+  const std::string vendor = std::to_string(firstVendor());
+  auto a = start("a");
+  ASSERT_EQ(a->ask("enter 95 2 S " + vendor), "ok");
+  EXPECT_EQ(a->ask("post 95").rfind("posted ", 0), 0u);
+  holdsItsLocks(*a, "A posted (NetNotify.ini rewritten)");
+  EXPECT_EQ(a->ask("checkrun S").rfind("posted ", 0), 0u);
+  holdsItsLocks(*a, "A ran checks (TKSetup.ini read)");
+  {
+    auto b = start("b");
+    b->quit();
+  }
+  EXPECT_TRUE(fs::exists(db() + "-wal")) << "the log was deleted while A has the company open";
+  EXPECT_EQ(a->ask("vendor Alpha Linked").rfind("ok", 0), 0u);
+  a->quit();
+  EXPECT_EQ(vendorsNamed("Alpha Linked"), 1);
+  EXPECT_TRUE(fs::is_symlink(settings + "/TKSetup.ini") && fs::is_symlink(folder_ + "/NetNotify.ini"));
+  fileAndBooksSound("settings files linked to the company's files");
+}
 
 // Two stations adding vendors and purchase orders at the same moment lose none of them.
 TEST_F(StationsOnOneCompany, TwoStationsAddingVendorsAndOrdersAtOnce) { twoStationsAddingVendorsAndOrdersAtOnce(); }

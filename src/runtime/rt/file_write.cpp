@@ -93,14 +93,23 @@ std::string split(const std::string& target, std::string& folder, std::string& n
 
 // The company's own file or the open database file (or its log, shared memory or journal) that `st`
 // is, under whichever name; empty when it is none. The caller holds the mutex.
-std::string ownFileOf(const struct stat& st) {
-  auto same = [&](const std::string& p) {
-    struct stat c {};
-    return ::stat(p.c_str(), &c) == 0 && c.st_dev == st.st_dev && c.st_ino == st.st_ino;
-  };
+bool sameFile(const struct stat& st, const std::string& p) {
+  struct stat c {};
+  return ::stat(p.c_str(), &c) == 0 && c.st_dev == st.st_dev && c.st_ino == st.st_ino;
+}
+
+// The open database file (or its log, shared memory or journal) that `st` is, under whichever name;
+// empty when it is none. The caller holds the mutex.
+std::string openDatabaseFileOf(const struct stat& st) {
   for (const auto& [given, real] : openDatabases)
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-      if (same(real + suffix)) return real + suffix;
+      if (sameFile(st, real + suffix)) return real + suffix;
+  return {};
+}
+
+std::string ownFileOf(const struct stat& st) {
+  auto same = [&](const std::string& p) { return sameFile(st, p); };
+  if (std::string open = openDatabaseFileOf(st); !open.empty()) return open;
   if (!companyFolder.empty()) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(companyFolder, ec))
@@ -284,7 +293,7 @@ bool isOpenDatabaseFile(const std::string& path) {
 namespace {
 // A handle that only names the file (O_PATH): it reads nothing, and closing it drops no lock of the
 // process on the file. The file it names is checked; -1 with `problem` set when refused.
-int checkedSource(const std::string& source, std::string& problem) {
+int checkedSource(const std::string& source, std::string& problem, ReadAs as) {
   problem.clear();
   if (source.empty()) {
     problem = "No file is named.";
@@ -308,7 +317,11 @@ int checkedSource(const std::string& source, std::string& problem) {
     const std::string folder = real.parent_path().string(), name = real.filename().string();
     const std::string refused = "\"" + source + "\" is one of the company's own files";
     std::lock_guard lock(mutex);
-    if (!companyFolder.empty() && folder == companyFolder && companyName(name))
+    if (as == ReadAs::Settings) {
+      // a settings file of the program's own: anything but an open database file may be read
+      if (const std::string open = openDatabaseFileOf(st); !open.empty())
+        problem = refused + " (" + open + ", open now); only the company itself opens it.";
+    } else if (!companyFolder.empty() && folder == companyFolder && companyName(name))
       problem = refused + " (" + real.string() + "); only the company itself opens it. Choose another file.";
     else if (!companyFolder.empty() && inside(companyFolder + "/.sessions", folder))
       problem = refused + " (in its folder " + companyFolder + "/.sessions); only the company itself opens it. Choose another file.";
@@ -325,13 +338,13 @@ int checkedSource(const std::string& source, std::string& problem) {
 
 std::string readSourceProblem(const std::string& source) {
   std::string problem;
-  const int fd = checkedSource(source, problem);
+  const int fd = checkedSource(source, problem, ReadAs::Named);
   if (fd >= 0) ::close(fd);
   return problem;
 }
 
-int openToRead(const std::string& source, std::string& problem) {
-  const int named = checkedSource(source, problem);
+int openToRead(const std::string& source, std::string& problem, ReadAs as) {
+  const int named = checkedSource(source, problem, as);
   if (named < 0) return -1;
   // the very file checked, opened again for reading through its handle
   const int fd = ::open(("/proc/self/fd/" + std::to_string(named)).c_str(), O_RDONLY | O_CLOEXEC);
@@ -340,9 +353,9 @@ int openToRead(const std::string& source, std::string& problem) {
   return fd;
 }
 
-bool readWholeFile(const std::string& source, std::string& out, std::string& problem) {
+bool readWholeFile(const std::string& source, std::string& out, std::string& problem, ReadAs as) {
   out.clear();
-  const int fd = openToRead(source, problem);
+  const int fd = openToRead(source, problem, as);
   if (fd < 0) return false;
   char buf[1 << 16];
   for (;;) {

@@ -72,11 +72,15 @@ bool isOpenDatabaseFile(const std::string& path);
 // (as the writers refuse them) and every open database file with its companions are refused, however
 // they are spelled; so is anything but a plain file. Empty when the file may be read.
 std::string readSourceProblem(const std::string& source);
+// Named: a file a user or a setting names, checked as above. Settings: a settings file of the
+// program's own (a station's TKSetup.ini, the company's NetNotify.ini ...), which may be one of the
+// company's settings files but, whatever links lead to it, never an open database file or a companion.
+enum class ReadAs { Named, Settings };
 // Opens `source` for reading after that check, the check made on the very file opened (no other
 // file can take its name in between). -1 with `problem` set when refused or unreadable.
-int openToRead(const std::string& source, std::string& problem);
+int openToRead(const std::string& source, std::string& problem, ReadAs as = ReadAs::Named);
 // The whole file read through openToRead; false with `problem` set.
-bool readWholeFile(const std::string& source, std::string& out, std::string& problem);
+bool readWholeFile(const std::string& source, std::string& out, std::string& problem, ReadAs as = ReadAs::Named);
 
 // Why `target` may not be written with `flags`; empty when it may.
 std::string writeTargetProblem(const std::string& target, unsigned flags = kSharedFile);

@@ -1,5 +1,6 @@
 #include "rt/ini.h"
 
+#include "rt/file_write.h"
 #include "rt/tempfiles.h"
 
 #include <fcntl.h>
@@ -75,13 +76,12 @@ std::vector<Line> splitLines(const std::string& content) {
   return lines;
 }
 
+// Through the program's one check of what it reads: a settings file that is, through a link, an open
+// database file or one of its companions is not opened (a descriptor of one's own on it, once closed,
+// would drop the engine's locks).
 bool readFile(const fs::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+  std::string problem;
+  return readWholeFile(file.string(), out, problem, ReadAs::Settings);
 }
 
 std::string cutCharacters(std::string_view s, std::size_t maxChars) {
@@ -117,7 +117,9 @@ class FileLock {
  public:
   explicit FileLock(const fs::path& file) {
     const std::string name = file.string() + ".lock";
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // the side lock is a plain file of its own, never a link (to an open database or anything else)
+    if (isOpenDatabaseFile(name)) return;
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
       }

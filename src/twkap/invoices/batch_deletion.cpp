@@ -231,8 +231,7 @@ bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId) {
     prompts.tell("Invoices in this batch can only be deleted by user " + clip(batch.UserID.str()) + ".", "Secure Batch");
     return false;
   }
-  const std::string by = clip(batch.InUseBy.str());
-  const bool asked = !by.empty() && rt::upper(by) != rt::upper(me()) && !isTagged(TagQue, batchId) && userPresent(by);
+  const bool asked = inUseElsewhere(batch);
   if (!inUseCheck(prompts, batch)) return false;
   if (asked) markInUse(prompts, batchId, "");
   Rec<APInvBRecord> inv("APInvB");

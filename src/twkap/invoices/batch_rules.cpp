@@ -127,24 +127,55 @@ bool othersSecureBatch(const APBatchRecord& batch) {
   return batch.Secure != 0 && rt::upper(clip(batch.UserID.str())) != rt::upper(me());
 }
 
+namespace {
+// The batches whose mark of presence this workstation holds (in the current company).
+std::set<uint16_t>& heldBatchMarks() {
+  static std::set<uint16_t> held;
+  return held;
+}
+void holdBatchMark(uint16_t batchId, bool on) {
+  db::Database* d = db::Database::current();
+  if (!d) return;
+  std::set<uint16_t>& held = heldBatchMarks();
+  if (on == (held.count(batchId) != 0)) return;
+  const db::Level l = d->HoldPresence(batchPresenceMark(batchId, clip(CompanyID.str())), on);
+  if (!on) held.erase(batchId);
+  else if (l == db::Level::Benign) held.insert(batchId);
+}
+}  // namespace
+
 bool markInUse(Prompts& prompts, uint16_t batchId, const std::string& userId) {
   Rec<APBatchRecord> r("APBatch");
   r.b.clear();
   r.b.BatchID = batchId;
   if (!ok(r.a.TryFetch(APBatchRecord::KeyBatchID))) return false;
-  if (clip(r.b.InUseBy.str()) == clip(userId)) return true;
-  r.b.InUseBy = userId;
-  if (!ok(r.a.TryUpdate())) {
-    prompts.tell(errorTail(" Saving APBatch"), "Error");
-    return false;
+  const bool mine = !clip(userId).empty() && rt::upper(clip(userId)) == rt::upper(me());
+  if (!mine) holdBatchMark(batchId, false);
+  if (clip(r.b.InUseBy.str()) != clip(userId)) {
+    r.b.InUseBy = userId;
+    if (!ok(r.a.TryUpdate())) {
+      prompts.tell(errorTail(" Saving APBatch"), "Error");
+      return false;
+    }
   }
+  if (mine) holdBatchMark(batchId, true);
   return true;
 }
 
-bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
+bool ownBatchMark(uint16_t batchId) { return isTagged(TagQue, batchId) || heldBatchMarks().count(batchId) != 0; }
+
+bool inUseElsewhere(const APBatchRecord& batch) {
   const std::string by = clip(batch.InUseBy.str());
-  if (by.empty() || rt::upper(by) == rt::upper(me()) || isTagged(TagQue, batch.BatchID) || !userPresent(by)) return true;
-  return prompts.ask(inUseText(by), "Batch In Use", "&Cancel|&Proceed") == 2;
+  if (by.empty() || ownBatchMark(batch.BatchID)) return false;
+  if (rt::upper(by) != rt::upper(me())) return userPresent(by);
+  // this user's mark, not made here: another workstation of this user's holds the batch's mark
+  db::Database* d = db::Database::current();
+  return !d || d->PresenceOf(batchPresenceMark(batch.BatchID, clip(CompanyID.str()))) != db::Presence::Absent;
+}
+
+bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
+  if (!inUseElsewhere(batch)) return true;
+  return prompts.ask(inUseText(clip(batch.InUseBy.str())), "Batch In Use", "&Cancel|&Proceed") == 2;
 }
 
 uint32_t invoiceCount(uint16_t batchId) {
@@ -200,6 +231,7 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
       r.b.InUseBy = "";
       if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
     }
+    holdBatchMark(batchId, false);
     untagId(TagQue, batchId);
     return true;
   }
@@ -208,8 +240,8 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
     return false;
   }
   const std::string by = clip(b.InUseBy.str());
-  if (!by.empty() && rt::upper(by) != rt::upper(me())) {
-    if (userPresent(by) && prompts.ask(inUseText(by), "Batch In Use", "&Cancel|&Proceed") != 2) return false;
+  if (!by.empty()) {
+    if (inUseElsewhere(b) && prompts.ask(inUseText(by), "Batch In Use", "&Cancel|&Proceed") != 2) return false;
     markInUse(prompts, batchId, me());
   }
   tagId(TagQue, batchId);
@@ -221,8 +253,7 @@ bool tagAllBatches(Prompts& prompts, const std::vector<uint16_t>& listed) {
   for (uint16_t id : listed) {
     APBatchRecord b;
     if (!loadBatch(id, b)) continue;
-    const std::string by = clip(b.InUseBy.str());
-    if (!by.empty() && rt::upper(by) != rt::upper(me()) && !isTagged(TagQue, id) && userPresent(by)) {
+    if (inUseElsewhere(b)) {
       prompts.busy(false);
       prompts.tell("At least one Invoice Batch is currently in use by another user", "Cannot Tag All");
       return false;
@@ -243,6 +274,7 @@ void clearTaggedInUse(Prompts& prompts) {
   for (uint16_t id : taggedBatches()) {
     Rec<APBatchRecord> r("APBatch");
     r.b.BatchID = id;
+    holdBatchMark(id, false);
     if (!ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) || clip(r.b.InUseBy.str()).empty()) continue;
     r.b.InUseBy = "";
     if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");

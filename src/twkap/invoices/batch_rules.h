@@ -45,10 +45,18 @@ bool othersPresent();
 bool loadBatch(uint16_t batchId, APBatchRecord& out);
 // A secure batch (APB:Secure 1 or 2) that belongs to another user than the current one.
 bool othersSecureBatch(const APBatchRecord& batch);
-// Writes APB:InUseBy; a failure shows the file error and " Saving APBatch".
+// Writes APB:InUseBy; a failure shows the file error and " Saving APBatch". Marked for this user,
+// this workstation holds the batch's mark of presence (batchPresenceMark) until it clears the mark
+// or its program ends; cleared (""), it lets go of it.
 bool markInUse(Prompts& prompts, uint16_t batchId, const std::string& userId);
+// Whether this workstation holds the batch's mark (it marked the batch in use, or tagged it).
+bool ownBatchMark(uint16_t batchId);
+// Whether the batch's mark stands for another workstation at work: another user's who is present,
+// or this user's at another workstation (which holds the batch's mark of presence). True when the
+// store cannot tell (a question is asked rather than a workstation taken for gone).
+bool inUseElsewhere(const APBatchRecord& batch);
 // The in-use check before an invoice is added, changed or deleted and before a batch is tagged:
-// true when the work may go on (no other present user's mark, the batch tagged by this user, or
+// true when the work may go on (no mark of another workstation at work, the batch tagged here, or
 // "&Proceed" chosen).
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch);
 

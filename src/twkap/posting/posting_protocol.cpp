@@ -15,14 +15,15 @@ namespace {
 
 ProcessOwner ownerOf(const NetUserRecord& r) { return {r.Host.str(), long(r.ProcessID), r.ProcessStart.str()}; }
 
-// A posting process on a server holds the mark of presence of its identity in the company from its
-// first posting on (ProcessOwner::presenceMark): the server ends it with the process's connection,
-// so another workstation tells a posting whose process ended from a live one. On a company file a
-// process on another workstation cannot be asked and counts as running.
+// A posting process holds the mark of presence of its identity in the company from its first
+// posting on (ProcessOwner::presenceMark), on a server as on a company file: the server ends it with
+// the process's connection, the system drops the lock file's lock with the process, so a workstation
+// on another machine tells a posting whose process ended from a live one. A process of this machine
+// is asked directly.
 bool alive(const ProcessOwner& o) {
   if (o.pid <= 0 || o.host.empty() || o.host == ProcessOwner::self().host) return o.running();
   db::Database* d = db::Database::current();
-  if (!d || !d->isServer()) return true;
+  if (!d) return true;
   return d->PresenceOf(o.presenceMark()) != db::Presence::Absent;
 }
 
@@ -147,7 +148,7 @@ bool PostingProtocol::begin() {
   db::Database* d = db::Database::current();
   // this process's mark, held before its activity is written, so that no workstation takes the
   // activity for one left by a process that ended
-  if (d && d->isServer() && d->HoldPresence(ProcessOwner::self().presenceMark()) != db::Level::Benign) {
+  if (d && d->HoldPresence(ProcessOwner::self().presenceMark()) != db::Level::Benign) {
     prompts_.warn(db::errorText() + " Holding this workstation's presence", "Please Wait ...");
     return false;
   }

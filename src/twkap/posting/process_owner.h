@@ -17,7 +17,7 @@ struct ProcessOwner {
   // workstation cannot be asked and counts as running; so does one with no owner recorded.
   bool running() const;
   // The name of the process's mark of presence in a company (db::Database::HoldPresence): a posting
-  // process on a server holds it, so that another workstation can tell whether it still runs.
+  // process holds it, so that a workstation on another machine can tell whether it still runs.
   std::string presenceMark() const { return "process-" + host + "-" + std::to_string(pid) + "-" + start; }
 };
 

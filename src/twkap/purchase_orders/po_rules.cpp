@@ -14,6 +14,7 @@
 #include "suite/vendor_services/images.h"
 #include "twkap/purchase_orders/po_work.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/proposed_number.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -155,8 +156,8 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   // a number left as it was opened is not checked: the stored one, renumbered meanwhile or not, is kept
   const bool numberTyped = isNew || !headAsOpened || typed != clip(headAsOpened->PONumber.str());
   if (isNew && haveSys && f.sys.buf.AutoNumberPOs && proposedNumber && numeric(typed) == long(proposedNumber)) {
-    uint32_t next = std::max<uint32_t>(1, f.sys.buf.NextPONumber);
-    while (poNumberGiven(f.pom, std::to_string(next))) ++next;
+    const uint32_t next = firstFreeNumber(std::max<uint32_t>(1, f.sys.buf.NextPONumber), UINT32_MAX - 1,
+                                          [&](uint32_t n) { return poNumberGiven(f.pom, std::to_string(n)); });
     if (next != proposedNumber) out.numberChangedFrom = std::to_string(proposedNumber);
     head.PONumber = std::to_string(next);
     f.sys.buf.NextPONumber = next + 1;

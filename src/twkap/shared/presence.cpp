@@ -18,6 +18,13 @@ std::string userPresenceMark(const std::string& userId, const std::string& compa
   return c + "-" + u;
 }
 
+std::string batchPresenceMark(uint16_t batchId, const std::string& companyId) {
+  std::string c;
+  for (unsigned char ch : rt::clip(companyId))
+    if (std::isalnum(ch)) c += char(ch);
+  return c + "-batch-" + std::to_string(batchId);
+}
+
 bool userMarkHeld(const std::string& userId) {
   db::Database* d = db::Database::current();
   return !d || d->PresenceOf(userPresenceMark(userId, CompanyID.str())) != db::Presence::Absent;

@@ -3,6 +3,7 @@
 // with the user's program however it ends; a `NetUser` row names the user for the others' walk.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace twkap {
@@ -12,5 +13,9 @@ std::string userPresenceMark(const std::string& userId, const std::string& compa
 // Whether a program anywhere holds the user's mark in the current company; true when the store
 // cannot tell (a question is asked rather than a user taken for gone).
 bool userMarkHeld(const std::string& userId);
+// The name of the mark a workstation holds while it has an invoice batch marked in use:
+// "<company>-batch-<id>". The batch's record names only the user; the mark tells the workstation
+// (the same user at another workstation is another station), and ends with its program.
+std::string batchPresenceMark(uint16_t batchId, const std::string& companyId);
 
 }  // namespace twkap

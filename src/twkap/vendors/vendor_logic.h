@@ -116,6 +116,9 @@ class VendorNumberList {
   std::vector<Row> rows_;
 };
 bool vendorIdInUse(uint32_t id);
+// Whether a new vendor may take the number: no vendor holds it and no record of a deleted vendor
+// is left under it (a new vendor given it would inherit them).
+bool vendorNumberFree(uint32_t id);
 
 // ---- save checks -------------------------------------------------------------------------------
 
@@ -200,15 +203,21 @@ struct VendorSave {
   std::string userId;
   int logSetting = 0;            // GLO:LogUserActivity
   bool checkDuplicates = false;  // SYS:CheckDuplicateVendors
+  // insert: the number the form offered (proposed or picked from its free numbers), 0 for one typed
+  uint32_t proposed = 0;
 };
 enum class SaveOutcome { Saved, Stopped, Failed };
 struct SaveResult {
   SaveOutcome outcome = SaveOutcome::Failed;
   SaveStop stop = SaveStop::None;   // which check stopped the save, or the conflict that failed it
+  uint32_t numberChangedFrom = 0;   // the offered number, when another station had saved a vendor under it
 };
 // The save of the vendor form: checks and questions first, then every write (hold flags, contact
 // record, change note, remit-to addresses, the vendor itself, the log line) in one transaction, so
 // that a failed save leaves nothing behind; the colour list last.  `vendor` is the form's buffer.
+// A new vendor under the number the form offered, which another station took meanwhile, is saved
+// under the next free number (set in the buffer), and the user is told; one under a typed number
+// another vendor holds is refused (stop VendorID).
 SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& vendor);
 
 // Deletes a vendor, then its attachments, then logs "Deleted vendor (...)", in one transaction;

@@ -262,6 +262,14 @@ bool vendorIdInUse(uint32_t id) {
   return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
 }
 
+bool vendorNumberFree(uint32_t id) {
+  if (id == 0 || vendorIdInUse(id)) return false;
+  Local<APVendorRecord> probe("APVendor");
+  db::Relate<APVendorRecord> related(probe.acc);
+  probe.buf.VendorID = id;
+  return !related.HasChildren();
+}
+
 void VendorNumberList::add(uint32_t id) {
   Row r{id, fmt::format("{:>8}", id)};
   auto higher = std::find_if(rows_.begin(), rows_.end(), [](const Row& x) { return x.id == 0; });

@@ -3,6 +3,7 @@
 #include "suite/vendor_services/images.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/shared/proposed_number.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/company_settings.h"
 
@@ -50,6 +51,30 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
     notify(errorTail(" Saving APVendor"));
     return result;
   }
+  if (insert) {
+    // The number is the form's own only once saved: a number it offered that another station took
+    // meanwhile gives way to the next free one; a typed one another vendor holds is refused. Read
+    // under the claim, so that two stations adding vendors on a server take their numbers in turn.
+    if (db::Database* d = db::Database::current(); !d || d->Claim("vendor numbers") != db::Level::Benign) {
+      notify(errorTail(" Saving APVendor"));
+      return result;
+    }
+    if (vendorIdInUse(v.VendorID)) {
+      const uint32_t next = how.proposed == v.VendorID
+                                ? firstFreeNumber(v.VendorID + 1, kLargestVendorID, [](uint32_t n) { return !vendorNumberFree(n); })
+                                : 0;
+      if (next == 0) {
+        unit.rollback();
+        notify("Vendor ID " + std::to_string(v.VendorID) + " is already used by another vendor.|Choose another number.",
+               "Vendor ID In Use", rt::Icon::Exclamation);
+        result.stop = SaveStop::VendorID;
+        result.outcome = SaveOutcome::Stopped;
+        return result;
+      }
+      result.numberChangedFrom = v.VendorID;
+      v.VendorID = next;
+    }
+  }
   if (change && v.HoldPayment != how.before.HoldPayment && PropagateHoldFlag(v.VendorID, v.HoldPayment) < 0) return result;
   SyncContactRecord(v);
   if (!note.empty() && !addVendorNote(v.VendorID, "Changes to Vendor", note, how.userId)) return result;
@@ -68,6 +93,8 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
     return result;
   }
   UpdateVendorColor(v);
+  if (result.numberChangedFrom)
+    tellNumberChanged("Vendor ID", std::to_string(result.numberChangedFrom), std::to_string(v.VendorID));
   result.outcome = SaveOutcome::Saved;
   return result;
 }

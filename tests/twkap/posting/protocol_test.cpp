@@ -46,9 +46,8 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
   db::Database far;
   ASSERT_EQ(far.Open(path()), db::Level::Benign);
   ASSERT_EQ(far.HoldPresence(ProcessOwner{"far-away", 4242, ""}.presenceMark()), db::Level::Benign);
-  // on a server a process of another workstation whose connection ended is seen as gone; on a
-  // company file it cannot be asked and counts as running
-  const bool server = db_.isServer();
+  // a process of another workstation that no longer holds its mark (its connection to the server
+  // gone, its lock file's lock dropped with it) is seen as gone, on a server as on a company file
   struct Case {
     const char* name;
     std::function<void()> rows;
@@ -63,8 +62,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
       {"the same user on another workstation", [&] { netUser("ANN", "C1", "voiding A/P Invoices", "far-away", 4242); },
        PostOperation::CheckVoid, "Right now Ann B. is voiding A/P Invoices.|You may post when they are finished."},
       {"another workstation's process that has ended",
-       [&] { netUser("BOB", "C1", "posting A/P Invoices", "far-away", 4343); }, PostOperation::InvoiceBatches,
-       server ? "" : "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
+       [&] { netUser("BOB", "C1", "posting A/P Invoices", "far-away", 4343); }, PostOperation::InvoiceBatches, ""},
       {"a row written before owners were kept", [&] { netUser("BOB", "C1", "posting A/P Invoices", "", 0); },
        PostOperation::InvoiceVoid, "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."},
       {"a user without a last name", [&] {
@@ -109,7 +107,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
       EXPECT_EQ(netUserOf("ANN").Activity.str(), "");   // cleared by the end of the posting
       EXPECT_EQ(netUserOf("ANN").Status, 0);
     }
-    if (std::string(c.name).starts_with("a process") || (server && std::string(c.name).starts_with("another workstation's"))) {
+    if (std::string(c.name).starts_with("a process") || std::string(c.name).starts_with("another workstation's")) {
       EXPECT_EQ(netUserOf("BOB").Activity.str(), "");
     }
   }

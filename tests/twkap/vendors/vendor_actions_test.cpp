@@ -534,13 +534,57 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
 
   form = vendor(3, "Second Acme");  // a number already taken
   how.request = 1;
-  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Stopped);
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty()) << "no \"Added vendor\" line for an insert that failed";
 
   how.request = 6;
   form = vendor(4, "Viewed");
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
   EXPECT_EQ(storedVendor(4).VendorID, 0u) << "view mode writes nothing";
+}
+
+// A new vendor whose number another vendor took before the save: a number the form offered gives
+// way to the next free one (past one left with a deleted vendor's records) and the user is told; a
+// typed one is refused. The vendor holding the number keeps it as it was.
+TEST_F(SaveUnit, ANewVendorsNumberTakenBeforeTheSave) {
+  books();
+  allowUser("ABC");
+  for (uint32_t id : {3u, 4u}) put("APVendor", vendor(id, "Taken"));
+  NotesRecord note;   // left by vendor 5, deleted long ago
+  note.RecordID = 1;
+  note.VendorID = 5;
+  put("Notes", note);
+  struct Case {
+    const char* what;
+    uint32_t proposed;
+    SaveOutcome outcome;
+    uint32_t savedAs;
+    std::string message;
+  } cases[] = {
+      {"Offered", 3, SaveOutcome::Saved, 6, "Vendor ID Change|The automatically assigned Vendor ID will be changed |from 3 to 6."},
+      {"Typed", 0, SaveOutcome::Stopped, 0, "Vendor ID In Use|Vendor ID 3 is already used by another vendor.|Choose another number."},
+  };
+  for (const Case& c : cases) {
+    db::Buffer<APVendorRecord> form("APVendor");
+    db::Access<APVendorRecord> access(form);
+    form = vendor(3, c.what);
+    VendorSave how;
+    how.request = 1;
+    how.userId = "ABC";
+    how.proposed = c.proposed;
+    shown.clear();
+    const SaveResult r = saveVendor(how, access);
+    EXPECT_EQ(r.outcome, c.outcome) << c.what;
+    EXPECT_EQ(r.numberChangedFrom, c.savedAs ? 3u : 0u) << c.what;
+    EXPECT_EQ(uint32_t(form.VendorID), c.savedAs ? c.savedAs : 3u) << c.what;
+    ASSERT_EQ(shown.size(), 1u) << c.what;
+    EXPECT_EQ(shown[0].title + "|" + shown[0].text, c.message) << c.what;
+    if (c.savedAs) {
+      EXPECT_EQ(storedVendor(c.savedAs).VendorName, c.what);
+    }
+    EXPECT_EQ(storedVendor(3).VendorName, "Taken") << c.what;
+  }
+  EXPECT_EQ(all<APVendorRecord>("APVendor").size(), 3u) << "only the offered number's vendor was added";
 }
 
 }  // namespace

@@ -452,7 +452,9 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   }
   void releaseBatch() {
     APBatchRecord b;
-    if (invoices::loadBatch(current_, b) && rt::clip(b.InUseBy.str()) == rt::clip(UserID.str()) && !isTagged(TagQue, current_))
+    // the mark this workstation made, not one this user's other workstation holds
+    if (invoices::loadBatch(current_, b) && rt::clip(b.InUseBy.str()) == rt::clip(UserID.str()) && !isTagged(TagQue, current_) &&
+        invoices::ownBatchMark(current_))
       invoices::markInUse(prompts_, current_, "");
   }
   // The form of the invoice's type, over the batch in the APB buffer (and the invoice in APIB).

@@ -27,6 +27,7 @@
 #include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/purchase_orders/windows/po_form/po_form.h"
+#include "twkap/shared/proposed_number.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/windows/drop_list_editor.h"
@@ -286,9 +287,7 @@ void POForm::save() {
   const bool changed = isNew || po::headerChanged(opened_, h_);   // by this user (the save brings in others' changes)
   const auto out = po::savePO(h_, recs, isNew, proposed_, isNew ? nullptr : &openedLines_, isNew ? nullptr : &asRead_);
   if (!out.ok) return;
-  if (!out.numberChangedFrom.empty())
-    ui::message("The automatically assigned Purchase Order Number will be changed |from " + out.numberChangedFrom + " to " + clip(h_.PONumber.str()) + ".",
-                "Purchase Order Number Change", ui::Icon::Information);
+  if (!out.numberChangedFrom.empty()) tellNumberChanged("Purchase Order Number", out.numberChangedFrom, clip(h_.PONumber.str()));
   if (changed) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
   furniture().RememberSaved();   // the history key's copy of the PO last saved
   // the PO as stored, in the buffer the calling list reads

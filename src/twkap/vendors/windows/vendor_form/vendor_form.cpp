@@ -280,19 +280,22 @@ void VendorForm::complete() {
   APV = vendor();  // a preview opened next reads the vendor as completed
 }
 
+// A vendor being added is on file once this form saved it (the request is then a change): a vendor
+// another station saved meanwhile under the number the form shows is not this form's.
 bool VendorForm::vendorOnFile(const std::string& what, const char* title) {
-  if (request != ui::InsertRecord || vendorIdInUse(vendor().VendorID)) return true;
+  if (request != ui::InsertRecord) return true;
   ui::message("Save the vendor before " + what + ".", title, ui::Icon::Information);
   return false;
 }
 
 // A vendor being added is saved first, when the user agrees; the form then goes on changing it.
 bool VendorForm::savedFirst(const std::string& what, const char* title) {
-  if (request != ui::InsertRecord || vendorIdInUse(vendor().VendorID)) return true;
+  if (request != ui::InsertRecord) return true;
   if (ui::message("The vendor is not saved yet: it is saved before " + what + ".||Save the vendor now?", title,
                   ui::Icon::Question, "&Yes|&No", 1) != 1)
     return false;
   if (!save()) return false;
+  APV = vendor();   // the window opened next finds the vendor as saved, under its own number
   request = ui::ChangeRecord;
   ++saved_;
   win.title(ActionMessage() + "  (" + rt::clip(vendor().VendorName.str()) + ")");
@@ -419,6 +422,8 @@ bool VendorForm::save() {
   how.userId = UserID.str();
   how.logSetting = GLO.LogUserActivity;
   how.checkDuplicates = company_.CheckDuplicateVendors != 0;
+  // a number of the form's list of free numbers is one it offered: taken meanwhile, the next is used
+  if (request == ui::InsertRecord && numbersBuilt_ && numbers_.rowOf(vendor().VendorID) >= 0) how.proposed = vendor().VendorID;
   SaveResult r = saveVendor(how, own_.acc);
   switch (r.stop) {
     case SaveStop::Name:
@@ -435,6 +440,12 @@ bool VendorForm::save() {
     case SaveStop::None: break;
   }
   if (r.outcome != SaveOutcome::Saved) return false;
+  if (r.numberChangedFrom) {
+    // saved under another number than the one shown: the form shows the vendor's own
+    numbers_.saved(r.numberChangedFrom);   // another station's vendor holds it
+    derive();
+    win.displayAll();
+  }
   if (promptsChanged() && saveVendorPrompts(prompts_)) promptsBefore_ = prompts_;
   if (request == ui::InsertRecord) {
     lastAdded_ = vendor().VendorID;
