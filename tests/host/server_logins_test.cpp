@@ -6,6 +6,8 @@
 // attempt is counted before it is answered; owners' programs starting at once all start.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -434,8 +436,9 @@ TEST_F(ServerLogins, WorkstationsSeeEachOthersUsersAtWork) {
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, 0), first);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first workstation (5: CLK not seen): " << status;
+    // the server lets go of an ended session's marks a moment after it ends
     bool gone = false;
-    for (int i = 0; i < 500 && !gone; ++i)
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2); !gone && std::chrono::steady_clock::now() < until;)
       if (!(gone = !twkap::invoices::userPresent("ADM"))) ::usleep(10'000);
     EXPECT_TRUE(gone) << "ADM's program has ended";
     twkap::invoices::leaveCompany();

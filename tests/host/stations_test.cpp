@@ -377,9 +377,10 @@ class Station {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
-      // its own scratch folder, home and settings (the test kit's main makes the folder)
+      // its own scratch folder, home and settings (the test kit's main makes the folder); the station
+      // runs its one case whatever share of the cases this program was given
       if (v.rfind("TWK_TEST_SCRATCH", 0) == 0 || v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-          v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TWK_STATION_", 0) == 0)
+          v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TWK_STATION_", 0) == 0 || v.rfind("GTEST_", 0) == 0)
         continue;
       env.push_back(v);
     }

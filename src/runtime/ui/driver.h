@@ -122,7 +122,9 @@ class Driver {
   std::vector<std::string> openedUrls() const { return urls_; }  // URLs handed to openUrl
   // runs on every window as it opens, before the window's own handler (a check every window passes)
   std::function<void(Screen&)> everyWindow;
-  // a window left open by a test is closed after this many milliseconds (a failure)
+  // a window left open by a test (idle, waiting for input no script gives) is closed once it has been
+  // idle this many milliseconds, and reported; the time a window works or waits for windows opened
+  // from it does not count (ui::WindowManager::Ask)
   int timeoutMs = 20000;
   int beeps = 0;  // beeps sounded while driving
 

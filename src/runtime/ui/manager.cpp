@@ -7,8 +7,12 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
+#include <functional>
+#include <memory>
 
 #include "rt/text.h"
 #ifdef TWK_UI_HAS_DB
@@ -248,21 +252,81 @@ void WindowManager::widenForLists() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
+namespace {
+
+int windowLoops = 0;  // window loops running, the innermost last
+
+double processorSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Under a test driver, a window that waits for input no script will give is closed and reported.
+// Such a window is idle: its loop is the innermost one (no window opened from it is running), its
+// loop comes round on time (no long call of its own is under way) and the process uses next to no
+// processor time. The idle time is added up and starts again whenever the window works, so a window
+// that is only slow (a busy machine, a long report, windows opened from it) is never taken for one
+// left open, however long it takes.
+class LeftOpenWatch {
+ public:
+  LeftOpenWatch(int idleMs, int depth, std::function<void()> leftOpen)
+      : idleMs_(idleMs), depth_(depth), leftOpen_(std::move(leftOpen)) {
+    step_ = std::clamp(idleMs_ / 8, 10, 250);
+    last_ = clock_.elapsed();
+    cpu_ = processorSeconds();
+    QObject::connect(&tick_, &QTimer::timeout, [this] { check(); });
+    tick_.start(step_);
+  }
+
+ private:
+  void check() {
+    const qint64 now = clock_.elapsed();
+    const double cpu = processorSeconds();
+    const qint64 passed = now - last_;
+    const double used = (cpu - cpu_) * 1000.0;
+    last_ = now;
+    cpu_ = cpu;
+    const bool innermost = windowLoops == depth_;
+    const bool onTime = passed <= 3 * step_;
+    const bool quiet = used < 0.1 * double(passed);
+    if (!innermost || !onTime || !quiet) {
+      idle_ = 0;
+      return;
+    }
+    idle_ += passed;
+    if (idle_ >= idleMs_) {
+      tick_.stop();
+      leftOpen_();
+    }
+  }
+
+  int idleMs_, depth_, step_;
+  std::function<void()> leftOpen_;
+  QElapsedTimer clock_ = [] { QElapsedTimer c; c.start(); return c; }();
+  QTimer tick_;
+  qint64 last_ = 0, idle_ = 0;
+  double cpu_ = 0;
+};
+
+}  // namespace
+
 void WindowManager::Ask() {
   Open();
   if (closing_ || !open_) return;
   QEventLoop loop;
   loop_ = &loop;
-  QTimer watchdog;
-  if (Driver* d = Driver::current()) {
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [this, d] {
+  struct Depth {
+    Depth() { ++windowLoops; }
+    ~Depth() { --windowLoops; }
+  } depth;
+  std::unique_ptr<LeftOpenWatch> watch;
+  if (Driver* d = Driver::current())
+    watch = std::make_unique<LeftOpenWatch>(d->timeoutMs, windowLoops, [this, d] {
       d->fail("window \"" + win.title() + "\" was left open");
       closing_ = true;
       if (loop_) static_cast<QEventLoop*>(loop_)->quit();
     });
-    watchdog.start(d->timeoutMs);
-  }
   if (!closing_) loop.exec();
   loop_ = nullptr;
 }

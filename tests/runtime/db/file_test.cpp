@@ -779,7 +779,8 @@ TEST_F(DbTest, AMarkOfPresenceIsSeenEverywhereAndEndsWithItsProcess) {
   // moment after it ends)
   auto gone = [&](const std::string& mark) {
     db::Presence p = db::Presence::Present;
-    for (int i = 0; i < 500 && p == db::Presence::Present; ++i)
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+         p == db::Presence::Present && std::chrono::steady_clock::now() < until;)
       if ((p = company.PresenceOf(mark)) == db::Presence::Present) ::usleep(10'000);
     return p == db::Presence::Absent;
   };

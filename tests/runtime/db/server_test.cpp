@@ -11,7 +11,6 @@
 #include "fixture.h"
 
 using db::Level;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -74,13 +73,13 @@ TEST_F(ServerTest, ALongSaveOfOneRecordDoesNotHoldUpAnotherRecordsSave) {
     return work.commit() == Level::Benign ? 0 : 3;
   });
   holding.wait();
-  auto start = Clock::now();
+  // the other station holds its transaction open until this save is done: a save that waited for it
+  // would run out of its wait and be refused
   ASSERT_EQ(fetchVendor(2), Level::Benign);
   TV.VendorName = "Saved meanwhile";
   ASSERT_EQ(work.begin(2, {Access_TVendor}), Level::Benign);
   EXPECT_EQ(Access_TVendor.Update(), Level::Benign) << db::driverErrorText();
   EXPECT_EQ(work.commit(), Level::Benign);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
 
   // The same record: the wait runs out with error 32 and nothing is written.
   ASSERT_EQ(work.begin(1, {Access_TVendor}), Level::Benign);

@@ -334,28 +334,29 @@ struct Moving : ui::WindowManager {
 TEST(RememberedEntries, TheDropDownNeverSwallowsTheNextClickOrKey) {
   struct Case {
     const char* name;
-    std::function<void(ui::Screen&)> next;   // what the user does with the drop-down showing
+    std::function<void(const Moving&, ui::Screen&)> next;   // what the user does with the drop-down showing
     std::function<void(const Moving&, ui::Screen&)> check;
   };
   const Case cases[] = {
       {"a click on the next entry, then its typing",
-       [](ui::Screen& s) { s.userClick("?Zip").userKeys("97103"); },
+       [](const Moving&, ui::Screen& s) { s.userClick("?Zip").userKeys("97103"); },
        [](const Moving& w, ui::Screen& s) {
          EXPECT_EQ(s.text("?Zip"), "97103");
          EXPECT_EQ(s.text("?Search"), "AC");
          EXPECT_EQ(w.accepted, std::vector<std::string>{"AC"}) << "the entry left is accepted as typed";
        }},
       {"a click on a button",
-       [](ui::Screen& s) { s.userClick("?OK"); },
+       [](const Moving&, ui::Screen& s) { s.userClick("?OK"); },
        [](const Moving& w, ui::Screen&) { EXPECT_EQ(w.oks, 1); }},
       {"the button's Alt letter",
-       [](ui::Screen& s) {
+       [](const Moving& w, ui::Screen& s) {
          s.userKey(ui::AltKey | ui::letterKey('O'));
-         QTest::qWait(300);   // a button pressed by its letter shows itself pressed a moment first
+         // a button pressed by its letter shows itself pressed a moment first, then is pressed
+         EXPECT_TRUE(QTest::qWaitFor([&w] { return w.oks > 0; }, 120'000));
        },
        [](const Moving& w, ui::Screen&) { EXPECT_EQ(w.oks, 1); }},
       {"a key the window listens for",
-       [](ui::Screen& s) { s.userKey(ui::F2Key); },
+       [](const Moving&, ui::Screen& s) { s.userKey(ui::F2Key); },
        [](const Moving& w, ui::Screen& s) {
          EXPECT_EQ(w.lookups, 1);
          EXPECT_EQ(s.text("?Search"), "AC");
@@ -370,7 +371,7 @@ TEST(RememberedEntries, TheDropDownNeverSwallowsTheNextClickOrKey) {
       s.control("?Search").suggest({"ACME GRAVEL", "ACORN SUPPLY"});
       s.userType("?Search", "AC");
       shown = s.dropDownShows("?Search");
-      c.next(s);
+      c.next(w, s);
       c.check(w, s);
       s.close();
     });

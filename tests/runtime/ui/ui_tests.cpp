@@ -1,6 +1,11 @@
 // The window layer: pictures, controls, services and paging, on the offscreen platform.
 #include <clocale>
 #include <gtest/gtest.h>
+#include <QTimer>
+
+#include <ctime>
+#include <functional>
+#include <memory>
 
 #include <cstdlib>
 
@@ -388,6 +393,60 @@ TEST(Window, LeftOpenWindowFailsTheDriver) {
   w.Run();
   ASSERT_EQ(d.failures().size(), 1u);
   EXPECT_NE(d.failures()[0].find("left open"), std::string::npos);
+}
+
+// A window that works, or waits for a window opened from it that works, is not one left open, however
+// long the work takes on a busy machine: only the time a window sits idle counts. The work is a number
+// of steps of processor time, each posted on the window's loop, many times the idle allowance in all.
+TEST(Window, OnlyAnIdleWindowCountsAsLeftOpen) {
+  auto spin = [](double seconds) {
+    timespec t{};
+    auto cpu = [&t] { ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t); return double(t.tv_sec) + double(t.tv_nsec) / 1e9; };
+    for (const double until = cpu() + seconds; cpu() < until;) {}
+  };
+  // the window's own work: 60 steps of 20 ms, posted one after the other, then the window closes
+  auto work = [&spin](ui::WindowManager& m, std::function<void()> done) {
+    auto step = std::make_shared<std::function<void(int)>>();
+    *step = [&m, &spin, step, done](int left) {
+      spin(0.02);
+      if (left == 0) return done();
+      QTimer::singleShot(0, m.win.widget(), [step, left] { (*step)(left - 1); });
+    };
+    (*step)(60);
+  };
+  {
+    ui::Driver d;
+    d.timeoutMs = 200;
+    Dialog w;
+    d.onOpen("Test Dialog", [&](ui::Screen& s) {
+      ui::WindowManager* m = &s.manager();
+      work(*m, [m] { m->close(ui::RequestCompleted); });
+    });
+    w.Run();
+    EXPECT_TRUE(d.failures().empty()) << d.failures()[0];
+  }
+  for (bool closeOuter : {true, false}) {
+    SCOPED_TRACE(closeOuter ? "the outer window closed after the inner" : "the outer window left open");
+    ui::Driver d;
+    d.timeoutMs = 200;
+    Dialog outer;
+    d.onOpen("Test Dialog", [&](ui::Screen& s) {
+      d.onOpen("Test Dialog", [&](ui::Screen& inner) {
+        ui::WindowManager* m = &inner.manager();
+        work(*m, [m] { m->close(ui::RequestCompleted); });
+      });
+      Dialog inner;
+      inner.Run();
+      if (closeOuter) s.manager().close(ui::RequestCompleted);
+    });
+    outer.Run();
+    if (closeOuter) {
+      EXPECT_TRUE(d.failures().empty()) << d.failures()[0];
+    } else {
+      ASSERT_EQ(d.failures().size(), 1u);
+      EXPECT_NE(d.failures()[0].find("left open"), std::string::npos);
+    }
+  }
 }
 
 TEST(Services, MessageBoxesAnswerFromTheScript) {

@@ -260,7 +260,7 @@ TEST_F(ViewBrowse, FileDialogLeavesTheStoresLocksAlone) {
   dlg->setDirectory(QString::fromStdString(dir));
   for (QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
     dlg->setViewMode(mode);
-    for (int i = 0; i < 200 && !loaded; ++i) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&loaded] { return loaded; }, 120'000));
     QTest::qWait(300);  // icons and kinds are gathered on a thread of their own
     dlg->repaint();
   }

@@ -893,9 +893,11 @@ TEST_F(Checks, ARunKilledWhilePrintingLeavesNoPaymentPrinted) {
   for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
   openingBalances();
   const std::string file = path();
-  const std::string marker = file + ".printing";
+  int printing[2];
+  ASSERT_EQ(::pipe(printing), 0);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::close(printing[0]);
     db::Database own;
     connectChild(own, file);
     Recorder quiet;
@@ -909,11 +911,15 @@ TEST_F(Checks, ARunKilledWhilePrintingLeavesNoPaymentPrinted) {
     run.PrintPass = "All";
     if (!CREATEAPCPRINT(run, BuildMode::CheckRun).ok) ::_exit(12);
     // The layout is printing now.
-    if (FILE* f = std::fopen(marker.c_str(), "w")) std::fclose(f);
+    if (::write(printing[1], "p", 1) != 1) ::_exit(13);
     for (;;) ::pause();
   }
-  for (int k = 0; k < 500 && !std::filesystem::exists(marker); ++k) ::usleep(10000);
-  ASSERT_TRUE(std::filesystem::exists(marker));
+  ::close(printing[1]);
+  char said = 0;   // the run says it is printing, or ends without a word
+  const bool isPrinting = ::read(printing[0], &said, 1) == 1;
+  ::close(printing[0]);
+  if (!isPrinting) ::waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(isPrinting) << "the run ended before it printed";
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);

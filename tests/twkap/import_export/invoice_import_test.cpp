@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "company_setup.h"
@@ -431,6 +432,29 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
   balanced("posting the imported batch");
 }
 
+
+// The invoices of a file take the next invoice numbers, in the file's order and one after another, as
+// entry would have given them; their lines the next line numbers; and the next invoice entered by
+// hand the number after the last imported one.
+TEST_F(ImportProcesses, ImportedInvoicesTakeTheNextNumbersInTurn) {
+  const uint32_t before = entered(entryOf(1, {line(5000)}));
+  uint32_t lastLine = 0;
+  for (const auto& l : all<APDetBRecord>("APDetB")) lastLine = std::max(lastLine, uint32_t(l.DetailID));
+  const Preview p = previewInvoices(threeInvoices(), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  ASSERT_TRUE(importInvoices(answers, p, false).written);
+  std::map<std::string, uint32_t> idOf;
+  for (const auto& i : all<APInvBRecord>("APInvB")) idOf[rt::clip(i.InvoiceNo.str())] = i.InvoiceID;
+  EXPECT_EQ(idOf["P-1"], before + 1);
+  EXPECT_EQ(idOf["P-2"], before + 2);
+  EXPECT_EQ(idOf["P-3"], before + 3);
+  for (const char* number : {"P-1", "P-2", "P-3"}) {
+    const auto lines = linesOf(idOf[number]);
+    ASSERT_EQ(lines.size(), 1u) << number;
+    EXPECT_EQ(lines[0].DetailID, ++lastLine) << number;
+  }
+  EXPECT_EQ(entered(entryOf(2, {line(1000)})), before + 4);
+}
 
 TEST_F(ImportProcesses, NothingIsImportedIntoABatchWhileAnotherWorkstationPostsIt) {
   // the batch holds an invoice entered by hand, which Bob is posting

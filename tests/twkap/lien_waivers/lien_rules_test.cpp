@@ -298,7 +298,7 @@ TEST_F(LienWaivers, TwoUsersPrintingAtOnceEachGetTheirOwn) {
         if (!w) ::_exit(12);
         w->Comments = "round " + std::to_string(round);
         std::string problem;
-        for (int tries = 0; tries < 50 && !lien::saveWaiver(*w, UserID.str(), problem); ++tries) ::usleep(5000);
+        if (!lien::saveWaiver(*w, UserID.str(), problem)) ::_exit(13);   // each its own waiver: never refused
       }
       own.Close();
       ::_exit(0);

@@ -424,9 +424,9 @@ TEST_F(TwoStationTotals, TheSameCheckVoidedAtTwoStationsAtOnceIsQueuedOnce) {
   void* shared = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
   auto* arrived = new (shared) std::atomic<int>(0);
-  auto meet = [arrived](int round) {
+  auto meet = [arrived](int round) {   // the other station is waited for, unless it has died meanwhile
     arrived->fetch_add(1);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (arrived->load() < 2 * round && std::chrono::steady_clock::now() < until) ::usleep(20);
   };
   // how many of the checks this station queued (-1: refused otherwise than as queued already)

@@ -442,10 +442,13 @@ std::map<std::string, std::string> printService() {
   return out;
 }
 
-// The PDF files the printer has written, by job: waits until `count` are there and finished.
+// The PDF files the printer has written, by job: waits until `count` are there and finished (the
+// print service works in processes of its own, so its folder is looked at until then; a busy machine
+// may take long over it, a print service that never writes them is given up after four minutes).
 std::vector<std::string> printedFiles(const std::string& folder, size_t count) {
   std::map<int, std::string> byJob;
-  for (int tries = 0; tries < 600; ++tries) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+  while (std::chrono::steady_clock::now() < until) {
     byJob.clear();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec)) {

@@ -72,7 +72,7 @@ class Canada : public HostBooks {
 
   // A vendor of British Columbia with one posted invoice of one line of `cents`, taxed by GST and
   // PST at the company's rates as the invoice form's tax button taxes it; answers its posted id.
-  uint32_t taxedInvoice(uint32_t vendor, const char* number, long long cents) {
+  uint32_t taxedInvoice(uint32_t vendor, const char* number, long long cents, long long discount = 0) {
     EXPECT_TRUE(builder_.saveVendor(vendor, [&](APVendorRecord& v) {
       v.VendorName = "Coastal Supply " + std::to_string(vendor);
       v.State = "BC";
@@ -81,6 +81,10 @@ class Canada : public HostBooks {
     APDetBRecord l = twk_test::CompanyBuilder::line(cents);
     l.Taxable = 1;   // GST and PST
     invoices::TradeEntry e = builder_.entryOf(vendor, {l});
+    if (discount) {   // offered until a week from today
+      e.inv.Discount = rt::Decimal::fromScaled(discount, 2);
+      e.inv.DiscountExpires = rt::today() + 7;
+    }
     const SystemsRecord company = readCompanySettings();
     const rt::Decimal pst = pstPercent(rt::clip(e.inv.PSTProvince.str())).value_or(rt::Decimal());
     EXPECT_TRUE(invoices::calculateTax(e, gstMode(company), company.VATaxPercent.value(), pst, rt::Decimal()));
@@ -185,13 +189,18 @@ TEST_F(Canada, TheVendorFormAsksForAProvinceAndAPostalCode) {
 
 // The two ways of paying a Canadian invoice in full give its line the same figure: Select and
 // Partial Payments / Other Options each pay the line its total and the GST on no line, pending and
-// once the check run posts them.
+// once the check run posts them. So does a partial payment that takes the invoice's discount, also
+// when it is opened again and paid in full once more: the discount comes off what the line still
+// owes, never off the GST.
 TEST_F(Canada, SelectAndPartialPaymentsPayTheGstOnNoLine) {
   canadian();
   ASSERT_NE(bankRouting("000400010").first.find("is saved"), std::string::npos);   // a Canadian bank's
-  const uint32_t selected = taxedInvoice(1, "CA-SEL", 6000), partial = taxedInvoice(2, "CA-PART", 6000);
+  const uint32_t selected = taxedInvoice(1, "CA-SEL", 6000), partial = taxedInvoice(2, "CA-PART", 6000),
+                 discounted = taxedInvoice(3, "CA-DISC", 6000, 134);
   ASSERT_NE(selected, 0u) << builder_.answers.text();
   ASSERT_NE(partial, 0u) << builder_.answers.text();
+  ASSERT_NE(discounted, 0u) << builder_.answers.text();
+  const std::string all = std::to_string(selected) + ", " + std::to_string(partial) + ", " + std::to_string(discounted);
   // 60.00 with 7 % PST on the line (64.20) and 5 % GST on the invoice (3.00): 67.20
   EXPECT_EQ(number("SELECT \"TotalAmount\" FROM \"APDetail\" WHERE \"InvoiceID\" = " + std::to_string(partial)), 6420);
   EXPECT_EQ(number("SELECT \"ApprovedAmount\" FROM \"APInv\" WHERE \"InvoiceID\" = " + std::to_string(partial)), 6720);
@@ -212,38 +221,66 @@ TEST_F(Canada, SelectAndPartialPaymentsPayTheGstOnNoLine) {
       f.press("?OK");
     });
     s.press("?Partial");
+    // the discounted invoice in full through Partial Payments, then its payment opened again,
+    // "Pay in Full" set once more and saved
+    s.select("?List", rowOf(s, discounted));
+    drv_.onOpen("Selecting an Invoice for Payment", [&](ui::Screen& f) {
+      drv_.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+        EXPECT_EQ(p.text("?APIP:DiscountTaken"), "1.34");
+        p.press("?OK");
+      });
+      f.press("?Insert");
+      f.press("?OK");
+    });
+    s.press("?Partial");
+    drv_.onOpen("Selecting an Invoice for Payment", [&](ui::Screen& f) {
+      drv_.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+        p.check("?PayInFull", false);
+        p.check("?PayInFull", true);
+        p.press("?OK");
+      });
+      f.select("?PendingList", 1);
+      f.press("?Change");
+      f.press("?OK");
+    });
+    s.press("?Partial");
     s.close();
   });
   choose("APPaySelect");
   // both selected in full, each line pending its own total, the GST on none
-  const std::string byInvoice = "SELECT i.\"InvoiceID\", SUM(d.\"TotalAmount\"), SUM(d.\"PendingPayments\"), i.\"PendingPayments\", "
+  // the invoice's pending payments with the discount they take, as its lines hold them
+  const std::string byInvoice = "SELECT i.\"InvoiceID\", SUM(d.\"TotalAmount\"), SUM(d.\"PendingPayments\"), i.\"PendingPayments\" + "
+                                "(SELECT COALESCE(SUM(p.\"DiscountTaken\"), 0) FROM \"APInvPmt\" p WHERE p.\"InvoiceID\" = i.\"InvoiceID\"), "
                                 "i.\"ApprovedAmount\", i.\"VATaxAmount\" FROM \"APInv\" i JOIN \"APDetail\" d ON d.\"InvoiceID\" = i.\"InvoiceID\" "
-                                "WHERE i.\"InvoiceID\" IN (" + std::to_string(selected) + ", " + std::to_string(partial) + ") GROUP BY i.\"InvoiceID\", i.\"PendingPayments\", i.\"ApprovedAmount\", i.\"VATaxAmount\"";
+                                "WHERE i.\"InvoiceID\" IN (" + all + ") GROUP BY i.\"InvoiceID\", i.\"PendingPayments\", i.\"ApprovedAmount\", i.\"VATaxAmount\"";
   const auto pending = sql_->rows(byInvoice);
-  ASSERT_EQ(pending.size(), 2u);
+  ASSERT_EQ(pending.size(), 3u);
   for (const auto& r : pending) {
     SCOPED_TRACE("invoice " + r[0]);
     EXPECT_EQ(r[2], r[1]) << "the line pending its total";
     EXPECT_EQ(r[3], r[4]) << "the invoice selected in full";
     EXPECT_EQ(std::stoll(r[3]) - std::stoll(r[2]), std::stoll(r[5])) << "the GST paid on no line";
   }
-  EXPECT_EQ(number("SELECT SUM(s.\"AmountPaid\") FROM \"APDetPmt\" s JOIN \"APDetail\" d ON d.\"DetailID\" = s.\"DetailID\" "
-                   "WHERE d.\"InvoiceID\" = " + std::to_string(partial)),
-            6420)
-      << "the partial payment's share of the line";
+  for (const uint32_t id : {partial, discounted})
+    EXPECT_EQ(number("SELECT SUM(s.\"AmountPaid\") FROM \"APDetPmt\" s JOIN \"APDetail\" d ON d.\"DetailID\" = s.\"DetailID\" "
+                     "WHERE d.\"InvoiceID\" = " + std::to_string(id)),
+              6420)
+        << "the partial payment's share of the line of invoice " << id;
+  EXPECT_EQ(number("SELECT SUM(\"AmountPaid\") FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(discounted)), 6586);
+  EXPECT_EQ(number("SELECT SUM(\"DiscountTaken\") FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(discounted)), 134);
   // posted by the check run: each line paid its total, each invoice in full
   printChecks();
-  const std::string paid = "SELECT i.\"InvoiceID\", SUM(d.\"TotalAmount\"), SUM(d.\"Payments\"), i.\"Payments\", i.\"ApprovedAmount\" "
+  const std::string paid = "SELECT i.\"InvoiceID\", SUM(d.\"TotalAmount\"), SUM(d.\"Payments\"), i.\"Payments\" + i.\"DiscountTaken\", i.\"ApprovedAmount\" "
                            "FROM \"APInv\" i JOIN \"APDetail\" d ON d.\"InvoiceID\" = i.\"InvoiceID\" WHERE i.\"InvoiceID\" IN (" +
-                           std::to_string(selected) + ", " + std::to_string(partial) + ") GROUP BY i.\"InvoiceID\", i.\"Payments\", i.\"ApprovedAmount\"";
+                           all + ") GROUP BY i.\"InvoiceID\", i.\"Payments\", i.\"DiscountTaken\", i.\"ApprovedAmount\"";
   const auto after = sql_->rows(paid);
-  ASSERT_EQ(after.size(), 2u);
+  ASSERT_EQ(after.size(), 3u);
   for (const auto& r : after) {
     SCOPED_TRACE("invoice " + r[0]);
     EXPECT_EQ(r[2], r[1]) << "the line paid its total, never more";
     EXPECT_EQ(r[3], r[4]) << "the invoice paid in full";
+    EXPECT_EQ(r[2], after[0][2]) << "one figure on the line whichever way it was paid";
   }
-  EXPECT_EQ(after[0][2], after[1][2]) << "one figure on the line whichever way it was paid";
 }
 
 }  // namespace
