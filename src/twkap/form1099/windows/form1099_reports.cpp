@@ -83,6 +83,7 @@ struct FormKind {
   const char* procedure;
   const char* page;
   const char* title;   // the form's name in the load messages: "1099-NEC", "1099-Misc", "1099-Int"
+  int lastYear = 0;    // a layout of the years up to this one places their boxes (0: every year's own)
 };
 
 // One form type's forms for the tagged vendors (or an alignment sample), on pre-printed forms at two
@@ -147,8 +148,12 @@ class FormReport : public StandardReportHost {
     return "|Each vendor gets half a page: Copy B and Copy 2 side by side, two vendors a page";
   }
   void PrintRecord() override {
-    const auto f = form1099::printedForm(kind_.form, queue_[at_ - 1].vendorId, year_, opt_);
+    // a layout of earlier years places the boxes of its own years, whatever year its alignment
+    // sample is printed for; the form names the run's year
+    const int boxesOf = kind_.lastYear ? std::min(year_, kind_.lastYear) : year_;
+    auto f = form1099::printedForm(kind_.form, queue_[at_ - 1].vendorId, boxesOf, opt_);
     if (!f) return;
+    f->year = year_;
     ++count();
     const std::string band = blank_ ? "PreformattedDetail" : "DetailBand";
     auto& b = report_->band(band);
@@ -370,7 +375,7 @@ void Print1099Misc2020() {
 }
 
 void Print1099MiscLaser() {
-  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-Misc"});
+  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-Misc", 2019});
   RunReport(r);
   GlobalResponse = ui::RequestCompleted;
 }
