@@ -312,17 +312,28 @@ class FormReport : public StandardReportHost {
       "Boxes 16-18. Show state or local income tax withheld from the payments.";
   static constexpr const char* kMiscInstructions1 =
       "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
-      "digits of your TIN. However, the payer has reported your complete TIN to the IRS.\n\nAccount number. May show "
-      "an account or other unique number the payer assigned to distinguish your account.\n\nBox 1. Report rents from "
-      "real estate on Schedule E (Form 1040). Box 2. Report royalties from oil, gas, or mineral properties, "
-      "copyrights, and patents on Schedule E (Form 1040).\n\nBox 3. Generally, report this amount on the \"Other "
-      "income\" line of Schedule 1 (Form 1040) and identify the payment.";
+      "digits of your social security number (SSN), individual taxpayer identification number (ITIN), adoption "
+      "taxpayer identification number (ATIN), or employer identification number (EIN). However, the payer has reported "
+      "your complete TIN to the IRS.\n\nAccount number. May show an account or other unique number the payer assigned "
+      "to distinguish your account.\n\nAmounts shown may be subject to self-employment (SE) tax. Individuals should "
+      "see the Instructions for Schedule SE (Form 1040).\n\nBoxes 1 and 2. Report rents from real estate and royalties "
+      "from oil, gas, or mineral properties, copyrights, and patents on Schedule E (Form 1040).\n\nBox 3. Generally, "
+      "report this amount on the \"Other income\" line of Schedule 1 (Form 1040) and identify the payment.";
   static constexpr const char* kMiscInstructions2 =
       "Box 4. Shows backup withholding or withholding on Indian gaming profits. Include this amount on your income tax "
-      "return as tax withheld.\n\nBox 7. If checked, consumer products totaling $5,000 or more were sold to you for "
-      "resale.\n\nBox 10. Shows gross proceeds paid to an attorney in connection with legal services.\n\nFuture "
-      "developments. For the latest information about developments related to Form 1099-MISC and its instructions, go "
-      "to www.irs.gov/Form1099MISC.";
+      "return as tax withheld.\n\nBox 5. An amount in this box means the fishing boat operator considers you "
+      "self-employed. Report this amount on Schedule C (Form 1040).\n\nBox 6. For individuals, report on Schedule C "
+      "(Form 1040).\n\nBox 7. If checked, consumer products totaling $5,000 or more were sold to you for resale.\n\n"
+      "Box 8. Shows substitute payments in lieu of dividends or tax-exempt interest received by your broker on your "
+      "behalf as a result of a loan of your securities.\n\nBox 9. Report this amount on Schedule F (Form 1040).\n\n"
+      "Box 10. Shows gross proceeds paid to an attorney in connection with legal services.\n\nBox 11. Shows the cash "
+      "you received for the sale of fish if you are in the trade or business of catching fish.\n\nBox 12. May show "
+      "current year deferrals as a nonemployee under a nonqualified deferred compensation (NQDC) plan that is subject "
+      "to the requirements of section 409A.\n\nBox 13. Shows your total compensation of excess golden parachute "
+      "payments subject to a 20% excise tax.\n\nBox 14. Shows income as a nonemployee under an NQDC plan that does not "
+      "meet the requirements of section 409A.\n\nBoxes 15-17. Show state or local income tax withheld from the "
+      "payments.\n\nFuture developments. For the latest information about developments related to Form 1099-MISC and "
+      "its instructions, go to www.irs.gov/Form1099MISC.";
   FormKind kind_;
   APLimitsRecord opt_;
   int year_ = 0;
