@@ -308,6 +308,9 @@ void UsersWindow::saveCurrent() {
   load();
   for (int r = 0; r < list_->rowCount(); ++r)
     if (list_->item(r, 0)->text().toStdString() == e.userId) list_->setCurrentCell(r, 0);
+  // the user shown again as stored: the lists were filled anew (the employee among them)
+  for (const UserEntry& saved : company_.users())
+    if (saved.userId == e.userId) show(saved);
   showMessage(message_, q("The user " + e.userId + " is saved."));
 }
 

@@ -8,6 +8,9 @@
 #include "twkap/checks/windows/check_windows.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/globals.h"
+#include "twkap/setup/employee_setup.h"
+#include "twkap/setup/setup_rules.h"
+#include "twkap/shared/pr_files.h"
 #include "twkap/shared/sys_files.h"
 #include "ui/application.h"
 #include "suite/windows/window_kits.h"
@@ -278,6 +281,30 @@ TEST_F(AdminWindows, UsersWindowAddsAUserWithRights) {
   EXPECT_TRUE(message(asBob).contains("Only an administrator"));
   asBob.saveCurrent();
   EXPECT_TRUE(message(asBob).contains("Only an administrator"));
+}
+
+// Saved twice in a row, a user keeps its employee, and with it the jobs the user is kept to.
+TEST_F(AdminWindows, AUserSavedTwiceKeepsItsEmployee) {
+  // the employee as Setup adds it
+  twkap::setup::setSetupRight([](const std::string&) { return true; });
+  db::Buffer<twkap::PREmpRecord> employee("PREmp");
+  employee.Name = "Dana Whitfield";
+  employee.ProjectManager = 1;
+  ASSERT_EQ(twkap::setup::saveEmployee(employee, true), "");
+  twkap::setup::setSetupRight(nullptr);
+  host::UserEntry bob;
+  bob.userId = "BOB";
+  bob.firstName = "Bob";
+  bob.employeeId = employee.EmployeeID;
+  company_->addUserEntry("ADM", bob, "bobs-password");
+  host::UsersWindow w(*company_, "ADM");
+  w.findChild<QTableWidget*>("users")->setCurrentCell(1, 0);
+  for (int save = 1; save <= 2; ++save) {
+    w.saveCurrent();
+    EXPECT_EQ(message(w), "The user BOB is saved.");
+    ASSERT_EQ(company_->users().size(), 2u);
+    EXPECT_EQ(company_->users()[1].employeeId, bob.employeeId) << "save " << save;
+  }
 }
 
 // Every failed login is recorded with its workstation; five in a row lock the login (even the right

@@ -23,15 +23,14 @@ struct Section {
   const char* names;   // each "Name:picture"
 };
 
-// The form's files and fields in the designer's order, each with its picture.  The vendor's tax id
-// and the job's bank are not offered.
+// The form's files and fields in the designer's order, each with its picture.
 const Section kSections[] = {
     {"APLien", "APLW",
      "VendorID:@n13 CheckNumber:@s20 Amount:@n-21.2 CheckDate:@d17 CutoffDate:@d17 JobID:@s10 CostCode:@s14 "
      "CurrentRun:@n3 Print:@n3 CoPayee:@s50"},
     {"JCCost", "JCC", "CurrentBudget:@n14.2 Description:@s100"},
     {"JCHeader", "JCH",
-     "JobID:@s10 JobName:@s50 OriginalContract:@n14.2 CurrentContract:@n14.2 ArchitectName:@s50 Address:@s50 "
+     "JobID:@s10 JobName:@s50 OriginalContract:@n14.2 CurrentContract:@n14.2 BankName:@s50 ArchitectName:@s50 Address:@s50 "
      "Address2:@s50 City:@s30 State:@s2 Zip:@s10 Province:@s30 Country:@s30 ProjectManager:@s30 Superintendent:@s30 "
      "UD1:@s40 UD2:@s40 UD3:@s40 UD4:@s40 UD5:@s40 UD6:@s40 UD7:@s40 UD8:@s40 UD9:@s40 UD10:@s40 UD11:@s40 UD12:@s40 "
      "UD13:@s40 UD14:@s40 UD15:@s40 OwnerName:@s50 OwnerAddress:@s50 OwnerCity:@s30 OwnerState:@s2 OwnerZip:@s10 "
@@ -40,7 +39,7 @@ const Section kSections[] = {
     {"APVendor", "APV",
      "VendorID:@n6_ VendorName:@s50 Address:@s50 Address2:@s50 City:@s30 State:@s2 Zip:@s10 Phone:@s20 Fax:@s20 "
      "Email:@s60 WebSite:@s40 Contact:@s40 FloatDays:@n3 DBA:@n3 DBAName:@s30 Type:@s1 PaidLastYear:@n14.2 "
-     "PaidThisYear:@n14.2 WCompFile:@n3 WCompExpire:@d1 WCompCarrier:@s30 WCompPolicy:@s20 WCompSurcharge:@n5.2 "
+     "PaidThisYear:@n14.2 FederalID:@s15 WCompFile:@n3 WCompExpire:@d1 WCompCarrier:@s30 WCompPolicy:@s20 WCompSurcharge:@n5.2 "
      "LiabFile:@n3 LiabExpire:@d1 LiabSurcharge:@n5.2 LiabCarrier:@s30 LiabPolicy:@s20 HoldPayment:@n3 UD1:@s40 "
      "UD2:@s40 UD3:@s40 UD4:@s40 UD5:@s40 UD6:@s40 UD7:@s40 UD8:@s40 UD9:@s40 UD10:@s40"},
 };

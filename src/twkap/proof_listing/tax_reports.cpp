@@ -43,7 +43,7 @@ constexpr Named kStates[] = {
     {"NB", "New Brunswick"}, {"NL", "Newfoundland"}, {"NT", "Northwest Terr."}, {"NS", "Nova Scotia"},
     {"NU", "Nunavut"}, {"ON", "Ontario"}, {"PE", "Prince Edward Island"}, {"QC", "Quebec"}, {"SK", "Saskatchewan"},
     {"YT", "Yukon"}};
-constexpr const char* kProvinces[] = {"AB", "BC", "MB", "NB", "NL", "NT", "NS", "NU", "ON", "PE", "QC", "SK", "YT"};
+constexpr const char* kProvinces[] = {"AB", "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT"};
 
 std::string dateText(int32_t d) { return clip(rt::format(static_cast<long long>(d), "@d01b")); }
 

@@ -148,7 +148,15 @@ TEST_F(StatusCompany, TheInvoiceLinesOfACostCodeShowChecksRetentionAndStatus) {
 // Job J2 weighs, over its posted invoices: current 46,000.00, billed net 11,000.00 (balance
 // 35,000.00) and paid net 8,300.00 (balance 37,700.00).
 TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
-  billAll();
+  const Billed b = billAll();
+  // an invoice the shared file holds unposted (as another program of the suite may keep one) on a
+  // J2 code weighs nothing in the test
+  APInvRecord unposted = PayCompany::stored(b.quantity);
+  for (const auto& i : all<APInvRecord>("APInv")) unposted.InvoiceID = std::max(unposted.InvoiceID, i.InvoiceID + 1);
+  unposted.InvoiceNo = "NOT-POSTED";
+  unposted.Posted = 0;
+  unposted.Payments = rt::Decimal();
+  put("APInv", unposted);
   struct Case {
     const char* tolerance;
     bool completed;

@@ -83,6 +83,7 @@ struct FormKind {
   const char* procedure;
   const char* page;
   const char* title;   // the form's name in the load messages: "1099-NEC", "1099-Misc", "1099-Int"
+  int lastYear = 0;    // a layout of the years up to this one places their boxes (0: every year's own)
 };
 
 // One form type's forms for the tagged vendors (or an alignment sample), on pre-printed forms at two
@@ -147,8 +148,12 @@ class FormReport : public StandardReportHost {
     return "|Each vendor gets half a page: Copy B and Copy 2 side by side, two vendors a page";
   }
   void PrintRecord() override {
-    const auto f = form1099::printedForm(kind_.form, queue_[at_ - 1].vendorId, year_, opt_);
+    // a layout of earlier years places the boxes of its own years, whatever year its alignment
+    // sample is printed for; the form names the run's year
+    const int boxesOf = kind_.lastYear ? std::min(year_, kind_.lastYear) : year_;
+    auto f = form1099::printedForm(kind_.form, queue_[at_ - 1].vendorId, boxesOf, opt_);
     if (!f) return;
+    f->year = year_;
     ++count();
     const std::string band = blank_ ? "PreformattedDetail" : "DetailBand";
     auto& b = report_->band(band);
@@ -190,8 +195,16 @@ class FormReport : public StandardReportHost {
       // the 1099-INT is a self-mailer: its instructions always follow, one vendor a page
       if (opt_.SelectedRef == 1 || kind_.form == Form::Int) {
         auto& ins = report_->band("Instructions");
-        ins.set("?LOC:Instructions1", kind_.form == Form::Nec ? kNecInstructions1 : kind_.form == Form::Int ? kIntInstructions1 : kMiscInstructions1);
-        ins.set("?LOC:Instructions2", kind_.form == Form::Nec ? kNecInstructions2 : kind_.form == Form::Int ? kIntInstructions2 : kMiscInstructions2);
+        // the earlier 1099-MISC's boxes are explained as its own years' form explains them
+        const bool earlierMisc = kind_.form == Form::Misc && kind_.lastYear;
+        ins.set("?LOC:Instructions1", kind_.form == Form::Nec ? kNecInstructions1
+                                      : kind_.form == Form::Int ? kIntInstructions1
+                                      : earlierMisc             ? kEarlierMiscInstructions1
+                                                                : kMiscInstructions1);
+        ins.set("?LOC:Instructions2", kind_.form == Form::Nec ? kNecInstructions2
+                                      : kind_.form == Form::Int ? kIntInstructions2
+                                      : earlierMisc             ? kEarlierMiscInstructions2
+                                                                : kMiscInstructions2);
         report_->print("Instructions");
       }
       if (kind_.form == Form::Int) report_->pageBreak();
@@ -235,16 +248,33 @@ class FormReport : public StandardReportHost {
     return kind_.form == Form::Nec ? MOD().NecWithheld : kind_.form == Form::Int ? MOD().IntWithheld : MOD().MiscWithheld;
   }
   static constexpr const char* kIntInstructions1 =
-      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
-      "digits of your TIN. However, the issuer has reported your complete TIN to the IRS.\n\nBox 1. Shows taxable "
-      "interest paid to you during the calendar year by the payer.\n\nBox 2. Shows interest or principal forfeited "
-      "because of early withdrawal of time savings.\n\nBox 3. Shows interest on U.S. Savings Bonds, Treasury bills, "
-      "Treasury bonds, and Treasury notes.";
+      "The information provided may be different for covered and noncovered securities. For a description of covered "
+      "securities, see the Instructions for Form 8949. For a taxable covered security acquired at a premium, unless you "
+      "notified the payer in writing that you did not want to amortize the premium, the payer must generally report "
+      "either a net amount of interest in box 1 or 8, or the gross interest and the amortized premium in box 11.\n\n"
+      "Recipient's identification number. For your protection, this form may show only the last four digits of your "
+      "identification number. However, the payer has reported your complete number to the IRS.\n\nBox 1. Shows "
+      "taxable interest paid to you during the calendar year by the payer. This does not include interest shown in box "
+      "3.\n\nBox 2. Shows interest or principal forfeited because of early withdrawal of time savings. You may deduct "
+      "this amount to figure your adjusted gross income on your income tax return.\n\nBox 3. Shows interest on U.S. "
+      "Savings Bonds, Treasury bills, Treasury bonds, and Treasury notes. This interest is exempt from state and local "
+      "income taxes.\n\nBox 4. Shows backup withholding. Include this amount on your income tax return as tax "
+      "withheld.\n\nBox 5. Any amount shown is your share of investment expenses of a single-class REMIC.";
   static constexpr const char* kIntInstructions2 =
-      "Box 4. Shows backup withholding. Include this amount on your income tax return as tax withheld.\n\nBox 5. Any "
-      "amount shown is your share of investment expenses of a single-class REMIC.\n\nBox 6. Shows foreign tax paid.\n\n"
-      "Box 8. Shows tax-exempt interest paid to you.\n\nFuture developments. For the latest information about "
-      "developments related to Form 1099-INT and its instructions, go to www.irs.gov/Form1099INT.";
+      "Box 6. Shows foreign tax paid. You may be able to claim this tax as a deduction or a credit on your income tax "
+      "return.\n\nBox 7. Shows the country or U.S. possession to which the foreign tax was paid.\n\nBox 8. Shows "
+      "tax-exempt interest paid to you during the calendar year by the payer. Report this amount on your income tax "
+      "return as tax-exempt interest.\n\nBox 9. Shows tax-exempt interest subject to the alternative minimum tax. This "
+      "amount is included in box 8.\n\nBox 10. For a covered security, shows the market discount that accrued on the "
+      "debt instrument during the year while held by you, when you notified the payer in writing to include it in "
+      "income.\n\nBox 11. For a taxable covered security, shows the amount of premium amortization allocable to the "
+      "interest payment(s), unless you notified the payer in writing that you did not want to amortize bond "
+      "premium.\n\nBox 12. Shows the CUSIP number(s) of the tax-exempt bond(s) on which tax-exempt interest was paid "
+      "to you during the year. When blank, no CUSIP number was issued for the bond(s).\n\nBox 13. Shows the state of "
+      "the payer's state tax identification number.\n\nState tax withheld reporting boxes. Boxes 13 to 15 are "
+      "provided for the payer's use in reporting state information and any state income tax withheld.\n\nFuture "
+      "developments. For the latest information about developments related to Form 1099-INT and its instructions, go "
+      "to www.irs.gov/Form1099INT.";
   static constexpr const char* kNecInstructions1 =
       "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
       "digits of your TIN (social security number (SSN), individual taxpayer identification number (ITIN), adoption "
@@ -257,19 +287,53 @@ class FormReport : public StandardReportHost {
       "to the payer. See Form W-9. Include this amount on your income tax return as tax withheld.\n\nBoxes 5-7. Show "
       "state income tax withheld and the state where it was withheld.\n\nFuture developments. For the latest "
       "information about developments related to Form 1099-NEC and its instructions, go to www.irs.gov/Form1099NEC.";
+  static constexpr const char* kEarlierMiscInstructions1 =
+      "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
+      "digits of your TIN. However, the payer has reported your complete TIN to the IRS.\n\nAccount number. May show an "
+      "account or other unique number the payer assigned to distinguish your account.\n\nAmounts shown may be subject "
+      "to self-employment (SE) tax. If your net income from self-employment is $400 or more, you must file a return "
+      "and figure your SE tax on Schedule SE (Form 1040).\n\nBoxes 1 and 2. Report rents from real estate and royalties "
+      "from oil, gas, or mineral properties, copyrights, and patents on Schedule E (Form 1040).\n\nBox 3. Generally, "
+      "report this amount on the \"Other income\" line of your return and identify the payment.\n\nBox 4. Shows backup "
+      "withholding or withholding on Indian gaming profits. Include this amount on your income tax return as tax "
+      "withheld.\n\nBox 5. An amount in this box means the fishing boat operator considers you self-employed. Report "
+      "this amount on Schedule C (Form 1040).\n\nBox 6. For individuals, report on Schedule C (Form 1040).";
+  static constexpr const char* kEarlierMiscInstructions2 =
+      "Box 7. Shows nonemployee compensation. If you are not an employee of the payer, report this amount on Schedule "
+      "C or F (Form 1040) and complete Schedule SE (Form 1040).\n\nBox 8. Shows substitute payments in lieu of "
+      "dividends or tax-exempt interest received by your broker on your behalf as a result of a loan of your "
+      "securities.\n\nBox 9. If checked, $5,000 or more of sales of consumer products was paid to you on a buy-sell, "
+      "deposit-commission, or other basis.\n\nBox 10. Report this amount on Schedule F (Form 1040).\n\nBox 13. Shows "
+      "your total compensation of excess golden parachute payments subject to a 20% excise tax.\n\nBox 14. Shows gross "
+      "proceeds paid to an attorney in connection with legal services. Report only the taxable part as income on your "
+      "return.\n\nBox 15a. May show current year deferrals as a nonemployee under a nonqualified deferred compensation "
+      "(NQDC) plan that is subject to the requirements of section 409A.\n\nBox 15b. Shows income as a nonemployee under "
+      "an NQDC plan that does not meet the requirements of section 409A. This amount is also included in box 7.\n\n"
+      "Boxes 16-18. Show state or local income tax withheld from the payments.";
   static constexpr const char* kMiscInstructions1 =
       "Recipient's taxpayer identification number (TIN). For your protection, this form may show only the last four "
-      "digits of your TIN. However, the payer has reported your complete TIN to the IRS.\n\nAccount number. May show "
-      "an account or other unique number the payer assigned to distinguish your account.\n\nBox 1. Report rents from "
-      "real estate on Schedule E (Form 1040). Box 2. Report royalties from oil, gas, or mineral properties, "
-      "copyrights, and patents on Schedule E (Form 1040).\n\nBox 3. Generally, report this amount on the \"Other "
-      "income\" line of Schedule 1 (Form 1040) and identify the payment.";
+      "digits of your social security number (SSN), individual taxpayer identification number (ITIN), adoption "
+      "taxpayer identification number (ATIN), or employer identification number (EIN). However, the payer has reported "
+      "your complete TIN to the IRS.\n\nAccount number. May show an account or other unique number the payer assigned "
+      "to distinguish your account.\n\nAmounts shown may be subject to self-employment (SE) tax. Individuals should "
+      "see the Instructions for Schedule SE (Form 1040).\n\nBoxes 1 and 2. Report rents from real estate and royalties "
+      "from oil, gas, or mineral properties, copyrights, and patents on Schedule E (Form 1040).\n\nBox 3. Generally, "
+      "report this amount on the \"Other income\" line of Schedule 1 (Form 1040) and identify the payment.";
   static constexpr const char* kMiscInstructions2 =
       "Box 4. Shows backup withholding or withholding on Indian gaming profits. Include this amount on your income tax "
-      "return as tax withheld.\n\nBox 7. If checked, consumer products totaling $5,000 or more were sold to you for "
-      "resale.\n\nBox 10. Shows gross proceeds paid to an attorney in connection with legal services.\n\nFuture "
-      "developments. For the latest information about developments related to Form 1099-MISC and its instructions, go "
-      "to www.irs.gov/Form1099MISC.";
+      "return as tax withheld.\n\nBox 5. An amount in this box means the fishing boat operator considers you "
+      "self-employed. Report this amount on Schedule C (Form 1040).\n\nBox 6. For individuals, report on Schedule C "
+      "(Form 1040).\n\nBox 7. If checked, consumer products totaling $5,000 or more were sold to you for resale.\n\n"
+      "Box 8. Shows substitute payments in lieu of dividends or tax-exempt interest received by your broker on your "
+      "behalf as a result of a loan of your securities.\n\nBox 9. Report this amount on Schedule F (Form 1040).\n\n"
+      "Box 10. Shows gross proceeds paid to an attorney in connection with legal services.\n\nBox 11. Shows the cash "
+      "you received for the sale of fish if you are in the trade or business of catching fish.\n\nBox 12. May show "
+      "current year deferrals as a nonemployee under a nonqualified deferred compensation (NQDC) plan that is subject "
+      "to the requirements of section 409A.\n\nBox 13. Shows your total compensation of excess golden parachute "
+      "payments subject to a 20% excise tax.\n\nBox 14. Shows income as a nonemployee under an NQDC plan that does not "
+      "meet the requirements of section 409A.\n\nBoxes 15-17. Show state or local income tax withheld from the "
+      "payments.\n\nFuture developments. For the latest information about developments related to Form 1099-MISC and "
+      "its instructions, go to www.irs.gov/Form1099MISC.";
   FormKind kind_;
   APLimitsRecord opt_;
   int year_ = 0;
@@ -370,7 +434,7 @@ void Print1099Misc2020() {
 }
 
 void Print1099MiscLaser() {
-  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-Misc"});
+  FormReport r({Form::Misc, "Print1099MiscLaser", "1099misc", "1099-Misc", 2019});
   RunReport(r);
   GlobalResponse = ui::RequestCompleted;
 }

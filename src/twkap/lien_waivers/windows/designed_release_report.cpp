@@ -189,8 +189,15 @@ void DesignAPLienReleaseForm(const std::string& file) {
 }
 
 void PrintAPLienReleaseFM() {
-  const std::string file = FRB::ReportSearchPath + rt::clip(FRB::ReportFileName);
-  if (FRB::ReportEditAction != 0) {
+  // print (0) or design, asked once: the switch is back to print at once
+  const uint8_t design = FRB::ReportEditAction;
+  FRB::ReportEditAction = 0;
+  // the caller's folder and file name, with a separator between them when the folder has none
+  const std::string folder = rt::clip(FRB::ReportSearchPath), name = rt::clip(FRB::ReportFileName);
+  std::string file = name;
+  if (!folder.empty() && !name.empty())
+    file = folder + (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + name;
+  if (design != 0) {
     DesignAPLienReleaseForm(file);
     return;
   }

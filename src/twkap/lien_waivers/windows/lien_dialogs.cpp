@@ -3,6 +3,7 @@
 #include "twkap/lien_waivers/windows/lien_windows.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,23 @@ using lien_ui::printChosen;
 using lien_ui::shortDate;
 using lien_ui::shownText;
 
+// The calendar button of a date entry: it takes what was typed, opens the calendar "Select a Date"
+// on the entry's date (today when blank), and a date picked there replaces the entry's (then
+// `picked` runs); no date picked leaves the entry as it was.  F2 in the entry presses the button.
+template <class W>
+void dateCalendar(W& w, const char* entry, const char* button, int32_t& date, std::function<void()> picked = {}) {
+  w.furniture().SetCalendarButton(entry, button);
+  w.onAccepted(button, [&w, entry, button, &date, picked] {
+    if (w.win[button].disabled()) return;
+    w.win[entry].update();
+    const int chosen = ui::calendar(date ? date : rt::today(), "Select a Date");
+    if (!chosen) return;
+    date = chosen;
+    w.win[entry].display();
+    if (picked) picked();
+  });
+}
+
 // ---- the waiver form -----------------------------------------------------------------------------
 
 class LienForm : public ModuleWindow<ui::Form> {
@@ -63,7 +81,6 @@ class LienForm : public ModuleWindow<ui::Form> {
     win.entry("?APLW:DateSigned", "", ui::use(w.rec().DateSigned, "@d01b"));
     win.button("?CalendarSigned", "...");
     win.end();
-    win.entry("?APLW:Disputed", "Disputed", ui::use(w.rec().Disputed, "@n-21.2b"));
     win.text("?APLW:Comments", "Comments", ui::use(w.rec().Comments, "@s300"));
     win.end();
     win.group("?PrintGroup", "Lien Waiver Form Printing");
@@ -90,13 +107,14 @@ class LienForm : public ModuleWindow<ui::Form> {
     const APLienRecord& w = APLW.rec();
     vendorString_ = "(" + std::to_string(w.VendorID) + ") " + vendorName(w.VendorID);
     jobString_ = rt::clip(w.JobID.str()).empty() ? "None" : "(" + rt::clip(w.JobID.str()) + ") " + jobName(w.JobID.str());
-    furniture().SetCalendarButton("?APLW:CutoffDate", "?CalendarCutoff");
-    furniture().SetCalendarButton("?APLW:DateSent", "?CalendarSent");
-    furniture().SetCalendarButton("?APLW:DateSigned", "?CalendarSigned");
+    APLienRecord& r = APLW.rec();
+    dateCalendar(*this, "?APLW:CutoffDate", "?CalendarCutoff", r.CutoffDate);
+    dateCalendar(*this, "?APLW:DateSent", "?CalendarSent", r.DateSent);
+    dateCalendar(*this, "?APLW:DateSigned", "?CalendarSigned", r.DateSigned);
     const ui::Level l = ModuleWindow::Init();
     if (request == ui::ViewRecord)
-      for (const char* c : {"?APLW:Amount", "?APLW:CutoffDate", "?APLW:DateSent", "?APLW:DateSigned", "?APLW:Disputed",
-                            "?CalendarCutoff", "?CalendarSent", "?CalendarSigned", "?Print"})
+      for (const char* c : {"?APLW:Amount", "?APLW:CutoffDate", "?APLW:DateSent", "?APLW:DateSigned", "?CalendarCutoff",
+                            "?CalendarSent", "?CalendarSigned", "?Print"})
         win[c].disable();
     return l;
   }
@@ -175,20 +193,13 @@ class PreviousPaymentWindow : public ModuleWindow<ui::WindowManager> {
     brw_->group("Vendor", 1, 2);
     brw_->onPage(ShadeRows);
     onAccepted("?LOC:CutoffDate", [this] { load(); });
-    onAccepted("?Calendar", [this] {
-      if (int d = ui::calendar(since_ ? since_ : rt::today(), "Select a Date")) {
-        since_ = d;
-        win["?LOC:CutoffDate"].display();
-        load();
-      }
-    });
     onAccepted("?Select", [this] { choose(); });
     onKey("?List", ui::MouseLeft2, [this] { choose(); });
     cancelButton("?Close");
   }
   ui::Level Init() override {
     load();
-    furniture().SetCalendarButton("?LOC:CutoffDate", "?Calendar");
+    dateCalendar(*this, "?LOC:CutoffDate", "?Calendar", since_, [this] { load(); });
     return ModuleWindow::Init();
   }
 
@@ -332,8 +343,8 @@ class DeleteWindow : public ModuleWindow<ui::WindowManager> {
     cancelButton("?Close");
   }
   ui::Level Init() override {
-    furniture().SetCalendarButton("?DateFrom", "?CalendarFrom");
-    furniture().SetCalendarButton("?DateTo", "?CalendarTo");
+    dateCalendar(*this, "?DateFrom", "?CalendarFrom", range_.dateFrom);
+    dateCalendar(*this, "?DateTo", "?CalendarTo", range_.dateTo);
     const ui::Level l = ModuleWindow::Init();
     enable();
     return l;

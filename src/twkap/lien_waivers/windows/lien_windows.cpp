@@ -160,7 +160,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     trackList_->column("Name", "Name", shownText([this] { return tcur_.vendorName; }), 150);
     trackList_->column("JobID", "ID", shownText([this] { return rt::clip(tcur_.w.JobID.str()); }), 40);
     trackList_->column("", "Description", shownText([this] { return tcur_.jobName; }), 170);
-    trackList_->column("Status", "Lien Status", shownText([this] { return tcur_.status; }), 80);
+    trackList_->column("Status", "Lien Status", shownText([this] { return tcur_.status; }), 110);
     trackList_->column("", "Date Sent", shownText([this] { return shortDate(tcur_.w.DateSent); }), 45);
     trackList_->column("", "Amount", shownText([this] { return money(tcur_.w.Amount.value(), true); }), 90, ui::Align::Right);
     trackList_->column("", "Comments", shownText([this] { return rt::clip(tcur_.w.Comments.str()); }), 120);

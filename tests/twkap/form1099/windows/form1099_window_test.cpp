@@ -14,6 +14,7 @@
 #include "command.h"
 #include "twkap/form1099/filing_file.h"
 #include "twkap/form1099/form1099_rules.h"
+#include "twkap/form1099/page_file.h"
 #include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
@@ -710,12 +711,68 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   for (const auto* t : {&nec, &misc, &interest}) EXPECT_NE(t->find("99-9999999"), std::string::npos) << "the sample payer id\n" << *t;
   EXPECT_NE(nec.find("1099-NEC"), std::string::npos);
   EXPECT_NE(misc.find("Gross proceeds to an attorney"), std::string::npos) << "the earlier MISC layout\n" << misc;
+  // the earlier layout's own amount boxes (1 to 8, 10, 13 and 14) filled on both copies of both samples
+  int filled = 0;
+  for (const auto& w : twk_test::pdfWords(pdfs["MISC"])) filled += w.text.find("99,999.99") != std::string::npos;
+  EXPECT_EQ(filled, 2 * 2 * 11) << misc;
   EXPECT_NE(interest.find("Interest Income"), std::string::npos);
   EXPECT_EQ(nec.find("Vendor 1"), std::string::npos) << "a sample names no vendor";
   std::ifstream in(sent);
   const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(lines.find("Vendor ID\tName\tFederal ID\tAmount\t1099 Type\tBox"), std::string::npos) << lines;
   EXPECT_NE(lines.find("Vendor 2"), std::string::npos) << lines;
+}
+
+// Pre-printed stock: the first form of a page follows 3 to 7 spacer lines (print height Highest to
+// Lowest), the second 2 lines after the first form's 8, and the space between forms makes every
+// form 20 thousandths of an inch taller a step.  The alignment sample puts two forms on a page.
+TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
+  struct Case {
+    const char* form;
+    const char* page;
+    const char* height;
+    int spacers;
+    int space;
+  } cases[] = {{"NEC", "1099nec", "Normal", 5, 0}, {"MISC", "1099misc", "Lowest", 7, 3}, {"INT", "1099int", "Highest", 3, -5}};
+  const std::map<std::string, std::vector<const char*>> controls = {{"NEC", {"?APL:PayStatusOpen", "?APL:LabelFormat", "?APL:FPFrom"}},
+                                                                    {"MISC", {"?APL:PayStatusReady", "?APL:JobFrom", "?APL:BarColor"}},
+                                                                    {"INT", {"?APL:PayStatusAsOf", "?APL:JobTo", "?APL:RefTo"}}};
+  std::map<std::string, std::string> pdfs;
+  ui::Driver d;
+  d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.choose("?Sheet", 2);
+    s.choose("?APL:Overpayments", 1);   // pre-printed forms
+    for (const Case& c : cases) {
+      const auto& ctl = controls.at(c.form);   // the form's box, its print height, its space between forms
+      s.check(ctl[0], true);
+      s.choose(ctl[1], c.height);
+      s.type(ctl[2], std::to_string(c.space));
+      pdfs[c.form] = (dir_ / (std::string("pre-") + c.form + ".pdf")).string();
+      d.onOpen("Generating Report", [](ui::Screen&) {});
+      d.answer(std::string("Generate PDF File"));
+      d.answerFile(pdfs[c.form]);
+      d.onOpen("Please Wait...", [](ui::Screen&) {});
+      d.answer(std::string("&No"));
+      s.press(std::string("?Align") + c.form);
+    }
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const double name = f1099::pageFile(c.page).band("DetailBand")->item("SYS:CompanyName")->y;
+    const double band = 4560 + c.space * 20, line = 94;
+    const double expected[] = {(c.spacers * line + name) * 0.072, (c.spacers * line + band + 8 * line + 2 * line + name) * 0.072};
+    // the payer's name line of each form on the page ("Company Name" of the sample)
+    const auto words = twk_test::pdfWords(pdfs[c.form]);
+    std::vector<double> tops;
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+      if (words[i].page == 1 && words[i].text == "Company" && words[i + 1].text == "Name" && std::abs(words[i].y0 - words[i + 1].y0) < 1)
+        tops.push_back(words[i].y0);
+    ASSERT_EQ(tops.size(), 2u) << twk_test::pdfText(pdfs[c.form]);
+    for (int f = 0; f < 2; ++f) EXPECT_NEAR(tops[size_t(f)], expected[f], 1.5) << "form " << f + 1;
+  }
 }
 
 // "Recalculate Balances": proposes last year and answers the year and whether to go on; it

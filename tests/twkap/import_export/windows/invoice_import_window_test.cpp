@@ -9,6 +9,7 @@
 #include "twkap/import_export/windows/invoice_import_windows.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/manager.h"
 
@@ -375,6 +376,50 @@ TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
   twkap::UpdateAPInvImport();
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
   EXPECT_EQ(storedSource(750).FieldLayout.str(), "V00I00#00###I00G00A00000");
+}
+
+// The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed
+// Position" hides the widths but keeps them in the layout.
+TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat) {
+  JCLimitsRecord r;
+  r.LimitID = 760;
+  r.Report = ie::kInvoiceFamily;
+  r.ReportTitle = "Portal";
+  r.PrintOrder = "F";
+  r.Skip = 0;
+  r.JobTo = "MM/DD/YYYY";
+  r.NameFrom = "head.txt";
+  r.NameTo = "lines.txt";
+  r.FieldLayout = "I05V04#10###I05A09";
+  put("JCLimits", r);
+  twkap::JCL.clear();
+  twkap::JCL.LimitID = 760;
+  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+    const auto before = f.rows("?HeaderList");
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_GT(f.browse("?HeaderList").columnWidth(4), 0) << "fixed position: the length shows";
+    for (const char* button : {"?Change:H", "?Insert:H"}) {
+      drv.onOpen("Changing an Import Item", [](ui::Screen& d) {
+        d.choose("?FQField", "Unused");
+        d.type("?FQLength", "7");
+        d.press("?Cancel");
+      });
+      f.select("?HeaderList", 2);
+      f.press(button);
+      EXPECT_EQ(f.rows("?HeaderList"), before) << button;
+    }
+    f.choose("?JCL:PrintOrder", 1);   // "Comma Delimited"
+    EXPECT_EQ(f.browse("?HeaderList").columnWidth(4), 0) << "comma delimited: no length";
+    EXPECT_EQ(f.browse("?HeaderList").columnWidth(5), 0) << "nor start position";
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPInvImport();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  const JCLimitsRecord after = storedSource(760);
+  EXPECT_EQ(after.PrintOrder.str(), "C");
+  EXPECT_EQ(after.FieldLayout.str(), "I05V04#10###I05A09");
 }
 
 TEST_F(ImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {

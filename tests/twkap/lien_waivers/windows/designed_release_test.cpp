@@ -93,6 +93,12 @@ TEST_F(DesignedRelease, TheRunsWaiversPrintOnTheFormThroughItsFilter) {
   for (const char* want : {"Vendor 1", "Four Hundred", "Pine Valley Holdings", "Granite Builders Inc", "J1"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   EXPECT_EQ(text.find("One Hundred"), std::string::npos) << "the filter leaves the J2 waiver out\n" << text;
+  EXPECT_NE(text.find("Four Hundred and No/100 Dollars"), std::string::npos) << text;
+  // the company's currency flag set: the words end with the cents, no " Dollars"
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.UseCurrencyToken = 1; });
+  const std::string token = printedPdf("token.pdf");
+  EXPECT_NE(token.find("Four Hundred and No/100\n"), std::string::npos) << token;
+  EXPECT_EQ(token.find("Dollars"), std::string::npos) << token;
 }
 
 TEST_F(DesignedRelease, AMissingFormOrAnotherReportsFormPrintsNothing) {
@@ -110,17 +116,37 @@ TEST_F(DesignedRelease, AMissingFormOrAnotherReportsFormPrintsNothing) {
   EXPECT_TRUE(said("Company release||No records found!"));
 }
 
+// The amount paid to date of a waiver: what the vendor was paid before on the waiver's job and
+// cost code, leaving out what this waiver's check paid and what other vendors were paid there.
 TEST_F(DesignedRelease, AmountPaidToDateLeavesOutTheWaiversOwnCheck) {
-  for (const auto& w : all<APLienRecord>("APLien")) EXPECT_EQ(lien::amountPaidToDate(w), 0) << "this check paid them all";
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 0; });
+  const uint32_t before = posted({.vendor = 1, .job = "J1"}, {{3000, "J1"}});
+  selectByHandCheck(before, "H-31", kToday);
+  const uint32_t other = posted({.vendor = 2, .job = "J1"}, {{7000, "J1"}});
+  selectByHandCheck(other, "H-32", kToday);
+  postHandPayments(kToday);
+  selected({.vendor = 1, .job = "J1"}, {{2000, "J1"}});
+  ASSERT_TRUE(checkRun().posted);
+  APLienRecord waiver;
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (w.CurrentRun == 1 && w.VendorID == 1 && rt::clip(w.JobID.str()) == "J1") waiver = w;
+  ASSERT_NE(waiver.RecordID, 0u);
+  // from the invoices: vendor 1's payments on J1 by any other check
+  long long expected = 0;
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.Posted == 1 && i.VendorID == 1 && rt::clip(i.JobID.str()) == "J1" && rt::clip(i.CheckNo.str()) != rt::clip(waiver.CheckNumber.str()))
+      expected += money(rt::Decimal(i.Payments));
+  EXPECT_EQ(expected, 3000);
+  EXPECT_EQ(lien::amountPaidToDate(waiver), expected);
   APLienRecord customer;
   customer.CustomerID = 5;
   customer.JobID = "J1";
-  EXPECT_EQ(lien::amountPaidToDate(customer), 0);
+  EXPECT_EQ(lien::amountPaidToDate(customer), 0) << "a customer waiver";
   std::set<std::string> names;
   for (const auto& f : lien::releaseFormFields()) names.insert(f.name);
-  for (const char* offered : {"APLW:CoPayee", "JCH:OwnerContact", "ARC:Zip", "APV:UD10", "AmountPaidToDate"})
+  for (const char* offered : {"APLW:CoPayee", "JCH:BankName", "JCH:OwnerContact", "ARC:Zip", "APV:FederalID", "APV:UD10", "AmountPaidToDate"})
     EXPECT_TRUE(names.count(offered)) << offered;
-  for (const char* kept : {"APV:FederalID", "JCH:BankName"}) EXPECT_FALSE(names.count(kept)) << kept;
+  EXPECT_EQ(names.size(), 106u);
   lien::ReleaseFormData data;   // every offered name is bound to a field its file declares
 }
 
@@ -135,6 +161,13 @@ TEST_F(DesignedRelease, TheDesignerOpensOnlyForAnAdministrator) {
   UserID = "BOB";
   drv.onOpen("Lien Release Form Designer", [](ui::Screen& s) { s.close(); });
   twkap::DesignAPLienReleaseForm();
+  // asked by name to design: the designer opens, and the next call prints unless asked again
+  twkap::FRB::ReportSearchPath = "";
+  twkap::FRB::ReportFileName = "Release.twkform";
+  twkap::FRB::ReportEditAction = 1;
+  drv.onOpen("Lien Release Form Designer", [](ui::Screen& s) { s.close(); });
+  twkap::PrintAPLienReleaseFM();
+  EXPECT_EQ(twkap::FRB::ReportEditAction, 0);
 }
 
 // The preview's own buttons: "Email Waiver (pdf)" sends the waiver through the mail settings to the
@@ -224,7 +257,7 @@ TEST_F(DesignedRelease, ACallerByNamePrintsTheMarkedWaiversOnTheFormItNames) {
   f.filter = "APLW:Print = 1";
   f.bands.push_back(twk_test::fieldBand("Release", 1400, {"APLW:CheckNumber", "JCC:Description", "AmountInWords"}, 7000, 220, false));
   twk_test::saveCompanyForm(f, DataPath.str(), "Marked.twkform");
-  twkap::FRB::ReportSearchPath = twkap::check_layouts::checkFormFolder(DataPath.str()) + "/";
+  twkap::FRB::ReportSearchPath = twkap::check_layouts::checkFormFolder(DataPath.str());   // without its separator
   twkap::FRB::ReportFileName = "Marked.twkform";
   twkap::FRB::ReportEditAction = 0;
   const std::string pdf = (dir_ / "marked.pdf").string();

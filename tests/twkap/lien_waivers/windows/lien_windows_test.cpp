@@ -241,6 +241,92 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
   expectLayout(pdf("b.pdf"), lien::Layout::B);
 }
 
+// Every date of the waiver form and of "Delete Lien Waivers" has its calendar button: the button,
+// and F2 in the entry, open "Select a Date"; a date picked replaces the entry's, none picked leaves
+// it.  The form says so when no type is ticked for printing; viewed, its dates and amount are read
+// only and "Print" is off; a waiver without a job shows "None".
+TEST_F(LienWindows, EveryDateTakesItsCalendarButtonAndF2) {
+  struct Date { const char* entry; const char* button; };
+  const auto shown = [](int32_t d) { return rt::clip(rt::format(static_cast<long long>(d), "@d01b")); };
+  const int32_t may4 = rt::date(5, 4, 2026);
+  // each date: its button picks one day, F2 the next, and F2 with nothing picked keeps that one
+  const auto pick = [&](ui::Driver& d, ui::Screen& s, const std::vector<Date>& dates) {
+    int32_t day = may4;
+    for (const Date& c : dates) {
+      d.answerDate(day);
+      s.press(c.button);
+      EXPECT_EQ(s.text(c.entry), shown(day)) << c.button;
+      s.control(c.entry).focus();
+      d.answerDate(day + 1);
+      s.key(c.entry, ui::F2Key);
+      EXPECT_EQ(s.text(c.entry), shown(day + 1)) << "F2 in " << c.entry;
+      d.answerDate(0);
+      s.key(c.entry, ui::F2Key);
+      EXPECT_EQ(s.text(c.entry), shown(day + 1)) << "no date picked in " << c.entry;
+      day += 10;
+    }
+  };
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?Sheet", 2);
+    s.select("?TrackList", 1);
+    d.onNext([&](ui::Screen& f) {
+      pick(d, f, {{"?APLW:CutoffDate", "?CalendarCutoff"}, {"?APLW:DateSent", "?CalendarSent"}, {"?APLW:DateSigned", "?CalendarSigned"}});
+      d.answer(1);
+      f.press("?Print");
+      f.press("?OK");
+    });
+    s.press("?TrackChange");
+    s.choose("?Sheet", 1);
+    s.choose("?RunSheet", 2);
+    d.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+      w.check("?SelectDates", true);
+      pick(d, w, {{"?DateFrom", "?CalendarFrom"}, {"?DateTo", "?CalendarTo"}});
+      w.press("?Close");
+    });
+    s.press("?Delete");
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  int calendars = 0;
+  bool noType = false;
+  for (const auto& s : d.shown()) {
+    calendars += s.rfind("calendar|Select a Date", 0) == 0;
+    noType = noType || s == "message|No Selection Made|Please select which Lien Waiver type(s) to print.";
+  }
+  EXPECT_EQ(calendars, 15);
+  EXPECT_TRUE(noType) << ::testing::PrintToString(d.shown());
+  APLienRecord saved;
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (w.DateSent) saved = w;
+  EXPECT_EQ(std::tuple(saved.CutoffDate, saved.DateSent, saved.DateSigned), std::tuple(may4 + 1, may4 + 11, may4 + 21));
+
+  // viewed: nothing to change, nothing to print
+  APLW.rec() = saved;
+  ui::Driver v;
+  v.onNext([&](ui::Screen& f) {
+    for (const char* c : {"?APLW:Amount", "?APLW:CutoffDate", "?APLW:DateSent", "?APLW:DateSigned"})
+      EXPECT_TRUE(f.control(c).isReadOnly() || f.disabled(c)) << c;
+    for (const char* c : {"?CalendarCutoff", "?CalendarSent", "?CalendarSigned", "?Print"}) EXPECT_TRUE(f.disabled(c)) << c;
+    EXPECT_EQ(f.text("?JobString"), "(J1) Job J1");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  UpdateAPLien();
+  for (const auto& f : v.failures()) ADD_FAILURE() << f;
+  // a waiver without a job
+  APLW.rec() = APLienRecord{};
+  ui::Driver n;
+  n.onNext([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?JobString"), "None");
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPLien();
+  for (const auto& f : n.failures()) ADD_FAILURE() << f;
+}
+
 // A designed form is chosen with its file in the company's form folder: without a file, or with a
 // file that is not there, OK is refused and nothing is saved. A form removed after it was chosen
 // says so when its type prints, and the other types still print.

@@ -242,6 +242,41 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   EXPECT_TRUE(showed("Confirm Loading Default Limits"));
   EXPECT_EQ(pr::readPickedLists(id).vendors, std::vector<uint32_t>{1});
 
+  // Load Defaults then OK: a proof format's picked lists and tests go with its limits; a sales-tax
+  // format keeps its picked lists
+  struct Family {
+    const char* family;
+    const char* list;
+    const char* form;
+    void (*browse)();
+    bool keeps;
+  } families[] = {{pr::kProofFamily, "Invoice Proof Listing", "Changing a Proof Listing  (Picked)", &twkap::BrowseAPProofLimits, false},
+                  {pr::kTaxFamily, "Sales Tax Report by State", "Changing a Tax Report  (Picked)", &twkap::BrowseAPTaxReportLimits, true}};
+  for (const Family& fam : families) {
+    SCOPED_TRACE(fam.family);
+    APLimitsRecord p;
+    pr::primeFormat(p, fam.family);
+    p.ReportTitle = "Picked";
+    pr::PickedLists picked;
+    picked.vendors = {1};
+    picked.vendorTests = {"1=North*"};
+    ASSERT_TRUE(pr::saveFormat(p, &picked, error)) << error;
+    drv.onOpen(fam.list, [&](ui::Screen& s) {
+      const auto rows = s.rows("?Browse:1");
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (std::find(rows[r].begin(), rows[r].end(), "Picked") != rows[r].end()) s.select("?Browse:1", int(r + 1));
+      s.press("?Change");
+      s.close();
+    });
+    drv.onOpen(fam.form, [&](ui::Screen& s) {
+      drv.answer(std::string("&Yes"));
+      s.press("?LoadDefaults");
+      s.press("?OK");
+    });
+    fam.browse();
+    EXPECT_EQ(pr::readPickedLists(p.LimitID), fam.keeps ? picked : pr::PickedLists{});
+  }
+
   // locked by Bob: Ann cannot delete it from the list
   f.UserID = "BOB";
   f.Locked = 1;

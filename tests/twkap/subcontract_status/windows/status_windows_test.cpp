@@ -607,6 +607,40 @@ TEST_F(StatusReports, TheFormatIsFoundByItsIdAlone) {
   EXPECT_NE(text.find("Report Title: J2 subcontracts"), std::string::npos) << text;
 }
 
+// An invoice paid by two posted payments (its retention paid by a second check run): the detail
+// export gives the invoice its line with "Multiple..." and each payment a line of its own, the
+// check, its amount and the invoice's reference in the same columns (10 to 12) as the invoice's.
+TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
+  const Billed b = billAll();
+  ASSERT_TRUE(selectRetention(b.amount).done);
+  std::string problem;
+  checkRun(&problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  const auto paid = ss::invoiceLines("J2", "200S");
+  ASSERT_EQ(paid.size(), 3u) << "the invoice and its two posted payments";
+  print(format(), "payments.pdf");
+  const auto lines = ss::LastExportLines();
+  const auto columns = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    for (std::string c; std::getline(in, c, '\t');) out.push_back(c);
+    out.resize(12);
+    return out;
+  };
+  size_t at = 0;
+  while (at < lines.size() && columns(lines[at])[2] != paid[0].invoiceNo) ++at;
+  ASSERT_LT(at + 2, lines.size()) << ::testing::PrintToString(lines);
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(lines[at + k]);
+    const auto c = columns(lines[at + k]);
+    EXPECT_EQ(c[9], paid[k].checkNo);
+    EXPECT_EQ(c[10], ss::exported(paid[k].checkAmount));
+    EXPECT_EQ(c[11], std::to_string(paid[k].reference));
+    for (size_t e = 0; k > 0 && e < 9; ++e) EXPECT_EQ(c[e], "") << "a payment line's column " << e + 1;
+  }
+  EXPECT_EQ(columns(lines[at])[9], "Multiple...");
+}
+
 TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   billAll();
   APLimitsRecord detail = format();

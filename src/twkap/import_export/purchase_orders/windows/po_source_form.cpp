@@ -211,8 +211,8 @@ class SourceForm : public ModuleWindow<ui::WindowManager> {
     win.button("?" + which + "Change", "&Change");
     win.button("?" + which + "Delete", "&Delete");
     win.button("?" + which + "Bottom", "\u21a7", "Move the field to the bottom").icon("vsmovend.ico");
-    win.button("?" + which + "Down", "\u2193", "Move the field down").icon("vsmovedn.ico");
     win.button("?" + which + "Up", "\u2191", "Move the field up").icon("vsmoveup.ico");
+    win.button("?" + which + "Down", "\u2193", "Move the field down").icon("vsmovedn.ico");
     win.button("?" + which + "Top", "\u21a5", "Move the field to the top").icon("vsmovebg.ico");
     win.end();
   }
