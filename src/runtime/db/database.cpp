@@ -597,6 +597,10 @@ Level Database::Claim(std::string_view name) {
   return Level::Benign;
 }
 
+std::string Database::ClaimHolder(std::string_view name) { return impl_->engine->claimHolder(name); }
+// the server's presence marks are keyed apart from its claims, as the engine takes them
+std::string Database::PresenceHolder(const std::string& name) { return impl_->engine->claimHolder("presence " + name); }
+
 Level Database::Commit() {
   clearError();
   if (!impl_->txOpen) return Level::Benign;

@@ -133,6 +133,8 @@ class Engine {
   // Inside a transaction: waits for the named claim and holds it until the transaction ends (0 or the
   // error number, set). SQLite's write transaction holds the whole file already.
   virtual int claim(std::string_view /*name*/, std::string_view /*file*/) { return 0; }
+  // Who holds the named claim now, other than this connection (Database::ClaimHolder).
+  virtual std::string claimHolder(std::string_view /*name*/) { return {}; }
   // True when every index ends with the row's identity (SQLite: the rowid), so that a read
   // positioned on an index's values and a row id seeks without a column of its own for it.
   virtual bool indexesHoldRowId() const { return false; }

@@ -170,6 +170,13 @@ class Database {
   // A read-then-write that must not run on two workstations at once claims a name first; on SQLite
   // a write transaction holds the company file already, so the claim costs nothing there.
   Level Claim(std::string_view name);
+  // Who holds the claim `name` now, other than this connection: on a server the database login
+  // with its program and where it connects from ("login twk_clerk1 (psql, on this machine's
+  // socket)"); "" when nobody or on a company file.
+  std::string ClaimHolder(std::string_view name);
+  // Who holds the mark of presence `name` (HoldPresence below) other than this connection, in the
+  // same words; "" when nobody or on a company file.
+  std::string PresenceHolder(const std::string& name);
 
   void setBusyTimeout(int milliseconds);  // the wait of single writes outside a transaction
 

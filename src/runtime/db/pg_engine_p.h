@@ -329,6 +329,22 @@ class PgEngine final : public Engine {
     return e == kRow || e == kDone ? 0 : e;
   }
 
+  std::string claimHolder(std::string_view name) override {
+    auto q = prepare(
+        "SELECT 'login ' || a.usename || ' (' || CASE WHEN a.application_name LIKE 'twk %' THEN 'the program' "
+        "ELSE coalesce(nullif(a.application_name, ''), 'a database client') END || ', ' || "
+        "CASE WHEN a.client_addr IS NULL THEN 'on the server''s own socket' ELSE 'from ' || host(a.client_addr) END || ')' "
+        "FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 AND l.pid <> pg_backend_pid() "
+        "AND l.database = (SELECT oid FROM pg_catalog.pg_database WHERE datname = current_database()) "
+        "AND l.classid = (hashtext(?1)::bigint & 4294967295)::oid AND l.objid = (hashtext(?2)::bigint & 4294967295)::oid LIMIT 1",
+        schema_);
+    if (!q) return {};
+    q->bindText(1, schema_);
+    q->bindText(2, std::string(name));
+    return q->step() == kRow && !q->isNull(0) ? std::string(q->getText(0)) : std::string();
+  }
+
   // Presence: a session lock of the server's, shared by every process holding the mark, keyed on
   // the company's schema and the mark's name (set apart from the claims' names); any login may read
   // the server's list of locks, so a clerk's workstation sees the owner's and every other clerk's.

@@ -275,6 +275,11 @@ BuildResult Builder::checkRun() {
     }
     if (!problems.empty()) return {false, problems + "|Nothing was printed."};
   }
+  // The bank file is sent from the run's checking account: one no bank file can be sent from stops
+  // the run's transfers before its first form prints.
+  if (std::any_of(run_.PayQueue.begin(), run_.PayQueue.end(), [](const PayEntry& e) { return e.eft == 3; }))
+    if (const std::string refused = achTransfersRefusal(run_.CheckingAccount); !refused.empty())
+      return {false, refused + "|Nothing was printed."};
   // Every transfer, and their total, must fit the bank file's fields whole: a figure the file could
   // only cut stops the run before its first form prints.
   {

@@ -47,7 +47,7 @@ bool checkNumberPosted(const std::string& checkNo, const std::string& account) {
   Local<APInvPmtRecord> p("APInvPmt");
   p.acc.Open();
   p.buf.clear();
-  p.buf.CheckNo = clip(checkNo);
+  p.buf.CheckNo = checkNumberText(checkNo);
   p.acc.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
   while (ok(p.acc.TryNext()))
     if (p.buf.Posted == 1 && rt::upper(clip(p.buf.CheckingAccount.str())) == rt::upper(clip(account))) return true;

@@ -262,7 +262,7 @@ std::string handCheckRefusal(const PayValues& pay, const APInvRecord& inv) {
   p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
   while (p.acc.TryNext() == db::Level::Benign)
     if (p.buf.Posted != 1) own.insert(p.buf.RecordID);
-  const std::string number = rt::clip(pay.handCheckNumber), account = rt::clip(pay.handCheckAccount);
+  const std::string number = checkNumberText(pay.handCheckNumber), account = rt::clip(pay.handCheckAccount);
   const std::string holder = handCheckNumberTakenBy(account, number, inv.VendorID, pay.handCheckDate, own);
   if (holder.empty()) return {};
   return "Check number " + number + " of account " + account + " is already used by " + holder +
@@ -300,7 +300,7 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
   // its pending payments go, the retention's with them; what a release in a batch reserves stays
   inv.RetentionToBePosted = M(releaseReservationCents(inv));
   inv.PendingPayments = M(pending);
-  const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : checkNumberText(pay.handCheckNumber);
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;
@@ -517,7 +517,7 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   }
   if (!deletePending(w, invoiceId, true)) return r;   // never the retention twice
   inv.RetentionToBePosted = M(retention + reserved);
-  const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
+  const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : checkNumberText(pay.handCheckNumber);
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;
   inv.PendingCheckingAccount = pay.handCheckAccount;

@@ -12,6 +12,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/vendor_warnings.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -156,7 +157,7 @@ bool deletePending(Work& w, uint32_t invoiceId, bool retentionOnly) {
 // The kind fields of a payment: its kind, check number, date and account.
 void kindFields(APInvPmtRecord& p, const PayValues& pay) {
   p.HandCheck = pay.kind == EftPreNote ? 0 : pay.kind;
-  p.CheckNo = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : pay.handCheckNumber;
+  p.CheckNo = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : checkNumberText(pay.handCheckNumber);
   p.PaidDate = pay.handCheckDate;
   p.CheckingAccount = pay.handCheckAccount;
   p.Posted = 0;

@@ -363,7 +363,9 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
                (p.RecordID ? "|Delete the payment instead." : "");
     return false;
   }
-  // a hand check's number another check of its account holds is never taken
+  // a hand check's number another check of its account holds is never taken (the number as the one
+  // number it is, however it was typed)
+  if (p.HandCheck == HandCheck) p.CheckNo = checkNumberText(p.CheckNo.str());
   if (p.HandCheck == HandCheck)
     if (const std::string holder = handCheckNumberTakenBy(rt::clip(p.CheckingAccount.str()), p.CheckNo.str(), inv.VendorID, p.PaidDate,
                                                           {p.RecordID});

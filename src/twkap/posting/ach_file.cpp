@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "db/file.h"
 #include "rt/datetime.h"
@@ -182,15 +183,44 @@ std::string bankFileFolder() {
   return (base / name / "Bank Files").string();
 }
 
-std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why) {
+std::string achSendingProblem(const std::string& checkingAccount) {
+  db::Buffer<GLBankRecord> bank("GLBank");
+  db::Access<GLBankRecord> bankFile(bank);
+  bank.Account = checkingAccount;
+  if (bankFile.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign)
+    return "the checking account " + checkingAccount + " has no bank settings";
+  const std::string typed = rt::clip(bank.ABARouting.str());
+  if (!validRouting(digits(typed)))
+    return "a bank file is an ACH file, which only a US bank takes, and the routing number " + (typed.empty() ? std::string("(blank)") : typed) +
+           " of checking account " + checkingAccount + " is not a US bank's (ABA) routing number" +
+           (canadianRouting(typed).empty() ? std::string() : " but a Canadian bank's institution and transit");
+  const std::string origin = digits(readCompanySettings().ACHOriginRouting.str());
+  if (!origin.empty() && !validRouting(origin))
+    return "the originating bank routing number (Company Settings, Banking tab) is not a routing number";
+  return {};
+}
+
+std::string achTransfersRefusal(const std::string& checkingAccount) {
+  std::string problem = achSendingProblem(checkingAccount);
+  if (problem.empty()) return {};
+  return "The EFT payments of this run cannot be sent from checking account " + checkingAccount + ": " + problem +
+         ".|Pay these vendors by check instead: in Payment Selection change each EFT payment to a check payment (or leave it out "
+         "of this run), or pay them from a checking account at a US bank.";
+}
+
+std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why,
+                         std::vector<AchPayment>* written) {
   db::Buffer<APVendorRecord> vendor("APVendor");
   db::Access<APVendorRecord> vendorFile(vendor);
   db::Buffer<GLBankRecord> bank("GLBank");
   db::Access<GLBankRecord> bankFile(bank);
   std::map<std::string, AchBatch> byAccount;
+  std::map<std::string, std::vector<AchPayment>> paidOf;
   for (const auto& p : payments) {
     auto [it, added] = byAccount.try_emplace(p.checking);
     if (added) {
+      // the rule the check window asks before anything prints
+      if (why = achSendingProblem(p.checking); !why.empty()) return {};
       bank.clear();
       bank.Account = p.checking;
       if (bankFile.TryFetch(GLBankRecord::KeyAccount) != db::Level::Benign) {
@@ -208,18 +238,25 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
     }
     // The account the payment was sent to when it was posted; otherwise the bank details entered in
     // the vendor form's EFT Settings, and nowhere else.
-    if (p.bankKept) {
-      it->second.entries.push_back({digits(p.routing), p.account, p.savings, p.cents, p.preNote, std::to_string(p.vendorId),
-                                    vendor.VendorName.str()});
-      continue;
+    AchPayment paid = p;
+    if (!p.bankKept) {
+      const auto bankOf = vendorBank(p.vendorId);
+      if (!bankOf) {
+        why = "vendor " + std::to_string(p.vendorId) + " has no bank account for electronic payments";
+        return {};
+      }
+      paid.bankKept = true;
+      paid.routing = bankOf->routing;
+      paid.account = bankOf->account;
+      paid.savings = bankOf->savings;
     }
-    const auto bankOf = vendorBank(p.vendorId);
-    if (!bankOf) {
-      why = "vendor " + std::to_string(p.vendorId) + " has no bank account for electronic payments";
-      return {};
-    }
-    it->second.entries.push_back({digits(bankOf->routing), bankOf->account, bankOf->savings, p.cents, p.preNote,
-                                  std::to_string(p.vendorId), vendor.VendorName.str()});
+    it->second.entries.push_back({digits(paid.routing), paid.account, paid.savings, paid.cents, paid.preNote, std::to_string(paid.vendorId),
+                                  vendor.VendorName.str()});
+    paidOf[p.checking].push_back(std::move(paid));
+  }
+  if (written) {
+    written->clear();
+    for (auto& [acct, v] : paidOf) written->insert(written->end(), v.begin(), v.end());
   }
   std::vector<AchBatch> batches;
   std::vector<std::string> accounts;
@@ -274,6 +311,72 @@ void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p) {
   payments.push_back(p);
 }
 
+namespace {
+
+std::string moneyText(long long cents) { return rt::clip(rt::left(rt::format(rt::Decimal::fromScaled(cents, 2), "@n-21.2"))); }
+
+// An entry of a bank file as the books name it: what two readings of one run compare.
+struct PaidKey {
+  uint32_t vendorId = 0;
+  std::string checkNo, checking, routing, account;
+  bool savings = false, preNote = false;
+  auto tie() const { return std::tie(vendorId, checkNo, checking, routing, account, savings, preNote); }
+  bool operator<(const PaidKey& o) const { return tie() < o.tie(); }
+};
+PaidKey keyOf(const AchPayment& p) {
+  return {p.vendorId, rt::clip(p.checkNo), rt::clip(p.checking), digits(p.routing), rt::clip(p.account), p.savings, p.preNote};
+}
+std::string keyText(const PaidKey& k) {
+  std::string a = k.account.size() > 4 ? k.account.substr(k.account.size() - 4) : k.account;
+  return (k.preNote ? std::string("The pre-notification") : k.checkNo) + " to vendor " + std::to_string(k.vendorId) + ", " +
+         (k.account.empty() ? std::string("no account kept") : "account ending " + a + ", routing " + k.routing) +
+         (k.savings ? " (savings)" : "") + ", from checking account " + k.checking;
+}
+
+}  // namespace
+
+bool keepBankPaid(int32_t journalNo, const std::vector<AchPayment>& written, std::string& why) {
+  db::Buffer<APBankPaidRecord> kept("APBankPaid");
+  db::Access<APBankPaidRecord> keptFile(kept);
+  long long total = 0;
+  uint32_t line = 0;
+  for (const auto& p : written) {
+    kept.clear();
+    kept.JournalNo = journalNo;
+    kept.Line = ++line;
+    kept.VendorID = p.vendorId;
+    kept.CheckNo = rt::clip(p.checkNo);
+    kept.CheckingAccount = rt::clip(p.checking);
+    kept.Routing = digits(p.routing);
+    kept.Account = rt::clip(p.account);
+    kept.Savings = p.savings ? 1 : 0;
+    kept.PreNote = p.preNote ? 1 : 0;
+    kept.Amount = rt::Decimal::fromScaled(p.preNote ? 0 : p.cents, 2);
+    total += p.preNote ? 0 : p.cents;
+    if (keptFile.TryInsert() != db::Level::Benign) {
+      why = db::errorText() + " Inserting APBankPaid";
+      return false;
+    }
+  }
+  kept.clear();
+  kept.JournalNo = journalNo;
+  kept.Line = 0;
+  kept.Entries = line;
+  kept.Amount = rt::Decimal::fromScaled(total, 2);
+  if (keptFile.TryInsert() != db::Level::Benign) {
+    why = db::errorText() + " Inserting APBankPaid";
+    return false;
+  }
+  return true;
+}
+
+int32_t largestKeptJournal() {
+  db::Buffer<APBankPaidRecord> kept("APBankPaid");
+  db::Access<APBankPaidRecord> keptFile(kept);
+  keptFile.Set(APBankPaidRecord::KeyJournalLine);
+  return keptFile.TryPrevious() == db::Level::Benign ? kept.JournalNo : 0;
+}
+
 std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::string>* leftOut) {
   // The file holds the vendors' account numbers: only a user who may post makes it.
   {
@@ -285,61 +388,150 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
       return {};
     }
   }
+  // What the run paid, as its posting kept it: the totals line and the entries, in the file's order.
+  std::vector<AchPayment> paid;
+  std::vector<std::string> differ;
+  bool totals = false;
+  {
+    db::Buffer<APBankPaidRecord> kept("APBankPaid");
+    db::Access<APBankPaidRecord> keptFile(kept);
+    kept.JournalNo = journalNo;
+    keptFile.SetRange(APBankPaidRecord::KeyJournalLine, 1);
+    uint32_t entries = 0;
+    long long total = 0, sum = 0;
+    std::vector<APBankPaidRecord> lines;
+    while (keptFile.TryNext() == db::Level::Benign) {
+      if (kept.Line == 0) {
+        totals = true;
+        entries = kept.Entries;
+        total = (long long)kept.Amount.value().scaledTo(2);
+      } else {
+        lines.push_back(kept.rec());
+      }
+    }
+    if (!totals) {
+      why = "journal " + std::to_string(journalNo) +
+            " holds no record of what a check run's bank file paid (it is no check run posted by this program, or one posted "
+            "before the program kept that record); its bank file is not made again";
+      return {};
+    }
+    for (const auto& l : lines) {
+      if (l.Line > entries) {
+        differ.push_back("Line " + std::to_string(l.Line) + " of the record of what the run paid was added after the run (" +
+                         std::to_string(entries) + " entries): " + keyText({l.VendorID, rt::clip(l.CheckNo.str()), rt::clip(l.CheckingAccount.str()),
+                                                                         rt::clip(l.Routing.str()), rt::clip(l.Account.str()), l.Savings != 0,
+                                                                         l.PreNote != 0}) +
+                         ", " + moneyText((long long)l.Amount.value().scaledTo(2)));
+        continue;
+      }
+      AchPayment a{l.VendorID, rt::clip(l.CheckNo.str()), (long long)l.Amount.value().scaledTo(2), l.PreNote != 0,
+                   rt::clip(l.CheckingAccount.str())};
+      a.bankKept = true;
+      a.routing = rt::clip(l.Routing.str());
+      a.account = rt::clip(l.Account.str());
+      a.savings = l.Savings != 0;
+      sum += a.preNote ? 0 : a.cents;
+      paid.push_back(std::move(a));
+    }
+    if (paid.size() != entries || sum != total)
+      differ.push_back("The record of what the run paid holds " + std::to_string(paid.size()) + " entries of " + moneyText(sum) +
+                       "; its totals say " + std::to_string(entries) + " entries of " + moneyText(total));
+    if (entries == 0 && differ.empty()) {
+      why = "journal " + std::to_string(journalNo) + " holds no electronic payments";
+      return {};
+    }
+  }
+
+  // The journal's posted transfers as the payments read now, and those a void took back since (a
+  // reversing payment of the same check and invoice in a later journal, each taking back one).
   db::Buffer<APInvPmtRecord> pay("APInvPmt");
   db::Access<APInvPmtRecord> payFile(pay);
   db::Buffer<APInvRecord> inv("APInv");
   db::Access<APInvRecord> invFile(inv);
-  std::vector<AchPayment> payments;
   pay.Posted = 1;
   payFile.SetRange(APInvPmtRecord::KeyPosted, 1);
   std::vector<APInvPmtRecord> rows;
   while (payFile.TryNext() == db::Level::Benign)
     if (pay.PostedJournalNo == journalNo) rows.push_back(pay.rec());
-  // The payments a void took back since (a reversing payment of the same check and invoice, in any
-  // journal), each reversal taking back one payment.
   std::vector<APInvPmtRecord> reversals;
+  std::set<std::string> searched;
   for (const auto& r : rows) {
     const std::string check = rt::clip(r.CheckNo.str());
-    if (check.rfind("EFT", 0) != 0 || r.AmountPaid.value().sign() < 0) continue;
+    if (check.rfind("EFT", 0) != 0 || !searched.insert(check).second) continue;
     pay.clear();
     pay.CheckNo = r.CheckNo.str();
     payFile.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
     while (payFile.TryNext() == db::Level::Benign)
-      if (pay.Posted == 1 && pay.InvoiceID == r.InvoiceID && pay.AmountPaid.value().sign() < 0 &&
-          rt::clip(pay.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) &&
-          std::none_of(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) { return x.RecordID == pay.RecordID; }))
-        reversals.push_back(pay.rec());
+      if (pay.Posted == 1 && pay.PostedJournalNo != journalNo) reversals.push_back(pay.rec());
   }
+  std::map<PaidKey, long long> now, voided;
+  std::map<PaidKey, std::vector<uint32_t>> rowsOf;
   for (const auto& r : rows) {
     const std::string check = rt::clip(r.CheckNo.str());
     const bool preNote = r.HandCheck == 4 || check == "PreNote";
     if (!preNote && check.rfind("EFT", 0) != 0) continue;
-    if (r.AmountPaid.value().sign() < 0) continue;   // a reversal of a void
     inv.clear();
     inv.InvoiceID = r.InvoiceID;
-    if (invFile.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign) continue;
-    if (!preNote) {
-      auto undone = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) {
-        return x.InvoiceID == r.InvoiceID && rt::clip(x.CheckNo.str()) == check && x.AmountPaid.value() == -r.AmountPaid.value();
-      });
-      if (undone != reversals.end()) {
-        reversals.erase(undone);
-        if (leftOut)
-          leftOut->push_back(check + " of vendor " + std::to_string(inv.VendorID) + ", invoice " + rt::clip(inv.InvoiceNo.str()) + ", " +
-                             rt::clip(rt::format(r.AmountPaid.value() + r.RetentionPaid.value(), "@n-15.2")) + " (voided)");
-        continue;
+    const uint32_t vendorId = invFile.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign ? inv.VendorID : 0;
+    const long long cents = preNote ? 0 : (long long)(r.AmountPaid.value() + r.RetentionPaid.value()).scaledTo(2);
+    AchPayment a{vendorId, check, cents, preNote, rt::clip(r.CheckingAccount.str())};
+    a.routing = rt::clip(r.EFTRouting.str());
+    a.account = rt::clip(r.EFTAccount.str());
+    a.savings = r.EFTSavings != 0;
+    const PaidKey key = keyOf(a);
+    now[key] += cents;
+    rowsOf[key].push_back(r.RecordID);
+    if (preNote) continue;
+    auto undone = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) {
+      return x.InvoiceID == r.InvoiceID && rt::clip(x.CheckNo.str()) == check &&
+             rt::clip(x.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) && x.AmountPaid.value() == -r.AmountPaid.value() &&
+             x.AmountPaid.value().sign() != 0;
+    });
+    if (undone != reversals.end()) {
+      reversals.erase(undone);
+      voided[key] += cents;
+      if (leftOut)
+        leftOut->push_back(check + " of vendor " + std::to_string(vendorId) + ", invoice " + rt::clip(inv.InvoiceNo.str()) + ", " +
+                           rt::clip(rt::format(r.AmountPaid.value() + r.RetentionPaid.value(), "@n-15.2")) + " (voided)");
+    }
+  }
+  // Every entry the run paid is still what its posted payments pay, and no posted payment pays
+  // another: otherwise nothing is made, and every difference is named.
+  {
+    std::map<PaidKey, long long> was;
+    for (const auto& p : paid) was[keyOf(p)] += p.preNote ? 0 : p.cents;
+    std::set<PaidKey> keys;
+    for (const auto& [k, c] : was) keys.insert(k);
+    for (const auto& [k, c] : now) keys.insert(k);
+    for (const auto& k : keys) {
+      const auto w = was.find(k), n = now.find(k);
+      if (w != was.end() && n != now.end() && w->second == n->second) continue;
+      std::string ids;
+      for (uint32_t id : rowsOf[k]) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+      differ.push_back(keyText(k) + ": the run paid " + (w == was.end() ? std::string("nothing") : moneyText(w->second)) + "; " +
+                       (n == now.end() ? std::string("no posted payment pays it now")
+                                       : "its posted payments now pay " + moneyText(n->second) + " (payment " + ids + ")"));
+    }
+  }
+  if (!differ.empty()) {
+    why = "the posted payments of journal " + std::to_string(journalNo) + " no longer agree with what its check run paid, so the file "
+          "is not made:";
+    for (const auto& d : differ) why += "|    " + d;
+    return {};
+  }
+  // The file is made of what the run paid, less what was voided since.
+  std::vector<AchPayment> payments;
+  for (auto p : paid) {
+    if (!p.preNote) {
+      auto v = voided.find(keyOf(p));
+      if (v != voided.end()) {
+        const long long off = std::clamp(v->second, 0LL, p.cents);
+        p.cents -= off;
+        v->second -= off;
+        if (p.cents == 0) continue;
       }
     }
-    AchPayment a{inv.VendorID, check, preNote ? 0 : (long long)(r.AmountPaid.value() + r.RetentionPaid.value()).scaledTo(2), preNote,
-                 rt::clip(r.CheckingAccount.str())};
-    // the account the run paid, kept with the payment
-    if (!rt::clip(r.EFTAccount.str()).empty()) {
-      a.bankKept = true;
-      a.routing = rt::clip(r.EFTRouting.str());
-      a.account = rt::clip(r.EFTAccount.str());
-      a.savings = r.EFTSavings != 0;
-    }
-    addAchPayment(payments, a);
+    payments.push_back(std::move(p));
   }
   if (payments.empty()) {
     why = "journal " + std::to_string(journalNo) + " holds no electronic payments" +
@@ -406,18 +598,38 @@ std::vector<std::string> bankFilesOfJournal(int32_t journalNo) {
   return out;
 }
 
-std::string bankFileStation() { return ProcessOwner::self().host.substr(0, 20); }
+namespace {
+// The station part of a logged workstation: the machine's name and, after '~', eight hexadecimal
+// digits of the folder of bank files the station writes to (blank in lines logged before).
+constexpr char kStationMark = '~';
+std::string machineOf(const std::string& station) { return station.substr(0, station.find(kStationMark)); }
+}  // namespace
+
+std::string bankFileStation() {
+  // Two stations on one machine (each its own settings and data folder) keep their bank files in
+  // folders of their own: the folder tells them apart.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : std::filesystem::absolute(bankFileFolder()).lexically_normal().string()) h = (h ^ c) * 16777619u;
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "%c%08x", kStationMark, unsigned(h));
+  return ProcessOwner::self().host.substr(0, 11) + mark;
+}
 
 std::string bankFileMadeText(const BankFileMade& f) {
   std::string by = "made";
   if (!f.userId.empty()) by += " by " + f.userId;
   if (f.date > 0) by += " on " + rt::clip(rt::format(static_cast<long long>(f.date), "@d2"));
   if (f.time > 0) by += " at " + rt::clip(rt::format(static_cast<long long>(f.time), "@t3"));
-  if (!f.station.empty()) by += " on workstation " + f.station;
+  const std::string here = bankFileStation(), machine = machineOf(f.station);
+  const bool thisMachine = !f.station.empty() && machine == machineOf(here);
+  // a line logged before the folder was recorded names the machine alone
+  const bool otherStation = !f.station.empty() && (f.station.find(kStationMark) == std::string::npos ? !thisMachine : f.station != here);
+  if (!f.station.empty())
+    by += otherStation && thisMachine ? " on another station of workstation " + machine + " (another folder of bank files)"
+                                      : " on workstation " + machine;
   std::error_code ec;
   if (std::filesystem::exists(f.path, ec)) return by;
-  if (!f.station.empty() && f.station != bankFileStation())
-    return by + "; it is in that workstation's folder of bank files, not in this one's";
+  if (otherStation) return by + "; it is in that " + std::string(thisMachine ? "station" : "workstation") + "'s folder of bank files, not in this one's";
   return by + "; no longer in the folder";
 }
 

@@ -68,17 +68,36 @@ std::string achText(const AchHeader& header, const std::vector<AchBatch>& batche
 // only by its server, "<company name>/Bank Files" under the user's data folder. Never taken from the
 // connection setting.
 std::string bankFileFolder();
+// Why no bank file can be sent from the checking account, as a clause ("a bank file is an ACH file,
+// which only a US bank takes, and the routing number 000400010 of checking account 1000 is not a US
+// bank's (ABA) routing number but a Canadian bank's institution and transit"); blank when one can.
+// The check window and the run's builder ask it before anything prints; the writer refuses by it.
+std::string achSendingProblem(const std::string& checkingAccount);
+// The refusal of a run's EFT payments from that checking account, when no bank file can be sent from
+// it: what stands in the way and how to pay the vendors instead; blank when a file can be sent.
+std::string achTransfersRefusal(const std::string& checkingAccount);
 // Reads the vendors' bank records (vendor_bank.h) and the checking accounts' bank settings and
 // writes the file, owner-only, into the company's folder of bank files as
 // "ACH-<date>-<time>.txt.part"; returns that path, or blank with `why` set. The caller renames it
-// without ".part" once the payments are posted. Account numbers are never logged.
-std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why);
+// without ".part" once the payments are posted. Account numbers are never logged. `written`, when
+// given, receives the file's entries in its order, each with the bank account it pays.
+std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsRecord& sys, std::string& why,
+                         std::vector<AchPayment>* written = nullptr);
+// Keeps what a posting's bank file paid under its journal (APBankPaid): line 0 its totals (entries and
+// amount; none for a posting without transfers), lines 1 and up its entries as `written` gives them.
+// Written inside the posting's unit of work; false with `why` when a line cannot be added (one of
+// the journal is there already).
+bool keepBankPaid(int32_t journalNo, const std::vector<AchPayment>& written, std::string& why);
+// The largest journal of which a bank file's record is kept; 0 when none is.
+int32_t largestKeptJournal();
 // Adds a payment to the file's list: payments of one check to one vendor from one account make one entry.
 void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p);
-// Makes the bank file of a posted check run (its journal) again, from the posted EFT payments and
-// pre-notifications, under a new name; returns its path, or blank with `why` set. A payment voided
-// since the run is not paid again: it is left out and named in `leftOut` ("EFT1003 of vendor 2,
-// 250.00 (voided)"). The file made is recorded in the posting log beside the run's own.
+// Makes the bank file of a posted check run (its journal) again under a new name, from what the run
+// paid as its posting kept it (keepBankPaid); returns its path, or blank with `why` set. The
+// journal's posted EFT payments and pre-notifications must still pay exactly that: otherwise no
+// file is made and `why` names every entry that differs with the payments behind it. A payment
+// voided since the run is not paid again: it is left out and named in `leftOut` ("EFT1003 of vendor
+// 2, invoice 7, 250.00 (voided)"). The file made is recorded in the posting log beside the run's own.
 std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::string>* leftOut = nullptr);
 // The bank files made of a posted check run's journal so far (the run's own and every one made
 // again), each named in the company's folder of bank files as it is today (the log keeps the path a
@@ -92,11 +111,14 @@ struct BankFileMade {
   int32_t date = 0, time = 0;
 };
 std::vector<BankFileMade> bankFilesMadeOfJournal(int32_t journalNo);
-// The name of this workstation as the posting log records it beside a bank file made here.
+// This station as the posting log records it beside a bank file made here: the machine's name and,
+// after '~', a mark of the folder of bank files it writes to, so that two stations on one machine
+// (each its own data folder) are told apart ("WS2~3fa2c9d1").
 std::string bankFileStation();
 // Who made a file, when and on which workstation ("made by ADM on 12/15/2026 at 2:05PM on workstation
-// WS2"); a file not in this workstation's folder is said to be in the folder of the workstation that
-// made it (on a server each keeps its own), or no longer in the folder when made here.
+// WS2"); a file not in this station's folder is said to be in the folder of the workstation (or of
+// the other station of this machine) that made it (on a server each keeps its own), or no longer in
+// the folder when made here.
 std::string bankFileMadeText(const BankFileMade& f);
 // A bank file as the posting log names it: its name alone when it lies in the company's folder of
 // bank files, so that the log's line holds it whatever the length of the folder's path.

@@ -1,6 +1,7 @@
 #include "twkap/posting/posting_control.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -57,7 +58,20 @@ bool Posting::load() {
   while (fpFile.TryNext() == db::Level::Benign)
     periods_.push_back({uint16_t(fp.FiscalPeriod.raw()), fp.Label.str(), fp.Status == "O", fp.StartDate, fp.EndDate});
 
+  // The counter proposes the journal; a number the ledger already holds, or of which a bank file's
+  // record is kept, is never given again, whatever the counter says (any user's work moves it, so
+  // it may have been set back).
   journalNo_ = sys_.NextJournalNo > 0 ? sys_.NextJournalNo : 1;
+  {
+    gl_.clear();
+    glFile_.Set(GLTransRecord::KeyJournalNo);
+    const int32_t held = std::max(glFile_.TryPrevious() == db::Level::Benign ? gl_.JournalNo : 0, largestKeptJournal());
+    gl_.clear();
+    if (held >= journalNo_) {
+      if (held == INT32_MAX) return refuse("The ledger holds journal " + std::to_string(held) + ", the last there can be; nothing was posted.");
+      journalNo_ = held + 1;
+    }
+  }
   lastGL_ = std::max(largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID), primed - 1);
   invIds_.last = largestId(invFile_, inv_, APInvRecord::KeyInvoiceID, &APInvRecord::InvoiceID);
   detIds_.last = largestId(detFile_, det_, APDetailRecord::KeyDetailID, &APDetailRecord::DetailID);
@@ -501,13 +515,21 @@ bool Posting::writePosting(uint8_t type, PostingResult& r) {
   // The bank file is made before the commit so that a file that cannot be written stops the run;
   // it is removed again when the commit fails, and takes its final name only after the commit (a
   // file still ending in ".part" never belonged to a posted run; remakeAchFile makes it again).
+  std::vector<AchPayment> written;
   if (!ach_.empty()) {
     std::string why;
-    r.achFile = writeAchFile(ach_, sys_, why);
+    r.achFile = writeAchFile(ach_, sys_, why, &written);
     if (r.achFile.empty()) {
       refuse("The ACH file could not be written: " + why + ".");
       return false;
     }
+  }
+  // What the bank file paid is kept under the journal, by every posting (none paid: its totals
+  // alone), so that no line added later passes for a posting's.
+  if (std::string why; !keepBankPaid(journalNo_, written, why)) {
+    settleAchFile(r, false);
+    refuse(why);
+    return false;
   }
   if (!finish(type, r.achFile.empty() ? std::string() : r.achFile.substr(0, r.achFile.size() - 5))) {
     settleAchFile(r, false);

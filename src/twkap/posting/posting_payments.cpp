@@ -265,25 +265,41 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   pay_.CheckNo = check;
   payFile_.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
   const std::string account = v.CheckingAccount.str();   // the void names its account (10 characters)
+  // The check's posted rows: its payments (a credit memo's among them, below zero) and the
+  // reversing payments of voids posted since. A reversing payment undoes a payment of the same
+  // invoice and the opposite amount posted in an earlier journal; a payment of the check's own
+  // journal is never a reversal, whatever its sign.
+  std::vector<Held<APInvPmtRecord>> rows;
   while (payFile_.TryNext() == db::Level::Benign) {
     if (pay_.Posted != 1) continue;
     if (!account.empty() && pay_.CheckingAccount.str().rfind(account, 0) != 0) continue;   // another account's check
-    if (cents(pay_.AmountPaid) < 0) {
-      reversals.push_back(pay_.rec());
+    if (v.CheckNumber == "Card") {
+      if (cents(pay_.AmountPaid) < 0) reversals.push_back(pay_.rec());
       continue;
     }
-    if (v.CheckNumber == "Card") continue;
     // the same number written to another vendor is another check
     inv_.clear();
     inv_.InvoiceID = pay_.InvoiceID;
     if (v.VendorID && invFile_.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign && inv_.VendorID != v.VendorID)
       continue;
-    pays.push_back(holdRow(pay_));
+    rows.push_back(holdRow(pay_));
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Held<APInvPmtRecord>& a, const Held<APInvPmtRecord>& b) { return a.rec.PostedJournalNo < b.rec.PostedJournalNo; });
+  for (auto& row : rows) {
+    auto undone = std::find_if(pays.begin(), pays.end(), [&](const Held<APInvPmtRecord>& x) {
+      return x.rec.PostedJournalNo < row.rec.PostedJournalNo && x.rec.InvoiceID == row.rec.InvoiceID &&
+             cents(x.rec.AmountPaid) == -cents(row.rec.AmountPaid) && cents(x.rec.AmountPaid) != 0;
+    });
+    if (undone != pays.end()) {
+      pays.erase(undone);
+      continue;
+    }
+    pays.push_back(std::move(row));
   }
   // the reversing payments this posting made already (written at its end)
   for (const NewPayment& n : newPays_)
-    if (n.pay.Posted == 1 && cents(n.pay.AmountPaid) < 0 && n.pay.CheckNo.str() == check &&
-        (account.empty() || n.pay.CheckingAccount.str().rfind(account, 0) == 0))
+    if (n.pay.Posted == 1 && n.pay.CheckNo.str() == check && (account.empty() || n.pay.CheckingAccount.str().rfind(account, 0) == 0))
       reversals.push_back(n.pay);
   // A payment that a reversing payment of the same check already undid is not voided twice.
   std::erase_if(pays, [&](const Held<APInvPmtRecord>& x) {

@@ -125,7 +125,13 @@ std::string PostingProtocol::lockMessage(const NetUserRecord& holder, PostOperat
   std::string name = first;
   if (!last.empty()) name += (name.empty() ? "" : " ") + last.substr(0, 1) + ".";
   if (name.empty()) name = rt::clip(holder.UserID.str());
-  return "Right now " + name + " is " + holder.Activity.str() + ".|" + closingLine(op);
+  // On a server the posting's process holds its mark of presence there: the login that holds it is
+  // named, whatever the row says of the user.
+  std::string login;
+  if (db::Database* d = db::Database::current(); d && d->isServer() && !d->inTransaction())
+    login = d->PresenceHolder(ownerOf(holder).presenceMark());
+  return "Right now " + name + " is " + holder.Activity.str() + ".|" +
+         (login.empty() ? std::string() : "On the company's server that posting is held by " + login + ".|") + closingLine(op);
 }
 
 PostingProtocol::PostingProtocol(PostOperation op, PostingPrompts& prompts) : op_(op), prompts_(prompts) {}
@@ -170,7 +176,11 @@ bool PostingProtocol::begin() {
   // the first one's commit, so that it sees the activity the first wrote.
   if (d->Claim("posting") != db::Level::Benign) {
     claim.rollback();
-    prompts_.tell("The company's data is busy with another user's work.|Please try again in a moment.",
+    // the company's posting lock on the server: the login that holds it is named
+    const std::string holder = d->inTransaction() ? std::string() : d->ClaimHolder("posting");
+    prompts_.tell("The company's data is busy with another user's work" +
+                      (holder.empty() ? std::string() : " (the company's posting lock is held by " + holder + ")") +
+                      ".|Please try again in a moment.",
                   "Please Wait ...");
     return false;
   }

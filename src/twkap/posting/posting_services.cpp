@@ -28,6 +28,10 @@ std::string prePostingBackup(std::string& why) {
     why = "No company is open.";
     return {};
   }
+  if (d->isServer()) {
+    why = kServerBackupText;
+    return {};
+  }
   int keep = 10;
   {
     const SystemsRecord sys = readCompanySettings();
@@ -69,6 +73,15 @@ std::string prePostingBackup(std::string& why) {
 namespace {
 
 void backupEntry() {
+  // A company kept on a database server is backed up on the server: the program copies no file of it.
+  if (db::Database* d = db::Database::current(); d && d->isOpen() && d->isServer()) {
+    rt::Message m;
+    m.text = std::string(kServerBackupText);
+    m.title = "Backup";
+    m.icon = rt::Icon::Information;
+    rt::present(m);
+    return;
+  }
   std::string why;
   if (prePostingBackup(why).empty()) {
     rt::Message m;

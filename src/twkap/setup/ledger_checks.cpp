@@ -38,7 +38,7 @@ std::string ledgerGroupProblem(const GLTransGroupRecord& g) {
 }
 
 std::string saveLedgerGroup(db::Buffer<GLTransGroupRecord>& b, bool adding) {
-  b.CheckNo = clip(b.CheckNo.str());
+  b.CheckNo = checkNumberText(b.CheckNo.str());
   b.CheckingAccount = typedId(b.CheckingAccount.str());
   const GLTransGroupRecord typed = b.rec();
   // Checked inside the unit of work, against what is on file then.

@@ -39,6 +39,9 @@ db::Relate<APCPrintRecord> Relate_APCPrint{Access_APCPrint};
 db::Buffer<APCHistRecord> APCH{"APCHist"};
 db::Access<APCHistRecord> Access_APCHist{APCH};
 db::Relate<APCHistRecord> Relate_APCHist{Access_APCHist};
+db::Buffer<APBankPaidRecord> APBP{"APBankPaid"};
+db::Access<APBankPaidRecord> Access_APBankPaid{APBP};
+db::Relate<APBankPaidRecord> Relate_APBankPaid{Access_APBankPaid};
 db::Buffer<APHistRecord> APH{"APHist"};
 db::Access<APHistRecord> Access_APHist{APH};
 db::Relate<APHistRecord> Relate_APHist{Access_APHist};
@@ -612,6 +615,23 @@ db::FileDecl<APCPrintRecord> withAPCPrintRecordFields(db::FileDecl<APCPrintRecor
   return d;
 }
 
+db::FileDecl<APBankPaidRecord> withAPBankPaidRecordFields(db::FileDecl<APBankPaidRecord> d) {
+  using R = APBankPaidRecord;
+  d
+      .field("JournalNo", &R::JournalNo)
+      .field("Line", &R::Line)
+      .field("VendorID", &R::VendorID)
+      .field("CheckNo", &R::CheckNo)
+      .field("CheckingAccount", &R::CheckingAccount)
+      .field("Routing", &R::Routing)
+      .field("Account", &R::Account)
+      .field("Savings", &R::Savings)
+      .field("PreNote", &R::PreNote)
+      .field("Amount", &R::Amount)
+      .field("Entries", &R::Entries);
+  return d;
+}
+
 db::FileDecl<APHistRecord> withAPHistRecordFields(db::FileDecl<APHistRecord> d) {
   using R = APHistRecord;
   d
@@ -864,6 +884,11 @@ void declare_ap_files(db::Dictionary& dictionary) {
     dictionary.add(withAPCPrintRecordFields(db::FileDecl<R>("APCHist", "APCH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
         .autoNumber("KeyRecordID"));
+  }
+  {
+    using R = APBankPaidRecord;
+    dictionary.add(withAPBankPaidRecordFields(db::FileDecl<R>("APBankPaid", "APBP"))
+        .key("KeyJournalLine", {"JournalNo", "Line"}, db::Unique | db::Primary));
   }
   {
     using R = APHistRecord;

@@ -584,6 +584,21 @@ struct APCPrintRecord {
   static inline const db::Key KeyRecordID{"KeyRecordID"};
 };
 
+struct APBankPaidRecord {
+  int32_t JournalNo = 0;
+  uint32_t Line = 0;
+  uint32_t VendorID = 0;
+  rt::String<15> CheckNo;
+  rt::String<12> CheckingAccount;
+  rt::String<9> Routing;
+  rt::String<17> Account;
+  uint8_t Savings = 0;
+  uint8_t PreNote = 0;
+  rt::Dec<15, 2> Amount;
+  uint32_t Entries = 0;
+  static inline const db::Key KeyJournalLine{"KeyJournalLine"};
+};
+
 struct APHistRecord {
   uint32_t RecordID = 0;
   uint32_t VendorID = 0;
@@ -768,6 +783,9 @@ extern db::Relate<APCPrintRecord> Relate_APCPrint;
 extern db::Buffer<APCHistRecord> APCH;
 extern db::Access<APCHistRecord> Access_APCHist;
 extern db::Relate<APCHistRecord> Relate_APCHist;
+extern db::Buffer<APBankPaidRecord> APBP;
+extern db::Access<APBankPaidRecord> Access_APBankPaid;
+extern db::Relate<APBankPaidRecord> Relate_APBankPaid;
 extern db::Buffer<APHistRecord> APH;
 extern db::Access<APHistRecord> Access_APHist;
 extern db::Relate<APHistRecord> Relate_APHist;

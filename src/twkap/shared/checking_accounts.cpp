@@ -1,5 +1,7 @@
 #include "twkap/shared/checking_accounts.h"
 
+#include <algorithm>
+
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
@@ -10,6 +12,15 @@ namespace twkap {
 namespace {
 bool sameAccount(const std::string& a, const std::string& b) { return rt::upper(rt::clip(a)) == rt::upper(rt::clip(b)); }
 }  // namespace
+
+std::string checkNumberText(const std::string& typed) {
+  const auto first = typed.find_first_not_of(' '), last = typed.find_last_not_of(' ');
+  if (first == std::string::npos) return {};
+  std::string n = typed.substr(first, last - first + 1);
+  if (!std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return n;
+  const auto lead = n.find_first_not_of('0');
+  return lead == std::string::npos ? "0" : n.substr(lead);
+}
 
 std::vector<std::string> cashAccounts() {
   const std::string company = rt::clip(readCompanySettings().DefaultCheckingAccount.str());
@@ -29,7 +40,7 @@ std::vector<std::string> cashAccounts() {
 }
 
 bool paymentCarriesNumber(const std::string& account, const std::string& number, const std::set<uint32_t>& skip) {
-  const std::string n = rt::clip(number);
+  const std::string n = checkNumberText(number);
   if (n.empty()) return false;
   for (const char* file : {"APInvPmt", "APInvPmB"}) {
     const bool onFile = std::string(file) == "APInvPmt";
@@ -46,12 +57,12 @@ bool paymentCarriesNumber(const std::string& account, const std::string& number,
 }
 
 uint32_t groupCarryingNumber(const std::string& account, const std::string& number, uint32_t skipGroup) {
-  const std::string n = rt::clip(number);
+  const std::string n = checkNumberText(number);
   if (n.empty()) return 0;
   Local<GLTransGroupRecord> g("GLTransGroup");
   g.acc.SetFile();
   while (g.acc.TryNext() == db::Level::Benign)
-    if (g.buf.RecordID != skipGroup && rt::clip(g.buf.CheckNo.str()) == n && sameAccount(g.buf.CheckingAccount.str(), account))
+    if (g.buf.RecordID != skipGroup && checkNumberText(g.buf.CheckNo.str()) == n && sameAccount(g.buf.CheckingAccount.str(), account))
       return g.buf.RecordID;
   return 0;
 }
@@ -64,7 +75,7 @@ std::string numberTakenBy(const std::string& account, const std::string& number,
 
 std::string handCheckNumberTakenBy(const std::string& account, const std::string& number, uint32_t vendorId, int32_t date,
                                    const std::set<uint32_t>& skip) {
-  const std::string n = rt::clip(number);
+  const std::string n = checkNumberText(number);
   if (n.empty()) return "";
   auto vendorText = [](uint32_t id) {
     Local<APVendorRecord> v("APVendor");
@@ -110,7 +121,7 @@ std::string handCheckNumberTakenBy(const std::string& account, const std::string
 }
 
 bool checkNumberUsed(const std::string& account, const std::string& number, uint32_t skipGroup) {
-  const std::string n = rt::clip(number);
+  const std::string n = checkNumberText(number);
   if (n.empty()) return false;
   Local<GLTransRecord> t("GLTrans");
   t.buf.CheckNo = n;
@@ -129,7 +140,7 @@ int64_t firstFreeNumber(const std::string& account, int64_t from, NumberKind kin
     Local<GLTransGroupRecord> g("GLTransGroup");
     g.acc.SetFile();
     while (g.acc.TryNext() == db::Level::Benign)
-      if (sameAccount(g.buf.CheckingAccount.str(), account)) groups.insert(rt::clip(g.buf.CheckNo.str()));
+      if (sameAccount(g.buf.CheckingAccount.str(), account)) groups.insert(checkNumberText(g.buf.CheckNo.str()));
   }
   auto usedElsewhere = [&](const std::string& text) {
     if (rt::clip(text).empty()) return false;

@@ -21,6 +21,12 @@ namespace twkap {
 // default checking account; a credit-card account (type "V") never is.
 std::vector<std::string> cashAccounts();
 
+// A check number as the one number it is, however it was typed: the blanks around it dropped and,
+// when it is all digits, its leading zeros ("010246" and " 10246" are check 10246); any other text
+// as typed, without the blanks around it. Every rule that keeps check numbers unique compares
+// numbers so, and every number is saved so.
+std::string checkNumberText(const std::string& typed);
+
 // True when a payment carries `number` (as printed: digits, or "EFT" and digits) on `account`: a
 // payment on file (pending, printed or posted) or the payment of an invoice still in a batch, whose
 // checking account is the account or blank. Payments on file whose record ids are in `skip` are

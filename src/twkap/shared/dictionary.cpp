@@ -47,6 +47,9 @@ void declareDictionary() {
       // afterwards nor removes the posted payment (a void adds a reversing payment of its own).
       db::keepServerFields("APInvPmt", "Posted", "1", {"EFTRouting", "EFTAccount", "EFTSavings"},
                            "the bank account a posted electronic payment was sent to");
+      // What a posted run's bank file paid is only added to: the posting writes a run's lines under
+      // a journal no line holds yet, so no line written before or after can pass for the run's.
+      db::setClerkRights("APBankPaid", db::ClerkRights::AppendOnly);
     } catch (...) {
       failure = std::current_exception();
     }

@@ -4,8 +4,19 @@
 #include <fstream>
 #include <sstream>
 
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "db/store.h"   // the engine, to write as a database client on the same login
 #include "fixture.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/checks/check_setup.h"
+#include "twkap/posting/posting_protocol.h"
+#include "twkap/posting/process_owner.h"
+#include "twkap/shared/checking_accounts.h"
 #include "rt/text.h"
 #include "sql_books.h"
 #include "server_clerk.h"
@@ -41,6 +52,126 @@ class BankFile : public CheckCompany {
     return out;
   }
   std::string dataPath_;
+
+ public:
+  // A bank file read as a bank reads it, apart from the writer: its records; each entry's transaction
+  // code, routing, account, amount, individual id and name; and `problem` when a batch's or the
+  // file's control disagrees with its entries or a record is not 94 characters.
+  struct Nacha {
+    struct Entry {
+      std::string code, routing, account, id, name;
+      long long cents = 0;
+      bool operator==(const Entry&) const = default;
+    };
+    std::vector<std::string> records;
+    std::vector<Entry> entries;
+    std::string problem;
+    // the records as two files of one run compare: the file header's creation time (hhmm) left out
+    std::vector<std::string> comparable() const {
+      auto r = records;
+      if (!r.empty() && r[0].size() == 94) r[0].replace(29, 4, "....");
+      return r;
+    }
+  };
+  static Nacha readNacha(const std::string& file) {
+    Nacha n;
+    auto trimmed = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
+    long long batchHash = 0, batchCredits = 0, fileHash = 0, fileCredits = 0;
+    long batchCount = 0, fileCount = 0, batches = 0;
+    std::istringstream in(text(file));
+    for (std::string line; std::getline(in, line);) {
+      n.records.push_back(line);
+      if (line.size() != 94) {
+        n.problem = "a record of " + std::to_string(line.size()) + " characters";
+        continue;
+      }
+      if (line[0] == '5') {
+        batchHash = batchCredits = batchCount = 0;
+        ++batches;
+      } else if (line[0] == '6') {
+        n.entries.push_back({line.substr(1, 2), line.substr(3, 9), trimmed(line.substr(12, 17)), trimmed(line.substr(39, 15)),
+                             trimmed(line.substr(54, 22)), std::stoll(line.substr(29, 10))});
+        batchHash += std::stoll(line.substr(3, 8));
+        batchCredits += n.entries.back().cents;
+        ++batchCount;
+      } else if (line[0] == '8') {
+        if (std::stol(line.substr(4, 6)) != batchCount || std::stoll(line.substr(10, 10)) != batchHash % 10000000000LL ||
+            std::stoll(line.substr(32, 12)) != batchCredits)
+          n.problem = "the batch control disagrees with its entries: " + line;
+        fileHash += batchHash;
+        fileCredits += batchCredits;
+        fileCount += batchCount;
+      } else if (line[0] == '9' && line != std::string(94, '9')) {
+        if (std::stol(line.substr(1, 6)) != batches || std::stol(line.substr(13, 8)) != fileCount ||
+            std::stoll(line.substr(21, 10)) != fileHash % 10000000000LL || std::stoll(line.substr(43, 12)) != fileCredits)
+          n.problem = "the file control disagrees with its entries: " + line;
+      }
+    }
+    if (n.records.size() % 10) n.problem = "the file is not blocked by ten records";
+    return n;
+  }
+  // The file made again of the journal equals the run's file entry for entry (and record for record
+  // but for the time it was made); both read clean.
+  static void madeAgainAsTheRun(int32_t journal, const std::string& runFile, const std::string& after) {
+    SCOPED_TRACE("the file of journal " + std::to_string(journal) + " made again after " + after);
+    std::string why;
+    std::vector<std::string> leftOut;
+    const std::string again = twkap::remakeAchFile(journal, why, &leftOut);
+    ASSERT_FALSE(again.empty()) << why;
+    EXPECT_TRUE(leftOut.empty());
+    const Nacha run = readNacha(runFile), made = readNacha(again);
+    EXPECT_EQ(run.problem, "");
+    EXPECT_EQ(made.problem, "");
+    EXPECT_FALSE(run.entries.empty());
+    EXPECT_TRUE(made.entries == run.entries);
+    EXPECT_EQ(made.comparable(), run.comparable());
+  }
+  // No journal number given to two postings: the posting log's lines each name a journal of their
+  // own, and every journal of the ledger balances, read in SQL.
+  void journalsOnce(const std::string& after) {
+    SCOPED_TRACE("the journals after " + after);
+    cycle_test::Sql q(path());
+    std::map<int32_t, int> lines;
+    for (const auto& r : q.rows("SELECT \"Text\" FROM \"PostLog\" WHERE \"Text\" LIKE 'Posted %'"))
+      if (const int32_t j = twkap::journalOfLogLine(r[0])) {
+        EXPECT_EQ(++lines[j], 1) << "journal " << j << " posted twice: " << r[0];
+      }
+    EXPECT_TRUE(q.rows("SELECT \"JournalNo\" FROM \"GLTrans\" GROUP BY \"JournalNo\" HAVING "
+                       "SUM(CASE WHEN \"DebitCredit\"='C' THEN \"Amount\" ELSE -\"Amount\" END) <> 0")
+                    .empty())
+        << "a journal out of balance";
+    EXPECT_TRUE(q.rows("SELECT \"PostedJournalNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" NOT IN "
+                       "(SELECT \"JournalNo\" FROM \"APBankPaid\" WHERE \"Line\" = 0)")
+                    .empty())
+        << "a posted payment of a journal no posting kept";
+  }
+};
+
+// A database client on the clerk's own login (README: a clerk's login, TWK_TEST_CLERK), in the
+// company's schema, as psql is used: each statement on its own, or a transaction left open.
+class ClerkClient {
+ public:
+  explicit ClerkClient(const std::string& schema) {
+    c_ = PQconnectdb((twk_test::clerkServer() + " application_name=psql").c_str());
+    if (PQstatus(c_) == CONNECTION_OK) run("SET search_path TO \"" + schema + "\"");
+  }
+  ~ClerkClient() { PQfinish(c_); }
+  ClerkClient(const ClerkClient&) = delete;
+  ClerkClient& operator=(const ClerkClient&) = delete;
+  // "" when the server did it, else its refusal
+  std::string run(const std::string& sql) {
+    PGresult* r = PQexec(c_, sql.c_str());
+    const auto st = PQresultStatus(r);
+    std::string out = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? "" : std::string(PQresultErrorMessage(r));
+    if (out.empty() && PQntuples(r) == 1 && PQnfields(r) == 1) last_ = PQgetvalue(r, 0, 0);
+    PQclear(r);
+    return out;
+  }
+  const std::string& last() const { return last_; }
+
+ private:
+  PGconn* c_ = nullptr;
+  std::string last_;
 };
 
 TEST_F(BankFile, AVoidedPaymentIsLeftOutOfTheFileMadeAgainAndEveryFileOfTheJournalIsKnown) {
@@ -220,7 +351,7 @@ TEST_F(BankFile, AFileIsSaidWithWhoMadeItAndWhere) {
   EXPECT_EQ(made[0].station, twkap::bankFileStation()) << "the workstation that made it";
   const std::string here = twkap::bankFileMadeText(made[0]);
   EXPECT_NE(here.find("made by " + made[0].userId), std::string::npos) << here;
-  EXPECT_NE(here.find("on workstation " + twkap::bankFileStation()), std::string::npos) << here;
+  EXPECT_NE(here.find("on workstation " + twkap::ProcessOwner::self().host.substr(0, 11)), std::string::npos) << here;
   EXPECT_EQ(here.find("folder"), std::string::npos) << "the file is here: " << here;
 
   // the same file as another workstation made it, in that workstation's folder
@@ -311,6 +442,306 @@ TEST_F(BankFile, ATransferTooLargeForItsFieldStopsTheRunBeforeItPrints) {
   EXPECT_EQ(controls, 2);
   booksAgree("the run at the field's edge");
   sqlBooksAgree(path(), "the run at the field's edge");
+}
+
+// The file made again carries the run's entries, amounts and accounts exactly: a credit memo the run
+// netted into its vendor's transfer, a discount taken and a retention released and paid are in it
+// as the run paid them; a check of the run voided afterwards changes nothing in it; and a second run
+// on the same day has a file and a journal of its own. After each step the books agree in SQL and
+// no journal is held twice.
+TEST_F(BankFile, TheFileMadeAgainCarriesTheRunsEntriesWhateverTheRunNetted) {
+  // vendor 2: an invoice and a credit memo, and a retention released; vendor 3: an invoice whose
+  // discount is taken; vendor 1: a check
+  selected({.vendor = 2, .number = "GR-21003"}, {{2215000}}, pay::Eft);
+  selected({.vendor = 2, .number = "CM-2"}, {{-15000}}, pay::Eft);
+  selected({.type = "R", .vendor = 2}, {{50000}}, pay::Eft);
+  selected({.discount = 20000, .discountExpires = kToday + 10, .vendor = 3}, {{1000000}}, pay::Eft);
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  booksAgree("the selection");
+  std::string why;
+  const RunCompletion first = checkRun(&why);
+  ASSERT_TRUE(first.posted) << first.problem << why;
+  ASSERT_FALSE(first.achFile.empty());
+  {
+    const Nacha run = readNacha(first.achFile);
+    EXPECT_EQ(run.problem, "");
+    std::map<std::string, long long> paid;
+    for (const auto& e : run.entries) paid[e.id] += e.cents;
+    EXPECT_EQ(paid, (std::map<std::string, long long>{{"2", 2215000 - 15000 + 50000}, {"3", 1000000 - 20000}}))
+        << "the credit memo netted, the retention paid, the discount taken";
+  }
+  booksAgree("the run");
+  sqlBooksAgree(path(), "the run");
+  journalsOnce("the run");
+  madeAgainAsTheRun(first.journalNo, first.achFile, "the run");
+
+  // vendor 1's check voided after the run
+  const auto checks = pay::voidableChecks(1);
+  ASSERT_FALSE(checks.empty());
+  queueListedVoid(1, checks.back().checkNumber, "R");
+  ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);
+  booksAgree("the void of the run's check");
+  sqlBooksAgree(path(), "the void of the run's check");
+  journalsOnce("the void of the run's check");
+  madeAgainAsTheRun(first.journalNo, first.achFile, "the void of the run's check");
+
+  // a second run the same day
+  selected({.vendor = 3}, {{70000}}, pay::Eft);
+  const RunCompletion second = checkRun(&why);
+  ASSERT_TRUE(second.posted) << second.problem << why;
+  EXPECT_NE(second.journalNo, first.journalNo);
+  EXPECT_NE(second.achFile, first.achFile);
+  EXPECT_EQ(readNacha(second.achFile).entries.size(), 1u);
+  booksAgree("the second run");
+  sqlBooksAgree(path(), "the second run");
+  journalsOnce("the second run");
+  madeAgainAsTheRun(first.journalNo, first.achFile, "the second run");
+  madeAgainAsTheRun(second.journalNo, second.achFile, "the second run");
+
+  // vendor 2's transfer voided: the file made again leaves out its entry whole, credit memo and
+  // retention with it, and names each payment it leaves out
+  const std::string transfer = pay::voidableChecks(2).at(0).checkNumber;
+  queueListedVoid(2, transfer, "R");
+  ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);
+  {
+    // every payment of a voided check is undone, the credit memo's with the others: it is open again
+    cycle_test::Sql q(path());
+    for (const std::string& check : {transfer, checks.back().checkNumber})
+      EXPECT_EQ(q.number("SELECT COALESCE(SUM(\"AmountPaid\" + \"RetentionPaid\"), 0) FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND "
+                         "\"CheckingAccount\" = '1000' AND \"CheckNo\" IN ('" + check + "', 'EFT" + check + "')"),
+                0)
+          << "what voided check " << check << " still pays";
+    EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APInv\" WHERE \"InvoiceNo\" = 'CM-2' AND \"Payments\" = 0"), 1) << "the credit memo open again";
+  }
+  booksAgree("the void of the transfer");
+  sqlBooksAgree(path(), "the void of the transfer");
+  journalsOnce("the void of the transfer");
+  std::vector<std::string> leftOut;
+  const std::string again = twkap::remakeAchFile(first.journalNo, why, &leftOut);
+  ASSERT_FALSE(again.empty()) << why;
+  auto rest = readNacha(first.achFile).entries;
+  rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Nacha::Entry& e) { return e.id == "2"; }), rest.end());
+  EXPECT_TRUE(readNacha(again).entries == rest) << "vendor 3's entry alone";
+  EXPECT_EQ(leftOut.size(), 3u) << ::testing::PrintToString(leftOut);
+  EXPECT_TRUE(std::any_of(leftOut.begin(), leftOut.end(), [](const std::string& l) { return l.find("-150.00 (voided)") != std::string::npos; }));
+}
+
+// A journal number the ledger holds is never given to another posting, whatever the company's
+// counter says: set back (on a server by a clerk's login in a database client), the next check run
+// and the next invoice batch take numbers of their own, and the file made again of the first run
+// pays only its transfers.
+TEST_F(BankFile, AJournalNumberTheLedgerHoldsIsNeverGivenAgain) {
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  std::string why;
+  const RunCompletion first = checkRun(&why);
+  ASSERT_TRUE(first.posted) << first.problem << why;
+  std::unique_ptr<ClerkClient> clerk;
+  if (db_.isServer()) {
+    ASSERT_TRUE(twk_test::workAsClerk(db_));
+    clerk = std::make_unique<ClerkClient>(db_.serverRoles().schema);
+  }
+  auto setBack = [&](int32_t to) {
+    if (clerk) {
+      ASSERT_EQ(clerk->run("UPDATE \"Systems\" SET \"NextJournalNo\" = " + std::to_string(to)), "");
+    } else {
+      update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.NextJournalNo = to; });
+    }
+  };
+  setBack(first.journalNo);
+  selected({.vendor = 3}, {{13000}}, pay::Eft);
+  const RunCompletion second = checkRun(&why);
+  ASSERT_TRUE(second.posted) << second.problem << why;
+  EXPECT_GT(second.journalNo, first.journalNo);
+  madeAgainAsTheRun(first.journalNo, first.achFile, "a run with the counter set back");
+  madeAgainAsTheRun(second.journalNo, second.achFile, "a run with the counter set back");
+  journalsOnce("a run with the counter set back");
+
+  setBack(1);
+  const uint32_t invoice = posted({.vendor = 1}, {{5000}});
+  ASSERT_NE(invoice, 0u);
+  journalsOnce("a batch posted with the counter set back to 1");
+  booksAgree("the postings");
+  sqlBooksAgree(path(), "the postings");
+}
+
+// What a run paid is kept as the run posted it, where a clerk's login only adds: a clerk's database
+// client that shrinks the run's transfer, adds a posted transfer of its journal to another account,
+// or turns a payment not yet posted into one of the run's, makes "Make Bank File Again" refuse,
+// naming every difference with the payments behind it; the record itself is neither changed nor
+// removed, and a line added to it is named too.
+TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
+  if (!db_.isServer()) GTEST_SKIP() << "the kept record of a company on a server";
+  selected({.vendor = 2, .number = "GR-21003"}, {{4212000}}, pay::Eft);
+  const uint32_t pending = selected({.vendor = 3}, {{13000}}, pay::Eft);
+  openingBalances();
+  ASSERT_TRUE(twk_test::workAsClerk(db_));
+  // vendor 3's payment stays pending: the run pays vendor 2 only
+  CheckRunState& state = prepared();
+  state.PayQueue.erase(std::remove_if(state.PayQueue.begin(), state.PayQueue.end(), [](const PayEntry& e) { return e.vendorId == 3; }),
+                       state.PayQueue.end());
+  state.FirstCheck = 1001;
+  for (const char* pass : {"Checks", "Vouchers"}) {
+    state.PrintPass = pass;
+    ASSERT_TRUE(CREATEAPCPRINT(state, BuildMode::CheckRun).ok);
+  }
+  const RunCompletion run = completeCheckRun(state, state.PayQueue, false);
+  ASSERT_TRUE(run.posted) << run.problem;
+  madeAgainAsTheRun(run.journalNo, run.achFile, "the run");
+  const std::string j = std::to_string(run.journalNo);
+
+  ClerkClient psql(db_.serverRoles().schema);
+  ASSERT_EQ(psql.run("SELECT \"RecordID\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + j +
+                     " AND \"CheckNo\" LIKE 'EFT%'"),
+            "");
+  const std::string real = psql.last();
+  auto refusal = [&] {
+    std::string why;
+    EXPECT_TRUE(twkap::remakeAchFile(run.journalNo, why).empty()) << "a file was made";
+    return why;
+  };
+  // the record is only added to
+  for (const char* sql : {"UPDATE \"APBankPaid\" SET \"Account\" = '666000111'", "DELETE FROM \"APBankPaid\"",
+                          "UPDATE \"APBankPaid\" SET \"Amount\" = 1 WHERE \"Line\" = 1"})
+    EXPECT_NE(psql.run(sql), "") << sql;
+  EXPECT_NE(psql.run("INSERT INTO \"APBankPaid\" (\"JournalNo\", \"Line\", \"Entries\", \"Amount\") VALUES (" + j + ", 0, 1, 1)"), "")
+      << "a second totals line";
+  madeAgainAsTheRun(run.journalNo, run.achFile, "what the server refused");
+
+  // (money is kept in cents)
+  // 1. the run's transfer shrunk to 0.01
+  ASSERT_EQ(psql.run("UPDATE \"APInvPmt\" SET \"AmountPaid\" = 1 WHERE \"RecordID\" = " + real), "");
+  std::string why = refusal();
+  EXPECT_NE(why.find("EFT1001 to vendor 2, account ending 2345, routing"), std::string::npos) << why;
+  EXPECT_NE(why.find("the run paid 42,120.00; its posted payments now pay 0.01 (payment " + real + ")"), std::string::npos) << why;
+  // 2. a posted transfer of the run's journal to another account
+  ASSERT_EQ(psql.run("INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", "
+                     "\"CheckingAccount\", \"AmountPaid\", \"EFTRouting\", \"EFTAccount\") SELECT 9001, \"InvoiceID\", 1, " + j +
+                     ", 'EFT1001', '1000', 4212000, '011000015', '666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real),
+            "");
+  why = refusal();
+  EXPECT_NE(why.find("account ending 0111, routing 011000015, from checking account 1000: the run paid nothing; its posted payments "
+                     "now pay 42,120.00 (payment 9001)"),
+            std::string::npos)
+      << why;
+  EXPECT_NE(why.find("(payment " + real + ")"), std::string::npos) << "the shrunk one still named: " << why;
+  // 3. a payment not yet posted turned into one of the run's
+  ASSERT_EQ(psql.run("UPDATE \"APInvPmt\" SET \"Posted\" = 1, \"PostedJournalNo\" = " + j +
+                     ", \"CheckNo\" = 'EFT1001', \"CheckingAccount\" = '1000' WHERE \"InvoiceID\" = " + std::to_string(pending)),
+            "");
+  why = refusal();
+  EXPECT_NE(why.find("to vendor 3, no account kept, from checking account 1000: the run paid nothing; its posted payments now pay "
+                     "130.00"),
+            std::string::npos)
+      << why;
+  // 4. a line added to the record of what the run paid
+  ASSERT_EQ(psql.run("INSERT INTO \"APBankPaid\" (\"JournalNo\", \"Line\", \"VendorID\", \"CheckNo\", \"CheckingAccount\", "
+                     "\"Routing\", \"Account\", \"Amount\") VALUES (" + j + ", 2, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000)"),
+            "");
+  why = refusal();
+  EXPECT_NE(why.find("Line 2 of the record of what the run paid was added after the run (1 entries)"), std::string::npos) << why;
+  EXPECT_EQ(std::count(why.begin(), why.end(), '|'), 4) << "four differences, each on its line: " << why;
+  EXPECT_EQ(twkap::bankFilesOfJournal(run.journalNo).size(), 3u) << "the run's file and the two made again before; none since";
+}
+
+// A Canadian company's checking account (its bank's institution and transit, as Setup keeps them)
+// sends no bank file: a run with an EFT payment from it is refused before anything prints, naming
+// the account and how to pay instead, by the rule the bank file's writer refuses by; the run's
+// cheques alone print and post.
+TEST_F(BankFile, ACanadianAccountsTransfersAreRefusedBeforeAnythingPrints) {
+  const std::string country = twkap::Country.str();
+  twkap::Country = "Canada";
+  twkap::check_layouts::setCheckSetupRight([](const std::string&) { return true; });
+  BankDetails bank = readBankDetails("1000");
+  bank.routing = "00010-004";
+  CheckSetup setup = readCheckSetup("1000");
+  setup.account = "1000";
+  if (rt::clip(setup.format).empty()) setup.format = "Default";
+  const std::string saved = saveCheckSetup(setup, &bank);
+  twkap::check_layouts::setCheckSetupRight(nullptr);
+  ASSERT_EQ(saved, "");
+  ASSERT_EQ(readBankDetails("1000").routing, "000400010") << "kept as the bank files carry it";
+
+  for (uint32_t v : {1u, 3u}) selected({.vendor = v}, {{10000}});
+  const uint32_t transfer = selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  const long long rows = count<GLTransRecord>("GLTrans");
+  std::string why;
+  const RunCompletion refused = checkRun(&why);
+  EXPECT_FALSE(refused.posted);
+  EXPECT_NE(why.find("The EFT payments of this run cannot be sent from checking account 1000: a bank file is an ACH file, which only "
+                     "a US bank takes, and the routing number 000400010 of checking account 1000 is not a US bank's (ABA) routing "
+                     "number but a Canadian bank's institution and transit."),
+            std::string::npos)
+      << why;
+  EXPECT_NE(why.find("|Pay these vendors by check instead"), std::string::npos) << why;
+  EXPECT_NE(why.find("|Nothing was printed."), std::string::npos) << why;
+  EXPECT_TRUE(CheckRun().PrintRecords.empty()) << "no form was built to print";
+  EXPECT_EQ(count<GLTransRecord>("GLTrans"), rows);
+  // the same rule as the writer's
+  EXPECT_NE(why.find(twkap::achSendingProblem("1000")), std::string::npos);
+
+  // paid by check instead: the cheques print and post
+  ASSERT_TRUE(pay::deselectInvoice(transfer, &why)) << why;
+  const RunCompletion cheques = checkRun(&why);
+  ASSERT_TRUE(cheques.posted) << cheques.problem << why;
+  EXPECT_TRUE(cheques.achFile.empty());
+  booksAgree("the cheques");
+  twkap::Country = country;
+}
+
+// Each file of a journal is said with the station that made it: two stations on one machine (each
+// its own data folder, so its own folder of bank files) are told apart.
+TEST_F(BankFile, TwoStationsOnOneMachineAreToldApart) {
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  openingBalances();
+  std::string why;
+  const RunCompletion run = checkRun(&why);
+  ASSERT_TRUE(run.posted) << run.problem << why;
+  const auto made = twkap::bankFilesMadeOfJournal(run.journalNo);
+  ASSERT_EQ(made.size(), 1u);
+  const std::string host = twkap::ProcessOwner::self().host.substr(0, 11);
+  // another station of this machine, with a folder of bank files of its own
+  const std::string own = DataPath.str();
+  DataPath = (std::filesystem::path(path()).parent_path() / "second-station").string();
+  EXPECT_NE(twkap::bankFileStation(), made[0].station);
+  const auto seen = twkap::bankFilesMadeOfJournal(run.journalNo);   // as the other station reads the log
+  ASSERT_EQ(seen.size(), 1u);
+  const std::string there = twkap::bankFileMadeText(seen[0]);
+  EXPECT_NE(there.find("on another station of workstation " + host + " (another folder of bank files); it is in that station's "
+                       "folder of bank files, not in this one's"),
+            std::string::npos)
+      << there;
+  EXPECT_EQ(there.find("no longer in the folder"), std::string::npos) << there;
+  DataPath = own;
+  EXPECT_EQ(twkap::bankFileMadeText(made[0]).find("folder"), std::string::npos) << "made here, and here";
+}
+
+// On a server the company's posting lock held by a clerk's database client stops the posting, which
+// names the login that holds it.
+TEST_F(BankFile, APostingLockHeldByAClerksClientNamesItsLogin) {
+  if (!db_.isServer()) GTEST_SKIP() << "the posting lock of a company on a server";
+  ASSERT_TRUE(twk_test::workAsClerk(db_));
+  const std::string schema = db_.serverRoles().schema;
+  ClerkClient psql(schema);
+  ASSERT_EQ(psql.run("BEGIN"), "");
+  ASSERT_EQ(psql.run("SELECT pg_advisory_xact_lock(hashtext('" + schema + "'), hashtext('posting'))"), "");
+  Recorder r;
+  {
+    twkap::PostingProtocol p(twkap::PostOperation::CheckRun, r);
+    EXPECT_FALSE(p.begin());
+  }
+  ASSERT_EQ(r.texts.size(), 1u);
+  const std::string setting = twk_test::clerkServer();
+  const auto at = setting.find("user=");
+  ASSERT_NE(at, std::string::npos) << setting;
+  const std::string login = setting.substr(at + 5, setting.find(' ', at) == std::string::npos ? std::string::npos : setting.find(' ', at) - at - 5);
+  EXPECT_NE(r.texts[0].find("(the company's posting lock is held by login " + login + " (psql, "), std::string::npos) << r.texts[0];
+  ASSERT_EQ(psql.run("ROLLBACK"), "");
+  Recorder r2;
+  twkap::PostingProtocol again(twkap::PostOperation::CheckRun, r2);
+  EXPECT_TRUE(again.begin()) << (r2.texts.empty() ? "" : r2.texts[0]);
 }
 
 }  // namespace

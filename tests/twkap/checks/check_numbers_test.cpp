@@ -265,6 +265,14 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"the same vendor's waiting hand check, another invoice", 2, "20000", "1000", kToday, ""},
       {"the same vendor's hand check of an invoice in a batch", 1, "40000", "1000", kToday, ""},
       {"the posted number on another account", 3, "10246", "1010", kToday, ""},
+      // a number is one number however it is typed
+      {"the posted number with a leading zero", 3, "010246", "1000", kToday,
+       "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
+      {"the posted number with a blank before it", 3, " 10246", "1000", kToday,
+       "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
+      {"a waiting hand check's number with zeros", 3, "0020000", "1000", kToday, "already used by a payment not yet posted of vendor 2"},
+      {"a ledger check group's number with a zero", 3, "030000", "1000", kToday, "already used by the check of ledger check group"},
+      {"a batch invoice's hand check with a zero", 3, "040000", "1000", kToday, "Check number 40000 of account 1000 is already used by"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,13 +295,35 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
   p.CheckingAccount = "1000";
   auto lines = pay::paymentLines(id, 0);
   pay::spreadAmountChange(lines, 30000);
-  std::string why;
-  EXPECT_FALSE(pay::savePendingPayment(p, lines, &why));
-  EXPECT_NE(why.find("Check number 10246 of account 1000 is already used by the check posted for vendor 2"), std::string::npos) << why;
-  // what is on file: 10246 paid vendor 2 only
+  for (const char* typed : {"10246", " 010246"}) {
+    SCOPED_TRACE(std::string("the pending payment form's hand check typed \"") + typed + "\"");
+    p.CheckNo = typed;
+    std::string why;
+    EXPECT_FALSE(pay::savePendingPayment(p, lines, &why));
+    EXPECT_NE(why.find("Check number 10246 of account 1000 is already used by the check posted for vendor 2"), std::string::npos) << why;
+  }
+  // a ledger check group typed "010246" is the posted check's number too
+  {
+    twkap::setup::setSetupRight([](const std::string&) { return true; });
+    db::Buffer<GLTransGroupRecord> g("GLTransGroup");
+    g.CheckingAccount = "1000";
+    g.CheckNo = "010246";
+    g.CheckDate = kToday;
+    g.PayeeName = "Astoria Water District";
+    EXPECT_NE(twkap::setup::saveLedgerGroup(g, true), "");
+    twkap::setup::setSetupRight(nullptr);
+  }
+  // what is on file, the numbers read as numbers: 10246 paid vendor 2 only, and no number of the
+  // account is held by two checks
+  postHandPayments();
   cycle_test::Sql q(path());
   EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" "
-                     "WHERE p.\"CheckNo\" = '10246' AND p.\"CheckingAccount\" = '1000' AND i.\"VendorID\" <> 2"),
+                     "WHERE ltrim(p.\"CheckNo\", ' 0') = '10246' AND p.\"CheckingAccount\" = '1000' AND i.\"VendorID\" <> 2"),
+            0);
+  EXPECT_EQ(q.number("SELECT COUNT(*) FROM (SELECT ltrim(p.\"CheckNo\", ' 0') AS n FROM \"APInvPmt\" p JOIN \"APInv\" i ON "
+                     "i.\"InvoiceID\" = p.\"InvoiceID\" WHERE p.\"CheckingAccount\" = '1000' AND p.\"HandCheck\" = 1 "
+                     "GROUP BY ltrim(p.\"CheckNo\", ' 0') HAVING COUNT(DISTINCT i.\"VendorID\") > 1 OR "
+                     "COUNT(DISTINCT p.\"CheckNo\") > 1) held"),
             0);
 }
 

@@ -11,7 +11,9 @@
 
 #include "fixture.h"
 #include "rt/ini.h"
+#include "twkap/posting/posting_services.h"
 #include "twkap/posting/process_owner.h"
+#include "suite/posting_services.h"
 
 namespace posting_test {
 namespace {
@@ -92,7 +94,13 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
       EXPECT_EQ(began, !*c.message);
       if (*c.message) {
         ASSERT_EQ(r.texts.size(), 1u);
-        EXPECT_EQ(r.texts[0], c.message);
+        // on a server the login that holds the posting's mark of presence is named on a line of its own
+        std::string said = r.texts[0];
+        const std::string login = "|On the company's server that posting is held by login ";
+        const auto at = said.find(login);
+        if (at != std::string::npos) said.erase(at, said.find('|', at + 1) - at);
+        EXPECT_EQ(said, c.message);
+        EXPECT_EQ(at != std::string::npos, server && std::string(c.name) == "the same user on another workstation") << r.texts[0];
         EXPECT_EQ(r.titles[0], "Please Wait ...");
         EXPECT_EQ(netUserOf("ANN").Activity.str(), c.name == std::string("the same user on another workstation")
                                                        ? "voiding A/P Invoices" : "");
@@ -127,6 +135,25 @@ TEST_F(PostingCompany, TheRightToPostIsCheckedByEveryOperation) {
   UserID = "ANN";
   Recorder r;
   EXPECT_TRUE(PostingProtocol(PostOperation::InvoiceBatches, r).checkRight());
+}
+
+// A company kept on a server is backed up on the server: "Back up before posting" says so in words,
+// and the posting goes on.
+TEST_F(PostingCompany, ABackupBeforePostingOnAServerSaysTheServerKeepsIt) {
+  if (!db::Database::current()->isServer()) GTEST_SKIP() << "a company on a server";
+  std::vector<std::string> shown;
+  const rt::Presenter before = rt::setPresenter([&](const rt::Message& m) {
+    shown.push_back(m.title + ": " + m.text);
+    return m.defaultButton;
+  });
+  suite::twkmisc::PREPOSTBACKUP();
+  rt::setPresenter(before);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::string("Backup: ") + twkap::kServerBackupText);
+  EXPECT_NE(shown[0].find("backed up on the server"), std::string::npos);
+  std::string why;
+  EXPECT_EQ(twkap::prePostingBackup(why), "");
+  EXPECT_EQ(why, twkap::kServerBackupText);
 }
 
 TEST_F(PostingCompany, HandOffPostsAndBackupKeepsDatedCopies) {
@@ -246,6 +273,14 @@ TEST_F(PostingProcesses, TwoWorkstationsPostTheSameBatchAtOnceAndOnlyOnePosts) {
       << a << " " << b << " " << said("ANN") << said("BOB");
   if (a == 2 || b == 2) {
     std::string lockMessage = a == 2 ? said("ANN") : said("BOB");
+    // on a server the login whose session holds the other posting is named: the other station's
+    const std::string login = "|On the company's server that posting is held by login ";
+    const auto at = lockMessage.find(login);
+    EXPECT_EQ(at != std::string::npos, db_.isServer()) << lockMessage;
+    if (at != std::string::npos) {
+      EXPECT_NE(lockMessage.find("(the program, ", at), std::string::npos) << lockMessage;
+      lockMessage.erase(at, lockMessage.find('|', at + 1) - at);
+    }
     EXPECT_EQ(lockMessage, a == 2 ? "Right now Bob C. is posting A/P Invoices.|You may post when they are finished."
                                   : "Right now Ann B. is posting A/P Invoices.|You may post when they are finished.");
   }

@@ -19,7 +19,7 @@ class BankFileWindow : public ModuleWindow<ui::WindowManager> {
  public:
   BankFileWindow() : ModuleWindow("Make Bank File Again", "APRemakeBankFile") {
     journal_ = lastRunWithBankFile();
-    win.prompt("?TEXT1", "The ACH file of a posted check run is written again from its posted EFT payments,");
+    win.prompt("?TEXT1", "The ACH file of a posted check run is written again from the entries its posting kept,");
     win.prompt("?TEXT2", "into the company's folder of bank files under a new name.");
     win.row();
     win.prompt("?JournalPrompt", "Journal of the Check Run");

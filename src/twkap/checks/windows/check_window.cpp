@@ -521,6 +521,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                     "Incomplete Checking Account Setup", ui::Icon::Information);
         return false;
       }
+      // the bank file's own rule for the account it is sent from, asked before anything prints
+      if (const std::string refused = achTransfersRefusal(account_); !refused.empty())
+        return stop(refused, "EFT Payments Cannot Be Sent", "?ACCOUNTFIELD");
     }
     // The bank file names the company as its originator: without its ACH company id none can be made
     // (the origin's routing number and name default to the bank's and the company's).

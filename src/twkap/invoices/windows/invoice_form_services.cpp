@@ -40,6 +40,8 @@ void showVendorNotes(uint32_t vendorId) {
 }
 
 void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField) {
+  // the number as the one number it is, however it was typed
+  inv.CheckNo = checkNumberText(inv.CheckNo.str());
   const std::string no = rt::clip(inv.CheckNo.str());
   // the check of a ledger check group of the account holds its number: never the invoice's hand check
   if (const std::string account = rt::clip(inv.CheckingAccount.str()); !no.empty() && !account.empty())

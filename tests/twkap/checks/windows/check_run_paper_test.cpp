@@ -72,7 +72,21 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
          t.update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
        },
        [](ui::Screen&) {}, "Incomplete ACH Setup|The company's ACH originator is not set up", true},
+      {"a transfer from a Canadian bank's account",
+       [](RunPaper& t) {
+         twkap::Country = "Canada";
+         t.update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) {
+           b.ABARouting = "000400010";
+           b.BankLine1 = "First Quarry Bank";
+         });
+       },
+       [](ui::Screen&) {},
+       "EFT Payments Cannot Be Sent|The EFT payments of this run cannot be sent from checking account 1000: a bank file is an ACH "
+       "file, which only a US bank takes, and the routing number 000400010 of checking account 1000 is not a US bank's (ABA) "
+       "routing number but a Canadian bank's institution and transit.|Pay these vendors by check instead",
+       true},
   };
+  const std::string country = twkap::Country.str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestLayouts layouts;
@@ -100,6 +114,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     EXPECT_TRUE(all<APCHistRecord>("APCHist").empty());
     // the next test case starts from a company as it was
     rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()).string(), "Kelvro Tarnwick", "Check Language", "English");
+    twkap::Country = country;
     update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000021"; });
     update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = "1234567890"; });
     ASSERT_TRUE(pay::deselectInvoice(id));
