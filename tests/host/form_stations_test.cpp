@@ -313,6 +313,41 @@ std::string batchListAt(uint16_t batch) {
   return out;
 }
 
+// The trade invoice window at this station, changing the invoice numbered `number`: `typed` typed
+// as its description, then "open" answered; the test's "ok" presses OK (a refusal's message
+// answered) and is answered with the window's state ("open" or "closed"), the description it shows
+// and the message it gave; "close" leaves the window (Cancel, the question answered Yes).
+std::string tradeWindowAt(const std::string& number, const std::string& typed) {
+  const uint32_t id = batchInvoice(number);
+  if (!id || !twkap::placeRecord(twkap::APIB, twkap::APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = id; }) ||
+      !inv::loadBatch(uint16_t(std::atoi(twkap::APIB.BatchNo.str().c_str())), twkap::APB))
+    return "fail no invoice " + number;
+  ui::Driver drv;
+  drv.timeoutMs = 600'000;   // the window stays open while the other station works
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:Description", typed);
+    twk_test::stationReply("open");
+    std::string line;
+    std::getline(std::cin, line);   // "ok"
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (const std::string& m : drv.shown())
+      if (m.rfind("message|", 0) == 0) told = m;
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    twk_test::stationReply(std::string(f.manager().isOpen() ? "open" : "closed") + " " + rt::clip(f.text("?APIB:Description")) +
+                           " | " + told);
+    std::getline(std::cin, line);   // "close"
+    if (f.manager().isOpen()) {
+      drv.answer(1);   // cancel without saving: Yes
+      f.press("?Cancel");
+    }
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPInv();
+  return "closed";
+}
+
 // Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
 TEST(FormStationChild, DISABLED_Run) {
   const char* folder = std::getenv("TWK_STATION_FOLDER");
@@ -406,6 +441,12 @@ TEST(FormStationChild, DISABLED_Run) {
         if (!inv::storeTradeEntry(b.answers, e)) out = "fail invoice " + std::to_string(i) + ": " + b.answers.text();
       }
       twk_test::stationReply(out);
+    } else if (cmd == "window") {   // window trade NUMBER TEXT: the trade invoice window, see tradeWindowAt
+      std::istringstream more(rest);
+      std::string number, typed;
+      more >> number;
+      std::getline(more >> std::ws, typed);
+      twk_test::stationReply(name == "trade" ? tradeWindowAt(number, typed) : "fail unknown window " + name);
     } else if (cmd == "batchlist") {   // batchlist BATCH: the batch list window, see batchListAt
       twk_test::stationReply(batchListAt(uint16_t(std::atoi(name.c_str()))));
     } else if (cmd == "quit") {
@@ -524,6 +565,26 @@ class FormsAtTwoStations : public ::testing::Test {
     c->quit();
   }
 
+  // The trade invoice window itself: open at A with a description typed, the invoice saved at B, OK
+  // at A: refused with the other station's change named, the window still open with what A typed,
+  // and B's save kept.
+  void theTradeInvoiceWindowKeepsWhatWasTyped() {
+    auto a = start("a");
+    auto b = start("b");
+    const std::string number = "CL-90733";
+    ASSERT_EQ(a->ask("window trade " + number + " A typed this"), "open");
+    ASSERT_EQ(b->ask("open trade " + number), "ok");
+    ASSERT_EQ(b->ask("type trade B saved this"), "ok");
+    ASSERT_EQ(b->ask("save trade"), "saved");
+    const std::string after = a->ask("ok");
+    EXPECT_EQ(after.rfind("open A typed this | message|Invoice Not Saved|Record Changed By Another Station Saving APInvB (InvoiceID ", 0), 0u)
+        << after;
+    EXPECT_EQ(a->ask("close"), "closed");
+    EXPECT_EQ(b->ask("look trade " + number), "B saved this");
+    a->quit();
+    b->quit();
+  }
+
   // The batch list at A shows a batch's total; B enters invoices into that batch; A highlights
   // another batch and this one again: the total shown is the one on file, B's invoices included.
   void theBatchTotalIsTheOneOnFile() {
@@ -625,7 +686,9 @@ class FormsAtTwoServerStations : public FormsAtTwoStations {
 
 TEST_F(FormsAtTwoStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
+TEST_F(FormsAtTwoStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
 TEST_F(FormsAtTwoServerStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
+TEST_F(FormsAtTwoServerStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
 
 }  // namespace

@@ -254,6 +254,18 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
   bool fresh = false;
   try {
 
+    // a stored invoice saved at another station since the entry read it is refused by its own name
+    // first (its lines are written before it, each over its row as read, and would be named instead)
+    if (inv.InvoiceID && !run) {
+      const ReadStamp was = work.read.of("APInvB", inv.InvoiceID);
+      ib.buf.clear();
+      ib.buf.InvoiceID = inv.InvoiceID;
+      if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID)) || stampOf(ib.buf).row != was.row || stampOf(ib.buf).rev != was.rev) {
+        static_cast<APInvBRecord&>(ib.buf) = inv;
+        db::setError(db::RecordChanged, "APInvB");
+        throw StepFailed{writeRefusal(ib.buf, " Saving")};
+      }
+    }
     // the invoice's batch must be on file: an invoice of no listed batch could never be posted (a
     // run's caller checked it inside its unit)
     if (!run) {
