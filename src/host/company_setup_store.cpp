@@ -162,7 +162,7 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
     const db::FieldDef& f = systemsField(e.field);
     const std::string stored = fieldText(f, &rec);
     if ((e.kind == SettingKind::Folder ? shownPath(stored, folder_) : stored) != asOpened[e.field])
-      throw std::invalid_argument(std::string("The company's settings were changed by another user after you opened them (\"") +
+      throw std::invalid_argument(std::string("The company's settings were changed at another station after you opened them (\"") +
                                   e.caption + "\", " + e.tab + " tab). Close Company Settings and open it again.");
   }
   for (const SettingEntry& e : companySetupEntries()) {

@@ -235,7 +235,7 @@ TEST_F(CompanySetupSave, AChangeSavedMeanwhileIsNotWrittenOver) {
     company_->saveSetup("ADM", second, opened);
     ADD_FAILURE() << "written over";
   } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("changed by another user"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("changed at another station"), std::string::npos) << e.what();
   }
   EXPECT_EQ(stored("APAccount"), "2000");
   EXPECT_EQ(stored("Phone"), "");

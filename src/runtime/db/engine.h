@@ -150,6 +150,10 @@ class Engine {
   // included) holds the mark, kAbsent when none does, else the error number (set).
   virtual int holdPresence(const std::string& name, bool on) = 0;
   virtual int presence(const std::string& name) = 0;
+  // As presence, once no other process holds the mark or `seconds` have passed: a process that
+  // ended a moment ago may still hold its marks where they end only when the engine notices (a
+  // server's session); a company file's lock ends with its process, so nothing is waited for there.
+  virtual int awaitAbsence(const std::string& name, int /*seconds*/) { return presence(name); }
   virtual sqlite3* sqliteHandle() { return nullptr; }
   // Outside a transaction, on: the reads that follow share one read transaction (SQLite; a server's
   // reads each see the latest), until as many offs as ons, or until anything but a read runs.

@@ -188,6 +188,10 @@ class Database {
   // when it cannot be taken); PresenceOf tells whether any process, this one included, holds it.
   Level HoldPresence(const std::string& name, bool on = true);
   Presence PresenceOf(const std::string& name);
+  // PresenceOf once no other process holds the mark, waiting for that up to `seconds` (a process
+  // just ended: a server drops its session's marks when it notices the end); never inside a unit
+  // of work, where it answers at once.
+  Presence AwaitAbsence(const std::string& name, int seconds);
 
   static Database* current();
   static void setCurrent(Database* d);

@@ -391,6 +391,22 @@ class PgEngine final : public Engine {
     return q->getText(0) == "t" ? kPresent : kAbsent;
   }
 
+  // The mark taken exclusively and let go at once: the server grants it once no other session holds
+  // the mark shared, so the wait is the server's own, bounded by the lock wait set for it.
+  int awaitAbsence(const std::string& name, int seconds) override {
+    if (txOpen_) return presence(name);
+    if (int e = exec("SET lock_timeout=" + std::to_string(std::max(1, seconds) * 1000), schema_)) return e;
+    auto q = prepare("SELECT pg_advisory_lock(hashtext(?1), hashtext(?2)), pg_advisory_unlock(hashtext(?1), hashtext(?2))", schema_);
+    if (q) {
+      q->bindText(1, schema_);
+      q->bindText(2, presenceKey(name));
+      (void)q->step();   // a wait that ran out fails; the answer below tells
+    }
+    exec("SET lock_timeout=" + std::to_string(waitMs_), schema_);
+    if (!q) return errorCode();
+    return presence(name);   // held still when the wait ran out
+  }
+
   // Outside a transaction a lost connection is made again once before a statement runs.
   bool connected() {
     if (PQstatus(c_) == CONNECTION_OK) return true;

@@ -82,6 +82,16 @@ Level Database::HoldPresence(const std::string& name, bool on) {
   return impl_->engine->holdPresence(name, on) ? Level::Notify : Level::Benign;
 }
 
+Presence Database::AwaitAbsence(const std::string& name, int seconds) {
+  clearError();
+  if (!impl_->engine) {
+    setError(FileNotOpen, impl_->path);
+    return Presence::Unknown;
+  }
+  const int p = impl_->engine->awaitAbsence(name, seconds);
+  return p == kPresent ? Presence::Present : p == kAbsent ? Presence::Absent : Presence::Unknown;
+}
+
 Presence Database::PresenceOf(const std::string& name) {
   clearError();
   if (!impl_->engine) {

@@ -347,8 +347,19 @@ std::string releaseRefused(const APInvRecord& posted, const rt::Decimal& own, co
 }
 }  // namespace
 
+bool loadRetentionInvoice(uint32_t invoiceId, APInvBRecord& out, ReadStamp& read) {
+  Local<APInvBRecord> ib("APInvB");
+  ib.acc.Open();
+  ib.buf.clear();
+  ib.buf.InvoiceID = invoiceId;
+  if (!invoiceId || !ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) return false;
+  out = ib.buf.rec();
+  read = stampOf(ib.buf);
+  return true;
+}
+
 bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[maybe_unused]] const std::vector<ReleaseLine>& opening,
-                          std::vector<ReleaseLine>& lines, bool* heldChanged) {
+                          std::vector<ReleaseLine>& lines, bool* heldChanged, ReadStamp* read) {
   if (heldChanged) *heldChanged = false;
   // whoever saves: nothing released below zero, no backcharge to a job, cost code or account not on file
   if (const rt::Decimal released = sumReleased(lines); released < rt::Decimal()) {
@@ -478,12 +489,16 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[ma
   if (insert) {
     ib.buf = inv;
     if (!ok(ib.acc.TryInsert())) return fail(rt::clip(db::errorText()) + " Inserting APInvB");
-  } else {
-    if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) return fail(rt::clip(db::errorText()) + " Saving APInvB");
-    ib.buf = inv;
-    if (!ok(ib.acc.TryUpdate())) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+  } else if (!ok(writeAsRead(ib, inv, read ? *read : ReadStamp{}))) {
+    // over the invoice as the form read it: another station's save since is refused, never overwritten
+    return fail(writeRefusal(ib.buf, " Saving") + "|The invoice was not saved; the batch is as it was." +
+                (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see "
+                                      "the other station's change."
+                                    : ""));
   }
+  const ReadStamp written = stampOf(ib.buf);
   if (!work.commit()) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+  if (read) *read = written;
   return true;
 }
 

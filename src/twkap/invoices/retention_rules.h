@@ -10,6 +10,7 @@
 #include "rt/decimal.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
 
@@ -108,7 +109,13 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
 // again, and a line releasing more than its invoice still holds (paid or released at another
 // station since `opening`, the lines as the form read them, was read) refuses the save, naming the
 // invoice and what it holds now; `heldChanged` then says so to the form, which reads the lines again.
+// The invoice is written over its row as the form read it (`read`, from loadRetentionInvoice or the
+// last save, which updates it): one another station saved since is refused ("Record Changed By
+// Another Station ... (InvoiceID n)") and nothing is kept. A change without `read` is refused so too.
 bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, const std::vector<ReleaseLine>& opening,
-                          std::vector<ReleaseLine>& lines, bool* heldChanged = nullptr);
+                          std::vector<ReleaseLine>& lines, bool* heldChanged = nullptr, ReadStamp* read = nullptr);
+// A retention payment invoice of the batch files as the form opens it, with the row it was read
+// from; false when it is no longer on file.
+bool loadRetentionInvoice(uint32_t invoiceId, APInvBRecord& out, ReadStamp& read);
 
 }  // namespace twkap::invoices

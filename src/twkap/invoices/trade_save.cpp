@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "db/scan.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
 #include "twkap/invoices/batch_rules.h"
@@ -109,24 +110,39 @@ void storeReconciliation(const POLink& link, uint32_t invoiceId) {
 
 // The rows of a file as the entry holds them: kept ones written over, new ones (id 0 or unknown)
 // numbered and added, stored ones the entry no longer holds deleted.
-// `numbers`, when given, hands out the new rows' numbers reserved beforehand.
+// `numbers`, when given, hands out the new rows' numbers reserved beforehand. `read`, when given, holds
+// the rows as the entry read them: each is written or deleted over its row as read, and a stored row
+// the entry never read (another station's, added since) is refused; the stamps follow the writes.
 template <class R>
 void syncRows(Local<R>& r, std::vector<R>& wanted, const std::vector<R>& stored, uint32_t R::*id, const db::Key& key,
-              const std::string& file, StoreRun::Block* numbers = nullptr) {
+              const std::string& file, StoreRun::Block* numbers = nullptr, AsRead* read = nullptr) {
   std::set<uint32_t> storedIds, kept;
   for (const R& s : stored) storedIds.insert(s.*id);
   for (R& w : wanted) {
-    const bool exists = w.*id && storedIds.count(w.*id);
+    const ReadStamp was = read && w.*id ? read->of(r.buf.fileName(), w.*id) : ReadStamp{};
+    const bool exists = w.*id && (storedIds.count(w.*id) || was.read());
     if (!exists && !(numbers && numbers->take(w.*id))) {
       r.buf.clear();
       check(r.acc.TryPrimeAutoInc(), (" Autoincrementing " + file).c_str());
       w.*id = r.buf.*id;
     }
     kept.insert(w.*id);
-    putRow(r, w, key, exists, ((exists ? " Saving " : " Inserting ") + file).c_str());
+    if (read && exists) {
+      if (!ok(writeAsRead(r, w, was))) throw StepFailed{writeRefusal(r.buf, " Saving")};
+    } else {
+      putRow(r, w, key, exists, ((exists ? " Saving " : " Inserting ") + file).c_str());
+    }
+    if (read) read->keep(r.buf, w.*id);
   }
-  for (const R& s : stored)
-    if (!kept.count(s.*id)) removeRow(r, s, key, (" Deleting " + file).c_str());
+  for (const R& s : stored) {
+    if (kept.count(s.*id)) continue;
+    if (!read) {
+      removeRow(r, s, key, (" Deleting " + file).c_str());
+      continue;
+    }
+    if (!ok(deleteAsRead(r, s, read->of(r.buf.fileName(), s.*id)))) throw StepFailed{writeRefusal(r.buf, " Deleting")};
+    read->forget(r.buf.fileName(), s.*id);
+  }
 }
 
 std::vector<NotesRecord> invoiceNotes(uint32_t invoiceId) {
@@ -140,28 +156,51 @@ std::vector<NotesRecord> invoiceNotes(uint32_t invoiceId) {
 
 // The invoice's notes as the entry holds them: kept ones written over, new ones numbered, removed
 // ones deleted.
-void storeNotes(std::vector<NotesRecord>& notes, uint32_t invoiceId) {
+void storeNotes(std::vector<NotesRecord>& notes, uint32_t invoiceId, AsRead& read) {
   Local<NotesRecord> n("Notes");
   n.acc.Open();
   for (NotesRecord& note : notes) {
     note.FileName = "APInvB";
     note.EntityID = std::to_string(invoiceId);
   }
-  syncRows(n, notes, invoiceNotes(invoiceId), &NotesRecord::RecordID, NotesRecord::KeyRecordID, "Notes");
+  syncRows(n, notes, invoiceNotes(invoiceId), &NotesRecord::RecordID, NotesRecord::KeyRecordID, "Notes", nullptr, &read);
 }
 
 }  // namespace
 
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
+  // the invoice, its lines and notes with the rows they come from, read as one where the store can
+  // (a company file's reads share one snapshot)
+  db::ReadTogether together;
   Local<APInvBRecord> inv("APInvB");
   inv.acc.Open();
   inv.buf.clear();
   inv.buf.InvoiceID = invoiceId;
   if (!invoiceId || !ok(inv.acc.TryFetch(APInvBRecord::KeyInvoiceID))) return false;
   out.inv = inv.buf.rec();
+  out.read.clear();
+  out.read.keep(inv.buf, invoiceId);
   Local<APDetBRecord> det("APDetB");
-  out.lines = rows(det, APDetBRecord::KeyInvoiceID, [&](APDetBRecord& b) { b.InvoiceID = invoiceId; });
-  out.notes = invoiceNotes(invoiceId);
+  det.acc.Open();
+  det.buf.clear();
+  det.buf.InvoiceID = invoiceId;
+  det.acc.SetRange(APDetBRecord::KeyInvoiceID, 1);
+  out.lines.clear();
+  while (ok(det.acc.TryNext())) {
+    out.lines.push_back(det.buf.rec());
+    out.read.keep(det.buf, det.buf.DetailID);
+  }
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  n.buf.clear();
+  n.buf.EntityID = std::to_string(invoiceId);
+  n.acc.SetRange(NotesRecord::KeyEntityID, 1);
+  out.notes.clear();
+  while (ok(n.acc.TryNext()))
+    if (clip(n.buf.FileName.str()) == "APInvB") {
+      out.notes.push_back(n.buf.rec());
+      out.read.keep(n.buf, n.buf.RecordID);
+    }
   return true;
 }
 
@@ -215,6 +254,18 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
   bool fresh = false;
   try {
 
+    // a stored invoice saved at another station since the entry read it is refused by its own name
+    // first (its lines are written before it, each over its row as read, and would be named instead)
+    if (inv.InvoiceID && !run) {
+      const ReadStamp was = work.read.of("APInvB", inv.InvoiceID);
+      ib.buf.clear();
+      ib.buf.InvoiceID = inv.InvoiceID;
+      if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID)) || stampOf(ib.buf).row != was.row || stampOf(ib.buf).rev != was.rev) {
+        static_cast<APInvBRecord&>(ib.buf) = inv;
+        db::setError(db::RecordChanged, "APInvB");
+        throw StepFailed{writeRefusal(ib.buf, " Saving")};
+      }
+    }
     // the invoice's batch must be on file: an invoice of no listed batch could never be posted (a
     // run's caller checked it inside its unit)
     if (!run) {
@@ -295,7 +346,8 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
       l.InvoiceID = inv.InvoiceID;
       l.Payments = lineShares ? l.TotalAmount.value() : rt::Decimal();
     }
-    syncRows(db_, work.lines, stored, &APDetBRecord::DetailID, APDetBRecord::KeyDetailID, "APDetB", run ? &run->lines : nullptr);
+    syncRows(db_, work.lines, stored, &APDetBRecord::DetailID, APDetBRecord::KeyDetailID, "APDetB", run ? &run->lines : nullptr,
+             &work.read);
 
     if (work.po) {
       step(failAt, "reconciliation");
@@ -310,7 +362,7 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
     }
 
     step(failAt, "notes");
-    if (!fresh || !work.notes.empty()) storeNotes(work.notes, inv.InvoiceID);
+    if (!fresh || !work.notes.empty()) storeNotes(work.notes, inv.InvoiceID, work.read);
 
     // the payment rows: the earlier ones go; a paid invoice gets one row and its distribution
     step(failAt, "payments");
@@ -363,13 +415,18 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
     if (insert) {
       static_cast<APInvBRecord&>(ib.buf) = inv;   // on the reserved number
       check(ib.acc.TryInsert(), " Inserting APInvB");
-    } else {
-      putRow(ib, inv, APInvBRecord::KeyInvoiceID, true, " Saving APInvB");
+    } else if (!ok(writeAsRead(ib, inv, work.read.of("APInvB", inv.InvoiceID)))) {
+      throw StepFailed{writeRefusal(ib.buf, " Saving")};
     }
+    work.read.keep(ib.buf, inv.InvoiceID);
     step(failAt, "commit");
     if (unit && !unit->commit()) throw StepFailed{clip(db::errorText()) + " Committing the invoice"};
   } catch (const StepFailed& f) {
-    prompts.tell(f.text + "|The invoice was not saved; the batch is as it was.", "Invoice Not Saved");
+    prompts.tell(f.text + "|The invoice was not saved; the batch is as it was." +
+                     (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see "
+                                           "the other station's change."
+                                         : ""),
+                 "Invoice Not Saved");
     return false;
   }
   e = std::move(work);
@@ -417,11 +474,14 @@ bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::s
     if (mark != e.inv.Attachments) {
       Local<APInvBRecord> ib("APInvB");
       WorkUnit unit({ib.acc});
-      ib.buf.clear();
-      ib.buf.InvoiceID = e.inv.InvoiceID;
-      if (unit.ok() && ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) {
-        ib.buf.Attachments = mark;
-        if (ok(ib.acc.TryUpdate()) && unit.commit()) e.inv.Attachments = mark;
+      // the mark alone, over the invoice as the entry last stored it
+      if (unit.ok()) {
+        APInvBRecord marked = e.inv;
+        marked.Attachments = mark;
+        if (ok(writeAsRead(ib, marked, e.read.of("APInvB", e.inv.InvoiceID))) && unit.commit()) {
+          e.inv.Attachments = mark;
+          e.read.keep(ib.buf, e.inv.InvoiceID);
+        }
       }
     }
   }

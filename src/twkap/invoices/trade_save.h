@@ -13,6 +13,7 @@
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/misc_files.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
 
@@ -30,6 +31,10 @@ struct TradeEntry {
   // The serial rows of multi-unit order lines changed in their reconciliation, by PODetail DetailID:
   // what PODetSer holds for the line once the invoice is stored.
   std::map<uint32_t, std::vector<PODetSerRecord>> poSerialRows;
+  // The invoice, its lines and notes as the entry read them (loadTradeEntry) and as it last stored
+  // them: each is written back over its row as read, so that a save never lands on a change another
+  // station made since (refused, "Record Changed By Another Station", nothing kept).
+  AsRead read;
 };
 
 // The attachments of a stored invoice: Images record id, caption, type, date, stored file.
@@ -49,7 +54,8 @@ std::string invoiceAttachmentCaption(const APInvBRecord& inv, const std::string&
 // with their stored copies; false when one of them failed (told to the user).
 bool applyAttachments(TradeEntry& e, const std::string& vendorName, const std::string& folder, const std::string& setting);
 
-// The invoice and its lines as stored; false when the invoice is not in the batch files.
+// The invoice and its lines as stored, each with the row it was read from; false when the invoice is
+// not in the batch files.
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out);
 
 // The sums of the lines (pre-tax, tax, shipping, total with the invoice's GST) carried onto the
@@ -59,7 +65,10 @@ void totalsFromLines(TradeEntry& e);
 
 // Writes the entry in one unit of work. `failAt`, when given, is asked before each step by name
 // ("number", "lines", "reconciliation", "notes", "payments", "invoice", "commit") and a true answer makes that step fail, as a
-// failing write would. On failure nothing is kept, the reason is told, and false is answered.
+// failing write would. On failure nothing is kept, the reason is told, and false is answered; the
+// entry is left as it was (what its user typed). The invoice, lines and notes the entry read are
+// written over their rows as read: one another station changed, deleted or added to since is
+// refused with its file and key named.
 bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt = {});
 
 // Many new invoices of one batch stored one after another inside the caller's unit of work (an

@@ -14,6 +14,7 @@
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/ap_files.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/jc_files.h"
 
@@ -145,12 +146,15 @@ long long gstBeyondLines(const APInvRecord& inv, const std::vector<LineShare>& l
 // What each open line gets of `amount`, in proportion to its open amount (in the order of the lines).
 std::vector<long long> lineShares(const std::vector<long long>& lineOpen, long long amount);
 
-// The invoice's pending payments (not posted), in key order.
-std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId);
+// The invoice's pending payments (not posted), in key order; `read`, when given, keeps the row each
+// was read from (by RecordID), for a change saved over it.
+std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId, AsRead* read = nullptr);
 // Saves one pending payment (a new one when its RecordID is 0) with its line shares and brings the
 // invoice's pending totals and its lines' pending amounts up to date, in one transaction. Refused
 // (nothing written) when the invoice's pending payments would pay more than remains.
-bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error);
+// A change (RecordID not 0) is written over the payment's row as it was read (`read`): one another
+// station changed or removed since is refused, naming it, and nothing is written.
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error, ReadStamp read = {});
 bool deletePendingPayment(uint32_t recordId, std::string* error);
 // The invoice's pending payments and their line shares as they are now, and putting them back so
 // (in one transaction): what "Selecting an Invoice for Payment" restores when it is cancelled.
@@ -176,8 +180,11 @@ std::string messageAmount(long long cents);
 std::string overpayment(const APInvRecord& inv, bool cancelling = false);
 // OK of "Select Items for Payment": the pending fields rebuilt from the file and tested; only then
 // is the invoice written with the form's changes (hold, reason, stub detail, separate check,
-// remit-to). False with the message (and its title) when refused.
-bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title);
+// remit-to), each field the user changed from `opened` (the invoice as the form read it) laid over
+// the invoice as stored now (what postings and other stations wrote since is kept); a field changed
+// here and at another station to different values is refused ("Record Changed By Another Station").
+// False with the message (and its title) when refused.
+bool saveSelectItems(APInvRecord& inv, const APInvRecord& opened, std::string* message, std::string* title);
 
 // Clears every pending payment of the invoice and its pending totals; refused (with the reason) while
 // a check run under way prints one of them.

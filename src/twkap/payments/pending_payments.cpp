@@ -1,5 +1,7 @@
 // Pending payments and their line shares: entered, changed, deleted and restored.
 #include "twkap/payments/payment_rules.h"
+
+#include "db/merge.h"
 #include "twkap/payments/payment_work.h"
 
 #include <algorithm>
@@ -116,13 +118,17 @@ long long gstBeyondLines(const APInvRecord& inv, const std::vector<LineShare>& l
   return gstOpen > 0 ? std::clamp(beyond, 0LL, gstOpen) : std::clamp(beyond, gstOpen, 0LL);
 }
 
-std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId) {
+std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId, AsRead* read) {
   Local<APInvPmtRecord> p("APInvPmt");
   std::vector<APInvPmtRecord> out;
+  if (read) read->clear();
   p.buf.InvoiceID = invoiceId;
   p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
   while (p.acc.TryNext() == db::Level::Benign)
-    if (p.buf.Posted != 1) out.push_back(p.buf.rec());
+    if (p.buf.Posted != 1) {
+      out.push_back(p.buf.rec());
+      if (read) read->keep(p.buf, p.buf.RecordID);
+    }
   std::sort(out.begin(), out.end(), [](const APInvPmtRecord& x, const APInvPmtRecord& y) { return x.RecordID < y.RecordID; });
   return out;
 }
@@ -334,7 +340,7 @@ std::string pendingPaymentRefusal(const APInvRecord& inv, const APInvPmtRecord& 
 
 }  // namespace
 
-bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error) {
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error, ReadStamp read) {
   if (!maySelectPayments(error)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
@@ -391,11 +397,12 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
       if (error) *error = "This pending payment has been posted or removed by another user.";
       return false;
     }
-    Held<APInvPmtRecord> h = holdRow(w.pay.buf);
-    h.rec = p;
-    restoreRow(w.pay.buf, h);
-    if (w.pay.acc.TryUpdate() != db::Level::Benign) {
-      if (error) *error = errorTail(" Saving APInvPmt");
+    // over the payment as the form read it: another station's change since is refused
+    if (writeAsRead(w.pay, p, read) != db::Level::Benign) {
+      if (error)
+        *error = writeRefusal(w.pay.buf, " Saving") +
+                 (changedElsewhere() ? "|Nothing was saved. Close the payment and open it again to see the other station's change."
+                                     : "");
       return false;
     }
   }
@@ -528,7 +535,7 @@ bool deletePendingPayment(uint32_t recordId, std::string* error) {
   return unit.commit();
 }
 
-bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title) {
+bool saveSelectItems(APInvRecord& inv, const APInvRecord& opened, std::string* message, std::string* title) {
   if (!maySelectPayments(message)) {
     if (title) *title = "Access Denied";
     return false;
@@ -559,13 +566,27 @@ bool saveSelectItems(APInvRecord& inv, std::string* message, std::string* title)
       return false;
     }
   }
-  // the form's own fields over the invoice as stored now
+  // the form's own fields, those its user changed, over the invoice as stored now
+  APInvRecord edited = opened;
+  edited.HoldPayment = inv.HoldPayment;
+  edited.HoldReason = inv.HoldPayment ? inv.HoldReason.str() : std::string();
+  edited.LineItemCheckStub = inv.LineItemCheckStub;
+  edited.OneCheck = inv.OneCheck;
+  edited.RemitTo = inv.RemitTo;
   APInvRecord& r = f.buf;
-  r.HoldPayment = inv.HoldPayment;
-  r.HoldReason = inv.HoldPayment ? inv.HoldReason.str() : std::string();
-  r.LineItemCheckStub = inv.LineItemCheckStub;
-  r.OneCheck = inv.OneCheck;
-  r.RemitTo = inv.RemitTo;
+  APInvRecord merged = r;
+  if (!db::mergeRecord(f.buf.def(), &merged, &opened, &edited)) {
+    db::setError(db::RecordChanged, "APInv");
+    if (message)
+      *message = writeRefusal(f.buf, " Saving") + "|Nothing was saved. Close the invoice and select it again to see the other station's change.";
+    if (title) *title = "Invoice Not Saved";
+    return false;
+  }
+  r.HoldPayment = merged.HoldPayment;
+  r.HoldReason = merged.HoldReason;
+  r.LineItemCheckStub = merged.LineItemCheckStub;
+  r.OneCheck = merged.OneCheck;
+  r.RemitTo = merged.RemitTo;
   sumPending(r, pendingPayments(inv.InvoiceID));
   if (f.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
     if (message) *message = errorTail(" Saving APInv");

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "db/dictionary.h"
 #include "rt/text.h"
+#include "twkap/shared/record_fields.h"
 
 namespace twkap {
 
@@ -71,5 +73,26 @@ void notify(const std::string& text, const std::string& title, rt::Icon icon) {
 }
 
 std::string errorTail(const char* tail) { return rt::clip(db::errorText()) + tail; }
+
+bool changedElsewhere() { return db::errorCode() == db::RecordChanged; }
+
+std::string writeRefusal(const db::BufferBase& b, const char* doing) {
+  if (!changedElsewhere()) return errorTail((std::string(doing) + " " + b.fileName()).c_str());
+  // the record named by its first unique key, as the store names a write sent ahead
+  const db::FileDef& def = b.def();
+  std::string key;
+  for (const db::KeyDef& k : def.keys) {
+    if (!k.unique()) continue;
+    for (const db::KeyPart& p : k.parts) {
+      const db::FieldDef& f = def.fields[std::size_t(p.field)];
+      const char* at = static_cast<const char*>(b.record()) + std::size_t(p.element) * f.stride;
+      key += (key.empty() ? " (" : ", ") + f.name + " " + rt::clip(readFieldValue(f, at).toText());
+    }
+    if (!key.empty()) key += ")";
+    break;
+  }
+  return rt::clip(db::errorText()) + doing + " " + b.fileName() + key +
+         ": another station saved this record after it was read here.";
+}
 
 }  // namespace twkap

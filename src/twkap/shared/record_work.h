@@ -2,7 +2,10 @@
 // that joins the caller's transaction or begins its own, and the questions and notices of a save.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/file.h"
@@ -74,6 +77,77 @@ void restoreRow(db::Buffer<R>& b, const Held<R>& h) {
   b = h.rec;
   b.setRow(h.row, h.rev);
 }
+
+// ---- a record written as its user read it ----------------------------------------------------
+// A form holds copies of the records it shows while its user types; its save writes each copy over
+// the stored row as it was read (the row and its change counter then), never over the row read
+// again just before: a row another station changed, added to or deleted since is refused by the
+// store (error 89, "Record Changed By Another Station"), the form's unit of work takes back all it
+// wrote and the form stays open with what its user typed.
+
+// The stored row a record was read from and its change counter at that read.
+struct ReadStamp {
+  int64_t row = 0, rev = 0;
+  bool read() const { return row != 0; }
+};
+template <class R>
+ReadStamp stampOf(const db::Buffer<R>& b) {
+  return {b.rowId(), b.revision()};
+}
+
+// What a form read: the stamp of each record it holds, by file and record number (an invoice's, a
+// line's, a note's), kept with the form's copies so that it goes where they go.
+class AsRead {
+ public:
+  template <class R>
+  void keep(const db::Buffer<R>& b, uint32_t number) {
+    keep(b.fileName(), number, stampOf(b));
+  }
+  void keep(const std::string& file, uint32_t number, ReadStamp s) { rows_[{file, number}] = s; }
+  ReadStamp of(const std::string& file, uint32_t number) const {
+    auto it = rows_.find({file, number});
+    return it == rows_.end() ? ReadStamp{} : it->second;
+  }
+  void forget(const std::string& file, uint32_t number) { rows_.erase({file, number}); }
+  void clear() { rows_.clear(); }
+
+ private:
+  std::map<std::pair<std::string, uint32_t>, ReadStamp> rows_;
+};
+
+// Writes `row` over the stored row it was read from, as read: refused with error 89 when another
+// station changed or deleted that row since (a stamp of no read is refused so too: the form never
+// saw the record). The buffer holds the row written and its new stamp afterwards.
+template <class R>
+db::Level writeAsRead(Local<R>& l, const R& row, ReadStamp read) {
+  l.buf.clear();
+  static_cast<R&>(l.buf) = row;
+  if (!read.read()) {
+    db::setError(db::RecordChanged, l.buf.fileName());
+    return db::Level::Notify;
+  }
+  l.buf.setRow(read.row, read.rev);
+  return l.acc.TryUpdate();
+}
+// Deletes the stored row as it was read: refused with error 89 when changed or gone since.
+template <class R>
+db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
+  l.buf.clear();
+  static_cast<R&>(l.buf) = row;
+  if (!read.read()) {
+    db::setError(db::RecordChanged, l.buf.fileName());
+    return db::Level::Notify;
+  }
+  l.buf.setRow(read.row, read.rev);
+  return l.acc.TryDelete();
+}
+
+// The refusal of a write in words, naming the record by its key: after error 89 "Record Changed By
+// Another Station Saving APInvB (InvoiceID 17): another station saved it after it was read here"
+// (`doing`: " Saving", " Deleting"); any other error as errorTail gives it.
+std::string writeRefusal(const db::BufferBase& b, const char* doing);
+// True when the last write was refused over another station's change (error 89).
+bool changedElsewhere();
 
 // The writes of one rule, all kept or none: a unit of work (db::Transaction) that begins the
 // transaction, or joins its caller's unit when the caller holds one, and takes back its own writes on

@@ -183,13 +183,14 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
     auto mine = lines;
     inv::saveRetentionInvoice(script, copy, true, {}, mine);
   });
-  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
+  twkap::ReadStamp read;   // the row the form's copy was last read from or saved to
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("300.00"));
   EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
   // Saving the same state again reserves nothing more.
   auto opening = inv::storedReleaseLines(50);
   auto again = opening;
-  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, again));
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, again, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("300.00"));
   // Reopened, the invoice's own reservation is releasable again; 250 and 200 take 50 back from A.
   opening = inv::storedReleaseLines(50);
@@ -200,9 +201,10 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   twk_test::failAtEveryStep("changed retention invoice", path(), [&] {
     APInvBRecord copy = r;
     auto mine = rebuilt;
-    inv::saveRetentionInvoice(script, copy, false, opening, mine);
+    twkap::ReadStamp copyRead = read;
+    inv::saveRetentionInvoice(script, copy, false, opening, mine, nullptr, &copyRead);
   });
-  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt));
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("250.00"));
   EXPECT_EQ(rt::Decimal(stored(b).RetentionToBePosted), dec("200.00"));
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 2u);
@@ -217,7 +219,7 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   for (int i = 0; i < 2; ++i) {
     opening = inv::storedReleaseLines(50);
     auto same = opening;
-    ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, same));
+    ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, same, nullptr, &read));
   }
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(storedInvoice(50).PayStatusFlag.str(), "P");

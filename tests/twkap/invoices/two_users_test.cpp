@@ -9,6 +9,7 @@
 
 #include "fixture.h"
 #include "server_clerk.h"
+#include "twkap/shared/presence.h"
 
 using namespace invoices_test;
 namespace inv = twkap::invoices;
@@ -88,6 +89,9 @@ TEST_F(TwoUsers, MarksAndSecureBatchesHoldBetweenProcessesAndDieWithTheirProcess
   int status = 0;
   ::waitpid(bob, &status, 0);
   EXPECT_EQ(storedBatch(2).InUseBy.str(), "BOB");
+  // a server ends the dead process's session (and its marks) once it notices: wait for that
+  const std::string bobsMark = twkap::userPresenceMark("BOB", rt::clip(CompanyID.str()));
+  EXPECT_EQ(db::Database::current()->AwaitAbsence(bobsMark, 60), db::Presence::Absent);
   EXPECT_FALSE(inv::userPresent("BOB"));
   script.titles.clear();
   EXPECT_TRUE(inv::inUseCheck(script, storedBatch(2)));
@@ -126,13 +130,15 @@ struct NoPosting : inv::PostingSteps {
 // Two workstations, each a process of its own with its own home, data folder and login (on a
 // server the owner's at the first, a clerk's at the second): ADM has an invoice of batch 2 open
 // for change at the first; at the second CLK's Add, Tag, Tag All and Post with nothing tagged meet
-// "Batch In Use" and leave the mark, Delete is refused (and answered Proceed releases the mark, not
-// takes it). Once ADM has left the company, CLK may.
+// "Batch In Use" and leave the mark, and Delete is refused; copying an invoice into the batch and
+// deleting the batch ask too. In batch 1, which ADM has marked as well, Delete answered with
+// Proceed deletes and releases ADM's mark. Once ADM has left the company, CLK may.
 TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   put("APBatch", batch(1, "Other", 1, "ADM", 0));
   put("APBatch", batch(2, "Shared", 2, "ADM", 0));
   put("APInvB", invoice(1, 2));
   put("APInvB", invoice(2, 1));
+  put("APInvB", invoice(3, 1));
   UserFileRecord clk;
   clk.UserID = "CLK";
   clk.PostAPInvoices = 1;
@@ -159,7 +165,7 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
     APBatchRecord b;
     // the batch list opening invoice 1 for change: the batch asked about, then marked
     if (!inv::loadBatch(2, b) || !inv::inUseCheck(quiet, b) || !inv::markInUse(quiet, 2, "ADM")) ::_exit(11);
-    if (!inv::loadBatch(1, b) || !inv::inUseCheck(quiet, b) || !inv::markInUse(quiet, 1, "ADM")) ::_exit(11);
+    if (!inv::markInUse(quiet, 1, "ADM")) ::_exit(14);   // and an invoice of batch 1 before
     char c = 'r';
     if (::write(ready[1], &c, 1) != 1) ::_exit(12);
     if (::read(leave[0], &c, 1) != 1) ::_exit(13);
@@ -204,14 +210,27 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   EXPECT_TRUE(script.saw("Batch In Use"));
   EXPECT_EQ(storedInvoice(1).InvoiceID, 1u) << "the invoice ADM has open stays";
   EXPECT_EQ(rt::clip(storedBatch(2).InUseBy.str()), "ADM") << "ADM's mark stands";
-  // Delete answered Proceed: ADM's mark on batch 1 is released, not taken; No to the deletion
+  // Copying an invoice into the batch: asked, and Cancel copies nothing
   script.titles.clear();
-  script.answers = {2, 2};
-  EXPECT_FALSE(inv::deleteInvoice(script, 1, 2));
+  script.answers = {1};
+  EXPECT_FALSE(inv::moveCopyInvoices(script, true, {2}, 2).ok);
   EXPECT_TRUE(script.saw("Batch In Use"));
-  EXPECT_TRUE(script.saw("Confirm Delete"));
-  EXPECT_EQ(storedInvoice(2).InvoiceID, 2u);
-  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "") << "Proceed releases the mark";
+  EXPECT_EQ(inv::invoiceCount(2), 1u) << "nothing was copied into ADM's batch";
+  // Deleting the batch: asked, and Cancel deletes nothing
+  script.titles.clear();
+  script.answers = {1};
+  EXPECT_FALSE(inv::deleteBatch(script, 2));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_FALSE(script.saw("Confirm Invoice Batch Delete"));
+  EXPECT_EQ(storedBatch(2).BatchID, 2);
+  EXPECT_EQ(inv::invoiceCount(2), 1u);
+  // Delete answered with Proceed, then confirmed: the invoice goes and ADM's mark is released
+  script.titles.clear();
+  script.answers = {2, 1};   // "&Proceed", then "Confirm Delete": yes
+  EXPECT_TRUE(inv::deleteInvoice(script, 1, 3));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_EQ(storedInvoice(3).InvoiceID, 0u);
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "") << "the other user's mark is released, not kept nor taken";
 
   // ADM leaves the company
   ASSERT_EQ(::write(leave[1], &c, 1), 1);

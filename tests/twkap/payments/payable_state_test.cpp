@@ -216,18 +216,20 @@ TEST_F(PayableState, AHoldIsNeverPlacedOverPendingPaymentsAndAHeldInvoiceTakesNo
   std::string why;
   ASSERT_TRUE(savePayment(selected, 20000, why)) << why;
   APInvRecord form = stored(selected);
+  const APInvRecord opened = form;
   form.HoldPayment = 1;
   form.HoldReason = "lien waiver";
   std::string message, title;
-  EXPECT_FALSE(pay::saveSelectItems(form, &message, &title));
+  EXPECT_FALSE(pay::saveSelectItems(form, opened, &message, &title));
   EXPECT_EQ(title, "Invoice Has Pending Payments");
   EXPECT_NE(message.find("1 pending payment(s) of $200"), std::string::npos) << message;
   EXPECT_EQ(stored(selected).HoldPayment, 0);
 
   form = stored(held);
+  const APInvRecord heldOpened = form;
   form.HoldPayment = 1;
   form.HoldReason = "lien waiver";
-  ASSERT_TRUE(pay::saveSelectItems(form, &message, &title)) << message;
+  ASSERT_TRUE(pay::saveSelectItems(form, heldOpened, &message, &title)) << message;
   EXPECT_FALSE(savePayment(held, 10000, why));
   EXPECT_NE(why.find("is held (lien waiver)"), std::string::npos) << why;
   EXPECT_TRUE(pending(held).empty());

@@ -42,12 +42,13 @@ class RetentionStations : public PayCompany {
     APInvBRecord inv;
     bool insert = true;
     std::vector<inv::ReleaseLine> opening, lines;
+    twkap::ReadStamp read;   // the row the invoice was read from (or last saved to)
   };
   Form open(uint32_t contractId, uint32_t savedId = 0) {
     Form f;
     const inv::Contract c = contractOf(contractId);
     if (savedId) {
-      f.inv = storedInvoice(savedId);
+      EXPECT_TRUE(inv::loadRetentionInvoice(savedId, f.inv, f.read));
       f.insert = false;
       f.opening = inv::storedReleaseLines(savedId);
     } else {
@@ -76,7 +77,7 @@ class RetentionStations : public PayCompany {
     EXPECT_EQ(inv::checkRetentionForSave(answers, f.inv, amount, inv::sumReleased(f.lines)), inv::RetentionField::None)
         << answers.text();
     answers.told.clear();
-    return inv::saveRetentionInvoice(answers, f.inv, f.insert, f.opening, f.lines, heldChanged);
+    return inv::saveRetentionInvoice(answers, f.inv, f.insert, f.opening, f.lines, heldChanged, &f.read);
   }
   static APInvBRecord storedInvoice(uint32_t id) {
     for (const auto& i : all<APInvBRecord>("APInvB"))

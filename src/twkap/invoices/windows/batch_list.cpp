@@ -301,7 +301,6 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
  private:
   // ---- lists
   void reload(uint16_t at = 0) {
-    totals_.clear();
     if (!at) at = current_;
     bSrc_.reset();
     APBatchRecord b;
@@ -321,16 +320,9 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     showBatchSecurity();
     iSrc_.reset();
     iBrw_->resetFromStart();
-    // Each batch is totalled once while the list stands: moving the highlight back to a batch
-    // shows its total again without reading its invoices; every change reloads the list.
-    if (!current_) {
-      total_ = rt::Decimal();
-    } else if (auto known = totals_.find(current_); known != totals_.end()) {
-      total_ = known->second;
-    } else {
-      total_ = invoices::batchTotal(current_);
-      totals_.emplace(current_, total_);
-    }
+    // The total is read with the list, as the invoices are: what is on file now, other stations'
+    // work included (the store sums the batch in one read, however many invoices it holds).
+    total_ = current_ ? invoices::batchTotal(current_) : rt::Decimal();
     win["?DISPLAYTOTAL"].text(money(total_, "@n-21.2b"));
     invoiceChanged();
     win["?SENDTO"].disable(iBrw_->rows().empty());
@@ -621,7 +613,6 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   ui::ViewSource iSrc_{iView_, Access_APInvB};
   std::unique_ptr<ui::Browse> iBrw_;
   rt::Decimal total_;
-  std::map<uint16_t, rt::Decimal> totals_;   // the batches totalled since the list was last read
   int listWidth_ = 0;
   std::string payDescription_, designed_;
   std::string mode_;

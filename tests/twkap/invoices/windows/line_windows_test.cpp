@@ -569,6 +569,7 @@ TEST_F(LineWindows, TheRetentionInvoicesInsuranceTabShowsTheSubcontractorsDocume
     i.VendorID = vendorId;
     i.JobID = "100";
     i.CostCode = "10S";
+    put("APInvB", i);   // the form reads the invoice it changes
     APIB = i;
     drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 5);

@@ -540,7 +540,8 @@ TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
     ASSERT_EQ(acc.Update(), db::Level::Benign);
   }
   API = stored(a);
-  APIP = pending(a)[0];
+  // the payment placed as the list that opens the form places it
+  ASSERT_TRUE(placeRecord(APIP, APInvPmtRecord::KeyRecordID, [&](auto& b) { b.RecordID = pending(a)[0].RecordID; }));
   ui::GlobalRequest = ui::ChangeRecord;
   drv.onOpen("Update Pending Payments", [&](ui::Screen& f) {
     EXPECT_FALSE(f.disabled("?APIP:CheckNo"));

@@ -43,7 +43,10 @@ ui::Level RetentionForm::Init() {
   if (request == ui::InsertRecord) {
     if (!prime()) return ui::Level::Notify;
   } else {
-    inv_ = APIB.rec();
+    if (!inv::loadRetentionInvoice(APIB.InvoiceID, inv_, read_)) {
+      ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
+      return ui::Level::Notify;
+    }
     opening_ = inv::storedReleaseLines(inv_.InvoiceID);
     lines_ = opening_;
     amount_ = inv::releasedAmount(inv_);
@@ -81,6 +84,7 @@ bool RetentionForm::prime() {
     return false;
   }
   inv_ = APInvBRecord();
+  read_ = {};
   inv_.InvoiceID = id;
   inv_.BatchNo = std::to_string(APB.BatchID);
   inv_.Type = "R";
@@ -206,7 +210,7 @@ void RetentionForm::ok() {
   numberChecked_ = true;   // not asked again while this record stays open
   if (!acceptAll()) return;
   if (request == ui::InsertRecord && InvoiceMOD().RepeatPayType) InvoiceMOD().LastPayType = inv_.PrePaid;
-  if (bool heldChanged = false; !inv::saveRetentionInvoice(prompts_, inv_, request == ui::InsertRecord, opening_, lines_, &heldChanged)) {
+  if (bool heldChanged = false; !inv::saveRetentionInvoice(prompts_, inv_, request == ui::InsertRecord, opening_, lines_, &heldChanged, &read_)) {
     // paid or released at another station meanwhile: the list shows what the invoices hold now
     if (heldChanged) {
       rebuild();

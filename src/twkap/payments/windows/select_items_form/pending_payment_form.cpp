@@ -51,7 +51,7 @@ class PaymentPart : public FormPart<PendingPaymentForm> {
 
 class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
  public:
-  PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p);
+  PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p, ReadStamp read);
   ui::Level Init() override;
   ui::Level TakeWindowEvent() override;
 
@@ -124,6 +124,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   int request_;
   APInvRecord inv_;
   APInvPmtRecord p_;
+  ReadStamp read_;   // the row the payment was read from: a change is saved over it
   bool trade_ = false, keepLineCoPayees_ = false;
   std::vector<pay::LineShare> lines_;
   std::function<void()> relist;   // the lines part's list read again
@@ -505,11 +506,12 @@ class SeparateCheckPart : public PaymentPart {
   void Open() override { win["?SeparateNote"].hide(GENERIC != 0); }
 };
 
-PendingPaymentForm::PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p)
+PendingPaymentForm::PendingPaymentForm(int request, const APInvRecord& inv, const APInvPmtRecord& p, ReadStamp read)
     : ModuleWindow(request == ui::ViewRecord ? "View Record" : "Update Pending Payments", "UpdateAPInvPmt"),
       request_(request),
       inv_(inv),
-      p_(p) {
+      p_(p),
+      read_(read) {
   trade_ = inv.Type == "T";
   lines_ = trade_ ? pay::paymentLines(inv.InvoiceID, p.RecordID) : std::vector<pay::LineShare>{};
   amount_ = p.AmountPaid.value();
@@ -639,7 +641,7 @@ void PendingPaymentForm::ok() {
   for (auto& l : lines_)
     if (l.share != 0 && !keepLineCoPayees_) l.coPayee = coPayee_;
   std::string why;
-  if (!pay::savePendingPayment(p, lines_, &why)) {
+  if (!pay::savePendingPayment(p, lines_, &why, read_)) {
     ui::message(why, why.find("Pending Payment") != std::string::npos || why.find("pending payments") != std::string::npos
                          ? "Pending Payment Total Too High!"
                          : "Update Pending Payments",
@@ -654,8 +656,8 @@ void PendingPaymentForm::ok() {
 
 }  // namespace
 
-PendingRun runPendingPayment(int request, const APInvRecord& inv, const APInvPmtRecord& p) {
-  PendingPaymentForm f(request, inv, p);
+PendingRun runPendingPayment(int request, const APInvRecord& inv, const APInvPmtRecord& p, ReadStamp read) {
+  PendingPaymentForm f(request, inv, p, read);
   PendingRun r;
   r.response = f.Run();
   r.payment = f.payment();
@@ -672,7 +674,7 @@ using namespace select_items;
 void UpdateAPInvPmt() {
   const int request = ui::GlobalRequest;
   ui::GlobalRequest = 0;
-  const PendingRun f = runPendingPayment(request, API.rec(), APIP.rec());
+  const PendingRun f = runPendingPayment(request, API.rec(), APIP.rec(), stampOf(APIP));
   ui::GlobalResponse = f.response;
   // a completed save hands back the payment as saved and the separate-check choice in the buffers
   if (ui::GlobalResponse == ui::RequestCompleted && request != ui::DeleteRecord && request != ui::ViewRecord) {

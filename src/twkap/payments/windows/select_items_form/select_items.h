@@ -73,6 +73,7 @@ struct PendingRun {
   APInvPmtRecord payment;
   uint8_t oneCheck = 0;
 };
-PendingRun runPendingPayment(int request, const APInvRecord& inv, const APInvPmtRecord& p);
+// `read`: the row the payment was read from (a change is saved over it).
+PendingRun runPendingPayment(int request, const APInvRecord& inv, const APInvPmtRecord& p, ReadStamp read);
 
 }  // namespace twkap::select_items

@@ -115,6 +115,7 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
   // ---- what the parts share ----
   bool view_;
   APInvRecord inv_;
+  APInvRecord opened_;   // the invoice as the form read it: only what its user changed is written
   bool trade() const { return inv_.Type == "T"; }
 
  private:
@@ -341,7 +342,7 @@ class PendingPart : public SelectItemsPart {
 
  private:
   void refreshPending() {
-    pays_ = pay::pendingPayments(form.inv_.InvoiceID);
+    pays_ = pay::pendingPayments(form.inv_.InvoiceID, &paysRead_);
     pay::sumPending(form.inv_, pays_);
     paySrc_.reset();
     payList_->resetFromStart();
@@ -356,12 +357,13 @@ class PendingPart : public SelectItemsPart {
     } else {
       p.InvoiceID = form.inv_.InvoiceID;
     }
-    const PendingRun f = runPendingPayment(request, form.inv_, p);
+    const PendingRun f = runPendingPayment(request, form.inv_, p, paysRead_.of("APInvPmt", p.RecordID));
     if (f.response == ui::RequestCompleted && request != ui::DeleteRecord) form.inv_.OneCheck = f.oneCheck;
     refreshPending();
   }
 
   std::vector<APInvPmtRecord> pays_;
+  AsRead paysRead_;   // the rows the payments listed were read from
   APInvPmtRecord pay_;
   ui::VectorSource<APInvPmtRecord> paySrc_{pays_, pay_};
   std::unique_ptr<ui::Browse> payList_;
@@ -416,6 +418,7 @@ class HoldPart : public SelectItemsPart {
 SelectItemsForm::SelectItemsForm(bool view)
     : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
   inv_ = API.rec();
+  opened_ = inv_;
   if (!view) atOpen_ = pay::pendingState(inv_.InvoiceID);
   parts_.push_back(std::make_unique<HeaderPart>(*this));
   parts_.push_back(std::make_unique<DistributionPart>(*this));
@@ -449,7 +452,7 @@ void SelectItemsForm::ok() {
   each([](SelectItemsPart& p) { p.Complete(); });
   std::string message, title;
   APInvRecord inv = inv_;
-  if (!pay::saveSelectItems(inv, &message, &title)) {
+  if (!pay::saveSelectItems(inv, opened_, &message, &title)) {
     ui::message(message, title, ui::Icon::Exclamation);
     return;
   }

@@ -1,0 +1,694 @@
+// Two and three stations on one company, each its own process started as the program starts (the
+// company opened by the host, the login, the user's settings, the session joined), working the
+// forms the way their users do: a form opened at one station, the same record saved at another,
+// then saved at the first. Every form's save is its own routine, called as the form's OK calls it
+// with the copy the form read and what its user typed. The batch list is the window itself, driven
+// at its station while another station enters invoices.
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "company.h"
+#include "company_builder.h"
+#include "company_setup.h"
+#include "db/server_company.h"
+#include "demo.h"
+#include "options.h"
+#include "records.h"
+#include "rt/errors.h"
+#include "rt/text.h"
+#include "server_clerk.h"
+#include "station_process.h"
+#include "twkap/check_layouts/user_form_file.h"
+#include "twkap/checks/check_setup.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/retention_rules.h"
+#include "twkap/invoices/subcontract_entry.h"
+#include "twkap/invoices/trade_save.h"
+#include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/payments/payment_rules.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/setup/job_setup.h"
+#include "twkap/setup/setup_rules.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_logic.h"
+#include "ui/driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace inv = twkap::invoices;
+namespace pay = twkap::payments;
+using twkap::ReadStamp;
+constexpr const char* kPassword = "station-password-1";
+
+// ---- the station -------------------------------------------------------------------------------
+
+// What the station showed its user since the last command (every message, the answer its default).
+std::vector<std::string>& shownMessages() {
+  static std::vector<std::string> v;
+  return v;
+}
+std::string lastShown() { return shownMessages().empty() ? std::string() : shownMessages().back(); }
+
+// A form of the table: opened on a record as the form reads it, typed into, saved as its OK saves.
+struct HeldForm {
+  virtual ~HeldForm() = default;
+  virtual std::string open(const std::string& key) = 0;   // "" when open, else why not
+  virtual void type(const std::string& text) = 0;
+  virtual std::string shown() const = 0;                   // what the typed field holds in the form
+  virtual std::string save() = 0;                          // "" when saved, else what the user was told
+};
+
+uint32_t batchInvoice(const std::string& number) {
+  for (const auto& i : twk_test::Records::all<twkap::APInvBRecord>("APInvB"))
+    if (rt::clip(i.InvoiceNo.str()) == number) return i.InvoiceID;
+  return 0;
+}
+uint32_t postedInvoice(const std::string& number) {
+  for (const auto& i : twk_test::Records::all<twkap::APInvRecord>("APInv"))
+    if (rt::clip(i.InvoiceNo.str()) == number) return i.InvoiceID;
+  return 0;
+}
+std::string toldOf(const twk_test::BuilderAnswers& a) { return a.told.empty() ? lastShown() : a.told.back(); }
+
+// Trade and subcontract invoices: the entry as the form loads it; the description typed.
+struct InvoiceForm : HeldForm {
+  bool subcontract;
+  inv::TradeEntry e;
+  explicit InvoiceForm(bool sub) : subcontract(sub) {}
+  std::string open(const std::string& key) override {
+    const uint32_t id = batchInvoice(key);
+    return id && (subcontract ? inv::loadSubcontractEntry(id, e) : inv::loadTradeEntry(id, e)) ? "" : "no invoice " + key;
+  }
+  void type(const std::string& t) override { e.inv.Description = t; }
+  std::string shown() const override { return rt::clip(e.inv.Description.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    if (subcontract) return inv::storeSubcontractEntry(a, e, twkap::readCompanySettings(), std::nullopt) ? "" : toldOf(a);
+    inv::totalsFromLines(e);
+    return inv::storeTradeEntry(a, e) ? "" : toldOf(a);
+  }
+};
+
+// A retention payment invoice: the invoice and its release lines as the form opens them.
+struct RetentionForm : HeldForm {
+  twkap::APInvBRecord inv;
+  ReadStamp read;
+  std::vector<inv::ReleaseLine> opening, lines;
+  std::string open(const std::string& key) override {
+    const uint32_t id = batchInvoice(key);
+    if (!id || !inv::loadRetentionInvoice(id, inv, read)) return "no invoice " + key;
+    opening = inv::storedReleaseLines(id);
+    lines = opening;
+    return "";
+  }
+  void type(const std::string& t) override { inv.Description = t; }
+  std::string shown() const override { return rt::clip(inv.Description.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveRetentionInvoice(a, inv, false, opening, lines, nullptr, &read) ? "" : toldOf(a);
+  }
+};
+
+// A vendor: the form's own buffer placed on the record; the contact typed.
+struct VendorForm : HeldForm {
+  db::Buffer<twkap::APVendorRecord> v{"APVendor"};
+  db::Access<twkap::APVendorRecord> access{v};
+  twkap::APVendorRecord before;
+  std::string open(const std::string& key) override {
+    if (!twkap::placeRecord(v, twkap::APVendorRecord::KeyVendorID, [&](auto& b) { b.VendorID = uint32_t(std::stoul(key)); }))
+      return "no vendor " + key;
+    before = v.rec();
+    return "";
+  }
+  void type(const std::string& t) override { v.Contact = t; }
+  std::string shown() const override { return rt::clip(v.Contact.str()); }
+  std::string save() override {
+    twkap::VendorSave how;
+    how.request = 2;
+    how.before = before;
+    how.userId = rt::clip(twkap::UserID.str());
+    const twkap::SaveResult r = twkap::saveVendor(how, access);
+    if (r.outcome != twkap::SaveOutcome::Saved) return lastShown();
+    before = v.rec();
+    return "";
+  }
+};
+
+// A pending payment of a posted invoice: as the selection form lists it; the amount typed.
+struct PaymentForm : HeldForm {
+  twkap::APInvPmtRecord p;
+  ReadStamp read;
+  std::string open(const std::string& key) override {
+    const uint32_t id = postedInvoice(key);
+    twkap::AsRead listed;
+    const auto pays = pay::pendingPayments(id, &listed);
+    if (pays.empty()) return "no pending payment of " + key;
+    p = pays.front();
+    read = listed.of("APInvPmt", p.RecordID);
+    return "";
+  }
+  void type(const std::string& t) override { p.AmountPaid = *rt::Decimal::parse(t); }
+  std::string shown() const override { return p.AmountPaid.value().toString(); }
+  std::string save() override {
+    auto shares = pay::paymentLines(p.InvoiceID, p.RecordID);
+    if (p.RecordID && !shares.empty()) pay::spreadAmountChange(shares, twkap::cents(p.AmountPaid.value()));
+    std::string why;
+    return pay::savePendingPayment(p, shares, &why, read) ? "" : why;
+  }
+};
+
+// "Select Items for Payment" of a posted invoice: a hold and its reason typed.
+struct SelectItemsForm : HeldForm {
+  twkap::APInvRecord inv, opened;
+  std::string open(const std::string& key) override {
+    const uint32_t id = postedInvoice(key);
+    if (!twkap::readRecord("APInv", twkap::APInvRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = id; }, inv)) return "no invoice " + key;
+    opened = inv;
+    return "";
+  }
+  void type(const std::string& t) override {
+    inv.HoldPayment = 1;
+    inv.HoldReason = t;
+  }
+  std::string shown() const override { return rt::clip(inv.HoldReason.str()); }
+  std::string save() override {
+    std::string message, title;
+    return pay::saveSelectItems(inv, opened, &message, &title) ? "" : message;
+  }
+};
+
+// A purchase order: the header and lines as the PO form reads them; the shipping instructions typed.
+struct POForm : HeldForm {
+  twkap::POMasterRecord head, headOpened;
+  std::vector<twkap::PODetailRecord> lines, linesOpened;
+  std::string open(const std::string& key) override {
+    bool found = false;
+    for (const auto& h : twk_test::Records::all<twkap::POMasterRecord>("POMaster"))
+      if (rt::clip(h.PONumber.str()) == key) head = h, found = true;
+    if (!found) return "no PO " + key;
+    headOpened = head;
+    lines = linesOpened = twkap::po::linesOf(head.POID);
+    return "";
+  }
+  void type(const std::string& t) override { head.ShipToInstructions = t; }
+  std::string shown() const override { return rt::clip(head.ShipToInstructions.str()); }
+  std::string save() override {
+    shownMessages().clear();
+    return twkap::po::savePO(head, lines, false, 0, &linesOpened, &headOpened).ok ? "" : lastShown();
+  }
+};
+
+// A job of the job set-up: the form's buffer placed on it; its name typed.
+struct JobForm : HeldForm {
+  db::Buffer<twkap::JCHeaderRecord> j{"JCHeader"};
+  std::string open(const std::string& key) override {
+    return twkap::placeRecord(j, twkap::JCHeaderRecord::KeyJobID, [&](auto& b) { b.JobID = key; }) ? "" : "no job " + key;
+  }
+  void type(const std::string& t) override { j.JobName = t; }
+  std::string shown() const override { return rt::clip(j.JobName.str()); }
+  std::string save() override { return twkap::setup::saveJob(j, false); }
+};
+
+// A checking account's bank in the check set-up: its first bank line typed.
+struct BankForm : HeldForm {
+  twkap::checks::CheckSetup setup;
+  twkap::checks::BankDetails bank;
+  std::string open(const std::string& key) override {
+    setup = twkap::checks::readCheckSetup(key);
+    bank = twkap::checks::readBankDetails(key);
+    return bank.row ? "" : "no bank of " + key;
+  }
+  void type(const std::string& t) override { bank.lines[0] = t; }
+  std::string shown() const override { return rt::clip(bank.lines[0]); }
+  std::string save() override { return twkap::checks::saveCheckSetup(setup, &bank); }
+};
+
+// Company Settings: the settings as the window opens them; the company's name typed.
+struct SettingsForm : HeldForm {
+  host::Company& company;
+  host::CompanySetup opened, entered;
+  explicit SettingsForm(host::Company& c) : company(c) {}
+  std::string open(const std::string&) override {
+    opened = entered = company.setup();
+    return "";
+  }
+  void type(const std::string& t) override { entered["CompanyName"] = t; }
+  std::string shown() const override { return rt::clip(entered["CompanyName"]); }
+  std::string save() override {
+    try {
+      company.saveSetup(rt::clip(twkap::UserID.str()), entered, opened);
+      opened = entered;
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+};
+
+std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& company) {
+  if (name == "trade" || name == "subcontract") return std::make_unique<InvoiceForm>(name == "subcontract");
+  if (name == "retention") return std::make_unique<RetentionForm>();
+  if (name == "vendor") return std::make_unique<VendorForm>();
+  if (name == "payment") return std::make_unique<PaymentForm>();
+  if (name == "selectitems") return std::make_unique<SelectItemsForm>();
+  if (name == "po") return std::make_unique<POForm>();
+  if (name == "job") return std::make_unique<JobForm>();
+  if (name == "bank") return std::make_unique<BankForm>();
+  if (name == "settings") return std::make_unique<SettingsForm>(company);
+  return nullptr;
+}
+
+// The batch list window at this station: the batch highlighted, its total answered; then, while the
+// window stays open, "again" highlights another batch and this one again (the list read anew from
+// its view) and answers the total shown, "close" closes it.
+std::string batchListAt(uint16_t batch) {
+  ui::Driver drv;
+  drv.timeoutMs = 600'000;   // the window stays open while the other station works
+  std::string out = "ok";
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    auto rowOf = [&](uint16_t id) {
+      const auto rows = s.rows("?BROWSE:1");
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (s.cell("?BROWSE:1", int(r + 1), 2) == std::to_string(id)) return int(r + 1);
+      return 0;
+    };
+    const int row = rowOf(batch);
+    if (!row) {
+      twk_test::stationReply("fail no batch " + std::to_string(batch));
+      s.close();
+      return;
+    }
+    s.select("?BROWSE:1", row);
+    twk_test::stationReply("total " + rt::clip(s.text("?DISPLAYTOTAL")));
+    for (std::string line; std::getline(std::cin, line);) {
+      if (line == "again") {
+        s.select("?BROWSE:1", row == 1 ? 2 : 1);
+        s.select("?BROWSE:1", rowOf(batch));
+        twk_test::stationReply("total " + rt::clip(s.text("?DISPLAYTOTAL")));
+      } else {
+        break;   // "close"
+      }
+    }
+    s.close();
+  });
+  twkap::BrowseAPBatch();
+  for (const auto& f : drv.failures()) out = "fail " + f;
+  return out;
+}
+
+// The trade invoice window at this station, changing the invoice numbered `number`: `typed` typed
+// as its description, then "open" answered; the test's "ok" presses OK (a refusal's message
+// answered) and is answered with the window's state ("open" or "closed"), the description it shows
+// and the message it gave; "close" leaves the window (Cancel, the question answered Yes).
+std::string tradeWindowAt(const std::string& number, const std::string& typed) {
+  const uint32_t id = batchInvoice(number);
+  if (!id || !twkap::placeRecord(twkap::APIB, twkap::APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = id; }) ||
+      !inv::loadBatch(uint16_t(std::atoi(twkap::APIB.BatchNo.str().c_str())), twkap::APB))
+    return "fail no invoice " + number;
+  ui::Driver drv;
+  drv.timeoutMs = 600'000;   // the window stays open while the other station works
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:Description", typed);
+    twk_test::stationReply("open");
+    std::string line;
+    std::getline(std::cin, line);   // "ok"
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (const std::string& m : drv.shown())
+      if (m.rfind("message|", 0) == 0) told = m;
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    twk_test::stationReply(std::string(f.manager().isOpen() ? "open" : "closed") + " " + rt::clip(f.text("?APIB:Description")) +
+                           " | " + told);
+    std::getline(std::cin, line);   // "close"
+    if (f.manager().isOpen()) {
+      drv.answer(1);   // cancel without saving: Yes
+      f.press("?Cancel");
+    }
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPInv();
+  return "closed";
+}
+
+// Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
+TEST(FormStationChild, DISABLED_Run) {
+  const char* folder = std::getenv("TWK_STATION_FOLDER");
+  if (!folder) GTEST_SKIP() << "runs as a station of FormsAtTwoStations only";
+  db::routeFileCompaniesToTestServer("");   // a company file, also in the suite's server pass
+  rt::setPresenter([](const rt::Message& m) {   // nobody to ask: the default answer, the text kept
+    shownMessages().push_back(m.title + ": " + m.text);
+    return m.defaultButton;
+  });
+  // the start of the program (host main): its settings folder, the company opened and checked, the
+  // login, the user's settings, the session joined
+  const std::string settings = host::defaultSettingsFolder();
+  fs::create_directories(settings);
+  ::chmod(settings.c_str(), 0700);
+  const char* server = std::getenv("TWK_STATION_SERVER");
+  const char* schema = std::getenv("TWK_STATION_SCHEMA");
+  const char* user = std::getenv("TWK_STATION_USER");
+  const std::string userId = user ? user : "ADM";
+  host::Company company(folder, server ? server : "", schema ? schema : "");
+  ASSERT_EQ(company.login(userId, kPassword), host::LoginResult::Accepted);
+  company.setGlobals(userId, settings);
+  inv::joinCompany();
+  // as the program's start: the set-up records and how checks print are the administrators' to change
+  twkap::check_layouts::setCheckSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
+  twkap::setup::setSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
+  struct ForgetRight {
+    ~ForgetRight() {
+      twkap::check_layouts::setCheckSetupRight(nullptr);
+      twkap::setup::setSetupRight(nullptr);
+    }
+  } forgetRight;
+  twkap::GlobalDate = 0;
+  twk_test::CompanyBuilder b;
+  std::map<std::string, std::unique_ptr<HeldForm>> forms;
+  twk_test::stationReply("ready");
+  for (std::string line; std::getline(std::cin, line);) {
+    std::istringstream in(line);
+    std::string cmd, name, rest;
+    in >> cmd >> name;
+    std::getline(in >> std::ws, rest);
+    shownMessages().clear();
+    if (cmd == "open" || cmd == "look") {   // open FORM KEY; look FORM KEY: a fresh open, its field answered
+      auto f = makeForm(name, company);
+      if (!f) {
+        twk_test::stationReply("fail unknown form " + name);
+        continue;
+      }
+      const std::string why = f->open(rest);
+      if (!why.empty()) {
+        twk_test::stationReply("fail " + why);
+        continue;
+      }
+      twk_test::stationReply(cmd == "look" ? f->shown() : "ok");
+      if (cmd == "open") forms[name] = std::move(f);
+    } else if (cmd == "type" || cmd == "shown" || cmd == "save") {   // type FORM TEXT; shown FORM; save FORM
+      auto it = forms.find(name);
+      if (it == forms.end()) {
+        twk_test::stationReply("fail " + name + " is not open");
+      } else if (cmd == "type") {
+        it->second->type(rest);
+        twk_test::stationReply("ok");
+      } else if (cmd == "shown") {
+        twk_test::stationReply(it->second->shown());
+      } else {
+        const std::string told = it->second->save();
+        std::string flat = told;
+        std::replace(flat.begin(), flat.end(), '\n', ' ');
+        twk_test::stationReply(told.empty() ? "saved" : "refused " + flat);
+      }
+    } else if (cmd == "release") {   // release: a retention invoice of a contract that holds retention
+      std::string out = "fail no contract holds retention";
+      for (const auto& p : twk_test::Records::all<twkap::APInvRecord>("APInv"))
+        if (rt::clip(p.Type.str()) == "S" && inv::outstandingRetention(p) >= rt::Decimal(1)) {
+          b.enterRetentionRelease(p.InvoiceID, 100);
+          out = batchInvoice(b.lastReleaseNumber()) ? "ok " + b.lastReleaseNumber() : "fail " + b.answers.text();
+          break;
+        }
+      twk_test::stationReply(out);
+    } else if (cmd == "enter") {   // enter BATCH N PREFIX VENDOR: N invoices of two lines in the batch
+      std::istringstream more(name + " " + rest);
+      int batch = 0, n = 0;
+      std::string prefix;
+      uint32_t vendor = 0;
+      more >> batch >> n >> prefix >> vendor;
+      b.enterIn(uint16_t(batch));
+      std::string out = "ok";
+      for (int i = 1; i <= n && out == "ok"; ++i) {
+        inv::TradeEntry e = b.newEntry(vendor, prefix + "-" + std::to_string(i));
+        e.lines = {twk_test::CompanyBuilder::line(1000 + i), twk_test::CompanyBuilder::line(250)};
+        inv::totalsFromLines(e);
+        if (!inv::storeTradeEntry(b.answers, e)) out = "fail invoice " + std::to_string(i) + ": " + b.answers.text();
+      }
+      twk_test::stationReply(out);
+    } else if (cmd == "window") {   // window trade NUMBER TEXT: the trade invoice window, see tradeWindowAt
+      std::istringstream more(rest);
+      std::string number, typed;
+      more >> number;
+      std::getline(more >> std::ws, typed);
+      twk_test::stationReply(name == "trade" ? tradeWindowAt(number, typed) : "fail unknown window " + name);
+    } else if (cmd == "batchlist") {   // batchlist BATCH: the batch list window, see batchListAt
+      twk_test::stationReply(batchListAt(uint16_t(std::atoi(name.c_str()))));
+    } else if (cmd == "quit") {
+      forms.clear();
+      twk_test::stationReply("bye");
+      return;
+    } else {
+      twk_test::stationReply("fail unknown command " + cmd);
+    }
+  }
+}
+
+// ---- the test's side ---------------------------------------------------------------------------
+
+using twk_test::StationProcess;
+
+// The demo company as a first start makes it, made once; each case works on a copy (a company file)
+// or on the one company of the server (each case on records of its own).
+class FormsAtTwoStations : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    db::routeFileCompaniesToTestServer("");   // the stations' own company file, also in the server pass
+    made_ = (fs::current_path() / "forms-made").string();
+    fs::remove_all(made_);
+    host::DemoSize size;
+    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) {
+      host::generateDemoCompany(c, size);
+      c.addUserEntry("ADM", clerk(), kPassword);
+    });
+  }
+
+ protected:
+  void SetUp() override {
+    folder_ = (fs::current_path() / ("forms-company-" + std::to_string(++cases_))).string();
+    fs::remove_all(folder_);
+    fs::copy(made_, folder_, fs::copy_options::recursive);
+  }
+  virtual ~FormsAtTwoStations() = default;
+  static host::UserEntry clerk() {
+    host::UserEntry e;
+    e.userId = "CLK";
+    e.firstName = "Cleo";
+    e.lastName = "Clerk";
+    e.changeVendors = e.postAPInvoices = e.instantChecks = e.changePONumbers = true;
+    e.paySelection = e.voidChecks = e.lienWaivers = e.voidInvoices = true;
+    return e;
+  }
+  // Station "b" works as the clerk CLK, the others as the administrator ADM.
+  static std::string userOf(const std::string& station) { return station == "b" ? "CLK" : "ADM"; }
+  virtual std::unique_ptr<StationProcess> start(const std::string& name) {
+    return std::make_unique<StationProcess>("FormStationChild.DISABLED_Run", folder_,
+                                            (fs::current_path() / ("forms-home-" + std::to_string(cases_) + "-" + name)).string(),
+                                            std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)});
+  }
+  // One answer of a fresh reader of the company's tables.
+  virtual std::string value(const std::string& sql) const {
+    sqlite3* h = nullptr;
+    std::string out = "(cannot open)";
+    if (sqlite3_open_v2((folder_ + "/company.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(h, 5000);
+      sqlite3_stmt* s = nullptr;
+      out = "(no answer)";
+      if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        out = t ? t : "";
+      }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(h);
+    return out;
+  }
+
+  // The forms of records two stations can save: A opens, the other station (the clerk where a clerk
+  // works, else another administrator) saves the same record, A saves. The other station's save
+  // is kept (a fresh open shows it), A is told that another station changed the record, nothing of
+  // A's save is written, and A's form still holds what A typed.
+  void aFormsSaveNeverLandsOnAnotherStationsSave() {
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    const std::string release = a->ask("release");
+    ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
+    struct Row {
+      std::string form, key, other, mine, theirs;
+    };
+    const std::vector<Row> rows{
+        {"trade", "CL-90733", "b", "A typed this", "B saved this"},
+        {"subcontract", "SSE-1002-02", "b", "A typed this", "B saved this"},
+        {"retention", release.substr(3), "b", "A typed this", "B saved this"},
+        {"vendor", value("SELECT min(\"VendorID\") FROM \"APVendor\""), "b", "A typed this", "B saved this"},
+        {"payment", "EOS-56302", "b", "11.00", "12.00"},
+        {"selectitems", "CL-90702", "b", "A typed this", "B saved this"},
+        {"po", value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1"), "b", "A typed this", "B saved this"},
+        {"job", value("SELECT min(\"JobID\") FROM \"JCHeader\""), "c", "A typed this", "B saved this"},
+        {"bank", value("SELECT min(\"Account\") FROM \"GLBank\""), "c", "A typed this", "B saved this"},
+        {"settings", "company", "c", "A typed this", "B saved this"},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.form + " " + r.key);
+      StationProcess& other = r.other == "b" ? *b : *c;
+      ASSERT_EQ(a->ask("open " + r.form + " " + r.key), "ok");
+      ASSERT_EQ(a->ask("type " + r.form + " " + r.mine), "ok");
+      ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
+      ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
+      ASSERT_EQ(other.ask("save " + r.form), "saved");
+      const std::string told = a->ask("save " + r.form);
+      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save landed on the other station's: " << told;
+      std::string lower = told;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+      EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
+      EXPECT_EQ(a->ask("shown " + r.form), r.mine) << "what A typed is gone from A's form";
+      EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
+  // The trade invoice window itself: open at A with a description typed, the invoice saved at B, OK
+  // at A: refused with the other station's change named, the window still open with what A typed,
+  // and B's save kept.
+  void theTradeInvoiceWindowKeepsWhatWasTyped() {
+    auto a = start("a");
+    auto b = start("b");
+    const std::string number = "CL-90733";
+    ASSERT_EQ(a->ask("window trade " + number + " A typed this"), "open");
+    ASSERT_EQ(b->ask("open trade " + number), "ok");
+    ASSERT_EQ(b->ask("type trade B saved this"), "ok");
+    ASSERT_EQ(b->ask("save trade"), "saved");
+    const std::string after = a->ask("ok");
+    EXPECT_EQ(after.rfind("open A typed this | message|Invoice Not Saved|Record Changed By Another Station Saving APInvB (InvoiceID ", 0), 0u)
+        << after;
+    EXPECT_EQ(a->ask("close"), "closed");
+    EXPECT_EQ(b->ask("look trade " + number), "B saved this");
+    a->quit();
+    b->quit();
+  }
+
+  // The batch list at A shows a batch's total; B enters invoices into that batch; A highlights
+  // another batch and this one again: the total shown is the one on file, B's invoices included.
+  void theBatchTotalIsTheOneOnFile() {
+    const std::string batch = value("SELECT min(\"BatchID\") FROM \"APBatch\" WHERE \"Description\"='This week''s invoices'");
+    ASSERT_FALSE(batch.empty());
+    const std::string vendor = value("SELECT min(\"VendorID\") FROM \"APVendor\"");
+    auto sumOnFile = [&] {
+      return value("SELECT sum(\"ApprovedAmount\") FROM \"APInvB\" WHERE \"BatchNo\"='" + batch + "'");
+    };
+    auto digits = [](const std::string& s) {
+      std::string d;
+      for (char ch : s)
+        if (std::isdigit(static_cast<unsigned char>(ch))) d += ch;
+      d.erase(0, std::min(d.find_first_not_of('0'), d.size()));
+      return d;
+    };
+    auto a = start("a");
+    auto b = start("b");
+    const std::string before = a->ask("batchlist " + batch);
+    ASSERT_EQ(before.rfind("total ", 0), 0u) << before;
+    EXPECT_EQ(digits(before), digits(sumOnFile())) << before;
+    ASSERT_EQ(b->ask("enter " + batch + " 2 BT " + vendor), "ok");
+    const std::string after = a->ask("again");
+    EXPECT_NE(digits(after), digits(before)) << "the total shown is the one from before B's invoices: " << after;
+    EXPECT_EQ(digits(after), digits(sumOnFile())) << after;
+    EXPECT_EQ(a->ask("close"), "ok");
+    a->quit();
+    b->quit();
+  }
+
+  std::string folder_;
+  static inline std::string made_;
+  static inline int cases_ = 0;
+};
+
+// The same on a company of the database server (TWK_TEST_SERVER): station A on the owner's login,
+// B on a clerk's (TWK_TEST_CLERK), C on the other clerk's (TWK_TEST_CLERK2), each with its own local
+// data folder; the company is made once by its owner's program.
+class FormsAtTwoServerStations : public FormsAtTwoStations {
+ public:
+  static std::string server() {
+    const char* s = std::getenv("TWK_TEST_SERVER");
+    return s ? s : "";
+  }
+  static void SetUpTestSuite() {
+    if (server().empty() || twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) return;
+    schema_ = "formstations_" + std::to_string(::getpid());
+    const std::string owner = (fs::current_path() / "forms-server-owner").string();
+    fs::remove_all(owner);
+    host::Company c(owner, server(), schema_);
+    c.addUser("ADM", kPassword, "Ann", "Admin");
+    host::DemoSize size;
+    host::generateDemoCompany(c, size);
+    c.addUserEntry("ADM", clerk(), kPassword);
+    // the company's folders, named in its settings, are the owner's workstation's: these stations
+    // share its machine, so Company Settings saved at them finds the folders it names
+    const host::CompanySetup shown = c.setup();
+    for (const host::SettingEntry& e : host::companySetupEntries())
+      if (e.kind == host::SettingKind::Folder && !shown[e.field].empty()) fs::create_directories(shown[e.field]);
+    db::Database::setCurrent(nullptr);
+  }
+  static void TearDownTestSuite() {
+    if (schema_.empty()) return;
+    PGconn* pg = PQconnectdb(server().c_str());
+    PQclear(PQexec(pg, ("SET client_min_messages=warning; DROP SCHEMA IF EXISTS \"" + schema_ + "\" CASCADE").c_str()));
+    PQfinish(pg);
+  }
+
+ protected:
+  void SetUp() override {
+    if (server().empty()) GTEST_SKIP() << "no test server (TWK_TEST_SERVER)";
+    if (twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) GTEST_SKIP() << "no clerks' logins";
+    ASSERT_FALSE(schema_.empty());
+    folder_ = (fs::current_path() / ("forms-server-" + std::to_string(++cases_))).string();
+    fs::remove_all(folder_);
+  }
+  std::unique_ptr<StationProcess> start(const std::string& name) override {
+    const std::string home = folder_ + "/home-" + name;
+    const std::string login = name == "a" ? server() : twk_test::clerkServer(name == "b" ? 1 : 2);
+    return std::make_unique<StationProcess>("FormStationChild.DISABLED_Run", home + "/data", home,
+                                            std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + login,
+                                                                     "TWK_STATION_SCHEMA=" + schema_});
+  }
+  std::string value(const std::string& sql) const override {
+    PGconn* pg = PQconnectdb(server().c_str());
+    std::string out = "(cannot connect)";
+    if (PQstatus(pg) == CONNECTION_OK) {
+      PQclear(PQexec(pg, ("SET search_path TO \"" + schema_ + "\"").c_str()));
+      PGresult* r = PQexec(pg, sql.c_str());
+      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetisnull(r, 0, 0) ? "" : PQgetvalue(r, 0, 0);
+      else out = std::string("(error: ") + PQresultErrorMessage(r) + ")";
+      PQclear(r);
+    }
+    PQfinish(pg);
+    return out;
+  }
+  static inline std::string schema_;
+};
+
+TEST_F(FormsAtTwoStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
+TEST_F(FormsAtTwoStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
+TEST_F(FormsAtTwoServerStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
+TEST_F(FormsAtTwoServerStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
+
+}  // namespace
