@@ -71,7 +71,7 @@ void ensureApp() {
   new Application(argc, argv);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepKeyboardFocus(*this); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
@@ -250,8 +250,8 @@ std::string typingRefusal(const Control& c) {
   if (pic.size() < 2 || pic[0] != '@') return "";
   const char k = char(std::tolower(static_cast<unsigned char>(pic[1])));
   if (k != 'n' && k != 's') return "";
-  const std::string why = refusalOf(c.text(), pic);
-  return why.rfind("Only a number", 0) == 0 || why.rfind("The text is longer", 0) == 0 ? why : "";
+  const std::string why = c.refusalOfText(c.text());
+  return why.rfind("Only a number", 0) == 0 || why.rfind("Only digits", 0) == 0 || why.rfind("The text is longer", 0) == 0 ? why : "";
 }
 
 bool acceptControl(Control& c) {
