@@ -1,5 +1,8 @@
 // The proof listing and the tax reports as the user runs them: from the invoice batch list and the
 // saved-format lists, through the report frame to PDF and export, and the saved-format forms.
+#include <QApplication>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include "../fixture.h"
 #include "db/store.h"
 #include "report/pagefile.h"
+#include "report/preview.h"
 #include "report/report.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/shared/tax_mode.h"
@@ -294,12 +298,11 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   const uint32_t quarter = saved(g, "Quarter");
 
   const std::string sales = (dir_ / "sales.pdf").string(), gst = (dir_ / "GST PST Liability Report.pdf").string();
-  // with no preview zoom of the user's kept the PDF button reads "Create PDF File"; with one (as
-  // below), "Generate PDF File"
+  // the PDF button reads "Generate PDF File" as every report's, whatever the user's preview zoom
   GLO.PreviewZoom = 0;
   drv.onOpen("Sales Tax Report by State", [&](ui::Screen& s) {
     drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Create PDF File"));
+    drv.answer(std::string("Generate PDF File"));
     drv.answerFile(sales);
     drv.answer(std::string("&No"));
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
@@ -332,16 +335,27 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
     s.press("?Change");
     s.close();
   });
-  drv.onOpen("Changing a GST / PST Report  (Quarter)", [&](ui::Screen& s) {
-    drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Generate PDF File"));
+  // The PDF button asks for the file over the preview, as Print asks for the printer: a cancelled file
+  // dialog leaves the preview open, and the button asked again writes the file.
+  bool stayed = false;
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    drv.answerFile("");
+    c.press("Generate PDF File");
+    const QWidget* w = QApplication::activeModalWidget();
+    stayed = w && w->objectName() == "ReportPreview" && w->isVisible();
     drv.answerFile(gst);
     drv.answer(std::string("&No"));   // not viewed
+    c.press("Generate PDF File");
+  });
+  drv.onOpen("Changing a GST / PST Report  (Quarter)", [&](ui::Screen& s) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
     s.press("?SaveAndPrint");
     s.press("?Cancel");
   });
   twkap::BrowseGSTPSTLimits();
+  report::setPreviewHook(nullptr);
+  EXPECT_TRUE(stayed) << "the preview shows while its PDF file is asked for";
   EXPECT_FALSE(showed("Create PDF anyway?"));
   EXPECT_FALSE(showed("The report's PDF file was written to"));
   expectAll(twk_test::pdfText(gst), {"GST / PST Liability Report", "AR-9", "Total AR for Ontario", "Net Due for Ontario",
