@@ -307,8 +307,11 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
       });
       EXPECT_TRUE(above) << "the vendors' PST stands right above \"Net Due for " << name << "\"";
     }
-    for (size_t l = 0; l + 1 < report.size(); ++l)
-      if (report[l].rfind("\t\tNet Due for ", 0) == 0) EXPECT_EQ(report[l + 1].find(caption), std::string::npos) << "not under the net line";
+    for (size_t l = 0; l + 1 < report.size(); ++l) {
+      if (report[l].rfind("\t\tNet Due for ", 0) == 0) {
+        EXPECT_EQ(report[l + 1].find(caption), std::string::npos) << "not under the net line";
+      }
+    }
     std::vector<std::string> want, printed, exported;
     for (const auto& p : sql_->rows("SELECT SUM(\"PSTAmount\") FROM \"APInv\" GROUP BY \"PSTProvince\" HAVING SUM(\"PSTAmount\") <> 0"))
       want.push_back(amountText(-std::stoll(p[0])));
