@@ -1019,6 +1019,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     ASSERT_EQ(rows.size(), 1u) << "the supplier has a 1099";
     EXPECT_EQ(rows[0][4], "1,250.00") << "the voided check is not counted";
     s.press("?TagAll");
+    {   // the tax year's spin box takes a number: a letter typed there is refused where the user sees it
+      const std::string shown = s.text("?MOD:Year");
+      s.userClick("?MOD:Year").userKeys("y");
+      EXPECT_EQ(s.note("?MOD:Year"), "Only a number can be typed here.");
+      EXPECT_EQ(s.text("?MOD:Year"), shown);
+    }
     // the 1096's contact, typed on its tab, is the filing's contact proposed
     s.choose("?Sheet", 2);
     s.type("?APL:LienCPFilename", "Dana Whitcomb");
