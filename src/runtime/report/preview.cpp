@@ -220,6 +220,7 @@ public:
     }
     for (size_t i = 0; i < opts_.buttons.size(); ++i)
       if (opts_.buttons[i].caption == caption) {
+        if (opts_.whileShown && !opts_.whileShown(i)) return;   // what it asked was cancelled: the preview stays
         result_.pressed[i] = true;
         return accept();
       }

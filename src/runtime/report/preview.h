@@ -23,11 +23,15 @@ struct PreviewOptions {
   // false: the pages cannot be printed from the preview (no "Print" button).
   bool printable = true;
   std::string printer;  // the printer the print dialog starts on ("" = the program's current printer)
+  // Called when an extra button is pressed, while the preview still shows (what the press asks, such
+  // as the PDF's file dialog, is asked over the preview, as Print asks its print dialog); false keeps
+  // the preview open, the press unanswered.
+  std::function<bool(size_t button)> whileShown;
 };
 
 struct PreviewResult {
   bool print = false;          // the user chose to print the pages
-  std::vector<bool> pressed;   // one flag per extra button; a press also closes the preview
+  std::vector<bool> pressed;   // one flag per extra button; a press also closes the preview (see whileShown)
   int copies = 1;              // the copies chosen for printing
   std::string printer;         // the printer chosen (empty = the current or default printer)
   std::string outputFile;      // the PDF file chosen instead of a printer ("Print to File (PDF)")

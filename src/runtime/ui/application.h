@@ -13,4 +13,8 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// The program gives its windows the keyboard focus itself (with or without a window manager): a
+// window shown takes the keys, and they go back to the window the user was in when it closes.
+void keepKeyboardFocus(QApplication& app);
+
 }  // namespace ui

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QRegularExpressionValidator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -174,7 +173,7 @@ Control& Control::color(int32_t fg, int32_t bg) {
   p.setColor(QPalette::WindowText, fg < 0 ? base.color(QPalette::WindowText) : qcolor(fg));
   p.setColor(QPalette::Text, fg < 0 ? base.color(QPalette::Text) : qcolor(fg));
   p.setColor(QPalette::ButtonText, fg < 0 ? base.color(QPalette::ButtonText) : qcolor(fg));
-  p.setColor(QPalette::Base, bg < 0 ? base.color(QPalette::Base) : qcolor(bg));
+  p.setColor(QPalette::Base, bg < 0 ? base.color(isReadOnly() ? QPalette::Window : QPalette::Base) : qcolor(bg));
   p.setColor(QPalette::Window, bg < 0 ? base.color(QPalette::Window) : qcolor(bg));
   w_->setAutoFillBackground(bg >= 0);
   w_->setPalette(p);
@@ -226,28 +225,40 @@ bool Control::isPassword() const {
 }
 
 Control& Control::digitsOnly() {
-  auto* e = qobject_cast<QLineEdit*>(w_);
-  if (!e || e->validator()) return *this;
-  e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
-  QObject::connect(e, &QLineEdit::inputRejected, e, [this] {
-    beep();
-    refuse("Only digits are taken here.");
-  });
-  QObject::connect(e, &QLineEdit::textEdited, e, [this] {
-    if (refused_ == "Only digits are taken here.") refuse("");
-  });
+  // what else is typed stays shown and is refused, as any entry refuses what it cannot keep
+  digits_ = true;
   return *this;
 }
 
+// A box the user cannot change looks so (the window's own colour, not an entry's white, unless the
+// window gave it a colour of its own), Tab passes it by, and a click on it takes the focus there, so
+// that keys typed next change nothing rather than going on into the entry the user left.
+static void lookReadOnly(QWidget* w, bool on, int32_t bg) {
+  QPalette p = w->palette();
+  const QPalette base = QApplication::palette(w);
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    p.setColor(group, QPalette::Base, bg >= 0 ? qcolor(bg) : base.color(group, on ? QPalette::Window : QPalette::Base));
+  w->setPalette(p);
+}
+
 Control& Control::readOnly(bool on) {
-  // an entry the user cannot change takes no keys: Tab and a click pass it by
+  QWidget* box = nullptr;
   if (auto* e = qobject_cast<QLineEdit*>(w_)) {
     e->setReadOnly(on);
-    e->setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
+    box = e;
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) {
+    p->setReadOnly(on);
+    box = p;
+  } else if (auto* s = qobject_cast<QSpinBox*>(w_)) {
+    s->setReadOnly(on);
+    box = s;
+  } else {
+    w_->setProperty("twkReadOnly", on);
   }
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(w_)) p->setReadOnly(on);
-  else if (auto* s = qobject_cast<QSpinBox*>(w_)) s->setReadOnly(on);
-  else w_->setProperty("twkReadOnly", on);
+  if (box) {
+    box->setFocusPolicy(on ? Qt::ClickFocus : Qt::StrongFocus);
+    lookReadOnly(box, on, bg_);
+  }
   return *this;
 }
 Control& Control::right(bool on) {

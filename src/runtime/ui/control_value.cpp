@@ -130,9 +130,17 @@ void Control::display() {
   }
 }
 
+std::string Control::refusalOfText(const std::string& typed) const {
+  if (digits_ && kind_ == Kind::Entry) {
+    const std::string t = trimmed(typed);
+    if (t.find_first_not_of("0123456789") != std::string::npos) return "Only digits are taken here.";
+  }
+  return use_ ? refusalOf(typed, use_.picture) : std::string();
+}
+
 std::string Control::whyRefused() const {
   if (!use_) return "";
-  std::string why = refusalOf(text(), use_.picture);
+  std::string why = refusalOfText(text());
   if (why.empty()) {
     const char k = use_.picture.size() > 1 && use_.picture[0] == '@' ? char(std::tolower(use_.picture[1])) : 0;
     why = k == 'n' || k == 'e' ? "The number is too large for this field." : "This value cannot be taken here.";
@@ -151,7 +159,7 @@ void Control::hold() {
 bool Control::refusedNow() const {
   std::string typed;
   if (!use_ || !typedText(kind_, w_, typed)) return false;
-  if (kind_ == Kind::Entry) return holdsRefusedText() || !refusalOf(typed, use_.picture).empty();
+  if (kind_ == Kind::Entry) return holdsRefusedText() || !refusalOfText(typed).empty();
   return holdsRefusedText() || longerThanItsField(typed, use_.picture);
 }
 
@@ -255,7 +263,8 @@ bool Control::update() {
     case Kind::DropList: case Kind::DropCombo: case Kind::Entry: case Kind::Text: {
       // A text longer than its field is refused whatever the binding does with it: a text put in
       // whole (typed, pasted, or set by a script) is never cut to the field's length in silence.
-      if (std::string typed; typedText(kind_, w_, typed)) return !longerThanItsField(typed, use_.picture) && use_.set(typed);
+      if (std::string typed; typedText(kind_, w_, typed))
+        return !longerThanItsField(typed, use_.picture) && (!digits_ || refusalOfText(typed).empty()) && use_.set(typed);
       auto* c = static_cast<QComboBox*>(w_);
       const int i = c->currentIndex();
       return i < 0 || i >= int(values_.size()) || use_.set(values_[size_t(i)]);

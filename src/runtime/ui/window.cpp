@@ -71,7 +71,7 @@ void ensureApp() {
   new Application(argc, argv);
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepKeyboardFocus(*this); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
@@ -188,6 +188,8 @@ Control* WindowPrivate::controlOf(QObject* o) {
   return o ? static_cast<Control*>(o->property("twkControl").value<void*>()) : nullptr;
 }
 
+const char* const kSpinRefusal = "Only a number can be typed here.";
+
 // Keys, focus and mouse of every control go through here.
 class ControlFilter : public QObject {
  public:
@@ -209,6 +211,16 @@ class ControlFilter : public QObject {
         if (code && (c->alerted(code) || c->window().alerted(code))) {
           m->dispatch(Event::AlertKey, c->equate(), code);
           return true;
+        }
+        // a spin box takes digits and a sign: anything else typed is refused where the user sees it,
+        // as an entry refuses it, never dropped without a word
+        if (c->kind() == Kind::Spin && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+          const QString t = k->text();
+          if (t.size() == 1 && t[0].isPrint() && !t[0].isSpace() && !t[0].isDigit() && t[0] != '-' && t[0] != '+') {
+            beep();
+            c->refuse(kSpinRefusal);
+            return true;
+          }
         }
         if (code == EnterKey && c->kind() == Kind::Entry) {  // Enter accepts and moves on, as Tab
           auto* le = static_cast<QLineEdit*>(c->widget());
@@ -250,8 +262,8 @@ std::string typingRefusal(const Control& c) {
   if (pic.size() < 2 || pic[0] != '@') return "";
   const char k = char(std::tolower(static_cast<unsigned char>(pic[1])));
   if (k != 'n' && k != 's') return "";
-  const std::string why = refusalOf(c.text(), pic);
-  return why.rfind("Only a number", 0) == 0 || why.rfind("The text is longer", 0) == 0 ? why : "";
+  const std::string why = c.refusalOfText(c.text());
+  return why.rfind("Only a number", 0) == 0 || why.rfind("Only digits", 0) == 0 || why.rfind("The text is longer", 0) == 0 ? why : "";
 }
 
 bool acceptControl(Control& c) {

@@ -123,6 +123,9 @@ class Control {
   // Why the text last accepted was refused (shown beside the entry at once); empty when it was taken.
   const std::string& refusal() const { return refused_; }
   std::string whyRefused() const;       // the reason for the text shown now, as refusal() would give it
+  // Why the entry cannot keep this text (letters in a number, other than digits where only digits
+  // are taken, ...); empty when it can.
+  std::string refusalOfText(const std::string& typed) const;
   void refuse(const std::string& why);  // shows the reason beside the control; empty clears it
   // A text the binding refused stays shown, through every redisplay that leaves the variable as it
   // was, until it is taken or the variable is given another value: hold() marks the text shown now
@@ -162,6 +165,7 @@ class Control {
   void flag(const std::string& text, const char* colour);
   int32_t fg_ = NoColor, bg_ = NoColor;
   bool upper_ = false, cap_ = false, immediate_ = false;
+  bool digits_ = false;   // digitsOnly()
 };
 
 // A window or dialog.  Controls are declared in order.  A container (sheet, tab, group, option,

@@ -206,6 +206,7 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
     case Kind::Spin: {
       auto* s = new Spin;
       QObject::connect(s, &QSpinBox::valueChanged, [this, &c](int) {
+        if (c.refusal() == "Only a number can be typed here.") c.refuse("");   // a number typed after it
         if (mgr_ && mgr_->isOpen()) { c.update(); mgr_->dispatch(Event::NewSelection, c.equate()); }
       });
       QObject::connect(s, &QSpinBox::editingFinished, [&c] { acceptControl(c); });

@@ -101,7 +101,8 @@ std::string ageText(int32_t from, int32_t to) {
 
 std::string daysText(const AgingInvoice& r, int32_t today) {
   if (r.payStatus == "P" || r.dueDate <= 0) return "";
-  const std::string t = r.dueDate < today ? "(-" + ageText(r.dueDate, today) + ")" : "(" + ageText(today, r.dueDate) + ")";
+  // past due said in words: a minus before the age reads as the time left
+  const std::string t = r.dueDate < today ? "(" + ageText(r.dueDate, today) + " past due)" : "(" + ageText(today, r.dueDate) + ")";
   return t.substr(0, 20);
 }
 

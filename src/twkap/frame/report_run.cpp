@@ -183,6 +183,7 @@ int ReportRun::Finish() {
   reading_ = false;
   std::vector<std::string> pages;
   bool pdfMe = false, printed = false;
+  bool pdfAsked = false, viewAsked = false;   // the PDF's file asked over the preview
   const bool output = (result_ == Completed && !escape_) || partial_;
   if (output) {
     if (opened_) host_.EndReport();
@@ -192,6 +193,20 @@ int ReportRun::Finish() {
     if (host_.PrintsPageOfPages()) host_.AssignPageOfPages(pages);
     if (preview_) {
       // (a preview shown as the pages were made takes the whole report into its window)
+      host_.askPdfWhileShown = [&] {
+        if (host_.ConfirmsPdfWhenNotPrinted() &&
+            host_.Ask("Create PDF?", "Report Not Printed||Create PDF anyway?", "&Yes|&No", 1) != 1)
+          return false;
+        if (!host_.PdfFileDialog(pdfName_)) return false;
+        viewAsked = host_.AsksToViewPdf() &&
+                    host_.Ask("View PDF?", "Do you wish to view the PDF file when it is created?", "&Yes|&No", 1) == 1;
+        pdfAsked = true;
+        return true;
+      };
+      struct Forget {
+        ReportRunHost& h;
+        ~Forget() { h.askPdfWhileShown = nullptr; }
+      } forget{host_};
       printed = host_.Preview(pages, zoom_ >= 2 ? zoom_ : 100, emailMe, pdfMe, exportMe);
       if (printed) host_.Print(pages, host_.Copies());
     } else {
@@ -215,6 +230,8 @@ int ReportRun::Finish() {
     std::string title = std::filesystem::path(pdfName_).filename().string();
     if (title.empty()) title = host_.ProcedureName() + ".pdf";
     pdfName_ = PrivateTempFolder() + "/" + title;
+  } else if (sw.PdfMe && pdfAsked) {
+    sw.ViewPdf = viewAsked;
   } else if (sw.PdfMe) {
     if (!printed && !pages.empty() && host_.ConfirmsPdfWhenNotPrinted() &&
         host_.Ask("Create PDF?", "Report Not Printed||Create PDF anyway?", "&Yes|&No", 1) != 1) {

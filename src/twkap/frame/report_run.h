@@ -6,6 +6,7 @@
 // window opens, Timer on each timer event and Cancel when Cancel (or Escape) is pressed, then
 // Finish.  Run() does all of it at once for reports without a progress window.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ class ReportRunHost {
   virtual void EndPreviewAsMade() {}
   // The PDF file dialog: edits the name; false when cancelled.
   virtual bool PdfFileDialog(std::string& fileName) = 0;
+  // Set by the run while its preview shows: a press of the preview's PDF button asks for the file
+  // (and whether to view it) at once, over the preview, as Print asks for its printer; false (the
+  // user cancelled) keeps the preview open.
+  std::function<bool()> askPdfWhileShown;
   // Whether the user is asked to view the PDF once it is written (a report writing its PDF to a
   // fixed name without a dialog asks nothing and never opens it).
   virtual bool AsksToViewPdf() const { return true; }

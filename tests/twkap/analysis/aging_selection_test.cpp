@@ -185,7 +185,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
   EXPECT_EQ(lines[ready].back().payInfo, "Selected (Pay: 49.99)");
-  EXPECT_EQ(lines[open].back().duePaid, rt::clip(rt::format((long long)kToday - 10, "@d01")) + " (-10 days)");
+  EXPECT_EQ(lines[open].back().duePaid, rt::clip(rt::format((long long)kToday - 10, "@d01")) + " (10 days past due)");
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {

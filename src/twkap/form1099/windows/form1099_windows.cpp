@@ -114,6 +114,8 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
     win.button("?LookupFolder", "").icon("~Lookup.ico").tip("Select a Folder for the exported file");
     win.end();
     win.check("?TestFile", "This is a test file (not to be processed as returns)", ui::use(m.TestFile, "@n1"));
+    // once the file is written the window says so: Cancel then closes it and keeps the file
+    win.prompt("?FileMade", "");
     win.buttons();
     win.button("?Generate", "Generate");
     win.button("?Cancel", "Cancel");
@@ -126,6 +128,7 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
     onAccepted("?Generate", [this] { generate(); });
   }
   ui::Level Init() override {
+    win["?FileMade"].hide();
     win["?MOD:TargetFolder"].alert(ui::F2Key);
     auto& m = MOD();
     m.TaxYear = int(rt::year(rt::today()));
@@ -190,6 +193,8 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
                     "||The file opens now in the desktop's program for text files, for you to read it; "
                     "saving it from a word processor would spoil its fixed-length records.",
                 "Magnetic Media Reporting", ui::Icon::Information);
+    win["?FileMade"].text("The file is made: " + o.path + ".|Cancel closes this window and keeps the file; Generate makes it again.");
+    win["?FileMade"].hide(false);
     ui::openDocument(o.path);
   }
 };
@@ -515,6 +520,19 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?Align" + form, "1099-" + form).tip("Print Alignment");
     win.end();
   }
+  // With no form type ticked, Print ticks the forms the tagged vendors are set to receive (1099-NEC,
+  // -MISC, -INT, as the vendor's 1099 box says); the window shows them ticked.
+  void tickFormsOfTagged() {
+    for (uint32_t id : taggedIds()) {
+      APVendorRecord v;
+      if (!readVendor(id, v)) continue;
+      if (v.Print1099 == uint8_t(Form::Nec)) opt_.PayStatusOpen = 1;
+      if (v.Print1099 == uint8_t(Form::Misc)) opt_.PayStatusReady = 1;
+      if (v.Print1099 == uint8_t(Form::Int)) opt_.PayStatusAsOf = 1;
+    }
+    for (const char* c : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf"}) win[c].display();
+    enableForms();
+  }
   void enableForms() {
     win.updateAll();
     const std::pair<const char*, std::pair<const char*, const char*>> rows[] = {
@@ -628,6 +646,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
       ui::message("Please tag one or more vendors for 1099 printing.", "No Vendors Tagged", ui::Icon::Exclamation);
       return;
     }
+    if (!opt_.PayStatusOpen && !opt_.PayStatusReady && !opt_.PayStatusAsOf) tickFormsOfTagged();
     if (!opt_.PayStatusOpen && !opt_.PayStatusReady && !opt_.PayStatusAsOf) {
       ui::message("No form type is ticked: tick 1099-NEC, 1099-MISC or 1099-INT under \"Forms to Print\" on the Form Specific "
                   "Settings tab, then print.", "No Form Type Selected", ui::Icon::Exclamation);

@@ -94,6 +94,8 @@ report::PreviewOptions StandardReportHost::previewOptions(int zoom) const {
   o.copies = Copies();
   if (OffersPdf()) o.buttons = {{PdfButtons().first, "eml.ico"}, {PdfButtons().second, "pdf.ico"}};
   if (OffersExport()) o.buttons.push_back({"Export This Report", "export.ico"});
+  // the PDF button asks for its file while the preview still shows (a cancel keeps the preview)
+  o.whileShown = [this](size_t button) { return !OffersPdf() || button != 1 || !askPdfWhileShown || askPdfWhileShown(); };
   return o;
 }
 

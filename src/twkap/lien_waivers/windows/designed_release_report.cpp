@@ -64,7 +64,7 @@ class DesignedRelease : public DesignedReportHost {
   }
   std::string DefaultPdfName() const override { return DataFolderFile(kReleaseFormPdf); }
   void Export(const std::vector<std::string>&) override {}
-  std::pair<std::string, std::string> PdfButtons() const override { return {"Email Waiver (pdf)", "Generate PDF file"}; }
+  std::pair<std::string, std::string> PdfButtons() const override { return {"Email Waiver (pdf)", "Generate PDF File"}; }
   std::string AttachmentName() const override { return attachment_; }
 
   // The waiver goes to the vendor's contact at the vendor's e-mail address when the printed waivers

@@ -14,10 +14,6 @@ namespace twkap::proof {
 
 std::string exportedDate(int32_t d) { return d ? rt::clip(rt::format(static_cast<long long>(d), "@d01")) : std::string(); }
 
-std::pair<std::string, std::string> FamilyReport::PdfButtons() const {
-  return {"Email Report (pdf)", GLO.PreviewZoom > 1 ? "Generate PDF File" : "Create PDF File"};
-}
-
 std::string FamilyReport::DefaultPdfName() const { return DataFolderFile(pdf_); }
 
 long FamilyReport::PrimaryRecordCount() { return counted_ == "APInvB" ? batchInvoiceCount() : postedInvoiceCount(); }

@@ -27,9 +27,6 @@ class FamilyReport : public analysis::SavedFormatReport {
   bool Landscape() const override { return landscape_; }
   std::string DefaultPdfName() const override;
   std::vector<std::string> FooterLimits() const override { return FooterLimitLines(limits_); }
-  // The preview's PDF button reads "Create PDF File" until the user's preview zoom (above 1) is
-  // kept, "Generate PDF File" after.
-  std::pair<std::string, std::string> PdfButtons() const override;
   void Export(const std::vector<std::string>& tail) override { ExportAfter(lines_, tail); }
   // Nothing printed: the reason counted over the report's own file, under "Nothing to Print...", or
   // that the chosen format is gone.

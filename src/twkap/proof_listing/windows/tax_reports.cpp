@@ -198,7 +198,7 @@ class SalesTaxReportRun : public FamilyReport {
 // ---- GST / PST ------------------------------------------------------------------------------------
 
 constexpr const char* kGstTitle = "GST / PST Liability Report";
-constexpr const char* kVendorPstCaption = "of which PST paid to vendors, not claimable:";
+constexpr const char* kVendorPstCaption = "PST paid to vendors (a cost, not claimable back) is in the net below:";
 
 report::Layout gstLayout() {
   report::Layout l;
@@ -240,14 +240,13 @@ report::Layout gstLayout() {
   pt.add(zeroShown("?GST", 4750));
   pt.add(zeroShown("?PST", 5600));
   pt.add(report::lineControl("?Rule", 0, kRow + 40, 7750, 0));
-  // The PST paid to vendors is a cost, not a tax credit: the net PST above counts it, and this line
-  // under it says how much of it that is, so that no one takes it for PST to be claimed back.
-  // (A province's line closes its section with the rule, which moves under it.)
+  // The PST paid to vendors is a cost, not a tax credit: the net PST counts it, and this line above
+  // the net says how much of it that is, so that no one reads the net's minus as PST to be claimed
+  // back.
   for (const char* name : {"VendorPST", "TotalVendorPST"}) {
-    auto& v = l.addDetail(name, kRow + 80);
+    auto& v = l.addDetail(name, kRow + 40);
     v.add(report::textControl("?Caption", kVendorPstCaption, 0, 0, 4700, kRow, narrow(8, false), Align::Right));
     v.add(zeroShown("?PST", 5600));
-    if (std::string(name) == "VendorPST") v.add(report::lineControl("?Rule", 0, kRow + 40, 7750, 0));
   }
   auto& gt = l.addDetail("GrandTotal", kRow + 100);
   gt.add(report::lineControl("?Rule", 4750, 20, 1700, 0));
@@ -327,7 +326,7 @@ class GstReportRun : public FamilyReport {
       lines_.push_back("\t" + label + "\t\t" + exported(a) + "\t" + exported(g) + "\t" + exported(p));
       lines_.push_back("");
     };
-    // under a net line, the PST paid to vendors that it counts (as paid: less), when there is any
+    // above a net line, the PST paid to vendors that it counts (as paid: less), when there is any
     auto vendorPst = [&](const char* band, Cents paid) {
       if (paid == 0) return;
       auto& b = report_->band(band);
@@ -341,27 +340,26 @@ class GstReportRun : public FamilyReport {
       total("ARInvoiceTotal", "Total AR for " + p.name, p.arAmount, p.arGst, p.arPst);
       for (const GstRow& r : p.ap) row("APInvoice", r);
       total("APInvoiceTotal", "Total AP for " + p.name, p.apAmount, p.apGst, p.apPst);
+      vendorPst("VendorPST", p.apPst);
       auto& b = report_->band("ProvinceTotal");
       bars_.shade(b);
       b.set("?TotalString", "Net Due for " + p.name);
       b.set("?GST", money(p.netGst));
       b.set("?PST", money(p.netPst));
-      b.control("?Rule").hidden = p.apPst != 0;   // the vendors' PST line follows and carries it
       report_->print("ProvinceTotal");
       lines_.push_back("\t\tNet Due for " + p.name + "\t\t" + exported(p.netGst) + "\t" + exported(p.netPst));
-      vendorPst("VendorPST", p.apPst);
       lines_.push_back("");
     }
     if (rep.provinces.empty()) return;
+    Cents vendorsPst = 0;
+    for (const GstProvince& p : rep.provinces) vendorsPst += p.apPst;
+    vendorPst("TotalVendorPST", vendorsPst);
     auto& g = report_->band("GrandTotal");
     bars_.shade(g);
     g.set("?GST", money(rep.totalGst));
     g.set("?PST", money(rep.totalPst));
     report_->print("GrandTotal");
     lines_.push_back("\t\tTotal Net Due:\t\t" + exported(rep.totalGst) + "\t" + exported(rep.totalPst));
-    Cents vendorsPst = 0;
-    for (const GstProvince& p : rep.provinces) vendorsPst += p.apPst;
-    vendorPst("TotalVendorPST", vendorsPst);
     lines_.push_back("");
   }
   Bars bars_;

@@ -26,8 +26,23 @@ using setup_ui::ownedForm;
 std::string money(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPicture(v.toPlainString(), "@n-15.2"))); }
 std::string units(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPicture(v.toPlainString(), "@n-15.4"))); }
 std::string codeForm() {
+  const std::string example = "33" + std::string(CostCodeLen > 2 ? CostCodeLen - 2 : 0, '0');
   return "A cost code is " + std::to_string(int(CostCodeLen)) + " digits and its cost type (L labor, M material, S subcontract, "
-         "E equipment, G general, B burden): type the digits and choose the type.";
+         "E equipment, G general, B burden): type the digits and choose the type. Fewer digits are filled with zeros, "
+         "as invoices fill them: 33 becomes " + example + ".";
+}
+// Digits typed short of the company's length, with or without their cost-type letter, filled with
+// zeros on the right as an invoice line fills a short cost code; anything else as typed.
+std::string filledCostCode(const std::string& typed) {
+  std::string digits = rt::upper(rt::clip(typed)), letter;
+  if (!digits.empty() && std::isalpha(static_cast<unsigned char>(digits.back()))) {
+    letter = digits.substr(digits.size() - 1);
+    digits.pop_back();
+  }
+  if (digits.empty() || digits.size() >= CostCodeLen ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return rt::upper(rt::clip(typed));
+  return digits + std::string(CostCodeLen - digits.size(), '0') + letter;
 }
 
 // ---- cost codes -------------------------------------------------------------------------------------------
@@ -70,6 +85,13 @@ class CostCodeForm : public setup_ui::SetupForm<JCCodeRecord> {
  private:
   // A letter typed onto the digits chooses the type.
   void typeFromCode() {
+    if (adding()) {
+      const std::string filled = filledCostCode(rec().CostCode.str());
+      if (filled != rt::upper(rt::clip(rec().CostCode.str()))) {
+        rec().CostCode = filled;
+        win["?JCD:CostCode"].display();
+      }
+    }
     const std::string letter = su::costTypeOf(rt::upper(rt::clip(rec().CostCode.str())));
     if (!su::costTypeName(letter).empty()) {
       type_ = letter;
@@ -136,6 +158,7 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
     win.end();
     win.entry("?JCC:OriginalContract", "Contract Amount:", ui::use(r.OriginalContract, "@n-15.2"));
     win.entry("?JCC:RetentionRate", "Retention %:", ui::use(r.RetentionRate, "@n6.2"));
+    win.string("?RetentionRule", setup_ui::shown([this] { return retentionRule(); }));
     win.entry("?JCC:ContractDate", "Contract Date:", ui::use(r.ContractDate, "@d2b"));
     win.check("?JCC:ContractReceived", "Signed Contract Received", ui::use(r.ContractReceived, "@n1"));
     win.end();
@@ -160,7 +183,7 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
       if (GlobalResponse == ui::RequestCompleted) rec().VendorNo = APV.VendorID;
       win.displayAll();
     });
-    for (const char* figure : {"?JCC:VendorNo", "?JCC:OriginalBudget", "?JCC:OriginalContract"})
+    for (const char* figure : {"?JCC:VendorNo", "?JCC:OriginalBudget", "?JCC:OriginalContract", "?JCC:RetentionRate"})
       onAccepted(figure, [this] { win.displayAll(); });
   }
   ui::Level Init() override {
@@ -176,6 +199,20 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
   void codeTaken() {
     if (rt::clip(rec().Description.str()).empty()) rec().Description = costCodeName(rec().EntryMask.str());
     showSubcontract();
+  }
+  // Which rate the line's subcontract invoices retain: the line's own, or when it is 0 the
+  // subcontractor's default (Default Retention Rate on the vendor's form), which a new invoice takes.
+  std::string retentionRule() {
+    if (su::costTypeOf(rec().EntryMask.str()) != "S") return "";
+    auto percent = [](const rt::Decimal& d) { return rt::clip(rt::left(rt::formatPicture(d.toPlainString(), "@n6.2"))) + " %"; };
+    APVendorRecord v;
+    const rt::Decimal own = rec().RetentionRate.value();
+    const rt::Decimal vendor = rec().VendorNo && readVendor(rec().VendorNo, v) ? v.RetentionRate.value() : rt::Decimal();
+    if (!own.isZero())
+      return "Invoices retain this line's " + percent(own) +
+             (vendor.isZero() || vendor == own ? std::string() : ", not the subcontractor's " + percent(vendor));
+    if (!vendor.isZero()) return "Invoices retain the subcontractor's default, " + percent(vendor);
+    return "Invoices retain nothing: no rate here or on the subcontractor";
   }
   void showSubcontract() {
     const bool sub = su::costTypeOf(rec().EntryMask.str()) == "S";
@@ -424,9 +461,21 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
       });
     };
     managers_ = std::make_unique<EmbeddedList>(*this, "?Managers", "?InsertManager", "", "?DeleteManager", 4, std::move(managers));
+    // the current contract follows the original as it is typed, until it is given a figure of its own
+    onAccepted("?JCH:OriginalContract", [this] {
+      const rt::Decimal current = rec().CurrentContract.value();
+      if (current.isZero() || current == followed_) rec().CurrentContract = rec().OriginalContract.value();
+      followed_ = rec().OriginalContract.value();
+      win["?JCH:CurrentContract"].display();
+    });
+  }
+  void Open() override {
+    followed_ = rec().OriginalContract.value();
+    SetupForm::Open();
   }
 
  private:
+  rt::Decimal followed_;   // the original contract the current one was last seen to follow
   static std::string customerName(uint32_t id) {
     if (!id) return "";
     ARCustRecord c;

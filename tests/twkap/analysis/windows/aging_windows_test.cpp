@@ -107,7 +107,7 @@ TEST_F(AgingWindows, TheReadyToPayListFromThePaymentSelectionWindow) {
   twkap::APPaySelect();
   const std::string text = twk_test::pdfText(pdf);
   expectAll(text, {"Quarry Road Builders", "Payables Standard Aging Report", "(1) Vendor 1", "(2) Vendor 2", "RDY-100",
-                   "RDY-200", "RDY-300", "Selected (Pay: 40.00)", "Selected (Pay: 70.00)", "(-45 days)",
+                   "RDY-200", "RDY-300", "Selected (Pay: 40.00)", "Selected (Pay: 70.00)", "(45 days past due)",
                    "AGING ANALYSIS", "Grand Totals this Report:", "Format: Temporary Ready To Pay Listing",
                    "Pay status: Ready", "Vendor 1 Totals:", "Page:"});
   EXPECT_EQ(text.find("OPEN-400"), std::string::npos) << text;
@@ -201,7 +201,7 @@ TEST_F(AgingWindows, JobSectionsInsurancePaymentsAndTheExport) {
   const std::string text = twk_test::pdfText(pdf);
   expectAll(text, {"Non-Job Entries", "Harbor Street", "Non-Job Totals:", "Job: J1 Totals:", "LONG-INVOICE-NUMBER-0001",
                    "Ck#501", "Ck#502", "General Liability", "Cove Mutual", "GL-778", "1,000,000.00", "Compliant",
-                   "Umbrella", "Compliant with waiver(s) applied", "Paid Invoices:", "(-2 months)", "40.00",
+                   "Umbrella", "Compliant with waiver(s) applied", "Paid Invoices:", "(2 months past due)", "40.00",
                    "Format: By job"});
   EXPECT_EQ(ReportFilter.str(), std::to_string(f.LimitID));
 

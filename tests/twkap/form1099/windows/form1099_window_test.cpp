@@ -124,15 +124,12 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
     EXPECT_EQ(rows[0][5], "NEC");
     EXPECT_EQ(rows[1][4], "2,500.00");
 
-    // printing wants tags, then a form type
+    // printing wants tags
     d.answer(1);
     s.press("?Print");
     EXPECT_TRUE(showed(d, "No Vendors Tagged"));
     s.press("?TagAll");
     EXPECT_EQ(TagQue.records(), 2u);
-    d.answer(1);
-    s.press("?Print");
-    EXPECT_TRUE(showed(d, "No Form Type Selected"));
 
     // the electronic file
     d.onOpen("Electronic 1099", [&](ui::Screen& e) {
@@ -174,10 +171,12 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
     });
     s.press("?Electronic");
 
-    // the 1099-NEC forms on blank paper, to a PDF
-    s.choose("?Sheet", 2);
-    s.check("?APL:PayStatusOpen", true);
-    s.choose("?Sheet", 1);
+    // the 1099-NEC forms on blank paper, to a PDF: vendor 1 alone tagged and no form type ticked,
+    // Print ticks the form it needs, its 1099-NEC, and no other
+    s.press("?UntagAll");
+    s.select("?Browse:1", 1);
+    s.press("?Tag");
+    ASSERT_EQ(TagQue.records(), 1u);
     s.choose("?APL:Overpayments", 2);
     d.onOpen("Generating Report", [](ui::Screen&) {});
     d.answer(1);   // load blank paper
@@ -186,6 +185,7 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
     d.onOpen("Please Wait...", [](ui::Screen&) {});
     d.answer(std::string("&No"));
     s.press("?Print");
+    EXPECT_FALSE(showed(d, "No Form Type Selected"));
     s.press("?Close");
   });
   menuEntry().run();
@@ -225,7 +225,9 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
 
   APLimitsRecord o;
   ASSERT_EQ(f1099::fetchOptions(o), "");
-  EXPECT_EQ(o.PayStatusOpen, 1) << "Close keeps the options";
+  EXPECT_EQ(o.PayStatusOpen, 1) << "Close keeps the options: the 1099-NEC Print ticked";
+  EXPECT_EQ(o.PayStatusReady, 0) << "no 1099-MISC ticked for the one NEC vendor";
+  EXPECT_EQ(o.PayStatusAsOf, 0);
   EXPECT_EQ(o.Overpayments, 1);
 }
 

@@ -67,11 +67,11 @@ class DesignedRelease : public LienWaivers {
     twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
   }
   void print() { lien::printReleases({false, true, false, false}, lien::readSettings(false), request_); }
-  // The releases printed through the preview's "Generate PDF file": the PDF's text.
+  // The releases printed through the preview's "Generate PDF File": the PDF's text.
   std::string printedPdf(const std::string& name) {
     const std::string pdf = (dir_ / name).string();
     drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Generate PDF file"));
+    drv.answer(std::string("Generate PDF File"));
     drv.answerFile(pdf);
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
     drv.answer(std::string("&No"));
@@ -262,7 +262,7 @@ TEST_F(DesignedRelease, ACallerByNamePrintsTheMarkedWaiversOnTheFormItNames) {
   twkap::FRB::ReportEditAction = 0;
   const std::string pdf = (dir_ / "marked.pdf").string();
   drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Generate PDF file"));
+  drv.answer(std::string("Generate PDF File"));
   drv.answerFile(pdf);
   drv.onOpen("Please Wait...", [](ui::Screen&) {});
   drv.answer(std::string("&No"));
@@ -297,7 +297,7 @@ TEST_F(DesignedRelease, TheOneWaiverPrinterNamesTheCustomerItIsGivenAsThePayer) 
     if (rt::clip(w.JobID.str()) == "J1") j1 = w.RecordID;
   const std::string pdf = (dir_ / "customer.pdf").string();
   drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Generate PDF file"));
+  drv.answer(std::string("Generate PDF File"));
   drv.answerFile(pdf);
   drv.onOpen("Please Wait...", [](ui::Screen&) {});
   drv.answer(std::string("&No"));

@@ -292,11 +292,26 @@ TEST_F(CompanyModes, ACanadianCompanyListsItsGstAndPst) {
     EXPECT_NE(std::find(row.begin(), row.end(), amountText(g)), row.end()) << "printed";
   }
   EXPECT_TRUE(hasLine(report, "\t\tTotal Net Due:\t\t" + amountText(netGst) + "\t" + amountText(netPst)));
-  // The PST paid to vendors, netted in the PST column, is said to be no credit to claim back: under
-  // each net line with it (and under the total), the caption and that PST as paid, on the page and
-  // in the export, each figure the vendors' PST of the province on file.
+  // The PST paid to vendors, netted in the PST column, is said to be no credit to claim back: above
+  // each net line with it (and above the total), so that the net's minus is read with it, the caption
+  // and that PST as paid, on the page and in the export, each figure the vendors' PST of the province
+  // on file.
   {
-    const std::string caption = "of which PST paid to vendors, not claimable:";
+    const std::string caption = "PST paid to vendors (a cost, not claimable back) is in the net below:";
+    const auto at = placed();
+    for (const auto& [code, name] : names) {
+      auto net = std::find_if(at.begin(), at.end(), [&](const Placed& p) { return p.text == "Net Due for " + name; });
+      if (net == at.end()) continue;
+      const bool above = std::any_of(at.begin(), at.end(), [&](const Placed& p) {
+        return p.text == caption && p.page == net->page && p.y < net->y && net->y - p.y < 400;
+      });
+      EXPECT_TRUE(above) << "the vendors' PST stands right above \"Net Due for " << name << "\"";
+    }
+    for (size_t l = 0; l + 1 < report.size(); ++l) {
+      if (report[l].rfind("\t\tNet Due for ", 0) == 0) {
+        EXPECT_EQ(report[l + 1].find(caption), std::string::npos) << "not under the net line";
+      }
+    }
     std::vector<std::string> want, printed, exported;
     for (const auto& p : sql_->rows("SELECT SUM(\"PSTAmount\") FROM \"APInv\" GROUP BY \"PSTProvince\" HAVING SUM(\"PSTAmount\") <> 0"))
       want.push_back(amountText(-std::stoll(p[0])));

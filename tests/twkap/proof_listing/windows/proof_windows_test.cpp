@@ -11,6 +11,7 @@
 #include "../fixture.h"
 #include "db/store.h"
 #include "report/pagefile.h"
+#include "report/preview.h"
 #include "report/report.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/shared/tax_mode.h"
@@ -329,12 +330,11 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   const uint32_t quarter = saved(g, "Quarter");
 
   const std::string sales = (dir_ / "sales.pdf").string(), gst = (dir_ / "GST PST Liability Report.pdf").string();
-  // with no preview zoom of the user's kept the PDF button reads "Create PDF File"; with one (as
-  // below), "Generate PDF File"
+  // the PDF button reads "Generate PDF File" as every report's, whatever the user's preview zoom
   GLO.PreviewZoom = 0;
   drv.onOpen("Sales Tax Report by State", [&](ui::Screen& s) {
     drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Create PDF File"));
+    drv.answer(std::string("Generate PDF File"));
     drv.answerFile(sales);
     drv.answer(std::string("&No"));
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
@@ -347,11 +347,15 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   expectAll(twk_test::pdfText(sales), {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00",
                                        "Totals for Oregon"});
   // The GST / PST report's PDF is made as every report's: the file dialog, then the view question; a
-  // preview ended without printing asks nothing more. A cancelled file dialog writes none.
+  // preview ended without printing asks nothing more. A cancelled file dialog writes none and leaves
+  // the preview open, to be closed.
   ReportFilter = std::to_string(quarter);
   drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Generate PDF File"));
-  drv.answerFile("");
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    drv.answerFile("");
+    c.press("Generate PDF File");
+    c.press("Close");
+  });
   // other modules run the report by name, the format's id in ReportFilter
   bool offered = false;
   for (const auto& p : twkap::exportedProcedures())
@@ -359,6 +363,7 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
       offered = true;
       p.run();
     }
+  report::setPreviewHook(nullptr);
   EXPECT_TRUE(offered);
   EXPECT_FALSE(showed("Create PDF anyway?"));
   EXPECT_FALSE(std::filesystem::exists(gst));
@@ -367,16 +372,23 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
     s.press("?Change");
     s.close();
   });
-  drv.onOpen("Changing a GST / PST Report  (Quarter)", [&](ui::Screen& s) {
-    drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Generate PDF File"));
+  // The PDF button asks for the file over the preview, as Print asks for the printer: a cancelled file
+  // dialog leaves the preview open, and the button asked again writes the file.
+  report::setPreviewHook([&](report::PreviewControl& c) {
+    drv.answerFile("");
+    c.press("Generate PDF File");
     drv.answerFile(gst);
     drv.answer(std::string("&No"));   // not viewed
+    c.press("Generate PDF File");
+  });
+  drv.onOpen("Changing a GST / PST Report  (Quarter)", [&](ui::Screen& s) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
     s.press("?SaveAndPrint");
     s.press("?Cancel");
   });
   twkap::BrowseGSTPSTLimits();
+  report::setPreviewHook(nullptr);
   EXPECT_FALSE(showed("Create PDF anyway?"));
   EXPECT_FALSE(showed("The report's PDF file was written to"));
   expectAll(twk_test::pdfText(gst), {"GST / PST Liability Report", "AR-9", "Total AR for Ontario", "Net Due for Ontario",

@@ -21,12 +21,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +58,7 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "ui/help.h"
 #include "twkap/frame/module.h"
 #include "ui/manager.h"
 #include "user_options.h"
@@ -168,6 +172,79 @@ class NewcomerWindows : public cycle_test::HostCompany {
   }
   // The window's size in pixels.
   static QSize sizeOf(ui::Screen& s) { return s.manager().win.widget()->size(); }
+
+  // ---- the README's order ------------------------------------------------------------------------
+  // The numbered steps of the README's "Starting your own company", each as one line of text.
+  static std::map<int, std::string> readmeSteps() {
+    std::map<int, std::string> steps;
+    std::istringstream in(fileText(TWK_README));
+    bool inSection = false;
+    int at = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("## ", 0) == 0) {
+        inSection = line == "## Starting your own company";
+        continue;
+      }
+      if (!inSection) continue;
+      const size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) {
+        at = 0;
+        continue;
+      }
+      const size_t dot = line.find(". ", first);
+      if (first == 0 && dot != std::string::npos && dot > 0 &&
+          line.find_first_not_of("0123456789") == dot) {
+        at = std::stoi(line.substr(0, dot));
+        steps[at] = line.substr(dot + 2);
+      } else if (at && first > 0) {
+        steps[at] += " " + line.substr(first);
+      }
+    }
+    return steps;
+  }
+  // The run comes to the README's step `n` (0: a step of its own, not in the README's list), whose
+  // text names `menu`: the time since the last step is the last step's.
+  void readmeStep(int n, const std::string& menu) {
+    if (readme_.empty()) readme_ = readmeSteps();
+    const auto now = std::chrono::steady_clock::now();
+    if (!times_.empty()) times_.back().seconds += std::chrono::duration<double>(now - mark_).count();
+    mark_ = now;
+    if (n) {
+      ASSERT_TRUE(readme_.count(n)) << "the README has no step " << n;
+      EXPECT_NE(readme_[n].find(menu), std::string::npos) << "README step " << n << " names " << menu << ": " << readme_[n];
+      if (std::find_if(times_.begin(), times_.end(), [n](const StepTime& t) { return t.step == n; }) == times_.end()) {
+        EXPECT_GT(n, firstVisits_) << "the run meets README step " << n << " after step " << firstVisits_ << ": out of order";
+      }
+      firstVisits_ = std::max(firstVisits_, n);
+    }
+    times_.push_back({n, menu, 0});
+  }
+  // The run's time step by step against the README's order, and every step of the README met.
+  void readmeTimes() {
+    readmeStep(0, "");
+    times_.pop_back();
+    std::map<int, double> by;
+    double all = 0;
+    for (const auto& t : times_) by[t.step] += t.seconds, all += t.seconds;
+    std::ostringstream out;
+    out << "The driven run in the README's order (seconds):\n";
+    for (const auto& [n, secs] : by)
+      out << "  " << (n ? "step " + std::to_string(n) : std::string("outside the list")) << ": " << secs
+          << (n && readme_.count(n) ? "  " + readme_[n].substr(0, 60) : std::string()) << "\n";
+    out << "  the whole run: " << all << "\n";
+    std::cout << out.str();
+    RecordProperty("seconds", std::to_string(all));
+    for (const auto& [n, text] : readme_) EXPECT_TRUE(by.count(n)) << "the run never meets README step " << n << ": " << text;
+  }
+  struct StepTime {
+    int step;
+    std::string menu;
+    double seconds;
+  };
+  std::map<int, std::string> readme_;
+  std::vector<StepTime> times_;
+  std::chrono::steady_clock::time_point mark_;
+  int firstVisits_ = 0;
   std::string centre() const { return main_->findChild<QLabel*>("centre")->text().toStdString(); }
 
   // ---- the books, in SQL on the company's tables ------------------------------------------------
@@ -419,6 +496,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   // 1. Company Settings: the company's name, address and tax id, the folder every station keeps
   //    attachments (and stored checks) in; job ids of five characters and cost codes of five digits
   //    and a letter.
+  readmeStep(1, "Company ▸ Company Settings");
   const std::string attachments = (folder_ / "attachments").string();
   fs::create_directories(attachments);
   companySettings([&](host::CompanyWindow& w) {
@@ -438,6 +516,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   EXPECT_EQ(CostCodeLen, 5);
 
   // 2. Setup, Chart of Accounts.
+  readmeStep(2, "Setup ▸ Chart of Accounts");
   drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
     struct {
       const char *id, *name, *type;
@@ -463,6 +542,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   booksAgree("the chart of accounts");
 
   // 3. Company Settings again: the ledger accounts now on the chart, and the ACH originator.
+  readmeStep(2, "the \"Ledger Accounts\" tab of Company Settings");
   companySettings([&](host::CompanyWindow& w) {
     type(w, "APAccount", "2000");
     type(w, "RetentionPayableAccount", "2100");
@@ -482,6 +562,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       << "the checking account named, the check register has its format";
 
   // 4. Setup, Fiscal Periods: this year, made in one step.
+  readmeStep(3, "Setup ▸ Fiscal Periods");
   const int year = int(rt::year(rt::today()));
   drv_.onOpen("Fiscal Periods", [&](ui::Screen& s) {
     EXPECT_TRUE(s.rows("?Browse:1").empty());
@@ -502,6 +583,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   choose("FiscalPeriods");
 
   // 4b. Setup, Checking Accounts: the account's check format and bank.
+  readmeStep(4, "Setup ▸ Checking Accounts");
   drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
     s.choose("?ACCOUNT", "1010  Operating Checking");
     s.choose("?CHECKFORMAT", "9020 - preprinted check");
@@ -520,6 +602,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   // 5. Vendors, before the jobs (a subcontract's budget line names its vendor): a concrete supplier
   //    paid by check (its 1099-NEC kept, a check for each invoice) and
   //    an electrician paid by EFT, its bank account entered in EFT Settings.
+  readmeStep(5, "Vendors ▸ Vendors");
   drv_.onOpen("Accounts Payable Vendors", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Vendor", [&](ui::Screen& f) {
       f.userType("?APV:VendorName", "Granite Ready-Mix Concrete");
@@ -573,6 +656,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userClick("?APV:Zip").userKeys("97103");
       f.choose("?CurrentTab", 2);
       f.userClick("?APV:PrintLienWaiver");   // a subcontractor signs a waiver for each payment
+      f.userType("?APV:RetentionRate", "10");   // its subcontracts retain 10 % unless a line says otherwise
       f.userClick("?OK");
       done(f);
     });
@@ -590,6 +674,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   booksAgree("the vendors");
 
   // 6. Setup, Cost Codes and Setup, Jobs: one job with a budget line on each of two codes.
+  readmeStep(6, "Setup ▸ Cost Codes and Setup ▸ Jobs");
   drv_.onOpen("Cost Codes", [&](ui::Screen& s) {
     // the digits typed and the cost type chosen beside them; or the letter typed onto the digits
     for (const auto& [code, type, name] : {std::tuple{"01000", "Labor", "General Conditions - Labor"},
@@ -603,11 +688,22 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       });
       s.press("?Insert");
     }
-    EXPECT_EQ(s.rows("?Browse:1").size(), 3u);
+    // a code typed short of the company's five digits is filled with zeros, as an invoice line fills
+    // it, where the user sees it; the entry says so beside it
+    drv_.onOpen("Adding a Cost Code", [&](ui::Screen& f) {
+      EXPECT_NE(f.text("?CodeForm").find("Fewer digits are filled with zeros"), std::string::npos) << f.text("?CodeForm");
+      f.userType("?JCD:CostCode", "3300");
+      f.choose("?CostType", "Material");
+      f.userType("?JCD:Description", "Doors and Frames");
+      EXPECT_EQ(f.text("?JCD:CostCode"), "33000");
+      f.userClick("?OK");
+    });
+    s.press("?Insert");
+    EXPECT_EQ(s.rows("?Browse:1").size(), 4u);
     s.press("?Close");
   });
   choose("CostCodes");
-  EXPECT_EQ(number("SELECT COUNT(*) FROM \"JCCode\" WHERE \"CostCode\" IN ('01000L', '03000M', '08000S')"), 3);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"JCCode\" WHERE \"CostCode\" IN ('01000L', '03000M', '08000S', '33000M')"), 4);
   drv_.onOpen("Jobs", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Job", [&](ui::Screen& f) {
       const QSize opened = sizeOf(f);
@@ -617,6 +713,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?JCH:Address2", "Loading Dock B");   // the job's location on its lien waivers
       f.userType("?JCH:OriginalContract", "1850000");
       f.userClick("?JCH:CurrentContract");
+      EXPECT_EQ(f.text("?JCH:CurrentContract"), "1,850,000.00") << "the current contract follows the original as typed";
       EXPECT_EQ(sizeOf(f), opened) << "the window keeps its size while the user types";
       f.choose("?Sheet", 2);   // Owner
       f.userType("?JCH:OwnerName", "City of Riverton");
@@ -687,19 +784,31 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     list.press("?INSERT");
   };
+  readmeStep(7, "Invoices ▸ Invoice Batches");
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     const QSize opened = sizeOf(s);
     drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
-      // the batch id takes digits only: a letter typed there is refused at once and the keys
-      // typed after it go to the entry clicked next
-      f.userType("?APB:BatchID", "W");
+      // the batch id takes digits only: letters typed there stay shown, refused where the user
+      // sees it, and OK refuses the batch until the id is digits; none is dropped in silence
+      f.userType("?APB:BatchID", "DEC1");
+      EXPECT_EQ(f.text("?APB:BatchID"), "DEC1") << "what was typed stays";
       EXPECT_EQ(f.note("?APB:BatchID"), "Only digits are taken here.");
+      drv_.answer(1);   // OK says why it cannot save
+      f.userClick("?OK");
+      EXPECT_TRUE(told("Batch ID: Only digits are taken here."));
+      ASSERT_TRUE(f.manager().isOpen()) << "no batch saved with a refused id";
+      EXPECT_EQ(f.note("?APB:BatchID"), "Only digits are taken here.") << "still refused, where the user sees it";
+      EXPECT_EQ(QApplication::focusWidget(), f.control("?APB:BatchID").widget()) << "the keys go to the entry refused";
+      EXPECT_EQ(number("SELECT COUNT(*) FROM \"APBatch\""), 0);
+      f.userType("?APB:BatchID", "1");
+      EXPECT_EQ(f.note("?APB:BatchID"), "");
       f.userType("?APB:Description", "First week");
       f.userClick("?OK");
     });
     s.press("?INSERT:3");
     ASSERT_EQ(s.rows("?BROWSE:1").size(), 1u);
     EXPECT_EQ(sql_->rows("SELECT \"Description\" FROM \"APBatch\"").at(0).at(0), "First week");
+    EXPECT_EQ(number("SELECT \"BatchID\" FROM \"APBatch\""), 1);
     s.select("?BROWSE:1", 1);
     invoice(s, granite, "GR-4471", "Job", "J1001", "03000M", "1250.00");
     invoice(s, granite, "GR-4502", "G/L Account", "6100", "", "300.00");
@@ -737,6 +846,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   booksAgree("posting the batch");
 
   // 9. Payments, Invoice Payment Selection: the supplier's two invoices by check, the electrician's by EFT.
+  readmeStep(8, "Payments ▸ Invoice Payment Selection");
   auto idOf = [&](const char* number) {
     return sql_->rows(std::string("SELECT \"InvoiceID\" FROM \"APInv\" WHERE \"InvoiceNo\" = '") + number + "'").at(0).at(0);
   };
@@ -764,6 +874,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 10. Checks, Print Checks: two checks and an EFT voucher, each a PDF kept with its ledger entry
   //     (the checks as Company Settings asks: the trade name first, no "Dollars"), and the bank file.
+  readmeStep(9, "Checks ▸ Print Checks");
   drv_.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
     drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
@@ -804,6 +915,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   booksAgree("the check run");
 
   // 11. Reports, Check Register: a format added and printed to PDF.
+  readmeStep(10, "Reports ▸ Check Register");
+  {   // the register's help names the stub's column of a backcharge as the stub heads it
+    const std::string page = ui::helpPage("html/AP_Check_Register_Listing.htm");
+    EXPECT_EQ(page.find("in its own column"), std::string::npos);
+    EXPECT_NE(page.find("under \"Disc/Bkchg\" on a subcontract stub"), std::string::npos) << page;
+  }
   const std::string register_pdf = (folder_ / "register.pdf").string();
   drv_.onOpen("Accounts Payable Check Register Listing", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u) << "the company's own format, printed at once";
@@ -825,6 +942,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   }
 
   // 12. Payments, Automatic Check Voiding: the check of the 300.00 invoice voided, the invoice open again.
+  readmeStep(11, "Payments ▸ Automatic Check Voiding");
   drv_.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
       f.type("?APVD:VendorID", granite);
@@ -840,6 +958,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     s.press("?INSERT:2");
     EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    for (const auto& p : s.problems()) ADD_FAILURE() << "the void list with its check: " << p;
     drv_.answer(1);   // "1 check void(s) posted": the posting tells its outcome once
     s.press("?POST");
     EXPECT_TRUE(s.rows("?BROWSE:1").empty());
@@ -852,6 +971,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 12b. Reports, Posted Invoice Analysis (Aging): the company's own aging format, printed at once: the
   //     invoice open again is on it.
+  readmeStep(12, "Reports ▸ Posted Invoice Analysis (Aging)");
   const std::string aging_pdf = (folder_ / "aging.pdf").string();
   drv_.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
@@ -875,9 +995,11 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     const std::string text = twk_test::pdfText(aging_pdf);
     for (const char* want : {"Harbor Line Builders", "Granite Ready-Mix", "GR-4502", "300.00"})
       EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+    EXPECT_EQ(text.find("(-"), std::string::npos) << "days past due said in words, no minus: " << text;
   }
 
   // 12c. Reports, Vendor Lists and Labels: the list of names the company started with, printed at once.
+  readmeStep(0, "Reports, Vendor Lists and Labels");
   const std::string names_pdf = (folder_ / "names.pdf").string();
   printVendorNames(names_pdf);
   {
@@ -887,6 +1009,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   }
 
   // 13. Reports, 1099 Forms: recalculated, the filing file written and the 1099-NEC printed to PDF.
+  readmeStep(13, "Reports ▸ 1099 Forms");
   const std::string nec = (folder_ / "nec.pdf").string();
   drv_.onOpen("1099 Printing Options", [&](ui::Screen& s) {
     drv_.answer(std::string("&Proceed"));
@@ -896,11 +1019,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     ASSERT_EQ(rows.size(), 1u) << "the supplier has a 1099";
     EXPECT_EQ(rows[0][4], "1,250.00") << "the voided check is not counted";
     s.press("?TagAll");
-    // printed with no form type ticked: the message says which tab and box
-    drv_.answer(1);
-    s.press("?Print");
-    EXPECT_TRUE(told("No form type is ticked: tick 1099-NEC, 1099-MISC or 1099-INT under \"Forms to Print\" on the Form Specific "
-                     "Settings tab, then print."));
+    {   // the tax year's spin box takes a number: a letter typed there is refused where the user sees it
+      const std::string shown = s.text("?MOD:Year");
+      s.userClick("?MOD:Year").userKeys("y");
+      EXPECT_EQ(s.note("?MOD:Year"), "Only a number can be typed here.");
+      EXPECT_EQ(s.text("?MOD:Year"), shown);
+    }
     // the 1096's contact, typed on its tab, is the filing's contact proposed
     s.choose("?Sheet", 2);
     s.type("?APL:LienCPFilename", "Dana Whitcomb");
@@ -912,13 +1036,15 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       e.type("?MOD:TargetFolder", folder_.string());
       drv_.onOpen("Generating 1099", [](ui::Screen&) {});
       drv_.answer(1);
+      EXPECT_TRUE(e.hidden("?FileMade"));
       e.press("?Generate");
+      // the window says the file is made, and that Cancel keeps it
+      EXPECT_FALSE(e.hidden("?FileMade"));
+      EXPECT_NE(e.text("?FileMade").find("The file is made: "), std::string::npos) << e.text("?FileMade");
+      EXPECT_NE(e.text("?FileMade").find("Cancel closes this window and keeps the file"), std::string::npos);
       e.press("?Cancel");
     });
     s.press("?Electronic");
-    s.choose("?Sheet", 2);
-    s.check("?APL:PayStatusOpen", true);   // the 1099-NEC
-    s.choose("?Sheet", 1);
     s.choose("?APL:Overpayments", 2);      // on blank paper
     drv_.onOpen("Generating Report", [](ui::Screen&) {});
     drv_.answer(1);   // load blank paper
@@ -926,7 +1052,14 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.answerFile(nec);
     drv_.onOpen("Please Wait...", [](ui::Screen&) {});
     drv_.answer(std::string("&No"));
+    // printed with no form type ticked: Print ticks the form the tagged vendor needs, its 1099-NEC,
+    // where the user sees it, and prints it
     s.press("?Print");
+    EXPECT_FALSE(told("No form type is ticked"));
+    s.choose("?Sheet", 2);
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(s.control("?APL:PayStatusOpen").widget())->isChecked()) << "the 1099-NEC ticked";
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(s.control("?APL:PayStatusReady").widget())->isChecked()) << "no 1099-MISC";
+    s.choose("?Sheet", 1);
     s.press("?Close");
   });
   choose("Print1099Setup");
@@ -943,6 +1076,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 14. Setup, Jobs: the glazier's subcontract on the job, a budget line of the subcontract code with
   //     the glazier as its subcontractor, 10 % retained.
+  readmeStep(6, "Setup ▸ Jobs");
   const std::string glazier = sql_->rows("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\" = 'Cannon Beach Glass'").at(0).at(0);
   drv_.onOpen("Jobs", [&](ui::Screen& s) {
     s.select("?Browse:1", 1);
@@ -963,7 +1097,11 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
         l.userType("?JCC:OriginalContract", "40000").userKeys("\t");
         EXPECT_EQ(l.text("?ChangeOrders"), "Change orders 0.00,  current contract 40,000.00");
         for (const auto& p : l.problems()) ADD_FAILURE() << "the subcontract's budget line: " << p;
-        l.userType("?JCC:RetentionRate", "10");
+        // which rate the line's invoices retain is said beside it: the glazier's default while the
+        // line has none, the line's own once typed
+        EXPECT_EQ(l.text("?RetentionRule"), "Invoices retain the subcontractor's default, 10.00 %");
+        l.userType("?JCC:RetentionRate", "10").userKeys("\t");
+        EXPECT_EQ(l.text("?RetentionRule"), "Invoices retain this line's 10.00 %");
         l.userClick("?OK");
       });
       f.press("?InsertLine");
@@ -982,6 +1120,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   booksAgree("the subcontract's budget line");
 
   // 15. Purchase Orders: 100 cubic yards of concrete for the job at 12.50, committed to its budget line.
+  readmeStep(7, "Purchase Orders ▸ Purchase Orders");
   drv_.onOpen("Purchase Orders", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Purchase Order", [&](ui::Screen& f) {
       f.userType("?EnteredVendor", granite);
@@ -1013,6 +1152,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   booksAgree("the purchase order");
 
   // 16. Purchase Orders, POs Awaiting Reconciliation: 60 of the 100 yards come on the packing slip.
+  readmeStep(7, "Purchase Orders ▸ POs Awaiting Reconciliation");
   drv_.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
     drv_.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
       drv_.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
@@ -1031,6 +1171,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 17. Invoices: the concrete billed as received (the line proposes the 100 ordered and not yet
   //     billed, and says the 60 received beside it), and the glazier's first progress billing.
+  readmeStep(7, "Invoices ▸ Invoice Batches");
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
       // one Tab from the batch id goes to the description: the user id beside them only shows
@@ -1058,12 +1199,19 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       });
       f.press("?ChangePOLine");
       EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "750.00");
-      // the invoice's totals come from its lines: the pre-tax amount is no entry to type in, a
-      // click on it takes no focus and the keys typed after it change nothing of it
-      f.userClick("?APIB:PreTaxAmount");
-      EXPECT_NE(QApplication::focusWidget(), f.control("?APIB:PreTaxAmount").widget());
-      EXPECT_EQ(f.text("?APIB:PreTaxAmount"), "750.00");
+      // the invoice's totals come from its lines: the pre-tax amount is no entry to type in and
+      // looks it; a click on it takes the focus there, and the keys typed after it change nothing,
+      // neither it nor the entry the user was in before the click
       f.userType("?APIB:InvoiceNo", "GR-4630");
+      f.userClick("?APIB:PreTaxAmount").userKeys("4800");
+      EXPECT_EQ(f.text("?APIB:PreTaxAmount"), "750.00");
+      EXPECT_EQ(f.text("?APIB:InvoiceNo"), "GR-4630") << "the keys went into the entry left before the click";
+      {
+        const QPalette look = f.control("?APIB:PreTaxAmount").widget()->palette();
+        EXPECT_EQ(look.color(QPalette::Base), look.color(QPalette::Window)) << "a box that takes no input looks so";
+        const QPalette entry = f.control("?APIB:InvoiceNo").widget()->palette();
+        EXPECT_NE(entry.color(QPalette::Base), entry.color(QPalette::Window)) << "an entry looks like one";
+      }
       f.userClick("?OK");
       done(f);
     });
@@ -1085,6 +1233,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       EXPECT_EQ(f.text("?NetAmount"), "9,000.00");
       f.userType("?APIB:InvoiceNo", "CBG-1");
       f.userClick("?OK");
+      if (f.manager().isOpen()) {   // the next, blank invoice: no cost code, and no description beside it
+        EXPECT_EQ(f.text("?APIB:CostCode"), "");
+        EXPECT_EQ(f.text("?TempCostCodeDesc"), "");
+      }
       done(f);
     });
     s.press("?INSERT");
@@ -1105,6 +1257,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 18. Payment selection and a check run: the concrete and the glazier's billing; the glazier's
   //     lien waiver printed at the run's end, its owner the job's.
+  readmeStep(8, "Payments ▸ Invoice Payment Selection");
   const std::string gr4630 = idOf("GR-4630"), cbg1 = idOf("CBG-1");
   auto selectForPayment = [&](const std::vector<std::string>& ids) {
     drv_.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
@@ -1153,6 +1306,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     });
     choose("CheckOptions");
   };
+  readmeStep(9, "Checks ▸ Print Checks");
   checkRun(true);
   // the overdrawn balance as money is written, its sign before the dollar sign
   EXPECT_TRUE(told("your account balance is only -$2,050.00.")) << "the account paid 1,250.00 and 800.00";
@@ -1173,6 +1327,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 19. The retention released: a retention payment invoice of the glazier's contract, posted and
   //     paid by a check run.
+  readmeStep(14, "Retention Payment Invoice");
+  {   // Payment Selection's help says how retention is released and paid
+    const std::string page = ui::helpPage("html/AP_Select_Invoices.htm");
+    EXPECT_NE(page.find("Releasing and paying retention"), std::string::npos) << page;
+    EXPECT_NE(page.find("Retention Payment"), std::string::npos) << page;
+  }
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     s.select("?BROWSE:1", rowWith(s, "?BROWSE:1", "Second week"));
     drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Retention"); });
@@ -1184,6 +1344,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?THISINVOICEAMOUNT", "1000");
       f.userType("?APIB:INVOICENO", "CBG-RET-1");
       f.userClick("?OK");
+      if (f.manager().isOpen()) {   // the next, blank invoice: no cost code, and no description beside it
+        EXPECT_EQ(f.text("?APIB:COSTCODE"), "");
+        EXPECT_EQ(f.text("?CostCodeDescription"), "");
+      }
       done(f);
     });
     s.press("?INSERT");
@@ -1194,7 +1358,9 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   choose("BrowseAPBatch");
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInv\" WHERE \"InvoiceNo\" = 'CBG-RET-1' AND \"Type\" = 'R'"), 1);
   booksAgree("the retention payment invoice");
+  readmeStep(8, "Payments ▸ Invoice Payment Selection");
   selectForPayment({idOf("CBG-RET-1")});
+  readmeStep(9, "Checks ▸ Print Checks");
   checkRun(true);
   EXPECT_EQ(number(net("2100", 'C')), 0) << "the retention paid out";
   EXPECT_EQ(number("SELECT \"RetentionBillingsApplied\" FROM \"APInv\" WHERE \"InvoiceNo\" = 'CBG-1'"), 100000);
@@ -1202,6 +1368,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 20. Purchase Orders: the concrete's order printed from the list, the highlighted PO to PDF; its
   //     number, vendor and total as the PO's records hold them.
+  readmeStep(0, "Purchase Orders, the order printed");
   const std::string po_pdf = (folder_ / "po.pdf").string();
   drv_.onOpen("Purchase Orders", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 1u);
@@ -1243,6 +1410,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
 
   // 20b. The invoice the void opened paid again: nothing is open, and the aging says so, not that the
   //      format's limits (there are none) left everything out.
+  readmeStep(8, "Payments ▸ Invoice Payment Selection");
   selectForPayment({gr4502});
   checkRun(false);
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInv\" WHERE \"PayStatusFlag\" = 'O'"), 0) << "every invoice paid";
@@ -1262,6 +1430,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   }
 
   // 21. Reports, Vendor Lists and Labels: every vendor the run made is on the list.
+  readmeStep(0, "Reports, Vendor Lists and Labels");
   const std::string vendors_pdf = (folder_ / "vendors.pdf").string();
   printVendorNames(vendors_pdf);
   {
@@ -1281,6 +1450,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       EXPECT_TRUE(idBeside) << "vendor " << v.at(0) << " beside " << v.at(1) << " in\n" << text;
     }
   }
+  readmeTimes();
 }
 
 }  // namespace

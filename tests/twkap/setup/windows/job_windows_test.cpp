@@ -35,15 +35,15 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
     addCode(s, "01000L", "General Conditions - Labor");
     addCode(s, "05000s", "Structural Steel");
     drv.onOpen("Adding a Cost Code", [&](ui::Screen& f) {
-      f.type("?JCD:CostCode", "5000S");
-      f.type("?JCD:Description", "Too short");
+      f.type("?JCD:CostCode", "50O0S");   // a letter O among the digits: no code to fill out
+      f.type("?JCD:Description", "Mistyped");
       drv.answer(1);
       f.press("?OK");
       drv.answer("&Yes");
       f.press("?Cancel");
     });
     s.press("?Insert");
-    EXPECT_TRUE(told("The cost code \"5000S\" is not 5 digits and a cost-type letter (L labor, M material, S subcontract, "
+    EXPECT_TRUE(told("The cost code \"50O0S\" is not 5 digits and a cost-type letter (L labor, M material, S subcontract, "
                      "E equipment, G general, B burden), such as 00001M."));
     EXPECT_EQ(column(s, "?Browse:1"), (std::vector<std::string>{"01000L", "05000S"}));
     EXPECT_EQ(s.cell("?Browse:1", 2, 3), "Subcontract");

@@ -102,6 +102,9 @@ class ContractPart : public RetentionPart {
   void Describe() override {
     const auto& i = form.inv_;
     jobName_ = inv::jobName(i.JobID.str());
+    // the cost code's description is the budget line's of the code on the form: none beside no code
+    const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str());
+    costCodeDescription_ = line ? line->Description.str() : std::string();
     const inv::ChangeOrderInfo co = inv::changeOrderInfo(i.ChangeOrderID);
     changeOrderDescription_ = i.ChangeOrderID && co.found ? co.description.substr(0, 40) : std::string();
     if (co.found && i.ChangeOrderID && rt::clip(i.ChangeOrder.str()).empty()) form.inv_.ChangeOrder = co.number;

@@ -495,7 +495,7 @@ class QueuePart : public CheckVoidListPart {
 
   void Build() override {
     win.group("?Group", "Void Checks");
-    win.list("?BROWSE:1").tip("List of Void Checks");
+    win.list("?BROWSE:1").width(460).tip("List of Void Checks");   // every column whole, the method and amount too
     win.row();
     win.button("?SENDTO", "", "Send List Contents To...").icon("sendto.ico");
     win.button("?INSERT:2", "&Add", "Add a Void Check");
@@ -519,7 +519,7 @@ class QueuePart : public CheckVoidListPart {
     list.column("APVD:VendorID", "Vend ID", shown([] { return std::to_string(APVD.VendorID); }), 30, ui::Align::Right);
     list.column("APV:VendorName", "Name", shown([this] { return form.vendor_.buf.VendorName.str(); }), 110);
     list.column("", "Method", shown([] { return std::string(methodText(APVD.VoidMethod.str())); }), 110);
-    list.column("APVD:NetAmount", "Net Amount", shown([] { return rt::Picture("@n-21.2").format(APVD.NetAmount.value()); }), 60,
+    list.column("APVD:NetAmount", "Net Amount", shown([] { return rt::clip(rt::left(rt::Picture("@n-21.2").format(APVD.NetAmount.value()))); }), 60,
                 ui::Align::Right);
     list.onPage([this](std::vector<ui::Row>& rows) {
       greenBar(rows);
