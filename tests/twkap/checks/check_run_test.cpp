@@ -790,12 +790,22 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   ASSERT_EQ(older[0].CheckNumber.str(), "1001");
   ASSERT_EQ(older[0].CurrentRun, 1);
   selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  // The same check pays three invoices of job J3: a subcontract of 30 days ago with its retention
+  // (its net and its retention, two payments), and two trade invoices of 10 and 20 days ago.
+  twk_test::subcontractCostLine("J3", "100M");
+  const uint32_t sub = subcontract(Subcontract{.vendor = 1, .approved = 100000, .retention = 10000, .date = kToday - 30, .job = "J3"});
+  ASSERT_TRUE(select(sub).done);
+  ASSERT_TRUE(selectRetention(sub).done);
+  selected({.vendor = 1, .date = kToday - 10}, {{20000, "J3"}});
+  selected({.vendor = 1, .date = kToday - 20}, {{30000, "J3"}});
   CheckRunState& run = prepared();
+  ASSERT_EQ(run.PayQueue.size(), 1u);
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
   RunCompletion done = completeCheckRun(run, run.PayQueue, false);
   ASSERT_TRUE(done.posted) << done.problem;
   EXPECT_TRUE(done.lienWaiverVendors);
   std::map<std::string, long long> byJob;
+  std::map<std::string, int32_t> cutoff;
   for (const auto& l : all<APLienRecord>("APLien")) {
     if (l.RecordID == older[0].RecordID) {
       EXPECT_EQ(l.CurrentRun, 0);
@@ -803,9 +813,13 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
       continue;
     }
     EXPECT_EQ(l.CurrentRun, 1);
+    EXPECT_EQ(cutoff.count(l.JobID.str()), 0u) << "one waiver per check and job";
     byJob[l.JobID.str()] += money(l.Amount.value());
+    cutoff[l.JobID.str()] = l.CutoffDate;
   }
-  EXPECT_EQ(byJob, (std::map<std::string, long long>{{"J1", 40000}, {"J2", 10000}}));
+  // the retention paid is part of what the waiver releases; its cutoff is the latest invoice's date
+  EXPECT_EQ(byJob, (std::map<std::string, long long>{{"J1", 40000}, {"J2", 10000}, {"J3", 150000}}));
+  EXPECT_EQ(cutoff["J3"], kToday - 10);
 
   // A check of the same vendor that pays no job gives no waiver and no question about waivers.
   const size_t before = all<APLienRecord>("APLien").size();

@@ -84,19 +84,45 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// Three checks continue on a four-page sheet, a check that does not continue between them: 1001
+// on page 1, 1003 on pages 2 and 3, 1004 on page 4. Each check's PDF gains its own pages only.
 TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
   TestLayouts layouts;
-  for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
-  selected({.vendor = 2}, {{5000}});
-  CheckRunState& run = prepared();
+  registerCheckLayout("PrintAPCheckContinuation", [](const CheckLayoutCall& c) { return testContinuation(c, 3); });
+  for (int k = 0; k < 17; ++k) selected({.vendor = 1}, {{1000 + k, "J1"}});   // 2 lines past the stub's 15
+  selected({.vendor = 2}, {{5000, "J1"}});
+  for (int k = 0; k < 20; ++k) selected({.vendor = 3}, {{2000 + k, "J1"}});   // 5 lines: two pages
+  for (int k = 0; k < 16; ++k) selected({.vendor = 3}, {{3000 + k, "J2"}});   // 1 line
+  CheckRunState& run = prepared({.byJob = true});
   chooseCheckFormat(run, "1000");
   ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).completed);
-  ASSERT_EQ(run.ContinuationQueue.size(), 3u);   // lines 16 to 18 of the 9020 stub
+  ASSERT_EQ(run.ContinuationQueue.size(), 8u);
   DispatchResult c = printContinuation(run, Output::PdfOnly);
   ASSERT_TRUE(c.completed) << c.problem;
-  EXPECT_EQ(pagesOf(run.RunFolder + "/Check #1001.pdf"), 2);
-  EXPECT_EQ(pagesOf(run.RunFolder + "/Check #1002.pdf"), 1);
-  EXPECT_NE(pdfText(run.RunFolder + "/Check #1001.pdf").find("Continued from Check 1001"), std::string::npos);
+  std::vector<std::pair<std::string, uint16_t>> starts;
+  for (const auto& p : run.ContinuationPageQueue) starts.push_back({p.checkNo, p.pageNo});
+  ASSERT_EQ(starts, (std::vector<std::pair<std::string, uint16_t>>{{"1001", 1}, {"1003", 2}, {"1004", 4}}));
+  struct Want {
+    const char* check;
+    int pages;
+    std::vector<std::string> heads;   // the continuation pages' headings, in order
+  } want[] = {{"1001", 2, {"Continued from Check 1001"}},
+              {"1002", 1, {}},
+              {"1003", 3, {"Continued from Check 1003", "Check 1003 continued"}},
+              {"1004", 2, {"Continued from Check 1004"}}};
+  for (const Want& w : want) {
+    const std::string file = run.RunFolder + "/Check #" + w.check + ".pdf";
+    EXPECT_EQ(pagesOf(file), w.pages) << file;
+    std::vector<std::string> heads;
+    const std::string text = pdfText(file);
+    for (size_t at = 0; (at = text.find("ontinue", at)) != std::string::npos; ++at) {
+      const size_t from = text.rfind('\n', at) + 1;
+      heads.push_back(rt::clip(text.substr(from, text.find('\n', at) - from)));
+    }
+    for (auto& h : heads) h = h.substr(h.find_first_not_of(" \f"));
+    EXPECT_EQ(heads, w.heads) << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.RunFolder + "/Continuation.pdf"));
   deleteRunFiles(run);
 }
 

@@ -218,7 +218,11 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
-      drv.answer(1);   // "Do you really want to cancel the check run?" Yes
+      drv.answer(2);   // "Do you really want to cancel the check run?" No: the prompt stays
+      p.press("?CANCEL");
+      EXPECT_EQ(p.title(), "Switch to Plain Paper!");
+      EXPECT_TRUE(wasShown("Confirm Cancel|Do you really want to cancel the check run?"));
+      drv.answer(1);   // Yes
       p.press("?CANCEL");
     });
     drv.answer(1);   // "Spoiled Checks"
@@ -432,7 +436,10 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
     EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), "1001");
     for (const Case& c : cases) {
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.onOpen("Switch to Plain Paper?", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper?", [](ui::Screen& p) {
+        EXPECT_TRUE(p.hidden("?CANCEL")) << "after a sample check there is no run to cancel";
+        p.press("?CONTINUE");
+      });
       drv.answer(c.answer);
       s.press("?ALIGNMENT");
       EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), c.first);
