@@ -17,6 +17,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
 #include "twkap/analysis/windows/aging_report_parts.h"
+#include "report/pagefile.h"
 #include "report/preview.h"
 #include "report/report.h"
 #include "ui/driver.h"
@@ -473,6 +474,40 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
     ++pages;
   EXPECT_EQ(pages, 3u) << text;
   EXPECT_LT(text.find("(1) Vendor 1"), text.find("\f"));
+}
+
+// Readability bars without "Include Aging by Vendor": the vendor's heading, its invoice lines and its
+// totals take turns in runs of three, shaded then plain.
+TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
+  for (int k = 1; k <= 7; ++k) posted({.vendor = 1, .number = ("BAR-" + std::to_string(k)).c_str()});
+  APLimitsRecord f = format();
+  f.ColorBars = 1;
+  f.BarColor = 0xDDFFDD;
+  f.RetentionInApprovedAmount = 0;   // "Include Aging by Vendor" off
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  std::vector<report::Page> pages;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    pages.clear();
+    for (const auto& file : files) pages.push_back(report::readPage(file));
+  });
+  expectPdf((dir_ / "bars.pdf").string());
+  PrintAPAgingStandard();
+  report::setPageObserver(nullptr);
+  ASSERT_EQ(pages.size(), 1u);
+  auto shaded = [&](const std::string& text) {
+    for (const auto& t : pages[0].records) {
+      if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text) continue;
+      for (const auto& b : pages[0].records)
+        if (b.kind == report::RecordKind::Box && b.fill != 0xFF000000u && b.y <= t.y && t.y < b.y + b.h) return 'S';
+      return '-';
+    }
+    return '?';
+  };
+  std::string runs(1, shaded("(1) Vendor 1"));
+  for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
+  runs += shaded("(1) Vendor 1 Totals:");
+  EXPECT_EQ(runs, "SSS---SSS");
 }
 
 // The preview opens on the aging's first page while the report is still being made (its later
