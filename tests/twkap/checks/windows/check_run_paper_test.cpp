@@ -220,7 +220,7 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
     drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
       drv.answer(2);   // "Do you really want to cancel the check run?" No: the prompt stays
       p.press("?CANCEL");
-      EXPECT_EQ(p.title(), "Switch to Plain Paper!");
+      EXPECT_FALSE(p.manager().closing());
       EXPECT_TRUE(wasShown("Confirm Cancel|Do you really want to cancel the check run?"));
       drv.answer(1);   // Yes
       p.press("?CANCEL");
