@@ -45,7 +45,7 @@ class SwapPaper : public ModuleWindow<ui::WindowManager> {
     }
     win.buttons();
     win.button("?CONTINUE", "Continue");
-    win.button("?BUTTON1", "Print Setup");
+    win.button("?BUTTON1", "Print Setup").icon("print.ico");
     win.button("?CANCEL", "Cancel Check Run");
     win.end();
     onAccepted("?BUTTON1", [] { ui::printSetup(); });

@@ -223,9 +223,9 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
       EXPECT_FALSE(p.manager().closing());
       EXPECT_TRUE(wasShown("Confirm Cancel|Do you really want to cancel the check run?"));
       drv.answer(1);   // Yes
+      drv.answer(1);   // "Spoiled Checks"
       p.press("?CANCEL");
     });
-    drv.answer(1);   // "Spoiled Checks"
     s.press("?OKBUTTON");
     EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again to be printed";
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1003") << "the next run starts past the spoiled numbers";
