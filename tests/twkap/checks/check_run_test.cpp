@@ -554,11 +554,18 @@ TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
 }
 
 TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
-  for (bool byJob : {true, false}) {
-    SCOPED_TRACE(byJob ? "three checks" : "one check");
+  struct Case {
+    bool byJob;
+    const char* jobs[3];   // the invoice's lines, in the order they were entered
+  } cases[] = {{true, {"J1", "J2", "J3"}}, {false, {"J1", "J2", "J3"}},
+               // the first check (J1) pays the second payment: the cent left over starts there
+               {true, {"J3", "J1", "J2"}}};
+  for (const Case& c : cases) {
+    const bool byJob = c.byJob;
+    SCOPED_TRACE(std::string(byJob ? "three checks " : "one check ") + c.jobs[0]);
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     // 90000 approved of 100000 billed on three jobs; the selection pays each job's line apart
-    const uint32_t id = selected({.disputed = 10000}, {{30000, "J1"}, {30000, "J2"}, {30000, "J3"}});
+    const uint32_t id = selected({.disputed = 10000}, {{30000, c.jobs[0]}, {30000, c.jobs[1]}, {30000, c.jobs[2]}});
     ASSERT_EQ(payments().size(), 3u);
     EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 90000);
     CheckRunState& run = prepared({.byJob = byJob});
