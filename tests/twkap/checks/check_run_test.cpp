@@ -554,37 +554,44 @@ TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
 }
 
 TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
+  using V = std::vector<long long>;
   struct Case {
     bool byJob;
-    const char* jobs[3];   // the invoice's lines, in the order they were entered
-  } cases[] = {{true, {"J1", "J2", "J3"}}, {false, {"J1", "J2", "J3"}},
+    std::vector<const char*> jobs;   // the invoice's lines of 300.00, in the order they were entered
+    long long disputed;
+    V notPaid;                       // by check, in job order (one check: the whole)
+  } cases[] = {{true, {"J1", "J2", "J3"}, 10000, {3334, 3333, 3333}},
+               {false, {"J1", "J2", "J3"}, 10000, {10000}},
                // the first check (J1) pays the second payment: the cent left over starts there
-               {true, {"J3", "J1", "J2"}}};
+               {true, {"J3", "J1", "J2"}, 10000, {3334, 3333, 3333}},
+               // three cents left over from the third payment on: past the last payment they start
+               // again at the third
+               {true, {"J3", "J4", "J1", "J2"}, 10003, {2503, 2501, 2500, 2500}}};
   for (const Case& c : cases) {
-    const bool byJob = c.byJob;
-    SCOPED_TRACE(std::string(byJob ? "three checks " : "one check ") + c.jobs[0]);
+    SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()));
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
-    // 90000 approved of 100000 billed on three jobs; the selection pays each job's line apart
-    const uint32_t id = selected({.disputed = 10000}, {{30000, c.jobs[0]}, {30000, c.jobs[1]}, {30000, c.jobs[2]}});
-    ASSERT_EQ(payments().size(), 3u);
-    EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 90000);
-    CheckRunState& run = prepared({.byJob = byJob});
+    // each job's line paid apart by the selection, what was billed beyond the approved lines not approved
+    std::vector<Line> lines;
+    for (const char* j : c.jobs) lines.push_back({30000, j});
+    const uint32_t id = selected({.disputed = c.disputed}, lines);
+    ASSERT_EQ(payments().size(), c.jobs.size());
+    EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 30000LL * (long long)c.jobs.size());
+    CheckRunState& run = prepared({.byJob = c.byJob});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-    std::vector<long long> gross, notPaid, net;
+    V gross, notPaid, net, wantGross, wantNet;
     for (const auto& r : run.PrintRecords) {
       gross.push_back(money(stubSlot(r, 1).gross));
       notPaid.push_back(money(stubSlot(r, 1).notPaid));
       net.push_back(money(r.TotalNetAmount.value()));
     }
-    if (byJob) {
-      EXPECT_EQ(gross, (std::vector<long long>{33334, 33333, 33333}));
-      EXPECT_EQ(notPaid, (std::vector<long long>{3334, 3333, 3333}));
-      EXPECT_EQ(net, (std::vector<long long>{30000, 30000, 30000}));
-    } else {
-      EXPECT_EQ(gross, (std::vector<long long>{100000}));
-      EXPECT_EQ(notPaid, (std::vector<long long>{10000}));
-      EXPECT_EQ(net, (std::vector<long long>{90000}));
+    for (long long n : c.notPaid) {
+      const long long paid = c.byJob ? 30000 : 30000LL * (long long)c.jobs.size();
+      wantGross.push_back(paid + n);
+      wantNet.push_back(paid);
     }
+    EXPECT_EQ(notPaid, c.notPaid);
+    EXPECT_EQ(gross, wantGross);
+    EXPECT_EQ(net, wantNet);
   }
 }
 
