@@ -566,7 +566,7 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
                {true, {"J3", "J1", "J2"}, 10000, {3334, 3333, 3333}},
                // three cents left over from the third payment on: past the last payment they start
                // again at the third
-               {true, {"J3", "J4", "J1", "J2"}, 10003, {2503, 2501, 2500, 2500}}};
+               {true, {"J3", "J4", "J1", "J2"}, 10003, {2502, 2501, 2500, 2500}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()));
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
