@@ -462,6 +462,16 @@ TEST_F(Checks, FaceTexts) {
   EXPECT_EQ(r.Expiration1.str(), "Workers Comp Insurance Certificate Expired: 06/15/26");
   EXPECT_EQ(r.Expiration2.str(), "Liability Insurance Certificate Expires: 06/29/26");
   EXPECT_EQ(r.AmountInWords.str(), "Nine Hundred Eighty and No/100 Dollars");
+  // a certificate expiring 30 days after the check date gives no notice; 29 days after does
+  vendor(1, [](APVendorRecord& v) {
+    v.WCompFile = 0;
+    v.LiabExpire = kToday + 30;
+    v.AutoExpire = kToday + 29;
+  });
+  CheckRunState& again = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(again, BuildMode::CheckRun).ok);
+  EXPECT_EQ(again.PrintRecords[0].Expiration1.str(), "Auto Insurance Certificate Expires: 07/14/26");
+  EXPECT_EQ(again.PrintRecords[0].Expiration2.str(), "");
 }
 
 TEST_F(Checks, AmountInWords) {
