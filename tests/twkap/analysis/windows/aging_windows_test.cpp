@@ -395,6 +395,20 @@ TEST_F(AgingWindows, CoPayeeReport) {
   expectAll(all2Text, {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
   EXPECT_EQ(all2Text.find("Vendor # 2"), std::string::npos);
   EXPECT_EQ(all2Text.find("Report Total:"), std::string::npos);
+
+  // invoice type "Subcontract": retention payment invoices are listed too, trade invoices are not
+  costCode("J1");
+  const uint32_t release = postRetentionRelease(subcontract(1, 40000, 4000), 4000);
+  pendingPayment(release, 4000, 0, 0, "7005", kToday - 3, 3);
+  postHandPayments(kToday - 3);
+  booksAgree("check 7005 posted");
+  ASSERT_EQ(la.Fetch(APLimitsRecord::KeyLimitID), db::Level::Benign);
+  lb.InvoiceType = "S";
+  ASSERT_EQ(la.Update(), db::Level::Benign);
+  const std::string all3Text = exportOf((dir_ / "copay3.txt").string(), [] { PrintAPCoPay(); });
+  EXPECT_NE(all3Text.find("\t" + rt::clip(postedId(release).InvoiceNo.str()) + "\t"), std::string::npos) << all3Text;
+  EXPECT_NE(all3Text.find("\t7005\t"), std::string::npos) << all3Text;
+  EXPECT_EQ(all3Text.find("CP-1"), std::string::npos) << all3Text;
 }
 
 // The detail format: an invoice's header block, lines, backcharge, payments by check, what remains
