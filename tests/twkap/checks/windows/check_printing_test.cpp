@@ -249,6 +249,41 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   EXPECT_EQ(stubSlot(kept[1], 2).description, "   (A 5100) Account 5100");
   EXPECT_EQ(money(stubSlot(kept[1], 3).gross), 40000);
   EXPECT_EQ(stubSlot(kept[1], 4).invoiceNo, "");
+
+  // A subcontract's instant check: 10,000.00 approved, 1,000.00 retention held, 200.00 charged back
+  // pays 9,000.00; with the summary on its stub it is a subcontract check and the retention held is
+  // the summary's retainage.
+  APInvRecord sub = inv;
+  sub.InvoiceID = 79;
+  sub.Type = "S";
+  sub.InvoiceNo = "SUB-79";
+  sub.JobID = "J9";
+  sub.CostCode = "100M";
+  sub.LineItemCheckStub = 0;
+  sub.ApprovedAmount = centsAmount(1000000);
+  sub.Discount = centsAmount(0);
+  sub.NotApproved = centsAmount(0);
+  sub.Retention = centsAmount(100000);
+  sub.BackCharged = centsAmount(20000);
+  for (const bool summary : {false, true}) {
+    SCOPED_TRACE(summary ? "with the summary" : "without the summary");
+    CheckRunState run;
+    run.InstantInvoice = {sub};
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.SeparateChecksBySub = summary;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Instant, sub.InvoiceID).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const auto& r = run.PrintRecords[0];
+    EXPECT_EQ(money(r.TotalNetAmount.value()), 900000);
+    EXPECT_EQ(money(r.TotalGross.value()), 1020000);
+    EXPECT_EQ(money(r.TotalRetained.value()), 100000);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), 20000);
+    EXPECT_EQ(r.Type.str(), summary ? "S" : "");
+    EXPECT_EQ(money(r.RetainageSummary.value()), summary ? 100000 : 0);
+    EXPECT_EQ(money(r.BackchargeSummary.value()), summary ? 20000 : 0);
+    EXPECT_EQ(r.AmountInWords.str(), "Nine Thousand and No/100 Dollars");
+  }
 }
 
 // An instant check on the number the check of a ledger check group holds is refused before anything
