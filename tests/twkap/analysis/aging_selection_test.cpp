@@ -221,6 +221,19 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   withRetention.RetentionInAging = 1;
   const an::StandardReport rep2 = an::buildStandard(withRetention, s, kToday);
   EXPECT_EQ(rep2.sections[0].vendors[0].group.open[an::Current], 1000);
+
+  // Retention released by a posted retention invoice counts as paid only with retention in aging.
+  const uint32_t sub = posted({.vendor = 3, .approved = 20000, .retention = 2000, .type = "S"});
+  paid(sub, 18000, "602", 2);
+  postRetentionRelease(sub, 2000);
+  for (const bool inAging : {false, true}) {
+    APLimitsRecord f = format();
+    f.RetentionInAging = inAging;
+    f.SelectedVendors = 1;
+    f.VendorFrom = f.VendorTo = 3;
+    const an::StandardReport r = an::buildStandard(f, select(f), kToday);
+    EXPECT_EQ(r.totals.paid[an::Current], 18000 + (inAging ? 2000 : 0)) << inAging;
+  }
 }
 
 TEST_F(Selection, ManagedJobsAndPickedLists) {
