@@ -84,19 +84,45 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// Three checks continue on a four-page sheet, a check that does not continue between them: 1001
+// on page 1, 1003 on pages 2 and 3, 1004 on page 4. Each check's PDF gains its own pages only.
 TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
   TestLayouts layouts;
-  for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
-  selected({.vendor = 2}, {{5000}});
-  CheckRunState& run = prepared();
+  registerCheckLayout("PrintAPCheckContinuation", [](const CheckLayoutCall& c) { return testContinuation(c, 3); });
+  for (int k = 0; k < 17; ++k) selected({.vendor = 1}, {{1000 + k, "J1"}});   // 2 lines past the stub's 15
+  selected({.vendor = 2}, {{5000, "J1"}});
+  for (int k = 0; k < 20; ++k) selected({.vendor = 3}, {{2000 + k, "J1"}});   // 5 lines: two pages
+  for (int k = 0; k < 16; ++k) selected({.vendor = 3}, {{3000 + k, "J2"}});   // 1 line
+  CheckRunState& run = prepared({.byJob = true});
   chooseCheckFormat(run, "1000");
   ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).completed);
-  ASSERT_EQ(run.ContinuationQueue.size(), 3u);   // lines 16 to 18 of the 9020 stub
+  ASSERT_EQ(run.ContinuationQueue.size(), 8u);
   DispatchResult c = printContinuation(run, Output::PdfOnly);
   ASSERT_TRUE(c.completed) << c.problem;
-  EXPECT_EQ(pagesOf(run.RunFolder + "/Check #1001.pdf"), 2);
-  EXPECT_EQ(pagesOf(run.RunFolder + "/Check #1002.pdf"), 1);
-  EXPECT_NE(pdfText(run.RunFolder + "/Check #1001.pdf").find("Continued from Check 1001"), std::string::npos);
+  std::vector<std::pair<std::string, uint16_t>> starts;
+  for (const auto& p : run.ContinuationPageQueue) starts.push_back({p.checkNo, p.pageNo});
+  ASSERT_EQ(starts, (std::vector<std::pair<std::string, uint16_t>>{{"1001", 1}, {"1003", 2}, {"1004", 4}}));
+  struct Want {
+    const char* check;
+    int pages;
+    std::vector<std::string> heads;   // the continuation pages' headings, in order
+  } want[] = {{"1001", 2, {"Continued from Check 1001"}},
+              {"1002", 1, {}},
+              {"1003", 3, {"Continued from Check 1003", "Check 1003 continued"}},
+              {"1004", 2, {"Continued from Check 1004"}}};
+  for (const Want& w : want) {
+    const std::string file = run.RunFolder + "/Check #" + w.check + ".pdf";
+    EXPECT_EQ(pagesOf(file), w.pages) << file;
+    std::vector<std::string> heads;
+    const std::string text = pdfText(file);
+    for (size_t at = 0; (at = text.find("ontinue", at)) != std::string::npos; ++at) {
+      const size_t from = text.rfind('\n', at) + 1;
+      heads.push_back(rt::clip(text.substr(from, text.find('\n', at) - from)));
+    }
+    for (auto& h : heads) h = h.substr(h.find_first_not_of(" \f"));
+    EXPECT_EQ(heads, w.heads) << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.RunFolder + "/Continuation.pdf"));
   deleteRunFiles(run);
 }
 
@@ -223,6 +249,41 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   EXPECT_EQ(stubSlot(kept[1], 2).description, "   (A 5100) Account 5100");
   EXPECT_EQ(money(stubSlot(kept[1], 3).gross), 40000);
   EXPECT_EQ(stubSlot(kept[1], 4).invoiceNo, "");
+
+  // A subcontract's instant check: 10,000.00 approved, 1,000.00 retention held, 200.00 charged back
+  // pays 9,000.00; with the summary on its stub it is a subcontract check and the retention held is
+  // the summary's retainage.
+  APInvRecord sub = inv;
+  sub.InvoiceID = 79;
+  sub.Type = "S";
+  sub.InvoiceNo = "SUB-79";
+  sub.JobID = "J9";
+  sub.CostCode = "100M";
+  sub.LineItemCheckStub = 0;
+  sub.ApprovedAmount = centsAmount(1000000);
+  sub.Discount = centsAmount(0);
+  sub.NotApproved = centsAmount(0);
+  sub.Retention = centsAmount(100000);
+  sub.BackCharged = centsAmount(20000);
+  for (const bool summary : {false, true}) {
+    SCOPED_TRACE(summary ? "with the summary" : "without the summary");
+    CheckRunState run;
+    run.InstantInvoice = {sub};
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.SeparateChecksBySub = summary;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Instant, sub.InvoiceID).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const auto& r = run.PrintRecords[0];
+    EXPECT_EQ(money(r.TotalNetAmount.value()), 900000);
+    EXPECT_EQ(money(r.TotalGross.value()), 1020000);
+    EXPECT_EQ(money(r.TotalRetained.value()), 100000);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), 20000);
+    EXPECT_EQ(r.Type.str(), summary ? "S" : "");
+    EXPECT_EQ(money(r.RetainageSummary.value()), summary ? 100000 : 0);
+    EXPECT_EQ(money(r.BackchargeSummary.value()), summary ? 20000 : 0);
+    EXPECT_EQ(r.AmountInWords.str(), "Nine Thousand and No/100 Dollars");
+  }
 }
 
 // An instant check on the number the check of a ledger check group holds is refused before anything

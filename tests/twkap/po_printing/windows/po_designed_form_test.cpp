@@ -84,6 +84,13 @@ TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
   size_t lines = 0;
   for (size_t at = text.find("Anchor bolts"); at != std::string::npos; at = text.find("Anchor bolts", at + 1)) ++lines;
   EXPECT_EQ(lines, 2u);
+  // a PO without lines still prints: one row
+  const uint32_t bare = order(7, {});
+  const std::string bareText = printToPdf(bare, "bare.pdf");
+  EXPECT_NE(bareText.find(rt::clip(stored(bare).PONumber.str())), std::string::npos) << bareText;
+  size_t rows = 0;
+  for (size_t at = bareText.find("Smith; John"); at != std::string::npos; at = bareText.find("Smith; John", at + 1)) ++rows;
+  EXPECT_EQ(rows, 1u) << bareText;
 
   // a filter naming Bob's user still reads only Adm's own records: nothing prints
   saveForm(pp::kPOFormReport, "POP:UserID = 'BOB'");
@@ -186,6 +193,7 @@ TEST_F(DesignedForm, TheDesignerOpensOnlyForAnAdministrator) {
 TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   order(7, {line("2", 10.0)});
   const uint32_t other = order(8, {line("1", 4.0), line("3", 4.0)});
+  const uint32_t bare = order(8, {});   // no lines: listed on one row
   std::set<std::string> names;
   for (const auto& f : pp::poListFields()) names.insert(f.name);
   for (const char* offered : {"POM:PONumber", "POD:Text", "JCH:LotDescription", "APV:Aging120", "CompanyName"})
@@ -206,7 +214,8 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   EXPECT_EQ(text.find("Smith; John"), std::string::npos) << "the filter leaves vendor 7 out\n" << text;
   size_t rows = 0;
   for (size_t at = text.find("Other Vendor"); at != std::string::npos; at = text.find("Other Vendor", at + 1)) ++rows;
-  EXPECT_EQ(rows, 2u) << "one row per line";
+  EXPECT_NE(text.find(rt::clip(stored(bare).PONumber.str())), std::string::npos) << text;
+  EXPECT_EQ(rows, 3u) << "one row per line, one for the PO without lines";
   // the PO form's layout is refused by the listing
   saveForm(pp::kPOFormReport, "", fields, pp::kDefaultPOListForm);
   drv.answer(1);
