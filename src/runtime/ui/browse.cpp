@@ -259,8 +259,53 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
       const int now = d_->table->columnWidth(int(i) + d_->model->tagCol());
       if (list_.window().duX(w) > now) d_->table->setColumnWidth(int(i) + d_->model->tagCol(), list_.window().duX(w));
     }
+    if (d_->table->isVisible()) keepWithin(list_.window().widestListView(list_));
     list_.window().widenFor(list_);
   }
+}
+
+Browse& Browse::keepColumnsInSight(bool on) {
+  inSight_ = on;
+  return *this;
+}
+
+void Browse::keepWithin(int room) {
+  if (!inSight_) return;
+  QHeaderView* h = d_->table->horizontalHeader();
+  const int excess = h->length() - room;
+  if (room <= 0 || excess <= 0) return;
+  struct Grown {
+    size_t column;
+    int section, start, growth;
+  };
+  std::vector<Grown> grown;
+  int most = 0;
+  for (size_t i = 0; i < cols_.size(); ++i) {
+    const int s = int(i) + d_->model->tagCol();
+    if (d_->table->isColumnHidden(s)) continue;
+    const int start = list_.window().duX(startWidth(int(i) + 1));
+    const int growth = d_->table->columnWidth(s) - start;
+    if (growth <= 0) continue;
+    grown.push_back({i, s, start, growth});
+    most = std::max(most, growth);
+  }
+  // the largest growth every grown column may keep while the excess is given back
+  auto givenBack = [&](int cap) {
+    int sum = 0;
+    for (const Grown& g : grown) sum += std::max(0, g.growth - cap);
+    return sum;
+  };
+  int low = 0, high = most;
+  while (low < high) {
+    const int mid = (low + high + 1) / 2;
+    if (givenBack(mid) >= excess) low = mid;
+    else high = mid - 1;
+  }
+  for (const Grown& g : grown)
+    if (g.growth > low) {
+      d_->table->setColumnWidth(g.section, g.start + low);
+      cols_[g.column].trimmed = true;
+    }
 }
 
 // A column's width before any row is in: the window's width, or the width its picture shows;

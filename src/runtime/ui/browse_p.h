@@ -57,6 +57,7 @@ class Model : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return col.iconOnly ? QVariant() : QVariant(qs(cell.text));
       case Qt::EditRole: return qs(cell.text);
+      case Qt::ToolTipRole: return col.trimmed && !col.iconOnly ? QVariant(qs(cell.text)) : QVariant();
       case Qt::DecorationRole: {
         const std::string f = b_.iconShown(cell.icon);
         return f.empty() ? QVariant() : QVariant(icon(f));

@@ -230,7 +230,10 @@ void WindowManager::widenForLists() {
   auto measure = [this] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (Browse* b : browses_)
-      if (b->list().widget()->isVisible()) win.widenFor(b->list());
+      if (b->list().widget()->isVisible()) {
+        b->keepWithin(win.widestListView(b->list()));
+        win.widenFor(b->list());
+      }
   };
   measure();
   for (auto& c : win.controls()) {
