@@ -759,6 +759,12 @@ TEST_F(WindowCheck, AWideInvoiceDescriptionLeavesTheLastColumnsInSight) {
   e.inv.Description = "Mechanical and woodworking, west wing, Warehouse M";   // 50 characters
   ASSERT_EQ(rt::clip(e.inv.Description.str()).size(), 50u);
   ASSERT_NE(b.store(e), 0u);
+  // more invoices than a page of the list holds: the list fits its columns to this batch's rows
+  for (int n = 0; n < 60; ++n) {
+    twkap::invoices::TradeEntry more = b.entryOf(kWideVendor, {twk_test::CompanyBuilder::line(100 + n)});
+    more.inv.Description = "Lumber";
+    ASSERT_NE(b.store(more), 0u);
+  }
   open("BrowseAPBatch", [&](ui::Screen& s) {
     const auto batches = s.rows("?BROWSE:1");
     int row = 0;
@@ -767,7 +773,8 @@ TEST_F(WindowCheck, AWideInvoiceDescriptionLeavesTheLastColumnsInSight) {
     ASSERT_GT(row, 0) << "batch 77 in the list";
     s.select("?BROWSE:1", row);
     ui::Browse& list = s.browse("?LIST");
-    ASSERT_EQ(s.rows("?LIST").size(), 1u);
+    ASSERT_FALSE(s.rows("?LIST").empty());
+    ASSERT_EQ(rt::clip(s.cell("?LIST", 1, 5)), rt::clip(e.inv.Description.str())) << "the long description on the first row";
     EXPECT_TRUE(list.columnsFit()) << "no column past the list's right edge";
     for (const char* head : {"Date", "Status", "Amount"})
       for (int c = 1; c <= int(list.columns().size()); ++c) {

@@ -432,7 +432,10 @@ int Window::widestListView(Control& list) const {
   const int border = d_->dlg->frameGeometry().width() - d_->dlg->geometry().width();
   const bool designedLimit = d_->fixed || d_->limit[2] == Designed;
   const int widest = std::min(avail.width() - border, designedLimit ? QWIDGETSIZE_MAX : d_->dlg->maximumWidth());
-  return t->viewport()->width() + std::max(0, widest - d_->dlg->width());
+  // a scroll bar not shown yet takes its width from the view once the rows need it
+  const QScrollBar* bar = t->verticalScrollBar();
+  const int barRoom = bar && !bar->isVisible() && t->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ? bar->sizeHint().width() : 0;
+  return t->viewport()->width() - barRoom + std::max(0, widest - d_->dlg->width());
 }
 
 Window& Window::restorePlace(bool on) { d_->restore = on; return *this; }
