@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 
 #include "fixture.h"
+#include "twkap/shared/on_file.h"
 
 namespace analysis_test {
 namespace {
@@ -591,6 +592,32 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
     EXPECT_EQ(side.rows.front().vendorId, withPaid < 2 ? 1u : 2u);
     EXPECT_EQ(side.rows.back().vendorId, withPaid < 2 ? 3u : 2u);
   }
+}
+
+// What is open is one rule: an invoice the aging of open and ready invoices lists is an open
+// invoice on file, and none is open when the aging lists none.  A subcontract whose retention a
+// release in a batch reserves (pay status "U") is open though every other invoice is paid.
+TEST_F(Selection, AnInvoiceTheAgingListsAsOpenIsOpenOnFile) {
+  APLimitsRecord f = format();
+  f.PayStatusPaid = 0;
+  an::SelectionContext c;
+  c.today = kToday;
+  auto listed = [&] { return an::selectAging(f, c).rows.size(); };
+  const uint32_t trade = posted({.vendor = 1, .approved = 700});
+  EXPECT_EQ(listed(), 1u);
+  EXPECT_TRUE(openInvoiceOnFile());
+  paid(trade, 700, "901", 3);
+  EXPECT_EQ(listed(), 0u);
+  EXPECT_FALSE(openInvoiceOnFile()) << "every invoice paid";
+  const uint32_t sub = posted({.vendor = 2, .approved = 1500, .retention = 150, .type = "S"});
+  paid(sub, 1350, "902", 2);
+  const uint16_t batch = entryBatch();
+  enterIn(kUnpostedBatch);
+  enterRetentionRelease(sub, 150);
+  enterIn(batch);
+  ASSERT_EQ(postedId(sub).PayStatusFlag.str(), "U");
+  EXPECT_EQ(listed(), 1u) << "the retention still owed";
+  EXPECT_TRUE(openInvoiceOnFile()) << "the invoice the aging lists";
 }
 
 // By vendor number the vendors are read forward through the vendor file; a vendor far ahead of the

@@ -579,25 +579,26 @@ TEST_F(Printing, AnEftRunWithoutTheCompanysAchIdIsRefusedBeforePrinting) {
 }
 
 // A transfer larger than the bank file's entry holds stops the run in the window before anything
-// prints, naming the vendor and the amount; nothing is kept or posted.
+// is asked or printed, naming the vendor and the amount: no paper prompt, nothing kept or posted.
 TEST_F(Printing, ATransferTooLargeForTheBankFileStopsTheRunBeforeItPrints) {
   TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
   selected({.vendor = 3}, {{twkap::kAchEntryLimitCents + 1}}, pay::Eft);
   openingBalances();
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
   const size_t ledger = all<GLTransRecord>("GLTrans").size();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);
     drv.answer(1);
     s.press("?OKBUTTON");
     EXPECT_EQ(s.title(), "Check Printing") << "nothing printed: the window stays";
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  EXPECT_TRUE(shownWith({"The transfer of 100,000,000.00 to vendor 3 (", "is larger than a bank file's entry holds (99,999,999.99 at most)"}))
-      << ::testing::PrintToString(drv.shown());
+  ASSERT_FALSE(drv.shown().empty());
+  EXPECT_NE(drv.shown().front().find("The transfer of 100,000,000.00 to vendor 3 ("), std::string::npos)
+      << "the first thing said: " << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(shownWith({"is larger than a bank file's entry holds (99,999,999.99 at most)"})) << ::testing::PrintToString(drv.shown());
+  for (const auto& w : drv.opened()) EXPECT_EQ(w.find("Switch to"), std::string::npos) << "asked for paper: " << w;
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty()) << "no form kept as printed";
   EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), ledger) << "nothing posted";
   for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
@@ -790,7 +791,22 @@ TEST_F(Printing, WithNoCurrentPeriodTheChosenPeriodMayBecomeTheCurrentOne) {
   });
   ASSERT_EQ(all<SystemsRecord>("Systems").size(), 1u);
   ASSERT_EQ(all<SystemsRecord>("Systems")[0].CurrentFP.value(), rt::Decimal());
+  // the company's periods (made by the fixture) described
+  update<GLFiscalRecord>("GLFiscal", [](GLFiscalRecord&) { return true; }, [](GLFiscalRecord& f) {
+    f.Description = "Period " + std::to_string((long long)f.FiscalPeriod.value().scaledTo(0)) + " of the books";
+  });
+  // the period proposed is the one the check date falls in, shown with its own description
+  std::string held, description;
+  for (const auto& f : all<GLFiscalRecord>("GLFiscal"))
+    if (f.StartDate <= rt::today() && rt::today() <= f.EndDate) {
+      held = std::to_string((long long)f.FiscalPeriod.value().scaledTo(0));
+      description = rt::clip(f.Description.str());
+    }
+  ASSERT_FALSE(held.empty());
+  ASSERT_FALSE(description.empty());
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(rt::clip(rt::left(s.text("?POSTINGFP"))), held);
+    EXPECT_EQ(s.text("?POSTINGFPDESC"), description);
     s.type("?POSTINGFP", "1");
     drv.answer(1);   // "Future Fiscal Period": Yes
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
