@@ -529,6 +529,27 @@ TEST_F(Subcontract, StoringIsAllOrNothing) {
   EXPECT_EQ(open.PaidDate, 0);
 }
 
+// With activity logging at 2 a stored subcontract invoice is logged: an added one always, a changed
+// one only when it differs from what was stored.
+TEST_F(Subcontract, AddedAndChangedInvoicesAreLogged) {
+  GLO.LogUserActivity = 2;
+  inv::TradeEntry e;
+  e.inv = subInvoice();
+  e.inv.InvoiceNo = "SSE-7";
+  inv::SubcontractBilling b = billing(e.inv);
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+  Script sc;
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt)) << "stored again as it was: no row";
+  e.inv.Description = "Second pay application";
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+  GLO.LogUserActivity = 0;
+  std::vector<std::string> texts;
+  for (const auto& l : all<UserLogRecord>("UserLog")) texts.push_back(l.Description.str().substr(0, 23));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Added invoice #SSE-7 fr", "Changed invoice #SSE-7 "}));
+}
+
 TEST_F(Subcontract, PaidAtEntryWithoutRetentionIsPaid) {
   inv::TradeEntry e;
   e.inv = subInvoice();
