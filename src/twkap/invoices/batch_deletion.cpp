@@ -71,6 +71,10 @@ void logDeletedInstantCheck(const APInvBRecord& i) {
   plg.b.UserID = me();
   plg.b.Date = rt::today();
   plg.b.Time = rt::clock();
+  // the rest as the instant check's own row has it
+  Rec<ControlRecord> c("Control");
+  c.a.SetFile();
+  if (ok(c.a.TryNext())) plg.b.ControlText = clip(c.b.CompanyName.str()).substr(0, 20);
   Rec<NetUserRecord> net("NetUser");
   plg.b.Users = uint8_t(std::min<long>(255, std::max<long>(0, net.a.Records())));
   plg.a.TryInsert();
