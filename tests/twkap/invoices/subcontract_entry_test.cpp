@@ -433,7 +433,7 @@ TEST_F(Subcontract, TheChecksOfOK) {
        inv::SubcontractField::Stay, "Amount Exceeds Maximum"},
       {"over the contract by a cent", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000.01"); }, {2},
        inv::SubcontractField::Stay, "Confirm OverBilling"},
-      {"at the contract", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000"); }, {},
+      {"at the contract (a No would refuse it, were it asked)", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000"); }, {2},
        inv::SubcontractField::None, ""},
       {"printed check reminded", [](auto& i, auto&, auto&, auto&) { i.InstantChecksPrinted = 1; }, {},
        inv::SubcontractField::None, "Remember to Post This Invoice!"},
