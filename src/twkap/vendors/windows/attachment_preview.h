@@ -23,6 +23,7 @@ class AttachmentPreview {
   void fit();   // after the window changed its size
 
  private:
+  void coverPicture();
   static constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
   ui::WindowManager& w_;
   std::string image_, region_, sheet_;
