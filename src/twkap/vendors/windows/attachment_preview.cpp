@@ -42,14 +42,14 @@ void AttachmentPreview::fit() {
   // picture is shown; drawn again at the fitted size.
   w_.win[image_].pos(fitted.x, fitted.y, box.w, fitted.h);
   w_.win[image_].image(w_.win[image_].imageFile());
-  coverPicture();
+  coverPicture(w_, image_, region_);
 }
 
 // The click region lies over the picture as it is drawn (a click on the picture opens the
 // document), not beside it.
-void AttachmentPreview::coverPicture() {
-  QWidget* image = w_.win[image_].widget();
-  QWidget* region = w_.win[region_].widget();
+void coverPicture(ui::WindowManager& w, const std::string& imageEq, const std::string& regionEq) {
+  QWidget* image = w.win[imageEq].widget();
+  QWidget* region = w.win[regionEq].widget();
   if (!image || !region) return;
   if (region->parentWidget() != image) region->setParent(image);
   QSize drawn = image->maximumSize().boundedTo(image->size().expandedTo(image->minimumSize()));

@@ -12,6 +12,10 @@
 
 namespace twkap {
 
+// The click region of a preview laid over its picture as drawn (centred in the image control), so
+// that a click on the picture reaches the region.
+void coverPicture(ui::WindowManager& w, const std::string& image, const std::string& region);
+
 class AttachmentPreview {
  public:
   // image, region: the controls' equates; sheet: the tab sheet whose height the box follows
@@ -23,7 +27,6 @@ class AttachmentPreview {
   void fit();   // after the window changed its size
 
  private:
-  void coverPicture();
   static constexpr int kPreviewWidth = 160, kPreviewHeight = 120;
   ui::WindowManager& w_;
   std::string image_, region_, sheet_;
