@@ -228,8 +228,8 @@ TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
     EXPECT_EQ(f.control("?AttachTab").weight(), 700);
     EXPECT_FALSE(f.hidden("?Image")) << "the highlighted attachment is previewed";
     EXPECT_FALSE(f.hidden("?AttachmentClickRegion"));
-    f.press("?AttachmentClickRegion");
-    EXPECT_EQ(drv.openedDocuments().size(), 1u) << "a click on the preview opens it";
+    f.userClick("?Image");
+    EXPECT_EQ(drv.openedDocuments().size(), 1u) << "a click on the preview's picture opens it";
     f.press("?Cancel");
   });
   ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
