@@ -333,6 +333,21 @@ TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   EXPECT_FALSE(ss::managesJob(m, other)) << "the asterisks delimit the ids";
   other.PMList = "*12**7*";
   EXPECT_TRUE(ss::managesJob(m, other));
+  // each role looks in its own list of the job: a project manager in the project managers', a
+  // superintendent in the superintendents', one who is both in either
+  struct Case { bool pm, su; const char* pmList; const char* suList; bool manages; };
+  for (const Case& c : {Case{true, false, "*7*", "", true}, Case{true, false, "", "*7*", false},
+                        Case{false, true, "", "*7*", true}, Case{false, true, "*7*", "", false},
+                        Case{true, true, "*7*", "", true}, Case{true, true, "", "*7*", true},
+                        Case{true, true, "*8*", "*9*", false}}) {
+    ss::ReviewManager r = m;
+    r.projectManager = c.pm;
+    r.superintendent = c.su;
+    JCHeaderRecord job;
+    job.PMList = c.pmList;
+    job.SuperList = c.suList;
+    EXPECT_EQ(ss::managesJob(r, job), c.manages) << c.pm << c.su << " PM " << c.pmList << " super " << c.suList;
+  }
 }
 
 TEST_F(StatusCompany, ExportLinesReadBackIntoTheirColumns) {
