@@ -356,6 +356,34 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
   EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
 }
 
+// A check whose PDF cannot be stored is kept where the message says, in a folder that is not taken
+// for the folder of a run left behind, which the next run (of any later program) removes.
+TEST_F(Printing, AChecksPdfThatCannotBeStoredStaysWhereTheUserIsTold) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  const std::string blocked = path() + ".blocked";   // a file where the attachment folder should be
+  std::FILE* f = std::fopen(blocked.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fclose(f);
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.AttachmentFolder = blocked; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // "The PDF of check 1001 could not be stored; it is kept as ..."
+    drv.answer(1);   // "1 check(s) posted ..."
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
+  std::string kept;
+  for (const auto& m : drv.shown())
+    if (const auto at = m.find("is kept as "); at != std::string::npos) kept = m.substr(at + 11, m.size() - at - 12);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  EXPECT_NE(std::filesystem::path(kept).parent_path().filename().string().rfind("CheckRun-", 0), 0u) << kept;
+}
+
 TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   TestLayouts layouts;
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
