@@ -384,6 +384,32 @@ TEST_F(Printing, AChecksPdfThatCannotBeStoredStaysWhereTheUserIsTold) {
   EXPECT_NE(std::filesystem::path(kept).parent_path().filename().string().rfind("CheckRun-", 0), 0u) << kept;
 }
 
+// Continuing without reprinting posts every check printed, one moved to the reprint list too.
+TEST_F(Printing, ContinuingWithoutReprintingPostsEveryPrintedCheck) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [](ui::Screen& r) {
+      r.choose("?REPRINTTYPE", 2);   // individual checks
+      r.select("?LIST1", 2);
+      r.press("?ADD");
+      EXPECT_EQ(r.rows("?LIST2").size(), 1u);
+      r.press("?CONTINUE");
+    });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1002", "1003"}));
+  EXPECT_EQ(nextCheckNumber(), 1004);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
 TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
   TestLayouts layouts;
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
