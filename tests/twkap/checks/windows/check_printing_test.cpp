@@ -348,7 +348,11 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     GLTransRecord t;
     for (const auto& g : all<GLTransRecord>("GLTrans"))
       if (g.RecordID == i.NumericID) t = g;
-    EXPECT_NE(i.Caption.str().find(t.CheckNo.str()), std::string::npos);
+    std::string vendorName;
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == t.VendorID) vendorName = v.VendorName.str();
+    const std::string caption = "Check #" + t.CheckNo.str() + ", Vendor (" + std::to_string(t.VendorID) + ") " + vendorName;
+    EXPECT_EQ(i.Caption.str(), caption.substr(0, 50));
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);
