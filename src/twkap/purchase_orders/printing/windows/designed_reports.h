@@ -59,8 +59,11 @@ class DesignedReportHost : public StandardReportHost {
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   bool OffersExport() const override { return false; }
+  // A designed report's PDF names itself: its title (pdfTitle_) and the suite as its creator.
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override;
 
  protected:
+  std::string pdfTitle_;
   bool read_ = false, told_ = false;
   std::unique_ptr<designer::CompiledForm> form_;
   std::unique_ptr<report::Report> report_;
