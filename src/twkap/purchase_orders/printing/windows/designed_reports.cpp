@@ -36,10 +36,15 @@ void openDesignedFilter(const designer::CompiledForm& form) {
 
 bool DesignedReportHost::WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) {
   if (pdfTitle_.empty()) return StandardReportHost::WritePdf(pages, fileName, view);
+  return writeDesignedPdf(Landscape(), pages, fileName, view, pdfTitle_);
+}
+
+bool writeDesignedPdf(bool landscape, const std::vector<std::string>& pages, const std::string& fileName, bool view,
+                      const std::string& title) {
   PdfReportGenerator g;
-  g.InitFromReport(Landscape(), fileName, "", 1, 0);
+  g.InitFromReport(landscape, fileName, "", 1, 0);
   g.SetPaper(0, 0);
-  g.SetTitle(pdfTitle_);
+  g.SetTitle(title);
   g.SetCreator("Kelvro Tarnwick");
   g.SetRunApp(view);
   const bool ok = g.GeneratePdf(pages, true, 0, 0);

@@ -69,6 +69,10 @@ class DesignedReportHost : public StandardReportHost {
   std::unique_ptr<report::Report> report_;
 };
 
+// A designed form's PDF under its title, with the suite as its creator (a failure said in words).
+bool writeDesignedPdf(bool landscape, const std::vector<std::string>& pages, const std::string& fileName, bool view,
+                      const std::string& title);
+
 // A company's designed form ready to print, or why it cannot be used and the message's title.
 struct CompanyForm {
   std::unique_ptr<designer::CompiledForm> compiled;
