@@ -112,7 +112,9 @@ EOF
     # for nothing.
     setsid /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
     echo $! >"$dir/cupsd.pid"
-    for _ in $(seq 100); do [ -S "$dir/cups.sock" ] && break; sleep 0.1; done
+    # its socket, however busy the machine: while the daemon lives, for up to five minutes
+    pid=$(cat "$dir/cupsd.pid")
+    for _ in $(seq 3000); do { [ -S "$dir/cups.sock" ] || ! kill -0 "$pid" 2>/dev/null; } && break; sleep 0.1; done
     [ -S "$dir/cups.sock" ] || { echo "cups_server: cupsd did not start" >&2; cat "$dir/log/error_log" >&2 2>/dev/null; stop "$dir"; exit 1; }
     # PDF jobs reach the PostScript printer through poppler's cairo renderer, which keeps the text of
     # the pages readable in the PDF the printer writes (the plain converter loses the characters of

@@ -23,8 +23,9 @@ case "${1:-}" in
     [ ${#run[@]} -gt 0 ] && chown nobody "$dir"
     "${run[@]}" "$bin/initdb" -D "$dir/data" -E UTF8 --locale=C -A trust -U twk >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
-    # A scratch cluster: no disk flushes, no TCP; enough connections for parallel test processes.
-    "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -o \
+    # A scratch cluster: no disk flushes, no TCP; enough connections for parallel test processes;
+    # its start waited for up to five minutes, however busy the machine.
+    "${run[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 300 -o \
       "-k $dir -c listen_addresses='' -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
       start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     sql() { "${run[@]}" "$bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -U twk -d "$1" -c "$2" >>"$dir/roles.log" 2>&1 ||
