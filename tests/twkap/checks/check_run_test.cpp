@@ -1,6 +1,7 @@
 // The check run's rules: grouping payments into checks, the print records with their stub lines
 // and continuation lines, numbering, the face texts, and the completion that posts a run in one
 // transaction (or changes nothing).
+#include <chrono>
 #include <cstdio>
 #include <signal.h>
 #include <sys/wait.h>
@@ -872,7 +873,10 @@ TEST_F(Checks, TwoWorkstationsRunningChecksNeverShareANumberOrAPayment) {
       db::Database own;
       connectChild(own, file);
       UserID = w ? "BOB" : "ANN";
-      for (int tries = 0; tries < 1000; ++tries) {
+      // each workstation runs checks until no payment is left, trying again while the other posts
+      // (however long a busy machine makes the other's runs: a bound only against a hang)
+      const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+      while (std::chrono::steady_clock::now() < until) {
         Recorder quiet;
         PostingProtocol lock(PostOperation::CheckRun, quiet);
         if (!lock.begin()) {
