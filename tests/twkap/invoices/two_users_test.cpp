@@ -98,6 +98,10 @@ TEST_F(TwoUsers, MarksAndSecureBatchesHoldBetweenProcessesAndDieWithTheirProcess
   EXPECT_TRUE(inv::toggleBatchTag(script, 2));
   EXPECT_EQ(storedBatch(2).InUseBy.str(), "ADM") << "the dead process's mark is taken over";
   EXPECT_TRUE(script.titles.empty());
+  // untagged again: the batch's mark goes, and this workstation holds nothing of it any more
+  EXPECT_TRUE(inv::toggleBatchTag(script, 2));
+  EXPECT_EQ(storedBatch(2).InUseBy.str(), "");
+  EXPECT_FALSE(inv::ownBatchMark(2));
 }
 
 // A workstation's own home and data folder: on a server each workstation keeps a local folder of

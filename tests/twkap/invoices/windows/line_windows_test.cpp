@@ -903,6 +903,9 @@ TEST_F(LineWindows, TheReconciliationFiguresStandUnderTheirHeads) {
     }
     EXPECT_EQ(s.text("?POD:QtyOrdered"), "1,234,567.0000");
     EXPECT_EQ(s.control("?POD:QtyOrdered").promptText(), "Quantity") << "no head written on the Quantity row";
+    // the line's job and cost code or account, under its own prompt
+    EXPECT_FALSE(s.hidden("?Distribution1"));
+    EXPECT_EQ(s.control("?Distribution1").promptText(), "Distribution");
     if (getenv("TWK_SHOT")) s.save("/tmp/reconcile_po_detail.png");
     s.press("?Cancel");
   });
