@@ -63,7 +63,10 @@ std::string checkFormatsInWords();
 // the record as `bank` was read (its row and revision): a change saved elsewhere since is refused.
 // A changed routing or account number is written to the activity log (UserLog) with the user,
 // date and time, whatever the activity-log setting, in the same unit of work.
-std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank = nullptr);
+// `opened` (the set-up as the window read it): the company's stub lines, and its own format and
+// form file, are written only where the user changed them, and one changed at another station
+// since it was read is refused, never written over.
+std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank = nullptr, const CheckSetup* opened = nullptr);
 
 struct CheckRunState;
 
