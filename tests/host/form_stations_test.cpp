@@ -38,6 +38,7 @@
 #include "twkap/checks/check_setup.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/retention_notes.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_save.h"
@@ -52,6 +53,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "ui/driver.h"
 
@@ -396,6 +398,58 @@ struct DropListForm : HeldForm {
   }
 };
 
+// The vendor form's field labels: the first label typed.
+struct PromptsForm : HeldForm {
+  twkap::UserDefRecord opened, entered;
+  std::string open(const std::string&) override {
+    opened = entered = twkap::loadVendorPrompts(false);
+    return "";
+  }
+  void type(const std::string& t) override { entered.U1 = t; }
+  std::string shown() const override { return rt::clip(entered.U1.str()); }
+  std::string save() override {
+    if (!twkap::saveVendorPrompts(entered, opened)) return lastShown();
+    opened = entered;
+    return "";
+  }
+};
+
+// A note of a retention payment invoice, changed from the invoice's notes: its text typed.
+struct RetentionNoteForm : HeldForm {
+  twkap::NotesRecord note;
+  ReadStamp read;
+  std::string open(const std::string& key) override {
+    db::Buffer<twkap::NotesRecord> b("Notes");
+    if (!twkap::placeRecord(b, twkap::NotesRecord::KeyRecordID, [&](auto& r) { r.RecordID = uint32_t(std::stoul(key)); }))
+      return "no note " + key;
+    note = b.rec();
+    read = twkap::stampOf(b);
+    return "";
+  }
+  void type(const std::string& t) override { note.Note = t; }
+  std::string shown() const override { return rt::clip(note.Note.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveRetentionNote(note, false, a, read) ? "" : toldOf(a);
+  }
+};
+
+// Check printing's laser print height: its code chosen.
+struct PrintHeightForm : HeldForm {
+  uint8_t read = 0, chosen = 0;
+  std::string open(const std::string&) override {
+    read = chosen = twkap::readCompanySettings().LaserPrintHeight;
+    return "";
+  }
+  void type(const std::string& t) override { chosen = uint8_t(std::stoi(t)); }
+  std::string shown() const override { return std::to_string(chosen); }
+  std::string save() override {
+    const std::string why = twkap::checks::storeLaserPrintHeight(chosen, read);
+    if (why.empty()) read = chosen;
+    return why;
+  }
+};
+
 std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& company) {
   if (name == "trade" || name == "subcontract") return std::make_unique<InvoiceForm>(name == "subcontract");
   if (name == "retention") return std::make_unique<RetentionForm>();
@@ -407,6 +461,9 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "checksetup") return std::make_unique<CheckSetupForm>();
   if (name == "paylimits") return std::make_unique<PayLimitsForm>();
   if (name == "droplist") return std::make_unique<DropListForm>();
+  if (name == "prompts") return std::make_unique<PromptsForm>();
+  if (name == "retnote") return std::make_unique<RetentionNoteForm>();
+  if (name == "printheight") return std::make_unique<PrintHeightForm>();
   if (name == "payment") return std::make_unique<PaymentForm>();
   if (name == "selectitems") return std::make_unique<SelectItemsForm>();
   if (name == "po") return std::make_unique<POForm>();
@@ -576,6 +633,16 @@ TEST(FormStationChild, DISABLED_Run) {
         if (twkap::saveDropListValue("POM Purchasing Agent", 0, "Lee Stationer", user, rt::today()))
           for (const auto& d : twkap::dropListRows("POM Purchasing Agent"))
             if (rt::clip(d.StringVal.str()) == "Lee Stationer") out = "ok " + std::to_string(d.RecordID);
+      } else if (name == "retnote") {   // retnote NUMBER: a note of that retention payment invoice
+        twkap::NotesRecord n;
+        n.FileName = "APInvB";
+        n.EntityID = std::to_string(batchInvoice(rest));
+        n.Heading = "Release";
+        n.Note = "as released";
+        twkap::ReadStamp read;
+        twk_test::BuilderAnswers told;
+        out = batchInvoice(rest) && inv::saveRetentionNote(n, true, told, read) ? "ok " + std::to_string(n.RecordID)
+                                                                                 : "fail " + toldOf(told);
       } else if (name == "hist1099") {
         db::Buffer<twkap::APHistRecord> h("APHist");
         db::Buffer<twkap::APVendorRecord> v("APVendor");
@@ -705,6 +772,8 @@ class FormsAtTwoStations : public ::testing::Test {
       ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
       made[kind] = answer.substr(3);
     }
+    const std::string note = a->ask("make retnote " + release.substr(3));
+    ASSERT_EQ(note.rfind("ok ", 0), 0u) << note;
     const std::string histRow = made["hist1099"].substr(0, made["hist1099"].find(' '));
     const std::string histVendor = made["hist1099"].substr(made["hist1099"].find(' ') + 1);
     // the other station saves through `otherForm` (the same form when none is named) on `otherKey`
@@ -730,6 +799,9 @@ class FormsAtTwoStations : public ::testing::Test {
         {"checksetup", "company", "c", "5", "7"},
         {"paylimits", "company", "b", "AJOB", "BJOB"},
         {"droplist", made["droplist"], "b", "A typed this", "B saved this"},
+        {"prompts", "vendors", "b", "A typed this", "B saved this"},
+        {"retnote", note.substr(3), "b", "A typed this", "B saved this"},
+        {"printheight", "company", "b", "3", "4"},
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.form + " " + r.key);

@@ -278,12 +278,18 @@ void chooseCheckFormat(CheckRunState& run, const std::string& account) {
   }
 }
 
-std::string storeLaserPrintHeight(uint8_t code) {
+std::string storeLaserPrintHeight(uint8_t code, uint8_t codeRead) {
+  if (code == codeRead) return "";   // not changed here: the height on file stays
   Local<SystemsRecord> sys("Systems");
   WorkUnit unit({sys.acc});
   if (!unit.ok()) return errorTail(" Saving Systems");
   if (!readCompanySettings(sys)) return "The company settings cannot be read.";
   if (sys.buf.LaserPrintHeight == code) return "";
+  if (sys.buf.LaserPrintHeight != codeRead) {
+    db::setError(db::RecordChanged, "Systems");
+    return writeRefusal(sys.buf, " Saving") + "|The laser print height was not saved, and nothing was printed.  Choose the "
+                                              "account again to see the height as it is now.";
+  }
   sys.buf.LaserPrintHeight = code;
   if (sys.acc.TryUpdate() != db::Level::Benign || !unit.commit()) return errorTail(" Saving Systems");
   return "";
