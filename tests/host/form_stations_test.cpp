@@ -27,6 +27,7 @@
 #include "company_setup.h"
 #include "db/server_company.h"
 #include "demo.h"
+#include "designer/form.h"
 #include "options.h"
 #include "records.h"
 #include "rt/datetime.h"
@@ -450,6 +451,36 @@ struct PrintHeightForm : HeldForm {
   }
 };
 
+// A user-designed form in the form designer, opened from a form folder both stations use (the key:
+// the file's path); its name typed.
+struct DesignedForm : HeldForm {
+  std::string folder, name;
+  designer::Form form;
+  designer::FormFileRead read;
+  std::string open(const std::string& key) override {
+    folder = fs::path(key).parent_path().string();
+    name = fs::path(key).filename().string();
+    try {
+      read = designer::readFormFile(designer::pathInFolder(folder, name));
+      if (!read.existed) return "no form " + key;
+      form = designer::parseForm(read.text);
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+  void type(const std::string& t) override { form.name = t; }
+  std::string shown() const override { return form.name; }
+  std::string save() override {
+    try {
+      designer::saveFormInFolder(form, folder, name, &read);
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+};
+
 std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& company) {
   if (name == "trade" || name == "subcontract") return std::make_unique<InvoiceForm>(name == "subcontract");
   if (name == "retention") return std::make_unique<RetentionForm>();
@@ -464,6 +495,7 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "prompts") return std::make_unique<PromptsForm>();
   if (name == "retnote") return std::make_unique<RetentionNoteForm>();
   if (name == "printheight") return std::make_unique<PrintHeightForm>();
+  if (name == "designedform") return std::make_unique<DesignedForm>();
   if (name == "payment") return std::make_unique<PaymentForm>();
   if (name == "selectitems") return std::make_unique<SelectItemsForm>();
   if (name == "po") return std::make_unique<POForm>();
@@ -643,6 +675,16 @@ TEST(FormStationChild, DISABLED_Run) {
         twk_test::BuilderAnswers told;
         out = batchInvoice(rest) && inv::saveRetentionNote(n, true, told, read) ? "ok " + std::to_string(n.RecordID)
                                                                                  : "fail " + toldOf(told);
+      } else if (name == "designedform") {   // designedform FOLDER: a check form saved there by the designer
+        designer::Form f;
+        f.reportType = "PrintAPCheckFM";
+        f.name = "Checks";
+        f.bands.push_back(designer::Band{designer::BandKind::Detail, "Detail", 3000});
+        try {
+          out = "ok " + designer::saveFormInFolder(f, rest, "stations.twkform");
+        } catch (const std::exception& e) {
+          out = std::string("fail ") + e.what();
+        }
       } else if (name == "hist1099") {
         db::Buffer<twkap::APHistRecord> h("APHist");
         db::Buffer<twkap::APVendorRecord> v("APVendor");
@@ -774,6 +816,8 @@ class FormsAtTwoStations : public ::testing::Test {
     }
     const std::string note = a->ask("make retnote " + release.substr(3));
     ASSERT_EQ(note.rfind("ok ", 0), 0u) << note;
+    const std::string designed = a->ask("make designedform " + folder_ + "-forms");
+    ASSERT_EQ(designed.rfind("ok ", 0), 0u) << designed;
     const std::string histRow = made["hist1099"].substr(0, made["hist1099"].find(' '));
     const std::string histVendor = made["hist1099"].substr(made["hist1099"].find(' ') + 1);
     // the other station saves through `otherForm` (the same form when none is named) on `otherKey`
@@ -802,6 +846,7 @@ class FormsAtTwoStations : public ::testing::Test {
         {"prompts", "vendors", "b", "A typed this", "B saved this"},
         {"retnote", note.substr(3), "b", "A typed this", "B saved this"},
         {"printheight", "company", "b", "3", "4"},
+        {"designedform", designed.substr(3), "b", "A typed this", "B saved this"},
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.form + " " + r.key);
