@@ -255,7 +255,7 @@ struct BankForm : HeldForm {
 };
 
 // Company Settings: the settings as the window opens them; the company's name typed (or another
-// setting named).
+// setting named, or the report footer kept beside the settings record).
 struct SettingsForm : HeldForm {
   host::Company& company;
   std::string field;
@@ -265,13 +265,38 @@ struct SettingsForm : HeldForm {
     opened = entered = company.setup();
     return "";
   }
-  void type(const std::string& t) override { entered[field] = t; }
-  std::string shown() const override { return rt::clip(entered[field]); }
+  void type(const std::string& t) override { (field == "reportFooter" ? entered.reportFooter : entered[field]) = t; }
+  std::string shown() const override { return rt::clip(field == "reportFooter" ? entered.reportFooter : entered[field]); }
   std::string save() override {
     try {
       company.saveSetup(rt::clip(twkap::UserID.str()), entered, opened);
       opened = entered;
       return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+};
+
+// A user in the Users window, as the window shows it from the list; the first name typed.
+struct UserForm : HeldForm {
+  host::Company& company;
+  host::UserEntry read, entered;
+  explicit UserForm(host::Company& c) : company(c) {}
+  std::string open(const std::string& key) override {
+    for (const host::UserEntry& e : company.users())
+      if (e.userId == key) {
+        read = entered = e;
+        return "";
+      }
+    return "no user " + key;
+  }
+  void type(const std::string& t) override { entered.firstName = t; }
+  std::string shown() const override { return rt::clip(entered.firstName); }
+  std::string save() override {
+    try {
+      company.saveUser(rt::clip(twkap::UserID.str()), entered, &read);
+      return open(entered.userId);
     } catch (const std::exception& e) {
       return e.what();
     }
@@ -503,6 +528,8 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "bank") return std::make_unique<BankForm>();
   if (name == "settings") return std::make_unique<SettingsForm>(company);
   if (name == "settingsmin") return std::make_unique<SettingsForm>(company, "MinimumAmount1099");
+  if (name == "user") return std::make_unique<UserForm>(company);
+  if (name == "settingsfooter") return std::make_unique<SettingsForm>(company, "reportFooter");
   return nullptr;
 }
 
@@ -835,6 +862,8 @@ class FormsAtTwoStations : public ::testing::Test {
         {"job", value("SELECT min(\"JobID\") FROM \"JCHeader\""), "c", "A typed this", "B saved this"},
         {"bank", value("SELECT min(\"Account\") FROM \"GLBank\""), "c", "A typed this", "B saved this"},
         {"settings", "company", "c", "A typed this", "B saved this"},
+        {"settingsfooter", "company", "c", "A typed this", "B saved this"},
+        {"user", "CLK", "c", "A typed this", "B saved this"},
         {"options1099", "company", "c", "A typed this", "B saved this"},
         {"minimum1099", "company", "c", "700.00", "800.00", "settingsmin"},
         {"hist1099", histRow, "b", "11-1111111", "22-2222222", "vendorfed", histVendor},
