@@ -222,6 +222,7 @@ void UsersWindow::load(const std::string& keep) {
 }
 
 void UsersWindow::show(const UserEntry& e) {
+  read_ = e;
   id_->setText(q(e.userId));
   id_->setReadOnly(true);
   first_->setText(q(e.firstName));
@@ -322,7 +323,7 @@ void UsersWindow::saveCurrent() {
     if (isNew) {
       company_.addUserEntry(user_, e, password);
     } else {
-      company_.saveUser(user_, e);
+      company_.saveUser(user_, e, &read_);
       if (!password.empty()) company_.setPassword(user_, e.userId, "", password);
     }
   });

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "company.h"
 #include "company_setup.h"
 
 class QCheckBox;
@@ -89,6 +90,7 @@ class UsersWindow : public QDialog {
   QCheckBox* managerNotice_;    // the 13th option character: '1' checked
   std::string options_;        // the shown user's option characters as read
   std::string tabRights_;      // the shown user's tab characters as read
+  UserEntry read_;             // the shown user as read: a save goes over the user only as it was
   QLabel* message_;
 };
 

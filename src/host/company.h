@@ -80,6 +80,8 @@ struct UserEntry {
   // is kept to them.
   std::string options;
   bool locked = false;    // the login is locked after repeated failed logins (users() fills it)
+  // As users() read it: the stored row, its change counter then (a save over the user as read)
+  int64_t row = 0, rev = 0;
 };
 
 // A failed login as the administrator reads it: the user id typed, when, and where.
@@ -189,7 +191,10 @@ class Company {
   std::vector<std::pair<uint32_t, std::string>> employees();
   bool isAdministrator(const std::string& userId);
   void addUserEntry(const std::string& actingUser, const UserEntry& entry, const std::string& password);
-  void saveUser(const std::string& actingUser, const UserEntry& entry);
+  // Given `asRead` (the user as users() answered it when the window showed it), the user is saved
+  // over the stored user only as it was read: one changed at another station since, its
+  // administrator right included, is refused (std::invalid_argument) and nothing is written.
+  void saveUser(const std::string& actingUser, const UserEntry& entry, const UserEntry* asRead = nullptr);
   // A user changes his own password by giving the old one; an administrator sets another's.
   void setPassword(const std::string& actingUser, const std::string& userId, const std::string& oldPassword,
                    const std::string& newPassword);

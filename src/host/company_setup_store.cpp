@@ -155,16 +155,39 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
   db::Transaction tx(5, {twkap::Access_Systems, twkap::Access_Control, hostSettingsFile(), twkap::Access_JCSetup,
                          twkap::Access_PSTRate, twkap::Access_Images});
   checked(tx.begun(), cannot);
+  // Another administrator's change saved since this one opened the set-up is never written over:
+  // every setting the window shows, as stored now (inside this unit), is as the window read it.
+  const CompanySetup now = setup();
   if (!readCompanySettings()) throw std::runtime_error(failureText("The company settings cannot be read"));
   twkap::SystemsRecord& rec = twkap::SYS;
-  // Another administrator's change saved since this one opened the set-up is never written over.
+  auto changedSince = [](const std::string& caption, const std::string& tab) {
+    return std::invalid_argument("The company's settings were changed at another station after you opened them (\"" + caption +
+                                 "\", " + tab + " tab). Close Company Settings and open it again.");
+  };
   for (const SettingEntry& e : companySetupEntries()) {
     const db::FieldDef& f = systemsField(e.field);
     const std::string stored = fieldText(f, &rec);
-    if ((e.kind == SettingKind::Folder ? shownPath(stored, folder_) : stored) != asOpened[e.field])
-      throw std::invalid_argument(std::string("The company's settings were changed at another station after you opened them (\"") +
-                                  e.caption + "\", " + e.tab + " tab). Close Company Settings and open it again.");
+    if ((e.kind == SettingKind::Folder ? shownPath(stored, folder_) : stored) != asOpened[e.field]) throw changedSince(e.caption, e.tab);
   }
+  auto percentOf = [](const std::string& text) { return *rt::Decimal::parse(rt::clip(text).empty() ? "0" : rt::clip(text)); };
+  const std::pair<bool, const char*> beside[] = {
+      {now.advisePosting != asOpened.advisePosting, "Advise Other Users Before Posting"},
+      {rt::clip(now.reportFooter) != rt::clip(asOpened.reportFooter), "Report footer"},
+      {now.logUserActivity != asOpened.logUserActivity, "Keep a log of user activity"},
+      {now.audibleBeeps != asOpened.audibleBeeps, "Sound a beep with warnings"}};
+  for (const auto& [changed, caption] : beside)
+    if (changed) throw changedSince(caption, "Company");
+  if (now.jobIdLength != asOpened.jobIdLength) throw changedSince("Job id length", "Job Cost");
+  if (now.costCodeLength != asOpened.costCodeLength) throw changedSince("Cost code length", "Job Cost");
+  for (const auto* rates : {&now.pstRates, &asOpened.pstRates})
+    for (const auto& [province, percent] : *rates) {
+      const auto a = now.pstRates.find(province), b = asOpened.pstRates.find(province);
+      if (a == now.pstRates.end() || b == asOpened.pstRates.end() || percentOf(a->second) != percentOf(b->second))
+        throw changedSince("PST rate of " + province, "Canada");
+    }
+  if (now.logoFile != asOpened.logoFile) throw changedSince("Logo picture file", "Check Printing");
+  if (now.logoLayout != asOpened.logoLayout) throw changedSince("Logo on purchase orders", "Check Printing");
+  if (now.logoSize != asOpened.logoSize) throw changedSince("Logo size", "Check Printing");
   for (const SettingEntry& e : companySetupEntries()) {
     const std::string v = storedText(e, entered[e.field]);
     setFieldText(systemsField(e.field), &rec, e.kind == SettingKind::Folder ? twkap::pathInsideFolder(v, folder_) : v);
@@ -193,7 +216,6 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
     checked(hasJobCostSetup ? twkap::Access_JCSetup.Update() : twkap::Access_JCSetup.Insert(), cannot);
   }
 
-  auto percentOf = [](const std::string& text) { return *rt::Decimal::parse(rt::clip(text).empty() ? "0" : rt::clip(text)); };
   bool ratesChanged = false;
   for (const auto& [province, percent] : entered.pstRates) {
     const auto was = asOpened.pstRates.find(province);

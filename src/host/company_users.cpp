@@ -32,6 +32,12 @@ const std::string& unknownUserHash() {
 }
 
 // The user's fields the users window edits, as the company's function takes them (JSON).
+// The refusal of a save over a user another station saved after the window showed it.
+std::string userChangedElsewhere(const std::string& id) {
+  return "The user " + id + " was changed at another station after it was shown here; nothing was saved.  What you typed is "
+         "still in the window: choose the user in the list again to see it as it is now.";
+}
+
 std::string userFields(const UserEntry& e) {
   auto text = [](const std::string& s) {
     std::string out = "\"";
@@ -119,6 +125,8 @@ std::vector<UserEntry> Company::users() {
     e.tabRights = u.TabRights.str();
     e.employeeId = u.EmployeeID;
     e.options = u.Options.str();
+    e.row = twkap::USR.rowId();
+    e.rev = twkap::USR.revision();
     list.push_back(std::move(e));
   }
   for (auto& e : list) e.administrator = isAdministrator(e.userId);
@@ -163,14 +171,18 @@ void Company::addUserEntry(const std::string& actingUser, const UserEntry& entry
   saveUser(actingUser, entry);
 }
 
-void Company::saveUser(const std::string& actingUser, const UserEntry& entry) {
+void Company::saveUser(const std::string& actingUser, const UserEntry& entry, const UserEntry* asRead) {
   if (!isAdministrator(actingUser)) throw std::invalid_argument("Only an administrator may change users.");
   checkUserEntry(entry);
   const std::string id = rt::upper(entry.userId);
   if (!entry.administrator && id == rt::upper(actingUser))
     throw std::invalid_argument("You cannot take away your own administrator right.");
   if (throughServer()) {
-    refuseIf(callServer("twk_save_user", {serverSession(), id, userFields(entry)}));
+    std::string fields = userFields(entry);
+    if (asRead)   // the company's function compares them with the user as stored
+      fields.insert(fields.size() - 1, ",\"twk_rev\":" + std::to_string(asRead->rev) + ",\"AdministratorRead\":" +
+                                           (asRead->administrator ? "1" : "0"));
+    refuseIf(callServer("twk_save_user", {serverSession(), id, fields}));
     return;
   }
   db::Transaction tx(5, {twkap::Access_UserFile, Access_HostSetting});
@@ -179,8 +191,16 @@ void Company::saveUser(const std::string& actingUser, const UserEntry& entry) {
   twkap::USR.UserID = id;
   if (twkap::Access_UserFile.TryFetch(twkap::USR.KeyUserID) != db::Level::Benign)
     throw std::invalid_argument("The user " + id + " does not exist.");
+  // the fields the window does not show come from this read; written over the row as the window
+  // read it, they are those it read (the store refuses a row changed since)
+  if (asRead && (twkap::USR.rowId() != asRead->row || isAdministrator(id) != asRead->administrator))
+    throw std::invalid_argument(userChangedElsewhere(id));
   fillUser(entry);
-  check(twkap::Access_UserFile.Update(), "The user cannot be saved");
+  if (asRead) twkap::USR.setRow(asRead->row, asRead->rev);
+  if (twkap::Access_UserFile.TryUpdate() != db::Level::Benign) {
+    if (db::errorCode() == db::RecordChanged) throw std::invalid_argument(userChangedElsewhere(id));
+    throw std::runtime_error(failure("The user cannot be saved"));
+  }
   putSetting(kAdministratorPrefix + id, entry.administrator ? "1" : "0");
   check(tx.Commit(), "The user cannot be saved");
 }

@@ -226,9 +226,17 @@ END)SQL");
   add("twk_save_user", "(p_token text, p_user text, p_fields text)", "text",
       std::string(R"SQL(
 DECLARE actor text := twk_acting_user(p_token); a text := coalesce(p_fields::jsonb ->> 'Administrator', '0');
+  f jsonb := p_fields::jsonb; held bigint;
 BEGIN
   IF NOT twk_is_administrator(actor) THEN RETURN 'Only an administrator may change users.'; END IF;
   IF upper(actor) = upper(p_user) AND a <> '1' THEN RETURN 'You cannot take away your own administrator right.'; END IF;
+  -- saved over the user as the window read it (its change counter and administrator right then)
+  SELECT twk_rev INTO held FROM "UserFile" WHERE "twk_fold_UserID" = twk_fold(p_user) FOR UPDATE;
+  IF NOT FOUND THEN RETURN 'The user ' || upper(p_user) || ' does not exist.'; END IF;
+  IF f ? 'twk_rev' AND (held <> (f ->> 'twk_rev')::bigint OR twk_is_administrator(p_user) <> (f ->> 'AdministratorRead' = '1')) THEN
+    RETURN 'The user ' || upper(p_user) || ' was changed at another station after it was shown here; nothing was saved.  '
+           'What you typed is still in the window: choose the user in the list again to see it as it is now.';
+  END IF;
   UPDATE "UserFile" u SET ()SQL") +
           kUserColumns + ") = (SELECT " + fromRecord("r") + R"SQL( FROM jsonb_populate_record(NULL::"UserFile", p_fields::jsonb) r),
          twk_rev = u.twk_rev + 1

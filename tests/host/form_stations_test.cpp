@@ -27,25 +27,34 @@
 #include "company_setup.h"
 #include "db/server_company.h"
 #include "demo.h"
+#include "designer/form.h"
 #include "options.h"
 #include "records.h"
+#include "rt/datetime.h"
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "server_clerk.h"
 #include "station_process.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
+#include "twkap/form1099/form1099_rules.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/retention_notes.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/lien_waivers/lien_rules.h"
+#include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/setup/setup_rules.h"
+#include "twkap/shared/drop_lists.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "ui/driver.h"
 
@@ -126,8 +135,10 @@ struct RetentionForm : HeldForm {
   }
 };
 
-// A vendor: the form's own buffer placed on the record; the contact typed.
+// A vendor: the form's own buffer placed on the record; the contact typed (or its federal id).
 struct VendorForm : HeldForm {
+  bool federal;
+  explicit VendorForm(bool federalId = false) : federal(federalId) {}
   db::Buffer<twkap::APVendorRecord> v{"APVendor"};
   db::Access<twkap::APVendorRecord> access{v};
   twkap::APVendorRecord before;
@@ -137,8 +148,11 @@ struct VendorForm : HeldForm {
     before = v.rec();
     return "";
   }
-  void type(const std::string& t) override { v.Contact = t; }
-  std::string shown() const override { return rt::clip(v.Contact.str()); }
+  void type(const std::string& t) override {
+    if (federal) v.FederalID = t;
+    else v.Contact = t;
+  }
+  std::string shown() const override { return rt::clip((federal ? v.FederalID.str() : v.Contact.str())); }
   std::string save() override {
     twkap::VendorSave how;
     how.request = 2;
@@ -240,17 +254,19 @@ struct BankForm : HeldForm {
   std::string save() override { return twkap::checks::saveCheckSetup(setup, &bank); }
 };
 
-// Company Settings: the settings as the window opens them; the company's name typed.
+// Company Settings: the settings as the window opens them; the company's name typed (or another
+// setting named, or the report footer kept beside the settings record).
 struct SettingsForm : HeldForm {
   host::Company& company;
+  std::string field;
   host::CompanySetup opened, entered;
-  explicit SettingsForm(host::Company& c) : company(c) {}
+  explicit SettingsForm(host::Company& c, std::string typedField = "CompanyName") : company(c), field(std::move(typedField)) {}
   std::string open(const std::string&) override {
     opened = entered = company.setup();
     return "";
   }
-  void type(const std::string& t) override { entered["CompanyName"] = t; }
-  std::string shown() const override { return rt::clip(entered["CompanyName"]); }
+  void type(const std::string& t) override { (field == "reportFooter" ? entered.reportFooter : entered[field]) = t; }
+  std::string shown() const override { return rt::clip(field == "reportFooter" ? entered.reportFooter : entered[field]); }
   std::string save() override {
     try {
       company.saveSetup(rt::clip(twkap::UserID.str()), entered, opened);
@@ -262,16 +278,258 @@ struct SettingsForm : HeldForm {
   }
 };
 
+// A user in the Users window, as the window shows it from the list; the first name typed.
+struct UserForm : HeldForm {
+  host::Company& company;
+  host::UserEntry read, entered;
+  explicit UserForm(host::Company& c) : company(c) {}
+  std::string open(const std::string& key) override {
+    for (const host::UserEntry& e : company.users())
+      if (e.userId == key) {
+        read = entered = e;
+        return "";
+      }
+    return "no user " + key;
+  }
+  void type(const std::string& t) override { entered.firstName = t; }
+  std::string shown() const override { return rt::clip(entered.firstName); }
+  std::string save() override {
+    try {
+      company.saveUser(rt::clip(twkap::UserID.str()), entered, &read);
+      return open(entered.userId);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+};
+
+// 1099 Printing Options: the options record as the window reads it; the 1096 contact typed (or the
+// company's 1099 minimum).
+struct Options1099Form : HeldForm {
+  bool minimum;
+  twkap::APLimitsRecord opt;
+  ReadStamp read;
+  rt::Decimal minimumShown, minimumRead;
+  explicit Options1099Form(bool min) : minimum(min) {}
+  std::string open(const std::string&) override {
+    minimumShown = minimumRead = twkap::form1099::companyMinimum();
+    return twkap::form1099::fetchOptions(opt, &read.row, &read.rev);
+  }
+  void type(const std::string& t) override {
+    if (minimum) minimumShown = *rt::Decimal::parse(t);
+    else opt.LienCPFilename = t;
+  }
+  std::string shown() const override { return minimum ? minimumShown.toString() : rt::clip(opt.LienCPFilename.str()); }
+  std::string save() override {
+    const std::string why = twkap::form1099::saveOptions(opt, read, minimumShown, minimumRead);
+    if (why.empty()) minimumRead = minimumShown;
+    return why;
+  }
+};
+
+// The 1099 history form on a row of the list: the row and its vendor as the form reads them; the
+// vendor's federal id typed.
+struct History1099Form : HeldForm {
+  db::Buffer<twkap::APHistRecord> hist{"APHist"};
+  db::Buffer<twkap::APVendorRecord> vendor{"APVendor"};
+  std::string open(const std::string& key) override {
+    if (!twkap::form1099::placeHistory(hist, uint32_t(std::stoul(key))) || !twkap::placeVendor(vendor, hist.VendorID))
+      return "no 1099 history row " + key;
+    return "";
+  }
+  void type(const std::string& t) override { vendor.FederalID = t; }
+  std::string shown() const override { return rt::clip(vendor.FederalID.str()); }
+  std::string save() override { return twkap::form1099::saveHistoryForm(hist, vendor, false, "", rt::clip(twkap::UserID.str())); }
+};
+
+// A lien waiver as its form opens it from the list; its comments typed.
+struct LienWaiverForm : HeldForm {
+  twkap::APLienRecord w;
+  ReadStamp read;
+  std::string open(const std::string& key) override {
+    const auto found = twkap::lien::fetchWaiver(uint32_t(std::stoul(key)), &read);
+    if (!found) return "no lien waiver " + key;
+    w = *found;
+    return "";
+  }
+  void type(const std::string& t) override { w.Comments = t; }
+  std::string shown() const override { return rt::clip(w.Comments.str()); }
+  std::string save() override {
+    std::string problem;
+    return twkap::lien::saveWaiver(w, rt::clip(twkap::UserID.str()), problem, read) ? "" : problem;
+  }
+};
+
+// Lien Waiver Settings: the layout of the first release type chosen ("0" to "2").
+struct LienSettingsForm : HeldForm {
+  twkap::lien::Settings s;
+  std::string open(const std::string&) override {
+    std::string problem;
+    s = twkap::lien::readSettings(true, &problem);
+    return problem;
+  }
+  void type(const std::string& t) override { s.codes[0] = uint8_t(std::stoi(t)); }
+  std::string shown() const override { return std::to_string(s.codes[0]); }
+  std::string save() override { return twkap::lien::saveSettings(s, rt::clip(twkap::UserID.str()), rt::clip(twkap::DataPath.str())); }
+};
+
+// The company's check set-up: its stub lines on user-designed checks typed.
+struct CheckSetupForm : HeldForm {
+  twkap::checks::CheckSetup opened, entered;
+  std::string open(const std::string&) override {
+    opened = entered = twkap::checks::readCheckSetup("");
+    return "";
+  }
+  void type(const std::string& t) override { entered.designedStubLines = std::stoi(t); }
+  std::string shown() const override { return std::to_string(entered.designedStubLines); }
+  std::string save() override {
+    const std::string why = twkap::checks::saveCheckSetup(entered, nullptr, &opened);
+    if (why.empty()) opened = entered;
+    return why;
+  }
+};
+
+// The payment selection limits: the first job of the range typed.
+struct PayLimitsForm : HeldForm {
+  twkap::APLimitsRecord rec;
+  ReadStamp read;
+  std::string open(const std::string&) override {
+    std::string error;
+    return pay::ensurePayLimits(rec, nullptr, &error, &read) ? "" : error;
+  }
+  void type(const std::string& t) override { rec.JobFrom = t; }
+  std::string shown() const override { return rt::clip(rec.JobFrom.str()); }
+  std::string save() override {
+    std::string error;
+    return pay::savePayLimits(rec, &error, read) ? "" : error;
+  }
+};
+
+// A drop list's value, changed in the drop-list editor: the value typed.
+struct DropListForm : HeldForm {
+  twkap::DropListRecord row;
+  ReadStamp read;
+  std::string value;
+  std::string open(const std::string& key) override {
+    if (!twkap::readDropListValue(uint32_t(std::stoul(key)), row, read)) return "no drop list value " + key;
+    value = rt::clip(row.StringVal.str());
+    return "";
+  }
+  void type(const std::string& t) override { value = t; }
+  std::string shown() const override { return value; }
+  std::string save() override {
+    return twkap::saveDropListValue(row.FieldName.str(), row.RecordID, value, rt::clip(twkap::UserID.str()), rt::today(), read)
+               ? ""
+               : lastShown();
+  }
+};
+
+// The vendor form's field labels: the first label typed.
+struct PromptsForm : HeldForm {
+  twkap::UserDefRecord opened, entered;
+  std::string open(const std::string&) override {
+    opened = entered = twkap::loadVendorPrompts(false);
+    return "";
+  }
+  void type(const std::string& t) override { entered.U1 = t; }
+  std::string shown() const override { return rt::clip(entered.U1.str()); }
+  std::string save() override {
+    if (!twkap::saveVendorPrompts(entered, opened)) return lastShown();
+    opened = entered;
+    return "";
+  }
+};
+
+// A note of a retention payment invoice, changed from the invoice's notes: its text typed.
+struct RetentionNoteForm : HeldForm {
+  twkap::NotesRecord note;
+  ReadStamp read;
+  std::string open(const std::string& key) override {
+    db::Buffer<twkap::NotesRecord> b("Notes");
+    if (!twkap::placeRecord(b, twkap::NotesRecord::KeyRecordID, [&](auto& r) { r.RecordID = uint32_t(std::stoul(key)); }))
+      return "no note " + key;
+    note = b.rec();
+    read = twkap::stampOf(b);
+    return "";
+  }
+  void type(const std::string& t) override { note.Note = t; }
+  std::string shown() const override { return rt::clip(note.Note.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveRetentionNote(note, false, a, read) ? "" : toldOf(a);
+  }
+};
+
+// Check printing's laser print height: its code chosen.
+struct PrintHeightForm : HeldForm {
+  uint8_t read = 0, chosen = 0;
+  std::string open(const std::string&) override {
+    read = chosen = twkap::readCompanySettings().LaserPrintHeight;
+    return "";
+  }
+  void type(const std::string& t) override { chosen = uint8_t(std::stoi(t)); }
+  std::string shown() const override { return std::to_string(chosen); }
+  std::string save() override {
+    const std::string why = twkap::checks::storeLaserPrintHeight(chosen, read);
+    if (why.empty()) read = chosen;
+    return why;
+  }
+};
+
+// A user-designed form in the form designer, opened from a form folder both stations use (the key:
+// the file's path); its name typed.
+struct DesignedForm : HeldForm {
+  std::string folder, name;
+  designer::Form form;
+  designer::FormFileRead read;
+  std::string open(const std::string& key) override {
+    folder = fs::path(key).parent_path().string();
+    name = fs::path(key).filename().string();
+    try {
+      read = designer::readFormFile(designer::pathInFolder(folder, name));
+      if (!read.existed) return "no form " + key;
+      form = designer::parseForm(read.text);
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+  void type(const std::string& t) override { form.name = t; }
+  std::string shown() const override { return form.name; }
+  std::string save() override {
+    try {
+      designer::saveFormInFolder(form, folder, name, &read);
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+};
+
 std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& company) {
   if (name == "trade" || name == "subcontract") return std::make_unique<InvoiceForm>(name == "subcontract");
   if (name == "retention") return std::make_unique<RetentionForm>();
-  if (name == "vendor") return std::make_unique<VendorForm>();
+  if (name == "vendor" || name == "vendorfed") return std::make_unique<VendorForm>(name == "vendorfed");
+  if (name == "options1099" || name == "minimum1099") return std::make_unique<Options1099Form>(name == "minimum1099");
+  if (name == "hist1099") return std::make_unique<History1099Form>();
+  if (name == "lienwaiver") return std::make_unique<LienWaiverForm>();
+  if (name == "liensettings") return std::make_unique<LienSettingsForm>();
+  if (name == "checksetup") return std::make_unique<CheckSetupForm>();
+  if (name == "paylimits") return std::make_unique<PayLimitsForm>();
+  if (name == "droplist") return std::make_unique<DropListForm>();
+  if (name == "prompts") return std::make_unique<PromptsForm>();
+  if (name == "retnote") return std::make_unique<RetentionNoteForm>();
+  if (name == "printheight") return std::make_unique<PrintHeightForm>();
+  if (name == "designedform") return std::make_unique<DesignedForm>();
   if (name == "payment") return std::make_unique<PaymentForm>();
   if (name == "selectitems") return std::make_unique<SelectItemsForm>();
   if (name == "po") return std::make_unique<POForm>();
   if (name == "job") return std::make_unique<JobForm>();
   if (name == "bank") return std::make_unique<BankForm>();
   if (name == "settings") return std::make_unique<SettingsForm>(company);
+  if (name == "settingsmin") return std::make_unique<SettingsForm>(company, "MinimumAmount1099");
+  if (name == "user") return std::make_unique<UserForm>(company);
+  if (name == "settingsfooter") return std::make_unique<SettingsForm>(company, "reportFooter");
   return nullptr;
 }
 
@@ -417,6 +675,53 @@ TEST(FormStationChild, DISABLED_Run) {
         std::replace(flat.begin(), flat.end(), '\n', ' ');
         twk_test::stationReply(told.empty() ? "saved" : "refused " + flat);
       }
+    } else if (cmd == "make") {   // make lienwaiver|droplist|hist1099: one made by its own routine, its key answered
+      const auto vendors = twk_test::Records::all<twkap::APVendorRecord>("APVendor");
+      const uint32_t vendorId = vendors.empty() ? 0 : vendors.front().VendorID;
+      const std::string user = rt::clip(twkap::UserID.str());
+      std::string out = "fail unknown kind " + name;
+      if (name == "lienwaiver") {
+        twkap::APLienRecord typed;
+        typed.VendorID = vendorId;
+        typed.CheckNumber = "4711";
+        typed.Amount = rt::Decimal(250);
+        std::string problem;
+        out = twkap::lien::addWaiver(typed, user, problem) ? "ok " + std::to_string(typed.RecordID) : "fail " + problem;
+      } else if (name == "droplist") {
+        out = "fail " + lastShown();
+        if (twkap::saveDropListValue("POM Purchasing Agent", 0, "Lee Stationer", user, rt::today()))
+          for (const auto& d : twkap::dropListRows("POM Purchasing Agent"))
+            if (rt::clip(d.StringVal.str()) == "Lee Stationer") out = "ok " + std::to_string(d.RecordID);
+      } else if (name == "retnote") {   // retnote NUMBER: a note of that retention payment invoice
+        twkap::NotesRecord n;
+        n.FileName = "APInvB";
+        n.EntityID = std::to_string(batchInvoice(rest));
+        n.Heading = "Release";
+        n.Note = "as released";
+        twkap::ReadStamp read;
+        twk_test::BuilderAnswers told;
+        out = batchInvoice(rest) && inv::saveRetentionNote(n, true, told, read) ? "ok " + std::to_string(n.RecordID)
+                                                                                 : "fail " + toldOf(told);
+      } else if (name == "designedform") {   // designedform FOLDER: a check form saved there by the designer
+        designer::Form f;
+        f.reportType = "PrintAPCheckFM";
+        f.name = "Checks";
+        f.bands.push_back(designer::Band{designer::BandKind::Detail, "Detail", 3000});
+        try {
+          out = "ok " + designer::saveFormInFolder(f, rest, "stations.twkform");
+        } catch (const std::exception& e) {
+          out = std::string("fail ") + e.what();
+        }
+      } else if (name == "hist1099") {
+        db::Buffer<twkap::APHistRecord> h("APHist");
+        db::Buffer<twkap::APVendorRecord> v("APVendor");
+        h.VendorID = vendorId;
+        h.Year = 2019;
+        h.Amount = rt::Decimal(300);
+        const std::string why = twkap::placeVendor(v, vendorId) ? twkap::form1099::saveHistoryForm(h, v, true, "", user) : "no vendor";
+        out = why.empty() ? "ok " + std::to_string(h.RecordID) + " " + std::to_string(vendorId) : "fail " + why;
+      }
+      twk_test::stationReply(out);
     } else if (cmd == "release") {   // release: a retention invoice of a contract that holds retention
       std::string out = "fail no contract holds retention";
       for (const auto& p : twk_test::Records::all<twkap::APInvRecord>("APInv"))
@@ -529,8 +834,22 @@ class FormsAtTwoStations : public ::testing::Test {
     auto c = start("c");
     const std::string release = a->ask("release");
     ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
+    // records the demo company has none of, each made by its own routine
+    std::map<std::string, std::string> made;
+    for (const char* kind : {"lienwaiver", "droplist", "hist1099"}) {
+      const std::string answer = a->ask(std::string("make ") + kind);
+      ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
+      made[kind] = answer.substr(3);
+    }
+    const std::string note = a->ask("make retnote " + release.substr(3));
+    ASSERT_EQ(note.rfind("ok ", 0), 0u) << note;
+    const std::string designed = a->ask("make designedform " + folder_ + "-forms");
+    ASSERT_EQ(designed.rfind("ok ", 0), 0u) << designed;
+    const std::string histRow = made["hist1099"].substr(0, made["hist1099"].find(' '));
+    const std::string histVendor = made["hist1099"].substr(made["hist1099"].find(' ') + 1);
+    // the other station saves through `otherForm` (the same form when none is named) on `otherKey`
     struct Row {
-      std::string form, key, other, mine, theirs;
+      std::string form, key, other, mine, theirs, otherForm = "", otherKey = "";
     };
     const std::vector<Row> rows{
         {"trade", "CL-90733", "b", "A typed this", "B saved this"},
@@ -543,15 +862,30 @@ class FormsAtTwoStations : public ::testing::Test {
         {"job", value("SELECT min(\"JobID\") FROM \"JCHeader\""), "c", "A typed this", "B saved this"},
         {"bank", value("SELECT min(\"Account\") FROM \"GLBank\""), "c", "A typed this", "B saved this"},
         {"settings", "company", "c", "A typed this", "B saved this"},
+        {"settingsfooter", "company", "c", "A typed this", "B saved this"},
+        {"user", "CLK", "c", "A typed this", "B saved this"},
+        {"options1099", "company", "c", "A typed this", "B saved this"},
+        {"minimum1099", "company", "c", "700.00", "800.00", "settingsmin"},
+        {"hist1099", histRow, "b", "11-1111111", "22-2222222", "vendorfed", histVendor},
+        {"lienwaiver", made["lienwaiver"], "b", "A typed this", "B saved this"},
+        {"liensettings", "company", "b", "2", "0"},
+        {"checksetup", "company", "c", "5", "7"},
+        {"paylimits", "company", "b", "AJOB", "BJOB"},
+        {"droplist", made["droplist"], "b", "A typed this", "B saved this"},
+        {"prompts", "vendors", "b", "A typed this", "B saved this"},
+        {"retnote", note.substr(3), "b", "A typed this", "B saved this"},
+        {"printheight", "company", "b", "3", "4"},
+        {"designedform", designed.substr(3), "b", "A typed this", "B saved this"},
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.form + " " + r.key);
       StationProcess& other = r.other == "b" ? *b : *c;
+      const std::string otherForm = r.otherForm.empty() ? r.form : r.otherForm, otherKey = r.otherKey.empty() ? r.key : r.otherKey;
       ASSERT_EQ(a->ask("open " + r.form + " " + r.key), "ok");
       ASSERT_EQ(a->ask("type " + r.form + " " + r.mine), "ok");
-      ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
-      ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
-      ASSERT_EQ(other.ask("save " + r.form), "saved");
+      ASSERT_EQ(other.ask("open " + otherForm + " " + otherKey), "ok");
+      ASSERT_EQ(other.ask("type " + otherForm + " " + r.theirs), "ok");
+      ASSERT_EQ(other.ask("save " + otherForm), "saved");
       const std::string told = a->ask("save " + r.form);
       EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save landed on the other station's: " << told;
       std::string lower = told;

@@ -135,6 +135,22 @@ TEST_F(ServerLogins, AClerksLoginKeepsUsersOnlyThroughTheCompanysFunctions) {
   EXPECT_EQ(kept.emailSignature, bob.emailSignature);
   EXPECT_EQ(kept.reportFont, "Liberation Mono");
   EXPECT_EQ(kept.reportFontSize, 7);
+  // the users window saves over the user as it showed it: a save through the function since (as
+  // another station's window saves) refuses it, and nothing of it is written
+  {
+    const host::UserEntry shown = clerk.users()[1];
+    host::UserEntry elsewhere = shown, here = shown;
+    elsewhere.firstName = "Saved elsewhere";
+    clerk.saveUser("ADM", elsewhere, &shown);
+    here.firstName = "Typed here";
+    try {
+      clerk.saveUser("ADM", here, &shown);
+      ADD_FAILURE() << "the save landed on the other one";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("changed at another station"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(clerk.users()[1].firstName, "Saved elsewhere");
+  }
 
   // BOB logs in on the same login: not an administrator, so no user, right or setting is his to change
   ASSERT_EQ(clerk.login("BOB", "bobs-password"), host::LoginResult::Accepted);

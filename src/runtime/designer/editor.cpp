@@ -89,7 +89,8 @@ void Editor::setup(EditorSetup s) {
   if (form_.bands.empty()) form_.bands.push_back(Band{BandKind::Detail, "Detail", 3000, std::nullopt, {}});
   if (!fileName_.empty()) {
     path_ = pathInFolder(setup_.folder, fileName_);
-    if (std::filesystem::exists(path_)) form_ = loadForm(path_);
+    read_ = readFormFile(path_);
+    if (read_.existed) form_ = parseFormWithOrigins(read_.text).form;
   }
   saved_ = form_;
   rows_.clear();
@@ -331,10 +332,13 @@ bool Editor::open() {
   if (!keepOrSaveChanges()) return false;
   try {
     const std::string path = pathInFolder(setup_.folder, fileName_);
-    Form f = loadForm(path);
+    FormFileRead read = readFormFile(path);
+    if (!read.existed) throw FormError(0, 0, "The form file \"" + path + "\" cannot be opened: there is no such file.");
+    Form f = parseFormWithOrigins(read.text).form;
     std::string why;
     if (!check(f, why)) throw FormError(0, 0, why);
     path_ = path;
+    read_ = std::move(read);
     form_ = saved_ = std::move(f);
   } catch (const FormError& e) {
     ui::message(e.what(), "Open Form", ui::Icon::Exclamation);
@@ -424,7 +428,7 @@ bool Editor::save() {
     return false;
   }
   try {
-    path_ = saveFormInFolder(form_, setup_.folder, fileName_);
+    path_ = saveFormInFolder(form_, setup_.folder, fileName_, &read_);
   } catch (const std::exception& e) {
     ui::message(e.what(), "Save Form", ui::Icon::Exclamation);
     return false;

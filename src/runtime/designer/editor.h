@@ -94,6 +94,7 @@ class Editor : public ui::WindowManager {
   Form form_, saved_;
   std::vector<Form> undo_;
   std::string path_;
+  FormFileRead read_;   // the form file as opened or last saved here: a save goes over it only as it was
   int band_ = 0, item_ = -1;
   double scale_ = 0.08;
   // property panel values

@@ -510,7 +510,42 @@ void saveForm(const Form& form, const std::string& path) {
   }
 }
 
-std::string saveFormInFolder(const Form& form, const std::string& folder, const std::string& name) {
+FormFileRead readFormFile(const std::string& path) {
+  FormFileRead r;
+  r.path = path;
+  std::string problem;
+  if (rt::readWholeFile(path, r.text, problem)) {
+    r.existed = true;
+    return r;
+  }
+  // none there (also one removed while it was being read): no file, not a fault
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) {
+    r.text.clear();
+    return r;
+  }
+  throw FormError(0, 0, "The form file \"" + path + "\" cannot be opened: " + problem);
+}
+
+namespace {
+
+std::string notSaved(const std::string& name, const std::string& what, const std::string& todo) {
+  return "The form file \"" + name + "\" " + what + "; nothing was saved.  What you designed is still in the designer: " + todo;
+}
+std::string changedSince(const std::string& name) {
+  return notSaved(name, "was saved at another station after it was opened here",
+                  "save it under another name, or open the file again to see it as it is now.");
+}
+std::string madeSince(const std::string& name, bool sameName) {
+  return notSaved(name,
+                  sameName ? "was made at another station after this form was begun here"
+                           : "is already in the form folder and was not opened here",
+                  "save it under another name, or open that file to see it.");
+}
+
+}  // namespace
+
+std::string saveFormInFolder(const Form& form, const std::string& folder, const std::string& name, FormFileRead* read) {
   const std::string path = pathInFolder(folder, name);
   // Every folder between the form folder and the file must be a real folder in it: a link among
   // them would lead the file out of the form folder. Missing ones are made.
@@ -529,7 +564,39 @@ std::string saveFormInFolder(const Form& form, const std::string& folder, const 
     if (!S_ISDIR(st.st_mode))
       throw FormError(0, 0, "The file \"" + name + "\" is not inside the form folder (\"" + at.string() + "\" is a link).");
   }
-  saveForm(form, path);
+  if (!read) {
+    saveForm(form, path);
+    return path;
+  }
+  // Written over the file only as it was read here: a file saved at another station since is
+  // refused, and so is one standing at a name this designer never opened (a new form's, or a name
+  // typed in place of the one opened). A file removed since is made anew: nobody's save is lost.
+  const bool opened = fs::path(read->path).lexically_normal() == fs::path(path).lexically_normal();
+  const FormFileRead now = readFormFile(path);
+  if (now.existed && !(opened && read->existed)) throw FormError(0, 0, madeSince(name, opened));
+  if (now.existed && now.text != read->text) throw FormError(0, 0, changedSince(name));
+  const bool replace = now.existed;   // else made only where none stands when it is put in place
+  const std::string text = writeForm(form);
+  try {
+    rt::FileWrite w(path, rt::kCompanyFile | (replace ? 0u : unsigned(rt::kNewFile)));
+    w.write(text);
+    // made whole on disk before the last look, so that the look and the rename follow each other
+    // closely (commit's own flush then has nothing left to do)
+    if (::fsync(w.fd()) != 0) cannotWrite(path, std::strerror(errno));
+    if (replace) {
+      const FormFileRead last = readFormFile(path);
+      if (last.existed && last.text != read->text) throw FormError(0, 0, changedSince(name));
+    }
+    // What remains: a save at another station renamed into place between that last look and this
+    // rename (a few system calls) is replaced unseen; a file made there in that time is not, the
+    // rename of a new file never replacing one.
+    w.commit();
+  } catch (const rt::WriteRefused& e) {
+    std::error_code ec2;
+    if (!replace && fs::is_regular_file(fs::symlink_status(path, ec2))) throw FormError(0, 0, madeSince(name, opened));
+    cannotWrite(path, e.what());
+  }
+  *read = {path, true, text};
   return path;
 }
 

@@ -125,8 +125,20 @@ ParsedForm loadFormWithOrigins(const std::string& path);
 // leaves the old file whole and no link planted at either name is written through; a link at
 // `path` itself is refused. Throws FormError when the file cannot be written.
 void saveForm(const Form& form, const std::string& path);
+// A form file as the designer read it (or last saved it): its path and text, or that there was none.
+struct FormFileRead {
+  std::string path;
+  bool existed = false;
+  std::string text;
+};
+// The file at `path` as it is now (none: existed false); throws FormError when it cannot be read.
+FormFileRead readFormFile(const std::string& path);
 // Saves the form as `name` inside the form folder (pathInFolder's rule): the folders on the way
-// are made when missing and must be real folders, not links. Answers the file's full path.
-std::string saveFormInFolder(const Form& form, const std::string& folder, const std::string& name);
+// are made when missing and must be real folders, not links. Answers the file's full path.  Given
+// `read`, the designer's save: the file is written over only as it was read (`read` of the same
+// name); one saved at another station since, or one standing where none was read (made since, or
+// at a name typed in place of the one opened), is refused with FormError and nothing is written; a
+// file removed since is made anew.  `read` then holds the file as saved.
+std::string saveFormInFolder(const Form& form, const std::string& folder, const std::string& name, FormFileRead* read = nullptr);
 
 }  // namespace designer

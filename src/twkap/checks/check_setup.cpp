@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
@@ -144,7 +145,7 @@ std::string bankNumbersLogText(const std::string& account, const std::string& ro
   return text;
 }
 
-std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
+std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank, const CheckSetup* opened) {
   if (!check_layouts::mayChangeCheckSetup()) return check_layouts::kCheckSetupDenied;
   const std::string account = rt::clip(setup.account);
   const std::string format = rt::clip(setup.format);
@@ -191,12 +192,35 @@ std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank) {
   WorkUnit unit({sys.acc, bankRec.acc});
   if (!unit.ok()) return errorTail(" Saving the check setup");
   if (!readCompanySettings(sys)) return "The company settings cannot be read.";
-  sys.buf.UserStubLines = uint8_t(setup.designedStubLines);
+  // the company's fields as the user changed them from the set-up as read: one another station
+  // changed since is refused, one the user left is left as it is on file
+  bool refused = false, changed = false;
+  auto put = [&](auto& field, const auto& wanted, const auto* asOpened) {
+    using T = std::decay_t<decltype(wanted)>;
+    const T stored = T(field);
+    if (asOpened && stored != *asOpened && stored != wanted) refused = true;
+    if ((!asOpened || wanted != *asOpened) && stored != wanted) {
+      field = wanted;
+      changed = true;
+    }
+  };
+  const uint8_t stubLinesRead = opened ? uint8_t(opened->designedStubLines) : 0;
+  put(sys.buf.UserStubLines, uint8_t(setup.designedStubLines), opened ? &stubLinesRead : nullptr);
   if (account.empty()) {
-    sys.buf.CheckFormat = format;
-    sys.buf.CheckFormFile = file;
+    const std::string formatRead = opened ? rt::clip(opened->format) : "", fileRead = opened ? rt::clip(opened->formFile) : "";
+    std::string storedFormat = rt::clip(sys.buf.CheckFormat.str()), storedFile = rt::clip(sys.buf.CheckFormFile.str());
+    put(storedFormat, format, opened ? &formatRead : nullptr);
+    put(storedFile, file, opened ? &fileRead : nullptr);
+    sys.buf.CheckFormat = storedFormat;
+    sys.buf.CheckFormFile = storedFile;
   }
-  if (sys.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving Systems");
+  if (refused) {
+    db::setError(db::RecordChanged, "Systems");
+    return writeRefusal(sys.buf, " Saving") +
+           "|The check setup was not saved; what you typed is still in the window.  Choose the account again to see the "
+           "company's settings as they are now.";
+  }
+  if (changed && sys.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving Systems");
   if (!account.empty()) {
     bankRec.buf.Account = account;
     const bool found = bankRec.acc.TryFetch(GLBankRecord::KeyAccount) == db::Level::Benign;
@@ -254,12 +278,18 @@ void chooseCheckFormat(CheckRunState& run, const std::string& account) {
   }
 }
 
-std::string storeLaserPrintHeight(uint8_t code) {
+std::string storeLaserPrintHeight(uint8_t code, uint8_t codeRead) {
+  if (code == codeRead) return "";   // not changed here: the height on file stays
   Local<SystemsRecord> sys("Systems");
   WorkUnit unit({sys.acc});
   if (!unit.ok()) return errorTail(" Saving Systems");
   if (!readCompanySettings(sys)) return "The company settings cannot be read.";
   if (sys.buf.LaserPrintHeight == code) return "";
+  if (sys.buf.LaserPrintHeight != codeRead) {
+    db::setError(db::RecordChanged, "Systems");
+    return writeRefusal(sys.buf, " Saving") + "|The laser print height was not saved, and nothing was printed.  Choose the "
+                                              "account again to see the height as it is now.";
+  }
   sys.buf.LaserPrintHeight = code;
   if (sys.acc.TryUpdate() != db::Level::Benign || !unit.commit()) return errorTail(" Saving Systems");
   return "";

@@ -63,7 +63,10 @@ std::string checkFormatsInWords();
 // the record as `bank` was read (its row and revision): a change saved elsewhere since is refused.
 // A changed routing or account number is written to the activity log (UserLog) with the user,
 // date and time, whatever the activity-log setting, in the same unit of work.
-std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank = nullptr);
+// `opened` (the set-up as the window read it): the company's stub lines, and its own format and
+// form file, are written only where the user changed them, and one changed at another station
+// since it was read is refused, never written over.
+std::string saveCheckSetup(const CheckSetup& setup, const BankDetails* bank = nullptr, const CheckSetup* opened = nullptr);
 
 struct CheckRunState;
 
@@ -72,9 +75,11 @@ struct CheckRunState;
 void chooseCheckFormat(CheckRunState& run, const std::string& account);
 
 // The company's print height of the laser stocks (its stored code: 0 "Normal", 1 "Higher", 2
-// "Lower", 3 "Highest", 4 "Lowest"), written only when it changed: a printing preference of whoever
-// prints checks.  Answers the problem, or "".
-std::string storeLaserPrintHeight(uint8_t code);
+// "Lower", 3 "Highest", 4 "Lowest"), written only when the user changed it from `codeRead` (the
+// code the window showed): a printing preference of whoever prints checks.  A height another
+// station stored since the window read it is refused ("Record Changed By Another Station ..."),
+// never written over.  Answers the problem, or "".
+std::string storeLaserPrintHeight(uint8_t code, uint8_t codeRead);
 
 // Makes `period` (with its label) the company's current fiscal period, for a user who may post
 // Accounts Payable (the check run posts in it).  Answers the problem, or "".

@@ -159,6 +159,12 @@ std::string maskTin(const std::string& tin) {
 
 // ---- the options record --------------------------------------------------------------------------
 
+namespace {
+constexpr const char* kOptionsNotSaved =
+    "|The 1099 printing options were not saved; what you typed is still in the window.  Leave it with Esc and open it "
+    "again to see the options as they are now.";
+}  // namespace
+
 std::string fetchOptions(APLimitsRecord& rec, int64_t* row, int64_t* revision) {
   Local<APLimitsRecord> lim("APLimits");
   lim.buf.clear();
@@ -205,24 +211,29 @@ bool companyUsesCurrencyToken() {
   return readCompanySettings().UseCurrencyToken != 0;
 }
 
-std::string saveOptions(const APLimitsRecord& rec, const rt::Decimal& minimum) {
+std::string saveOptions(const APLimitsRecord& rec, ReadStamp& read, const rt::Decimal& minimum, const rt::Decimal& minimumRead) {
   Local<APLimitsRecord> lim("APLimits");
   Local<SystemsRecord> sys("Systems");
   WorkUnit unit({lim.acc, sys.acc});
   if (!unit.ok()) return errorTail(" Saving APLimits");
-  lim.buf.LimitID = rec.LimitID;
-  if (lim.acc.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) return errorTail(" Saving APLimits");
-  const int64_t row = lim.buf.rowId(), rev = lim.buf.revision();
-  lim.buf = rec;
-  lim.buf.setRow(row, rev);
-  if (lim.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving APLimits");
-  // only the 1099 minimum of the company record, read afresh, so another user's changes stay
-  sys.acc.SetFile();
-  if (sys.acc.TryNext() == db::Level::Benign && !(sys.buf.MinimumAmount1099.value() == minimum)) {
-    sys.buf.MinimumAmount1099 = minimum;
-    if (sys.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving Systems");
+  if (writeAsRead(lim, rec, read) != db::Level::Benign) return writeRefusal(lim.buf, " Saving") + kOptionsNotSaved;
+  // the 1099 minimum of the company record only, and only when the user changed it: a minimum
+  // another station saved since the window read it is never written over
+  if (!(minimum == minimumRead)) {
+    sys.acc.SetFile();
+    if (sys.acc.TryNext() != db::Level::Benign) return errorTail(" Saving Systems");
+    const rt::Decimal stored = sys.buf.MinimumAmount1099.value();
+    if (!(stored == minimumRead) && !(stored == minimum)) {
+      db::setError(db::RecordChanged, "Systems");
+      return writeRefusal(sys.buf, " Saving") + kOptionsNotSaved;
+    }
+    if (!(stored == minimum)) {
+      sys.buf.MinimumAmount1099 = minimum;
+      if (sys.acc.TryUpdate() != db::Level::Benign) return writeRefusal(sys.buf, " Saving") + kOptionsNotSaved;
+    }
   }
   if (!unit.commit()) return errorTail(" Saving APLimits");
+  read = stampOf(lim.buf);
   return "";
 }
 
@@ -281,16 +292,19 @@ std::string historyNoteText(const HistoryKept& b, const HistoryKept& a, int year
   return rt::cutChars(text, 1000);
 }
 
-std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord& settings, bool insert, const std::string& note,
+std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, db::Buffer<APVendorRecord>& vendor, bool insert, const std::string& note,
                             std::string_view userId) {
   if (!readUserRights(userId).changeVendors) return "This user is not allowed to make changes|to Vendor records.";
+  static constexpr const char* kNotSaved =
+      "|The 1099 history was not saved; what you typed is still in the form.  Cancel it and open the row again to see "
+      "the vendor as it is now.";
   Local<APVendorRecord> ven("APVendor");
   Local<APHistRecord> other("APHist");
   db::Access<APHistRecord> rows(hist);
   WorkUnit unit({ven.acc, other.acc, rows});
   if (!unit.ok()) return "The 1099 history cannot be saved now (" + errorTail("") + "); try again.";
   ven.buf.VendorID = hist.VendorID;
-  if (ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
+  if (vendor.VendorID != hist.VendorID || ven.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
     return "Vendor " + std::to_string(hist.VendorID) + " is not on file; choose a vendor with the lookup button.";
   if (insert) {
     other.buf.VendorID = hist.VendorID;
@@ -299,14 +313,17 @@ std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord
       return "Vendor " + std::to_string(hist.VendorID) + " already has a 1099 row for " + std::to_string(hist.Year) +
              "; change that row in the list instead.";
   }
-  if (settings.Print1099Box == kHandAllocated && settings.Print1099 != ven.buf.Print1099 && ven.buf.Print1099 != 0)
+  if (vendor.Print1099Box == kHandAllocated && vendor.Print1099 != ven.buf.Print1099 && ven.buf.Print1099 != 0)
     return "The boxes of vendor " + std::to_string(hist.VendorID) + " were allocated by hand for the 1099-" +
-           formName(ven.buf.Print1099) + "; they are not reported on the 1099-" + formName(settings.Print1099) +
+           formName(ven.buf.Print1099) + "; they are not reported on the 1099-" + formName(vendor.Print1099) +
            ".  Enter the box that receives the amount, or allocate it again in the vendor's Preview 1099.";
-  ven.buf.Print1099 = settings.Print1099;
-  ven.buf.Print1099Box = settings.Print1099 == 3 ? uint8_t(1) : settings.Print1099Box;
-  ven.buf.FederalID = settings.FederalID.str();
-  if (ven.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving APVendor");
+  // the three fields the form edits, written over the vendor as the form read it
+  ven.buf.Print1099 = vendor.Print1099;
+  ven.buf.Print1099Box = vendor.Print1099 == 3 ? uint8_t(1) : vendor.Print1099Box;
+  ven.buf.FederalID = vendor.FederalID.str();
+  if (ven.buf.rowId() != vendor.rowId()) db::setError(db::RecordChanged, "APVendor");
+  else ven.buf.setRow(vendor.rowId(), vendor.revision());
+  if (ven.buf.rowId() != vendor.rowId() || ven.acc.TryUpdate() != db::Level::Benign) return writeRefusal(ven.buf, " Saving") + kNotSaved;
   if (insert) {
     const APHistRecord wanted = hist.rec();
     if (rows.PrimeRecord() != db::Level::Benign) return errorTail(" Autoincrementing APHist");
@@ -315,10 +332,13 @@ std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord
     hist.RecordID = id;
     if (rows.TryInsert() != db::Level::Benign) return errorTail(" Inserting APHist");
   } else if (rows.TryUpdate() != db::Level::Benign) {
-    return errorTail(" Saving APHist");
+    return writeRefusal(hist, " Saving") + kNotSaved;
   }
   if (!note.empty() && !addVendorNote(hist.VendorID, "Changes to Vendor", note, userId)) return errorTail(" Adding Note");
   if (!unit.commit()) return "The 1099 history could not be saved (" + errorTail("") + ").";
+  const APVendorRecord written = ven.buf.rec();
+  vendor = written;
+  vendor.setRow(ven.buf.rowId(), ven.buf.revision());
   return "";
 }
 

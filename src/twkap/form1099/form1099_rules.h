@@ -12,6 +12,7 @@
 #include "db/file.h"
 #include "rt/decimal.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::form1099 {
 
@@ -91,9 +92,11 @@ std::string maskTin(const std::string& tin);
 // Fetches the "1099 Limits" record into `rec`, creating it with its defaults when there is none.
 // Answers "" or the failure.
 std::string fetchOptions(APLimitsRecord& rec, int64_t* row = nullptr, int64_t* revision = nullptr);
-// Writes the options (and the 1099 minimum into Systems, read afresh so nothing else is written
-// back).  Answers "" or the failure.
-std::string saveOptions(const APLimitsRecord& rec, const rt::Decimal& minimum);
+// Writes the options over the record as the window read it (`read`: its row then; the new row's
+// afterwards), and the 1099 minimum into Systems when the user changed it from `minimumRead`.  The
+// options saved, or the minimum changed, at another station since they were read are refused
+// ("Record Changed By Another Station ...") and nothing is written.  Answers "" or the failure.
+std::string saveOptions(const APLimitsRecord& rec, ReadStamp& read, const rt::Decimal& minimum, const rt::Decimal& minimumRead);
 rt::Decimal companyMinimum();
 // Whether the company shows its currency token on money entries and forms (SYS:UseCurrencyToken).
 bool companyUsesCurrencyToken();
@@ -119,11 +122,13 @@ struct HistoryKept {
   std::string federalId;
 };
 std::string historyNoteText(const HistoryKept& before, const HistoryKept& after, int year);
-// Saves the 1099 history form in one unit of work: the vendor's 1099 type, box and federal id (read
-// afresh, nothing else of the vendor is written), the APHist row (inserted or updated; a second row
-// for a vendor and year is refused), and, when `note` is not empty, the vendor's change note.
+// Saves the 1099 history form in one unit of work: the vendor's 1099 type, box and federal id, as
+// `vendor` holds them, over the vendor as the form read it (its row in `vendor`, the new row's
+// afterwards), the APHist row (inserted or updated over the row as read; a second row for a vendor
+// and year is refused), and, when `note` is not empty, the vendor's change note.  A vendor or row
+// another station saved since the form read it is refused ("Record Changed By Another Station ...").
 // Needs the right to change vendors.  Answers "" or why nothing was saved.
-std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, const APVendorRecord& settings, bool insert,
+std::string saveHistoryForm(db::Buffer<APHistRecord>& hist, db::Buffer<APVendorRecord>& vendor, bool insert,
                             const std::string& note, std::string_view userId);
 // Writes the boxes of one APHist row as an on-screen 1099 form changed them, in one unit of work (a row
 // changed by another user meanwhile is refused). Needs the right to change vendors. Answers "" or why

@@ -7,7 +7,7 @@
 
 namespace twkap::invoices {
 
-std::vector<NotesRecord> retentionNotes(uint32_t invoiceId) {
+std::vector<NotesRecord> retentionNotes(uint32_t invoiceId, AsRead* read) {
   std::vector<NotesRecord> out;
   Local<NotesRecord> n("Notes");
   n.acc.Open();
@@ -15,11 +15,14 @@ std::vector<NotesRecord> retentionNotes(uint32_t invoiceId) {
   n.buf.EntityID = std::to_string(invoiceId);
   n.acc.SetRange(NotesRecord::KeyEntityID, 1);
   while (n.acc.TryNext() == db::Level::Benign)
-    if (n.buf.FileName.str() == "APInvB") out.push_back(n.buf.rec());
+    if (n.buf.FileName.str() == "APInvB") {
+      out.push_back(n.buf.rec());
+      if (read) read->keep(n.buf, n.buf.RecordID);
+    }
   return out;
 }
 
-bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts) {
+bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts, ReadStamp& read) {
   Local<NotesRecord> n("Notes");
   n.acc.Open();
   if (insert) {
@@ -34,15 +37,18 @@ bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts) {
       prompts.tell("Error Inserting Notes", "");
       return false;
     }
+    read = stampOf(n.buf);
     return true;
   }
-  n.buf.RecordID = note.RecordID;
-  if (n.acc.TryFetch(NotesRecord::KeyRecordID) != db::Level::Benign) return true;
-  n.buf = note;
-  if (n.acc.TryUpdate() != db::Level::Benign) {
-    prompts.tell(errorTail(" Saving Notes"), "");
+  // over the note as it was read: another station's change or delete since is refused
+  if (writeAsRead(n, note, read) != db::Level::Benign) {
+    prompts.tell(writeRefusal(n.buf, " Saving") + (changedElsewhere() ? "|The note was not saved; what you typed is still in "
+                                                                        "the note.  Cancel it to see the notes as they are now."
+                                                                      : ""),
+                 "");
     return false;
   }
+  read = stampOf(n.buf);
   return true;
 }
 

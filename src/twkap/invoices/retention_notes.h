@@ -7,14 +7,16 @@
 
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
 
-// The invoice's notes, in the order of their key.
-std::vector<NotesRecord> retentionNotes(uint32_t invoiceId);
-// A note added (given its record id) or changed; false, with the store's error told, when it was
-// refused.  A note changed that is no longer on file is left alone.
-bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts);
+// The invoice's notes, in the order of their key; `read` keeps the row each was read from.
+std::vector<NotesRecord> retentionNotes(uint32_t invoiceId, AsRead* read = nullptr);
+// A note added (given its record id) or changed over the row it was read from (`read`: the row
+// written afterwards); false, with the store's error told, when it was refused: a note another
+// station changed or deleted since it was read is never written over.
+bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts, ReadStamp& read);
 // A note deleted; false, with the store's error told, when it is not on file or was refused.
 bool deleteRetentionNote(uint32_t recordId, Prompts& prompts);
 // The notes of an invoice never saved go with it.

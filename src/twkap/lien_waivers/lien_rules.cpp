@@ -76,8 +76,9 @@ std::string releaseTypeName(ReleaseType t) {
 // ---- settings ----------------------------------------------------------------------------------
 
 namespace {
-Settings settingsOf(const APLimitsRecord& r) {
+Settings settingsOf(const db::Buffer<APLimitsRecord>& r) {
   Settings s;
+  s.read = stampOf(r);
   s.found = true;
   s.codes = {r.PayStatusPaid, r.PayStatusOpen, r.PayStatusAsOf, r.PayStatusReady};
   s.files = {rt::clip(r.LienCFFilename.str()), rt::clip(r.LienCPFilename.str()), rt::clip(r.LienUFFilename.str()),
@@ -91,7 +92,7 @@ Settings readSettings(bool create, std::string* problem) {
   l.buf.Report = kSettingsFamily;
   l.acc.SetRange(APLimitsRecord::KeyReport, 1);
   while (l.acc.TryNext() == db::Level::Benign)
-    if (rt::clip(l.buf.Report.str()) == kSettingsFamily) return settingsOf(l.buf.rec());
+    if (rt::clip(l.buf.Report.str()) == kSettingsFamily) return settingsOf(l.buf);
   Settings s;
   if (!create) return s;
   WorkUnit unit({l.acc});
@@ -106,7 +107,7 @@ Settings readSettings(bool create, std::string* problem) {
     if (problem) *problem = errorTail(" Inserting APLimits");
     return s;
   }
-  return settingsOf(l.buf.rec());
+  return settingsOf(l.buf);
 }
 
 std::string saveSettings(const Settings& s, std::string_view userId, const std::string& dataPath) {
@@ -128,6 +129,15 @@ std::string saveSettings(const Settings& s, std::string_view userId, const std::
   l.buf.Report = kSettingsFamily;
   l.acc.SetRange(APLimitsRecord::KeyReport, 1);
   while (!found && l.acc.TryNext() == db::Level::Benign) found = rt::clip(l.buf.Report.str()) == kSettingsFamily;
+  // over the record as the window read it: settings saved, made or removed at another station since
+  // are refused, never written over
+  constexpr const char* kNotSaved = "|The settings were not saved; what you chose is still in the window.  Cancel it and "
+                                    "open Lien Waiver Settings again to see them as they are now.";
+  if (found != s.read.read() || (found && l.buf.rowId() != s.read.row)) {
+    db::setError(db::RecordChanged, "APLimits");
+    return writeRefusal(l.buf, " Saving") + kNotSaved;
+  }
+  if (found) l.buf.setRow(s.read.row, s.read.rev);
   if (!found) {
     l.buf.clear();
     if (l.acc.TryPrimeAutoInc() != db::Level::Benign) return errorTail(" AutoIncrementing APLimits");
@@ -144,6 +154,7 @@ std::string saveSettings(const Settings& s, std::string_view userId, const std::
   l.buf.LienUFFilename = file(2);
   l.buf.LienUPFilename = file(3);
   const db::Level written = found ? l.acc.TryUpdate() : l.acc.TryInsert();
+  if (written != db::Level::Benign && changedElsewhere()) return writeRefusal(l.buf, " Saving") + kNotSaved;
   if (written != db::Level::Benign || !unit.commit()) return errorTail(" Saving the Lien Waivers settings");
   return "";
 }
@@ -179,14 +190,15 @@ std::vector<WaiverRow> waiverRows() {
 
 long waiverCount() { return recordCount<APLienRecord>("APLien"); }
 
-std::optional<APLienRecord> fetchWaiver(uint32_t id) {
+std::optional<APLienRecord> fetchWaiver(uint32_t id, ReadStamp* read) {
   Local<APLienRecord> w("APLien");
   w.buf.RecordID = id;
   if (!id || w.acc.TryFetch(APLienRecord::KeyRecordID) != db::Level::Benign) return std::nullopt;
+  if (read) *read = stampOf(w.buf);
   return w.buf.rec();
 }
 
-bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string& problem) {
+bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string& problem, ReadStamp read) {
   if (!mayKeepWaivers(userId)) {
     problem = "You are not allowed to change lien waivers.";
     return false;
@@ -207,7 +219,17 @@ bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string
   w.buf.DateSent = edited.DateSent;
   w.buf.DateSigned = edited.DateSigned;
   w.buf.Comments = edited.Comments.str();
-  if (w.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+  // over the waiver as it was read: another station's change since is refused, never written over
+  if (w.buf.rowId() != read.row) db::setError(db::RecordChanged, "APLien");
+  else w.buf.setRow(read.row, read.rev);
+  if (w.buf.rowId() != read.row || w.acc.TryUpdate() != db::Level::Benign) {
+    problem = changedElsewhere() ? writeRefusal(w.buf, " Saving") +
+                                       "|The lien waiver was not saved; what you typed is still in the form.  Cancel it and open "
+                                       "the waiver again to see it as it is now."
+                                 : errorTail(" Saving APLien");
+    return false;
+  }
+  if (!unit.commit()) {
     problem = errorTail(" Saving APLien");
     return false;
   }
@@ -239,7 +261,9 @@ bool addWaiver(APLienRecord& typed, std::string_view userId, std::string& proble
 
 bool editWaiverCell(uint32_t id, int cell, const std::string& typed, std::string_view userId, std::string& problem,
                     APLienRecord* saved) {
-  std::optional<APLienRecord> w = fetchWaiver(id);
+  // the one cell typed, written at once over the waiver as it is now
+  ReadStamp read;
+  std::optional<APLienRecord> w = fetchWaiver(id, &read);
   if (!w) {
     problem = "The lien waiver is no longer on file; another user may have deleted it.";
     return false;
@@ -267,7 +291,7 @@ bool editWaiverCell(uint32_t id, int cell, const std::string& typed, std::string
       return false;
     }
   }
-  if (!saveWaiver(*w, userId, problem)) return false;
+  if (!saveWaiver(*w, userId, problem, read)) return false;
   if (saved) *saved = *w;
   return true;
 }

@@ -16,6 +16,7 @@
 
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/on_file.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::lien {
 
@@ -41,6 +42,7 @@ struct Settings {
   bool found = false;
   std::array<uint8_t, 4> codes{1, 1, 1, 1};
   std::array<std::string, 4> files;
+  ReadStamp read;   // the record's row as read: a save is written over it
 };
 inline constexpr const char* kSettingsFamily = "Lien Waivers";
 // Reads the settings record of the family "Lien Waivers" only (never a record of another family).
@@ -49,7 +51,9 @@ inline constexpr const char* kSettingsFamily = "Lien Waivers";
 Settings readSettings(bool create, std::string* problem = nullptr);
 // Writes the settings record (made when missing) with the layout code and designed-form file of
 // each type, for a user who may keep lien waivers: "" or why not.  A code is 0 (not printed), 1, 2
-// or 3; a designed form (3) names its file in the company's form folder, where it must lie.
+// or 3; a designed form (3) names its file in the company's form folder, where it must lie.  The
+// record is written over the row `s` was read from: settings saved at another station since are
+// refused ("Record Changed By Another Station ...") and nothing is written.
 std::string saveSettings(const Settings& s, std::string_view userId, const std::string& dataPath);
 
 // ---- rights --------------------------------------------------------------------------------------
@@ -59,9 +63,10 @@ bool mayKeepWaivers(std::string_view userId);
 
 // ---- edits ---------------------------------------------------------------------------------------
 
-// Writes one waiver as edited (check number, dates, amounts, comments): answers false with the
-// reason in `problem` (no right, the waiver gone, another user's change).
-bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string& problem);
+// Writes one waiver as edited (check number, dates, amounts, comments) over the waiver as it was read
+// (`read`): answers false with the reason in `problem` (no right, the waiver gone, another station's
+// change since it was read).
+bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string& problem, ReadStamp read);
 // Adds a waiver typed in the form under the next record id, which `typed` gets: false with the reason
 // in `problem` (no right, the write refused).
 bool addWaiver(APLienRecord& typed, std::string_view userId, std::string& problem);
@@ -70,8 +75,8 @@ bool addWaiver(APLienRecord& typed, std::string_view userId, std::string& proble
 // date, no right, the waiver gone). `saved` gets the waiver as written.
 bool editWaiverCell(uint32_t id, int cell, const std::string& typed, std::string_view userId, std::string& problem,
                     APLienRecord* saved = nullptr);
-// The waiver of that id; nullopt when there is none.
-std::optional<APLienRecord> fetchWaiver(uint32_t id);
+// The waiver of that id (`read` gets the row it was read from); nullopt when there is none.
+std::optional<APLienRecord> fetchWaiver(uint32_t id, ReadStamp* read = nullptr);
 // One waiver as the lists show it: its vendor's name, its job's name ("  Job Not Found" in the job
 // text when the job is not on file) and its status.
 struct WaiverRow {

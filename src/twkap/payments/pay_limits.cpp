@@ -100,12 +100,13 @@ PayLimits readPayLimits() {
   return out;
 }
 
-bool ensurePayLimits(APLimitsRecord& out, bool* created, std::string* error) {
+bool ensurePayLimits(APLimitsRecord& out, bool* created, std::string* error, ReadStamp* read) {
   if (created) *created = false;
   Local<APLimitsRecord> l("APLimits");
   bool failed = false;
   if (readByReport(l, kPayLimits, &failed)) {
     out = l.buf.rec();
+    if (read) *read = stampOf(l.buf);
     return true;
   }
   if (failed) {
@@ -120,6 +121,7 @@ bool ensurePayLimits(APLimitsRecord& out, bool* created, std::string* error) {
   // another station may have made it meanwhile
   if (readByReport(l, kPayLimits, nullptr)) {
     out = l.buf.rec();
+    if (read) *read = stampOf(l.buf);
     return true;
   }
   l.buf.clear();
@@ -135,26 +137,34 @@ bool ensurePayLimits(APLimitsRecord& out, bool* created, std::string* error) {
     return false;
   }
   out = l.buf.rec();
+  if (read) *read = stampOf(l.buf);
   if (created) *created = true;
   return true;
 }
 
-bool savePayLimits(const APLimitsRecord& rec, std::string* error) {
+bool savePayLimits(const APLimitsRecord& rec, std::string* error, ReadStamp& read) {
   Local<APLimitsRecord> l("APLimits");
   WorkUnit unit({l.acc});
-  l.buf.LimitID = rec.LimitID;
-  if (!unit.ok() || l.acc.TryFetch(APLimitsRecord::KeyLimitID) != db::Level::Benign) {
-    if (error) *error = errorTail(" Reading APLimits");
-    return false;
-  }
-  Held<APLimitsRecord> h = holdRow(l.buf);
-  h.rec = rec;
-  h.rec.Report = kPayLimits;
-  restoreRow(l.buf, h);
-  if (l.acc.TryUpdate() != db::Level::Benign || !unit.commit()) {
+  if (!unit.ok()) {
     if (error) *error = errorTail(" Saving APLimits");
     return false;
   }
+  APLimitsRecord row = rec;
+  row.Report = kPayLimits;
+  // over the limits as the window read them: another station's save since is refused
+  if (writeAsRead(l, row, read) != db::Level::Benign) {
+    if (error)
+      *error = writeRefusal(l.buf, " Saving") + (changedElsewhere() ? "|The limits were not saved; what you typed is still in the "
+                                                                     "window.  Cancel it and open it again to see the limits as "
+                                                                     "they are now."
+                                                                   : "");
+    return false;
+  }
+  if (!unit.commit()) {
+    if (error) *error = errorTail(" Saving APLimits");
+    return false;
+  }
+  read = stampOf(l.buf);
   return true;
 }
 
@@ -173,7 +183,8 @@ bool clearPayLimits(std::string* error) {
   r.JobNonJob = "B";
   r.InvoiceType = "B";
   r.Overpayments = r.RetentionInAging = r.DuplicateNumber = 0;
-  return savePayLimits(r, error);
+  ReadStamp read = stampOf(l.buf);
+  return savePayLimits(r, error, read);
 }
 
 std::vector<LimListRecord> pickedList(uint32_t limitId, const std::string& type) {

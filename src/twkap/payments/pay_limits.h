@@ -9,6 +9,7 @@
 
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/misc_files.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::payments {
 
@@ -31,10 +32,11 @@ struct PayLimits {
 // The limits as stored now (not found: nothing limited).
 PayLimits readPayLimits();
 // The "Payment Selection" record, made with 'B' and 'B' when missing; `created` tells which.
-// False with the message when it can be neither read nor made.
-bool ensurePayLimits(APLimitsRecord& out, bool* created, std::string* error);
-// Writes the edited record over the stored one (exactly one record stays).
-bool savePayLimits(const APLimitsRecord& rec, std::string* error);
+// False with the message when it can be neither read nor made.  `read` gets the row it was read from.
+bool ensurePayLimits(APLimitsRecord& out, bool* created, std::string* error, ReadStamp* read = nullptr);
+// Writes the edited record over the stored one as it was read (`read`; the new row's afterwards):
+// limits saved at another station since are refused ("Record Changed By Another Station ...").
+bool savePayLimits(const APLimitsRecord& rec, std::string* error, ReadStamp& read);
 // "Clear Limits": every selection emptied; the picked lists stay.
 bool clearPayLimits(std::string* error);
 

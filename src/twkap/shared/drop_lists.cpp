@@ -32,7 +32,17 @@ std::vector<DropListRecord> dropListRows(std::string_view list) {
   return out;
 }
 
-bool saveDropListValue(std::string_view list, uint32_t id, std::string_view value, std::string_view userId, int32_t today) {
+bool readDropListValue(uint32_t id, DropListRecord& out, ReadStamp& read) {
+  Local<DropListRecord> d("DropList");
+  d.buf.RecordID = id;
+  if (!id || !ok(d.acc.TryFetch(DropListRecord::KeyRecordID))) return false;
+  out = d.buf.rec();
+  read = stampOf(d.buf);
+  return true;
+}
+
+bool saveDropListValue(std::string_view list, uint32_t id, std::string_view value, std::string_view userId, int32_t today,
+                       ReadStamp read) {
   const std::string v = rt::clip(value);
   if (v.empty()) {
     notify("Please enter a value for the list.", kTitle, rt::Icon::Exclamation);
@@ -60,8 +70,15 @@ bool saveDropListValue(std::string_view list, uint32_t id, std::string_view valu
       return false;
     }
     d.buf.StringVal = v;
-    if (!ok(d.acc.TryUpdate())) {
-      notify(errorTail(" Saving DropList"));
+    // over the value as the form read it: another station's change since is refused
+    if (d.buf.rowId() != read.row) db::setError(db::RecordChanged, "DropList");
+    else d.buf.setRow(read.row, read.rev);
+    if (d.buf.rowId() != read.row || !ok(d.acc.TryUpdate())) {
+      notify(writeRefusal(d.buf, " Saving") + (changedElsewhere() ? "|The value was not saved; what you typed is still in the "
+                                                                    "form.  Cancel it and change the value again to see it "
+                                                                    "as it is now."
+                                                                  : ""),
+             kTitle, rt::Icon::Exclamation);
       return false;
     }
   }

@@ -113,14 +113,40 @@ UserDefRecord loadVendorPrompts(bool createMissing) {
   return r;
 }
 
-bool saveVendorPrompts(const UserDefRecord& prompts) {
+bool saveVendorPrompts(const UserDefRecord& prompts, const UserDefRecord& before) {
   Local<UserDefRecord> u("UserDef");
+  WorkUnit unit({u.acc});
+  if (!unit.ok()) {
+    notify(errorTail(" Writing UserDef."));
+    return false;
+  }
   u.buf.File = "APVendor";
-  db::Level l = u.acc.TryFetch(UserDefRecord::KeyFile);
-  if (l == db::Level::Benign && u.buf.sameAs(prompts)) return true;
-  u.buf = prompts;
-  u.buf.File = "APVendor";
-  if ((l == db::Level::Benign ? u.acc.TryUpdate() : u.acc.TryInsert()) == db::Level::Benign) return true;
+  const bool found = u.acc.TryFetch(UserDefRecord::KeyFile) == db::Level::Benign;
+  if (!found) {
+    u.buf.clear();
+    u.buf.File = "APVendor";
+  }
+  // only the labels changed here; one another station changed since to something else is refused
+  UserDefRecord mine = prompts, was = before;
+  bool changed = false, clash = false;
+  for (int n = 1; n <= 15; ++n) {
+    rt::String<40>& now = promptField(u.buf, n);
+    if (promptField(mine, n) == promptField(was, n)) continue;
+    if (now != promptField(was, n) && now != promptField(mine, n)) clash = true;
+    if (now != promptField(mine, n)) {
+      now = promptField(mine, n).str();
+      changed = true;
+    }
+  }
+  if (clash) {
+    db::setError(db::RecordChanged, "UserDef");
+    notify(writeRefusal(u.buf, " Saving") + "|The field labels were not saved; what you typed is still in the form.  Close it "
+                                            "and open the vendor again to see the labels as they are now.",
+           "", rt::Icon::Exclamation);
+    return false;
+  }
+  if (!changed) return true;
+  if ((found ? u.acc.TryUpdate() : u.acc.TryInsert()) == db::Level::Benign && unit.commit()) return true;
   notify(errorTail(" Writing UserDef."));
   return false;
 }

@@ -48,8 +48,11 @@ InvoiceMarks vendorInvoiceMarks(uint32_t vendorId);
 // Messages: "Error Adding UserDef", or the file error and " Getting UserDef.".  With createMissing
 // false (a form that only shows) nothing is written.
 UserDefRecord loadVendorPrompts(bool createMissing = true);
-// Writes changed labels back; false (with its message) when they could not be written.
-bool saveVendorPrompts(const UserDefRecord& prompts);
+// Writes the labels the user changed from `before` (the labels as the form read them) in one unit
+// of work; the others stay as stored.  A label another station changed since to something else is
+// refused ("Record Changed By Another Station ...") and nothing is written.  False (with its
+// message) when they could not be written.
+bool saveVendorPrompts(const UserDefRecord& prompts, const UserDefRecord& before);
 rt::String<40>& promptField(UserDefRecord& prompts, int n);     // U1..U15
 rt::String<40>& userDefinedField(APVendorRecord& vendor, int n);  // UD1..UD15
 

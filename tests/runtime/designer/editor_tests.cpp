@@ -45,6 +45,7 @@ void drag(ui::Screen& s, QPoint from, QPoint to) {
 
 TEST(Designer, AddMoveResizeUndoAndSave) {
   std::filesystem::create_directories("forms");
+  std::filesystem::remove("forms/check.twkform");   // a new form's name: none stands there
   SampleFields fields;
   ui::Driver d;
   Editor ed("Form Designer", "FormDesigner");

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "designer/form.h"
 #include "designer/runtime.h"
@@ -154,6 +156,74 @@ TEST(FormFile, SavesStayInsideTheFormFolderAndFollowNoLink) {
   for (const auto& e : fs::directory_iterator(forms))
     EXPECT_EQ(e.path().string().find(".part-"), std::string::npos) << "left behind: " << e.path();
   fs::remove_all(root);
+}
+
+// The designer's save goes over the file only as the designer read it.  What happened to the file
+// between the read and the save (here, as another station's designer saves: through saveForm), and
+// whether the save is refused with the file as the other left it, or written.
+TEST(FormFile, TheDesignersSaveGoesOverTheFileOnlyAsItWasRead) {
+  namespace fs = std::filesystem;
+  const fs::path forms = fs::temp_directory_path() / ("twk-form-read-" + std::to_string(::getpid()));
+  fs::remove_all(forms);
+  fs::create_directories(forms);
+  const Form mine = parseForm(kForm);
+  Form theirs = mine, earlier = mine;
+  theirs.name = "Saved at the other station";
+  earlier.name = "As read";
+  struct Case {
+    const char* what;
+    bool before;                  // a file stands at the name when the designer reads it
+    std::function<void(const fs::path&)> meanwhile;
+    bool typedAnother;            // the save goes to a name typed in place of the one read
+    const char* refusal;          // what the refusal says, "" when saved
+  };
+  const std::vector<Case> cases{
+      {"untouched", true, [](const fs::path&) {}, false, ""},
+      {"saved elsewhere since", true, [&](const fs::path& p) { saveForm(theirs, p.string()); }, false, "was saved at another station"},
+      {"saved elsewhere as it was", true, [&](const fs::path& p) { saveForm(earlier, p.string()); }, false, ""},
+      {"removed since", true, [](const fs::path& p) { fs::remove(p); }, false, ""},
+      {"new, none made since", false, [](const fs::path&) {}, false, ""},
+      {"new, made elsewhere since", false, [&](const fs::path& p) { saveForm(theirs, p.string()); }, false,
+       "was made at another station"},
+      {"another name typed, a file there", true, [&](const fs::path& p) { saveForm(theirs, (p.string() + ".other")); }, true,
+       "is already in the form folder and was not opened here"},
+      {"another name typed, none there", true, [](const fs::path&) {}, true, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "f" + std::to_string(++n) + ".twkform";
+    const fs::path p = forms / name;
+    if (c.before) saveForm(earlier, p.string());
+    FormFileRead read = readFormFile(p.string());
+    ASSERT_EQ(read.existed, c.before);
+    c.meanwhile(p);
+    const std::string target = c.typedAnother ? name + ".other" : name;
+    const bool stood = fs::exists(forms / target);
+    const Form there = stood ? loadForm((forms / target).string()) : Form{};
+    std::string told;
+    try {
+      saveFormInFolder(mine, forms.string(), target, &read);
+    } catch (const FormError& e) {
+      told = e.what();
+    }
+    if (*c.refusal) {
+      EXPECT_NE(told.find(c.refusal), std::string::npos) << told;
+      EXPECT_NE(told.find("\"" + target + "\""), std::string::npos) << "the file is not named: " << told;
+      EXPECT_NE(told.find("nothing was saved"), std::string::npos) << told;
+      ASSERT_TRUE(stood);
+      EXPECT_EQ(loadForm((forms / target).string()), there) << "the file the other station left was written over";
+    } else {
+      EXPECT_EQ(told, "");
+      EXPECT_EQ(loadForm((forms / target).string()), mine);
+      // the save is now the designer's read: saved again, it goes over its own save
+      EXPECT_EQ(read.text, writeForm(mine));
+      EXPECT_NO_THROW(saveFormInFolder(mine, forms.string(), target, &read));
+    }
+  }
+  for (const auto& e : fs::directory_iterator(forms))
+    EXPECT_EQ(e.path().string().find(".part-"), std::string::npos) << "left behind: " << e.path();
+  fs::remove_all(forms);
 }
 
 TEST(CompiledForm, BadNamesAndExpressionsAreRefusedWithTheirPlace) {

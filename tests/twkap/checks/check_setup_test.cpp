@@ -13,7 +13,7 @@ SystemsRecord company() { return all<SystemsRecord>("Systems").front(); }
 TEST_F(CheckSettings, ThePrintHeightIsStoredWhenItChanges) {
   for (uint8_t code : {uint8_t(3), uint8_t(3), uint8_t(0)}) {
     SCOPED_TRACE(int(code));
-    ASSERT_EQ(storeLaserPrintHeight(code), "");
+    ASSERT_EQ(storeLaserPrintHeight(code, company().LaserPrintHeight), "");
     EXPECT_EQ(company().LaserPrintHeight, code);
   }
 }

@@ -23,14 +23,15 @@ NotesRecord noteOf(uint32_t invoice, const char* heading, const char* text) {
 TEST_F(RetentionNotes, AddedChangedDeletedAndDroppedWithTheInvoice) {
   Script s;
   NotesRecord first = noteOf(41, "Release", "half the retention"), second = noteOf(41, "Check", "by hand"), other = noteOf(42, "Other", "x");
-  ASSERT_TRUE(inv::saveRetentionNote(first, true, s));
-  ASSERT_TRUE(inv::saveRetentionNote(second, true, s));
-  ASSERT_TRUE(inv::saveRetentionNote(other, true, s));
+  twkap::ReadStamp firstRead, secondRead, otherRead;
+  ASSERT_TRUE(inv::saveRetentionNote(first, true, s, firstRead));
+  ASSERT_TRUE(inv::saveRetentionNote(second, true, s, secondRead));
+  ASSERT_TRUE(inv::saveRetentionNote(other, true, s, otherRead));
   EXPECT_NE(first.RecordID, second.RecordID);
   ASSERT_EQ(inv::retentionNotes(41).size(), 2u);
 
   first.Note = "all of the retention";
-  ASSERT_TRUE(inv::saveRetentionNote(first, false, s));
+  ASSERT_TRUE(inv::saveRetentionNote(first, false, s, firstRead));
   EXPECT_EQ(inv::retentionNotes(41)[0].Note.str(), "all of the retention");
 
   ASSERT_TRUE(inv::deleteRetentionNote(second.RecordID, s));

@@ -300,11 +300,12 @@ TEST_F(LienWaivers, TwoUsersPrintingAtOnceEachGetTheirOwn) {
         std::string why;
         auto v = lien::releaseValues(id, 1, why);
         if (!v || v->claimant != "Vendor " + std::to_string(vendorId)) ::_exit(11);
-        auto w = lien::fetchWaiver(id);
+        twkap::ReadStamp read;
+        auto w = lien::fetchWaiver(id, &read);
         if (!w) ::_exit(12);
         w->Comments = "round " + std::to_string(round);
         std::string problem;
-        if (!lien::saveWaiver(*w, UserID.str(), problem)) ::_exit(13);   // each its own waiver: never refused
+        if (!lien::saveWaiver(*w, UserID.str(), problem, read)) ::_exit(13);   // each its own waiver: never refused
       }
       own.Close();
       ::_exit(0);

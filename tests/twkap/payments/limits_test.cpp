@@ -102,11 +102,12 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   APLimitsRecord rec;
   bool created = false;
   std::string error;
-  ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error)) << error;
+  twkap::ReadStamp read;
+  ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error, &read)) << error;
   EXPECT_TRUE(created);
   EXPECT_FALSE(pay::readPayLimits().active());
   rec.SelectedVendors = 2;
-  ASSERT_TRUE(pay::savePayLimits(rec, &error)) << error;
+  ASSERT_TRUE(pay::savePayLimits(rec, &error, read)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error));   // once only
   EXPECT_TRUE(pay::readPayLimits().active());
@@ -127,12 +128,13 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
 TEST_F(Limits, WithoutJobCostTheChoicesTheWindowHidesLimitNothing) {
   APLimitsRecord rec;
   std::string error;
-  ASSERT_TRUE(pay::ensurePayLimits(rec, nullptr, &error)) << error;
+  twkap::ReadStamp read;
+  ASSERT_TRUE(pay::ensurePayLimits(rec, nullptr, &error, &read)) << error;
   rec.SelectedJobs = 2;
   rec.JobNonJob = "J";
   rec.InvoiceType = "S";
   rec.DuplicateNumber = 1;
-  ASSERT_TRUE(pay::savePayLimits(rec, &error)) << error;
+  ASSERT_TRUE(pay::savePayLimits(rec, &error, read)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "JobID", 0, "J1", &error)) << error;
   const APInvRecord plain = openInvoice(7, "", "T", kToday, kToday);
   ASSERT_FALSE(pay::readPayLimits().passes(plain, kToday)) << "with job cost the choices limit";

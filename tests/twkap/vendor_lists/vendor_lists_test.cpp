@@ -399,13 +399,12 @@ TEST_F(Selection, TheDetailListsYearsPaidAreTheTenMostRecentOfThe1099History) {
     v.Print1099 = 3;
     v.FederalID = "12-3456789";
   });
-  APVendorRecord settings;
+  // the vendor as the form reads it
+  db::Buffer<APVendorRecord> settings("APVendor");
   {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 10;
+    db::Access<APVendorRecord> a(settings);
+    settings.VendorID = 10;
     ASSERT_EQ(a.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    settings = b.rec();
   }
   // twelve years saved through the 1099 history form
   for (int year = 2014; year <= 2025; ++year) {

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "twkap/form1099/form1099_rules.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_logic.h"
 
 using namespace twkap;
@@ -201,7 +202,9 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
     h.Year = y;
     h.Amount = amount;
     h.Box7 = box7;
-    EXPECT_EQ(form1099::saveHistoryForm(h, storedVendor(5), true, "", "ANN"), "") << y;
+    db::Buffer<APVendorRecord> vendor("APVendor");   // the vendor as the form reads it
+    EXPECT_TRUE(placeVendor(vendor, 5));
+    EXPECT_EQ(form1099::saveHistoryForm(h, vendor, true, "", "ANN"), "") << y;
   };
   typed(2025, 1, 140);   // boxes allocated by hand
   typed(2019, 300, 0);   // a year without payments and nothing by hand

@@ -194,8 +194,9 @@ TEST_F(VendorFormStore, PromptsAreCreatedWhenMissing) {
   UserDefRecord p = loadVendorPrompts();
   EXPECT_EQ(p.File, "APVendor");
   ASSERT_EQ(all<UserDefRecord>("UserDef").size(), 1u);
+  const UserDefRecord before = p;
   p.U3 = "License No.";
-  EXPECT_TRUE(saveVendorPrompts(p));
+  EXPECT_TRUE(saveVendorPrompts(p, before));
   EXPECT_EQ(loadVendorPrompts().U3, "License No.");
   EXPECT_EQ(all<UserDefRecord>("UserDef").size(), 1u);
 }

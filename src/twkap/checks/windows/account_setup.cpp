@@ -84,6 +84,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
  private:
   void load() {
     const CheckSetup s = readCheckSetup(account_);
+    opened_ = s;
     std::vector<std::string> values, texts;
     for (const auto& [code, text] : checkFormatChoices()) {
       if (account_.empty() && code == kDefaultCheckFormat) continue;  // the company's format is a real one
@@ -121,7 +122,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     bank.routing = routing_;
     bank.account = bankAccount_;
     const std::string problem =
-        saveCheckSetup({account_, format_, file_, int(stubLines_)}, account_.empty() ? nullptr : &bank);
+        saveCheckSetup({account_, format_, file_, int(stubLines_)}, account_.empty() ? nullptr : &bank, &opened_);
     if (!problem.empty()) {
       ui::message(problem, kTitle, ui::Icon::Exclamation);
       return;
@@ -133,6 +134,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
 
   std::vector<std::string> accountValues_, accountTexts_;
   std::string account_, format_, file_, bankLines_[4], routing_, bankAccount_;
+  CheckSetup opened_;   // the set-up as read: what the user changed is what is written
   BankDetails read_;   // the account's bank as it was read
   int64_t stubLines_ = 0;
 };

@@ -440,16 +440,22 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (laser) {
       const uint8_t code = readCompanySettings().LaserPrintHeight;
       if (code < heights().size()) printHeight_ = heights()[code];
+      printHeightRead_ = code;
     }
   }
-  // The height is stored when a run starts and when the window closes, only when it changed.
-  void storePrintHeight() {
-    if (!laserFormat(run_.CheckFormat)) return;
+  // The height is stored when a run starts and when the window closes, only when the user changed
+  // it; false when it was refused (the run does not start).
+  bool storePrintHeight() {
+    if (!laserFormat(run_.CheckFormat)) return true;
     auto it = std::find(heights().begin(), heights().end(), printHeight_);
-    if (it == heights().end()) return;
+    if (it == heights().end()) return true;
     const uint8_t code = uint8_t(it - heights().begin());
-    if (const std::string problem = storeLaserPrintHeight(code); !problem.empty())
+    if (const std::string problem = storeLaserPrintHeight(code, printHeightRead_); !problem.empty()) {
       ui::message(problem, "Check Printing", ui::Icon::Exclamation);
+      return false;
+    }
+    printHeightRead_ = code;
+    return true;
   }
   void firstCheckChanged() {
     win["?FIRSTCHECK"].update();
@@ -657,7 +663,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!preview && !lock_.checkRight()) return;
     if (!validate(preview)) return;
     tellNegative();
-    storePrintHeight();
+    if (!storePrintHeight()) return;
     SelectedFiscalPeriod = postingFP_;
     if (auto p = period(postingFP_)) SelectedFPLabel = p->label;
     if (!preview && !overdraftAccepted()) return;
@@ -790,7 +796,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
 
   void alignment() {
     updateAll();
-    storePrintHeight();
+    if (!storePrintHeight()) return;
     run_.CheckingAccount = account_;
     run_.CheckDate = checkDate_;
     told(PRINTALIGNMENTAPCHECK(run_, output(false), standardDialogs()));
@@ -817,6 +823,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   bool byJob_ = false, bySub_ = false, includeJobInfo_ = true, selectVendor_ = false, includeEft_ = false;
   int vendorSort_ = 1;
   std::string account_, printHeight_ = "Normal";
+  uint8_t printHeightRead_ = 0;   // the height's code on file when the window showed it
   int64_t firstCheck_ = 0, voucherNumber_ = 0;
   bool seeBalance_ = false;
   rt::Decimal balance_;

@@ -441,7 +441,7 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
       win["?Change"].disable(rows.empty());
     });
 
-    cancelButton("?Close", ui::RequestCompleted);
+    // Close saves the options and closes; a save refused keeps the window open with what was typed
     onAccepted("?Close", [this] { closeSaving(); });
     onAccepted("?MOD:Year", [this] { yearChanged(); });
     onNewSelection("?MOD:Year", [this] { yearChanged(); });
@@ -491,8 +491,8 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
     for (int k : {ui::SpaceKey, ui::MouseLeft, ui::MouseRight, ui::InsertKey}) win["?Browse:1"].alert(k);
     win.alert(ui::AltKey | ui::letterKey('I'));
     win["?Print"].alert(ui::MouseRight);
-    minimum_ = form1099::companyMinimum();
-    const std::string problem = form1099::fetchOptions(opt_);
+    minimum_ = minimumRead_ = form1099::companyMinimum();
+    const std::string problem = form1099::fetchOptions(opt_, &read_.row, &read_.rev);
     if (!problem.empty()) ui::message(problem, "1099 Printing Options", ui::Icon::Exclamation);
     opt_.InvoicePrintOrder = "A";
     MOD().Year = int16_t(form1099::defaultTaxYear(rt::today()));
@@ -625,15 +625,17 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
   }
   bool saveOptions() {
     win.updateAll();
-    const std::string problem = form1099::saveOptions(opt_, minimum_);
+    const std::string problem = form1099::saveOptions(opt_, read_, minimum_, minimumRead_);
     if (!problem.empty()) {
       ui::message(problem, "1099 Printing Options", ui::Icon::Exclamation);
       return false;
     }
-    form1099::fetchOptions(opt_);
+    minimumRead_ = minimum_;
     return true;
   }
-  void closeSaving() { saveOptions(); }
+  void closeSaving() {
+    if (saveOptions()) close(ui::RequestCompleted);
+  }
   void printRun() {
     // "Print Report Directly to Default Printer" holds for this run only, however it ends
     struct PreviewBack {
@@ -661,13 +663,13 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
       tellAllocations(problems);
       return;
     }
-    saveOptions();
+    if (!saveOptions()) return;
     MOD().AlignmentPrint = 0;
     ReportFilter = std::to_string(opt_.LimitID);
     PRINT1099LASERVER();
   }
   void align(void (*report)()) {
-    saveOptions();
+    if (!saveOptions()) return;
     ReportFilter = std::to_string(opt_.LimitID);
     MOD().AlignmentPrint = 1;
     MOD().Total1099 = rt::Decimal();
@@ -679,7 +681,8 @@ class OptionsWindow : public ModuleWindow<ui::WindowManager> {
   }
 
   APLimitsRecord opt_;
-  rt::Decimal minimum_;
+  ReadStamp read_;                   // the options' row as this window read or last saved it
+  rt::Decimal minimum_, minimumRead_;
   UserRights rights_;
   std::vector<ListRow> rows_;
   ListRow buf_;

@@ -128,7 +128,7 @@ class LienForm : public ModuleWindow<ui::Form> {
   }
   bool ChangeAction() override {
     std::string problem;
-    if (lien::saveWaiver(APLW.rec(), UserID.str(), problem)) return true;
+    if (lien::saveWaiver(APLW.rec(), UserID.str(), problem, stampOf(APLW))) return true;
     ui::message(problem, "Lien Waiver", ui::Icon::Exclamation);
     return false;
   }

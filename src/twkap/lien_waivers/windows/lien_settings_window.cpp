@@ -26,6 +26,7 @@ class LienSettingsWindow : public ModuleWindow<ui::WindowManager> {
     std::string problem;
     const lien::Settings s = lien::readSettings(true, &problem);
     if (!problem.empty()) ui::message(problem, "Lien Waiver Settings", ui::Icon::Exclamation);
+    read_ = s.read;
     for (ReleaseType t : lien::kReleaseOrder) {
       const int i = int(t);
       code_[size_t(i)] = s.codes[size_t(i)] <= 3 ? s.codes[size_t(i)] : 0;
@@ -77,6 +78,7 @@ class LienSettingsWindow : public ModuleWindow<ui::WindowManager> {
   void save() {
     win.updateAll();
     lien::Settings s;
+    s.read = read_;
     for (size_t i = 0; i < 4; ++i) {
       s.codes[i] = code_[i];
       s.files[i] = rt::clip(file_[i]);
@@ -89,6 +91,7 @@ class LienSettingsWindow : public ModuleWindow<ui::WindowManager> {
   }
 
   std::array<uint8_t, 4> code_{1, 1, 1, 1};
+  ReadStamp read_;   // the settings' row as this window read it
   std::array<std::string, 4> file_;
 };
 

@@ -337,7 +337,8 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
   }
   void change(ui::Browse* list, lien::WaiverRow& row) {
     if (!list->fetchSelected()) return;
-    std::optional<APLienRecord> w = lien::fetchWaiver(row.w.RecordID);
+    ReadStamp read;
+    std::optional<APLienRecord> w = lien::fetchWaiver(row.w.RecordID, &read);
     if (!w) {
       ui::message("The lien waiver is no longer on file; another user may have deleted it.", "Lien Waiver",
                   ui::Icon::Exclamation);
@@ -345,6 +346,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
       return;
     }
     APLW = *w;
+    APLW.setRow(read.row, read.rev);   // the form saves over the waiver as read here
     ui::GlobalRequest = ui::ChangeRecord;
     UpdateAPLien();
     reload();

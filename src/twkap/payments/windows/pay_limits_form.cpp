@@ -223,7 +223,7 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
     for (const char* eq : {"VendorFrom", "VendorTo", "JobFrom", "JobTo"}) win[std::string("?APL:") + eq].alert(ui::F2Key);
     for (const auto& d : dates()) furniture().SetCalendarButton(d.first, "?Calendar" + d.first.substr(5));
     std::string error;
-    if (!pay::ensurePayLimits(rec_, &created_, &error)) ui::message(error, "", ui::Icon::Exclamation);
+    if (!pay::ensurePayLimits(rec_, &created_, &error, &read_)) ui::message(error, "", ui::Icon::Exclamation);
     vendors_ = std::to_string(rec_.SelectedVendors);
     jobs_ = std::to_string(rec_.SelectedJobs);
     refFrom_ = int32_t((long long)rec_.RefFrom.value().scaledTo(0));
@@ -336,7 +336,7 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
     rec_.RefFrom = rt::Decimal(refFrom_);
     rec_.RefTo = rt::Decimal(refTo_);
     std::string error;
-    if (!pay::savePayLimits(rec_, &error)) {
+    if (!pay::savePayLimits(rec_, &error, read_)) {
       ui::message(error, "", ui::Icon::Exclamation);
       return;
     }
@@ -347,6 +347,7 @@ class LimitsForm : public ModuleWindow<ui::WindowManager> {
   bool view_;
   bool created_ = false;
   APLimitsRecord rec_;
+  ReadStamp read_;   // the limits' row as this window read it
   std::string vendors_ = "0", jobs_ = "0";
   int32_t refFrom_ = 0, refTo_ = 0;
 };

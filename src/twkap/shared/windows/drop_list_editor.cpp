@@ -27,9 +27,9 @@ using vendor_ui::shown;
 // One value of the list, added (id 0) or changed.
 class DropListValueForm : public ModuleWindow<ui::WindowManager> {
  public:
-  DropListValueForm(std::string list, uint32_t id, std::string& value)
+  DropListValueForm(std::string list, uint32_t id, std::string& value, ReadStamp read = {})
       : ModuleWindow(id ? "Changing a Drop List Value" : "Adding a Drop List Value", "UpdateDropListValue"),
-        list_(std::move(list)), id_(id), value_(value) {
+        list_(std::move(list)), id_(id), value_(value), read_(read) {
     win.row("", "List:");
     win.string("?ListName", shown([this] { return list_; }));
     win.end();
@@ -41,7 +41,7 @@ class DropListValueForm : public ModuleWindow<ui::WindowManager> {
     cancelButton("?Cancel", ui::RequestCancelled);
     onAccepted("?OK", [this] {
       win.updateAll();
-      if (!saveDropListValue(list_, id_, value_, UserID.str(), rt::today())) {
+      if (!saveDropListValue(list_, id_, value_, UserID.str(), rt::today(), read_)) {
         select("?DPL:StringVal");
         return;
       }
@@ -55,6 +55,7 @@ class DropListValueForm : public ModuleWindow<ui::WindowManager> {
   std::string list_;
   uint32_t id_;
   std::string& value_;
+  ReadStamp read_;   // the value's row as the form read it
 };
 
 class DropListEditor : public ModuleWindow<ui::WindowManager> {
@@ -119,8 +120,16 @@ class DropListEditor : public ModuleWindow<ui::WindowManager> {
 
  private:
   void edit(uint32_t id) {
-    std::string value = id ? rt::clip(cur_.StringVal.str()) : std::string();
-    DropListValueForm f(list_, id, value);
+    // a value changed is read as it is on file now: the form saves over that row
+    DropListRecord stored;
+    ReadStamp read;
+    if (id && !readDropListValue(id, stored, read)) {
+      ui::message("This value is no longer in the list.", "Drop List", ui::Icon::Exclamation);
+      reload("");
+      return;
+    }
+    std::string value = id ? rt::clip(stored.StringVal.str()) : std::string();
+    DropListValueForm f(list_, id, value, read);
     if (f.Run() != ui::RequestCompleted) return;
     reload(value);
   }

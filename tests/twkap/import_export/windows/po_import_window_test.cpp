@@ -400,12 +400,25 @@ TEST_F(POImportWindows, TwoUsersChangingOneSourceDoNotOverwriteEachOther) {
       f.press("?OK");
     });
     w.press("?Change");
+    JCLimitsRecord saved;
+    ASSERT_TRUE(pi::readSource(s.LimitID, saved));
+    EXPECT_EQ(saved.ReportTitle.str(), "Portal 2");
+    // the source's file, chosen anew to preview it from the list, is kept only over the source as
+    // the list read it: another station's save since is named, not overwritten
+    saved.ReportTitle = "Portal 3";
+    ASSERT_TRUE(pi::saveSource(saved, false));
+    const auto told = std::count(shown.begin(), shown.end(), "Record Changed");
+    w.select("?Sources", w.cell("?Sources", 1, 1) == "Portal 2" ? 1 : 2);
+    drv.answer(1);   // "Select New Filename": Yes
+    drv.answerFile(write("c.csv", "x\n"));
+    w.press("?Preview");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Record Changed"), told + 1) << "the other station's save is not named";
     w.press("?Close");
   });
   twkap::ImportPOMaster();
   JCLimitsRecord after;
   ASSERT_TRUE(pi::readSource(s.LimitID, after));
-  EXPECT_EQ(after.ReportTitle.str(), "Portal 2");
+  EXPECT_EQ(after.ReportTitle.str(), "Portal 3");
   EXPECT_EQ(after.NameFrom.str(), "b.csv");
 }
 

@@ -466,13 +466,12 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     v.FederalID = "12-3456789";
     v.UD12 = "Twelfth field";
   });
-  APVendorRecord settings;
+  // the vendor as the form reads it
+  db::Buffer<APVendorRecord> settings("APVendor");
   {
-    db::Buffer<APVendorRecord> b("APVendor");
-    db::Access<APVendorRecord> a(b);
-    b.VendorID = 10;
+    db::Access<APVendorRecord> a(settings);
+    settings.VendorID = 10;
     ASSERT_EQ(a.TryFetch(APVendorRecord::KeyVendorID), db::Level::Benign);
-    settings = b.rec();
   }
   for (int year = 2013; year <= 2025; ++year) {
     db::Buffer<APHistRecord> h("APHist");

@@ -318,8 +318,12 @@ class ImportWindow : public ModuleWindow<ui::WindowManager> {
       std::string chosen = name;
       if (!ui::fileDialog("Select An Import File", chosen, "Text Files|*.txt;*.csv|All Files|*.*", ui::FileKeepDir)) return;
       s.NameFrom = chosen;
-      pi::saveSource(s, false);   // the new name is kept in the source
+      // the new name is kept in the source, written over the source as the list read it: one
+      // saved at another station since is refused (and told), and the list shows it as it is now
+      const JCLimitsRecord asListed = source_;
+      const bool kept = pi::saveSource(s, false, &asListed);
       reload(s.LimitID);
+      if (!kept) return;
     }
     std::unique_ptr<pi::ReadResult> read;
     {

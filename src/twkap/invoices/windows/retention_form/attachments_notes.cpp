@@ -168,13 +168,15 @@ class NotesPart : public RetentionPart {
 
  private:
   std::vector<NotesRecord> rows_;
+  AsRead listed_;   // the row each note of the list was read from
   NotesRecord note_;
   ui::VectorSource<NotesRecord> src_{rows_, note_};
   std::unique_ptr<ui::Browse> notes_;
   std::set<uint32_t> tagged_;
 
   void load() {
-    rows_ = inv::retentionNotes(form.inv_.InvoiceID);
+    listed_.clear();
+    rows_ = inv::retentionNotes(form.inv_.InvoiceID, &listed_);
     src_.reset();
     notes_->resetFromStart();
     win["?SENDTO"].disable(rows_.empty());
@@ -196,9 +198,13 @@ class NotesPart : public RetentionPart {
       note.Date = rt::today();
       note.UserID = UserID.str();
     }
-    InvoiceNoteForm f(note, insert);
-    if (f.Run() != ui::RequestCompleted) return;
-    inv::saveRetentionNote(note, insert, form.prompts_);
+    // a note refused (another station changed it since the list read it) opens again with what was typed
+    ReadStamp read = insert ? ReadStamp{} : listed_.of("Notes", note.RecordID);
+    for (;;) {
+      InvoiceNoteForm f(note, insert);
+      if (f.Run() != ui::RequestCompleted) break;
+      if (inv::saveRetentionNote(note, insert, form.prompts_, read)) break;
+    }
     load();
   }
 };

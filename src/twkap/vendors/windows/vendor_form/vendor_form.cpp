@@ -446,7 +446,7 @@ bool VendorForm::save() {
     derive();
     win.displayAll();
   }
-  if (promptsChanged() && saveVendorPrompts(prompts_)) promptsBefore_ = prompts_;
+  if (promptsChanged() && saveVendorPrompts(prompts_, promptsBefore_)) promptsBefore_ = prompts_;
   if (request == ui::InsertRecord) {
     lastAdded_ = vendor().VendorID;
     numbers_.saved(lastAdded_);
