@@ -1,6 +1,7 @@
 // Retention payment entry: the vendor group (the contract: job, cost code, change order and its
 // subcontractor) and the invoice header (number, dates, paid by hand check, hold).
 #include "twkap/invoices/windows/retention_form/retention_form.h"
+#include "twkap/invoices/subcontract_entry.h"
 
 namespace twkap::retention_form {
 namespace {
@@ -164,7 +165,7 @@ class ContractPart : public RetentionPart {
     if (acceptingAll()) return;   // the change order chosen stays at save
     auto& i = form.inv_;
     std::string code = completeCostCodeOnFile(i.JobID.str(), i.CostCode.str(),
-                                              [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
+                                              [](const std::string& t) { return inv::completeSubcontractCode(t, CostCodeLen); });
     i.CostCode = code;
     if (!inv::costCodeAccepted(form.prompts_, i.JobID.str(), code, 0)) {
       i.CostCode = code;
