@@ -754,14 +754,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     }
     run_.PayQueue.clear();
     if (!selectVendor_) available_.clear();   // posted; a selected run's others wait for the window to close
+    // The files named to the user stay, in a folder no later run removes.
+    if (done.afterProblems.empty()) deleteRunFiles(run_);
+    else keepRunFiles(run_, done.journalNo, done.afterProblems);
     for (const auto& p : done.afterProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
-    if (done.afterProblems.empty()) {
-      deleteRunFiles(run_);
-    } else {
-      // The files named to the user stay where they are.
-      run_.CheckPdfQueue.clear();
-      run_.RunFolder.clear();
-    }
     ui::message((printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
                                  : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".") +
                     (done.achFile.empty() ? std::string() : "|The bank file of the electronic payments is " + done.achFile + ".") +

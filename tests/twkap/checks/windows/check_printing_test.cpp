@@ -348,12 +348,70 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     GLTransRecord t;
     for (const auto& g : all<GLTransRecord>("GLTrans"))
       if (g.RecordID == i.NumericID) t = g;
-    EXPECT_NE(i.Caption.str().find(t.CheckNo.str()), std::string::npos);
+    std::string vendorName;
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == t.VendorID) vendorName = v.VendorName.str();
+    const std::string caption = "Check #" + t.CheckNo.str() + ", Vendor (" + std::to_string(t.VendorID) + ") " + vendorName;
+    EXPECT_EQ(i.Caption.str(), caption.substr(0, 50));
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);
   // The lock is released when the window closes.
   EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
+}
+
+// A check whose PDF cannot be stored is kept where the message says, in a folder that is not taken
+// for the folder of a run left behind, which the next run (of any later program) removes.
+TEST_F(Printing, AChecksPdfThatCannotBeStoredStaysWhereTheUserIsTold) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  const std::string blocked = path() + ".blocked";   // a file where the attachment folder should be
+  std::FILE* f = std::fopen(blocked.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fclose(f);
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.AttachmentFolder = blocked; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // "The PDF of check 1001 could not be stored; it is kept as ..."
+    drv.answer(1);   // "1 check(s) posted ..."
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
+  std::string kept;
+  for (const auto& m : drv.shown())
+    if (const auto at = m.find("is kept as "); at != std::string::npos) kept = m.substr(at + 11, m.size() - at - 12);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  EXPECT_NE(std::filesystem::path(kept).parent_path().filename().string().rfind("CheckRun-", 0), 0u) << kept;
+}
+
+// Continuing without reprinting posts every check printed, one moved to the reprint list too.
+TEST_F(Printing, ContinuingWithoutReprintingPostsEveryPrintedCheck) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [](ui::Screen& r) {
+      r.choose("?REPRINTTYPE", 2);   // individual checks
+      r.select("?LIST1", 2);
+      r.press("?ADD");
+      EXPECT_EQ(r.rows("?LIST2").size(), 1u);
+      r.press("?CONTINUE");
+    });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1002", "1003"}));
+  EXPECT_EQ(nextCheckNumber(), 1004);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {

@@ -9,6 +9,7 @@
 #include "designed_forms.h"
 #include "designer/form.h"
 #include "fixture.h"
+#include "pdf/document.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
@@ -78,6 +79,9 @@ TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
   EXPECT_NE(text.find(rt::clip(stored(mine).PONumber.str())), std::string::npos) << text;
   EXPECT_NE(text.find("Smith; John"), std::string::npos) << text;
   EXPECT_NE(text.find("Quarry Road Builders"), std::string::npos) << text;
+  const pdf::Document made = pdf::Document::open(DataPath.str() + "/mine.pdf");
+  EXPECT_EQ(made.info().title, "Purchase Order");
+  EXPECT_EQ(made.info().creator, "Kelvro Tarnwick");
   EXPECT_EQ(text.find("Other Vendor"), std::string::npos) << "Bob's PO is never on Adm's form\n" << text;
   EXPECT_EQ(text.find(" " + theirNumber + " "), std::string::npos) << text;
   // one row per line
@@ -210,6 +214,8 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   drv.onOpen("Please Wait...", [](ui::Screen&) {});
   twkap::PrintPOListFM();
   const std::string text = twk_test::pdfText(pdf);
+  EXPECT_EQ(pdf::Document::open(pdf).info().title, "Purchase Order Listing");
+  EXPECT_EQ(pdf::Document::open(pdf).info().creator, "Kelvro Tarnwick");
   EXPECT_NE(text.find(rt::clip(stored(other).PONumber.str())), std::string::npos) << text;
   EXPECT_EQ(text.find("Smith; John"), std::string::npos) << "the filter leaves vendor 7 out\n" << text;
   size_t rows = 0;

@@ -586,6 +586,9 @@ class DesignedForm : public StandardForm {
   void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {}
   std::pair<std::string, std::string> PdfButtons() const override { return {"Email PO (pdf)", "Generate PDF File"}; }
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
+    return writeDesignedPdf(Landscape(), pages, fileName, view, "Purchase Order");
+  }
   void EndReport() override {
     if (!report_) return;
     printDesignedRows(*form_, *report_, rows_.size(), [&](size_t i) { data_.load(records_[rows_[i].record], rows_[i].line); });
