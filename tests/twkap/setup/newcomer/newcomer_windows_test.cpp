@@ -846,6 +846,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       EXPECT_EQ(f.note("?APB:BatchID"), "Only digits are taken here.") << "still refused, where the user sees it";
       EXPECT_EQ(QApplication::focusWidget(), f.control("?APB:BatchID").widget()) << "the keys go to the entry refused";
       EXPECT_EQ(number("SELECT COUNT(*) FROM \"APBatch\""), 0);
+      // digits mended: taken, and the number as the entry then shows it (grouped) is not refused
+      f.userType("?APB:BatchID", "1201").userKey(ui::TabKey);
+      EXPECT_EQ(f.note("?APB:BatchID"), "") << "shown as " << f.text("?APB:BatchID");
+      EXPECT_FALSE(f.control("?APB:BatchID").refusedNow()) << "OK takes " << f.text("?APB:BatchID");
       f.userType("?APB:BatchID", "1");
       EXPECT_EQ(f.note("?APB:BatchID"), "");
       f.userType("?APB:Description", "First week");
