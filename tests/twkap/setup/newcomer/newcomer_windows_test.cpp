@@ -1271,8 +1271,11 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Subcontract"); });
     drv_.onNext([&](ui::Screen& f) {
       EXPECT_EQ(f.title().rfind("Adding a Subcontract Invoice", 0), 0u) << f.title();
-      f.userType("?APIB:JobID", "J1001");
-      f.userType("?APIB:CostCode", "08000S").userKeys("\t");
+      // typed as a bookkeeper types: the job, Tab, the cost code (the lookups between are clicked)
+      f.userType("?APIB:JobID", "J1001").userKeys("\t");
+      EXPECT_EQ(QApplication::focusWidget(), f.control("?APIB:CostCode").widget()) << "Tab goes on to the cost code";
+      f.userKeys("08000S\t");
+      EXPECT_EQ(f.text("?APIB:CostCode"), "08000S");
       EXPECT_EQ(f.text("?APIB:VendorID"), glazier) << "the budget line's subcontractor";
       // the contract as typed on the budget line: no change orders, 10,000 a quarter of it
       EXPECT_EQ(f.text("?OriginalBudget"), "48,000.00");
@@ -1390,9 +1393,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Retention"); });
     drv_.onNext([&](ui::Screen& f) {
       EXPECT_EQ(f.title().rfind("Adding a Retention Payment Invoice", 0), 0u) << f.title();
-      f.userType("?APIB:JOBID", "J1001");
+      f.userType("?APIB:JOBID", "J1001").userKeys("\t");
+      EXPECT_EQ(QApplication::focusWidget(), f.control("?APIB:COSTCODE").widget()) << "Tab goes on to the cost code";
       // the code's digits typed short, as on the subcontract invoice: filled, a subcontract's code
-      f.userType("?APIB:COSTCODE", "08").userKeys("\t");
+      f.userKeys("08\t");
       EXPECT_EQ(f.text("?APIB:COSTCODE"), "08000S") << "the short code filled as the subcontract invoice fills it";
       EXPECT_EQ(f.text("?RetainedAmount"), "1,000.00");
       f.userType("?THISINVOICEAMOUNT", "1000");

@@ -1,5 +1,7 @@
 // Retention payment entry: the vendor group (the contract: job, cost code, change order and its
 // subcontractor) and the invoice header (number, dates, paid by hand check, hold).
+#include <QWidget>
+
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 #include "twkap/invoices/subcontract_entry.h"
 
@@ -30,6 +32,9 @@ class ContractPart : public RetentionPart {
     win.button("?CALLLOOKUP:CHANGEORDER", "...", "Select a change order").width(16);
     win.string("?ChangeOrderDescription", ui::use(changeOrderDescription_, "@s40"));
     win.end();
+    // the lookups are clicked: Tab goes on from the job to the cost code, as typed
+    for (const char* lookup : {"?CALLJOBLOOKUP", "?CALLCOSTCODELOOKUP", "?CALLLOOKUP:CHANGEORDER"})
+      win[lookup].widget()->setFocusPolicy(Qt::ClickFocus);
     win.row("", "Subcontractor #");
     win.string("?VendorName", ui::use(vendorName_, "@s40"));
     win.end();
