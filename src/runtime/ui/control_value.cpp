@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "ui/controls_p.h"
 #include "ui/window_p.h"
@@ -133,7 +134,13 @@ void Control::display() {
 std::string Control::refusalOfText(const std::string& typed) const {
   if (digits_ && kind_ == Kind::Entry) {
     const std::string t = trimmed(typed);
-    if (t.find_first_not_of("0123456789") != std::string::npos) return "Only digits are taken here.";
+    // the number as the entry itself shows it (its picture's grouping) is digits too
+    std::string d;
+    for (char ch : t)
+      if (ch != ',') d += ch;
+    const bool asShown = use_ && !d.empty() && d.find_first_not_of("0123456789") == std::string::npos &&
+                         trimmed(rt::formatPicture(d, use_.picture)) == t;
+    if (t.find_first_not_of("0123456789") != std::string::npos && !asShown) return "Only digits are taken here.";
   }
   return use_ ? refusalOf(typed, use_.picture) : std::string();
 }

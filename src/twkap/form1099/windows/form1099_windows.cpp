@@ -100,7 +100,8 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
       : ModuleWindow("Electronic 1099", "MagneticMediaDialog"), contact_(rt::clip(contact)), email_(rt::clip(email)) {
     auto& m = MOD();
     win.spin("?TaxYear", "Information for Tax Year", ui::use(m.TaxYear, "@n_4b"), 1990, 2100);
-    win.entry("?TransmitterCode", "Transmitter Control Code", ui::use(m.TransmitterCode, "@s5")).upper();
+    // wide enough for five capitals: the code shows whole as typed
+    win.entry("?TransmitterCode", "Transmitter Control Code", ui::use(m.TransmitterCode, "@s5")).upper().width(44);
     win.entry("?ContactName", "Contact Name", ui::use(m.ContactName, "@s40"));
     win.entry("?ContactEmail", "Contact Email Address", ui::use(m.ContactEmail, "@s50"));
     // where the contact proposed comes from, said where it shows

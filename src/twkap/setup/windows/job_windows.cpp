@@ -1,5 +1,7 @@
 // Job cost: the company's cost codes, the jobs, and from a job's form its budget lines, change
 // orders (each change order with its lines) and managers.
+#include <QWidget>
+
 #include <cctype>
 #include <string>
 
@@ -27,8 +29,9 @@ std::string money(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPic
 std::string units(const rt::Decimal& v) { return rt::clip(rt::left(rt::formatPicture(v.toPlainString(), "@n-15.4"))); }
 std::string codeForm() {
   const std::string example = "33" + std::string(CostCodeLen > 2 ? CostCodeLen - 2 : 0, '0');
+  // two lines: the window keeps to a laptop's screen whatever the company's code length
   return "A cost code is " + std::to_string(int(CostCodeLen)) + " digits and its cost type (L labor, M material, S subcontract, "
-         "E equipment, G general, B burden): type the digits and choose the type. Fewer digits are filled with zeros, "
+         "E equipment, G general, B burden):\ntype the digits and choose the type. Fewer digits are filled with zeros, "
          "as invoices fill them: 33 becomes " + example + ".";
 }
 // Digits typed short of the company's length, with or without their cost-type letter, filled with
@@ -43,6 +46,22 @@ std::string filledCostCode(const std::string& typed) {
       digits.find_first_not_of("0123456789") != std::string::npos)
     return rt::upper(rt::clip(typed));
   return digits + std::string(CostCodeLen - digits.size(), '0') + letter;
+}
+// A cost code typed on a budget line: as typed when it is a cost code on file; else filled as the
+// cost code form fills it, and without its letter given the one cost code on file of those digits.
+std::string budgetLineCostCode(const std::string& typed) {
+  const std::string asTyped = rt::upper(rt::clip(typed));
+  if (asTyped.empty() || costCodeOnFile(asTyped)) return asTyped;
+  const std::string filled = filledCostCode(asTyped);
+  if (costCodeOnFile(filled)) return filled;
+  if (filled.empty() || !std::isdigit(static_cast<unsigned char>(filled.back()))) return asTyped;
+  std::string found;
+  for (const char* letter : {"L", "M", "S", "E", "G", "B"})
+    if (costCodeOnFile(filled + letter)) {
+      if (!found.empty()) return asTyped;   // more than one type: the user chooses
+      found = filled + letter;
+    }
+  return found.empty() ? asTyped : found;
 }
 
 // ---- cost codes -------------------------------------------------------------------------------------------
@@ -163,6 +182,9 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
     win.check("?JCC:ContractReceived", "Signed Contract Received", ui::use(r.ContractReceived, "@n1"));
     win.end();
     setup_ui::okCancelHelp(*this);
+    // the lookups are clicked: Tab goes on from the cost code to the description, and from the
+    // subcontractor to the contract, so that what is typed next lands there
+    for (const char* lookup : {"?LookupCode", "?LookupVendor"}) win[lookup].widget()->setFocusPolicy(Qt::ClickFocus);
     keyEntries({"?JCC:EntryMask"});
     describedBy([](const JCCostRecord& c) { return rt::clip(c.JobID.str()) + " " + su::budgetLineCode(c); });
     primeWith([](const JCCostRecord& given, JCCostRecord& c) { c.JobID = given.JobID.str(); });
@@ -197,6 +219,10 @@ class BudgetLineForm : public setup_ui::SetupForm<JCCostRecord> {
 
  private:
   void codeTaken() {
+    if (adding()) {
+      const std::string code = budgetLineCostCode(rec().EntryMask.str());
+      if (code != rt::clip(rec().EntryMask.str())) rec().EntryMask = code;
+    }
     if (rt::clip(rec().Description.str()).empty()) rec().Description = costCodeName(rec().EntryMask.str());
     showSubcontract();
   }

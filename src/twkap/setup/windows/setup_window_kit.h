@@ -56,6 +56,9 @@ class SetupForm : public ModuleWindow<ui::Form> {
     const ui::Level l = ModuleWindow::Init();
     if (l == ui::Level::Benign && !adding())
       for (const std::string& eq : keys_) win[eq].readOnly(true);   // a key does not change: delete and add
+    // a new record starts at its key, typed as the window opens (a form on tabs would give the keys
+    // to its tab row)
+    if (l == ui::Level::Benign && adding() && !keys_.empty()) select(keys_.front());
     return l;
   }
   void PrimeFields() override {

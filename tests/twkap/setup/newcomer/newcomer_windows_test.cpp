@@ -58,6 +58,7 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
+#include "ui/fit.h"
 #include "ui/help.h"
 #include "twkap/frame/module.h"
 #include "ui/manager.h"
@@ -347,6 +348,51 @@ TEST_F(NewcomerWindows, WindowPlacesAreKeptPerCompany) {
 // A Canadian company without job cost, so set in Company Settings: the batch form and the invoice
 // line form offer no job, the line form asks for GST and PST in place of sales tax, and the posted
 // invoice carries the company's GST.
+// A new company's cost codes are of ten digits: the cost code's window, with its explanation of the
+// digits, fits the laptop's screen (every window's check). A job's window opens with the keys in its
+// first entry; a budget line's cost code typed short is filled as the cost code form fills it, the one
+// code on file of those digits taken with its type; and Tab goes on from the entry to the next one,
+// past the lookup button beside it, so that what is typed next lands there.
+TEST_F(NewcomerWindows, CostCodesAndJobsOfTheCompanysDefaultLengthsTakeWhatIsTypedWhereItIsTyped) {
+  ASSERT_EQ(CostCodeLen, 10) << "a new company's cost codes are of ten digits";
+  drv_.onOpen("Cost Codes", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Cost Code", [&](ui::Screen& f) {
+      f.userType("?JCD:CostCode", "08");
+      f.choose("?CostType", "Subcontract");
+      f.userType("?JCD:Description", "Glass and Glazing");
+      f.userClick("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  choose("CostCodes");
+  ASSERT_EQ(number("SELECT COUNT(*) FROM \"JCCode\" WHERE \"CostCode\" = '0800000000S'"), 1);
+  drv_.onOpen("Jobs", [&](ui::Screen& s) {
+    drv_.onOpen("Adding a Job", [&](ui::Screen& f) {
+      f.userKeys("J1001");   // typed as the window opens
+      EXPECT_EQ(f.text("?JCH:JobID"), "J1001") << "the job's window opens with the keys in its first entry";
+      f.userType("?JCH:JobName", "Harbor Pier Warehouse");
+      f.choose("?Sheet", 3);   // Budget Lines
+      drv_.onOpen("Adding a Budget Line", [&](ui::Screen& l) {
+        l.userType("?JCC:EntryMask", "08").userKeys("\t");
+        EXPECT_EQ(l.text("?JCC:EntryMask"), "0800000000S") << "the short code filled, the one code of its digits taken";
+        EXPECT_EQ(l.text("?JCC:Description"), "Glass and Glazing");
+        EXPECT_EQ(QApplication::focusWidget(), l.control("?JCC:Description").widget())
+            << "Tab goes on from the cost code to the description, past the button beside it";
+        l.userType("?JCC:OriginalContract", "120000").userKeys("\t");
+        l.userClick("?OK");
+      });
+      f.press("?InsertLine");
+      EXPECT_EQ(f.rows("?BudgetLines").size(), 1u);
+      f.userClick("?OK");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  choose("Jobs");
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"JCCost\" WHERE \"JobID\" = 'J1001' AND \"EntryMask\" = '0800000000S'"), 1);
+}
+
 TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
   companySettings([&](host::CompanyWindow& w) {
     type(w, "CompanyName", "Fraser Reach Contracting");
@@ -800,6 +846,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       EXPECT_EQ(f.note("?APB:BatchID"), "Only digits are taken here.") << "still refused, where the user sees it";
       EXPECT_EQ(QApplication::focusWidget(), f.control("?APB:BatchID").widget()) << "the keys go to the entry refused";
       EXPECT_EQ(number("SELECT COUNT(*) FROM \"APBatch\""), 0);
+      // digits mended: taken, and the number as the entry then shows it (grouped) is not refused
+      f.userType("?APB:BatchID", "1201").userKey(ui::TabKey);
+      EXPECT_EQ(f.note("?APB:BatchID"), "") << "shown as " << f.text("?APB:BatchID");
+      EXPECT_FALSE(f.control("?APB:BatchID").refusedNow()) << "OK takes " << f.text("?APB:BatchID");
       f.userType("?APB:BatchID", "1");
       EXPECT_EQ(f.note("?APB:BatchID"), "");
       f.userType("?APB:Description", "First week");
@@ -1032,6 +1082,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.onOpen("Electronic 1099", [&](ui::Screen& e) {
       EXPECT_EQ(e.text("?ContactName"), "Dana Whitcomb");
       e.type("?TransmitterCode", "AB12C");
+      // the code's five characters show whole in their box, the widest capitals too
+      EXPECT_TRUE(ui::showsWhole(e.control("?TransmitterCode"), "WMWMW")) << "the Transmitter Control Code's box cuts the code";
       e.type("?MOD:TargetFilename", "irstax.txt");
       e.type("?MOD:TargetFolder", folder_.string());
       drv_.onOpen("Generating 1099", [](ui::Screen&) {});
@@ -1219,8 +1271,11 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Subcontract"); });
     drv_.onNext([&](ui::Screen& f) {
       EXPECT_EQ(f.title().rfind("Adding a Subcontract Invoice", 0), 0u) << f.title();
-      f.userType("?APIB:JobID", "J1001");
-      f.userType("?APIB:CostCode", "08000S").userKeys("\t");
+      // typed as a bookkeeper types: the job, Tab, the cost code (the lookups between are clicked)
+      f.userType("?APIB:JobID", "J1001").userKeys("\t");
+      EXPECT_EQ(QApplication::focusWidget(), f.control("?APIB:CostCode").widget()) << "Tab goes on to the cost code";
+      f.userKeys("08000S\t");
+      EXPECT_EQ(f.text("?APIB:CostCode"), "08000S");
       EXPECT_EQ(f.text("?APIB:VendorID"), glazier) << "the budget line's subcontractor";
       // the contract as typed on the budget line: no change orders, 10,000 a quarter of it
       EXPECT_EQ(f.text("?OriginalBudget"), "48,000.00");
@@ -1338,8 +1393,11 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.onOpen("Invoice Type", [](ui::Screen& t) { t.press("?Retention"); });
     drv_.onNext([&](ui::Screen& f) {
       EXPECT_EQ(f.title().rfind("Adding a Retention Payment Invoice", 0), 0u) << f.title();
-      f.userType("?APIB:JOBID", "J1001");
-      f.userType("?APIB:COSTCODE", "08000S").userKeys("\t");
+      f.userType("?APIB:JOBID", "J1001").userKeys("\t");
+      EXPECT_EQ(QApplication::focusWidget(), f.control("?APIB:COSTCODE").widget()) << "Tab goes on to the cost code";
+      // the code's digits typed short, as on the subcontract invoice: filled, a subcontract's code
+      f.userKeys("08\t");
+      EXPECT_EQ(f.text("?APIB:COSTCODE"), "08000S") << "the short code filled as the subcontract invoice fills it";
       EXPECT_EQ(f.text("?RetainedAmount"), "1,000.00");
       f.userType("?THISINVOICEAMOUNT", "1000");
       f.userType("?APIB:INVOICENO", "CBG-RET-1");

@@ -1,6 +1,9 @@
 // Retention payment entry: the vendor group (the contract: job, cost code, change order and its
 // subcontractor) and the invoice header (number, dates, paid by hand check, hold).
+#include <QWidget>
+
 #include "twkap/invoices/windows/retention_form/retention_form.h"
+#include "twkap/invoices/subcontract_entry.h"
 
 namespace twkap::retention_form {
 namespace {
@@ -29,6 +32,9 @@ class ContractPart : public RetentionPart {
     win.button("?CALLLOOKUP:CHANGEORDER", "...", "Select a change order").width(16);
     win.string("?ChangeOrderDescription", ui::use(changeOrderDescription_, "@s40"));
     win.end();
+    // the lookups are clicked: Tab goes on from the job to the cost code, as typed
+    for (const char* lookup : {"?CALLJOBLOOKUP", "?CALLCOSTCODELOOKUP", "?CALLLOOKUP:CHANGEORDER"})
+      win[lookup].widget()->setFocusPolicy(Qt::ClickFocus);
     win.row("", "Subcontractor #");
     win.string("?VendorName", ui::use(vendorName_, "@s40"));
     win.end();
@@ -164,7 +170,7 @@ class ContractPart : public RetentionPart {
     if (acceptingAll()) return;   // the change order chosen stays at save
     auto& i = form.inv_;
     std::string code = completeCostCodeOnFile(i.JobID.str(), i.CostCode.str(),
-                                              [](const std::string& t) { return inv::completeCostCode(t, CostCodeLen, true); });
+                                              [](const std::string& t) { return inv::completeSubcontractCode(t, CostCodeLen); });
     i.CostCode = code;
     if (!inv::costCodeAccepted(form.prompts_, i.JobID.str(), code, 0)) {
       i.CostCode = code;

@@ -1,6 +1,8 @@
 // The subcontract invoice form's parts: its two header groups, its tabs (but the attachment and
 // note tabs the invoice forms share) and its totals.  Each lays out its controls and wires them; the
 // form's own methods do what the invoice as a whole needs.
+#include <QWidget>
+
 #include "twkap/invoices/windows/subcontract_form/subcontract_form.h"
 
 namespace twkap::subcontract_form {
@@ -39,6 +41,10 @@ class ContractPart : public SubcontractPart {
     win.button("?CALLLOOKUP:VENDOR", "...", "Select a vendor").width(16);
     win.dropList("?LocalVendorName", "", ui::use(form.localVendorName_, "@s50"));
     win.end();
+    // the lookups are clicked: Tab goes on from the job to the cost code and on to the
+    // subcontractor, so that what is typed next lands there
+    for (const char* lookup : {"?CALLLOOKUP:JOB", "?CALLLOOKUP:COST", "?CALLLOOKUP:CO", "?CALLLOOKUP:VENDOR"})
+      win[lookup].widget()->setFocusPolicy(Qt::ClickFocus);
     win.row();
     win.button("?VENDORINFO", "&More Info");
     win.button("?REMITTO", "Remit To Location");
