@@ -47,7 +47,8 @@ class StationProcess {
       const std::string v = *e;
       // its own scratch folder, home and settings (the test kit's main makes the folder)
       if (v.rfind("TWK_TEST_SCRATCH", 0) == 0 || v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-          v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TWK_STATION_", 0) == 0)
+          v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TWK_STATION_", 0) == 0 ||
+          v.rfind("GTEST_", 0) == 0)   // nor the share of the test's program it runs in
         continue;
       env.push_back(v);
     }

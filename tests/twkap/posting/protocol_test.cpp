@@ -291,7 +291,11 @@ TEST_F(PostingProcesses, TwoWorkstationsPostTheSameBatchAtOnceAndOnlyOnePosts) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
-TEST_F(PostingProcesses, APostingKilledAtAnyMomentLeavesAllOrNothing) {
+// The kills in three parts, each with its own moments, so that the parts run side by side in the
+// program's shares.
+class PostingKilled : public PostingProcesses, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PostingKilled, APostingKilledAtAnyMomentLeavesAllOrNothing) {
   batch(1);
   fill(1);
   // How long a whole posting takes here, to spread the kills over it.
@@ -299,15 +303,18 @@ TEST_F(PostingProcesses, APostingKilledAtAnyMomentLeavesAllOrNothing) {
   ASSERT_EQ(exitCode(child("ANN", 1, -1)), 0);
   long full = long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
   long postings = 1;
-  std::mt19937 random(20261215);
+  std::mt19937 random(20261215 + GetParam());
   int killedMidway = 0;
   // On a database server each posting takes many round trips: fewer kills keep the run short, and
-  // the company file takes the full count.
-  const int rounds = db::Database::current()->isServer() ? 8 : 30;
+  // the company file takes the full count (30 in all, 9 on a server).
+  const int rounds = db::Database::current()->isServer() ? 3 : 10;
   for (int round = 0; round < rounds; ++round) {
     if (count<APInvRecord>("APInvB") == 0) fill(1);
     pid_t pid = child("ANN", 1, -1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<long>(0, full + full / 4)(random)));
+    // the first kill of a part comes in the posting's first half, the others anywhere up to a
+    // moment after it ended
+    const long latest = round == 0 ? full / 2 : full + full / 4;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<long>(0, latest)(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -332,6 +339,7 @@ TEST_F(PostingProcesses, APostingKilledAtAnyMomentLeavesAllOrNothing) {
   EXPECT_EQ(count<APInvRecord>("APInv"), (postings + 1) * kLargeBatch);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
+INSTANTIATE_TEST_SUITE_P(Parts, PostingKilled, ::testing::Values(0, 1, 2));
 
 }  // namespace
 }  // namespace posting_test
