@@ -29,6 +29,7 @@
 #include "demo.h"
 #include "options.h"
 #include "records.h"
+#include "rt/datetime.h"
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "server_clerk.h"
@@ -36,6 +37,7 @@
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/retention_notes.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_save.h"
@@ -73,6 +75,9 @@ struct HeldForm {
   virtual void type(const std::string& text) = 0;
   virtual std::string shown() const = 0;                   // what the typed field holds in the form
   virtual std::string save() = 0;                          // "" when saved, else what the user was told
+  // Delete, as the form's (or its list's) Delete deletes the record read: "" when deleted, else what
+  // the user was told.
+  virtual std::string remove() { return "no Delete on this form"; }
 };
 
 uint32_t batchInvoice(const std::string& number) {
@@ -86,6 +91,11 @@ uint32_t postedInvoice(const std::string& number) {
   return 0;
 }
 std::string toldOf(const twk_test::BuilderAnswers& a) { return a.told.empty() ? lastShown() : a.told.back(); }
+// The invoice list's Delete of a batch invoice as the list read it, the question answered Yes.
+std::string removeBatchInvoice(const twkap::APInvBRecord& i, ReadStamp read) {
+  twk_test::BuilderAnswers a;
+  return inv::deleteInvoice(a, uint16_t(std::atoi(i.BatchNo.str().c_str())), i, read) ? "" : toldOf(a);
+}
 
 // Trade and subcontract invoices: the entry as the form loads it; the description typed.
 struct InvoiceForm : HeldForm {
@@ -104,6 +114,7 @@ struct InvoiceForm : HeldForm {
     inv::totalsFromLines(e);
     return inv::storeTradeEntry(a, e) ? "" : toldOf(a);
   }
+  std::string remove() override { return removeBatchInvoice(e.inv, e.read.of("APInvB", e.inv.InvoiceID)); }
 };
 
 // A retention payment invoice: the invoice and its release lines as the form opens them.
@@ -124,6 +135,7 @@ struct RetentionForm : HeldForm {
     twk_test::BuilderAnswers a;
     return inv::saveRetentionInvoice(a, inv, false, opening, lines, nullptr, &read) ? "" : toldOf(a);
   }
+  std::string remove() override { return removeBatchInvoice(inv, read); }
 };
 
 // A vendor: the form's own buffer placed on the record; the contact typed.
@@ -149,6 +161,9 @@ struct VendorForm : HeldForm {
     before = v.rec();
     return "";
   }
+  std::string remove() override {
+    return twkap::deleteVendor(v.rec(), twkap::stampOf(v), rt::clip(twkap::UserID.str()), 0) ? "" : lastShown();
+  }
 };
 
 // A pending payment of a posted invoice: as the selection form lists it; the amount typed.
@@ -171,6 +186,10 @@ struct PaymentForm : HeldForm {
     if (p.RecordID && !shares.empty()) pay::spreadAmountChange(shares, twkap::cents(p.AmountPaid.value()));
     std::string why;
     return pay::savePendingPayment(p, shares, &why, read) ? "" : why;
+  }
+  std::string remove() override {
+    std::string why;
+    return pay::deletePendingPayment(p, read, &why) ? "" : why;
   }
 };
 
@@ -197,12 +216,14 @@ struct SelectItemsForm : HeldForm {
 // A purchase order: the header and lines as the PO form reads them; the shipping instructions typed.
 struct POForm : HeldForm {
   twkap::POMasterRecord head, headOpened;
+  ReadStamp read;
   std::vector<twkap::PODetailRecord> lines, linesOpened;
   std::string open(const std::string& key) override {
-    bool found = false;
+    uint32_t poid = 0;
     for (const auto& h : twk_test::Records::all<twkap::POMasterRecord>("POMaster"))
-      if (rt::clip(h.PONumber.str()) == key) head = h, found = true;
-    if (!found) return "no PO " + key;
+      if (rt::clip(h.PONumber.str()) == key) poid = h.POID;
+    if (!poid || !twkap::readRecord("POMaster", twkap::POMasterRecord::KeyPOID, [&](auto& b) { b.POID = poid; }, head, &read))
+      return "no PO " + key;
     headOpened = head;
     lines = linesOpened = twkap::po::linesOf(head.POID);
     return "";
@@ -212,6 +233,65 @@ struct POForm : HeldForm {
   std::string save() override {
     shownMessages().clear();
     return twkap::po::savePO(head, lines, false, 0, &linesOpened, &headOpened).ok ? "" : lastShown();
+  }
+  std::string remove() override {
+    shownMessages().clear();
+    return twkap::po::deletePO(head, read) ? "" : lastShown();
+  }
+};
+
+uint32_t poNumbered(const std::string& number) {
+  for (const auto& h : twk_test::Records::all<twkap::POMasterRecord>("POMaster"))
+    if (rt::clip(h.PONumber.str()) == number) return h.POID;
+  return 0;
+}
+
+// The first note of a PO as the PO form's notes list reads it; its text typed (written at once, as
+// the note window's OK writes it).
+struct PONoteForm : HeldForm {
+  twkap::NotesRecord note;
+  ReadStamp read;
+  std::string open(const std::string& key) override {
+    twkap::AsRead listed;
+    const auto notes = twkap::po::notesOf(poNumbered(key), &listed);
+    if (notes.empty()) return "no note of PO " + key;
+    note = notes.front();
+    read = listed.of("Notes", note.RecordID);
+    return "";
+  }
+  void type(const std::string& t) override { note.Note = t; }
+  std::string shown() const override { return rt::clip(note.Note.str()); }
+  std::string save() override {
+    shownMessages().clear();
+    return twkap::po::changePONote(note, read, note.Heading.str(), note.Note.str()) ? "" : lastShown();
+  }
+  std::string remove() override {
+    shownMessages().clear();
+    return twkap::po::deletePONote(note, read) ? "" : lastShown();
+  }
+};
+
+// The first note of a retention payment invoice as its form's notes list reads it; its text typed.
+struct RetentionNoteForm : HeldForm {
+  twkap::NotesRecord note;
+  ReadStamp read;
+  std::string open(const std::string& key) override {
+    twkap::AsRead listed;
+    const auto notes = inv::retentionNotes(batchInvoice(key), &listed);
+    if (notes.empty()) return "no note of invoice " + key;
+    note = notes.front();
+    read = listed.of("Notes", note.RecordID);
+    return "";
+  }
+  void type(const std::string& t) override { note.Note = t; }
+  std::string shown() const override { return rt::clip(note.Note.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveRetentionNote(note, false, a, &read) ? "" : toldOf(a);
+  }
+  std::string remove() override {
+    twk_test::BuilderAnswers a;
+    return inv::deleteRetentionNote(note, read, a) ? "" : toldOf(a);
   }
 };
 
@@ -224,6 +304,7 @@ struct JobForm : HeldForm {
   void type(const std::string& t) override { j.JobName = t; }
   std::string shown() const override { return rt::clip(j.JobName.str()); }
   std::string save() override { return twkap::setup::saveJob(j, false); }
+  std::string remove() override { return twkap::setup::removeJob(j); }
 };
 
 // A checking account's bank in the check set-up: its first bank line typed.
@@ -269,6 +350,8 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "payment") return std::make_unique<PaymentForm>();
   if (name == "selectitems") return std::make_unique<SelectItemsForm>();
   if (name == "po") return std::make_unique<POForm>();
+  if (name == "ponote") return std::make_unique<PONoteForm>();
+  if (name == "retentionnote") return std::make_unique<RetentionNoteForm>();
   if (name == "job") return std::make_unique<JobForm>();
   if (name == "bank") return std::make_unique<BankForm>();
   if (name == "settings") return std::make_unique<SettingsForm>(company);
@@ -402,7 +485,50 @@ TEST(FormStationChild, DISABLED_Run) {
       }
       twk_test::stationReply(cmd == "look" ? f->shown() : "ok");
       if (cmd == "open") forms[name] = std::move(f);
-    } else if (cmd == "type" || cmd == "shown" || cmd == "save") {   // type FORM TEXT; shown FORM; save FORM
+    } else if (cmd == "addnote") {   // addnote ponote PO / addnote retentionnote INVOICE: a note added as its form adds one
+      bool added = false;
+      if (name == "ponote") {
+        added = twkap::po::addPONote(poNumbered(rest), "Gate", "First note");
+      } else if (name == "retentionnote") {
+        twkap::NotesRecord n;
+        n.FileName = "APInvB";
+        n.EntityID = std::to_string(batchInvoice(rest));
+        n.Date = rt::today();
+        n.UserID = twkap::UserID.str();
+        n.Note = "First note";
+        twk_test::BuilderAnswers a;
+        added = batchInvoice(rest) && inv::saveRetentionNote(n, true, a);
+      }
+      twk_test::stationReply(added ? "ok" : "fail no note added to " + rest);
+    } else if (cmd == "free") {   // free FORM: the key of a record nothing else names, which its Delete may delete
+      std::string key;
+      if (name == "vendor") {   // a new vendor, saved as the vendor form saves one
+        db::Buffer<twkap::APVendorRecord> form("APVendor");
+        db::Access<twkap::APVendorRecord> access(form);
+        twkap::APVendorRecord fresh;
+        twkap::primeNewVendor(fresh, twkap::readCompanySettings());
+        twkap::VendorNumberList numbers;
+        numbers.build();
+        fresh.VendorID = numbers.proposal(false);
+        fresh.VendorName = "Station Delete Supply";
+        fresh.Active = 1;
+        form = fresh;
+        form.forgetRow();
+        twkap::VendorSave how;
+        how.userId = rt::clip(twkap::UserID.str());
+        how.request = 1;
+        how.proposed = fresh.VendorID;
+        if (twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved) key = std::to_string(form.VendorID);
+      } else if (name == "job") {   // a new job, saved as the job form saves one
+        db::Buffer<twkap::JCHeaderRecord> j("JCHeader");
+        j.JobID = "9901";
+        j.JobName = "Station delete job";
+        const std::string why = twkap::setup::saveJob(j, true);
+        key = why.empty() ? rt::clip(j.JobID.str()) : "";
+        if (!why.empty()) name += ": " + why;
+      }
+      twk_test::stationReply(key.empty() ? "fail no free " + name : "ok " + key);
+    } else if (cmd == "type" || cmd == "shown" || cmd == "save" || cmd == "delete") {   // type FORM TEXT; shown FORM; save FORM; delete FORM
       auto it = forms.find(name);
       if (it == forms.end()) {
         twk_test::stationReply("fail " + name + " is not open");
@@ -411,6 +537,10 @@ TEST(FormStationChild, DISABLED_Run) {
         twk_test::stationReply("ok");
       } else if (cmd == "shown") {
         twk_test::stationReply(it->second->shown());
+      } else if (cmd == "delete") {
+        std::string told = it->second->remove();
+        std::replace(told.begin(), told.end(), '\n', ' ');
+        twk_test::stationReply(told.empty() ? "deleted" : "refused " + told);
       } else {
         const std::string told = it->second->save();
         std::string flat = told;
@@ -529,6 +659,9 @@ class FormsAtTwoStations : public ::testing::Test {
     auto c = start("c");
     const std::string release = a->ask("release");
     ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
+    const std::string po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1");
+    ASSERT_EQ(a->ask("addnote ponote " + po), "ok");
+    ASSERT_EQ(a->ask("addnote retentionnote " + release.substr(3)), "ok");
     struct Row {
       std::string form, key, other, mine, theirs;
     };
@@ -539,7 +672,9 @@ class FormsAtTwoStations : public ::testing::Test {
         {"vendor", value("SELECT min(\"VendorID\") FROM \"APVendor\""), "b", "A typed this", "B saved this"},
         {"payment", "EOS-56302", "b", "11.00", "12.00"},
         {"selectitems", "CL-90702", "b", "A typed this", "B saved this"},
-        {"po", value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1"), "b", "A typed this", "B saved this"},
+        {"po", po, "b", "A typed this", "B saved this"},
+        {"ponote", po, "b", "A typed this", "B saved this"},
+        {"retentionnote", release.substr(3), "b", "A typed this", "B saved this"},
         {"job", value("SELECT min(\"JobID\") FROM \"JCHeader\""), "c", "A typed this", "B saved this"},
         {"bank", value("SELECT min(\"Account\") FROM \"GLBank\""), "c", "A typed this", "B saved this"},
         {"settings", "company", "c", "A typed this", "B saved this"},
@@ -558,6 +693,54 @@ class FormsAtTwoStations : public ::testing::Test {
       std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
       EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
       EXPECT_EQ(a->ask("shown " + r.form), r.mine) << "what A typed is gone from A's form";
+      EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
+  // The forms' Delete of a record two stations can save: A opens it (or its list reads it), the
+  // other station saves the record, A deletes it. Refused: A is told that another station changed
+  // it, nothing is deleted, and the other station's save is kept (a fresh open shows it).
+  void aFormsDeleteNeverTakesAnotherStationsSave() {
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    const std::string release = a->ask("release");
+    ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
+    const std::string po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1");
+    ASSERT_EQ(a->ask("addnote ponote " + po), "ok");
+    ASSERT_EQ(a->ask("addnote retentionnote " + release.substr(3)), "ok");
+    const std::string vendor = c->ask("free vendor"), job = c->ask("free job");
+    ASSERT_EQ(vendor.rfind("ok ", 0), 0u) << vendor;
+    ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
+    struct Row {
+      std::string form, key, other, theirs;
+    };
+    const std::vector<Row> rows{
+        {"trade", "CL-90733", "b", "B saved again"},
+        {"subcontract", "SSE-1002-02", "b", "B saved again"},
+        {"retention", release.substr(3), "b", "B saved again"},
+        {"vendor", vendor.substr(3), "b", "B saved again"},
+        {"payment", "EOS-56302", "b", "13.00"},
+        {"ponote", po, "b", "B saved again"},
+        {"retentionnote", release.substr(3), "b", "B saved again"},
+        {"po", po, "b", "B saved again"},
+        {"job", job.substr(3), "c", "B saved again"},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.form + " " + r.key);
+      StationProcess& other = r.other == "b" ? *b : *c;
+      ASSERT_EQ(a->ask("open " + r.form + " " + r.key), "ok");
+      ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
+      ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
+      ASSERT_EQ(other.ask("save " + r.form), "saved");
+      const std::string told = a->ask("delete " + r.form);
+      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's Delete took the other station's save: " << told;
+      std::string lower = told;
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+      EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
       EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
     }
     a->quit();
@@ -685,9 +868,11 @@ class FormsAtTwoServerStations : public FormsAtTwoStations {
 };
 
 TEST_F(FormsAtTwoStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
 TEST_F(FormsAtTwoServerStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoServerStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
 

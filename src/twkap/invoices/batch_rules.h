@@ -13,6 +13,7 @@
 #include "rt/decimal.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/prompts.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
 
@@ -129,7 +130,11 @@ std::atomic<uint32_t>& instantCheckCoPayee();
 std::string coPayeeLogText(uint32_t coPayee);
 
 // The invoice list's Delete: the in-use check, the refusals and the questions, then the invoice with
-// its dependants in one transaction. True when the invoice was deleted.
+// its dependants in one transaction. True when the invoice was deleted. The invoice is deleted as
+// the list read it (`invoice`, `read`): one another station changed or deleted since is refused,
+// named, and nothing is deleted.
+bool deleteInvoice(Prompts& prompts, uint16_t batchId, const APInvBRecord& invoice, ReadStamp read);
+// The invoice numbered `invoiceId`, as stored now, deleted so.
 bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId);
 // The batch list's Delete. True when something was deleted; batchDeleted says whether the batch went.
 bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted = nullptr);

@@ -7,19 +7,23 @@
 
 namespace twkap::invoices {
 
-std::vector<NotesRecord> retentionNotes(uint32_t invoiceId) {
+std::vector<NotesRecord> retentionNotes(uint32_t invoiceId, AsRead* read) {
   std::vector<NotesRecord> out;
+  if (read) read->clear();
   Local<NotesRecord> n("Notes");
   n.acc.Open();
   n.buf.clear();
   n.buf.EntityID = std::to_string(invoiceId);
   n.acc.SetRange(NotesRecord::KeyEntityID, 1);
   while (n.acc.TryNext() == db::Level::Benign)
-    if (n.buf.FileName.str() == "APInvB") out.push_back(n.buf.rec());
+    if (n.buf.FileName.str() == "APInvB") {
+      out.push_back(n.buf.rec());
+      if (read) read->keep(n.buf, n.buf.RecordID);
+    }
   return out;
 }
 
-bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts) {
+bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts, const ReadStamp* read) {
   Local<NotesRecord> n("Notes");
   n.acc.Open();
   if (insert) {
@@ -36,11 +40,29 @@ bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts) {
     }
     return true;
   }
+  if (read) {
+    // over the note as the form read it: another station's change since is refused
+    if (writeAsRead(n, note, *read) != db::Level::Benign) {
+      prompts.tell(writeRefusal(n.buf, " Saving"), "");
+      return false;
+    }
+    return true;
+  }
   n.buf.RecordID = note.RecordID;
   if (n.acc.TryFetch(NotesRecord::KeyRecordID) != db::Level::Benign) return true;
   n.buf = note;
   if (n.acc.TryUpdate() != db::Level::Benign) {
     prompts.tell(errorTail(" Saving Notes"), "");
+    return false;
+  }
+  return true;
+}
+
+bool deleteRetentionNote(const NotesRecord& note, ReadStamp read, Prompts& prompts) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  if (deleteAsRead(n, note, read) != db::Level::Benign) {
+    prompts.tell(writeRefusal(n.buf, " Deleting"), "");
     return false;
   }
   return true;

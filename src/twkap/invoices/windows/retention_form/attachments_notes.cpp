@@ -157,7 +157,7 @@ class NotesPart : public RetentionPart {
       if (!notes_->fetchSelected()) return;
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
         return;
-      inv::deleteRetentionNote(note_.RecordID, form.prompts_);
+      inv::deleteRetentionNote(note_, rowsRead_.of("Notes", note_.RecordID), form.prompts_);   // as the list read it
       load();
     });
   }
@@ -168,13 +168,14 @@ class NotesPart : public RetentionPart {
 
  private:
   std::vector<NotesRecord> rows_;
+  AsRead rowsRead_;   // the rows the notes listed were read from
   NotesRecord note_;
   ui::VectorSource<NotesRecord> src_{rows_, note_};
   std::unique_ptr<ui::Browse> notes_;
   std::set<uint32_t> tagged_;
 
   void load() {
-    rows_ = inv::retentionNotes(form.inv_.InvoiceID);
+    rows_ = inv::retentionNotes(form.inv_.InvoiceID, &rowsRead_);
     src_.reset();
     notes_->resetFromStart();
     win["?SENDTO"].disable(rows_.empty());
@@ -198,7 +199,8 @@ class NotesPart : public RetentionPart {
     }
     InvoiceNoteForm f(note, insert);
     if (f.Run() != ui::RequestCompleted) return;
-    inv::saveRetentionNote(note, insert, form.prompts_);
+    const ReadStamp read = rowsRead_.of("Notes", note.RecordID);   // a change over the note as the list read it
+    inv::saveRetentionNote(note, insert, form.prompts_, insert ? nullptr : &read);
     load();
   }
 };

@@ -345,7 +345,7 @@ namespace twkap {
 void UpdatePOMaster() {
   const int req = takeRequest();
   if (req == ui::DeleteRecord) {
-    giveResponse(po::deletePO(POM.POID) ? ui::RequestCompleted : ui::RequestCancelled);
+    giveResponse(po::deletePO(POM.rec(), stampOf(POM)) ? ui::RequestCompleted : ui::RequestCancelled);   // as read
     return;
   }
   po_form::POForm f(req, false);
@@ -357,7 +357,7 @@ void UpdatePOMasterSaved() {
   int req = takeRequest();
   if (req == 0) req = ui::InsertRecord;   // run from the menu: a new PO
   if (req == ui::DeleteRecord) {
-    giveResponse(po::deletePO(POM.POID) ? ui::RequestCompleted : ui::RequestCancelled);
+    giveResponse(po::deletePO(POM.rec(), stampOf(POM)) ? ui::RequestCompleted : ui::RequestCancelled);   // as read
     return;
   }
   po_form::POForm f(req, true);
