@@ -169,8 +169,7 @@ bool inUseElsewhere(const APBatchRecord& batch) {
   if (by.empty() || ownBatchMark(batch.BatchID)) return false;
   if (rt::upper(by) != rt::upper(me())) return userPresent(by);
   // this user's mark, not made here: another workstation of this user's holds the batch's mark
-  db::Database* d = db::Database::current();
-  return !d || d->PresenceOf(batchPresenceMark(batch.BatchID, clip(CompanyID.str()))) != db::Presence::Absent;
+  return markHeld(batchPresenceMark(batch.BatchID, clip(CompanyID.str())));
 }
 
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
@@ -239,9 +238,8 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
     prompts.tell("This batch can only be tagged by user " + clip(b.UserID.str()) + ".", "Unable to Tag Batch");
     return false;
   }
-  const std::string by = clip(b.InUseBy.str());
-  if (!by.empty()) {
-    if (inUseElsewhere(b) && prompts.ask(inUseText(by), "Batch In Use", "&Cancel|&Proceed") != 2) return false;
+  if (!clip(b.InUseBy.str()).empty()) {
+    if (!inUseCheck(prompts, b)) return false;
     markInUse(prompts, batchId, me());
   }
   tagId(TagQue, batchId);

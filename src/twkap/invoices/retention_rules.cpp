@@ -348,14 +348,7 @@ std::string releaseRefused(const APInvRecord& posted, const rt::Decimal& own, co
 }  // namespace
 
 bool loadRetentionInvoice(uint32_t invoiceId, APInvBRecord& out, ReadStamp& read) {
-  Local<APInvBRecord> ib("APInvB");
-  ib.acc.Open();
-  ib.buf.clear();
-  ib.buf.InvoiceID = invoiceId;
-  if (!invoiceId || !ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) return false;
-  out = ib.buf.rec();
-  read = stampOf(ib.buf);
-  return true;
+  return invoiceId && readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = invoiceId; }, out, &read);
 }
 
 bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[maybe_unused]] const std::vector<ReleaseLine>& opening,

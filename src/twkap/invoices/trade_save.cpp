@@ -260,7 +260,7 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
       const ReadStamp was = work.read.of("APInvB", inv.InvoiceID);
       ib.buf.clear();
       ib.buf.InvoiceID = inv.InvoiceID;
-      if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID)) || stampOf(ib.buf).row != was.row || stampOf(ib.buf).rev != was.rev) {
+      if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID)) || stampOf(ib.buf) != was) {
         static_cast<APInvBRecord&>(ib.buf) = inv;
         db::setError(db::RecordChanged, "APInvB");
         throw StepFailed{writeRefusal(ib.buf, " Saving")};
