@@ -719,13 +719,13 @@ class FormsAtTwoStations : public ::testing::Test {
       std::string form, key, other, theirs;
     };
     const std::vector<Row> rows{
+        {"ponote", po, "b", "B saved again"},   // the notes before the records they belong to
+        {"retentionnote", release.substr(3), "b", "B saved again"},
         {"trade", "CL-90733", "b", "B saved again"},
         {"subcontract", "SSE-1002-02", "b", "B saved again"},
         {"retention", release.substr(3), "b", "B saved again"},
         {"vendor", vendor.substr(3), "b", "B saved again"},
         {"payment", "EOS-56302", "b", "13.00"},
-        {"ponote", po, "b", "B saved again"},
-        {"retentionnote", release.substr(3), "b", "B saved again"},
         {"po", po, "b", "B saved again"},
         {"job", job.substr(3), "c", "B saved again"},
     };
