@@ -90,9 +90,11 @@ void generate(db::Database& d) {
   must(work.Commit(), "commit");
   Quiet q;
   auto lines = inv::buildReleaseLines({"500", "10S", 0, 0}, {});
-  APInvBRecord r = APIB.rec();
+  APInvBRecord r;   // the invoice as the form reads it, saved over that row
+  twkap::ReadStamp read;
+  if (!inv::loadRetentionInvoice(kRetentionInvoice, r, read)) throw std::runtime_error("retention invoice not read");
   for (const auto& l : lines) r.ApprovedAmount = rt::Decimal(r.ApprovedAmount) + l.amount;
-  if (!inv::saveRetentionInvoice(q, r, false, {}, lines)) throw std::runtime_error("retention invoice not saved");
+  if (!inv::saveRetentionInvoice(q, r, false, {}, lines, nullptr, &read)) throw std::runtime_error("retention invoice not saved");
 }
 
 db::Database& company() {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "dialog_parts.h"
 #include "report/mail.h"
 #include "rt/picture.h"
+#include "twkap/frame/windows/report_font_sizes.h"
 #include "twkap/vendors/vendor_form_logic.h"
 
 namespace host {
@@ -154,7 +156,9 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   reportFontSize_ = new QComboBox;
   reportFontSize_->setObjectName("reportFontSize");
   reportFontSize_->addItem("(standard)", 0);
-  for (int size = 6; size <= 24; ++size) reportFontSize_->addItem(QString::number(size), size);
+  // the sizes every report prints whole at
+  for (int size = twkap::kSmallestReportFontSize; size <= twkap::kLargestReportFontSize; ++size)
+    reportFontSize_->addItem(QString::number(size), size);
   mailForm->addRow("Report f&ont:", reportFont_);
   mailForm->addRow("Report font si&ze:", reportFontSize_);
   pages->addTab(mailPage, "&Mail and Reports");
@@ -196,20 +200,25 @@ UsersWindow::UsersWindow(Company& company, std::string user, QWidget* parent)
   if (!company_.isAdministrator(user_)) showMessage(message_, "Only an administrator may change users.");
 }
 
-void UsersWindow::load() {
+void UsersWindow::load(const std::string& keep) {
   employee_->clear();
   employee_->addItem("(none)", 0u);
   for (const auto& [id, name] : company_.employees()) employee_->addItem(q(name + "  (" + std::to_string(id) + ")"), id);
   const auto users = company_.users();
+  const QSignalBlocker quiet(list_);   // the user is shown below, once, as the file has it
   list_->setRowCount(int(users.size()));
+  int row = users.empty() ? -1 : 0;
   for (int r = 0; r < int(users.size()); ++r) {
     const UserEntry& e = users[size_t(r)];
     list_->setItem(r, 0, new QTableWidgetItem(q(e.userId)));
     list_->setItem(r, 1, new QTableWidgetItem(q(e.firstName + " " + e.lastName).trimmed()));
     list_->setItem(r, 2, new QTableWidgetItem(e.administrator ? "Yes" : ""));
     list_->setItem(r, 3, new QTableWidgetItem(e.locked ? "Yes" : ""));
+    if (!keep.empty() && e.userId == keep) row = r;
   }
-  if (!users.empty() && list_->currentRow() < 0) list_->setCurrentCell(0, 0);
+  if (row < 0) return;
+  list_->setCurrentCell(row, 0);
+  show(users[size_t(row)]);
 }
 
 void UsersWindow::show(const UserEntry& e) {
@@ -229,6 +238,7 @@ void UsersWindow::show(const UserEntry& e) {
   reportFontSize_->setCurrentIndex(size);
   last_->setText(q(e.lastName));
   email_->setText(q(e.email));
+  tabRights_ = e.tabRights;
   for (size_t t = 0; t < tabs_.size(); ++t)   // a tab with no character of its own is shown
     tabs_[t]->setChecked(t >= e.tabRights.size() || e.tabRights[t] != '0');
   password_->clear();
@@ -276,7 +286,15 @@ void UsersWindow::saveCurrent() {
   e.reportFont = font == reportFont_->itemText(0) ? std::string() : font.toStdString();
   e.reportFontSize = reportFontSize_->currentData().toInt();
   e.email = s(email_);
-  for (QCheckBox* tab : tabs_) e.tabRights += tab->isChecked() ? '1' : '0';
+  // the characters as read while every box says what they said: a save with nothing changed
+  // changes nothing
+  e.tabRights = tabRights_;
+  for (size_t t = 0; t < tabs_.size(); ++t)
+    if (tabs_[t]->isChecked() != (t >= tabRights_.size() || tabRights_[t] != '0')) {
+      e.tabRights.clear();
+      for (QCheckBox* tab : tabs_) e.tabRights += tab->isChecked() ? '1' : '0';
+      break;
+    }
   e.administrator = admin_->isChecked();
   e.changeVendors = changeVendors_->isChecked();
   e.postAPInvoices = post_->isChecked();
@@ -290,9 +308,13 @@ void UsersWindow::saveCurrent() {
   e.seeCheckingBalance = seeCheckingBalance_->isChecked();
   e.employeeId = employee_->currentData().toUInt();
   e.options = options_;
-  if (e.options.size() < 13) e.options.resize(13, ' ');
-  e.options[11] = managedJobsOnly_->isChecked() ? '0' : '1';
-  e.options[12] = managerNotice_->isChecked() ? '1' : '0';
+  const bool wasKept = options_.size() > 11 && options_[11] == '0';
+  const bool wasTold = options_.size() > 12 && options_[12] == '1';
+  if (managedJobsOnly_->isChecked() != wasKept || managerNotice_->isChecked() != wasTold || !id_->isReadOnly()) {
+    if (e.options.size() < 13) e.options.resize(13, ' ');
+    e.options[11] = managedJobsOnly_->isChecked() ? '0' : '1';
+    e.options[12] = managerNotice_->isChecked() ? '1' : '0';
+  }
   const std::string password = password_->text().toStdString();
   if (password_->text() != confirm_->text()) return showMessage(message_, "The two passwords are not the same.");
   const bool isNew = !id_->isReadOnly();
@@ -305,12 +327,7 @@ void UsersWindow::saveCurrent() {
     }
   });
   if (!ok) return;
-  load();
-  for (int r = 0; r < list_->rowCount(); ++r)
-    if (list_->item(r, 0)->text().toStdString() == e.userId) list_->setCurrentCell(r, 0);
-  // the user shown again as stored: the lists were filled anew (the employee among them)
-  for (const UserEntry& saved : company_.users())
-    if (saved.userId == e.userId) show(saved);
+  load(e.userId);   // the user as saved: the employee, the font and the boxes as the file has them
   showMessage(message_, q("The user " + e.userId + " is saved."));
 }
 
@@ -318,7 +335,7 @@ void UsersWindow::unlockCurrent() {
   const std::string id = id_->text().trimmed().toUpper().toStdString();
   if (id.empty() || !id_->isReadOnly()) return showMessage(message_, "Choose the user to unlock in the list.");
   if (!attempt(message_, [&] { company_.unlockUser(user_, id); })) return;
-  load();
+  load(id);
   showMessage(message_, q("The user " + id + " may log in again."));
 }
 

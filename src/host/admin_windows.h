@@ -71,7 +71,9 @@ class UsersWindow : public QDialog {
   void unlockCurrent();  // "Unlock": the highlighted user, locked by failed logins, may log in again
 
  private:
-  void load();
+  // Refills the list and the employees and shows `keep` as it is on file (the first user when it is
+  // not in the list).
+  void load(const std::string& keep = {});
   void show(const UserEntry& e);
   Company& company_;
   std::string user_;
@@ -86,6 +88,7 @@ class UsersWindow : public QDialog {
   QCheckBox* managedJobsOnly_;  // the 12th option character: '0' checked, '1' cleared
   QCheckBox* managerNotice_;    // the 13th option character: '1' checked
   std::string options_;        // the shown user's option characters as read
+  std::string tabRights_;      // the shown user's tab characters as read
   QLabel* message_;
 };
 

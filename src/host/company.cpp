@@ -27,6 +27,7 @@
 #include "rt/settings.h"
 #include "rt/text.h"
 #include "twkap/check_layouts/user_form_file.h"
+#include "twkap/frame/windows/report_font_sizes.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_services.h"
 #include "twkap/shared/company_settings.h"
@@ -219,8 +220,10 @@ void checkUserEntry(const UserEntry& e) {
   if (e.emailSignature.size() > 500) throw std::invalid_argument("The e-mail signature is at most 500 characters.");
   if (e.reportFont.size() > 20)
     throw std::invalid_argument("The report font's name is at most 20 characters: choose another font.");
-  if (e.reportFontSize != 0 && (e.reportFontSize < 6 || e.reportFontSize > 24))
-    throw std::invalid_argument("The report font size is 6 to 24 points (or standard).");
+  if (e.reportFontSize != 0 && (e.reportFontSize < twkap::kSmallestReportFontSize || e.reportFontSize > twkap::kLargestReportFontSize))
+    throw std::invalid_argument("The report font size is " + std::to_string(twkap::kSmallestReportFontSize) + " to " +
+                                std::to_string(twkap::kLargestReportFontSize) + " points (or standard): the reports print whole at "
+                                "those sizes.");
   if (e.employeeId) {
     twkap::Local<twkap::PREmpRecord> emp("PREmp");
     emp.buf.EmployeeID = e.employeeId;

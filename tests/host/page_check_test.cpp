@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "company.h"
 #include "company_builder.h"
 #include "demo_fixture.h"
 #include "report/output.h"
@@ -39,6 +40,7 @@
 #include "twkap/form1099/windows/form1099_windows.h"
 #include "twkap/check_register/windows/check_register_windows.h"
 #include "twkap/frame/module.h"
+#include "twkap/frame/windows/report_font_sizes.h"
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/posting/windows/posting_register.h"
 #include "twkap/proof_listing/proof_rules.h"
@@ -450,6 +452,57 @@ TEST_F(PageCheck, RegistersAndLists) {
     if (n.VendorID == kWide) notes.push_back(n);
   ASSERT_FALSE(notes.empty());
   run([&] { twkap::printNotes("Vendor Notes", "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM", notes); });
+}
+
+// The reports that print in the user's report size, at the smallest and the largest size Company,
+// Users offers (the user's record saved as that window saves it): every page passes the check, its
+// rows apart and its texts whole in their columns.
+TEST_F(PageCheck, TheReportsInTheUsersFontSizePrintWholeAtEverySizeOffered) {
+  host::UserEntry adm;
+  for (const auto& e : company_->users())
+    if (e.userId == "ADM") adm = e;
+  ASSERT_EQ(adm.userId, "ADM");
+  struct Restore {
+    host::UserEntry entry;
+    ~Restore() { company_->saveUser("ADM", entry); }
+  } restore{adm};
+  const int sizes[] = {twkap::kSmallestReportFontSize, twkap::kLargestReportFontSize};
+  for (const int size : sizes) {
+    host::UserEntry e = adm;
+    e.reportFontSize = size;
+    company_->saveUser("ADM", e);
+    watched_.prefix = std::to_string(size) + " pt: ";
+    eachFormat(twkap::analysis::kAgingFamily, [] {
+      twkap::ReportFilter = "";
+      twkap::PRINTAPAGINGSERVER();
+    });
+    eachFormat(twkap::vendor_lists::kFamily, [] { twkap::PRINTAPVENDORSERVER(); }, true);
+    eachFormat(twkap::subcontract_status::kFamily, [] { twkap::PRINTAPSUBSTATSERVER(); });
+    eachFormat(twkap::proof::kProofFamily, [] { twkap::PrintAPProof(); });
+    eachFormat(twkap::proof::kTaxFamily, [] { twkap::PrintAPTaxReport(); });
+    eachFormat(twkap::proof::kGstFamily, [] { twkap::PrintGSTPST(); });
+    for (const auto& f : demo_test::all<GLLimitsRecord>("GLLimits"))
+      run([&] {
+        twkap::ReportFilter = std::to_string(f.LimitID);
+        twkap::PrintAPCkRegister();
+      });
+    for (const auto& f : demo_test::all<POLimitsRecord>("POLimits"))
+      run([&] {
+        twkap::ReportFilter = std::to_string(f.LimitID);
+        twkap::PrintPOListing();
+      });
+    run([] { twkap::PostingRegister(); });
+    run([] { twkap::PrintVoidList(); });
+    run([] {
+      twkap::ReportFilter = "";
+      twkap::CreateCashReq();
+    });
+    std::vector<NotesRecord> notes;
+    for (const auto& n : demo_test::all<NotesRecord>("Notes"))
+      if (n.VendorID == kWide) notes.push_back(n);
+    run([&] { twkap::printNotes("Vendor Notes", "WASHINGTON-MCWILLIAMS MECHANICAL & WOODWORKING WM", notes); });
+  }
+  EXPECT_GE(watched_.reports.size(), 30u);
 }
 
 // The dummy order's number is a row of '#' by design: the form's alignment sample.

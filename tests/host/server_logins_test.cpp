@@ -124,7 +124,7 @@ TEST_F(ServerLogins, AClerksLoginKeepsUsersOnlyThroughTheCompanysFunctions) {
   bob.emailText = "Attached: the \"weekly\" report.";
   bob.emailSignature = "Bob\nQuarry Road Builders";
   bob.reportFont = "Liberation Mono";
-  bob.reportFontSize = 10;
+  bob.reportFontSize = 7;
   clerk.saveUser("ADM", bob);
   EXPECT_TRUE(clerk.users()[1].postAPInvoices);
   EXPECT_EQ(clerk.users()[1].options, bob.options) << "the server keeps the option characters";
@@ -134,7 +134,7 @@ TEST_F(ServerLogins, AClerksLoginKeepsUsersOnlyThroughTheCompanysFunctions) {
   EXPECT_EQ(kept.emailText, bob.emailText);
   EXPECT_EQ(kept.emailSignature, bob.emailSignature);
   EXPECT_EQ(kept.reportFont, "Liberation Mono");
-  EXPECT_EQ(kept.reportFontSize, 10);
+  EXPECT_EQ(kept.reportFontSize, 7);
 
   // BOB logs in on the same login: not an administrator, so no user, right or setting is his to change
   ASSERT_EQ(clerk.login("BOB", "bobs-password"), host::LoginResult::Accepted);

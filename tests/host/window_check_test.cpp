@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <regex>
 #include <sqlite3.h>
@@ -744,6 +745,53 @@ TEST_F(WindowCheck, InvoiceBatches) {
   open("BrowseAPBatch", [&](ui::Screen& s) {
     next("UpdateAPBatch (add)", [](ui::Screen& f) { f.press("?Cancel"); });
     s.press("?INSERT:3");
+  });
+}
+
+// A batch invoice whose description fills its field (50 characters): the invoice list widens its
+// columns for it only as far as the screen lets the window grow, so that the columns after it (Date,
+// Status, Amount) stay in sight at their width.
+TEST_F(WindowCheck, AWideInvoiceDescriptionLeavesTheLastColumnsInSight) {
+  twkap::UserID = "ADM";
+  twk_test::CompanyBuilder b;
+  b.openBatch(77);
+  twkap::invoices::TradeEntry e = b.entryOf(kWideVendor, {twk_test::CompanyBuilder::line(99'999'999'99)});
+  e.inv.Description = "Mechanical and woodworking, west wing, Warehouse M";   // 50 characters
+  ASSERT_EQ(rt::clip(e.inv.Description.str()).size(), 50u);
+  ASSERT_NE(b.store(e), 0u);
+  // more invoices than a page of the list holds: the list fits its columns to this batch's rows
+  for (int n = 0; n < 60; ++n) {
+    twkap::invoices::TradeEntry more = b.entryOf(kWideVendor, {twk_test::CompanyBuilder::line(100 + n)});
+    more.inv.Description = "Lumber";
+    ASSERT_NE(b.store(more), 0u);
+  }
+  open("BrowseAPBatch", [&](ui::Screen& s) {
+    const auto batches = s.rows("?BROWSE:1");
+    int row = 0;
+    for (size_t r = 0; r < batches.size(); ++r)
+      if (batches[r].size() > 1 && rt::clip(batches[r][1]) == "77") row = int(r) + 1;
+    ASSERT_GT(row, 0) << "batch 77 in the list";
+    s.select("?BROWSE:1", row);
+    ui::Browse& list = s.browse("?LIST");
+    ASSERT_FALSE(s.rows("?LIST").empty());
+    ASSERT_EQ(rt::clip(s.cell("?LIST", 1, 5)), rt::clip(e.inv.Description.str())) << "the long description on the first row";
+    EXPECT_TRUE(list.columnsFit()) << "no column past the list's right edge";
+    for (const char* head : {"Date", "Status", "Amount"})
+      for (int c = 1; c <= int(list.columns().size()); ++c) {
+        if (list.headerText(c) != head) continue;
+        EXPECT_GE(list.columnWidth(c), list.columns()[size_t(c - 1)].width - 1) << head << " at its width";
+      }
+    const QRect screen = s.manager().win.widget()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(s.manager().win.widget()->frameGeometry())) << "the window on the screen";
+    // the description shortened shows its whole text as its tip; the window passes the layout check
+    auto* table = qobject_cast<QTableView*>(s.manager().win["?LIST"].widget());
+    ASSERT_NE(table, nullptr);
+    bool tip = false;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+      if (table->model()->headerData(c, Qt::Horizontal).toString() == "Description")
+        tip = table->model()->index(0, c).data(Qt::ToolTipRole).toString().toStdString() == rt::clip(e.inv.Description.str());
+    EXPECT_TRUE(tip) << "the whole description as the cell's tip";
+    for (const auto& p : s.problems()) ADD_FAILURE() << p;
   });
 }
 

@@ -137,6 +137,17 @@ std::vector<PageProblem> pageProblems(const Page& page) {
       }
     }
   }
+  // a picture printed where a text is hides it; one past the paper's edge is cut
+  for (const Record& e : page.records) {
+    if (e.kind != RecordKind::Image || e.text.empty() || e.w <= 0 || e.h <= 0) continue;
+    if (e.x < -kTouch || e.y < -kTouch || e.x + e.w > page.width + kTouch || e.y + e.h > page.height + kTouch)
+      add("a picture runs past the paper's edge", e.x, e.y);
+    for (const Placed& t : texts) {
+      const double across = std::min(t.right, double(e.x + e.w)) - std::max(t.left, double(e.x));
+      const double down = std::min(t.inkBottom, double(e.y + e.h)) - std::max(t.inkTop, double(e.y));
+      if (across > kTouch && down > kTouch) add(quoted(t.text) + " lies under a picture", std::max(t.left, double(e.x)), t.top);
+    }
+  }
   for (size_t i = 0; i < texts.size(); ++i)
     for (size_t j = i + 1; j < texts.size(); ++j) {
       const Placed &a = texts[i], &b = texts[j];

@@ -1,5 +1,6 @@
 // What is wrong with a printed page as a reader sees it: texts printed over each other, a text cut
-// at its box's side or running over a rule, a text past the paper's edge, a field filled with '#'.
+// at its box's side or running over a rule, a text past the paper's edge or under a picture, a
+// picture past the paper's edge, a field filled with '#'.
 #pragma once
 
 #include <string>

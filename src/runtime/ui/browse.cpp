@@ -2,6 +2,9 @@
 // buttons.
 #include "ui/browse.h"
 
+#include <QCoreApplication>
+#include <QScrollBar>
+
 #include <QApplication>
 #include <climits>
 #include <cmath>
@@ -183,6 +186,13 @@ Row Browse::build(const Pos& p) {
   return r;
 }
 
+// A list's view as it is, less a scroll bar still to come (pixels).
+static int viewRoom(const QTableView& t) {
+  const QScrollBar* bar = t.verticalScrollBar();
+  const int barRoom = bar && !bar->isVisible() && t.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ? bar->sizeHint().width() : 0;
+  return t.viewport()->width() - barRoom;
+}
+
 // The widest a column grows to show its first page's texts (dialog units: about 120 characters, a
 // note's first lines); the window grows with it up to the screen.
 constexpr int kFirstPageWidth = 480;
@@ -256,10 +266,65 @@ void Browse::load(const Pos* from, bool forward, bool inclusive, int selRow) {
       for (const Row& r : rows_)
         if (i < r.cells.size()) w = std::max(w, textWidth(r.cells[i].text, "", 0, r.cells[i].weight) + 2 * cellPadding());
       w = std::max(start, std::min(w + iconWidth(int(i) + 1), kFirstPageWidth));
+      if (d_->wanted.size() < cols_.size()) d_->wanted.resize(cols_.size(), 0);
+      d_->wanted[i] = std::max(d_->wanted[i], list_.window().duX(w));
       const int now = d_->table->columnWidth(int(i) + d_->model->tagCol());
       if (list_.window().duX(w) > now) d_->table->setColumnWidth(int(i) + d_->model->tagCol(), list_.window().duX(w));
     }
+    if (d_->table->isVisible()) keepWithin(list_.window().widestListView(list_));
     list_.window().widenFor(list_);
+    // the window's growth is shared with its other controls: what the list got is known once it is
+    // laid out again
+    if (inSight_ && d_->table->isVisible()) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      keepWithin(viewRoom(*d_->table));
+    }
+  }
+}
+
+Browse& Browse::keepColumnsInSight(bool on) {
+  inSight_ = on;
+  return *this;
+}
+
+void Browse::keepWithin(int room) {
+  if (!inSight_) return;
+  QHeaderView* h = d_->table->horizontalHeader();
+  if (room <= 0) return;
+  // each column as wide as its texts were fitted to (the last one may have been squeezed by the
+  // list's edge); the widest give back first
+  struct Shown {
+    size_t column;
+    int section, width, least;
+  };
+  std::vector<Shown> shown;
+  int widest = 0, excess = h->length() - room;
+  for (size_t i = 0; i < cols_.size(); ++i) {
+    const int s = int(i) + d_->model->tagCol();
+    if (d_->table->isColumnHidden(s) || cols_[i].iconOnly) continue;
+    // never narrower than its header, nor than the width the window gives it
+    const int least = list_.window().duX(
+        std::max({16, cols_[i].width, cols_[i].header.empty() ? 0 : headerTextWidth(cols_[i].header) + 2 * headerPadding() + 2}));
+    const int now = d_->table->columnWidth(s), want = std::max(now, i < d_->wanted.size() ? d_->wanted[i] : 0);
+    excess += want - now;
+    shown.push_back({i, s, want, least});
+    widest = std::max(widest, want);
+  }
+  if (excess <= 0) return;
+  auto givenBack = [&](int cap) {
+    int sum = 0;
+    for (const Shown& c : shown) sum += std::max(0, c.width - std::max(cap, c.least));
+    return sum;
+  };
+  int low = 0, high = widest;
+  while (low < high) {   // the widest a column may stay while the excess is given back
+    const int mid = (low + high + 1) / 2;
+    if (givenBack(mid) >= excess) low = mid;
+    else high = mid - 1;
+  }
+  for (const Shown& c : shown) {
+    d_->table->setColumnWidth(c.section, std::min(c.width, std::max(low, c.least)));
+    if (c.width > std::max(low, c.least)) cols_[c.column].trimmed = true;
   }
 }
 

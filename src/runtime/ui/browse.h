@@ -300,6 +300,7 @@ struct Column {
   bool iconOnly = false;
   bool editable = false;
   bool resizable = true;
+  bool trimmed = false;   // made narrower to keep the columns after it in sight: a cell shows its whole text as its tip
 };
 
 class Browse {
@@ -408,6 +409,12 @@ class Browse {
   // Columns while the list runs; columns from 1 (the tag column is not counted).
   int columnWidth(int column) const;                // dialog units; 0 hidden
   bool columnsFit() const;                           // every column inside the list's frame, no sideways scrolling
+  // A list that keeps its columns in sight: columns grown for their first rows give back what the
+  // list cannot get on its screen (`room` pixels of view), the widest growth first, so that the
+  // columns after them keep their room in sight (a shortened cell shows its whole text as its tip).
+  // Other lists keep every cell whole and scroll sideways past the screen.
+  Browse& keepColumnsInSight(bool on = true);
+  void keepWithin(int room);
   Browse& setColumnWidth(int column, int width);    // dialog units; 0 hides the column
   std::string headerText(int column) const;
   Browse& setHeaderText(int column, const std::string& text);  // sort marks "[+]" ...
@@ -456,6 +463,7 @@ class Browse {
   bool mouseBorder_ = false;
   bool setUp_ = false;
   bool fitted_ = false;
+  bool inSight_ = false;   // keepColumnsInSight
   WindowManager& mgr_;
   Control& list_;
   RowSource& src_;

@@ -57,6 +57,7 @@ class Model : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole: return col.iconOnly ? QVariant() : QVariant(qs(cell.text));
       case Qt::EditRole: return qs(cell.text);
+      case Qt::ToolTipRole: return col.trimmed && !col.iconOnly ? QVariant(qs(cell.text)) : QVariant();
       case Qt::DecorationRole: {
         const std::string f = b_.iconShown(cell.icon);
         return f.empty() ? QVariant() : QVariant(icon(f));
@@ -186,6 +187,7 @@ struct Browse::Private : QObject {
   bool quiet = false;
   bool refill = false;  // a new page size waits to be read
   size_t fittedRows = 0;  // the rows of the largest page the columns were fitted to
+  std::vector<int> wanted;  // pixels each column was fitted to (its texts whole)
   std::set<size_t> hidden;  // columns not shown (from 0, the tag column not counted)
   // the open cell editor
   QPointer<QWidget> editor;

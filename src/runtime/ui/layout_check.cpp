@@ -217,7 +217,8 @@ struct Checker {
           if ((deco.canConvert<QPixmap>() && p.isNull() && ic.isNull())) fail(t, "row " + std::to_string(r + 1) + " shows an empty icon");
           need += (t->iconSize().isValid() ? t->iconSize().width() : 16) + margin;
         }
-        if (need > size - grid && !text.isEmpty()) {
+        // a cell of a column shortened to keep the columns after it in sight shows its whole text as its tip
+        if (need > size - grid && !text.isEmpty() && i.data(Qt::ToolTipRole).toString() != text) {
           fail(t, "cell \"" + ss(text) + "\" (row " + std::to_string(r + 1) + ", " + (head.isEmpty() ? "column " + std::to_string(s + 1) : ss(head)) + ") is cut");
           break;
         }

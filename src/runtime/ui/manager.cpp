@@ -4,10 +4,12 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -234,7 +236,18 @@ void WindowManager::widenForLists() {
   auto measure = [this] {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (Browse* b : browses_)
-      if (b->list().widget()->isVisible()) win.widenFor(b->list());
+      if (b->list().widget()->isVisible()) {
+        b->keepWithin(win.widestListView(b->list()));
+        win.widenFor(b->list());
+      }
+    // what the window's growth left each list, once laid out
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (Browse* b : browses_)
+      if (auto* t = qobject_cast<QTableView*>(b->list().widget()); t && t->isVisible()) {
+        const QScrollBar* bar = t->verticalScrollBar();   // a scroll bar still to come takes its width
+        const int barRoom = bar && !bar->isVisible() && t->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ? bar->sizeHint().width() : 0;
+        b->keepWithin(t->viewport()->width() - barRoom);
+      }
   };
   measure();
   for (auto& c : win.controls()) {

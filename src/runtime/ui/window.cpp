@@ -436,6 +436,20 @@ void Window::widenFor(Control& list) {
   growBy(*this, *d_, missing);
 }
 
+int Window::widestListView(Control& list) const {
+  auto* t = qobject_cast<QTableView*>(list.widget());
+  if (!t) return 0;
+  const QScreen* sc = d_->dlg->screen();
+  const QRect avail = sc ? sc->availableGeometry() : QRect(0, 0, 1366, 768);
+  const int border = d_->dlg->frameGeometry().width() - d_->dlg->geometry().width();
+  const bool designedLimit = d_->fixed || d_->limit[2] == Designed;
+  const int widest = std::min(avail.width() - border, designedLimit ? QWIDGETSIZE_MAX : d_->dlg->maximumWidth());
+  // a scroll bar not shown yet takes its width from the view once the rows need it
+  const QScrollBar* bar = t->verticalScrollBar();
+  const int barRoom = bar && !bar->isVisible() && t->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ? bar->sizeHint().width() : 0;
+  return t->viewport()->width() - barRoom + std::max(0, widest - d_->dlg->width());
+}
+
 Window& Window::restorePlace(bool on) { d_->restore = on; return *this; }
 bool Window::restoresPlace() const { return d_->restore; }
 Window& Window::at(int x, int y) { d_->startX = x; d_->startY = y; return *this; }

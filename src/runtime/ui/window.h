@@ -266,6 +266,9 @@ class Window {
   WindowManager* manager() const { return mgr_; }
   // The list's first rows need wider columns than it has: the window grows by that, up to the screen.
   void widenFor(Control& list);
+  // The widest the list's view can get: its width now and what the window may still grow by on its
+  // screen (pixels).
+  int widestListView(Control& list) const;
 
  private:
   friend class Control;

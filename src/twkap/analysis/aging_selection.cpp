@@ -15,6 +15,7 @@
 #include "twkap/analysis/aging_parts.h"
 #include "twkap/analysis/aging_reads.h"
 #include "twkap/shared/jc_files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/user_field_tests.h"
@@ -52,7 +53,7 @@ namespace {
 class AgingReader {
  public:
   AgingReader(const APLimitsRecord& f, const SelectionContext& c) : f_(f), c_(c), picked_(readPicked(f.LimitID)) {
-    if (f.PayStatusOpen || f.PayStatusReady) statuses_ = {"O", "U"};
+    if (f.PayStatusOpen || f.PayStatusReady) statuses_ = kOpenPayStatuses;
     if (f.PayStatusPaid) statuses_.push_back("P");
     byPaidDate_ = f.SelectedDates && up(f.DateLimitType.str()) == "P";
     numeric_ = up(f.CostCodeTo.str()) == "N";

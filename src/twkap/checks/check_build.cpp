@@ -262,36 +262,42 @@ void Builder::write(Work& w) {
   run_.PrintRecords.push_back(r);
 }
 
+}  // namespace check_build
+
+// An electronic payment needs the vendor's bank details, the run's checking account must be one a bank
+// file can be sent from, and every transfer, and their total, must fit the bank file's fields whole:
+// a figure the file could only cut stops the run.
+std::string transfersProblem(const std::vector<PayEntry>& queue, const std::string& checkingAccount) {
+  std::set<uint32_t> seen;
+  std::string problems;
+  for (const auto& e : queue) {
+    if (e.eft != 3 || !seen.insert(e.vendorId).second) continue;
+    const std::string why = vendorBankProblem(e.vendorId);
+    if (!why.empty()) problems += (problems.empty() ? "" : "|") + why;
+  }
+  if (!problems.empty()) return problems;
+  // the bank file is sent from the run's checking account: one no bank file can be sent from stops
+  // the run's transfers
+  if (std::any_of(queue.begin(), queue.end(), [](const PayEntry& e) { return e.eft == 3; }))
+    if (std::string refused = achTransfersRefusal(checkingAccount); !refused.empty()) return refused;
+  AchBatch batch;
+  for (const auto& e : queue)
+    if (e.eft == 3) batch.entries.push_back({{}, {}, false, cents(e.amount), false, std::to_string(e.vendorId), e.vendorName});
+  std::string text = achAmountProblem({batch}, {checkingAccount});
+  if (text.empty()) return text;
+  text += ".";
+  text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+namespace check_build {
+
 BuildResult Builder::checkRun() {
-  // An electronic payment needs the vendor's bank details before anything of the run prints: the
-  // run posts as a whole, and its bank file is written from them.
-  {
-    std::set<uint32_t> seen;
-    std::string problems;
-    for (const auto& e : run_.PayQueue) {
-      if (e.eft != 3 || !seen.insert(e.vendorId).second) continue;
-      const std::string why = vendorBankProblem(e.vendorId);
-      if (!why.empty()) problems += (problems.empty() ? "" : "|") + why;
-    }
-    if (!problems.empty()) return {false, problems + "|Nothing was printed."};
-  }
-  // The bank file is sent from the run's checking account: one no bank file can be sent from stops
-  // the run's transfers before its first form prints.
-  if (std::any_of(run_.PayQueue.begin(), run_.PayQueue.end(), [](const PayEntry& e) { return e.eft == 3; }))
-    if (const std::string refused = achTransfersRefusal(run_.CheckingAccount); !refused.empty())
-      return {false, refused + "|Nothing was printed."};
-  // Every transfer, and their total, must fit the bank file's fields whole: a figure the file could
-  // only cut stops the run before its first form prints.
-  {
-    AchBatch batch;
-    for (const auto& e : run_.PayQueue)
-      if (e.eft == 3) batch.entries.push_back({{}, {}, false, cents(e.amount), false, std::to_string(e.vendorId), e.vendorName});
-    if (const std::string why = achAmountProblem({batch}, {run_.CheckingAccount}); !why.empty()) {
-      std::string text = why + ".";
-      text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-      return {false, text + "|Nothing was printed."};
-    }
-  }
+  // An electronic payment needs the vendor's bank details before anything of the run prints (the run
+  // posts as a whole, and its bank file is written from them), and every transfer must fit the bank
+  // file's fields whole.
+  if (const std::string why = transfersProblem(run_.PayQueue, run_.CheckingAccount); !why.empty())
+    return {false, why + "|Nothing was printed."};
   const bool sets = sys_.buf.CheckCopies > 1 && sys_.buf.CollateCopies;
   const int copies = sys_.buf.CheckCopies > 1 && !sys_.buf.CollateCopies ? sys_.buf.CheckCopies : 1;
   const int setCount = sets ? sys_.buf.CheckCopies : 1;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rt/decimal.h"
 #include "twkap/checks/check_run_state.h"
@@ -27,6 +28,10 @@ struct BuildResult {
 // Alignment: the sample record. Instant: the check of invoice `invoiceId` (its hand payment).
 // LedgerGroup: the check of ledger transaction group `id` (GLTransGroup and its lines in GLTransB).
 BuildResult CREATEAPCPRINT(CheckRunState& run, BuildMode mode, uint32_t id = 0);
+
+// What stops the transfers of a run before anything prints: a vendor paid by transfer without bank
+// details, or a transfer (or their total) larger than a bank file holds; blank when none.
+std::string transfersProblem(const std::vector<PayEntry>& queue, const std::string& checkingAccount);
 
 // Check face texts.
 // "Check Language" of the setup file ("English" when not set).

@@ -333,6 +333,28 @@ void deleteRunFiles(CheckRunState& run) {
   run.RunFolder.clear();
 }
 
+std::string keepRunFiles(CheckRunState& run, int32_t journal, std::vector<std::string>& texts) {
+  namespace fs = std::filesystem;
+  const std::string from = run.RunFolder;
+  run.CheckPdfQueue.clear();
+  run.RunFolder.clear();
+  if (from.empty()) return {};
+  std::error_code ec;
+  const fs::path base = fs::path(from).parent_path();
+  fs::path to;
+  for (int n = 1;; ++n) {
+    to = base / ("Checks not stored, journal " + std::to_string(journal) + (n > 1 ? " (" + std::to_string(n) + ")" : ""));
+    if (!fs::exists(to, ec)) break;
+  }
+  releaseRunFolder(from);
+  fs::rename(from, to, ec);
+  if (ec) return from;   // left as it was: the texts name it as it is
+  for (std::string& t : texts)
+    for (std::size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.string().size()))
+      t.replace(at, from.size(), to.string());
+  return to.string();
+}
+
 namespace {
 
 bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why) {

@@ -57,6 +57,10 @@ std::string runFolder();
 bool safeFileNumber(const std::string& number);
 // Deletes the run's PDF files (the run folder and what it holds).
 void deleteRunFiles(CheckRunState& run);
+// A posted run's PDFs that could not be stored stay for the user: the run's folder becomes a folder
+// of kept checks ("Checks not stored, journal N"), which no later run removes as a run left behind,
+// and the texts naming the files name them there. Answers the folder (empty when the run had none).
+std::string keepRunFiles(CheckRunState& run, int32_t journal, std::vector<std::string>& texts);
 
 struct RunCompletion {
   bool posted = false;

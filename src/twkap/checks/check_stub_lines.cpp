@@ -30,7 +30,8 @@ Cents Builder::notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i) {
       rows[all.buf.RecordID] = share;
     }
     rows.emplace(p.RecordID, 0);
-    // What is left goes a cent at a time from this payment on, round the invoice's payments.
+    // What is left goes a cent at a time from this payment on through the invoice's later payments;
+    // past the last one it starts again at this payment.
     if (remaining != 0) {
       Cents step = remaining > 0 ? 1 : -1;
       auto start = rows.find(p.RecordID);
@@ -38,7 +39,7 @@ Cents Builder::notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i) {
       while (remaining != 0) {
         k->second += step;
         remaining -= step;
-        if (++k == rows.end()) k = rows.begin();
+        if (++k == rows.end()) k = start;
       }
     }
     it = shares_.emplace(i.InvoiceID, std::move(rows)).first;

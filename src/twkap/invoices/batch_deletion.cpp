@@ -71,6 +71,10 @@ void logDeletedInstantCheck(const APInvBRecord& i) {
   plg.b.UserID = me();
   plg.b.Date = rt::today();
   plg.b.Time = rt::clock();
+  // the rest as the instant check's own row has it
+  Rec<ControlRecord> c("Control");
+  c.a.SetFile();
+  if (ok(c.a.TryNext())) plg.b.ControlText = clip(c.b.CompanyName.str()).substr(0, 20);
   Rec<NetUserRecord> net("NetUser");
   plg.b.Users = uint8_t(std::min<long>(255, std::max<long>(0, net.a.Records())));
   plg.a.TryInsert();
@@ -141,15 +145,18 @@ bool removeInvoice(Prompts& prompts, uint32_t invoiceId, const AmortLinks& amort
   if (i.Type.str() == "R") {
     Rec<APDetBRecord> det("APDetB");
     Rec<APInvRecord> posted("APInv");
-    std::set<uint32_t> released;
+    // what this invoice released of each posted invoice: other releases and the payment selection
+    // keep what they reserved on the same invoice
+    std::map<uint32_t, rt::Decimal> released;
     for (const auto& l : rangeOf(det, APDetBRecord::KeyInvoiceID, 1, [&](APDetBRecord& b) { b.InvoiceID = invoiceId; }))
-      if (l.RecInvID) released.insert(l.RecInvID);
-    for (uint32_t p : released) {
+      if (l.RecInvID) released[l.RecInvID] += l.AmtRec.value();
+    for (const auto& [p, amount] : released) {
+      if (amount.isZero()) continue;
       posted.b.clear();
       posted.b.InvoiceID = p;
       if (!ok(posted.a.TryFetch(APInvRecord::KeyInvoiceID)) || posted.b.RetentionToBePosted.raw() == 0) continue;
-      posted.b.RetentionToBePosted = rt::Decimal();
-      if (posted.b.PayStatusFlag.str() == "U") posted.b.PayStatusFlag = "O";
+      posted.b.RetentionToBePosted = posted.b.RetentionToBePosted.value() - amount;
+      if (posted.b.PayStatusFlag.str() == "U" && posted.b.RetentionToBePosted.raw() == 0) posted.b.PayStatusFlag = "O";
       if (!ok(posted.a.TryUpdate())) return fail(" Saving APInv");
     }
   }

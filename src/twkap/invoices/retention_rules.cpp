@@ -2,6 +2,7 @@
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/retention_notes.h"
+#include "twkap/invoices/subcontract_entry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -368,8 +369,9 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[ma
   Local<APInvPmBRecord> pm("APInvPmB");
   Local<APDetPmBRecord> dp("APDetPmB");
   Local<APInvRecord> posted("APInv");
-  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &d.acc, &pm.acc, &dp.acc, &posted.acc}) a->Open();
-  WorkUnit work({ib.acc, d.acc, pm.acc, dp.acc, posted.acc});
+  Local<UserLogRecord> log("UserLog");
+  for (db::AccessBase* a : std::initializer_list<db::AccessBase*>{&ib.acc, &d.acc, &pm.acc, &dp.acc, &posted.acc, &log.acc}) a->Open();
+  WorkUnit work({ib.acc, d.acc, pm.acc, dp.acc, posted.acc, log.acc});
   auto fail = [&](const std::string& text) {
     prompts.tell(text, "");
     return false;
@@ -479,17 +481,27 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[ma
   inv.Attachments = retentionAttachments(inv.InvoiceID).empty() ? 0 : 1;
   ib.buf.clear();
   ib.buf.InvoiceID = inv.InvoiceID;
+  bool changed = true;
   if (insert) {
     ib.buf = inv;
     if (!ok(ib.acc.TryInsert())) return fail(rt::clip(db::errorText()) + " Inserting APInvB");
-  } else if (!ok(writeAsRead(ib, inv, read ? *read : ReadStamp{}))) {
-    // over the invoice as the form read it: another station's save since is refused, never overwritten
-    return fail(writeRefusal(ib.buf, " Saving") + "|The invoice was not saved; the batch is as it was." +
-                (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see "
-                                      "the other station's change."
-                                    : ""));
+  } else {
+    // the invoice as stored, for the activity log alone (a save that changes nothing logs nothing);
+    // it is written over the invoice as the form read it: another station's save since is refused,
+    // never overwritten
+    if (ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) changed = invoiceChanged(ib.buf.rec(), inv);
+    if (!ok(writeAsRead(ib, inv, read ? *read : ReadStamp{})))
+      return fail(writeRefusal(ib.buf, " Saving") + "|The invoice was not saved; the batch is as it was." +
+                  (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see "
+                                        "the other station's change."
+                                      : ""));
   }
   const ReadStamp written = stampOf(ib.buf);
+  // the activity log: an added invoice, or a changed one that differs from what was stored
+  if (changed) {
+    APVendorRecord v;
+    logActivity(subcontractLogText(inv, readVendor(inv.VendorID, v) ? rt::clip(v.VendorName.str()) : std::string(), insert));
+  }
   if (!work.commit()) return fail(rt::clip(db::errorText()) + " Saving APInvB");
   if (read) *read = written;
   return true;

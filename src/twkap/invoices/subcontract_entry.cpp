@@ -431,13 +431,20 @@ bool storeSubcontractEntry(Prompts& prompts, TradeEntry& e, const SystemsRecord&
     }
   }
 
+  // the invoice as stored before: a change is logged only when it changed the invoice
+  std::optional<APInvBRecord> before;
+  if (!insert) {
+    ib.buf.clear();
+    ib.buf.InvoiceID = inv.InvoiceID;
+    if (ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) before = ib.buf.rec();
+  }
   if (!storeTradeEntry(prompts, work, failAt)) return false;   // told; the unit is rolled back
 
   if (failAt && failAt("log")) return refused("The save failed at step log.");
   v.buf.clear();
   v.buf.VendorID = inv.VendorID;
   const std::string name = ok(v.acc.TryFetch(APVendorRecord::KeyVendorID)) ? clip(v.buf.VendorName.str()) : std::string();
-  logActivity(subcontractLogText(inv, name, insert));
+  if (insert || !before || invoiceChanged(*before, inv)) logActivity(subcontractLogText(inv, name, insert));
 
   if (!unit.commit()) return refused(errorTail(" Committing the invoice"));
   e = std::move(work);

@@ -26,7 +26,8 @@ namespace twkap::payments {
 using namespace work;
 
 std::string messageAmount(long long cents) {
-  std::string t = amountText(cents);
+  // a plain number: no thousands separators, no trailing zeros ("10500", "30.5")
+  std::string t = rt::Decimal::fromScaled(cents, 2).toString();
   if (t.find('.') != std::string::npos) {
     while (!t.empty() && t.back() == '0') t.pop_back();
     if (!t.empty() && t.back() == '.') t.pop_back();

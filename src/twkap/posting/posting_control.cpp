@@ -317,7 +317,14 @@ bool Posting::writeVendors() {
       const uint32_t id = held.rec.VendorID;
       restoreRow(vendor_, held);
       vendor_.CurrentBalance = money<15>(cents(vendor_.CurrentBalance) + t.balance);
-      vendor_.PaidThisYear = money<15>(cents(vendor_.PaidThisYear) + t.paid);
+      // paid this year and last year as of today, as the year-to-date rebuild sets them
+      const int thisYear = int(rt::year(rt::today()));
+      auto paidIn = [&t](int year) {
+        const auto it = t.paidByYear.find(int16_t(year));
+        return it == t.paidByYear.end() ? Cents(0) : it->second;
+      };
+      vendor_.PaidThisYear = money<15>(cents(vendor_.PaidThisYear) + paidIn(thisYear));
+      vendor_.PaidLastYear = money<15>(cents(vendor_.PaidLastYear) + paidIn(thisYear - 1));
       if (vendorFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APVendor");
       if (!t.reports1099) continue;
       for (auto& [year, c] : t.paidByYear) {
@@ -341,7 +348,7 @@ bool Posting::writeVendors() {
     return true;
   };
   for (auto& [id, t] : vendors_) {
-    if (!t.exists || (!t.balance && !t.paid)) continue;
+    if (!t.exists || (!t.balance && !t.paidChanged())) continue;
     vendor_.clear();
     vendor_.VendorID = id;
     if (vendorFile_.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return refuse(db::errorText() + " Getting APVendor");

@@ -142,7 +142,6 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
     paidTotal += cents(pay.rec.AmountPaid);
     retTotal += cents(pay.rec.RetentionPaid);
     discTotal += cents(pay.rec.DiscountTaken);
-    v->paid += cents(pay.rec.AmountPaid) + cents(pay.rec.RetentionPaid);
     v->paidByYear[int16_t(rt::year(paidOn))] += cents(pay.rec.AmountPaid) + cents(pay.rec.RetentionPaid);
   }
   inv_ = inv;

@@ -167,7 +167,10 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   inv_.PartialPayment = 0;
   Cents after = payablesOpenCents(inv_.rec());
   inv_.PayStatusFlag = postedPayStatus(inv_.rec());
-  if (after <= 0) inv_.PaidDate = date;
+  // A payment is paid on its own date (a hand check's, a printed check's) and the run's only when it
+  // has none: the invoice's paid date, the vendor's paid amounts of that year and the payment agree.
+  const int32_t paidOn = pay.rec.PaidDate ? pay.rec.PaidDate : date;
+  if (after <= 0) inv_.PaidDate = paidOn;
   // The check that paid it, as an invoice paid at entry carries its own: the lists, the register's
   // and the status report's payment lines and the lien waiver of the invoice name it.
   if (paid + ret > 0) inv_.CheckNo = pay.rec.CheckNo;
@@ -179,14 +182,13 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   }
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   v->balance += vendorBalanceCents(inv_.rec()) - before;
-  v->paid += paid + ret;
-  v->paidByYear[int16_t(rt::year(date))] += paid + ret;
+  v->paidByYear[int16_t(rt::year(paidOn))] += paid + ret;
 
   if (!payLines(pay.rec.RecordID, 1)) return false;
 
   restoreRow(pay_, pay);
   pay_.Posted = 1;
-  if (!pay_.PaidDate) pay_.PaidDate = date;
+  pay_.PaidDate = paidOn;
   pay_.FPPosted = p.number;
   pay_.FPPostedLabel = p.label;
   pay_.PostedJournalNo = journalNo_;
@@ -371,7 +373,10 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   r.AmountPaid = money<15>(-paid);
   r.DiscountTaken = money<17>(-disc);
   r.RetentionPaid = money<15>(-ret);
-  r.PaidDate = date;
+  // dated as the payment it takes back: the vendor's paid amounts of that year lose it, as the
+  // payments on file (each counted in the year of its date) tell them again
+  const int32_t paidOn = pay.rec.PaidDate ? pay.rec.PaidDate : date;
+  r.PaidDate = paidOn;
   r.Posted = 1;
   r.FPPosted = p.number;
   r.FPPostedLabel = p.label;
@@ -388,9 +393,8 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   if (inv_.CheckNo.str() == pay.rec.CheckNo.str() && cents(inv_.Payments) == 0) inv_.CheckNo = "";
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   v->balance += vendorBalanceCents(inv_.rec()) - before;
-  // Year-to-date and the 1099 history of the year the check was paid in lose what it paid.
-  v->paid -= paid + ret;
-  v->paidByYear[int16_t(rt::year(pay.rec.PaidDate ? pay.rec.PaidDate : date))] -= paid + ret;
+  // The year the check was paid in loses what it paid.
+  v->paidByYear[int16_t(rt::year(paidOn))] -= paid + ret;
   return payLines(pay.rec.RecordID, -1);
 }
 

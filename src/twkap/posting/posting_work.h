@@ -66,8 +66,14 @@ struct VendorTotals {
   std::string apAccount;
   bool reports1099 = false;
   Cents balance = 0;                       // change of the current balance (vendorBalanceCents)
-  Cents paid = 0;                          // change of the year-to-date payments
-  std::map<int16_t, Cents> paidByYear;     // 1099 amounts by calendar year
+  // change of the amounts paid (amount plus retention) by the calendar year of each payment's date:
+  // the 1099 history and the paid this year and last year
+  std::map<int16_t, Cents> paidByYear;
+  bool paidChanged() const {
+    for (const auto& [year, c] : paidByYear)
+      if (c) return true;
+    return false;
+  }
 };
 
 struct JobTotals {

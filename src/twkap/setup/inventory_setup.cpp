@@ -106,10 +106,15 @@ std::string saveUnit(db::Buffer<INCnvrtRecord>& b, bool adding) {
 
 std::string removeUnit(db::Buffer<INCnvrtRecord>& b) {
   const uint32_t id = b.RecordID;
-  const std::string unit = clip(b.UnitName.str());
-  return removeRecord(b, "unit " + unit, [id, unit] {
-    const std::string use = lineNaming([&](const APDetailRecord& r) { return r.ConversionID == id; },
-                                       [&](const PODetailRecord& r) { return r.ConversionID == id; });
+  const std::string unit = clip(b.UnitName.str()), item = clip(b.ItemID.str());
+  return removeRecord(b, "unit " + unit, [id, unit, item] {
+    // a line names the unit by its number, or (saved without the number) by its item and name
+    auto names = [&](uint32_t conversion, const std::string& lineItem, const std::string& lineUnit) {
+      return conversion == id || (conversion == 0 && same(lineItem, item) && same(lineUnit, unit));
+    };
+    const std::string use =
+        lineNaming([&](const APDetailRecord& r) { return names(r.ConversionID, clip(r.ItemID.str()), clip(r.UnitName.str())); },
+                   [&](const PODetailRecord& r) { return names(r.ConversionID, clip(r.ItemID.str()), clip(r.UnitName.str())); });
     return use.empty() ? "" : "Unit " + unit + " cannot be deleted: " + use + ".";
   });
 }

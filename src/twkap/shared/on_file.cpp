@@ -303,11 +303,13 @@ long batchInvoiceCount() { return recordCount<APInvBRecord>("APInvB"); }
 long postedInvoiceCount() { return recordCount<APInvRecord>("APInv"); }
 
 bool openInvoiceOnFile() {
-  Local<APInvRecord> a("APInv");
-  a.buf.PayStatusFlag = "O";
-  if (!found(a.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1))) return false;
-  while (found(a.acc.TryNext()))
-    if (!a.buf.Voided) return true;
+  for (const std::string& status : kOpenPayStatuses) {
+    Local<APInvRecord> a("APInv");
+    a.buf.PayStatusFlag = status;
+    if (!found(a.acc.SetRange(APInvRecord::KeyPayStatusFlag, 1))) continue;
+    while (found(a.acc.TryNext()))
+      if (!a.buf.Voided) return true;
+  }
   return false;
 }
 

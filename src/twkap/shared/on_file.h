@@ -95,7 +95,10 @@ uint32_t managedJobsEmployee(const std::string& userId, bool* notice = nullptr);
 // ---- invoices (APInvB entered in batches, APInv posted, APDetail) -----------------------------------
 long batchInvoiceCount();
 long postedInvoiceCount();
-// A posted invoice not voided is open (owes a balance).
+// The pay statuses of an open posted invoice: "O" open, "U" open with retention still to post. The
+// aging's open and ready invoices are those of these statuses.
+inline const std::vector<std::string> kOpenPayStatuses{"O", "U"};
+// A posted invoice of an open pay status and not voided is open (owes a balance).
 bool openInvoiceOnFile();
 std::vector<APDetailRecord> postedLines(uint32_t invoiceId);   // in the order they were posted
 bool readPostedInvoice(uint32_t id, APInvRecord& out);

@@ -6,6 +6,7 @@
 #include "rt/picture.h"
 
 #include "fixture.h"
+#include "twkap/shared/on_file.h"
 
 namespace analysis_test {
 namespace {
@@ -146,11 +147,14 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const uint32_t ready = posted({.vendor = 2, .pending = 4000});
   paid(ready, 999, "504", 0, 0, 0, 0);
   posted({.posted = 0});   // not posted: never reported
+  // lines of two jobs; a discount offered until three days ago
+  const uint32_t twoJobs = posted({.vendor = 3, .job = "J1", .discount = 50, .discountExpires = 5, .secondLine = 2000, .secondJob = "J2"});
+  const uint32_t expired = posted({.vendor = 3, .job = "J1", .discount = 100, .discountExpires = -3});
 
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, twoJobs, expired}));
   const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
   EXPECT_EQ(p.apipAmount, 3000);
   EXPECT_EQ(p.apipDiscount, 100);
@@ -186,6 +190,12 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
   EXPECT_EQ(lines[ready].back().payInfo, "Selected (Pay: 49.99)");
   EXPECT_EQ(lines[open].back().duePaid, rt::clip(rt::format((long long)kToday - 10, "@d01")) + " (10 days past due)");
+  // the job of an invoice whose lines name two jobs; the mark of a discount no longer offered
+  EXPECT_EQ(lines[twoJobs].back().job, "Multiple");
+  EXPECT_EQ(lines[twoJobs].back().expiredMark, "");
+  EXPECT_EQ(lines[expired].back().job, "J1");
+  EXPECT_EQ(lines[expired].back().expiredMark, "X");
+  EXPECT_EQ(lines[expired].back().discount, 100);
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
@@ -212,6 +222,19 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   withRetention.RetentionInAging = 1;
   const an::StandardReport rep2 = an::buildStandard(withRetention, s, kToday);
   EXPECT_EQ(rep2.sections[0].vendors[0].group.open[an::Current], 1000);
+
+  // Retention released by a posted retention invoice counts as paid only with retention in aging.
+  const uint32_t sub = posted({.vendor = 3, .approved = 20000, .retention = 2000, .type = "S"});
+  paid(sub, 18000, "602", 2);
+  postRetentionRelease(sub, 2000);
+  for (const bool inAging : {false, true}) {
+    APLimitsRecord f = format();
+    f.RetentionInAging = inAging;
+    f.SelectedVendors = 1;
+    f.VendorFrom = f.VendorTo = 3;
+    const an::StandardReport r = an::buildStandard(f, select(f), kToday);
+    EXPECT_EQ(r.totals.paid[an::Current], 18000 + (inAging ? 2000 : 0)) << inAging;
+  }
 }
 
 TEST_F(Selection, ManagedJobsAndPickedLists) {
@@ -439,6 +462,14 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   // selected last: the hand checks above post without a check run's payments waiting
   posted({.vendor = 2, .approved = 5000, .due = 10, .pending = 2000, .retention = 300, .retentionToPost = 300,
           .discount = 150, .discountExpires = 5});
+  // a subcontract whose retention a release in a batch not yet posted reserves (pay status "U"): that
+  // retention is not selected for payment
+  const uint32_t sub = posted({.vendor = 3, .approved = 503, .retention = 50, .type = "S"});
+  const uint16_t batch = entryBatch();
+  enterIn(kUnpostedBatch);
+  enterRetentionRelease(sub, 50);
+  enterIn(batch);
+  ASSERT_EQ(postedId(sub).PayStatusFlag.str(), "U");
   struct Case {
     const char* what;
     std::function<void(APLimitsRecord&)> set;
@@ -458,37 +489,46 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     an::SelectionContext blocks;
     blocks.today = kToday;
     blocks.vendorBlocks = true;
-    const an::AgingSelection s = an::selectAging(f, blocks);
-    EXPECT_TRUE(s.checks.empty()) << c.what;
-    EXPECT_TRUE(s.invoiceJobs.empty()) << c.what;
-    const an::StandardReport summary = an::buildStandard(f, s, kToday, false);
+    // as the summary report reads them: a vendor at a time, with its section
+    std::vector<std::pair<std::string, an::StandardVendor>> streamed;
+    an::StandardSink sink;
+    sink.vendor = [&](const an::StandardSection& sec, const an::StandardVendor& v, const an::AgingSelection& rows) {
+      EXPECT_TRUE(rows.checks.empty() && rows.invoiceJobs.empty()) << c.what;
+      streamed.push_back({sec.jobId, v});
+    };
+    const an::StandardReport summary = an::streamStandard(f, blocks, false, sink);
     EXPECT_TRUE(summary.totals == standard.totals) << c.what;
     EXPECT_EQ(summary.selected, standard.selected) << c.what;
     ASSERT_EQ(summary.sections.size(), standard.sections.size()) << c.what;
+    size_t n = 0;
     for (size_t i = 0; i < summary.sections.size(); ++i) {
       const auto& a = summary.sections[i];
       const auto& b = standard.sections[i];
       EXPECT_TRUE(a.totals == b.totals) << c.what << " section " << i;
-      ASSERT_EQ(a.vendors.size(), b.vendors.size()) << c.what;
-      for (size_t v = 0; v < a.vendors.size(); ++v) {
-        EXPECT_TRUE(a.vendors[v].lines.empty());
-        EXPECT_EQ(a.vendors[v].vendorId, b.vendors[v].vendorId) << c.what;
-        EXPECT_TRUE(a.vendors[v].group == b.vendors[v].group) << c.what << " vendor " << a.vendors[v].vendorId;
-        EXPECT_EQ(a.vendors[v].selected, b.vendors[v].selected) << c.what;
+      for (const auto& w : b.vendors) {
+        ASSERT_LT(n, streamed.size()) << c.what;
+        const auto& [job, v] = streamed[n++];
+        EXPECT_EQ(job, b.jobId) << c.what;
+        EXPECT_TRUE(v.lines.empty());
+        EXPECT_EQ(v.vendorId, w.vendorId) << c.what;
+        EXPECT_TRUE(v.group == w.group) << c.what << " vendor " << v.vendorId;
+        EXPECT_EQ(v.selected, w.selected) << c.what << " vendor " << v.vendorId;
       }
     }
+    EXPECT_EQ(n, streamed.size()) << c.what;
     // the totals format: one block, the same figures as the whole report
     APLimitsRecord whole = f;
     whole.SeparateByJob = 0;
-    const an::StandardReport totals = an::buildStandard(whole, an::selectAging(whole, blocks), kToday, false);
+    const an::StandardReport totals = an::streamStandard(whole, blocks, false, {});
     EXPECT_TRUE(totals.totals == standard.totals) << c.what;
+    EXPECT_EQ(totals.selected, standard.selected) << c.what;
   }
-  // the report's open amounts by hand: 70.00 + 72.00 + 47.00 (retention held out) - 7.00
+  // the report's open amounts by hand: 70.00 + 72.00 + 47.00 and 4.53 (retention held out) - 7.00
   const an::StandardReport all = an::buildStandard(format(), select(format()), kToday);
   const auto& o = all.totals.open;
-  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 4700 - 700);
+  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 4700 + 453 - 700);
   EXPECT_EQ(o[an::Days60], 7000);
-  EXPECT_EQ(o[an::Over90], 7200);
+  EXPECT_EQ(o[an::Over90], 7200 + 453);
   EXPECT_EQ(o[an::Days90], -700);
   EXPECT_EQ(all.selected, 2300);
 }
@@ -552,6 +592,32 @@ TEST_F(Selection, VendorsByNumberReadSideBySideAsAVendorAtATime) {
     EXPECT_EQ(side.rows.front().vendorId, withPaid < 2 ? 1u : 2u);
     EXPECT_EQ(side.rows.back().vendorId, withPaid < 2 ? 3u : 2u);
   }
+}
+
+// What is open is one rule: an invoice the aging of open and ready invoices lists is an open
+// invoice on file, and none is open when the aging lists none.  A subcontract whose retention a
+// release in a batch reserves (pay status "U") is open though every other invoice is paid.
+TEST_F(Selection, AnInvoiceTheAgingListsAsOpenIsOpenOnFile) {
+  APLimitsRecord f = format();
+  f.PayStatusPaid = 0;
+  an::SelectionContext c;
+  c.today = kToday;
+  auto listed = [&] { return an::selectAging(f, c).rows.size(); };
+  const uint32_t trade = posted({.vendor = 1, .approved = 700});
+  EXPECT_EQ(listed(), 1u);
+  EXPECT_TRUE(openInvoiceOnFile());
+  paid(trade, 700, "901", 3);
+  EXPECT_EQ(listed(), 0u);
+  EXPECT_FALSE(openInvoiceOnFile()) << "every invoice paid";
+  const uint32_t sub = posted({.vendor = 2, .approved = 1500, .retention = 150, .type = "S"});
+  paid(sub, 1350, "902", 2);
+  const uint16_t batch = entryBatch();
+  enterIn(kUnpostedBatch);
+  enterRetentionRelease(sub, 150);
+  enterIn(batch);
+  ASSERT_EQ(postedId(sub).PayStatusFlag.str(), "U");
+  EXPECT_EQ(listed(), 1u) << "the retention still owed";
+  EXPECT_TRUE(openInvoiceOnFile()) << "the invoice the aging lists";
 }
 
 // By vendor number the vendors are read forward through the vendor file; a vendor far ahead of the

@@ -30,6 +30,7 @@ struct Inv {
   uint8_t posted = 1;            // 0: entered in a batch of its own and left there
   int32_t date = 0;              // the invoice date (0: 40 days ago), the posting's period
   long long secondLine = 0;      // a trade invoice entered as two lines, this the second's amount
+  const char* secondJob = nullptr;   // the second line's job (else the invoice's)
 };
 
 class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
@@ -40,11 +41,13 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
   // Entered as one line of its amount (of its job when it has one), or two, and stored.
   uint32_t entered(const Inv& s, const std::string& number) {
     if (*s.job) costCode(s.job);
+    if (s.secondJob) costCode(s.secondJob);
     std::vector<APDetBRecord> lines;
     for (long long c : s.secondLine ? std::vector<long long>{s.approved - s.secondLine, s.secondLine}
                                     : std::vector<long long>{s.approved}) {
-      APDetBRecord l = line(c, s.job);
-      if (*s.job) l.CostCode = "100M";
+      const char* job = s.secondJob && !lines.empty() ? s.secondJob : s.job;
+      APDetBRecord l = line(c, job);
+      if (*job) l.CostCode = "100M";
       lines.push_back(l);
     }
     twkap::invoices::TradeEntry e = entryOf(s.vendor, lines);

@@ -462,6 +462,16 @@ TEST_F(Checks, FaceTexts) {
   EXPECT_EQ(r.Expiration1.str(), "Workers Comp Insurance Certificate Expired: 06/15/26");
   EXPECT_EQ(r.Expiration2.str(), "Liability Insurance Certificate Expires: 06/29/26");
   EXPECT_EQ(r.AmountInWords.str(), "Nine Hundred Eighty and No/100 Dollars");
+  // a certificate expiring 30 days after the check date gives no notice; 29 days after does
+  vendor(1, [](APVendorRecord& v) {
+    v.WCompFile = 0;
+    v.LiabExpire = kToday + 30;
+    v.AutoExpire = kToday + 29;
+  });
+  CheckRunState& again = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(again, BuildMode::CheckRun).ok);
+  EXPECT_EQ(again.PrintRecords[0].Expiration1.str(), "Auto Insurance Certificate Expires: 07/14/26");
+  EXPECT_EQ(again.PrintRecords[0].Expiration2.str(), "");
 }
 
 TEST_F(Checks, AmountInWords) {
@@ -554,30 +564,44 @@ TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
 }
 
 TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
-  for (bool byJob : {true, false}) {
-    SCOPED_TRACE(byJob ? "three checks" : "one check");
+  using V = std::vector<long long>;
+  struct Case {
+    bool byJob;
+    std::vector<const char*> jobs;   // the invoice's lines of 300.00, in the order they were entered
+    long long disputed;
+    V notPaid;                       // by check, in job order (one check: the whole)
+  } cases[] = {{true, {"J1", "J2", "J3"}, 10000, {3334, 3333, 3333}},
+               {false, {"J1", "J2", "J3"}, 10000, {10000}},
+               // the first check (J1) pays the second payment: the cent left over starts there
+               {true, {"J3", "J1", "J2"}, 10000, {3334, 3333, 3333}},
+               // three cents left over from the third payment on: past the last payment they start
+               // again at the third
+               {true, {"J3", "J4", "J1", "J2"}, 10003, {2502, 2501, 2500, 2500}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()));
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
-    // 90000 approved of 100000 billed on three jobs; the selection pays each job's line apart
-    const uint32_t id = selected({.disputed = 10000}, {{30000, "J1"}, {30000, "J2"}, {30000, "J3"}});
-    ASSERT_EQ(payments().size(), 3u);
-    EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 90000);
-    CheckRunState& run = prepared({.byJob = byJob});
+    // each job's line paid apart by the selection, what was billed beyond the approved lines not approved
+    std::vector<Line> lines;
+    for (const char* j : c.jobs) lines.push_back({30000, j});
+    const uint32_t id = selected({.disputed = c.disputed}, lines);
+    ASSERT_EQ(payments().size(), c.jobs.size());
+    EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 30000LL * (long long)c.jobs.size());
+    CheckRunState& run = prepared({.byJob = c.byJob});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-    std::vector<long long> gross, notPaid, net;
+    V gross, notPaid, net, wantGross, wantNet;
     for (const auto& r : run.PrintRecords) {
       gross.push_back(money(stubSlot(r, 1).gross));
       notPaid.push_back(money(stubSlot(r, 1).notPaid));
       net.push_back(money(r.TotalNetAmount.value()));
     }
-    if (byJob) {
-      EXPECT_EQ(gross, (std::vector<long long>{33334, 33333, 33333}));
-      EXPECT_EQ(notPaid, (std::vector<long long>{3334, 3333, 3333}));
-      EXPECT_EQ(net, (std::vector<long long>{30000, 30000, 30000}));
-    } else {
-      EXPECT_EQ(gross, (std::vector<long long>{100000}));
-      EXPECT_EQ(notPaid, (std::vector<long long>{10000}));
-      EXPECT_EQ(net, (std::vector<long long>{90000}));
+    for (long long n : c.notPaid) {
+      const long long paid = c.byJob ? 30000 : 30000LL * (long long)c.jobs.size();
+      wantGross.push_back(paid + n);
+      wantNet.push_back(paid);
     }
+    EXPECT_EQ(notPaid, c.notPaid);
+    EXPECT_EQ(gross, wantGross);
+    EXPECT_EQ(net, wantNet);
   }
 }
 
@@ -790,12 +814,22 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
   ASSERT_EQ(older[0].CheckNumber.str(), "1001");
   ASSERT_EQ(older[0].CurrentRun, 1);
   selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  // The same check pays three invoices of job J3: a subcontract of 30 days ago with its retention
+  // (its net and its retention, two payments), and two trade invoices of 10 and 20 days ago.
+  twk_test::subcontractCostLine("J3", "100M");
+  const uint32_t sub = subcontract(Subcontract{.vendor = 1, .approved = 100000, .retention = 10000, .date = kToday - 30, .job = "J3"});
+  ASSERT_TRUE(select(sub).done);
+  ASSERT_TRUE(selectRetention(sub).done);
+  selected({.vendor = 1, .date = kToday - 10}, {{20000, "J3"}});
+  selected({.vendor = 1, .date = kToday - 20}, {{30000, "J3"}});
   CheckRunState& run = prepared();
+  ASSERT_EQ(run.PayQueue.size(), 1u);
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
   RunCompletion done = completeCheckRun(run, run.PayQueue, false);
   ASSERT_TRUE(done.posted) << done.problem;
   EXPECT_TRUE(done.lienWaiverVendors);
   std::map<std::string, long long> byJob;
+  std::map<std::string, int32_t> cutoff;
   for (const auto& l : all<APLienRecord>("APLien")) {
     if (l.RecordID == older[0].RecordID) {
       EXPECT_EQ(l.CurrentRun, 0);
@@ -803,9 +837,13 @@ TEST_F(Checks, LienWaiversHoldOnlyTheirOwnCheck) {
       continue;
     }
     EXPECT_EQ(l.CurrentRun, 1);
+    EXPECT_EQ(cutoff.count(l.JobID.str()), 0u) << "one waiver per check and job";
     byJob[l.JobID.str()] += money(l.Amount.value());
+    cutoff[l.JobID.str()] = l.CutoffDate;
   }
-  EXPECT_EQ(byJob, (std::map<std::string, long long>{{"J1", 40000}, {"J2", 10000}}));
+  // the retention paid is part of what the waiver releases; its cutoff is the latest invoice's date
+  EXPECT_EQ(byJob, (std::map<std::string, long long>{{"J1", 40000}, {"J2", 10000}, {"J3", 150000}}));
+  EXPECT_EQ(cutoff["J3"], kToday - 10);
 
   // A check of the same vendor that pays no job gives no waiver and no question about waivers.
   const size_t before = all<APLienRecord>("APLien").size();

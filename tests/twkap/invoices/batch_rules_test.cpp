@@ -469,10 +469,12 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
 TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
   twk_test::CompanyBuilder built;
   booksAndVendors(built);
-  // two subcontracts of the job's cost code, each holding 50.00 reserved by a release in the batch
+  // two subcontracts of the job's cost code, each holding 50.00 reserved by releases in the batch:
+  // one release of the first, two of the second (20.00 and the 30.00 left)
   const uint32_t mine = built.subcontract(1, 50000, 5000), theirs = built.subcontract(2, 50000, 5000);
   const uint32_t release = built.enterRetentionRelease(mine, 5000);
-  built.enterRetentionRelease(theirs, 5000);
+  const uint32_t part = built.enterRetentionRelease(theirs, 2000);
+  built.enterRetentionRelease(theirs, 3000);
   for (uint32_t id : {mine, theirs}) ASSERT_EQ(twk_test::CompanyBuilder::postedId(id).PayStatusFlag.str(), "U") << id;
   script.answers = {1};
   ASSERT_TRUE(inv::deleteInvoice(script, built.entryBatch(), release));
@@ -483,6 +485,13 @@ TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
   EXPECT_EQ(posted[theirs].RetentionToBePosted.value(), rt::Decimal(50)) << "another invoice's reservation";
   EXPECT_EQ(posted[theirs].PayStatusFlag.str(), "U");
   twk_test::CompanyBuilder::booksAgree("the release deleted");
+  // one of the two releases of the same invoice deleted: the other one's reservation stays
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, built.entryBatch(), part));
+  const APInvRecord left = twk_test::CompanyBuilder::postedId(theirs);
+  EXPECT_EQ(left.RetentionToBePosted.value(), rt::Decimal(30)) << "the other release of the invoice";
+  EXPECT_EQ(left.PayStatusFlag.str(), "U");
+  twk_test::CompanyBuilder::booksAgree("one of two releases deleted");
 }
 
 TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {

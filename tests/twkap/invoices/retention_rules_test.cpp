@@ -183,7 +183,8 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
     auto mine = lines;
     inv::saveRetentionInvoice(script, copy, true, {}, mine);
   });
-  twkap::ReadStamp read;   // the row the form's copy was last read from or saved to
+  GLO.LogUserActivity = 2;   // logged: the invoice added, and changed when the record changed
+  twkap::ReadStamp read;     // the row the form's copy was last read from or saved to
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("300.00"));
   EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
@@ -223,6 +224,10 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   }
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(storedInvoice(50).PayStatusFlag.str(), "P");
+  GLO.LogUserActivity = 0;
+  std::vector<std::string> logged;
+  for (const auto& l : all<UserLogRecord>("UserLog")) logged.push_back(l.Description.str().substr(0, 15));
+  EXPECT_EQ(logged, (std::vector<std::string>{"Added invoice #", "Changed invoice"})) << "the lines' change and the same state twice log nothing";
 }
 
 TEST_F(Retention, AFailedSaveWritesNothing) {

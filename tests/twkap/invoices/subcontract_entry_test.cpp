@@ -433,7 +433,7 @@ TEST_F(Subcontract, TheChecksOfOK) {
        inv::SubcontractField::Stay, "Amount Exceeds Maximum"},
       {"over the contract by a cent", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000.01"); }, {2},
        inv::SubcontractField::Stay, "Confirm OverBilling"},
-      {"at the contract", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000"); }, {},
+      {"at the contract (a No would refuse it, were it asked)", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000"); }, {2},
        inv::SubcontractField::None, ""},
       {"printed check reminded", [](auto& i, auto&, auto&, auto&) { i.InstantChecksPrinted = 1; }, {},
        inv::SubcontractField::None, "Remember to Post This Invoice!"},
@@ -527,6 +527,27 @@ TEST_F(Subcontract, StoringIsAllOrNothing) {
   EXPECT_EQ(rt::Decimal(open.Payments), rt::Decimal());
   EXPECT_EQ(rt::clip(open.CheckNo.str()), "");
   EXPECT_EQ(open.PaidDate, 0);
+}
+
+// With activity logging at 2 a stored subcontract invoice is logged: an added one always, a changed
+// one only when it differs from what was stored.
+TEST_F(Subcontract, AddedAndChangedInvoicesAreLogged) {
+  GLO.LogUserActivity = 2;
+  inv::TradeEntry e;
+  e.inv = subInvoice();
+  e.inv.InvoiceNo = "SSE-7";
+  inv::SubcontractBilling b = billing(e.inv);
+  b.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+  Script sc;
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt)) << "stored again as it was: no row";
+  e.inv.Description = "Second pay application";
+  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+  GLO.LogUserActivity = 0;
+  std::vector<std::string> texts;
+  for (const auto& l : all<UserLogRecord>("UserLog")) texts.push_back(l.Description.str().substr(0, 23));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Added invoice #SSE-7 fr", "Changed invoice #SSE-7 "}));
 }
 
 TEST_F(Subcontract, PaidAtEntryWithoutRetentionIsPaid) {

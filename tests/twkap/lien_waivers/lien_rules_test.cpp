@@ -17,14 +17,16 @@ namespace lien = twkap::lien;
 // The waivers of a check run hold, per check and job, only that check's own payments to the
 // vendor: several invoices of one job add up, two jobs make two waivers, an invoice without a job
 // (even the check's first one) makes none and loses none of the others, another vendor's check
-// stays apart, and a vendor that needs no waivers gets none.
+// stays apart, and a vendor that needs no waivers gets none. Each waiver releases through the latest
+// date of the invoices it sums, whichever the check paid first.
 TEST_F(LienWaivers, AmountsPerCheckAndJobFromARealRun) {
   vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
   vendor(3, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  const int32_t may20 = rt::date(5, 20, 2026), may2 = rt::date(5, 2, 2026);
   // vendor 1: the first invoice has no job at all
   selected({.vendor = 1}, {{5000}});
-  selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
-  selected({.vendor = 1}, {{2500, "J1"}});
+  selected({.vendor = 1, .date = may20}, {{40000, "J1"}, {10000, "J2"}});
+  selected({.vendor = 1, .date = may2}, {{2500, "J1"}});
   selected({.vendor = 1}, {{700, "J3"}, {300}});
   // vendor 2 needs no waivers
   selected({.vendor = 2}, {{9000, "J1"}});
@@ -39,6 +41,10 @@ TEST_F(LienWaivers, AmountsPerCheckAndJobFromARealRun) {
       {{1, c1, "J1"}, 42500}, {{1, c1, "J2"}, 10000}, {{1, c1, "J3"}, 700}, {{3, c3, "J2"}, 2234}};
   EXPECT_EQ(waivers(), expected);
   EXPECT_EQ(done.lienWaivers, 4);
+  std::map<std::string, int32_t> through;
+  for (const auto& l : all<APLienRecord>("APLien"))
+    if (l.VendorID == 1) through[l.JobID.str()] = l.CutoffDate;
+  EXPECT_EQ(through, (std::map<std::string, int32_t>{{"J1", may20}, {"J2", may20}, {"J3", kToday}}));
 }
 
 // A second run unmarks the first run's waivers and never adds to them.

@@ -162,6 +162,9 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
       {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
        {{25000}, {10000}, {10000, 0, 0, Typed, "pending payments of $450. This |figure is higher than the remaining invoice amount of $400."}}, {35000}},
+      {"amounts of thousands are told without separators", {.approved = 1000000, .paid = 100000}, {{1000000}},
+       {{800000}, {150050, 0, 0, Typed, "pending payments of $9500.5. This |figure is higher than the remaining invoice amount of $9000."}},
+       {800000}},
       {"retention", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}}, {{9000, 0, 1000}}, {}},
       {"a payment of nothing on an invoice selected in full (a check of 0.00)", {}, {{10000}},
        {{10000}, {0, 0, 0, Typed, "This payment pays nothing: the amount to be paid, the discount and the retention are all 0.00.|"

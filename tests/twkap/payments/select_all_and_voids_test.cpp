@@ -312,6 +312,48 @@ TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
   for (const auto& q : all<APVoidRecord>("APVoid")) ADD_FAILURE() << "a void was queued: " << q.CheckNumber.str();
 }
 
+// A check voids whole ("V", "B") only where it settled its invoice: paid in full, or in full less
+// the discount it took. A part payment, or the release of a subcontract's retention, is only reset
+// to 'Open' ("R").
+TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
+  const struct {
+    const char* what;
+    Wanted invoice;
+    long long part;   // 0: selected in full
+    bool partly;
+  } cases[] = {
+      {"paid in full", {}, 0, false},
+      {"paid in full less the discount it took", {.discount = 100, .discountExpires = kToday + 10}, 0, false},
+      {"paid in part", {}, 2000, true},
+      {"a retention release paid in full", {.type = "R"}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::set<std::string> before;
+    for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
+    const uint32_t id = posted(c.invoice, {{10000}});
+    if (c.part) {
+      auto lines = pay::paymentLines(id, 0);
+      pay::spreadProportional(lines, c.part);
+      APInvPmtRecord part;
+      part.InvoiceID = id;
+      part.AmountPaid = centsAmount(c.part);
+      ASSERT_TRUE(pay::savePendingPayment(part, lines, nullptr));
+    } else {
+      ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+    }
+    std::string printed;
+    ASSERT_TRUE(checkRun(&printed).posted) << printed;
+    std::vector<pay::CheckVoid> fresh;
+    for (const auto& v : pay::voidableChecks(1))
+      if (!before.count(v.checkNumber)) fresh.push_back(v);
+    ASSERT_EQ(fresh.size(), 1u);
+    const pay::CheckDetail d = pay::checkDetail(fresh[0]);
+    EXPECT_TRUE(d.agrees());
+    EXPECT_EQ(d.partly, c.partly);
+  }
+}
+
 // Checks printed in parts ("8001:1", "8001:2") are one entry of the void form's check list, under
 // the highest part; a check whose number merely begins the same is another check.
 TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {

@@ -50,6 +50,7 @@ TEST_F(PostingCompany, TheLockIsAnyActivityOfAnotherLiveProcessOfTheCompany) {
   ASSERT_EQ(far.HoldPresence(ProcessOwner{"far-away", 4242, ""}.presenceMark()), db::Level::Benign);
   // a process of another workstation that no longer holds its mark (its connection to the server
   // gone, its lock file's lock dropped with it) is seen as gone, on a server as on a company file
+  const bool server = db_.isServer();
   struct Case {
     const char* name;
     std::function<void()> rows;

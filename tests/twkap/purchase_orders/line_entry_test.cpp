@@ -366,4 +366,22 @@ TEST(POTotals, ATypedTaxAmountIsKeptAtAnySize) {
   }
 }
 
+// A text line adds nothing to the subtotal or the tax, whatever total it holds; shipping is added.
+TEST(POTotals, ATextLineAddsNothing) {
+  PODetailRecord item;
+  item.DetailType = "Job";
+  item.Taxable = 1;
+  item.TotalAmount = rt::Decimal(100);
+  PODetailRecord text = item;
+  text.TextFlag = 1;
+  text.TotalAmount = rt::Decimal(500);
+  POMasterRecord head;
+  head.TaxRate = 10;
+  head.FreightAmount = rt::Decimal(12);
+  const po::Totals t = po::totalsOf(head, {item, text}, false, 0);
+  EXPECT_EQ(t.preTax, rt::Decimal(100));
+  EXPECT_EQ(t.tax, rt::Decimal(10));
+  EXPECT_EQ(t.total, rt::Decimal(122));
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 // Equipment, inventory items, locations and customers as the set-up rules keep them.
+#include <algorithm>
+
 #include "setup_fixture.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/setup/contact_setup.h"
@@ -132,6 +134,62 @@ TEST_F(RecordsSetup, ItemsAreKeptInBinsOfTheirLocationsAndBoughtInTheirUnits) {
   EXPECT_EQ(su::removeLocation(shop), "") << "its bins go with it";
   EXPECT_FALSE(binOnFile("SHOP", "B1"));
   EXPECT_TRUE(binOnFile("YARD", "A1"));
+}
+
+// A unit a purchase order's line buys in stays: the line names it by its number, or (a line saved
+// without the number) by its item and the unit's name; a unit of the same name of another item, or
+// a unit no line names, goes.
+TEST_F(RecordsSetup, AUnitALineBuysInIsNotDeleted) {
+  ASSERT_EQ(addItem("LUM-2X4"), "");
+  ASSERT_EQ(addItem("REB-4"), "");
+  auto unit = [](const char* item, const char* name) {
+    db::Buffer<INCnvrtRecord> u("INCnvrt");
+    u.ItemID = item;
+    u.UnitName = name;
+    u.Factor = 50;
+    EXPECT_EQ(su::saveUnit(u, true), "");
+    return u.RecordID;
+  };
+  const uint32_t bundle = unit("LUM-2X4", "BDL");
+  unit("LUM-2X4", "PLT");
+  unit("REB-4", "PLT");
+  unit("REB-4", "BOX");
+  POMasterRecord po;
+  po.PONumber = "2603";
+  std::vector<PODetailRecord> lines(2);
+  for (auto& l : lines) {
+    l.DetailType = "Inventory";
+    l.ItemID = "LUM-2X4";
+    l.Description = "Lumber";
+    l.QtyOrdered = rt::Decimal(4);
+  }
+  lines[0].UnitName = "BDL";
+  lines[0].ConversionID = bundle;
+  lines[1].UnitName = "PLT";   // no unit number: as an older version saved its lines
+  ASSERT_TRUE(po::savePO(po, lines, true, 0).ok);
+  const auto saved = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(std::count_if(saved.begin(), saved.end(), [](const PODetailRecord& l) { return l.ConversionID == 0 && l.UnitName.str() == "PLT"; }), 1);
+  const struct {
+    const char* item;
+    const char* name;
+    const char* refusal;
+  } cases[] = {{"LUM-2X4", "BDL", "Unit BDL cannot be deleted: a line of purchase order 2603 names it."},
+               {"LUM-2X4", "PLT", "Unit PLT cannot be deleted: a line of purchase order 2603 names it."},
+               {"REB-4", "PLT", ""},
+               {"REB-4", "BOX", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " " + c.name);
+    db::Buffer<INCnvrtRecord> u("INCnvrt");
+    u.ItemID = c.item;
+    u.UnitName = c.name;
+    ASSERT_TRUE(fetch(u, INCnvrtRecord::KeyItemUnit));
+    EXPECT_EQ(su::removeUnit(u), c.refusal);
+    const auto units = all<INCnvrtRecord>("INCnvrt");
+    const long left = std::count_if(units.begin(), units.end(), [&](const INCnvrtRecord& r) {
+      return r.ItemID.str() == c.item && r.UnitName.str() == c.name;
+    });
+    EXPECT_EQ(left, *c.refusal ? 1 : 0);
+  }
 }
 
 TEST_F(RecordsSetup, ACustomerIsNumberedAndStaysWhileAJobIsForIt) {

@@ -18,6 +18,15 @@ namespace {
 
 using Cents = twkap::Cents;
 
+// The picked jobs (texts) or vendors (numbers) of format `id`, stored as the form stores them.
+void pick(uint32_t id, const char* type, std::vector<std::string> jobs, std::vector<uint32_t> vendors) {
+  twkap::saved_formats::PickedLists l;
+  if (!jobs.empty()) l.setTexts(type, jobs);
+  if (!vendors.empty()) l.setNumbers(type, vendors);
+  std::string error;
+  EXPECT_TRUE(twkap::saved_formats::replacePicked(ss::kFormats, id, type, l, error)) << error;
+}
+
 const ss::CostEntry* costOf(const ss::Selection& s, const std::string& code) {
   for (const auto& c : s.costs)
     if (c.job == "J2" && c.costCode == code) return &c;
@@ -199,6 +208,9 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
       {"inactive jobs left out", [](APLimitsRecord& f) { f.PayStatusUnposted = 0; }, 3},
       {"materials", [](APLimitsRecord& f) { f.DuplicateAmount = 1; }, 0},
       {"group code", [](APLimitsRecord& f) { f.LabelFormat = "300"; }, 1},
+      {"job list", [](APLimitsRecord& f) { f.SelectedJobs = 2, f.LimitID = 41, pick(41, "JobID", {"J2"}, {}); }, 3},
+      {"job list of another job", [](APLimitsRecord& f) { f.SelectedJobs = 2, f.LimitID = 42, pick(42, "JobID", {"J3"}, {}); }, 0},
+      {"vendor list", [](APLimitsRecord& f) { f.SelectedVendors = 2, f.LimitID = 43, pick(43, "VendorID", {}, {1, 3}); }, 2},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format();
@@ -333,6 +345,21 @@ TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   EXPECT_FALSE(ss::managesJob(m, other)) << "the asterisks delimit the ids";
   other.PMList = "*12**7*";
   EXPECT_TRUE(ss::managesJob(m, other));
+  // each role looks in its own list of the job: a project manager in the project managers', a
+  // superintendent in the superintendents', one who is both in either
+  struct Case { bool pm, su; const char* pmList; const char* suList; bool manages; };
+  for (const Case& c : {Case{true, false, "*7*", "", true}, Case{true, false, "", "*7*", false},
+                        Case{false, true, "", "*7*", true}, Case{false, true, "*7*", "", false},
+                        Case{true, true, "*7*", "", true}, Case{true, true, "", "*7*", true},
+                        Case{true, true, "*8*", "*9*", false}}) {
+    ss::ReviewManager r = m;
+    r.projectManager = c.pm;
+    r.superintendent = c.su;
+    JCHeaderRecord job;
+    job.PMList = c.pmList;
+    job.SuperList = c.suList;
+    EXPECT_EQ(ss::managesJob(r, job), c.manages) << c.pm << c.su << " PM " << c.pmList << " super " << c.suList;
+  }
 }
 
 TEST_F(StatusCompany, ExportLinesReadBackIntoTheirColumns) {

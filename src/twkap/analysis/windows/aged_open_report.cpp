@@ -58,12 +58,12 @@ report::Control cell(const Column& c, const char* picture = nullptr, bool bold =
 
 // A totals band: caption, gross and discount at the left, the five columns, net due and retainage
 // on a second row.
-void totalsBand(report::Layout& l, const std::string& name) {
+void totalsBand(report::Layout& l, const std::string& name, const char* grossLabel = "Gross:") {
   auto& b = l.addDetail(name, 2 * kLine + 60);
   addBar(b);
   b.add(report::lineControl("?Rule", kColumns[8].x, 10, an::kAgingWidth - kColumns[8].x, 0));
   b.add(report::textControl("?Caption", "", 0, 30, 900, kLine, an::agingFont(8, true)));
-  b.add(report::textControl("?GrossLabel", "Gross:", 900, 30, 400, kLine, an::agingFont()));
+  b.add(report::textControl("?GrossLabel", grossLabel, 900, 30, 400, kLine, an::agingFont()));
   b.add(report::fieldControl("?Gross", "@n-19.2", 1300, 30, 800, kLine, an::agingFont(), Align::Right));
   b.add(report::textControl("?DiscountLabel", "Discount:", 2650, 30, 500, kLine, an::agingFont()));
   b.add(report::fieldControl("?Discount", "@n-19.2", 3150, 30, 550, kLine, an::agingFont(), Align::Right));
@@ -108,7 +108,7 @@ report::Layout agedLayout(const std::vector<std::string>& limits) {
   }
   totalsBand(l, "VENDORTOTALSNOPAID");
   totalsBand(l, "PAGEBREAKNOPAID");
-  totalsBand(l, "REPORTTOTALSNOPAID");
+  totalsBand(l, "REPORTTOTALSNOPAID", "Gross Due:");
   an::amountLineBand(l, "TSFPTOTAL", "Total Selected for Payment:");
   auto& space = l.addDetail("SPACE", 100);
   addBar(space);

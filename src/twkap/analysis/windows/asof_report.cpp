@@ -119,13 +119,16 @@ report::Layout asOfLayout(const std::string& title, bool aging, bool lines, cons
   gt.add(report::lineControl("?GrandRule", 0, 20, an::kAgingWidth, 0));
   const int labelX = aging ? 2000 : 3600;
   const char* rows[] = {"Trade:", "Subcontract:", "Report Totals :"};
+  // standard: the headings over the trade, subcontract and report rows; aging: the report's row
+  // first, the headings below it over the trade and subcontract rows
+  const int rowY[] = {60 + (aging ? 2 : 1) * kLine, 60 + (aging ? 3 : 2) * kLine, aging ? 60 : 60 + 3 * kLine};
+  const int headY = aging ? 60 + kLine : 60;
   for (int r = 0; r < 3; ++r) {
     const std::string n = std::to_string(r);
-    gt.add(report::textControl("?Row" + n, rows[r], labelX, 60 + (r + 1) * kLine, 1200, kLine, an::agingFont(8, true)));
+    gt.add(report::textControl("?Row" + n, rows[r], labelX, rowY[r], 1200, kLine, an::agingFont(8, true)));
     const auto add = [&](const Column& c) {
       if (c.amount)
-        gt.add(report::fieldControl(std::string(c.name) + n, "@n-19.2", c.x, 60 + (r + 1) * kLine, c.width, kLine, an::agingFont(8),
-                                    Align::Right));
+        gt.add(report::fieldControl(std::string(c.name) + n, "@n-19.2", c.x, rowY[r], c.width, kLine, an::agingFont(8), Align::Right));
     };
     if (aging)
       for (const auto& c : kAgingColumns) add(c);
@@ -134,7 +137,7 @@ report::Layout asOfLayout(const std::string& title, bool aging, bool lines, cons
   }
   const auto head = [&](const Column& c) {
     if (c.amount)
-      gt.add(report::textControl(std::string(c.name) + "Total", std::string(c.name) == "?Gross" ? "Gross Due" : c.lower, c.x, 60,
+      gt.add(report::textControl(std::string(c.name) + "Total", std::string(c.name) == "?Gross" ? "Gross Due" : c.lower, c.x, headY,
                                  c.width, kLine, an::agingFont(8, true), Align::Right));
   };
   if (aging)

@@ -125,6 +125,7 @@ class DesignedAgingReport : public DesignedReportHost {
     form_ = std::move(f.compiled);
     problem_ = f.problem;
     title_ = f.title;
+    pdfTitle_ = "AP Posted Invoice Analysis";
   }
   // Why the company's form cannot print, and the message's title; empty when it can.
   const std::string& problem() const { return problem_; }

@@ -45,7 +45,7 @@ class SwapPaper : public ModuleWindow<ui::WindowManager> {
     }
     win.buttons();
     win.button("?CONTINUE", "Continue");
-    win.button("?BUTTON1", "Print Setup");
+    win.button("?BUTTON1", "Print Setup").icon("print.ico");
     win.button("?CANCEL", "Cancel Check Run");
     win.end();
     onAccepted("?BUTTON1", [] { ui::printSetup(); });
@@ -77,8 +77,9 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
     win.radio("?VOUCHERPAPER:2", "Print on Blank Paper", "Blank");
     win.end();
     win.row();
-    win.prompt("?EFTLABEL", "EFT");
-    win.entry("?VOUCHERNUMBER", "Next Voucher Number", ui::use(number_, "@n-_11b"));
+    win.prompt("?VOUCHERNUMBERPROMPT", "Next Voucher Number");
+    win.prompt("?EFTLABEL", "EFT");   // the vouchers' numbers: "EFT" and the number
+    win.entry("?VOUCHERNUMBER", "", ui::use(number_, "@n-_11b"));
     win.end();
     win.check("?VOUCHERCOMPANYADDRESS", "Print Company Address on Voucher", ui::use(address_, "@n1"));
     win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for vouchers.");
@@ -110,7 +111,7 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
  private:
   void showNumber() {
     const bool blank = paper_ == "Blank";
-    for (const char* eq : {"?VOUCHERNUMBER", "?EFTLABEL", "?VOUCHERCOMPANYADDRESS"}) win[eq].hide(!blank);
+    for (const char* eq : {"?VOUCHERNUMBERPROMPT", "?VOUCHERNUMBER", "?EFTLABEL", "?VOUCHERCOMPANYADDRESS"}) win[eq].hide(!blank);
     win.displayAll();
   }
   void finish() {

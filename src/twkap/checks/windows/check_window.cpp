@@ -10,6 +10,7 @@
 #include "rt/ini.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/checks/check_build.h"
 #include "twkap/checks/check_run.h"
 #include "twkap/checks/posting_advice.h"
 #include "twkap/checks/windows/check_dialogs.h"
@@ -222,7 +223,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     run_.RunFolder.clear();
     offsetDate_ = checkDate_ = rt::today();
     currentFP_ = uint16_t(cents(sys.CurrentFP) / 100);
-    postingFP_ = currentFP_;   // none when the company has no current period: the user picks one
+    // without a current period: the period of the check date, else the first on file, so that the
+    // number shown and its description are one period's
+    postingFP_ = currentFP_ ? currentFP_ : uint16_t(periodOfDate(offsetDate_));
+    if (!postingFP_) postingFP_ = uint16_t(fiscalPeriodBounds().first);
     account_ = rt::clip(sys.DefaultCheckingAccount.str());
     bySub_ = sys.SubSummaryDefault != 0;   // the company's default for the subcontract summary
     byJob_ = false;
@@ -532,6 +536,11 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
                   "EFT payments.|Set the ACH Company ID (with the origin's routing number and name) through Company, Company "
                   "Settings, Banking tab, before printing.",
                   "Incomplete ACH Setup");
+    // a transfer the bank file cannot hold (or a vendor without bank details) stops the run before
+    // anything is asked of the paper
+    if (eftCount)
+      if (const std::string why = transfersProblem(inUse(), account_); !why.empty())
+        return stop(why + "|Nothing is printed until this is put right.", "Check Printing");
     // The run's numbers must all be free: a number a payment of the account already carries would
     // only be refused when the run is posted, after its forms were printed.
     if (checks && firstCheck_ > 0)
@@ -745,14 +754,10 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     }
     run_.PayQueue.clear();
     if (!selectVendor_) available_.clear();   // posted; a selected run's others wait for the window to close
+    // The files named to the user stay, in a folder no later run removes.
+    if (done.afterProblems.empty()) deleteRunFiles(run_);
+    else keepRunFiles(run_, done.journalNo, done.afterProblems);
     for (const auto& p : done.afterProblems) ui::message(p, "Storing Check Images ...", ui::Icon::Exclamation);
-    if (done.afterProblems.empty()) {
-      deleteRunFiles(run_);
-    } else {
-      // The files named to the user stay where they are.
-      run_.CheckPdfQueue.clear();
-      run_.RunFolder.clear();
-    }
     ui::message((printed.empty() ? "The hand payments were posted in journal " + std::to_string(done.journalNo) + "."
                                  : std::to_string(printed.size()) + " check(s) posted in journal " + std::to_string(done.journalNo) + ".") +
                     (done.achFile.empty() ? std::string() : "|The bank file of the electronic payments is " + done.achFile + ".") +

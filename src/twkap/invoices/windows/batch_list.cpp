@@ -186,6 +186,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     col("APIB:ApprovedAmount", "Amount", [] { return rt::clip(rt::left(money(APIB.ApprovedAmount.value(), "@n-21.2"))); }, 55,
         ui::Align::Right);
     iBrw_->group("Vendor", 2, 3);
+    iBrw_->keepColumnsInSight();   // a long description leaves Date, Status and Amount in sight
     iBrw_->icons({"~attach.ico", "~checkoff.ico"});
     iBrw_->tagging();
     iBrw_->dragId("List").dragCursor("~drop.cur");

@@ -186,7 +186,7 @@ class SwapPaperWindow : public ModuleWindow<ui::WindowManager> {
     for (size_t i = 0; i < texts_.size(); ++i) win.prompt("?Text" + std::to_string(i + 1), texts_[i]);
     win.buttons();
     win.button("?Continue", "Continue");
-    win.button("?PrintSetup", "Print Setup");
+    win.button("?PrintSetup", "Print Setup").icon("print.ico");
     win.end();
     cancelButton("?Continue", ui::RequestCompleted);
     onAccepted("?PrintSetup", [] { ui::printSetup(); });

@@ -313,6 +313,7 @@ class ReconcileWindow : public ModuleWindow<ui::WindowManager> {
     win.group("?TotalsGroup", "Purchase Order Totals");
     shownRow("?POM:PreTaxAmount", "Subtotal", [this] { return money(subtotal_, "@n-14.2"); });
     shownRow("?POM:TaxAmount", "Tax", [this] { return money(head_.TaxAmount.value(), "@n-14.2"); });
+    win.line("?TotalRule");
     shownRow("?POM:POAmount", "Total", [this] { return money(po::packingSlipTotal(head_, subtotal_), "@n-14.2"); });
     win.end();
     win.end();

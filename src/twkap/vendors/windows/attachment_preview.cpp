@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QLabel>
+#include <QWidget>
+
 #include "twkap/shared/globals.h"
 
 namespace twkap {
@@ -35,8 +38,26 @@ void AttachmentPreview::fit() {
   const ui::Rect own = w_.win[image_].imageSize();
   const PreviewBox fitted = fitAttachmentPreview(own.w, own.h, box);
   if (fitted.w <= 0 || fitted.h <= 0) return;
-  w_.win[image_].pos(fitted.x, fitted.y, fitted.w, fitted.h);
-  w_.win[region_].pos(fitted.x, fitted.y, fitted.w, fitted.h);
+  // The picture stands centred in the box's width, so the list beside it keeps its width whatever
+  // picture is shown; drawn again at the fitted size.
+  w_.win[image_].pos(fitted.x, fitted.y, box.w, fitted.h);
+  w_.win[image_].image(w_.win[image_].imageFile());
+  coverPicture(w_, image_, region_);
+}
+
+// The click region lies over the picture as it is drawn (a click on the picture opens the
+// document), not beside it.
+void coverPicture(ui::WindowManager& w, const std::string& imageEq, const std::string& regionEq) {
+  QWidget* image = w.win[imageEq].widget();
+  QWidget* region = w.win[regionEq].widget();
+  if (!image || !region) return;
+  if (region->parentWidget() != image) region->setParent(image);
+  QSize drawn = image->maximumSize().boundedTo(image->size().expandedTo(image->minimumSize()));
+  if (auto* label = qobject_cast<QLabel*>(image); label && !label->pixmap().isNull())
+    drawn = label->pixmap().deviceIndependentSize().toSize().boundedTo(drawn);
+  const QSize box = image->minimumSize();
+  region->setGeometry((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2, drawn.width(), drawn.height());
+  region->raise();
 }
 
 }  // namespace twkap

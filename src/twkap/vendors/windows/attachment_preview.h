@@ -12,6 +12,10 @@
 
 namespace twkap {
 
+// The click region of a preview laid over its picture as drawn (centred in the image control), so
+// that a click on the picture reaches the region.
+void coverPicture(ui::WindowManager& w, const std::string& image, const std::string& region);
+
 class AttachmentPreview {
  public:
   // image, region: the controls' equates; sheet: the tab sheet whose height the box follows

@@ -17,6 +17,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "twkap/windows/exports.h"
 #include "twkap/analysis/windows/aging_report_parts.h"
+#include "report/pagefile.h"
 #include "report/preview.h"
 #include "report/report.h"
 #include "ui/driver.h"
@@ -394,6 +395,20 @@ TEST_F(AgingWindows, CoPayeeReport) {
   expectAll(all2Text, {"Vendor # 3", "Vendor Total:\t310.00", "Vendors from 3 to 9"});
   EXPECT_EQ(all2Text.find("Vendor # 2"), std::string::npos);
   EXPECT_EQ(all2Text.find("Report Total:"), std::string::npos);
+
+  // invoice type "Subcontract": retention payment invoices are listed too, trade invoices are not
+  costCode("J1");
+  const uint32_t release = postRetentionRelease(subcontract(1, 40000, 4000), 4000);
+  pendingPayment(release, 4000, 0, 0, "7005", kToday - 3, 3);
+  postHandPayments(kToday - 3);
+  booksAgree("check 7005 posted");
+  ASSERT_EQ(la.Fetch(APLimitsRecord::KeyLimitID), db::Level::Benign);
+  lb.InvoiceType = "S";
+  ASSERT_EQ(la.Update(), db::Level::Benign);
+  const std::string all3Text = exportOf((dir_ / "copay3.txt").string(), [] { PrintAPCoPay(); });
+  EXPECT_NE(all3Text.find("\t" + rt::clip(postedId(release).InvoiceNo.str()) + "\t"), std::string::npos) << all3Text;
+  EXPECT_NE(all3Text.find("\t7005\t"), std::string::npos) << all3Text;
+  EXPECT_EQ(all3Text.find("CP-1"), std::string::npos) << all3Text;
 }
 
 // The detail format: an invoice's header block, lines, backcharge, payments by check, what remains
@@ -473,6 +488,40 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
     ++pages;
   EXPECT_EQ(pages, 3u) << text;
   EXPECT_LT(text.find("(1) Vendor 1"), text.find("\f"));
+}
+
+// Readability bars without "Include Aging by Vendor": the vendor's heading, its invoice lines and its
+// totals take turns in runs of three, shaded then plain.
+TEST_F(AgingWindows, ReadabilityBarsShadeTheLinesInRunsOfThree) {
+  for (int k = 1; k <= 7; ++k) posted({.vendor = 1, .number = ("BAR-" + std::to_string(k)).c_str()});
+  APLimitsRecord f = format();
+  f.ColorBars = 1;
+  f.BarColor = 0xDDFFDD;
+  f.RetentionInApprovedAmount = 0;   // "Include Aging by Vendor" off
+  f.LimitID = save(f);
+  ReportFilter = std::to_string(f.LimitID);
+  std::vector<report::Page> pages;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    pages.clear();
+    for (const auto& file : files) pages.push_back(report::readPage(file));
+  });
+  expectPdf((dir_ / "bars.pdf").string());
+  PrintAPAgingStandard();
+  report::setPageObserver(nullptr);
+  ASSERT_EQ(pages.size(), 1u);
+  auto shaded = [&](const std::string& text) {
+    for (const auto& t : pages[0].records) {
+      if (t.kind != report::RecordKind::Text || rt::clip(t.text) != text) continue;
+      for (const auto& b : pages[0].records)
+        if (b.kind == report::RecordKind::Box && b.fill != 0xFF000000u && b.y <= t.y && t.y < b.y + b.h) return 'S';
+      return '-';
+    }
+    return '?';
+  };
+  std::string runs(1, shaded("(1) Vendor 1"));
+  for (int k = 1; k <= 7; ++k) runs += shaded("BAR-" + std::to_string(k));
+  runs += shaded("(1) Vendor 1 Totals:");
+  EXPECT_EQ(runs, "SSS---SSS");
 }
 
 // The preview opens on the aging's first page while the report is still being made (its later

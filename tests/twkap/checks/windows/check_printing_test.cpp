@@ -84,19 +84,45 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// Three checks continue on a four-page sheet, a check that does not continue between them: 1001
+// on page 1, 1003 on pages 2 and 3, 1004 on page 4. Each check's PDF gains its own pages only.
 TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
   TestLayouts layouts;
-  for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
-  selected({.vendor = 2}, {{5000}});
-  CheckRunState& run = prepared();
+  registerCheckLayout("PrintAPCheckContinuation", [](const CheckLayoutCall& c) { return testContinuation(c, 3); });
+  for (int k = 0; k < 17; ++k) selected({.vendor = 1}, {{1000 + k, "J1"}});   // 2 lines past the stub's 15
+  selected({.vendor = 2}, {{5000, "J1"}});
+  for (int k = 0; k < 20; ++k) selected({.vendor = 3}, {{2000 + k, "J1"}});   // 5 lines: two pages
+  for (int k = 0; k < 16; ++k) selected({.vendor = 3}, {{3000 + k, "J2"}});   // 1 line
+  CheckRunState& run = prepared({.byJob = true});
   chooseCheckFormat(run, "1000");
   ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).completed);
-  ASSERT_EQ(run.ContinuationQueue.size(), 3u);   // lines 16 to 18 of the 9020 stub
+  ASSERT_EQ(run.ContinuationQueue.size(), 8u);
   DispatchResult c = printContinuation(run, Output::PdfOnly);
   ASSERT_TRUE(c.completed) << c.problem;
-  EXPECT_EQ(pagesOf(run.RunFolder + "/Check #1001.pdf"), 2);
-  EXPECT_EQ(pagesOf(run.RunFolder + "/Check #1002.pdf"), 1);
-  EXPECT_NE(pdfText(run.RunFolder + "/Check #1001.pdf").find("Continued from Check 1001"), std::string::npos);
+  std::vector<std::pair<std::string, uint16_t>> starts;
+  for (const auto& p : run.ContinuationPageQueue) starts.push_back({p.checkNo, p.pageNo});
+  ASSERT_EQ(starts, (std::vector<std::pair<std::string, uint16_t>>{{"1001", 1}, {"1003", 2}, {"1004", 4}}));
+  struct Want {
+    const char* check;
+    int pages;
+    std::vector<std::string> heads;   // the continuation pages' headings, in order
+  } want[] = {{"1001", 2, {"Continued from Check 1001"}},
+              {"1002", 1, {}},
+              {"1003", 3, {"Continued from Check 1003", "Check 1003 continued"}},
+              {"1004", 2, {"Continued from Check 1004"}}};
+  for (const Want& w : want) {
+    const std::string file = run.RunFolder + "/Check #" + w.check + ".pdf";
+    EXPECT_EQ(pagesOf(file), w.pages) << file;
+    std::vector<std::string> heads;
+    const std::string text = pdfText(file);
+    for (size_t at = 0; (at = text.find("ontinue", at)) != std::string::npos; ++at) {
+      const size_t from = text.rfind('\n', at) + 1;
+      heads.push_back(rt::clip(text.substr(from, text.find('\n', at) - from)));
+    }
+    for (auto& h : heads) h = h.substr(h.find_first_not_of(" \f"));
+    EXPECT_EQ(heads, w.heads) << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(run.RunFolder + "/Continuation.pdf"));
   deleteRunFiles(run);
 }
 
@@ -223,6 +249,41 @@ TEST_F(Printing, AnInstantCheckPrintsThroughTheAccountsLayout) {
   EXPECT_EQ(stubSlot(kept[1], 2).description, "   (A 5100) Account 5100");
   EXPECT_EQ(money(stubSlot(kept[1], 3).gross), 40000);
   EXPECT_EQ(stubSlot(kept[1], 4).invoiceNo, "");
+
+  // A subcontract's instant check: 10,000.00 approved, 1,000.00 retention held, 200.00 charged back
+  // pays 9,000.00; with the summary on its stub it is a subcontract check and the retention held is
+  // the summary's retainage.
+  APInvRecord sub = inv;
+  sub.InvoiceID = 79;
+  sub.Type = "S";
+  sub.InvoiceNo = "SUB-79";
+  sub.JobID = "J9";
+  sub.CostCode = "100M";
+  sub.LineItemCheckStub = 0;
+  sub.ApprovedAmount = centsAmount(1000000);
+  sub.Discount = centsAmount(0);
+  sub.NotApproved = centsAmount(0);
+  sub.Retention = centsAmount(100000);
+  sub.BackCharged = centsAmount(20000);
+  for (const bool summary : {false, true}) {
+    SCOPED_TRACE(summary ? "with the summary" : "without the summary");
+    CheckRunState run;
+    run.InstantInvoice = {sub};
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.SeparateChecksBySub = summary;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::Instant, sub.InvoiceID).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const auto& r = run.PrintRecords[0];
+    EXPECT_EQ(money(r.TotalNetAmount.value()), 900000);
+    EXPECT_EQ(money(r.TotalGross.value()), 1020000);
+    EXPECT_EQ(money(r.TotalRetained.value()), 100000);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), 20000);
+    EXPECT_EQ(r.Type.str(), summary ? "S" : "");
+    EXPECT_EQ(money(r.RetainageSummary.value()), summary ? 100000 : 0);
+    EXPECT_EQ(money(r.BackchargeSummary.value()), summary ? 20000 : 0);
+    EXPECT_EQ(r.AmountInWords.str(), "Nine Thousand and No/100 Dollars");
+  }
 }
 
 // An instant check on the number the check of a ledger check group holds is refused before anything
@@ -287,12 +348,70 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     GLTransRecord t;
     for (const auto& g : all<GLTransRecord>("GLTrans"))
       if (g.RecordID == i.NumericID) t = g;
-    EXPECT_NE(i.Caption.str().find(t.CheckNo.str()), std::string::npos);
+    std::string vendorName;
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == t.VendorID) vendorName = v.VendorName.str();
+    const std::string caption = "Check #" + t.CheckNo.str() + ", Vendor (" + std::to_string(t.VendorID) + ") " + vendorName;
+    EXPECT_EQ(i.Caption.str(), caption.substr(0, 50));
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);
   // The lock is released when the window closes.
   EXPECT_FALSE(PostingProtocol::lockHolder().has_value());
+}
+
+// A check whose PDF cannot be stored is kept where the message says, in a folder that is not taken
+// for the folder of a run left behind, which the next run (of any later program) removes.
+TEST_F(Printing, AChecksPdfThatCannotBeStoredStaysWhereTheUserIsTold) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  const std::string blocked = path() + ".blocked";   // a file where the attachment folder should be
+  std::FILE* f = std::fopen(blocked.c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fclose(f);
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.AttachmentFolder = blocked; });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // "The PDF of check 1001 could not be stored; it is kept as ..."
+    drv.answer(1);   // "1 check(s) posted ..."
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001"}));
+  std::string kept;
+  for (const auto& m : drv.shown())
+    if (const auto at = m.find("is kept as "); at != std::string::npos) kept = m.substr(at + 11, m.size() - at - 12);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  EXPECT_NE(std::filesystem::path(kept).parent_path().filename().string().rfind("CheckRun-", 0), 0u) << kept;
+}
+
+// Continuing without reprinting posts every check printed, one moved to the reprint list too.
+TEST_F(Printing, ContinuingWithoutReprintingPostsEveryPrintedCheck) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(2);   // "Did all checks print properly?" No
+    drv.onOpen("Reprint Checks", [](ui::Screen& r) {
+      r.choose("?REPRINTTYPE", 2);   // individual checks
+      r.select("?LIST1", 2);
+      r.press("?ADD");
+      EXPECT_EQ(r.rows("?LIST2").size(), 1u);
+      r.press("?CONTINUE");
+    });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);   // posted
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1002", "1003"}));
+  EXPECT_EQ(nextCheckNumber(), 1004);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 TEST_F(Printing, UndoingTheRunLeavesThePaymentsPending) {
@@ -518,25 +637,26 @@ TEST_F(Printing, AnEftRunWithoutTheCompanysAchIdIsRefusedBeforePrinting) {
 }
 
 // A transfer larger than the bank file's entry holds stops the run in the window before anything
-// prints, naming the vendor and the amount; nothing is kept or posted.
+// is asked or printed, naming the vendor and the amount: no paper prompt, nothing kept or posted.
 TEST_F(Printing, ATransferTooLargeForTheBankFileStopsTheRunBeforeItPrints) {
   TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
   selected({.vendor = 3}, {{twkap::kAchEntryLimitCents + 1}}, pay::Eft);
   openingBalances();
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.BankLine1 = "First Quarry Bank"; });
   const size_t ledger = all<GLTransRecord>("GLTrans").size();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-    drv.answer(1);
     drv.answer(1);
     s.press("?OKBUTTON");
     EXPECT_EQ(s.title(), "Check Printing") << "nothing printed: the window stays";
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
-  EXPECT_TRUE(shownWith({"The transfer of 100,000,000.00 to vendor 3 (", "is larger than a bank file's entry holds (99,999,999.99 at most)"}))
-      << ::testing::PrintToString(drv.shown());
+  ASSERT_FALSE(drv.shown().empty());
+  EXPECT_NE(drv.shown().front().find("The transfer of 100,000,000.00 to vendor 3 ("), std::string::npos)
+      << "the first thing said: " << ::testing::PrintToString(drv.shown());
+  EXPECT_TRUE(shownWith({"is larger than a bank file's entry holds (99,999,999.99 at most)"})) << ::testing::PrintToString(drv.shown());
+  for (const auto& w : drv.opened()) EXPECT_EQ(w.find("Switch to"), std::string::npos) << "asked for paper: " << w;
   EXPECT_TRUE(all<APCHistRecord>("APCHist").empty()) << "no form kept as printed";
   EXPECT_EQ(all<GLTransRecord>("GLTrans").size(), ledger) << "nothing posted";
   for (const auto& p : payments()) EXPECT_NE(p.Posted, 1);
@@ -729,7 +849,22 @@ TEST_F(Printing, WithNoCurrentPeriodTheChosenPeriodMayBecomeTheCurrentOne) {
   });
   ASSERT_EQ(all<SystemsRecord>("Systems").size(), 1u);
   ASSERT_EQ(all<SystemsRecord>("Systems")[0].CurrentFP.value(), rt::Decimal());
+  // the company's periods (made by the fixture) described
+  update<GLFiscalRecord>("GLFiscal", [](GLFiscalRecord&) { return true; }, [](GLFiscalRecord& f) {
+    f.Description = "Period " + std::to_string((long long)f.FiscalPeriod.value().scaledTo(0)) + " of the books";
+  });
+  // the period proposed is the one the check date falls in, shown with its own description
+  std::string held, description;
+  for (const auto& f : all<GLFiscalRecord>("GLFiscal"))
+    if (f.StartDate <= rt::today() && rt::today() <= f.EndDate) {
+      held = std::to_string((long long)f.FiscalPeriod.value().scaledTo(0));
+      description = rt::clip(f.Description.str());
+    }
+  ASSERT_FALSE(held.empty());
+  ASSERT_FALSE(description.empty());
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(rt::clip(rt::left(s.text("?POSTINGFP"))), held);
+    EXPECT_EQ(s.text("?POSTINGFPDESC"), description);
     s.type("?POSTINGFP", "1");
     drv.answer(1);   // "Future Fiscal Period": Yes
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });

@@ -233,10 +233,14 @@ TEST_F(RunPaper, ACheckRunCancelledAfterPrintingSpoilsItsNumbers) {
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
-      drv.answer(1);   // "Do you really want to cancel the check run?" Yes
+      drv.answer(2);   // "Do you really want to cancel the check run?" No: the prompt stays
+      p.press("?CANCEL");
+      EXPECT_FALSE(p.manager().closing());
+      EXPECT_TRUE(wasShown("Confirm Cancel|Do you really want to cancel the check run?"));
+      drv.answer(1);   // Yes
+      drv.answer(1);   // "Spoiled Checks"
       p.press("?CANCEL");
     });
-    drv.answer(1);   // "Spoiled Checks"
     s.press("?OKBUTTON");
     EXPECT_EQ(s.rows("?LIST1").size(), 2u) << "the checks are listed again to be printed";
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1003") << "the next run starts past the spoiled numbers";
@@ -447,7 +451,10 @@ TEST_F(RunPaper, AnAlignmentCheckMovesTheFirstNumberPastNumbersOtherChecksHold) 
     EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), "1001");
     for (const Case& c : cases) {
       drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.onOpen("Switch to Plain Paper?", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper?", [](ui::Screen& p) {
+        EXPECT_TRUE(p.hidden("?CANCEL")) << "after a sample check there is no run to cancel";
+        p.press("?CONTINUE");
+      });
       drv.answer(c.answer);
       s.press("?ALIGNMENT");
       EXPECT_EQ(rt::clip(s.text("?FIRSTCHECK")), c.first);

@@ -61,14 +61,20 @@ inline CheckLayoutResult testLayout(const CheckLayoutCall& call) {
   return writePages(pages, call.pdfFile);
 }
 
-inline CheckLayoutResult testContinuation(const CheckLayoutCall& call) {
+// `perPage` lines of a check at most on one page (0: no limit); a check's further page is headed
+// "<type> <number> continued".
+inline CheckLayoutResult testContinuation(const CheckLayoutCall& call, size_t perPage = 0) {
   std::vector<std::vector<std::string>> pages;
   auto& run = call.run;
   run.ContinuationPageQueue.clear();
+  std::string head;
   for (const auto& l : run.ContinuationQueue) {
     if (!l.checkNo.empty()) {
       pages.push_back({"Continued from " + l.type + " " + l.checkNo});
       run.ContinuationPageQueue.push_back({l.checkNo, uint16_t(pages.size()), l.type});
+      head = l.type + " " + l.checkNo;
+    } else if (perPage && pages.back().size() > perPage) {
+      pages.push_back({head + " continued"});
     }
     pages.back().push_back(l.invoiceNo + " " + l.description);
   }
@@ -82,7 +88,7 @@ struct TestLayouts {
     for (const std::string& n : {name_, std::string("PrintAPCheckContinuation")})
       if (const CheckLayout* real = findCheckLayout(n)) saved_.push_back({n, *real});
     registerCheckLayout(name_, testLayout);
-    registerCheckLayout("PrintAPCheckContinuation", testContinuation);
+    registerCheckLayout("PrintAPCheckContinuation", [](const CheckLayoutCall& c) { return testContinuation(c); });
   }
   ~TestLayouts() {
     unregisterCheckLayout(name_);

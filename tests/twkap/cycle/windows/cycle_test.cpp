@@ -627,7 +627,8 @@ void WholeCycle::fromPurchaseOrderToVoidedCheck() {
     EXPECT_NE(said().find("Bank File Made Before|A bank file of journal " + std::to_string(run.journalNo) + " was made before"),
               std::string::npos);
     EXPECT_NE(said().find(run.achFile + "|        (made by "), std::string::npos) << "who made the lost file";
-    EXPECT_NE(said().find("on workstation " + twkap::bankFileStation() + "; no longer in the folder)"), std::string::npos)
+    const std::string station = twkap::bankFileStation(), machine = station.substr(0, station.find('~'));
+    EXPECT_NE(said().find("on workstation " + machine + "; no longer in the folder)"), std::string::npos)
         << "made here and gone";
   }
 

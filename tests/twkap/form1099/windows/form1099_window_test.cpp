@@ -1,7 +1,9 @@
 // "1099 Printing Options" from the Reports menu over vendors paid by a real check run: the
 // recalculation, tagging, the electronic filing file, the 1099-NEC forms to PDF, the history form's
 // change note and the vendor form's 1099 preview with its hand allocation.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,7 +59,7 @@ class Windows1099 : public form1099_test::PayerCompany {
   // "Print" of the options window with every vendor tagged, paid and unpaid alike, and the final
   // return ticked: the 1099-NEC and the 1099-MISC forms, then their 1096 forms, each to a PDF file;
   // answers the three files.
-  std::vector<std::string> formSet() {
+  std::vector<std::string> formSet(const std::function<void(ui::Screen&)>& more = {}) {
     std::vector<std::string> pdfs;
     ui::Driver d;
     auto toPdf = [&](const char* name, bool loadMessage) {
@@ -76,6 +78,7 @@ class Windows1099 : public form1099_test::PayerCompany {
       s.check("?APL:PayStatusReady", true);
       s.check("?APL:PayStatusPaid", true);
       s.check("?APL:DuplicateNumber", true);
+      if (more) more(s);
       toPdf("nec.pdf", true);
       toPdf("misc.pdf", true);
       d.answer(1);   // load two 1096 forms
@@ -288,9 +291,29 @@ TEST_F(Windows1099, TheCountryOnTheVendorsFormMakesAForeignPayeeInTheFilingFile)
 // The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.
 TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 2; }, [](APHistRecord& h) { h.Box7 = rt::Decimal(1); });
-  const std::vector<std::string> pdfs = formSet();
+  const std::vector<std::string> pdfs = formSet([](ui::Screen& s) {
+    s.choose("?APL:NameTo", "Lower");   // the 1096 three space lines down
+    s.type("?APL:RefFrom", "-2");       // its type marks two tenths of an inch to the left
+  });
   ASSERT_EQ(pdfs.size(), 3u);
   const std::string nec = twk_test::pdfText(pdfs[0]), misc = twk_test::pdfText(pdfs[1]), t1096 = twk_test::pdfText(pdfs[2]);
+  // where the 1096 prints: the height moves the whole form, the nudge its type marks alone
+  {
+    const auto& page = f1099::pageFile("1096");
+    const auto& band = *page.band("DetailBand");
+    const int down = 3 * page.band("Space")->height;
+    const auto words = twk_test::pdfWords(pdfs[2]);
+    // a word of the first 1096 where the field, moved by `nudge` thousandths of an inch, prints it
+    const auto near = [&](const char* field, int nudge) {
+      const auto* i = band.item(field);
+      return std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& w) {
+        return w.page == 1 && std::abs(w.x0 - (i->x + nudge) * 0.072) < 1 && std::abs(w.y0 - (i->y + down) * 0.072) < 1.5;
+      });
+    };
+    EXPECT_TRUE(near("SYS:FedTaxID", 0)) << "the payer's id three space lines down";
+    EXPECT_TRUE(near("MiscPrinted", -200) || near("NecPrinted", -200)) << "the type mark nudged";
+    EXPECT_TRUE(near("FinalReturn", 0)) << "the final return's mark stays";
+  }
   EXPECT_NE(nec.find("Vendor 1"), std::string::npos);
   EXPECT_NE(nec.find("12-3456789"), std::string::npos) << "the IRS copy carries the whole id unless masking is asked";
   EXPECT_NE(misc.find("Vendor 2"), std::string::npos);

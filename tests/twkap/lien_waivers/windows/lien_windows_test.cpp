@@ -127,10 +127,18 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
     pdfFrom(d, pdf("progress.pdf"));
     pdfFrom(d, pdf("final.pdf"));
     s.press("?Print");
+    // Print's pop-up menu: straight to the printer, no preview, for this print only
+    s.check("?UnconditionalFinal", false);
+    d.answerMenu(2);   // "Print Report Directly to Default Printer"
+    d.onOpen("Printing Report", [](ui::Screen&) {});
+    d.answerPrinter("PDF:" + pdf("printed.pdf"));
+    s.click("?Print", 2, 2, ui::MouseRight);
+    EXPECT_EQ(GLO.PrintPreview, 1) << "the next print previews again";
     s.close();
   });
   entry->run();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_NE(twk_test::pdfText(pdf("printed.pdf")).find("CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"), std::string::npos);
   const std::string progress = twk_test::pdfText(pdf("progress.pdf"));
   for (const char* want :
        {"CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", "NOTICE: THIS DOCUMENT WAIVES THE CLAIMANT'S LIEN",

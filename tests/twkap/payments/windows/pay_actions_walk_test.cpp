@@ -48,6 +48,35 @@ class Actions : public PayCompany {
   ui::Driver drv;
 };
 
+// Select All goes down the list as it is shown: the vendors it passes over are named in the order
+// of the rows (by name here), not in the order the invoices were entered.
+TEST_F(Actions, SelectAllNamesTheVendorsItPassesOverInTheListsOrder) {
+  vendor(3, [&](APVendorRecord& v) { v.LiabCompliance = "N"; });
+  vendor(2, [&](APVendorRecord& v) {
+    v.WarnInvoice = 1;
+    v.WCompFile = 1;
+    v.WCompExpire = kToday - 3;
+  });
+  const uint32_t third = posted({.vendor = 3}, {{5000}});    // entered first, listed second
+  const uint32_t second = posted({.vendor = 2}, {{4000}});
+  ASSERT_LT(third, second);
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    ASSERT_LT(rowOf(s, second), rowOf(s, third));
+    drv.answer(1);
+    const size_t shownBefore = drv.shown().size();
+    s.press("?SelectAll");
+    std::string skipped;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i)
+      if (drv.shown()[i].find("Invoices Were Skipped") != std::string::npos) skipped = drv.shown()[i];
+    const size_t two = skipped.find("Vendor 2"), three = skipped.find("Vendor 3");
+    ASSERT_NE(two, std::string::npos) << skipped;
+    ASSERT_NE(three, std::string::npos) << skipped;
+    EXPECT_LT(two, three) << skipped;
+    s.close();
+  });
+  APPaySelect();
+}
+
 // The caller's selection in ReportFilter comes back whole from the hand payment dialog, after its
 // account lookup too (it is not cut to its first 50 characters).
 TEST_F(Actions, TheHandPaymentDialogGivesTheCallersSelectionBackWhole) {

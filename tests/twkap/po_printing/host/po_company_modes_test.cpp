@@ -25,6 +25,8 @@
 #include "admin_windows.h"
 #include "command.h"
 #include "report/pagefile.h"
+#include "report/preview.h"
+#include "report/page_check.h"
 #include "report/report.h"
 #include "smtp_responder.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
@@ -523,8 +525,10 @@ TEST_F(POCompanyModes, TheLogoPrintsByTheLayoutAndSizeSetInCompanySettings) {
 
   const Printed left = print("C", 150);
   ASSERT_TRUE(left.image && left.name);
-  EXPECT_NEAR(left.image->w, image.w * 3 / 2, 2) << "at 150 percent";
-  EXPECT_NEAR(left.image->h, image.h * 3 / 2, 2);
+  // at 150 percent, as large as the room beside the company's name lets it, in its proportions
+  EXPECT_GT(left.image->w, image.w) << "larger than at 100 percent";
+  EXPECT_LE(left.image->w, image.w * 3 / 2 + 2);
+  EXPECT_NEAR(double(left.image->w) / left.image->h, double(image.w) / image.h, 0.02);
   EXPECT_LE(left.image->x, image.x) << "moved to the left as far as the page lets it";
   EXPECT_GT(left.name->x, left.image->x + left.image->w) << "the name beside the logo";
   EXPECT_NE(left.name->x, name.x);
@@ -547,6 +551,74 @@ TEST_F(POCompanyModes, TheLogoPrintsByTheLayoutAndSizeSetInCompanySettings) {
     size->setValue(400);
     EXPECT_EQ(size->value(), 250);
   });
+}
+
+// A wide, a tall and a small logo at every layout code and at the sizes the window offers, from the
+// least to the most: every page of the PO passes the page check (no text under the logo or over
+// another, none cut or past the paper); the logo keeps its proportions, a tall one takes the height
+// its size asks for, and the header makes room below it.
+TEST_F(POCompanyModes, EveryLogoLayoutAndSizeLeavesEveryTextOfThePageWhole) {
+  const uint32_t poid = companyWithAnOrder(kModes[1]);
+  const fs::path folder = fs::path(attachmentFolder(readCompanySettings()));
+  fs::create_directories(folder);
+  const struct {
+    const char* name;
+    int w, h;   // pixels, at 96 to the inch
+  } logos[] = {{"wide", 1200, 100}, {"tall", 80, 400}, {"small", 40, 20}};
+  int least = 0, most = 0;
+  companySettings([&](host::CompanyWindow& w) {
+    auto* size = w.findChild<QSpinBox*>("logoSize");
+    least = size->minimum();
+    most = size->maximum();
+  });
+  ASSERT_EQ(least, 50);
+  ASSERT_EQ(most, 250);
+  report::setPreviewHook([](report::PreviewControl& p) { p.press("Close"); });
+  for (const auto& logo : logos) {
+    const fs::path file = folder / (std::string(logo.name) + ".png");
+    QImage picture(logo.w, logo.h, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    for (const char* code : {"", "C", "L", "B", "N"})
+      for (int size = least; size <= most; size += 50) {
+        SCOPED_TRACE(std::string(logo.name) + " logo, layout '" + code + "', " + std::to_string(size) + " percent");
+        companySettings([&](host::CompanyWindow& w) {
+          type(w, "logoFile", file.string());
+          auto* layout = w.findChild<QComboBox*>("logoLayout");
+          layout->setCurrentIndex(layout->findData(QString(code)));
+          w.findChild<QSpinBox*>("logoSize")->setValue(size);
+        });
+        std::vector<report::Page> pages;
+        report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+          for (const auto& f : files) pages.push_back(report::readPage(f));
+        });
+        drv_.onOpen("Generating Report", [](ui::Screen&) {});
+        PrintSavedPO(poid);
+        report::setPageObserver(nullptr);
+        ASSERT_FALSE(pages.empty());
+        for (const auto& page : pages)
+          for (const auto& p : report::pageProblems(page)) ADD_FAILURE() << "page " << page.number << ": " << p.what;
+        const report::Record* image = nullptr;
+        const report::Record* vendor = nullptr;
+        for (const auto& r : pages[0].records) {
+          if (r.kind == report::RecordKind::Image) image = &r;
+          if (r.kind == report::RecordKind::Text && r.text == "VENDOR") vendor = &r;
+        }
+        const bool shown = std::string(code) != "B" && std::string(code) != "N";
+        ASSERT_EQ(image != nullptr, shown);
+        ASSERT_NE(vendor, nullptr);
+        if (!image) continue;
+        EXPECT_NEAR(double(image->w) / image->h, double(logo.w) / logo.h, double(logo.w) / logo.h * 0.02) << "its proportions";
+        EXPECT_GT(vendor->y, image->y + image->h) << "the vendor's box below the logo";
+        // step by step: at most 850 high, then the size; the width only as the room lets it
+        const double high = std::min(logo.h * 1000.0 / 96, 850.0) * size / 100;
+        EXPECT_LE(image->h, high + 2);
+        if (std::string(logo.name) != "wide") {
+          EXPECT_NEAR(image->h, high, 2) << "as high as its size asks";
+        }
+      }
+  }
+  report::setPreviewHook({});
 }
 
 // The signature set in Company, Users and a contact's e-mail address added on the vendor form: the

@@ -9,6 +9,7 @@
 #include "designed_forms.h"
 #include "designer/form.h"
 #include "fixture.h"
+#include "pdf/document.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/purchase_orders/printing/po_form_fields.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
@@ -78,12 +79,22 @@ TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
   EXPECT_NE(text.find(rt::clip(stored(mine).PONumber.str())), std::string::npos) << text;
   EXPECT_NE(text.find("Smith; John"), std::string::npos) << text;
   EXPECT_NE(text.find("Quarry Road Builders"), std::string::npos) << text;
+  const pdf::Document made = pdf::Document::open(DataPath.str() + "/mine.pdf");
+  EXPECT_EQ(made.info().title, "Purchase Order");
+  EXPECT_EQ(made.info().creator, "Kelvro Tarnwick");
   EXPECT_EQ(text.find("Other Vendor"), std::string::npos) << "Bob's PO is never on Adm's form\n" << text;
   EXPECT_EQ(text.find(" " + theirNumber + " "), std::string::npos) << text;
   // one row per line
   size_t lines = 0;
   for (size_t at = text.find("Anchor bolts"); at != std::string::npos; at = text.find("Anchor bolts", at + 1)) ++lines;
   EXPECT_EQ(lines, 2u);
+  // a PO without lines still prints: one row
+  const uint32_t bare = order(7, {});
+  const std::string bareText = printToPdf(bare, "bare.pdf");
+  EXPECT_NE(bareText.find(rt::clip(stored(bare).PONumber.str())), std::string::npos) << bareText;
+  size_t rows = 0;
+  for (size_t at = bareText.find("Smith; John"); at != std::string::npos; at = bareText.find("Smith; John", at + 1)) ++rows;
+  EXPECT_EQ(rows, 1u) << bareText;
 
   // a filter naming Bob's user still reads only Adm's own records: nothing prints
   saveForm(pp::kPOFormReport, "POP:UserID = 'BOB'");
@@ -186,6 +197,7 @@ TEST_F(DesignedForm, TheDesignerOpensOnlyForAnAdministrator) {
 TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   order(7, {line("2", 10.0)});
   const uint32_t other = order(8, {line("1", 4.0), line("3", 4.0)});
+  const uint32_t bare = order(8, {});   // no lines: listed on one row
   std::set<std::string> names;
   for (const auto& f : pp::poListFields()) names.insert(f.name);
   for (const char* offered : {"POM:PONumber", "POD:Text", "JCH:LotDescription", "APV:Aging120", "CompanyName"})
@@ -202,11 +214,14 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   drv.onOpen("Please Wait...", [](ui::Screen&) {});
   twkap::PrintPOListFM();
   const std::string text = twk_test::pdfText(pdf);
+  EXPECT_EQ(pdf::Document::open(pdf).info().title, "Purchase Order Listing");
+  EXPECT_EQ(pdf::Document::open(pdf).info().creator, "Kelvro Tarnwick");
   EXPECT_NE(text.find(rt::clip(stored(other).PONumber.str())), std::string::npos) << text;
   EXPECT_EQ(text.find("Smith; John"), std::string::npos) << "the filter leaves vendor 7 out\n" << text;
   size_t rows = 0;
   for (size_t at = text.find("Other Vendor"); at != std::string::npos; at = text.find("Other Vendor", at + 1)) ++rows;
-  EXPECT_EQ(rows, 2u) << "one row per line";
+  EXPECT_NE(text.find(rt::clip(stored(bare).PONumber.str())), std::string::npos) << text;
+  EXPECT_EQ(rows, 3u) << "one row per line, one for the PO without lines";
   // the PO form's layout is refused by the listing
   saveForm(pp::kPOFormReport, "", fields, pp::kDefaultPOListForm);
   drv.answer(1);

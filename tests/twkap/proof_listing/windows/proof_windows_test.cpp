@@ -513,6 +513,32 @@ TEST_F(ProofWindows, FormsFindJobsByNameCopyFromIntoToAndTakeDateAndCaseKeys) {
   twkap::UpdateGSTPSTLimits();
   EXPECT_EQ(got["gst date to"], today);
   EXPECT_EQ(got["customer to"], "9");
+
+  // the readability bars' colour, picked from its box: kept by OK only; no colour leaves the box
+  // unfilled, and the light green comes back at the next opening
+  APLimitsRecord g;
+  pr::primeFormat(g, pr::kGstFamily);
+  saved(g, "Bars");
+  std::vector<std::pair<int32_t, int32_t>> boxes;   // at the opening, after the pick
+  for (auto [item, close] : {std::pair{2, "?Cancel"}, {2, "?OK"}, {6, "?OK"}, {0, "?Cancel"}}) {
+    drv.onOpen("GST / PST Reporting", [&](ui::Screen& s) {
+      const auto rows = s.rows("?Browse:1");
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (!rows[r].empty() && rows[r][0] == "Bars") s.select("?Browse:1", int(r) + 1);
+      s.press("?Change");
+      s.close();
+    });
+    drv.onOpen("Changing a GST / PST Report  (Bars)", [&, item = item, close = close](ui::Screen& f) {
+      const int32_t opened = f.control("?BarColor").backColor();
+      drv.answerMenu(item);
+      f.press("?BarColor");
+      boxes.push_back({opened, f.control("?BarColor").backColor()});
+      f.press(close);
+    });
+    twkap::BrowseGSTPSTLimits();
+  }
+  const int32_t green = 14155735, blue = 16773345;
+  EXPECT_EQ(boxes, (std::vector<std::pair<int32_t, int32_t>>{{green, blue}, {green, blue}, {blue, ui::NoColor}, {green, green}}));
 }
 
 // The sales-tax report limited to a job, in a company outside Canada: each invoice's tax is what

@@ -228,8 +228,8 @@ TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
     EXPECT_EQ(f.control("?AttachTab").weight(), 700);
     EXPECT_FALSE(f.hidden("?Image")) << "the highlighted attachment is previewed";
     EXPECT_FALSE(f.hidden("?AttachmentClickRegion"));
-    f.press("?AttachmentClickRegion");
-    EXPECT_EQ(drv.openedDocuments().size(), 1u) << "a click on the preview opens it";
+    f.userClick("?Image");
+    EXPECT_EQ(drv.openedDocuments().size(), 1u) << "a click on the preview's picture opens it";
     f.press("?Cancel");
   });
   ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
@@ -444,7 +444,13 @@ TEST_F(Entry, TextLinesAndTheInvoicesThatReconcileThePO) {
   const PostingResult posted = built.postBatch();
   ASSERT_TRUE(posted.posted) << posted.problem;
   twk_test::CompanyBuilder::booksAgree("the invoice of the order");
+  POMasterRecord head;
+  ASSERT_TRUE(po::readPO(id, head));
+  ASSERT_EQ(head.Reconciled, 1);
   changePO(id, [&](ui::Screen& f) {
+    // a PO an invoice reconciles keeps its vendor; the rest of it can still be changed
+    for (const char* eq : {"?EnteredVendor", "?LocalVendorName", "?LookupVendor"}) EXPECT_TRUE(f.disabled(eq)) << eq;
+    for (const char* eq : {"?POM:Terms", "?POM:ShipToType", "?POM:FOB", "?OK"}) EXPECT_FALSE(f.disabled(eq)) << eq;
     EXPECT_EQ(f.control("?ReconTab").weight(), 700);
     ASSERT_EQ(f.rows("?Invoices").size(), 1u);
     EXPECT_EQ(f.cell("?Invoices", 1, 1), "INV-41");
@@ -618,6 +624,23 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
     EXPECT_FALSE(f.disabled("?POM:PONumber")) << "a new PO's number can be typed";
     f.press("?Cancel");
   });
+  // Without job cost the form ships to no job and asks for a Project in the Default Job's place.
+  struct Restore {
+    ~Restore() { twk_test::setCompanyModes(false, true); }
+  } restore;
+  for (const bool jobCost : {false, true}) {
+    SCOPED_TRACE(jobCost ? "job cost" : "no job cost");
+    twk_test::setCompanyModes(false, jobCost);
+    changePO(id, [&](ui::Screen& f) {
+      const std::vector<std::string> types =
+          jobCost ? std::vector<std::string>{"Job", "Vendor", "Customer", "Company", "Other"} : std::vector<std::string>{"Vendor", "Customer", "Company", "Other"};
+      EXPECT_EQ(f.control("?POM:ShipToType").items(), types);
+      EXPECT_EQ(f.hidden("?POM:DefaultJob"), !jobCost);
+      EXPECT_EQ(f.hidden("?LookupDefaultJob"), !jobCost);
+      EXPECT_EQ(f.hidden("?POM:ShipToProvince"), jobCost) << "the Project";
+      f.press("?Cancel");
+    });
+  }
 }
 
 }  // namespace

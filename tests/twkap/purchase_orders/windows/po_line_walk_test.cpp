@@ -219,6 +219,27 @@ TEST_F(LineWalk, AnItemPricesTheLineAtOnceItsStockUnitHasNoMinimumAndATextLineNo
 
 namespace {
 
+// A typed amount prices the line: by its quantity, or without one, gives the quantity at the price.
+TEST_F(LineWalk, ATypedAmountSetsThePriceOrTheQuantity) {
+  struct Case {
+    const char *qty, *price, *amount, *wantQty, *wantPrice;
+  } cases[] = {{"4", "10", "250", "4.0000", "62.5"}, {"0", "12.5", "250", "20.0000", "12.5"}};
+  PODetailRecord line = jobLine("1001", "010100L", "1", 10);
+  line.Description = "Forms";
+  const uint32_t id = newPO({line});
+  for (const Case& c : cases) {
+    changeLine(id, [&](ui::Screen& l) {
+      l.type("?Quantity", c.qty);
+      l.type("?UnitPrice", c.price);
+      l.type("?POD:TotalAmount", c.amount);
+      EXPECT_EQ(l.text("?Quantity"), c.wantQty) << c.qty;
+      EXPECT_NE(l.text("?UnitPrice").find(c.wantPrice), std::string::npos) << l.text("?UnitPrice");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "250.00") << c.qty;
+      l.press("?Cancel");
+    });
+  }
+}
+
 TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
   PODetailRecord line = jobLine("1001", "010100L", "1", 10);
   line.Description = "Forms";

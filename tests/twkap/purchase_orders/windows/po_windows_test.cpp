@@ -461,9 +461,30 @@ TEST_F(Windows, APackingSlipReceivesStock) {
       });
       EXPECT_NE(r.text("?POM:PreTaxAmount").find("60.00"), std::string::npos);
       EXPECT_TRUE(r.hidden("?POM:DeliveryDateRow")) << "a date the company does not use";
-      drv.answer(1);
-      r.press("?More");
-      EXPECT_TRUE(showed("Additional Vendor Info"));
+      // "&More": the vendor's address block, its blank lines left out; the fax line ends without a
+      // line break, so a contact follows after one empty line
+      struct More {
+        const char *address2, *phone, *fax, *contact, *text;
+      } more[] = {{"Unit 4", "555-0100", "555-0101", "Pat Lee",
+                   "Acme Supply|12 Mill Rd|Unit 4|Riverton, ON  K0K 1A0||Phone: 555-0100|Fax:      555-0101||Contact: Pat Lee"},
+                  {"", "", "", "", "Acme Supply|12 Mill Rd|Riverton, ON  K0K 1A0||"},
+                  {"", "", "555-0101", "Pat Lee", "Acme Supply|12 Mill Rd|Riverton, ON  K0K 1A0||Fax:      555-0101||Contact: Pat Lee"},
+                  {"", "555-0100", "", "Pat Lee", "Acme Supply|12 Mill Rd|Riverton, ON  K0K 1A0||Phone: 555-0100|||Contact: Pat Lee"}};
+      for (const More& m : more) {
+        change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; }, [&](APVendorRecord& v) {
+          v.Address = "12 Mill Rd";
+          v.Address2 = m.address2;
+          v.City = "Riverton";
+          v.State = "ON";
+          v.Zip = "K0K 1A0";
+          v.Phone = m.phone;
+          v.Fax = m.fax;
+          v.Contact = m.contact;
+        });
+        drv.answer(1);
+        r.press("?More");
+        EXPECT_EQ(drv.shown().back(), std::string("message|Additional Vendor Info|") + m.text);
+      }
       r.select("?Lines", 1);
       r.press("?Change");
       EXPECT_NE(r.cell("?Lines", 1, 6).find("1.00"), std::string::npos) << "this packing slip";
@@ -514,6 +535,33 @@ TEST_F(Windows, APackingSlipLineIsCorrectedWhileTheSlipIsOpen) {
   EXPECT_EQ(onHand("BOLT"), dec("18"));
   EXPECT_EQ(stored().onOrder["BOLT"], dec("6"));
   EXPECT_EQ(stored(), expected());
+  // The close box keeps what was received but leaves the PO's header unwritten; OK writes it.
+  auto headerRevision = [id] {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    b.POID = id;
+    EXPECT_EQ(a.Fetch(POMasterRecord::KeyPOID), db::Level::Benign);
+    return b.revision();
+  };
+  for (const bool ok : {false, true}) {
+    int64_t before = 0;
+    drv.onOpen("Reconciling a Purchase Order", [&](ui::Screen& r) {
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& d) {
+        d.type("?POD:QtyThisPackSlip", "0.25");
+        d.press("?OK");
+      });
+      r.select("?Lines", 1).press("?Change");
+      before = headerRevision();   // the receipt is stored
+      ok ? r.press("?OK") : r.close();
+    });
+    POM.POID = id;
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOReconcile();
+    EXPECT_EQ(ui::GlobalResponse, ok ? ui::RequestCompleted : ui::RequestCancelled) << ok;
+    EXPECT_EQ(headerRevision() != before, ok) << (ok ? "OK stores the header" : "the close box stores nothing of the header");
+  }
+  EXPECT_EQ(onHand("BOLT"), dec("24")) << "each packing slip's receipt is kept";
 }
 
 // Opened to look only, the lists and forms of the packing slip change nothing; the line form takes

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -24,6 +25,11 @@
 #include "twkap/setup/job_setup.h"
 #include "twkap/setup/ledger_setup.h"
 #include "twkap/shared/files.h"
+#include "report/pagefile.h"
+#include "report/report.h"
+#include "twkap/subcontract_status/status_rules.h"
+#include "twkap/subcontract_status/windows/subcontract_windows.h"
+#include "rt/text.h"
 #include "ui/driver.h"
 
 namespace {
@@ -296,6 +302,191 @@ TEST_F(ManagerWindows, TheAgingOfAUserKeptToAManagersJobsLeavesOutAnotherManager
   EXPECT_EQ(printed.find("THEIRS-2"), std::string::npos) << printed;
   EXPECT_TRUE(told("|Job Manager|This report includes only the invoices of the jobs you manage")) << ::testing::PrintToString(drv_.shown());
   EXPECT_EQ(text("SELECT substr(\"Options\", 12, 2) FROM \"UserFile\" WHERE \"UserID\" = 'ADM'"), "01");
+}
+
+// The subcontract status detail and summary of a user Company, Users keeps to a project manager's
+// jobs, with the notice asked for and a report font of the user's own: each print tells the user
+// once, lists the subcontract of the manager's job (its contract as the job's budget line holds it)
+// and not another manager's, and prints it in the user's font and size.
+TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobsAndTheUsersFont) {
+  companySettings([&](host::CompanyWindow& w) {
+    w.findChild<QSpinBox*>("jobIdLength")->setValue(5);
+    w.findChild<QSpinBox*>("costCodeLength")->setValue(5);
+  });
+  twk_test::CompanyBuilder builder;
+  ASSERT_TRUE(builder.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Granite Steel"; }));
+  db::Buffer<JCCodeRecord> code("JCCode");
+  code.CostCode = "05000S";
+  code.Description = "Structural Steel";
+  ASSERT_EQ(setup::saveCostCode(code, true), "");
+  std::vector<uint32_t> managers;
+  for (const char* name : {"Dana Whitfield", "Lee Ortega"}) {
+    db::Buffer<PREmpRecord> e("PREmp");
+    e.Name = name;
+    e.ProjectManager = 1;
+    ASSERT_EQ(setup::saveEmployee(e, true), "");
+    managers.push_back(e.EmployeeID);
+  }
+  for (const auto& [job, manager, contract] : {std::tuple{"J1", managers[0], 1234500}, {"J2", managers[1], 6789000}}) {
+    db::Buffer<JCHeaderRecord> j("JCHeader");
+    j.JobID = job;
+    j.JobName = std::string("Job ") + job;
+    j.Active = 1;
+    ASSERT_EQ(setup::saveJob(j, true), "");
+    db::Buffer<JCCostRecord> l("JCCost");
+    l.JobID = job;
+    l.EntryMask = "05000S";
+    l.Description = std::string("Steel of ") + job;
+    l.OriginalBudget = rt::Decimal::fromScaled(contract, 2);
+    l.VendorNo = 1;
+    l.OriginalContract = rt::Decimal::fromScaled(contract, 2);
+    ASSERT_EQ(setup::saveBudgetLine(l, true), "");
+    ASSERT_EQ(setup::addJobManager(job, manager), "");
+  }
+  // Dana's, told, in a font of the user's own
+  std::string said;
+  QTimer::singleShot(0, main_.get(), [&] {
+    auto* w = main_->findChild<host::UsersWindow*>();
+    if (!w) return;
+    auto* employee = w->findChild<QComboBox*>("employee");
+    employee->setCurrentIndex(employee->findData(QVariant::fromValue(managers[0])));
+    w->findChild<QCheckBox*>("managedJobsOnly")->setChecked(true);
+    w->findChild<QCheckBox*>("managerNotice")->setChecked(true);
+    w->findChild<QComboBox*>("reportFont")->setCurrentText("Liberation Mono");
+    auto* size = w->findChild<QComboBox*>("reportFontSize");
+    size->setCurrentIndex(size->findData(7));
+    w->saveCurrent();
+    said = w->findChild<QLabel*>("message")->text().toStdString();
+    w->reject();
+  });
+  choose("HostUsers");
+  ASSERT_EQ(said, "The user ADM is saved.");
+  // the contracts of the jobs Dana manages, and of the others, as the records hold them
+  auto contracts = [&](bool managed) {
+    std::vector<std::string> out;
+    for (const auto& row : sql_->rows("SELECT c.\"OriginalContract\" FROM \"JCCost\" c WHERE c.\"VendorNo\" = 1 AND " +
+                                      std::string(managed ? "" : "NOT ") + "EXISTS (SELECT 1 FROM \"JCManager\" m WHERE m.\"JobID\" = "
+                                      "c.\"JobID\" AND m.\"EmployeeID\" = " + std::to_string(managers[0]) + ")")) {
+      const long long cents = std::stoll(row.at(0));
+      std::string t = std::to_string(cents / 100);
+      for (int at = int(t.size()) - 3; at > 0; at -= 3) t.insert(size_t(at), ",");
+      out.push_back(t + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100));
+    }
+    return out;
+  };
+  const std::vector<std::string> mine = contracts(true), others = contracts(false);
+  ASSERT_EQ(mine.size(), 1u);
+  ASSERT_EQ(others.size(), 1u);
+  for (const char* format : {"D", "S"}) {
+    SCOPED_TRACE(format);
+    APLimitsRecord f;
+    subcontract_status::primeFormat(f);
+    f.ReportTitle = std::string("Status ") + format;
+    f.ReportFormat = format;
+    std::string error;
+    ASSERT_TRUE(subcontract_status::saveFormat(f, nullptr, error)) << error;
+    std::vector<report::Page> pages;
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    const size_t before = drv_.shown().size();
+    drv_.answer(1);   // the notice
+    drv_.onOpen(std::string(format) == "D" ? "Progress..." : "Calculating Totals", [](ui::Screen&) {});
+    drv_.answer(std::string("Generate PDF File"));
+    drv_.answerFile((folder_ / (std::string("status-") + format + ".pdf")).string());
+    drv_.answer(std::string("&No"));
+    drv_.onOpen("Please Wait...", [](ui::Screen&) {});
+    APL = f;
+    ReportFilter = std::to_string(f.LimitID);
+    PRINTAPSUBSTATSERVER();
+    report::setPageObserver(nullptr);
+    const std::vector<std::string> shown(drv_.shown().begin() + long(before), drv_.shown().end());
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& m) { return m.rfind("message|Jobs Managed by You|This report shows only the jobs you manage.", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(shown);
+    ASSERT_FALSE(pages.empty());
+    std::vector<report::FontSpec> mineAt;
+    bool other = false;
+    for (const auto& page : pages)
+      for (const auto& r : page.records) {
+        if (r.kind != report::RecordKind::Text) continue;
+        if (rt::clip(r.text) == mine[0]) mineAt.push_back(page.fonts.at(r.font));
+        other = other || rt::clip(r.text) == others[0];
+      }
+    ASSERT_FALSE(mineAt.empty()) << "the contract of Dana's job, " << mine[0];
+    EXPECT_FALSE(other) << "another manager's job: " << others[0];
+    for (const auto& font : mineAt) {
+      EXPECT_EQ(font.name, "Liberation Mono");
+      EXPECT_EQ(font.centiPoints, 700u) << "the user's size in place of the designed 8 points";
+    }
+  }
+}
+
+// Company, Users after Save shows the user as the file has it; Save again with nothing changed, in
+// the same window and in the window opened anew, changes nothing of the user's row.
+TEST_F(ManagerWindows, TheUsersWindowShowsTheSavedUserAndASecondSaveChangesNothing) {
+  for (const char* name : {"Dana Whitfield", "Lee Ortega"}) {
+    db::Buffer<PREmpRecord> e("PREmp");
+    e.Name = name;
+    e.ProjectManager = 1;
+    ASSERT_EQ(setup::saveEmployee(e, true), "");
+  }
+  const long long dana = number("SELECT \"EmployeeID\" FROM \"PREmp\" WHERE \"Name\" = 'Dana Whitfield'");
+  const std::string row = "SELECT \"EmployeeID\" || '|' || \"Options\" || '|' || \"TabRights\" || '|' || \"ReportFont\" || '|' || "
+                          "\"ReportFontSize\" || '|' || \"MiddleInitial\" FROM \"UserFile\" WHERE \"UserID\" = 'ADM'";
+  struct Shown {
+    long long employee = -1;
+    bool kept = false, told = false;
+    std::string said;
+  };
+  auto seen = [](host::UsersWindow& w) {
+    Shown s;
+    s.employee = w.findChild<QComboBox*>("employee")->currentData().toLongLong();
+    s.kept = w.findChild<QCheckBox*>("managedJobsOnly")->isChecked();
+    s.told = w.findChild<QCheckBox*>("managerNotice")->isChecked();
+    s.said = w.findChild<QLabel*>("message")->text().toStdString();
+    return s;
+  };
+  std::vector<Shown> shown;
+  std::vector<std::string> rows;
+  QTimer::singleShot(0, main_.get(), [&] {
+    auto* w = main_->findChild<host::UsersWindow*>();
+    if (!w) return;
+    auto* employee = w->findChild<QComboBox*>("employee");
+    employee->setCurrentIndex(employee->findData(QVariant::fromValue(uint32_t(dana))));
+    w->findChild<QCheckBox*>("managedJobsOnly")->setChecked(true);
+    w->findChild<QCheckBox*>("managerNotice")->setChecked(true);
+    w->saveCurrent();
+    shown.push_back(seen(*w));
+    rows.push_back(text(row));
+    w->saveCurrent();   // nothing changed
+    shown.push_back(seen(*w));
+    rows.push_back(text(row));
+    w->reject();
+  });
+  choose("HostUsers");
+  QTimer::singleShot(0, main_.get(), [&] {
+    auto* w = main_->findChild<host::UsersWindow*>();
+    if (!w) return;
+    shown.push_back(seen(*w));
+    w->saveCurrent();
+    rows.push_back(text(row));
+    w->reject();
+  });
+  choose("HostUsers");
+  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(number("SELECT \"EmployeeID\" FROM \"UserFile\" WHERE \"UserID\" = 'ADM'"), dana);
+  EXPECT_EQ(text("SELECT substr(\"Options\", 12, 2) FROM \"UserFile\" WHERE \"UserID\" = 'ADM'"), "01");
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i].employee, dana) << "the employee on file";
+    EXPECT_TRUE(shown[i].kept);
+    EXPECT_TRUE(shown[i].told);
+    EXPECT_EQ(rows[i], rows[0]) << "the user's row as the first save left it";
+  }
+  EXPECT_EQ(shown[0].said, "The user ADM is saved.");
 }
 
 // Only an administrator saves a user's linked employee.

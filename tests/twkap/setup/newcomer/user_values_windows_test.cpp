@@ -133,13 +133,13 @@ TEST_F(UserValues, TheReportFontSetForTheUserIsTheListsFont) {
   EXPECT_EQ(users([](host::UsersWindow& w) {
               w.findChild<QComboBox*>("reportFont")->setCurrentText("Liberation Mono");
               auto* size = w.findChild<QComboBox*>("reportFontSize");
-              size->setCurrentIndex(size->findData(10));
+              size->setCurrentIndex(size->findData(7));
             }),
             "The user ADM is saved.");
   const report::FontSpec users = print("users.pdf");
   EXPECT_EQ(users.name, "Liberation Mono");
   if (designed.centiPoints == 800) {
-    EXPECT_EQ(users.centiPoints, 1000u) << "the small print takes the user's size";
+    EXPECT_EQ(users.centiPoints, 700u) << "the small print takes the user's size";
   }
   // "(standard)" gives the designed font back
   this->users([](host::UsersWindow& w) {

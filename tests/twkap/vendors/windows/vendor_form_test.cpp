@@ -198,9 +198,11 @@ TEST_F(VendorFormWindow, DroppedFilesAreAttachedOnlyOnTheAttachmentsTab) {
     EXPECT_EQ(s.control("?Tab:9").weight(), 700);
     s.select("?ImageList", 1).press("?OpenImage");
     EXPECT_EQ(d.openedDocuments().size(), 1u);
+    s.userClick("?Image");
+    EXPECT_EQ(d.openedDocuments().size(), 2u) << "a click on the preview's picture opens the document";
     d.answer(ui::ButtonOk);
     s.select("?ImageList", 2).press("?OpenImage");
-    EXPECT_EQ(d.openedDocuments().size(), 1u) << "a script is never run";
+    EXPECT_EQ(d.openedDocuments().size(), 2u) << "a script is never run";
     d.answer("&Yes");
     s.press("?DeleteImage");
     EXPECT_EQ(s.rows("?ImageList").size(), 1u);

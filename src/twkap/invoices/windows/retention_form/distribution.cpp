@@ -15,7 +15,8 @@ class PaymentPart : public RetentionPart {
     auto figure = [this](const char* eq, rt::Decimal& v, int width) {
       win.entry(eq, "", ui::use(v, width > 40 ? "@n-15.2" : "@n-10.2")).width(width).readOnly();
     };
-    auto noPercent = [this] { win.prompt("", "").width(40); };
+    int blank = 0;   // the empty cells of the percent column
+    auto noPercent = [this, &blank] { win.prompt("?NoPercent:" + std::to_string(++blank), "").width(40); };
     win.row("", " ");
     win.prompt("?AmountHead", "Amount").width(62);
     win.prompt("?PercentHead", "Percent").width(40);
@@ -36,15 +37,23 @@ class PaymentPart : public RetentionPart {
       figure(quantityEq, *quantityV, 62);
       win.end();
     }
-    win.row();
-    win.entry("?RetainedAmount", "Retained to Date", ui::use(form.retained_, "@n-15.2")).readOnly();
+    // under the amounts: what the contract's invoices hold back, and what this invoice pays of it
+    win.row("", "Retained to Date");
+    figure("?RetainedAmount", form.retained_, 62);
     win.button("?VIEWSUBCONTRACT", "View Subcontract Information");
     win.end();
     win.row("", "Retention to be Paid");
+    win.entry("?THISINVOICEAMOUNT", "", ui::use(form.amount_, "@n-15.2")).width(62);
     win.prompt("?RequiredAmount", "*");
-    win.entry("?THISINVOICEAMOUNT", "", ui::use(form.amount_, "@n-15.2"));
     win.end();
     win.end();
+    // A number keeps the width its picture shows, so the headings and the empty cells take the
+    // width of their column's entries: each heading stands over its column.
+    auto widthOf = [this](const char* eq) { return win[eq].pos().w; };
+    win["?AmountHead"].width(widthOf("?OriginalBudget")).right();
+    win["?PercentHead"].width(widthOf("?PriorBillingPercent")).right();
+    win["?QuantityHead"].width(widthOf("?OriginalUnitBudget")).right();
+    for (int n = 1; n <= blank; ++n) win["?NoPercent:" + std::to_string(n)].width(widthOf("?PriorBillingPercent"));
   }
 
   void Wire() override {

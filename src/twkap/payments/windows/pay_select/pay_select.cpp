@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <set>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -391,10 +392,16 @@ void PaySelect::showReport(const pay::SelectAllReport& r) {
 
 // The rows of a Shift+click range, the tagged invoices, or every listed invoice.
 std::vector<uint32_t> PaySelect::listed() {
-  std::vector<uint32_t> out;
   if (!range_.empty()) return std::exchange(range_, {});
-  for (int64_t t : list_->taggedIds()) out.push_back(uint32_t(t));
-  if (out.empty()) out = pay::openInvoiceIds([this](const APInvRecord& i) { return keep(i); });
+  // The tagged rows, or every row when none is tagged, in the order the list shows them: the
+  // actions on many invoices ask and report vendor by vendor as the user sees them.
+  const std::vector<int64_t> tagged = list_->taggedIds();
+  const std::set<int64_t> wanted(tagged.begin(), tagged.end());
+  std::vector<uint32_t> out;
+  src_.read(nullptr, true, true, [&](const ui::Pos&) {
+    if (wanted.empty() || wanted.count(API.InvoiceID)) out.push_back(API.InvoiceID);
+    return true;
+  });
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "report/preview.h"
 #include "rt/text.h"
+#include "twkap/frame/windows/pdf_report.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/shared/globals.h"
 #include "ui/services.h"
@@ -32,6 +33,26 @@ void openDesignedFilter(const designer::CompiledForm& form) {
   if (!form.openFilter(why)) ui::message(why, "", ui::Icon::Hand);
 }
 }  // namespace
+
+bool DesignedReportHost::WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) {
+  if (pdfTitle_.empty()) return StandardReportHost::WritePdf(pages, fileName, view);
+  return writeDesignedPdf(Landscape(), pages, fileName, view, pdfTitle_);
+}
+
+bool writeDesignedPdf(bool landscape, const std::vector<std::string>& pages, const std::string& fileName, bool view,
+                      const std::string& title) {
+  PdfReportGenerator g;
+  g.InitFromReport(landscape, fileName, "", 1, 0);
+  g.SetPaper(0, 0);
+  g.SetTitle(title);
+  g.SetCreator("Kelvro Tarnwick");
+  g.SetRunApp(view);
+  const bool ok = g.GeneratePdf(pages, true, 0, 0);
+  const std::string why = g.LastError();
+  g.Reset();
+  if (!ok) ui::message("The PDF file was not written.|" + fileName + (why.empty() ? "" : "|" + why), "PDF", ui::Icon::Exclamation);
+  return ok;
+}
 
 void printDesignedRows(const designer::CompiledForm& form, report::Report& report, size_t count,
                        const std::function<void(size_t)>& load) {

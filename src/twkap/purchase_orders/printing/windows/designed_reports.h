@@ -59,12 +59,19 @@ class DesignedReportHost : public StandardReportHost {
   std::vector<std::string> Pages() override { return report_ ? report_->pages() : std::vector<std::string>{}; }
   int Copies() const override { return report_ ? report_->copies() : 1; }
   bool OffersExport() const override { return false; }
+  // A designed report's PDF names itself: its title (pdfTitle_) and the suite as its creator.
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override;
 
  protected:
+  std::string pdfTitle_;
   bool read_ = false, told_ = false;
   std::unique_ptr<designer::CompiledForm> form_;
   std::unique_ptr<report::Report> report_;
 };
+
+// A designed form's PDF under its title, with the suite as its creator (a failure said in words).
+bool writeDesignedPdf(bool landscape, const std::vector<std::string>& pages, const std::string& fileName, bool view,
+                      const std::string& title);
 
 // A company's designed form ready to print, or why it cannot be used and the message's title.
 struct CompanyForm {

@@ -490,6 +490,7 @@ class DesignedListing : public DesignedReportHost {
   DesignedListing() {
     CompanyForm f = companyListing(data_);
     form_ = std::move(f.compiled);
+    pdfTitle_ = "Purchase Order Listing";
   }
   std::string ProcedureName() const override { return pp::kPOListFormReport; }
   std::string PrimaryFileName() const override { return "POMaster"; }

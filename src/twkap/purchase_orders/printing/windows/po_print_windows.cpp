@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -198,6 +199,51 @@ Logo companyLogo(const SystemsRecord& sys) {
   return logo;
 }
 
+// The logo in the header's top left corner at its size, the company's lines beside it and the rest of
+// the header below its foot, so that every text of the header stays whole: a logo wider than the
+// room left of the title beside the company's lines is made smaller to that width, keeping its
+// proportions.
+void placeLogo(report::Band& h, const Logo& logo) {
+  constexpr int kTitleColumn = 5000;   // "PURCHASE ORDER", the number and the issue date lie right of this
+  constexpr int kGap = 150;
+  constexpr int kBelow = 1050;         // the top of the vendor and ship-to boxes as designed
+  const char* const company[] = {"?CompanyName", "?BILLTO1", "?BILLTO2", "?BILLTO3", "?BILLTO4"};
+  const bool companyLines = logo.code != "L" && logo.code != "B";
+  if (!companyLines)
+    for (const char* n : company) h.control(n).hidden = true;
+  auto& img = h.control("?Logo");
+  img.hidden = logo.file.empty();
+  img.text = logo.file;
+  if (img.hidden) return;
+  int need = 0;   // the widest of the company's lines
+  if (companyLines)
+    for (const char* n : company)
+      if (const auto& c = h.control(n); !rt::clip(c.text).empty())
+        need = std::max(need, int(std::ceil(report::textWidth(c.font, c.text))) + 20);
+  const int room = kTitleColumn - (companyLines ? kGap + need : 0);
+  double w = logo.width, ht = logo.height;
+  if (w > room && room > 0) ht = ht * room / w, w = room;
+  img.x = 0;   // as far left as the page lets it ('C' asks for it further left still)
+  img.y = 0;
+  img.width = std::max(1, int(w));
+  img.height = std::max(1, int(ht));
+  // the company's lines beside the logo: where designed unless the logo reaches them, or right
+  // beside it with 'C'
+  if (companyLines) {
+    const int x = std::max(logo.code == "C" ? 0 : h.control("?CompanyName").x, img.x + img.width + kGap);
+    for (const char* n : company) {
+      h.control(n).x = x;
+      h.control(n).width = kTitleColumn - x;
+    }
+  }
+  // the boxes and everything under them below the logo's foot
+  const int down = std::max(0, img.y + img.height + kGap - kBelow);
+  if (down == 0) return;
+  for (auto& c : h.controls)
+    if (c.y >= kBelow) c.y += down;
+  h.height += down;
+}
+
 // Splits a text line's text into printed lines of at most `width` characters, at blanks.
 std::vector<std::string> wrap(const std::string& text, size_t width) {
   std::vector<std::string> out;
@@ -361,21 +407,7 @@ class StandardForm : public StandardReportHost {
     auto& h = l.header;
     h.control("?CompanyName").text = clip(CompanyName.str()).substr(0, 40);
     for (size_t i = 0; i < 4; ++i) h.control("?BILLTO" + std::to_string(i + 1)).text = i < block.size() ? block[i] : "";
-    const Logo logo = companyLogo(sys_);
-    auto& img = h.control("?Logo");
-    img.hidden = logo.file.empty();
-    img.text = logo.file;
-    if (!logo.file.empty()) {
-      img.width = logo.width;
-      img.height = logo.height;
-      if (logo.code == "C") {
-        img.x = std::max(0, img.x - 270);
-        for (const char* n : {"?CompanyName", "?BILLTO1", "?BILLTO2", "?BILLTO3", "?BILLTO4"})
-          h.control(n).x = std::max(0, img.x + logo.width + 150);
-      }
-    }
-    if (logo.code == "L" || logo.code == "B")
-      for (const char* n : {"?CompanyName", "?BILLTO1", "?BILLTO2", "?BILLTO3", "?BILLTO4"}) h.control(n).hidden = true;
+    placeLogo(h, companyLogo(sys_));
     if (GENERIC) h.control("?JobLabel").hidden = true;
     l.footer.control("?FooterCompany").text = clip(CompanyName.str()).substr(0, 40);
     l.footer.control("?FooterMessage").text = clip(ReportFooterMessage.str());
@@ -554,6 +586,9 @@ class DesignedForm : public StandardForm {
   void OpenReport() override { report_ = std::make_unique<report::Report>(form_->layout()); }
   void PrintRecord() override {}
   std::pair<std::string, std::string> PdfButtons() const override { return {"Email PO (pdf)", "Generate PDF File"}; }
+  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
+    return writeDesignedPdf(Landscape(), pages, fileName, view, "Purchase Order");
+  }
   void EndReport() override {
     if (!report_) return;
     printDesignedRows(*form_, *report_, rows_.size(), [&](size_t i) { data_.load(records_[rows_[i].record], rows_[i].line); });

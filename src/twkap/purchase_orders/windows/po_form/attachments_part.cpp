@@ -33,6 +33,7 @@
 #include "twkap/stock_texts/windows/stock_texts.h"
 #include "twkap/vendors/windows/vendor_ui.h"
 #include "twkap/vendors/windows/vendor_windows.h"
+#include "twkap/vendors/windows/attachment_preview.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -169,9 +170,11 @@ class AttachmentsPart : public POFormPart {
     const ui::Rect own = win["?Image"].imageSize();
     const PreviewBox fit = fitAttachmentPreview(own.w, own.h, box);
     if (fit.w > 0 && fit.h > 0) {
-      win["?Image"].pos(fit.x, fit.y, fit.w, fit.h);
-      win["?AttachmentClickRegion"].pos(fit.x, fit.y, fit.w, fit.h);
+      // centred in the box's width, so the list beside it keeps its width; drawn at the fitted size
+      win["?Image"].pos(fit.x, fit.y, box.w, fit.h);
+      win["?Image"].image(win["?Image"].imageFile());
     }
+    coverPicture(form, "?Image", "?AttachmentClickRegion");   // a click on the picture opens it
     win["?AttachmentClickRegion"].unhide();
   }
 
