@@ -491,10 +491,7 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[ma
     // never overwritten
     if (ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) changed = invoiceChanged(ib.buf.rec(), inv);
     if (!ok(writeAsRead(ib, inv, read ? *read : ReadStamp{})))
-      return fail(writeRefusal(ib.buf, " Saving") + "|The invoice was not saved; the batch is as it was." +
-                  (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see "
-                                        "the other station's change."
-                                      : ""));
+      return fail(invoiceNotSavedText(writeRefusal(ib.buf, " Saving")));
   }
   const ReadStamp written = stampOf(ib.buf);
   // the activity log: an added invoice, or a changed one that differs from what was stored

@@ -105,10 +105,9 @@ ui::Level POForm::Init() {
   untagAllNotes();
   for (int k : {int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
   viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
-  // a stored PO is read as it stands now; one another workstation deleted meanwhile is not opened
-  POMasterRecord stored;
-  const bool found = req_ == ui::InsertRecord || po::readPO(POM.POID, stored);
-  if (found && req_ != ui::InsertRecord) POM = stored;
+  // a stored PO is read as it stands now, with its row; one another workstation deleted meanwhile is
+  // not opened
+  const bool found = req_ == ui::InsertRecord || po::placePO(POM.POID);
   prime();
   const ui::Level l = ModuleWindow::Init();
   if (!found && l == ui::Level::Benign) return ui::Level::Fatal;   // cancelled, the window never shown
@@ -291,8 +290,7 @@ void POForm::save() {
   if (changed) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
   furniture().RememberSaved();   // the history key's copy of the PO last saved
   // the PO as stored, in the buffer the calling list reads
-  POM = h_;
-  if (POMasterRecord stored; po::readPO(h_.POID, stored)) POM = stored;
+  if (!po::placePO(h_.POID)) POM = h_;
   if (printAfterSave_) PrintSavedPO(h_.POID);
   response = ui::RequestCompleted;
   if (isNew && po_ui::MOD().Reinsert) {
