@@ -33,8 +33,8 @@
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "server_clerk.h"
+#include "station_company.h"
 #include "station_process.h"
-#include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/retention_notes.h"
@@ -246,21 +246,30 @@ uint32_t poNumbered(const std::string& number) {
   return 0;
 }
 
-// The first note of a PO as the PO form's notes list reads it; its text typed (written at once, as
-// the note window's OK writes it).
-struct PONoteForm : HeldForm {
+// A note's form: the first note of a record as its notes list reads it (`listed`, with their rows);
+// its text typed.
+struct NoteForm : HeldForm {
   twkap::NotesRecord note;
   ReadStamp read;
+  virtual std::vector<twkap::NotesRecord> listed(const std::string& key, twkap::AsRead& rows) const = 0;
   std::string open(const std::string& key) override {
-    twkap::AsRead listed;
-    const auto notes = twkap::po::notesOf(poNumbered(key), &listed);
-    if (notes.empty()) return "no note of PO " + key;
+    twkap::AsRead rows;
+    const auto notes = listed(key, rows);
+    if (notes.empty()) return "no note of " + key;
     note = notes.front();
-    read = listed.of("Notes", note.RecordID);
+    read = rows.of("Notes", note.RecordID);
     return "";
   }
   void type(const std::string& t) override { note.Note = t; }
   std::string shown() const override { return rt::clip(note.Note.str()); }
+};
+
+// The first note of a PO as the PO form's notes list reads it (written at once, as the note window's
+// OK writes it).
+struct PONoteForm : NoteForm {
+  std::vector<twkap::NotesRecord> listed(const std::string& key, twkap::AsRead& rows) const override {
+    return twkap::po::notesOf(poNumbered(key), &rows);
+  }
   std::string save() override {
     shownMessages().clear();
     return twkap::po::changePONote(note, read, note.Heading.str(), note.Note.str()) ? "" : lastShown();
@@ -271,20 +280,11 @@ struct PONoteForm : HeldForm {
   }
 };
 
-// The first note of a retention payment invoice as its form's notes list reads it; its text typed.
-struct RetentionNoteForm : HeldForm {
-  twkap::NotesRecord note;
-  ReadStamp read;
-  std::string open(const std::string& key) override {
-    twkap::AsRead listed;
-    const auto notes = inv::retentionNotes(batchInvoice(key), &listed);
-    if (notes.empty()) return "no note of invoice " + key;
-    note = notes.front();
-    read = listed.of("Notes", note.RecordID);
-    return "";
+// The first note of a retention payment invoice as its form's notes list reads it.
+struct RetentionNoteForm : NoteForm {
+  std::vector<twkap::NotesRecord> listed(const std::string& key, twkap::AsRead& rows) const override {
+    return inv::retentionNotes(batchInvoice(key), &rows);
   }
-  void type(const std::string& t) override { note.Note = t; }
-  std::string shown() const override { return rt::clip(note.Note.str()); }
   std::string save() override {
     twk_test::BuilderAnswers a;
     return inv::saveRetentionNote(note, false, a, &read) ? "" : toldOf(a);
@@ -454,14 +454,7 @@ TEST(FormStationChild, DISABLED_Run) {
   company.setGlobals(userId, settings);
   inv::joinCompany();
   // as the program's start: the set-up records and how checks print are the administrators' to change
-  twkap::check_layouts::setCheckSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
-  twkap::setup::setSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
-  struct ForgetRight {
-    ~ForgetRight() {
-      twkap::check_layouts::setCheckSetupRight(nullptr);
-      twkap::setup::setSetupRight(nullptr);
-    }
-  } forgetRight;
+  const host::AdministratorRights rights(company);
   twkap::GlobalDate = 0;
   twk_test::CompanyBuilder b;
   std::map<std::string, std::unique_ptr<HeldForm>> forms;
@@ -600,12 +593,7 @@ class FormsAtTwoStations : public ::testing::Test {
   static void SetUpTestSuite() {
     db::routeFileCompaniesToTestServer("");   // the stations' own company file, also in the server pass
     made_ = (fs::current_path() / "forms-made").string();
-    fs::remove_all(made_);
-    host::DemoSize size;
-    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) {
-      host::generateDemoCompany(c, size);
-      c.addUserEntry("ADM", clerk(), kPassword);
-    });
+    twk_test::makeFileCompany(made_, kPassword);
   }
 
  protected:
@@ -615,15 +603,6 @@ class FormsAtTwoStations : public ::testing::Test {
     fs::copy(made_, folder_, fs::copy_options::recursive);
   }
   virtual ~FormsAtTwoStations() = default;
-  static host::UserEntry clerk() {
-    host::UserEntry e;
-    e.userId = "CLK";
-    e.firstName = "Cleo";
-    e.lastName = "Clerk";
-    e.changeVendors = e.postAPInvoices = e.instantChecks = e.changePONumbers = true;
-    e.paySelection = e.voidChecks = e.lienWaivers = e.voidInvoices = true;
-    return e;
-  }
   // Station "b" works as the clerk CLK, the others as the administrator ADM.
   static std::string userOf(const std::string& station) { return station == "b" ? "CLK" : "ADM"; }
   virtual std::unique_ptr<StationProcess> start(const std::string& name) {
@@ -632,21 +611,28 @@ class FormsAtTwoStations : public ::testing::Test {
                                             std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)});
   }
   // One answer of a fresh reader of the company's tables.
-  virtual std::string value(const std::string& sql) const {
-    sqlite3* h = nullptr;
-    std::string out = "(cannot open)";
-    if (sqlite3_open_v2((folder_ + "/company.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(h, 5000);
-      sqlite3_stmt* s = nullptr;
-      out = "(no answer)";
-      if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        out = t ? t : "";
-      }
-      sqlite3_finalize(s);
-    }
-    sqlite3_close(h);
-    return out;
+  virtual std::string value(const std::string& sql) const { return twk_test::fileValue(folder_ + "/company.db", sql); }
+
+  // Stations A, B (the clerk) and C, a retention payment invoice made at A ("ok " and its number in
+  // `release`), the newest PO's number, and a note added to each at A.
+  struct Three {
+    std::unique_ptr<StationProcess> a, b, c;
+    std::string release, po;
+  };
+  void startThree(Three& st) {
+    st.a = start("a");
+    st.b = start("b");
+    st.c = start("c");
+    st.release = st.a->ask("release");
+    ASSERT_EQ(st.release.rfind("ok ", 0), 0u) << st.release;
+    st.po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1");
+    ASSERT_EQ(st.a->ask("addnote ponote " + st.po), "ok");
+    ASSERT_EQ(st.a->ask("addnote retentionnote " + st.release.substr(3)), "ok");
+  }
+  static void expectToldOfAnotherStation(const std::string& told) {
+    std::string lower = told;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
   }
 
   // The forms of records two stations can save: A opens, the other station (the clerk where a clerk
@@ -654,14 +640,10 @@ class FormsAtTwoStations : public ::testing::Test {
   // is kept (a fresh open shows it), A is told that another station changed the record, nothing of
   // A's save is written, and A's form still holds what A typed.
   void aFormsSaveNeverLandsOnAnotherStationsSave() {
-    auto a = start("a");
-    auto b = start("b");
-    auto c = start("c");
-    const std::string release = a->ask("release");
-    ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
-    const std::string po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1");
-    ASSERT_EQ(a->ask("addnote ponote " + po), "ok");
-    ASSERT_EQ(a->ask("addnote retentionnote " + release.substr(3)), "ok");
+    Three st;
+    ASSERT_NO_FATAL_FAILURE(startThree(st));
+    auto &a = st.a, &b = st.b, &c = st.c;
+    const std::string &release = st.release, &po = st.po;
     struct Row {
       std::string form, key, other, mine, theirs;
     };
@@ -689,9 +671,7 @@ class FormsAtTwoStations : public ::testing::Test {
       ASSERT_EQ(other.ask("save " + r.form), "saved");
       const std::string told = a->ask("save " + r.form);
       EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save landed on the other station's: " << told;
-      std::string lower = told;
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-      EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
+      expectToldOfAnotherStation(told);
       EXPECT_EQ(a->ask("shown " + r.form), r.mine) << "what A typed is gone from A's form";
       EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
     }
@@ -704,14 +684,10 @@ class FormsAtTwoStations : public ::testing::Test {
   // other station saves the record, A deletes it. Refused: A is told that another station changed
   // it, nothing is deleted, and the other station's save is kept (a fresh open shows it).
   void aFormsDeleteNeverTakesAnotherStationsSave() {
-    auto a = start("a");
-    auto b = start("b");
-    auto c = start("c");
-    const std::string release = a->ask("release");
-    ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
-    const std::string po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1");
-    ASSERT_EQ(a->ask("addnote ponote " + po), "ok");
-    ASSERT_EQ(a->ask("addnote retentionnote " + release.substr(3)), "ok");
+    Three st;
+    ASSERT_NO_FATAL_FAILURE(startThree(st));
+    auto &a = st.a, &b = st.b, &c = st.c;
+    const std::string &release = st.release, &po = st.po;
     const std::string vendor = c->ask("free vendor"), job = c->ask("free job");
     ASSERT_EQ(vendor.rfind("ok ", 0), 0u) << vendor;
     ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
@@ -738,9 +714,7 @@ class FormsAtTwoStations : public ::testing::Test {
       ASSERT_EQ(other.ask("save " + r.form), "saved");
       const std::string told = a->ask("delete " + r.form);
       EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's Delete took the other station's save: " << told;
-      std::string lower = told;
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-      EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
+      expectToldOfAnotherStation(told);
       EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
     }
     a->quit();
@@ -808,62 +782,38 @@ class FormsAtTwoStations : public ::testing::Test {
 // data folder; the company is made once by its owner's program.
 class FormsAtTwoServerStations : public FormsAtTwoStations {
  public:
-  static std::string server() {
-    const char* s = std::getenv("TWK_TEST_SERVER");
-    return s ? s : "";
-  }
   static void SetUpTestSuite() {
-    if (server().empty() || twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) return;
+    if (!twk_test::noServerStations().empty()) return;
     schema_ = "formstations_" + std::to_string(::getpid());
     const std::string owner = (fs::current_path() / "forms-server-owner").string();
-    fs::remove_all(owner);
-    host::Company c(owner, server(), schema_);
-    c.addUser("ADM", kPassword, "Ann", "Admin");
-    host::DemoSize size;
-    host::generateDemoCompany(c, size);
-    c.addUserEntry("ADM", clerk(), kPassword);
+    twk_test::makeServerCompany(owner, schema_, kPassword);
     // the company's folders, named in its settings, are the owner's workstation's: these stations
     // share its machine, so Company Settings saved at them finds the folders it names
+    host::Company c(owner, twk_test::testServer(), schema_);
     const host::CompanySetup shown = c.setup();
     for (const host::SettingEntry& e : host::companySetupEntries())
       if (e.kind == host::SettingKind::Folder && !shown[e.field].empty()) fs::create_directories(shown[e.field]);
     db::Database::setCurrent(nullptr);
   }
   static void TearDownTestSuite() {
-    if (schema_.empty()) return;
-    PGconn* pg = PQconnectdb(server().c_str());
-    PQclear(PQexec(pg, ("SET client_min_messages=warning; DROP SCHEMA IF EXISTS \"" + schema_ + "\" CASCADE").c_str()));
-    PQfinish(pg);
+    if (!schema_.empty()) twk_test::dropServerCompany(schema_);
   }
 
  protected:
   void SetUp() override {
-    if (server().empty()) GTEST_SKIP() << "no test server (TWK_TEST_SERVER)";
-    if (twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) GTEST_SKIP() << "no clerks' logins";
+    if (const std::string why = twk_test::noServerStations(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_FALSE(schema_.empty());
     folder_ = (fs::current_path() / ("forms-server-" + std::to_string(++cases_))).string();
     fs::remove_all(folder_);
   }
   std::unique_ptr<StationProcess> start(const std::string& name) override {
     const std::string home = folder_ + "/home-" + name;
-    const std::string login = name == "a" ? server() : twk_test::clerkServer(name == "b" ? 1 : 2);
     return std::make_unique<StationProcess>("FormStationChild.DISABLED_Run", home + "/data", home,
-                                            std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + login,
+                                            std::vector<std::string>{"TWK_STATION_USER=" + userOf(name),
+                                                                     "TWK_STATION_SERVER=" + twk_test::stationLogin(name),
                                                                      "TWK_STATION_SCHEMA=" + schema_});
   }
-  std::string value(const std::string& sql) const override {
-    PGconn* pg = PQconnectdb(server().c_str());
-    std::string out = "(cannot connect)";
-    if (PQstatus(pg) == CONNECTION_OK) {
-      PQclear(PQexec(pg, ("SET search_path TO \"" + schema_ + "\"").c_str()));
-      PGresult* r = PQexec(pg, sql.c_str());
-      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetisnull(r, 0, 0) ? "" : PQgetvalue(r, 0, 0);
-      else out = std::string("(error: ") + PQresultErrorMessage(r) + ")";
-      PQclear(r);
-    }
-    PQfinish(pg);
-    return out;
-  }
+  std::string value(const std::string& sql) const override { return twk_test::serverValue(schema_, sql); }
   static inline std::string schema_;
 };
 

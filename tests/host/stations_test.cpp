@@ -33,6 +33,7 @@
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "server_clerk.h"
+#include "station_company.h"
 #include "station_process.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/posting/posting_control.h"
@@ -356,25 +357,7 @@ TEST(StationChild, DISABLED_Run) {
 using Station = twk_test::StationProcess;
 constexpr const char* kStationCase = "StationChild.DISABLED_Run";
 
-// One answer of a fresh reader of the file (a connection of its own, read only).
-std::string sqlValue(const std::string& db, const std::string& sql) {
-  sqlite3* h = nullptr;
-  std::string out = "(cannot open)";
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(h, 5000);
-    sqlite3_stmt* s = nullptr;
-    out = "(no answer)";
-    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      out = t ? t : "";
-    } else {
-      out = std::string("(error: ") + sqlite3_errmsg(h) + ")";
-    }
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(h);
-  return out;
-}
+using twk_test::fileValue;
 
 std::string quoted(const std::string& s) {
   std::string q = "'";
@@ -388,12 +371,7 @@ class StationsOnOneCompany : public ::testing::Test {
   static void SetUpTestSuite() {
     db::routeFileCompaniesToTestServer("");   // these are the file's stations, also in the server pass
     made_ = (fs::current_path() / "made").string();
-    fs::remove_all(made_);
-    host::DemoSize size;
-    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) {
-      host::generateDemoCompany(c, size);
-      c.addUserEntry("ADM", clerk(), kPassword);
-    });
+    twk_test::makeFileCompany(made_, kPassword);
   }
 
  protected:
@@ -404,16 +382,6 @@ class StationsOnOneCompany : public ::testing::Test {
     fs::copy(made_, folder_, fs::copy_options::recursive);
   }
   virtual ~StationsOnOneCompany() = default;
-  // A second user of the company, CLK, with every right of the payables' work.
-  static host::UserEntry clerk() {
-    host::UserEntry e;
-    e.userId = "CLK";
-    e.firstName = "Cleo";
-    e.lastName = "Clerk";
-    e.changeVendors = e.postAPInvoices = e.instantChecks = e.changePONumbers = true;
-    e.paySelection = e.voidChecks = e.lienWaivers = e.voidInvoices = true;
-    return e;
-  }
   // Station B works as CLK, the others as ADM.
   // `hostName`: on a machine of that name rather than this one.
   virtual std::unique_ptr<Station> start(const char* name, const std::string& hostName = "") {
@@ -429,7 +397,7 @@ class StationsOnOneCompany : public ::testing::Test {
   // The user a station logs in as.
   static std::string userOf(const char* station) { return std::string(station) == "b" ? "CLK" : "ADM"; }
   // One answer of a fresh reader of the company's tables (names quoted: the same words on either engine).
-  virtual std::string value(const std::string& sql) const { return sqlValue(db(), sql); }
+  virtual std::string value(const std::string& sql) const { return fileValue(db(), sql); }
   // The stations' answers to postings sent at once: each that posted counted, with its journal (and,
   // `invoices` 0 or more, that many invoices posted); each that did not says so in words.
   static void tallyPostings(std::initializer_list<std::string> answers, int& posted, std::set<std::string>& journals,
@@ -496,7 +464,7 @@ class StationsOnOneCompany : public ::testing::Test {
   // The file is whole and the books agree (each journal balances, the payables accounts and every
   // vendor's balance equal what the posted invoices owe): read with every station ended.
   virtual void fileAndBooksSound(const std::string& after) {
-    EXPECT_EQ(sqlValue(db(), "PRAGMA integrity_check"), "ok") << after;
+    EXPECT_EQ(fileValue(db(), "PRAGMA integrity_check"), "ok") << after;
     host::Company company(folder_);
     for (const auto& p : twkap::ledgerProblems()) ADD_FAILURE() << "after " << after << ": " << p;
     db::Database::setCurrent(nullptr);
@@ -751,44 +719,27 @@ class StationsOnOneCompany : public ::testing::Test {
 // program; what the stations wrote is read through a connection of the owner's own.
 class StationsOnOneServerCompany : public StationsOnOneCompany {
  public:
-  static std::string server() {
-    const char* s = std::getenv("TWK_TEST_SERVER");
-    return s ? s : "";
-  }
+  static std::string server() { return twk_test::testServer(); }
   static void SetUpTestSuite() {
-    if (server().empty() || twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) return;
+    if (!twk_test::noServerStations().empty()) return;
     schema_ = "stations_" + std::to_string(::getpid());
-    const std::string owner = (fs::current_path() / "server-owner").string();
-    fs::remove_all(owner);
-    {
-      host::Company c(owner, server(), schema_);
-      c.addUser("ADM", kPassword, "Ann", "Admin");
-      host::DemoSize size;
-      host::generateDemoCompany(c, size);
-      c.addUserEntry("ADM", clerk(), kPassword);
-      db::Database::setCurrent(nullptr);
-    }
+    twk_test::makeServerCompany((fs::current_path() / "server-owner").string(), schema_, kPassword);
   }
   static void TearDownTestSuite() {
-    if (schema_.empty()) return;
-    PGconn* pg = PQconnectdb(server().c_str());
-    PQclear(PQexec(pg, ("DROP SCHEMA IF EXISTS \"" + schema_ + "\" CASCADE").c_str()));
-    PQfinish(pg);
+    if (!schema_.empty()) twk_test::dropServerCompany(schema_);
   }
 
  protected:
   void SetUp() override {
-    if (server().empty()) GTEST_SKIP() << "no test server (TWK_TEST_SERVER)";
-    if (twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) GTEST_SKIP() << "no clerks' logins";
+    if (const std::string why = twk_test::noServerStations(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_FALSE(schema_.empty());
     folder_ = (fs::current_path() / ("server-" + std::to_string(++cases_))).string();
     fs::remove_all(folder_);
   }
   std::unique_ptr<Station> start(const char* name, const std::string& hostName = "") override {
     const std::string n = name, home = this->home(name);
-    const std::string login = n == "a" ? server() : twk_test::clerkServer(n == "b" ? 1 : 2);
     return std::make_unique<Station>(kStationCase, home + "/data", home,
-                                     std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + login,
+                                     std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + twk_test::stationLogin(n),
                                                               "TWK_STATION_SCHEMA=" + schema_},
                                      hostName);
   }
@@ -808,19 +759,7 @@ class StationsOnOneServerCompany : public StationsOnOneCompany {
     }
     PQfinish(pg);
   }
-  std::string value(const std::string& sql) const override {
-    PGconn* pg = PQconnectdb(server().c_str());
-    std::string out = "(cannot connect)";
-    if (PQstatus(pg) == CONNECTION_OK) {
-      PQclear(PQexec(pg, ("SET search_path TO \"" + schema_ + "\"").c_str()));
-      PGresult* r = PQexec(pg, sql.c_str());
-      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetisnull(r, 0, 0) ? "" : PQgetvalue(r, 0, 0);
-      else out = std::string("(error: ") + PQresultErrorMessage(r) + ")";
-      PQclear(r);
-    }
-    PQfinish(pg);
-    return out;
-  }
+  std::string value(const std::string& sql) const override { return twk_test::serverValue(schema_, sql); }
   // The books agree, read by a program of the owner's started afterwards.
   void fileAndBooksSound(const std::string& after) override {
     host::Company company(folder_ + "/checker", server(), schema_);

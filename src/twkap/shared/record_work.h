@@ -132,16 +132,21 @@ bool placeAsRead(db::Buffer<R>& b, const R& row, ReadStamp read) {
   b.setRow(read.row, read.rev);
   return true;
 }
+// `act` (the file's update or delete) done on `row` placed over the stored row it was read from.
+template <class R>
+db::Level actAsRead(Local<R>& l, const R& row, ReadStamp read, db::Level (db::AccessBase::*act)()) {
+  return placeAsRead(l.buf, row, read) ? (l.acc.*act)() : db::Level::Notify;
+}
 // Writes `row` over the stored row it was read from, as read. The buffer holds the row written and
 // its new stamp afterwards.
 template <class R>
 db::Level writeAsRead(Local<R>& l, const R& row, ReadStamp read) {
-  return placeAsRead(l.buf, row, read) ? l.acc.TryUpdate() : db::Level::Notify;
+  return actAsRead(l, row, read, &db::AccessBase::TryUpdate);
 }
 // Deletes the stored row as it was read.
 template <class R>
 db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
-  return placeAsRead(l.buf, row, read) ? l.acc.TryDelete() : db::Level::Notify;
+  return actAsRead(l, row, read, &db::AccessBase::TryDelete);
 }
 
 // The refusal of a write in words, naming the record by its key: after error 89 "Record Changed By

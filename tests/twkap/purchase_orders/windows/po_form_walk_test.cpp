@@ -217,14 +217,18 @@ TEST_F(FormWalk, AStoredPOIsReadAgainWhenTheFormOpens) {
 // since, it is refused and kept.
 TEST_F(FormWalk, APOIsDeletedFromTheBufferItsFormHandsBack) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
-  ASSERT_TRUE(po::placePO(id));
-  drv.onOpen("Changing a Purchase Order", [](ui::Screen& f) {
-    f.type("?POM:FOB", "Origin");
-    f.press("?OK");
-  });
-  ui::GlobalRequest = ui::ChangeRecord;
-  UpdatePOMaster();
-  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  // the list places the PO in the buffer, its form saves it with FOB "Origin"
+  auto saveInForm = [&] {
+    ASSERT_TRUE(po::placePO(id));
+    drv.onOpen("Changing a Purchase Order", [](ui::Screen& f) {
+      f.type("?POM:FOB", "Origin");
+      f.press("?OK");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
+    ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  };
+  ASSERT_NO_FATAL_FAILURE(saveInForm());
 
   // another station saves the PO: the buffer's read is overtaken
   POMasterRecord other;
@@ -246,14 +250,7 @@ TEST_F(FormWalk, APOIsDeletedFromTheBufferItsFormHandsBack) {
     EXPECT_EQ(rt::clip(handedBack.FOB.str()), "Origin");
   }
   // opened again, saved, and deleted from the buffer handed back
-  ASSERT_TRUE(po::placePO(id));
-  drv.onOpen("Changing a Purchase Order", [](ui::Screen& f) {
-    f.type("?POM:FOB", "Origin");
-    f.press("?OK");
-  });
-  ui::GlobalRequest = ui::ChangeRecord;
-  UpdatePOMaster();
-  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  ASSERT_NO_FATAL_FAILURE(saveInForm());
   ui::GlobalRequest = ui::DeleteRecord;
   UpdatePOMaster();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "the PO as saved was not deleted";
