@@ -114,13 +114,12 @@ bool othersPresent() {
 
 // ---- batches ------------------------------------------------------------------------------------
 
-bool loadBatch(uint16_t batchId, APBatchRecord& out) {
-  Rec<APBatchRecord> r("APBatch");
-  r.b.clear();
-  r.b.BatchID = batchId;
-  if (!batchId || !ok(r.a.TryFetch(APBatchRecord::KeyBatchID))) return false;
-  out = r.b;
-  return true;
+bool loadBatch(uint16_t batchId, APBatchRecord& out, ReadStamp* read) {
+  return batchId && readRecord("APBatch", APBatchRecord::KeyBatchID, [&](auto& b) { b.BatchID = batchId; }, out, read);
+}
+
+bool loadBatch(uint16_t batchId, db::Buffer<APBatchRecord>& buffer) {
+  return batchId && placeRecord(buffer, APBatchRecord::KeyBatchID, [&](auto& b) { b.BatchID = batchId; });
 }
 
 bool othersSecureBatch(const APBatchRecord& batch) {
@@ -387,7 +386,7 @@ void primeBatch(APBatchRecord& b, bool generic) {
   b.FilterCostCodes = 1;
 }
 
-bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId) {
+bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId, ReadStamp read) {
   Rec<APBatchRecord> r("APBatch");
   if (insert) {
     // a new batch belongs to the user who makes it, and goes to the bottom of the list
@@ -436,7 +435,9 @@ bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, u
   APBatchRecord before = stored;
   static_cast<APBatchRecord&>(r.b) = b;
   if (r.b.sameAs(before)) return true;
-  if (!ok(r.a.TryUpdate())) {
+  // over the batch as the form read it, never over the row just read: the owner, mark and order
+  // kept above are then the ones the form read
+  if (!placeAsRead(r.b, b, read) || !ok(r.a.TryUpdate())) {
     prompts.tell(db::errorCode() == db::RecordChanged   ? "This batch was changed by another user meanwhile. Please open it again."
                  : db::errorCode() == db::DuplicateKey ? "A batch numbered " + std::to_string(b.BatchID) + " exists already."
                                                        : errorTail(" Saving APBatch"),

@@ -43,7 +43,10 @@ bool othersPresent();
 
 // ---- batches ------------------------------------------------------------------------------------
 
-bool loadBatch(uint16_t batchId, APBatchRecord& out);
+// The batch as stored (with the row it came from in `read`, when given); false when none is on file.
+bool loadBatch(uint16_t batchId, APBatchRecord& out, ReadStamp* read = nullptr);
+// The same into a buffer placed on the batch's row (the batch form saves over that row).
+bool loadBatch(uint16_t batchId, db::Buffer<APBatchRecord>& buffer);
 // A secure batch (APB:Secure 1 or 2) that belongs to another user than the current one.
 bool othersSecureBatch(const APBatchRecord& batch);
 // Writes APB:InUseBy; a failure shows the file error and " Saving APBatch". Marked for this user,
@@ -163,7 +166,10 @@ void primeBatch(APBatchRecord& b, bool generic);
 // changes here, and another user's secure batch is saved only when unlocked. False when refused
 // or not written (the reason shown).
 // originalId: the batch id the form opened with (the id may be changed while the batch is empty).
-bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId = 0);
+// A change is written over the batch as the form read it (`read`): one another station saved since
+// is refused, and nothing is written.
+bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId = 0,
+               ReadStamp read = {});
 // The system password check of the batch form's override, through the verifier the host installs.
 void setSystemPasswordVerifier(std::function<bool(const std::string&)> verify);
 bool systemPasswordSet();
