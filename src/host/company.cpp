@@ -30,6 +30,7 @@
 #include "twkap/frame/windows/report_font_sizes.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_services.h"
+#include "twkap/setup/setup_rules.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/dictionary.h"
 #include "twkap/shared/gl_files.h"
@@ -626,6 +627,16 @@ void Company::setGlobals(const std::string& userId, const std::string& settingsF
   twkap::USR.UserID = userId;
   if (twkap::Access_UserFile.TryFetch(twkap::USR.KeyUserID) == db::Level::Benign)
     twkap::FullName = rt::clip(twkap::USR.FirstName.str() + " " + twkap::USR.LastName.str());
+}
+
+AdministratorRights::AdministratorRights(Company& company) {
+  twkap::check_layouts::setCheckSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
+  twkap::setup::setSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
+}
+
+AdministratorRights::~AdministratorRights() {
+  twkap::check_layouts::setCheckSetupRight(nullptr);
+  twkap::setup::setSetupRight(nullptr);
 }
 
 }  // namespace host

@@ -216,6 +216,17 @@ class Company {
   bool created_ = false;
 };
 
+// While it lives, how checks print (check forms, the check set-up of the accounts) and the company's
+// own records the module reads (accounts, periods, jobs, ...: Setup menu) are the administrators' of
+// `company` to change; once it has ended, nobody's.
+class AdministratorRights {
+ public:
+  explicit AdministratorRights(Company& company);
+  ~AdministratorRights();
+  AdministratorRights(const AdministratorRights&) = delete;
+  AdministratorRights& operator=(const AdministratorRights&) = delete;
+};
+
 // Registers the host's own files (logins) in the record store's dictionary; called by Company.
 void declareHostFiles();
 

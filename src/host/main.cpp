@@ -25,11 +25,9 @@
 #include "rt/file_write.h"
 #include "suite/kits.h"
 #include "suite/vendor_services/windows/email.h"
-#include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_run_sweep.h"
 #include "twkap/checks/windows/check_dispatch.h"
 #include "twkap/invoices/batch_rules.h"
-#include "twkap/setup/setup_rules.h"
 #include "twkap/windows/exports.h"
 #include "twkap/frame/module.h"
 #include "ui/application.h"
@@ -302,16 +300,8 @@ int main(int argc, char** argv) {
     if (company.hasSystemPassword())
       twkap::invoices::setSystemPasswordVerifier(
           [&company](const std::string& p) { return company.checkSystemPassword(p); });
-    // How checks print (check forms, the check set-up of the accounts) is the administrators' to change.
-    twkap::check_layouts::setCheckSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
-    // So are the company's own records the module reads (accounts, periods, jobs, ...: Setup menu).
-    twkap::setup::setSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
-    struct ForgetRight {
-      ~ForgetRight() {
-        twkap::check_layouts::setCheckSetupRight(nullptr);
-        twkap::setup::setSetupRight(nullptr);
-      }
-    } forgetRight;
+    // How checks print and the company's set-up records are the administrators' to change.
+    const host::AdministratorRights rights(company);
 
     rt::ErrorClass errors;
     twkap::INIT(&errors, nullptr);

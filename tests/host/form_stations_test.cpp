@@ -34,8 +34,8 @@
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "server_clerk.h"
+#include "station_company.h"
 #include "station_process.h"
-#include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/invoices/batch_rules.h"
@@ -82,6 +82,9 @@ struct HeldForm {
   virtual void type(const std::string& text) = 0;
   virtual std::string shown() const = 0;                   // what the typed field holds in the form
   virtual std::string save() = 0;                          // "" when saved, else what the user was told
+  // Delete, as the form's (or its list's) Delete deletes the record read: "" when deleted, else what
+  // the user was told.
+  virtual std::string remove() { return "no Delete on this form"; }
 };
 
 uint32_t batchInvoice(const std::string& number) {
@@ -95,6 +98,11 @@ uint32_t postedInvoice(const std::string& number) {
   return 0;
 }
 std::string toldOf(const twk_test::BuilderAnswers& a) { return a.told.empty() ? lastShown() : a.told.back(); }
+// The invoice list's Delete of a batch invoice as the list read it, the question answered Yes.
+std::string removeBatchInvoice(const twkap::APInvBRecord& i, ReadStamp read) {
+  twk_test::BuilderAnswers a;
+  return inv::deleteInvoice(a, uint16_t(std::atoi(i.BatchNo.str().c_str())), i, read) ? "" : toldOf(a);
+}
 
 // Trade and subcontract invoices: the entry as the form loads it; the description typed.
 struct InvoiceForm : HeldForm {
@@ -113,6 +121,7 @@ struct InvoiceForm : HeldForm {
     inv::totalsFromLines(e);
     return inv::storeTradeEntry(a, e) ? "" : toldOf(a);
   }
+  std::string remove() override { return removeBatchInvoice(e.inv, e.read.of("APInvB", e.inv.InvoiceID)); }
 };
 
 // A retention payment invoice: the invoice and its release lines as the form opens them.
@@ -133,6 +142,7 @@ struct RetentionForm : HeldForm {
     twk_test::BuilderAnswers a;
     return inv::saveRetentionInvoice(a, inv, false, opening, lines, nullptr, &read) ? "" : toldOf(a);
   }
+  std::string remove() override { return removeBatchInvoice(inv, read); }
 };
 
 // A vendor: the form's own buffer placed on the record; the contact typed (or its federal id).
@@ -163,6 +173,9 @@ struct VendorForm : HeldForm {
     before = v.rec();
     return "";
   }
+  std::string remove() override {
+    return twkap::deleteVendor(v.rec(), twkap::stampOf(v), rt::clip(twkap::UserID.str()), 0) ? "" : lastShown();
+  }
 };
 
 // A pending payment of a posted invoice: as the selection form lists it; the amount typed.
@@ -185,6 +198,10 @@ struct PaymentForm : HeldForm {
     if (p.RecordID && !shares.empty()) pay::spreadAmountChange(shares, twkap::cents(p.AmountPaid.value()));
     std::string why;
     return pay::savePendingPayment(p, shares, &why, read) ? "" : why;
+  }
+  std::string remove() override {
+    std::string why;
+    return pay::deletePendingPayment(p, read, &why) ? "" : why;
   }
 };
 
@@ -211,12 +228,14 @@ struct SelectItemsForm : HeldForm {
 // A purchase order: the header and lines as the PO form reads them; the shipping instructions typed.
 struct POForm : HeldForm {
   twkap::POMasterRecord head, headOpened;
+  ReadStamp read;
   std::vector<twkap::PODetailRecord> lines, linesOpened;
   std::string open(const std::string& key) override {
-    bool found = false;
+    uint32_t poid = 0;
     for (const auto& h : twk_test::Records::all<twkap::POMasterRecord>("POMaster"))
-      if (rt::clip(h.PONumber.str()) == key) head = h, found = true;
-    if (!found) return "no PO " + key;
+      if (rt::clip(h.PONumber.str()) == key) poid = h.POID;
+    if (!poid || !twkap::readRecord("POMaster", twkap::POMasterRecord::KeyPOID, [&](auto& b) { b.POID = poid; }, head, &read))
+      return "no PO " + key;
     headOpened = head;
     lines = linesOpened = twkap::po::linesOf(head.POID);
     return "";
@@ -226,6 +245,65 @@ struct POForm : HeldForm {
   std::string save() override {
     shownMessages().clear();
     return twkap::po::savePO(head, lines, false, 0, &linesOpened, &headOpened).ok ? "" : lastShown();
+  }
+  std::string remove() override {
+    shownMessages().clear();
+    return twkap::po::deletePO(head, read) ? "" : lastShown();
+  }
+};
+
+uint32_t poNumbered(const std::string& number) {
+  for (const auto& h : twk_test::Records::all<twkap::POMasterRecord>("POMaster"))
+    if (rt::clip(h.PONumber.str()) == number) return h.POID;
+  return 0;
+}
+
+// A note's form: the first note of a record as its notes list reads it (`listed`, with their rows);
+// its text typed.
+struct NoteForm : HeldForm {
+  twkap::NotesRecord note;
+  ReadStamp read;
+  virtual std::vector<twkap::NotesRecord> listed(const std::string& key, twkap::AsRead& rows) const = 0;
+  std::string open(const std::string& key) override {
+    twkap::AsRead rows;
+    const auto notes = listed(key, rows);
+    if (notes.empty()) return "no note of " + key;
+    note = notes.front();
+    read = rows.of("Notes", note.RecordID);
+    return "";
+  }
+  void type(const std::string& t) override { note.Note = t; }
+  std::string shown() const override { return rt::clip(note.Note.str()); }
+};
+
+// The first note of a PO as the PO form's notes list reads it (written at once, as the note window's
+// OK writes it).
+struct PONoteForm : NoteForm {
+  std::vector<twkap::NotesRecord> listed(const std::string& key, twkap::AsRead& rows) const override {
+    return twkap::po::notesOf(poNumbered(key), &rows);
+  }
+  std::string save() override {
+    shownMessages().clear();
+    return twkap::po::changePONote(note, read, note.Heading.str(), note.Note.str()) ? "" : lastShown();
+  }
+  std::string remove() override {
+    shownMessages().clear();
+    return twkap::po::deletePONote(note, read) ? "" : lastShown();
+  }
+};
+
+// The first note of a retention payment invoice as its form's notes list reads it.
+struct RetentionNoteForm : NoteForm {
+  std::vector<twkap::NotesRecord> listed(const std::string& key, twkap::AsRead& rows) const override {
+    return inv::retentionNotes(batchInvoice(key), &rows);
+  }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveRetentionNote(note, false, a, read) ? "" : toldOf(a);
+  }
+  std::string remove() override {
+    twk_test::BuilderAnswers a;
+    return inv::deleteRetentionNote(note, read, a) ? "" : toldOf(a);
   }
 };
 
@@ -238,6 +316,7 @@ struct JobForm : HeldForm {
   void type(const std::string& t) override { j.JobName = t; }
   std::string shown() const override { return rt::clip(j.JobName.str()); }
   std::string save() override { return twkap::setup::saveJob(j, false); }
+  std::string remove() override { return twkap::setup::removeJob(j); }
 };
 
 // A checking account's bank in the check set-up: its first bank line typed.
@@ -440,26 +519,6 @@ struct PromptsForm : HeldForm {
   }
 };
 
-// A note of a retention payment invoice, changed from the invoice's notes: its text typed.
-struct RetentionNoteForm : HeldForm {
-  twkap::NotesRecord note;
-  ReadStamp read;
-  std::string open(const std::string& key) override {
-    db::Buffer<twkap::NotesRecord> b("Notes");
-    if (!twkap::placeRecord(b, twkap::NotesRecord::KeyRecordID, [&](auto& r) { r.RecordID = uint32_t(std::stoul(key)); }))
-      return "no note " + key;
-    note = b.rec();
-    read = twkap::stampOf(b);
-    return "";
-  }
-  void type(const std::string& t) override { note.Note = t; }
-  std::string shown() const override { return rt::clip(note.Note.str()); }
-  std::string save() override {
-    twk_test::BuilderAnswers a;
-    return inv::saveRetentionNote(note, false, a, read) ? "" : toldOf(a);
-  }
-};
-
 // Check printing's laser print height: its code chosen.
 struct PrintHeightForm : HeldForm {
   uint8_t read = 0, chosen = 0;
@@ -518,12 +577,13 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "paylimits") return std::make_unique<PayLimitsForm>();
   if (name == "droplist") return std::make_unique<DropListForm>();
   if (name == "prompts") return std::make_unique<PromptsForm>();
-  if (name == "retnote") return std::make_unique<RetentionNoteForm>();
   if (name == "printheight") return std::make_unique<PrintHeightForm>();
   if (name == "designedform") return std::make_unique<DesignedForm>();
   if (name == "payment") return std::make_unique<PaymentForm>();
   if (name == "selectitems") return std::make_unique<SelectItemsForm>();
   if (name == "po") return std::make_unique<POForm>();
+  if (name == "ponote") return std::make_unique<PONoteForm>();
+  if (name == "retentionnote") return std::make_unique<RetentionNoteForm>();
   if (name == "job") return std::make_unique<JobForm>();
   if (name == "bank") return std::make_unique<BankForm>();
   if (name == "settings") return std::make_unique<SettingsForm>(company);
@@ -629,14 +689,7 @@ TEST(FormStationChild, DISABLED_Run) {
   company.setGlobals(userId, settings);
   inv::joinCompany();
   // as the program's start: the set-up records and how checks print are the administrators' to change
-  twkap::check_layouts::setCheckSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
-  twkap::setup::setSetupRight([&company](const std::string& u) { return company.isAdministrator(u); });
-  struct ForgetRight {
-    ~ForgetRight() {
-      twkap::check_layouts::setCheckSetupRight(nullptr);
-      twkap::setup::setSetupRight(nullptr);
-    }
-  } forgetRight;
+  const host::AdministratorRights rights(company);
   twkap::GlobalDate = 0;
   twk_test::CompanyBuilder b;
   std::map<std::string, std::unique_ptr<HeldForm>> forms;
@@ -660,7 +713,51 @@ TEST(FormStationChild, DISABLED_Run) {
       }
       twk_test::stationReply(cmd == "look" ? f->shown() : "ok");
       if (cmd == "open") forms[name] = std::move(f);
-    } else if (cmd == "type" || cmd == "shown" || cmd == "save") {   // type FORM TEXT; shown FORM; save FORM
+    } else if (cmd == "addnote") {   // addnote ponote PO / addnote retentionnote INVOICE: a note added as its form adds one
+      bool added = false;
+      if (name == "ponote") {
+        added = twkap::po::addPONote(poNumbered(rest), "Gate", "First note");
+      } else if (name == "retentionnote") {
+        twkap::NotesRecord n;
+        n.FileName = "APInvB";
+        n.EntityID = std::to_string(batchInvoice(rest));
+        n.Date = rt::today();
+        n.UserID = twkap::UserID.str();
+        n.Note = "First note";
+        twk_test::BuilderAnswers a;
+        twkap::ReadStamp read;
+        added = batchInvoice(rest) && inv::saveRetentionNote(n, true, a, read);
+      }
+      twk_test::stationReply(added ? "ok" : "fail no note added to " + rest);
+    } else if (cmd == "free") {   // free FORM: the key of a record nothing else names, which its Delete may delete
+      std::string key;
+      if (name == "vendor") {   // a new vendor, saved as the vendor form saves one
+        db::Buffer<twkap::APVendorRecord> form("APVendor");
+        db::Access<twkap::APVendorRecord> access(form);
+        twkap::APVendorRecord fresh;
+        twkap::primeNewVendor(fresh, twkap::readCompanySettings());
+        twkap::VendorNumberList numbers;
+        numbers.build();
+        fresh.VendorID = numbers.proposal(false);
+        fresh.VendorName = "Station Delete Supply";
+        fresh.Active = 1;
+        form = fresh;
+        form.forgetRow();
+        twkap::VendorSave how;
+        how.userId = rt::clip(twkap::UserID.str());
+        how.request = 1;
+        how.proposed = fresh.VendorID;
+        if (twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved) key = std::to_string(form.VendorID);
+      } else if (name == "job") {   // a new job, saved as the job form saves one
+        db::Buffer<twkap::JCHeaderRecord> j("JCHeader");
+        j.JobID = "9901";
+        j.JobName = "Station delete job";
+        const std::string why = twkap::setup::saveJob(j, true);
+        key = why.empty() ? rt::clip(j.JobID.str()) : "";
+        if (!why.empty()) name += ": " + why;
+      }
+      twk_test::stationReply(key.empty() ? "fail no free " + name : "ok " + key);
+    } else if (cmd == "type" || cmd == "shown" || cmd == "save" || cmd == "delete") {   // type FORM TEXT; shown FORM; save FORM; delete FORM
       auto it = forms.find(name);
       if (it == forms.end()) {
         twk_test::stationReply("fail " + name + " is not open");
@@ -669,6 +766,10 @@ TEST(FormStationChild, DISABLED_Run) {
         twk_test::stationReply("ok");
       } else if (cmd == "shown") {
         twk_test::stationReply(it->second->shown());
+      } else if (cmd == "delete") {
+        std::string told = it->second->remove();
+        std::replace(told.begin(), told.end(), '\n', ' ');
+        twk_test::stationReply(told.empty() ? "deleted" : "refused " + told);
       } else {
         const std::string told = it->second->save();
         std::string flat = told;
@@ -692,16 +793,6 @@ TEST(FormStationChild, DISABLED_Run) {
         if (twkap::saveDropListValue("POM Purchasing Agent", 0, "Lee Stationer", user, rt::today()))
           for (const auto& d : twkap::dropListRows("POM Purchasing Agent"))
             if (rt::clip(d.StringVal.str()) == "Lee Stationer") out = "ok " + std::to_string(d.RecordID);
-      } else if (name == "retnote") {   // retnote NUMBER: a note of that retention payment invoice
-        twkap::NotesRecord n;
-        n.FileName = "APInvB";
-        n.EntityID = std::to_string(batchInvoice(rest));
-        n.Heading = "Release";
-        n.Note = "as released";
-        twkap::ReadStamp read;
-        twk_test::BuilderAnswers told;
-        out = batchInvoice(rest) && inv::saveRetentionNote(n, true, told, read) ? "ok " + std::to_string(n.RecordID)
-                                                                                 : "fail " + toldOf(told);
       } else if (name == "designedform") {   // designedform FOLDER: a check form saved there by the designer
         designer::Form f;
         f.reportType = "PrintAPCheckFM";
@@ -775,12 +866,7 @@ class FormsAtTwoStations : public ::testing::Test {
   static void SetUpTestSuite() {
     db::routeFileCompaniesToTestServer("");   // the stations' own company file, also in the server pass
     made_ = (fs::current_path() / "forms-made").string();
-    fs::remove_all(made_);
-    host::DemoSize size;
-    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) {
-      host::generateDemoCompany(c, size);
-      c.addUserEntry("ADM", clerk(), kPassword);
-    });
+    twk_test::makeFileCompany(made_, kPassword);
   }
 
  protected:
@@ -790,15 +876,6 @@ class FormsAtTwoStations : public ::testing::Test {
     fs::copy(made_, folder_, fs::copy_options::recursive);
   }
   virtual ~FormsAtTwoStations() = default;
-  static host::UserEntry clerk() {
-    host::UserEntry e;
-    e.userId = "CLK";
-    e.firstName = "Cleo";
-    e.lastName = "Clerk";
-    e.changeVendors = e.postAPInvoices = e.instantChecks = e.changePONumbers = true;
-    e.paySelection = e.voidChecks = e.lienWaivers = e.voidInvoices = true;
-    return e;
-  }
   // Station "b" works as the clerk CLK, the others as the administrator ADM.
   static std::string userOf(const std::string& station) { return station == "b" ? "CLK" : "ADM"; }
   virtual std::unique_ptr<StationProcess> start(const std::string& name) {
@@ -807,21 +884,28 @@ class FormsAtTwoStations : public ::testing::Test {
                                             std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)});
   }
   // One answer of a fresh reader of the company's tables.
-  virtual std::string value(const std::string& sql) const {
-    sqlite3* h = nullptr;
-    std::string out = "(cannot open)";
-    if (sqlite3_open_v2((folder_ + "/company.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(h, 5000);
-      sqlite3_stmt* s = nullptr;
-      out = "(no answer)";
-      if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        out = t ? t : "";
-      }
-      sqlite3_finalize(s);
-    }
-    sqlite3_close(h);
-    return out;
+  virtual std::string value(const std::string& sql) const { return twk_test::fileValue(folder_ + "/company.db", sql); }
+
+  // Stations A, B (the clerk) and C, a retention payment invoice made at A ("ok " and its number in
+  // `release`), the newest PO's number, and a note added to each at A.
+  struct Three {
+    std::unique_ptr<StationProcess> a, b, c;
+    std::string release, po;
+  };
+  void startThree(Three& st) {
+    st.a = start("a");
+    st.b = start("b");
+    st.c = start("c");
+    st.release = st.a->ask("release");
+    ASSERT_EQ(st.release.rfind("ok ", 0), 0u) << st.release;
+    st.po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1");
+    ASSERT_EQ(st.a->ask("addnote ponote " + st.po), "ok");
+    ASSERT_EQ(st.a->ask("addnote retentionnote " + st.release.substr(3)), "ok");
+  }
+  static void expectToldOfAnotherStation(const std::string& told) {
+    std::string lower = told;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
   }
 
   // The forms of records two stations can save: A opens, the other station (the clerk where a clerk
@@ -829,11 +913,10 @@ class FormsAtTwoStations : public ::testing::Test {
   // is kept (a fresh open shows it), A is told that another station changed the record, nothing of
   // A's save is written, and A's form still holds what A typed.
   void aFormsSaveNeverLandsOnAnotherStationsSave() {
-    auto a = start("a");
-    auto b = start("b");
-    auto c = start("c");
-    const std::string release = a->ask("release");
-    ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
+    Three st;
+    ASSERT_NO_FATAL_FAILURE(startThree(st));
+    auto &a = st.a, &b = st.b, &c = st.c;
+    const std::string &release = st.release, &po = st.po;
     // records the demo company has none of, each made by its own routine
     std::map<std::string, std::string> made;
     for (const char* kind : {"lienwaiver", "droplist", "hist1099"}) {
@@ -841,8 +924,6 @@ class FormsAtTwoStations : public ::testing::Test {
       ASSERT_EQ(answer.rfind("ok ", 0), 0u) << answer;
       made[kind] = answer.substr(3);
     }
-    const std::string note = a->ask("make retnote " + release.substr(3));
-    ASSERT_EQ(note.rfind("ok ", 0), 0u) << note;
     const std::string designed = a->ask("make designedform " + folder_ + "-forms");
     ASSERT_EQ(designed.rfind("ok ", 0), 0u) << designed;
     const std::string histRow = made["hist1099"].substr(0, made["hist1099"].find(' '));
@@ -858,7 +939,9 @@ class FormsAtTwoStations : public ::testing::Test {
         {"vendor", value("SELECT min(\"VendorID\") FROM \"APVendor\""), "b", "A typed this", "B saved this"},
         {"payment", "EOS-56302", "b", "11.00", "12.00"},
         {"selectitems", "CL-90702", "b", "A typed this", "B saved this"},
-        {"po", value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1"), "b", "A typed this", "B saved this"},
+        {"po", po, "b", "A typed this", "B saved this"},
+        {"ponote", po, "b", "A typed this", "B saved this"},
+        {"retentionnote", release.substr(3), "b", "A typed this", "B saved this"},
         {"job", value("SELECT min(\"JobID\") FROM \"JCHeader\""), "c", "A typed this", "B saved this"},
         {"bank", value("SELECT min(\"Account\") FROM \"GLBank\""), "c", "A typed this", "B saved this"},
         {"settings", "company", "c", "A typed this", "B saved this"},
@@ -873,7 +956,6 @@ class FormsAtTwoStations : public ::testing::Test {
         {"paylimits", "company", "b", "AJOB", "BJOB"},
         {"droplist", made["droplist"], "b", "A typed this", "B saved this"},
         {"prompts", "vendors", "b", "A typed this", "B saved this"},
-        {"retnote", note.substr(3), "b", "A typed this", "B saved this"},
         {"printheight", "company", "b", "3", "4"},
         {"designedform", designed.substr(3), "b", "A typed this", "B saved this"},
     };
@@ -888,10 +970,50 @@ class FormsAtTwoStations : public ::testing::Test {
       ASSERT_EQ(other.ask("save " + otherForm), "saved");
       const std::string told = a->ask("save " + r.form);
       EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save landed on the other station's: " << told;
-      std::string lower = told;
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-      EXPECT_NE(lower.find("another station"), std::string::npos) << "A is not told of the other station's change: " << told;
+      expectToldOfAnotherStation(told);
       EXPECT_EQ(a->ask("shown " + r.form), r.mine) << "what A typed is gone from A's form";
+      EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
+  // The forms' Delete of a record two stations can save: A opens it (or its list reads it), the
+  // other station saves the record, A deletes it. Refused: A is told that another station changed
+  // it, nothing is deleted, and the other station's save is kept (a fresh open shows it).
+  void aFormsDeleteNeverTakesAnotherStationsSave() {
+    Three st;
+    ASSERT_NO_FATAL_FAILURE(startThree(st));
+    auto &a = st.a, &b = st.b, &c = st.c;
+    const std::string &release = st.release, &po = st.po;
+    const std::string vendor = c->ask("free vendor"), job = c->ask("free job");
+    ASSERT_EQ(vendor.rfind("ok ", 0), 0u) << vendor;
+    ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
+    struct Row {
+      std::string form, key, other, theirs;
+    };
+    const std::vector<Row> rows{
+        {"ponote", po, "b", "B saved again"},   // the notes before the records they belong to
+        {"retentionnote", release.substr(3), "b", "B saved again"},
+        {"trade", "CL-90733", "b", "B saved again"},
+        {"subcontract", "SSE-1002-02", "b", "B saved again"},
+        {"retention", release.substr(3), "b", "B saved again"},
+        {"vendor", vendor.substr(3), "b", "B saved again"},
+        {"payment", "EOS-56302", "b", "13.00"},
+        {"po", po, "b", "B saved again"},
+        {"job", job.substr(3), "c", "B saved again"},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.form + " " + r.key);
+      StationProcess& other = r.other == "b" ? *b : *c;
+      ASSERT_EQ(a->ask("open " + r.form + " " + r.key), "ok");
+      ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
+      ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
+      ASSERT_EQ(other.ask("save " + r.form), "saved");
+      const std::string told = a->ask("delete " + r.form);
+      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's Delete took the other station's save: " << told;
+      expectToldOfAnotherStation(told);
       EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
     }
     a->quit();
@@ -959,69 +1081,47 @@ class FormsAtTwoStations : public ::testing::Test {
 // data folder; the company is made once by its owner's program.
 class FormsAtTwoServerStations : public FormsAtTwoStations {
  public:
-  static std::string server() {
-    const char* s = std::getenv("TWK_TEST_SERVER");
-    return s ? s : "";
-  }
   static void SetUpTestSuite() {
-    if (server().empty() || twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) return;
+    if (!twk_test::noServerStations().empty()) return;
     schema_ = "formstations_" + std::to_string(::getpid());
     const std::string owner = (fs::current_path() / "forms-server-owner").string();
-    fs::remove_all(owner);
-    host::Company c(owner, server(), schema_);
-    c.addUser("ADM", kPassword, "Ann", "Admin");
-    host::DemoSize size;
-    host::generateDemoCompany(c, size);
-    c.addUserEntry("ADM", clerk(), kPassword);
+    twk_test::makeServerCompany(owner, schema_, kPassword);
     // the company's folders, named in its settings, are the owner's workstation's: these stations
     // share its machine, so Company Settings saved at them finds the folders it names
+    host::Company c(owner, twk_test::testServer(), schema_);
     const host::CompanySetup shown = c.setup();
     for (const host::SettingEntry& e : host::companySetupEntries())
       if (e.kind == host::SettingKind::Folder && !shown[e.field].empty()) fs::create_directories(shown[e.field]);
     db::Database::setCurrent(nullptr);
   }
   static void TearDownTestSuite() {
-    if (schema_.empty()) return;
-    PGconn* pg = PQconnectdb(server().c_str());
-    PQclear(PQexec(pg, ("SET client_min_messages=warning; DROP SCHEMA IF EXISTS \"" + schema_ + "\" CASCADE").c_str()));
-    PQfinish(pg);
+    if (!schema_.empty()) twk_test::dropServerCompany(schema_);
   }
 
  protected:
   void SetUp() override {
-    if (server().empty()) GTEST_SKIP() << "no test server (TWK_TEST_SERVER)";
-    if (twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) GTEST_SKIP() << "no clerks' logins";
+    if (const std::string why = twk_test::noServerStations(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_FALSE(schema_.empty());
     folder_ = (fs::current_path() / ("forms-server-" + std::to_string(++cases_))).string();
     fs::remove_all(folder_);
   }
   std::unique_ptr<StationProcess> start(const std::string& name) override {
     const std::string home = folder_ + "/home-" + name;
-    const std::string login = name == "a" ? server() : twk_test::clerkServer(name == "b" ? 1 : 2);
     return std::make_unique<StationProcess>("FormStationChild.DISABLED_Run", home + "/data", home,
-                                            std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + login,
+                                            std::vector<std::string>{"TWK_STATION_USER=" + userOf(name),
+                                                                     "TWK_STATION_SERVER=" + twk_test::stationLogin(name),
                                                                      "TWK_STATION_SCHEMA=" + schema_});
   }
-  std::string value(const std::string& sql) const override {
-    PGconn* pg = PQconnectdb(server().c_str());
-    std::string out = "(cannot connect)";
-    if (PQstatus(pg) == CONNECTION_OK) {
-      PQclear(PQexec(pg, ("SET search_path TO \"" + schema_ + "\"").c_str()));
-      PGresult* r = PQexec(pg, sql.c_str());
-      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetisnull(r, 0, 0) ? "" : PQgetvalue(r, 0, 0);
-      else out = std::string("(error: ") + PQresultErrorMessage(r) + ")";
-      PQclear(r);
-    }
-    PQfinish(pg);
-    return out;
-  }
+  std::string value(const std::string& sql) const override { return twk_test::serverValue(schema_, sql); }
   static inline std::string schema_;
 };
 
 TEST_F(FormsAtTwoStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
 TEST_F(FormsAtTwoServerStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoServerStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
 

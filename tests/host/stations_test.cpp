@@ -8,11 +8,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,6 +33,8 @@
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "server_clerk.h"
+#include "station_company.h"
+#include "station_process.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
@@ -51,8 +49,6 @@
 #include "ui/driver.h"
 #include "ui/services.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,14 +56,7 @@ constexpr const char* kPassword = "station-password-1";
 
 // ---- the station -------------------------------------------------------------------------------
 
-void reply(const std::string& text) {
-  static const int fd = [] {
-    const char* f = std::getenv("TWK_STATION_REPLY_FD");
-    return f ? std::atoi(f) : 1;
-  }();
-  const std::string line = text + "\n";
-  if (::write(fd, line.data(), line.size()) != ssize_t(line.size())) std::_Exit(12);
-}
+using twk_test::stationReply;
 
 // A new vendor saved as the vendor form saves one: under the number the form proposes (the company's
 // free numbers read as the form reads them), once. A number another station took meanwhile is the
@@ -123,7 +112,7 @@ std::string newVendorOnTheForm(const std::string& name) {
     d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
       std::string shown = rt::clip(s.text("?VendorPickList"));
       shown.erase(0, shown.find_first_not_of(' '));
-      reply("proposed " + shown);
+      stationReply("proposed " + shown);
       std::string goOn;
       std::getline(std::cin, goOn);
       s.type("?APV:VendorName", name);
@@ -219,14 +208,14 @@ TEST(StationChild, DISABLED_Run) {
   twkap::GlobalDate = 0;
   twkap::SelectedFiscalPeriod = 0;
   twk_test::CompanyBuilder b;
-  reply("ready");
+  stationReply("ready");
   for (std::string line; std::getline(std::cin, line);) {
     std::istringstream in(line);
     std::string cmd, name;
     in >> cmd;
     if (cmd == "vendor") {
       std::getline(in >> std::ws, name);
-      reply(addVendor(name));
+      stationReply(addVendor(name));
     } else if (cmd == "vendors" || cmd == "orders") {
       int n = 0;
       uint32_t vendor = 0;
@@ -237,7 +226,7 @@ TEST(StationChild, DISABLED_Run) {
         out = cmd == "vendors" ? addVendor(each) : addOrder(vendor, each);
         if (out.rfind("ok", 0) == 0) out = "ok";
       }
-      reply(out);
+      stationReply(out);
     } else if (cmd == "enter") {   // enter BATCH N PREFIX VENDOR: N invoices of two lines in the batch
       int batch = 0, n = 0;
       uint32_t vendor = 0;
@@ -250,13 +239,13 @@ TEST(StationChild, DISABLED_Run) {
         twkap::invoices::totalsFromLines(e);
         if (!twkap::invoices::storeTradeEntry(b.answers, e)) out = "fail invoice " + std::to_string(i) + ": " + b.answers.text();
       }
-      reply(out);
+      stationReply(out);
     } else if (cmd == "post") {   // post BATCH
       int batch = 0;
       in >> batch;
       b.enterIn(uint16_t(batch));
       const twkap::PostingResult r = b.postBatch();
-      reply(r.posted ? "posted " + std::to_string(r.journalNo) + " " + std::to_string(r.invoices) : "refused " + r.problem);
+      stationReply(r.posted ? "posted " + std::to_string(r.journalNo) + " " + std::to_string(r.invoices) : "refused " + r.problem);
     } else if (cmd == "checkrun") {   // checkrun PREFIX: the posted invoices numbered PREFIX-... paid by a check run
       in >> name;
       std::string out;
@@ -289,7 +278,7 @@ TEST(StationChild, DISABLED_Run) {
           out = r.posted ? "posted " + std::to_string(r.journalNo) : "refused " + r.problem;
         }
       }
-      reply(out);
+      stationReply(out);
     } else if (cmd == "pobatch") {   // pobatch PREFIX: those unprinted POs numbered and printed as one batch
       namespace pp = twkap::po_print;
       pp::PrintState& st = pp::state();
@@ -307,7 +296,7 @@ TEST(StationChild, DISABLED_Run) {
       const int built = pp::CREATEPOPRINT();
       std::string out = "ok " + std::to_string(built);
       for (const auto& r : pp::userRecords()) out += " " + rt::clip(r.PONumber.str());
-      reply(out);
+      stationReply(out);
     } else if (cmd == "newpos") {   // newpos N VENDOR: N new POs each under the number the PO form offers
       int n = 0;
       uint32_t vendor = 0;
@@ -325,161 +314,50 @@ TEST(StationChild, DISABLED_Run) {
         if (twkap::po::savePO(h, lines, true, offered).ok) out += " " + rt::clip(h.PONumber.str());
         else out = "fail new PO: " + rt::clip(db::errorText());
       }
-      reply(out);
+      stationReply(out);
     } else if (cmd == "vendorat") {   // vendorat N NAME: a new vendor under the number N its form proposed
       uint32_t number = 0;
       in >> number;
       std::getline(in >> std::ws, name);
-      reply(saveNewVendor(name, number));
+      stationReply(saveNewVendor(name, number));
     } else if (cmd == "vendorform") {   // vendorform NAME: the vendor form's user adds a vendor
       std::getline(in >> std::ws, name);
-      reply(newVendorOnTheForm(name));
+      stationReply(newVendorOnTheForm(name));
     } else if (cmd == "take" || cmd == "tag" || cmd == "delbatch") {   // CMD BATCH
       int batch = 0;
       in >> batch;
-      reply(batchWork(cmd, uint16_t(batch)));
+      stationReply(batchWork(cmd, uint16_t(batch)));
     } else if (cmd == "postlist") {   // postlist BATCH
       int batch = 0;
       in >> batch;
-      reply(postFromTheList(uint16_t(batch)));
+      stationReply(postFromTheList(uint16_t(batch)));
     } else if (cmd == "hold") {   // hold: a posting of invoices begun and left under way
       static twk_test::BuilderAnswers told;
       static twkap::PostingProtocol posting(twkap::PostOperation::InvoiceBatches, told);
-      reply(posting.begin() ? "holding " + twkap::ProcessOwner::self().presenceMark() : "refused " + told.text());
+      stationReply(posting.begin() ? "holding " + twkap::ProcessOwner::self().presenceMark() : "refused " + told.text());
     } else if (cmd == "batchmark") {   // batchmark BATCH: the name of the batch's mark of presence
       int batch = 0;
       in >> batch;
-      reply(twkap::batchPresenceMark(uint16_t(batch), rt::clip(twkap::CompanyID.str())));
+      stationReply(twkap::batchPresenceMark(uint16_t(batch), rt::clip(twkap::CompanyID.str())));
     } else if (cmd == "present") {   // present USER: that user seen at work at another station
       std::string who;
       in >> who;
-      reply(twkap::invoices::userPresent(who) ? "yes" : "no");
+      stationReply(twkap::invoices::userPresent(who) ? "yes" : "no");
     } else if (cmd == "quit") {
-      reply("bye");
+      stationReply("bye");
       return;
     } else {
-      reply("fail unknown command " + cmd);
+      stationReply("fail unknown command " + cmd);
     }
   }
 }
 
 // ---- the test's side ---------------------------------------------------------------------------
 
-// A station started as its own process, on its own home and settings folder.
-class Station {
- public:
-  // `hostName`: the station runs as a machine of that name (a name space of its own for the host name).
-  Station(const std::string& folder, const std::string& home, const std::vector<std::string>& more = {},
-          const std::string& hostName = "") {
-    fs::create_directories(home + "/config");
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      // its own scratch folder, home and settings (the test kit's main makes the folder); the station
-      // runs its one case whatever share of the cases this program was given
-      if (v.rfind("TWK_TEST_SCRATCH", 0) == 0 || v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-          v.rfind("XDG_DATA_HOME=", 0) == 0 || v.rfind("TWK_STATION_", 0) == 0 || v.rfind("GTEST_", 0) == 0)
-        continue;
-      env.push_back(v);
-    }
-    env.push_back("HOME=" + home);
-    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
-    env.push_back("TWK_STATION_FOLDER=" + folder);
-    env.push_back("TWK_STATION_REPLY_FD=3");
-    for (const auto& m : more) env.push_back(m);
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string(), filter = "--gtest_filter=StationChild.DISABLED_Run",
-                disabled = "--gtest_also_run_disabled_tests";
-    std::string unshare = "/usr/bin/unshare", uts = "--uts", shell = "/bin/sh", c = "-c",
-                named = "hostname \"$0\" && exec \"$@\"", host = hostName;
-    std::vector<char*> argv;
-    if (!hostName.empty())
-      for (std::string* a : {&unshare, &uts, &shell, &c, &named, &host}) argv.push_back(a->data());
-    for (std::string* a : {&self, &filter, &disabled}) argv.push_back(a->data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 3);
-    posix_spawn_file_actions_adddup2(&fa, 2, 1);   // what the station's test kit prints goes with the errors
-    const int rc = posix_spawn(&pid_, hostName.empty() ? self.c_str() : unshare.c_str(), &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0) throw std::runtime_error("the station cannot be started");
-    to_ = in[1];
-    from_ = ::fdopen(out[0], "r");
-    const std::string ready = answer();
-    if (ready != "ready") throw std::runtime_error("the station did not start: " + ready);
-  }
-  ~Station() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (to_ >= 0) ::close(to_);
-    if (from_) std::fclose(from_);
-  }
-  pid_t pid() const { return pid_; }
-  void send(const std::string& command) {
-    const std::string line = command + "\n";
-    if (::write(to_, line.data(), line.size()) != ssize_t(line.size())) throw std::runtime_error("the station is gone");
-  }
-  std::string answer() {
-    char buf[4096];
-    if (!std::fgets(buf, sizeof buf, from_)) return "(the station ended)";
-    std::string a = buf;
-    if (!a.empty() && a.back() == '\n') a.pop_back();
-    return a;
-  }
-  std::string ask(const std::string& command) {
-    send(command);
-    return answer();
-  }
-  // Ends as the program ends: the company closed.
-  void quit() {
-    EXPECT_EQ(ask("quit"), "bye");
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "station " << pid_ << " ended with " << status;
-    pid_ = -1;
-  }
-  // Ends as a killed program ends: nothing closed.
-  void kill() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+using Station = twk_test::StationProcess;
+constexpr const char* kStationCase = "StationChild.DISABLED_Run";
 
- private:
-  pid_t pid_ = -1;
-  int to_ = -1;
-  FILE* from_ = nullptr;
-};
-
-// One answer of a fresh reader of the file (a connection of its own, read only).
-std::string sqlValue(const std::string& db, const std::string& sql) {
-  sqlite3* h = nullptr;
-  std::string out = "(cannot open)";
-  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(h, 5000);
-    sqlite3_stmt* s = nullptr;
-    out = "(no answer)";
-    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      out = t ? t : "";
-    } else {
-      out = std::string("(error: ") + sqlite3_errmsg(h) + ")";
-    }
-    sqlite3_finalize(s);
-  }
-  sqlite3_close(h);
-  return out;
-}
+using twk_test::fileValue;
 
 std::string quoted(const std::string& s) {
   std::string q = "'";
@@ -493,12 +371,7 @@ class StationsOnOneCompany : public ::testing::Test {
   static void SetUpTestSuite() {
     db::routeFileCompaniesToTestServer("");   // these are the file's stations, also in the server pass
     made_ = (fs::current_path() / "made").string();
-    fs::remove_all(made_);
-    host::DemoSize size;
-    host::Company::create(made_, {"ADM", kPassword, "Ann", "Admin"}, [&](host::Company& c) {
-      host::generateDemoCompany(c, size);
-      c.addUserEntry("ADM", clerk(), kPassword);
-    });
+    twk_test::makeFileCompany(made_, kPassword);
   }
 
  protected:
@@ -509,20 +382,10 @@ class StationsOnOneCompany : public ::testing::Test {
     fs::copy(made_, folder_, fs::copy_options::recursive);
   }
   virtual ~StationsOnOneCompany() = default;
-  // A second user of the company, CLK, with every right of the payables' work.
-  static host::UserEntry clerk() {
-    host::UserEntry e;
-    e.userId = "CLK";
-    e.firstName = "Cleo";
-    e.lastName = "Clerk";
-    e.changeVendors = e.postAPInvoices = e.instantChecks = e.changePONumbers = true;
-    e.paySelection = e.voidChecks = e.lienWaivers = e.voidInvoices = true;
-    return e;
-  }
   // Station B works as CLK, the others as ADM.
   // `hostName`: on a machine of that name rather than this one.
   virtual std::unique_ptr<Station> start(const char* name, const std::string& hostName = "") {
-    return std::make_unique<Station>(folder_, home(name), std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)}, hostName);
+    return std::make_unique<Station>(kStationCase, folder_, home(name), std::vector<std::string>{"TWK_STATION_USER=" + userOf(name)}, hostName);
   }
   virtual std::string home(const char* name) const {
     return (fs::current_path() / ("home-" + std::to_string(cases_) + "-" + name)).string();
@@ -534,7 +397,7 @@ class StationsOnOneCompany : public ::testing::Test {
   // The user a station logs in as.
   static std::string userOf(const char* station) { return std::string(station) == "b" ? "CLK" : "ADM"; }
   // One answer of a fresh reader of the company's tables (names quoted: the same words on either engine).
-  virtual std::string value(const std::string& sql) const { return sqlValue(db(), sql); }
+  virtual std::string value(const std::string& sql) const { return fileValue(db(), sql); }
   // The stations' answers to postings sent at once: each that posted counted, with its journal (and,
   // `invoices` 0 or more, that many invoices posted); each that did not says so in words.
   static void tallyPostings(std::initializer_list<std::string> answers, int& posted, std::set<std::string>& journals,
@@ -601,7 +464,7 @@ class StationsOnOneCompany : public ::testing::Test {
   // The file is whole and the books agree (each journal balances, the payables accounts and every
   // vendor's balance equal what the posted invoices owe): read with every station ended.
   virtual void fileAndBooksSound(const std::string& after) {
-    EXPECT_EQ(sqlValue(db(), "PRAGMA integrity_check"), "ok") << after;
+    EXPECT_EQ(fileValue(db(), "PRAGMA integrity_check"), "ok") << after;
     host::Company company(folder_);
     for (const auto& p : twkap::ledgerProblems()) ADD_FAILURE() << "after " << after << ": " << p;
     db::Database::setCurrent(nullptr);
@@ -856,44 +719,27 @@ class StationsOnOneCompany : public ::testing::Test {
 // program; what the stations wrote is read through a connection of the owner's own.
 class StationsOnOneServerCompany : public StationsOnOneCompany {
  public:
-  static std::string server() {
-    const char* s = std::getenv("TWK_TEST_SERVER");
-    return s ? s : "";
-  }
+  static std::string server() { return twk_test::testServer(); }
   static void SetUpTestSuite() {
-    if (server().empty() || twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) return;
+    if (!twk_test::noServerStations().empty()) return;
     schema_ = "stations_" + std::to_string(::getpid());
-    const std::string owner = (fs::current_path() / "server-owner").string();
-    fs::remove_all(owner);
-    {
-      host::Company c(owner, server(), schema_);
-      c.addUser("ADM", kPassword, "Ann", "Admin");
-      host::DemoSize size;
-      host::generateDemoCompany(c, size);
-      c.addUserEntry("ADM", clerk(), kPassword);
-      db::Database::setCurrent(nullptr);
-    }
+    twk_test::makeServerCompany((fs::current_path() / "server-owner").string(), schema_, kPassword);
   }
   static void TearDownTestSuite() {
-    if (schema_.empty()) return;
-    PGconn* pg = PQconnectdb(server().c_str());
-    PQclear(PQexec(pg, ("DROP SCHEMA IF EXISTS \"" + schema_ + "\" CASCADE").c_str()));
-    PQfinish(pg);
+    if (!schema_.empty()) twk_test::dropServerCompany(schema_);
   }
 
  protected:
   void SetUp() override {
-    if (server().empty()) GTEST_SKIP() << "no test server (TWK_TEST_SERVER)";
-    if (twk_test::clerkServer(1).empty() || twk_test::clerkServer(2).empty()) GTEST_SKIP() << "no clerks' logins";
+    if (const std::string why = twk_test::noServerStations(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_FALSE(schema_.empty());
     folder_ = (fs::current_path() / ("server-" + std::to_string(++cases_))).string();
     fs::remove_all(folder_);
   }
   std::unique_ptr<Station> start(const char* name, const std::string& hostName = "") override {
     const std::string n = name, home = this->home(name);
-    const std::string login = n == "a" ? server() : twk_test::clerkServer(n == "b" ? 1 : 2);
-    return std::make_unique<Station>(home + "/data", home,
-                                     std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + login,
+    return std::make_unique<Station>(kStationCase, home + "/data", home,
+                                     std::vector<std::string>{"TWK_STATION_USER=" + userOf(name), "TWK_STATION_SERVER=" + twk_test::stationLogin(n),
                                                               "TWK_STATION_SCHEMA=" + schema_},
                                      hostName);
   }
@@ -913,19 +759,7 @@ class StationsOnOneServerCompany : public StationsOnOneCompany {
     }
     PQfinish(pg);
   }
-  std::string value(const std::string& sql) const override {
-    PGconn* pg = PQconnectdb(server().c_str());
-    std::string out = "(cannot connect)";
-    if (PQstatus(pg) == CONNECTION_OK) {
-      PQclear(PQexec(pg, ("SET search_path TO \"" + schema_ + "\"").c_str()));
-      PGresult* r = PQexec(pg, sql.c_str());
-      if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) out = PQgetisnull(r, 0, 0) ? "" : PQgetvalue(r, 0, 0);
-      else out = std::string("(error: ") + PQresultErrorMessage(r) + ")";
-      PQclear(r);
-    }
-    PQfinish(pg);
-    return out;
-  }
+  std::string value(const std::string& sql) const override { return twk_test::serverValue(schema_, sql); }
   // The books agree, read by a program of the owner's started afterwards.
   void fileAndBooksSound(const std::string& after) override {
     host::Company company(folder_ + "/checker", server(), schema_);

@@ -95,11 +95,21 @@ AmortLinks amortLinks() {
   return links;
 }
 
-bool removeInvoice(Prompts& prompts, uint32_t invoiceId, const AmortLinks& amorts, std::vector<std::string>& storedFiles) {
-  Rec<APInvBRecord> inv("APInvB");
-  inv.b.InvoiceID = invoiceId;
-  if (!ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) return true;
-  const APInvBRecord i = inv.b;
+// The invoice with its dependants. `asRead`, when given, is the invoice as the list read it (with
+// `read`, its row then): it is deleted so, and one another station changed or deleted since is
+// refused; without it, the invoice as stored now (none: nothing to do).
+bool removeInvoice(Prompts& prompts, uint32_t invoiceId, const AmortLinks& amorts, std::vector<std::string>& storedFiles,
+                   const APInvBRecord* asRead = nullptr, ReadStamp read = {}) {
+  APInvBRecord i;
+  if (asRead) {
+    i = *asRead;
+  } else {
+    Rec<APInvBRecord> inv("APInvB");
+    inv.b.InvoiceID = invoiceId;
+    if (!ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) return true;
+    i = inv.b;
+    read = stampOf(inv.b);
+  }
   auto fail = [&](const char* tail) {
     prompts.tell(errorTail(tail), "Error");
     return false;
@@ -182,8 +192,11 @@ bool removeInvoice(Prompts& prompts, uint32_t invoiceId, const AmortLinks& amort
   db::Buffer<APInvBRecord> b("APInvB");
   db::Access<APInvBRecord> a(b);
   db::Relate<APInvBRecord> rel(a);
-  b.InvoiceID = invoiceId;
-  if (!ok(a.TryFetch(APInvBRecord::KeyInvoiceID)) || !ok(rel.Delete(false))) return fail(" Deleting APInvB");
+  if (!placeAsRead(b, i, read) || !ok(rel.Delete(false))) {
+    if (!changedElsewhere()) return fail(" Deleting APInvB");
+    prompts.tell(writeRefusal(b, " Deleting") + "|Nothing was deleted.", "Invoice Not Deleted");
+    return false;
+  }
   std::string text = "Deleted invoice";
   if (!clip(i.InvoiceNo.str()).empty()) text += " #" + clip(i.InvoiceNo.str());
   Rec<APVendorRecord> v("APVendor");
@@ -232,6 +245,13 @@ bool inDeletion(Prompts& prompts, F work) {
 }  // namespace
 
 bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId) {
+  APInvBRecord i;
+  ReadStamp read;
+  if (!readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = invoiceId; }, i, &read)) return false;
+  return deleteInvoice(prompts, batchId, i, read);
+}
+
+bool deleteInvoice(Prompts& prompts, uint16_t batchId, const APInvBRecord& i, ReadStamp read) {
   APBatchRecord batch;
   if (!loadBatch(batchId, batch)) return false;
   if (othersSecureBatch(batch)) {
@@ -241,10 +261,6 @@ bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId) {
   const bool asked = inUseElsewhere(batch);
   if (!inUseCheck(prompts, batch)) return false;
   if (asked) markInUse(prompts, batchId, "");
-  Rec<APInvBRecord> inv("APInvB");
-  inv.b.InvoiceID = invoiceId;
-  if (!ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) return false;
-  const APInvBRecord i = inv.b;
   if (i.UPBInvoiceID) {
     prompts.beep();
     prompts.tell("This is a Subcontract Invoice which was created |by an A/R Unit Price Billing.  It cannot be deleted |"
@@ -265,7 +281,7 @@ bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId) {
     return false;
   }
   const bool done = inDeletion(prompts, [&](std::vector<std::string>& stored) {
-    return removeInvoice(prompts, invoiceId, amortLinks(), stored);
+    return removeInvoice(prompts, i.InvoiceID, amortLinks(), stored, &i, read);
   });
   if (done && instant) logDeletedInstantCheck(i);
   return done;

@@ -114,13 +114,12 @@ bool othersPresent() {
 
 // ---- batches ------------------------------------------------------------------------------------
 
-bool loadBatch(uint16_t batchId, APBatchRecord& out) {
-  Rec<APBatchRecord> r("APBatch");
-  r.b.clear();
-  r.b.BatchID = batchId;
-  if (!batchId || !ok(r.a.TryFetch(APBatchRecord::KeyBatchID))) return false;
-  out = r.b;
-  return true;
+bool loadBatch(uint16_t batchId, APBatchRecord& out, ReadStamp* read) {
+  return batchId && readRecord("APBatch", APBatchRecord::KeyBatchID, [&](auto& b) { b.BatchID = batchId; }, out, read);
+}
+
+bool loadBatch(uint16_t batchId, db::Buffer<APBatchRecord>& buffer) {
+  return batchId && placeRecord(buffer, APBatchRecord::KeyBatchID, [&](auto& b) { b.BatchID = batchId; });
 }
 
 bool othersSecureBatch(const APBatchRecord& batch) {
@@ -169,8 +168,7 @@ bool inUseElsewhere(const APBatchRecord& batch) {
   if (by.empty() || ownBatchMark(batch.BatchID)) return false;
   if (rt::upper(by) != rt::upper(me())) return userPresent(by);
   // this user's mark, not made here: another workstation of this user's holds the batch's mark
-  db::Database* d = db::Database::current();
-  return !d || d->PresenceOf(batchPresenceMark(batch.BatchID, clip(CompanyID.str()))) != db::Presence::Absent;
+  return markHeld(batchPresenceMark(batch.BatchID, clip(CompanyID.str())));
 }
 
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
@@ -239,9 +237,8 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
     prompts.tell("This batch can only be tagged by user " + clip(b.UserID.str()) + ".", "Unable to Tag Batch");
     return false;
   }
-  const std::string by = clip(b.InUseBy.str());
-  if (!by.empty()) {
-    if (inUseElsewhere(b) && prompts.ask(inUseText(by), "Batch In Use", "&Cancel|&Proceed") != 2) return false;
+  if (!clip(b.InUseBy.str()).empty()) {
+    if (!inUseCheck(prompts, b)) return false;
     markInUse(prompts, batchId, me());
   }
   tagId(TagQue, batchId);
@@ -389,7 +386,7 @@ void primeBatch(APBatchRecord& b, bool generic) {
   b.FilterCostCodes = 1;
 }
 
-bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId) {
+bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId, ReadStamp read) {
   Rec<APBatchRecord> r("APBatch");
   if (insert) {
     // a new batch belongs to the user who makes it, and goes to the bottom of the list
@@ -438,7 +435,9 @@ bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, u
   APBatchRecord before = stored;
   static_cast<APBatchRecord&>(r.b) = b;
   if (r.b.sameAs(before)) return true;
-  if (!ok(r.a.TryUpdate())) {
+  // over the batch as the form read it, never over the row just read: the owner, mark and order
+  // kept above are then the ones the form read
+  if (!placeAsRead(r.b, b, read) || !ok(r.a.TryUpdate())) {
     prompts.tell(db::errorCode() == db::RecordChanged   ? "This batch was changed by another user meanwhile. Please open it again."
                  : db::errorCode() == db::DuplicateKey ? "A batch numbered " + std::to_string(b.BatchID) + " exists already."
                                                        : errorTail(" Saving APBatch"),

@@ -13,6 +13,7 @@
 #include "rt/decimal.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/prompts.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
 
@@ -42,7 +43,10 @@ bool othersPresent();
 
 // ---- batches ------------------------------------------------------------------------------------
 
-bool loadBatch(uint16_t batchId, APBatchRecord& out);
+// The batch as stored (with the row it came from in `read`, when given); false when none is on file.
+bool loadBatch(uint16_t batchId, APBatchRecord& out, ReadStamp* read = nullptr);
+// The same into a buffer placed on the batch's row (the batch form saves over that row).
+bool loadBatch(uint16_t batchId, db::Buffer<APBatchRecord>& buffer);
 // A secure batch (APB:Secure 1 or 2) that belongs to another user than the current one.
 bool othersSecureBatch(const APBatchRecord& batch);
 // Writes APB:InUseBy; a failure shows the file error and " Saving APBatch". Marked for this user,
@@ -129,7 +133,11 @@ std::atomic<uint32_t>& instantCheckCoPayee();
 std::string coPayeeLogText(uint32_t coPayee);
 
 // The invoice list's Delete: the in-use check, the refusals and the questions, then the invoice with
-// its dependants in one transaction. True when the invoice was deleted.
+// its dependants in one transaction. True when the invoice was deleted. The invoice is deleted as
+// the list read it (`invoice`, `read`): one another station changed or deleted since is refused,
+// named, and nothing is deleted.
+bool deleteInvoice(Prompts& prompts, uint16_t batchId, const APInvBRecord& invoice, ReadStamp read);
+// The invoice numbered `invoiceId`, as stored now, deleted so.
 bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId);
 // The batch list's Delete. True when something was deleted; batchDeleted says whether the batch went.
 bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted = nullptr);
@@ -158,7 +166,10 @@ void primeBatch(APBatchRecord& b, bool generic);
 // changes here, and another user's secure batch is saved only when unlocked. False when refused
 // or not written (the reason shown).
 // originalId: the batch id the form opened with (the id may be changed while the batch is empty).
-bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId = 0);
+// A change is written over the batch as the form read it (`read`): one another station saved since
+// is refused, and nothing is written.
+bool saveBatch(Prompts& prompts, APBatchRecord& b, bool insert, bool unlocked, uint16_t originalId = 0,
+               ReadStamp read = {});
 // The system password check of the batch form's override, through the verifier the host installs.
 void setSystemPasswordVerifier(std::function<bool(const std::string&)> verify);
 bool systemPasswordSet();

@@ -9,6 +9,7 @@ namespace twkap::invoices {
 
 std::vector<NotesRecord> retentionNotes(uint32_t invoiceId, AsRead* read) {
   std::vector<NotesRecord> out;
+  if (read) read->clear();
   Local<NotesRecord> n("Notes");
   n.acc.Open();
   n.buf.clear();
@@ -49,6 +50,16 @@ bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts, ReadSta
     return false;
   }
   read = stampOf(n.buf);
+  return true;
+}
+
+bool deleteRetentionNote(const NotesRecord& note, ReadStamp read, Prompts& prompts) {
+  Local<NotesRecord> n("Notes");
+  n.acc.Open();
+  if (deleteAsRead(n, note, read) != db::Level::Benign) {
+    prompts.tell(writeRefusal(n.buf, " Deleting"), "");
+    return false;
+  }
   return true;
 }
 

@@ -17,7 +17,11 @@ std::vector<NotesRecord> retentionNotes(uint32_t invoiceId, AsRead* read = nullp
 // written afterwards); false, with the store's error told, when it was refused: a note another
 // station changed or deleted since it was read is never written over.
 bool saveRetentionNote(NotesRecord& note, bool insert, Prompts& prompts, ReadStamp& read);
-// A note deleted; false, with the store's error told, when it is not on file or was refused.
+// A note deleted as the form read it (`note`, `read`): one another station changed or deleted since
+// is refused, named (told), and nothing is deleted.
+bool deleteRetentionNote(const NotesRecord& note, ReadStamp read, Prompts& prompts);
+// The note numbered `recordId`, as stored now, deleted; false, with the store's error told, when it
+// is not on file or was refused.
 bool deleteRetentionNote(uint32_t recordId, Prompts& prompts);
 // The notes of an invoice never saved go with it.
 void dropRetentionNotes(const std::vector<NotesRecord>& notes);

@@ -349,14 +349,7 @@ std::string releaseRefused(const APInvRecord& posted, const rt::Decimal& own, co
 }  // namespace
 
 bool loadRetentionInvoice(uint32_t invoiceId, APInvBRecord& out, ReadStamp& read) {
-  Local<APInvBRecord> ib("APInvB");
-  ib.acc.Open();
-  ib.buf.clear();
-  ib.buf.InvoiceID = invoiceId;
-  if (!invoiceId || !ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) return false;
-  out = ib.buf.rec();
-  read = stampOf(ib.buf);
-  return true;
+  return invoiceId && readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = invoiceId; }, out, &read);
 }
 
 bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[maybe_unused]] const std::vector<ReleaseLine>& opening,
@@ -498,10 +491,7 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[ma
     // never overwritten
     if (ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) changed = invoiceChanged(ib.buf.rec(), inv);
     if (!ok(writeAsRead(ib, inv, read ? *read : ReadStamp{})))
-      return fail(writeRefusal(ib.buf, " Saving") + "|The invoice was not saved; the batch is as it was." +
-                  (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see "
-                                        "the other station's change."
-                                      : ""));
+      return fail(invoiceNotSavedText(writeRefusal(ib.buf, " Saving")));
   }
   const ReadStamp written = stampOf(ib.buf);
   // the activity log: an added invoice, or a changed one that differs from what was stored

@@ -168,6 +168,12 @@ void storeNotes(std::vector<NotesRecord>& notes, uint32_t invoiceId, AsRead& rea
 
 }  // namespace
 
+std::string invoiceNotSavedText(const std::string& why) {
+  return why + "|The invoice was not saved; the batch is as it was." +
+         (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see the other station's change."
+                             : "");
+}
+
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
   // the invoice, its lines and notes with the rows they come from, read as one where the store can
   // (a company file's reads share one snapshot)
@@ -260,7 +266,7 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
       const ReadStamp was = work.read.of("APInvB", inv.InvoiceID);
       ib.buf.clear();
       ib.buf.InvoiceID = inv.InvoiceID;
-      if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID)) || stampOf(ib.buf).row != was.row || stampOf(ib.buf).rev != was.rev) {
+      if (!ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID)) || stampOf(ib.buf) != was) {
         static_cast<APInvBRecord&>(ib.buf) = inv;
         db::setError(db::RecordChanged, "APInvB");
         throw StepFailed{writeRefusal(ib.buf, " Saving")};
@@ -422,11 +428,7 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
     step(failAt, "commit");
     if (unit && !unit->commit()) throw StepFailed{clip(db::errorText()) + " Committing the invoice"};
   } catch (const StepFailed& f) {
-    prompts.tell(f.text + "|The invoice was not saved; the batch is as it was." +
-                     (changedElsewhere() ? "|What you typed is still in the form: close it and open the invoice again to see "
-                                           "the other station's change."
-                                         : ""),
-                 "Invoice Not Saved");
+    prompts.tell(invoiceNotSavedText(f.text), "Invoice Not Saved");
     return false;
   }
   e = std::move(work);

@@ -71,6 +71,11 @@ void totalsFromLines(TradeEntry& e);
 // refused with its file and key named.
 bool storeTradeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt = {});
 
+// What an invoice form is told when its save is refused: `why`, that nothing of the save was kept,
+// and, when another station saved the invoice since the form read it, that the form still holds what
+// its user typed.
+std::string invoiceNotSavedText(const std::string& why);
+
 // Many new invoices of one batch stored one after another inside the caller's unit of work (an
 // import): what each would do again is done once by the caller inside that unit. The batch is
 // checked on file there, and the numbers of the invoices and of their lines are reserved there as

@@ -155,6 +155,11 @@ std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId, AsRead* read = n
 // A change (RecordID not 0) is written over the payment's row as it was read (`read`): one another
 // station changed or removed since is refused, naming it, and nothing is written.
 bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error, ReadStamp read = {});
+// Deletes the pending payment as it was read (`p`, `read`) with its line shares and brings the
+// invoice's pending totals up to date, in one transaction: one another station changed or removed
+// since is refused, naming it, and nothing is deleted.
+bool deletePendingPayment(const APInvPmtRecord& p, ReadStamp read, std::string* error);
+// The pending payment numbered `recordId`, as stored now, deleted so.
 bool deletePendingPayment(uint32_t recordId, std::string* error);
 // The invoice's pending payments and their line shares as they are now, and putting them back so
 // (in one transaction): what "Selecting an Invoice for Payment" restores when it is cancelled.

@@ -505,7 +505,7 @@ bool restorePending(const PendingState& st, std::string* error) {
   return true;
 }
 
-bool deletePendingPayment(uint32_t recordId, std::string* error) {
+bool deletePendingPayment(const APInvPmtRecord& p, ReadStamp read, std::string* error) {
   if (!maySelectPayments(error)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
@@ -514,7 +514,7 @@ bool deletePendingPayment(uint32_t recordId, std::string* error) {
     return false;
   }
   w.pay.buf.clear();
-  w.pay.buf.RecordID = recordId;
+  w.pay.buf.RecordID = p.RecordID;
   if (w.pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign || w.pay.buf.Posted == 1) {
     if (error) *error = "This pending payment has been posted or removed by another user.";
     return false;
@@ -524,15 +524,25 @@ bool deletePendingPayment(uint32_t recordId, std::string* error) {
     if (error) *error = marked;
     return false;
   }
-  w.pay.buf.clear();
-  w.pay.buf.RecordID = recordId;
-  if (w.pay.acc.TryFetch(APInvPmtRecord::KeyRecordID) != db::Level::Benign) return false;
-  if (w.pay.acc.TryDelete() != db::Level::Benign) {
-    if (error) *error = errorTail(" Deleting APInvPmt Record");
+  // the payment as the form read it: another station's change since is refused, nothing deleted
+  if (deleteAsRead(w.pay, p, read) != db::Level::Benign) {
+    if (error)
+      *error = writeRefusal(w.pay.buf, " Deleting") +
+               (changedElsewhere() ? "|Nothing was deleted. The list shows the payment as the other station saved it." : "");
     return false;
   }
-  if (!deleteShares(w, recordId, error) || !restatePending(w, invoiceId, error)) return false;
+  if (!deleteShares(w, p.RecordID, error) || !restatePending(w, invoiceId, error)) return false;
   return unit.commit();
+}
+
+bool deletePendingPayment(uint32_t recordId, std::string* error) {
+  APInvPmtRecord p;
+  ReadStamp read;
+  if (!readRecord("APInvPmt", APInvPmtRecord::KeyRecordID, [&](auto& b) { b.RecordID = recordId; }, p, &read)) {
+    if (error) *error = "This pending payment has been posted or removed by another user.";
+    return false;
+  }
+  return deletePendingPayment(p, read, error);
 }
 
 bool saveSelectItems(APInvRecord& inv, const APInvRecord& opened, std::string* message, std::string* title) {

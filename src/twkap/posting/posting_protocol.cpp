@@ -7,6 +7,7 @@
 #include "suite/posting_services.h"
 #include "twkap/posting/process_owner.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/presence.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap {
@@ -22,9 +23,7 @@ ProcessOwner ownerOf(const NetUserRecord& r) { return {r.Host.str(), long(r.Proc
 // is asked directly.
 bool alive(const ProcessOwner& o) {
   if (o.pid <= 0 || o.host.empty() || o.host == ProcessOwner::self().host) return o.running();
-  db::Database* d = db::Database::current();
-  if (!d) return true;
-  return d->PresenceOf(o.presenceMark()) != db::Presence::Absent;
+  return markHeld(o.presenceMark());
 }
 
 // Whether a row with an activity holds the lock against this process. Rows of other companies and

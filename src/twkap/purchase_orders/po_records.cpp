@@ -68,15 +68,19 @@ std::vector<ImagesRecord> attachmentsOf(uint32_t poid) {
   return out;
 }
 
-std::vector<NotesRecord> notesOf(uint32_t poid) {
+std::vector<NotesRecord> notesOf(uint32_t poid, AsRead* read) {
   std::vector<NotesRecord> out;
+  if (read) read->clear();
   Local<NotesRecord> n("Notes");
   n.acc.Open();
   n.buf.clear();
   n.buf.EntityID = std::to_string(poid);
   n.acc.SetRange(n.buf.KeyEntityID, 1);
   while (poid && ok(n.acc.TryNext()))
-    if (clip(n.buf.FileName.str()) == "POMaster") out.push_back(n.buf);
+    if (clip(n.buf.FileName.str()) == "POMaster") {
+      out.push_back(n.buf);
+      if (read) read->keep(n.buf, n.buf.RecordID);
+    }
   return out;
 }
 
@@ -100,29 +104,26 @@ bool addPONote(uint32_t poid, const std::string& heading, const std::string& tex
   return true;
 }
 
-bool deletePONote(uint32_t recordId) {
+bool deletePONote(const NotesRecord& note, ReadStamp read) {
+  if (clip(note.FileName.str()) != "POMaster") return false;
   Local<NotesRecord> n("Notes");
   n.acc.Open();
-  n.buf.clear();
-  n.buf.RecordID = recordId;
-  if (!ok(n.acc.TryFetch(n.buf.KeyRecordID)) || clip(n.buf.FileName.str()) != "POMaster") return false;
-  if (!ok(n.acc.TryDelete())) {
-    notify(errorTail(" Deleting Notes"));
+  if (!ok(deleteAsRead(n, note, read))) {
+    notify(writeRefusal(n.buf, " Deleting"));
     return false;
   }
   return true;
 }
 
-bool changePONote(uint32_t recordId, const std::string& heading, const std::string& text) {
+bool changePONote(const NotesRecord& note, ReadStamp read, const std::string& heading, const std::string& text) {
+  if (clip(note.FileName.str()) != "POMaster") return false;
   Local<NotesRecord> n("Notes");
   n.acc.Open();
-  n.buf.clear();
-  n.buf.RecordID = recordId;
-  if (!ok(n.acc.TryFetch(n.buf.KeyRecordID)) || clip(n.buf.FileName.str()) != "POMaster") return false;
-  n.buf.Heading = heading;
-  n.buf.Note = text;
-  if (!ok(n.acc.TryUpdate())) {
-    notify(errorTail(" Saving Notes"));
+  NotesRecord changed = note;
+  changed.Heading = heading;
+  changed.Note = text;
+  if (!ok(writeAsRead(n, changed, read))) {
+    notify(writeRefusal(n.buf, " Saving"));
     return false;
   }
   return true;

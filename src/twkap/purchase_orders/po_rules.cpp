@@ -356,6 +356,17 @@ uint32_t duplicatePO(uint32_t source, const std::string& number, const Duplicate
 }
 
 bool deletePO(uint32_t poid) {
+  POMasterRecord h;
+  ReadStamp read;
+  if (!readRecord("POMaster", POMasterRecord::KeyPOID, [&](auto& b) { b.POID = poid; }, h, &read)) {
+    notify(errorTail(" Deleting POMaster"));
+    return false;
+  }
+  return deletePO(h, read);
+}
+
+bool deletePO(const POMasterRecord& asRead, ReadStamp read) {
+  const uint32_t poid = asRead.POID;
   if (beingReconciled(poid)) {
     POMasterRecord h;
     readPO(poid, h);
@@ -369,10 +380,14 @@ bool deletePO(uint32_t poid) {
     notify(errorTail(" Deleting POMaster"));
     return false;
   }
-  if (!f.head(poid)) return f.finish(f.failed(" Deleting POMaster"));
-  const uint8_t reconciled = f.pom.buf.Reconciled;
-  const POMasterRecord gone = f.pom.buf;
-  if (!ok(f.pom.acc.TryDelete())) return f.finish(f.failed(" Deleting POMaster"));
+  // the PO as it was read: one another station changed or deleted since is refused, nothing deleted
+  const uint8_t reconciled = asRead.Reconciled;
+  const POMasterRecord gone = asRead;
+  if (!placeAsRead(f.pom.buf, asRead, read) || !ok(f.pom.acc.TryDelete())) {
+    if (!changedElsewhere()) return f.finish(f.failed(" Deleting POMaster"));
+    f.lastError = writeRefusal(f.pom.buf, " Deleting") + "|Nothing was deleted.";
+    return f.finish(false);
+  }
   const auto lines = f.lines(poid);
   Moves moves;
   moves.add(lines, reconciled, -1);

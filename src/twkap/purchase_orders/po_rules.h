@@ -73,7 +73,11 @@ std::set<std::string> blankFormNumbers();
 inline constexpr const char* kBlankFormRegister = "#BF";
 
 // Deleting a PO: its commitments, its received stock not yet invoiced, its receipts, serial rows,
-// lines, notes and the header go together or not at all.  False after a message.
+// lines, notes and the header go together or not at all.  False after a message.  The header is
+// deleted as it was read (`asRead`, `read`): one another station changed or deleted since is
+// refused, named, and nothing is deleted.
+bool deletePO(const POMasterRecord& asRead, ReadStamp read);
+// The PO numbered `poid`, as stored now, deleted so.
 bool deletePO(uint32_t poid);
 
 // A PO header stored with id 0 (left by an interrupted entry or an import) is removed before a new
@@ -131,10 +135,13 @@ struct ReconcilingInvoice {
 };
 std::vector<ReconcilingInvoice> invoicesOf(uint32_t poid);
 std::vector<ImagesRecord> attachmentsOf(uint32_t poid);
-std::vector<NotesRecord> notesOf(uint32_t poid);
+// The PO's notes; `read`, when given, keeps the row each was read from (by RecordID).
+std::vector<NotesRecord> notesOf(uint32_t poid, AsRead* read = nullptr);
 bool addPONote(uint32_t poid, const std::string& heading, const std::string& text);
-bool deletePONote(uint32_t recordId);
-bool changePONote(uint32_t recordId, const std::string& heading, const std::string& text);
+// A note as the PO form read it (`note`, `read`), deleted, or its heading and text written over it:
+// one another station changed or deleted since is refused, named (told), and nothing is written.
+bool deletePONote(const NotesRecord& note, ReadStamp read);
+bool changePONote(const NotesRecord& note, ReadStamp read, const std::string& heading, const std::string& text);
 
 // The activity log of PO entry: "Added Purchase Order", "Changed Purchase Order", "Deleted Purchase
 // Order", with the PO's number and vendor, when the company logs user activity; `missingVendor` names

@@ -8,26 +8,32 @@
 
 namespace twkap {
 
+namespace {
+// The company's id as a mark's name carries it: its letters and digits.
+std::string companyPart(const std::string& companyId) {
+  std::string c;
+  for (unsigned char ch : rt::clip(companyId))
+    if (std::isalnum(ch)) c += char(ch);
+  return c;
+}
+}  // namespace
+
 std::string userPresenceMark(const std::string& userId, const std::string& companyId) {
   std::string u;
   for (unsigned char c : rt::upper(rt::clip(userId)))
     if (std::isalnum(c)) u += char(c);
-  std::string c;
-  for (unsigned char ch : rt::clip(companyId))
-    if (std::isalnum(ch)) c += char(ch);
-  return c + "-" + u;
+  return companyPart(companyId) + "-" + u;
 }
 
 std::string batchPresenceMark(uint16_t batchId, const std::string& companyId) {
-  std::string c;
-  for (unsigned char ch : rt::clip(companyId))
-    if (std::isalnum(ch)) c += char(ch);
-  return c + "-batch-" + std::to_string(batchId);
+  return companyPart(companyId) + "-batch-" + std::to_string(batchId);
 }
 
-bool userMarkHeld(const std::string& userId) {
+bool markHeld(const std::string& mark) {
   db::Database* d = db::Database::current();
-  return !d || d->PresenceOf(userPresenceMark(userId, CompanyID.str())) != db::Presence::Absent;
+  return !d || d->PresenceOf(mark) != db::Presence::Absent;
 }
+
+bool userMarkHeld(const std::string& userId) { return markHeld(userPresenceMark(userId, CompanyID.str())); }
 
 }  // namespace twkap

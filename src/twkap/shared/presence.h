@@ -10,8 +10,10 @@ namespace twkap {
 
 // The name of a user's mark of presence in a company: "<company>-<USER>" (letters and digits).
 std::string userPresenceMark(const std::string& userId, const std::string& companyId);
-// Whether a program anywhere holds the user's mark in the current company; true when the store
-// cannot tell (a question is asked rather than a user taken for gone).
+// Whether a program anywhere holds the mark in the current company; true when the store cannot tell
+// (a question is asked rather than a workstation taken for gone).
+bool markHeld(const std::string& mark);
+// The same for the user's mark.
 bool userMarkHeld(const std::string& userId);
 // The name of the mark a workstation holds while it has an invoice batch marked in use:
 // "<company>-batch-<id>". The batch's record names only the user; the mark tells the workstation

@@ -21,17 +21,6 @@ struct Local {
   explicit Local(const char* file) : buf(file) {}
 };
 
-// The record of the file under `key`, its key fields set by `set`, read through a buffer of its own;
-// false (out untouched) when none is on file.
-template <class R, class Set>
-bool readRecord(const char* file, const db::Key& key, Set set, R& out) {
-  Local<R> l(file);
-  set(l.buf);
-  if (l.acc.TryFetch(key) != db::Level::Benign) return false;
-  out = l.buf.rec();
-  return true;
-}
-
 // The records of the file whose first `parts` key fields are those `set` gives, in key order.
 template <class R, class Set>
 std::vector<R> readRange(const char* file, const db::Key& key, int parts, Set set) {
@@ -89,10 +78,23 @@ void restoreRow(db::Buffer<R>& b, const Held<R>& h) {
 struct ReadStamp {
   int64_t row = 0, rev = 0;
   bool read() const { return row != 0; }
+  bool operator==(const ReadStamp&) const = default;
 };
 template <class R>
 ReadStamp stampOf(const db::Buffer<R>& b) {
   return {b.rowId(), b.revision()};
+}
+
+// The record of the file under `key`, its key fields set by `set`, read through a buffer of its own
+// (with the row it came from in `stamp`, when given); false (out untouched) when none is on file.
+template <class R, class Set>
+bool readRecord(const char* file, const db::Key& key, Set set, R& out, ReadStamp* stamp = nullptr) {
+  Local<R> l(file);
+  set(l.buf);
+  if (l.acc.TryFetch(key) != db::Level::Benign) return false;
+  out = l.buf.rec();
+  if (stamp) *stamp = stampOf(l.buf);
+  return true;
 }
 
 // What a form read: the stamp of each record it holds, by file and record number (an invoice's, a
@@ -115,31 +117,36 @@ class AsRead {
   std::map<std::pair<std::string, uint32_t>, ReadStamp> rows_;
 };
 
-// Writes `row` over the stored row it was read from, as read: refused with error 89 when another
-// station changed or deleted that row since (a stamp of no read is refused so too: the form never
-// saw the record). The buffer holds the row written and its new stamp afterwards.
+// Places `row` in the buffer on the stored row it was read from, for a write or a delete as read
+// (through the buffer's file or its relation manager): the store refuses either with error 89 when
+// another station changed or deleted that row since. A stamp of no read is refused so, here (false,
+// error 89 set): the form never saw the record.
+template <class R>
+bool placeAsRead(db::Buffer<R>& b, const R& row, ReadStamp read) {
+  b.clear();
+  static_cast<R&>(b) = row;
+  if (!read.read()) {
+    db::setError(db::RecordChanged, b.fileName());
+    return false;
+  }
+  b.setRow(read.row, read.rev);
+  return true;
+}
+// `act` (the file's update or delete) done on `row` placed over the stored row it was read from.
+template <class R>
+db::Level actAsRead(Local<R>& l, const R& row, ReadStamp read, db::Level (db::AccessBase::*act)()) {
+  return placeAsRead(l.buf, row, read) ? (l.acc.*act)() : db::Level::Notify;
+}
+// Writes `row` over the stored row it was read from, as read. The buffer holds the row written and
+// its new stamp afterwards.
 template <class R>
 db::Level writeAsRead(Local<R>& l, const R& row, ReadStamp read) {
-  l.buf.clear();
-  static_cast<R&>(l.buf) = row;
-  if (!read.read()) {
-    db::setError(db::RecordChanged, l.buf.fileName());
-    return db::Level::Notify;
-  }
-  l.buf.setRow(read.row, read.rev);
-  return l.acc.TryUpdate();
+  return actAsRead(l, row, read, &db::AccessBase::TryUpdate);
 }
-// Deletes the stored row as it was read: refused with error 89 when changed or gone since.
+// Deletes the stored row as it was read.
 template <class R>
 db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
-  l.buf.clear();
-  static_cast<R&>(l.buf) = row;
-  if (!read.read()) {
-    db::setError(db::RecordChanged, l.buf.fileName());
-    return db::Level::Notify;
-  }
-  l.buf.setRow(read.row, read.rev);
-  return l.acc.TryDelete();
+  return actAsRead(l, row, read, &db::AccessBase::TryDelete);
 }
 
 // The refusal of a write in words, naming the record by its key: after error 89 "Record Changed By

@@ -15,6 +15,7 @@
 #include "rt/decimal.h"
 #include "twkap/shared/company_settings.h"   // readCompanySettings: a new vendor's defaults
 #include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
 
@@ -222,7 +223,10 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& vendor)
 
 // Deletes a vendor, then its attachments, then logs "Deleted vendor (...)", in one transaction;
 // the stored attachment files are removed once the deletion is committed.  Needs the user's
-// vendor-change right.
+// vendor-change right.  The vendor is deleted as it was read (`asRead`, `read`): one another station
+// changed or deleted since is refused, named, and nothing is deleted.
+bool deleteVendor(const APVendorRecord& asRead, ReadStamp read, std::string_view userId, int logSetting);
+// The vendor numbered `vendorId`, as stored now, deleted so.
 bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting);
 // The message when records of `childFile` forbid deleting a vendor.
 std::string vendorKeptText(std::string_view childFile);

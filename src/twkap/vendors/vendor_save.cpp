@@ -111,14 +111,13 @@ std::string vendorKeptText(std::string_view childFile) {
   return "This vendor has " + what + " on file and cannot be deleted.|Make the vendor inactive instead.";
 }
 
-bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
+bool deleteVendor(const APVendorRecord& asRead, ReadStamp read, std::string_view userId, int logSetting) {
   if (!requireVendorChangeRight(readUserRights(userId))) return false;
   Local<APVendorRecord> v("APVendor");
   Local<ImagesRecord> img("Images");
   Local<UserLogRecord> log("UserLog");
-  v.buf.VendorID = vendorId;
-  if (v.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign) return false;
-  const std::string name = v.buf.VendorName.str();
+  const uint32_t vendorId = asRead.VendorID;
+  const std::string name = asRead.VendorName.str();
   std::vector<std::string> files;
   {
     WorkUnit unit({v.acc, img.acc, log.acc});
@@ -126,13 +125,18 @@ bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
       notify(errorTail(" Deleting APVendor"));
       return false;
     }
-    // Through the relation manager: the vendor's own details go with it, and its dealings (invoices,
-    // purchase orders, history) forbid the delete. A stray record numbered 0 owns nothing.
+    // The vendor as it was read, through the relation manager: the vendor's own details go with it,
+    // and its dealings (invoices, purchase orders, history) forbid the delete; one another station
+    // changed or deleted since is refused. A stray record numbered 0 owns nothing.
     db::Relate<APVendorRecord> related(v.acc);
-    const db::Level deleted = vendorId ? related.Delete(false) : v.acc.TryDelete();
+    const db::Level deleted = !placeAsRead(v.buf, asRead, read) ? db::Level::Notify
+                              : vendorId                        ? related.Delete(false)
+                                                                : v.acc.TryDelete();
     if (deleted != db::Level::Benign) {
       if (db::errorCode() == db::RelatedRecords)
         notify(vendorKeptText(db::errorFile()), "Vendor Not Deleted", rt::Icon::Exclamation);
+      else if (changedElsewhere())
+        notify(writeRefusal(v.buf, " Deleting") + "|Nothing was deleted.", "Vendor Not Deleted", rt::Icon::Exclamation);
       else
         notify(errorTail(" Deleting APVendor"));
       return false;
@@ -155,6 +159,13 @@ bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
   const std::string folder = attachmentFolder(readCompanySettings());
   for (const auto& f : files) suite::REMOVEIMAGEFILE(f, folder);
   return true;
+}
+
+bool deleteVendor(uint32_t vendorId, std::string_view userId, int logSetting) {
+  APVendorRecord v;
+  ReadStamp read;
+  if (!readRecord("APVendor", APVendorRecord::KeyVendorID, [&](auto& b) { b.VendorID = vendorId; }, v, &read)) return false;
+  return deleteVendor(v, read, userId, logSetting);
 }
 
 }  // namespace twkap

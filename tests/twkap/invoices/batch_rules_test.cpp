@@ -755,14 +755,24 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   EXPECT_TRUE(script.saw("Secure Batch"));
   EXPECT_EQ(storedBatch(3).Secure, 1);
   put("APBatch", batch(4, "Open to all", 8, "BOB", 0));
-  auto open = storedBatch(4);
+  APBatchRecord open;
+  ReadStamp openRead, theirsRead;
+  ASSERT_TRUE(inv::loadBatch(4, open, &openRead));
   open.Secure = 2;
-  EXPECT_FALSE(inv::saveBatch(script, open, false, false)) << "only the owner sets the security";
+  EXPECT_FALSE(inv::saveBatch(script, open, false, false, 0, openRead)) << "only the owner sets the security";
   open.Secure = 0;
   open.Description = "Still open";
-  EXPECT_TRUE(inv::saveBatch(script, open, false, false));
+  // the batch as the form read it: another station's save since is refused, and kept
+  APBatchRecord other = open;
+  other.Description = "Saved elsewhere";
+  ASSERT_TRUE(inv::saveBatch(script, other, false, false, 0, openRead));
+  EXPECT_FALSE(inv::saveBatch(script, open, false, false, 0, openRead)) << "saved over another station's save";
+  EXPECT_EQ(storedBatch(4).Description.str(), "Saved elsewhere");
+  ASSERT_TRUE(inv::loadBatch(4, other, &openRead));
+  EXPECT_TRUE(inv::saveBatch(script, open, false, false, 0, openRead));
   EXPECT_EQ(storedBatch(4).Description.str(), "Still open");
-  EXPECT_TRUE(inv::saveBatch(script, theirs, false, true)) << "unlocked with the system password";
+  ASSERT_TRUE(inv::loadBatch(3, other, &theirsRead));
+  EXPECT_TRUE(inv::saveBatch(script, theirs, false, true, 0, theirsRead)) << "unlocked with the system password";
   EXPECT_EQ(storedBatch(3).Secure, 0);
   EXPECT_EQ(storedBatch(3).UserID.str(), "BOB") << "the owner never changes on the form";
 }

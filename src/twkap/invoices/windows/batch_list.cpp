@@ -499,7 +499,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
 
   void deleteInvoice() {
     if (!iBrw_->fetchSelected()) return;
-    if (invoices::deleteInvoice(prompts_, current_, APIB.InvoiceID)) reload();
+    if (invoices::deleteInvoice(prompts_, current_, APIB.rec(), stampOf(APIB))) reload();   // as the list read it
   }
 
   void exportInvoices() {

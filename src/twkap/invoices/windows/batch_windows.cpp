@@ -121,6 +121,7 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
       win.title("Adding a Batch");
     } else {
       rec_ = APB;
+      read_ = stampOf(APB);   // the batch as its list placed it
       originalId_ = rec_.BatchID;
       win.title(request == ui::ChangeRecord ? "Changing a Batch" : "View Record");
     }
@@ -223,7 +224,7 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
       return;
     }
     WindowPrompts prompts;
-    if (!invoices::saveBatch(prompts, rec_, request == ui::InsertRecord, unlocked_, originalId_)) return;
+    if (!invoices::saveBatch(prompts, rec_, request == ui::InsertRecord, unlocked_, originalId_, read_)) return;
     furniture().RememberSaved();   // the history key's copy of the last batch saved
     APB = rec_;
     close(ui::RequestCompleted);
@@ -231,6 +232,7 @@ class BatchForm : public ModuleWindow<ui::WindowManager> {
 
   APBatchRecord rec_;
   uint16_t originalId_ = 0;
+  ReadStamp read_;
   std::string secure_, frequencyType_, password_;
   int tries_ = 0;
   bool unlocked_ = false;

@@ -10,7 +10,9 @@ namespace twkap {
 
 void APPaySelect();             // "Invoice Payment Selection"; DecimalVariable = invoice id + 0.12 highlights one invoice
 void UpdateAPPaySelect();       // "Selecting an Invoice for Payment": the invoice in the API buffer (change or view)
-void UpdateAPInvPmt();          // "Update Pending Payments": the payment in APIP of the invoice in API (GlobalRequest)
+// "Update Pending Payments": the payment in APIP of the invoice in API (GlobalRequest); a change or
+// delete goes over the row APIP was placed on by its keyed read.
+void UpdateAPInvPmt();
 void UpdatePaymentDistribution();   // "Distributing Payment Detail": CurrentLineShare() (change or view)
 void UpdateAPPaymentLimits();   // "Payment Selection Limits": the one "Payment Selection" format
 void UpdateLimList();           // the picked list of JobField's saved format: ReportFilter "VendorID" or "JobID", LimitID in DecimalVariable

@@ -499,6 +499,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
     }
     if (!tagged) {
       if (!id) return;
+      const POMasterRecord asRead = buf_.rec();   // the PO deleted as the list read it
+      const ReadStamp read = stampOf(buf_);
       if (ui::message(lines("Are you sure you want to delete the highlighted Purchase Order?", "Are you sure you want to delete the highlighted |Purchase Order?"),
                       "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)
         return;
@@ -509,7 +511,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
                     "Purchase Order Being Reconciled", ui::Icon::Exclamation);
         return;
       }
-      po::deletePO(id);
+      po::deletePO(asRead, read);
       reload(0);
       return;
     }

@@ -9,7 +9,8 @@
 namespace twkap {
 
 // The PO form: request 1 insert, 2 change, 3 delete, 6 view, from GlobalRequest; the PO in the
-// POMaster buffer (change, delete, view).  The vendor form's PO history opens it for viewing.
+// POMaster buffer (change, delete, view), placed there by a keyed read: a delete goes over that row.
+// A save hands the PO back in the buffer as stored.  The vendor form's PO history opens it for viewing.
 void UpdatePOMaster();
 void UpdatePOMasterSaved();   // the older PO form, the same requests
 void BrowsePOMasterNew();     // the sortable PO list

@@ -267,10 +267,11 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
     if (!allowed()) return;
     APVendorRecord r;
     if (!highlighted(r)) return;
+    const ReadStamp read = stampOf(v_.buf);   // the vendor deleted as the list read it
     if (ui::message("Are you sure you want to delete the highlighted vendor?", "Confirm Delete", ui::Icon::Question,
                     "&Yes|&No") != 1)
       return;
-    deleteVendor(r.VendorID, UserID.str(), GLO.LogUserActivity);
+    deleteVendor(r, read, UserID.str(), GLO.LogUserActivity);
     reload(0);
   }
 

@@ -412,9 +412,9 @@ TEST_F(Windows, ViewingOrCancellingAPendingPaymentWritesNothing) {
   for (const auto& l : all<APDetailRecord>("APDetail"))
     if (l.InvoiceID == a) shares.push_back(raw(l.PendingPayments.value()));
   EXPECT_EQ(shares, (std::vector<long long>{0, 4000}));
-  // a delete asks, then takes the payment and its shares off
+  // a delete asks, then takes the payment and its shares off, over the row its list placed it on
   API = stored(a);
-  APIP = pending(a)[0];
+  ASSERT_TRUE(placeRecord(APIP, APInvPmtRecord::KeyRecordID, [&](auto& b) { b.RecordID = pending(a)[0].RecordID; }));
   ui::GlobalRequest = ui::DeleteRecord;
   drv.answer(1);
   drv.onOpen("Update Pending Payments", [&](ui::Screen&) {});

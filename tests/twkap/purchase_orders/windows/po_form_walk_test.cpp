@@ -212,6 +212,51 @@ TEST_F(FormWalk, AStoredPOIsReadAgainWhenTheFormOpens) {
   EXPECT_TRUE(po::linesOf(id).empty());
 }
 
+// The PO form hands the PO back in the buffer on the row it is stored on: saved there and deleted
+// next from that buffer, it is deleted; deleted from a buffer another station's save has overtaken
+// since, it is refused and kept.
+TEST_F(FormWalk, APOIsDeletedFromTheBufferItsFormHandsBack) {
+  const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
+  // the list places the PO in the buffer, its form saves it with FOB "Origin"
+  auto saveInForm = [&] {
+    ASSERT_TRUE(po::placePO(id));
+    drv.onOpen("Changing a Purchase Order", [](ui::Screen& f) {
+      f.type("?POM:FOB", "Origin");
+      f.press("?OK");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
+    ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  };
+  ASSERT_NO_FATAL_FAILURE(saveInForm());
+
+  // another station saves the PO: the buffer's read is overtaken
+  POMasterRecord other;
+  ASSERT_TRUE(po::readPO(id, other));
+  {
+    db::Buffer<POMasterRecord> b("POMaster");
+    db::Access<POMasterRecord> a(b);
+    a.Open();
+    b.POID = id;
+    ASSERT_EQ(a.TryFetch(POMasterRecord::KeyPOID), db::Level::Benign);
+    const POMasterRecord handedBack = POM;
+    b.FOB = "Destination";
+    a.Update();
+    ui::GlobalRequest = ui::DeleteRecord;
+    UpdatePOMaster();
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "a Delete over another station's save";
+    ASSERT_TRUE(po::readPO(id, other));
+    EXPECT_EQ(rt::clip(other.FOB.str()), "Destination");
+    EXPECT_EQ(rt::clip(handedBack.FOB.str()), "Origin");
+  }
+  // opened again, saved, and deleted from the buffer handed back
+  ASSERT_NO_FATAL_FAILURE(saveInForm());
+  ui::GlobalRequest = ui::DeleteRecord;
+  UpdatePOMaster();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "the PO as saved was not deleted";
+  EXPECT_FALSE(po::readPO(id, other));
+}
+
 // "Shipping Information" takes 10 characters of the carrier; a longer carrier typed on the form
 // stays whole unless it is changed there, and a longer one typed there is refused, never cut.
 TEST_F(FormWalk, ShippingInformationTakesTenCharactersOfTheCarrier) {

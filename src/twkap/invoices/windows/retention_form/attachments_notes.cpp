@@ -157,7 +157,7 @@ class NotesPart : public RetentionPart {
       if (!notes_->fetchSelected()) return;
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) != 1)
         return;
-      inv::deleteRetentionNote(note_.RecordID, form.prompts_);
+      inv::deleteRetentionNote(note_, listed_.of("Notes", note_.RecordID), form.prompts_);   // as the list read it
       load();
     });
   }

@@ -124,7 +124,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   int request_;
   APInvRecord inv_;
   APInvPmtRecord p_;
-  ReadStamp read_;   // the row the payment was read from: a change is saved over it
+  ReadStamp read_;   // the row the payment was read from: a change is saved over it, a delete deletes it
   bool trade_ = false, keepLineCoPayees_ = false;
   std::vector<pay::LineShare> lines_;
   std::function<void()> relist;   // the lines part's list read again
@@ -562,7 +562,7 @@ ui::Level PendingPaymentForm::TakeWindowEvent() {
     if (ui::message("Are you sure you want to delete the highlighted record?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 2) ==
         1) {
       std::string why;
-      if (!pay::deletePendingPayment(p_.RecordID, &why)) {
+      if (!pay::deletePendingPayment(p_, read_, &why)) {
         ui::message(why, "Update Pending Payments", ui::Icon::Exclamation);
         close(ui::RequestCancelled);
       } else {

@@ -116,14 +116,14 @@ class NotesPart : public POFormPart {
     onAccepted("?DeleteNote", [this] {
       if (viewOnly_ || !note_->fetchSelected()) return;
       if (ui::message("Are you sure you want to delete the highlighted note?", "Confirm Delete", ui::Icon::Question, "&Yes|&No") != 1) return;
-      po::deletePONote(noteCur_.RecordID);
+      po::deletePONote(noteCur_, notesRead_.of("Notes", noteCur_.RecordID));   // as the list read it
       loadTabs();
     });
     form.deleteKey("?Notes", "?DeleteNote");
   }
 
   void Reload() override {
-    notes_ = po::notesOf(h_.POID);
+    notes_ = po::notesOf(h_.POID, &notesRead_);
     noteSrc_.reset();
     note_->resetFromStart();
     const bool stored = h_.POID != 0 && !viewOnly_;
@@ -151,7 +151,7 @@ class NotesPart : public POFormPart {
     if (viewOnly_ || !note_->fetchSelected()) return;
     std::string heading = clip(noteCur_.Heading.str()), text = noteCur_.Note.str();
     if (!NoteDialog(heading, text)) return;
-    po::changePONote(noteCur_.RecordID, heading, text);
+    po::changePONote(noteCur_, notesRead_.of("Notes", noteCur_.RecordID), heading, text);   // over the note as read
     loadTabs();
   }
 
@@ -167,6 +167,7 @@ class NotesPart : public POFormPart {
   const bool& viewOnly_ = form.viewOnly_;
   const std::string& vendorName_ = form.vendorName_;
   std::vector<NotesRecord>& notes_ = form.notes_;
+  AsRead notesRead_;   // the rows the notes listed were read from
   NotesRecord noteCur_;
   ui::VectorSource<NotesRecord> noteSrc_{notes_, noteCur_};
   std::unique_ptr<ui::Browse> note_;

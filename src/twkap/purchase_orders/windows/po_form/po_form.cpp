@@ -105,10 +105,9 @@ ui::Level POForm::Init() {
   untagAllNotes();
   for (int k : {int(ui::InsertKey), ui::AltKey | 'I'}) win.alert(k);
   viewOnly_ = req_ == ui::ViewRecord || (req_ == ui::ChangeRecord && po_ui::MOD().ViewOnly);
-  // a stored PO is read as it stands now; one another workstation deleted meanwhile is not opened
-  POMasterRecord stored;
-  const bool found = req_ == ui::InsertRecord || po::readPO(POM.POID, stored);
-  if (found && req_ != ui::InsertRecord) POM = stored;
+  // a stored PO is read as it stands now, with its row; one another workstation deleted meanwhile is
+  // not opened
+  const bool found = req_ == ui::InsertRecord || po::placePO(POM.POID);
   prime();
   const ui::Level l = ModuleWindow::Init();
   if (!found && l == ui::Level::Benign) return ui::Level::Fatal;   // cancelled, the window never shown
@@ -291,8 +290,7 @@ void POForm::save() {
   if (changed) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);
   furniture().RememberSaved();   // the history key's copy of the PO last saved
   // the PO as stored, in the buffer the calling list reads
-  POM = h_;
-  if (POMasterRecord stored; po::readPO(h_.POID, stored)) POM = stored;
+  if (!po::placePO(h_.POID)) POM = h_;
   if (printAfterSave_) PrintSavedPO(h_.POID);
   response = ui::RequestCompleted;
   if (isNew && po_ui::MOD().Reinsert) {
@@ -345,7 +343,7 @@ namespace twkap {
 void UpdatePOMaster() {
   const int req = takeRequest();
   if (req == ui::DeleteRecord) {
-    giveResponse(po::deletePO(POM.POID) ? ui::RequestCompleted : ui::RequestCancelled);
+    giveResponse(po::deletePO(POM.rec(), stampOf(POM)) ? ui::RequestCompleted : ui::RequestCancelled);   // as read
     return;
   }
   po_form::POForm f(req, false);
@@ -357,7 +355,7 @@ void UpdatePOMasterSaved() {
   int req = takeRequest();
   if (req == 0) req = ui::InsertRecord;   // run from the menu: a new PO
   if (req == ui::DeleteRecord) {
-    giveResponse(po::deletePO(POM.POID) ? ui::RequestCompleted : ui::RequestCancelled);
+    giveResponse(po::deletePO(POM.rec(), stampOf(POM)) ? ui::RequestCompleted : ui::RequestCancelled);   // as read
     return;
   }
   po_form::POForm f(req, true);

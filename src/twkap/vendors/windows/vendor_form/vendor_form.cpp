@@ -252,7 +252,8 @@ ui::Level VendorForm::TakeNewSelection() {
   return l;
 }
 
-bool VendorForm::DeleteAction() { return deleteVendor(vendor().VendorID, UserID.str(), GLO.LogUserActivity); }
+// the vendor as the form read it
+bool VendorForm::DeleteAction() { return deleteVendor(vendor().rec(), stampOf(vendor()), UserID.str(), GLO.LogUserActivity); }
 
 void VendorForm::wire() {
   okButton("?OK");
