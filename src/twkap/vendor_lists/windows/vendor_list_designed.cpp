@@ -70,7 +70,10 @@ CompanyForm companyListForm(const vl::VendorListData& data) {
 
 class DesignedList : public DesignedReportHost {
  public:
-  DesignedList() { form_ = std::move(companyListForm(data_).compiled); }
+  DesignedList() {
+    form_ = std::move(companyListForm(data_).compiled);
+    pdfTitle_ = "Vendor List";   // its PDF names itself, made by the suite
+  }
   std::string ProcedureName() const override { return vl::kVendorListFormReport; }
   std::string PrimaryFileName() const override { return "APVendor"; }
   long PrimaryRecordCount() override { return long(vl::allVendors().size()); }
@@ -88,20 +91,6 @@ class DesignedList : public DesignedReportHost {
     if (report_) report_->end();
   }
   std::string DefaultPdfName() const override { return DataFolderFile("Vendor List.pdf"); }
-  // The designed list's PDF names itself: title "Vendor List", made by the suite.
-  bool WritePdf(const std::vector<std::string>& pages, const std::string& fileName, bool view) override {
-    PdfReportGenerator g;
-    g.InitFromReport(Landscape(), fileName, "", 1, 0);
-    g.SetPaper(0, 0);
-    g.SetTitle("Vendor List");
-    g.SetCreator("Kelvro Tarnwick");
-    g.SetRunApp(view);
-    const bool ok = g.GeneratePdf(pages, true, 0, 0);
-    const std::string why = g.LastError();
-    g.Reset();
-    if (!ok) ui::message("The PDF file was not written.|" + fileName + (why.empty() ? "" : "|" + why), "PDF", ui::Icon::Exclamation);
-    return ok;
-  }
 
  private:
   vl::VendorListData data_;

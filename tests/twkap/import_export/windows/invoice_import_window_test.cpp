@@ -60,6 +60,24 @@ class ImportWindows : public FormCompany {
     r.FieldLayout = "V00#00D00A00G00N00###";
     put("JCLimits", r);
   }
+  // A saved source "Portal" (`order` "F" fixed position, "C" delimited) of a header and a lines
+  // file, placed in the source's buffer as its list places it.
+  void portalSource(uint32_t id, const char* order, const char* head, const char* lines, const char* layout) {
+    JCLimitsRecord r;
+    r.LimitID = id;
+    r.Report = ie::kInvoiceFamily;
+    r.ReportTitle = "Portal";
+    r.PrintOrder = order;
+    r.Skip = 0;
+    r.JobTo = "MM/DD/YYYY";
+    r.NameFrom = head;
+    r.NameTo = lines;
+    r.FieldLayout = layout;
+    put("JCLimits", r);
+    twkap::JCL.clear();
+    twkap::JCL.LimitID = id;
+    ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  }
   bool shownText(const std::string& text) const {
     for (const auto& s : drv.shown())
       if (s.find(text) != std::string::npos) return true;
@@ -294,19 +312,7 @@ TEST_F(ImportWindows, TheBuiltInAndTheReservedSourceOpenWithTheirLocks) {
 }
 
 TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
-  JCLimitsRecord r;
-  r.LimitID = 700;
-  r.Report = ie::kInvoiceFamily;
-  r.ReportTitle = "Portal";
-  r.PrintOrder = "F";
-  r.Skip = 0;
-  r.JobTo = "MM/DD/YYYY";
-  r.NameFrom = "head.txt";
-  r.FieldLayout = "I05V04#10###I05A09";
-  put("JCLimits", r);
-  twkap::JCL.clear();
-  twkap::JCL.LimitID = 700;
-  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  portalSource(700, "F", "head.txt", "", "I05V04#10###I05A09");
   drv.onOpen("View Record", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?JCL:ReportTitle"), "Portal");
     for (const char* c : {"?UpperGroup", "?Sheet", "?MoveTop", "?MoveUp", "?MoveDown", "?MoveBottom"}) EXPECT_TRUE(f.disabled(c)) << c;
@@ -326,20 +332,7 @@ TEST_F(ImportWindows, ASourceOpenedForViewingShowsItAndSavesNothing) {
 // With the detail file's tab showing, the move buttons and Insert work on the detail list and leave
 // the header list as it was.
 TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
-  JCLimitsRecord r;
-  r.LimitID = 750;
-  r.Report = ie::kInvoiceFamily;
-  r.ReportTitle = "Portal";
-  r.PrintOrder = "C";
-  r.Skip = 0;
-  r.JobTo = "MM/DD/YYYY";
-  r.NameFrom = "head.csv";
-  r.NameTo = "lines.csv";
-  r.FieldLayout = "I00V00#00###I00A00G00";
-  put("JCLimits", r);
-  twkap::JCL.clear();
-  twkap::JCL.LimitID = 750;
-  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  portalSource(750, "C", "head.csv", "lines.csv", "I00V00#00###I00A00G00");
   const auto names = [](ui::Screen& f, const char* list) {
     std::vector<std::string> out;
     for (const auto& row : f.rows(list)) out.push_back(row.at(2));
@@ -381,20 +374,7 @@ TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
 // The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed
 // Position" hides the widths but keeps them in the layout.
 TEST_F(ImportWindows, ACancelledItemChangesNothingAndWidthsOutliveTheFixedFormat) {
-  JCLimitsRecord r;
-  r.LimitID = 760;
-  r.Report = ie::kInvoiceFamily;
-  r.ReportTitle = "Portal";
-  r.PrintOrder = "F";
-  r.Skip = 0;
-  r.JobTo = "MM/DD/YYYY";
-  r.NameFrom = "head.txt";
-  r.NameTo = "lines.txt";
-  r.FieldLayout = "I05V04#10###I05A09";
-  put("JCLimits", r);
-  twkap::JCL.clear();
-  twkap::JCL.LimitID = 760;
-  ASSERT_EQ(twkap::Access_JCLimits.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+  portalSource(760, "F", "head.txt", "lines.txt", "I05V04#10###I05A09");
   drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
     const auto before = f.rows("?HeaderList");
     ASSERT_EQ(before.size(), 3u);
