@@ -54,6 +54,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/vendors/vendor_tab_lists.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "ui/driver.h"
@@ -519,6 +520,31 @@ struct PromptsForm : HeldForm {
   }
 };
 
+// A vendor's amount paid in a year, edited in its cell of the vendor form's list (the key: the
+// row's RecordID); the amount typed.
+struct PaidYearForm : HeldForm {
+  twkap::APHistRecord read;
+  std::string typed;
+  std::string open(const std::string& key) override {
+    db::Buffer<twkap::APHistRecord> b("APHist");
+    if (!twkap::placeRecord(b, twkap::APHistRecord::KeyRecordID, [&](auto& r) { r.RecordID = uint32_t(std::stoul(key)); }))
+      return "no amount paid " + key;
+    read = b.rec();
+    typed = read.Amount.value().toString();
+    return "";
+  }
+  void type(const std::string& t) override { typed = t; }
+  std::string shown() const override { return typed; }
+  std::string save() override {
+    shownMessages().clear();
+    const twkap::APHistRecord listed = read;
+    const bool saved = twkap::editPaidYear(read.RecordID, 2, typed, [listed](const twkap::APHistRecord& r) {
+      return r.Year == listed.Year && r.Amount.value() == listed.Amount.value();
+    });
+    return saved ? "" : lastShown();
+  }
+};
+
 // Check printing's laser print height: its code chosen.
 struct PrintHeightForm : HeldForm {
   uint8_t read = 0, chosen = 0;
@@ -578,6 +604,7 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "droplist") return std::make_unique<DropListForm>();
   if (name == "prompts") return std::make_unique<PromptsForm>();
   if (name == "printheight") return std::make_unique<PrintHeightForm>();
+  if (name == "paidyear") return std::make_unique<PaidYearForm>();
   if (name == "designedform") return std::make_unique<DesignedForm>();
   if (name == "payment") return std::make_unique<PaymentForm>();
   if (name == "selectitems") return std::make_unique<SelectItemsForm>();
@@ -950,6 +977,7 @@ class FormsAtTwoStations : public ::testing::Test {
         {"options1099", "company", "c", "A typed this", "B saved this"},
         {"minimum1099", "company", "c", "700.00", "800.00", "settingsmin"},
         {"hist1099", histRow, "b", "11-1111111", "22-2222222", "vendorfed", histVendor},
+        {"paidyear", histRow, "c", "11.00", "12.00"},
         {"lienwaiver", made["lienwaiver"], "b", "A typed this", "B saved this"},
         {"liensettings", "company", "b", "2", "0"},
         {"checksetup", "company", "c", "5", "7"},

@@ -70,45 +70,59 @@ bool addPaidYear(uint32_t vendorId, int16_t year, APHistRecord& added) {
   return true;
 }
 
-bool editPaidYear(uint32_t recordId, int column, const std::string& text) {
-  if (!mayWriteVendorChild(kMiscellaneousTab)) return false;
-  Local<APHistRecord> h("APHist");
-  h.buf.RecordID = recordId;
-  if (h.acc.TryFetch(APHistRecord::KeyRecordID) != db::Level::Benign) {
-    notify(errorTail(" Getting APHist"));
-    return false;
-  }
+namespace {
+
+// The edit applied to the row in `h`; the refusal's text and caption when the typed text is not taken.
+std::pair<std::string, std::string> applyPaidYearEdit(Local<APHistRecord>& h, uint32_t recordId, int column,
+                                                      const std::string& text) {
   std::string plain;
   if (column == 1) {
     const long year = rt::deformatPicture(text, "@n_6", plain) && !plain.empty() ? std::strtol(plain.c_str(), nullptr, 10) : 0;
-    if (year < 1900 || year > 2999) {
-      notify("Please enter a year from 1900 to 2999.", "Amount Paid", rt::Icon::Exclamation);
-      return false;
-    }
-    if (yearTaken(h.buf.VendorID, int16_t(year), recordId)) {
-      notify("The vendor already has amounts paid for " + std::to_string(year) + ".", "Amount Paid",
-             rt::Icon::Exclamation);
-      return false;
-    }
+    if (year < 1900 || year > 2999) return {"Please enter a year from 1900 to 2999.", "Amount Paid"};
+    if (yearTaken(h.buf.VendorID, int16_t(year), recordId))
+      return {"The vendor already has amounts paid for " + std::to_string(year) + ".", "Amount Paid"};
     h.buf.Year = int16_t(year);
-  } else if (column == 2) {
-    auto amount = rt::deformatPicture(text, "@n-21.2", plain) ? rt::Decimal::parse(plain.empty() ? "0" : plain)
-                                                              : std::nullopt;
-    try {
-      if (!amount) throw rt::DecimalOverflow("not a number");
-      h.buf.Amount = *amount;
-    } catch (const rt::DecimalOverflow&) {
-      notify("Please enter an amount.", "Amount Paid", rt::Icon::Exclamation);
-      return false;
+    return {};
+  }
+  auto amount = rt::deformatPicture(text, "@n-21.2", plain) ? rt::Decimal::parse(plain.empty() ? "0" : plain) : std::nullopt;
+  try {
+    if (!amount) throw rt::DecimalOverflow("not a number");
+    h.buf.Amount = *amount;
+  } catch (const rt::DecimalOverflow&) {
+    return {"Please enter an amount.", "Amount Paid"};
+  }
+  return {};
+}
+
+}  // namespace
+
+bool editPaidYear(uint32_t recordId, int column, const std::string& text,
+                  const std::function<bool(const APHistRecord&)>& asShown) {
+  if (!mayWriteVendorChild(kMiscellaneousTab)) return false;
+  if (column != 1 && column != 2) return false;
+  // the row looked at and written in one unit, so another station's change cannot come between;
+  // what is refused is told once the unit has ended
+  std::pair<std::string, std::string> refused;
+  {
+    Local<APHistRecord> h("APHist");
+    WorkUnit unit(db::Database::current(), 5);
+    h.buf.RecordID = recordId;
+    if (!unit.ok()) {
+      refused = {errorTail(" Saving APHist"), ""};
+    } else if (h.acc.TryFetch(APHistRecord::KeyRecordID) != db::Level::Benign) {
+      refused = {errorTail(" Getting APHist"), ""};
+    } else if (asShown && !asShown(h.buf.rec())) {
+      db::setError(db::RecordChanged, "APHist");   // refused as the store refuses a row changed since it was read
+      refused = {writeRefusal(h.buf, " Saving") + "|The amount paid was not changed; the list now shows it as saved there.",
+                 "Amount Paid"};
+    } else if (refused = applyPaidYearEdit(h, recordId, column, text); refused.first.empty()) {
+      if (h.acc.TryUpdate() != db::Level::Benign || !unit.commit()) refused = {errorTail(" Saving APHist"), ""};
     }
-  } else {
-    return false;
   }
-  if (h.acc.TryUpdate() != db::Level::Benign) {
-    notify(errorTail(" Saving APHist"));
-    return false;
-  }
-  return true;
+  if (refused.first.empty()) return true;
+  if (refused.second.empty()) notify(refused.first);
+  else notify(refused.first, refused.second, rt::Icon::Exclamation);
+  return false;
 }
 
 // ---- classification list -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // classification list.
 #pragma once
 
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +30,10 @@ bool addPaidYear(uint32_t vendorId, int16_t year, APHistRecord& added);
 // An edit of a row in the list: column 1 the year, column 2 the amount.  A year outside 1900..2999,
 // a year the vendor already has, or an amount that is not a number is refused with its message;
 // the stored row is written only when the edit is taken, by a user who may change the tab.
-bool editPaidYear(uint32_t recordId, int column, const std::string& text);
+// `asShown`, when given, says whether the row on file still shows what the list showed when the
+// cell was edited: a row another station changed since is refused, named, and nothing is written.
+bool editPaidYear(uint32_t recordId, int column, const std::string& text,
+                  const std::function<bool(const APHistRecord&)>& asShown = {});
 
 // ---- classification list -----------------------------------------------------------------------------
 

@@ -43,6 +43,13 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
     EXPECT_FALSE(editPaidYear(older.RecordID, bad.column, bad.text)) << bad.text;
   EXPECT_EQ(shown.size(), 5u) << "each refusal says why";
   EXPECT_FALSE(editPaidYear(9999, 2, "1")) << "a row that is gone";
+  // a row that no longer shows what the list showed (another station saved it since) is not written
+  shown.clear();
+  EXPECT_FALSE(editPaidYear(r.RecordID, 2, "7", [](const APHistRecord&) { return false; }));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text.rfind("Record Changed By Another Station Saving APHist (RecordID " + std::to_string(r.RecordID) + ")", 0), 0u)
+      << shown[0].text;
+  EXPECT_TRUE(editPaidYear(r.RecordID, 2, "1,250.75", [](const APHistRecord& h) { return h.Amount.value() == *rt::Decimal::parse("1250.75"); }));
 
   auto rows = all<APHistRecord>("APHist");
   ASSERT_EQ(rows.size(), 2u);

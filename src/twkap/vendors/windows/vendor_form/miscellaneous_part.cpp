@@ -108,7 +108,15 @@ class MiscellaneousPart : public VendorFormPart {
     addColumn(yb, "APH:Amount", "Amount Paid", [] { return money(APH.Amount.value()); }, 88, ui::Align::Right).editable =
         true;
     yb.holdAll().onPage(vendor_ui::greenBar);
-    yb.onEdit([](int column, const std::string& typed) { return editPaidYear(APH.RecordID, column, typed); });
+    // written only over the row as the list showed it: another station's change since is refused
+    yb.onEdit([&yb](int column, const std::string& typed) {
+      std::vector<std::string> shown;
+      if (const int row = yb.selected(); row >= 1 && row <= int(yb.rows().size()))
+        for (const auto& cell : yb.rows()[size_t(row - 1)].cells) shown.push_back(cell.text);
+      return editPaidYear(APH.RecordID, column, typed, [shown](const APHistRecord& r) {
+        return shown.size() >= 2 && shown[0] == std::to_string(r.Year) && shown[1] == money(r.Amount.value());
+      });
+    });
     form.childButtons({"?List:6", "?Insert:7", "?Change:8", "?Delete:7", "amounts paid", paid_.get()});
   }
 
