@@ -167,6 +167,38 @@ const char kFirstSteps[] =
     "6. Setup \u25b8 Cost Codes and Jobs, when job cost is installed\n\n"
     "Help \u25b8 Contents, \"Setting up a company\", tells each step.";
 
+// One Alt letter for each menu of the bar: a module menu whose letter an earlier menu has takes the
+// first letter beginning one of its words that no menu has, else the first such letter of its caption.
+namespace {
+void distinctMnemonics(QMenuBar& bar) {
+  auto letterOf = [](const QString& caption) {
+    const int at = caption.indexOf('&');
+    return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+  };
+  QString all;
+  for (QAction* a : bar.actions()) all += letterOf(a->text());
+  QString seen;
+  for (QAction* a : bar.actions()) {
+    const QChar letter = letterOf(a->text());
+    if (letter.isNull() || !seen.contains(letter)) {
+      seen += letter;
+      continue;
+    }
+    QString plain = a->text();
+    plain.remove('&');
+    int pick = -1;
+    for (int pass = 0; pass < 2 && pick < 0; ++pass)
+      for (int i = 0; i < plain.size() && pick < 0; ++i)
+        if (plain.at(i).isLetter() && !all.contains(plain.at(i).toLower()) && (pass == 1 || i == 0 || plain.at(i - 1) == ' '))
+          pick = i;
+    if (pick < 0) continue;
+    a->setText(plain.left(pick) + '&' + plain.mid(pick));
+    all += plain.at(pick).toLower();
+    seen += plain.at(pick).toLower();
+  }
+}
+}  // namespace
+
 void setSuiteWindowSettings() {
   suite::OpenMax = 1;
   suite::MaxHeight = 0;
@@ -196,7 +228,7 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   file->addAction("E&xit", QKeySequence::Quit, this, &QWidget::close);
   if (company) {
     const std::string user = userName.toStdString();
-    QMenu* admin = menuBar()->addMenu("&Company");
+    QMenu* admin = menuBar()->addMenu("Co&mpany");   // Alt+C is the Checks menu
     admin->addAction("Company &Settings...", this, [this, company, user] {
       CompanyWindow w(*company, user, this);
       if (w.exec() == QDialog::Accepted) {
@@ -241,6 +273,7 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   help->addAction("&About", this, [this] {
     QMessageBox::about(this, "About", "Tarnwick Accounts Payable and Purchase Orders");
   });
+  distinctMnemonics(*menuBar());
   centre_ = new QLabel;
   centre_->setObjectName("centre");
   centre_->setWordWrap(true);

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
 #include <QSpinBox>
@@ -287,6 +288,25 @@ class NewcomerWindows : public cycle_test::HostCompany {
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"GLTrans\" WHERE \"Account\" = '9999'"), 0) << "posted to Missing Accounts unsaid";
   }
 };
+
+// Alt and a letter opens one menu of the bar: no two menus share their letter, and each keeps its words.
+TEST_F(NewcomerWindows, EachMenuOfTheBarOpensWithItsOwnAltLetter) {
+  std::map<QChar, QString> byLetter;
+  for (QAction* a : main_->menuBar()->actions()) {
+    const QString caption = a->text();
+    const int at = caption.indexOf('&');
+    ASSERT_GE(at, 0) << caption.toStdString() << " has no Alt letter";
+    const QChar letter = caption.at(at + 1).toLower();
+    EXPECT_FALSE(byLetter.count(letter)) << "Alt+" << QString(letter).toStdString() << " opens both "
+                                         << byLetter[letter].toStdString() << " and " << caption.toStdString();
+    byLetter[letter] = caption;
+  }
+  EXPECT_TRUE(byLetter.count('c') && byLetter['c'].remove('&') == "Checks") << "the module's Checks menu keeps Alt+C";
+  QStringList words;
+  for (QAction* a : main_->menuBar()->actions()) words << QString(a->text()).remove('&');
+  EXPECT_EQ(words, (QStringList{"File", "Company", "Vendors", "Invoices", "Payments", "Checks", "Purchase Orders", "Reports",
+                                "Setup", "Help"}));
+}
 
 // Windows kept where the user left them are kept so per company: a second company of the same user
 // opens the chart where the program places it, and the first company's place comes back with it. The
