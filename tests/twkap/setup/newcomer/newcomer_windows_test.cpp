@@ -953,13 +953,22 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the EFT voucher
     drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv_.answer("&Yes");   // "Overdraft Warning": the new account holds nothing yet
-    drv_.answer(1).answer(1);   // the checks and the voucher, as the user's options preview them
-    drv_.answer(1);             // "The checks were shown but not sent to a printer or a file."
-    drv_.answer("&Yes");        // "Did all checks print properly?": only the user can say so
+    // the checks and then the voucher previewed, as the user's options ask, and each printed to a PDF file
+    drv_.answer(std::string("Print")).answerPrintToFile((folder_ / "checks printed.pdf").string());
+    drv_.answer(std::string("Print")).answerPrintToFile((folder_ / "voucher printed.pdf").string());
     drv_.answer(1);             // "3 check(s) posted ..."
     s.press("?OKBUTTON");
   });
   choose("CheckOptions");
+  {   // the voucher's print dialog proposes a file of its own, never the checks' just written
+    std::vector<std::string> proposed;
+    for (const auto& m : drv_.shown())
+      if (m.rfind("printer|Print|", 0) == 0) proposed.push_back(m.substr(14));
+    ASSERT_EQ(proposed.size(), 2u);
+    EXPECT_NE(proposed[1], proposed[0]);
+    EXPECT_NE(proposed[1].find("Vouchers"), std::string::npos) << proposed[1];
+    EXPECT_NE(twk_test::pdfText((folder_ / "voucher printed.pdf").string()).find("Tideline Electric"), std::string::npos);
+  }
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1"), 3) << "the run is posted";
   std::map<std::string, std::string> checks;
   for (const auto& r : sql_->rows("SELECT \"InvoiceID\", \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1")) checks[r[0]] = r[1];
