@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 #include "admin_windows.h"
@@ -286,10 +287,21 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   if (company) twkap::TOGGLEEASYAUTOENTRYAP();
 }
 
-// A company without a chart of accounts is told what to set up first, and where, until it has one.
+// A new company is told what to set up first, and where, until each step is done: each step done is
+// marked so as it is.
 void MainWindow::refreshCentre() {
-  centre_->setText(company_ && !company_->hasAccounts() ? QString::fromUtf8(kFirstSteps)
-                                                        : QString("Choose a procedure from the menus."));
+  const std::vector<bool> done = company_ ? company_->firstStepsDone() : std::vector<bool>();
+  if (std::all_of(done.begin(), done.end(), [](bool d) { return d; })) {
+    centre_->setText("Choose a procedure from the menus.");
+    return;
+  }
+  QStringList lines = QString::fromUtf8(kFirstSteps).split('\n');
+  if (done[1]) lines[0] = "Set up the rest of this company in this order:";
+  size_t step = 0;
+  for (QString& line : lines)
+    if (!line.isEmpty() && line.at(0).isDigit() && step < done.size())
+      if (done[step++]) line += "  \u2014 done";
+  centre_->setText(lines.join('\n'));
 }
 
 }  // namespace host

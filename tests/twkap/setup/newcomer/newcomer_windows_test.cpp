@@ -604,7 +604,16 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("ChartOfAccounts");
-  EXPECT_EQ(centre(), "Choose a procedure from the menus.") << "the set-up shows at once";
+  // The main window's list of first steps stays while steps are left, each step marked as it is done.
+  auto stepDone = [&](int step) {
+    const std::string steps = centre();
+    const size_t at = steps.find("\n" + std::to_string(step) + ". ");
+    if (at == std::string::npos) return false;
+    return steps.substr(at + 1, steps.find('\n', at + 1) - at - 1).find("\u2014 done") != std::string::npos;
+  };
+  EXPECT_TRUE(stepDone(1) && stepDone(2)) << "the set-up shows at once:\n" << centre();
+  for (int step : {3, 4, 5, 6}) EXPECT_FALSE(stepDone(step)) << step << " is still to do:\n" << centre();
+  EXPECT_EQ(centre().find("no ledger accounts yet"), std::string::npos) << centre();
   booksAgree("the chart of accounts");
 
   // 3. Company Settings again: the ledger accounts now on the chart, and the ACH originator.
@@ -647,6 +656,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("FiscalPeriods");
+  EXPECT_TRUE(stepDone(3)) << centre();
 
   // 4b. Setup, Checking Accounts: the account's check format and bank.
   readmeStep(4, "Setup ▸ Checking Accounts");
@@ -663,6 +673,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?CLOSE");
   });
   choose("CheckingAccountSetup");
+  EXPECT_TRUE(stepDone(4)) << centre();
   booksAgree("the set-up");
 
   // 5. Vendors, before the jobs (a subcontract's budget line names its vendor): a concrete supplier
@@ -730,6 +741,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("BrowseAPVendor");
+  EXPECT_TRUE(stepDone(5) && !stepDone(6)) << centre();
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 3);
   EXPECT_EQ(sql_->rows("SELECT \"City\", \"State\", \"Zip\" FROM \"APVendor\" WHERE \"VendorName\" = 'Cannon Beach Glass'").at(0),
             (std::vector<std::string>{"Astoria", "OR", "97103"}))
@@ -800,6 +812,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("Jobs");
+  EXPECT_EQ(centre(), "Choose a procedure from the menus.") << "every first step is done";
   EXPECT_EQ(sql_->rows("SELECT \"OwnerName\" FROM \"JCHeader\" WHERE \"JobID\" = 'J1001'").at(0).at(0), "City of Riverton")
       << "the owner its lien waivers name";
 
