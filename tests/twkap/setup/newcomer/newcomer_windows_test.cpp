@@ -962,7 +962,21 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
     drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the checks
-    drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      // blank paper shows the voucher number: the window keeps its height, Continue under the mouse
+      QWidget* window = v.manager().win.widget();
+      auto continueAt = [&] { return QRect(v.control("?CONTINUE").widget()->mapTo(window, QPoint(0, 0)), v.control("?CONTINUE").widget()->size()); };
+      const QSize size = window->size();
+      const QRect at = continueAt();
+      v.choose("?VOUCHERPAPER", 2);
+      EXPECT_FALSE(v.hidden("?VOUCHERNUMBER")) << "blank paper asks for the voucher number";
+      EXPECT_EQ(window->size(), size);
+      EXPECT_EQ(continueAt(), at);
+      v.choose("?VOUCHERPAPER", 1);
+      EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
+      EXPECT_EQ(continueAt(), at);
+      v.press("?CONTINUE");
+    });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the EFT voucher
     drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv_.answer("&Yes");   // "Overdraft Warning": the new account holds nothing yet
