@@ -830,15 +830,23 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
         const std::string type = detailType;
         if (type == "job typed as an account") {
           // a job's id typed where the account goes makes the line the job's
+          // (typed as a bookkeeper types: the id, Tab, the cost code)
           l.choose("?APDB:DetailType", "G/L Account");
-          l.type("?APDB:ControlAccount", where);
+          l.userType("?APDB:ControlAccount", where).userKeys("\t");
+          ASSERT_TRUE(l.manager().isOpen()) << "the line goes on as the job's";
           EXPECT_EQ(l.text("?APDB:DetailType"), "Job");
           EXPECT_EQ(l.text("?APDB:JobID"), where);
-          l.type("?APDB:CostCode", code);
+          EXPECT_EQ(QApplication::focusWidget(), l.control("?APDB:CostCode").widget()) << "Tab goes on to the cost code";
+          l.userKeys(std::string(code) + "\t");
+          EXPECT_EQ(l.text("?APDB:CostCode"), code);
         } else if (type == "Job") {
+          // the job, Tab, the cost code: the lookup between is clicked, Tab goes past it
           l.choose("?APDB:DetailType", detailType);
-          l.type("?APDB:JobID", where);
-          l.type("?APDB:CostCode", code);
+          l.userType("?APDB:JobID", where).userKeys("\t");
+          ASSERT_TRUE(l.manager().isOpen());
+          EXPECT_EQ(QApplication::focusWidget(), l.control("?APDB:CostCode").widget()) << "Tab goes on to the cost code";
+          l.userKeys(std::string(code) + "\t");
+          EXPECT_EQ(l.text("?APDB:CostCode"), code);
         } else {
           l.choose("?APDB:DetailType", detailType);
           l.type("?APDB:ControlAccount", where);
