@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include <QWidget>
-
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/windows/line_form/line_form.h"
 #include "twkap/shared/globals.h"
@@ -38,20 +36,13 @@ ui::Level LineForm::TakeEvent() {
 }
 // A leading field left empty ends the form when the field after it gets the focus: the cost code
 // without a job, the cost category without equipment, the quantity of an account line without an
-// account. Only a field the focus is in counts (the focus a field the line's type hides passed on
-// has gone on to the type's first field), and only a field nothing is typed in (Tab moves the focus
-// on before the field typed in takes its text).
+// account.
 ui::Level LineForm::TakeSelected() {
   if (request == ui::InsertRecord || request == ui::ChangeRecord) {
     const std::string t = line_.DetailType.str();
-    const QWidget* focused = win.widget()->focusWidget();
-    const bool here = focused && focused == win[field()].widget();
-    auto leftEmpty = [&](const char* eq, const std::string& kept) {
-      return here && rt::clip(kept).empty() && rt::clip(win[eq].text()).empty();
-    };
-    const bool leave = (field("?APDB:CostCode") && t == "Job" && leftEmpty("?APDB:JobID", line_.JobID.str())) ||
-                       (field("?APDB:CostCategory") && t == "Equipment" && leftEmpty("?APDB:EquipmentID", line_.EquipmentID.str())) ||
-                       (field("?APDB:Quantity") && t == "G/L Account" && leftEmpty("?APDB:ControlAccount", line_.ControlAccount.str()));
+    const bool leave = (field("?APDB:CostCode") && t == "Job" && rt::clip(line_.JobID.str()).empty()) ||
+                       (field("?APDB:CostCategory") && t == "Equipment" && rt::clip(line_.EquipmentID.str()).empty()) ||
+                       (field("?APDB:Quantity") && t == "G/L Account" && rt::clip(line_.ControlAccount.str()).empty());
     if (leave) {
       LineFlags().ReinsertLine = 0;
       close(ui::RequestCancelled);

@@ -95,6 +95,9 @@ LineForm::LineForm(int req) : ModuleWindow("Invoice Line Item Detail", "UpdateAP
       inv::keepDetailTypeFields(line_);
       describeAll();
     }
+    // the kind is chosen in its list, which keeps the focus while the fields of the old kind are
+    // hidden (a hidden field's focus passed on would reach the field after the new kind's first)
+    win["?APDB:DetailType"].widget()->setFocus();
     layout();
     if (!acceptingAll()) select(firstField());
   });
