@@ -33,7 +33,9 @@
 #include "twkap/setup/setup_rules.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/dictionary.h"
+#include "twkap/shared/ap_files.h"
 #include "twkap/shared/gl_files.h"
+#include "twkap/shared/jc_files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/misc_files.h"
@@ -583,6 +585,19 @@ bool Company::hasAccounts() {
   db::Database::setCurrent(db_.get());
   twkap::Access_GLMaster.Open();
   return twkap::Access_GLMaster.Records() > 0;
+}
+
+std::vector<bool> Company::firstStepsDone() {
+  db::Database::setCurrent(db_.get());
+  auto any = [](auto& file) {
+    file.Open();
+    return file.Records() > 0;
+  };
+  const bool read = readCompanySettings();
+  const bool addressed = read && !rt::clip(twkap::SYS.Address1.str()).empty();
+  const bool jobCost = !read || twkap::jobCostOf(twkap::SYS);
+  return {addressed, any(twkap::Access_GLMaster), any(twkap::Access_GLFiscal), any(twkap::Access_GLBank),
+          any(twkap::Access_APVendor), !jobCost || any(twkap::Access_JCHeader)};
 }
 
 bool Company::firstStepsNoticeDue() {

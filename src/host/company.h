@@ -203,6 +203,10 @@ class Company {
   // asked while the company has none (the notice of what to set up first is given once).
   bool hasAccounts();
   bool firstStepsNoticeDue();
+  // Which of the first steps of setting up a company are done, in the order the main window lists
+  // them: the company's address, the chart of accounts, a fiscal year, a checking account's bank,
+  // vendors, and jobs (done without job cost).
+  std::vector<bool> firstStepsDone();
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

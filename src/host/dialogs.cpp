@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 #include "admin_windows.h"
@@ -167,6 +168,38 @@ const char kFirstSteps[] =
     "6. Setup \u25b8 Cost Codes and Jobs, when job cost is installed\n\n"
     "Help \u25b8 Contents, \"Setting up a company\", tells each step.";
 
+// One Alt letter for each menu of the bar: a module menu whose letter an earlier menu has takes the
+// first letter beginning one of its words that no menu has, else the first such letter of its caption.
+namespace {
+void distinctMnemonics(QMenuBar& bar) {
+  auto letterOf = [](const QString& caption) {
+    const int at = caption.indexOf('&');
+    return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+  };
+  QString all;
+  for (QAction* a : bar.actions()) all += letterOf(a->text());
+  QString seen;
+  for (QAction* a : bar.actions()) {
+    const QChar letter = letterOf(a->text());
+    if (letter.isNull() || !seen.contains(letter)) {
+      seen += letter;
+      continue;
+    }
+    QString plain = a->text();
+    plain.remove('&');
+    int pick = -1;
+    for (int pass = 0; pass < 2 && pick < 0; ++pass)
+      for (int i = 0; i < plain.size() && pick < 0; ++i)
+        if (plain.at(i).isLetter() && !all.contains(plain.at(i).toLower()) && (pass == 1 || i == 0 || plain.at(i - 1) == ' '))
+          pick = i;
+    if (pick < 0) continue;
+    a->setText(plain.left(pick) + '&' + plain.mid(pick));
+    all += plain.at(pick).toLower();
+    seen += plain.at(pick).toLower();
+  }
+}
+}  // namespace
+
 void setSuiteWindowSettings() {
   suite::OpenMax = 1;
   suite::MaxHeight = 0;
@@ -196,7 +229,7 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   file->addAction("E&xit", QKeySequence::Quit, this, &QWidget::close);
   if (company) {
     const std::string user = userName.toStdString();
-    QMenu* admin = menuBar()->addMenu("&Company");
+    QMenu* admin = menuBar()->addMenu("Co&mpany");   // Alt+C is the Checks menu
     admin->addAction("Company &Settings...", this, [this, company, user] {
       CompanyWindow w(*company, user, this);
       if (w.exec() == QDialog::Accepted) {
@@ -241,6 +274,7 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   help->addAction("&About", this, [this] {
     QMessageBox::about(this, "About", "Tarnwick Accounts Payable and Purchase Orders");
   });
+  distinctMnemonics(*menuBar());
   centre_ = new QLabel;
   centre_->setObjectName("centre");
   centre_->setWordWrap(true);
@@ -253,10 +287,21 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
   if (company) twkap::TOGGLEEASYAUTOENTRYAP();
 }
 
-// A company without a chart of accounts is told what to set up first, and where, until it has one.
+// A new company is told what to set up first, and where, until each step is done: each step done is
+// marked so as it is.
 void MainWindow::refreshCentre() {
-  centre_->setText(company_ && !company_->hasAccounts() ? QString::fromUtf8(kFirstSteps)
-                                                        : QString("Choose a procedure from the menus."));
+  const std::vector<bool> done = company_ ? company_->firstStepsDone() : std::vector<bool>();
+  if (std::all_of(done.begin(), done.end(), [](bool d) { return d; })) {
+    centre_->setText("Choose a procedure from the menus.");
+    return;
+  }
+  QStringList lines = QString::fromUtf8(kFirstSteps).split('\n');
+  if (done[1]) lines[0] = "Set up the rest of this company in this order:";
+  size_t step = 0;
+  for (QString& line : lines)
+    if (!line.isEmpty() && line.at(0).isDigit() && step < done.size())
+      if (done[step++]) line += "  \u2014 done";
+  centre_->setText(lines.join('\n'));
 }
 
 }  // namespace host

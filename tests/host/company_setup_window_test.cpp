@@ -299,7 +299,7 @@ TEST_F(CompanySettingsWindow, RememberedEntriesFollowTheUsersOptionFromTheLogIn)
   twkap::GLO.EasyAutoEntry = 0;
 }
 
-// A company without a chart of accounts says in its main window what to set up first.
+// A new company says in its main window what to set up first, until each step is done.
 TEST_F(CompanySettingsWindow, ANewCompanySaysWhatToSetUpFirst) {
   host::Company fresh(root_ + "/fresh");
   EXPECT_FALSE(fresh.hasAccounts());
@@ -310,8 +310,11 @@ TEST_F(CompanySettingsWindow, ANewCompanySaysWhatToSetUpFirst) {
   ASSERT_NE(centre, nullptr);
   EXPECT_TRUE(centre->text().contains("Chart of Accounts")) << centre->text().toStdString();
   EXPECT_TRUE(centre->text().contains("Company Settings"));
+  // a company with a chart of accounts (and steps still to do): the list stays, the chart marked done
   host::MainWindow set("Co", "ADM", company_.get());
-  EXPECT_EQ(set.findChild<QLabel*>("centre")->text(), "Choose a procedure from the menus.");
+  const QString rest = set.findChild<QLabel*>("centre")->text();
+  EXPECT_FALSE(rest.contains("no ledger accounts yet")) << rest.toStdString();
+  EXPECT_TRUE(rest.contains(QString::fromUtf8("Settings  \u2014 done\n"))) << rest.toStdString();
 }
 
 }  // namespace

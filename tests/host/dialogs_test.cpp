@@ -145,7 +145,7 @@ TEST(MainWindow, MenusInTheModulesOrder) {
   host::MainWindow w("Acme Builders", "ADM");
   QStringList menus;
   for (QAction* a : w.menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&Vendors", "&Invoices", "&Payments", "&Checks", "&Purchase Orders", "&Reports",
+  EXPECT_EQ(menus, (QStringList{"&File", "&Vendors", "&Invoices", "&Payments", "&Checks", "Purchase &Orders", "&Reports",
                                 "&Setup", "&Help"}));
   QStringList vendorItems;
   for (QAction* a : w.menuBar()->actions().at(1)->menu()->actions()) vendorItems << a->text();

@@ -196,7 +196,12 @@ bool askPrintTarget(PrintOptions& target, const std::string& title) {
 #ifdef TWK_REPORT_UI_DRIVER
   if (ui::Driver* d = ui::Driver::current()) {
     ui::Driver::Answer a;
-    if (!d->take("printer", a, title) || a.text.empty()) return false;
+    // shown with the name of the PDF file the dialog proposes
+    const std::string proposed = std::filesystem::path(!target.outputFile.empty() ? target.outputFile
+                                                                                  : proposedPdfFile(target.documentName))
+                                     .filename()
+                                     .string();
+    if (!d->take("printer", a, title + "|" + proposed) || a.text.empty()) return false;
     if (a.text.rfind("PDF:", 0) == 0) {
       target.outputFile = a.text.substr(4);
       target.printer.clear();

@@ -89,6 +89,15 @@ Control& Control::hide(bool on) {
   if (note_) win_.placeNotes();
   return *this;
 }
+Control& Control::keepsPlace(bool on) {
+  for (QWidget* w : {outer_ ? outer_ : w_, static_cast<QWidget*>(prompt_)}) {
+    if (!w) continue;
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(on);
+    w->setSizePolicy(policy);
+  }
+  return *this;
+}
 bool Control::hidden() const {
   if (kind_ == Kind::Tab) {
     auto* t = static_cast<QTabWidget*>(parent_->widget());

@@ -112,7 +112,7 @@ class Driver {
 
   // what was shown: "message|title|text", "popup|menu", "file|title", "calendar|", "calculator|",
   // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop),
-  // "printer|title"
+  // "printer|title" ("printer|title|file.pdf" from a report's print dialog: the PDF file it proposes)
   const std::vector<std::string>& shown() const { return shown_; }
   const std::vector<std::string>& failures() const { return failures_; }
   void fail(const std::string& why);

@@ -41,6 +41,8 @@ class Control {
   Control& hide(bool on = true);
   Control& unhide() { return hide(false); }
   bool hidden() const;
+  // Hidden, the control keeps its place: the window neither grows nor shrinks as it is shown.
+  Control& keepsPlace(bool on = true);
   Control& disable(bool on = true);
   Control& enable() { return disable(false); }
   bool disabled() const;

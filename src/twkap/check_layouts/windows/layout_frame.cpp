@@ -475,6 +475,7 @@ report::PreviewResult previewPass(const std::vector<std::string>& pages, const c
   const std::string shows = !documentTitle.empty() ? documentTitle
                             : call.run.Preview      ? "Check Preview"
                             : procedure == checks::kContinuationLayout ? "Stub Continuation"
+                            : call.run.PrintPass == "Vouchers"          ? "Vouchers"
                                                                        : "Checks";
   opts.title = "Print Preview - " + shows;
   opts.zoom = GLO.PreviewZoom == 1 ? 0 : GLO.PreviewZoom >= 2 ? GLO.PreviewZoom : 100;
@@ -583,7 +584,10 @@ class LayoutReportHost : public StandardReportHost {
   int Copies() const override { return kCopiesPerPage; }
   // A preview of checks goes out as a PDF file or by e-mail under this name.
   std::string DefaultPdfName() const override {
-    return DataFolderFile(call_.run.Preview ? "Check Preview.pdf" : run_.procedure == std::string(checks::kContinuationLayout) ? "Continuation.pdf" : "Checks.pdf");
+    return DataFolderFile(call_.run.Preview ? "Check Preview.pdf"
+                          : run_.procedure == std::string(checks::kContinuationLayout) ? "Continuation.pdf"
+                          : call_.run.PrintPass == "Vouchers"                          ? "Vouchers.pdf"
+                                                                                       : "Checks.pdf");
   }
   bool OffersExport() const override { return false; }
   bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {

@@ -81,13 +81,17 @@ class VoucherPaper : public ModuleWindow<ui::WindowManager> {
     win.prompt("?EFTLABEL", "EFT");   // the vouchers' numbers: "EFT" and the number
     win.entry("?VOUCHERNUMBER", "", ui::use(number_, "@n-_11b"));
     win.end();
+    win.row();   // a row of its own keeps its place while hidden
     win.check("?VOUCHERCOMPANYADDRESS", "Print Company Address on Voucher", ui::use(address_, "@n1"));
+    win.end();
     win.prompt("?TEXT2", "Remove checks from the printer and replace them with plain paper for vouchers.");
     win.prompt("?TEXT3", kPlainPrinterText);
     win.buttons();
     win.button("?BUTTON1", "Print Setup");
     win.button("?CONTINUE", "Continue");
     win.end();
+    // the voucher number shows only for blank paper, in a window of one height: Continue stays put
+    for (const char* eq : {"?VOUCHERNUMBERPROMPT", "?VOUCHERNUMBER", "?EFTLABEL", "?VOUCHERCOMPANYADDRESS"}) win[eq].keepsPlace();
     onAccepted("?BUTTON1", [] { ui::printSetup(); });
     onAccepted("?VOUCHERPAPER", [this] {
       win["?VOUCHERPAPER"].update();

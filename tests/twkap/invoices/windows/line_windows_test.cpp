@@ -962,7 +962,7 @@ TEST_F(LineWindows, ANewLineStartsFromTheInvoiceTheVendorOrTheBatch) {
 
 // The kind of line from the keypad: 5 a job, 6 an account, 3 an item, the point equipment; Ctrl with
 // a keypad digit types a cost type; the change order has its list (F2), and a cost code the job has
-// not budgeted opens the job's cost codes. A leading field left empty
+// not budgeted opens the job's cost codes. A leading field left empty (Tab pressed in it)
 // ends the form when the field after it gets the focus.
 TEST_F(LineWindows, TheKeypadChoosesTheKindOfLineAndAnEmptyLeadingFieldEndsTheForm) {
   put("JCCOD", twk_test::changeOrder(3, "100", "CO-1", 30, "10M", "Extra footings"));
@@ -1002,14 +1002,15 @@ TEST_F(LineWindows, TheKeypadChoosesTheKindOfLineAndAnEmptyLeadingFieldEndsTheFo
     const char* what;
     std::function<void(ui::Screen&)> act;
   } leaves[] = {
-      {"the cost code without a job", [](ui::Screen& s) { s.post(ui::Event::Selected, "?APDB:CostCode"); }},
+      // Tab from the empty leading field, as the user presses it
+      {"the cost code without a job", [](ui::Screen& s) { s.userClick("?APDB:JobID").userKeys("\t"); }},
       {"the quantity without an account", [](ui::Screen& s) {
          s.choose("?APDB:DetailType", "G/L Account");
-         s.post(ui::Event::Selected, "?APDB:Quantity");
+         s.userClick("?APDB:ControlAccount").userKeys("\t");
        }},
       {"the cost category without equipment", [](ui::Screen& s) {
          s.choose("?APDB:DetailType", "Equipment");
-         s.post(ui::Event::Selected, "?APDB:CostCategory");
+         s.userClick("?APDB:EquipmentID").userKeys("\t");
        }},
   };
   for (const auto& l : leaves) {

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
 #include <QSpinBox>
@@ -287,6 +288,25 @@ class NewcomerWindows : public cycle_test::HostCompany {
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"GLTrans\" WHERE \"Account\" = '9999'"), 0) << "posted to Missing Accounts unsaid";
   }
 };
+
+// Alt and a letter opens one menu of the bar: no two menus share their letter, and each keeps its words.
+TEST_F(NewcomerWindows, EachMenuOfTheBarOpensWithItsOwnAltLetter) {
+  std::map<QChar, QString> byLetter;
+  for (QAction* a : main_->menuBar()->actions()) {
+    const QString caption = a->text();
+    const int at = caption.indexOf('&');
+    ASSERT_GE(at, 0) << caption.toStdString() << " has no Alt letter";
+    const QChar letter = caption.at(at + 1).toLower();
+    EXPECT_FALSE(byLetter.count(letter)) << "Alt+" << QString(letter).toStdString() << " opens both "
+                                         << byLetter[letter].toStdString() << " and " << caption.toStdString();
+    byLetter[letter] = caption;
+  }
+  EXPECT_TRUE(byLetter.count('c') && byLetter['c'].remove('&') == "Checks") << "the module's Checks menu keeps Alt+C";
+  QStringList words;
+  for (QAction* a : main_->menuBar()->actions()) words << QString(a->text()).remove('&');
+  EXPECT_EQ(words, (QStringList{"File", "Company", "Vendors", "Invoices", "Payments", "Checks", "Purchase Orders", "Reports",
+                                "Setup", "Help"}));
+}
 
 // Windows kept where the user left them are kept so per company: a second company of the same user
 // opens the chart where the program places it, and the first company's place comes back with it. The
@@ -584,7 +604,16 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("ChartOfAccounts");
-  EXPECT_EQ(centre(), "Choose a procedure from the menus.") << "the set-up shows at once";
+  // The main window's list of first steps stays while steps are left, each step marked as it is done.
+  auto stepDone = [&](int step) {
+    const std::string steps = centre();
+    const size_t at = steps.find("\n" + std::to_string(step) + ". ");
+    if (at == std::string::npos) return false;
+    return steps.substr(at + 1, steps.find('\n', at + 1) - at - 1).find("\u2014 done") != std::string::npos;
+  };
+  EXPECT_TRUE(stepDone(1) && stepDone(2)) << "the set-up shows at once:\n" << centre();
+  for (int step : {3, 4, 5, 6}) EXPECT_FALSE(stepDone(step)) << step << " is still to do:\n" << centre();
+  EXPECT_EQ(centre().find("no ledger accounts yet"), std::string::npos) << centre();
   booksAgree("the chart of accounts");
 
   // 3. Company Settings again: the ledger accounts now on the chart, and the ACH originator.
@@ -627,6 +656,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("FiscalPeriods");
+  EXPECT_TRUE(stepDone(3)) << centre();
 
   // 4b. Setup, Checking Accounts: the account's check format and bank.
   readmeStep(4, "Setup ▸ Checking Accounts");
@@ -643,6 +673,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?CLOSE");
   });
   choose("CheckingAccountSetup");
+  EXPECT_TRUE(stepDone(4)) << centre();
   booksAgree("the set-up");
 
   // 5. Vendors, before the jobs (a subcontract's budget line names its vendor): a concrete supplier
@@ -710,6 +741,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("BrowseAPVendor");
+  EXPECT_TRUE(stepDone(5) && !stepDone(6)) << centre();
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"APVendor\""), 3);
   EXPECT_EQ(sql_->rows("SELECT \"City\", \"State\", \"Zip\" FROM \"APVendor\" WHERE \"VendorName\" = 'Cannon Beach Glass'").at(0),
             (std::vector<std::string>{"Astoria", "OR", "97103"}))
@@ -780,6 +812,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?Close");
   });
   choose("Jobs");
+  EXPECT_EQ(centre(), "Choose a procedure from the menus.") << "every first step is done";
   EXPECT_EQ(sql_->rows("SELECT \"OwnerName\" FROM \"JCHeader\" WHERE \"JobID\" = 'J1001'").at(0).at(0), "City of Riverton")
       << "the owner its lien waivers name";
 
@@ -797,15 +830,23 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
         const std::string type = detailType;
         if (type == "job typed as an account") {
           // a job's id typed where the account goes makes the line the job's
+          // (typed as a bookkeeper types: the id, Tab, the cost code)
           l.choose("?APDB:DetailType", "G/L Account");
-          l.type("?APDB:ControlAccount", where);
+          l.userType("?APDB:ControlAccount", where).userKeys("\t");
+          ASSERT_TRUE(l.manager().isOpen()) << "the line goes on as the job's";
           EXPECT_EQ(l.text("?APDB:DetailType"), "Job");
           EXPECT_EQ(l.text("?APDB:JobID"), where);
-          l.type("?APDB:CostCode", code);
+          EXPECT_EQ(QApplication::focusWidget(), l.control("?APDB:CostCode").widget()) << "Tab goes on to the cost code";
+          l.userKeys(std::string(code) + "\t");
+          EXPECT_EQ(l.text("?APDB:CostCode"), code);
         } else if (type == "Job") {
+          // the job, Tab, the cost code: the lookup between is clicked, Tab goes past it
           l.choose("?APDB:DetailType", detailType);
-          l.type("?APDB:JobID", where);
-          l.type("?APDB:CostCode", code);
+          l.userType("?APDB:JobID", where).userKeys("\t");
+          ASSERT_TRUE(l.manager().isOpen());
+          EXPECT_EQ(QApplication::focusWidget(), l.control("?APDB:CostCode").widget()) << "Tab goes on to the cost code";
+          l.userKeys(std::string(code) + "\t");
+          EXPECT_EQ(l.text("?APDB:CostCode"), code);
         } else {
           l.choose("?APDB:DetailType", detailType);
           l.type("?APDB:ControlAccount", where);
@@ -929,17 +970,40 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     EXPECT_EQ(s.text("?FIRSTCHECK"), "1001");
     drv_.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the checks
-    drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) { v.press("?CONTINUE"); });
+    drv_.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      // blank paper shows the voucher number: the window keeps its height, Continue under the mouse
+      QWidget* window = v.manager().win.widget();
+      auto continueAt = [&] { return QRect(v.control("?CONTINUE").widget()->mapTo(window, QPoint(0, 0)), v.control("?CONTINUE").widget()->size()); };
+      const QSize size = window->size();
+      const QRect at = continueAt();
+      v.choose("?VOUCHERPAPER", 2);
+      EXPECT_FALSE(v.hidden("?VOUCHERNUMBER")) << "blank paper asks for the voucher number";
+      EXPECT_EQ(window->size(), size);
+      EXPECT_EQ(continueAt(), at);
+      v.choose("?VOUCHERPAPER", 1);
+      EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
+      EXPECT_EQ(continueAt(), at);
+      v.press("?CONTINUE");
+    });
     drv_.onOpen("Generating Report", [](ui::Screen&) {});   // the EFT voucher
     drv_.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv_.answer("&Yes");   // "Overdraft Warning": the new account holds nothing yet
-    drv_.answer(1).answer(1);   // the checks and the voucher, as the user's options preview them
-    drv_.answer(1);             // "The checks were shown but not sent to a printer or a file."
-    drv_.answer("&Yes");        // "Did all checks print properly?": only the user can say so
+    // the checks and then the voucher previewed, as the user's options ask, and each printed to a PDF file
+    drv_.answer(std::string("Print")).answerPrintToFile((folder_ / "checks printed.pdf").string());
+    drv_.answer(std::string("Print")).answerPrintToFile((folder_ / "voucher printed.pdf").string());
     drv_.answer(1);             // "3 check(s) posted ..."
     s.press("?OKBUTTON");
   });
   choose("CheckOptions");
+  {   // the voucher's print dialog proposes a file of its own, never the checks' just written
+    std::vector<std::string> proposed;
+    for (const auto& m : drv_.shown())
+      if (m.rfind("printer|Print|", 0) == 0) proposed.push_back(m.substr(14));
+    ASSERT_EQ(proposed.size(), 2u);
+    EXPECT_NE(proposed[1], proposed[0]);
+    EXPECT_NE(proposed[1].find("Vouchers"), std::string::npos) << proposed[1];
+    EXPECT_NE(twk_test::pdfText((folder_ / "voucher printed.pdf").string()).find("Tideline Electric"), std::string::npos);
+  }
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvPmt\" WHERE \"Posted\" = 1"), 3) << "the run is posted";
   std::map<std::string, std::string> checks;
   for (const auto& r : sql_->rows("SELECT \"InvoiceID\", \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1")) checks[r[0]] = r[1];

@@ -2,6 +2,8 @@
 // the layout by kind of line, the quantity, cost and amount, and OK.
 #include "twkap/invoices/windows/line_form/line_form.h"
 
+#include <QWidget>
+
 #include "twkap/invoices/line_flags.h"
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/trade_entry.h"
@@ -74,6 +76,10 @@ LineForm::LineForm(int req) : ModuleWindow("Invoice Line Item Detail", "UpdateAP
   win.entry("?APDB:FreightAmount", "Shipping ", ui::use(l.FreightAmount, "@n-15.2")).readOnly();
   win.entry("?APDB:TotalAmount", "Total Amount", ui::use(l.TotalAmount, "@n-15.2")).readOnly();
   win.entry("?APDB:Description", "Description", text(l.Description));
+  // the lookups are clicked (or opened with F2): Tab goes on from the job to the cost code, so that
+  // a cost code typed after Tab lands in its entry
+  for (const char* lookup : {"?LookupItem", "?LookupLocation", "?LookupChangeOrder", "?LookupBin"})
+    win[lookup].widget()->setFocusPolicy(Qt::ClickFocus);
   win.buttons();
   win.button("?OK", "&OK");
   win.button("?Cancel", "&Cancel");
@@ -89,6 +95,9 @@ LineForm::LineForm(int req) : ModuleWindow("Invoice Line Item Detail", "UpdateAP
       inv::keepDetailTypeFields(line_);
       describeAll();
     }
+    // the kind is chosen in its list, which keeps the focus while the fields of the old kind are
+    // hidden (a hidden field's focus passed on would reach the field after the new kind's first)
+    win["?APDB:DetailType"].widget()->setFocus();
     layout();
     if (!acceptingAll()) select(firstField());
   });
