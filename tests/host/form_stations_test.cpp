@@ -938,8 +938,10 @@ class FormsAtTwoStations : public ::testing::Test {
   // The forms of records two stations can save: A opens, the other station (the clerk where a clerk
   // works, else another administrator) saves the same record, A saves. The other station's save
   // is kept (a fresh open shows it), A is told that another station changed the record, nothing of
-  // A's save is written, and A's form still holds what A typed.
-  void aFormsSaveNeverLandsOnAnotherStationsSave() {
+  // A's save is written, and A's form still holds what A typed. The forms of the records (invoices,
+  // payments, POs, vendors, jobs) or of the settings and set-up, each part on stations of its own.
+  enum class SaveForms { Records, Settings };
+  void aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms part) {
     Three st;
     ASSERT_NO_FATAL_FAILURE(startThree(st));
     auto &a = st.a, &b = st.b, &c = st.c;
@@ -959,7 +961,7 @@ class FormsAtTwoStations : public ::testing::Test {
     struct Row {
       std::string form, key, other, mine, theirs, otherForm = "", otherKey = "";
     };
-    const std::vector<Row> rows{
+    const std::vector<Row> records{
         {"trade", "CL-90733", "b", "A typed this", "B saved this"},
         {"subcontract", "SSE-1002-02", "b", "A typed this", "B saved this"},
         {"retention", release.substr(3), "b", "A typed this", "B saved this"},
@@ -971,6 +973,8 @@ class FormsAtTwoStations : public ::testing::Test {
         {"retentionnote", release.substr(3), "b", "A typed this", "B saved this"},
         {"job", value("SELECT min(\"JobID\") FROM \"JCHeader\""), "c", "A typed this", "B saved this"},
         {"bank", value("SELECT min(\"Account\") FROM \"GLBank\""), "c", "A typed this", "B saved this"},
+    };
+    const std::vector<Row> settings{
         {"settings", "company", "c", "A typed this", "B saved this"},
         {"settingsfooter", "company", "c", "A typed this", "B saved this"},
         {"user", "CLK", "c", "A typed this", "B saved this"},
@@ -987,7 +991,7 @@ class FormsAtTwoStations : public ::testing::Test {
         {"printheight", "company", "b", "3", "4"},
         {"designedform", designed.substr(3), "b", "A typed this", "B saved this"},
     };
-    for (const Row& r : rows) {
+    for (const Row& r : part == SaveForms::Records ? records : settings) {
       SCOPED_TRACE(r.form + " " + r.key);
       StationProcess& other = r.other == "b" ? *b : *c;
       const std::string otherForm = r.otherForm.empty() ? r.form : r.otherForm, otherKey = r.otherKey.empty() ? r.key : r.otherKey;
@@ -1144,11 +1148,13 @@ class FormsAtTwoServerStations : public FormsAtTwoStations {
   static inline std::string schema_;
 };
 
-TEST_F(FormsAtTwoStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Records); }
+TEST_F(FormsAtTwoStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
-TEST_F(FormsAtTwoServerStations, AFormsSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(); }
+TEST_F(FormsAtTwoServerStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Records); }
+TEST_F(FormsAtTwoServerStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoServerStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
