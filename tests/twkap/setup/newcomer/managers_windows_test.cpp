@@ -50,6 +50,26 @@ class ManagerWindows : public cycle_test::HostCompany {
     return r.empty() || r[0].empty() ? std::string() : r[0][0];
   }
 
+  // A subcontractor, a cost code and two project managers, each made by its own routine: the
+  // managers' employee ids, or none when one could not be saved.
+  std::vector<uint32_t> vendorCodeAndTwoManagers(const char* vendor, const char* costCode, const char* description) {
+    twk_test::CompanyBuilder builder;
+    EXPECT_TRUE(builder.saveVendor(1, [vendor](APVendorRecord& v) { v.VendorName = vendor; }));
+    db::Buffer<JCCodeRecord> code("JCCode");
+    code.CostCode = costCode;
+    code.Description = description;
+    EXPECT_EQ(setup::saveCostCode(code, true), "");
+    std::vector<uint32_t> managers;
+    for (const char* name : {"Dana Whitfield", "Lee Ortega"}) {
+      db::Buffer<PREmpRecord> e("PREmp");
+      e.Name = name;
+      e.ProjectManager = 1;
+      if (setup::saveEmployee(e, true) != "") return {};
+      managers.push_back(e.EmployeeID);
+    }
+    return managers;
+  }
+
   // Company, Users: the highlighted user (the only one) linked to the employee of the drop list's
   // item `employee`, kept to that employee's jobs or not; saved as `actingUser` would save it.
   std::string linkUser(int employee, bool managedJobsOnly, bool notice = false) {
@@ -237,20 +257,9 @@ TEST_F(ManagerWindows, TheAgingOfAUserKeptToAManagersJobsLeavesOutAnotherManager
     type(w, "DefaultCheckingAccount", "1010");
   });
   ASSERT_EQ(setup::makeFiscalYear(1, int(rt::year(rt::today())), setup::nextPeriodNumber()), "");
+  const std::vector<uint32_t> managers = vendorCodeAndTwoManagers("Granite Ready-Mix", "03000M", "Concrete");
+  ASSERT_EQ(managers.size(), 2u);
   twk_test::CompanyBuilder builder;
-  ASSERT_TRUE(builder.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Granite Ready-Mix"; }));
-  db::Buffer<JCCodeRecord> code("JCCode");
-  code.CostCode = "03000M";
-  code.Description = "Concrete";
-  ASSERT_EQ(setup::saveCostCode(code, true), "");
-  std::vector<uint32_t> managers;
-  for (const char* name : {"Dana Whitfield", "Lee Ortega"}) {
-    db::Buffer<PREmpRecord> e("PREmp");
-    e.Name = name;
-    e.ProjectManager = 1;
-    ASSERT_EQ(setup::saveEmployee(e, true), "");
-    managers.push_back(e.EmployeeID);
-  }
   for (const auto& [job, manager] : {std::pair{"J1", managers[0]}, {"J2", managers[1]}}) {
     db::Buffer<JCHeaderRecord> j("JCHeader");
     j.JobID = job;
@@ -313,20 +322,8 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
     w.findChild<QSpinBox*>("jobIdLength")->setValue(5);
     w.findChild<QSpinBox*>("costCodeLength")->setValue(5);
   });
-  twk_test::CompanyBuilder builder;
-  ASSERT_TRUE(builder.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Granite Steel"; }));
-  db::Buffer<JCCodeRecord> code("JCCode");
-  code.CostCode = "05000S";
-  code.Description = "Structural Steel";
-  ASSERT_EQ(setup::saveCostCode(code, true), "");
-  std::vector<uint32_t> managers;
-  for (const char* name : {"Dana Whitfield", "Lee Ortega"}) {
-    db::Buffer<PREmpRecord> e("PREmp");
-    e.Name = name;
-    e.ProjectManager = 1;
-    ASSERT_EQ(setup::saveEmployee(e, true), "");
-    managers.push_back(e.EmployeeID);
-  }
+  const std::vector<uint32_t> managers = vendorCodeAndTwoManagers("Granite Steel", "05000S", "Structural Steel");
+  ASSERT_EQ(managers.size(), 2u);
   for (const auto& [job, manager, contract] : {std::tuple{"J1", managers[0], 1234500}, {"J2", managers[1], 6789000}}) {
     db::Buffer<JCHeaderRecord> j("JCHeader");
     j.JobID = job;
