@@ -229,6 +229,10 @@ class ControlFilter : public QObject {
           QApplication::sendEvent(le, &tab);
           return true;
         }
+        if (code == EnterKey && c->kind() == Kind::Button) {  // Enter presses the button that has the focus
+          if (auto* b = qobject_cast<QAbstractButton*>(c->widget()); b && b->isEnabled()) b->click();
+          return true;
+        }
         return false;
       }
       case QEvent::MouseButtonDblClick:

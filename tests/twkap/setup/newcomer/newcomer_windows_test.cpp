@@ -595,8 +595,12 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
         f.type("?GLM:Account", a.id);
         f.type("?GLM:Description", a.name);
         f.choose("?GLM:Type", a.type);
-        if (std::string(a.type) == "Checking") f.type("?GLM:NextCheckNumber", "1001");
-        f.press("?OK");
+        if (std::string(a.type) != "Checking") {
+          f.press("?OK");
+          return;
+        }
+        // the checking account as a typist ends it: Enter past the numbers to OK, and Enter on OK
+        f.userType("?GLM:NextCheckNumber", "1001").userKeys("\n\n\n");
       });
       s.press("?Insert");
     }
