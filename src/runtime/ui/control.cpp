@@ -234,7 +234,6 @@ bool Control::isPassword() const {
 }
 
 Control& Control::digitsOnly() {
-  // what else is typed stays shown and is refused, as any entry refuses what it cannot keep
   digits_ = true;
   return *this;
 }

@@ -37,6 +37,8 @@ void growBy(Window& win, WindowPrivate& d, int missing);
 QObject* filter();  // the event filter of every control: keys, focus and mouse
 // What can be told while the user types: letters in a number, a text past its field's length.
 std::string typingRefusal(const Control& c);
+// The entry's property marking a key it refused as it was typed (told until the entry is left).
+extern const char* const kKeyRefused;
 
 // A spin box whose picture blanks a zero ("@n_4b"): zero is kept below the range and shown blank,
 // the arrows go from blank to the first value, and a blanked text is taken as zero.  Without a

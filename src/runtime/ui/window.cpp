@@ -189,6 +189,20 @@ Control* WindowPrivate::controlOf(QObject* o) {
 }
 
 const char* const kSpinRefusal = "Only a number can be typed here.";
+const char* const kDigitsRefusal = "Only digits are taken here.";
+const char* const kKeyRefused = "twkKeyRefused";
+
+// Why a key typed on an entry is refused before it reaches the text, or "" when the entry takes it:
+// anything but a digit or the grouping comma where only digits are taken; a letter in a number.
+std::string keyRefusal(const Control& c, const QString& typed) {
+  if (typed.size() != 1 || !typed[0].isPrint() || c.isReadOnly()) return "";
+  const QChar ch = typed[0];
+  if (c.takesDigitsOnly()) return ch.isDigit() || ch == ',' ? "" : kDigitsRefusal;
+  const std::string& pic = c.binding().picture;
+  if (pic.size() < 2 || pic[0] != '@' || std::tolower(static_cast<unsigned char>(pic[1])) != 'n') return "";
+  if (!ch.isLetter() || pic.find(char(ch.toLatin1())) != std::string::npos) return "";
+  return kSpinRefusal;
+}
 
 // Keys, focus and mouse of every control go through here.
 class ControlFilter : public QObject {
@@ -204,6 +218,13 @@ class ControlFilter : public QObject {
     switch (e->type()) {
       case QEvent::FocusIn:
         m->dispatch(Event::Selected, c->equate());
+        return false;
+      case QEvent::FocusOut:
+        // a key refused as it was typed is told no longer once the entry is left with a text it takes
+        if (c->kind() == Kind::Entry && c->widget()->property(kKeyRefused).toBool()) {
+          c->widget()->setProperty(kKeyRefused, QVariant());
+          if (c->refusalOfText(c->text()).empty()) c->refuse("");
+        }
         return false;
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -222,6 +243,16 @@ class ControlFilter : public QObject {
             return true;
           }
         }
+        // a key an entry can never take (a letter in a number, anything but digits where only digits
+        // are taken) is refused as it is typed: it never reaches the text, so the entry never holds a
+        // refused text that would keep the focus from the next field the user clicks and types in
+        if (c->kind() == Kind::Entry && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+          if (const std::string why = keyRefusal(*c, k->text()); !why.empty()) {
+            beep();
+            c->refuse(why);
+            c->widget()->setProperty(kKeyRefused, true);   // told until the entry is left
+            return true;
+          }
         if (code == EnterKey && c->kind() == Kind::Entry) {  // Enter accepts and moves on, as Tab
           auto* le = static_cast<QLineEdit*>(c->widget());
           le->setModified(true);

@@ -64,7 +64,9 @@ class Control {
   Control& readOnly(bool on = true);
   // An entry that takes digits only: any other key typed is refused as it is typed (a beep and a
   // line beside the entry), so the entry never holds, nor keeps the focus over, a text it refuses.
+  // (A number entry refuses a letter typed the same way.) A text pasted or set is refused on leaving.
   Control& digitsOnly();
+  bool takesDigitsOnly() const { return digits_; }
   // Strings and entries: the text against the right edge (amounts line up on their last digit).
   Control& right(bool on = true);
   bool isRight() const;

@@ -186,8 +186,8 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
           if (u != t) { int p = e->cursorPosition(); e->setText(u); e->setCursorPosition(p); e->setModified(true); }
         }
         if (c.window().manager() && c.window().manager()->isOpen() && c.alerted(-1)) acceptControl(c);
-        else {
-          c.refuse(typingRefusal(c));
+        else if (const std::string why = typingRefusal(c); !why.empty() || !e->property(kKeyRefused).toBool()) {
+          c.refuse(why);   // (a key refused as it was typed stays told until the entry is left)
           if (!c.refusal().empty()) c.hold();
         }
       });

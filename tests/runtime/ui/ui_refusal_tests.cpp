@@ -153,6 +153,28 @@ TEST(RefusedEntry, ATextNotYetLeftIsTakenInItsTurn) {
   EXPECT_EQ(f.counter, 8u);
 }
 
+// A letter typed key by key into a number never reaches its text: refused as it is typed, where the
+// user sees it, so the next field clicked takes the next keys and the number typed is kept.
+TEST(RefusedEntry, ALetterTypedInANumberIsRefusedAsItIsTyped) {
+  ui::Driver d;
+  ui::GlobalRequest = ui::ChangeRecord;
+  LineForm f;
+  d.onOpen("Changing a Line", [&](ui::Screen& s) {
+    s.userType("?LIN:Counter", "1O5");
+    EXPECT_EQ(s.text("?LIN:Counter"), "15");
+    EXPECT_EQ(s.note("?LIN:Counter"), "Only a number can be typed here.");
+    s.userType("?LIN:Memo", "typed");
+    EXPECT_EQ(s.text("?LIN:Memo"), "typed") << "the click on the next entry took the keys";
+    EXPECT_EQ(s.note("?LIN:Counter"), "") << "left with a number it takes";
+    s.press("?OK");
+  });
+  f.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_EQ(f.writes, 1);
+  EXPECT_EQ(f.counter, 15u);
+  EXPECT_EQ(f.memo, "typed");
+}
+
 // A window that is no form: its OK and its print buttons are stopped the same way; Cancel is not.
 TEST(RefusedEntry, StopsTheButtonsOfAnyWindow) {
   struct Dialog : ui::WindowManager {

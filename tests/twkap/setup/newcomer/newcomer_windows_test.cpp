@@ -879,24 +879,22 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     const QSize opened = sizeOf(s);
     drv_.onOpen("Adding a Batch", [&](ui::Screen& f) {
-      // the batch id takes digits only: letters typed there stay shown, refused where the user
-      // sees it, and OK refuses the batch until the id is digits; none is dropped in silence
+      // the batch id takes digits only: a letter typed there is refused as it is typed, where the
+      // user sees it, and the next field clicked takes the next keys (none lands in the batch id)
       f.userType("?APB:BatchID", "DEC1");
-      EXPECT_EQ(f.text("?APB:BatchID"), "DEC1") << "what was typed stays";
+      EXPECT_EQ(f.text("?APB:BatchID"), "1") << "only the digit is taken";
       EXPECT_EQ(f.note("?APB:BatchID"), "Only digits are taken here.");
-      drv_.answer(1);   // OK says why it cannot save
-      f.userClick("?OK");
-      EXPECT_TRUE(told("Batch ID: Only digits are taken here."));
-      ASSERT_TRUE(f.manager().isOpen()) << "no batch saved with a refused id";
-      EXPECT_EQ(f.note("?APB:BatchID"), "Only digits are taken here.") << "still refused, where the user sees it";
-      EXPECT_EQ(QApplication::focusWidget(), f.control("?APB:BatchID").widget()) << "the keys go to the entry refused";
-      EXPECT_EQ(number("SELECT COUNT(*) FROM \"APBatch\""), 0);
-      // digits mended: taken, and the number as the entry then shows it (grouped) is not refused
+      f.userType("?APB:Description", "December invoices");
+      EXPECT_EQ(f.text("?APB:Description"), "December invoices") << "the click on the next field takes the keys";
+      EXPECT_EQ(f.text("?APB:BatchID"), "1");
+      EXPECT_EQ(f.note("?APB:BatchID"), "") << "the entry left with digits refuses nothing";
+      // a number as the entry itself shows it (grouped) is digits too
       f.userType("?APB:BatchID", "1201").userKey(ui::TabKey);
       EXPECT_EQ(f.note("?APB:BatchID"), "") << "shown as " << f.text("?APB:BatchID");
       EXPECT_FALSE(f.control("?APB:BatchID").refusedNow()) << "OK takes " << f.text("?APB:BatchID");
       f.userType("?APB:BatchID", "1");
       EXPECT_EQ(f.note("?APB:BatchID"), "");
+      EXPECT_EQ(number("SELECT COUNT(*) FROM \"APBatch\""), 0);
       f.userType("?APB:Description", "First week");
       f.userClick("?OK");
     });
