@@ -1245,7 +1245,9 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       drv_.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
         l.choose("?Type", "Job");
         l.userType("?POD:JobID", "J1001");
-        l.userType("?POD:CostCode", "03000M");
+        // the cost code short, as the budget line took it: filled to the job's line
+        l.userType("?POD:CostCode", "03").userKey(ui::TabKey);
+        EXPECT_EQ(l.text("?POD:CostCode"), "03000M");
         l.userType("?POD:Description", "Ready-mix concrete, 4000 psi (CY)");
         l.userType("?Quantity", "100");
         l.userType("?UnitPrice", "12.50");
@@ -1254,7 +1256,13 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       });
       f.press("?Insert");
       EXPECT_EQ(f.rows("?Lines").size(), 1u);
-      if (f.text("?POM:PONumber").empty()) f.userType("?POM:PONumber", "1");
+      // numbering is off in a new company: OK without a number says where it is typed
+      ASSERT_EQ(f.text("?POM:PONumber"), "");
+      f.userClick("?OK");
+      ASSERT_TRUE(f.manager().isOpen());
+      EXPECT_NE(f.note("?POM:PONumber").find("Type the PO number"), std::string::npos) << f.note("?POM:PONumber");
+      EXPECT_EQ(QApplication::focusWidget(), f.control("?POM:PONumber").widget());
+      f.userType("?POM:PONumber", "1");
       f.userClick("?OK");
       done(f);
     });

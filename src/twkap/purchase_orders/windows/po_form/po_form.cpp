@@ -267,6 +267,8 @@ void POForm::save() {
   for (auto& p : parts_) p->Complete();
   totals();
   if (clip(h_.PONumber.str()).empty()) {
+    // said beside the entry, where the focus goes (no message box)
+    win["?POM:PONumber"].remark("Type the PO number (Company Settings, Purchasing, numbers them for you).");
     select("?POM:PONumber");
     return;
   }
