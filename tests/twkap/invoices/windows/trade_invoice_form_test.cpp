@@ -974,6 +974,27 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
     f.press("?Cancel");
   });
   openOn(8, ui::ChangeRecord);
+
+  // entered without its order, an invoice keeps a PO number typed as a reference only: an open order
+  // of that number is said beside it, with how its lines are billed
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      t.press("?Trade");
+      drv.answer(2);   // "Purchase Order?": No
+    });
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+      f.type("?APIB:PurchaseOrderID", "1001");
+      EXPECT_EQ(f.note("?APIB:PurchaseOrderID"),
+                "PO 1001 is kept as a reference only: its lines are billed by Add, answering Yes to the purchase order question.");
+      EXPECT_TRUE(f.hidden("?POTAB"));
+      f.type("?APIB:PurchaseOrderID", "Q-17");
+      EXPECT_EQ(f.note("?APIB:PurchaseOrderID"), "") << "no order of that number";
+      f.press("?Cancel");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
 }
 
 // The lines list shows each line's cost distribution, amount, tax with shipping and total; in

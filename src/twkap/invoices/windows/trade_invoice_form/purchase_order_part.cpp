@@ -160,13 +160,24 @@ class PurchaseOrderPart : public TradePart {
   }
 
   void poNumberTyped() {
-    if (acceptingAll() || !InvoiceMOD().ReconcilePO || viewOnly()) return;
+    if (acceptingAll() || viewOnly()) return;
+    if (!InvoiceMOD().ReconcilePO) return tellOrderNotBilled();
     const std::string typed = rt::clip(form.e_.inv.PurchaseOrderID.str());
     if (form.e_.po && rt::clip(form.e_.po->po.PONumber.str()) == typed) return;
     const auto po = findPONumber(typed);
     if (!po) return press("?CALLLOOKUP:4");   // a number no order has: the order list opens
     if (!switchAgreed("Switch to Different Purchase Order?")) return select("?APIB:PurchaseOrderID");
     choosePO(*po);
+  }
+
+  // An invoice entered without its order keeps the PO number typed as a reference only: an order on
+  // file of that number is said, with how its lines are billed.
+  void tellOrderNotBilled() {
+    const std::string typed = rt::clip(form.e_.inv.PurchaseOrderID.str());
+    const auto po = typed.empty() ? std::nullopt : findPONumber(typed);
+    win["?APIB:PurchaseOrderID"].remark(
+        po && po->Reconciled != 2 ? "PO " + typed + " is kept as a reference only: its lines are billed by Add, answering Yes to the purchase order question."
+                                  : std::string());
   }
 
   void lookupPO() {
