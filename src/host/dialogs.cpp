@@ -266,9 +266,16 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
     });
   }
   QMenu* help = menuBar()->addMenu("&Help");
-  help->addAction("&Contents", QKeySequence(Qt::Key_F1), this, [] {
+  help->addAction("&Contents", QKeySequence(Qt::Key_F1), this, [this] {
     const std::string url = ui::helpUrl("html/TWK_Host.htm#main_window");
-    if (!url.empty()) ui::showHelp(url);
+    if (!url.empty()) {
+      ui::showHelp(url);
+      return;
+    }
+    // said, never nothing: the book is built with the program (scripts/run.sh builds both)
+    QMessageBox::information(this, "Help",
+                             "The help book is not installed: twk.qhc and twk.qch are looked for in share/twk/help "
+                             "beside the program's folder, or where TWK_HELP_BOOK names twk.qhc.");
   })->setObjectName("HostHelp");
   setProperty("twkHelpTopic", QString("html/TWK_Host.htm#main_window"));
   help->addAction("&About", this, [this] {
