@@ -193,14 +193,25 @@ const char* const kDigitsRefusal = "Only digits are taken here.";
 const char* const kKeyRefused = "twkKeyRefused";
 
 // Why a key typed on an entry is refused before it reaches the text, or "" when the entry takes it:
-// anything but a digit or the grouping comma where only digits are taken; a letter in a number.
+// anything but a digit or the grouping comma where only digits are taken; a letter in a number; a
+// character past the length of a text field.
 std::string keyRefusal(const Control& c, const QString& typed) {
   if (typed.size() != 1 || !typed[0].isPrint() || c.isReadOnly()) return "";
   const QChar ch = typed[0];
   if (c.takesDigitsOnly()) return ch.isDigit() || ch == ',' ? "" : kDigitsRefusal;
   const std::string& pic = c.binding().picture;
-  if (pic.size() < 2 || pic[0] != '@' || std::tolower(static_cast<unsigned char>(pic[1])) != 'n') return "";
-  if (!ch.isLetter() || pic.find(char(ch.toLatin1())) != std::string::npos) return "";
+  if (pic.size() < 2 || pic[0] != '@') return "";
+  const char kind = char(std::tolower(static_cast<unsigned char>(pic[1])));
+  if (kind == 's') {
+    const auto* e = qobject_cast<const QLineEdit*>(c.widget());
+    if (!e) return "";
+    QString after = e->text();
+    if (e->hasSelectedText()) after.remove(e->selectionStart(), int(e->selectedText().size()));
+    after += typed;   // (where the key goes in the text does not change its length)
+    const std::string why = refusalOf(ss(after), pic);
+    return why.rfind("The text is longer", 0) == 0 ? why : "";
+  }
+  if (kind != 'n' || !ch.isLetter() || pic.find(char(ch.toLatin1())) != std::string::npos) return "";
   return kSpinRefusal;
 }
 

@@ -432,7 +432,9 @@ std::string cityStateZip(const std::string& city, const std::string& state, cons
 
 std::string completePOCostCode(const std::string& typed, int codeLen) {
   const std::string code = clip(typed);
-  if (int(code.size()) < codeLen) return code;
+  // digits short of the company's length are filled with zeros and a material type, as an invoice
+  // line fills them
+  if (int(code.size()) < codeLen) return invoices::completeCostCode(code, codeLen, false);
   return invoices::completeCostCodeOnEnter(code, codeLen);
 }
 

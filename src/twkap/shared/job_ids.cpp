@@ -47,18 +47,7 @@ std::string completeCostCodeOnFile(const std::string& job, const std::string& ty
   const std::string t = rt::clip(typed);
   if (t.empty() || costCodeOnFile(job, t)) return t;
   const std::string completed = rt::clip(complete(t));
-  if (costCodeOnFile(job, completed)) return completed;
-  // digits short of the company's length, or all of them without the cost type: filled with zeros,
-  // the job's one budget line of those digits whatever its type (more than one: the user chooses)
-  if (t.size() > CostCodeLen || t.find_first_not_of("0123456789") != std::string::npos) return t;
-  const std::string digits = t + std::string(CostCodeLen - t.size(), '0');
-  std::string found;
-  for (const char* type : {"L", "M", "S", "E", "G", "B"})
-    if (costCodeOnFile(job, digits + type)) {
-      if (!found.empty()) return t;
-      found = digits + type;
-    }
-  return found.empty() ? t : found;
+  return costCodeOnFile(job, completed) ? completed : t;
 }
 
 std::optional<JobCostCode> backchargeJobCost(const std::string& backchargeAccount) {

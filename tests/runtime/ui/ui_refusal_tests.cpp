@@ -153,26 +153,35 @@ TEST(RefusedEntry, ATextNotYetLeftIsTakenInItsTurn) {
   EXPECT_EQ(f.counter, 8u);
 }
 
-// A letter typed key by key into a number never reaches its text: refused as it is typed, where the
-// user sees it, so the next field clicked takes the next keys and the number typed is kept.
-TEST(RefusedEntry, ALetterTypedInANumberIsRefusedAsItIsTyped) {
-  ui::Driver d;
-  ui::GlobalRequest = ui::ChangeRecord;
-  LineForm f;
-  d.onOpen("Changing a Line", [&](ui::Screen& s) {
-    s.userType("?LIN:Counter", "1O5");
-    EXPECT_EQ(s.text("?LIN:Counter"), "15");
-    EXPECT_EQ(s.note("?LIN:Counter"), "Only a number can be typed here.");
-    s.userType("?LIN:Memo", "typed");
-    EXPECT_EQ(s.text("?LIN:Memo"), "typed") << "the click on the next entry took the keys";
-    EXPECT_EQ(s.note("?LIN:Counter"), "") << "left with a number it takes";
-    s.press("?OK");
-  });
-  f.Run();
-  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
-  EXPECT_EQ(f.writes, 1);
-  EXPECT_EQ(f.counter, 15u);
-  EXPECT_EQ(f.memo, "typed");
+// A key an entry can never take (a letter in a number, a character past a text's length), typed key
+// by key, never reaches its text: it is refused as it is typed, where the user sees it, so the next
+// entry clicked takes the next keys and what was taken is kept.
+TEST(RefusedEntry, AKeyTheEntryCannotTakeIsRefusedAsItIsTyped) {
+  struct {
+    const char *entry, *keys, *kept, *why, *next;
+  } const cases[] = {
+      {"?LIN:Counter", "1O5", "15", "Only a number can be typed here.", "?LIN:Memo"},
+      {"?LIN:Memo", "far too long", "far too lo", "The text is longer than the 10 characters this field holds.", "?LIN:Counter"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ui::Driver d;
+    ui::GlobalRequest = ui::ChangeRecord;
+    LineForm f;
+    d.onOpen("Changing a Line", [&](ui::Screen& s) {
+      s.userType(c.entry, c.keys);
+      EXPECT_EQ(s.text(c.entry), c.kept);
+      EXPECT_EQ(s.note(c.entry), c.why);
+      s.userType(c.next, "9");
+      EXPECT_EQ(s.text(c.next), "9") << "the click on the next entry took the keys";
+      EXPECT_EQ(s.note(c.entry), "") << "left with a text it takes";
+      s.press("?OK");
+    });
+    f.Run();
+    EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+    EXPECT_EQ(f.writes, 1);
+    EXPECT_EQ(std::string(c.entry) == "?LIN:Memo" ? f.memo : std::to_string(f.counter), c.kept);
+  }
 }
 
 // A window that is no form: its OK and its print buttons are stopped the same way; Cancel is not.

@@ -253,9 +253,10 @@ TEST(CompletePOCostCode, TypeLettersFromTheKeypad) {
     const char* typed;
     const char* stored;
   };
-  // CostCodeLen 4, as the line form completes it
+  // CostCodeLen 4, as the line form completes it (digits short of the length filled as an invoice
+  // line fills them)
   const std::vector<Case> cases = {{"1234", "1234M"}, {"1234.", "1234E"}, {"12349", "1234B"}, {"12341", "1234L"}, {"12343", "1234S"},
-                                   {"12346", "1234G"}, {"12342", "1234M"}, {"12347", "12347"}, {"123", "123"},      {"", ""},
+                                   {"12346", "1234G"}, {"12342", "1234M"}, {"12347", "12347"}, {"123", "1230M"},    {"", ""},
                                    {"1234L", "1234L"}};
   for (const auto& c : cases) EXPECT_EQ(po::completePOCostCode(c.typed, 4), c.stored) << c.typed;
 }

@@ -1245,7 +1245,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       drv_.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
         l.choose("?Type", "Job");
         l.userType("?POD:JobID", "J1001");
-        // the cost code short, as the budget line took it: filled to the job's line
+        // the cost code typed short: filled as an invoice line fills it
         l.userType("?POD:CostCode", "03").userKey(ui::TabKey);
         EXPECT_EQ(l.text("?POD:CostCode"), "03000M");
         l.userType("?POD:Description", "Ready-mix concrete, 4000 psi (CY)");
