@@ -194,7 +194,11 @@ setup_ui::ListPlan periodList() {
                [current] {
                  if (setup_ui::told(su::makeCurrentPeriod(GLF), "Current Period Not Changed")) *current = su::currentPeriod();
                }},
-              {"?NewYear", "New &Year...", false, [] { NewFiscalYear(); }}};
+              // a company's first year makes the period holding today current: shown at once
+              {"?NewYear", "New &Year...", false, [current] {
+                 NewFiscalYear();
+                 *current = su::currentPeriod();
+               }}};
   return p;
 }
 

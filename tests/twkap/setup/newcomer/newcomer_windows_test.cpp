@@ -657,6 +657,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       EXPECT_NE(std::find(first.begin(), first.end(), "01/01/" + std::to_string(year)), first.end());
       EXPECT_NE(std::find(first.begin(), first.end(), "01/31/" + std::to_string(year)), first.end());
     }
+    // the period holding today is the company's current one, and the list says so at once
+    const int month = int(rt::month(rt::today()));
+    EXPECT_EQ(s.rows("?Browse:1").at(month - 1).back(), "Current");
+    EXPECT_EQ(s.rows("?Browse:1").at(month == 1 ? 1 : 0).back(), "Open");
     s.press("?Close");
   });
   choose("FiscalPeriods");
