@@ -7,6 +7,7 @@
 #include "twkap/check_layouts/windows/user_form.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/shared/checking_accounts.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/tax_mode.h"
@@ -31,6 +32,11 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
       accountValues_.push_back(account);
       accountTexts_.push_back(account + "  " + description);
     }
+    // opened on the company's default checking account, else its first one: the company's own format
+    // stays the first choice
+    const std::string preferred = rt::clip(readCompanySettings().DefaultCheckingAccount.str());
+    if (std::find(accountValues_.begin() + 1, accountValues_.end(), preferred) != accountValues_.end()) account_ = preferred;
+    else if (accountValues_.size() > 1) account_ = accountValues_[1];
     win.dropList("?ACCOUNT", "Checking Account", ui::use(account_, "@s12")).items(accountTexts_, accountValues_);
     win.dropList("?CHECKFORMAT", "Check Format", ui::use(format_, "@s10"));
     win.row();

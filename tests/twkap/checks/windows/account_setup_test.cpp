@@ -221,7 +221,11 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
   ASSERT_TRUE(fromMenu);
   ui::Driver d;
   d.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
-    // the company's own format first: "Default" is not one of its choices
+    // opened on the company's first checking account; the company's own format is its first choice,
+    // where "Default" is not one of the formats
+    EXPECT_EQ(s.text("?ACCOUNT"), "1000  Account 1000");
+    EXPECT_EQ(s.control("?ACCOUNT").items().front(), "(Company format)");
+    s.choose("?ACCOUNT", "(Company format)");
     EXPECT_EQ(s.control("?CHECKFORMAT").items().front(), "9020 - preprinted check");
     s.choose("?ACCOUNT", "1000  Account 1000");
     EXPECT_EQ(s.control("?CHECKFORMAT").items().front(), "Default - the company's format");

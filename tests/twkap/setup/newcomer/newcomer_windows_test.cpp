@@ -669,7 +669,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   // 4b. Setup, Checking Accounts: the account's check format and bank.
   readmeStep(4, "Setup ▸ Checking Accounts");
   drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
-    s.choose("?ACCOUNT", "1010  Operating Checking");
+    EXPECT_EQ(s.text("?ACCOUNT"), "1010  Operating Checking") << "opened on the company's checking account";
+    EXPECT_FALSE(s.disabled("?BANKLINE1")) << "its bank is typed at once";
     s.choose("?CHECKFORMAT", "9020 - preprinted check");
     s.type("?BANKLINE1", "Columbia Valley Bank");
     s.type("?BANKLINE2", "Astoria, Oregon");
