@@ -189,14 +189,16 @@ class FilingDialog : public ModuleWindow<ui::WindowManager> {
       ui::message(o.problem, "Magnetic Media Reporting", ui::Icon::Exclamation);
       return;
     }
+    // handed to the desktop's program for text files for the user to read, and said either way
+    const bool opened = ui::openDocument(o.path);
     ui::message("Magnetic Media Reporting is now complete.  Please check|the file for viruses before submitting it to IRS/MCC|" +
-                    std::to_string(o.summary.payees) + " payees in " + o.path +
-                    "||The file opens now in the desktop's program for text files, for you to read it; "
+                    std::to_string(o.summary.payees) + " payees in " + o.path + "||" +
+                    (opened ? "The file is handed to the desktop's program for text files, where it has one, for you to read it; "
+                            : "No program for text files could be started here: read the file with a text viewer; ") +
                     "saving it from a word processor would spoil its fixed-length records.",
                 "Magnetic Media Reporting", ui::Icon::Information);
     win["?FileMade"].text("The file is made: " + o.path + ".|Cancel closes this window and keeps the file; Generate makes it again.");
     win["?FileMade"].hide(false);
-    ui::openDocument(o.path);
   }
 };
 

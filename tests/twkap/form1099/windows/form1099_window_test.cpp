@@ -165,11 +165,11 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Generate");
       EXPECT_EQ(e.text("?TransmitterCode"), "AB12C");
       EXPECT_EQ(e.text("?TaxYear"), "2026") << "the file reports the options window's year";
-      // the written file opens for reading, and the completion message said so first
+      // the written file is handed over for reading, and the completion message says so
       EXPECT_EQ(d.openedDocuments(), std::vector<std::string>{file});
       const std::string done = d.shown().back();
       EXPECT_NE(done.find("|Magnetic Media Reporting|"), std::string::npos) << done;
-      EXPECT_NE(done.find("The file opens now in the desktop's program for text files"), std::string::npos) << done;
+      EXPECT_NE(done.find("The file is handed to the desktop's program for text files"), std::string::npos) << done;
       e.press("?Cancel");
     });
     s.press("?Electronic");
