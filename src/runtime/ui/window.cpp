@@ -271,6 +271,13 @@ class ControlFilter : public QObject {
           QApplication::sendEvent(le, &tab);
           return true;
         }
+        // Enter on a choice (a drop list, a check box, a radio, a spin box) moves on as Tab, as in an entry
+        if (code == EnterKey && (c->kind() == Kind::DropList || c->kind() == Kind::Check || c->kind() == Kind::Radio ||
+                                 c->kind() == Kind::Spin)) {
+          QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+          QApplication::sendEvent(c->widget(), &tab);
+          return true;
+        }
         if (code == EnterKey && c->kind() == Kind::Button) {  // Enter presses the button that has the focus
           if (auto* b = qobject_cast<QAbstractButton*>(c->widget()); b && b->isEnabled()) b->click();
           return true;

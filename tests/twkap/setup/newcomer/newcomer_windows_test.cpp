@@ -590,17 +590,31 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
                  {"2100", "Retention Payable", "General"},   {"4900", "Discounts Taken", "General"},
                  {"5000", "Job Costs", "General"},           {"6100", "Office Supplies", "General"},
                  {"9999", "Missing Accounts", "General"}};
+    auto saved = [&](const char* id) {
+      return number(std::string("SELECT COUNT(*) FROM \"GLMaster\" WHERE \"Account\" = '") + id + "'") == 1;
+    };
     for (const auto& a : chart) {
       drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
         f.type("?GLM:Account", a.id);
-        f.type("?GLM:Description", a.name);
         f.choose("?GLM:Type", a.type);
         if (std::string(a.type) != "Checking") {
-          f.press("?OK");
+          // typed through with Enter: the description, the type, and Enter on OK
+          f.userType("?GLM:Description", a.name).userKeys("\n");
+          EXPECT_EQ(QApplication::focusWidget(), f.control("?GLM:Type").widget()) << "Enter moves on to the type";
+          f.userKeys("\n\n");
+          if (!saved(a.id)) {
+            ADD_FAILURE() << "Enter on the type and on OK left the account unsaved";
+            f.press("?OK");
+          }
           return;
         }
+        f.type("?GLM:Description", a.name);
         // the checking account as a typist ends it: Enter past the numbers to OK, and Enter on OK
         f.userType("?GLM:NextCheckNumber", "1001").userKeys("\n\n\n");
+        if (!saved(a.id)) {
+          ADD_FAILURE() << "Enter past the numbers and on OK left the account unsaved";
+          f.press("?OK");
+        }
       });
       s.press("?Insert");
     }
