@@ -120,10 +120,10 @@ void Control::display() {
       if (ss(e->text()) != shown) e->setText(qs(shown));
       e->setModified(false);
       widenForValue(*e);
-      // a value too large for the picture shows as "####": the entry says so
-      refuse(!shown.empty() && shown.find_first_not_of('#') == std::string::npos
-                 ? "The value is too large to be shown in this field."
-                 : std::string());
+      // a value too large for the picture shows as "####": the entry says so (a key refused as it was
+      // typed stays told)
+      const bool tooLarge = !shown.empty() && shown.find_first_not_of('#') == std::string::npos;
+      if (tooLarge || !keyRefusalTold(*this)) refuse(tooLarge ? "The value is too large to be shown in this field." : std::string());
       break;
     }
     default:

@@ -37,8 +37,12 @@ void growBy(Window& win, WindowPrivate& d, int missing);
 QObject* filter();  // the event filter of every control: keys, focus and mouse
 // What can be told while the user types: letters in a number, a text past its field's length.
 std::string typingRefusal(const Control& c);
-// The entry's property marking a key it refused as it was typed (told until the entry is left).
+// The entry's property marking a key it refused as it was typed: refused in this visit of the entry,
+// or before it was left. The reason stays beside the entry until it is typed in again after it was
+// left (a redisplay or a text taken on leaving keeps it).
 extern const char* const kKeyRefused;
+enum : int { kRefusedNow = 1, kRefusedBefore = 2 };
+bool keyRefusalTold(const Control& c);
 
 // A spin box whose picture blanks a zero ("@n_4b"): zero is kept below the range and shown blank,
 // the arrows go from blank to the first value, and a blanked text is taken as zero.  Without a

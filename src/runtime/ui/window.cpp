@@ -191,6 +191,7 @@ Control* WindowPrivate::controlOf(QObject* o) {
 const char* const kSpinRefusal = "Only a number can be typed here.";
 const char* const kDigitsRefusal = "Only digits are taken here.";
 const char* const kKeyRefused = "twkKeyRefused";
+bool keyRefusalTold(const Control& c) { return c.widget() && c.widget()->property(kKeyRefused).toInt() != 0; }
 
 // Why a key typed on an entry is refused before it reaches the text, or "" when the entry takes it:
 // anything but a digit or the grouping comma where only digits are taken; a letter in a number; a
@@ -231,11 +232,9 @@ class ControlFilter : public QObject {
         m->dispatch(Event::Selected, c->equate());
         return false;
       case QEvent::FocusOut:
-        // a key refused as it was typed is told no longer once the entry is left with a text it takes
-        if (c->kind() == Kind::Entry && c->widget()->property(kKeyRefused).toBool()) {
-          c->widget()->setProperty(kKeyRefused, QVariant());
-          if (c->refusalOfText(c->text()).empty()) c->refuse("");
-        }
+        // a key refused as it was typed stays told after the entry is left, until it is typed in again
+        if (c->kind() == Kind::Entry && c->widget()->property(kKeyRefused).toInt() == kRefusedNow)
+          c->widget()->setProperty(kKeyRefused, kRefusedBefore);
         return false;
       case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
@@ -261,7 +260,7 @@ class ControlFilter : public QObject {
           if (const std::string why = keyRefusal(*c, k->text()); !why.empty()) {
             beep();
             c->refuse(why);
-            c->widget()->setProperty(kKeyRefused, true);   // told until the entry is left
+            c->widget()->setProperty(kKeyRefused, kRefusedNow);
             return true;
           }
         if (code == EnterKey && c->kind() == Kind::Entry) {  // Enter accepts and moves on, as Tab
@@ -329,7 +328,7 @@ bool acceptControl(Control& c) {
     return false;
   }
   c.release();
-  c.refuse("");
+  if (!keyRefusalTold(c)) c.refuse("");
   c.remark("");
   c.display();
   if (m && m->isOpen()) m->dispatch(Event::Accepted, c.equate());

@@ -186,9 +186,13 @@ Control& Window::make(Control& c, Kind k, const std::string& eq, const std::stri
           if (u != t) { int p = e->cursorPosition(); e->setText(u); e->setCursorPosition(p); e->setModified(true); }
         }
         if (c.window().manager() && c.window().manager()->isOpen() && c.alerted(-1)) acceptControl(c);
-        else if (const std::string why = typingRefusal(c); !why.empty() || !e->property(kKeyRefused).toBool()) {
-          c.refuse(why);   // (a key refused as it was typed stays told until the entry is left)
-          if (!c.refusal().empty()) c.hold();
+        else {
+          // typed in again after it was left: a key refused then is told no longer
+          if (e->property(kKeyRefused).toInt() == kRefusedBefore) e->setProperty(kKeyRefused, QVariant());
+          if (const std::string why = typingRefusal(c); !why.empty() || !keyRefusalTold(c)) {
+            c.refuse(why);
+            if (!c.refusal().empty()) c.hold();
+          }
         }
       });
       w = e;

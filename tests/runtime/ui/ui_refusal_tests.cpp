@@ -155,7 +155,8 @@ TEST(RefusedEntry, ATextNotYetLeftIsTakenInItsTurn) {
 
 // A key an entry can never take (a letter in a number, a character past a text's length), typed key
 // by key, never reaches its text: it is refused as it is typed, where the user sees it, so the next
-// entry clicked takes the next keys and what was taken is kept.
+// entry clicked takes the next keys and what was taken is kept. The reason stays beside the entry,
+// through the form's redisplays, until the entry is typed in again.
 TEST(RefusedEntry, AKeyTheEntryCannotTakeIsRefusedAsItIsTyped) {
   struct {
     const char *entry, *keys, *kept, *why, *next;
@@ -174,7 +175,10 @@ TEST(RefusedEntry, AKeyTheEntryCannotTakeIsRefusedAsItIsTyped) {
       EXPECT_EQ(s.note(c.entry), c.why);
       s.userType(c.next, "9");
       EXPECT_EQ(s.text(c.next), "9") << "the click on the next entry took the keys";
-      EXPECT_EQ(s.note(c.entry), "") << "left with a text it takes";
+      s.type("?LIN:Quantity", "3");   // the form shown again
+      EXPECT_EQ(s.note(c.entry), c.why) << "still told, after the entry was left";
+      s.userType(c.entry, c.kept);
+      EXPECT_EQ(s.note(c.entry), "") << "typed in again";
       s.press("?OK");
     });
     f.Run();

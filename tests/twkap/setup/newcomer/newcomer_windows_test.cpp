@@ -906,8 +906,9 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?APB:Description", "December invoices");
       EXPECT_EQ(f.text("?APB:Description"), "December invoices") << "the click on the next field takes the keys";
       EXPECT_EQ(f.text("?APB:BatchID"), "1");
-      EXPECT_EQ(f.note("?APB:BatchID"), "") << "the entry left with digits refuses nothing";
-      // a number as the entry itself shows it (grouped) is digits too
+      EXPECT_EQ(f.note("?APB:BatchID"), "Only digits are taken here.") << "still told, after the entry was left";
+      EXPECT_FALSE(f.control("?APB:BatchID").refusedNow()) << "the 1 taken does not stop OK";
+      // typed in again, the reason goes; a number as the entry itself shows it (grouped) is digits too
       f.userType("?APB:BatchID", "1201").userKey(ui::TabKey);
       EXPECT_EQ(f.note("?APB:BatchID"), "") << "shown as " << f.text("?APB:BatchID");
       EXPECT_FALSE(f.control("?APB:BatchID").refusedNow()) << "OK takes " << f.text("?APB:BatchID");
