@@ -552,6 +552,18 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     const std::string steps = centre();
     ASSERT_NE(steps.find("5. Vendors"), std::string::npos) << steps;
     EXPECT_LT(steps.find("5. Vendors"), steps.find("6. Setup \u25b8 Cost Codes and Jobs")) << steps;
+    // the help's "Setting Up a Company" numbers the same six steps, in the same order
+    const std::string help = ui::helpPage("html/TWK_Setting_Up.htm");
+    ASSERT_FALSE(help.empty()) << "the help book holds the page";
+    size_t last = 0;
+    for (const char* step : {"1. Company Settings", "2. Chart of Accounts", "3. Fiscal Periods", "4. The checking account",
+                             "5. Vendors", "6. Cost Codes and Jobs"}) {
+      const size_t at = help.find(std::string("\">") + step);
+      EXPECT_NE(at, std::string::npos) << step;
+      if (at != std::string::npos) EXPECT_GT(at, last) << step << " out of order";
+      last = at == std::string::npos ? last : at;
+    }
+    EXPECT_EQ(help.find("\">7. "), std::string::npos) << "the help numbers a step the main window does not";
   }
 
   // 0. Company, Options: remembered entries, off until the user asks for them, on from then on.
