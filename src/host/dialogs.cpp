@@ -261,6 +261,10 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
     a->setObjectName(QString::fromStdString(p.name));
     auto run = p.run;
     connect(a, &QAction::triggered, this, [this, run] {
+      // the module's windows start in the main window's working area, below its menus
+      const QPoint start = centre_->mapToGlobal(QPoint(0, 0));
+      twkap::StartX = start.x();
+      twkap::StartY = start.y();
       run();
       refreshCentre();   // the set-up done in that window (a chart of accounts) shows at once
     });

@@ -189,15 +189,22 @@ void WindowManager::Open() {
     if (w->width() > room.width() || w->height() > room.height()) w->resize(w->size().boundedTo(room).expandedTo(w->minimumSize()));
   }
   win.settleSize();
+  const QMargins frame = frameOf(w);
   if (!win.d_->restore || !restorePosition(proc_, w)) {
     if (win.d_->startX >= 0) {
       // The start place is kept on the screens there are now, as a restored place is.
       rt::WindowPlace p{win.d_->startX, win.d_->startY, w->width(), w->height(), false};
       clampPlace(p, w);
       w->move(p.x, p.y);
+    } else if (const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+      // A window without a place of its own opens over the middle of the window it comes from (else of
+      // the screen), never in the corner over the main window's menus where no desktop places it.
+      const QWidget* from = !openList().empty() ? openList().back()->win.widget() : QApplication::activeWindow();
+      const QRect over = from && from != w && from->isVisible() ? from->frameGeometry() : s->availableGeometry();
+      const int fw = w->width() + frame.left() + frame.right(), fh = w->height() + frame.top() + frame.bottom();
+      w->move(over.center().x() - fw / 2, over.center().y() - fh / 2);
     }
   }
-  const QMargins frame = frameOf(w);
   if (win.d_->fullHeight)
     if (QScreen* s = QGuiApplication::primaryScreen()) {
       const QRect a = s->availableGeometry();

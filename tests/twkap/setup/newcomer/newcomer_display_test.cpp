@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -106,6 +108,31 @@ TEST_F(KeysOnADisplay, TheWindowInFrontHasTheKeysAndF1OpensItsHelp) {
   EXPECT_EQ(listHelp[0].find("TWK_Host.htm"), std::string::npos) << "the list's own page: " << listHelp[0];
   EXPECT_TRUE(until([&] { return hasKeys(main_.get()); })) << "the main window has the keys back after the list";
   EXPECT_TRUE(opens(pressF1(), "TWK_Host.htm#main_window")) << "F1 after the list";
+
+  // a window opened from the menus starts in the main window's working area, below its menus (where
+  // no desktop places it)
+  QRect setup;
+  const QRect menus(main_->menuBar()->mapToGlobal(QPoint(0, 0)), main_->menuBar()->size());
+  drv_.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+    setup = s.manager().win.widget()->frameGeometry();
+    s.press("?CLOSE");
+  });
+  choose("CheckingAccountSetup");
+  EXPECT_FALSE(setup.intersects(menus)) << "the window over the main window's menus";
+  EXPECT_EQ(setup.topLeft(), main_->centralWidget()->mapToGlobal(QPoint(0, 0))) << "at the main window's working area";
+  // a window without a place of its own opens over the middle of the window it comes from
+  QRect list, form;
+  drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
+    list = s.manager().win.widget()->frameGeometry();
+    drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
+      form = f.manager().win.widget()->frameGeometry();
+      f.press("?Cancel");
+    });
+    s.press("?Insert");
+    s.press("?Close");
+  });
+  choose("ChartOfAccounts");
+  EXPECT_LE((form.center() - list.center()).manhattanLength(), 8) << "the form over the middle of its list (its size settles as it shows)";
 }
 
 }  // namespace
