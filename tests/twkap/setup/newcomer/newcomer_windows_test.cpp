@@ -1346,6 +1346,10 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       EXPECT_EQ(f.title().rfind("Adding a Trade Invoice", 0), 0u) << f.title();
       f.userType("?APIB:PurchaseOrderID", poNumber);
       f.userType("?APIB:InvoiceNo", "GR-4630");
+      // the list's "Not Rec'd" is said under it: billed, not the packing slips' receipts
+      EXPECT_FALSE(f.hidden("?POLISTNOTE"));
+      EXPECT_NE(f.text("?POLISTNOTE").find("ordered and not yet billed by an invoice"), std::string::npos) << f.text("?POLISTNOTE");
+      EXPECT_EQ(f.cell("?POList", 1, 2), "100.0000") << "60 received by the packing slip, none billed";
       f.select("?POList", 1);
       drv_.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& r) {
         EXPECT_EQ(r.text("?POD:QtyThisInvoice"), "100.0000") << "ordered and not yet billed";

@@ -23,6 +23,9 @@ class PurchaseOrderPart : public TradePart {
     win.tab("?POTAB", "&Purchase Order Reconciliation");
     win.check("?MARK100PERCENT", "Mark as Fully Received", ui::use(markAll_, "@n1"));
     win.list("?POList");
+    // the list's "Rec'd" is the order's lines billed by invoices, not what the packing slips received
+    win.prompt("?POLISTNOTE", "\"Not Rec'd\" is what is ordered and not yet billed by an invoice. Highlight a line and press "
+                              "Change to bill it: it says what the packing slips received.");
     win.buttons();
     win.button("?SENDTO", "Send List Contents To...");
     win.button("?TRAINING", "", "Play training video").icon("training.ico");
