@@ -490,8 +490,10 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[ma
     // it is written over the invoice as the form read it: another station's save since is refused,
     // never overwritten
     if (ok(ib.acc.TryFetch(APInvBRecord::KeyInvoiceID))) changed = invoiceChanged(ib.buf.rec(), inv);
-    if (!ok(writeAsRead(ib, inv, read ? *read : ReadStamp{})))
-      return fail(invoiceNotSavedText(writeRefusal(ib.buf, " Saving")));
+    if (!ok(writeAsRead(ib, inv, read ? *read : ReadStamp{}))) {   // told as the other invoice forms tell it
+      prompts.tell(invoiceNotSavedText(writeRefusal(ib.buf, " Saving")), "Invoice Not Saved");
+      return false;
+    }
   }
   const ReadStamp written = stampOf(ib.buf);
   // the activity log: an added invoice, or a changed one that differs from what was stored
