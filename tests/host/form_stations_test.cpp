@@ -44,6 +44,7 @@
 #include "twkap/invoices/subcontract_entry.h"
 #include "twkap/invoices/trade_save.h"
 #include "twkap/invoices/windows/invoice_windows.h"
+#include "twkap/invoices/windows/subcontract_form.h"
 #include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
@@ -658,19 +659,34 @@ std::string batchListAt(uint16_t batch) {
   return out;
 }
 
-// The trade invoice window at this station, changing the invoice numbered `number`: `typed` typed
-// as its description, then "open" answered; the test's "ok" presses OK (a refusal's message
-// answered) and is answered with the window's state ("open" or "closed"), the description it shows
-// and the message it gave; "close" leaves the window (Cancel, the question answered Yes).
-std::string tradeWindowAt(const std::string& number, const std::string& typed) {
+// An invoice window at this station (`kind`: trade, subcontract or retention), changing the invoice
+// numbered `number`: `typed` typed as its description, then "open" answered; the test's "ok" presses
+// OK (a refusal's message answered) and is answered with the window's state ("open" or "closed"),
+// the description it shows and the message it gave; "close" leaves the window (Cancel, a question
+// answered Yes).
+std::string invoiceWindowAt(const std::string& kind, const std::string& number, const std::string& typed) {
+  struct Window {
+    const char* title;
+    const char* description;
+    void (*run)();
+  };
+  const std::map<std::string, Window> windows{
+      {"trade", {"Changing a Trade Invoice", "?APIB:Description", twkap::UpdateAPInv}},
+      {"subcontract", {"Changing a Subcontract Invoice", "?APIB:Description", twkap::UpdateAPSubInvoice}},
+      {"retention", {"Changing a Retention Payment Invoice", "?APIB:DESCRIPTION", twkap::UpdateAPRetInvoice}},
+  };
+  const auto w = windows.find(kind);
+  if (w == windows.end()) return "fail unknown window " + kind;
   const uint32_t id = batchInvoice(number);
   if (!id || !twkap::placeRecord(twkap::APIB, twkap::APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = id; }) ||
       !inv::loadBatch(uint16_t(std::atoi(twkap::APIB.BatchNo.str().c_str())), twkap::APB))
     return "fail no invoice " + number;
   ui::Driver drv;
   drv.timeoutMs = 600'000;   // the window stays open while the other station works
-  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
-    f.type("?APIB:Description", typed);
+  bool opened = false;
+  drv.onOpen(w->second.title, [&](ui::Screen& f) {
+    opened = true;
+    f.type(w->second.description, typed);
     twk_test::stationReply("open");
     std::string line;
     std::getline(std::cin, line);   // "ok"
@@ -680,16 +696,21 @@ std::string tradeWindowAt(const std::string& number, const std::string& typed) {
     for (const std::string& m : drv.shown())
       if (m.rfind("message|", 0) == 0) told = m;
     std::replace(told.begin(), told.end(), '\n', ' ');
-    twk_test::stationReply(std::string(f.manager().isOpen() ? "open" : "closed") + " " + rt::clip(f.text("?APIB:Description")) +
-                           " | " + told);
+    const bool stays = f.manager().isOpen() && !f.manager().closing();   // a saved invoice's form is closing
+    twk_test::stationReply(std::string(stays ? "open" : "closed") + " " + rt::clip(f.text(w->second.description)) + " | " + told);
     std::getline(std::cin, line);   // "close"
-    if (f.manager().isOpen()) {
+    if (stays) {
       drv.answer(1);   // cancel without saving: Yes
       f.press("?Cancel");
     }
   });
   ui::GlobalRequest = ui::ChangeRecord;
-  twkap::UpdateAPInv();
+  w->second.run();
+  if (!opened) {   // the window refused to open: the test is told instead of "open"
+    std::string why = drv.failures().empty() ? (drv.shown().empty() ? "" : drv.shown().back()) : drv.failures().front();
+    std::replace(why.begin(), why.end(), '\n', ' ');
+    return "fail the window did not open: " + why;
+  }
   return "closed";
 }
 
@@ -864,12 +885,12 @@ TEST(FormStationChild, DISABLED_Run) {
         if (!inv::storeTradeEntry(b.answers, e)) out = "fail invoice " + std::to_string(i) + ": " + b.answers.text();
       }
       twk_test::stationReply(out);
-    } else if (cmd == "window") {   // window trade NUMBER TEXT: the trade invoice window, see tradeWindowAt
+    } else if (cmd == "window") {   // window KIND NUMBER TEXT: an invoice window, see invoiceWindowAt
       std::istringstream more(rest);
       std::string number, typed;
       more >> number;
       std::getline(more >> std::ws, typed);
-      twk_test::stationReply(name == "trade" ? tradeWindowAt(number, typed) : "fail unknown window " + name);
+      twk_test::stationReply(invoiceWindowAt(name, number, typed));
     } else if (cmd == "batchlist") {   // batchlist BATCH: the batch list window, see batchListAt
       twk_test::stationReply(batchListAt(uint16_t(std::atoi(name.c_str()))));
     } else if (cmd == "quit") {
@@ -1053,22 +1074,27 @@ class FormsAtTwoStations : public ::testing::Test {
     c->quit();
   }
 
-  // The trade invoice window itself: open at A with a description typed, the invoice saved at B, OK
-  // at A: refused with the other station's change named, the window still open with what A typed,
-  // and B's save kept.
-  void theTradeInvoiceWindowKeepsWhatWasTyped() {
+  // The invoice windows themselves (trade, subcontract, retention payment): open at A with a
+  // description typed, the invoice saved at B, OK at A: refused with the other station's change
+  // named, the window still open with what A typed, and B's save kept.
+  void theInvoiceWindowsKeepWhatWasTyped() {
     auto a = start("a");
     auto b = start("b");
-    const std::string number = "CL-90733";
-    ASSERT_EQ(a->ask("window trade " + number + " A typed this"), "open");
-    ASSERT_EQ(b->ask("open trade " + number), "ok");
-    ASSERT_EQ(b->ask("type trade B saved this"), "ok");
-    ASSERT_EQ(b->ask("save trade"), "saved");
-    const std::string after = a->ask("ok");
-    EXPECT_EQ(after.rfind("open A typed this | message|Invoice Not Saved|Record Changed By Another Station Saving APInvB (InvoiceID ", 0), 0u)
-        << after;
-    EXPECT_EQ(a->ask("close"), "closed");
-    EXPECT_EQ(b->ask("look trade " + number), "B saved this");
+    const std::string release = a->ask("release");
+    ASSERT_EQ(release.rfind("ok ", 0), 0u) << release;
+    for (const auto& [kind, number] : std::vector<std::pair<std::string, std::string>>{
+             {"trade", "CL-90733"}, {"subcontract", "SSE-1002-02"}, {"retention", release.substr(3)}}) {
+      SCOPED_TRACE(kind + " " + number);
+      ASSERT_EQ(a->ask("window " + kind + " " + number + " A typed this"), "open");
+      ASSERT_EQ(b->ask("open " + kind + " " + number), "ok");
+      ASSERT_EQ(b->ask("type " + kind + " B saved this"), "ok");
+      ASSERT_EQ(b->ask("save " + kind), "saved");
+      const std::string after = a->ask("ok");
+      EXPECT_EQ(after.rfind("open A typed this | message|Invoice Not Saved|Record Changed By Another Station Saving APInvB (InvoiceID ", 0), 0u)
+          << after;
+      EXPECT_EQ(a->ask("close"), "closed");
+      EXPECT_EQ(b->ask("look " + kind + " " + number), "B saved this");
+    }
     a->quit();
     b->quit();
   }
@@ -1152,11 +1178,11 @@ TEST_F(FormsAtTwoStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aF
 TEST_F(FormsAtTwoStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
-TEST_F(FormsAtTwoStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
+TEST_F(FormsAtTwoStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 TEST_F(FormsAtTwoServerStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Records); }
 TEST_F(FormsAtTwoServerStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
-TEST_F(FormsAtTwoServerStations, TheTradeInvoiceWindowKeepsWhatWasTyped) { theTradeInvoiceWindowKeepsWhatWasTyped(); }
+TEST_F(FormsAtTwoServerStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 
 }  // namespace
