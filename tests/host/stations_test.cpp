@@ -44,6 +44,8 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/presence.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_tab_lists.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "offscreen.h"
 #include "ui/driver.h"
@@ -87,6 +89,29 @@ std::string saveNewVendor(const std::string& name, uint32_t number) {
 }
 std::string addVendor(const std::string& name) { return saveNewVendor(name, 0); }
 
+// The vendor's user adds a phone number ("Shop") on its form's list and a year of amounts paid
+// (2020): "ok", or what went wrong.
+std::string phoneAndPaidYear(uint32_t vendor) {
+  const rt::Presenter quiet = rt::setPresenter(nullptr);
+  ui::installMessagePresenter();
+  std::string out = "ok";
+  {
+    ui::Driver d;
+    d.onOpen("Adding a Phone Number", [](ui::Screen& s) { s.type("?PHO:Type", "Shop").type("?PHO:Number", "5550009999").press("?OK"); });
+    twkap::PHO.clear();
+    twkap::PHO.VendorID = vendor;
+    twkap::GlobalRequest = twkap::InsertRecord;
+    twkap::UPDATEPHONE();
+    if (twkap::GlobalResponse != twkap::RequestCompleted) out = "fail phone";
+    twkap::GlobalRequest = twkap::GlobalResponse = 0;
+    twkap::APHistRecord year;
+    if (!twkap::addPaidYear(vendor, 2020, year)) out = "fail year";
+    for (const std::string& f : d.failures()) out += " !! " + f;
+  }
+  rt::setPresenter(quiet);
+  return out;
+}
+
 std::string addOrder(uint32_t vendor, const std::string& number) {
   twkap::POMasterRecord h;
   h.PONumber = number;
@@ -100,13 +125,15 @@ std::string addOrder(uint32_t vendor, const std::string& number) {
 
 // Station A's user adds a vendor on the vendor form while another station saves one under the number
 // A's form proposed: the form tells the test its number and waits for the word to go on, then its
-// user types the name, adds a phone number, sets up EFT, adds a contact and an expiration, and
-// presses OK, answering every message with its first button. Answers what was shown and what went
-// wrong, one line.
+// user types the name, asks for a remit-to address as the default (which redraws the form's lists),
+// adds a phone number, deletes the highlighted phone number, recalculates and
+// deletes the amounts paid, sets up EFT, adds a contact and an expiration, and presses OK,
+// answering every message with its first button. Answers what the phone list showed before the
+// save, what was shown and what went wrong, one line.
 std::string newVendorOnTheForm(const std::string& name) {
   const rt::Presenter quiet = rt::setPresenter(nullptr);
   ui::installMessagePresenter();   // the form's messages go to the driver, as they would to the user
-  std::string out;
+  std::string out, listed;
   {
     ui::Driver d;
     d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
@@ -116,8 +143,15 @@ std::string newVendorOnTheForm(const std::string& name) {
       std::string goOn;
       std::getline(std::cin, goOn);
       s.type("?APV:VendorName", name);
+      // the Remit To option redraws every list of the form
+      s.choose("?CurrentTab", twkap::kRemitToTab).press("?RemitOption:Radio2");
+      s.choose("?CurrentTab", twkap::kGeneralTab);
+      for (const auto& row : s.rows("?List:2"))
+        for (const std::string& cell : row) listed += " " + rt::clip(cell);
       s.press("?Insert:2");   // a phone number
-      s.choose("?CurrentTab", twkap::kMiscellaneousTab).press("?EFT");
+      s.press("?Delete:2");
+      s.choose("?CurrentTab", twkap::kMiscellaneousTab).press("?Recalc").press("?Delete:7");
+      s.press("?EFT");
       s.choose("?CurrentTab", twkap::kGeneralTab).press("?Insert:2").press("?Insert");
       s.choose("?CurrentTab", twkap::kExpirationsTab).press("?Insert:3");
       s.press("?OK");
@@ -130,11 +164,11 @@ std::string newVendorOnTheForm(const std::string& name) {
     d.onOpen("Adding an Expiration", [](ui::Screen& s) {
       s.type("?EXP:Document", "General liability").type("?EXP:PolicyNumber", "GL-1").press("?OK");
     });
-    for (int i = 0; i < 8; ++i) d.answer(1);
+    for (int i = 0; i < 12; ++i) d.answer(1);
     twkap::GlobalRequest = twkap::InsertRecord;
     twkap::UpdateAPVendor();
     twkap::GlobalRequest = twkap::GlobalResponse = 0;
-    out = "done";
+    out = "done phones{" + listed + "}";
     for (const std::string& m : d.shown()) out += " [" + m + "]";
     for (const std::string& f : d.failures()) out += " !! " + f;
     if (d.pendingHandlers() != 0) out += " !! a window of the user's never opened";
@@ -315,11 +349,17 @@ TEST(StationChild, DISABLED_Run) {
         else out = "fail new PO: " + rt::clip(db::errorText());
       }
       stationReply(out);
-    } else if (cmd == "vendorat") {   // vendorat N NAME: a new vendor under the number N its form proposed
+    } else if (cmd == "vendorat") {   // vendorat N NAME: a new vendor under the number N its form proposed,
+                                      // with a phone number and a year of amounts paid
       uint32_t number = 0;
       in >> number;
       std::getline(in >> std::ws, name);
-      stationReply(saveNewVendor(name, number));
+      std::string saved = saveNewVendor(name, number);
+      if (saved.rfind("ok ", 0) == 0) {
+        const std::string more = phoneAndPaidYear(uint32_t(std::stoul(saved.substr(3))));
+        if (more != "ok") saved += " " + more;
+      }
+      stationReply(saved);
     } else if (cmd == "vendorform") {   // vendorform NAME: the vendor form's user adds a vendor
       std::getline(in >> std::ws, name);
       stationReply(newVendorOnTheForm(name));
@@ -633,9 +673,12 @@ class StationsOnOneCompany : public ::testing::Test {
   }
 
   // Station A's user adds a vendor on the vendor form; between the form's proposal and its user's
-  // typing, station B saves "Bravo Race" under the number A's form proposed. Nothing A's user types
-  // (a phone number, the EFT bank account, a contact, an expiration) lands on B's vendor, A's vendor
-  // is saved under the next free number, and the form says so.
+  // typing, station B saves "Bravo Race" under the number A's form proposed, with a phone number and
+  // a year of amounts paid. Nothing A's user does before the save (adding a phone number, deleting
+  // the highlighted one, recalculating or deleting the amounts paid) touches B's vendor, whose
+  // records A's form never shows; what A's user adds (the EFT bank account, a contact, an
+  // expiration, a phone number after the save) lands on A's vendor, saved under the next free
+  // number, and the form says so.
   void aNewVendorWhoseNumberAnotherStationTakes() {
     auto a = start("a");
     auto b = start("b");
@@ -651,12 +694,20 @@ class StationsOnOneCompany : public ::testing::Test {
     EXPECT_EQ(value("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\"='Bravo Race'"), n);
     const std::string alpha = value("SELECT \"VendorID\" FROM \"APVendor\" WHERE \"VendorName\"='Alpha Race'");
     EXPECT_NE(alpha, n);
+    // B's own records, each by what only B wrote
+    const std::string bravoPhone = "\"Phone\" WHERE \"VendorID\"=" + n + " AND \"Type\"='Shop'";
+    const std::string bravoYear = "\"APHist\" WHERE \"VendorID\"=" + n + " AND \"Year\"=2020";
+    for (const std::string& kept : {bravoPhone, bravoYear})
+      EXPECT_EQ(count("SELECT count(*) FROM " + kept), 1) << kept << ": B's record was changed from A's form; A saw " << seen;
+    EXPECT_EQ(seen.find("Shop"), std::string::npos) << "A's form showed B's phone numbers: " << seen;
     for (const char* file : {"Phone", "Contact", "Expire", "PRDDep"}) {
-      EXPECT_EQ(count("SELECT count(*) FROM \"" + std::string(file) + "\" WHERE \"VendorID\"=" + n), 0)
+      const std::string notBravos = std::string(file) == "Phone" ? " AND \"Type\"<>'Shop'" : "";
+      EXPECT_EQ(count("SELECT count(*) FROM \"" + std::string(file) + "\" WHERE \"VendorID\"=" + n + notBravos), 0)
           << file << ": A's user's record written on B's vendor " << n << "; A saw " << seen;
       EXPECT_EQ(count("SELECT count(*) FROM \"" + std::string(file) + "\" WHERE \"VendorID\"=" + (alpha.empty() ? "0" : alpha)), 1)
           << file << ": A's user's record is not on A's vendor " << alpha << "; A saw " << seen;
     }
+    EXPECT_EQ(count("SELECT count(*) FROM \"APVendor\" WHERE \"VendorID\"=" + n + " AND \"VendorName\"='Bravo Race'"), 1) << seen;
     EXPECT_NE(seen.find("The automatically assigned Vendor ID will be changed |from " + n + " to " + alpha + "."), std::string::npos)
         << seen;
     EXPECT_EQ(seen.find("!!"), std::string::npos) << seen;

@@ -55,6 +55,7 @@ int wizardStep(int current, bool forward, const std::function<bool(int)>& availa
 
 VendorTabMarks vendorTabMarks(uint32_t vendorId) {
   VendorTabMarks m;
+  if (vendorId == 0) return m;   // no vendor: other owners' records carry 0
   {
     Local<POMasterRecord> po("POMaster");
     po.buf.VendorID = vendorId;
@@ -83,6 +84,7 @@ VendorTabMarks vendorTabMarks(uint32_t vendorId) {
 
 InvoiceMarks vendorInvoiceMarks(uint32_t vendorId) {
   InvoiceMarks m;
+  if (vendorId == 0) return m;
   Local<APInvRecord> i("APInvAlias");
   i.buf.VendorID = vendorId;
   if (i.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return m;
@@ -399,6 +401,7 @@ bool toggleNoteTag(uint32_t recordId) {
 
 void tagAllNotes(uint32_t vendorId) {
   TagQue2.free();
+  if (vendorId == 0) return;
   Local<NotesRecord> n("Notes");
   n.buf.VendorID = vendorId;
   if (n.acc.SetRange(NotesRecord::KeyVendorID, 1) != db::Level::Benign) return;
@@ -513,6 +516,7 @@ bool invoiceInTab(const APInvRecord& inv, HistoryTab tab, std::string_view jobLi
 
 std::optional<InvoiceTotals> invoiceTotals(uint32_t vendorId, HistoryTab tab, std::string_view jobLimit) {
   InvoiceTotals t;
+  if (vendorId == 0) return t;
   Local<APInvRecord> i("APInvAlias");
   i.buf.VendorID = vendorId;
   if (i.acc.SetRange(APInvRecord::KeyVendorID, 1) != db::Level::Benign) return std::nullopt;
@@ -589,6 +593,7 @@ bool matchesListSearch(const APInvRecord& inv, const InvoiceSearch& s) {
 std::vector<InvoiceHit> findInvoiceHits(uint32_t vendorId, const InvoiceSearch& s, HistoryTab tab,
                                         std::string_view jobLimit) {
   std::vector<InvoiceHit> hits;
+  if (vendorId == 0) return hits;
   Local<APInvRecord> i("APInvAlias");
   i.buf.VendorID = vendorId;
   const db::Key& key = s.type == InvoiceSearchType::InvoiceNo ? APInvRecord::KeyVendorInvoiceNo : APInvRecord::KeyVendorID;

@@ -32,11 +32,11 @@ class AttachmentsPart : public VendorFormPart {
   }
 
   void Lists() override {
-    images_ = std::make_unique<ChildList>(Access_Images, ImagesRecord::KeyTypeNumericID, 2,
-                                          std::vector<std::string>{"IMG:Type", "IMG:NumericID", "IMG:RecordID"}, [this] {
-                                            IMG.Type = "APVendor";
-                                            IMG.NumericID = form.vendor().VendorID;
-                                          });
+    images_ = childList(Access_Images, ImagesRecord::KeyTypeNumericID, 2,
+                        std::vector<std::string>{"IMG:Type", "IMG:NumericID", "IMG:RecordID"}, [this] {
+                          IMG.Type = "APVendor";
+                          IMG.NumericID = form.vendor().VendorID;
+                        });
     auto& gb = *(images_->browse = std::make_unique<ui::Browse>(form, win["?ImageList"], images_->rows));
     addColumn(gb, "IMG:Caption", "Caption", [] { return IMG.Caption.str(); }, 137);
     addColumn(gb, "IMG:FileDate", "Date", [] { return shortDate(IMG.FileDate); }, 35, ui::Align::Right);

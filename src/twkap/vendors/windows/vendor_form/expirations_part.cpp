@@ -65,8 +65,8 @@ class ExpirationsPart : public VendorFormPart {
   }
 
   void Lists() override {
-    expires_ = std::make_unique<ChildList>(Access_Expire, ExpireRecord::KeyVendorID, 1,
-                                           std::vector<std::string>{"EXP:RecordID"}, [this] { EXP.VendorID = form.vendor().VendorID; });
+    expires_ = childList(Access_Expire, ExpireRecord::KeyVendorID, 1,
+                         std::vector<std::string>{"EXP:RecordID"}, [this] { EXP.VendorID = form.vendor().VendorID; });
     auto& eb = *(expires_->browse = std::make_unique<ui::Browse>(form, win["?List:3"], expires_->rows));
     addColumn(eb, "EXP:Document", "Document", [] { return EXP.Document.str(); }, 55);
     addColumn(eb, "", "C", [] { return std::string(); }, 12).iconOnly = true;

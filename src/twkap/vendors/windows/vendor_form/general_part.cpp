@@ -64,8 +64,8 @@ class GeneralPart : public VendorFormPart {
   }
 
   void Lists() override {
-    phones_ = std::make_unique<ChildList>(Access_Phone, PhoneRecord::KeyVendorID, 1,
-                                          std::vector<std::string>{"PHO:RecordID"}, [this] { PHO.VendorID = form.vendor().VendorID; });
+    phones_ = childList(Access_Phone, PhoneRecord::KeyVendorID, 1,
+                        std::vector<std::string>{"PHO:RecordID"}, [this] { PHO.VendorID = form.vendor().VendorID; });
     auto& hb = *(phones_->browse = std::make_unique<ui::Browse>(form, win["?List:2"], phones_->rows));
     addColumn(hb, "PHO:Type", "Type", [] { return PHO.Type.str(); }, 40);
     addColumn(hb, "PHO:Number", "Number", [] { return rt::cutChars(PHO.Number.str(), 14); }, 56, ui::Align::Right);
@@ -73,9 +73,9 @@ class GeneralPart : public VendorFormPart {
         .onPage(vendor_ui::greenBar);
     form.childButtons({"?List:2", "?Insert:2", "?Change:2", "?Delete:2", "phone numbers", phones_.get()});
 
-    contacts_ = std::make_unique<ChildList>(Access_Contact, ContactRecord::KeyVendorID, 1,
-                                            std::vector<std::string>{"CON:LastName", "CON:RecordID"},
-                                            [this] { CON.VendorID = form.vendor().VendorID; });
+    contacts_ = childList(Access_Contact, ContactRecord::KeyVendorID, 1,
+                          std::vector<std::string>{"CON:LastName", "CON:RecordID"},
+                          [this] { CON.VendorID = form.vendor().VendorID; });
     auto& cb = *(contacts_->browse = std::make_unique<ui::Browse>(form, win["?List"], contacts_->rows));
     addColumn(cb, "", "Full Name",
               [] { return contactFullName(CON.FirstName.str(), CON.MiddleInitial.str(), CON.LastName.str()); }, 70);

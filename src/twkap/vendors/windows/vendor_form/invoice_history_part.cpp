@@ -75,9 +75,9 @@ class InvoiceHistoryPart : public VendorFormPart {
   }
 
   void Lists() override {
-    invoices_ = std::make_unique<ChildList>(Access_APInvAlias, APInvRecord::KeyVendorID, 1,
-                                            std::vector<std::string>{"-API1:InvoiceDate", "API1:InvoiceID"},
-                                            [this] { API1.VendorID = form.vendor().VendorID; });
+    invoices_ = childList(Access_APInvAlias, APInvRecord::KeyVendorID, 1,
+                          std::vector<std::string>{"-API1:InvoiceDate", "API1:InvoiceID"},
+                          [this] { API1.VendorID = form.vendor().VendorID; });
     for (int n = 2; n <= 3; ++n) invoices_->rows.order({"-API1:InvoiceDate", "API1:InvoiceID"});
     auto& ib = *(invoices_->browse = std::make_unique<ui::Browse>(form, win["?Browse:2"], invoices_->rows));
     addColumn(ib, "", "", [] { return std::string(); }, 10).iconOnly = true;
@@ -343,7 +343,7 @@ class InvoiceHistoryPart : public VendorFormPart {
 
   void computeTotals() {
     win.busy(true);
-    auto t = invoiceTotals(form.vendor().VendorID, historyTab(), jobLimit_);
+    auto t = invoiceTotals(form.ownedVendor(), historyTab(), jobLimit_);
     win.busy(false);
     if (t) totals_ = *t;
   }
@@ -412,7 +412,7 @@ class InvoiceHistoryPart : public VendorFormPart {
   void searchFile() {
     if (acceptingAll()) return;
     if (hits_.empty()) {
-      hits_ = findInvoiceHits(form.vendor().VendorID, currentSearch(), historyTab(), jobLimit_);
+      hits_ = findInvoiceHits(form.ownedVendor(), currentSearch(), historyTab(), jobLimit_);
       if (hits_.empty()) {
         noInvoices();
         searchFocus();

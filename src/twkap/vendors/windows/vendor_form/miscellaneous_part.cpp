@@ -100,9 +100,9 @@ class MiscellaneousPart : public VendorFormPart {
 
   // amounts paid by year: every row at once, edited in the list itself
   void Lists() override {
-    paid_ = std::make_unique<ChildList>(Access_APHist, APHistRecord::KeyVendorID, 1,
-                                        std::vector<std::string>{"-APH:Year", "APH:RecordID"},
-                                        [this] { APH.VendorID = form.vendor().VendorID; });
+    paid_ = childList(Access_APHist, APHistRecord::KeyVendorID, 1,
+                      std::vector<std::string>{"-APH:Year", "APH:RecordID"},
+                      [this] { APH.VendorID = form.vendor().VendorID; });
     auto& yb = *(paid_->browse = std::make_unique<ui::Browse>(form, win["?List:6"], paid_->rows));
     addColumn(yb, "APH:Year", "Year", [] { return std::to_string(APH.Year); }, 29, ui::Align::Right).editable = true;
     addColumn(yb, "APH:Amount", "Amount Paid", [] { return money(APH.Amount.value()); }, 88, ui::Align::Right).editable =
@@ -334,12 +334,13 @@ class MiscellaneousPart : public VendorFormPart {
     if (ui::message("This process will recalculate the current balance for|this vendor. |Do you wish to proceed?",
                     "Confirm Recalculation", ui::Icon::Question, "&Yes|&No") != 1)
       return;
-    form.vendor().CurrentBalance = CALCAPVALUES(form.vendor().VendorID, 0);
+    // a vendor being added has no invoices yet
+    form.vendor().CurrentBalance = form.ownedVendor() ? CALCAPVALUES(form.ownedVendor(), 0) : rt::Decimal();
     win.displayAll();
   }
 
   void recalcPaid() {
-    if (viewOnly()) return;
+    if (viewOnly() || !form.vendorOnFile("recalculating its amounts paid", "Recalculate Balances?")) return;
     if (ui::message("This program will recalculate Year to Date Paid |balances for the current year and each prior "
                     "year |for the current vendor record.",
                     "Recalculate Balances?", ui::Icon::Question, "&Proceed|&Cancel") != 1)

@@ -27,9 +27,9 @@ class NotesPart : public VendorFormPart {
   }
 
   void Lists() override {
-    notes_ = std::make_unique<ChildList>(Access_Notes, NotesRecord::KeyVendorID, 1,
-                                         std::vector<std::string>{"NOTE:RecordID"},
-                                         [this] { NOTE.VendorID = form.vendor().VendorID; });
+    notes_ = childList(Access_Notes, NotesRecord::KeyVendorID, 1,
+                       std::vector<std::string>{"NOTE:RecordID"},
+                       [this] { NOTE.VendorID = form.vendor().VendorID; });
     auto& nb = *(notes_->browse = std::make_unique<ui::Browse>(form, win["?List:4"], notes_->rows));
     addColumn(nb, "", "", [] { return std::string(); }, 12).iconOnly = true;
     addColumn(nb, "", "", [] { return std::string(); }, 12).iconOnly = true;
@@ -62,7 +62,7 @@ class NotesPart : public VendorFormPart {
     // The space bar on the notes and a click in their tag column work "Tag" too.
     form.furniture().TagByButton(*notes_->browse, "?DasTag");
     onAccepted("?DasTagAll", [this] {
-      tagAllNotes(form.vendor().VendorID);
+      tagAllNotes(form.ownedVendor());
       notes_->browse->reset();
     });
     onAccepted("?DasUntagAll", [this] {

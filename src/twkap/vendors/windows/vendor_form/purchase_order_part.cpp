@@ -21,9 +21,9 @@ class PurchaseOrderPart : public VendorFormPart {
   }
 
   void Lists() override {
-    orders_ = std::make_unique<ChildList>(Access_POMaster, POMasterRecord::KeyVendorID, 1,
-                                          std::vector<std::string>{"-POM:IssueDate", "POM:POID"},
-                                          [this] { POM.VendorID = form.vendor().VendorID; });
+    orders_ = childList(Access_POMaster, POMasterRecord::KeyVendorID, 1,
+                        std::vector<std::string>{"-POM:IssueDate", "POM:POID"},
+                        [this] { POM.VendorID = form.vendor().VendorID; });
     auto& pb = *(orders_->browse = std::make_unique<ui::Browse>(form, win["?POList"], orders_->rows));
     addColumn(pb, "", "", [] { return std::string(); }, 10).iconOnly = true;
     addColumn(pb, "POM:PONumber", "PO Number", [] { return POM.PONumber.str(); }, 88);

@@ -32,9 +32,9 @@ class RemitToPart : public VendorFormPart {
   }
 
   void Lists() override {
-    remits_ = std::make_unique<ChildList>(Access_ARShipTo, ARShipToRecord::KeyVendorID, 1,
-                                          std::vector<std::string>{"ARS:RecordID"},
-                                          [this] { ARS.VendorID = form.vendor().VendorID; });
+    remits_ = childList(Access_ARShipTo, ARShipToRecord::KeyVendorID, 1,
+                        std::vector<std::string>{"ARS:RecordID"},
+                        [this] { ARS.VendorID = form.vendor().VendorID; });
     auto& rb = *(remits_->browse = std::make_unique<ui::Browse>(form, win["?List:5"], remits_->rows));
     addColumn(rb, "", "Default", [] { return std::string(); }, 30).iconOnly = true;
     addColumn(rb, "ARS:Name", "Name", [] { return ARS.Name.str(); }, 140);
@@ -82,7 +82,9 @@ class RemitToPart : public VendorFormPart {
   void remitOptionChanged() {
     if (acceptingAll()) return;
     if (remitOption_ == "1") {
-      if (auto first = firstRemitTo(form.vendor().VendorID)) form.vendor().DefaultRemitTo = std::to_string(*first);
+      // a vendor being added has no addresses yet
+      const auto first = form.ownedVendor() ? firstRemitTo(form.ownedVendor()) : std::nullopt;
+      if (first) form.vendor().DefaultRemitTo = std::to_string(*first);
       else remitOption_ = "0";
     }
     if (remitOption_ != "1") form.vendor().DefaultRemitTo = "";

@@ -169,12 +169,12 @@ void VendorForm::Reset(bool force) {
     addForcedReset(force ? 1 : 0);
     return;
   }
-  if (listVendor_ != vendor().VendorID) {
-    listVendor_ = vendor().VendorID;
+  if (listVendor_ != ownedVendor()) {
+    listVendor_ = ownedVendor();
     for (auto& p : parts_) p->VendorChanged();
   }
   ModuleWindow::Reset(force);
-  const VendorTabMarks m = vendorTabMarks(vendor().VendorID);
+  const VendorTabMarks m = vendorTabMarks(ownedVendor());
   win["?Tab:7"].weight(m.purchaseOrders ? 700 : 400);
   win["?Tab:8"].weight(m.remitTo ? 700 : 400);
   win["?Tab:9"].weight(m.attachments ? 700 : 400);
@@ -277,7 +277,7 @@ void VendorForm::derive() {
 
 void VendorForm::complete() {
   for (auto& p : parts_) p->Complete();
-  vendor().Attachments = vendorTabMarks(vendor().VendorID).attachments ? 1 : 0;
+  vendor().Attachments = vendorTabMarks(ownedVendor()).attachments ? 1 : 0;
   APV = vendor();  // a preview opened next reads the vendor as completed
 }
 
@@ -323,7 +323,7 @@ void VendorForm::applySuiteMode() {
 }
 
 void VendorForm::invoiceCaptions() {
-  const InvoiceMarks m = vendorInvoiceMarks(vendor().VendorID);
+  const InvoiceMarks m = vendorInvoiceMarks(ownedVendor());
   win["?Tab:6"].weight(m.any ? 700 : 400);
   win["?InvoiceHistoryAllInvoicesTab"].weight(m.any ? 700 : 400);
   win["?InvoiceHistoryOpenInvoicesTab"].weight(m.open ? 700 : 400);

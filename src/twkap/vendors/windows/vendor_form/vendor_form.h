@@ -103,6 +103,9 @@ class VendorFormPart {
   void searchRow(const SearchControls& c, std::string& by, const std::vector<std::string>& kinds,
                  std::string& text, int32_t& date, rt::Decimal& amount);
   void showSearchValue(const SearchControls& c, const std::string& value);
+  // A list of the vendor's records: empty while the vendor is being added.
+  std::unique_ptr<ChildList> childList(db::AccessBase& file, const db::Key& key, int leading,
+                                       std::vector<std::string> order, std::function<void()> prime);
 };
 
 // The parts, one per tab (each in its own file).
@@ -152,6 +155,9 @@ class VendorForm : public ModuleWindow<ui::Form> {
   bool vendorOnFile(const std::string& what, const char* title = "Vendor Not Saved");
   // the same, a vendor being added saved first when the user agrees (the form then changes it)
   bool savedFirst(const std::string& what, const char* title);
+  // The vendor whose records the form shows and acts on: the vendor on the form once it is on file,
+  // 0 while it is being added (another station may have saved a vendor under the number shown).
+  uint32_t ownedVendor() { return request == ui::InsertRecord ? 0 : uint32_t(vendor().VendorID); }
   void goToTab(int t);
 
   SystemsRecord company_;
@@ -205,5 +211,12 @@ inline void VendorFormPart::onAccepted(const std::string& eq, std::function<void
   form.onAccepted(eq, std::move(fn));
 }
 inline bool VendorFormPart::isOpen() const { return form.isOpen(); }
+inline std::unique_ptr<ChildList> VendorFormPart::childList(db::AccessBase& file, const db::Key& key, int leading,
+                                                            std::vector<std::string> order,
+                                                            std::function<void()> prime) {
+  auto l = std::make_unique<ChildList>(file, key, leading, std::move(order), std::move(prime));
+  l->view.filter([this] { return form.ownedVendor() != 0; });
+  return l;
+}
 
 }  // namespace twkap::vendor_form
