@@ -1163,6 +1163,7 @@ TEST_F(WindowCheck, LienWaiverWindows) {
     s.choose("?Layout:2", "Designed form");
     s.press("?Cancel");
   });
+  open("LienReleasesOfOneWaiver", [&](ui::Screen& s) { s.press("?Close"); });
   EXPECT_EQ(d_.pendingHandlers(), 0) << "every window looked at opened";
 }
 

@@ -415,6 +415,7 @@ std::string_view HelpTopicFor(std::string_view procedure) {
       {"UpdateGLMaster", "html/AP_Company_Records.htm#account"},
       {"FiscalPeriods", "html/AP_Company_Records.htm#fiscal_periods"},
       {"LienWaiverSettings", "html/AP_Print_Lien_Waivers.htm#lien_waiver_settings"},
+      {"LienReleasesOfOneWaiver", "html/AP_Print_Lien_Waivers.htm#releases_of_one_waiver"},
       {"Contacts", "html/AP_Company_Records.htm#contacts"},
       {"UpdateCMMaster", "html/AP_Company_Records.htm#contact"},
       {"UpdateGLFiscal", "html/AP_Company_Records.htm#fiscal_period"},

@@ -411,6 +411,129 @@ void PrintLienWaiversCust() {
   lien::printReleases(wanted, settings, r);
 }
 
+namespace {
+
+// "Lien Releases of One Waiver" (menu Reports): the releases of one waiver printed as another module
+// asks for them, with a customer as the payer of the designed forms when one is named.  Only the
+// waivers such a request prints are offered: those of the most recent check run and the customers'.
+class OneWaiverWindow : public ModuleWindow<ui::WindowManager> {
+ public:
+  OneWaiverWindow() : ModuleWindow("Lien Releases of One Waiver", "LienReleasesOfOneWaiver") {
+    for (auto& r : lien::waiverRows())
+      if (r.w.CurrentRun == 1 || r.w.VendorID == 0) rows_.push_back(std::move(r));
+    win.prompt("?ListPrompt", "Lien waivers of the most recent check run, and customers' lien waivers:");
+    win.list("?List");
+    win.group("?TypeGroup", "Release Types");
+    win.row();
+    win.check("?ConditionalProgress", "Conditional Progress", ui::use(wanted_[1], "@n1"));
+    win.check("?UnconditionalProgress", "Unconditional Progress", ui::use(wanted_[3], "@n1"));
+    win.check("?ConditionalFinal", "Conditional Final", ui::use(wanted_[0], "@n1"));
+    win.check("?UnconditionalFinal", "Unconditional Final", ui::use(wanted_[2], "@n1"));
+    win.end();
+    win.end();
+    win.row("?CustomerRow", "Customer paying (designed forms):");
+    win.entry("?Customer", "", ui::use(customer_, "@n_6b"));
+    win.button("?LookupCustomer", "...", "Select a Customer");
+    win.string("?CustomerName", shownText([this] { return customerName_; }));
+    win.end();
+    win.buttons();
+    win.button("?Print", "&Print");
+    win.button("?Close", "Close");
+    win.button("?Help", "&Help");
+    win.end();
+    src_.field("VendorID", [](const lien::WaiverRow& r) { return rt::Picture("@n010").format((long long)r.w.VendorID); })
+        .order("VendorID")
+        .identity([](const lien::WaiverRow& r) { return int64_t(r.w.RecordID); });
+    list_ = std::make_unique<ui::Browse>(*this, win["?List"], src_);
+    list_->column("VendorID", "Vendor ID", shownText([this] { return std::to_string(cur_.w.VendorID); }), 35, ui::Align::Right);
+    list_->column("", "Name", shownText([this] {
+                   return cur_.w.VendorID ? cur_.vendorName : "Customer " + std::to_string(cur_.w.CustomerID);
+                 }), 140);
+    list_->column("", "Job", shownText([this] { return cur_.jobText; }), 160);
+    list_->column("", "Check Number", shownText([this] { return rt::clip(cur_.w.CheckNumber.str()); }), 60);
+    list_->column("", "Amount", shownText([this] { return money(cur_.w.Amount.value()); }), 80, ui::Align::Right);
+    list_->onPage(ShadeRows);
+    onAccepted("?Customer", [this] { customerTyped(); });
+    onAccepted("?LookupCustomer", [this] { lookupCustomer(); });
+    onKey("?Customer", ui::F2Key, [this] { press("?LookupCustomer"); });
+    onAccepted("?Print", [this] { print(); });
+    cancelButton("?Close");
+  }
+
+ private:
+  void lookupCustomer() {
+    ARC.CustomerID = customer_;
+    ui::GlobalRequest = ui::SelectRecord;
+    BROWSEARCUST();
+    if (ui::GlobalResponse == ui::RequestCompleted) customer_ = ARC.CustomerID;
+    showCustomer();
+  }
+  // A customer typed that is not on file opens the customer lookup.
+  void customerTyped() {
+    if (acceptingAll()) return;
+    if (customer_ != 0 && !customerOnFile(customer_)) lookupCustomer();
+    showCustomer();
+  }
+  void showCustomer() {
+    customerName_.clear();
+    if (customer_ != 0) {
+      if (customerOnFile(customer_)) {
+        ARC.CustomerID = customer_;
+        if (Access_ARCust.TryFetch(ARCustRecord::KeyCustomerID) == db::Level::Benign) customerName_ = rt::clip(ARC.CustomerName.str());
+      } else {
+        customerName_ = "Customer Not Found";
+      }
+    }
+    win.displayAll();
+  }
+  void print() {
+    win.updateAll();
+    const std::array<bool, 4> wanted = {wanted_[0] != 0, wanted_[1] != 0, wanted_[2] != 0, wanted_[3] != 0};
+    if (std::none_of(wanted.begin(), wanted.end(), [](bool b) { return b; })) {
+      ui::message("Please select which Lien Waiver type(s) to print.", "No Selection Made", ui::Icon::Information);
+      return;
+    }
+    if (!list_->fetchSelected()) {
+      ui::message("Highlight the lien waiver whose releases are to print.", "No Lien Waiver", ui::Icon::Information);
+      return;
+    }
+    if (customer_ != 0 && !customerOnFile(customer_)) {
+      ui::message("Customer " + std::to_string(customer_) + " is not on file.", "Customer Not Found", ui::Icon::Exclamation);
+      select("?Customer");
+      return;
+    }
+    // the request as another module makes it, and the caller's values back afterwards
+    const int32_t limit = GlobalReportLimit;
+    const std::string filter = ReportFilter.str();
+    const rt::Decimal decimal = DecimalVariable.value();
+    GlobalReportLimit = int32_t(cur_.w.RecordID);
+    std::string asked;
+    for (bool b : wanted) asked += b ? '1' : '0';
+    ReportFilter = asked;
+    DecimalVariable = rt::Decimal(static_cast<long long>(customer_));
+    PrintLienWaiversCust();
+    GlobalReportLimit = limit;
+    ReportFilter = filter;
+    DecimalVariable = decimal;
+  }
+
+  std::vector<lien::WaiverRow> rows_;
+  lien::WaiverRow cur_;
+  ui::VectorSource<lien::WaiverRow> src_{rows_, cur_};
+  std::unique_ptr<ui::Browse> list_;
+  std::array<uint8_t, 4> wanted_{};
+  uint32_t customer_ = 0;
+  std::string customerName_;
+};
+
+}  // namespace
+
+void LienReleasesOfOneWaiver() {
+  if (!lien::mayKeepWaivers(UserID.str())) return;
+  OneWaiverWindow w;
+  w.Run();
+}
+
 void LienWaiversMenu() {
   GlobalReportLimit = 0;
   LimitLienWaivers();
@@ -419,5 +542,6 @@ void LienWaiversMenu() {
 TWKAP_EXPORT("&Reports", 450, "&Lien Waivers", LienWaiversMenu);
 TWKAP_EXPORT("", 0, "Print Lien Waiver Forms", LimitLienWaivers);
 TWKAP_EXPORT("", 0, "Lien Releases of One Waiver", PrintLienWaiversCust);
+TWKAP_EXPORT("&Reports", 453, "Lien Releases of &One Waiver", LienReleasesOfOneWaiver);
 
 }  // namespace twkap

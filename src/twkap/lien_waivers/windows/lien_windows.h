@@ -17,6 +17,9 @@ void LimitLienDelete();
 // of ReportFilter ("1" = wanted; order Conditional Final, Conditional Progress, Unconditional
 // Final, Unconditional Progress), on the company's layouts.
 void PrintLienWaiversCust();
+// "Lien Releases of One Waiver": one waiver chosen, its release types and the customer paying on
+// designed forms, printed through PrintLienWaiversCust as another module asks for them.
+void LienReleasesOfOneWaiver();
 // "Lien Waiver Settings": the layout (A, B, designed form or none) and designed-form file of each
 // release type.
 void LienWaiverSettings();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 
 #include "../fixture.h"
 #include "command.h"
@@ -314,6 +316,70 @@ TEST_F(DesignedRelease, TheOneWaiverPrinterNamesTheCustomerItIsGivenAsThePayer) 
   GlobalReportLimit = 0;
   ReportFilter = "";
   DecimalVariable = rt::Decimal(0);
+}
+
+// "Lien Releases of One Waiver" on the Reports menu asks for the releases of one waiver as another
+// module does: it offers only the waivers such a request prints (the most recent run's), says so
+// when no type is ticked, prints the highlighted waiver's types with the customer typed as the payer
+// of the designed form (a number not on file opens the customer list), and puts the values it
+// handed over back as they were.
+TEST_F(DesignedRelease, TheReleasesOfOneWaiverFromTheMenuNameTheCustomerTyped) {
+  ARCustRecord c;
+  c.CustomerID = 77;
+  c.CustomerName = "Harbor View Partners";
+  c.City = "Monterey";
+  put("ARCust", c);
+  designer::Form f;
+  f.reportType = lien::kReleaseFormReport;
+  f.name = "Customer release";
+  f.bands.push_back(twk_test::fieldBand("Release", 1400, {"CompanyName", "CompanyCity", "APLW:JobID"}, 7000, 220, false));
+  twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
+  // a later run pays J3: the J1 and J2 waivers are of an earlier run now
+  selected({.vendor = 1}, {{5000, "J3"}});
+  ASSERT_TRUE(checkRun().posted);
+  std::optional<twkap::ExportedProcedure> entry;
+  for (const auto& p : twkap::exportedProcedures())
+    if (p.group == "&Reports" && p.name == "LienReleasesOfOneWaiver") entry = p;
+  ASSERT_TRUE(entry);
+  const std::string pdf = (dir_ / "menu.pdf").string();
+  drv.onOpen("Lien Releases of One Waiver", [&](ui::Screen& s) {
+    for (const auto& p : s.problems()) ADD_FAILURE() << p;
+    std::set<std::string> jobs;
+    for (const auto& row : s.rows("?List")) jobs.insert(rt::clip(row.at(2)).substr(0, 2));
+    EXPECT_EQ(jobs, std::set<std::string>{"J3"}) << "the earlier run's waivers are not offered";
+    s.select("?List", 1);
+    drv.answer(1);
+    s.press("?Print");   // no type ticked
+    s.check("?ConditionalProgress", true);
+    drv.onOpen("Select a Customer", [](ui::Screen& l) { l.close(); });
+    s.type("?Customer", "78");   // not on file: the customer list opens
+    EXPECT_EQ(s.text("?CustomerName"), "Customer Not Found");
+    s.type("?Customer", "77");
+    EXPECT_EQ(s.text("?CustomerName"), "Harbor View Partners");
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File"));
+    drv.answerFile(pdf);
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));
+    s.press("?Print");
+    s.press("?Close");
+  });
+  GlobalReportLimit = 0;
+  ReportFilter = "";
+  DecimalVariable = rt::Decimal(0);
+  entry->run();
+  bool noType = false;
+  for (const auto& m : drv.shown()) noType = noType || m == "message|No Selection Made|Please select which Lien Waiver type(s) to print.";
+  EXPECT_TRUE(noType) << ::testing::PrintToString(drv.shown());
+  const std::string text = twk_test::pdfText(pdf);
+  EXPECT_NE(text.find("Harbor View Partners"), std::string::npos) << "the customer typed pays\n" << text;
+  EXPECT_NE(text.find("Monterey"), std::string::npos) << text;
+  EXPECT_NE(text.find("J3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("J1"), std::string::npos) << "only the waiver highlighted\n" << text;
+  EXPECT_EQ(text.find("Granite Builders Inc"), std::string::npos) << text;
+  EXPECT_EQ(GlobalReportLimit, 0) << "the window's request leaves the caller's values";
+  EXPECT_EQ(rt::clip(ReportFilter.str()), "");
+  EXPECT_EQ(DecimalVariable.value().scaledTo(0), 0);
 }
 
 }  // namespace
