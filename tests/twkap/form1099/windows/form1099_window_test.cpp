@@ -18,6 +18,8 @@
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/page_file.h"
 #include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -797,6 +799,90 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
         tops.push_back(words[i].y0);
     ASSERT_EQ(tops.size(), 2u) << twk_test::pdfText(pdfs[c.form]);
     for (int f = 0; f < 2; ++f) EXPECT_NEAR(tops[size_t(f)], expected[f], 1.5) << "form " << f + 1;
+  }
+}
+
+// The 1099-MISC of the years up to 2019 has box 7 (nonemployee compensation) and box 13 (excess
+// golden parachute payments) as amount boxes.  The print run of a year up to 2019 prints that layout:
+// a vendor who chose box 7 or 13 gets the year's amount there and 0.00 in the other, on the
+// pre-printed form and on both blank-paper copies; its alignment sample fills both boxes, for 2019
+// and for a year after it alike.
+TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsBoxesSevenAndThirteen) {
+  db::Buffer<APHistRecord> hist("APHist");
+  db::Buffer<APVendorRecord> vendor("APVendor");
+  hist.VendorID = 2;
+  hist.Year = 2019;
+  hist.Amount = *rt::Decimal::parse("1234.56");
+  ASSERT_TRUE(placeVendor(vendor, 2));
+  ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
+  const auto& page = f1099::pageFile("1099misc");
+  struct Case {
+    int year;
+    bool sample;
+    bool blank;
+    int box;              // the vendor's box (0: the sample)
+    const char* seven;    // what box 7 and box 13 show
+    const char* thirteen;
+  } cases[] = {{2019, false, false, 7, "1,234.56", "0.00"},
+               {2019, false, true, 13, "0.00", "1,234.56"},
+               {2019, true, false, 0, "99,999.99", "99,999.99"},
+               {2026, true, true, 0, "99,999.99", "99,999.99"}};
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + (c.sample ? " sample" : " box " + std::to_string(c.box)) + (c.blank ? " blank paper" : " pre-printed"));
+    if (!c.sample) ASSERT_TRUE(saveVendor(2, settings(1, uint8_t(c.box), "123-45-6789")));
+    APLimitsRecord o;
+    int64_t row = 0, revision = 0;
+    ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+    o.PayStatusOpen = 0;    // the 1099-MISC alone, without its 1096
+    o.PayStatusReady = 1;
+    o.PayStatusAsOf = 0;
+    o.PayStatusPaid = 0;
+    o.PayStatusUnposted = 0;
+    o.Overpayments = c.blank ? 1 : 0;
+    o.SelectedRef = 0;
+    ReadStamp read{row, revision};
+    ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+    ReportFilter = std::to_string(o.LimitID);
+    f1099::MOD().Year = int16_t(c.year);
+    f1099::MOD().AlignmentPrint = c.sample ? 1 : 0;
+    TagQue.free();
+    tagId(TagQue, 2);
+    const std::string pdf = (dir_ / ("earlier-" + std::to_string(++run) + ".pdf")).string();
+    ui::Driver d;
+    if (!c.sample) d.answer(1);   // load the forms
+    d.onOpen("Generating Report", [](ui::Screen&) {});
+    d.answer(std::string("Generate PDF File"));
+    d.answerFile(pdf);
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
+    d.answer(std::string("&No"));
+    if (c.sample) Print1099MiscLaser();   // as the options window's alignment button
+    else PRINT1099LASERVER();
+    f1099::MOD().AlignmentPrint = 0;
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    if (!c.sample) EXPECT_TRUE(showed(d, c.blank ? "Load Blank Paper" : "Load 1099-Misc Forms"));
+
+    // each copy's boxes placed from its recipient's id, on the first page
+    const auto& band = *page.band(c.blank ? "PreformattedDetail" : "DetailBand");
+    const std::string tin = c.sample ? "99-9999999" : "123-45-6789";
+    const auto words = twk_test::pdfWords(pdf);
+    for (const std::string copy : c.blank ? std::vector<std::string>{"", ":2"} : std::vector<std::string>{""}) {
+      const auto* id = band.item("APV:FederalID" + copy);
+      ASSERT_TRUE(id);
+      const twk_test::PdfWord* at = nullptr;
+      for (const auto& w : words)
+        if (w.page == 1 && w.text == tin && std::abs(w.x0 - id->x * 0.072) < 3 && !at) at = &w;
+      ASSERT_TRUE(at) << "the recipient's id" << copy << "\n" << twk_test::pdfText(pdf);
+      for (const auto& [box, shows] : {std::pair{7, c.seven}, std::pair{13, c.thirteen}}) {
+        const auto* field = band.item("APH:Box" + std::to_string(box) + copy);
+        ASSERT_TRUE(field);
+        const double right = (field->x + field->width) * 0.072, top = at->y0 + (field->y - id->y) * 0.072;
+        std::string found;
+        for (const auto& w : words)
+          if (w.page == 1 && std::abs(w.x1 - right) < 4 && std::abs(w.y0 - top) < 2) found = w.text;
+        EXPECT_EQ(found, shows) << "box " << box << copy;
+      }
+    }
   }
 }
 
