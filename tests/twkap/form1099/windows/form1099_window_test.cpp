@@ -421,7 +421,11 @@ TEST_F(Windows1099, NoVendorReachingTheMinimumPrintsNothingAndSaysNothing) {
 
 // The 1099-INT on blank paper: one self-mailer page a vendor with its instructions, then its 1096.
 TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
-  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 1; }));
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.Print1099 = 2;
+    v.Print1099Box = 1;
+    v.Address2 = "Suite 200";
+  }));
   std::vector<std::string> pdfs;
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
@@ -447,6 +451,14 @@ TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
   const std::string t = twk_test::pdfText(pdfs[0]);
   for (const char* want : {"1099-INT", "Interest Income", "Vendor 1", "1,500.00", "Instructions for Recipient"})
     EXPECT_NE(t.find(want), std::string::npos) << want;
+  // the self-mailer goes out in a window envelope: the second street line stands between the
+  // street and the city line
+  std::map<std::string, double> tops;
+  for (const auto& w : twk_test::pdfWords(pdfs[0]))
+    if (w.page == 1 && (w.text == "Oak" || w.text == "Suite" || w.text == "Fresno,") && !tops.count(w.text)) tops[w.text] = w.y0;
+  for (const char* word : {"Oak", "Suite", "Fresno,"}) ASSERT_TRUE(tops.count(word)) << word << "\n" << t;
+  EXPECT_LT(tops["Oak"], tops["Suite"]);
+  EXPECT_LT(tops["Suite"], tops["Fresno,"]);
   EXPECT_TRUE(said(d, "The program will now print 1099-Int Copy B forms for 1 vendor.|Please load the printer with blank paper for this operation"));
   EXPECT_EQ(f1099::MOD().Form1096Set, "I");
   EXPECT_EQ(f1099::MOD().IntCount, 1);
