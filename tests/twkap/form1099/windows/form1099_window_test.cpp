@@ -750,10 +750,7 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   for (const auto* t : {&nec, &misc, &interest}) EXPECT_NE(t->find("99-9999999"), std::string::npos) << "the sample payer id\n" << *t;
   EXPECT_NE(nec.find("1099-NEC"), std::string::npos);
   EXPECT_NE(misc.find("Gross proceeds to an attorney"), std::string::npos) << "the earlier MISC layout\n" << misc;
-  // the earlier layout's own amount boxes (1 to 8, 10, 13 and 14) filled on both copies of both samples
-  int filled = 0;
-  for (const auto& w : twk_test::pdfWords(pdfs["MISC"])) filled += w.text.find("99,999.99") != std::string::npos;
-  EXPECT_EQ(filled, 2 * 2 * 11) << misc;
+  EXPECT_NE(misc.find("99,999.99"), std::string::npos) << "its boxes: TheEarlierMiscLayoutFillsItsOwnBoxes\n" << misc;
   EXPECT_NE(interest.find("Interest Income"), std::string::npos);
   EXPECT_EQ(nec.find("Vendor 1"), std::string::npos) << "a sample names no vendor";
   std::ifstream in(sent);
@@ -814,12 +811,12 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
   }
 }
 
-// The 1099-MISC of the years up to 2019 has box 7 (nonemployee compensation) and box 13 (excess
-// golden parachute payments) as amount boxes.  The print run of a year up to 2019 prints that layout:
-// a vendor who chose box 7 or 13 gets the year's amount there and 0.00 in the other, on the
-// pre-printed form and on both blank-paper copies; its alignment sample fills both boxes, for 2019
-// and for a year after it alike.
-TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsBoxesSevenAndThirteen) {
+// The 1099-MISC of the years up to 2019 has its own amount boxes, among them box 7 (nonemployee
+// compensation) and box 13 (excess golden parachute payments).  The print run of a year up to 2019
+// prints that layout: a vendor who chose box 7 or 13 gets the year's amount there and 0.00 in every
+// other box, on the pre-printed form and on both blank-paper copies; its alignment sample fills every
+// one of its boxes, for 2019 and for a year after it alike.
+TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsOwnBoxes) {
   db::Buffer<APHistRecord> hist("APHist");
   db::Buffer<APVendorRecord> vendor("APVendor");
   hist.VendorID = 2;
@@ -832,13 +829,8 @@ TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsBoxesSevenAndThirteen) {
     int year;
     bool sample;
     bool blank;
-    int box;              // the vendor's box (0: the sample)
-    const char* seven;    // what box 7 and box 13 show
-    const char* thirteen;
-  } cases[] = {{2019, false, false, 7, "1,234.56", "0.00"},
-               {2019, false, true, 13, "0.00", "1,234.56"},
-               {2019, true, false, 0, "99,999.99", "99,999.99"},
-               {2026, true, true, 0, "99,999.99", "99,999.99"}};
+    int box;   // the vendor's box (0: the sample)
+  } cases[] = {{2019, false, false, 7}, {2019, false, true, 13}, {2019, true, false, 0}, {2026, true, true, 0}};
   int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + (c.sample ? " sample" : " box " + std::to_string(c.box)) + (c.blank ? " blank paper" : " pre-printed"));
@@ -885,7 +877,8 @@ TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsBoxesSevenAndThirteen) {
       for (const auto& w : words)
         if (w.page == 1 && w.text == tin && std::abs(w.x0 - id->x * 0.072) < 3 && !at) at = &w;
       ASSERT_TRUE(at) << "the recipient's id" << copy << "\n" << twk_test::pdfText(pdf);
-      for (const auto& [box, shows] : {std::pair{7, c.seven}, std::pair{13, c.thirteen}}) {
+      for (int box : {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14}) {
+        const std::string shows = c.sample ? "99,999.99" : box == c.box ? "1,234.56" : "0.00";
         const auto* field = band.item("APH:Box" + std::to_string(box) + copy);
         ASSERT_TRUE(field);
         const double right = (field->x + field->width) * 0.072, top = at->y0 + (field->y - id->y) * 0.072;
