@@ -412,12 +412,13 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
               c.told ? 1 : 0)
         << ::testing::PrintToString(shown);
     ASSERT_FALSE(pages.empty());
-    std::vector<report::FontSpec> mineAt;
+    std::vector<report::FontSpec> mineAt, companyAt;
     bool other = false;
     for (const auto& page : pages)
       for (const auto& r : page.records) {
         if (r.kind != report::RecordKind::Text) continue;
         if (rt::clip(r.text) == mine[0]) mineAt.push_back(page.fonts.at(r.font));
+        if (rt::clip(r.text) == rt::clip(CompanyName.str())) companyAt.push_back(page.fonts.at(r.font));
         other = other || rt::clip(r.text) == others[0];
       }
     ASSERT_FALSE(mineAt.empty()) << "the contract of Dana's job, " << mine[0];
@@ -425,6 +426,14 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
     for (const auto& font : mineAt) {
       EXPECT_EQ(font.name, "Liberation Mono");
       EXPECT_EQ(font.centiPoints, 700u) << "the user's size in place of the designed 8 points";
+    }
+    // the company's name heading the page, designed larger than 8 points, keeps its size in the
+    // user's font
+    ASSERT_FALSE(rt::clip(CompanyName.str()).empty());
+    ASSERT_FALSE(companyAt.empty()) << "the company's name " << CompanyName.str();
+    for (const auto& font : companyAt) {
+      EXPECT_EQ(font.name, "Liberation Mono");
+      EXPECT_EQ(font.centiPoints, 1600u) << "the heading's own size";
     }
   }
 }
