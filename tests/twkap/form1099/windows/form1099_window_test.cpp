@@ -18,6 +18,7 @@
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/page_file.h"
 #include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -809,6 +810,62 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
     ASSERT_EQ(tops.size(), 2u) << twk_test::pdfText(pdfs[c.form]);
     for (int f = 0; f < 2; ++f) EXPECT_NEAR(tops[size_t(f)], expected[f], 1.5) << "form " << f + 1;
   }
+}
+
+// Three 1099-NEC vendors on pre-printed stock, print height "Normal": page 1 holds the first two
+// forms, the second after the first form's 8 spacer lines and 2 of its own; page 2 starts over, its
+// one form where the first form of page 1 stands.
+TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPage) {
+  ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
+  ASSERT_TRUE(saveVendor(3, settings(3, 1, "55-5555555")));
+  db::Buffer<APHistRecord> hist("APHist");
+  db::Buffer<APVendorRecord> vendor("APVendor");
+  hist.VendorID = 3;
+  hist.Year = 2026;
+  hist.Amount = *rt::Decimal::parse("900.00");
+  ASSERT_TRUE(placeVendor(vendor, 3));
+  ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
+  APLimitsRecord o;
+  int64_t row = 0, revision = 0;
+  ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+  o.PayStatusOpen = 1;   // the 1099-NEC alone, without its 1096
+  o.PayStatusReady = o.PayStatusAsOf = o.PayStatusPaid = 0;
+  o.Overpayments = 0;
+  o.LabelFormat = "Normal";
+  o.FPFrom = 0;
+  ReadStamp read{row, revision};
+  ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+  ReportFilter = std::to_string(o.LimitID);
+  f1099::MOD().Year = 2026;
+  f1099::MOD().AlignmentPrint = 0;
+  TagQue.free();
+  for (uint32_t id : {1u, 2u, 3u}) tagId(TagQue, id);
+  const std::string pdf = (dir_ / "three.pdf").string();
+  ui::Driver d;
+  d.answer(1);   // load the forms
+  d.onOpen("Generating Report", [](ui::Screen&) {});
+  d.answer(std::string("Generate PDF File"));
+  d.answerFile(pdf);
+  d.onOpen("Please Wait...", [](ui::Screen&) {});
+  d.answer(std::string("&No"));
+  PRINT1099LASERVER();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(said(d, "The program will now print 1099-NEC forms for 3 vendors.|At two vendors per page, this will require 2 forms."));
+  // the payer's name line of each form, by page
+  const std::string payer = rt::clip(readCompanySettings().CompanyName.str());
+  const std::string first = payer.substr(0, payer.find(' '));
+  ASSERT_FALSE(first.empty());
+  const auto words = twk_test::pdfWords(pdf);
+  std::map<int, std::vector<double>> tops;
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i].text == first && std::abs(words[i].x0 - 865 * 0.072) < 2) tops[words[i].page].push_back(words[i].y0);
+  const double name = f1099::pageFile("1099nec").band("DetailBand")->item("SYS:CompanyName")->y, line = 94;
+  const double formOne = (5 * line + name) * 0.072, formTwo = (5 * line + 4560 + 8 * line + 2 * line + name) * 0.072;
+  ASSERT_EQ(tops[1].size(), 2u) << twk_test::pdfText(pdf);
+  ASSERT_EQ(tops[2].size(), 1u) << twk_test::pdfText(pdf);
+  EXPECT_NEAR(tops[1][0], formOne, 1.5);
+  EXPECT_NEAR(tops[1][1], formTwo, 1.5);
+  EXPECT_NEAR(tops[2][0], formOne, 1.5) << "the third form starts page 2 as the first started page 1";
 }
 
 // The 1099-MISC of the years up to 2019 has its own amount boxes, among them box 7 (nonemployee
