@@ -18,6 +18,9 @@
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/form1099/page_file.h"
 #include "twkap/form1099/windows/form1099_windows.h"
+#include "twkap/shared/company_settings.h"
+#include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
@@ -419,7 +422,11 @@ TEST_F(Windows1099, NoVendorReachingTheMinimumPrintsNothingAndSaysNothing) {
 
 // The 1099-INT on blank paper: one self-mailer page a vendor with its instructions, then its 1096.
 TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
-  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) { v.Print1099 = 2; v.Print1099Box = 1; }));
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.Print1099 = 2;
+    v.Print1099Box = 1;
+    v.Address2 = "Suite 200";
+  }));
   std::vector<std::string> pdfs;
   ui::Driver d;
   d.onOpen("1099 Printing Options", [&](ui::Screen& s) {
@@ -445,6 +452,14 @@ TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
   const std::string t = twk_test::pdfText(pdfs[0]);
   for (const char* want : {"1099-INT", "Interest Income", "Vendor 1", "1,500.00", "Instructions for Recipient"})
     EXPECT_NE(t.find(want), std::string::npos) << want;
+  // the self-mailer goes out in a window envelope: the second street line stands between the
+  // street and the city line
+  std::map<std::string, double> tops;
+  for (const auto& w : twk_test::pdfWords(pdfs[0]))
+    if (w.page == 1 && (w.text == "Oak" || w.text == "Suite" || w.text == "Fresno,") && !tops.count(w.text)) tops[w.text] = w.y0;
+  for (const char* word : {"Oak", "Suite", "Fresno,"}) ASSERT_TRUE(tops.count(word)) << word << "\n" << t;
+  EXPECT_LT(tops["Oak"], tops["Suite"]);
+  EXPECT_LT(tops["Suite"], tops["Fresno,"]);
   EXPECT_TRUE(said(d, "The program will now print 1099-Int Copy B forms for 1 vendor.|Please load the printer with blank paper for this operation"));
   EXPECT_EQ(f1099::MOD().Form1096Set, "I");
   EXPECT_EQ(f1099::MOD().IntCount, 1);
@@ -736,10 +751,7 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   for (const auto* t : {&nec, &misc, &interest}) EXPECT_NE(t->find("99-9999999"), std::string::npos) << "the sample payer id\n" << *t;
   EXPECT_NE(nec.find("1099-NEC"), std::string::npos);
   EXPECT_NE(misc.find("Gross proceeds to an attorney"), std::string::npos) << "the earlier MISC layout\n" << misc;
-  // the earlier layout's own amount boxes (1 to 8, 10, 13 and 14) filled on both copies of both samples
-  int filled = 0;
-  for (const auto& w : twk_test::pdfWords(pdfs["MISC"])) filled += w.text.find("99,999.99") != std::string::npos;
-  EXPECT_EQ(filled, 2 * 2 * 11) << misc;
+  EXPECT_NE(misc.find("99,999.99"), std::string::npos) << "its boxes: TheEarlierMiscLayoutFillsItsOwnBoxes\n" << misc;
   EXPECT_NE(interest.find("Interest Income"), std::string::npos);
   EXPECT_EQ(nec.find("Vendor 1"), std::string::npos) << "a sample names no vendor";
   std::ifstream in(sent);
@@ -797,6 +809,142 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
         tops.push_back(words[i].y0);
     ASSERT_EQ(tops.size(), 2u) << twk_test::pdfText(pdfs[c.form]);
     for (int f = 0; f < 2; ++f) EXPECT_NEAR(tops[size_t(f)], expected[f], 1.5) << "form " << f + 1;
+  }
+}
+
+// Three 1099-NEC vendors on pre-printed stock, print height "Normal": page 1 holds the first two
+// forms, the second after the first form's 8 spacer lines and 2 of its own; page 2 starts over, its
+// one form where the first form of page 1 stands.
+TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPage) {
+  ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
+  ASSERT_TRUE(saveVendor(3, settings(3, 1, "55-5555555")));
+  db::Buffer<APHistRecord> hist("APHist");
+  db::Buffer<APVendorRecord> vendor("APVendor");
+  hist.VendorID = 3;
+  hist.Year = 2026;
+  hist.Amount = *rt::Decimal::parse("900.00");
+  ASSERT_TRUE(placeVendor(vendor, 3));
+  ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
+  APLimitsRecord o;
+  int64_t row = 0, revision = 0;
+  ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+  o.PayStatusOpen = 1;   // the 1099-NEC alone, without its 1096
+  o.PayStatusReady = o.PayStatusAsOf = o.PayStatusPaid = 0;
+  o.Overpayments = 0;
+  o.LabelFormat = "Normal";
+  o.FPFrom = 0;
+  ReadStamp read{row, revision};
+  ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+  ReportFilter = std::to_string(o.LimitID);
+  f1099::MOD().Year = 2026;
+  f1099::MOD().AlignmentPrint = 0;
+  TagQue.free();
+  for (uint32_t id : {1u, 2u, 3u}) tagId(TagQue, id);
+  const std::string pdf = (dir_ / "three.pdf").string();
+  ui::Driver d;
+  d.answer(1);   // load the forms
+  d.onOpen("Generating Report", [](ui::Screen&) {});
+  d.answer(std::string("Generate PDF File"));
+  d.answerFile(pdf);
+  d.onOpen("Please Wait...", [](ui::Screen&) {});
+  d.answer(std::string("&No"));
+  PRINT1099LASERVER();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(said(d, "The program will now print 1099-NEC forms for 3 vendors.|At two vendors per page, this will require 2 forms."));
+  // the payer's name line of each form, by page
+  const std::string payer = rt::clip(readCompanySettings().CompanyName.str());
+  const std::string first = payer.substr(0, payer.find(' '));
+  ASSERT_FALSE(first.empty());
+  const auto words = twk_test::pdfWords(pdf);
+  std::map<int, std::vector<double>> tops;
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i].text == first && std::abs(words[i].x0 - 865 * 0.072) < 2) tops[words[i].page].push_back(words[i].y0);
+  const double name = f1099::pageFile("1099nec").band("DetailBand")->item("SYS:CompanyName")->y, line = 94;
+  const double formOne = (5 * line + name) * 0.072, formTwo = (5 * line + 4560 + 8 * line + 2 * line + name) * 0.072;
+  ASSERT_EQ(tops[1].size(), 2u) << twk_test::pdfText(pdf);
+  ASSERT_EQ(tops[2].size(), 1u) << twk_test::pdfText(pdf);
+  EXPECT_NEAR(tops[1][0], formOne, 1.5);
+  EXPECT_NEAR(tops[1][1], formTwo, 1.5);
+  EXPECT_NEAR(tops[2][0], formOne, 1.5) << "the third form starts page 2 as the first started page 1";
+}
+
+// The 1099-MISC of the years up to 2019 has its own amount boxes, among them box 7 (nonemployee
+// compensation) and box 13 (excess golden parachute payments).  The print run of a year up to 2019
+// prints that layout: a vendor who chose box 7 or 13 gets the year's amount there and 0.00 in every
+// other box, on the pre-printed form and on both blank-paper copies; its alignment sample fills every
+// one of its boxes, for 2019 and for a year after it alike.
+TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsOwnBoxes) {
+  db::Buffer<APHistRecord> hist("APHist");
+  db::Buffer<APVendorRecord> vendor("APVendor");
+  hist.VendorID = 2;
+  hist.Year = 2019;
+  hist.Amount = *rt::Decimal::parse("1234.56");
+  ASSERT_TRUE(placeVendor(vendor, 2));
+  ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
+  const auto& page = f1099::pageFile("1099misc");
+  struct Case {
+    int year;
+    bool sample;
+    bool blank;
+    int box;   // the vendor's box (0: the sample)
+  } cases[] = {{2019, false, false, 7}, {2019, false, true, 13}, {2019, true, false, 0}, {2026, true, true, 0}};
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + (c.sample ? " sample" : " box " + std::to_string(c.box)) + (c.blank ? " blank paper" : " pre-printed"));
+    if (!c.sample) ASSERT_TRUE(saveVendor(2, settings(1, uint8_t(c.box), "123-45-6789")));
+    APLimitsRecord o;
+    int64_t row = 0, revision = 0;
+    ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+    o.PayStatusOpen = 0;    // the 1099-MISC alone, without its 1096
+    o.PayStatusReady = 1;
+    o.PayStatusAsOf = 0;
+    o.PayStatusPaid = 0;
+    o.PayStatusUnposted = 0;
+    o.Overpayments = c.blank ? 1 : 0;
+    o.SelectedRef = 0;
+    ReadStamp read{row, revision};
+    ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+    ReportFilter = std::to_string(o.LimitID);
+    f1099::MOD().Year = int16_t(c.year);
+    f1099::MOD().AlignmentPrint = c.sample ? 1 : 0;
+    TagQue.free();
+    tagId(TagQue, 2);
+    const std::string pdf = (dir_ / ("earlier-" + std::to_string(++run) + ".pdf")).string();
+    ui::Driver d;
+    if (!c.sample) d.answer(1);   // load the forms
+    d.onOpen("Generating Report", [](ui::Screen&) {});
+    d.answer(std::string("Generate PDF File"));
+    d.answerFile(pdf);
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
+    d.answer(std::string("&No"));
+    if (c.sample) Print1099MiscLaser();   // as the options window's alignment button
+    else PRINT1099LASERVER();
+    f1099::MOD().AlignmentPrint = 0;
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    if (!c.sample) EXPECT_TRUE(showed(d, c.blank ? "Load Blank Paper" : "Load 1099-Misc Forms"));
+
+    // each copy's boxes placed from its recipient's id, on the first page
+    const auto& band = *page.band(c.blank ? "PreformattedDetail" : "DetailBand");
+    const std::string tin = c.sample ? "99-9999999" : "123-45-6789";
+    const auto words = twk_test::pdfWords(pdf);
+    for (const std::string copy : c.blank ? std::vector<std::string>{"", ":2"} : std::vector<std::string>{""}) {
+      const auto* id = band.item("APV:FederalID" + copy);
+      ASSERT_TRUE(id);
+      const twk_test::PdfWord* at = nullptr;
+      for (const auto& w : words)
+        if (w.page == 1 && w.text == tin && std::abs(w.x0 - id->x * 0.072) < 3 && !at) at = &w;
+      ASSERT_TRUE(at) << "the recipient's id" << copy << "\n" << twk_test::pdfText(pdf);
+      for (int box : {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14}) {
+        const std::string shows = c.sample ? "99,999.99" : box == c.box ? "1,234.56" : "0.00";
+        const auto* field = band.item("APH:Box" + std::to_string(box) + copy);
+        ASSERT_TRUE(field);
+        const double right = (field->x + field->width) * 0.072, top = at->y0 + (field->y - id->y) * 0.072;
+        std::string found;
+        for (const auto& w : words)
+          if (w.page == 1 && std::abs(w.x1 - right) < 4 && std::abs(w.y0 - top) < 2) found = w.text;
+        EXPECT_EQ(found, shows) << "box " << box << copy;
+      }
+    }
   }
 }
 

@@ -314,9 +314,10 @@ TEST_F(ManagerWindows, TheAgingOfAUserKeptToAManagersJobsLeavesOutAnotherManager
 }
 
 // The subcontract status detail and summary of a user Company, Users keeps to a project manager's
-// jobs, with the notice asked for and a report font of the user's own: each print tells the user
-// once, lists the subcontract of the manager's job (its contract as the job's budget line holds it)
-// and not another manager's, and prints it in the user's font and size.
+// jobs, with the notice asked for or not and a report font of the user's own: each print tells the
+// user once when asked and not at all when not, lists the subcontract of the manager's job (its
+// contract as the job's budget line holds it) and not another manager's, and prints it in the
+// user's font and size.
 TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobsAndTheUsersFont) {
   companySettings([&](host::CompanyWindow& w) {
     w.findChild<QSpinBox*>("jobIdLength")->setValue(5);
@@ -340,24 +341,26 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
     ASSERT_EQ(setup::saveBudgetLine(l, true), "");
     ASSERT_EQ(setup::addJobManager(job, manager), "");
   }
-  // Dana's, told, in a font of the user's own
-  std::string said;
-  QTimer::singleShot(0, main_.get(), [&] {
-    auto* w = main_->findChild<host::UsersWindow*>();
-    if (!w) return;
-    auto* employee = w->findChild<QComboBox*>("employee");
-    employee->setCurrentIndex(employee->findData(QVariant::fromValue(managers[0])));
-    w->findChild<QCheckBox*>("managedJobsOnly")->setChecked(true);
-    w->findChild<QCheckBox*>("managerNotice")->setChecked(true);
-    w->findChild<QComboBox*>("reportFont")->setCurrentText("Liberation Mono");
-    auto* size = w->findChild<QComboBox*>("reportFontSize");
-    size->setCurrentIndex(size->findData(7));
-    w->saveCurrent();
-    said = w->findChild<QLabel*>("message")->text().toStdString();
-    w->reject();
-  });
-  choose("HostUsers");
-  ASSERT_EQ(said, "The user ADM is saved.");
+  // Dana's, told or not, in a font of the user's own
+  auto keepToDana = [&](bool notice) {
+    std::string said;
+    QTimer::singleShot(0, main_.get(), [&] {
+      auto* w = main_->findChild<host::UsersWindow*>();
+      if (!w) return;
+      auto* employee = w->findChild<QComboBox*>("employee");
+      employee->setCurrentIndex(employee->findData(QVariant::fromValue(managers[0])));
+      w->findChild<QCheckBox*>("managedJobsOnly")->setChecked(true);
+      w->findChild<QCheckBox*>("managerNotice")->setChecked(notice);
+      w->findChild<QComboBox*>("reportFont")->setCurrentText("Liberation Mono");
+      auto* size = w->findChild<QComboBox*>("reportFontSize");
+      size->setCurrentIndex(size->findData(7));
+      w->saveCurrent();
+      said = w->findChild<QLabel*>("message")->text().toStdString();
+      w->reject();
+    });
+    choose("HostUsers");
+    return said;
+  };
   // the contracts of the jobs Dana manages, and of the others, as the records hold them
   auto contracts = [&](bool managed) {
     std::vector<std::string> out;
@@ -374,11 +377,17 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
   const std::vector<std::string> mine = contracts(true), others = contracts(false);
   ASSERT_EQ(mine.size(), 1u);
   ASSERT_EQ(others.size(), 1u);
-  for (const char* format : {"D", "S"}) {
-    SCOPED_TRACE(format);
+  struct Case {
+    const char* format;
+    bool told;
+  } cases[] = {{"D", true}, {"S", true}, {"D", false}};
+  for (const Case& c : cases) {
+    const char* format = c.format;
+    SCOPED_TRACE(std::string(format) + (c.told ? " told" : " not told"));
+    ASSERT_EQ(keepToDana(c.told), "The user ADM is saved.");
     APLimitsRecord f;
     subcontract_status::primeFormat(f);
-    f.ReportTitle = std::string("Status ") + format;
+    f.ReportTitle = std::string("Status ") + format + (c.told ? "" : " quiet");
     f.ReportFormat = format;
     std::string error;
     ASSERT_TRUE(subcontract_status::saveFormat(f, nullptr, error)) << error;
@@ -387,10 +396,10 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
       for (const auto& file : files) pages.push_back(report::readPage(file));
     });
     const size_t before = drv_.shown().size();
-    drv_.answer(1);   // the notice
+    if (c.told) drv_.answer(1);   // the notice
     drv_.onOpen(std::string(format) == "D" ? "Progress..." : "Calculating Totals", [](ui::Screen&) {});
     drv_.answer(std::string("Generate PDF File"));
-    drv_.answerFile((folder_ / (std::string("status-") + format + ".pdf")).string());
+    drv_.answerFile((folder_ / (std::string("status-") + format + (c.told ? "" : "-quiet") + ".pdf")).string());
     drv_.answer(std::string("&No"));
     drv_.onOpen("Please Wait...", [](ui::Screen&) {});
     APL = f;
@@ -400,15 +409,16 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
     const std::vector<std::string> shown(drv_.shown().begin() + long(before), drv_.shown().end());
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& m) { return m.rfind("message|Jobs Managed by You|This report shows only the jobs you manage.", 0) == 0; }),
-              1)
+              c.told ? 1 : 0)
         << ::testing::PrintToString(shown);
     ASSERT_FALSE(pages.empty());
-    std::vector<report::FontSpec> mineAt;
+    std::vector<report::FontSpec> mineAt, companyAt;
     bool other = false;
     for (const auto& page : pages)
       for (const auto& r : page.records) {
         if (r.kind != report::RecordKind::Text) continue;
         if (rt::clip(r.text) == mine[0]) mineAt.push_back(page.fonts.at(r.font));
+        if (rt::clip(r.text) == rt::clip(CompanyName.str())) companyAt.push_back(page.fonts.at(r.font));
         other = other || rt::clip(r.text) == others[0];
       }
     ASSERT_FALSE(mineAt.empty()) << "the contract of Dana's job, " << mine[0];
@@ -416,6 +426,14 @@ TEST_F(ManagerWindows, TheSubcontractStatusReportsOfARestrictedUserKeepToTheJobs
     for (const auto& font : mineAt) {
       EXPECT_EQ(font.name, "Liberation Mono");
       EXPECT_EQ(font.centiPoints, 700u) << "the user's size in place of the designed 8 points";
+    }
+    // the company's name heading the page, designed larger than 8 points, keeps its size in the
+    // user's font
+    ASSERT_FALSE(rt::clip(CompanyName.str()).empty());
+    ASSERT_FALSE(companyAt.empty()) << "the company's name " << CompanyName.str();
+    for (const auto& font : companyAt) {
+      EXPECT_EQ(font.name, "Liberation Mono");
+      EXPECT_EQ(font.centiPoints, 1600u) << "the heading's own size";
     }
   }
 }
