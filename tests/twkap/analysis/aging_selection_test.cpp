@@ -147,9 +147,9 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const uint32_t ready = posted({.vendor = 2, .pending = 4000});
   paid(ready, 999, "504", 0, 0, 0, 0);
   posted({.posted = 0});   // not posted: never reported
-  // lines of two jobs; a discount offered until three days ago
+  // lines of two jobs; a discount offered until yesterday
   const uint32_t twoJobs = posted({.vendor = 3, .job = "J1", .discount = 50, .discountExpires = 5, .secondLine = 2000, .secondJob = "J2"});
-  const uint32_t expired = posted({.vendor = 3, .job = "J1", .discount = 100, .discountExpires = -3});
+  const uint32_t expired = posted({.vendor = 3, .job = "J1", .discount = 100, .discountExpires = -1});
 
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
