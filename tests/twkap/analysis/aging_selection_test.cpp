@@ -1,5 +1,6 @@
 // Which posted invoices an aging format chooses, their amounts and aging, and the standard report's
 // lines and totals.
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -522,6 +523,21 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     const an::StandardReport totals = an::streamStandard(whole, blocks, false, {});
     EXPECT_TRUE(totals.totals == standard.totals) << c.what;
     EXPECT_EQ(totals.selected, standard.selected) << c.what;
+  }
+  // the reader itself: selected are vendor 2's 20.00 pending and 3.00 retention to post, never the
+  // subcontract's 0.50 retention its waiting release reserves
+  {
+    an::SelectionContext blocks;
+    blocks.today = kToday;
+    blocks.vendorBlocks = true;
+    std::map<uint32_t, long long> selected;
+    an::StandardSink sink;
+    sink.vendor = [&](const an::StandardSection&, const an::StandardVendor& v, const an::AgingSelection&) {
+      selected[v.vendorId] = v.selected;
+    };
+    const an::StandardReport read = an::streamStandard(format(), blocks, false, sink);
+    EXPECT_EQ(read.selected, 2000 + 300);
+    EXPECT_EQ(selected, (std::map<uint32_t, long long>{{1, 0}, {2, 2000 + 300}, {3, 0}}));
   }
   // the report's open amounts by hand: 70.00 + 72.00 + 47.00 and 4.53 (retention held out) - 7.00
   const an::StandardReport all = an::buildStandard(format(), select(format()), kToday);
