@@ -1010,6 +1010,16 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
     EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
     EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
     EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    // typed with the cost code in place: looked for among the cost code's change orders
+    drv.answer(1);   // "Not Found"
+    f.type("?APIB:CHANGEORDER", "CO9");
+    EXPECT_TRUE(showed("Not Found"));
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "");
+    f.type("?APIB:CHANGEORDER", "CO1");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    f.type("?APIB:CHANGEORDER", "");   // none: the base contract
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "");
     f.press("?Cancel");
   });
   invoices::loadBatch(1, APB);
