@@ -1,5 +1,6 @@
 // Which posted invoices an aging format chooses, their amounts and aging, and the standard report's
 // lines and totals.
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -147,9 +148,9 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const uint32_t ready = posted({.vendor = 2, .pending = 4000});
   paid(ready, 999, "504", 0, 0, 0, 0);
   posted({.posted = 0});   // not posted: never reported
-  // lines of two jobs; a discount offered until three days ago
+  // lines of two jobs; a discount offered until yesterday
   const uint32_t twoJobs = posted({.vendor = 3, .job = "J1", .discount = 50, .discountExpires = 5, .secondLine = 2000, .secondJob = "J2"});
-  const uint32_t expired = posted({.vendor = 3, .job = "J1", .discount = 100, .discountExpires = -3});
+  const uint32_t expired = posted({.vendor = 3, .job = "J1", .discount = 100, .discountExpires = -1});
 
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
@@ -522,6 +523,21 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     const an::StandardReport totals = an::streamStandard(whole, blocks, false, {});
     EXPECT_TRUE(totals.totals == standard.totals) << c.what;
     EXPECT_EQ(totals.selected, standard.selected) << c.what;
+  }
+  // the reader itself: selected are vendor 2's 20.00 pending and 3.00 retention to post, never the
+  // subcontract's 0.50 retention its waiting release reserves
+  {
+    an::SelectionContext blocks;
+    blocks.today = kToday;
+    blocks.vendorBlocks = true;
+    std::map<uint32_t, long long> selected;
+    an::StandardSink sink;
+    sink.vendor = [&](const an::StandardSection&, const an::StandardVendor& v, const an::AgingSelection&) {
+      selected[v.vendorId] = v.selected;
+    };
+    const an::StandardReport read = an::streamStandard(format(), blocks, false, sink);
+    EXPECT_EQ(read.selected, 2000 + 300);
+    EXPECT_EQ(selected, (std::map<uint32_t, long long>{{1, 0}, {2, 2000 + 300}, {3, 0}}));
   }
   // the report's open amounts by hand: 70.00 + 72.00 + 47.00 and 4.53 (retention held out) - 7.00
   const an::StandardReport all = an::buildStandard(format(), select(format()), kToday);

@@ -1010,6 +1010,16 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
     EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "CO1");
     EXPECT_EQ(f.text("?APIB:COSTCODE"), "10S");
     EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    // typed with the cost code in place: looked for among the cost code's change orders
+    drv.answer(1);   // "Not Found"
+    f.type("?APIB:CHANGEORDER", "CO9");
+    EXPECT_TRUE(showed("Not Found"));
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "");
+    f.type("?APIB:CHANGEORDER", "CO1");
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "Extra wall");
+    f.type("?APIB:CHANGEORDER", "");   // none: the base contract
+    EXPECT_EQ(f.text("?ChangeOrderDescription"), "");
     f.press("?Cancel");
   });
   invoices::loadBatch(1, APB);
@@ -1019,6 +1029,49 @@ TEST_F(SubcontractForm, TheRetentionFormsChangeOrderIsChosenFromTheJobsList) {
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?APIB:CHANGEORDER"));
     EXPECT_TRUE(f.hidden("?CALLLOOKUP:CHANGEORDER"));
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+}
+
+// The release lines are the retention of the contract on the form: a change order typed or cleared
+// gives the lines of its own billings, so the invoice never releases another contract's retention.
+TEST_F(SubcontractForm, TheRetentionFormsReleaseLinesFollowTheChangeOrder) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+  });
+  account("2050", "Subcontracts payable");
+  put("JCCOD", changeOrder(4, "100", "CO1", 12, "10S", "Extra wall"));
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000);   // the base contract withholds 100.00
+  auto e = built.newEntry(7, "S-41", "S");                 // the change order withholds 30.00
+  e.inv.InvoiceDate = d(2, 3, 2026);
+  e.inv.JobID = "100";
+  e.inv.CostCode = "10S";
+  e.inv.ChangeOrderID = 12;
+  e.inv.ApprovedAmount = dec("300");
+  e.inv.PreTaxAmount = dec("300");
+  e.inv.Retention = dec("30");
+  ASSERT_TRUE(invoices::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt)) << built.answers.text();
+  const PostingResult posted = built.postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    auto released = [&f] {
+      std::vector<std::string> r;
+      for (const auto& row : f.rows("?LIST")) r.push_back(row[0] + " " + row[3]);
+      return r;
+    };
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    EXPECT_EQ(released(), (std::vector<std::string>{"S-40 100.00"}));
+    f.type("?APIB:CHANGEORDER", "CO1");
+    EXPECT_EQ(released(), (std::vector<std::string>{"S-41 30.00"}));
+    EXPECT_EQ(f.text("?RetainedAmount"), "30.00");
+    f.type("?APIB:CHANGEORDER", "");
+    EXPECT_EQ(released(), (std::vector<std::string>{"S-40 100.00"}));
     f.press("?Cancel");
   });
   invoices::loadBatch(1, APB);

@@ -693,18 +693,29 @@ TEST_F(Forms, APendingPaymentSavedOnItsOwnComesBackInTheBuffers) {
   EXPECT_EQ(raw(APIP.AmountPaid.value()), 5000);
 }
 
-// "Assign Co-Payee" has no Enter-key navigation: Enter in the co-payee is no key that moves on.
-TEST_F(Forms, EnterDoesNotMoveOnInTheCoPayeeDialog) {
+// "Assign Co-Payee" has no Enter-key navigation of its own, yet Enter typed in the co-payee moves on
+// as Tab, as in every window: the co-payee is taken and the keys go on to the next control.
+TEST_F(Forms, EnterMovesOnInTheCoPayeeDialogAsInEveryWindow) {
   CoPayee() = 0;
   SelectedVendorName().clear();
-  APV.VendorID = 1;
+  APV.VendorID = 2;   // the vendor being paid; vendor 1 is its co-payee
   drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
-    d.control("?CoPayee").focus();
     EXPECT_FALSE(d.control("?CoPayee").alerted(ui::EnterKey));
+    d.userType("?CoPayee", "1").userKeys("\n");
+    EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
+    EXPECT_TRUE(d.manager().isOpen()) << "Enter in the entry is no OK";
+    // the keys went on to the lookup button beside it: Enter there presses it
+    bool looked = false;
+    drv.onOpen("Select a Vendor", [&](ui::Screen& l) {
+      looked = true;
+      l.close();
+    });
+    d.userKeys("\n");
+    EXPECT_TRUE(looked) << "Enter in the co-payee moved on to its lookup";
     d.press("?OK");
   });
   GetCoPayee();
-  EXPECT_EQ(CoPayee(), 0u);
+  EXPECT_EQ(CoPayee(), 1u);
 }
 
 // "Assign Co-Payee": the vendor being paid refused and answered No, an unknown id whose lookup is
