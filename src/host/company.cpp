@@ -600,6 +600,11 @@ std::vector<bool> Company::firstStepsDone() {
           any(twkap::Access_APVendor), !jobCost || any(twkap::Access_JCHeader)};
 }
 
+bool Company::canadian() {
+  db::Database::setCurrent(db_.get());
+  return readCompanySettings() && twkap::SYS.CanadaMode != 0;
+}
+
 bool Company::firstStepsNoticeDue() {
   if (hasAccounts() || setting("FirstStepsNoticeGiven") == "1") return false;
   db::Transaction tx(5, {Access_HostSetting});

@@ -207,6 +207,8 @@ class Company {
   // them: the company's address, the chart of accounts, a fiscal year, a checking account's bank,
   // vendors, and jobs (done without job cost).
   std::vector<bool> firstStepsDone();
+  // The company keeps Canadian taxes (Company Settings): its first steps are told in its words.
+  bool canadian();
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

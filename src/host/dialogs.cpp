@@ -308,6 +308,12 @@ void MainWindow::refreshCentre() {
   }
   QStringList lines = QString::fromUtf8(kFirstSteps).split('\n');
   if (done[1]) lines[0] = "Set up the rest of this company in this order:";
+  // a Canadian company pays by cheque; transfers (and so the originator) only from an account at a US bank
+  if (company_ && company_->canadian())
+    for (QString& line : lines)
+      if (line.startsWith("4. "))
+        line = QString::fromUtf8("4. Setup \u25b8 Checking Accounts: the checking account and its bank (the ACH originator, on "
+                                 "Company Settings' Banking tab, only for transfers from an account at a US bank)");
   size_t step = 0;
   for (QString& line : lines)
     if (!line.isEmpty() && line.at(0).isDigit() && step < done.size())

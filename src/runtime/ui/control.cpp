@@ -492,6 +492,9 @@ Control& Control::focus() {
     t->setCurrentWidget(w_);
   } else {
     w_->setFocus(Qt::OtherFocusReason);
+    // an entry the program puts the cursor in shows what it holds selected, so that what is typed
+    // next replaces it, as when Tab reaches it
+    if (auto* e = qobject_cast<QLineEdit*>(w_); e && !e->isReadOnly()) e->selectAll();
   }
   return *this;
 }

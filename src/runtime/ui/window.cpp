@@ -216,6 +216,28 @@ std::string keyRefusal(const Control& c, const QString& typed) {
   return kSpinRefusal;
 }
 
+// A small picture button beside an entry (a lookup's "...", a calendar, a map): Tab stops on it,
+// Enter passes it by.
+static bool isLookupButton(const QWidget* w) {
+  const auto* b = qobject_cast<const QAbstractButton*>(w);
+  if (!b || !b->text().isEmpty()) return false;
+  return b->property("twkFiller").toBool() || b->property("twkIconName").toString().compare("Lookup.ico", Qt::CaseInsensitive) == 0;
+}
+
+// Enter moves on as Tab does, to the next field: past the lookup buttons beside the entries, which
+// Enter would otherwise press next (their lists are opened by a click, F2 or Tab and the space bar).
+static void enterMovesOn(QWidget* from) {
+  const QPointer<QWidget> top = from->window();
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(from, &tab);
+  for (int passed = 0; passed < 8; ++passed) {
+    QWidget* at = QApplication::focusWidget();
+    if (!at || !top || at->window() != top || !isLookupButton(at)) return;
+    QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(at, &next);
+  }
+}
+
 // Keys, focus and mouse of every control go through here.
 class ControlFilter : public QObject {
  public:
@@ -266,15 +288,13 @@ class ControlFilter : public QObject {
         if (code == EnterKey && c->kind() == Kind::Entry) {  // Enter accepts and moves on, as Tab
           auto* le = static_cast<QLineEdit*>(c->widget());
           le->setModified(true);
-          QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-          QApplication::sendEvent(le, &tab);
+          enterMovesOn(le);
           return true;
         }
         // Enter on a choice (a drop list, a check box, a radio, a spin box) moves on as Tab, as in an entry
         if (code == EnterKey && (c->kind() == Kind::DropList || c->kind() == Kind::Check || c->kind() == Kind::Radio ||
                                  c->kind() == Kind::Spin)) {
-          QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-          QApplication::sendEvent(c->widget(), &tab);
+          enterMovesOn(c->widget());
           return true;
         }
         if (code == EnterKey && c->kind() == Kind::Button) {  // Enter presses the button that has the focus

@@ -226,6 +226,45 @@ TEST(Entry, RefusedValuesSayWhy) {
   EXPECT_EQ(w.name, "Zeta") << "a text too long is refused, never cut";
 }
 
+// The entry the program puts the cursor in shows what it holds selected, so the keys typed next
+// replace it (a job id proposed on a line, typed over); Enter then moves on to the next entry, past
+// the lookup button beside it, which it would otherwise press and open its list unasked.
+TEST(Entry, TheEntryTheCursorIsPutInIsTypedOverAndEnterPassesItsLookupBy) {
+  struct Line : ui::WindowManager {
+    std::string job = "2601", code;
+    int looked = 0;
+    Line() : WindowManager("Line", "") {
+      win.entry("?Job", "Job:", ui::use(job, "@s10"));
+      win.button("?LookupJob", "...", "Select a job");
+      win.entry("?Code", "Cost Code:", ui::use(code, "@s14"));
+      win.button("?LookupCode", "...", "Select a cost code");
+      win.button("?OK", "&OK");
+      onAccepted("?LookupJob", [this] { ++looked; });
+      onAccepted("?LookupCode", [this] { ++looked; });
+      onAccepted("?OK", [this] { post(ui::Event::CloseWindow); });
+    }
+    ui::Level Init() override {   // shown, then the cursor put in the job, as the line forms do
+      const ui::Level l = WindowManager::Init();
+      Open();
+      select("?Job");
+      return l;
+    }
+  };
+  ui::Driver d;
+  Line w;
+  d.onOpen("Line", [&](ui::Screen& s) {
+    s.userKeys("2702\n");   // to the job, where the window put the cursor
+    EXPECT_EQ(w.job, "2702") << "what the entry held was typed over, not added to";
+    EXPECT_EQ(s.manager().win.focused(), &s.control("?Code")) << "Enter went on past the job's lookup";
+    s.userKeys("\n");
+    EXPECT_EQ(s.manager().win.focused(), &s.control("?OK")) << "Enter on an empty entry goes on past its lookup too";
+    s.userKeys("\n");
+  });
+  w.Run();
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  EXPECT_EQ(w.looked, 0) << "no lookup was pressed by Enter";
+}
+
 // An entry that remembers what was typed in it offers those values again in a drop-down as the user
 // types. Accepting the entry remembers its value (so the drop-down's values change while the
 // drop-down may still be at work with the key that accepted it), and may end the window, as a

@@ -1,5 +1,6 @@
 // Job cost: the company's cost codes, the jobs, and from a job's form its budget lines, change
 // orders (each change order with its lines) and managers.
+#include <QLineEdit>
 #include <QWidget>
 
 #include <cctype>
@@ -488,12 +489,18 @@ class JobForm : public setup_ui::SetupForm<JCHeaderRecord> {
     };
     managers_ = std::make_unique<EmbeddedList>(*this, "?Managers", "?InsertManager", "", "?DeleteManager", 4, std::move(managers));
     // the current contract follows the original as it is typed, until it is given a figure of its own
-    onAccepted("?JCH:OriginalContract", [this] {
-      const rt::Decimal current = rec().CurrentContract.value();
-      if (current.isZero() || current == followed_) rec().CurrentContract = rec().OriginalContract.value();
-      followed_ = rec().OriginalContract.value();
-      win["?JCH:CurrentContract"].display();
-    });
+    onAccepted("?JCH:OriginalContract", [this] { follow(rec().OriginalContract.value()); });
+    // ... key by key, the figure typed so far, before the entry is left
+    if (auto* e = qobject_cast<QLineEdit*>(win["?JCH:OriginalContract"].widget()))
+      QObject::connect(e, &QLineEdit::textEdited, e, [this](const QString& t) {
+        if (auto typed = rt::Decimal::parse(rt::Picture("@n-15.2").deformat(t.toStdString()))) follow(*typed);
+      });
+  }
+  void follow(const rt::Decimal& original) {
+    const rt::Decimal current = rec().CurrentContract.value();
+    if (current.isZero() || current == followed_) rec().CurrentContract = original;
+    followed_ = original;
+    win["?JCH:CurrentContract"].display();
   }
   void Open() override {
     followed_ = rec().OriginalContract.value();

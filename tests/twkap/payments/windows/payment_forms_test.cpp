@@ -694,7 +694,8 @@ TEST_F(Forms, APendingPaymentSavedOnItsOwnComesBackInTheBuffers) {
 }
 
 // "Assign Co-Payee" has no Enter-key navigation of its own, yet Enter typed in the co-payee moves on
-// as Tab, as in every window: the co-payee is taken and the keys go on to the next control.
+// as Tab, as in every window: the co-payee is taken and the keys go on to the next control, past the
+// lookup button beside the entry (Enter would press it and open the list unasked), to OK.
 TEST_F(Forms, EnterMovesOnInTheCoPayeeDialogAsInEveryWindow) {
   CoPayee() = 0;
   SelectedVendorName().clear();
@@ -704,18 +705,11 @@ TEST_F(Forms, EnterMovesOnInTheCoPayeeDialogAsInEveryWindow) {
     d.userType("?CoPayee", "1").userKeys("\n");
     EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
     EXPECT_TRUE(d.manager().isOpen()) << "Enter in the entry is no OK";
-    // the keys went on to the lookup button beside it: Enter there presses it
-    bool looked = false;
-    drv.onOpen("Select a Vendor", [&](ui::Screen& l) {
-      looked = true;
-      l.close();
-    });
-    d.userKeys("\n");
-    EXPECT_TRUE(looked) << "Enter in the co-payee moved on to its lookup";
-    d.press("?OK");
+    EXPECT_EQ(d.manager().win.focused(), &d.control("?OK")) << "Enter went on past the lookup to OK";
+    d.userKeys("\n");   // and Enter there presses OK
   });
   GetCoPayee();
-  EXPECT_EQ(CoPayee(), 1u);
+  EXPECT_EQ(CoPayee(), 1u) << "OK took the co-payee; no vendor list was opened on the way";
 }
 
 // "Assign Co-Payee": the vendor being paid refused and answered No, an unknown id whose lookup is

@@ -446,6 +446,9 @@ TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
   }
   EXPECT_EQ(GENERIC, 1);
   EXPECT_TRUE(canadianTaxes());
+  // the first steps say where a Canadian company's transfers come from, not an originator to set up
+  EXPECT_NE(centre().find("only for transfers from an account at a US bank"), std::string::npos) << centre();
+  EXPECT_EQ(centre().find("its bank and, on Company Settings' Banking tab, the ACH originator"), std::string::npos) << centre();
   drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
     for (const auto& [id, name] : {std::pair{"2000", "Accounts Payable"}, {"2200", "GST Paid"}, {"6100", "Office Supplies"}}) {
       drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
@@ -825,8 +828,9 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?JCH:Address", "1200 Riverton Avenue, North Building Annex");
       f.userType("?JCH:Address2", "Loading Dock B");   // the job's location on its lien waivers
       f.userType("?JCH:OriginalContract", "1850000");
+      EXPECT_EQ(f.text("?JCH:CurrentContract"), "1,850,000.00") << "the current contract follows the original key by key";
       f.userClick("?JCH:CurrentContract");
-      EXPECT_EQ(f.text("?JCH:CurrentContract"), "1,850,000.00") << "the current contract follows the original as typed";
+      EXPECT_EQ(f.text("?JCH:CurrentContract"), "1,850,000.00") << "and keeps it once the original is left";
       EXPECT_EQ(sizeOf(f), opened) << "the window keeps its size while the user types";
       f.choose("?Sheet", 2);   // Owner
       f.userType("?JCH:OwnerName", "City of Riverton");
