@@ -67,6 +67,14 @@ using lien_ui::printChosen;
 using lien_ui::shortDate;
 using lien_ui::shownText;
 
+// The four release types to print, ticked in the window's row (final, progress: conditional and not).
+void releaseTypeChecks(ui::Window& win, std::array<uint8_t, 4>& wanted) {
+  win.check("?ConditionalProgress", "Conditional Progress", ui::use(wanted[1], "@n1"));
+  win.check("?UnconditionalProgress", "Unconditional Progress", ui::use(wanted[3], "@n1"));
+  win.check("?ConditionalFinal", "Conditional Final", ui::use(wanted[0], "@n1"));
+  win.check("?UnconditionalFinal", "Unconditional Final", ui::use(wanted[2], "@n1"));
+}
+
 
 // ---- the hub ---------------------------------------------------------------------------------------
 
@@ -97,10 +105,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     win.end();
     win.group("?PrintGroup", "Select Lien Waiver Type(s) and Print");
     win.row();
-    win.check("?ConditionalProgress", "Conditional Progress", ui::use(wanted_[1], "@n1"));
-    win.check("?UnconditionalProgress", "Unconditional Progress", ui::use(wanted_[3], "@n1"));
-    win.check("?ConditionalFinal", "Conditional Final", ui::use(wanted_[0], "@n1"));
-    win.check("?UnconditionalFinal", "Unconditional Final", ui::use(wanted_[2], "@n1"));
+    releaseTypeChecks(win, wanted_);
     win.end();
     win.button("?Print", "Print Lien Waivers");
     win.end();
@@ -425,10 +430,7 @@ class OneWaiverWindow : public ModuleWindow<ui::WindowManager> {
     win.list("?List");
     win.group("?TypeGroup", "Release Types");
     win.row();
-    win.check("?ConditionalProgress", "Conditional Progress", ui::use(wanted_[1], "@n1"));
-    win.check("?UnconditionalProgress", "Unconditional Progress", ui::use(wanted_[3], "@n1"));
-    win.check("?ConditionalFinal", "Conditional Final", ui::use(wanted_[0], "@n1"));
-    win.check("?UnconditionalFinal", "Unconditional Final", ui::use(wanted_[2], "@n1"));
+    releaseTypeChecks(win, wanted_);
     win.end();
     win.end();
     win.row("?CustomerRow", "Customer paying (designed forms):");

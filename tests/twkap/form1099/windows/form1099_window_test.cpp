@@ -33,6 +33,16 @@ namespace f1099 = twkap::form1099;
 
 class Windows1099 : public form1099_test::PayerCompany {
  protected:
+  // the vendor's amount paid in a year, added through the 1099 history form's save
+  void paidInYear(uint32_t vendorId, int16_t year, const char* amount) {
+    db::Buffer<APHistRecord> hist("APHist");
+    db::Buffer<APVendorRecord> vendor("APVendor");
+    hist.VendorID = vendorId;
+    hist.Year = year;
+    hist.Amount = *rt::Decimal::parse(amount);
+    ASSERT_TRUE(placeVendor(vendor, vendorId));
+    ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
+  }
   void SetUp() override {
     SetUpPayer();
     if (HasFatalFailure()) return;
@@ -818,13 +828,8 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
 TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPage) {
   ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
   ASSERT_TRUE(saveVendor(3, settings(3, 1, "55-5555555")));
-  db::Buffer<APHistRecord> hist("APHist");
-  db::Buffer<APVendorRecord> vendor("APVendor");
-  hist.VendorID = 3;
-  hist.Year = 2026;
-  hist.Amount = *rt::Decimal::parse("900.00");
-  ASSERT_TRUE(placeVendor(vendor, 3));
-  ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
+  paidInYear(3, 2026, "900.00");
+  if (HasFatalFailure()) return;
   APLimitsRecord o;
   int64_t row = 0, revision = 0;
   ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
@@ -874,13 +879,8 @@ TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPag
 // other box, on the pre-printed form and on both blank-paper copies; its alignment sample fills every
 // one of its boxes, for 2019 and for a year after it alike.
 TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsOwnBoxes) {
-  db::Buffer<APHistRecord> hist("APHist");
-  db::Buffer<APVendorRecord> vendor("APVendor");
-  hist.VendorID = 2;
-  hist.Year = 2019;
-  hist.Amount = *rt::Decimal::parse("1234.56");
-  ASSERT_TRUE(placeVendor(vendor, 2));
-  ASSERT_EQ(f1099::saveHistoryForm(hist, vendor, true, "", "ANN"), "");
+  paidInYear(2, 2019, "1234.56");
+  if (HasFatalFailure()) return;
   const auto& page = f1099::pageFile("1099misc");
   struct Case {
     int year;

@@ -28,6 +28,19 @@ namespace fs = std::filesystem;
 
 class DesignedRelease : public LienWaivers {
  protected:
+  // customer 77, who pays on the designed release "Release.twkform" printing the payer's name and city
+  void customerAndItsForm() {
+    ARCustRecord c;
+    c.CustomerID = 77;
+    c.CustomerName = "Harbor View Partners";
+    c.City = "Monterey";
+    put("ARCust", c);
+    designer::Form f;
+    f.reportType = lien::kReleaseFormReport;
+    f.name = "Customer release";
+    f.bands.push_back(twk_test::fieldBand("Release", 1400, {"CompanyName", "CompanyCity", "APLW:JobID"}, 7000, 220, false));
+    twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
+  }
   void SetUp() override {
     LienWaivers::SetUp();
     vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
@@ -284,16 +297,7 @@ TEST_F(DesignedRelease, ACallerByNamePrintsTheMarkedWaiversOnTheFormItNames) {
 // The releases of one waiver, asked for by another module with a customer as the payer: a type on
 // a designed form prints that customer's name and address and the company's phone as the payer.
 TEST_F(DesignedRelease, TheOneWaiverPrinterNamesTheCustomerItIsGivenAsThePayer) {
-  ARCustRecord c;
-  c.CustomerID = 77;
-  c.CustomerName = "Harbor View Partners";
-  c.City = "Monterey";
-  put("ARCust", c);
-  designer::Form f;
-  f.reportType = lien::kReleaseFormReport;
-  f.name = "Customer release";
-  f.bands.push_back(twk_test::fieldBand("Release", 1400, {"CompanyName", "CompanyCity", "APLW:JobID"}, 7000, 220, false));
-  twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
+  customerAndItsForm();
   uint32_t j1 = 0;
   for (const auto& w : all<APLienRecord>("APLien"))
     if (rt::clip(w.JobID.str()) == "J1") j1 = w.RecordID;
@@ -324,16 +328,7 @@ TEST_F(DesignedRelease, TheOneWaiverPrinterNamesTheCustomerItIsGivenAsThePayer) 
 // of the designed form (a number not on file opens the customer list), and puts the values it
 // handed over back as they were.
 TEST_F(DesignedRelease, TheReleasesOfOneWaiverFromTheMenuNameTheCustomerTyped) {
-  ARCustRecord c;
-  c.CustomerID = 77;
-  c.CustomerName = "Harbor View Partners";
-  c.City = "Monterey";
-  put("ARCust", c);
-  designer::Form f;
-  f.reportType = lien::kReleaseFormReport;
-  f.name = "Customer release";
-  f.bands.push_back(twk_test::fieldBand("Release", 1400, {"CompanyName", "CompanyCity", "APLW:JobID"}, 7000, 220, false));
-  twk_test::saveCompanyForm(f, DataPath.str(), "Release.twkform");
+  customerAndItsForm();
   // a later run pays J3: the J1 and J2 waivers are of an earlier run now
   selected({.vendor = 1}, {{5000, "J3"}});
   ASSERT_TRUE(checkRun().posted);
