@@ -11,6 +11,7 @@
 #include "db/view.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_lookups.h"
@@ -37,6 +38,8 @@ class SelectList : public ModuleWindow<ui::WindowManager> {
              std::function<bool()> filter = {}, std::function<void()> form = {})
       : ModuleWindow(title, procedure), view_(file), src_(view_, file) {
     request = ui::SelectRecord;
+    win.prompt("?Why", "");   // why the list opened by itself, when it did
+    win["?Why"].hide();
     win.entry("?Locator", "Locate:", ui::use(loc_, "@s30"));
     win.list("?Browse:1");
     if (form) {
@@ -61,6 +64,12 @@ class SelectList : public ModuleWindow<ui::WindowManager> {
       runProcedure(1, std::move(form));
     }
     cancelButton("?Close", ui::RequestCancelled);
+  }
+
+  // said above the list: why it opened without being asked for
+  void tell(const std::string& why) {
+    win["?Why"].text(why);
+    win["?Why"].unhide();
   }
 
  private:
@@ -145,6 +154,10 @@ void BROWSEJCCOST() {
                  }
                  UpdateJCCost();
                });
+  // a code typed that the job's budget does not hold opens the list: it says so
+  const std::string typed = rt::clip(JCC.EntryMask.str());
+  if (!typed.empty() && !job.empty() && !costCodeOnFile(job, typed))
+    w.tell("Job " + job + " has no budget line " + typed + ": choose its cost code here.");
   runLookup(w);
 }
 
