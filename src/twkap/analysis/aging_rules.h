@@ -228,7 +228,7 @@ StandardReport streamStandard(const APLimitsRecord& f, const SelectionContext& c
 std::string checkText(const std::string& checkNo);                 // "Ck#12" or the text as it is
 std::string paidText(int32_t date, const std::string& checkNo);    // date & " " & check text
 std::string ageText(int32_t from, int32_t to);                      // "12 days", "3 months", "2 years"
-std::string daysText(const AgingInvoice& r, int32_t today);         // "(12 days past due)", "(5 days)"
+std::string daysText(const AgingInvoice& r, int32_t today);         // "(12 days past due)", "(due in 5 days)"
 
 // The description of a job's budget line of the cost code (any cost type; the code cut to 10), blank
 // when the job has no such line; and a fiscal period's label, blank when not on file.

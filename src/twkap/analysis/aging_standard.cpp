@@ -101,8 +101,10 @@ std::string ageText(int32_t from, int32_t to) {
 
 std::string daysText(const AgingInvoice& r, int32_t today) {
   if (r.payStatus == "P" || r.dueDate <= 0) return "";
-  // past due said in words: a minus before the age reads as the time left
-  const std::string t = r.dueDate < today ? "(" + ageText(r.dueDate, today) + " past due)" : "(" + ageText(today, r.dueDate) + ")";
+  // said in words either way: a bare count (or a minus before it) leaves the reader to guess its side
+  const std::string t = r.dueDate < today    ? "(" + ageText(r.dueDate, today) + " past due)"
+                        : r.dueDate == today ? std::string("(due today)")
+                                             : "(due in " + ageText(today, r.dueDate) + ")";
   return t.substr(0, 20);
 }
 

@@ -131,6 +131,21 @@ TEST(AgingAmounts, AgingColumnsByDueDate) {
   for (const auto& c : cases) EXPECT_EQ(an::agingColumn(c.due, T), c.col) << c.due;
 }
 
+// The days beside the due date, said in words on either side of it; none for a paid invoice or one
+// without a due date.
+TEST(AgingAmounts, TheDaysBesideTheDueDateSayWhichSideOfItTheyAre) {
+  const int32_t T = 1000;
+  struct Case { int32_t due; const char* status; const char* text; };
+  const Case cases[] = {{T - 5, "O", "(5 days past due)"}, {T + 30, "O", "(due in 30 days)"}, {T, "O", "(due today)"},
+                        {T - 90, "O", "(3 months past due)"}, {T + 5, "P", ""}, {0, "O", ""}};
+  for (const auto& c : cases) {
+    an::AgingInvoice r;
+    r.dueDate = c.due;
+    r.payStatus = c.status;
+    EXPECT_EQ(an::daysText(r, T), c.text) << c.due << " " << c.status;
+  }
+}
+
 // ---- the selection from the files -----------------------------------------------------------------
 
 class Selection : public AgingCompany {};

@@ -465,7 +465,7 @@ bool printableFromPreview(const checks::CheckLayoutCall& call) { return !call.ru
 
 report::PreviewResult previewPass(const std::vector<std::string>& pages, const checks::CheckLayoutCall& call,
                                   const std::string& procedure, report::PreviewOptions* shown,
-                                  const std::string& documentTitle) {
+                                  const std::string& documentTitle, std::function<bool()> askPdf) {
   report::PreviewOptions local;
   report::PreviewOptions& opts = shown ? *shown : local;
   // Zoom 1 fits the page; 2 is read as 100 (and kept so); other values are the zoom itself.
@@ -486,6 +486,10 @@ report::PreviewResult previewPass(const std::vector<std::string>& pages, const c
   // print from the previewer, or go to a PDF file, but are never mailed.
   if (call.run.Preview) opts.buttons.push_back({kEmailButton, "eml.ico"});
   opts.buttons.push_back({kPdfButton, "pdf.ico"});
+  if (askPdf) {
+    const size_t pdfButton = opts.buttons.size() - 1;
+    opts.whileShown = [askPdf = std::move(askPdf), pdfButton](size_t button) { return button != pdfButton || askPdf(); };
+  }
   return report::preview(pages, opts);
 }
 
@@ -592,7 +596,7 @@ class LayoutReportHost : public StandardReportHost {
   bool OffersExport() const override { return false; }
   bool Preview(const std::vector<std::string>& pages, int, bool& emailMe, bool& pdfMe, bool& exportMe) override {
     report::PreviewOptions shown;
-    chosen_ = previewPass(pages, call_, run_.procedure, &shown, run_.documentTitle);
+    chosen_ = previewPass(pages, call_, run_.procedure, &shown, run_.documentTitle, askPdfWhileShown);
     emailMe = pressed(chosen_, shown, kEmailButton);
     pdfMe = pressed(chosen_, shown, kPdfButton);
     exportMe = false;

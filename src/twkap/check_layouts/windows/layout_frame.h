@@ -150,10 +150,12 @@ void markPreview(const std::vector<std::string>& pages);
 // The previewer of a pass. A preview of checks (run.Preview) cannot be printed and offers its voided
 // pages by e-mail or as a PDF file; real checks print from it through the print dialog (a printer,
 // or "Print to File (PDF)") or go to a PDF file, and are never mailed.
-// `shown` receives the previewer's options (its buttons).
+// `shown` receives the previewer's options (its buttons). `askPdf`, when given, asks for the PDF's
+// file while the preview still shows, as every report's "Generate PDF File" does (false: the preview
+// stays).
 report::PreviewResult previewPass(const std::vector<std::string>& pages, const checks::CheckLayoutCall& call,
                                   const std::string& procedure, report::PreviewOptions* shown = nullptr,
-                                  const std::string& documentTitle = {});
+                                  const std::string& documentTitle = {}, std::function<bool()> askPdf = {});
 inline constexpr const char* kEmailButton = "Email Report (pdf)";
 inline constexpr const char* kPdfButton = "Generate PDF File";
 // The printer of a pass: the one the check run names, else the company's check printer.

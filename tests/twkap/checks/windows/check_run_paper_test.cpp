@@ -4,6 +4,7 @@
 // prints; the reprint loop with Confirm Printing moves the voucher numbers on.
 #include <filesystem>
 
+#include "report/preview.h"
 #include "rt/ini.h"
 #include "test_layout.h"
 #include "twkap/checks/windows/check_dispatch.h"
@@ -132,11 +133,17 @@ TEST_F(RunPaper, AChecksPdfWrittenFromThePreviewerCountsAsSentToAFile) {
   openingBalances();
   const std::string pdf = (std::filesystem::path(path()).parent_path() / "checks-from-preview.pdf").string();
   PreviewChecks = 1;
+  // The PDF button asks for the file over the preview, as every report's does: a cancelled file
+  // dialog leaves the preview open, and the button pressed again writes the file.
+  report::setPreviewHook([](report::PreviewControl& c) {
+    c.press("Generate PDF File");   // its file dialog cancelled: the preview stays
+    c.press("Generate PDF File");
+  });
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Generating Report", [](ui::Screen&) {});
-    drv.answer(std::string("Generate PDF File"));   // the previewer's PDF button
-    drv.answerFile(pdf);
+    drv.answerFile("");                              // asked over the preview, cancelled
+    drv.answerFile(pdf);                             // asked again, the file
     drv.answer(std::string("&No"));                 // "View PDF?"
     drv.onOpen("Please Wait...", [](ui::Screen&) {});
     drv.answer(1);                                   // "Did all checks print properly?" Yes
@@ -145,6 +152,7 @@ TEST_F(RunPaper, AChecksPdfWrittenFromThePreviewerCountsAsSentToAFile) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
+  report::setPreviewHook(nullptr);
   PreviewChecks = 0;
   EXPECT_TRUE(std::filesystem::exists(pdf)) << "the PDF was written";
   EXPECT_FALSE(wasShown("shown but not sent")) << ::testing::PrintToString(drv.shown());
