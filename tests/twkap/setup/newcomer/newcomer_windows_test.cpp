@@ -1071,7 +1071,9 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   {   // the register's help names the stub's column of a backcharge as the stub heads it
     const std::string page = ui::helpPage("html/AP_Check_Register_Listing.htm");
     EXPECT_EQ(page.find("in its own column"), std::string::npos);
-    EXPECT_NE(page.find("under \"Disc/Bkchg\" on a subcontract stub"), std::string::npos) << page;
+    EXPECT_NE(page.find("under \"Disc/Bkchg\" on the stub of a subcontract check"), std::string::npos) << page;
+    // and where it stands under "Not Paid": the voucher of an electronic payment, as the run prints it
+    EXPECT_NE(page.find("on the stub of an electronic payment's voucher"), std::string::npos) << page;
   }
   const std::string register_pdf = (folder_ / "register.pdf").string();
   drv_.onOpen("Accounts Payable Check Register Listing", [&](ui::Screen& s) {

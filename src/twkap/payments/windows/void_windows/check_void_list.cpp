@@ -281,6 +281,7 @@ class DetailPart : public VoidFormPart {
     history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 55);
     history_->column("", "Description", shown([this] { return paid_.description; }), 75);
     history_->column("", "Amount Paid", shown([this] { return moneyCell(paid_.amount); }), 55, ui::Align::Right);
+    history_->keepColumnsInSight();   // a long description leaves the amount in sight
     ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
     ledger_ = std::make_unique<ui::Browse>(form, win["?LIST"], ledgerSrc_);
     ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
@@ -288,6 +289,7 @@ class DetailPart : public VoidFormPart {
     ledger_->column("", "FP", shown([this] { return entry_.periodLabel; }), 25);
     ledger_->column("", "Description", shown([this] { return entry_.description; }), 60);
     ledger_->column("", "Amount", shown([this] { return moneyCell(entry_.amount); }), 60, ui::Align::Right);
+    ledger_->keepColumnsInSight();
   }
 
   void Derive() override {
