@@ -2,6 +2,8 @@
 // jobs, customers, contacts and employees.  Each pages over its file in key order with a locator.
 // The lists of the records the company keeps from the Setup menu offer Add and Change, opening
 // that record's form: a record added is highlighted and can be selected at once.
+// A list opened by itself for a value typed that is not on file says why above its locator (the
+// job's cost codes, for a code the budget does not hold).
 #include "twkap/frame/windows/module_window.h"
 #include <functional>
 #include <memory>
