@@ -159,6 +159,11 @@ std::string completeSubcontractCode(const std::string& typed, int codeLen) {
   return c;
 }
 
+std::string noSubcontractLine(const std::string& job, const std::string& typed, int codeLen) {
+  return "Job " + rt::clip(job) + " has no budget line " + rt::clip(completeSubcontractCode(typed, codeLen)) +
+         ": choose its cost code here.";
+}
+
 std::string subcontractsPayable(const APVendorRecord& v, const SystemsRecord& sys) { return subcontractsPayableAccount(v, sys); }
 
 void setSubcontractDiscountExpiry(APInvBRecord& inv, const APVendorRecord& v) {

@@ -71,6 +71,9 @@ APInvBRecord primeSubcontractInvoice(const APBatchRecord& batch, const std::stri
 // The cost code as typed on a subcontract invoice: exactly the code length gets S, one more
 // character its cost-type letter (1 L, 2 M, 3 S, '.' E, 6 G, 9 B), a shorter code zeros and S.
 std::string completeSubcontractCode(const std::string& typed, int codeLen);
+// Said above the job's cost codes when a code typed on a subcontract invoice opened them: the job's
+// budget has no line of the code as the typing shortcuts complete it ("2200" is 2200000000S).
+std::string noSubcontractLine(const std::string& job, const std::string& typed, int codeLen);
 
 // The subcontractor of a budget line accepted on the invoice: vendor, hold, subcontracts payable
 // account, remit-to address, due date from its terms (when none is set), discount rate and expiry, for a

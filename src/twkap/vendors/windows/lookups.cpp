@@ -13,7 +13,6 @@
 #include "db/view.h"
 #include "rt/text.h"
 #include "twkap/shared/files.h"
-#include "twkap/shared/job_ids.h"
 #include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_lookups.h"
@@ -141,8 +140,10 @@ void BROWSEJCCODE() {
   runLookup(w);
 }
 
-// The cost codes of the job in JobField (the job's codes only).
-void BROWSEJCCOST() {
+// The cost codes of the job in JobField (the job's codes only); `why`, when the list opens by itself
+// for a code typed, stands above it.
+void BROWSEJCCOST() { BROWSEJCCOST(""); }
+void BROWSEJCCOST(const std::string& why) {
   const std::string job = rt::clip(JobField.str());
   SelectList w("Select a Cost Code", "BROWSEJCCOST", Access_JCCost,
                {{"JCC:CostCode", "Cost Code", [] { return JCC.CostCode.str(); }, 60},
@@ -156,10 +157,7 @@ void BROWSEJCCOST() {
                  }
                  UpdateJCCost();
                });
-  // a code typed that the job's budget does not hold opens the list: it says so
-  const std::string typed = rt::clip(JCC.EntryMask.str());
-  if (!typed.empty() && !job.empty() && !costCodeOnFile(job, typed))
-    w.tell("Job " + job + " has no budget line " + typed + ": choose its cost code here.");
+  if (!why.empty()) w.tell(why);
   runLookup(w);
 }
 

@@ -17,6 +17,7 @@ void UpdatePRDDepVendor();   // "EFT Settings": the vendor's bank account (PRDD 
 void BROWSEGLMASTER();       // the general-ledger accounts; ReportFilter may narrow the list
 void BROWSEJCHEADER();       // the jobs
 void BROWSEJCCOST();         // the cost codes of the job in JobField (JCC buffer)
+void BROWSEJCCOST(const std::string& why);   // the same, saying above the list why it opened
 void BROWSEJCCODE();         // the company's cost codes (JCD buffer)
 void LOOKUPCHANGEORDER();    // the change orders of the job in JobField: Test, JobField, ReportFilter
 void SELECTJOBBYNAME();      // the jobs whose names begin with JobField (JCH buffer)

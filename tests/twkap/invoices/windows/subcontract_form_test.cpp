@@ -234,9 +234,9 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
     f.choose("?Sheet", 2);
     f.choose("?APIB:BackChargeAccountType", "Job");
     f.type("?BackChargeJob", "100");
-    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {   // neither 20 nor 20S is on file: the list, saying so, closed
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {   // 20S is not on file: the list, saying so, closed
       EXPECT_FALSE(l.hidden("?Why"));
-      EXPECT_EQ(l.text("?Why"), "Job 100 has no budget line 20: choose its cost code here.");
+      EXPECT_EQ(l.text("?Why"), "Job 100 has no budget line 20S: choose its cost code here.");
       l.close();
     });
     f.type("?BackChargeCostCode", "20");

@@ -88,7 +88,7 @@ void SubcontractForm::backchargeCostCode(bool lookup) {
     JCC.JobID = bc_.job;
     JCC.EntryMask = code;
     ui::GlobalRequest = ui::SelectRecord;
-    BROWSEJCCOST();
+    BROWSEJCCOST(lookup ? std::string() : noSubcontractLine(bc_.job, code, CostCodeLen));
     if (ui::GlobalResponse != ui::RequestCompleted) {
       bc_.costCode = code;
       win.displayAll();

@@ -136,7 +136,7 @@ void SubcontractForm::costCodeTyped(bool lookup) {
     JCC.JobID = job;
     JCC.EntryMask = code;
     ui::GlobalRequest = ui::SelectRecord;
-    BROWSEJCCOST();
+    BROWSEJCCOST(lookup ? std::string() : noSubcontractLine(job, code, CostCodeLen));
     if (ui::GlobalResponse != ui::RequestCompleted) {
       win.displayAll();
       return select("?APIB:CostCode");
