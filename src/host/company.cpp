@@ -605,6 +605,11 @@ bool Company::canadian() {
   return readCompanySettings() && twkap::SYS.CanadaMode != 0;
 }
 
+bool Company::jobCost() {
+  db::Database::setCurrent(db_.get());
+  return !readCompanySettings() || twkap::jobCostOf(twkap::SYS);
+}
+
 bool Company::firstStepsNoticeDue() {
   if (hasAccounts() || setting("FirstStepsNoticeGiven") == "1") return false;
   db::Transaction tx(5, {Access_HostSetting});

@@ -209,6 +209,8 @@ class Company {
   std::vector<bool> firstStepsDone();
   // The company keeps Canadian taxes (Company Settings): its first steps are told in its words.
   bool canadian();
+  // Job cost is installed (Company Settings): the first steps name jobs only then.
+  bool jobCost();
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

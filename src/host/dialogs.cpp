@@ -314,6 +314,10 @@ void MainWindow::refreshCentre() {
       if (line.startsWith("4. "))
         line = QString::fromUtf8("4. Setup \u25b8 Checking Accounts: the checking account and its bank (the ACH originator, on "
                                  "Company Settings' Banking tab, only for transfers from an account at a US bank)");
+  // without job cost a vendor is not named by a job's budget line
+  if (company_ && !company_->jobCost())
+    for (QString& line : lines)
+      if (line.startsWith("5. ")) line = "5. Vendors";
   size_t step = 0;
   for (QString& line : lines)
     if (!line.isEmpty() && line.at(0).isDigit() && step < done.size())

@@ -449,6 +449,7 @@ TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
   // the first steps say where a Canadian company's transfers come from, not an originator to set up
   EXPECT_NE(centre().find("only for transfers from an account at a US bank"), std::string::npos) << centre();
   EXPECT_EQ(centre().find("its bank and, on Company Settings' Banking tab, the ACH originator"), std::string::npos) << centre();
+  EXPECT_EQ(centre().find("job's budget line"), std::string::npos) << "no jobs without job cost: " << centre();
   drv_.onOpen("Chart of Accounts", [&](ui::Screen& s) {
     for (const auto& [id, name] : {std::pair{"2000", "Accounts Payable"}, {"2200", "GST Paid"}, {"6100", "Office Supplies"}}) {
       drv_.onOpen("Adding an Account", [&](ui::Screen& f) {
