@@ -891,7 +891,9 @@ TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsOwnBoxes) {
   int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + (c.sample ? " sample" : " box " + std::to_string(c.box)) + (c.blank ? " blank paper" : " pre-printed"));
-    if (!c.sample) ASSERT_TRUE(saveVendor(2, settings(1, uint8_t(c.box), "123-45-6789")));
+    if (!c.sample) {
+      ASSERT_TRUE(saveVendor(2, settings(1, uint8_t(c.box), "123-45-6789")));
+    }
     APLimitsRecord o;
     int64_t row = 0, revision = 0;
     ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
@@ -921,13 +923,15 @@ TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsOwnBoxes) {
     else PRINT1099LASERVER();
     f1099::MOD().AlignmentPrint = 0;
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
-    if (!c.sample) EXPECT_TRUE(showed(d, c.blank ? "Load Blank Paper" : "Load 1099-Misc Forms"));
+    if (!c.sample) {
+      EXPECT_TRUE(showed(d, c.blank ? "Load Blank Paper" : "Load 1099-Misc Forms"));
+    }
 
     // each copy's boxes placed from its recipient's id, on the first page
     const auto& band = *page.band(c.blank ? "PreformattedDetail" : "DetailBand");
     const std::string tin = c.sample ? "99-9999999" : "123-45-6789";
     const auto words = twk_test::pdfWords(pdf);
-    for (const std::string copy : c.blank ? std::vector<std::string>{"", ":2"} : std::vector<std::string>{""}) {
+    for (const std::string& copy : c.blank ? std::vector<std::string>{"", ":2"} : std::vector<std::string>{""}) {
       const auto* id = band.item("APV:FederalID" + copy);
       ASSERT_TRUE(id);
       const twk_test::PdfWord* at = nullptr;

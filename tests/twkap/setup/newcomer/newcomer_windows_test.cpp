@@ -564,7 +564,9 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
                              "5. Vendors", "6. Cost Codes and Jobs"}) {
       const size_t at = help.find(std::string("\">") + step);
       EXPECT_NE(at, std::string::npos) << step;
-      if (at != std::string::npos) EXPECT_GT(at, last) << step << " out of order";
+      if (at != std::string::npos) {
+        EXPECT_GT(at, last) << step << " out of order";
+      }
       last = at == std::string::npos ? last : at;
     }
     EXPECT_EQ(help.find("\">7. "), std::string::npos) << "the help numbers a step the main window does not";
