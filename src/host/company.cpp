@@ -587,27 +587,20 @@ bool Company::hasAccounts() {
   return twkap::Access_GLMaster.Records() > 0;
 }
 
-std::vector<bool> Company::firstStepsDone() {
+Company::FirstSteps Company::firstSteps() {
   db::Database::setCurrent(db_.get());
   auto any = [](auto& file) {
     file.Open();
     return file.Records() > 0;
   };
+  FirstSteps f;
   const bool read = readCompanySettings();
   const bool addressed = read && !rt::clip(twkap::SYS.Address1.str()).empty();
-  const bool jobCost = !read || twkap::jobCostOf(twkap::SYS);
-  return {addressed, any(twkap::Access_GLMaster), any(twkap::Access_GLFiscal), any(twkap::Access_GLBank),
-          any(twkap::Access_APVendor), !jobCost || any(twkap::Access_JCHeader)};
-}
-
-bool Company::canadian() {
-  db::Database::setCurrent(db_.get());
-  return readCompanySettings() && twkap::SYS.CanadaMode != 0;
-}
-
-bool Company::jobCost() {
-  db::Database::setCurrent(db_.get());
-  return !readCompanySettings() || twkap::jobCostOf(twkap::SYS);
+  f.jobCost = !read || twkap::jobCostOf(twkap::SYS);
+  f.canadian = read && twkap::SYS.CanadaMode != 0;
+  f.done = {addressed, any(twkap::Access_GLMaster), any(twkap::Access_GLFiscal), any(twkap::Access_GLBank),
+            any(twkap::Access_APVendor), !f.jobCost || any(twkap::Access_JCHeader)};
+  return f;
 }
 
 bool Company::firstStepsNoticeDue() {

@@ -203,14 +203,15 @@ class Company {
   // asked while the company has none (the notice of what to set up first is given once).
   bool hasAccounts();
   bool firstStepsNoticeDue();
-  // Which of the first steps of setting up a company are done, in the order the main window lists
-  // them: the company's address, the chart of accounts, a fiscal year, a checking account's bank,
-  // vendors, and jobs (done without job cost).
-  std::vector<bool> firstStepsDone();
-  // The company keeps Canadian taxes (Company Settings): its first steps are told in its words.
-  bool canadian();
-  // Job cost is installed (Company Settings): the first steps name jobs only then.
-  bool jobCost();
+  // The first steps of setting up a company, read at once: which are done, in the order the main
+  // window lists them (the company's address, the chart of accounts, a fiscal year, a checking
+  // account's bank, vendors, and jobs: done without job cost), and the Company Settings they are
+  // told by (Canadian taxes, job cost installed).
+  struct FirstSteps {
+    std::vector<bool> done;
+    bool canadian = false, jobCost = true;
+  };
+  FirstSteps firstSteps();
 
   // Sets the suite globals the module reads for this company and user; settingsFolder holds the
   // user's own settings files.

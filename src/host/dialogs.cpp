@@ -301,23 +301,22 @@ MainWindow::MainWindow(const QString& companyName, const QString& userName, Comp
 // A new company is told what to set up first, and where, until each step is done: each step done is
 // marked so as it is.
 void MainWindow::refreshCentre() {
-  const std::vector<bool> done = company_ ? company_->firstStepsDone() : std::vector<bool>();
+  const Company::FirstSteps steps = company_ ? company_->firstSteps() : Company::FirstSteps();
+  const std::vector<bool>& done = steps.done;
   if (std::all_of(done.begin(), done.end(), [](bool d) { return d; })) {
     centre_->setText("Choose a procedure from the menus.");
     return;
   }
   QStringList lines = QString::fromUtf8(kFirstSteps).split('\n');
   if (done[1]) lines[0] = "Set up the rest of this company in this order:";
-  // a Canadian company pays by cheque; transfers (and so the originator) only from an account at a US bank
-  if (company_ && company_->canadian())
-    for (QString& line : lines)
-      if (line.startsWith("4. "))
-        line = QString::fromUtf8("4. Setup \u25b8 Checking Accounts: the checking account and its bank (the ACH originator, on "
-                                 "Company Settings' Banking tab, only for transfers from an account at a US bank)");
-  // without job cost a vendor is not named by a job's budget line
-  if (company_ && !company_->jobCost())
-    for (QString& line : lines)
-      if (line.startsWith("5. ")) line = "5. Vendors";
+  for (QString& line : lines) {
+    // a Canadian company pays by cheque; transfers (and so the originator) only from an account at a US bank
+    if (steps.canadian && line.startsWith("4. "))
+      line = QString::fromUtf8("4. Setup \u25b8 Checking Accounts: the checking account and its bank (the ACH originator, on "
+                               "Company Settings' Banking tab, only for transfers from an account at a US bank)");
+    // without job cost a vendor is not named by a job's budget line
+    if (!steps.jobCost && line.startsWith("5. ")) line = "5. Vendors";
+  }
   size_t step = 0;
   for (QString& line : lines)
     if (!line.isEmpty() && line.at(0).isDigit() && step < done.size())

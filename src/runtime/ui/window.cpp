@@ -285,15 +285,11 @@ class ControlFilter : public QObject {
             c->widget()->setProperty(kKeyRefused, kRefusedNow);
             return true;
           }
-        if (code == EnterKey && c->kind() == Kind::Entry) {  // Enter accepts and moves on, as Tab
-          auto* le = static_cast<QLineEdit*>(c->widget());
-          le->setModified(true);
-          enterMovesOn(le);
-          return true;
-        }
-        // Enter on a choice (a drop list, a check box, a radio, a spin box) moves on as Tab, as in an entry
-        if (code == EnterKey && (c->kind() == Kind::DropList || c->kind() == Kind::Check || c->kind() == Kind::Radio ||
-                                 c->kind() == Kind::Spin)) {
+        // Enter in an entry (which it accepts) or on a choice (a drop list, a check box, a radio, a spin
+        // box) moves on as Tab
+        if (code == EnterKey && (c->kind() == Kind::Entry || c->kind() == Kind::DropList || c->kind() == Kind::Check ||
+                                 c->kind() == Kind::Radio || c->kind() == Kind::Spin)) {
+          if (c->kind() == Kind::Entry) static_cast<QLineEdit*>(c->widget())->setModified(true);
           enterMovesOn(c->widget());
           return true;
         }

@@ -21,6 +21,8 @@ std::string money(const rt::Decimal& d, bool blankZero = false);
 std::string shortDate(int32_t d);
 // Prints the wanted release types (order Conditional Final, Conditional Progress, Unconditional
 // Final, Unconditional Progress) of the waivers `ids`, of the most recent run (runFilter 1) or all.
+// True, and said ("No Selection Made"), when no release type is ticked.
+bool noneChosen(const std::array<bool, 4>& wanted);
 void printChosen(const std::array<bool, 4>& wanted, const std::vector<uint32_t>& ids, int runFilter);
 // "Delete Lien Waivers" over the tagged waivers `tags`, which it updates.
 void deleteWaivers(std::vector<uint32_t>& tags);

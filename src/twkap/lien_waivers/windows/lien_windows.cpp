@@ -43,11 +43,15 @@ std::string shortDate(int32_t d) { return rt::Picture("@d01b").format(static_cas
 // The print marks and designed-release payer of the release types; a type on a designed form is
 // reported by the dispatch. The waivers to print go to the release run as a list, not as marks in
 // the shared file, so two users printing at once each print their own.
+// True, and said, when no release type is ticked.
+bool noneChosen(const std::array<bool, 4>& wanted) {
+  if (std::any_of(wanted.begin(), wanted.end(), [](bool b) { return b; })) return false;
+  ui::message("Please select which Lien Waiver type(s) to print.", "No Selection Made", ui::Icon::Information);
+  return true;
+}
+
 void printChosen(const std::array<bool, 4>& wanted, const std::vector<uint32_t>& ids, int runFilter) {
-  if (std::none_of(wanted.begin(), wanted.end(), [](bool b) { return b; })) {
-    ui::message("Please select which Lien Waiver type(s) to print.", "No Selection Made", ui::Icon::Information);
-    return;
-  }
+  if (noneChosen(wanted)) return;
   std::string problem;
   const lien::Settings settings = lien::readSettings(true, &problem);
   if (!problem.empty()) ui::message(problem, "Lien Waivers", ui::Icon::Exclamation);
@@ -66,6 +70,11 @@ using lien_ui::money;
 using lien_ui::printChosen;
 using lien_ui::shortDate;
 using lien_ui::shownText;
+
+// The release types ticked in the row releaseTypeChecks makes.
+std::array<bool, 4> ticked(const std::array<uint8_t, 4>& wanted) {
+  return {wanted[0] != 0, wanted[1] != 0, wanted[2] != 0, wanted[3] != 0};
+}
 
 // The four release types to print, ticked in the window's row (final, progress: conditional and not).
 void releaseTypeChecks(ui::Window& win, std::array<uint8_t, 4>& wanted) {
@@ -360,7 +369,7 @@ class LienWaiversWindow : public ModuleWindow<ui::WindowManager> {
     for (const char* c : {"?ConditionalProgress", "?UnconditionalProgress", "?ConditionalFinal", "?UnconditionalFinal"})
       win[c].update();
     DecimalVariable = recentTab() ? 1 : 0;
-    printChosen({wanted_[0] != 0, wanted_[1] != 0, wanted_[2] != 0, wanted_[3] != 0}, tags_, recentTab() ? 1 : 0);
+    printChosen(ticked(wanted_), tags_, recentTab() ? 1 : 0);
   }
   void sendTo() {
     suite::SendToWindowParametersType p;
@@ -479,22 +488,16 @@ class OneWaiverWindow : public ModuleWindow<ui::WindowManager> {
   void showCustomer() {
     customerName_.clear();
     if (customer_ != 0) {
-      if (customerOnFile(customer_)) {
-        ARC.CustomerID = customer_;
-        if (Access_ARCust.TryFetch(ARCustRecord::KeyCustomerID) == db::Level::Benign) customerName_ = rt::clip(ARC.CustomerName.str());
-      } else {
-        customerName_ = "Customer Not Found";
-      }
+      ARC.CustomerID = customer_;
+      customerName_ = Access_ARCust.TryFetch(ARCustRecord::KeyCustomerID) == db::Level::Benign ? rt::clip(ARC.CustomerName.str())
+                                                                                               : "Customer Not Found";
     }
     win.displayAll();
   }
   void print() {
     win.updateAll();
-    const std::array<bool, 4> wanted = {wanted_[0] != 0, wanted_[1] != 0, wanted_[2] != 0, wanted_[3] != 0};
-    if (std::none_of(wanted.begin(), wanted.end(), [](bool b) { return b; })) {
-      ui::message("Please select which Lien Waiver type(s) to print.", "No Selection Made", ui::Icon::Information);
-      return;
-    }
+    const std::array<bool, 4> wanted = ticked(wanted_);
+    if (lien_ui::noneChosen(wanted)) return;
     if (!list_->fetchSelected()) {
       ui::message("Highlight the lien waiver whose releases are to print.", "No Lien Waiver", ui::Icon::Information);
       return;
