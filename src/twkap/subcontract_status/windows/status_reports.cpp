@@ -285,9 +285,10 @@ class StatusReport : public analysis::SavedFormatReport {
   report::Band& band(const char* n) { return report_->band(n); }
   // The job or vendor at the top of the page; the totals-only format shows neither.
   void pageText(const std::string& t) { report_->layout().header.control("?PageHeaderText").text = totalsOnly_ ? "" : t; }
-  void textLine(const std::string& t) {
+  // `keepWith`: the height of what must follow the line on its page.
+  void textLine(const std::string& t, int keepWith = 0) {
     band("textline").set("?Text", t);
-    report_->print("textline");
+    report_->print("textline", keepWith);
   }
   void space() { report_->print("space"); }
   // One line of figures: a caption or a contract figure at the left, a row at the right.
@@ -319,8 +320,10 @@ class StatusReport : public analysis::SavedFormatReport {
   // The four lines of a level's totals, with their caption first.
   void totals(const std::string& caption, const ss::Figures& t) {
     // the materials contents name a subcontractor's totals as a vendor's on the page (the export
-    // keeps one caption for both contents)
-    textLine(caption == "Totals for this Subcontractor" && f_.DuplicateAmount == 1 ? "Totals for this Vendor" : caption);
+    // keeps one caption for both contents); the block prints whole on one page, its caption with it
+    const int figureLines = detail_ ? 6 : 4;
+    const int block = figureLines * report::bandHeight(band("figureline")) + report::bandHeight(band("space"));
+    textLine(caption == "Totals for this Subcontractor" && f_.DuplicateAmount == 1 ? "Totals for this Vendor" : caption, block);
     if (detail_) {
       // the rows under the invoice columns, then the contract at the left
       figureLine("", "", nullptr, "Billed:", &t.billed);

@@ -641,6 +641,28 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
   EXPECT_EQ(columns(lines[at])[9], "Multiple...");
 }
 
+// The job's totals print as one block: whichever invoice pushes them to the foot of a page, their
+// caption and their four contract figures stand on the same page.
+TEST_F(StatusReports, TheJobTotalsAreNeverSplitByAPageBreak) {
+  bool crossed = false;
+  for (int extra = 1; extra <= 80 && !crossed; ++extra) {
+    bill(1, "200S", inv::BillingEntry::ThisInvoiceAmount, "10", "0");
+    const std::string text = print(format(), "job-totals.pdf");
+    std::vector<std::string> pages;
+    std::stringstream in(text);
+    for (std::string page; std::getline(in, page, '\f');) pages.push_back(page);
+    crossed = pages.size() > 1 && pages[0].find("Job Totals") == std::string::npos;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const auto at = pages[p].find("Job Totals");
+      if (at == std::string::npos) continue;
+      for (const char* figure : {"Original Contract:", "Change Orders:", "Current Contract:", "Pending COs:"})
+        EXPECT_NE(pages[p].find(figure, at), std::string::npos)
+            << figure << " left the job totals' page " << p + 1 << " with " << extra << " more invoices";
+    }
+  }
+  EXPECT_TRUE(crossed) << "the job totals never reached a second page";
+}
+
 TEST_F(StatusReports, TheDetailWithTheAccrualAndTheTotalsBySubcontractor) {
   billAll();
   APLimitsRecord detail = format();
