@@ -148,6 +148,13 @@ TEST_F(Duplicate, NewDatesTakeTheCalendarAndTheDateKeys) {
   const int32_t april1 = rt::date(4, 1, 2026), may2 = rt::date(5, 2, 2026);
   EXPECT_TRUE(run([&](ui::Screen& d) {
     EXPECT_EQ(d.text("?PONumberOriginal"), "PO-7");
+    // each heading stands over its column: the original's figures and the new PO's entries
+    const std::pair<const char*, const char*> columns[] = {
+        {"?PONumberOriginal", "?MOD:PONumber"}, {"?IssueDateOriginal", "?MOD:IssueDate"}, {"?AcceptDateOriginal", "?MOD:DeliverAfterDate"}};
+    for (const auto& [original, entry] : columns) {
+      EXPECT_EQ(d.control("?OriginalHeading").pos().x, d.control(original).pos().x) << original;
+      EXPECT_EQ(d.control("?NewHeading").pos().x, d.control(entry).pos().x) << entry;
+    }
     EXPECT_EQ(d.text("?MOD:PONumber"), "Copy of PO-7");
     EXPECT_FALSE(d.hidden("?AcceptDateRow"));
     EXPECT_TRUE(d.hidden("?DeadlineDateRow")) << "a date the company does not use";

@@ -52,14 +52,16 @@ class DuplicateWindow : public ModuleWindow<ui::WindowManager> {
     win.row("", "Vendor:");
     win.string("?VendorLine", shown([this] { return "(" + std::to_string(o_.VendorID) + ") " + vendorName(o_.VendorID); }));
     win.end();
-    win.row();
-    win.prompt("?OriginalHeading", "Original Purchase Order");
+    // the two headings over their columns: what the original PO holds, and the new PO's entries
+    constexpr int kOriginalColumn = 100;
+    win.row("", " ");
+    win.prompt("?OriginalHeading", "Original Purchase Order").width(kOriginalColumn);
     win.prompt("?NewHeading", "New Purchase Order");
     win.end();
     // a row: its prompt and what the original PO holds
     auto original = [&](const std::string& row, const char* prompt, const std::string& shownText) {
       win.row(row + "Row", prompt);
-      win.string(row + "Original", shown([shownText] { return shownText; }));
+      win.string(row + "Original", shown([shownText] { return shownText; })).width(kOriginalColumn);
     };
     original("?PONumber", "PO Number", clip(o_.PONumber.str()));
     win.entry("?MOD:PONumber", "", ui::use(number_, "@s15"));
