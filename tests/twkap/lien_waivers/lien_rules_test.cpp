@@ -210,7 +210,8 @@ TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
 // A waiver from an earlier payment: offered once per check and vendor, made for the amount paid,
 // through the invoice date, in the earlier runs.
 TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
-  selected({.vendor = 1}, {{40000, "J1"}});
+  const int32_t invoiced = kToday - 12;
+  selected({.vendor = 1, .date = invoiced}, {{40000, "J1"}});
   run();
   auto offered = lien::previousPayments(kToday - 30, kToday + 30);
   ASSERT_EQ(offered.size(), 1u);
@@ -223,7 +224,40 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   ASSERT_TRUE(w);
   EXPECT_EQ(w->CurrentRun, 0);
   EXPECT_EQ(money(w->Amount.value()), 40000);
+  EXPECT_EQ(w->CutoffDate, invoiced) << "the release runs through the invoice's date, not the payment's";
   EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).empty()) << "its check has a waiver now";
+}
+
+// "Amount of Check" on a release adds the payments of the waiver's vendor under its check number
+// and date; a check number met on another date or with another vendor keeps the waiver's own amount.
+TEST_F(LienWaivers, TheAmountOfCheckIsTheWaiverVendorsPaymentsUnderItsCheckAndDate) {
+  selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  selected({.vendor = 3}, {{1000, "J2"}});
+  run();
+  const std::string check = checkOf(1);
+  ASSERT_FALSE(check.empty());
+  struct Case {
+    const char* what;
+    uint32_t vendor;
+    int32_t date;
+    long long expected;
+  };
+  const Case cases[] = {
+      {"the vendor's check on its date", 1, kToday, 50000},
+      {"the check number without a date", 1, 0, 50000},
+      {"the same number on another date", 1, kToday + 1, 777},
+      {"another vendor's waiver under that number", 3, kToday, 777},
+  };
+  ASSERT_NE(checkOf(3), check);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    APLienRecord w;
+    w.VendorID = c.vendor;
+    w.CheckNumber = check;
+    w.CheckDate = c.date;
+    w.Amount = rt::Decimal::fromScaled(777, 2);
+    EXPECT_EQ(lien::checkAmountCents(w), c.expected);
+  }
 }
 
 // A waiver typed in the form is added under the next id by a user with the right; without it nothing
