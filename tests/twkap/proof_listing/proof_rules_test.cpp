@@ -458,6 +458,29 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   }
   EXPECT_EQ(r.provinces[0].apGst, gst);
   EXPECT_EQ(r.provinces[0].apPst, pst);
+  // the format's dates take in an invoice dated on either end of them
+  int32_t dated = 0;
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (!i.VATaxAmount.isZero()) dated = i.InvoiceDate;
+  ASSERT_NE(dated, 0);
+  struct Range {
+    const char* what;
+    int32_t from, to;
+    bool counted;
+  };
+  const Range ranges[] = {{"dated on the From date", dated, dated + 5, true},
+                          {"dated on the To date", dated - 5, dated, true},
+                          {"dated before the From date", dated + 1, dated + 5, false},
+                          {"dated after the To date", dated - 5, dated - 1, false}};
+  for (const Range& c : ranges) {
+    SCOPED_TRACE(c.what);
+    f.SelectedDates = 1;
+    f.DateFrom = c.from;
+    f.DateTo = c.to;
+    Cents apGst = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst;
+    EXPECT_EQ(apGst, c.counted ? gst : 0);
+  }
 }
 
 TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
