@@ -351,6 +351,8 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
       {"negative box allocated by hand", vendor(6, 1, 99), negativeBox, 2021, "box 3 holds a negative amount"},
       {"NEC before 2020", vendor(7, 3, 1), hist(7, 2019, "700.00"), 2019, "1099-NEC returns begin with tax year 2020"},
       {"box 11 on the 2020 MISC", vendor(8, 1, 11), fish2020, 2020, "not a box of the 1099-MISC for 2020"},
+      {"box 7 on the 2020 MISC: the direct-sales mark", vendor(17, 1, 7), hist(17, 2020, "700.00"), 2020,
+       "its 1099 box is not a box of the 1099-MISC for 2020"},
       {"no street address", noStreet, hist(9, 2021, "700.00"), 2021, "Vendor 9 (Vendor 9): the street address is blank"},
       {"no city", noCity, hist(10, 2021, "700.00"), 2021, "Vendor 10 (Vendor 10): the city is blank"},
       {"no state", noState, hist(11, 2021, "700.00"), 2021, "Vendor 11 (Vendor 11): the state is not a two-letter state code"},
