@@ -311,22 +311,21 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   ASSERT_EQ(pdfs.size(), 3u);
   const std::string nec = twk_test::pdfText(pdfs[0]), misc = twk_test::pdfText(pdfs[1]), t1096 = twk_test::pdfText(pdfs[2]);
   // where the 1096 prints: the height moves the whole form, the nudge its type marks alone
-  {
-    const auto& page = f1099::pageFile("1096");
-    const auto& band = *page.band("DetailBand");
-    const int down = 3 * page.band("Space")->height;
-    const auto words = twk_test::pdfWords(pdfs[2]);
-    // a word of the first 1096 where the field, moved by `nudge` thousandths of an inch, prints it
-    const auto near = [&](const char* field, int nudge) {
-      const auto* i = band.item(field);
-      return std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& w) {
-        return w.page == 1 && std::abs(w.x0 - (i->x + nudge) * 0.072) < 1 && std::abs(w.y0 - (i->y + down) * 0.072) < 1.5;
-      });
-    };
-    EXPECT_TRUE(near("SYS:FedTaxID", 0)) << "the payer's id three space lines down";
-    EXPECT_TRUE(near("MiscPrinted", -200) || near("NecPrinted", -200)) << "the type mark nudged";
-    EXPECT_TRUE(near("FinalReturn", 0)) << "the final return's mark stays";
-  }
+  const auto& page = f1099::pageFile("1096");
+  const auto& band = *page.band("DetailBand");
+  // a word of the first 1096 of the PDF where the field, moved `spaces` space lines down and by
+  // `nudge` thousandths of an inch, prints it
+  const auto near = [&](const std::string& pdf, int spaces, const char* field, int nudge) {
+    const int down = spaces * page.band("Space")->height;
+    const auto words = twk_test::pdfWords(pdf);
+    const auto* i = band.item(field);
+    return std::any_of(words.begin(), words.end(), [&](const twk_test::PdfWord& w) {
+      return w.page == 1 && std::abs(w.x0 - (i->x + nudge) * 0.072) < 1 && std::abs(w.y0 - (i->y + down) * 0.072) < 1.5;
+    });
+  };
+  EXPECT_TRUE(near(pdfs[2], 3, "SYS:FedTaxID", 0)) << "the payer's id three space lines down";
+  EXPECT_TRUE(near(pdfs[2], 3, "MiscPrinted", -200) || near(pdfs[2], 3, "NecPrinted", -200)) << "the type mark nudged";
+  EXPECT_TRUE(near(pdfs[2], 3, "FinalReturn", 0)) << "the final return's mark stays";
   EXPECT_NE(nec.find("Vendor 1"), std::string::npos);
   EXPECT_NE(nec.find("12-3456789"), std::string::npos) << "the IRS copy carries the whole id unless masking is asked";
   EXPECT_NE(misc.find("Vendor 2"), std::string::npos);
@@ -335,6 +334,10 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   EXPECT_EQ(f1099::MOD().Form1096Set, "MN");
   for (const char* want : {"Quarry Road Builders", "1,500.00", "2,500.00", "98-7654321"})
     EXPECT_NE(t1096.find(want), std::string::npos) << want;
+  // at the height every company starts with, "Normal", the 1096 prints two space lines down
+  const std::vector<std::string> normal = formSet([](ui::Screen& s) { s.choose("?APL:NameTo", "Normal"); });
+  ASSERT_EQ(normal.size(), 3u);
+  EXPECT_TRUE(near(normal[2], 2, "SYS:FedTaxID", 0)) << "the payer's id two space lines down";
 }
 
 // Box 4 of each 1096 is the federal income tax withheld on the forms of its type, typed on the
