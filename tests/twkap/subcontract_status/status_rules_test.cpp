@@ -125,6 +125,73 @@ TEST_F(StatusCompany, AContractsFiguresAreTheSameInTheReportsTheReviewTheInvoice
   EXPECT_EQ(job.billed.balance, job.current - job.billed.net - job.billed.backcharges);
 }
 
+// One subcontract invoice of 1,000.00 approved, 100.00 retained and 50.00 charged back, 300.00 of it
+// paid by a check run and 200.00 selected for payment since, as the review shows it: Net Billings
+// 400.00 not paid, 200.00 scheduled, 300.00 paid, 900.00 in all; Gross Amount Billed 1,050.00. A
+// workers' compensation surcharge charged back on top is billed and backcharged as well, in the
+// review and on the detail's invoice line.
+TEST_F(StatusCompany, TheReviewOfAPartlyPaidInvoiceWithAPaymentSelected) {
+  struct Case {
+    const char* what;
+    const char* code;
+    uint32_t vendor;
+    const char* thisInvoice;
+    const char* surcharge;
+    Cents grossBilled, backcharges;
+  } cases[] = {
+      {"without a surcharge", "200S", 1, "1050", "0", 105000, 5000},
+      {"with a surcharge of 20.00", "300S", 2, "1070", "20", 107000, 7000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    twkap::invoices::TradeEntry e = newEntry(c.vendor, std::string("W-") + c.code, "S");
+    e.inv.JobID = "J2";
+    e.inv.CostCode = c.code;
+    inv::SubcontractBilling b;
+    inv::loadContract(b, e.inv);
+    b.thisInvoice() = dec(c.thisInvoice);
+    inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+    e.inv.BackCharged = dec("50");
+    e.inv.BackChargeAccountType = "G/L Account";
+    e.inv.BackChargeAccount = "5100";
+    inv::calcInvoiceTotals(b, e.inv);
+    e.inv.Retention = dec("100");
+    inv::billingEntered(inv::BillingEntry::RetentionAmount, b, e.inv);
+    if (dec(c.surcharge) != rt::Decimal()) {
+      e.inv.WCSurchargeAmount = dec(c.surcharge);
+      inv::surchargeAmountEntered(b, e.inv);
+    }
+    e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    ASSERT_TRUE(postBatch().posted);
+    const APInvRecord posted = postedNo(e.inv.InvoiceNo.str());
+    ASSERT_EQ(twkap::cents(posted.ApprovedAmount.value()), 100000);
+    ASSERT_EQ(twkap::cents(posted.Retention.value()), 10000);
+    ASSERT_EQ(twkap::cents(posted.WCSurchargeAmount.value()), twkap::cents(dec(c.surcharge)));
+    pendingPayment(posted.InvoiceID, 30000);
+    std::string problem;
+    ASSERT_TRUE(checkRun(&problem).posted) << problem;
+    pendingPayment(posted.InvoiceID, 20000);
+
+    const ss::Review r = ss::reviewOf(costLine(c.code));
+    EXPECT_EQ(r.unpaidNet, 40000);
+    EXPECT_EQ(r.scheduledNet, 20000);
+    EXPECT_EQ(r.paidNet, 30000);
+    EXPECT_EQ(r.totalNet, 90000);
+    EXPECT_EQ(r.unpaidRetention, 10000);
+    EXPECT_EQ(r.totalRetention, 10000);
+    EXPECT_EQ(r.backcharges, c.backcharges);
+    EXPECT_EQ(r.gtUnpaid(), 40000 + 10000 + c.backcharges);
+    EXPECT_EQ(r.gtTotal(), 90000 + 10000 + c.backcharges);
+    EXPECT_EQ(r.grossBilled, c.grossBilled);
+    // the detail's line of the invoice: the surcharge in its gross and its backcharges
+    const auto lines = ss::invoiceLines("J2", c.code);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].gross, c.grossBilled);
+    EXPECT_EQ(lines[0].backcharged, c.backcharges);
+  }
+}
+
 // A subcontract not yet billed: nothing billed, the whole contract left, no invoice rows; a line
 // without its subcontractor on file says so.
 TEST_F(StatusCompany, AReviewBeforeAnyInvoiceLeavesTheWholeContract) {
