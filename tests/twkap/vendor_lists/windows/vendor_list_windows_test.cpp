@@ -418,6 +418,48 @@ TEST_F(VendorListWindows, TheDetailListsExpirationsAndRemitToAddressesPrintWhole
   }
 }
 
+// The detail list's address block reads down as a letter is addressed: the street, the second
+// street line when there is one, then the city, state and ZIP; without a second line the city line
+// follows the street.
+TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
+  vendor(11, "Two Line Supply", [](APVendorRecord& v) {
+    v.Address = "77 Quarry Road";
+    v.Address2 = "Suite 400";
+    v.City = "Fresno";
+    v.State = "CA";
+    v.Zip = "93701";
+  });
+  vendor(12, "One Line Supply", [](APVendorRecord& v) {
+    v.Address = "88 Mill Street";
+    v.City = "Visalia";
+    v.State = "CA";
+    v.Zip = "93291";
+  });
+  const uint32_t id = format([&](APLimitsRecord& f) {
+    f.ReportFormat = "De";
+    f.SelectedVendors = 1;
+    f.VendorFrom = 11;
+    f.VendorTo = 12;
+  });
+  std::vector<report::Page> pages;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    for (const auto& file : files) pages.push_back(report::readPage(file));
+  });
+  printed(id, "address-order");
+  report::setPageObserver(nullptr);
+  // the top of each text of the list, by its text
+  std::map<std::string, int32_t> top;
+  for (const auto& page : pages)
+    for (const auto& r : page.records)
+      if (r.kind == report::RecordKind::Text) top[rt::clip(r.text.substr(std::min(r.text.find_first_not_of(' '), r.text.size())))] = r.y;
+  const std::vector<std::vector<const char*>> blocks = {{"77 Quarry Road", "Suite 400", "Fresno, CA 93701"},
+                                                        {"88 Mill Street", "Visalia, CA 93291"}};
+  for (const auto& block : blocks) {
+    for (const char* line : block) ASSERT_TRUE(top.count(line)) << line;
+    for (size_t i = 1; i < block.size(); ++i) EXPECT_LT(top[block[i - 1]], top[block[i]]) << block[i - 1] << " above " << block[i];
+  }
+}
+
 // A vendor at the widest its fields hold, printed by every list and on every label stock: no text
 // over another, cut at its box, past its label or the sheet, or filled with '#'.
 TEST_F(VendorListWindows, EveryListAndStockPrintsTheWidestVendorWholeAndApart) {
