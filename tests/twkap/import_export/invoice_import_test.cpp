@@ -543,4 +543,25 @@ TEST_F(ImportProcesses, TwoWorkstationsImportingTheSameFileAtOnceLandItOnce) {
   wholeInvoices("two imports at once");
 }
 
+// An imported equipment line is charged to its equipment's cost category's account, whatever
+// account the file gives it or without one.
+TEST_F(InvoiceImport, AnEquipmentLineTakesItsCostCategorysAccount) {
+  const std::string text =
+      "H,1,\"EQ-A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",15,,\"\",\"\"\r\n"
+      "D,1,5,5,\"\",\"\",\"EQ1\",\"FUEL\",\"5100\",\"the file's account\"\r\n"
+      "D,1,10,10,\"\",\"\",\"EQ1\",\"FUEL\",\"\",\"no account\"\r\n";
+  Preview p = previewInvoices(builtIn(file("equipment.csv", text)), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  ASSERT_TRUE(importInvoices(answers, p, false).written) << answers.text();
+  const auto imported = batchInvoices(1);
+  ASSERT_EQ(imported.size(), 1u);
+  const auto lines = linesOf(imported[0].InvoiceID);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.Description.str());
+    EXPECT_EQ(rt::clip(l.EquipmentID.str()), "EQ1");
+    EXPECT_EQ(rt::clip(l.ControlAccount.str()), "6000") << "the account of EQ1's FUEL";
+  }
+}
+
 }  // namespace import_test
