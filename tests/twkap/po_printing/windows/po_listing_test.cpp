@@ -172,6 +172,22 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
   }
   // the billed line's reconciliation rows: none by pack slip, the line reconciled by invoice amount
   ASSERT_FALSE(got.pos.empty());
+  // a PO invoiced beyond its lines owes nothing, but where the format colours the open amounts its
+  // negative open amount shows
+  const uint32_t over = order(7, {PrintCompany::line("1", 10.0)});
+  auto lines = po::linesOf(over);
+  lines[0].QtyInvoiced = dec("1");
+  lines[0].AmountInvoiced = dec("25.00");
+  ASSERT_TRUE(po::changeLines(over, {lines[0]}));
+  for (const uint8_t colour : {0, 1}) {
+    SCOPED_TRACE(colour ? "colour coded" : "plain");
+    pp::primeListingFormat(f = POLimitsRecord());
+    f.ColorCoding = colour;
+    got = pp::selectListing(f, {});
+    const auto it = std::find_if(got.pos.begin(), got.pos.end(), [&](const pp::ListedPO& p) { return p.poid == over; });
+    ASSERT_NE(it, got.pos.end());
+    EXPECT_EQ(it->poAmount, colour ? -1500 : 0);
+  }
 }
 
 TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {
