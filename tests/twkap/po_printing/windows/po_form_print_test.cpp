@@ -241,6 +241,22 @@ TEST_F(FormPrint, TheLimitWindowPrintsABatchAndNumbersItFromTheCounter) {
   EXPECT_NE(text.find("Other Vendor"), std::string::npos);
 }
 
+// With "Flag POs as 'Printed' after Printing" unticked the batch prints and leaves its POs as
+// unprinted, so that a later batch of unprinted POs still finds them.
+TEST_F(FormPrint, ABatchPrintedWithTheFlagUntickedLeavesItsPOsUnprinted) {
+  const uint32_t a = order(7, {line("1", 5.0)});
+  drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) {
+    s.check("?SETPRINTEDFLAG", false);
+    s.press("?OK");
+  });
+  printsToPdf((out_ / "Unflagged.pdf").string());
+  twkap::LimitPrintPOs();
+  for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  EXPECT_NE(twk_test::pdfText((out_ / "Unflagged.pdf").string()).find("NUMBER: " + rt::clip(stored(a).PONumber.str())),
+            std::string::npos);
+  EXPECT_NE(rt::clip(stored(a).PrintFlag.str()), "1");
+}
+
 // A user without the right to change PO numbers: the printing limits offer no renumbering, and the
 // print run refuses to renumber whoever asks it; a batch that selects no PO says why.
 TEST_F(FormPrint, OnlyAUserWithTheRightRenumbersAndAnEmptyBatchSaysWhy) {
