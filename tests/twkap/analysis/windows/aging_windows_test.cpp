@@ -409,6 +409,18 @@ TEST_F(AgingWindows, CoPayeeReport) {
   EXPECT_NE(all3Text.find("\t" + rt::clip(postedId(release).InvoiceNo.str()) + "\t"), std::string::npos) << all3Text;
   EXPECT_NE(all3Text.find("\t7005\t"), std::string::npos) << all3Text;
   EXPECT_EQ(all3Text.find("CP-1"), std::string::npos) << all3Text;
+
+  // "Skip Inactive Vendors": an inactive co-payee and its joint checks are left out
+  vendorChanged(3, [](APVendorRecord& v) { v.Active = 0; });
+  ASSERT_EQ(la.Fetch(APLimitsRecord::KeyLimitID), db::Level::Benign);
+  lb.InvoiceType = f.InvoiceType;
+  lb.VendorFrom = 2;
+  lb.DuplicateAmount = 1;
+  ASSERT_EQ(la.Update(), db::Level::Benign);
+  const std::string activeText = exportOf((dir_ / "copay4.txt").string(), [] { PrintAPCoPay(); });
+  EXPECT_NE(activeText.find("Vendor # 2"), std::string::npos) << activeText;
+  EXPECT_EQ(activeText.find("Vendor # 3"), std::string::npos) << activeText;
+  EXPECT_EQ(activeText.find("\t7001\t"), std::string::npos) << activeText;
 }
 
 // The detail format: an invoice's header block, lines, backcharge, payments by check, what remains
