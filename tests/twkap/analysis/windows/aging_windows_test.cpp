@@ -306,6 +306,13 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   const uint32_t partly = posted({.vendor = 2, .approved = 10000, .due = 5, .retention = 1000, .number = "PART-1"});
   paid(partly, 4000, "901", 2);
   posted({.vendor = 2, .approved = 777, .status = "P", .number = "PAID-1"});
+  // a subcontract invoice whose retention is partly billed by a retention payment invoice, and an
+  // invoice whose discount was partly taken by a payment
+  costCode("J1");
+  const uint32_t held = subcontract(3, 20000, 4000);
+  postRetentionRelease(held, 1500);
+  const uint32_t offered = posted({.vendor = 3, .approved = 30000, .discount = 300, .discountExpires = 10, .number = "DISC-1"});
+  paid(offered, 10000, "902", 2, 100);
   APLimitsRecord f = format();
   f.ReportFormat = "Ag";
   f.LimitID = save(f);
@@ -331,6 +338,21 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   expectAll(text, {"PART-1\t", "\t10.00\t0.00\t0.00\t"});
   EXPECT_NE(text.find("\t50.00\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("PAID-1"), std::string::npos);
+  // the retainage still held, the discount still offered: fields 5 and 7 of an invoice's line
+  const auto fieldsOf = [&](const std::string& number) {
+    std::vector<std::string> fields;
+    const size_t at = text.find(number + "\t");
+    if (at == std::string::npos) return fields;
+    std::stringstream parts(text.substr(at, text.find("\r\n", at) - at));
+    for (std::string p; std::getline(parts, p, '\t');) fields.push_back(p);
+    return fields;
+  };
+  const auto heldLine = fieldsOf(rt::clip(postedId(held).InvoiceNo.str()));
+  ASSERT_GT(heldLine.size(), 6u) << text;
+  EXPECT_EQ(heldLine[4], "25.00") << "40.00 withheld, 15.00 of it billed";
+  const auto offeredLine = fieldsOf("DISC-1");
+  ASSERT_GT(offeredLine.size(), 6u) << text;
+  EXPECT_EQ(offeredLine[6], "2.00") << "3.00 offered, 1.00 of it taken";
   // the report's open columns are the standard format's
   APLimitsRecord open = f;
   open.PayStatusPaid = 0;
