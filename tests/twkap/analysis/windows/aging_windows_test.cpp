@@ -484,6 +484,14 @@ TEST_F(AgingWindows, DetailFormat) {
     ~KeepLength() { JobIDLen = was; }
   } keep;
   JobIDLen = 2;   // the company's job ids are two characters: the backcharge prints "J1", set in ten, then "0100"
+  // two subcontract invoices of vendor 3: the first's retention selected for payment, the second's
+  // released by a retention payment invoice still waiting in its batch (pay status "U")
+  costCode("J1");
+  const uint32_t retentionSelected = subcontract(3, 20000, 3000);
+  ASSERT_TRUE(selectRetention(retentionSelected).done) << answers.text();
+  const uint32_t releaseWaiting = subcontract(3, 10000, 1000);
+  enterRetentionRelease(releaseWaiting, 700);
+  ASSERT_EQ(rt::clip(postedId(releaseWaiting).PayStatusFlag.str()), "U");
   APLimitsRecord f = format();
   f.ReportFormat = "De";
   f.LimitID = save(f);
@@ -493,8 +501,12 @@ TEST_F(AgingWindows, DetailFormat) {
   expectAll(text, {"Payables Detailed Aging Report", "Invoice #\tStatus\tDates\tAdjustments", "DET-1\tTrade\tPeriod: ",
                    "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1        0100\t",
                    "\t-50.00\t", "CK# 9001 ", "\t1.00\t201.00", "CK# 9002 ", "Total Amount Remaining:\t\t249.00",
-                   "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t100.00",
+                   "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t130.00",
                    "\tVendor Totals:\t", "\tGrand Totals this Report:\t"});
+  // the retention selected for payment is said under its invoice; a release waiting in a batch is not
+  const std::string selectedLine = "Retention Selected for Payment:\t\t30.00";
+  EXPECT_NE(text.find(selectedLine), std::string::npos) << text;
+  EXPECT_EQ(text.find("Retention Selected for Payment:"), text.rfind("Retention Selected for Payment:")) << text;
   // the two payments of check 9001 make one line, before check 9002
   EXPECT_LT(text.find("CK# 9001"), text.find("CK# 9002"));
   EXPECT_EQ(text.find("CK# 9001"), text.rfind("CK# 9001"));
