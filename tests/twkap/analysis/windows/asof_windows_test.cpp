@@ -131,6 +131,35 @@ TEST_F(AsOfWindows, LandscapeBarsInsuranceExportAndUserDefinedLimits) {
     EXPECT_NE(lines.find(want), std::string::npos) << want << "\n" << lines;
 }
 
+// The totals' rows: a retention payment invoice counts with the subcontracts, not the trade invoices.
+TEST_F(AsOfWindows, RetentionPaymentInvoicesCountWithTheSubcontracts) {
+  posted({.vendor = 1, .approved = 4000, .number = "TRADE-1"});
+  costCode("J1");
+  const uint32_t sub = subcontract(3, 20000, 3000);
+  postRetentionRelease(sub, 1000);
+  APLimitsRecord f;
+  an::primeAsOfFormat(f);
+  f.ReportFormat = "St";
+  ReportFilter = std::to_string(save(f));
+  GlobalReportLimit = 0;
+  const std::string file = (dir_ / "types.txt").string();
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Export This Report"));
+  drv.answerFile(file);
+  PrintAPOpenAsOf();
+  std::ifstream in(file);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string lines = all.str();
+  // the gross of each row: the trade invoice alone; the subcontract invoice and its release
+  const auto grossOf = [&](const std::string& label) {
+    const size_t at = lines.find("\t" + label + "\t");
+    return at == std::string::npos ? std::string() : lines.substr(at + label.size() + 2, lines.find('\t', at + label.size() + 2) - at - label.size() - 2);
+  };
+  EXPECT_EQ(grossOf("Trade:"), "40.00") << lines;
+  EXPECT_EQ(grossOf("Subcontract:"), "200.00") << "190.00 still open on the subcontract invoice, 10.00 released\n" << lines;
+}
+
 TEST_F(AsOfWindows, TheListIsOnTheReportsMenu) {
   bool offered = false;
   for (const auto& p : exportedProcedures()) offered |= p.group == "&Reports" && p.name == "BrowseAPAsOfLimits";
