@@ -144,6 +144,17 @@ TEST_F(AgingWindows, TheDispatcherRunsTheNamedFormatThenTheProjection) {
                    "Float Period", "OVER 90", "OVERDUE", "6/18/26", "5 WEEKS", "51 WEEKS", "FUTURE", "100.00"});
   ASSERT_EQ(an::ProjectionQueue().size(), 82u);
   EXPECT_EQ(an::ProjectionQueue()[6].byDue, 10000);
+  // the invoice due in three days: its row says 3 days until due
+  {
+    std::istringstream rows(text);
+    std::string row;
+    while (std::getline(rows, row) && row.find("100.00") == std::string::npos) {
+    }
+    std::istringstream words(row);
+    std::string days;
+    words >> days;
+    EXPECT_EQ(days, "3") << row;
+  }
   EXPECT_EQ(an::ProjectionQueue().back().byDueRunning, 10000);
   EXPECT_EQ(ReportFilter.str(), std::to_string(f.LimitID));
   EXPECT_EQ(APL.LimitID, f.LimitID);
