@@ -159,10 +159,12 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
   c.CustomerID = 5;
   c.CustomerName = "Harbor Homes";
   c.City = "Reno";
+  c.State = "NV";
+  c.Zip = "89501";
   c.Contact = "Ann Lee";
   put("ARCust", c);
   uint32_t n = 0;
-  for (const char* site : {"Lot 12", "Lot 40"}) {
+  for (const auto& [site, zip] : {std::pair{"Lot 12", "89431"}, std::pair{"Lot 40", "89436"}}) {
     ARShipToRecord a;
     a.RecordID = ++n;
     a.CustomerID = 5;
@@ -170,6 +172,7 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     a.Address1 = "1 Main";
     a.City = "Sparks";
     a.State = "NV";
+    a.Zip = zip;
     put("ARShipTo", a);
   }
   insertPO([&](ui::Screen& f) {
@@ -191,7 +194,7 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     });
     f.press("?Alternate");
     EXPECT_EQ(f.text("?POM:ShipToName"), "Lot 40");
-    EXPECT_EQ(f.text("?CityStateZipString"), "Sparks, NV  ");
+    EXPECT_EQ(f.text("?CityStateZipString"), "Sparks, NV  89436") << "the ship-to's own ZIP, not the customer's";
     f.choose("?POM:ShipToType", "Job");
     EXPECT_TRUE(f.hidden("?Alternate"));
     drv.onOpen("Select a Job", [&](ui::Screen& l) {
