@@ -103,6 +103,7 @@ TEST_F(SaveAndTotals, TheDefaultJobTheLinesSuggest) {
   } cases[] = {
       {"two job lines on one job", {jobLine("1002", "010100L", "1", 10), jobLine("1002", "020200M", "1", 10)}, "&Yes", "assigned to multiple jobs", "1002"},
       {"two job lines, answered No", {jobLine("1001", "010100L", "1", 10), jobLine("1002", "010100L", "1", 10)}, "&No", "assigned to multiple jobs", ""},
+      {"two jobs, answered Yes: the first line's", {jobLine("1002", "010100L", "1", 10), jobLine("1001", "010100L", "1", 10)}, "&Yes", "assigned to multiple jobs", "1002"},
       {"the only line a job line", {jobLine("1002", "010100L", "1", 10)}, nullptr, nullptr, "1002"},
       {"one job line beside a ledger line", {jobLine("1001", "010100L", "1", 10), ledger}, "&Yes", "one of the line |items has been assigned", "1001"},
       {"no job line", {ledger}, nullptr, nullptr, ""},
