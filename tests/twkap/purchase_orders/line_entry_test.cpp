@@ -164,6 +164,16 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
   EXPECT_EQ(units[1].unit, "BOX");
   EXPECT_EQ(units[1].conversion, "(12)");
   EXPECT_TRUE(po::itemUnits("NOSUCH").empty());
+  // a quantity ordered in a unit, in the item's stocking unit: by the unit's conversion, as it is
+  // without one
+  struct Stock {
+    const char* item;
+    const char* unit;
+    const char* ordered;
+    const char* stocked;
+  } stock[] = {{"BOLT", "BOX", "10", "120"}, {"BOLT", "BOX", "2.5", "30"}, {"BOLT", "EA", "7", "7"},
+               {"BOLT", "CASE", "3", "3"},      {"NOSUCH", "BOX", "4", "4"}};
+  for (const Stock& k : stock) EXPECT_EQ(po::stockingUnits(k.item, k.unit, dec(k.ordered)), dec(k.stocked)) << k.item << " " << k.unit;
 
   Decimal p;
   ASSERT_TRUE(po::vendorUnitPrice("BOLT", 7, "BOX", p));
