@@ -74,6 +74,7 @@ TEST_F(Rules, RepeatingBatchesMoveOnByTheirFrequency) {
   for (auto& b : {days, months, zero, plain}) put("APBatch", b);
   auto i1 = invoice(1, 1, d(1, 15, 2025));
   i1.DueDate = d(2, 14, 2025);
+  i1.DiscountExpires = d(1, 25, 2025);
   auto i2 = invoice(2, 2, d(1, 31, 2025));
   i2.DueDate = d(2, 28, 2025);
   i2.PrePaid = 1;
@@ -85,8 +86,9 @@ TEST_F(Rules, RepeatingBatchesMoveOnByTheirFrequency) {
   EXPECT_EQ(inv::advanceRepeatingBatches(script, {1, 2, 3, 4, 99}), 2);
   EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 14, 2025));
   EXPECT_EQ(storedInvoice(1).DueDate, d(3, 16, 2025));
-  EXPECT_EQ(storedInvoice(1).DiscountExpires, 0);
+  EXPECT_EQ(storedInvoice(1).DiscountExpires, d(2, 24, 2025)) << "the discount date moves on with the invoice";
   EXPECT_EQ(storedInvoice(1).PaidDate, 0);
+  EXPECT_EQ(storedInvoice(2).DiscountExpires, 0) << "no discount date: none given";
   EXPECT_EQ(storedInvoice(2).InvoiceDate, d(2, 28, 2025));
   EXPECT_EQ(storedInvoice(2).DueDate, d(3, 28, 2025));
   EXPECT_EQ(storedInvoice(2).PaidDate, d(2, 28, 2025));
@@ -176,6 +178,52 @@ TEST_F(Rules, DateChangeByDaysMonthsOrADate) {
     ASSERT_EQ(a.Fetch(APInvBRecord::KeyInvoiceID), db::Level::Benign);
     a.Delete();
     ++id;
+  }
+}
+
+// The vendor and date ranges of the date change take in the invoices on either end of them.
+TEST_F(Rules, DateChangeRangesTakeInTheirEnds) {
+  put("APBatch", batch(1, "B"));
+  const int32_t dated = d(1, 15, 2025);
+  put("APInvB", invoice(1, 1, dated, 5));
+  struct Case {
+    const char* what;
+    const char* firstVendor;
+    const char* lastVendor;
+    int32_t firstDate, lastDate;
+    int changed;
+  } cases[] = {
+      {"vendors ending on the invoice's", "1", "5", 0, 0, 1},
+      {"vendors starting on the invoice's", "5", "9", 0, 0, 1},
+      {"vendors below the invoice's", "1", "4", 0, 0, 0},
+      {"vendors above the invoice's", "6", "9", 0, 0, 0},
+      {"dates ending on the invoice's", nullptr, nullptr, dated - 10, dated, 1},
+      {"dates starting on the invoice's", nullptr, nullptr, dated, dated + 10, 1},
+      {"dates before the invoice's", nullptr, nullptr, dated - 10, dated - 1, 0},
+      {"dates after the invoice's", nullptr, nullptr, dated + 1, dated + 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inv::DateChange how;
+    how.type = 'A';
+    how.days = 1;
+    how.selectVendors = c.firstVendor != nullptr;
+    if (c.firstVendor) {
+      how.firstVendor = c.firstVendor;
+      how.lastVendor = c.lastVendor;
+    }
+    how.selectDates = c.firstDate != 0;
+    how.firstDate = c.firstDate;
+    how.lastDate = c.lastDate;
+    EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), c.changed);
+    EXPECT_EQ(storedInvoice(1).InvoiceDate, dated + c.changed);
+    // the next case starts from the invoice's own date again
+    if (c.changed) {
+      how = inv::DateChange();
+      how.type = 'A';
+      how.days = -1;
+      ASSERT_EQ(inv::changeInvoiceDates(script, {1}, how), 1);
+    }
   }
 }
 
