@@ -158,6 +158,17 @@ TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   EXPECT_EQ(e.inv.Freight.value(), dec("0"));
   for (auto& l : e.lines) EXPECT_EQ(l.FreightAmount.value(), dec("0"));
   EXPECT_EQ(noQualifyingLines(Spread::Shipping).first, "No Line Items Found");
+
+  // the sales tax goes to the taxed lines alone (not a GST-only or a PST-only line)
+  e.inv.Tax = dec("5.00");
+  EXPECT_TRUE(spreadOverLines(e, Spread::Tax));
+  EXPECT_EQ(e.lines[0].TaxAmount.value(), dec("5.00"));
+  EXPECT_EQ(e.lines[1].TaxAmount.value(), dec("0"));
+  EXPECT_EQ(e.lines[2].TaxAmount.value(), dec("0"));
+  // the invoice's total: what is distributed and what is disputed
+  e.inv.NotApproved = dec("12.34");
+  EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("262.00"));
+  EXPECT_EQ(invoiceTotal(e.inv), dec("274.34"));
 }
 
 // The rate shown beside a discount typed as an amount, of what may be discounted.
