@@ -169,6 +169,25 @@ TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   e.inv.NotApproved = dec("12.34");
   EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("262.00"));
   EXPECT_EQ(invoiceTotal(e.inv), dec("274.34"));
+
+  // billed from a purchase order: the sales tax goes to the taxed lines billed this time
+  TradeEntry p;
+  p.po.emplace();
+  auto bill = [&](const char* amount, uint8_t taxable) {
+    PODetailRecord l;
+    l.QtyThisInvoice = dec("1");
+    l.PreTaxThisInvoice = dec(amount);
+    l.Taxable = taxable;
+    p.po->lines.push_back(l);
+  };
+  bill("100", 1);
+  bill("100", 3);
+  bill("100", 2);
+  p.inv.Tax = dec("8.00");
+  EXPECT_TRUE(spreadOverLines(p, Spread::Tax));
+  EXPECT_EQ(p.po->lines[0].TaxThisInvoice.value(), dec("8.00"));
+  EXPECT_EQ(p.po->lines[1].TaxThisInvoice.value(), dec("0"));
+  EXPECT_EQ(p.po->lines[2].TaxThisInvoice.value(), dec("0"));
 }
 
 // The rate shown beside a discount typed as an amount, of what may be discounted.
