@@ -244,6 +244,8 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   EXPECT_EQ(f.originalQuantity, dec("900"));
   const inv::ContractFigures r = inv::contractFigures(inv::ContractForm::Retention, i);
   EXPECT_EQ(r.priorBillingAmount, dec("41400")) << "the retention form counts backcharged and negative invoices";
+  EXPECT_EQ(f.originalContract, dec("90000")) << "the subcontract form: the contract as let";
+  EXPECT_EQ(r.originalContract, dec("100000")) << "the retention form: the current budget less its change orders (none)";
   const auto billed = inv::contractBillings("100", "10S", 0);
   ASSERT_EQ(billed.size(), 4u) << "every billing of the base contract is listed, the change order's apart";
   EXPECT_EQ(billed[2].gross, dec("710")) << "approved 700.00 and a backcharge of 10.00";
@@ -251,6 +253,19 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   const inv::ContractFigures co = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11));
   EXPECT_EQ(co.priorBillingAmount, dec("2900"));
   EXPECT_EQ(co.priorBillingPercent, dec("29"));
+  {
+    // billings of the change order carried over from elsewhere (its billing offset) are not prior
+    // billings of this contract
+    db::Buffer<JCCODRecord> b("JCCOD");
+    db::Access<JCCODRecord> a(b);
+    b.CODID = 11;
+    ASSERT_EQ(a.Fetch(JCCODRecord::KeyCODID), db::Level::Benign);
+    b.BillingOffset = dec("500");
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+    EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11)).priorBillingAmount, dec("2400"));
+    b.BillingOffset = dec("0");
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
 
   // Three billings of the contract entered and posted, holding 100.00, 100.00 and 250.00; 60.00 of
   // each of the first two released by a posted retention invoice, and 40.00 and 39.95 reserved by
