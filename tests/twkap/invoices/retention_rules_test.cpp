@@ -1,5 +1,6 @@
 // Retention held on a contract and its release: the spread of an amount over the invoices that hold
 // it never loses or makes a cent.
+#include <algorithm>
 #include "company_builder.h"
 #include "company_setup.h"
 #include "failures.h"
@@ -165,6 +166,13 @@ TEST_F(Retention, TheContractHoldsWhatItsBillingsWithheldLessWhatWasReleased) {
   std::vector<uint32_t> ids;
   for (const auto& h : holding) ids.push_back(h.InvoiceID);
   EXPECT_EQ(ids, (std::vector<uint32_t>{second, sixth}));
+  // a credit billing whose retention is below zero has its line too: releasing it takes back
+  const uint32_t credit = billing("-30.00");
+  const auto lines = inv::buildReleaseLines(contract, {});
+  const auto line = std::find_if(lines.begin(), lines.end(), [&](const inv::ReleaseLine& l) { return l.recInvId == credit; });
+  ASSERT_NE(line, lines.end());
+  EXPECT_EQ(line->remaining, dec("-30.00"));
+  EXPECT_EQ(inv::sumRemaining(lines), dec("120.00"));
 }
 
 TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
