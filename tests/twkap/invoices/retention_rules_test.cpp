@@ -1,11 +1,11 @@
 // Retention held on a contract and its release: the spread of an amount over the invoices that hold
 // it never loses or makes a cent.
-#include <algorithm>
 #include "company_builder.h"
 #include "company_setup.h"
 #include "failures.h"
 #include "fixture.h"
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 
