@@ -711,6 +711,11 @@ TEST_F(Subcontract, TheSubcontractorsDefaults) {
     EXPECT_EQ(b.retentionRate, dec("5"));
     EXPECT_EQ(b.totals.discountRate, dec("2"));
   }
+  // an invoice already on file keeps the retention rate it was entered with, none included
+  APInvBRecord kept = subInvoice();
+  inv::SubcontractBilling none;
+  inv::takeSubcontractor(kept, none, v, sys(), false);
+  EXPECT_EQ(none.retentionRate, dec("0")) << "a changed invoice takes no rate from the vendor";
 }
 
 TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
