@@ -109,6 +109,14 @@ TEST_F(SubcontractForm, EnteredFromTheMenuThroughTheBatchList) {
       f.type("?APIB:BackCharged", "10");
       EXPECT_EQ(f.text("?Backcharges"), "10.00");
       EXPECT_EQ(f.text("?NetAmount"), "215.00");
+      // no backcharge after all: its amount goes with it
+      f.choose("?APIB:BackChargeAccountType", "None");
+      EXPECT_EQ(f.text("?Backcharges"), "0.00");
+      EXPECT_EQ(f.text("?NetAmount"), "225.00");
+      f.choose("?APIB:BackChargeAccountType", "G/L Account");
+      f.type("?BackChargeAccount", "6000");
+      f.type("?APIB:BackCharged", "10");
+      EXPECT_EQ(f.text("?NetAmount"), "215.00");
       f.type("?APIB:InvoiceNo", "SUB-9");
       f.press("?OK");
     });
