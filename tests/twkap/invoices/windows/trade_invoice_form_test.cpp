@@ -1330,9 +1330,16 @@ TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
 TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
   change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) { b.Reinsert = 1; });
   account("6100", "Repairs");
+  JCHeaderRecord j;
+  j.JobID = "J100";
+  j.JobName = "Gymnasium";
+  j.Active = 1;
+  put("JCHeader", j);
+  InvoiceMOD().RememberJob = 0;   // the batch does not ask to keep the job
   drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?SAVEDNOTE"), "");
     f.type("?APIB:InvoiceDate", "3/10/2026");
+    f.type("?APIB:JobID", "J100");
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:InvoiceNo", "T-9");
     f.choose("?Sheet", 2);
@@ -1353,6 +1360,8 @@ TEST_F(TradeForm, OkOnANewInvoiceSaysItWasSaved) {
     f.press("?OK");
     EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "a fresh invoice";
     EXPECT_EQ(f.text("?SAVEDNOTE"), "Invoice T-9 of Acme Supply was saved; enter the next invoice.");
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), "3/10/2026") << "the next invoice is dated as the one saved";
+    EXPECT_EQ(f.text("?APIB:JobID"), "") << "the job goes on only where the batch asks for it";
     EXPECT_EQ(f.control("?Sheet").choice(), 2) << "the next invoice starts on its lines";
     EXPECT_TRUE(f.hidden("?APIB:Discount:2"));
     f.press("?Cancel");
