@@ -257,7 +257,10 @@ ListPlan budgetLineList(const std::function<std::string()>& job) {
   p.file = &Access_JCCost;
   p.columns = {{"JCC:EntryMask", "Cost Code", [] { return su::budgetLineCode(JCC); }, 50},
                {"JCC:Description", "Description", [] { return JCC.Description.str(); }, 120},
-               {"", "Current Budget", [] { return money(JCC.CurrentBudget); }, 60},
+               // a subcontract line let by contract keeps its contract in the current budget: the list
+               // shows the budget and the contract apart
+               {"", "Current Budget", [] { return money(JCC.OriginalBudget.value() + JCC.ChangeOrders.value()); }, 60},
+               {"", "Current Contract", [] { return su::contractLine(JCC) ? money(JCC.CurrentBudget) : std::string(); }, 60},
                {"", "Subcontractor", [] { return JCC.VendorNo ? std::to_string(JCC.VendorNo) + " " + vendorName(JCC.VendorNo) : std::string(); }, 100}};
   p.order = {"JCC:EntryMask"};
   p.range = &JCCostRecord::KeyJobID;

@@ -79,7 +79,7 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
         l.press("?LookupCode");
         EXPECT_EQ(l.text("?JCC:EntryMask"), "05000S");
         EXPECT_FALSE(l.disabled("?JCC:VendorNo"));
-        l.type("?JCC:OriginalBudget", "420000");
+        l.type("?JCC:OriginalBudget", "400000");
         l.type("?JCC:VendorNo", "3");
         l.type("?JCC:OriginalContract", "420000");
         l.type("?JCC:RetentionRate", "10");
@@ -91,6 +91,11 @@ TEST_F(JobWindows, AJobIsMadeWithItsBudgetLinesAndAChangeOrderFromItsForm) {
       });
       f.press("?InsertLine");
       EXPECT_EQ(column(f, "?BudgetLines"), (std::vector<std::string>{"01000L", "05000S"}));
+      // the budget and the contract apart: a labor line has no contract
+      const auto lines = f.rows("?BudgetLines");
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(std::vector<std::string>(lines[0].begin() + 2, lines[0].begin() + 4), (std::vector<std::string>{"86,000.00", ""}));
+      EXPECT_EQ(std::vector<std::string>(lines[1].begin() + 2, lines[1].begin() + 4), (std::vector<std::string>{"400,000.00", "420,000.00"}));
       f.choose("?Sheet", 3);
       drv.onOpen("Adding a Change Order", [&](ui::Screen& o) {
         o.type("?JCCOH:ChangeOrder", "CO-001");
