@@ -65,7 +65,9 @@ class MiscellaneousPart : public VendorFormPart {
     win.entry("?APV:CustomerAccount", "Customer Account", text(a.CustomerAccount));
     // an individual's name, the words "doing business as" and the company name the vendor goes by
     win.row("", "");
-    win.check("?APV:DBA", "Doing Business As", ui::use(a.DBA, "@n1"));
+    win.check("?APV:DBA", "Doing Business As", ui::use(a.DBA, "@n1"))
+        .tip("The individual's name, then the vendor's name: checks are made out to \"<individual> dba <vendor>\" where "
+             "Company Settings (Check Printing tab) asks to print the vendor's DBA name, else to the vendor's name alone");
     win.entry("?APV:DBAName", "", text(a.DBAName));
     win.end();
     win.row("?DBAWords", "doing business as");
