@@ -174,6 +174,22 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
   addressWords();
   if (auto* canada = qobject_cast<QCheckBox*>(entries_["CanadaMode"])) connect(canada, &QCheckBox::toggled, this, addressWords);
 
+  // A company without job cost keeps no retention, job or work-in-progress accounts: their rows
+  // show only while job cost is installed (what they hold is kept).
+  auto jobCostAccounts = [this, pages, jobAccounts] {
+    auto* installed = qobject_cast<QCheckBox*>(entries_["NoJobCost"]);
+    const bool on = !installed || installed->isChecked();
+    const TabColumns& accounts = pages.at("Ledger Accounts");
+    for (const char* field : {"RetentionPayableAccount", "RetentionReceivableAccount", "DefaultJobAccount", "WIPLaborAccount",
+                              "WIPMaterialAccount", "WIPSubcontractAccount", "WIPEquipmentAccount", "WIPGeneralAccount",
+                              "WIPBurdenAccount", "WIPIncomeAccount"})
+      for (QFormLayout* column : {accounts.left, accounts.right})
+        if (column->indexOf(entries_[field]) >= 0) column->setRowVisible(entries_[field], on);
+    accounts.left->setRowVisible(jobAccounts, on);
+  };
+  jobCostAccounts();
+  if (auto* installed = qobject_cast<QCheckBox*>(entries_["NoJobCost"])) connect(installed, &QCheckBox::toggled, this, jobCostAccounts);
+
   pages["Canada"].right->addRow(pst_);
 
   // Check printing: the logo, and where the check format is set.

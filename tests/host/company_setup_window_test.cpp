@@ -196,6 +196,13 @@ TEST_F(CompanySettingsWindow, EveryEntryOfEveryTabIsSavedAsTyped) {
   host::CompanyWindow again(*company_, "ADM");
   EXPECT_EQ(again.findChild<QLineEdit*>("APAccount")->text(), "5100");
   EXPECT_FALSE(again.findChild<QCheckBox*>("NoJobCost")->isChecked()) << "job cost is not installed";
+  // without job cost its accounts are not offered; installed again, they are
+  for (const char* field : {"RetentionPayableAccount", "DefaultJobAccount", "WIPLaborAccount", "WIPIncomeAccount"})
+    EXPECT_TRUE(again.findChild<QLineEdit*>(field)->isHidden()) << field;
+  EXPECT_FALSE(again.findChild<QLineEdit*>("APAccount")->isHidden());
+  again.findChild<QCheckBox*>("NoJobCost")->setChecked(true);
+  for (const char* field : {"RetentionPayableAccount", "DefaultJobAccount", "WIPLaborAccount", "WIPIncomeAccount"})
+    EXPECT_FALSE(again.findChild<QLineEdit*>(field)->isHidden()) << field;
   EXPECT_TRUE(again.findChild<QCheckBox*>("ConfirmPrinting")->isChecked());
   EXPECT_EQ(again.findChild<QComboBox*>("POQuestion")->currentData().toString(), "N");
 }
