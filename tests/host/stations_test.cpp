@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -900,8 +902,9 @@ TEST_F(StationsOnOneCompany, OneUserAtTwoWorkstations) { oneUserAtTwoWorkstation
 TEST_F(StationsOnOneCompany, APostingKilledOnAnotherMachine) { aPostingKilledOnAnotherMachine(); }
 
 // A station's settings files (TKSetup.ini, read by a check run; mail.conf, read and saved by Mail
-// Settings) and the company's posting alerts (NetNotify.ini, written by every posting) that are
-// links to the company's database and its shared memory are not opened: the station keeps its
+// Settings), the company's posting alerts (NetNotify.ini, written by every posting) and a batch's
+// mark of presence that are links to the company's database and its shared memory (or another name
+// of the database) are not opened: the station keeps its
 // locks, and what it saves after another station came and went is kept.
 TEST_F(StationsOnOneCompany, SettingsFilesLinkedToTheCompanysFilesAreNotOpened) {
   const std::string settings = home("a") + "/config/twkap";
@@ -916,6 +919,18 @@ TEST_F(StationsOnOneCompany, SettingsFilesLinkedToTheCompanysFilesAreNotOpened) 
   EXPECT_EQ(mail.rfind("refused ", 0), 0u) << mail;
   EXPECT_NE(mail.find(", refused "), std::string::npos) << "the settings were written through the link: " << mail;
   holdsItsLocks(*a, "A opened Mail Settings (mail.conf read)");
+  // the mark of a batch A takes, in the company's own folder, another name (a hard link) of the
+  // database
+  std::string mark = a->ask("batchmark 96");
+  mark.erase(std::remove_if(mark.begin(), mark.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)) && ch != '-'; }),
+             mark.end());
+  const std::string markFile = folder_ + "/.sessions/" + mark + ".lock";
+  fs::create_directories(folder_ + "/.sessions");
+  fs::create_hard_link(db(), markFile);
+  ASSERT_EQ(a->ask("enter 96 1 M " + vendor), "ok");
+  ASSERT_EQ(a->ask("take 96"), "done");
+  EXPECT_EQ(a->ask("post 96").rfind("posted ", 0), 0u);
+  holdsItsLocks(*a, "A took and posted a batch (its mark a link)");
   ASSERT_EQ(a->ask("enter 95 2 S " + vendor), "ok");
   EXPECT_EQ(a->ask("post 95").rfind("posted ", 0), 0u);
   holdsItsLocks(*a, "A posted (NetNotify.ini rewritten)");
@@ -931,6 +946,7 @@ TEST_F(StationsOnOneCompany, SettingsFilesLinkedToTheCompanysFilesAreNotOpened) 
   EXPECT_EQ(vendorsNamed("Alpha Linked"), 1);
   EXPECT_TRUE(fs::is_symlink(settings + "/TKSetup.ini") && fs::is_symlink(settings + "/mail.conf") &&
               fs::is_symlink(folder_ + "/NetNotify.ini"));
+  EXPECT_TRUE(fs::equivalent(markFile, db())) << "the batch's mark was made anew";
   fileAndBooksSound("settings files linked to the company's files");
 }
 
