@@ -929,8 +929,9 @@ TEST_F(StationsOnOneCompany, SettingsFilesLinkedToTheCompanysFilesAreNotOpened) 
   fs::create_hard_link(db(), markFile);
   ASSERT_EQ(a->ask("enter 96 1 M " + vendor), "ok");
   ASSERT_EQ(a->ask("take 96"), "done");
-  EXPECT_EQ(a->ask("post 96").rfind("posted ", 0), 0u);
-  holdsItsLocks(*a, "A took and posted a batch (its mark a link)");
+  EXPECT_EQ(a->ask("tag 96"), "done");
+  EXPECT_EQ(a->ask("tag 96"), "done");   // the tag taken off lets the batch's mark go
+  holdsItsLocks(*a, "A took a batch and let it go (its mark another name of the database)");
   ASSERT_EQ(a->ask("enter 95 2 S " + vendor), "ok");
   EXPECT_EQ(a->ask("post 95").rfind("posted ", 0), 0u);
   holdsItsLocks(*a, "A posted (NetNotify.ini rewritten)");
