@@ -432,7 +432,9 @@ void removeAbandonedStaging(const std::filesystem::path& target) {
   std::vector<fs::path> abandoned;
   for (const auto& e : fs::directory_iterator(target.parent_path(), ec)) {
     if (e.path().filename().string().rfind(prefix, 0) != 0) continue;
-    const int fd = ::open((e.path() / kMakingLock).c_str(), O_RDWR | O_CLOEXEC);
+    // the lock of a start's own making: never a link, nor another name of an open database
+    const std::string lock = (e.path() / kMakingLock).string();
+    const int fd = rt::isOpenDatabaseFile(lock) ? -1 : ::open(lock.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) abandoned.push_back(e.path());
     ::close(fd);

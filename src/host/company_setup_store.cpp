@@ -94,6 +94,21 @@ std::string shownPath(const std::string& stored, const std::string& companyFolde
   return v.empty() || std::filesystem::path(v).is_absolute() ? v : (std::filesystem::path(companyFolder) / v).lexically_normal().string();
 }
 
+// Whether two texts of an entry store the same value (a whole number typed "0700" is 700).
+bool sameStored(const SettingEntry& e, const std::string& a, const std::string& b) {
+  const db::FieldDef& f = systemsField(e.field);
+  twkap::SystemsRecord x, y;
+  setFieldText(f, &x, storedText(e, a));
+  setFieldText(f, &y, storedText(e, b));
+  return fieldText(f, &x) == fieldText(f, &y);
+}
+
+// A number or choice every user's work moves on (the next PO number, the 1099 minimum ...) that the
+// user left as the window showed it: it is not the user's to write, and is kept as stored now.
+bool leftToItsUsers(const SettingEntry& e, const CompanySetup& entered, const CompanySetup& asOpened) {
+  return twkap::isSharedCompanySetting(e.field) && sameStored(e, entered[e.field], asOpened[e.field]);
+}
+
 const char* logoType(bool universal) { return universal ? "UniversalLogo" : "POLogo"; }
 
 // The company's logo row (the image without a caption) into twkap::IMG; false when it has none.
@@ -156,7 +171,9 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
                          twkap::Access_PSTRate, twkap::Access_Images});
   checked(tx.begun(), cannot);
   // Another administrator's change saved since this one opened the set-up is never written over:
-  // every setting the window shows, as stored now (inside this unit), is as the window read it.
+  // every setting the window shows, as stored now (inside this unit), is as the window read it. The
+  // numbers and choices every user's work moves on (another station's PO taking the next number)
+  // are no such change: one the user left as shown is kept as stored and not looked at.
   const CompanySetup now = setup();
   if (!readCompanySettings()) throw std::runtime_error(failureText("The company settings cannot be read"));
   twkap::SystemsRecord& rec = twkap::SYS;
@@ -165,6 +182,7 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
                                  "\", " + tab + " tab). Close Company Settings and open it again.");
   };
   for (const SettingEntry& e : companySetupEntries()) {
+    if (leftToItsUsers(e, entered, asOpened)) continue;
     const db::FieldDef& f = systemsField(e.field);
     const std::string stored = fieldText(f, &rec);
     if ((e.kind == SettingKind::Folder ? shownPath(stored, folder_) : stored) != asOpened[e.field]) throw changedSince(e.caption, e.tab);
@@ -189,6 +207,7 @@ void Company::saveSetup(const std::string& actingUser, const CompanySetup& enter
   if (now.logoLayout != asOpened.logoLayout) throw changedSince("Logo on purchase orders", "Check Printing");
   if (now.logoSize != asOpened.logoSize) throw changedSince("Logo size", "Check Printing");
   for (const SettingEntry& e : companySetupEntries()) {
+    if (leftToItsUsers(e, entered, asOpened)) continue;
     const std::string v = storedText(e, entered[e.field]);
     setFieldText(systemsField(e.field), &rec, e.kind == SettingKind::Folder ? twkap::pathInsideFolder(v, folder_) : v);
   }

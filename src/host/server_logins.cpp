@@ -15,6 +15,7 @@
 
 #include "db/server_company.h"
 #include "host_files.h"
+#include "twkap/shared/company_settings.h"
 
 namespace host::detail {
 
@@ -106,9 +107,7 @@ END)SQL");
   // checks), the company's settings but for the numbers and choices every user's work moves on, a
   // vendor's bank for electronic payments. The logs are only added to.
   db::guardServerFile("GLBank", "administrator", "the checking accounts' banks and check setup", {"CheckFormat"});
-  db::guardServerFile("Systems", "administrator", "the company's settings",
-                      {"NextJournalNo", "LastCheckJournalNo", "NextPONumber", "AskInvoiceNumber", "LaserPrintHeight",
-                       "CurrentFP", "CurrentFPLabel", "MinimumAmount1099"});
+  db::guardServerFile("Systems", "administrator", "the company's settings", twkap::sharedCompanySettings());
   db::guardServerFile("PRDDep", "ChangeVendors", "a vendor's bank account for electronic payments", {});
   db::setClerkRights("UserLog", db::ClerkRights::AppendOnly);
   db::setClerkRights("PostLog", db::ClerkRights::AppendOnly);

@@ -254,6 +254,32 @@ struct POForm : HeldForm {
   }
 };
 
+// A new purchase order on the PO form: the number it proposes (the company's next PO number) kept,
+// a line of the job, its shipping instructions typed; OK takes the counter's number.
+struct NewPOForm : HeldForm {
+  twkap::POMasterRecord head;
+  std::vector<twkap::PODetailRecord> lines;
+  uint32_t proposed = 0;
+  std::string open(const std::string&) override {
+    const auto vendors = twk_test::Records::all<twkap::APVendorRecord>("APVendor");
+    if (vendors.empty()) return "no vendor";
+    proposed = twkap::po::proposedPONumber();
+    head.PONumber = std::to_string(proposed);
+    head.VendorID = vendors.front().VendorID;
+    head.IssueDate = rt::today();
+    lines = {twk_test::CompanyBuilder::jobLine("2", "150.00")};
+    head.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
+    head.PreTaxAmount = head.POAmount.value();
+    return "";
+  }
+  void type(const std::string& t) override { head.ShipToInstructions = t; }
+  std::string shown() const override { return rt::clip(head.ShipToInstructions.str()); }
+  std::string save() override {
+    shownMessages().clear();
+    return twkap::po::savePO(head, lines, true, proposed).ok ? "" : lastShown();
+  }
+};
+
 uint32_t poNumbered(const std::string& number) {
   for (const auto& h : twk_test::Records::all<twkap::POMasterRecord>("POMaster"))
     if (rt::clip(h.PONumber.str()) == number) return h.POID;
@@ -618,6 +644,8 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "settingsmin") return std::make_unique<SettingsForm>(company, "MinimumAmount1099");
   if (name == "user") return std::make_unique<UserForm>(company);
   if (name == "settingsfooter") return std::make_unique<SettingsForm>(company, "reportFooter");
+  if (name == "settingsphone") return std::make_unique<SettingsForm>(company, "Phone");
+  if (name == "newpo") return std::make_unique<NewPOForm>();
   return nullptr;
 }
 
@@ -1099,6 +1127,61 @@ class FormsAtTwoStations : public ::testing::Test {
     b->quit();
   }
 
+  // Company Settings open at C (on a clerk's login on the server); another station's work moves the
+  // numbers and choices every user's work moves on (a PO saved takes the next PO number, the laser
+  // print height set): C's OK saves what C typed and keeps the other station's numbers. A real
+  // setting changed at another station still refuses C's OK, which writes nothing.
+  void companySettingsAfterAnotherStationsWork() {
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    const std::string height = value("SELECT \"LaserPrintHeight\" FROM \"Systems\"");
+    ASSERT_FALSE(height.empty());
+    const std::string otherHeight = std::to_string((std::stoi(height) + 1) % 5);
+    struct Row {
+      std::string what;
+      StationProcess& other;
+      std::string form, typed;
+      bool saved;   // C's save goes through
+    };
+    const std::vector<Row> rows{
+        {"B saves a PO: the next PO number moves", *b, "newpo", "Deliver to the gate", true},
+        {"B sets the laser print height", *b, "printheight", otherHeight, true},
+        {"A changes the company's phone", *a, "settingsphone", "555-0199", false},
+    };
+    const auto counters = [&] {
+      return value("SELECT \"NextPONumber\" FROM \"Systems\"") + " " + value("SELECT \"LaserPrintHeight\" FROM \"Systems\"");
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.what);
+      const std::string typed = "C typed this " + std::to_string(++n);
+      ASSERT_EQ(c->ask("open settings company"), "ok");
+      ASSERT_EQ(c->ask("type settings " + typed), "ok");
+      const std::string before = counters(), phone = value("SELECT \"Phone\" FROM \"Systems\"");
+      ASSERT_EQ(r.other.ask("open " + r.form + " company"), "ok");
+      ASSERT_EQ(r.other.ask("type " + r.form + " " + r.typed), "ok");
+      ASSERT_EQ(r.other.ask("save " + r.form), "saved");
+      const std::string moved = counters();
+      const std::string told = c->ask("save settings");
+      if (r.saved) {
+        ASSERT_NE(moved, before) << "the other station's work moved nothing";
+        EXPECT_EQ(told, "saved") << "another station's work refused Company Settings";
+        EXPECT_EQ(value("SELECT \"CompanyName\" FROM \"Systems\""), typed);
+        EXPECT_EQ(counters(), moved) << "Company Settings wrote its numbers as it read them over the other station's";
+        EXPECT_EQ(value("SELECT \"Phone\" FROM \"Systems\""), phone);
+      } else {
+        EXPECT_EQ(told.rfind("refused ", 0), 0u) << "C's save landed on the other station's setting: " << told;
+        expectToldOfAnotherStation(told);
+        EXPECT_NE(value("SELECT \"CompanyName\" FROM \"Systems\""), typed);
+        EXPECT_EQ(value("SELECT \"Phone\" FROM \"Systems\""), r.typed) << "the other station's setting was not kept";
+      }
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
   // The batch list at A shows a batch's total; B enters invoices into that batch; A highlights
   // another batch and this one again: the total shown is the one on file, B's invoices included.
   void theBatchTotalIsTheOneOnFile() {
@@ -1179,10 +1262,12 @@ TEST_F(FormsAtTwoStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { a
 TEST_F(FormsAtTwoStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
+TEST_F(FormsAtTwoStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 TEST_F(FormsAtTwoServerStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Records); }
 TEST_F(FormsAtTwoServerStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoServerStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
+TEST_F(FormsAtTwoServerStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include "demo.h"
 #include "options.h"
 #include "records.h"
+#include "report/mail.h"
 #include "rt/errors.h"
 #include "rt/text.h"
 #include "server_clerk.h"
@@ -383,6 +386,24 @@ TEST(StationChild, DISABLED_Run) {
       std::string who;
       in >> who;
       stationReply(twkap::invoices::userPresent(who) ? "yes" : "no");
+    } else if (cmd == "mailsettings") {   // the user's mail settings as Mail Settings opens them, then saved as its OK saves
+      std::string out;
+      report::mail::Settings m;
+      try {
+        m = report::mail::loadSettings(report::mail::defaultSettingsPath());
+        out = "read";
+      } catch (const report::mail::Error& e) {
+        out = std::string("refused ") + e.what();
+      }
+      m.server = "smtp.station.example";
+      m.from = "ap@station.example";
+      try {
+        report::mail::saveSettings(report::mail::defaultSettingsPath(), m);
+        out += ", saved";
+      } catch (const report::mail::Error& e) {
+        out += std::string(", refused ") + e.what();
+      }
+      stationReply(out);
     } else if (cmd == "quit") {
       stationReply("bye");
       return;
@@ -880,18 +901,37 @@ TEST_F(StationsOnOneCompany, ANewVendorWhoseNumberAnotherStationTakes) { aNewVen
 TEST_F(StationsOnOneCompany, OneUserAtTwoWorkstations) { oneUserAtTwoWorkstations(); }
 TEST_F(StationsOnOneCompany, APostingKilledOnAnotherMachine) { aPostingKilledOnAnotherMachine(); }
 
-// A station's settings file (TKSetup.ini, read by a check run) and the company's posting alerts
-// (NetNotify.ini, written by every posting) that are links to the company's database and its shared
-// memory are not opened: the station keeps its locks, and what it saves after another station came
-// and went is kept.
+// A station's settings files (TKSetup.ini, read by a check run; mail.conf, read and saved by Mail
+// Settings), the company's posting alerts (NetNotify.ini, written by every posting) and a batch's
+// mark of presence that are links to the company's database and its shared memory (or another name
+// of the database) are not opened: the station keeps its
+// locks, and what it saves after another station came and went is kept.
 TEST_F(StationsOnOneCompany, SettingsFilesLinkedToTheCompanysFilesAreNotOpened) {
   const std::string settings = home("a") + "/config/twkap";
   fs::create_directories(settings);
   fs::create_symlink(db(), settings + "/TKSetup.ini");
+  fs::create_symlink(db(), settings + "/mail.conf");
   fs::remove(folder_ + "/NetNotify.ini");   // the alerts the company has kept so far
   fs::create_symlink(db() + "-shm", folder_ + "/NetNotify.ini");
   const std::string vendor = std::to_string(firstVendor());
   auto a = start("a");
+  const std::string mail = a->ask("mailsettings");
+  EXPECT_EQ(mail.rfind("refused ", 0), 0u) << mail;
+  EXPECT_NE(mail.find(", refused "), std::string::npos) << "the settings were written through the link: " << mail;
+  holdsItsLocks(*a, "A opened Mail Settings (mail.conf read)");
+  // the mark of a batch A takes, in the company's own folder, another name (a hard link) of the
+  // database
+  std::string mark = a->ask("batchmark 96");
+  mark.erase(std::remove_if(mark.begin(), mark.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)) && ch != '-'; }),
+             mark.end());
+  const std::string markFile = folder_ + "/.sessions/" + mark + ".lock";
+  fs::create_directories(folder_ + "/.sessions");
+  fs::create_hard_link(db(), markFile);
+  ASSERT_EQ(a->ask("enter 96 1 M " + vendor), "ok");
+  ASSERT_EQ(a->ask("take 96"), "done");
+  EXPECT_EQ(a->ask("tag 96"), "done");
+  EXPECT_EQ(a->ask("tag 96"), "done");   // the tag taken off lets the batch's mark go
+  holdsItsLocks(*a, "A took a batch and let it go (its mark another name of the database)");
   ASSERT_EQ(a->ask("enter 95 2 S " + vendor), "ok");
   EXPECT_EQ(a->ask("post 95").rfind("posted ", 0), 0u);
   holdsItsLocks(*a, "A posted (NetNotify.ini rewritten)");
@@ -905,7 +945,9 @@ TEST_F(StationsOnOneCompany, SettingsFilesLinkedToTheCompanysFilesAreNotOpened) 
   EXPECT_EQ(a->ask("vendor Alpha Linked").rfind("ok", 0), 0u);
   a->quit();
   EXPECT_EQ(vendorsNamed("Alpha Linked"), 1);
-  EXPECT_TRUE(fs::is_symlink(settings + "/TKSetup.ini") && fs::is_symlink(folder_ + "/NetNotify.ini"));
+  EXPECT_TRUE(fs::is_symlink(settings + "/TKSetup.ini") && fs::is_symlink(settings + "/mail.conf") &&
+              fs::is_symlink(folder_ + "/NetNotify.ini"));
+  EXPECT_TRUE(fs::equivalent(markFile, db())) << "the batch's mark was made anew";
   fileAndBooksSound("settings files linked to the company's files");
 }
 

@@ -6,16 +6,17 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 
 #include "db/copy.h"
 #include "db/engine.h"
 #include "db/file.h"
 #include "db/server_company.h"
+#include "rt/file_write.h"
 
 namespace db {
 
@@ -103,8 +104,11 @@ std::optional<std::string> serviceSetting(const std::string& service, const std:
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
   };
   for (const std::string& f : files) {
-    std::ifstream in(f);
-    if (!in) continue;
+    // a file named by a setting of the user's: read through the check of every settings file read,
+    // so that a name leading to an open database or its log is never opened
+    std::string text, problem;
+    if (!rt::readWholeFile(f, text, problem, rt::ReadAs::Settings)) continue;
+    std::istringstream in(text);
     std::string line;
     bool inSection = false, found = false;
     std::optional<std::string> value;

@@ -17,6 +17,7 @@
 #include "db/engine.h"
 #include "db/file.h"
 #include "db/store.h"
+#include "rt/file_write.h"
 
 namespace db {
 
@@ -42,7 +43,13 @@ int FilePresence::hold(const std::string& name, bool on) {
   if (!on) return 0;
   const std::string path = file(name);
   ::mkdir(std::filesystem::path(path).parent_path().c_str(), 0700);   // owner-only, as the lock files in it
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // a mark of the company's own folder: a plain file of its own, never a link nor another name of an
+  // open database (closing it would drop the process's locks on that database)
+  int fd = -1;
+  if (rt::isOpenDatabaseFile(path))
+    errno = EPERM;
+  else
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     setDriverError(AccessDenied, path, errno, std::strerror(errno));
     return AccessDenied;
@@ -66,7 +73,8 @@ int FilePresence::presence(const std::string& name) const {
   for (const auto& [n, fd] : held_)
     if (n == name) return kPresent;
   const std::string path = file(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (rt::isOpenDatabaseFile(path)) return kAbsent;   // no mark of the company's, whatever it leads to
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return kAbsent;   // never held here
   const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   ::close(fd);   // drops the moment's lock

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -118,8 +119,28 @@ std::string defaultSettingsPath() {
 }
 
 Settings loadSettings(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw Error("Cannot read the mail settings " + path);
+  // Through the program's one check of a settings file it reads: a name that leads to an open
+  // database, its log or its shared memory is never opened (closing it would drop the process's
+  // locks on the company). The owner and mode are those of the very file read.
+  std::string problem;
+  const int fd = rt::openToRead(path, problem, rt::ReadAs::Settings);
+  if (fd < 0) throw Error("Cannot read the mail settings " + path + ": " + problem);
+  struct stat st {};
+  const bool statted = ::fstat(fd, &st) == 0;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) problem = std::strerror(errno);
+      break;
+    }
+    text.append(buf, size_t(n));
+  }
+  ::close(fd);
+  if (!problem.empty()) throw Error("Cannot read the mail settings " + path + ": " + problem);
+  std::istringstream in(text);
   Settings s;
   std::string line;
   while (std::getline(in, line)) {
@@ -138,8 +159,7 @@ Settings loadSettings(const std::string& path) {
     else if (key == "password") s.password = value;
   }
   if (!s.password.empty()) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+    if (!statted || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
       throw Error("The mail settings " + path +
                   " hold a password but can be read by other users; make the file readable by its owner only "
                   "(mode 0600)");
@@ -168,23 +188,12 @@ void saveSettings(const std::string& path, const Settings& s) {
        << (s.tls == Tls::None ? "none" : s.tls == Tls::Implicit ? "ssl" : "starttls") << "\nfrom=" << s.from
        << "\nfromname=" << s.fromName << "\nuser=" << s.user << "\n";
   if (!s.password.empty()) text << "password=" << s.password << "\n";
-  const std::string temp = path + ".new";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw Error("Cannot write the mail settings " + path + ": " + std::strerror(errno));
-  const std::string bytes = text.str();
-  bool ok = ::fchmod(fd, 0600) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temp.c_str());
-    throw Error("Cannot write the mail settings " + path + ": " + reason);
+  // The one way the program writes a file: made beside the target and put in its place, never
+  // through a link nor over one of the company's files or an open database, owner-only.
+  try {
+    rt::writeWholeFile(path, text.str(), rt::kOwnerOnly | rt::kReplaceAsked);
+  } catch (const rt::WriteRefused& e) {
+    throw Error("Cannot write the mail settings " + path + ": " + e.what());
   }
 }
 

@@ -27,7 +27,9 @@ std::string defaultSettingsPath();
 
 // Reads "key=value" lines: server, port, tls (none, starttls, ssl), from, fromname, user, password.
 // A file that holds a password must belong to the user and be readable by the user alone (mode
-// 0600); otherwise it is refused.  Throws Error.
+// 0600); otherwise it is refused.  Read through the program's check of the settings files it reads:
+// a name that leads to an open database, its log or its shared memory is refused unopened.  Throws
+// Error.
 Settings loadSettings(const std::string& path);
 
 // Whether the settings at `path` name a mail server, so that sending can be tried; and what the user
@@ -37,7 +39,8 @@ std::string noSettingsText();
 
 // Writes the settings to `path` in the form loadSettings reads, creating the folder (owner-only)
 // when missing.  The file is written beside the old one with mode 0600 and then put in its place,
-// so a failed write leaves the old settings whole.  Values holding a line break are refused.
+// so a failed write leaves the old settings whole; a link, a company's file or an open database at
+// `path` is refused and left as it is.  Values holding a line break are refused.
 // Throws Error.
 void saveSettings(const std::string& path, const Settings& s);
 

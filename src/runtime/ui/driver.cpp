@@ -16,11 +16,11 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWindow>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "rt/datetime.h"
+#include "rt/file_write.h"
 #include "ui/browse.h"
 #include "ui/services.h"
 #include "ui/window_p.h"
@@ -712,8 +712,10 @@ struct Player {
 }  // namespace
 
 std::vector<std::string> runScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return {"cannot read " + path};
+  // a file named on the command line: read through the check of every file a user names
+  std::string script, problem;
+  if (!rt::readWholeFile(path, script, problem)) return {"cannot read " + path + ": " + problem};
+  std::istringstream in(script);
   std::vector<Line> lines;
   std::string text;
   for (int no = 1; std::getline(in, text); ++no) {

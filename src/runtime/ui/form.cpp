@@ -198,6 +198,8 @@ bool Form::ReloadRecord() { return file_ && file_->reload(); }
 
 // Saving again would fail again: the record the form started from is no longer the stored one.
 // The form offers to read it again; what the user typed stays beside each field that now differs.
+// Only a field the user changed was typed: one still as the form showed it gets no remark, whatever
+// the other station saved in it.
 void Form::offerReload() {
   const std::string thing = rt::lower(what_.empty() ? std::string("record") : what_);
   if (message("This " + thing + " was changed at another station while you were changing it.|Do you want to load the "
@@ -205,8 +207,11 @@ void Form::offerReload() {
               win.title(), Icon::Question, "&Load Saved|&Keep Editing", 1) != 1)
     return;
   std::vector<std::pair<Control*, std::string>> typed;
-  for (auto& c : win.controls())
-    if (editable(*c)) typed.emplace_back(c.get(), c->text());
+  for (auto& c : win.controls()) {
+    if (!editable(*c)) continue;
+    const auto shown = shown_.find(c.get());
+    if (shown == shown_.end() || shown->second.first != c->text()) typed.emplace_back(c.get(), c->text());
+  }
   if (!ReloadRecord()) {
     message("The saved " + thing + " could not be read again.", win.title(), Icon::Exclamation);
     return;

@@ -65,7 +65,9 @@ std::string builtInLayout(bool generic);
 bool ensureBuiltInSource(std::string& problem);
 // Writes a source from its form: a new one (`isNew`) under the next id, which `source` gets; a changed
 // one over the row the form read (`row`, `revision`), refused with "Record Changed" when another user
-// saved it since. The store reports a failure; false then, and nothing is written.
+// saved it since. A source other than the built-in one named as the built-in one (either of its
+// names) is refused with a message naming it. The store reports a failure; false then, and nothing
+// is written.
 bool saveInvoiceSource(JCLimitsRecord& source, bool isNew, int64_t row, int64_t revision);
 // The header file a source reads, chosen again from the import window; "" or why it was not saved.
 std::string setInvoiceSourceFile(uint32_t limitId, const std::string& path);

@@ -90,6 +90,18 @@ bool saveInvoiceSource(JCLimitsRecord& source, bool isNew, int64_t row, int64_t 
   Local<JCLimitsRecord> l("JCLimits");
   l.acc.Open();
   l.buf.clear();
+  // A user's source never takes the built-in source's name: it would be taken for the built-in one,
+  // locked in its form and never deleted. The built-in source itself keeps its name.
+  if (isBuiltInSource(source.ReportTitle.str())) {
+    l.buf.LimitID = source.LimitID;
+    if (isNew || !ok(l.acc.TryFetch(JCLimitsRecord::KeyLimitID)) || !isBuiltInSource(l.buf.ReportTitle.str())) {
+      notify("\"" + clip(source.ReportTitle.str()) + "\" is the name of the built-in import source, which reads the files the "
+             "export writes. Give this source a name of its own.",
+             "Source Name", rt::Icon::Exclamation);
+      return false;
+    }
+    l.buf.clear();
+  }
   if (isNew) {
     if (l.acc.PrimeAutoInc() != db::Level::Benign) return false;
     source.LimitID = l.buf.LimitID;

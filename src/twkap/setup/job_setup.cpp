@@ -358,6 +358,17 @@ std::string saveChangeOrderLine(db::Buffer<JCCODRecord>& b, bool adding) {
           was.code = clip(stored.CostCode.str());
           was.budget = stored.Budget.value();
           was.units = stored.Units.value();
+          // what is posted or committed to the line stays on its cost code: its budget moves with it
+          if (!same(was.code, code)) {
+            std::string use = lineUse([&](const APDetailRecord& r) { return r.ChangeOrderID == own; },
+                                      [&](const PODetailRecord& r) { return r.ChangeOrderDetailID == own; });
+            if (use.empty() && !stored.CostToDate.isZero()) use = "costs are posted to it";
+            if (use.empty() && !stored.CommittedCost.isZero()) use = "costs are committed to it";
+            if (!use.empty())
+              return "The change order's line " + was.code + " cannot be moved to cost code " + code + ": " + use +
+                     "; what is on it stays on " + was.code + ". Keep the line on " + was.code + " (lower its budget there) and add a line of cost code " +
+                     code + " to the change order on the job's Change Orders.";
+          }
         }
         return "";
       },

@@ -25,6 +25,18 @@ SystemsRecord readCompanySettings() {
   return s;
 }
 
+const std::vector<std::string>& sharedCompanySettings() {
+  static const std::vector<std::string> fields{"NextJournalNo",    "LastCheckJournalNo", "NextPONumber", "AskInvoiceNumber",
+                                               "LaserPrintHeight", "CurrentFP",          "CurrentFPLabel", "MinimumAmount1099"};
+  return fields;
+}
+
+bool isSharedCompanySetting(std::string_view field) {
+  for (const std::string& f : sharedCompanySettings())
+    if (f == field) return true;
+  return false;
+}
+
 bool canadaModeOf(const SystemsRecord& company) { return company.CanadaMode != 0; }
 
 bool jobCostOf(const SystemsRecord& company) { return company.NoJobCost == 0; }

@@ -3,6 +3,10 @@
 // work.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 
@@ -16,6 +20,14 @@ bool readCompanySettings(SystemsRecord& out);
 // The record into a rule's own buffer, its row kept so that the rule writes it back in its unit of
 // work; false when the company has none or it cannot be read.
 bool readCompanySettings(Local<SystemsRecord>& held);
+
+// The fields of the settings record every user's work moves on, not the administrator's settings:
+// the next journal and PO numbers, the last check run's journal, the current fiscal period, the
+// laser print height, the 1099 minimum and the invoice-number question. Any user's work writes them
+// (a posting, a PO saved, a check run, their own windows); Company Settings writes one only when its
+// user changed it there.
+const std::vector<std::string>& sharedCompanySettings();
+bool isSharedCompanySetting(std::string_view field);
 
 // The company's two modes, each one stored setting: Canada (GST and PST in place of sales tax,
 // `CanadaMode`) and job cost installed (`NoJobCost` blank, as in a company of an earlier layout).

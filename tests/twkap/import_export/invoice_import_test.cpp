@@ -73,6 +73,75 @@ TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
   EXPECT_EQ(sources[0].layout, builtInLayout(false));
 }
 
+// A user's source never takes the built-in source's name (either of them): it would be locked as the
+// built-in one and could never be deleted. The message names the name; the built-in source itself
+// saves under its own.
+TEST_F(InvoiceImport, AUsersSourceNeverTakesTheBuiltInSourcesName) {
+  std::string problem;
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  std::vector<std::string> told;
+  const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+    told.push_back(m.text);
+    return m.defaultButton;
+  });
+  const auto stored = [](uint32_t id) {
+    for (const auto& s : invoiceSources())
+      if (s.limitId == id) return s.title;
+    return std::string("(none)");
+  };
+  JCLimitsRecord own;
+  own.Report = kInvoiceFamily;
+  own.ReportTitle = "Lumber yard";
+  ASSERT_TRUE(saveInvoiceSource(own, true, 0, 0));
+  uint32_t builtIn = 0;
+  for (const auto& s : invoiceSources())
+    if (isBuiltInSource(s.title)) builtIn = s.limitId;
+  const struct {
+    const char* what;
+    uint32_t source;   // 0: a new source
+    std::string title;
+    bool saved;
+  } cases[] = {
+      {"a new source of the built-in name", 0, kBuiltInSourceName, false},
+      {"a new source of the built-in name without job cost", 0, builtInGenericName(), false},
+      {"a source renamed to the built-in name", own.LimitID, kBuiltInSourceName, false},
+      {"a source renamed to the built-in name without job cost", own.LimitID, builtInGenericName(), false},
+      {"a source renamed to a name of its own", own.LimitID, "Lumber yard north", true},
+      {"the built-in source under its own name", builtIn, kBuiltInSourceName, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    JCLimitsRecord r;
+    r.Report = kInvoiceFamily;
+    int64_t row = 0, revision = 0;
+    if (c.source) {
+      Local<JCLimitsRecord> l("JCLimits");
+      l.buf.LimitID = c.source;
+      ASSERT_EQ(l.acc.TryFetch(JCLimitsRecord::KeyLimitID), db::Level::Benign);
+      r = l.buf.rec();
+      row = l.buf.rowId();
+      revision = l.buf.revision();
+    }
+    const std::string was = c.source ? stored(c.source) : "";
+    r.ReportTitle = c.title;
+    EXPECT_EQ(saveInvoiceSource(r, c.source == 0, row, revision), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(stored(c.source), c.title);
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("\"" + c.title + "\" is the name of the built-in import source", 0), 0u) << told[0];
+    for (const auto& each : invoiceSources()) {
+      EXPECT_TRUE(!isBuiltInSource(each.title) || each.limitId == builtIn) << "a user's source under the built-in name";
+    }
+    if (c.source) {
+      EXPECT_EQ(stored(c.source), was);
+    }
+  }
+  rt::setPresenter(was);
+}
+
 // Exported, deleted and imported again through the built-in source, every invoice comes back field
 // for field: quotes, commas, line breaks, long texts, every line type (a job line without an account
 // too), tax and a card payment.

@@ -78,6 +78,29 @@ TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
   EXPECT_EQ(pi::checkSource(n, pi::parseLayout("PO00VI00####"), true).title, "Invalid Field Contents");
   n.Skip = 0;
   EXPECT_EQ(pi::checkSource(n, pi::parseLayout("PO00VI00####"), true).title, "");
+  // a user's source never takes the built-in source's name (it could not be deleted); the built-in
+  // source saves under its own
+  ASSERT_TRUE(pi::saveSource(n, true));
+  JCLimitsRecord fresh = source(1, "C", "R100VI00####", "");
+  const struct {
+    const char* what;
+    JCLimitsRecord* source;
+    bool isNew, saved;
+  } cases[] = {{"a new source", &fresh, true, false}, {"a source renamed", &n, false, false}, {"the built-in source", &s[0], false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.clear();
+    JCLimitsRecord r = *c.source;
+    r.ReportTitle = pi::kBuiltInTitle;
+    EXPECT_EQ(pi::saveSource(r, c.isNew), c.saved);
+    EXPECT_EQ(shown.empty() ? "" : shown.back(), c.saved ? "" : "Source Name");
+  }
+  bool kept = false;
+  for (const auto& each : pi::sources(false)) {
+    kept = kept || rt::clip(each.ReportTitle.str()) == "Mine";
+    EXPECT_TRUE(!pi::deleteRefused(each) || each.LimitID == s[0].LimitID) << "a user's source under the built-in name";
+  }
+  EXPECT_TRUE(kept) << "the user's source lost its own name";
 }
 
 // POs entered through the PO rules with every line type and awkward texts.

@@ -162,6 +162,80 @@ TEST_F(JobSetup, ChangeOrderLinesMoveTheirBudgetLinesBudget) {
   EXPECT_EQ(line("J1001", "01000L").CurrentBudget.value(), rt::Decimal(90'000));
 }
 
+// A change order's line moved to another cost code takes its budget with it; once an invoice or a
+// PO names the line, or costs are posted to it, what is on it stays on its code, so it is not moved
+// (the budget would leave the costs behind) and the message says where to mend it.
+TEST_F(JobSetup, AChangeOrderLineWithCostsOnItKeepsItsCostCode) {
+  jobWithCodes();
+  ASSERT_EQ(addLine("J1001", "01000L", 86'000), "");
+  ASSERT_EQ(addLine("J1001", "05000S", 420'000), "");
+  twk_test::CompanyBuilder b;
+  ASSERT_TRUE(b.saveVendor(1, [](APVendorRecord& v) { v.VendorName = "Cascade Lumber"; }));
+  const auto invoiceLine = [](uint32_t line) {
+    APDetBRecord l = twk_test::CompanyBuilder::line(10'000, "J1001");
+    l.CostCode = "01000L";
+    l.ChangeOrderID = line;
+    return l;
+  };
+  const struct {
+    const char* use;
+    std::function<void(uint32_t line)> make;
+    const char* refusal;   // the start of the message; "" when the line moves
+  } cases[] = {
+      {"nothing", [](uint32_t) {}, ""},
+      {"a batch invoice's line",
+       [&](uint32_t line) {
+         auto e = b.entryOf(1, {invoiceLine(line)});
+         b.store(e);
+       },
+       "The change order's line 01000L cannot be moved to cost code 05000S: a line of invoice T-"},
+      {"a posted invoice's line",
+       [&](uint32_t line) {
+         auto e = b.entryOf(1, {invoiceLine(line)});
+         b.store(e);
+         ASSERT_TRUE(b.postBatch().posted);
+       },
+       "The change order's line 01000L cannot be moved to cost code 05000S: a line of invoice T-"},
+      {"a PO's line",
+       [&](uint32_t line) {
+         PODetailRecord l = twk_test::CompanyBuilder::jobLine("2", "150.00");
+         l.JobID = "J1001";
+         l.CostCode = "01000L";
+         l.ChangeOrderDetailID = line;
+         b.order(1, {l});
+       },
+       "The change order's line 01000L cannot be moved to cost code 05000S: a line of purchase order P"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.use);
+    db::Buffer<JCCOHRecord> order("JCCOH");
+    order.JobID = "J1001";
+    order.ChangeOrder = "CO-" + std::to_string(++n);
+    order.Description = "Entry canopy";
+    ASSERT_EQ(su::saveChangeOrder(order, true), "");
+    db::Buffer<JCCODRecord> l("JCCOD");
+    l.COID = order.COID;
+    l.CostCode = "01000L";
+    l.Budget = rt::Decimal(500);
+    ASSERT_EQ(su::saveChangeOrderLine(l, true), "");
+    ASSERT_NO_FATAL_FAILURE(c.make(l.CODID));
+    const rt::Decimal labor = line("J1001", "01000L").ChangeOrders.value(), steel = line("J1001", "05000S").ChangeOrders.value();
+    l.CostCode = "05000S";
+    const std::string got = su::saveChangeOrderLine(l, false);
+    EXPECT_EQ(got.substr(0, std::string(c.refusal).size()), c.refusal) << got;
+    const bool moved = std::string(c.refusal).empty();
+    if (!moved) {
+      EXPECT_NE(got.find("add a line of cost code 05000S to the change order on the job's Change Orders"), std::string::npos) << got;
+    }
+    JCCODRecord stored;
+    ASSERT_TRUE(readRecord("JCCOD", JCCODRecord::KeyCODID, [&](auto& r) { r.CODID = l.CODID; }, stored));
+    EXPECT_EQ(rt::clip(stored.CostCode.str()), moved ? "05000S" : "01000L");
+    EXPECT_EQ(line("J1001", "01000L").ChangeOrders.value(), moved ? labor - rt::Decimal(500) : labor);
+    EXPECT_EQ(line("J1001", "05000S").ChangeOrders.value(), moved ? steel + rt::Decimal(500) : steel);
+  }
+}
+
 // An approved or internal change order's lines are part of their budget lines' change orders; a
 // pending one's are not until it is approved, whatever is changed first, the status or the lines.
 TEST_F(JobSetup, AChangeOrdersStatusDecidesWhetherItsLinesAddToTheBudget) {

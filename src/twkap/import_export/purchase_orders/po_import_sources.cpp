@@ -286,6 +286,18 @@ bool saveSource(JCLimitsRecord& s, bool isNew, const JCLimitsRecord* asRead) {
   s.Report = kFamily;
   s.ModifyDate = rt::today();
   if (rt::clip(s.UserID.str()).empty()) s.UserID = UserID.str();
+  // A user's source never takes a built-in source's name: it would be taken for the built-in one and
+  // never deleted. The built-in source itself keeps its name.
+  if (deleteRefused(s)) {
+    l.buf.clear();
+    l.buf.LimitID = s.LimitID;
+    if (isNew || !ok(l.acc.TryFetch(l.buf.KeyLimitID)) || !deleteRefused(l.buf)) {
+      notify("\"" + rt::clip(s.ReportTitle.str()) + "\" is the name of the built-in import source, which reads the files the "
+             "export writes. Give this source a name of its own.",
+             "Source Name", rt::Icon::Exclamation);
+      return false;
+    }
+  }
   if (isNew) {
     l.buf.clear();
     if (!ok(l.acc.TryPrimeAutoInc())) {

@@ -80,8 +80,9 @@ TEST_F(VendorFormWindow, UserDefinedLabelsAndFieldsAreSaved) {
 }
 
 // Another station (a process of its own, with its own connection) saves the vendor while the form
-// has it open: OK offers to load the saved vendor, what was typed stays beside the field, and the
-// next OK saves over the other station's vendor.
+// has it open: OK offers to load the saved vendor, what was typed stays beside the field typed (and
+// beside no field only the other station changed), and the next OK saves over the other station's
+// vendor.
 TEST_F(VendorFormWindow, ChangedAtAnotherStationOffersToLoadTheSavedVendor) {
   const std::string company = (folder() / "company.db").string();
   auto otherStation = [&] {
@@ -111,6 +112,7 @@ TEST_F(VendorFormWindow, ChangedAtAnotherStationOffersToLoadTheSavedVendor) {
     EXPECT_EQ(s.text("?APV:VendorName"), "Acme Supply Co");
     EXPECT_EQ(s.control("?APV:VendorName").remarked(), "You typed: Acme Mine");
     EXPECT_EQ(s.text("?APV:Address"), "5 Oak Ave");
+    EXPECT_EQ(s.control("?APV:Address").remarked(), "") << "the user typed no address: only the other station changed it";
     s.type("?APV:VendorName", "Acme Mine");
     s.press("?OK");
   });
