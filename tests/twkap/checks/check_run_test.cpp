@@ -560,6 +560,46 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
   }
 }
 
+// An instant check's subcontract summary charges back what the invoice being entered charges back
+// and what the subcontract's settled invoices do; a posted invoice still open adds nothing.  The
+// check run's summary keeps counting every invoice's backcharges.
+TEST_F(Checks, AnInstantChecksSummaryCountsTheBackchargesOfSettledInvoices) {
+  twk_test::subcontractCostLine("J1", "500S");
+  const uint32_t open = subcontract(Subcontract{.vendor = 1, .approved = 500000, .job = "J1", .costCode = "500S", .backcharge = 50000});
+  const uint32_t settledOne = subcontract(Subcontract{.vendor = 1, .approved = 300000, .job = "J1", .costCode = "500S", .backcharge = 30000});
+  byEntry_.insert(open);
+  byEntry_.insert(settledOne);
+  payment(settledOne, money(PayCompany::stored(settledOne).ApprovedAmount.value()));
+  APInvRecord sub;
+  sub.InvoiceID = 9000;
+  sub.VendorID = 1;
+  sub.Type = "S";
+  sub.InvoiceNo = "SUB-9000";
+  sub.JobID = "J1";
+  sub.CostCode = "500S";
+  sub.CheckNo = "300";
+  sub.PaidDate = kToday;
+  sub.ApprovedAmount = centsAmount(1000000);
+  sub.BackCharged = centsAmount(20000);
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
+  CheckRunState run;
+  run.InstantInvoice = {sub};
+  run.CheckingAccount = "1000";
+  run.CheckDate = kToday;
+  run.SeparateChecksBySub = true;
+  const BuildResult built = CREATEAPCPRINT(run, BuildMode::Instant, sub.InvoiceID);
+  ASSERT_TRUE(built.ok) << built.problem;
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  EXPECT_EQ(run.PrintRecords[0].Type.str(), "S");
+  EXPECT_EQ(money(run.PrintRecords[0].BackchargeSummary.value()), 20000 + 30000) << "its own and the settled invoice's";
+
+  CheckRunState& checkRun = prepared({.bySub = true});
+  ASSERT_TRUE(CREATEAPCPRINT(checkRun, BuildMode::CheckRun).ok);
+  ASSERT_EQ(checkRun.PrintRecords.size(), 1u);
+  EXPECT_EQ(money(checkRun.PrintRecords[0].BackchargeSummary.value()), 30000 + 50000) << "every invoice's";
+}
+
 // A subcontract line billed against its contract (its current budget the contract and its change
 // orders, as the budget line's window keeps it): the stub's summary reads the contract as the
 // original contract, the change orders as only theirs, whatever the estimate above it.
