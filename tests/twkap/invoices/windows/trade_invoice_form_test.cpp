@@ -1020,6 +1020,7 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
   change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) {
     i.PreTaxAmount = dec("200");
     i.ApprovedAmount = dec("200");
+    i.PSTProvince = "BC";
   });
   twk_test::setCompanyModes(true);
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
@@ -1048,6 +1049,44 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
   rt::Decimal pst;
   for (const auto& l : all<APDetBRecord>("APDetB")) pst += l.PSTAmount.value();
   EXPECT_EQ(pst, dec("9.10")) << "the PST is spread over its lines";
+}
+
+// The vendor's state becomes the invoice's PST province only where the invoice has none: an invoice
+// stored with its own province keeps it through opening, the vendor chosen again and OK, and its
+// tax button charges that province's PST.
+TEST_F(TradeForm, TheVendorsStateFillsOnlyABlankPSTProvince) {
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.VATaxPercent = dec("5");
+  put("Systems", sys);
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.State = "BC"; });
+  const struct {
+    const char* stored;
+    bool chooseAgain;   // the vendor typed again over itself
+    const char* kept;
+    const char* tip;
+  } cases[] = {
+      {"ON", false, "ON", "Calculate GST at 5.000%\nand PST at 8.000%"},
+      {"ON", true, "ON", "Calculate GST at 5.000%\nand PST at 8.000%"},
+      {"", true, "BC", "Calculate GST at 5.000%\nand PST at 7.000%"},
+  };
+  twk_test::setCompanyModes(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + (c.chooseAgain ? ", the vendor chosen again" : ""));
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
+                         [&](APInvBRecord& i) { i.PSTProvince = c.stored; });
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APIB:PSTProvince"), c.chooseAgain ? c.stored : c.kept);
+      if (c.chooseAgain) f.type("?ENTEREDVENDOR", f.text("?ENTEREDVENDOR"));
+      EXPECT_EQ(f.text("?APIB:PSTProvince"), c.kept);
+      EXPECT_EQ(f.control("?CALCTAX").tip(), c.tip);
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(storedInvoice(5).PSTProvince.str(), c.kept);
+  }
+  twk_test::setCompanyModes(false);
 }
 
 TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {
