@@ -721,6 +721,47 @@ TEST_F(TradeForm, TheVendorsPayTypeBringsItsPaymentFields) {
   openOn(5, ui::ChangeRecord);
 }
 
+// Print Check on an invoice with no number: No to "Missing Invoice Number" goes on to the check,
+// which prints with the invoice stored as it is, the question not asked again on the way.
+TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
+  checkingAccount("1010", "Operating", 300);
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.CheckFormat = "9020";
+  sys.AskInvoiceNumber = 1;
+  put("Systems", sys);
+  instantChecksAllowed();
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InvoiceNo = ""; });
+  std::vector<std::string> printed;
+  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
+    return checks_test::testLayout(call);
+  });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1010");
+    f.type("?APIB:CheckNo", "300");
+    const size_t before = drv.shown().size();
+    drv.answer(2);   // "Missing Invoice Number": No
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // "Remember Check Number?"
+    f.press("?PRINTCHECK");
+    std::vector<std::string> asked;
+    for (size_t k = before; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].find("|Missing Invoice Number|") != std::string::npos) asked.push_back(drv.shown()[k]);
+    EXPECT_EQ(asked.size(), 1u) << "asked once, by Print Check";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00"}));
+  EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
+  EXPECT_EQ(storedInvoice(5).InvoiceNo.str(), "");
+}
+
 // The instant check of a hand-paid invoice of a vendor that needs a co-payee and prints lien
 // waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
 // the stored invoice's check, the count rises by one, and the waiver of the check is made once.
