@@ -709,10 +709,22 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   printed.vendorName = "Beacon Glass & Glazing";
   printed.amount = rt::Decimal(1234567);
   printed.checkNo = "10001";
-  run.PayQueue = {printed, printed};
+  run.PayQueue = {printed, printed, printed};
   run.PayQueue[1].checkNo = "10002";
+  // a vendor whose name fills the check row's 35 characters, and a vendor number of six digits
+  run.PayQueue[2].vendorId = kWideVendor;
+  run.PayQueue[2].vendorName = "Ashworth-McWilliams Mechanical and ";
+  run.PayQueue[2].amount = *rt::Decimal::parse("-99999999.99");
+  run.PayQueue[2].checkNo = "999999999999999";
   std::vector<checks::PayEntry> good;
-  call("APCheckReprintWindow", 0, [&] { checks::APCheckReprintWindow(run, good); }, cancel);
+  call("APCheckReprintWindow", 0, [&] { checks::APCheckReprintWindow(run, good); }, [this](ui::Screen& s) {
+    // individual checks: one moved to the checks to print again, its amount whole there too
+    s.choose("?REPRINTTYPE", 2);
+    s.select("?LIST1", 3);
+    s.press("?ADD");
+    look(s, "APCheckReprintWindow individual");
+    cancel(s);
+  });
 
   // a purchase order line that would take its budget line over: the figures at their widest
   {
