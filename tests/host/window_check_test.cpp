@@ -747,6 +747,47 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   twkap::GlobalRequest = 0;
 }
 
+// A remark beside an entry covers nothing: not the column heads over the quantity of a PO line
+// received in part, not the invoice number of a trade invoice whose PO number is kept as a reference.
+TEST_F(WindowCheck, ARemarkBesideAnEntryCoversNothing) {
+  using namespace twkap;
+  POMasterRecord wide;
+  for (const auto& p : demo_test::all<POMasterRecord>("POMaster"))
+    if (p.PONumber.str() == "0001-WMW-99999") wide = p;
+  ASSERT_NE(wide.POID, 0u) << "the widest order";
+  PODetailRecord line = po::linesOf(wide.POID)[0];
+  ASSERT_TRUE(po::receiveLine(line.DetailID, rt::Decimal(1), "", "", {}));
+  line = po::linesOf(wide.POID)[0];
+  call("ReconcilePODetail received in part", ChangeRecord, [&] {
+    POD = line;
+    POM = wide;
+    APIB.clear();
+    APIB.VendorID = wide.VendorID;
+    APIB.PurchaseOrderID = wide.PONumber;
+    ReconcilePODetail();
+  }, [](ui::Screen& r) {
+    EXPECT_NE(r.note("?POD:QtyThisInvoice"), "") << "the quantity received is said beside the proposal";
+    cancel(r);
+  });
+
+  POMasterRecord open;
+  for (const auto& p : demo_test::all<POMasterRecord>("POMaster"))
+    if (!open.POID && p.Reconciled != 2 && !po::linesOf(p.POID).empty()) open = p;
+  ASSERT_NE(open.POID, 0u) << "the demo has an order not yet billed";
+  // the form as the user has it: the PO number typed, the invoice number next
+  twkap::GlobalRequest = InsertRecord;
+  d_.onNext([this, open](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", rt::clip(open.PONumber.str()));
+    EXPECT_NE(f.note("?APIB:PurchaseOrderID"), "") << "the number kept as a reference is said beside it";
+    f.typeIn("?APIB:InvoiceNo", "INV-1");
+    look(f, "UpdateAPInv (add) with a PO number as a reference");
+    cancel(f);
+  });
+  APIB.clear();
+  UpdateAPInv();
+  twkap::GlobalRequest = 0;
+}
+
 TEST_F(WindowCheck, SetUpWindows) {
   using namespace twkap;
   call("UpdateAPCheckRegisterLimits (add)", InsertRecord, [] { UpdateAPCheckRegisterLimits(); }, cancel);
