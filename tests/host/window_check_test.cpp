@@ -788,6 +788,24 @@ TEST_F(WindowCheck, ARemarkBesideAnEntryCoversNothing) {
   twkap::GlobalRequest = 0;
 }
 
+// The retention invoice paid by hand check on a job with a long name: the payment fields shown take
+// no room from the job, cost code or vendor, and nothing is cut.
+TEST_F(WindowCheck, ARetentionInvoicePaidByHandCheckOnAJobWithALongName) {
+  using namespace twkap;
+  twkap::GlobalRequest = InsertRecord;
+  d_.onNext([this](ui::Screen& f) {
+    f.type("?APIB:JOBID", "J1001");
+    EXPECT_EQ(f.text("?JobName"), "Riverton Public Library Renovation");
+    f.check("?APIB:PREPAID", true);
+    EXPECT_FALSE(f.hidden("?APIB:CHECKINGACCOUNT"));
+    look(f, "UpdateAPRetInvoice (add) paid by hand check");
+    cancel(f);
+  });
+  APIB.clear();
+  UpdateAPRetInvoice();
+  twkap::GlobalRequest = 0;
+}
+
 TEST_F(WindowCheck, SetUpWindows) {
   using namespace twkap;
   call("UpdateAPCheckRegisterLimits (add)", InsertRecord, [] { UpdateAPCheckRegisterLimits(); }, cancel);
