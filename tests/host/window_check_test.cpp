@@ -788,22 +788,35 @@ TEST_F(WindowCheck, ARemarkBesideAnEntryCoversNothing) {
   twkap::GlobalRequest = 0;
 }
 
-// The retention invoice paid by hand check on a job with a long name: the payment fields shown take
-// no room from the job, cost code or vendor, and nothing is cut.
-TEST_F(WindowCheck, ARetentionInvoicePaidByHandCheckOnAJobWithALongName) {
+// The subcontract and retention invoices paid by hand check on a job with a long name: the payment
+// fields shown take no room from the job, cost code or vendor, and nothing is cut.
+TEST_F(WindowCheck, AContractInvoicePaidByHandCheckOnAJobWithALongName) {
   using namespace twkap;
-  twkap::GlobalRequest = InsertRecord;
-  d_.onNext([this](ui::Screen& f) {
-    f.type("?APIB:JOBID", "J1001");
-    EXPECT_EQ(f.text("?JobName"), "Riverton Public Library Renovation");
-    f.check("?APIB:PREPAID", true);
-    EXPECT_FALSE(f.hidden("?APIB:CHECKINGACCOUNT"));
-    look(f, "UpdateAPRetInvoice (add) paid by hand check");
-    cancel(f);
-  });
-  APIB.clear();
-  UpdateAPRetInvoice();
-  twkap::GlobalRequest = 0;
+  const struct {
+    const char* name;
+    void (*open)();
+    const char *job, *jobName, *checkingAccount;
+    std::function<void(ui::Screen&)> payByHand;
+  } forms[] = {
+      {"UpdateAPRetInvoice (add) paid by hand check", [] { UpdateAPRetInvoice(); }, "?APIB:JOBID", "?JobName", "?APIB:CHECKINGACCOUNT",
+       [](ui::Screen& f) { f.check("?APIB:PREPAID", true); }},
+      {"UpdateAPSubInvoice (add) paid by hand check", [] { UpdateAPSubInvoice(); }, "?APIB:JobID", "?TempJobName",
+       "?APIB:CheckingAccount", [](ui::Screen& f) { f.press("?PayHand"); }},
+  };
+  for (const auto& c : forms) {
+    twkap::GlobalRequest = InsertRecord;
+    d_.onNext([this, &c](ui::Screen& f) {
+      f.type(c.job, "J1001");
+      EXPECT_EQ(f.text(c.jobName), "Riverton Public Library Renovation") << c.name;
+      c.payByHand(f);
+      EXPECT_FALSE(f.hidden(c.checkingAccount)) << c.name;
+      look(f, c.name);
+      cancel(f);
+    });
+    APIB.clear();
+    c.open();
+    twkap::GlobalRequest = 0;
+  }
 }
 
 TEST_F(WindowCheck, SetUpWindows) {
