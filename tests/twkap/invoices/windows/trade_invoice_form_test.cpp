@@ -733,6 +733,8 @@ TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
   instantChecksAllowed();
   change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InvoiceNo = ""; });
   std::vector<std::string> printed;
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
     return checks_test::testLayout(call);
@@ -757,6 +759,7 @@ TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
   });
   openOn(5, ui::ChangeRecord);
   checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00"}));
   EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
   EXPECT_EQ(storedInvoice(5).InvoiceNo.str(), "");
@@ -784,6 +787,8 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   for (uint32_t d = 1; d <= 3; ++d)   // the lines' one job becomes the invoice's
     change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.JobID = "J100"; });
   std::vector<std::string> printed;
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
     return checks_test::testLayout(call);
@@ -822,6 +827,7 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   });
   openOn(5, ui::ChangeRecord);
   checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00", "300 300.00"}));
   EXPECT_EQ(paperPrompts, 2) << "the copies print between one check-stock and one plain-paper prompt";
   EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
