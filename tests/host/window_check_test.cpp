@@ -709,10 +709,22 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   printed.vendorName = "Beacon Glass & Glazing";
   printed.amount = rt::Decimal(1234567);
   printed.checkNo = "10001";
-  run.PayQueue = {printed, printed};
+  run.PayQueue = {printed, printed, printed};
   run.PayQueue[1].checkNo = "10002";
+  // a vendor whose name fills the check row's 35 characters, and a vendor number of six digits
+  run.PayQueue[2].vendorId = kWideVendor;
+  run.PayQueue[2].vendorName = "Ashworth-McWilliams Mechanical and ";
+  run.PayQueue[2].amount = *rt::Decimal::parse("-99999999.99");
+  run.PayQueue[2].checkNo = "999999999999999";
   std::vector<checks::PayEntry> good;
-  call("APCheckReprintWindow", 0, [&] { checks::APCheckReprintWindow(run, good); }, cancel);
+  call("APCheckReprintWindow", 0, [&] { checks::APCheckReprintWindow(run, good); }, [this](ui::Screen& s) {
+    // individual checks: one moved to the checks to print again, its amount whole there too
+    s.choose("?REPRINTTYPE", 2);
+    s.select("?LIST1", 3);
+    s.press("?ADD");
+    look(s, "APCheckReprintWindow individual");
+    cancel(s);
+  });
 
   // a purchase order line that would take its budget line over: the figures at their widest
   {
@@ -733,6 +745,78 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   next("EditSerialNo", cancel);
   EXPECT_TRUE(ui::callProcedure("EditSerialNo"));
   twkap::GlobalRequest = 0;
+}
+
+// A remark beside an entry covers nothing: not the column heads over the quantity of a PO line
+// received in part, not the invoice number of a trade invoice whose PO number is kept as a reference.
+TEST_F(WindowCheck, ARemarkBesideAnEntryCoversNothing) {
+  using namespace twkap;
+  POMasterRecord wide;
+  for (const auto& p : demo_test::all<POMasterRecord>("POMaster"))
+    if (p.PONumber.str() == "0001-WMW-99999") wide = p;
+  ASSERT_NE(wide.POID, 0u) << "the widest order";
+  PODetailRecord line = po::linesOf(wide.POID)[0];
+  ASSERT_TRUE(po::receiveLine(line.DetailID, rt::Decimal(1), "", "", {}));
+  line = po::linesOf(wide.POID)[0];
+  call("ReconcilePODetail received in part", ChangeRecord, [&] {
+    POD = line;
+    POM = wide;
+    APIB.clear();
+    APIB.VendorID = wide.VendorID;
+    APIB.PurchaseOrderID = wide.PONumber;
+    ReconcilePODetail();
+  }, [](ui::Screen& r) {
+    EXPECT_NE(r.note("?POD:QtyThisInvoice"), "") << "the quantity received is said beside the proposal";
+    cancel(r);
+  });
+
+  POMasterRecord open;
+  for (const auto& p : demo_test::all<POMasterRecord>("POMaster"))
+    if (!open.POID && p.Reconciled != 2 && !po::linesOf(p.POID).empty()) open = p;
+  ASSERT_NE(open.POID, 0u) << "the demo has an order not yet billed";
+  // the form as the user has it: the PO number typed, the invoice number next
+  twkap::GlobalRequest = InsertRecord;
+  d_.onNext([this, open](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", rt::clip(open.PONumber.str()));
+    EXPECT_NE(f.note("?APIB:PurchaseOrderID"), "") << "the number kept as a reference is said beside it";
+    f.typeIn("?APIB:InvoiceNo", "INV-1");
+    look(f, "UpdateAPInv (add) with a PO number as a reference");
+    cancel(f);
+  });
+  APIB.clear();
+  UpdateAPInv();
+  twkap::GlobalRequest = 0;
+}
+
+// The subcontract and retention invoices paid by hand check on a job with a long name: the payment
+// fields shown take no room from the job, cost code or vendor, and nothing is cut.
+TEST_F(WindowCheck, AContractInvoicePaidByHandCheckOnAJobWithALongName) {
+  using namespace twkap;
+  const struct {
+    const char* name;
+    void (*open)();
+    const char *job, *jobName, *checkingAccount;
+    std::function<void(ui::Screen&)> payByHand;
+  } forms[] = {
+      {"UpdateAPRetInvoice (add) paid by hand check", [] { UpdateAPRetInvoice(); }, "?APIB:JOBID", "?JobName", "?APIB:CHECKINGACCOUNT",
+       [](ui::Screen& f) { f.check("?APIB:PREPAID", true); }},
+      {"UpdateAPSubInvoice (add) paid by hand check", [] { UpdateAPSubInvoice(); }, "?APIB:JobID", "?TempJobName",
+       "?APIB:CheckingAccount", [](ui::Screen& f) { f.press("?PayHand"); }},
+  };
+  for (const auto& c : forms) {
+    twkap::GlobalRequest = InsertRecord;
+    d_.onNext([this, &c](ui::Screen& f) {
+      f.type(c.job, "J1001");
+      EXPECT_EQ(f.text(c.jobName), "Riverton Public Library Renovation") << c.name;
+      c.payByHand(f);
+      EXPECT_FALSE(f.hidden(c.checkingAccount)) << c.name;
+      look(f, c.name);
+      cancel(f);
+    });
+    APIB.clear();
+    c.open();
+    twkap::GlobalRequest = 0;
+  }
 }
 
 TEST_F(WindowCheck, SetUpWindows) {

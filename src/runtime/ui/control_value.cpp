@@ -1,6 +1,8 @@
 // A control's value: shown from its variable and taken back, and the reasons and remarks shown beside it.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "rt/picture.h"
 #include "rt/text.h"
@@ -185,9 +188,30 @@ void Control::remark(const std::string& text) {
   if (refused_.empty()) flag(text, "#c08000");
 }
 
+std::vector<QWidget*> widgetsUnder(QWidget* top, const QRect& r, const QWidget* own, const QWidget* note) {
+  std::vector<QWidget*> out;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    if (w == note || !w->isVisibleTo(top) || w->width() <= 0 || w->height() <= 0) continue;
+    // what the user reads or works in; the groups and panels around them are under every note
+    const bool leaf = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                      qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                      qobject_cast<QAbstractSpinBox*>(w);
+    if (!leaf || (own && (w == own || own->isAncestorOf(w) || w->isAncestorOf(own)))) continue;
+    if (qobject_cast<QLabel*>(w) && w->objectName() == QLatin1String("twkNote")) continue;
+    bool inside = false;   // a combo's own line edit, a list's viewport: counted with their control
+    for (QWidget* p = w->parentWidget(); p && p != top && !inside; p = p->parentWidget())
+      inside = qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p) || qobject_cast<QAbstractSpinBox*>(p);
+    if (inside) continue;
+    const QRect at(w->mapTo(top, QPoint(0, 0)), w->size());
+    if (at.intersects(r)) out.push_back(w);
+  }
+  return out;
+}
+
 // The reason or remark stays on the control: in a line beside it (to its right when the window has
-// room there, else under it), in its tip and as a coloured frame; the control's own tip comes back
-// when both are gone.
+// room there, else under it, else above it, at the first of those places where it covers nothing the
+// user reads or types in), in its tip and as a coloured frame; the control's own tip comes back when
+// both are gone.
 void Control::flag(const std::string& text, const char* colour) {
   auto* note = static_cast<QLabel*>(note_);
   if (text.empty()) {
@@ -215,19 +239,35 @@ void Control::flag(const std::string& text, const char* colour) {
   const QRect at(w_->mapTo(top, QPoint(0, 0)), w_->size());
   const int room = top->width() - at.right() - 8;
   const int natural = note->fontMetrics().horizontalAdvance(note->text()) + 12;
-  if (room >= std::min(natural, win_.duX(120))) {
-    const int wdt = std::min(natural, room);
-    note->setFixedWidth(wdt);
+  // the places the note may take, in order of preference: its width, then where it stands
+  struct Place { int width; std::function<QPoint(int height)> at; };
+  std::vector<Place> places;
+  if (room >= std::min(natural, win_.duX(120)))
+    places.push_back({std::min(natural, room), [at](int h) { return QPoint(at.right() + 4, at.top() + std::max(0, (at.height() - h) / 2)); }});
+  const int across = std::min(std::max(std::min(natural, top->width() - 16), at.width()), top->width() - 8);
+  auto x = [at, top](int wdt) { return std::clamp(at.left(), 4, std::max(4, top->width() - wdt - 4)); };
+  places.push_back({across, [at, x, across](int) { return QPoint(x(across), at.bottom() + 2); }});
+  places.push_back({across, [at, x, across](int h) { return QPoint(x(across), std::max(0, at.top() - h - 2)); }});
+  QWidget* own = outer_ ? outer_ : w_;
+  note->setProperty("twkNoteOf", QVariant::fromValue<QObject*>(own));
+  int chosen = -1;
+  for (size_t k = 0; k < places.size() && chosen < 0; ++k) {
+    note->setFixedWidth(places[k].width);
     note->adjustSize();
-    note->move(at.right() + 4, at.top() + std::max(0, (at.height() - note->height()) / 2));
-  } else {
-    const int wdt = std::max(std::min(natural, top->width() - 16), at.width());
-    note->setFixedWidth(std::min(wdt, top->width() - 8));
-    note->adjustSize();
-    const int x = std::clamp(at.left(), 4, std::max(4, top->width() - note->width() - 4));
-    const int y = at.bottom() + 2 + note->height() <= top->height() ? at.bottom() + 2 : std::max(0, at.top() - note->height() - 2);
-    note->move(x, y);
+    const QRect r(places[k].at(note->height()), note->size());
+    if (top->rect().contains(r) && widgetsUnder(top, r, own, note).empty()) chosen = int(k);
   }
+  if (chosen < 0) {   // no free place: beside it when there is room, else under it (above it at the bottom)
+    chosen = 0;
+    if (places.size() == 2) {
+      note->setFixedWidth(across);
+      note->adjustSize();
+      if (at.bottom() + 2 + note->height() > top->height()) chosen = 1;
+    }
+  }
+  note->setFixedWidth(places[size_t(chosen)].width);
+  note->adjustSize();
+  note->move(places[size_t(chosen)].at(note->height()));
   note->raise();
   note->setVisible(w_->isVisibleTo(top));
 }

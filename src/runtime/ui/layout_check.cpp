@@ -81,6 +81,16 @@ struct Checker {
     }
   }
 
+  // A reason or remark beside its control covers nothing the user reads or types in.
+  void note(QLabel* l) {
+    const QWidget* ownWidget = qobject_cast<const QWidget*>(l->property("twkNoteOf").value<QObject*>());
+    const QRect r(l->mapTo(top, QPoint(0, 0)), l->size());
+    for (QWidget* w : widgetsUnder(top, r, ownWidget, l)) fail(l, "the note \"" + ss(l->text()) + "\" covers " + nameOf(w));
+    if (ownWidget && ownWidget->isVisibleTo(top) &&
+        !QRect(ownWidget->mapTo(top, QPoint(0, 0)), ownWidget->size()).adjusted(-6, -6, 6, 6).intersects(r))
+      fail(l, "the note \"" + ss(l->text()) + "\" stands apart from " + nameOf(ownWidget));
+  }
+
   void label(const QLabel* l) {
     if (!l->pixmap().isNull() || l->objectName() == QLatin1String("twkNote")) return;
     const QString t = l->textFormat() == Qt::RichText ? QString() : plain(l->text());
@@ -239,6 +249,7 @@ struct Checker {
       if (!shown(w)) continue;
       const bool control = WindowPrivate::controlOf(w) != nullptr;
       if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->objectName() == QLatin1String("twkNote")) note(l);
         inside(l);
         label(l);
         image(l);

@@ -174,6 +174,13 @@ void TwkDialog::resizeEvent(QResizeEvent* e) {
   if (onPlaceNotes) onPlaceNotes();
   if (onResize) onResize();
 }
+// The controls move when the window's layout is redone without the window changing its size (a row
+// shown or hidden): the notes beside them follow.
+bool TwkDialog::event(QEvent* e) {
+  const bool done = QDialog::event(e);
+  if (e->type() == QEvent::LayoutRequest && onPlaceNotes) onPlaceNotes();
+  return done;
+}
 void TwkDialog::dragEnterEvent(QDragEnterEvent* e) {
   if (e->mimeData()->hasUrls()) e->acceptProposedAction();
 }

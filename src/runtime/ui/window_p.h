@@ -40,6 +40,9 @@ std::string iconThemeName(const std::string& systemName);  // the theme's name f
 // The file dialog of fileDialog(), built and not yet shown (the caller owns it).
 QFileDialog* makeFileDialog(const std::string& title, const std::string& path, const std::string& mask, int flags);
 QString documentsFolder();  // where file dialogs start
+// The shown entries, lists, buttons and texts of the window `top` that the rectangle `r` (in the
+// window's coordinates) lies over, leaving out `own` (the control a note belongs to) and what it holds.
+std::vector<QWidget*> widgetsUnder(QWidget* top, const QRect& r, const QWidget* own, const QWidget* note);
 
 // window places per procedure name, through the position store (see services.h)
 void savePosition(const std::string& procedure, QWidget* w);
@@ -63,6 +66,7 @@ class TwkDialog : public QDialog {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  bool event(QEvent* e) override;
 };
 
 struct WindowPrivate {

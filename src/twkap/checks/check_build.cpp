@@ -147,7 +147,8 @@ void Builder::subcontractBlock(Work& w, const std::string& jobId, const std::str
   w.costCodeText = cut(w.costCodeText, 50);
 }
 
-void Builder::summaryOver(Work& w, const std::string& jobId, const std::string& costCode, uint32_t vendor) {
+void Builder::summaryOver(Work& w, const std::string& jobId, const std::string& costCode, uint32_t vendor,
+                          bool settledBackchargesOnly) {
   Local<APInvRecord> i("APInv");
   i.buf.JobID = jobId;
   i.buf.CostCode = costCode;
@@ -157,9 +158,12 @@ void Builder::summaryOver(Work& w, const std::string& jobId, const std::string& 
     if (i.buf.VendorID == vendor) invoices.push_back(i.buf.rec());
   for (const auto& inv : invoices) {
     w.paySummary += cents(inv.Payments) + cents(inv.PendingPayments);
-    if (inv.Type == "S" && settled(inv))
+    const bool settledSub = inv.Type == "S" && settled(inv);
+    if (settledSub)
       w.retSummary += cents(inv.Retention) - cents(inv.RetentionBillingsApplied) - cents(inv.RetentionToBePosted);
-    w.bkSummary += cents(inv.BackCharged) + cents(inv.WCSurchargeAmount);
+    // An instant check counts the backcharges of the settled subcontract invoices only; a run's
+    // check counts every invoice's.
+    if (settledSub || !settledBackchargesOnly) w.bkSummary += cents(inv.BackCharged) + cents(inv.WCSurchargeAmount);
     Local<APInvPmtRecord> p("APInvPmt");
     p.buf.InvoiceID = inv.InvoiceID;
     p.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
@@ -506,7 +510,7 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
     w.paySummary = w.totalNet;
     w.retSummary = cents(i.Retention);
     w.bkSummary = cents(i.BackCharged) + cents(i.WCSurchargeAmount);
-    summaryOver(w, i.JobID.str(), i.CostCode.str(), i.VendorID);
+    summaryOver(w, i.JobID.str(), i.CostCode.str(), i.VendorID, true);
   }
   w.words = amountInWordsByLanguage(money(w.totalNet), language_, sys_.buf.NoDollars != 0);
   w.keepNotices = true;

@@ -134,7 +134,10 @@ class Builder {
   void payeeTexts(Work& w, const PayEntry& e);
   void notices(Work& w);
   void subcontractBlock(Work& w, const std::string& jobId, const std::string& costCode);
-  void summaryOver(Work& w, const std::string& jobId, const std::string& costCode, uint32_t vendor);
+  // The subcontract's summary over the vendor's posted invoices of the job and cost code; an instant
+  // check's backcharges are those of the settled subcontract invoices only.
+  void summaryOver(Work& w, const std::string& jobId, const std::string& costCode, uint32_t vendor,
+                   bool settledBackchargesOnly = false);
   void addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i);
   Cents notApprovedShare(const APInvPmtRecord& p, const APInvRecord& i);
   void addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord& i);

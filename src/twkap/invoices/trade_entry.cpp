@@ -407,7 +407,8 @@ bool stopAskingInvoiceNumber(Prompts& prompts, SystemsRecord& sys) {
   return true;
 }
 
-std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBatchRecord& batch, bool reconcilePO) {
+std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBatchRecord& batch, bool reconcilePO,
+                                           bool askInvoiceNumber) {
   APInvBRecord& inv = e.inv;
   SystemsRecord sys = readCompanySettings();
   if (inv.VendorID == 0 || inv.VendorID == kNoSuchVendor) return "?ENTEREDVENDOR";
@@ -425,7 +426,7 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBa
     if (a == 2) return "";
     if (a == 3) stopPrepaidWarning(prompts, batch);
   }
-  if (clip(inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
+  if (askInvoiceNumber && clip(inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
     const int a = prompts.ask("No invoice number has been entered.|Do you wish to enter one?", "Missing Invoice Number",
                               "&Yes|&No|&Don't Ask");
     if (a == 1) return "?APIB:InvoiceNo";

@@ -127,7 +127,9 @@ bool stopAskingInvoiceNumber(Prompts& prompts, SystemsRecord& sys);
 
 // The checks before the invoice is stored, in order. nullopt: go on and store; otherwise the
 // control the user is sent back to ("" to stay where the focus is). `batch` and the company's
-// settings change when the user answers "&Don't Ask".
-std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBatchRecord& batch, bool reconcilePO);
+// settings change when the user answers "&Don't Ask". `askInvoiceNumber` false: the question about a
+// missing invoice number was answered before (Print Check) and is not asked again.
+std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBatchRecord& batch, bool reconcilePO,
+                                           bool askInvoiceNumber = true);
 
 }  // namespace twkap::invoices

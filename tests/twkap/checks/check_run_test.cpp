@@ -150,6 +150,14 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1, "T", "J2"), 2000);
          c.payment(c.invoice(1, "T", "J1"), 300);
        }, {1300, 2000}},
+      {"separate checks by job with the summary: trade by job, each subcontract on its own", {.byJob = true, .bySub = true},
+       [](Checks& c) {
+         c.payment(c.invoice(1, "T", "J1"), 1000);
+         c.payment(c.invoice(1, "T", "J2"), 2000);
+         c.payment(c.invoice(1, "T", "J1"), 300);
+         c.payment(c.invoice(1, "S", "J1", "100M"), 4000);
+         c.payment(c.invoice(1, "R", "J1", "100M"), 500);
+       }, {1300, 2000, 4500}},
       {"a separate-checks vendor gets one check per invoice", {}, [](Checks& c) {
          c.vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 1; });
          uint32_t a = c.invoice(3);
@@ -521,6 +529,77 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
 }
 
+// A subcontract invoice's stub line: settled by the run, it shows what is left of the invoice with
+// the retention still held; a retention paid on the same check is in its gross and net and no longer
+// held. Gross less retained, discount and backcharge is what the check pays.
+TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
+  struct Case {
+    const char* name;
+    long long approved, retention, paid, retentionPaid;
+    long long gross, retained, net;
+  } cases[] = {
+      {"settled, its retention held", 10000, 1000, 9000, 0, 10000, 1000, 9000},
+      {"settled, its retention paid on the same check", 10000, 1000, 9000, 1000, 10000, 0, 10000},
+      {"paid in part", 10000, 1000, 4000, 0, 4000, 0, 4000},
+  };
+  twk_test::subcontractCostLine("J1", "400S");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    const uint32_t id = subcontract(Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .job = "J1", .costCode = "400S"});
+    byEntry_.insert(id);
+    payment(id, c.paid, 0, 0, c.retentionPaid);
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const APCPrintRecord& r = run.PrintRecords[0];
+    EXPECT_EQ(money(stubSlot(r, 1).gross), c.gross);
+    EXPECT_EQ(money(stubSlot(r, 1).retained), c.retained);
+    EXPECT_EQ(money(stubSlot(r, 1).netAmount), c.net);
+    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
+  }
+}
+
+// An instant check's subcontract summary charges back what the invoice being entered charges back
+// and what the subcontract's settled invoices do; a posted invoice still open adds nothing.  The
+// check run's summary keeps counting every invoice's backcharges.
+TEST_F(Checks, AnInstantChecksSummaryCountsTheBackchargesOfSettledInvoices) {
+  twk_test::subcontractCostLine("J1", "500S");
+  const uint32_t open = subcontract(Subcontract{.vendor = 1, .approved = 500000, .job = "J1", .costCode = "500S", .backcharge = 50000});
+  const uint32_t settledOne = subcontract(Subcontract{.vendor = 1, .approved = 300000, .job = "J1", .costCode = "500S", .backcharge = 30000});
+  byEntry_.insert(open);
+  byEntry_.insert(settledOne);
+  payment(settledOne, money(PayCompany::stored(settledOne).ApprovedAmount.value()));
+  APInvRecord sub;
+  sub.InvoiceID = 9000;
+  sub.VendorID = 1;
+  sub.Type = "S";
+  sub.InvoiceNo = "SUB-9000";
+  sub.JobID = "J1";
+  sub.CostCode = "500S";
+  sub.CheckNo = "300";
+  sub.PaidDate = kToday;
+  sub.ApprovedAmount = centsAmount(1000000);
+  sub.BackCharged = centsAmount(20000);
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
+  CheckRunState run;
+  run.InstantInvoice = {sub};
+  run.CheckingAccount = "1000";
+  run.CheckDate = kToday;
+  run.SeparateChecksBySub = true;
+  const BuildResult built = CREATEAPCPRINT(run, BuildMode::Instant, sub.InvoiceID);
+  ASSERT_TRUE(built.ok) << built.problem;
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  EXPECT_EQ(run.PrintRecords[0].Type.str(), "S");
+  EXPECT_EQ(money(run.PrintRecords[0].BackchargeSummary.value()), 20000 + 30000) << "its own and the settled invoice's";
+
+  CheckRunState& checkRun = prepared({.bySub = true});
+  ASSERT_TRUE(CREATEAPCPRINT(checkRun, BuildMode::CheckRun).ok);
+  ASSERT_EQ(checkRun.PrintRecords.size(), 1u);
+  EXPECT_EQ(money(checkRun.PrintRecords[0].BackchargeSummary.value()), 30000 + 50000) << "every invoice's";
+}
+
 // A subcontract line billed against its contract (its current budget the contract and its change
 // orders, as the budget line's window keeps it): the stub's summary reads the contract as the
 // original contract, the change orders as only theirs, whatever the estimate above it.
@@ -571,7 +650,11 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
     std::vector<const char*> jobs;   // the invoice's lines of 300.00, in the order they were entered
     long long disputed;
     V notPaid;                       // by check, in job order (one check: the whole)
+    long long partly = 0;            // a payment of this much typed over the invoice, not the whole selected
   } cases[] = {{true, {"J1", "J2", "J3"}, 10000, {3334, 3333, 3333}},
+               // paid in part, the invoice stays open after the run: nothing of the amount not
+               // approved is on its stub
+               {false, {"J1", "J2"}, 10000, {0}, 25000},
                {false, {"J1", "J2", "J3"}, 10000, {10000}},
                // the first check (J1) pays the second payment: the cent left over starts there
                {true, {"J3", "J1", "J2"}, 10000, {3334, 3333, 3333}},
@@ -584,9 +667,16 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
     // each job's line paid apart by the selection, what was billed beyond the approved lines not approved
     std::vector<Line> lines;
     for (const char* j : c.jobs) lines.push_back({30000, j});
-    const uint32_t id = selected({.disputed = c.disputed}, lines);
-    ASSERT_EQ(payments().size(), c.jobs.size());
-    EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), 30000LL * (long long)c.jobs.size());
+    uint32_t id = 0;
+    if (c.partly) {
+      id = posted({.disputed = c.disputed}, lines);
+      payment(id, c.partly);
+    } else {
+      id = selected({.disputed = c.disputed}, lines);
+      ASSERT_EQ(payments().size(), c.jobs.size());
+    }
+    const long long pending = c.partly ? c.partly : 30000LL * (long long)c.jobs.size();
+    EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), pending);
     CheckRunState& run = prepared({.byJob = c.byJob});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
     V gross, notPaid, net, wantGross, wantNet;
@@ -596,7 +686,7 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
       net.push_back(money(r.TotalNetAmount.value()));
     }
     for (long long n : c.notPaid) {
-      const long long paid = c.byJob ? 30000 : 30000LL * (long long)c.jobs.size();
+      const long long paid = c.byJob ? 30000 : pending;
       wantGross.push_back(paid + n);
       wantNet.push_back(paid);
     }

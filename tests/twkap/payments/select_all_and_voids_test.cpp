@@ -282,6 +282,51 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_TRUE(pay::voidableChecks(1).empty());
 }
 
+// A void that voids the invoice too ("V") changes the books of the period the invoice was posted in:
+// with that period closed it is refused, though the check's own period is open. A void that only
+// resets the invoice to 'Open' ("R") touches the check's period alone and is posted.
+TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
+  auto setPeriod = [](uint16_t period, const char* status) {
+    db::Buffer<GLFiscalRecord> f("GLFiscal");
+    db::Access<GLFiscalRecord> a(f);
+    f.FiscalPeriod = period;
+    ASSERT_EQ(a.Fetch(GLFiscalRecord::KeyFiscalPeriodUp), db::Level::Benign);
+    f.Status = status;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
+  const struct {
+    const char* method;
+    uint32_t vendor;
+    bool posted;
+  } cases[] = {{"V", 1, false}, {"R", 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    db_.RemoveFile("APVoid");
+    // posted last year while that year was open, paid this year
+    setPeriod(2, "O");
+    twkap::invoices::TradeEntry e = entryOf(c.vendor, {line(40000)});
+    e.inv.InvoiceDate = rt::date(12, 1, 2025);
+    const uint32_t id = postNumbered(e, "P-");
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(stored(id).FPPosted, 2);
+    setPeriod(2, "C");
+    ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+    std::string why;
+    ASSERT_TRUE(checkRun(&why).posted) << why;
+    const auto checks = pay::voidableChecks(c.vendor);
+    ASSERT_EQ(checks.size(), 1u);
+    pay::CheckVoid v = checks[0];
+    v.method = c.method;
+    v.reason = "Printed twice";
+    ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+    const PostingResult r = pay::postCheckVoids(script, 0);
+    EXPECT_EQ(r.posted, c.posted) << r.problem;
+    EXPECT_EQ(BadType.str(), c.posted ? "" : "!");
+    EXPECT_EQ(payablesOpenCents(stored(id)), c.posted ? 40000 : 0);
+    EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
   const uint32_t id = postOne(1, 50000);
   // 200.00 of the 500.00 paid by the check run's check

@@ -161,11 +161,11 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     win.entry("?NEXTBLANKCHECK", "Enter the number of the next available blank check form", ui::use(nextBlank_, "@n_15b"));
     win.row();
     win.group("?G1", "Checks Printed by System:");
-    win.list("?LIST1").width(230);
+    win.list("?LIST1").width(255);   // its columns and the scroll bar
     win.end();
     moveButtons(win);
     win.group("?G2", "Reprint the Following Checks:");
-    win.list("?LIST2").width(190);
+    win.list("?LIST2").width(215);
     win.end();
     win.end();
     win.entry("?NEXTBLANKCHECK:2", "Enter the number of the next available blank check form", ui::use(nextBlank_, "@n_15b"));
@@ -232,6 +232,7 @@ class Reprint : public ModuleWindow<ui::WindowManager> {
     b->column("", "Name", shown([&buf] { return buf.vendorName; }), 90);
     b->column("", "Amount", shown([&buf] { return amountText(buf.amount); }), 75, ui::Align::Right);
     if (withNumber) b->column("", "Check #", shown([&buf] { return buf.checkNo; }), 40);
+    b->keepColumnsInSight();   // a long name leaves the amount and the check number in sight
     b->onPage(greenBar);
     return b;
   }

@@ -721,6 +721,50 @@ TEST_F(TradeForm, TheVendorsPayTypeBringsItsPaymentFields) {
   openOn(5, ui::ChangeRecord);
 }
 
+// Print Check on an invoice with no number: No to "Missing Invoice Number" goes on to the check,
+// which prints with the invoice stored as it is, the question not asked again on the way.
+TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
+  checkingAccount("1010", "Operating", 300);
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.CheckFormat = "9020";
+  sys.AskInvoiceNumber = 1;
+  put("Systems", sys);
+  instantChecksAllowed();
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InvoiceNo = ""; });
+  std::vector<std::string> printed;
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
+  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
+    return checks_test::testLayout(call);
+  });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1010");
+    f.type("?APIB:CheckNo", "300");
+    const size_t before = drv.shown().size();
+    drv.answer(2);   // "Missing Invoice Number": No
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // "Remember Check Number?"
+    f.press("?PRINTCHECK");
+    std::vector<std::string> asked;
+    for (size_t k = before; k < drv.shown().size(); ++k)
+      if (drv.shown()[k].find("|Missing Invoice Number|") != std::string::npos) asked.push_back(drv.shown()[k]);
+    EXPECT_EQ(asked.size(), 1u) << "asked once, by Print Check";
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00"}));
+  EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
+  EXPECT_EQ(storedInvoice(5).InvoiceNo.str(), "");
+}
+
 // The instant check of a hand-paid invoice of a vendor that needs a co-payee and prints lien
 // waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
 // the stored invoice's check, the count rises by one, and the waiver of the check is made once.
@@ -743,6 +787,8 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   for (uint32_t d = 1; d <= 3; ++d)   // the lines' one job becomes the invoice's
     change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.JobID = "J100"; });
   std::vector<std::string> printed;
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
     for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString());
     return checks_test::testLayout(call);
@@ -781,6 +827,7 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   });
   openOn(5, ui::ChangeRecord);
   checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
   EXPECT_EQ(printed, (std::vector<std::string>{"300 300.00", "300 300.00"}));
   EXPECT_EQ(paperPrompts, 2) << "the copies print between one check-stock and one plain-paper prompt";
   EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
@@ -1020,6 +1067,7 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
   change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) {
     i.PreTaxAmount = dec("200");
     i.ApprovedAmount = dec("200");
+    i.PSTProvince = "BC";
   });
   twk_test::setCompanyModes(true);
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
@@ -1048,6 +1096,44 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
   rt::Decimal pst;
   for (const auto& l : all<APDetBRecord>("APDetB")) pst += l.PSTAmount.value();
   EXPECT_EQ(pst, dec("9.10")) << "the PST is spread over its lines";
+}
+
+// The vendor's state becomes the invoice's PST province only where the invoice has none: an invoice
+// stored with its own province keeps it through opening, the vendor chosen again and OK, and its
+// tax button charges that province's PST.
+TEST_F(TradeForm, TheVendorsStateFillsOnlyABlankPSTProvince) {
+  SystemsRecord sys;
+  sys.RecordID = 1;
+  sys.VATaxPercent = dec("5");
+  put("Systems", sys);
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                         [](APVendorRecord& v) { v.State = "BC"; });
+  const struct {
+    const char* stored;
+    bool chooseAgain;   // the vendor typed again over itself
+    const char* kept;
+    const char* tip;
+  } cases[] = {
+      {"ON", false, "ON", "Calculate GST at 5.000%\nand PST at 8.000%"},
+      {"ON", true, "ON", "Calculate GST at 5.000%\nand PST at 8.000%"},
+      {"", true, "BC", "Calculate GST at 5.000%\nand PST at 7.000%"},
+  };
+  twk_test::setCompanyModes(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + (c.chooseAgain ? ", the vendor chosen again" : ""));
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; },
+                         [&](APInvBRecord& i) { i.PSTProvince = c.stored; });
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APIB:PSTProvince"), c.chooseAgain ? c.stored : c.kept);
+      if (c.chooseAgain) f.type("?ENTEREDVENDOR", f.text("?ENTEREDVENDOR"));
+      EXPECT_EQ(f.text("?APIB:PSTProvince"), c.kept);
+      EXPECT_EQ(f.control("?CALCTAX").tip(), c.tip);
+      f.press("?OK");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(storedInvoice(5).PSTProvince.str(), c.kept);
+  }
+  twk_test::setCompanyModes(false);
 }
 
 TEST_F(TradeForm, TheLinesListAndItsColumnsInCanada) {

@@ -834,6 +834,31 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
+// What a check paid is listed invoice by invoice in the order of their ids as numbers: 9 before 10.
+TEST_F(Windows, TheVoidFormListsTheChecksInvoicesInIdOrder) {
+  enterIn(1);
+  uint32_t below = 0, above = 0;
+  for (int k = 0; k < 20 && (!below || !above); ++k) {
+    const uint32_t id = posted({.vendor = 1}, {{1000 + k}});
+    if (id < 10) below = id;
+    else if (!above) above = id;
+  }
+  ASSERT_TRUE(below && above) << "invoices of one and of two digits";
+  selectByHandCheck(above, "7001", kToday);
+  selectByHandCheck(below, "7001", kToday);
+  postHandPayments(kToday);
+  VoidVendor() = 1;
+  VoidCheckNumber() = "7001";
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) { s.close(); });
+  drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+    ASSERT_EQ(f.rows("?LIST3").size(), 2u);
+    EXPECT_EQ(f.cell("?LIST3", 1, 1), std::to_string(below));
+    EXPECT_EQ(f.cell("?LIST3", 2, 1), std::to_string(above));
+    f.press("?Cancel");
+  });
+  BrowseAPVoid();
+}
+
 // The check the void form highlights is the one chosen, whether the form opens on a vendor or the
 // vendor is typed: its details show at once, and OK queues it without a click on the list.
 TEST_F(Windows, TheVoidFormShowsTheHighlightedChecksDetailsAtOnce) {

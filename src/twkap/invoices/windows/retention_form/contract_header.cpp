@@ -17,15 +17,16 @@ class ContractPart : public RetentionPart {
     win.group("?VendorGroup", "Vendor Information");
     win.row("", "Job ID");
     win.prompt("?RequiredJob", "*");
-    win.entry("?APIB:JOBID", "", text(i.JobID)).upper();
+    // the job and cost code entries keep their width whatever the header beside them shows
+    win.entry("?APIB:JOBID", "", text(i.JobID)).upper().width(56);
     win.button("?CALLJOBLOOKUP", "...");
-    win.string("?JobName", ui::use(jobName_, "@s35"));
+    win.string("?JobName", ui::use(jobName_, "@s35")).width(150);   // a job's name whole
     win.end();
     win.row("", "Cost Code");
     win.prompt("?RequiredCostCode", "*");
-    win.entry("?APIB:COSTCODE", "", text(i.CostCode)).upper();
+    win.entry("?APIB:COSTCODE", "", text(i.CostCode)).upper().width(60);
     win.button("?CALLCOSTCODELOOKUP", "...", "Select a cost code").width(16);
-    win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35"));
+    win.string("?CostCodeDescription", ui::use(costCodeDescription_, "@s35")).width(150);
     win.end();
     win.row("?ChangeOrderRow", "Change Order");
     win.entry("?APIB:CHANGEORDER", "", text(i.ChangeOrder)).upper();
@@ -260,9 +261,9 @@ class HeaderPart : public RetentionPart {
     win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number");
     win.entry("?APIB:CHECKINGACCOUNT", "Checking Acct", text(i.CheckingAccount)).upper().width(56);
     win.button("?CALLLOOKUP", "...", "Select a checking account");
-    win.entry("?APIB:PAIDDATE", "Paid Date", ui::use(i.PaidDate, "@d2b")).width(50);
-    win.button("?POPCALENDAR:3", "...", "Select a date");
     win.end();
+    // the paid date in the due date's place, so that the header keeps its width
+    inv::dateWithCalendar(win, "?PaidDateRow", "Paid Date", "?APIB:PAIDDATE", ui::use(i.PaidDate, "@d2b"), "?POPCALENDAR:3");
     win.row("?HoldRow", "");
     win.check("?APIB:HOLDPAYMENT", "Hold Payment", ui::use(i.HoldPayment, "@n1"));
     win.entry("?APIB:HOLDREASON", "Reason", text(i.HoldReason));
@@ -368,6 +369,7 @@ class HeaderPart : public RetentionPart {
   void Derive() override {
     const auto& i = form.inv_;
     win["?PaidRow"].hide(i.PrePaid != 1);
+    win["?PaidDateRow"].hide(i.PrePaid != 1);
     for (const char* c : {"?APIB:DUEDATE", "?DueDateRow", "?POPCALENDAR:2", "?HoldRow"}) win[c].unhide();
     win["?APIB:HOLDREASON"].hide(!i.HoldPayment);
   }
@@ -378,6 +380,7 @@ class HeaderPart : public RetentionPart {
     const auto& i = form.inv_;
     const bool paid = i.PrePaid == 1;
     win["?PaidRow"].hide(!paid);
+    win["?PaidDateRow"].hide(!paid);
     win["?APIB:DUEDATE"].hide(paid);
     win["?DueDateRow"].hide(paid);
     win["?POPCALENDAR:2"].hide(paid);

@@ -99,11 +99,17 @@ class HeaderPart : public SubcontractPart {
     win.entry("?APIB:PaidDate", "Paid Date", ui::use(i.PaidDate, "@d2b"));
     win.button("?POPCALENDAR:3", "...", "Select a date").width(16);
     win.end();
+    // the check number and its button beside the pay type, so that a hand-paid invoice's window
+    // stays within a laptop's screen
+    win.row();
     payTypeChoice(win, form.payType_);
+    win.panel("?CheckNoPanel");
     win.row();
     win.entry("?APIB:CheckNo", "Check No.", text(i.CheckNo));
     win.button("?CALLLOOKUP:CHECKNO", "...", "Assign the next available check number").width(16);
+    win.end();
     win.button("?PRINTCHECK", "Print Check");
+    win.end();
     win.end();
     win.row();
     win.entry("?APIB:CheckingAccount", "Checking Acct", text(i.CheckingAccount));

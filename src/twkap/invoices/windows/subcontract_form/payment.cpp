@@ -40,6 +40,7 @@ void SubcontractForm::showPayFields() {
   for (const char* c : {"?APIB:PaidDate", "?POPCALENDAR:3", "?APIB:CheckNo", "?APIB:CheckingAccount", "?CALLLOOKUP:CHECKING", "?LOC:AccountDesc"})
     win[c].hide(!paid);
   win["?CALLLOOKUP:CHECKNO"].hide(p != 1);
+  win["?CheckNoPanel"].hide(!paid);
   win["?PRINTCHECK"].hide(p != 1 || !instantCheckRight());
   setEntryPrompt(*this, "?APIB:CheckNo", p == 2 ? "Pay Type" : "Check No.");
   setEntryPrompt(*this, "?APIB:CheckingAccount", p == 2 ? "Card Acct" : "Checking Acct");

@@ -261,7 +261,8 @@ class HeaderPart : public TradePart {
     InstantCheckForm check;
     check.vendorName = form.shownVendor_.name;
     check.store = [this] {
-      if (!form.store()) return false;
+      // the missing invoice number was asked above: No goes on to the check
+      if (!form.store(false)) return false;
       form.request = ui::ChangeRecord;
       return true;
     };

@@ -97,7 +97,6 @@ class TotalsPart : public TradePart {
       const std::string abbreviation = rt::clip(form.sys_.VATAbbreviation.str());
       win["?VATABBREVIATION"].text(abbreviation.empty() ? "GST" : abbreviation);
       gstPercentShown_ = percent(form.sys_.VATaxPercent.value());
-      if (vendor && isPSTProvince(rt::upper(rt::clip(v.State.str())))) form.e_.inv.PSTProvince = rt::upper(rt::clip(v.State.str()));
     }
     showProvincePercent();
     const rt::Decimal vendorRate = vendor ? rt::Decimal::fromDouble(v.DefaultTax, 3) : rt::Decimal();

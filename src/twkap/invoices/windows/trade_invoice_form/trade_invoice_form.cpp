@@ -273,11 +273,11 @@ std::string TradeInvoiceForm::notesHeading() const {
 
 // ---- OK
 // The invoice stored with every check of OK (OK and Print Check); false leaves the form as it is.
-bool TradeInvoiceForm::store() {
+bool TradeInvoiceForm::store(bool askInvoiceNumber) {
   if (!acceptAll()) return false;
   e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
   WindowPrompts prompts;
-  if (auto back = checkBeforeSave(prompts, e_, batch_, InvoiceMOD().ReconcilePO != 0)) {
+  if (auto back = checkBeforeSave(prompts, e_, batch_, InvoiceMOD().ReconcilePO != 0, askInvoiceNumber)) {
     // a zero invoice the user went on with is paid by hand check: its pay type and payment fields
     // are shown, so that the check number it asks for can be typed
     if (payType_ != std::to_string(e_.inv.PrePaid)) {

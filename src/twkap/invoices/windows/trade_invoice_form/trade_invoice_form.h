@@ -100,7 +100,8 @@ class TradeInvoiceForm : public InvoiceFrame {
   // The vendor's defaults; asked about a vendor who prefers subcontract invoices.
   void takeVendorDefaults(bool interactive);
   // The invoice stored with every check of OK (OK and Print Check); false leaves the form as it is.
-  bool store();
+  // `askInvoiceNumber` false: the missing invoice number was asked already (Print Check asks it first).
+  bool store(bool askInvoiceNumber = true);
   void refresh() {
     hooks.refresh();
     if (hooks.poLines) hooks.poLines();

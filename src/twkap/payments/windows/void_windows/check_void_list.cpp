@@ -275,14 +275,15 @@ class DetailPart : public VoidFormPart {
   }
 
   void Lists() override {
-    historySrc_.field("id", [](const pay::CheckDetail::Paid& r) { return std::to_string(r.invoiceId); }).order("id");
+    // the rows in invoice-id order, as numbers (8 before 18)
+    historySrc_.numericField("id", [](const pay::CheckDetail::Paid& r) { return double(r.invoiceId); }).order("id");
     history_ = std::make_unique<ui::Browse>(form, win["?LIST3"], historySrc_);
     history_->column("", "Record #", shown([this] { return std::to_string(paid_.invoiceId); }), 30, ui::Align::Right);
     history_->column("", "Invoice No.", shown([this] { return paid_.invoiceNo; }), 55);
     history_->column("", "Description", shown([this] { return paid_.description; }), 75);
     history_->column("", "Amount Paid", shown([this] { return moneyCell(paid_.amount); }), 55, ui::Align::Right);
     history_->keepColumnsInSight();   // a long description leaves the amount in sight
-    ledgerSrc_.field("date", [](const pay::CheckDetail::Ledger& r) { return std::to_string(r.date); }).order("date");
+    ledgerSrc_.numericField("date", [](const pay::CheckDetail::Ledger& r) { return double(r.date); }).order("date");
     ledger_ = std::make_unique<ui::Browse>(form, win["?LIST"], ledgerSrc_);
     ledger_->column("", "Record #", shown([this] { return std::to_string(entry_.transId); }), 30, ui::Align::Right);
     ledger_->column("", "Date", shown([this] { return d01(entry_.date); }), 45);
