@@ -6,6 +6,7 @@
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_spreading.h"
 #include "twkap/shared/ar_files.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/gl_files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
@@ -434,6 +435,10 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBa
   }
   if (inv.PrePaid == 1) {
     if (clip(inv.CheckNo.str()).empty()) return "?APIB:CheckNo";
+    if (const std::string why = checkNumberProblem(inv.CheckNo.str()); !why.empty()) {
+      prompts.tell(why, "Check Number");
+      return "?APIB:CheckNo";
+    }
     if (clip(inv.CheckingAccount.str()).empty()) return "?APIB:CheckingAccount";
   }
   if (invoiceTotal(inv) == kZero) {
