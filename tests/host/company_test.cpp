@@ -1,6 +1,7 @@
 #include "company.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -184,6 +185,38 @@ void overwrite(const std::string& path, long offset, std::size_t bytes) {
   f << std::string(bytes, '\x5a');
 }
 
+// Rows added past the file's end and left in the log, then a checkpoint on a disk that is full once
+// the file would grow: the checkpoint writes the new header (the first page) and fails on the pages
+// past the end, as it does on a full disk, and the log keeps every committed page.
+void checkpointOnAFullDisk(const std::string& db) {
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open(db.c_str(), &h) != SQLITE_OK) std::_Exit(10);
+    if (sqlite3_exec(h,
+                     "PRAGMA wal_autocheckpoint=0; CREATE TABLE filler (x BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                     "SELECT i + 1 FROM n WHERE i < 400) INSERT INTO filler SELECT zeroblob(3000) FROM n;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK)
+      std::_Exit(11);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{rlim_t(fs::file_size(db)), rlim_t(fs::file_size(db))};
+    if (setrlimit(RLIMIT_FSIZE, &full) != 0) std::_Exit(12);
+    if (sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK) std::_Exit(13);
+    sqlite3_close(h);   // its checkpoint fails too: the log stays
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // the header counts pages the file does not hold
+  std::ifstream f(db, std::ios::binary);
+  unsigned char head[32] = {};
+  f.read(reinterpret_cast<char*>(head), sizeof head);
+  const auto pages = uint32_t(head[28]) << 24 | uint32_t(head[29]) << 16 | uint32_t(head[30]) << 8 | head[31];
+  ASSERT_GT(uintmax_t(pages) * 4096, fs::file_size(db));
+  ASSERT_GT(fs::file_size(db + "-wal"), 300u * 4096);
+}
+
 TEST_F(CompanyTest, DamagedOrLostDatabaseIsRefusedNeverReplaced) {
   struct Case {
     const char* what;
@@ -193,6 +226,12 @@ TEST_F(CompanyTest, DamagedOrLostDatabaseIsRefusedNeverReplaced) {
       {"empty", [](const std::string& db) { fs::resize_file(db, 0); }},
       {"cut short", [](const std::string& db) { fs::resize_file(db, 60); }},
       {"a page missing at the end", [](const std::string& db) { fs::resize_file(db, fs::file_size(db) - 4096); }},
+      {"pages past the end lost with the log after a full disk",
+       [](const std::string& db) {
+         checkpointOnAFullDisk(db);
+         fs::remove(db + "-wal");
+         fs::remove(db + "-shm");
+       }},
       {"damaged page headers",
        [](const std::string& db) {
          for (long page = 1; page < long(fs::file_size(db) / 4096); page += 3) overwrite(db, page * 4096, 16);
@@ -280,6 +319,29 @@ TEST_F(CompanyTest, DamageInsideTheFileIsFoundBeforeABackupAndAfterAStopWithoutC
     EXPECT_EQ(d.StartCheck(&wholeFile), db::Level::Benign);
     EXPECT_FALSE(wholeFile);
   }
+}
+
+// A full disk stops a checkpoint half way: the file's header already counts the pages that only the
+// log holds. The company is whole, and the next start opens it with all it held.
+TEST_F(CompanyTest, AStartAfterAFullDiskOpensWhatTheLogHolds) {
+  makeCompany(folder_);
+  const std::string db = folder_ + "/company.db";
+  checkpointOnAFullDisk(db);
+  {
+    host::Company c(folder_);
+    EXPECT_TRUE(c.checkLogin("ADM", "s3cret-pass"));
+  }
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT (SELECT count(*) FROM filler), (SELECT quick_check FROM pragma_quick_check)", -1, &st,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 400);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), "ok");
+  sqlite3_finalize(st);
+  sqlite3_close(h);
 }
 
 TEST_F(CompanyTest, FolderWithOtherFilesGetsNoNewCompany) {

@@ -2,6 +2,7 @@
 // file error numbers.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -405,6 +406,58 @@ std::string hostName() {
 // would drop every lock the process holds on it (POSIX locks belong to the process and the file),
 // SQLite's shared lock included, and another station closing the company would then take itself
 // for the last and delete the log this one still writes into.
+// The pages the write-ahead log holds committed: every frame up to the last commit whose salts and
+// running checksum hold (what the engine itself reads back), and the database's size in pages after
+// that commit (0 when the log holds no commit). Read through the connection's own log handle.
+struct LogPages {
+  std::vector<uint32_t> pages;   // sorted, each once
+  uint32_t size = 0;
+};
+LogPages committedLogPages(sqlite3* h, uint32_t pageSize) {
+  LogPages out;
+  sqlite3_file* f = nullptr;
+  if (sqlite3_file_control(h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return out;
+  sqlite3_int64 size = 0;
+  if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || size < 32) return out;
+  unsigned char head[32];
+  if (f->pMethods->xRead(f, head, sizeof head, 0) != SQLITE_OK) return out;
+  auto be32 = [](const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+  const uint32_t magic = be32(head);
+  if ((magic & 0xFFFFFFFEu) != 0x377f0682u || be32(head + 8) != pageSize) return out;
+  const bool bigEndianSums = (magic & 1) != 0;
+  uint32_t s1 = 0, s2 = 0;
+  auto sum = [&](const unsigned char* p, std::size_t n) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      const uint32_t a = bigEndianSums ? be32(p + i) : uint32_t(p[i]) | uint32_t(p[i + 1]) << 8 | uint32_t(p[i + 2]) << 16 | uint32_t(p[i + 3]) << 24;
+      const uint32_t b = bigEndianSums ? be32(p + i + 4)
+                                       : uint32_t(p[i + 4]) | uint32_t(p[i + 5]) << 8 | uint32_t(p[i + 6]) << 16 | uint32_t(p[i + 7]) << 24;
+      s1 += a + s2;
+      s2 += b + s1;
+    }
+  };
+  sum(head, 24);
+  if (s1 != be32(head + 24) || s2 != be32(head + 28)) return out;
+  std::vector<unsigned char> frame(24 + std::size_t(pageSize));
+  std::vector<uint32_t> pending;
+  for (sqlite3_int64 at = 32; at + sqlite3_int64(frame.size()) <= size; at += sqlite3_int64(frame.size())) {
+    if (f->pMethods->xRead(f, frame.data(), int(frame.size()), at) != SQLITE_OK) break;
+    const unsigned char* fh = frame.data();
+    if (be32(fh) == 0 || std::memcmp(fh + 8, head + 16, 8) != 0) break;   // another generation of the log
+    sum(fh, 8);
+    sum(fh + 24, pageSize);
+    if (s1 != be32(fh + 16) || s2 != be32(fh + 20)) break;
+    pending.push_back(be32(fh));
+    if (const uint32_t committed = be32(fh + 4)) {
+      out.pages.insert(out.pages.end(), pending.begin(), pending.end());
+      pending.clear();
+      out.size = committed;
+    }
+  }
+  std::sort(out.pages.begin(), out.pages.end());
+  out.pages.erase(std::unique(out.pages.begin(), out.pages.end()), out.pages.end());
+  return out;
+}
+
 std::string headerProblem(sqlite3* h) {
   sqlite3_file* f = nullptr;
   if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
@@ -419,10 +472,19 @@ std::string headerProblem(sqlite3* h) {
   auto be32 = [&](int at) { return uint32_t(hd[at]) << 24 | uint32_t(hd[at + 1]) << 16 | uint32_t(hd[at + 2]) << 8 | hd[at + 3]; };
   const uint32_t page = (uint32_t(hd[16]) << 8 | hd[17]) == 1 ? 65536 : (uint32_t(hd[16]) << 8 | hd[17]);
   if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "the header's page size is damaged";
-  if (size % sqlite3_int64(page) != 0) return "the file does not end on a whole page";
   const uint32_t pages = be32(28);
-  if (be32(24) == be32(92) && sqlite3_int64(pages) * sqlite3_int64(page) > size)
-    return "the file holds " + std::to_string(size / sqlite3_int64(page)) + " of its " + std::to_string(pages) + " pages";
+  const bool whole = size % sqlite3_int64(page) == 0;
+  if (whole && (be32(24) != be32(92) || sqlite3_int64(pages) * sqlite3_int64(page) <= size)) return {};
+  // The file is shorter than its header says, or ends inside a page: sound still when the log holds
+  // every page the file lacks (a checkpoint stopped by a full disk writes the new header first and
+  // leaves the log whole), damaged when any page is neither in the file nor in the log.
+  const LogPages log = committedLogPages(h, page);
+  const uint32_t inFile = uint32_t(size / sqlite3_int64(page));
+  const uint32_t wanted = std::max(log.size ? log.size : be32(24) == be32(92) ? pages : inFile, inFile + (whole ? 0 : 1));
+  for (uint32_t p = inFile + 1; p <= wanted; ++p)
+    if (!std::binary_search(log.pages.begin(), log.pages.end(), p))
+      return whole ? "the file holds " + std::to_string(inFile) + " of its " + std::to_string(wanted) + " pages"
+                   : "the file does not end on a whole page";
   return {};
 }
 }  // namespace

@@ -55,8 +55,13 @@ bool deformatPicture(const std::string& shown, const std::string& pic, std::stri
       if (!blank && p.kind() != 'e' && formatPicture(v, pic).find('#') != std::string::npos) return false;
       if (!blank && (p.kind() == 'd' || p.kind() == 't') && v == "0") return false;
       plain = v.empty() ? "0" : v;
-      if (p.kind() == 'n')  // what the picture shows is what is kept
-        if (auto d = Decimal::parse(plain)) plain = d->rounded(p.places()).toPlainString();
+      // what the picture shows is what is kept: a number with more places than it shows is refused,
+      // never rounded ("12.345" in an amount of cents)
+      if (p.kind() == 'n')
+        if (auto d = Decimal::parse(plain)) {
+          if (d->normalized().scale() > p.places()) return false;
+          plain = d->rounded(p.places()).toPlainString();
+        }
       return true;
     }
     // a text longer than its field is refused, never cut

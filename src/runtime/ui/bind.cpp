@@ -25,6 +25,10 @@ std::string refusalOf(const std::string& shown, const std::string& pic) {
           if (std::isdigit(ch) || ch == '.' || ch == '-') digits += char(ch);
         if (auto d = rt::Decimal::parse(digits); d && formatPicture(d->toPlainString(), pic).find('#') != std::string::npos)
           return "The number is too large for this field.";
+        if (auto d = rt::Decimal::parse(digits); d && p.kind() == 'n' && d->normalized().scale() > p.places())
+          return p.places() == 0 ? std::string("Only a whole number can be typed here.")
+                                 : "Only " + std::to_string(p.places()) + " decimal place" + (p.places() == 1 ? "" : "s") +
+                                       " can be typed here.";
         return "This is not a number this field can take.";
       }
       case 'd': {

@@ -76,10 +76,14 @@ std::optional<std::string> plainNumber(std::string_view s, std::string& why) {
   }
   std::string out;
   std::size_t digitsSinceComma = 0;
-  bool sawComma = false, sawPoint = false;
+  bool sawComma = false, sawPoint = false, blankAfterDigits = false;
   for (std::size_t i = 0; i < s.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '$' || c == ' ') continue;
+    if (c == '$') continue;
+    if (c == ' ') {   // a blank beside a currency sign; one between digits splits two numbers ("2 5.00")
+      blankAfterDigits = blankAfterDigits || out.find_first_of("0123456789") != std::string::npos;
+      continue;
+    }
     if (c == 0xE2 && s.substr(i, 3) == "\xE2\x82\xAC") {  // euro sign
       i += 2;
       continue;
@@ -104,6 +108,10 @@ std::optional<std::string> plainNumber(std::string_view s, std::string& why) {
         return std::nullopt;
       }
       sawPoint = true;
+    }
+    if (blankAfterDigits) {
+      why = quoted(s) + " is not a number";
+      return std::nullopt;
     }
     if (c >= '0' && c <= '9' && !sawPoint) ++digitsSinceComma;
     out += char(c);

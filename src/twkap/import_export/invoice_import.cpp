@@ -14,6 +14,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_save.h"
@@ -124,6 +125,33 @@ FieldSpec detailSpec(const LayoutItem& it) {
 
 
 std::string moneyText(const rt::Decimal& d) { return d.rounded(2).toString(); }
+
+// The widest amount an invoice, a line or a payment holds (DECIMAL(15,2)).
+const rt::Decimal kWidest = *rt::Decimal::parse("9999999999999.99");
+const char* const kWidestText = "9,999,999,999,999.99";
+bool fits(const rt::Decimal& d) { return d.abs() <= kWidest; }
+std::string amountText(const rt::Decimal& d) { return clip(rt::left(rt::format(d, "@n-25.2"))); }
+// Quantity times unit cost to the cent (half a cent up), or nullopt when no amount holds it.
+std::optional<rt::Decimal> extended(const rt::Decimal& quantity, const rt::Decimal& unitCost) {
+  try {
+    const rt::Decimal a = (quantity * unitCost).rounded(2);
+    if (fits(a)) return a;
+  } catch (const rt::DecimalOverflow&) {
+  }
+  return std::nullopt;
+}
+std::string tooWide(const rt::Decimal& quantity, const rt::Decimal& unitCost) {
+  return "Amount: Quantity " + quantity.toPlainString() + " times Unit Cost " + unitCost.toPlainString() +
+         " is more than an amount holds (" + kWidestText + "); give the amount or correct the figures.";
+}
+// The discount and the retention of an invoice billing `gross` with `tax` in it, by the rules every
+// invoice form holds them to: each reason named by its field.
+void figureReasons(const HeaderRow& h, const rt::Decimal& gross, const rt::Decimal& tax, std::vector<std::string>& reasons) {
+  if (const std::string why = invoices::discountProblem(h.discount, gross - tax); !why.empty())
+    reasons.push_back("Discount Amount: " + why);
+  if (const std::string why = invoices::retentionProblem(h.retention, gross); !why.empty())
+    reasons.push_back("Retention Amount: " + why);
+}
 
 }  // namespace
 
@@ -600,7 +628,10 @@ class PreviewBuilder {
 
   void checkHeader(HeaderRow& h, std::vector<std::string>& reasons) {
     if (byKey_.count(h.key)) reasons.push_back("Duplicate Invoice ID: " + std::to_string(h.key));
-    if (h.type != "S" && h.type != "T") h.type = "T";
+    h.type = rt::upper(h.type);
+    if (h.type.empty()) h.type = "T";
+    if (h.type != "S" && h.type != "T")
+      reasons.push_back("Invoice Type: " + h.type + " is not T (trade) or S (subcontract); correct the file or leave the type empty.");
     if (h.type == "S" && GENERIC) {
       reasons.push_back("Invoice Type: S (subcontract) needs job cost, which this company does not keep (Company Settings); "
                         "import it as type T or leave the type empty.");
@@ -660,8 +691,42 @@ class PreviewBuilder {
         reasons.push_back("Check payment without a checking account: give it in the file, the batch's checking account "
                           "or the company's default checking account.");
     }
-    if (p_.source.fileType == 2)
+    if (p_.source.fileType == 2) {
       checkDistribution(look_, h.jobId, h.costCode, h.equipmentId, h.costCategory, h.glAccount, reasons);
+      rowFigures(h, reasons);
+    }
+  }
+
+  // Whether the row leaves its total unsaid: the field blank, or not in the source's fields.
+  bool totalBlank(const HeaderRow& h) const {
+    for (std::size_t i = 0; i < parts_.header.size() && i < h.shown.size(); ++i)
+      if (parts_.header[i].code == 'A') return h.shown[i].empty();
+    return true;
+  }
+
+  // A record of one line: its amount is its total, or its quantity times its unit cost; one of them
+  // is given, and the invoice it makes (with the rows merged into it) holds it.
+  void rowFigures(const HeaderRow& h, std::vector<std::string>& reasons) {
+    rt::Decimal total = h.total;
+    if (total.isZero() && !h.quantity.isZero() && !h.unitCost.isZero()) {
+      const auto a = extended(h.quantity, h.unitCost);
+      if (!a) return reasons.push_back(tooWide(h.quantity, h.unitCost));
+      total = *a;
+    }
+    if (total.isZero() && totalBlank(h))
+      return reasons.push_back("Total Amount: blank, and no quantity and unit cost give the row's amount: give its total.");
+    if (!fits(total - h.tax))
+      return reasons.push_back("Tax Amount: " + amountText(h.tax) + " on a total of " + amountText(total) +
+                               " leaves a line wider than an amount holds (" + kWidestText + ").");
+    figureReasons(h, total, h.tax, reasons);
+    if (merging_ && reasons.empty()) {
+      rt::Decimal& merged = mergedTotals_[std::to_string(h.vendorId) + '\x1f' + rt::upper(h.invoiceNo) + '\x1f' + h.jobId + '\x1f' +
+                                          h.costCode];
+      if (!fits(merged + total))
+        return reasons.push_back("Total Amount: with the rows of the same invoice before it the invoice comes to " +
+                                 amountText(merged + total) + ", more than an invoice holds (" + kWidestText + ").");
+      merged += total;
+    }
   }
 
   // The due date and the discount's last day the vendor's terms give the invoice at the import (when
@@ -715,6 +780,12 @@ class PreviewBuilder {
       d.costCode.clear();
     }
     checkDistribution(look_, d.jobId, d.costCode, d.equipmentId, d.costCategory, d.account, reasons);
+    if (d.amount.isZero() && !d.quantity.isZero() && !d.unitCost.isZero()) {
+      if (const auto a = extended(d.quantity, d.unitCost))
+        d.amount = *a;
+      else
+        reasons.push_back(tooWide(d.quantity, d.unitCost));
+    }
     auto it = byKey_.find(d.key);
     if (auto gone = droppedKeys_.find(d.key); it == byKey_.end() && gone != droppedKeys_.end())
       reasons.push_back("Line of the invoice on line " + std::to_string(gone->second) + ", which could not be read.");
@@ -725,7 +796,6 @@ class PreviewBuilder {
     d.refused = !reasons.empty();
     for (const std::string& r : reasons) p_.errors.push_back({d.line, r, true});
     if (!d.refused) {
-      if (d.amount.isZero() && !d.quantity.isZero() && !d.unitCost.isZero()) d.amount = (d.quantity * d.unitCost).rounded(2);
       Totals& t = totals_[it->second];
       ++t.count;
       t.sum += d.amount;
@@ -747,11 +817,26 @@ class PreviewBuilder {
       }
       const Totals& t = totals_[i];
       if (!t.count) {
-        if (!h.total.isZero()) {
+        // an invoice of 0.00 is imported only as written, its total given as 0
+        if (!h.total.isZero() || totalBlank(h)) {
           p_.headers.setRefused(i);
-          p_.errors.push_back({h.line, "Invoice ID " + std::to_string(h.key) + " has no lines for its total of " +
-                                           moneyText(h.total) + ".", true});
+          p_.errors.push_back({h.line, "Invoice ID " + std::to_string(h.key) +
+                                           (h.total.isZero() ? std::string(" has no lines and its Total Amount is blank: give its total or its lines.")
+                                                             : " has no lines for its total of " + moneyText(h.total) + "."),
+                               true});
         }
+        continue;
+      }
+      // the invoice its lines and tax make: an amount that holds it, and its discount and retention
+      std::vector<std::string> reasons;
+      if (!fits(t.sum) || !fits(t.sum + h.tax))
+        reasons.push_back("Invoice ID " + std::to_string(h.key) + ": its lines (" + amountText(t.sum) + ") and Tax Amount (" +
+                          amountText(h.tax) + ") come to more than an invoice holds (" + kWidestText + ").");
+      else
+        figureReasons(h, t.sum + h.tax, h.tax, reasons);
+      if (!reasons.empty()) {
+        p_.headers.setRefused(i);
+        for (const std::string& r : reasons) p_.errors.push_back({h.line, r, true});
         continue;
       }
       if (!h.total.isZero() && h.total != t.sum + h.tax)
@@ -783,6 +868,7 @@ class PreviewBuilder {
   std::unordered_multimap<uint64_t, uint32_t> numbers_;   // numberHash -> the header
   bool numbered_ = false;   // the header being checked is the first of its vendor and number
   std::vector<Totals> totals_;   // the accepted lines of each header
+  std::map<std::string, rt::Decimal> mergedTotals_;   // a file of rows merged by vendor: each invoice's total so far
 };
 
 }  // namespace

@@ -213,6 +213,17 @@ std::string retentionProblem(const rt::Decimal& retention, const rt::Decimal& gr
   return "";
 }
 
+std::string discountProblem(const rt::Decimal& discount, const rt::Decimal& discountable) {
+  const rt::Decimal zero;
+  if (discount == zero) return "";
+  const auto shown = [](const rt::Decimal& d) { return clip(rt::left(rt::format(d, "@n-15.2"))); };
+  if ((discountable >= zero && (discount < zero || discount > discountable)) ||
+      (discountable < zero && (discount > zero || discount < discountable)))
+    return "The discount of " + shown(discount) + " is more than the invoice's discountable amount (" + shown(discountable) +
+           "): a discount is a part of what may be discounted, at a rate of 0 to 100 %. Correct the discount amount or rate.";
+  return "";
+}
+
 void calcBillingTotals(ContractForm form, APInvBRecord& inv, InvoiceTotals& t) {
   t.gross = t.thisInvoiceAmount;
   if (form == ContractForm::Subcontract) {

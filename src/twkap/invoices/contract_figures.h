@@ -98,6 +98,10 @@ std::string backchargeProblem(const APInvBRecord& inv);
 // Why the retention withheld cannot be stored: more than the invoice bills (a rate above 100 %), or
 // of the other sign. `gross` is what the invoice bills before anything is held back.
 std::string retentionProblem(const rt::Decimal& retention, const rt::Decimal& gross);
+// Why the discount cannot be stored: more than the amount it is taken from (a rate above 100 %), or
+// of the other sign. `discountable` is what may be discounted: the approved amount less the amount
+// not discountable.
+std::string discountProblem(const rt::Decimal& discount, const rt::Decimal& discountable);
 
 // ---- the invoice's money ------------------------------------------------------------------------
 

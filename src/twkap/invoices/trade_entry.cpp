@@ -2,9 +2,11 @@
 
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "twkap/invoices/contract_figures.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_spreading.h"
 #include "twkap/shared/ar_files.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/gl_files.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/pst_rates.h"
@@ -434,6 +436,10 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBa
   }
   if (inv.PrePaid == 1) {
     if (clip(inv.CheckNo.str()).empty()) return "?APIB:CheckNo";
+    if (const std::string why = checkNumberProblem(inv.CheckNo.str()); !why.empty()) {
+      prompts.tell(why, "Check Number");
+      return "?APIB:CheckNo";
+    }
     if (clip(inv.CheckingAccount.str()).empty()) return "?APIB:CheckingAccount";
   }
   if (invoiceTotal(inv) == kZero) {
@@ -451,6 +457,16 @@ std::optional<std::string> checkBeforeSave(Prompts& prompts, TradeEntry& e, APBa
       prompts.tell("Please enter the check number of the payment.", "Missing Check Number");
       return "?APIB:CheckNo";
     }
+  }
+  // the discount and the retention are parts of what the invoice bills, as on every invoice form
+  if (const std::string why = discountProblem(inv.Discount.value(), inv.ApprovedAmount.value() - inv.NonDiscountable.value());
+      !why.empty()) {
+    prompts.tell(why, "Discount Too Large");
+    return "?APIB:Discount";
+  }
+  if (const std::string why = retentionProblem(inv.Retention.value(), inv.ApprovedAmount.value()); !why.empty()) {
+    prompts.tell(why, "Retention Too Large");
+    return "?APIB:Retention";
   }
   if (inv.PSTAmount.value() != kZero && clip(inv.PSTProvince.str()).empty()) {
     prompts.tell("Please indicate a PST province.", "Missing Information");

@@ -10,6 +10,7 @@
 #include "rt/text.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/serial_rules.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
@@ -236,6 +237,8 @@ namespace {
 bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const char*)>& failAt, StoreRun* run) {
   TradeEntry work = e;   // the caller's entry changes only when everything is kept
   APInvBRecord& inv = work.inv;
+  // a hand check's number is kept as the one number it is, however it was typed
+  if (inv.PrePaid == 1) inv.CheckNo = checkNumberText(inv.CheckNo.str());
   Local<APInvBRecord> ib("APInvB");
   Local<APDetBRecord> db_("APDetB");
   Local<APInvPmBRecord> pm("APInvPmB");

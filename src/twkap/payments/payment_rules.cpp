@@ -257,6 +257,7 @@ uint32_t coPayeeOf(Prompts& prompts, const APInvRecord& inv, const APVendorRecor
 // which the selection replaces, hold nothing against it.
 std::string handCheckRefusal(const PayValues& pay, const APInvRecord& inv) {
   if (pay.kind != HandCheck) return {};
+  if (std::string why = checkNumberProblem(pay.handCheckNumber); !why.empty()) return why;
   std::set<uint32_t> own;
   Local<APInvPmtRecord> p("APInvPmt");
   p.buf.InvoiceID = inv.InvoiceID;

@@ -371,6 +371,11 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
   }
   // a hand check's number another check of its account holds is never taken (the number as the one
   // number it is, however it was typed)
+  if (p.HandCheck == HandCheck)
+    if (std::string why = checkNumberProblem(p.CheckNo.str()); !why.empty()) {
+      if (error) *error = why;
+      return false;
+    }
   if (p.HandCheck == HandCheck) p.CheckNo = checkNumberText(p.CheckNo.str());
   if (p.HandCheck == HandCheck)
     if (const std::string holder = handCheckNumberTakenBy(rt::clip(p.CheckingAccount.str()), p.CheckNo.str(), inv.VendorID, p.PaidDate,

@@ -10,6 +10,7 @@
 #include "db/file.h"
 #include "db/merge.h"
 #include "rt/datetime.h"
+#include "twkap/shared/typed_numbers.h"
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
 #include "twkap/purchase_orders/po_work.h"
@@ -152,9 +153,20 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   // read again by its key, which holds the settings row for this transaction on a server, so that
   // another station taking a number waits for this one
   const bool haveSys = ok(f.sys.acc.TryNext()) && ok(f.sys.acc.TryFetch(SystemsRecord::KeyRecordID));
-  const std::string typed = clip(head.PONumber.str());
+  std::string typed = clip(head.PONumber.str());
   // a number left as it was opened is not checked: the stored one, renumbered meanwhile or not, is kept
   const bool numberTyped = isNew || !headAsOpened || typed != clip(headAsOpened->PONumber.str());
+  // a number typed is the one number it is ("02605", "+2605" and "2,605" are PO 2605), or refused
+  if (numberTyped) {
+    const TypedNumber n = readDocumentNumber(typed, "PO Number");
+    if (!n.problem.empty()) {
+      f.rollback();
+      notify(n.problem, "PO Number", rt::Icon::Exclamation);
+      return out;
+    }
+    head.PONumber = n.text;
+    typed = n.text;
+  }
   if (isNew && haveSys && f.sys.buf.AutoNumberPOs && proposedNumber && numeric(typed) == long(proposedNumber)) {
     const uint32_t next = firstFreeNumber(std::max<uint32_t>(1, f.sys.buf.NextPONumber), UINT32_MAX - 1,
                                           [&](uint32_t n) { return poNumberGiven(f.pom, std::to_string(n)); });

@@ -38,6 +38,7 @@ std::string ledgerGroupProblem(const GLTransGroupRecord& g) {
 }
 
 std::string saveLedgerGroup(db::Buffer<GLTransGroupRecord>& b, bool adding) {
+  if (std::string why = checkNumberProblem(b.CheckNo.str()); !why.empty()) return why;
   b.CheckNo = checkNumberText(b.CheckNo.str());
   b.CheckingAccount = typedId(b.CheckingAccount.str());
   const GLTransGroupRecord typed = b.rec();

@@ -5,6 +5,7 @@
 #include "rt/text.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/typed_numbers.h"
 #include "twkap/shared/company_settings.h"
 
 namespace twkap {
@@ -13,14 +14,9 @@ namespace {
 bool sameAccount(const std::string& a, const std::string& b) { return rt::upper(rt::clip(a)) == rt::upper(rt::clip(b)); }
 }  // namespace
 
-std::string checkNumberText(const std::string& typed) {
-  const auto first = typed.find_first_not_of(' '), last = typed.find_last_not_of(' ');
-  if (first == std::string::npos) return {};
-  std::string n = typed.substr(first, last - first + 1);
-  if (!std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return n;
-  const auto lead = n.find_first_not_of('0');
-  return lead == std::string::npos ? "0" : n.substr(lead);
-}
+std::string checkNumberText(const std::string& typed) { return readDocumentNumber(typed, "Check number").text; }
+
+std::string checkNumberProblem(const std::string& typed) { return readDocumentNumber(typed, "Check number").problem; }
 
 std::vector<std::string> cashAccounts() {
   const std::string company = rt::clip(readCompanySettings().DefaultCheckingAccount.str());

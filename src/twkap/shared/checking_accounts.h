@@ -21,11 +21,14 @@ namespace twkap {
 // default checking account; a credit-card account (type "V") never is.
 std::vector<std::string> cashAccounts();
 
-// A check number as the one number it is, however it was typed: the blanks around it dropped and,
-// when it is all digits, its leading zeros ("010246" and " 10246" are check 10246); any other text
-// as typed, without the blanks around it. Every rule that keeps check numbers unique compares
-// numbers so, and every number is saved so.
+// A check number as the one number it is, however it was typed (readDocumentNumber): "010246",
+// " 10246", "+10246", "#10246", "10,246" and "10246.0" are check 10246; a text with letters is kept as
+// typed, without the blanks around it. Every rule that keeps check numbers unique compares numbers
+// so, and every number is saved so.
 std::string checkNumberText(const std::string& typed);
+// Why a typed check number is refused: number marks that write no one whole number ("10246-", "1e4");
+// "" when it can be taken. Every routine that saves a typed check number refuses it so.
+std::string checkNumberProblem(const std::string& typed);
 
 // True when a payment carries `number` (as printed: digits, or "EFT" and digits) on `account`: a
 // payment on file (pending, printed or posted) or the payment of an invoice still in a batch, whose

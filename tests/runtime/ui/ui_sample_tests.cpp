@@ -191,10 +191,10 @@ TEST_F(Sample, ChangeShowsTheRecordInTheTitle) {
     EXPECT_EQ(s.control("?Tab:2").weight(), 700);  // the vendor has a balance
     EXPECT_EQ(s.control("?Tab:1").weight(), 400);
     s.choose("?CurrentTab", "&Other");
-    s.type("?SV:Balance", "99.999").choose("?SV:Type", 2).press("?OK");
+    s.type("?SV:Balance", "99.99").choose("?SV:Type", 2).press("?OK");
   });
   ui::sample::BrowseSample();
-  EXPECT_EQ(find("Zenith Steel")->balance.toPlainString(), "100");
+  EXPECT_EQ(find("Zenith Steel")->balance.toPlainString(), "99.99");
   EXPECT_EQ(find("Zenith Steel")->type, "S");
 }
 

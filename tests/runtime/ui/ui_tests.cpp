@@ -38,8 +38,9 @@ TEST(Picture, FormatsAndDeformats) {
   for (auto& c : cases) EXPECT_EQ(ui::formatPicture(c.plain, c.pic), c.shown) << c.plain << " " << c.pic;
 
   std::string out;
-  ASSERT_TRUE(ui::deformatPicture("$1,234.567", "@n$-15.2", out));
-  EXPECT_EQ(out, "1234.57");
+  ASSERT_TRUE(ui::deformatPicture("$1,234.560", "@n$-15.2", out));
+  EXPECT_EQ(out, "1234.56");
+  EXPECT_FALSE(ui::deformatPicture("$1,234.567", "@n$-15.2", out)) << "more places than the picture shows: never rounded";
   ASSERT_TRUE(ui::deformatPicture("", "@n-15.2", out));
   EXPECT_EQ(out, "0");
   EXPECT_FALSE(ui::deformatPicture("12x", "@n-15.2", out));
@@ -53,10 +54,12 @@ TEST(Picture, BindsVariables) {
   rt::Decimal amount = *rt::Decimal::parse("10.5");
   ui::Use u = ui::use(amount, "@n-15.2");
   EXPECT_EQ(u.get(), "10.50");
-  EXPECT_TRUE(u.set("-2,000.125"));
+  EXPECT_TRUE(u.set("-2,000.13"));
   EXPECT_EQ(amount.toPlainString(), "-2000.13");
-  EXPECT_FALSE(u.set("abc"));
-  EXPECT_EQ(amount.toPlainString(), "-2000.13");  // a refused text leaves the variable alone
+  for (const char* refused : {"abc", "-2,000.125"}) {
+    EXPECT_FALSE(u.set(refused));
+    EXPECT_EQ(amount.toPlainString(), "-2000.13") << refused;  // a refused text leaves the variable alone
+  }
 
   int32_t id = 0;
   ui::Use i = ui::use(id, "@n6");

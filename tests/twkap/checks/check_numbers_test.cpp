@@ -234,6 +234,7 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
   handCheck("10246");
   postHandPayments();
   handCheck("20000");   // vendor 2's hand check, not yet posted
+  handCheck("050000");   // and one typed with a zero in front
   groupCheck("30000");
   batchHandCheck("40000");   // vendor 1's invoice in a batch, paid by hand check when entered
   enterIn(2);   // the invoices paid below are entered and posted in a batch of their own
@@ -273,6 +274,16 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"a waiting hand check's number with zeros", 3, "0020000", "1000", kToday, "already used by a payment not yet posted of vendor 2"},
       {"a ledger check group's number with a zero", 3, "030000", "1000", kToday, "already used by the check of ledger check group"},
       {"a batch invoice's hand check with a zero", 3, "040000", "1000", kToday, "Check number 40000 of account 1000 is already used by"},
+      {"a waiting hand check typed with a zero, its number typed without", 3, "50000", "1000", kToday,
+       "Check number 50000 of account 1000 is already used by a payment not yet posted of vendor 2"},
+      {"the posted number with grouping", 3, "10,246", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
+      {"the posted number with a plus", 3, "+10246", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
+      {"the posted number with a number sign", 3, "#10246", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
+      {"the posted number with a point and a zero", 3, "10246.0", "1000", kToday, "Check number 10246 of account 1000 is already used by"},
+      // number marks that write no one number are refused, named
+      {"a minus behind", 3, "10246-", "1000", kToday, "Check number \"10246-\" is not one number"},
+      {"an exponent", 3, "1e4", "1000", kToday, "Check number \"1e4\" is not one number"},
+      {"places", 3, "102.46", "1000", kToday, "Check number \"102.46\" is not one number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

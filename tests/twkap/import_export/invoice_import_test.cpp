@@ -313,6 +313,11 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
   openBatch(2);
   entered(entryOf(1, {line(1000)}));   // T-1 of vendor 1 in batch 2 (the builder numbers its entries)
   const std::string good = "H,1,\"OK-1\",6/1/2026,,T,\"fine\",\"\",\"\",0,0,0,,0,\"\",10,,\"\",\"\"\r\nD,1,10,10,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
+  // an invoice of one line of 100.00, its tax, discount, discount date and retention as given
+  const auto hundred = [](const std::string& taxDiscountRetention) {
+    return "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0," + taxDiscountRetention +
+           ",\"\",,,\"\",\"\"\r\nD,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n";
+  };
   struct Case {
     const char* name;
     std::string text;
@@ -345,6 +350,28 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
        "holds a NUL character (byte 0) after \"x\"", 2},
       {"empty file", "", "The file holds no records.", 0},
       {"total without lines", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",12,,\"\",\"\"\r\n", "has no lines for its total", 1},
+      // the figures every invoice form refuses: a discount or a retention beyond what the invoice bills
+      {"a discount above the invoice", hundred("0,500,,0"), "Discount Amount: The discount of 500.00 is more than", 1},
+      {"a negative discount", hundred("0,-5,,0"), "Discount Amount: The discount of -5.00 is more than", 1},
+      {"a negative retention", hundred("0,0,,-5"), "Retention Amount: The retention of -5.00 is more than", 1},
+      // a value is taken as it is written, or refused
+      {"a blank inside a total", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",2 5.00,,\"\",\"\"\r\n",
+       "Total Amount: \"2 5.00\" is not a number", 1},
+      {"a blank inside a line's amount",
+       "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\nD,1,1250,1 250.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
+       "Amount: \"1 250.00\" is not a number", 2},
+      {"no total and no lines", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\n", "has no lines and its Total Amount is blank", 1},
+      {"an unknown invoice type", "H,1,\"A\",6/1/2026,,X,\"\",\"\",\"\",0,0,0,,0,\"\",5,,\"\",\"\"\r\nD,1,5,5,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
+       "Invoice Type: X is not T (trade) or S (subcontract)", 1},
+      // totals wider than an invoice holds
+      {"two lines past the widest invoice",
+       "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\n"
+       "D,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\nD,1,9000000000000,9000000000000.00,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
+       "its lines (18,000,000,000,000.00) and Tax Amount (0.00) come to more than an invoice holds", 1},
+      {"quantity times unit cost past the widest amount",
+       "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\nD,99999999999,99999999999,,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
+       "Amount: Quantity 99999999999 times Unit Cost 99999999999 is more than an amount holds", 2},
+      {"tax past the widest invoice", hundred("9999999999999.99,0,,0"), "and Tax Amount (9,999,999,999,999.99) come to more than", 1},
   };
   const auto invoicesBefore = all<APInvBRecord>("APInvB").size();
   const auto linesBefore = all<APDetBRecord>("APDetB").size();

@@ -305,13 +305,32 @@ TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
   s.answers = {2};
   EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckNo");
   EXPECT_EQ(e.inv.PrePaid, 1);
-  e.inv.CheckNo = "100";
+  e.inv.CheckNo = "100-";   // number marks that write no one number
   e.inv.CheckingAccount = "1000";
+  s.answers = {2};
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckNo");
+  EXPECT_TRUE(s.saw("Check Number"));
+  e.inv.CheckNo = "100";
   s.answers = {2};
   EXPECT_EQ(checkBeforeSave(s, e, b, false), std::nullopt);
   e.inv.PSTAmount = dec("1");
   e.inv.ApprovedAmount = dec("1");
   EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:PSTProvince");
+  // the discount and the retention are parts of what a 100.00 invoice bills, of its sign
+  e.inv.PSTAmount = dec("0");
+  e.inv.ApprovedAmount = dec("100");
+  const struct {
+    const char *discount, *retention;
+    std::optional<std::string> sentTo;
+  } figures[] = {{"500", "0", "?APIB:Discount"}, {"-5", "0", "?APIB:Discount"}, {"0", "-5", "?APIB:Retention"},
+                 {"0", "100.01", "?APIB:Retention"}, {"100", "100", std::nullopt}};
+  for (const auto& f : figures) {
+    SCOPED_TRACE(std::string("discount ") + f.discount + ", retention " + f.retention);
+    e.inv.Discount = dec(f.discount);
+    e.inv.Retention = dec(f.retention);
+    s.answers = {2};
+    EXPECT_EQ(checkBeforeSave(s, e, b, false), f.sentTo);
+  }
 }
 
 // The questions of OK as the user meets them: each one's title, buttons and default, the beep that

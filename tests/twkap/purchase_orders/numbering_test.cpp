@@ -52,10 +52,20 @@ TEST_F(Numbering, TypedNumbersLeaveTheCounterAndDuplicatesAreRefused) {
   std::vector<PODetailRecord> none;
   ASSERT_TRUE(po::savePO(h, none, true, 1000).ok);
   EXPECT_EQ(po::proposedPONumber(), 1000u);
-  POMasterRecord twin = header();
-  twin.PONumber = "2000";
-  EXPECT_FALSE(po::savePO(twin, none, true, 1000).ok);
-  EXPECT_EQ(shown.back(), "Duplicate PO Number");
+  // the number is one number however it is typed; marks that write no one number are refused
+  const struct {
+    const char* typed;
+    const char* refusal;
+  } twins[] = {{"2000", "Duplicate PO Number"},   {" 2000", "Duplicate PO Number"}, {"02000", "Duplicate PO Number"},
+               {"2,000", "Duplicate PO Number"},  {"+2000", "Duplicate PO Number"}, {"#2000", "Duplicate PO Number"},
+               {"2000.00", "Duplicate PO Number"}, {"2000-", "PO Number"},          {"2e3", "PO Number"}};
+  for (const auto& t : twins) {
+    SCOPED_TRACE(t.typed);
+    POMasterRecord twin = header();
+    twin.PONumber = t.typed;
+    EXPECT_FALSE(po::savePO(twin, none, true, 1000).ok);
+    EXPECT_EQ(shown.back(), t.refusal);
+  }
   POMasterRecord next = header();
   ASSERT_TRUE(po::savePO(next, none, true, 1000).ok);
   EXPECT_EQ(next.PONumber.str(), "1000");

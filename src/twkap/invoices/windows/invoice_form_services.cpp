@@ -40,7 +40,12 @@ void showVendorNotes(uint32_t vendorId) {
 }
 
 void refusePostedCheckNumber(ui::WindowManager& w, APInvBRecord& inv, const std::string& checkNoField) {
-  // the number as the one number it is, however it was typed
+  // the number as the one number it is, however it was typed; marks that write no one number refused
+  if (const std::string why = checkNumberProblem(inv.CheckNo.str()); !why.empty()) {
+    ui::message(why, "Check Number", ui::Icon::Exclamation);
+    w.select(checkNoField);
+    return;
+  }
   inv.CheckNo = checkNumberText(inv.CheckNo.str());
   const std::string no = rt::clip(inv.CheckNo.str());
   // the check of a ledger check group of the account holds its number: never the invoice's hand check

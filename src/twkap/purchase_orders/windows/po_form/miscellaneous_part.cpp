@@ -10,6 +10,7 @@
 #include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/shared/job_ids.h"
+#include "twkap/shared/typed_numbers.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/frame/windows/search_dialog.h"
@@ -76,7 +77,16 @@ class MiscellaneousPart : public POFormPart {
     onAccepted("?LookupDefaultJob", [this] { defaultJobTaken(true); });
     onAccepted("?POM:PONumber", [this] {
       win["?POM:PONumber"].update();
-      const std::string n = clip(h_.PONumber.str());
+      // the one number typed ("02605" is PO 2605); marks that write no one number are refused here
+      const TypedNumber typed = readDocumentNumber(h_.PONumber.str(), "PO Number");
+      if (!typed.problem.empty()) {
+        ui::message(typed.problem, "PO Number", ui::Icon::Exclamation);
+        select("?POM:PONumber");
+        return;
+      }
+      h_.PONumber = typed.text;
+      win["?POM:PONumber"].display();
+      const std::string n = typed.text;
       if (!po::warnDuplicatePONumbers() || !po::poWithNumber(n, h_.POID)) return;
       WarningBeep();
       if (ui::message("Purchase Order Number " + n + " has already been entered.||Re-enter the Purchase Order number?", "Duplicate PO Number Warning",
