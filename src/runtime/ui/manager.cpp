@@ -443,9 +443,11 @@ Level WindowManager::TakeWindowEvent() {
     case Event::CloseWindow:
     case Event::CloseDown: {
       refuseClose_ = false;
-      // Escape, the close box and the program's close-down leave the window as its Cancel does:
-      // Cancel is pressed, and the window stays when Cancel keeps it open.
-      if (const std::string cancel = cancelEquate(); !cancel.empty()) {
+      // Escape and the close box leave the window as its Cancel does: Cancel is pressed, and the
+      // window stays when Cancel keeps it open. (The program's close-down asks TakeCloseEvent, which
+      // may refuse it for now while the window works.)
+      const std::string cancel = event() == Event::CloseWindow ? cancelEquate() : std::string();
+      if (!cancel.empty()) {
         dispatch(Event::Accepted, cancel);
         if (!closing_) refuseClose_ = true;
         return Level::Benign;

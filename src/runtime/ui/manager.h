@@ -42,8 +42,8 @@ class WindowManager {
   virtual Level TakeSelected();
   virtual Level TakeNewSelection();
   virtual Level TakeCompleted();
-  // Escape, the close box and the program's close-down: taken here only for a window without a
-  // Cancel (see cancelEquate); a window with one leaves through it.
+  // Escape and the close box: taken here only for a window without a Cancel (see cancelEquate),
+  // a window with one leaves through it; the program's close-down: taken here always.
   virtual Level TakeCloseEvent();
 
   // the event being handled
@@ -69,9 +69,9 @@ class WindowManager {
   void cantCloseNow() { refuseClose_ = true; }
 
   // The window's Cancel: its first button captioned "Cancel" that is shown, enabled and does
-  // something (a cancel button, or a handler of its own); "" when there is none. Every way out of
-  // the window (Escape, the close box, the program's close-down) presses it, so a Cancel that takes
-  // back what the window wrote is never skipped, and a Cancel that refuses keeps the window open.
+  // something (a cancel button, or a handler of its own); "" when there is none. Escape and the
+  // close box press it, so a Cancel that takes back what the window wrote is never skipped, and a
+  // Cancel that refuses keeps the window open.
   std::string cancelEquate() const;
 
   // small handlers, called from the default TakeAccepted / TakeNewSelection
