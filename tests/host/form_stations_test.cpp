@@ -36,6 +36,8 @@
 #include "server_clerk.h"
 #include "station_company.h"
 #include "station_process.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/check_run_state.h"
 #include "twkap/checks/check_setup.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/invoices/batch_rules.h"
@@ -48,6 +50,7 @@
 #include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
+#include "twkap/payments/windows/payment_windows.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/setup/setup_rules.h"
@@ -742,6 +745,83 @@ std::string invoiceWindowAt(const std::string& kind, const std::string& number, 
   return "closed";
 }
 
+// "Selecting an Invoice for Payment" at this station on the posted invoice numbered `number`, with
+// `copayee` (when not 0) made the co-payee of its first pending payment on the pending payment form;
+// then "open" answered. The test's "cancel", "escape" or "closebox" leaves it that way, answered with
+// the window's state ("open" or "closed") and the messages it gave (a window Cancel keeps open is
+// then closed as the program's end closes it).
+std::string selectItemsWindowAt(const std::string& number, uint32_t copayee) {
+  const uint32_t id = postedInvoice(number);
+  if (!id || !twkap::placeRecord(twkap::API, twkap::APInvRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = id; }))
+    return "fail no invoice " + number;
+  ui::Driver drv;
+  drv.timeoutMs = 600'000;   // the window stays open while the other station works
+  bool opened = false;
+  drv.onOpen("Selecting an Invoice for Payment", [&](ui::Screen& f) {
+    opened = true;
+    if (copayee) {
+      f.select("?PendingList", 1);
+      drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+        p.check("?CoPayeeFlag", true);
+        p.type("?APIP:CoPayee", std::to_string(copayee));
+        p.press("?OK");
+      });
+      f.press("?Change");
+    }
+    twk_test::stationReply(drv.failures().empty() ? "open" : "fail " + drv.failures().front());
+    std::string way;
+    std::getline(std::cin, way);
+    const size_t before = drv.shown().size();
+    for (int i = 0; i < 2; ++i) drv.answer(1);   // whatever Cancel asks: its first answer
+    if (way == "cancel") f.press("?Cancel");
+    else if (way == "escape") f.key("", ui::EscKey);
+    else f.close();   // "closebox"
+    std::string told;
+    for (size_t i = before; i < drv.shown().size(); ++i) told += (told.empty() ? "" : " ") + drv.shown()[i];
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    const bool stays = f.manager().isOpen() && !f.manager().closing();
+    twk_test::stationReply(std::string(stays ? "open" : "closed") + " | " + told);
+    if (stays) f.manager().close(ui::RequestCancelled);
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPPaySelect();
+  if (!opened) return "fail the window did not open";
+  return "closed";
+}
+
+// The first pending payment of the posted invoice numbered `number`, as the selection form lists it,
+// made a hand check numbered `check` from account `account` and saved as its form saves it; then the
+// hand payments posted as the check printing window posts them (a check run printing no checks).
+std::string handPaidAt(const std::string& number, const std::string& check, const std::string& account) {
+  PaymentForm f;
+  if (std::string why = f.open(number); !why.empty()) return "fail " + why;
+  f.p.HandCheck = 1;
+  f.p.CheckNo = check;
+  f.p.CheckingAccount = account;
+  f.p.PaidDate = rt::today();
+  if (std::string why = f.save(); !why.empty()) return "fail " + why;
+  twkap::checks::CheckRunState& run = twkap::checks::CheckRun();
+  run = twkap::checks::CheckRunState{};
+  run.CheckingAccount = account;
+  run.CheckDate = rt::today();
+  run.CheckOrder = "N";
+  const twkap::checks::RunCompletion done = twkap::checks::completeCheckRun(run, {}, false);
+  run = twkap::checks::CheckRunState{};
+  return done.posted ? "ok" : "fail " + done.problem;
+}
+
+// A new pending payment of `amount` on the posted invoice numbered `number`, saved as the pending
+// payment form saves one (the amount spread over the lines as a typed amount is).
+std::string pendingAddedAt(const std::string& number, const std::string& amount) {
+  twkap::APInvPmtRecord p;
+  p.InvoiceID = postedInvoice(number);
+  p.AmountPaid = *rt::Decimal::parse(amount);
+  auto lines = pay::paymentLines(p.InvoiceID, 0);
+  pay::spreadAmountChange(lines, twkap::cents(p.AmountPaid.value()));
+  std::string why;
+  return pay::savePendingPayment(p, lines, &why) ? "ok" : "fail " + why;
+}
+
 // Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
 TEST(FormStationChild, DISABLED_Run) {
   const char* folder = std::getenv("TWK_STATION_FOLDER");
@@ -919,6 +999,15 @@ TEST(FormStationChild, DISABLED_Run) {
       more >> number;
       std::getline(more >> std::ws, typed);
       twk_test::stationReply(invoiceWindowAt(name, number, typed));
+    } else if (cmd == "selectwindow") {   // selectwindow NUMBER [COPAYEE]: see selectItemsWindowAt
+      twk_test::stationReply(selectItemsWindowAt(name, rest.empty() ? 0 : uint32_t(std::stoul(rest))));
+    } else if (cmd == "handpay") {   // handpay NUMBER CHECK ACCOUNT: see handPaidAt
+      std::istringstream more(rest);
+      std::string check, account;
+      more >> check >> account;
+      twk_test::stationReply(handPaidAt(name, check, account));
+    } else if (cmd == "addpayment") {   // addpayment NUMBER AMOUNT: see pendingAddedAt
+      twk_test::stationReply(pendingAddedAt(name, rest));
     } else if (cmd == "batchlist") {   // batchlist BATCH: the batch list window, see batchListAt
       twk_test::stationReply(batchListAt(uint16_t(std::atoi(name.c_str()))));
     } else if (cmd == "quit") {
@@ -1212,6 +1301,63 @@ class FormsAtTwoStations : public ::testing::Test {
     b->quit();
   }
 
+  // "Selecting an Invoice for Payment" open at A while another station changes, adds, deletes or
+  // pays (a hand check posted by the check run) one of the invoice's pending payments, or after A's
+  // own user made a payment's co-payee another vendor on the pending payment form; then A leaves by
+  // Cancel, Escape or the close box. A's window closes without a word and writes nothing: the
+  // pending payments stay as they were saved, the other station's and A's own alike, with the
+  // invoice's pending total and its lines' co-payees as the saves left them.
+  void leavingSelectItemsKeepsThePendingPaymentsAsSaved() {
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    const std::string fuel = "MF-78101", slab = "GR-21003";   // each selected in full, once
+    const std::string account = value("SELECT min(\"Account\") FROM \"GLBank\"");
+    // amounts as stored, in cents
+    auto pending = [&](const std::string& number) {   // "count amount" of the unposted payments
+      return value("SELECT count(*) || ' ' || coalesce(sum(p.\"AmountPaid\"), 0) FROM \"APInvPmt\" p JOIN "
+                   "\"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" WHERE i.\"InvoiceNo\" = '" + number + "' AND p.\"Posted\" <> 1");
+    };
+    auto invoiceCents = [&](const std::string& number) {
+      return value("SELECT \"PendingPayments\" FROM \"APInv\" WHERE \"InvoiceNo\" = '" + number + "'");
+    };
+    auto coPayees = [&](const std::string& number) {   // the payments' co-payees, then the lines'
+      return value("SELECT min(p.\"CoPayee\") || ' ' || max(p.\"CoPayee\") FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = "
+                   "p.\"InvoiceID\" WHERE i.\"InvoiceNo\" = '" + number + "' AND p.\"Posted\" <> 1") + " / " +
+             value("SELECT min(d.\"CoPayee\") || ' ' || max(d.\"CoPayee\") FROM \"APDetail\" d JOIN \"APInv\" i ON i.\"InvoiceID\" = "
+                   "d.\"InvoiceID\" WHERE i.\"InvoiceNo\" = '" + number + "'");
+    };
+    struct Row {
+      std::string what, number, copayee, other;
+      std::vector<std::pair<std::string, std::string>> theirs;   // the other station's commands and answers
+      std::string way;
+      std::string pending, invoice, coPayees;                     // as stored after A leaves
+    };
+    const std::vector<Row> rows{
+        {"A's co-payee", fuel, "1", "", {}, "cancel", "1 104470", "104470", "1 1 / 1 1"},
+        {"B's change", fuel, "", "b", {{"open payment " + fuel, "ok"}, {"type payment 1000.00", "ok"}, {"save payment", "saved"}}, "cancel",
+         "1 100000", "100000", ""},
+        {"B's new payment", fuel, "", "b", {{"addpayment " + fuel + " 44.70", "ok"}}, "escape", "2 104470", "104470", ""},
+        {"B's delete", fuel, "", "b", {{"open payment " + fuel, "ok"}, {"delete payment", "deleted"}}, "closebox", "1 4470", "4470", ""},
+        {"C's check run", slab, "", "c", {{"handpay " + slab + " 88001 " + account, "ok"}}, "cancel", "0 0", "0", ""},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.what + " on " + r.number + ", A leaves by " + r.way);
+      ASSERT_EQ(a->ask("selectwindow " + r.number + (r.copayee.empty() ? "" : " " + r.copayee)), "open");
+      for (const auto& [command, answer] : r.theirs) ASSERT_EQ((r.other == "b" ? *b : *c).ask(command), answer) << command;
+      EXPECT_EQ(a->ask(r.way), "closed | ") << "A's window did not close as it should, or said something";
+      EXPECT_EQ(a->answer(), "closed");
+      EXPECT_EQ(pending(r.number), r.pending) << "the pending payments are not as they were saved";
+      EXPECT_EQ(invoiceCents(r.number), r.invoice) << "the invoice's pending total";
+      if (!r.coPayees.empty()) {
+        EXPECT_EQ(coPayees(r.number), r.coPayees) << "the payment's and the lines' co-payees";
+      }
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
   std::string folder_;
   static inline std::string made_;
   static inline int cases_ = 0;
@@ -1263,11 +1409,13 @@ TEST_F(FormsAtTwoStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDe
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 TEST_F(FormsAtTwoStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
+TEST_F(FormsAtTwoStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }
 TEST_F(FormsAtTwoServerStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Records); }
 TEST_F(FormsAtTwoServerStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
 TEST_F(FormsAtTwoServerStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 TEST_F(FormsAtTwoServerStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
+TEST_F(FormsAtTwoServerStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }
 
 }  // namespace

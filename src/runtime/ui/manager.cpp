@@ -443,6 +443,15 @@ Level WindowManager::TakeWindowEvent() {
     case Event::CloseWindow:
     case Event::CloseDown: {
       refuseClose_ = false;
+      // Escape and the close box leave the window as its Cancel does: Cancel is pressed, and the
+      // window stays when Cancel keeps it open. (The program's close-down asks TakeCloseEvent, which
+      // may refuse it for now while the window works.)
+      const std::string cancel = event() == Event::CloseWindow ? cancelEquate() : std::string();
+      if (!cancel.empty()) {
+        dispatch(Event::Accepted, cancel);
+        if (!closing_) refuseClose_ = true;
+        return Level::Benign;
+      }
       Level l = TakeCloseEvent();
       if (l == Level::Benign && !refuseClose_) close();
       return l;
@@ -503,6 +512,18 @@ Level WindowManager::TakeCompleted() {
 }
 
 Level WindowManager::TakeCloseEvent() { return Level::Benign; }
+
+std::string WindowManager::cancelEquate() const {
+  for (const auto& c : win.controls()) {
+    if (c->kind() != Kind::Button || c->hidden() || c->disabled()) continue;
+    std::string caption = c->text();
+    caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+    if (rt::lower(rt::clip(caption)) != "cancel") continue;
+    const std::string eq = rt::lower(c->equate());
+    if (cancels_.count(eq) || h_->accepted.count(eq)) return c->equate();
+  }
+  return {};
+}
 
 // The entry that stops a save: named with the reason, the focus on it, its text kept.
 static void stopAt(WindowManager& m, Control& c) {

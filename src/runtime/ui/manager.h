@@ -42,6 +42,8 @@ class WindowManager {
   virtual Level TakeSelected();
   virtual Level TakeNewSelection();
   virtual Level TakeCompleted();
+  // Escape and the close box: taken here only for a window without a Cancel (see cancelEquate),
+  // a window with one leaves through it; the program's close-down: taken here always.
   virtual Level TakeCloseEvent();
 
   // the event being handled
@@ -65,6 +67,12 @@ class WindowManager {
   const std::string& procedure() const { return proc_; }
   // close-down of the application: TakeCloseEvent may call this to refuse it for now
   void cantCloseNow() { refuseClose_ = true; }
+
+  // The window's Cancel: its first button captioned "Cancel" that is shown, enabled and does
+  // something (a cancel button, or a handler of its own); "" when there is none. Escape and the
+  // close box press it, so a Cancel that takes back what the window wrote is never skipped, and a
+  // Cancel that refuses keeps the window open.
+  std::string cancelEquate() const;
 
   // small handlers, called from the default TakeAccepted / TakeNewSelection
   WindowManager& onAccepted(const std::string& eq, std::function<void()> fn);

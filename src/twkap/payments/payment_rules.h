@@ -161,15 +161,6 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
 bool deletePendingPayment(const APInvPmtRecord& p, ReadStamp read, std::string* error);
 // The pending payment numbered `recordId`, as stored now, deleted so.
 bool deletePendingPayment(uint32_t recordId, std::string* error);
-// The invoice's pending payments and their line shares as they are now, and putting them back so
-// (in one transaction): what "Selecting an Invoice for Payment" restores when it is cancelled.
-struct PendingState {
-  uint32_t invoiceId = 0;
-  std::vector<APInvPmtRecord> payments;
-  std::vector<APDetPmtRecord> shares;
-};
-PendingState pendingState(uint32_t invoiceId);
-bool restorePending(const PendingState& state, std::string* error);
 // The pending fields of an invoice as its pending payments add up (the last payment in key order
 // gives the check number, date, account and co-payee); PartialPayment is their count. The retention to
 // be posted is the pending payments' retention and what unposted retention payment invoices reserve.
@@ -181,7 +172,8 @@ long long releaseReservationCents(const APInvRecord& inv);
 // An amount as the pending payment forms write it into a message: a plain number without thousands
 // separators or trailing zeros ("450", "24.5", "-250").
 std::string messageAmount(long long cents);
-// "Pending Payment Total Too High!": the text when the pending fields pay more than remains, else "".
+// "Pending Payment Total Too High!": the text when the pending fields pay more than remains, else "";
+// `cancelling`: the shorter text Cancel of "Selecting an Invoice for Payment" gives.
 std::string overpayment(const APInvRecord& inv, bool cancelling = false);
 // OK of "Select Items for Payment": the pending fields rebuilt from the file and tested; only then
 // is the invoice written with the form's changes (hold, reason, stub detail, separate check,

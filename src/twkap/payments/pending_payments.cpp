@@ -459,57 +459,6 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
   return true;
 }
 
-PendingState pendingState(uint32_t invoiceId) {
-  PendingState st;
-  st.invoiceId = invoiceId;
-  st.payments = pendingPayments(invoiceId);
-  Local<APDetPmtRecord> d("APDetPmt");
-  for (const auto& p : st.payments) {
-    d.buf.clear();
-    d.buf.APIPID = p.RecordID;
-    d.acc.SetRange(APDetPmtRecord::KeyAPIPID, 1);
-    while (d.acc.TryNext() == db::Level::Benign) st.shares.push_back(d.buf.rec());
-  }
-  return st;
-}
-
-bool restorePending(const PendingState& st, std::string* error) {
-  if (!maySelectPayments(error)) return false;
-  Work w;
-  WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
-  if (!unit.ok()) {
-    if (error) *error = "The invoice is in use at another station; its pending payments were not put back.|Please try again in a moment.";
-    return false;
-  }
-  if (const std::string marked = markedByRun(st.invoiceId); !marked.empty()) {
-    if (error) *error = marked;
-    return false;
-  }
-  if (!deletePending(w, st.invoiceId)) return false;
-  for (const auto& p : st.payments) {
-    w.pay.buf.clear();
-    w.pay.buf = p;
-    if (w.pay.acc.TryInsert() != db::Level::Benign) {
-      if (error) *error = errorTail(" Inserting APInvPmt");
-      return false;
-    }
-  }
-  for (const auto& sh : st.shares) {
-    w.share.buf.clear();
-    w.share.buf = sh;
-    if (!w.insertShare()) {
-      if (error) *error = errorTail(" Inserting APDetPmt");
-      return false;
-    }
-  }
-  if (!restatePending(w, st.invoiceId, error)) return false;
-  if (!unit.commit()) {
-    if (error) *error = "The pending payments could not be put back.";
-    return false;
-  }
-  return true;
-}
-
 bool deletePendingPayment(const APInvPmtRecord& p, ReadStamp read, std::string* error) {
   if (!maySelectPayments(error)) return false;
   Work w;

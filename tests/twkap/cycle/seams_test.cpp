@@ -197,30 +197,18 @@ TEST_F(Cycle, AnInvoiceWithACreditLineCanBePaid) {
   EXPECT_EQ(raw(payablesOpenCents(stored(id))), 0);
 }
 
-TEST_F(Cycle, APendingPaymentNeverNegativeAndCancelPutsBackWhatWasThere) {
+TEST_F(Cycle, APendingPaymentIsNeverNegative) {
   const uint32_t id = enterAndPost(1, {30000});
   ASSERT_TRUE(select(id).done) << told();
-  const pay::PendingState atOpen = pay::pendingState(id);
-  ASSERT_EQ(atOpen.payments.size(), 1u);
-  APInvPmtRecord p = atOpen.payments.front();
   twkap::AsRead listed;   // the payment as the form opens it, with the row it was read from
-  ASSERT_EQ(pay::pendingPayments(id, &listed).size(), 1u);
+  const auto pays = pay::pendingPayments(id, &listed);
+  ASSERT_EQ(pays.size(), 1u);
+  APInvPmtRecord p = pays.front();
   const twkap::ReadStamp read = listed.of("APInvPmt", p.RecordID);
   p.AmountPaid = centsAmount(-500);
   std::string why;
   EXPECT_FALSE(pay::savePendingPayment(p, pay::paymentLines(id, p.RecordID), &why, read));
   EXPECT_EQ(why, "The amount to be paid cannot be less than zero.");
-  // a change saved, then the form cancelled: the payment as it was
-  p.AmountPaid = centsAmount(12000);
-  std::vector<pay::LineShare> lines = pay::paymentLines(id, p.RecordID);
-  lines[0].share = 12000;
-  ASSERT_TRUE(pay::savePendingPayment(p, lines, &why, read)) << why;
-  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 12000);
-  ASSERT_TRUE(pay::restorePending(atOpen, &why)) << why;
-  const auto now = pay::pendingState(id);
-  ASSERT_EQ(now.payments.size(), 1u);
-  EXPECT_EQ(raw(now.payments[0].AmountPaid.value()), 30000);
-  EXPECT_EQ(now.shares.size(), atOpen.shares.size());
   EXPECT_EQ(raw(stored(id).PendingPayments.value()), 30000);
 }
 

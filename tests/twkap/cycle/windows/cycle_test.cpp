@@ -703,7 +703,7 @@ void WholeCycle::fromPurchaseOrderToVoidedCheck() {
 
 // A pending payment typed wrong: OK stops with the reason, and Cancel of the invoice's form leaves
 // nothing of what was tried.
-TEST_F(WholeCycle, ARefusedAmountStopsOKAndCancelLeavesNothing) {
+TEST_F(WholeCycle, ARefusedAmountStopsOKAndCancelKeepsThePaymentSaved) {
   uint32_t id = 0;
   API.clear();
   Access_APInv.SetFile();
@@ -733,7 +733,10 @@ TEST_F(WholeCycle, ARefusedAmountStopsOKAndCancelLeavesNothing) {
     s.close();
   });
   APPaySelect();
-  EXPECT_TRUE(pay::pendingPayments(id).empty()) << "Cancel put back what the invoice had";
+  // the payment saved on its own form stays, with the invoice's pending total
+  const auto kept = pay::pendingPayments(id);
+  ASSERT_EQ(kept.size(), 1u) << "Cancel of the invoice took back the payment saved on its own form";
+  EXPECT_EQ(kept[0].AmountPaid.value(), rt::Decimal(10));
   invariants("the cancelled form");
 }
 

@@ -564,6 +564,48 @@ TEST_F(SubcontractForm, TheAttachmentIsPreviewedAndOpenedByAClick) {
   openOn(5, ui::ChangeRecord);
 }
 
+// A new retention invoice keeps its note and attachment on file while it is entered; given up by
+// Cancel, Escape or the close box, it takes them with it: no note, no attachment row and no copy in
+// the attachments folder stay behind for an invoice that never exists.
+TEST_F(SubcontractForm, ANewRetentionInvoiceLeftAnyWayLeavesNoNoteOrAttachment) {
+  const std::string source = dir().string() + "/release.pdf";
+  std::ofstream(source) << "%PDF-1.4";
+  const std::filesystem::path folder = twkap::attachmentFolder(SystemsRecord());
+  struct Way {
+    const char* name;
+    void (*leave)(ui::Screen&);
+  };
+  const Way ways[] = {
+      {"Cancel", [](ui::Screen& f) { f.press("?Cancel"); }},
+      {"Escape", [](ui::Screen& f) { f.key("", ui::EscKey); }},
+      {"the close box", [](ui::Screen& f) { f.close(); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", "Attachments");
+      drv.answerFiles({source});
+      f.press("?INSERTIMAGE");
+      f.choose("?Sheet", "Notes");
+      drv.onOpen("Adding a Note", [](ui::Screen& n) {
+        n.type("?NOTE:Note", "Release after the punch list");
+        n.press("?OK");
+      });
+      f.press("?INSERT");
+      EXPECT_EQ(all<ImagesRecord>("Images").size(), 1u) << "attached at once";
+      EXPECT_TRUE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder)) << "copied at once";
+      EXPECT_EQ(all<NotesRecord>("Notes").size(), 1u) << "noted at once";
+      w.leave(f);
+    });
+    invoices::loadBatch(1, APB);
+    ui::GlobalRequest = ui::InsertRecord;
+    UpdateAPRetInvoice();
+    EXPECT_TRUE(all<ImagesRecord>("Images").empty());
+    EXPECT_TRUE(all<NotesRecord>("Notes").empty());
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder)) << "a copy stays in " << folder;
+  }
+}
+
 // Print prints the tagged notes, or every note when none is tagged, as they stand in the form.
 TEST_F(SubcontractForm, NotesArePrintedTaggedOrAll) {
   const auto pdf = dir() / "subcontract-notes.pdf";

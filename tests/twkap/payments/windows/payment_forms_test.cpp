@@ -181,6 +181,35 @@ TEST_F(Forms, AddingAPaymentOfNothingToAnInvoiceSelectedInFullIsRefused) {
   EXPECT_EQ(raw(stored(a).PendingPayments.value()), 6000);
 }
 
+// Pending payments that pay more than remains keep the form open whichever way its user leaves it
+// (Cancel, Escape, the close box), with the text Cancel has for it; nothing is written.
+TEST_F(Forms, LeavingWithPendingPaymentsAboveWhatRemainsIsRefused) {
+  const uint32_t a = posted({}, {{100000}});
+  // a pending payment that pays more than is open, written by hand: every routine that saves a
+  // pending payment refuses one
+  APInvPmtRecord over;
+  over.RecordID = 900;
+  over.InvoiceID = a;
+  over.AmountPaid = centsAmount(100001);
+  put("APInvPmt", over);
+  const APInvRecord before = stored(a);
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Cancel", [&] { f.press("?Cancel"); }}, {"Escape", [&] { f.key("", ui::EscKey); }}, {"the close box", [&] { f.close(); }}};
+    for (const auto& [way, leave] : ways) {
+      drv.answer(1);
+      leave();
+      EXPECT_TRUE(f.manager().isOpen() && !f.manager().closing()) << way;
+    }
+    EXPECT_EQ(shownCount("Pending Payment Total Too High!",
+                         "Your pending payments are higher than the remaining invoice amount, please reduce the amount of your pending payments."),
+              3);
+    f.manager().close(ui::RequestCancelled);
+  });
+  EXPECT_EQ(pending(a).size(), 1u);
+  EXPECT_EQ(raw(stored(a).PendingPayments.value()), raw(before.PendingPayments.value())) << "nothing written";
+}
+
 TEST_F(Forms, TheDiscountIsColouredByItsExpiry) {
   struct Case {
     int32_t expires;

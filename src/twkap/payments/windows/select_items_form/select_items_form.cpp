@@ -96,8 +96,8 @@ class CoPayeeDialog : public ModuleWindow<ui::WindowManager> {
 
 // The form as a frame and its parts: the vendor, remit-to and invoice groups, the invoice's lines
 // (or its subcontract), its pending payments, and its hold and stub options.  The frame keeps the
-// invoice as the form holds it until OK, the pending payments as they were when it opened (what
-// Cancel puts back) and the OK and Cancel buttons; each part builds its controls, makes its list,
+// invoice as the form holds it until OK (the pending totals as its list last added them up) and the
+// OK and Cancel buttons; each part builds its controls, makes its list,
 // wires its controls and takes its values from the invoice when the form opens (`Derive`).
 class SelectItemsForm;
 
@@ -124,7 +124,6 @@ class SelectItemsForm : public ModuleWindow<ui::WindowManager> {
   template <class Fn>
   void each(Fn fn) { for (auto& p : parts_) fn(*p); }
   std::vector<std::unique_ptr<SelectItemsPart>> parts_;
-  pay::PendingState atOpen_;   // what Cancel puts back
 };
 
 // The vendor, where its check goes, and the invoice's amounts.
@@ -419,7 +418,6 @@ SelectItemsForm::SelectItemsForm(bool view)
     : ModuleWindow(view ? "View Record" : "Selecting an Invoice for Payment", "UpdateAPPaySelect"), view_(view) {
   inv_ = API.rec();
   opened_ = inv_;
-  if (!view) atOpen_ = pay::pendingState(inv_.InvoiceID);
   parts_.push_back(std::make_unique<HeaderPart>(*this));
   parts_.push_back(std::make_unique<DistributionPart>(*this));
   parts_.push_back(std::make_unique<PendingPart>(*this));
@@ -466,10 +464,10 @@ void SelectItemsForm::cancel() {
     close(ui::RequestCancelled);
     return;
   }
-  // Cancel leaves the invoice's pending payments as they were when the form opened.
-  std::string why;
-  if (!pay::restorePending(atOpen_, &why)) {
-    ui::message(why.empty() ? errorTail(" Saving APInvPmt") : why, "Update Pending Payments", ui::Icon::Exclamation);
+  // Cancel writes nothing: the pending payments saved or deleted on their own form stay as they
+  // were saved. It is refused while the payments the list shows pay more than remains.
+  if (const std::string over = pay::overpayment(inv_, true); !over.empty()) {
+    ui::message(over, "Pending Payment Total Too High!", ui::Icon::Exclamation);
     return;
   }
   close(ui::RequestCancelled);
