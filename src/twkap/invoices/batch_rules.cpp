@@ -163,6 +163,26 @@ bool markInUse(Prompts& prompts, uint16_t batchId, const std::string& userId) {
 
 bool ownBatchMark(uint16_t batchId) { return isTagged(TagQue, batchId) || heldBatchMarks().count(batchId) != 0; }
 
+namespace {
+// The batch's mark is the one this workstation set: this user's id, with the batch's mark of
+// presence held here. Another workstation's mark (or this user's at another workstation) is not.
+bool markSetHere(const APBatchRecord& batch) {
+  return !clip(batch.InUseBy.str()).empty() && rt::upper(clip(batch.InUseBy.str())) == rt::upper(me()) &&
+         heldBatchMarks().count(batch.BatchID) != 0;
+}
+// Clears the batch's in-use mark when this workstation set it, and lets go of its mark of presence.
+void clearOwnMark(Prompts& prompts, uint16_t batchId) {
+  Rec<APBatchRecord> r("APBatch");
+  r.b.clear();
+  r.b.BatchID = batchId;
+  const bool own = ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) && markSetHere(r.b);
+  holdBatchMark(batchId, false);
+  if (!own) return;
+  r.b.InUseBy = "";
+  if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
+}
+}  // namespace
+
 bool inUseElsewhere(const APBatchRecord& batch) {
   const std::string by = clip(batch.InUseBy.str());
   if (by.empty() || ownBatchMark(batch.BatchID)) return false;
@@ -174,6 +194,21 @@ bool inUseElsewhere(const APBatchRecord& batch) {
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
   if (!inUseElsewhere(batch)) return true;
   return prompts.ask(inUseText(clip(batch.InUseBy.str())), "Batch In Use", "&Cancel|&Proceed") == 2;
+}
+
+bool takeBatchForEntry(Prompts& prompts, uint16_t batchId, APBatchRecord* read) {
+  APBatchRecord b;
+  if (!loadBatch(batchId, b)) return false;
+  const bool elsewhere = inUseElsewhere(b);
+  if (!inUseCheck(prompts, b)) return false;
+  // Proceed over a workstation at work: its mark stays, so that the next one is still asked
+  if (!elsewhere) markInUse(prompts, batchId, me());
+  if (read) *read = b;
+  return true;
+}
+
+void leaveBatchEntry(Prompts& prompts, uint16_t batchId) {
+  if (batchId && !isTagged(TagQue, batchId)) clearOwnMark(prompts, batchId);
 }
 
 uint32_t invoiceCount(uint16_t batchId) {
@@ -223,13 +258,7 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
   APBatchRecord b;
   if (!loadBatch(batchId, b)) return false;
   if (isTagged(TagQue, batchId)) {
-    Rec<APBatchRecord> r("APBatch");
-    r.b.BatchID = batchId;
-    if (ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) && !clip(r.b.InUseBy.str()).empty()) {
-      r.b.InUseBy = "";
-      if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
-    }
-    holdBatchMark(batchId, false);
+    clearOwnMark(prompts, batchId);   // another workstation's mark stays
     untagId(TagQue, batchId);
     return true;
   }
@@ -238,8 +267,10 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
     return false;
   }
   if (!clip(b.InUseBy.str()).empty()) {
+    const bool elsewhere = inUseElsewhere(b);
     if (!inUseCheck(prompts, b)) return false;
-    markInUse(prompts, batchId, me());
+    // a mark left by a workstation no longer at work is taken over; one at work keeps its mark
+    if (!elsewhere) markInUse(prompts, batchId, me());
   }
   tagId(TagQue, batchId);
   return true;
@@ -268,14 +299,7 @@ bool tagAllBatches(Prompts& prompts, const std::vector<uint16_t>& listed) {
 }
 
 void clearTaggedInUse(Prompts& prompts) {
-  for (uint16_t id : taggedBatches()) {
-    Rec<APBatchRecord> r("APBatch");
-    r.b.BatchID = id;
-    holdBatchMark(id, false);
-    if (!ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) || clip(r.b.InUseBy.str()).empty()) continue;
-    r.b.InUseBy = "";
-    if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
-  }
+  for (uint16_t id : taggedBatches()) clearOwnMark(prompts, id);
 }
 
 void untagAllBatches(Prompts& prompts) {
