@@ -952,10 +952,17 @@ TEST(FormStationChild, DISABLED_Run) {
         std::string problem;
         out = twkap::lien::addWaiver(typed, user, problem) ? "ok " + std::to_string(typed.RecordID) : "fail " + problem;
       } else if (name == "droplist") {
-        out = "fail " + lastShown();
-        if (twkap::saveDropListValue("POM Purchasing Agent", 0, "Lee Stationer", user, rt::today()))
+        // a value the list does not hold yet (the server's company is shared by the cases)
+        std::string agent = "Lee Stationer";
+        auto listed = [](const std::string& v) {
           for (const auto& d : twkap::dropListRows("POM Purchasing Agent"))
-            if (rt::clip(d.StringVal.str()) == "Lee Stationer") out = "ok " + std::to_string(d.RecordID);
+            if (rt::clip(d.StringVal.str()) == v) return std::to_string(d.RecordID);
+          return std::string();
+        };
+        for (int n = 2; !listed(agent).empty(); ++n) agent = "Lee Stationer " + std::to_string(n);
+        out = twkap::saveDropListValue("POM Purchasing Agent", 0, agent, user, rt::today()) && !listed(agent).empty()
+                  ? "ok " + listed(agent)
+                  : "fail " + lastShown();
       } else if (name == "designedform") {   // designedform FOLDER: a check form saved there by the designer
         designer::Form f;
         f.reportType = "PrintAPCheckFM";
@@ -970,7 +977,10 @@ TEST(FormStationChild, DISABLED_Run) {
         db::Buffer<twkap::APHistRecord> h("APHist");
         db::Buffer<twkap::APVendorRecord> v("APVendor");
         h.VendorID = vendorId;
+        // a year the vendor has no row of yet (the server's company is shared by the cases)
         h.Year = 2019;
+        for (const auto& row : twk_test::Records::all<twkap::APHistRecord>("APHist"))
+          if (row.VendorID == vendorId && row.Year <= h.Year) h.Year = int16_t(row.Year - 1);
         h.Amount = rt::Decimal(300);
         const std::string why = twkap::placeVendor(v, vendorId) ? twkap::form1099::saveHistoryForm(h, v, true, "", user) : "no vendor";
         out = why.empty() ? "ok " + std::to_string(h.RecordID) + " " + std::to_string(vendorId) : "fail " + why;
