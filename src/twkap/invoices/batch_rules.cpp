@@ -73,7 +73,14 @@ void joinCompany() {
   }
 }
 
+namespace {
+std::set<uint16_t>& heldBatchMarks();
+void holdBatchMark(uint16_t batchId, bool on);
+}  // namespace
+
 void leaveCompany() {
+  // the batches' marks of presence this workstation holds go with it
+  for (uint16_t id : std::set<uint16_t>(heldBatchMarks())) holdBatchMark(id, false);
   Session& s = session();
   if (!s.joined) return;
   Rec<NetUserRecord> net("NetUser");
@@ -183,13 +190,19 @@ void clearOwnMark(Prompts& prompts, uint16_t batchId) {
 }
 }  // namespace
 
-bool inUseElsewhere(const APBatchRecord& batch) {
+namespace {
+// The batch's mark is another workstation's, at work now (whether or not this one tags the batch):
+// it is not taken over, nor cleared, here.
+bool markOfAnotherAtWork(const APBatchRecord& batch) {
   const std::string by = clip(batch.InUseBy.str());
-  if (by.empty() || ownBatchMark(batch.BatchID)) return false;
+  if (by.empty() || heldBatchMarks().count(batch.BatchID) != 0) return false;
   if (rt::upper(by) != rt::upper(me())) return userPresent(by);
   // this user's mark, not made here: another workstation of this user's holds the batch's mark
   return markHeld(batchPresenceMark(batch.BatchID, clip(CompanyID.str())));
 }
+}  // namespace
+
+bool inUseElsewhere(const APBatchRecord& batch) { return !isTagged(TagQue, batch.BatchID) && markOfAnotherAtWork(batch); }
 
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
   if (!inUseElsewhere(batch)) return true;
@@ -199,10 +212,10 @@ bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
 bool takeBatchForEntry(Prompts& prompts, uint16_t batchId, APBatchRecord* read) {
   APBatchRecord b;
   if (!loadBatch(batchId, b)) return false;
-  const bool elsewhere = inUseElsewhere(b);
   if (!inUseCheck(prompts, b)) return false;
-  // Proceed over a workstation at work: its mark stays, so that the next one is still asked
-  if (!elsewhere) markInUse(prompts, batchId, me());
+  // Proceed over a workstation at work (or a batch tagged here after it): its mark stays, so that
+  // the next one is still asked
+  if (!markOfAnotherAtWork(b)) markInUse(prompts, batchId, me());
   if (read) *read = b;
   return true;
 }
@@ -267,10 +280,9 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
     return false;
   }
   if (!clip(b.InUseBy.str()).empty()) {
-    const bool elsewhere = inUseElsewhere(b);
     if (!inUseCheck(prompts, b)) return false;
     // a mark left by a workstation no longer at work is taken over; one at work keeps its mark
-    if (!elsewhere) markInUse(prompts, batchId, me());
+    if (!markOfAnotherAtWork(b)) markInUse(prompts, batchId, me());
   }
   tagId(TagQue, batchId);
   return true;
@@ -291,7 +303,8 @@ bool tagAllBatches(Prompts& prompts, const std::vector<uint16_t>& listed) {
     APBatchRecord b;
     // other users' secure batches are neither tagged nor marked
     if (!loadBatch(id, b) || othersSecureBatch(b)) continue;
-    markInUse(prompts, id, me());
+    // a batch tagged here over another workstation's mark: that mark stays
+    if (!markOfAnotherAtWork(b)) markInUse(prompts, id, me());
     tagId(TagQue, id);
   }
   prompts.busy(false);
