@@ -53,6 +53,7 @@
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/setup/setup_rules.h"
+#include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/drop_lists.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
@@ -742,6 +743,7 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       {"pos", {"Purchase Orders", "?Browse:1", 4, "?Delete", twkap::BrowsePOMaster}},
       {"invoices", {"Accounts Payable Invoices", "?LIST", 4, "?DELETE", twkap::BrowseAPBatch}},
       {"payselect", {"Invoice Payment Selection", "?List", 3, "?Deselect", twkap::APPaySelect}},
+      {"jobs", {"Jobs", "?Browse:1", 1, "?Delete", twkap::Jobs}},   // the list's own Delete request
   };
   const auto w = windows.find(kind);
   if (w == windows.end()) return "fail unknown list " + kind;
@@ -910,7 +912,11 @@ TEST(FormStationChild, DISABLED_Run) {
         if (twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved) key = std::to_string(form.VendorID);
       } else if (name == "job") {   // a new job, saved as the job form saves one
         db::Buffer<twkap::JCHeaderRecord> j("JCHeader");
-        j.JobID = "9901";
+        // a number no job has yet (the server's company is shared by the cases)
+        int number = 9901;
+        for (const auto& job : twk_test::Records::all<twkap::JCHeaderRecord>("JCHeader"))
+          if (std::atoi(rt::clip(job.JobID.str()).c_str()) >= number) number = std::atoi(rt::clip(job.JobID.str()).c_str()) + 1;
+        j.JobID = std::to_string(number);
         j.JobName = "Station delete job";
         const std::string why = twkap::setup::saveJob(j, true);
         key = why.empty() ? rt::clip(j.JobID.str()) : "";
@@ -1214,8 +1220,9 @@ class FormsAtTwoStations : public ::testing::Test {
   }
 
   // A list's Delete (Payment Selection's Deselect) takes the row as the list showed it: A's list
-  // shows the row, station B saves the record (or deletes it), A presses Delete. Refused: A is told
-  // that another station saved (or deleted) the record, and B's save is kept.
+  // shows the row, station B (C for a set-up record) saves the record or deletes it, A presses
+  // Delete. Refused: A is told that another station saved (or deleted) the record, and the other
+  // station's save is kept.
   void aListsDeleteTakesTheRowAsShown() {
     auto a = start("a");
     auto b = start("b");
@@ -1228,7 +1235,10 @@ class FormsAtTwoStations : public ::testing::Test {
     const std::string po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1 OFFSET 1");
     struct Row {
       std::string list, key, form, theirs;   // theirs blank: B deletes the record
+      std::string other = "b";               // the station that saves or deletes it (C: set-up records)
     };
+    const std::string job = c->ask("free job");
+    ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
     const std::vector<Row> rows{
         {"vendors", saved.substr(3), "vendor", "B saved again"},
         {"vendors", gone.substr(3), "vendor", ""},
@@ -1236,16 +1246,18 @@ class FormsAtTwoStations : public ::testing::Test {
         {"invoices", "NWP-33301", "trade", "B saved again"},
         {"invoices", "EOS-56410", "trade", ""},
         {"payselect", "MF-78101", "payment", "14.00"},
+        {"jobs", job.substr(3), "job", "C saved again", "c"},
     };
     for (const Row& r : rows) {
-      SCOPED_TRACE(r.list + " " + r.key + (r.theirs.empty() ? ", deleted at B" : ", saved at B"));
+      SCOPED_TRACE(r.list + " " + r.key + (r.theirs.empty() ? ", deleted at " : ", saved at ") + r.other);
+      StationProcess& other = r.other == "b" ? *b : *c;
       ASSERT_EQ(a->ask("list " + r.list + " " + r.key), "shown");
-      ASSERT_EQ(b->ask("open " + r.form + " " + r.key), "ok");
+      ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
       if (r.theirs.empty()) {
-        ASSERT_EQ(b->ask("delete " + r.form), "deleted");
+        ASSERT_EQ(other.ask("delete " + r.form), "deleted");
       } else {
-        ASSERT_EQ(b->ask("type " + r.form + " " + r.theirs), "ok");
-        ASSERT_EQ(b->ask("save " + r.form), "saved");
+        ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
+        ASSERT_EQ(other.ask("save " + r.form), "saved");
       }
       const std::string told = a->ask("press");
       EXPECT_EQ(a->ask("close"), "closed");
