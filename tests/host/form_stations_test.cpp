@@ -47,6 +47,8 @@
 #include "twkap/invoices/trade_save.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/subcontract_form.h"
+#include "twkap/payments/windows/payment_windows.h"
+#include "twkap/purchase_orders/windows/po_procedures.h"
 #include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/payments/pay_limits.h"
 #include "twkap/payments/payment_rules.h"
@@ -54,6 +56,7 @@
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/setup/setup_rules.h"
+#include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/drop_lists.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/on_file.h"
@@ -61,6 +64,7 @@
 #include "twkap/vendors/vendor_tab_lists.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
+#include "twkap/vendors/windows/vendor_windows.h"
 #include "ui/driver.h"
 
 namespace {
@@ -90,6 +94,8 @@ struct HeldForm {
   // Delete, as the form's (or its list's) Delete deletes the record read: "" when deleted, else what
   // the user was told.
   virtual std::string remove() { return "no Delete on this form"; }
+  // A recalculation of the form's figures, as its button runs it: "" when done, else why not.
+  virtual std::string recalculate() { return "no recalculation on this form"; }
 };
 
 uint32_t batchInvoice(const std::string& number) {
@@ -180,6 +186,11 @@ struct VendorForm : HeldForm {
   }
   std::string remove() override {
     return twkap::deleteVendor(v.rec(), twkap::stampOf(v), rt::clip(twkap::UserID.str()), 0) ? "" : lastShown();
+  }
+  // "Recalculate Amount Paid" of the Miscellaneous tab, on the form's own buffer.
+  std::string recalculate() override {
+    const auto done = twkap::recalcVendorPaid(v, rt::today(), rt::clip(twkap::UserID.str()));
+    return done && *done == twkap::YtdResult::Done ? "" : "not recalculated: " + lastShown();
   }
 };
 
@@ -822,6 +833,109 @@ std::string pendingAddedAt(const std::string& number, const std::string& amount)
   return pay::savePendingPayment(p, lines, &why) ? "ok" : "fail " + why;
 }
 
+// A list window at this station (`kind`: vendors, pos, invoices, payselect) with the row of `key` (a
+// vendor id, a PO number, a batch invoice's or a posted invoice's number) highlighted, answered
+// "shown"; the test's "press" presses the list's Delete (Payment Selection's Deselect), each question
+// answered with its first button (Yes), and is answered with the messages shown ("told ..."); "close"
+// closes the window.
+std::string listWindowAt(const std::string& kind, const std::string& key) {
+  struct ListWindow {
+    const char* title;
+    const char* list;
+    int column;   // the column that holds the key
+    const char* button;
+    void (*run)();
+  };
+  const std::map<std::string, ListWindow> windows{
+      {"vendors", {"Accounts Payable Vendors", "?Browse:1", 2, "?Delete:2", twkap::BrowseAPVendor}},
+      {"pos", {"Purchase Orders", "?Browse:1", 4, "?Delete", twkap::BrowsePOMaster}},
+      {"invoices", {"Accounts Payable Invoices", "?LIST", 4, "?DELETE", twkap::BrowseAPBatch}},
+      {"payselect", {"Invoice Payment Selection", "?List", 3, "?Deselect", twkap::APPaySelect}},
+      {"jobs", {"Jobs", "?Browse:1", 1, "?Delete", twkap::Jobs}},   // the list's own Delete request
+  };
+  const auto w = windows.find(kind);
+  if (w == windows.end()) return "fail unknown list " + kind;
+  const std::string cellKey = kind == "payselect" ? std::to_string(postedInvoice(key)) : key;
+  std::string batch;   // the batch list: the invoice's batch highlighted first
+  if (kind == "invoices")
+    for (const auto& i : twk_test::Records::all<twkap::APInvBRecord>("APInvB"))
+      if (rt::clip(i.InvoiceNo.str()) == key) batch = std::to_string(std::atoi(i.BatchNo.str().c_str()));
+  ui::Driver drv;
+  drv.timeoutMs = 600'000;   // the window stays open while the other station works
+  bool opened = false;
+  drv.onOpen(w->second.title, [&](ui::Screen& s) {
+    opened = true;
+    // the row of `text` in `column` of the list, paging down from the top; 0 when not listed
+    auto rowOf = [&](const std::string& list, int column, const std::string& text) {
+      s.key(list, ui::HomeKey);
+      for (int page = 0; page < 200; ++page) {
+        const auto rows = s.rows(list);
+        for (size_t r = 0; r < rows.size(); ++r)
+          if (rt::clip(rows[r][size_t(column - 1)]) == text) return int(r + 1);
+        const std::vector<std::string> last = rows.empty() ? std::vector<std::string>{} : rows.back();
+        s.key(list, ui::PgDnKey);
+        const auto after = s.rows(list);
+        if (after.empty() || after.back() == last) return 0;
+      }
+      return 0;
+    };
+    std::string line;
+    if (!batch.empty()) {
+      const int b = rowOf("?BROWSE:1", 2, batch);
+      if (b) s.select("?BROWSE:1", b);
+    }
+    const int row = rowOf(w->second.list, w->second.column, cellKey);
+    if (!row) {
+      twk_test::stationReply("fail " + key + " is not listed");
+    } else {
+      s.select(w->second.list, row);
+      twk_test::stationReply("shown");
+      std::getline(std::cin, line);   // "press"
+      const std::size_t before = drv.shown().size();
+      shownMessages().clear();
+      for (int i = 0; i < 3; ++i) drv.answer(1);
+      s.press(w->second.button);
+      // the window's messages, and the notices of the routines it called
+      std::string told;
+      for (std::size_t i = before; i < drv.shown().size(); ++i)
+        if (drv.shown()[i].rfind("message|", 0) == 0) told += (told.empty() ? "" : " / ") + drv.shown()[i];
+      for (const std::string& m : shownMessages()) told += (told.empty() ? "" : " / ") + m;
+      std::replace(told.begin(), told.end(), '\n', ' ');
+      twk_test::stationReply("told " + (told.empty() ? std::string("nothing") : told));
+    }
+    std::getline(std::cin, line);   // "close"
+    s.close();
+  });
+  w->second.run();
+  return opened ? "closed" : "fail the list did not open";
+}
+
+// The in-use mark of batch `batch` as this station's user works it, every "Batch In Use" question
+// answered Proceed: "tag" (the batch list's Tag), "untagall" (Untag All, as the list's Close clears
+// its tags), "enter" (an invoice form of the batch opened from the list), "leave" (that form left,
+// its Cancel), "delete NUMBER" (an invoice of the batch deleted from the list, Yes to the question).
+// Answered "asked" or "quiet" (whether "Batch In Use" was asked), and for a tag the batch's tag.
+std::string batchMarkAt(const std::string& what, uint16_t batch, const std::string& number) {
+  twk_test::BuilderAnswers a;
+  a.answers = {2, 1};
+  std::string out;
+  if (what == "tag") {
+    inv::toggleBatchTag(a, batch);
+    out = twkap::isTagged(twkap::TagQue, batch) ? " tagged" : " untagged";
+  } else if (what == "untagall") {
+    inv::untagAllBatches(a);
+  } else if (what == "enter") {
+    if (!inv::takeBatchForEntry(a, batch)) out = " refused";
+  } else if (what == "leave") {
+    inv::leaveBatchEntry(a, batch);
+  } else if (what == "delete") {
+    if (!inv::deleteInvoice(a, batch, batchInvoice(number))) out = " refused " + toldOf(a);
+  } else {
+    return "fail unknown mark command " + what;
+  }
+  return (a.saw("Batch In Use") ? "asked" : "quiet") + out;
+}
+
 // Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
 TEST(FormStationChild, DISABLED_Run) {
   const char* folder = std::getenv("TWK_STATION_FOLDER");
@@ -906,14 +1020,18 @@ TEST(FormStationChild, DISABLED_Run) {
         if (twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved) key = std::to_string(form.VendorID);
       } else if (name == "job") {   // a new job, saved as the job form saves one
         db::Buffer<twkap::JCHeaderRecord> j("JCHeader");
-        j.JobID = "9901";
+        // a number no job has yet (the server's company is shared by the cases)
+        int number = 9901;
+        for (const auto& job : twk_test::Records::all<twkap::JCHeaderRecord>("JCHeader"))
+          if (std::atoi(rt::clip(job.JobID.str()).c_str()) >= number) number = std::atoi(rt::clip(job.JobID.str()).c_str()) + 1;
+        j.JobID = std::to_string(number);
         j.JobName = "Station delete job";
         const std::string why = twkap::setup::saveJob(j, true);
         key = why.empty() ? rt::clip(j.JobID.str()) : "";
         if (!why.empty()) name += ": " + why;
       }
       twk_test::stationReply(key.empty() ? "fail no free " + name : "ok " + key);
-    } else if (cmd == "type" || cmd == "shown" || cmd == "save" || cmd == "delete") {   // type FORM TEXT; shown FORM; save FORM; delete FORM
+    } else if (cmd == "type" || cmd == "shown" || cmd == "save" || cmd == "delete" || cmd == "recalc") {   // type FORM TEXT; shown FORM; save FORM; delete FORM; recalc FORM
       auto it = forms.find(name);
       if (it == forms.end()) {
         twk_test::stationReply("fail " + name + " is not open");
@@ -922,6 +1040,9 @@ TEST(FormStationChild, DISABLED_Run) {
         twk_test::stationReply("ok");
       } else if (cmd == "shown") {
         twk_test::stationReply(it->second->shown());
+      } else if (cmd == "recalc") {
+        const std::string why = it->second->recalculate();
+        twk_test::stationReply(why.empty() ? "recalculated" : "fail " + why);
       } else if (cmd == "delete") {
         std::string told = it->second->remove();
         std::replace(told.begin(), told.end(), '\n', ' ');
@@ -945,10 +1066,17 @@ TEST(FormStationChild, DISABLED_Run) {
         std::string problem;
         out = twkap::lien::addWaiver(typed, user, problem) ? "ok " + std::to_string(typed.RecordID) : "fail " + problem;
       } else if (name == "droplist") {
-        out = "fail " + lastShown();
-        if (twkap::saveDropListValue("POM Purchasing Agent", 0, "Lee Stationer", user, rt::today()))
+        // a value the list does not hold yet (the server's company is shared by the cases)
+        std::string agent = "Lee Stationer";
+        auto listed = [](const std::string& v) {
           for (const auto& d : twkap::dropListRows("POM Purchasing Agent"))
-            if (rt::clip(d.StringVal.str()) == "Lee Stationer") out = "ok " + std::to_string(d.RecordID);
+            if (rt::clip(d.StringVal.str()) == v) return std::to_string(d.RecordID);
+          return std::string();
+        };
+        for (int n = 2; !listed(agent).empty(); ++n) agent = "Lee Stationer " + std::to_string(n);
+        out = twkap::saveDropListValue("POM Purchasing Agent", 0, agent, user, rt::today()) && !listed(agent).empty()
+                  ? "ok " + listed(agent)
+                  : "fail " + lastShown();
       } else if (name == "designedform") {   // designedform FOLDER: a check form saved there by the designer
         designer::Form f;
         f.reportType = "PrintAPCheckFM";
@@ -963,7 +1091,10 @@ TEST(FormStationChild, DISABLED_Run) {
         db::Buffer<twkap::APHistRecord> h("APHist");
         db::Buffer<twkap::APVendorRecord> v("APVendor");
         h.VendorID = vendorId;
+        // a year the vendor has no row of yet (the server's company is shared by the cases)
         h.Year = 2019;
+        for (const auto& row : twk_test::Records::all<twkap::APHistRecord>("APHist"))
+          if (row.VendorID == vendorId && row.Year <= h.Year) h.Year = int16_t(row.Year - 1);
         h.Amount = rt::Decimal(300);
         const std::string why = twkap::placeVendor(v, vendorId) ? twkap::form1099::saveHistoryForm(h, v, true, "", user) : "no vendor";
         out = why.empty() ? "ok " + std::to_string(h.RecordID) + " " + std::to_string(vendorId) : "fail " + why;
@@ -1008,6 +1139,14 @@ TEST(FormStationChild, DISABLED_Run) {
       twk_test::stationReply(handPaidAt(name, check, account));
     } else if (cmd == "addpayment") {   // addpayment NUMBER AMOUNT: see pendingAddedAt
       twk_test::stationReply(pendingAddedAt(name, rest));
+    } else if (cmd == "list") {   // list KIND KEY: a list window, see listWindowAt
+      twk_test::stationReply(listWindowAt(name, rest));
+    } else if (cmd == "mark") {   // mark WHAT BATCH [NUMBER]: a batch's in-use mark, see batchMarkAt
+      std::istringstream more(rest);
+      int batch = 0;
+      std::string number;
+      more >> batch >> number;
+      twk_test::stationReply(batchMarkAt(name, uint16_t(batch), number));
     } else if (cmd == "batchlist") {   // batchlist BATCH: the batch list window, see batchListAt
       twk_test::stationReply(batchListAt(uint16_t(std::atoi(name.c_str()))));
     } else if (cmd == "quit") {
@@ -1095,15 +1234,18 @@ class FormsAtTwoStations : public ::testing::Test {
     ASSERT_EQ(designed.rfind("ok ", 0), 0u) << designed;
     const std::string histRow = made["hist1099"].substr(0, made["hist1099"].find(' '));
     const std::string histVendor = made["hist1099"].substr(made["hist1099"].find(' ') + 1);
-    // the other station saves through `otherForm` (the same form when none is named) on `otherKey`
+    // the other station saves through `otherForm` (the same form when none is named) on `otherKey`;
+    // `recalc`: A recalculates the form's figures after that save, before its own
     struct Row {
       std::string form, key, other, mine, theirs, otherForm = "", otherKey = "";
+      bool recalc = false;
     };
     const std::vector<Row> records{
         {"trade", "CL-90733", "b", "A typed this", "B saved this"},
         {"subcontract", "SSE-1002-02", "b", "A typed this", "B saved this"},
         {"retention", release.substr(3), "b", "A typed this", "B saved this"},
         {"vendor", value("SELECT min(\"VendorID\") FROM \"APVendor\""), "b", "A typed this", "B saved this"},
+        {"vendor", value("SELECT min(\"VendorID\") FROM \"APVendor\""), "b", "A typed again", "B saved again", "", "", true},
         {"payment", "EOS-56302", "b", "11.00", "12.00"},
         {"selectitems", "CL-90702", "b", "A typed this", "B saved this"},
         {"po", po, "b", "A typed this", "B saved this"},
@@ -1138,6 +1280,9 @@ class FormsAtTwoStations : public ::testing::Test {
       ASSERT_EQ(other.ask("open " + otherForm + " " + otherKey), "ok");
       ASSERT_EQ(other.ask("type " + otherForm + " " + r.theirs), "ok");
       ASSERT_EQ(other.ask("save " + otherForm), "saved");
+      if (r.recalc) {
+        ASSERT_EQ(a->ask("recalc " + r.form), "recalculated");
+      }
       const std::string told = a->ask("save " + r.form);
       EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save landed on the other station's: " << told;
       expectToldOfAnotherStation(told);
@@ -1185,6 +1330,104 @@ class FormsAtTwoStations : public ::testing::Test {
       EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's Delete took the other station's save: " << told;
       expectToldOfAnotherStation(told);
       EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
+  // A list's Delete (Payment Selection's Deselect) takes the row as the list showed it: A's list
+  // shows the row, station B (C for a set-up record) saves the record or deletes it, A presses
+  // Delete. Refused: A is told that another station saved (or deleted) the record, and the other
+  // station's save is kept.
+  void aListsDeleteTakesTheRowAsShown() {
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    const std::string saved = c->ask("free vendor"), gone = c->ask("free vendor");
+    ASSERT_EQ(saved.rfind("ok ", 0), 0u) << saved;
+    ASSERT_EQ(gone.rfind("ok ", 0), 0u) << gone;
+    // records no other case works on: the open PO before the newest, invoices of this week's batch,
+    // an invoice the demo selected for payment
+    const std::string po = value("SELECT \"PONumber\" FROM \"POMaster\" ORDER BY \"POID\" DESC LIMIT 1 OFFSET 1");
+    struct Row {
+      std::string list, key, form, theirs;   // theirs blank: B deletes the record
+      std::string other = "b";               // the station that saves or deletes it (C: set-up records)
+    };
+    const std::string job = c->ask("free job");
+    ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
+    const std::vector<Row> rows{
+        {"vendors", saved.substr(3), "vendor", "B saved again"},
+        {"vendors", gone.substr(3), "vendor", ""},
+        {"pos", po, "po", "B saved again"},
+        {"invoices", "NWP-33301", "trade", "B saved again"},
+        {"invoices", "EOS-56410", "trade", ""},
+        {"payselect", "MF-78101", "payment", "14.00"},
+        {"jobs", job.substr(3), "job", "C saved again", "c"},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.list + " " + r.key + (r.theirs.empty() ? ", deleted at " : ", saved at ") + r.other);
+      StationProcess& other = r.other == "b" ? *b : *c;
+      ASSERT_EQ(a->ask("list " + r.list + " " + r.key), "shown");
+      ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
+      if (r.theirs.empty()) {
+        ASSERT_EQ(other.ask("delete " + r.form), "deleted");
+      } else {
+        ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
+        ASSERT_EQ(other.ask("save " + r.form), "saved");
+      }
+      const std::string told = a->ask("press");
+      EXPECT_EQ(a->ask("close"), "closed");
+      expectToldOfAnotherStation(told);
+      if (r.theirs.empty())
+        EXPECT_NE(told.find("another station deleted"), std::string::npos) << "A is not told the record was deleted: " << told;
+      else
+        EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
+  // A batch's "Batch In Use" mark stays while the workstation that set it is in the batch: B (the
+  // clerk) opens an invoice form of the batch, A works the batch in the ways of each row (over B's
+  // mark with Proceed, or before B came), then C tags the batch: C is asked "Batch In Use".
+  void aBatchMarkIsClearedOnlyByItsWorkstation() {
+    const std::string batch = value("SELECT min(\"BatchID\") FROM \"APBatch\" WHERE \"Description\"='Monthly rent'");
+    ASSERT_FALSE(batch.empty());
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    std::map<std::string, StationProcess*> at{{"a", a.get()}, {"b", b.get()}, {"c", c.get()}};
+    struct Step {
+      std::string station, what, answer;
+    };
+    const std::vector<std::pair<std::string, std::vector<Step>>> rows{
+        {"A tags the free batch, B enters it, A closes its list",
+         {{"a", "tag", "quiet tagged"}, {"b", "enter", "quiet"}, {"a", "untagall", "quiet"}}},
+        {"B enters, A enters with Proceed and cancels its form",
+         {{"b", "enter", "quiet"}, {"a", "enter", "asked"}, {"a", "leave", "quiet"}}},
+        {"B enters, A tags with Proceed and closes its list",
+         {{"b", "enter", "quiet"}, {"a", "tag", "asked tagged"}, {"a", "untagall", "quiet"}}},
+        {"B enters, A tags with Proceed and untags",
+         {{"b", "enter", "quiet"}, {"a", "tag", "asked tagged"}, {"a", "tag", "quiet untagged"}}},
+        {"B enters, A deletes an invoice of the batch with Proceed",
+         {{"b", "enter", "quiet"}, {"a", "delete LF-RENT", "asked"}}},
+    };
+    for (const auto& [name, steps] : rows) {
+      SCOPED_TRACE(name);
+      for (const Step& s : steps) {
+        std::istringstream in(s.what);
+        std::string what, number;
+        in >> what >> number;
+        ASSERT_EQ(at[s.station]->ask("mark " + what + " " + batch + " " + number), s.answer) << s.station << " " << s.what;
+      }
+      EXPECT_EQ(c->ask("mark tag " + batch), "asked tagged") << "C was not told that B is in the batch";
+      // every station out of the batch again
+      EXPECT_EQ(c->ask("mark untagall " + batch).rfind("quiet", 0), 0u);
+      EXPECT_EQ(b->ask("mark leave " + batch).rfind("quiet", 0), 0u);
+      EXPECT_EQ(a->ask("mark untagall " + batch).rfind("quiet", 0), 0u);
+      EXPECT_EQ(value("SELECT \"InUseBy\" FROM \"APBatch\" WHERE \"BatchID\"=" + batch), "");
     }
     a->quit();
     b->quit();
@@ -1407,6 +1650,8 @@ TEST_F(FormsAtTwoStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aF
 TEST_F(FormsAtTwoStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
+TEST_F(FormsAtTwoStations, AListsDeleteTakesTheRowAsShown) { aListsDeleteTakesTheRowAsShown(); }
+TEST_F(FormsAtTwoStations, ABatchMarkIsClearedOnlyByItsWorkstation) { aBatchMarkIsClearedOnlyByItsWorkstation(); }
 TEST_F(FormsAtTwoStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 TEST_F(FormsAtTwoStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 TEST_F(FormsAtTwoStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }
@@ -1414,6 +1659,8 @@ TEST_F(FormsAtTwoServerStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave
 TEST_F(FormsAtTwoServerStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
 TEST_F(FormsAtTwoServerStations, TheBatchTotalIsTheOneOnFile) { theBatchTotalIsTheOneOnFile(); }
+TEST_F(FormsAtTwoServerStations, AListsDeleteTakesTheRowAsShown) { aListsDeleteTakesTheRowAsShown(); }
+TEST_F(FormsAtTwoServerStations, ABatchMarkIsClearedOnlyByItsWorkstation) { aBatchMarkIsClearedOnlyByItsWorkstation(); }
 TEST_F(FormsAtTwoServerStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 TEST_F(FormsAtTwoServerStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 TEST_F(FormsAtTwoServerStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }

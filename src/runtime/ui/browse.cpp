@@ -182,6 +182,7 @@ Row Browse::build(const Pos& p) {
   r.cells.reserve(cols_.size());
   for (auto& c : cols_) r.cells.push_back(Cell{c.value ? c.value.get() : std::string()});
   r.tagged = tagged(p);
+  r.shown = src_.keepShown();
   SetQueueRecord(r);
   return r;
 }
@@ -491,6 +492,11 @@ bool Browse::fetchSelected() {
   if (sel_ < 0 || sel_ >= int(rows_.size())) return false;
   return src_.fetch(rows_[size_t(sel_)].pos);
 }
+bool Browse::fetchShown() {
+  if (sel_ < 0 || sel_ >= int(rows_.size())) return false;
+  const Row& r = rows_[size_t(sel_)];
+  return src_.placeShown(r.pos, r.shown);
+}
 
 void Browse::tag(bool on) {
   if (sel_ < 0) return;
@@ -524,7 +530,8 @@ bool Browse::reposition(const Pos& row) {
 
 int Browse::ask(int req) {
   if (view_) return RequestCancelled;
-  if (req != InsertRecord && !fetchSelected()) return RequestCancelled;
+  // a Delete takes the row as the list showed it, never as read again now
+  if (req == DeleteRecord ? !fetchShown() : req != InsertRecord && !fetchSelected()) return RequestCancelled;
   int at = sel_;
   const std::optional<Pos> chosen = highlightedPos();
   int r = mgr_.Run(proc_, req);

@@ -30,6 +30,13 @@ struct Pos {
   bool operator==(const Pos& o) const { return id == o.id && key == o.key; }
 };
 
+// A row's record as the list read it to show it: a copy of the record, the stored row it came from
+// and that row's change counter then (no record where the source keeps none).
+struct ShownRecord {
+  std::shared_ptr<const void> record;
+  int64_t row = 0, rev = 0;
+};
+
 // What a browse reads.  Reading loads each row into the bound record buffer and calls back.
 class RowSource {
  public:
@@ -42,6 +49,12 @@ class RowSource {
   // The row of the record now in the buffer.
   virtual std::optional<Pos> locateRecord() = 0;
   virtual bool fetch(const Pos& p) = 0;  // load one row into the buffer
+  // The record now in the buffer as the list shows it (kept with the row shown).
+  virtual ShownRecord keepShown() { return {}; }
+  // The row back in the buffer as the list showed it: the kept record on its stored row with the
+  // change counter it had then, so that a delete of it is refused when another station changed or
+  // deleted the row since; false when there is none to place. Without a kept record: fetch.
+  virtual bool placeShown(const Pos& p, const ShownRecord& /*shown*/) { return fetch(p); }
   virtual int64_t estimate() = 0;        // row count, roughly
   virtual double fraction(const Pos&) { return 0; }               // where a row is, 0..1
   virtual std::optional<Pos> atFraction(double) { return std::nullopt; }
@@ -280,6 +293,7 @@ struct Row {
   Pos pos;
   std::vector<Cell> cells;
   bool tagged = false;
+  ShownRecord shown;   // the record as read for this row, for a delete of the row as shown
   void colors(int32_t fg, int32_t bg, int32_t selFg = NoColor, int32_t selBg = NoColor) {
     for (auto& c : cells) { c.fg = fg; c.bg = bg; c.selFg = selFg; c.selBg = selBg; }
   }
@@ -380,7 +394,11 @@ class Browse {
   void last();
   bool selectRow(int n);                     // row of the loaded rows, from 1
   int selected() const;                      // from 1; 0 none
-  bool fetchSelected();                      // the highlighted row into the buffer
+  bool fetchSelected();                      // the highlighted row into the buffer, as stored now
+  // The highlighted row into the buffer as the list showed it (the record and its row's change
+  // counter when the list read it): what a list's Delete deletes, refused by the store when another
+  // station changed or deleted the row since the list showed it.
+  bool fetchShown();
   const std::vector<Row>& rows() const { return rows_; }
   std::vector<Row>& loaded() { return rows_; }  // the loaded rows, for PageLoaded
   int pageSize() const { return page_; }

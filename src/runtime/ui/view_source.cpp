@@ -304,6 +304,26 @@ bool ViewSource::fetch(const Pos& p) {
   return true;
 }
 
+ShownRecord ViewSource::keepShown() {
+  const db::FileDef& def = primary_.def();
+  const db::BufferBase& b = primary_.buffer();
+  void* copy = def.ops.create();
+  def.ops.copy(copy, b.record());
+  return {std::shared_ptr<const void>(copy, [destroy = def.ops.destroy](const void* r) { destroy(const_cast<void*>(r)); }),
+          b.rowId(), b.revision()};
+}
+
+// The primary record as read when the row was shown, on its row as it stood then; the joined records
+// as they are now (they are not deleted with it).
+bool ViewSource::placeShown(const Pos& p, const ShownRecord& shown) {
+  if (!shown.record || shown.row != p.id) return fetch(p);
+  db::BufferBase& b = primary_.buffer();
+  primary_.def().ops.copy(b.record(), shown.record.get());
+  b.setRow(shown.row, shown.rev);
+  view_.FetchJoined();
+  return true;
+}
+
 int64_t ViewSource::estimate() {
   if (records_ < 0) {
     long n = view_.Records();

@@ -31,6 +31,8 @@ class ViewSource : public RowSource {
   std::optional<Pos> locate(const std::string& text) override;
   std::optional<Pos> locateRecord() override;
   bool fetch(const Pos& p) override;
+  ShownRecord keepShown() override;
+  bool placeShown(const Pos& p, const ShownRecord& shown) override;
   int64_t estimate() override;
   // Where a row stands, for the scroll bar: counted while paging from an end, estimated from the
   // value of the order's first field between the first and the last row's where a row was reached

@@ -258,9 +258,8 @@ bool deleteInvoice(Prompts& prompts, uint16_t batchId, const APInvBRecord& i, Re
     prompts.tell("Invoices in this batch can only be deleted by user " + clip(batch.UserID.str()) + ".", "Secure Batch");
     return false;
   }
-  const bool asked = inUseElsewhere(batch);
+  // Proceed over another workstation at work leaves its mark standing: it is still in the batch
   if (!inUseCheck(prompts, batch)) return false;
-  if (asked) markInUse(prompts, batchId, "");
   if (i.UPBInvoiceID) {
     prompts.beep();
     prompts.tell("This is a Subcontract Invoice which was created |by an A/R Unit Price Billing.  It cannot be deleted |"

@@ -73,7 +73,14 @@ void joinCompany() {
   }
 }
 
+namespace {
+std::set<uint16_t>& heldBatchMarks();
+void holdBatchMark(uint16_t batchId, bool on);
+}  // namespace
+
 void leaveCompany() {
+  // the batches' marks of presence this workstation holds go with it
+  for (uint16_t id : std::set<uint16_t>(heldBatchMarks())) holdBatchMark(id, false);
   Session& s = session();
   if (!s.joined) return;
   Rec<NetUserRecord> net("NetUser");
@@ -163,17 +170,58 @@ bool markInUse(Prompts& prompts, uint16_t batchId, const std::string& userId) {
 
 bool ownBatchMark(uint16_t batchId) { return isTagged(TagQue, batchId) || heldBatchMarks().count(batchId) != 0; }
 
-bool inUseElsewhere(const APBatchRecord& batch) {
+namespace {
+// The batch's mark is the one this workstation set: this user's id, with the batch's mark of
+// presence held here. Another workstation's mark (or this user's at another workstation) is not.
+bool markSetHere(const APBatchRecord& batch) {
+  return !clip(batch.InUseBy.str()).empty() && rt::upper(clip(batch.InUseBy.str())) == rt::upper(me()) &&
+         heldBatchMarks().count(batch.BatchID) != 0;
+}
+// Clears the batch's in-use mark when this workstation set it, and lets go of its mark of presence.
+void clearOwnMark(Prompts& prompts, uint16_t batchId) {
+  Rec<APBatchRecord> r("APBatch");
+  r.b.clear();
+  r.b.BatchID = batchId;
+  const bool own = ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) && markSetHere(r.b);
+  holdBatchMark(batchId, false);
+  if (!own) return;
+  r.b.InUseBy = "";
+  if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
+}
+}  // namespace
+
+namespace {
+// The batch's mark is another workstation's, at work now (whether or not this one tags the batch):
+// it is not taken over, nor cleared, here.
+bool markOfAnotherAtWork(const APBatchRecord& batch) {
   const std::string by = clip(batch.InUseBy.str());
-  if (by.empty() || ownBatchMark(batch.BatchID)) return false;
+  if (by.empty() || heldBatchMarks().count(batch.BatchID) != 0) return false;
   if (rt::upper(by) != rt::upper(me())) return userPresent(by);
   // this user's mark, not made here: another workstation of this user's holds the batch's mark
   return markHeld(batchPresenceMark(batch.BatchID, clip(CompanyID.str())));
 }
+}  // namespace
+
+bool inUseElsewhere(const APBatchRecord& batch) { return !isTagged(TagQue, batch.BatchID) && markOfAnotherAtWork(batch); }
 
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
   if (!inUseElsewhere(batch)) return true;
   return prompts.ask(inUseText(clip(batch.InUseBy.str())), "Batch In Use", "&Cancel|&Proceed") == 2;
+}
+
+bool takeBatchForEntry(Prompts& prompts, uint16_t batchId, APBatchRecord* read) {
+  APBatchRecord b;
+  if (!loadBatch(batchId, b)) return false;
+  if (!inUseCheck(prompts, b)) return false;
+  // Proceed over a workstation at work (or a batch tagged here after it): its mark stays, so that
+  // the next one is still asked
+  if (!markOfAnotherAtWork(b)) markInUse(prompts, batchId, me());
+  if (read) *read = b;
+  return true;
+}
+
+void leaveBatchEntry(Prompts& prompts, uint16_t batchId) {
+  if (batchId && !isTagged(TagQue, batchId)) clearOwnMark(prompts, batchId);
 }
 
 uint32_t invoiceCount(uint16_t batchId) {
@@ -223,13 +271,7 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
   APBatchRecord b;
   if (!loadBatch(batchId, b)) return false;
   if (isTagged(TagQue, batchId)) {
-    Rec<APBatchRecord> r("APBatch");
-    r.b.BatchID = batchId;
-    if (ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) && !clip(r.b.InUseBy.str()).empty()) {
-      r.b.InUseBy = "";
-      if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
-    }
-    holdBatchMark(batchId, false);
+    clearOwnMark(prompts, batchId);   // another workstation's mark stays
     untagId(TagQue, batchId);
     return true;
   }
@@ -239,7 +281,8 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId) {
   }
   if (!clip(b.InUseBy.str()).empty()) {
     if (!inUseCheck(prompts, b)) return false;
-    markInUse(prompts, batchId, me());
+    // a mark left by a workstation no longer at work is taken over; one at work keeps its mark
+    if (!markOfAnotherAtWork(b)) markInUse(prompts, batchId, me());
   }
   tagId(TagQue, batchId);
   return true;
@@ -260,7 +303,8 @@ bool tagAllBatches(Prompts& prompts, const std::vector<uint16_t>& listed) {
     APBatchRecord b;
     // other users' secure batches are neither tagged nor marked
     if (!loadBatch(id, b) || othersSecureBatch(b)) continue;
-    markInUse(prompts, id, me());
+    // a batch tagged here over another workstation's mark: that mark stays
+    if (!markOfAnotherAtWork(b)) markInUse(prompts, id, me());
     tagId(TagQue, id);
   }
   prompts.busy(false);
@@ -268,14 +312,7 @@ bool tagAllBatches(Prompts& prompts, const std::vector<uint16_t>& listed) {
 }
 
 void clearTaggedInUse(Prompts& prompts) {
-  for (uint16_t id : taggedBatches()) {
-    Rec<APBatchRecord> r("APBatch");
-    r.b.BatchID = id;
-    holdBatchMark(id, false);
-    if (!ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) || clip(r.b.InUseBy.str()).empty()) continue;
-    r.b.InUseBy = "";
-    if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
-  }
+  for (uint16_t id : taggedBatches()) clearOwnMark(prompts, id);
 }
 
 void untagAllBatches(Prompts& prompts) {

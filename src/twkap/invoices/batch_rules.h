@@ -63,6 +63,14 @@ bool inUseElsewhere(const APBatchRecord& batch);
 // true when the work may go on (no mark of another workstation at work, the batch tagged here, or
 // "&Proceed" chosen).
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch);
+// The batch taken for an invoice form of this workstation (the batch list's Add and Change): the
+// in-use check, then the batch marked in use by this user. After Proceed over another workstation at
+// work its mark stays as it is, so that a third workstation is still asked. False on Cancel or when
+// the batch is not on file; the batch as read in `read`.
+bool takeBatchForEntry(Prompts& prompts, uint16_t batchId, APBatchRecord* read = nullptr);
+// After the invoice form: the batch's mark cleared when this workstation set it and does not keep the
+// batch tagged; another workstation's mark stays.
+void leaveBatchEntry(Prompts& prompts, uint16_t batchId);
 
 uint32_t invoiceCount(uint16_t batchId);
 bool holdsInvoices(uint16_t batchId);
@@ -76,6 +84,8 @@ bool toggleBatchTag(Prompts& prompts, uint16_t batchId);
 // Tags every batch listed (in list order); false after "Cannot Tag All".
 bool tagAllBatches(Prompts& prompts, const std::vector<uint16_t>& listed);
 void untagAllBatches(Prompts& prompts);
+// The in-use marks of the tagged batches cleared, each only where this workstation set it (the list's
+// Close); another workstation's mark stays.
 void clearTaggedInUse(Prompts& prompts);
 std::vector<uint16_t> taggedBatches();
 

@@ -186,6 +186,9 @@ bool saveSelectItems(APInvRecord& inv, const APInvRecord& opened, std::string* m
 // Clears every pending payment of the invoice and its pending totals; refused (with the reason) while
 // a check run under way prints one of them.
 bool deselectInvoice(uint32_t invoiceId, std::string* why = nullptr);
+// The same for the invoice as the list showed it (`shown`, read at `read`): an invoice another
+// station changed or deleted since is refused with the other station's change named, nothing cleared.
+bool deselectInvoice(const APInvRecord& shown, ReadStamp read, std::string* why);
 
 // The gates of a selection by the "Select" button: insurance (non-compliant or expired: a
 // question), a disputed amount (a question) and a hold (refused). False when the selection is not

@@ -559,7 +559,9 @@ bool saveSelectItems(APInvRecord& inv, const APInvRecord& opened, std::string* m
   return true;
 }
 
-bool deselectInvoice(uint32_t invoiceId, std::string* why) {
+namespace {
+// Clears the invoice's selection; `shown` (with `read`): only the invoice as it was shown.
+bool deselect(uint32_t invoiceId, const APInvRecord* shown, ReadStamp read, std::string* why) {
   if (!maySelectPayments(why)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
@@ -572,9 +574,24 @@ bool deselectInvoice(uint32_t invoiceId, std::string* why) {
     return false;
   }
   Local<APInvRecord>& inv = w.inv;
-  if (!readInvoice(inv, invoiceId)) return false;
+  const bool found = readInvoice(inv, invoiceId);
+  if (shown && (!found || stampOf(inv.buf) != read)) {
+    // another station changed or deleted the invoice since it was shown: its selection stays theirs
+    placeAsRead(inv.buf, *shown, read);
+    db::setError(db::RecordChanged, "APInv");
+    if (why) *why = writeRefusal(inv.buf, " Saving") + "|Nothing was cleared.";
+    return false;
+  }
+  if (!found) return false;
   if (!clearInvoice(w)) return false;
   return unit.commit();
+}
+}  // namespace
+
+bool deselectInvoice(uint32_t invoiceId, std::string* why) { return deselect(invoiceId, nullptr, {}, why); }
+
+bool deselectInvoice(const APInvRecord& shown, ReadStamp read, std::string* why) {
+  return deselect(shown.InvoiceID, &shown, read, why);
 }
 
 }  // namespace twkap::payments

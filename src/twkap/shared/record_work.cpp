@@ -76,13 +76,47 @@ std::string errorTail(const char* tail) { return rt::clip(db::errorText()) + tai
 
 bool changedElsewhere() { return db::errorCode() == db::RecordChanged; }
 
+namespace {
+// A record of the buffer's file in a buffer of its own: a read the caller's buffer must not see.
+class SpareBuffer final : public db::BufferBase {
+ public:
+  explicit SpareBuffer(const db::BufferBase& like) : BufferBase(like.fileName()), ops_(like.def().ops), rec_(ops_.create()) {
+    ops_.copy(rec_, like.record());
+  }
+  ~SpareBuffer() { ops_.destroy(rec_); }
+  SpareBuffer(const SpareBuffer&) = delete;
+  SpareBuffer& operator=(const SpareBuffer&) = delete;
+  void* record() override { return rec_; }
+  const void* record() const override { return rec_; }
+  std::type_index recordType() const override { return ops_.type; }
+
+ private:
+  const db::RecordOps& ops_;
+  void* rec_;
+};
+
+// Whether the record is gone from its file: no row holds its values of `key` (a unique key) now.
+// The error of the refused write is kept for the caller.
+bool goneFromFile(const db::BufferBase& b, const db::KeyDef& key) {
+  const int code = db::errorCode();
+  const std::string file = db::errorFile();
+  SpareBuffer spare(b);
+  db::AccessBase access(spare);
+  const bool gone = access.TryFetch(db::Key(std::string_view(key.name))) != db::Level::Benign && db::errorCode() == db::RecordNotFound;
+  db::setError(code, file);
+  return gone;
+}
+}  // namespace
+
 std::string writeRefusal(const db::BufferBase& b, const char* doing) {
   if (!changedElsewhere()) return errorTail((std::string(doing) + " " + b.fileName()).c_str());
   // the record named by its first unique key, as the store names a write sent ahead
   const db::FileDef& def = b.def();
   std::string key;
+  const db::KeyDef* named = nullptr;
   for (const db::KeyDef& k : def.keys) {
     if (!k.unique()) continue;
+    named = &k;
     for (const db::KeyPart& p : k.parts) {
       const db::FieldDef& f = def.fields[std::size_t(p.field)];
       const char* at = static_cast<const char*>(b.record()) + std::size_t(p.element) * f.stride;
@@ -91,8 +125,9 @@ std::string writeRefusal(const db::BufferBase& b, const char* doing) {
     if (!key.empty()) key += ")";
     break;
   }
-  return rt::clip(db::errorText()) + doing + " " + b.fileName() + key +
-         ": another station saved this record after it was read here.";
+  const bool gone = named && goneFromFile(b, *named);
+  return rt::clip(db::errorText()) + doing + " " + b.fileName() + key + ": another station " +
+         (gone ? "deleted" : "saved") + " this record after it was read here.";
 }
 
 }  // namespace twkap

@@ -150,8 +150,9 @@ db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
 }
 
 // The refusal of a write in words, naming the record by its key: after error 89 "Record Changed By
-// Another Station Saving APInvB (InvoiceID 17): another station saved it after it was read here"
-// (`doing`: " Saving", " Deleting"); any other error as errorTail gives it.
+// Another Station Saving APInvB (InvoiceID 17): another station saved this record after it was read
+// here" ("deleted" where no record of that key is on file any more; `doing`: " Saving",
+// " Deleting"); any other error as errorTail gives it.
 std::string writeRefusal(const db::BufferBase& b, const char* doing);
 // True when the last write was refused over another station's change (error 89).
 bool changedElsewhere();

@@ -53,6 +53,7 @@ YtdResult rebuildYearToDate(db::Buffer<APVendorRecord>& vendor, int32_t today) {
   stored.buf.VendorID = vendor.VendorID;
   if (vendor.VendorID == 0 || stored.acc.TryFetch(APVendorRecord::KeyVendorID) != db::Level::Benign)
     return YtdResult::NotOnFile;
+  const ReadStamp asFound = stampOf(stored.buf);
   std::map<int, rt::Decimal> years;
   if (!paidByYear(vendor.VendorID, years)) return YtdResult::Failed;
 
@@ -109,7 +110,10 @@ YtdResult rebuildYearToDate(db::Buffer<APVendorRecord>& vendor, int32_t today) {
   // Only the two amounts change on file; the caller's other edits stay unsaved in its buffer.
   vendor.PaidThisYear = stored.buf.PaidThisYear.value();
   vendor.PaidLastYear = stored.buf.PaidLastYear.value();
-  vendor.setRow(stored.buf.rowId(), stored.buf.revision());
+  // The caller's copy moves on to the row just written only when it was read as the row stood before
+  // this write: a copy read before another station's change keeps its stamp, and its save is refused
+  // rather than written over that change.
+  if (vendor.rowId() == asFound.row && vendor.revision() == asFound.rev) vendor.setRow(stored.buf.rowId(), stored.buf.revision());
   return YtdResult::Done;
 }
 

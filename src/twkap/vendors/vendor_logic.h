@@ -236,7 +236,9 @@ std::string vendorKeptText(std::string_view childFile);
 enum class YtdResult { Done, NotOnFile, Failed };
 // Rebuilds the vendor's APHist amounts from its posted payments and sets PaidThisYear and
 // PaidLastYear (of `vendor` and of the stored record) for the year of `today`.  Box amounts entered
-// by hand stay.  All or nothing.
+// by hand stay.  All or nothing.  Only the two amounts are written, over the vendor as stored now;
+// `vendor` (a form's copy) takes the stamp of that write only when it was read as the vendor stood
+// before it, so that a form read before another station's change is still refused at its save.
 YtdResult rebuildYearToDate(db::Buffer<APVendorRecord>& vendor, int32_t today);
 // The vendor form's "Recalculate Amount Paid": the rebuild for a user who may change the vendor's
 // Miscellaneous tab; nothing (after the refusal is told) for any other.

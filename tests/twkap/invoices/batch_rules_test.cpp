@@ -706,15 +706,19 @@ TEST_F(Rules, TagsAndInUseMarks) {
   EXPECT_TRUE(script.saw("Cannot Tag All"));
   EXPECT_EQ(storedBatch(1).InUseBy.str(), "");
 
-  script.answers = {2};   // "&Proceed"
+  script.answers = {2};   // "&Proceed": tagged, BOB (at work) keeps the mark
   EXPECT_TRUE(inv::toggleBatchTag(script, 3));
-  EXPECT_EQ(storedBatch(3).InUseBy.str(), "ADM");
+  EXPECT_TRUE(isTagged(TagQue, 3));
+  EXPECT_EQ(storedBatch(3).InUseBy.str(), "BOB");
   EXPECT_TRUE(inv::tagAllBatches(script, {1, 2, 3}));
   EXPECT_EQ(storedBatch(1).InUseBy.str(), "ADM");
+  EXPECT_EQ(storedBatch(3).InUseBy.str(), "BOB");
 
+  // the marks this workstation set are cleared; BOB's stays while BOB is at work
   inv::untagAllBatches(script);
   EXPECT_EQ(TagQue.records(), 0u);
-  for (uint16_t id : {1, 2, 3}) EXPECT_EQ(storedBatch(id).InUseBy.str(), "") << id;
+  for (uint16_t id : {1, 2}) EXPECT_EQ(storedBatch(id).InUseBy.str(), "") << id;
+  EXPECT_EQ(storedBatch(3).InUseBy.str(), "BOB");
 }
 
 TEST_F(Rules, OtherUsersSecureBatchesAreNeitherTaggedNorMarked) {

@@ -228,13 +228,14 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   EXPECT_FALSE(script.saw("Confirm Invoice Batch Delete"));
   EXPECT_EQ(storedBatch(2).BatchID, 2);
   EXPECT_EQ(inv::invoiceCount(2), 1u);
-  // Delete answered with Proceed, then confirmed: the invoice goes and ADM's mark is released
+  // Delete answered with Proceed, then confirmed: the invoice goes and ADM's mark stands (ADM is
+  // still at work in the batch), neither cleared nor taken
   script.titles.clear();
   script.answers = {2, 1};   // "&Proceed", then "Confirm Delete": yes
   EXPECT_TRUE(inv::deleteInvoice(script, 1, 3));
   EXPECT_TRUE(script.saw("Batch In Use"));
   EXPECT_EQ(storedInvoice(3).InvoiceID, 0u);
-  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "") << "the other user's mark is released, not kept nor taken";
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "ADM") << "the mark of a workstation at work is kept";
 
   // ADM leaves the company
   ASSERT_EQ(::write(leave[1], &c, 1), 1);

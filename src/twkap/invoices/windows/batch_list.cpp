@@ -438,18 +438,12 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   // ---- invoices
   bool takeBatchForForm() {
     APBatchRecord b;
-    if (!invoices::loadBatch(current_, b) || !invoices::inUseCheck(prompts_, b)) return false;
-    invoices::markInUse(prompts_, current_, rt::clip(UserID.str()));
+    if (!invoices::takeBatchForEntry(prompts_, current_, &b)) return false;
     APB = b;
     return true;
   }
-  void releaseBatch() {
-    APBatchRecord b;
-    // the mark this workstation made, not one this user's other workstation holds
-    if (invoices::loadBatch(current_, b) && rt::clip(b.InUseBy.str()) == rt::clip(UserID.str()) && !isTagged(TagQue, current_) &&
-        invoices::ownBatchMark(current_))
-      invoices::markInUse(prompts_, current_, "");
-  }
+  // the mark this workstation made, not one another workstation holds
+  void releaseBatch() { invoices::leaveBatchEntry(prompts_, current_); }
   // The form of the invoice's type, over the batch in the APB buffer (and the invoice in APIB).
   void openForm(int req = ui::InsertRecord) {
     const std::string t = InvoiceMOD().InvoiceType.str();
@@ -498,8 +492,8 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   }
 
   void deleteInvoice() {
-    if (!iBrw_->fetchSelected()) return;
-    if (invoices::deleteInvoice(prompts_, current_, APIB.rec(), stampOf(APIB))) reload();   // as the list read it
+    if (!iBrw_->fetchShown()) return;
+    if (invoices::deleteInvoice(prompts_, current_, APIB.rec(), stampOf(APIB))) reload();   // as the list showed it
   }
 
   void exportInvoices() {

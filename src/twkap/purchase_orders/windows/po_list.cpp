@@ -498,8 +498,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
       tagged = a == 2;
     }
     if (!tagged) {
-      if (!id) return;
-      const POMasterRecord asRead = buf_.rec();   // the PO deleted as the list read it
+      if (!id || !brw_->fetchShown()) return;
+      const POMasterRecord asRead = buf_.rec();   // the PO deleted as the list showed it
       const ReadStamp read = stampOf(buf_);
       if (ui::message(lines("Are you sure you want to delete the highlighted Purchase Order?", "Are you sure you want to delete the highlighted |Purchase Order?"),
                       "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)

@@ -265,9 +265,9 @@ class VendorList : public ModuleWindow<ui::WindowManager> {
 
   void remove() {
     if (!allowed()) return;
-    APVendorRecord r;
-    if (!highlighted(r)) return;
-    const ReadStamp read = stampOf(v_.buf);   // the vendor deleted as the list read it
+    if (!brw_->fetchShown()) return;
+    const APVendorRecord r = v_.buf.rec();
+    const ReadStamp read = stampOf(v_.buf);   // the vendor deleted as the list showed it
     if (ui::message("Are you sure you want to delete the highlighted vendor?", "Confirm Delete", ui::Icon::Question,
                     "&Yes|&No") != 1)
       return;

@@ -161,8 +161,12 @@ class HighlightedPart : public PaySelectPart {
     const uint32_t id = form.current();
     if (!id) return;
     const long long before = pay::selectedAmount(form.storedInvoice(id));
+    // the invoice as the list showed it: a selection another station made or changed since stays
+    if (!form.list().fetchShown()) return;
+    const APInvRecord shown = API.rec();
+    const ReadStamp read = stampOf(API);
     std::string why;
-    if (!pay::deselectInvoice(id, &why))
+    if (!pay::deselectInvoice(shown, read, &why))
       ui::message(why.empty() ? "The invoice could not be cleared; it may be in use at another station." : why, "Payment Selection");
     form.changed(id, before);
   }
