@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,8 +118,20 @@ class VendorNumberList {
   std::vector<Row> rows_;
 };
 bool vendorIdInUse(uint32_t id);
-// Whether a new vendor may take the number: no vendor holds it and no record of a deleted vendor
-// is left under it (a new vendor given it would inherit them).
+// Whether records that would belong to a vendor numbered `id` are on file: the children of the
+// vendor file's relations (notes, contacts, phones, expirations, remit-to addresses, the bank
+// record, invoices ...), attachments, another vendor naming it as co-payee, or checks paid to it
+// as co-payee.  The co-payee references of the vendor file are read once, when it is made.
+class VendorNumberRecords {
+ public:
+  VendorNumberRecords();
+  bool has(uint32_t id);
+
+ private:
+  std::set<uint32_t> coPayees_;
+};
+// Whether a new vendor may take the number: no vendor holds it and nothing on file still belongs
+// to it (a new vendor given it would inherit it).
 bool vendorNumberFree(uint32_t id);
 
 // ---- save checks -------------------------------------------------------------------------------

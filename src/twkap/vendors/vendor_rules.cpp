@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <fmt/format.h>
 
 #include "rt/datetime.h"
@@ -262,12 +263,42 @@ bool vendorIdInUse(uint32_t id) {
   return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
 }
 
-bool vendorNumberFree(uint32_t id) {
-  if (id == 0 || vendorIdInUse(id)) return false;
+std::set<uint32_t> vendorsNamedCoPayee() {
+  std::set<uint32_t> named;
+  Local<APVendorRecord> v("APVendor");
+  if (v.acc.Open() == db::Level::Notify) return named;
+  v.buf.clear();
+  db::ScanFields(v.acc, APVendorRecord::KeyVendorID, 0, {"CoPayeeVendorID"}, [&] {
+    if (v.buf.CoPayeeVendorID != 0) named.insert(v.buf.CoPayeeVendorID);
+    return true;
+  });
+  return named;
+}
+
+VendorNumberRecords::VendorNumberRecords() : coPayees_(vendorsNamedCoPayee()) {}
+
+bool VendorNumberRecords::has(uint32_t id) {
+  if (coPayees_.count(id)) return true;
+  // the vendor file's own children (notes, invoices, bank record ...), through its relations
   Local<APVendorRecord> probe("APVendor");
   db::Relate<APVendorRecord> related(probe.acc);
   probe.buf.VendorID = id;
-  return !related.HasChildren();
+  if (related.HasChildren()) return true;
+  // attachments, kept by the kind of record and its number
+  Local<ImagesRecord> img("Images");
+  img.buf.Type = "APVendor";
+  img.buf.NumericID = id;
+  if (img.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2) == db::Level::Benign && img.acc.TryNext() == db::Level::Benign)
+    return true;
+  // checks paid jointly to the vendor as co-payee
+  Local<APInvPmtRecord> pmt("APInvPmt");
+  pmt.buf.CoPayee = id;
+  return pmt.acc.SetRange(APInvPmtRecord::KeyCoPayee, 1) == db::Level::Benign && pmt.acc.TryNext() == db::Level::Benign;
+}
+
+bool vendorNumberFree(uint32_t id) {
+  if (id == 0 || vendorIdInUse(id)) return false;
+  return !VendorNumberRecords().has(id);
 }
 
 void VendorNumberList::add(uint32_t id) {
@@ -281,12 +312,8 @@ void VendorNumberList::build() {
   rows_.clear();
   // A number no vendor holds but whose records of a deleted vendor are still on file (notes,
   // invoices …) is not free: a new vendor given it would inherit them.
-  Local<APVendorRecord> probe("APVendor");
-  db::Relate<APVendorRecord> related(probe.acc);
-  auto numberHasRecords = [&](uint32_t id) {
-    probe.buf.VendorID = id;
-    return related.HasChildren();
-  };
+  VendorNumberRecords records;
+  auto numberHasRecords = [&](uint32_t id) { return records.has(id); };
   Local<APVendorRecord> v("APVendor");
   uint32_t highest = 0;
   if (v.acc.Open() != db::Level::Notify && v.acc.Set(APVendorRecord::KeyVendorID) == db::Level::Benign &&

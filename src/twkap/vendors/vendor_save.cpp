@@ -9,6 +9,18 @@
 
 namespace twkap {
 
+namespace {
+
+// The number of the stored vendor the buffer was read from (the form's copy of it when the row is
+// gone, which the write then refuses as changed elsewhere).
+uint32_t savedNumber(const db::Buffer<APVendorRecord>& v, const APVendorRecord& before) {
+  Local<APVendorRecord> stored("APVendor");
+  if (v.rowId() != 0 && stored.acc.Reget({v.rowId()}) == db::Level::Benign) return stored.buf.VendorID;
+  return before.VendorID;
+}
+
+}  // namespace
+
 SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access) {
   db::Buffer<APVendorRecord>& v = access.buf();
   const bool insert = how.request == 1, change = how.request == 2;
@@ -59,13 +71,20 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
       notify(errorTail(" Saving APVendor"));
       return result;
     }
-    if (vendorIdInUse(v.VendorID)) {
+    // A number no vendor holds is still not free while records of an earlier vendor under it are on
+    // file (its bank record, notes, attachments, a co-payee naming it): the new vendor would inherit them.
+    if (!vendorNumberFree(v.VendorID)) {
+      const bool held = vendorIdInUse(v.VendorID);
+      VendorNumberRecords records;
       const uint32_t next = how.proposed == v.VendorID
-                                ? firstFreeNumber(v.VendorID + 1, kLargestVendorID, [](uint32_t n) { return !vendorNumberFree(n); })
+                                ? firstFreeNumber(v.VendorID + 1, kLargestVendorID,
+                                                  [&](uint32_t n) { return vendorIdInUse(n) || records.has(n); })
                                 : 0;
       if (next == 0) {
         unit.rollback();
-        notify("Vendor ID " + std::to_string(v.VendorID) + " is already used by another vendor.|Choose another number.",
+        notify("Vendor ID " + std::to_string(v.VendorID) +
+                   (held ? " is already used by another vendor." : " still has records of an earlier vendor on file.") +
+                   "|Choose another number.",
                "Vendor ID In Use", rt::Icon::Exclamation);
         result.stop = SaveStop::VendorID;
         result.outcome = SaveOutcome::Stopped;
@@ -74,6 +93,17 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
       result.numberChangedFrom = v.VendorID;
       v.VendorID = next;
     }
+  }
+  // A saved vendor keeps its number: its bank record, notes, phones, attachments and dealings stay
+  // under it, so a change may not move it to another, whatever the window or station asks.
+  if (change && v.VendorID != savedNumber(v, how.before)) {
+    unit.rollback();
+    notify("A saved vendor keeps its number: Vendor ID " + std::to_string(savedNumber(v, how.before)) +
+               " cannot be changed to " + std::to_string(v.VendorID) + ".",
+           "Vendor ID Not Changed", rt::Icon::Exclamation);
+    result.stop = SaveStop::VendorID;
+    result.outcome = SaveOutcome::Stopped;
+    return result;
   }
   if (change && v.HoldPayment != how.before.HoldPayment && PropagateHoldFlag(v.VendorID, v.HoldPayment) < 0) return result;
   SyncContactRecord(v);

@@ -664,6 +664,78 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
   }
 }
 
+// A vendor number is given to a new vendor only when nothing on file still belongs to it: records a
+// deleted or renumbered vendor left under it (its bank record, attachments), another vendor naming
+// it as co-payee, a check paid to it as co-payee. Such a number is never offered in the Available
+// list; typed, it is refused; offered and found so at the save, the next free number is taken.
+TEST_F(VendorDelete, NothingLeftUnderANumberGoesToANewVendor) {
+  books();
+  allowUser("ABC");
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(1, [](APVendorRecord&) {}));
+  ASSERT_TRUE(built.saveVendor(100, [](APVendorRecord&) {}));   // the highest number: the others are free numbers below it
+  jobCostCode();
+  struct Case {
+    const char* what;
+    uint32_t number;
+    std::function<void(uint32_t)> leave;
+  } cases[] = {
+      {"a bank record left under the number", 20, [](uint32_t n) { own<PRDDepRecord>("PRDDep", 1, n); }},
+      {"an attachment left under the number", 30,
+       [](uint32_t n) {
+         ImagesRecord img;
+         img.RecordID = 1;
+         img.Type = "APVendor";
+         img.NumericID = n;
+         img.FileName = "cert.pdf";
+         Company::put("Images", img);
+       }},
+      {"another vendor's co-payee, deleted", 40,
+       [&](uint32_t n) {
+         ASSERT_TRUE(built.saveVendor(n, [](APVendorRecord&) {}));
+         ASSERT_TRUE(built.saveVendor(2, [&](APVendorRecord& v) { v.CoPayeeVendorID = n; }));
+         ASSERT_TRUE(deleteVendor(n, "ABC", 0)) << "a co-payee with no dealings of its own may be deleted";
+       }},
+      {"the co-payee of a check, deleted", 50,
+       [&](uint32_t n) {
+         ASSERT_TRUE(built.saveVendor(n, [](APVendorRecord&) {}));
+         built.pendingPayment(built.enterAndPost(1, {10000}), 10000, 0, 0, "", 0, n);
+         ASSERT_TRUE(deleteVendor(n, "ABC", 0));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.leave(c.number));
+    ASSERT_EQ(storedVendor(c.number).VendorID, 0u) << "no vendor holds the number";
+    VendorNumberList list;
+    list.build();
+    EXPECT_EQ(list.rowOf(c.number), -1) << "offered in the Available list";
+    EXPECT_GE(list.rowOf(c.number + 1), 0);
+    for (uint32_t proposed : {0u, c.number}) {   // typed after "Higher", then offered
+      db::Buffer<APVendorRecord> form("APVendor");
+      db::Access<APVendorRecord> access(form);
+      form = vendor(c.number, "Unrelated Supply");
+      VendorSave how;
+      how.request = 1;
+      how.userId = "ABC";
+      how.proposed = proposed;
+      shown.clear();
+      const SaveResult r = saveVendor(how, access);
+      if (proposed == 0) {
+        EXPECT_EQ(r.outcome, SaveOutcome::Stopped) << "typed";
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title + "|" + shown[0].text, "Vendor ID In Use|Vendor ID " + std::to_string(c.number) +
+                                                            " still has records of an earlier vendor on file.|Choose another number.");
+      } else {
+        EXPECT_EQ(r.outcome, SaveOutcome::Saved) << "offered";
+        EXPECT_EQ(r.numberChangedFrom, c.number);
+        EXPECT_EQ(uint32_t(form.VendorID), c.number + 1);
+      }
+      EXPECT_EQ(storedVendor(c.number).VendorID, 0u) << "the new vendor took the number";
+    }
+  }
+}
+
 using LienWaivers = Company;
 
 // The waivers of a paid invoice's checks are written only for a user with the lien-waiver right,
