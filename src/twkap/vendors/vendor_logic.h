@@ -121,18 +121,20 @@ bool vendorIdInUse(uint32_t id);
 // Whether records that would belong to a vendor numbered `id` are on file: the children of the
 // vendor file's relations (notes, contacts, phones, expirations, remit-to addresses, the bank
 // record, invoices ...), attachments, another vendor naming it as co-payee, or checks paid to it
-// as co-payee.  The co-payee references of the vendor file are read once, when it is made.
+// as co-payee.  The co-payee references of the vendor file are read once, when it is made (a read
+// of every vendor), and only when `coPayees`.
 class VendorNumberRecords {
  public:
-  VendorNumberRecords();
+  explicit VendorNumberRecords(bool coPayees = true);
   bool has(uint32_t id);
 
  private:
   std::set<uint32_t> coPayees_;
+  Local<APVendorRecord> probe_{"APVendor"};
+  db::Relate<APVendorRecord> related_{probe_.acc};
+  Local<ImagesRecord> images_{"Images"};
+  Local<APInvPmtRecord> payments_{"APInvPmt"};
 };
-// Whether a new vendor may take the number: no vendor holds it and nothing on file still belongs
-// to it (a new vendor given it would inherit it).
-bool vendorNumberFree(uint32_t id);
 
 // ---- save checks -------------------------------------------------------------------------------
 

@@ -647,6 +647,9 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
       {"invoices", [&](uint32_t v) { built.enterAndPost(v, {10000}); }},
       {"purchase orders", [&](uint32_t v) { built.order(v, {twk_test::CompanyBuilder::jobLine("1", "100")}); }},
       {"1099 history", [](uint32_t v) { own<APHistRecord>("APHist", 300 + v, v); }},
+      // a vendor given the number later would become the co-payee of the vendor, or of the checks
+      {"the co-payee of vendor (", [&](uint32_t v) { EXPECT_TRUE(built.saveVendor(200 + v, [&](APVendorRecord& r) { r.CoPayeeVendorID = v; })); }},
+      {"checks paid to it as co-payee", [&](uint32_t v) { built.pendingPayment(built.enterAndPost(6, {10000}), 10000, 0, 0, "", 0, v); }},
   };
   uint32_t id = 10;
   for (const auto& d : dealings) {
@@ -666,8 +669,10 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
 
 // A vendor number is given to a new vendor only when nothing on file still belongs to it: records a
 // deleted or renumbered vendor left under it (its bank record, attachments), another vendor naming
-// it as co-payee, a check paid to it as co-payee. Such a number is never offered in the Available
-// list; typed, it is refused; offered and found so at the save, the next free number is taken.
+// it as co-payee, a check paid to it as co-payee (references a company may hold from before a
+// co-payee could no longer be deleted). Such a number is not offered in the Available list (a
+// co-payee reference of a vendor is looked for only at the save); typed, it is refused; offered and
+// found so at the save, the next free number is taken.
 TEST_F(VendorDelete, NothingLeftUnderANumberGoesToANewVendor) {
   books();
   allowUser("ABC");
@@ -678,10 +683,11 @@ TEST_F(VendorDelete, NothingLeftUnderANumberGoesToANewVendor) {
   struct Case {
     const char* what;
     uint32_t number;
+    bool listed;   // still offered in the Available list
     std::function<void(uint32_t)> leave;
   } cases[] = {
-      {"a bank record left under the number", 20, [](uint32_t n) { own<PRDDepRecord>("PRDDep", 1, n); }},
-      {"an attachment left under the number", 30,
+      {"a bank record left under the number", 20, false, [](uint32_t n) { own<PRDDepRecord>("PRDDep", 1, n); }},
+      {"an attachment left under the number", 30, false,
        [](uint32_t n) {
          ImagesRecord img;
          img.RecordID = 1;
@@ -690,18 +696,10 @@ TEST_F(VendorDelete, NothingLeftUnderANumberGoesToANewVendor) {
          img.FileName = "cert.pdf";
          Company::put("Images", img);
        }},
-      {"another vendor's co-payee, deleted", 40,
-       [&](uint32_t n) {
-         ASSERT_TRUE(built.saveVendor(n, [](APVendorRecord&) {}));
-         ASSERT_TRUE(built.saveVendor(2, [&](APVendorRecord& v) { v.CoPayeeVendorID = n; }));
-         ASSERT_TRUE(deleteVendor(n, "ABC", 0)) << "a co-payee with no dealings of its own may be deleted";
-       }},
-      {"the co-payee of a check, deleted", 50,
-       [&](uint32_t n) {
-         ASSERT_TRUE(built.saveVendor(n, [](APVendorRecord&) {}));
-         built.pendingPayment(built.enterAndPost(1, {10000}), 10000, 0, 0, "", 0, n);
-         ASSERT_TRUE(deleteVendor(n, "ABC", 0));
-       }},
+      {"another vendor's co-payee", 40, true,
+       [&](uint32_t n) { ASSERT_TRUE(built.saveVendor(2, [&](APVendorRecord& v) { v.CoPayeeVendorID = n; })); }},
+      {"the co-payee of a check", 50, false,
+       [&](uint32_t n) { built.pendingPayment(built.enterAndPost(1, {10000}), 10000, 0, 0, "", 0, n); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -709,7 +707,7 @@ TEST_F(VendorDelete, NothingLeftUnderANumberGoesToANewVendor) {
     ASSERT_EQ(storedVendor(c.number).VendorID, 0u) << "no vendor holds the number";
     VendorNumberList list;
     list.build();
-    EXPECT_EQ(list.rowOf(c.number), -1) << "offered in the Available list";
+    EXPECT_EQ(list.rowOf(c.number) >= 0, c.listed) << "offered in the Available list";
     EXPECT_GE(list.rowOf(c.number + 1), 0);
     for (uint32_t proposed : {0u, c.number}) {   // typed after "Higher", then offered
       db::Buffer<APVendorRecord> form("APVendor");
