@@ -147,14 +147,13 @@ void writeBooks(const rt::Date today) {
   Local<EQCostRecord> eqc("EQCost");
   Local<INMasterRecord> inm("INMaster");
   Local<INCnvrtRecord> inc("INCnvrt");
-  Local<INVendorRecord> inv_("INVendor");
   Local<INLocRecord> inl("INLoc");
   Local<INBinRecord> inb("INBin");
   Local<SystemsRecord> sys("Systems");
   Local<GLTransGroupRecord> gtg("GLTransGroup");
   Local<GLTransBRecord> gtb("GLTransB");
   WorkUnit unit({gl.acc, bank.acc, fiscal.acc, jcs.acc, jch.acc, jcc.acc, jcd.acc, coh.acc, cod.acc, eqh.acc, eqd.acc,
-                 eqc.acc, inm.acc, inc.acc, inv_.acc, inl.acc, inb.acc, sys.acc, gtg.acc, gtb.acc},
+                 eqc.acc, inm.acc, inc.acc, inl.acc, inb.acc, sys.acc, gtg.acc, gtb.acc},
                 10);
   if (!unit.ok()) fail("chart of accounts", db::errorText());
   auto put = [](auto& local, const char* what) {
@@ -393,29 +392,6 @@ void writeBooks(const rt::Date today) {
     }
   }
 
-  // The vendors' prices of the yard stock, the preferred vendor first.
-  struct Price {
-    const char* item;
-    uint32_t vendor;
-    uint8_t priority;
-    const char* unit;
-    long long cents;
-    const char* catalog;
-  };
-  for (const Price& p : {Price{"LUM-2X4-8", 1, 1, "BDL", 1'398'00, "CL-24-8-BDL"}, Price{"LUM-2X4-8", 10, 2, "BDL", 1'452'00, "NW-2408"},
-                         Price{"REB-4", 1, 1, "BDL", 560'00, "CL-RB4"}, Price{"REB-4", 10, 2, "BDL", 575'00, "NW-RB4-20"},
-                         Price{"CEM-94", 2, 1, "PLT", 655'00, "GR-PC94"}, Price{"PVC-2", 10, 1, "EA", 9'90, "NW-PVC2"}}) {
-    inv_.buf.clear();
-    if (inv_.acc.TryPrimeAutoInc() != db::Level::Benign) fail("vendor prices", db::errorText());
-    inv_.buf.ItemID = p.item;
-    inv_.buf.VendorID = p.vendor;
-    inv_.buf.Priority = p.priority;
-    inv_.buf.UnitName = p.unit;
-    inv_.buf.Price = centsAmount(p.cents);
-    inv_.buf.VendorCatalogID = p.catalog;
-    put(inv_, "vendor prices");
-  }
-
   // The company's settings for payables, posting, checks, purchase orders and the bank file.
   sys.acc.SetFile();
   if (sys.acc.TryNext() != db::Level::Benign) fail("company settings", db::errorText());
@@ -585,11 +561,54 @@ void writePayrollStates() {
   if (state.acc.TryInsert() != db::Level::Benign || !unit.commit()) fail("payroll states", db::errorText());
 }
 
+// The vendors' prices of the yard stock, the preferred vendor first: entries of vendors on file (a
+// price entry under a number no vendor holds would go to the next vendor given that number).
+void writeVendorPrices() {
+  Local<INVendorRecord> inv_("INVendor");
+  inv_.acc.Open();
+  WorkUnit unit({inv_.acc});
+  if (!unit.ok()) fail("vendor prices", db::errorText());
+  auto put = [](auto& local, const char* what) {
+    if (local.acc.TryInsert() != db::Level::Benign) fail(what, db::errorText());
+  };
+  struct Price {
+    const char* item;
+    uint32_t vendor;
+    uint8_t priority;
+    const char* unit;
+    long long cents;
+    const char* catalog;
+  };
+  for (const Price& p : {Price{"LUM-2X4-8", 1, 1, "BDL", 1'398'00, "CL-24-8-BDL"}, Price{"LUM-2X4-8", 10, 2, "BDL", 1'452'00, "NW-2408"},
+                         Price{"REB-4", 1, 1, "BDL", 560'00, "CL-RB4"}, Price{"REB-4", 10, 2, "BDL", 575'00, "NW-RB4-20"},
+                         Price{"CEM-94", 2, 1, "PLT", 655'00, "GR-PC94"}, Price{"PVC-2", 10, 1, "EA", 9'90, "NW-PVC2"}}) {
+    inv_.buf.clear();
+    if (inv_.acc.TryPrimeAutoInc() != db::Level::Benign) fail("vendor prices", db::errorText());
+    inv_.buf.ItemID = p.item;
+    inv_.buf.VendorID = p.vendor;
+    inv_.buf.Priority = p.priority;
+    inv_.buf.UnitName = p.unit;
+    inv_.buf.Price = centsAmount(p.cents);
+    inv_.buf.VendorCatalogID = p.catalog;
+    put(inv_, "vendor prices");
+  }
+
+  if (!unit.commit()) fail("vendor prices", db::errorText());
+}
+
 void saveVendors(const std::string& user, const rt::Date today, Scope& scope) {
   const SystemsRecord company = readCompanySettings();
   writeContacts();
   writePayrollStates();
-  for (const VendorPlan& p : vendorPlans()) {
+  // a vendor that names a co-payee is saved after it: a number is given to a new vendor only when
+  // nothing on file (a co-payee naming it among them) belongs to it yet
+  std::vector<const VendorPlan*> order;
+  for (const VendorPlan& p : vendorPlans())
+    if (!p.coPayee || p.coPayee < p.id) order.push_back(&p);
+  for (const VendorPlan& p : vendorPlans())
+    if (p.coPayee && p.coPayee >= p.id) order.push_back(&p);
+  for (const VendorPlan* planned : order) {
+    const VendorPlan& p = *planned;
     Local<APVendorRecord> v("APVendor");
     v.acc.Open();
     v.buf.clear();

@@ -422,6 +422,7 @@ uint32_t billPO(Answers& answers, uint16_t batch, uint32_t poid, const char* num
 void writeStory(const DemoSize& size, const std::string& user, const rt::Date today, Scope& scope) {
   Answers answers;
   saveVendors(user, today, scope);
+  writeVendorPrices();
   openingCash(today);
 
   // Purchase orders: lumber for the library (received and billed in full), concrete for the medical

@@ -107,6 +107,7 @@ void insertAll(const char* file, const std::vector<R>& rows) {
 // (demo_bulk.cpp).
 void writeBooks(const rt::Date today);
 void saveVendors(const std::string& user, const rt::Date today, Scope& scope);
+void writeVendorPrices();   // after the vendors they name
 void openingCash(const rt::Date today);
 void writeCashBalance(const rt::Date today);
 void writeStory(const DemoSize& size, const std::string& user, const rt::Date today, Scope& scope);

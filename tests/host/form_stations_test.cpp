@@ -1031,6 +1031,42 @@ TEST(FormStationChild, DISABLED_Run) {
         if (!why.empty()) name += ": " + why;
       }
       twk_test::stationReply(key.empty() ? "fail no free " + name : "ok " + key);
+    } else if (cmd == "eftvendor") {   // eftvendor vendor: a new vendor saved by EFT Settings, held in its form
+      // the vendor form saves a new vendor first (as proposed from its Available list), then EFT
+      // Settings saves its bank record; the form goes on holding the vendor as saved
+      auto f = std::make_unique<VendorForm>();
+      twkap::APVendorRecord fresh;
+      twkap::primeNewVendor(fresh, twkap::readCompanySettings());
+      twkap::VendorNumberList numbers;
+      numbers.build();
+      fresh.VendorID = numbers.proposal(false);
+      fresh.VendorName = "Station EFT Supply";
+      f->v = fresh;
+      f->v.forgetRow();
+      twkap::VendorSave how;
+      how.userId = rt::clip(twkap::UserID.str());
+      how.request = 1;
+      how.proposed = fresh.VendorID;
+      std::string out = "fail the new vendor was not saved: " + lastShown();
+      if (twkap::saveVendor(how, f->access).outcome == twkap::SaveOutcome::Saved) {
+        f->before = f->v.rec();
+        twkap::PRDDepRecord bank;
+        bank.VendorID = int32_t(f->v.VendorID);
+        bank.BankName = "First Station Bank";
+        bank.Routing = "111000025";
+        bank.Account = "123456789";
+        bank.Type = "C";
+        out = twkap::saveVendorEft(bank, true, how.userId, 0, {}) == twkap::EftSave::Saved
+                  ? "ok " + std::to_string(f->v.VendorID)
+                  : "fail the bank record was not saved: " + lastShown();
+        forms[name] = std::move(f);
+      }
+      twk_test::stationReply(out);
+    } else if (cmd == "renumber") {   // renumber vendor NUMBER: another number chosen on the open vendor form
+      auto it = forms.find(name);
+      auto* f = it == forms.end() ? nullptr : dynamic_cast<VendorForm*>(it->second.get());
+      if (f) f->v.VendorID = uint32_t(std::stoul(rest));
+      twk_test::stationReply(f ? "ok" : "fail " + name + " is not an open vendor form");
     } else if (cmd == "type" || cmd == "shown" || cmd == "save" || cmd == "delete" || cmd == "recalc") {   // type FORM TEXT; shown FORM; save FORM; delete FORM; recalc FORM
       auto it = forms.find(name);
       if (it == forms.end()) {
@@ -1434,6 +1470,40 @@ class FormsAtTwoStations : public ::testing::Test {
     c->quit();
   }
 
+  // A new vendor saved by EFT Settings keeps its number: the form (at A, where it was saved) or
+  // another station (the clerk, where one works) choosing another number for it is refused, told
+  // why, and the vendor, its bank record and the note of the bank record stay together under the
+  // number it was saved with; no vendor appears under the other number.
+  void aSavedVendorKeepsItsNumber() {
+    auto a = start("a");
+    auto b = start("b");
+    auto count = [&](const char* file, const std::string& vendor) {
+      return value(std::string("SELECT count(*) FROM \"") + file + "\" WHERE \"VendorID\"=" + vendor);
+    };
+    for (const std::string renumberedAt : {"a", "b"}) {
+      SCOPED_TRACE("renumbered at " + renumberedAt);
+      const std::string saved = a->ask("eftvendor vendor");
+      ASSERT_EQ(saved.rfind("ok ", 0), 0u) << saved;
+      const std::string number = saved.substr(3), other = std::to_string(std::stoul(number) + 500);
+      StationProcess& at = renumberedAt == "a" ? *a : *b;
+      if (renumberedAt == "b") {
+        ASSERT_EQ(b->ask("open vendor " + number), "ok");
+      }
+      ASSERT_EQ(at.ask("renumber vendor " + other), "ok");
+      const std::string told = at.ask("save vendor");
+      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "the saved vendor was renumbered: " << told;
+      EXPECT_NE(told.find("A saved vendor keeps its number"), std::string::npos) << told;
+      EXPECT_EQ(count("APVendor", number), "1");
+      EXPECT_EQ(count("PRDDep", number), "1") << "the bank record is not the vendor's";
+      EXPECT_NE(count("Notes", number), "0") << "the note of the bank record is not the vendor's";
+      for (const char* file : {"APVendor", "PRDDep", "Notes"}) {
+        EXPECT_EQ(count(file, other), "0") << file << " under the number chosen";
+      }
+    }
+    a->quit();
+    b->quit();
+  }
+
   // The invoice windows themselves (trade, subcontract, retention payment): open at A with a
   // description typed, the invoice saved at B, OK at A: refused with the other station's change
   // named, the window still open with what A typed, and B's save kept.
@@ -1655,6 +1725,7 @@ TEST_F(FormsAtTwoStations, ABatchMarkIsClearedOnlyByItsWorkstation) { aBatchMark
 TEST_F(FormsAtTwoStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 TEST_F(FormsAtTwoStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 TEST_F(FormsAtTwoStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }
+TEST_F(FormsAtTwoStations, ASavedVendorKeepsItsNumber) { aSavedVendorKeepsItsNumber(); }
 TEST_F(FormsAtTwoServerStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Records); }
 TEST_F(FormsAtTwoServerStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
@@ -1664,5 +1735,6 @@ TEST_F(FormsAtTwoServerStations, ABatchMarkIsClearedOnlyByItsWorkstation) { aBat
 TEST_F(FormsAtTwoServerStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindowsKeepWhatWasTyped(); }
 TEST_F(FormsAtTwoServerStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 TEST_F(FormsAtTwoServerStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }
+TEST_F(FormsAtTwoServerStations, ASavedVendorKeepsItsNumber) { aSavedVendorKeepsItsNumber(); }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,9 +118,23 @@ class VendorNumberList {
   std::vector<Row> rows_;
 };
 bool vendorIdInUse(uint32_t id);
-// Whether a new vendor may take the number: no vendor holds it and no record of a deleted vendor
-// is left under it (a new vendor given it would inherit them).
-bool vendorNumberFree(uint32_t id);
+// Whether records that would belong to a vendor numbered `id` are on file: the children of the
+// vendor file's relations (notes, contacts, phones, expirations, remit-to addresses, the bank
+// record, invoices ...), attachments, another vendor naming it as co-payee, or checks paid to it
+// as co-payee.  The co-payee references of the vendor file are read once, when it is made (a read
+// of every vendor), and only when `coPayees`.
+class VendorNumberRecords {
+ public:
+  explicit VendorNumberRecords(bool coPayees = true);
+  bool has(uint32_t id);
+
+ private:
+  std::set<uint32_t> coPayees_;
+  Local<APVendorRecord> probe_{"APVendor"};
+  db::Relate<APVendorRecord> related_{probe_.acc};
+  Local<ImagesRecord> images_{"Images"};
+  Local<APInvPmtRecord> payments_{"APInvPmt"};
+};
 
 // ---- save checks -------------------------------------------------------------------------------
 

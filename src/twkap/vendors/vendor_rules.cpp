@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <fmt/format.h>
 
 #include "rt/datetime.h"
@@ -262,13 +263,43 @@ bool vendorIdInUse(uint32_t id) {
   return v.acc.TryFetch(APVendorRecord::KeyVendorID) == db::Level::Benign;
 }
 
-bool vendorNumberFree(uint32_t id) {
-  if (id == 0 || vendorIdInUse(id)) return false;
-  Local<APVendorRecord> probe("APVendor");
-  db::Relate<APVendorRecord> related(probe.acc);
-  probe.buf.VendorID = id;
-  return !related.HasChildren();
+namespace {
+
+// The numbers vendors name as their co-payee, in one grouped read of the vendor file.
+std::set<uint32_t> vendorsNamedCoPayee() {
+  std::set<uint32_t> named;
+  Local<APVendorRecord> v("APVendor");
+  if (v.acc.Open() == db::Level::Notify) return named;
+  v.acc.GroupMaxima("CoPayeeVendorID", {"VendorID"}, [&](int64_t coPayee, const std::vector<int64_t>&) {
+    if (coPayee > 0) named.insert(uint32_t(coPayee));
+  });
+  return named;
 }
+
+}  // namespace
+
+VendorNumberRecords::VendorNumberRecords(bool coPayees) {
+  if (coPayees) coPayees_ = vendorsNamedCoPayee();
+}
+
+bool VendorNumberRecords::has(uint32_t id) {
+  if (coPayees_.count(id)) return true;
+  // the vendor file's own children (notes, invoices, bank record ...), through its relations
+  probe_.buf.VendorID = id;
+  if (related_.HasChildren()) return true;
+  // attachments, kept by the kind of record and its number
+  images_.buf.clear();
+  images_.buf.Type = "APVendor";
+  images_.buf.NumericID = id;
+  if (images_.acc.SetRange(ImagesRecord::KeyTypeNumericID, 2) == db::Level::Benign && images_.acc.TryNext() == db::Level::Benign)
+    return true;
+  // checks paid jointly to the vendor as co-payee
+  payments_.buf.clear();
+  payments_.buf.CoPayee = id;
+  return payments_.acc.SetRange(APInvPmtRecord::KeyCoPayee, 1) == db::Level::Benign &&
+         payments_.acc.TryNext() == db::Level::Benign;
+}
+
 
 void VendorNumberList::add(uint32_t id) {
   Row r{id, fmt::format("{:>8}", id)};
@@ -281,12 +312,11 @@ void VendorNumberList::build() {
   rows_.clear();
   // A number no vendor holds but whose records of a deleted vendor are still on file (notes,
   // invoices …) is not free: a new vendor given it would inherit them.
-  Local<APVendorRecord> probe("APVendor");
-  db::Relate<APVendorRecord> related(probe.acc);
-  auto numberHasRecords = [&](uint32_t id) {
-    probe.buf.VendorID = id;
-    return related.HasChildren();
-  };
+  // (Vendors naming a number as co-payee are not looked for here: reading every vendor's co-payee
+  // would cost the list its speed on a large file. A vendor named as co-payee is not deleted, and
+  // the save looks for such references before it gives a new vendor the number.)
+  VendorNumberRecords records(false);
+  auto numberHasRecords = [&](uint32_t id) { return records.has(id); };
   Local<APVendorRecord> v("APVendor");
   uint32_t highest = 0;
   if (v.acc.Open() != db::Level::Notify && v.acc.Set(APVendorRecord::KeyVendorID) == db::Level::Benign &&

@@ -1,4 +1,5 @@
 // The save of the vendor form as one unit of work.
+#include "db/scan.h"
 #include "rt/text.h"
 #include "suite/vendor_services/images.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -8,6 +9,39 @@
 #include "twkap/shared/company_settings.h"
 
 namespace twkap {
+
+namespace {
+
+// The number of the stored vendor the buffer was read from (the form's copy of it when the row is
+// gone, which the write then refuses as changed elsewhere).
+uint32_t savedNumber(const db::Buffer<APVendorRecord>& v, const APVendorRecord& before) {
+  Local<APVendorRecord> stored("APVendor");
+  if (v.rowId() != 0 && stored.acc.Reget({v.rowId()}) == db::Level::Benign) return stored.buf.VendorID;
+  return before.VendorID;
+}
+
+// Why the vendor may not be deleted while others name it as their co-payee ("" when none does): a
+// vendor given its number later would become their co-payee, and that of the checks paid so.
+std::string coPayeeKept(uint32_t vendorId) {
+  std::string named;
+  Local<APVendorRecord> other("APVendor");
+  other.buf.clear();
+  db::ScanFields(other.acc, APVendorRecord::KeyVendorID, 0, {"CoPayeeVendorID", "VendorName"}, [&] {
+    if (other.buf.CoPayeeVendorID != vendorId || other.buf.VendorID == vendorId) return true;
+    named = "vendor (" + std::to_string(other.buf.VendorID) + ") " + rt::clip(other.buf.VendorName.str());
+    return false;
+  });
+  if (!named.empty())
+    return "This vendor is the co-payee of " + named + " and cannot be deleted.|Choose another co-payee for that vendor, "
+           "or make this vendor inactive instead.";
+  Local<APInvPmtRecord> paid("APInvPmt");
+  paid.buf.CoPayee = vendorId;
+  if (paid.acc.SetRange(APInvPmtRecord::KeyCoPayee, 1) == db::Level::Benign && paid.acc.TryNext() == db::Level::Benign)
+    return "This vendor has checks paid to it as co-payee on file and cannot be deleted.|Make the vendor inactive instead.";
+  return "";
+}
+
+}  // namespace
 
 SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access) {
   db::Buffer<APVendorRecord>& v = access.buf();
@@ -59,13 +93,18 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
       notify(errorTail(" Saving APVendor"));
       return result;
     }
-    if (vendorIdInUse(v.VendorID)) {
-      const uint32_t next = how.proposed == v.VendorID
-                                ? firstFreeNumber(v.VendorID + 1, kLargestVendorID, [](uint32_t n) { return !vendorNumberFree(n); })
-                                : 0;
+    // A number no vendor holds is still not free while records of an earlier vendor under it are on
+    // file (its bank record, notes, attachments, a co-payee naming it): the new vendor would inherit them.
+    VendorNumberRecords records;
+    auto taken = [&](uint32_t n) { return vendorIdInUse(n) || records.has(n); };
+    if (taken(v.VendorID)) {
+      const bool held = vendorIdInUse(v.VendorID);
+      const uint32_t next = how.proposed == v.VendorID ? firstFreeNumber(v.VendorID + 1, kLargestVendorID, taken) : 0;
       if (next == 0) {
         unit.rollback();
-        notify("Vendor ID " + std::to_string(v.VendorID) + " is already used by another vendor.|Choose another number.",
+        notify("Vendor ID " + std::to_string(v.VendorID) +
+                   (held ? " is already used by another vendor." : " still has records of an earlier vendor on file.") +
+                   "|Choose another number.",
                "Vendor ID In Use", rt::Icon::Exclamation);
         result.stop = SaveStop::VendorID;
         result.outcome = SaveOutcome::Stopped;
@@ -74,6 +113,17 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
       result.numberChangedFrom = v.VendorID;
       v.VendorID = next;
     }
+  }
+  // A saved vendor keeps its number: its bank record, notes, phones, attachments and dealings stay
+  // under it, so a change may not move it to another, whatever the window or station asks.
+  if (const uint32_t saved = change ? savedNumber(v, how.before) : v.VendorID; v.VendorID != saved) {
+    unit.rollback();
+    notify("A saved vendor keeps its number: Vendor ID " + std::to_string(saved) +
+               " cannot be changed to " + std::to_string(v.VendorID) + ".",
+           "Vendor ID Not Changed", rt::Icon::Exclamation);
+    result.stop = SaveStop::VendorID;
+    result.outcome = SaveOutcome::Stopped;
+    return result;
   }
   if (change && v.HoldPayment != how.before.HoldPayment && PropagateHoldFlag(v.VendorID, v.HoldPayment) < 0) return result;
   SyncContactRecord(v);
@@ -128,6 +178,11 @@ bool deleteVendor(const APVendorRecord& asRead, ReadStamp read, std::string_view
     // The vendor as it was read, through the relation manager: the vendor's own details go with it,
     // and its dealings (invoices, purchase orders, history) forbid the delete; one another station
     // changed or deleted since is refused. A stray record numbered 0 owns nothing.
+    if (const std::string why = vendorId ? coPayeeKept(vendorId) : ""; !why.empty()) {
+      unit.rollback();
+      notify(why, "Vendor Not Deleted", rt::Icon::Exclamation);
+      return false;
+    }
     db::Relate<APVendorRecord> related(v.acc);
     const db::Level deleted = !placeAsRead(v.buf, asRead, read) ? db::Level::Notify
                               : vendorId                        ? related.Delete(false)

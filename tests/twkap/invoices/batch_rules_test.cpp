@@ -898,6 +898,8 @@ TEST_F(Rules, PostingTheTaggedBatches) {
 }
 
 TEST_F(Rules, PostingRefusals) {
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);   // the vendors first: their invoices are entered after
   put("APBatch", batch(1, "B"));
   put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
   auto i = invoice(1, 1);
@@ -911,8 +913,6 @@ TEST_F(Rules, PostingRefusals) {
   lettered.CheckingAccount = "1010";
   put("APInvB", lettered);
   {  // hand checks 2001 and V2001 from account 1010, paying posted invoices, posted
-    twk_test::CompanyBuilder built;
-    booksAndVendors(built);
     for (const char* check : {"2001", "V2001"}) {
       const uint32_t paid = built.enterAndPost(1, {10000});
       built.selectByHandCheck(paid, check, rt::today(), "1010");

@@ -39,6 +39,24 @@ inline std::function<std::vector<std::string>(const std::string&)>& figureCheck(
   return check;
 }
 
+// The vendor, saved through the vendor rules by the fixture's user ADM (allowed to change vendors)
+// when it is not on file: an order names a vendor on file.
+inline bool savedVendor(uint32_t id) {
+  for (const auto& v : twk_test::Records::all<APVendorRecord>("APVendor"))
+    if (v.VendorID == id) return true;
+  bool user = false;
+  for (const auto& u : twk_test::Records::all<UserFileRecord>("UserFile")) user = user || u.UserID.str() == "ADM";
+  if (!user) {
+    UserFileRecord u;
+    u.UserID = "ADM";
+    twk_test::Records::put("UserFile", u);
+  }
+  twk_test::Records::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                                            [](UserFileRecord& u) { u.ChangeVendors = 1; });
+  twk_test::CompanyBuilder built;
+  return built.saveVendor(id, [](APVendorRecord&) {});
+}
+
 class Company : public ::testing::Test, public twk_test::Records {
  protected:
   void SetUp() override {
@@ -142,6 +160,7 @@ class Company : public ::testing::Test, public twk_test::Records {
   // A new PO saved with its lines; its id.
   uint32_t newPO(std::vector<PODetailRecord> lines) {
     POMasterRecord h = header();
+    savedVendor(h.VendorID);
     Decimal total;
     for (auto& l : lines) total += Decimal(l.TotalAmount);
     h.POAmount = total;
@@ -251,8 +270,7 @@ inline void postingBooks() {
 }
 
 // An invoice billing `qty` of the order's line (by its place in the order) at the line's price,
-// entered against the order through trade entry and posted, as the user bills an order; the
-// order's vendor saved through the vendor rules first when it is not on file.
+// entered against the order through trade entry and posted, as the user bills an order.
 inline void invoice(uint32_t poid, std::size_t index, const char* qty) {
   postingBooks();
   const auto lines = po::linesOf(poid);
@@ -260,11 +278,7 @@ inline void invoice(uint32_t poid, std::size_t index, const char* qty) {
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(poid, h));
   twk_test::CompanyBuilder built;
-  bool vendorOnFile = false;
-  for (const auto& v : Company::all<APVendorRecord>("APVendor")) vendorOnFile = vendorOnFile || v.VendorID == h.VendorID;
-  if (!vendorOnFile) {
-    ASSERT_TRUE(built.saveVendor(h.VendorID, [](APVendorRecord&) {}));
-  }
+  ASSERT_TRUE(savedVendor(h.VendorID)) << "the order's vendor is saved before its order";
   built.enterIn(twk_test::CompanyBuilder::kBatch);   // the batch of the earlier invoices, if any
   static int billed = 0;
   auto e = built.newEntry(h.VendorID, "PO-BILL-" + std::to_string(++billed));

@@ -647,6 +647,9 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
       {"invoices", [&](uint32_t v) { built.enterAndPost(v, {10000}); }},
       {"purchase orders", [&](uint32_t v) { built.order(v, {twk_test::CompanyBuilder::jobLine("1", "100")}); }},
       {"1099 history", [](uint32_t v) { own<APHistRecord>("APHist", 300 + v, v); }},
+      // a vendor given the number later would become the co-payee of the vendor, or of the checks
+      {"the co-payee of vendor (", [&](uint32_t v) { EXPECT_TRUE(built.saveVendor(200 + v, [&](APVendorRecord& r) { r.CoPayeeVendorID = v; })); }},
+      {"checks paid to it as co-payee", [&](uint32_t v) { built.pendingPayment(built.enterAndPost(6, {10000}), 10000, 0, 0, "", 0, v); }},
   };
   uint32_t id = 10;
   for (const auto& d : dealings) {
@@ -661,6 +664,73 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
     EXPECT_EQ(shown[0].title, "Vendor Not Deleted");
     EXPECT_NE(shown[0].text.find(d.what), std::string::npos) << shown[0].text;
     ++id;
+  }
+}
+
+// A vendor number is given to a new vendor only when nothing on file still belongs to it: records a
+// deleted or renumbered vendor left under it (its bank record, attachments), another vendor naming
+// it as co-payee, a check paid to it as co-payee (references a company may hold from before a
+// co-payee could no longer be deleted). Such a number is not offered in the Available list (a
+// co-payee reference of a vendor is looked for only at the save); typed, it is refused; offered and
+// found so at the save, the next free number is taken.
+TEST_F(VendorDelete, NothingLeftUnderANumberGoesToANewVendor) {
+  books();
+  allowUser("ABC");
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(1, [](APVendorRecord&) {}));
+  ASSERT_TRUE(built.saveVendor(100, [](APVendorRecord&) {}));   // the highest number: the others are free numbers below it
+  jobCostCode();
+  struct Case {
+    const char* what;
+    uint32_t number;
+    bool listed;   // still offered in the Available list
+    std::function<void(uint32_t)> leave;
+  } cases[] = {
+      {"a bank record left under the number", 20, false, [](uint32_t n) { own<PRDDepRecord>("PRDDep", 1, n); }},
+      {"an attachment left under the number", 30, false,
+       [](uint32_t n) {
+         ImagesRecord img;
+         img.RecordID = 1;
+         img.Type = "APVendor";
+         img.NumericID = n;
+         img.FileName = "cert.pdf";
+         Company::put("Images", img);
+       }},
+      {"another vendor's co-payee", 40, true,
+       [&](uint32_t n) { ASSERT_TRUE(built.saveVendor(2, [&](APVendorRecord& v) { v.CoPayeeVendorID = n; })); }},
+      {"the co-payee of a check", 50, false,
+       [&](uint32_t n) { built.pendingPayment(built.enterAndPost(1, {10000}), 10000, 0, 0, "", 0, n); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.leave(c.number));
+    ASSERT_EQ(storedVendor(c.number).VendorID, 0u) << "no vendor holds the number";
+    VendorNumberList list;
+    list.build();
+    EXPECT_EQ(list.rowOf(c.number) >= 0, c.listed) << "offered in the Available list";
+    EXPECT_GE(list.rowOf(c.number + 1), 0);
+    for (uint32_t proposed : {0u, c.number}) {   // typed after "Higher", then offered
+      db::Buffer<APVendorRecord> form("APVendor");
+      db::Access<APVendorRecord> access(form);
+      form = vendor(c.number, "Unrelated Supply");
+      VendorSave how;
+      how.request = 1;
+      how.userId = "ABC";
+      how.proposed = proposed;
+      shown.clear();
+      const SaveResult r = saveVendor(how, access);
+      if (proposed == 0) {
+        EXPECT_EQ(r.outcome, SaveOutcome::Stopped) << "typed";
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].title + "|" + shown[0].text, "Vendor ID In Use|Vendor ID " + std::to_string(c.number) +
+                                                            " still has records of an earlier vendor on file.|Choose another number.");
+      } else {
+        EXPECT_EQ(r.outcome, SaveOutcome::Saved) << "offered";
+        EXPECT_EQ(r.numberChangedFrom, c.number);
+        EXPECT_EQ(uint32_t(form.VendorID), c.number + 1);
+      }
+      EXPECT_EQ(storedVendor(c.number).VendorID, 0u) << "the new vendor took the number";
+    }
   }
 }
 

@@ -133,25 +133,42 @@ TEST_F(NewVendor, StartsWithFixedAndCompanyDefaults) {
   s.DefaultDueTerms = "Net 30 days from the invoice";
   s.DefaultDueType = "N";
   s.DefaultDueDays = 30;
+  s.DefaultDiscountTerms = "2% 10 days after invoice";
+  s.DefaultDiscountType = "D";
+  s.DefaultDiscountDays = 10;
   s.DefaultDiscountRate = rt::Decimal::fromScaled(250, 2);
+  s.DefaultTaxRate = 7.25;
   s.APAccount = "2000";
+  s.SPAccount = "2100";
   s.LineItemCheckStub = 1;
   put("Systems", s);
   APVendorRecord v;
   primeNewVendor(v, readCompanySettings());
-  EXPECT_EQ(v.Type, "V");
-  EXPECT_EQ(v.Active, 1);
-  EXPECT_EQ(v.Print1099, 0);
-  EXPECT_EQ(v.Print1099Box, 1);
-  EXPECT_EQ(v.MailingList, 1);
-  EXPECT_EQ(v.ExpirationsOnStub, 1);
-  EXPECT_EQ(v.ExpirationsOnSubStub, 1);
-  EXPECT_EQ(v.DueTerms, "Net 30 days fro") << "first 15 characters";
-  EXPECT_EQ(v.DueType, "N");
-  EXPECT_EQ(v.DueDays.value(), rt::Decimal(30));
-  EXPECT_EQ(v.DiscountRate.value(), rt::Decimal::fromScaled(250, 2));
-  EXPECT_EQ(v.APAccount, "2000");
-  EXPECT_EQ(v.LineItemCheckStub, 1);
+  // each value the new vendor starts with, as the vendor holds it, and what it should be
+  struct Case {
+    const char* what;
+    std::string has, expected;
+  } cases[] = {
+      {"type", v.Type.str(), "V"},
+      {"active", std::to_string(v.Active), "1"},
+      {"no 1099 kind", std::to_string(v.Print1099), "0"},
+      {"1099 box", std::to_string(v.Print1099Box), "1"},
+      {"mailing list", std::to_string(v.MailingList), "1"},
+      {"expirations on stub", std::to_string(v.ExpirationsOnStub), "1"},
+      {"expirations on subcontract stub", std::to_string(v.ExpirationsOnSubStub), "1"},
+      {"due terms, first 15 characters", v.DueTerms.str(), "Net 30 days fro"},
+      {"due type", v.DueType.str(), "N"},
+      {"due days", v.DueDays.value().toString(), "30"},
+      {"discount terms, first 15 characters", v.DiscountTerms.str(), "2% 10 days afte"},
+      {"discount type", v.DiscountType.str(), "D"},
+      {"discount days", v.DiscountDays.value().toString(), "10"},
+      {"discount rate", v.DiscountRate.value().toString(), "2.50"},
+      {"default sales tax rate", std::to_string(v.DefaultTax), std::to_string(7.25)},
+      {"accounts payable account", v.APAccount.str(), "2000"},
+      {"subcontracts payable account", v.SPAccount.str(), "2100"},
+      {"line items on the check stub", std::to_string(v.LineItemCheckStub), "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::clip(c.has), c.expected) << c.what;
 }
 
 std::vector<uint32_t> ids(const VendorNumberList& l) {

@@ -69,9 +69,17 @@ struct CandidateRow {
 class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
  public:
   DeactivateWindow() : ModuleWindow("Deactivate Vendors", "DeactivateVendors") {
+    // In the order Tab and Enter go through them: the date, the two buttons that end the window, the
+    // calendar, the list and its tag buttons.  The date and the buttons head the window; the
+    // calendar stands under the date, the tag buttons under the list.
     win.row();
-    win.entry("?LOC:Date", "Display vendors with no activity since:", ui::use(date_, "@d2b"));
-    win.button("?Calendar", "...");
+    win.entry("?LOC:Date", "Display vendors with no activity since:", ui::use(date_, "@d02b"));
+    win.stretch();
+    win.button("?Deactivate", "Deactivate Tagged Vendors");
+    win.button("?Close", "Close");
+    win.end();
+    win.row("", " ");
+    win.button("?Calendar", "...", "Select a Date");
     win.end();
     win.list("?List");
     // Said under an empty list: why it is empty and how to find vendors to deactivate.
@@ -80,10 +88,6 @@ class DeactivateWindow : public ModuleWindow<ui::WindowManager> {
     win.button("?Tag", "Tag/Untag");
     win.button("?TagAll", "Tag All");
     win.button("?UntagAll", "Untag All");
-    win.end();
-    win.buttons();
-    win.button("?Deactivate", "Deactivate Tagged Vendors");
-    win.button("?Close", "Close");
     win.end();
     src_.field("IQVendorName", [](const CandidateRow& r) { return r.c.name; })
         .order("IQVendorName")

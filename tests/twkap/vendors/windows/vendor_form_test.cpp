@@ -482,6 +482,40 @@ TEST_F(VendorFormWindow, EftSettingsCheckBothNumbersAtOk) {
   EXPECT_TRUE(deps[0].Amount.isZero());
 }
 
+// EFT Settings on a vendor being added saves the vendor first: from then on its number is fixed.
+// The Available list gives way to the number, shown as a saved vendor's is and not to be changed,
+// and OK saves the vendor under the number its bank record was saved with.
+TEST_F(VendorFormWindow, AVendorSavedForItsEftSettingsKeepsItsNumber) {
+  GlobalRequest = InsertRecord;
+  uint32_t number = 0;
+  d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
+    EXPECT_FALSE(s.hidden("?VendorPickList"));
+    s.type("?APV:VendorName", "Eft First Supply");
+    s.choose("?CurrentTab", 2);
+    d.answer("&Yes");   // "Save the vendor now?"
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      e.type("?PRDD:BankName", "First Bank");
+      e.type("?PRDD:Routing", "111000025");
+      e.type("?PRDD:Account", "123456789");
+      e.press("?OK");
+    });
+    s.press("?EFT");
+    s.choose("?CurrentTab", 1);
+    EXPECT_TRUE(s.hidden("?VendorPickList")) << "another number is still offered";
+    EXPECT_FALSE(s.hidden("?APV:VendorID"));
+    EXPECT_TRUE(s.disabled("?APV:VendorID"));
+    number = uint32_t(std::stoul(rt::clip(s.text("?APV:VendorID"))));
+    s.press("?OK");
+  });
+  UpdateAPVendor();
+  ASSERT_NE(number, 0u);
+  EXPECT_EQ(storedVendor(number).VendorName, "Eft First Supply");
+  auto deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(uint32_t(deps[0].VendorID), number);
+  EXPECT_EQ(all<APVendorRecord>("APVendor").size(), 3u) << "vendors 1 and 2 and the one added, once";
+}
+
 TEST_F(VendorFormWindow, CopyFromACustomer) {
   ARCustRecord c;
   c.CustomerID = 8;

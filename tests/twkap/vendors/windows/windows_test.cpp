@@ -127,14 +127,15 @@ TEST_F(Windows, AddAVendorThroughTheList) {
     s.type("?APV:VendorName", "Zed Lumber").type("?APV:City", "Reno").press("?OK");
     EXPECT_EQ(s.text("?APV:VendorName"), "") << "ready for the next vendor";
     auto focusedOn = [&](const char* eq) { return s.control(eq).window().focused() == &s.control(eq); };
-    EXPECT_TRUE(focusedOn("?VendorPickList")) << "the next vendor's number is chosen first";
+    EXPECT_TRUE(focusedOn("?APV:VendorName")) << "the next vendor's name is typed first";
+    EXPECT_EQ(rt::clip(rt::left(s.text("?VendorPickList"))), "4") << "its number proposed";
     // "Higher": the number is typed; after the save the list of free numbers is back.
     s.choose("?VendorPickList", "Higher");
     EXPECT_FALSE(s.hidden("?APV:VendorID"));
     s.type("?APV:VendorID", "10").type("?APV:VendorName", "Yarrow Supply").press("?OK");
     EXPECT_TRUE(s.hidden("?APV:VendorID"));
     EXPECT_FALSE(s.hidden("?VendorPickList"));
-    EXPECT_TRUE(focusedOn("?VendorPickList"));
+    EXPECT_TRUE(focusedOn("?APV:VendorName"));
     s.press("?Cancel");
   });
   BrowseAPVendor();
@@ -402,6 +403,7 @@ TEST_F(Windows, DeactivateListFollowsTheDateAndDropsTags) {
     };
     for (const Case& c : cases) {
       s.type("?LOC:Date", c.date);
+      EXPECT_EQ(s.text("?LOC:Date"), c.date) << "month and day in two digits each";
       auto rows = s.rows("?List");
       ASSERT_EQ(rows.size(), c.names.size()) << c.date;
       for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -415,6 +417,28 @@ TEST_F(Windows, DeactivateListFollowsTheDateAndDropsTags) {
   DeactivateVendors();
   EXPECT_EQ(storedVendor(1).Active, 1);
   EXPECT_EQ(storedVendor(3).Active, 1);
+}
+
+// Tab goes from the date to the buttons that end the window, then to the calendar, the list and
+// its tag buttons.
+TEST_F(Windows, DeactivateWindowOrder) {
+  put("APVendor", vendor(3, "Cobalt"));
+  d.onOpen("Deactivate Vendors", [](ui::Screen& s) {
+    s.userClick("?LOC:Date");
+    auto focused = [&] {
+      const ui::Control* c = s.control("?LOC:Date").window().focused();
+      return c ? c->equate() : std::string();
+    };
+    std::vector<std::string> order{focused()};
+    for (int i = 0; i < 7; ++i) {
+      s.userKey(ui::TabKey);
+      order.push_back(focused());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"?LOC:Date", "?Deactivate", "?Close", "?Calendar", "?List", "?Tag",
+                                               "?TagAll", "?UntagAll"}));
+    s.press("?Close");
+  });
+  DeactivateVendors();
 }
 
 // An empty list says why it is empty and what to do: no date, or a date before every vendor's

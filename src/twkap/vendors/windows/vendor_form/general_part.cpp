@@ -164,7 +164,7 @@ class GeneralPart : public VendorFormPart {
   }
 
   void picked() {
-    if (acceptingAll()) return;
+    if (acceptingAll() || request() != ui::InsertRecord) return;   // a saved vendor's number is fixed
     int n = win["?VendorPickList"].choice();
     if (n < 1 || std::size_t(n) > form.numbers_.rows().size()) return;
     const auto& row = form.numbers_.rows()[std::size_t(n - 1)];

@@ -188,13 +188,12 @@ ui::Level VendorForm::TakeAccepted() {
   return ModuleWindow::TakeAccepted();
 }
 
-// A new vendor saved and the form ready for the next one: its number is the first thing chosen.
+// A new vendor saved and the form ready for the next one, its number proposed: the user types the
+// next vendor's name.
 ui::Level VendorForm::TakeCompleted() {
   const int before = saved();
   const ui::Level l = ModuleWindow::TakeCompleted();
-  if (request == ui::InsertRecord && saved() != before && isOpen() && !closing() &&
-      !win["?VendorPickList"].hidden())
-    select("?VendorPickList");
+  if (request == ui::InsertRecord && saved() != before && isOpen() && !closing()) select("?APV:VendorName");
   return l;
 }
 
@@ -299,6 +298,10 @@ bool VendorForm::savedFirst(const std::string& what, const char* title) {
   APV = vendor();   // the window opened next finds the vendor as saved, under its own number
   request = ui::ChangeRecord;
   ++saved_;
+  // saved, its number is fixed: no other is offered, it is shown as a saved vendor's is
+  win["?VendorPickList"].hide();
+  win["?APV:VendorID"].unhide().disable();
+  win["?APV:VendorID"].display();
   win.title(ActionMessage() + "  (" + rt::clip(vendor().VendorName.str()) + ")");
   keepShown();
   return true;
