@@ -326,6 +326,12 @@ struct PaidKey {
 PaidKey keyOf(const AchPayment& p) {
   return {p.vendorId, rt::clip(p.checkNo), rt::clip(p.checking), digits(p.routing), rt::clip(p.account), p.savings, p.preNote};
 }
+// Whether `x` is the reversing payment of `r`: every amount of it the opposite, and something paid.
+bool takesBack(const APInvPmtRecord& x, const APInvPmtRecord& r) {
+  const bool something = r.AmountPaid.value().sign() != 0 || r.RetentionPaid.value().sign() != 0 || r.DiscountTaken.value().sign() != 0;
+  return something && x.AmountPaid.value() == -r.AmountPaid.value() && x.RetentionPaid.value() == -r.RetentionPaid.value() &&
+         x.DiscountTaken.value() == -r.DiscountTaken.value();
+}
 std::string keyText(const PaidKey& k) {
   std::string a = k.account.size() > 4 ? k.account.substr(k.account.size() - 4) : k.account;
   return (k.preNote ? std::string("The pre-notification") : k.checkNo) + " to vendor " + std::to_string(k.vendorId) + ", " +
@@ -482,10 +488,11 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
     now[key] += cents;
     rowsOf[key].push_back(r.RecordID);
     if (preNote) continue;
+    // A void takes back every amount of the payment, the retention it released and the discount it
+    // took as well as what it paid: a payment of retention alone pays nothing else.
     auto undone = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) {
       return x.InvoiceID == r.InvoiceID && rt::clip(x.CheckNo.str()) == check &&
-             rt::clip(x.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) && x.AmountPaid.value() == -r.AmountPaid.value() &&
-             x.AmountPaid.value().sign() != 0;
+             rt::clip(x.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) && takesBack(x, r);
     });
     if (undone != reversals.end()) {
       reversals.erase(undone);

@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -208,6 +209,112 @@ TEST_F(BankFile, AVoidedPaymentIsLeftOutOfTheFileMadeAgainAndEveryFileOfTheJourn
   EXPECT_EQ(leftOut.size(), 2u);
   EXPECT_EQ(twkap::bankFilesOfJournal(run.journalNo).size(), 2u) << "no file was made";
   booksAgree("the voids");
+}
+
+// Every kind of payment a transfer carries is taken out of the file made again by a void of it: an
+// amount paid, a retention released on a subcontract invoice (which pays no amount of its own), a
+// discount taken, a credit memo netted and a part payment. Each case is a run of its own paying
+// vendor 2 the kind and vendor 3 a live transfer, vendor 2's transfer voided by the check void
+// posting; the file made again pays vendor 3 alone, names what it left out, and pays what the
+// journal's transfers still pay net of their voids, read in SQL.
+TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
+  struct Kind {
+    const char* name;
+    std::function<void()> select;   // vendor 2's payment of the kind, selected as an EFT payment
+    long long pays;                 // what vendor 2's transfer pays, in cents
+    const char* leftOut;            // the amount named among the payments left out
+  };
+  pay::PayValues eft;
+  eft.kind = pay::Eft;
+  const Kind kinds[] = {
+      {"an amount", [&] { selected({.vendor = 2}, {{25000}}, pay::Eft); }, 25000, "250.00 (voided)"},
+      {"a retention release on a subcontract invoice",
+       [&] {
+         // 15,000.00 approved, 7,125.00 held back; the rest paid by hand check before
+         const uint32_t id = posted({.approved = 1500000, .retention = 712500, .paid = 787500, .type = "S", .vendor = 2}, {{1500000}});
+         script.answers = {1};
+         const pay::Selected r = pay::selectRetention(script, id, eft);
+         ASSERT_TRUE(r.done) << r.problem;
+       },
+       712500, "7,125.00 (voided)"},
+      {"a discount taken",
+       [&] { selected({.discount = 20000, .discountExpires = kToday + 10, .vendor = 2}, {{1000000}}, pay::Eft); }, 980000,
+       "9,800.00 (voided)"},
+      {"a credit memo netted",
+       [&] {
+         selected({.vendor = 2}, {{50000}}, pay::Eft);
+         selected({.vendor = 2, .number = "CM-7"}, {{-15000}}, pay::Eft);
+       },
+       35000, "-150.00 (voided)"},
+      {"a part payment",
+       [&] {
+         const uint32_t id = posted({.vendor = 2}, {{50000}});
+         auto lines = pay::paymentLines(id, 0);
+         pay::spreadProportional(lines, 20000);
+         APInvPmtRecord part;
+         part.InvoiceID = id;
+         part.AmountPaid = centsAmount(20000);
+         part.HandCheck = pay::Eft;
+         std::string why;
+         ASSERT_TRUE(pay::savePendingPayment(part, lines, &why)) << why;
+       },
+       20000, "200.00 (voided)"},
+  };
+  openingBalances();
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    k.select();
+    selected({.vendor = 3}, {{13000}}, pay::Eft);
+    std::string why;
+    const RunCompletion run = checkRun(&why);
+    ASSERT_TRUE(run.posted) << run.problem << why;
+    const std::string j = std::to_string(run.journalNo);
+    // what the journal's transfers still pay, their voids taken off
+    const std::string stillPaid =
+        "SELECT COALESCE(SUM(p.\"AmountPaid\" + p.\"RetentionPaid\"), 0) FROM \"APInvPmt\" p WHERE p.\"Posted\" = 1 AND "
+        "p.\"CheckNo\" LIKE 'EFT%' AND p.\"CheckNo\" IN (SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND "
+        "\"PostedJournalNo\" = " + j + ")";
+    std::string transfer;
+    {
+      cycle_test::Sql q(path());
+      EXPECT_EQ(q.number(stillPaid), k.pays + 13000) << "the run's transfers";
+      const auto rows = q.rows("SELECT DISTINCT p.\"CheckNo\" FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" "
+                               "WHERE p.\"Posted\" = 1 AND p.\"PostedJournalNo\" = " + j + " AND i.\"VendorID\" = 2");
+      ASSERT_EQ(rows.size(), 1u);
+      transfer = rt::clip(rows[0][0]);
+    }
+    std::map<std::string, long long> paid;
+    for (const auto& e : readNacha(run.achFile).entries) paid[e.id] += e.cents;
+    EXPECT_EQ(paid, (std::map<std::string, long long>{{"2", k.pays}, {"3", 13000}}));
+
+    // vendor 2's transfer voided by the check void posting
+    bool queued = false;
+    for (const pay::CheckVoid& v : pay::voidableChecks(2))
+      if (!queued && (transfer == v.checkNumber || transfer == "EFT" + v.checkNumber)) {
+        queueListedVoid(2, v.checkNumber, "R");
+        queued = true;
+      }
+    ASSERT_TRUE(queued) << transfer << " is not offered for voiding";
+    ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);
+    booksAgree("the void");
+    sqlBooksAgree(path(), "the void");
+
+    std::vector<std::string> leftOut;
+    const std::string again = twkap::remakeAchFile(run.journalNo, why, &leftOut);
+    ASSERT_FALSE(again.empty()) << why;
+    const Nacha made = readNacha(again);
+    EXPECT_EQ(made.problem, "");
+    auto rest = readNacha(run.achFile).entries;
+    rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Nacha::Entry& e) { return e.id == "2"; }), rest.end());
+    EXPECT_TRUE(made.entries == rest) << "vendor 3's transfer alone";
+    long long file = 0;
+    for (const auto& e : made.entries) file += e.cents;
+    EXPECT_EQ(file, cycle_test::Sql(path()).number(stillPaid)) << "the file pays what the journal's transfers still pay";
+    EXPECT_FALSE(leftOut.empty());
+    for (const auto& l : leftOut) EXPECT_NE(l.find(transfer + " of vendor 2,"), std::string::npos) << l;
+    EXPECT_TRUE(std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& l) { return l.find(k.leftOut) != std::string::npos; }))
+        << ::testing::PrintToString(leftOut);
+  }
 }
 
 // The file names each party where it belongs: the paying company in every batch (its name from its
