@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "db/file.h"
+#include "db/server_company.h"
 #include "rt/datetime.h"
 #include "rt/file_write.h"
 #include "rt/text.h"
@@ -342,6 +343,21 @@ std::string keyText(const PaidKey& k) {
 }  // namespace
 
 bool keepBankPaid(int32_t journalNo, const std::vector<AchPayment>& written, std::string& why) {
+  // On a clerk's login the company's function keeps it, checked against the journal's posted
+  // transfers written in the same transaction: no clerk's login writes the record itself.
+  if (db::Database* d = db::Database::current(); d && d->isServer() && !d->serverRoles().ownerLogin) {
+    std::string lines;
+    for (const auto& p : written)
+      lines += (lines.empty() ? "" : "\n") + std::to_string(p.vendorId) + "\t" + rt::clip(p.checkNo) + "\t" + rt::clip(p.checking) +
+               "\t" + digits(p.routing) + "\t" + rt::clip(p.account) + "\t" + (p.savings ? "1" : "0") + "\t" +
+               (p.preNote ? "1" : "0") + "\t" + std::to_string(p.preNote ? 0 : p.cents);
+    std::vector<std::string> row;
+    if (db::callServer(*d, "twk_keep_bank_paid", {std::to_string(journalNo), lines}, row) != db::Level::Benign) {
+      why = db::driverErrorText() + std::string(" Inserting APBankPaid");
+      return false;
+    }
+    return true;
+  }
   db::Buffer<APBankPaidRecord> kept("APBankPaid");
   db::Access<APBankPaidRecord> keptFile(kept);
   long long total = 0;
