@@ -531,6 +531,9 @@ bool Posting::writePosting(uint8_t type, PostingResult& r) {
     default: refuse("The post type " + std::to_string(type) + " is not known."); break;
   }
   if (!ok) return false;
+  // The payments the posting adds are written (and on a clerk's login posted) before the record of
+  // what its bank file paid is kept: nothing is posted under a journal whose record is kept.
+  if (!writeNewPayments()) return false;
   // The bank file is made before the commit so that a file that cannot be written stops the run;
   // it is removed again when the commit fails, and takes its final name only after the commit (a
   // file still ending in ".part" never belonged to a posted run; remakeAchFile makes it again).
