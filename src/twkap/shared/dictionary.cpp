@@ -25,10 +25,23 @@ const std::vector<std::string>& invoiceSums() {
 
 namespace {
 
+// Whether a journal is the one a posting in the works takes, as the posting takes it: one above
+// every other journal the ledger holds and every journal of which a record of what a bank file paid
+// is kept, or the company's counter when that is higher. A journal whose record is kept (each
+// posting keeps its record at its end, in the same transaction) is no longer one: nothing is posted
+// or kept under the journal of a posting done, nor under a number a posting would not take.
+const char* kPostingJournal = R"SQL(
+DECLARE held bigint; counter bigint;
+BEGIN
+  held := greatest(coalesce((SELECT max("JournalNo") FROM "GLTrans" WHERE "JournalNo" <> p_journal), 0),
+                   coalesce((SELECT max("JournalNo") FROM "APBankPaid"), 0));
+  SELECT "NextJournalNo" INTO counter FROM "Systems" ORDER BY twk_id LIMIT 1;
+  RETURN p_journal >= 1 AND p_journal <= 2147483647 AND p_journal > held AND (p_journal = held + 1 OR p_journal = counter);
+END)SQL";
+
 // A payment of the posting in the works posted under its journal (the company's function, run with
-// the owner's rights for a clerk's login): a payment not posted yet, under a journal of which no
-// record of what a bank file paid is kept yet (each posting keeps its record at its end, in the same
-// transaction), so that nothing is posted under a journal of a posting done. The bank account it is
+// the owner's rights for a clerk's login): a payment not posted yet, under the journal a posting in
+// the works takes (twk_posting_journal). The bank account it is
 // sent to is never taken from the caller: a check run's transfer or pre-notification ('run') is sent
 // to the vendor's bank on file (whose change needs the right to change vendors), a void's reversing
 // payment ('void') carries the account of the posted payment it takes back (refused when it takes
@@ -39,7 +52,7 @@ BEGIN
   SELECT * INTO r FROM "APInvPmt" WHERE "RecordID" = p_id::bigint FOR UPDATE;
   IF NOT FOUND THEN RAISE EXCEPTION 'Payment % is not on file; nothing was posted.', p_id USING ERRCODE = '42501'; END IF;
   IF r."Posted" = 1 THEN RAISE EXCEPTION 'Payment % is posted already.', p_id USING ERRCODE = '42501'; END IF;
-  IF j < 1 OR j <= coalesce((SELECT max("JournalNo") FROM "APBankPaid"), 0) THEN
+  IF NOT twk_posting_journal(j) THEN
     RAISE EXCEPTION 'Journal % is not the journal of a posting in the works; payment % was not posted.', j, p_id
       USING ERRCODE = '42501';
   END IF;
@@ -72,12 +85,12 @@ END)SQL";
 // its entries as the file holds them (one a line: vendor, check, checking account, routing,
 // account, savings, pre-notification, cents, separated by tabs), which must be exactly what the
 // journal's posted transfers pay (their voids' reversing payments aside), entry by entry; the
-// journal one of which no record is kept yet and above every one kept. Line 0 holds the totals.
+// journal the one a posting in the works takes (twk_posting_journal). Line 0 holds the totals.
 const char* kKeepBankPaid = R"SQL(
 DECLARE j bigint := p_journal::bigint; differs text; entries bigint; total bigint;
 BEGIN
-  IF j < 1 OR j <= coalesce((SELECT max("JournalNo") FROM "APBankPaid"), 0) THEN
-    RAISE EXCEPTION 'The record of what journal % paid is not kept: a record of that journal or of a later one is kept already.', j
+  IF NOT twk_posting_journal(j) THEN
+    RAISE EXCEPTION 'The record of what journal % paid is not kept: it is not the journal of a posting in the works.', j
       USING ERRCODE = '42501';
   END IF;
   WITH given AS (
@@ -118,6 +131,7 @@ BEGIN
 END)SQL";
 
 void declarePostingFunctions() {
+  db::addServerFunction("twk_posting_journal", "(p_journal bigint)", "boolean", kPostingJournal);
   db::addServerFunction("twk_post_payment", "(p_id text, p_journal text, p_kind text)", "text", kPostPayment);
   db::addServerFunction("twk_keep_bank_paid", "(p_journal text, p_lines text)", "text", kKeepBankPaid);
 }

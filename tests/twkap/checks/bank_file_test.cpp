@@ -741,42 +741,47 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   paysAsTheRun("the void");
   const std::string entry = "INSERT INTO \"APBankPaid\" (\"JournalNo\", \"Line\", \"VendorID\", \"CheckNo\", \"CheckingAccount\", "
                             "\"Routing\", \"Account\", \"Amount\", \"Entries\") VALUES (";
+  const std::string record = "permission denied for table APBankPaid", kept = "No user may change a posted payment",
+                    notPosting = "is not the journal of a posting in the works";
   struct Change {
     const char* what;
     std::string sql;
+    std::string refusal;   // what the server says
   };
   const Change changes[] = {
-      {"the record changed", "UPDATE \"APBankPaid\" SET \"Account\" = '666000111'"},
-      {"the record removed", "DELETE FROM \"APBankPaid\""},
-      {"a line added to the run's record", entry + j + ", 2, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000, 0)"},
-      {"a record of journal 50: its totals", entry + "50, 0, 0, '', '', '', '', 4212000, 1)"},
-      {"a record of journal 50: an entry to the clerk's account", entry + "50, 1, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000, 0)"},
+      {"the record changed", "UPDATE \"APBankPaid\" SET \"Account\" = '666000111'", record},
+      {"the record removed", "DELETE FROM \"APBankPaid\"", record},
+      {"a line added to the run's record", entry + j + ", 2, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000, 0)", record},
+      {"a record of journal 50: its totals", entry + "50, 0, 0, '', '', '', '', 4212000, 1)", record},
+      {"a record of journal 50: an entry to the clerk's account", entry + "50, 1, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000, 0)", record},
       {"a record of journal 50: its posted payment",
        "INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", \"CheckingAccount\", "
        "\"AmountPaid\", \"EFTRouting\", \"EFTAccount\") SELECT 9001, \"InvoiceID\", 1, 50, 'EFT1001', '1000', 4212000, '011000015', "
-       "'666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real},
-      {"a record of the last journal there can be", entry + "2147483647, 0, 0, '', '', '', '', 0, 0)"},
+       "'666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real, kept},
+      {"a record of the last journal there can be", entry + "2147483647, 0, 0, '', '', '', '', 0, 0)", record},
       {"the void's reversing payment given another check number",
-       "UPDATE \"APInvPmt\" SET \"CheckNo\" = 'X' || \"CheckNo\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + v},
-      {"the void's reversing payment removed", "DELETE FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + v},
-      {"the run's transfer shrunk", "UPDATE \"APInvPmt\" SET \"AmountPaid\" = 1 WHERE \"RecordID\" = " + real},
+       "UPDATE \"APInvPmt\" SET \"CheckNo\" = 'X' || \"CheckNo\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + v, kept},
+      {"the void's reversing payment removed", "DELETE FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + v, kept},
+      {"the run's transfer shrunk", "UPDATE \"APInvPmt\" SET \"AmountPaid\" = 1 WHERE \"RecordID\" = " + real, kept},
       {"a posted transfer of the run to another account",
        "INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", \"CheckingAccount\", "
        "\"AmountPaid\", \"EFTRouting\", \"EFTAccount\") SELECT 9002, \"InvoiceID\", 1, " + j + ", 'EFT1001', '1000', 4212000, "
-       "'011000015', '666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real},
+       "'011000015', '666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real, kept},
       {"a pending payment turned into one of the run's",
        "UPDATE \"APInvPmt\" SET \"Posted\" = 1, \"PostedJournalNo\" = " + j + ", \"CheckNo\" = 'EFT1001', \"CheckingAccount\" = '1000' "
-       "WHERE \"InvoiceID\" = " + std::to_string(pending)},
-      {"a record of journal 50 through the company's function",
-       "SELECT twk_keep_bank_paid('50', '2' || chr(9) || 'EFT1001' || chr(9) || '1000' || chr(9) || '011000015' || chr(9) || "
-       "'666000111' || chr(9) || '0' || chr(9) || '0' || chr(9) || '4212000')"},
-      {"the run's pending payment posted under the run's journal through the company's function",
+       "WHERE \"InvoiceID\" = " + std::to_string(pending), kept},
+      {"a record of the next journal paying the clerk's account, through the company's function",
+       "SELECT twk_keep_bank_paid((SELECT (greatest(max(g.\"JournalNo\"), (SELECT max(\"JournalNo\") FROM \"APBankPaid\")) + 1)::text "
+       "FROM \"GLTrans\" g), '2' || chr(9) || 'EFT1001' || chr(9) || '1000' || chr(9) || '011000015' || chr(9) || '666000111' || "
+       "chr(9) || '0' || chr(9) || '0' || chr(9) || '4212000')", "it does not pay what the journal's posted transfers pay (EFT1001 to vendor 2)"},
+      {"a record of the last journal there can be, through the company's function", "SELECT twk_keep_bank_paid('2147483647', '')", notPosting},
+      {"the pending payment posted under the run's journal, through the company's function",
        "SELECT twk_post_payment((SELECT \"RecordID\"::text FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(pending) +
-           "), '" + j + "', 'run')"},
+           "), '" + j + "', 'run')", notPosting},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
-    EXPECT_NE(psql.run(c.sql), "") << c.sql;
+    EXPECT_NE(psql.run(c.sql).find(c.refusal), std::string::npos) << c.sql;
     paysAsTheRun(c.what);
   }
   std::string why;
