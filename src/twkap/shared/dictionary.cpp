@@ -33,10 +33,16 @@ namespace {
 const char* kPostingJournal = R"SQL(
 DECLARE held bigint; counter bigint;
 BEGIN
-  held := greatest(coalesce((SELECT max("JournalNo") FROM "GLTrans" WHERE "JournalNo" <> p_journal), 0),
+  -- read by the journal's index from the number asked down and up (the posting's own ledger rows,
+  -- many in a large run, never read through)
+  IF p_journal < 1 OR p_journal > 2147483647 OR EXISTS (SELECT 1 FROM "GLTrans" WHERE "JournalNo" > p_journal)
+     OR EXISTS (SELECT 1 FROM "APBankPaid" WHERE "JournalNo" >= p_journal) THEN
+    RETURN false;
+  END IF;
+  held := greatest(coalesce((SELECT max("JournalNo") FROM "GLTrans" WHERE "JournalNo" < p_journal), 0),
                    coalesce((SELECT max("JournalNo") FROM "APBankPaid"), 0));
   SELECT "NextJournalNo" INTO counter FROM "Systems" ORDER BY twk_id LIMIT 1;
-  RETURN p_journal >= 1 AND p_journal <= 2147483647 AND p_journal > held AND (p_journal = held + 1 OR p_journal = counter);
+  RETURN p_journal = held + 1 OR p_journal = counter;
 END)SQL";
 
 // A payment of the posting in the works posted under its journal (the company's function, run with
@@ -84,7 +90,9 @@ END)SQL";
 // The record of what a posting's bank file paid kept under its journal (the company's function):
 // its entries as the file holds them (one a line: vendor, check, checking account, routing,
 // account, savings, pre-notification, cents, separated by tabs), which must be exactly what the
-// journal's posted transfers pay (their voids' reversing payments aside), entry by entry; the
+// journal's posted transfers of those checks pay (their voids' reversing payments aside), entry
+// by entry, so that the record never pays what the journal's payments do not (the checks are read
+// by their index: a posting without transfers reads none); the
 // journal the one a posting in the works takes (twk_posting_journal). Line 0 holds the totals.
 const char* kKeepBankPaid = R"SQL(
 DECLARE j bigint := p_journal::bigint; differs text; entries bigint; total bigint;
@@ -105,7 +113,8 @@ BEGIN
            CASE WHEN p."HandCheck" = 4 OR p."CheckNo" = 'PreNote' THEN 1 ELSE 0 END AS prenote,
            CASE WHEN p."HandCheck" = 4 OR p."CheckNo" = 'PreNote' THEN 0 ELSE p."AmountPaid" + p."RetentionPaid" END AS cents
       FROM "APInvPmt" p LEFT JOIN "APInv" i ON i."InvoiceID" = p."InvoiceID"
-     WHERE p."Posted" = 1 AND p."PostedJournalNo" = j AND (p."CheckNo" LIKE 'EFT%' OR p."CheckNo" = 'PreNote' OR p."HandCheck" = 4)
+     WHERE p."Posted" = 1 AND p."CheckNo" IN (SELECT checkno FROM lines) AND p."PostedJournalNo" = j
+       AND (p."CheckNo" LIKE 'EFT%' OR p."CheckNo" = 'PreNote' OR p."HandCheck" = 4)
        AND NOT EXISTS (SELECT 1 FROM "APInvPmt" o WHERE o."Posted" = 1 AND o."PostedJournalNo" < j AND o."InvoiceID" = p."InvoiceID"
                           AND o."CheckNo" = p."CheckNo" AND o."CheckingAccount" = p."CheckingAccount"
                           AND o."AmountPaid" = -p."AmountPaid" AND o."RetentionPaid" = -p."RetentionPaid"
