@@ -293,16 +293,10 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Held<APInvPmtRecord>& a, const Held<APInvPmtRecord>& b) { return a.rec.PostedJournalNo < b.rec.PostedJournalNo; });
-  // every amount the opposite (what it paid, the retention it released, the discount it took), and
-  // something paid: a payment of retention alone pays nothing else
-  auto takesBack = [](const APInvPmtRecord& y, const APInvPmtRecord& x) {
-    return (cents(x.AmountPaid) != 0 || cents(x.RetentionPaid) != 0 || cents(x.DiscountTaken) != 0) &&
-           cents(y.AmountPaid) == -cents(x.AmountPaid) && cents(y.RetentionPaid) == -cents(x.RetentionPaid) &&
-           cents(y.DiscountTaken) == -cents(x.DiscountTaken);
-  };
   for (auto& row : rows) {
     auto undone = std::find_if(pays.begin(), pays.end(), [&](const Held<APInvPmtRecord>& x) {
-      return x.rec.PostedJournalNo < row.rec.PostedJournalNo && x.rec.InvoiceID == row.rec.InvoiceID && takesBack(row.rec, x.rec);
+      return x.rec.PostedJournalNo < row.rec.PostedJournalNo && x.rec.InvoiceID == row.rec.InvoiceID &&
+             cents(x.rec.AmountPaid) == -cents(row.rec.AmountPaid) && cents(x.rec.AmountPaid) != 0;
     });
     if (undone != pays.end()) {
       pays.erase(undone);
@@ -317,7 +311,7 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   // A payment that a reversing payment of the same check already undid is not voided twice.
   std::erase_if(pays, [&](const Held<APInvPmtRecord>& x) {
     auto r = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& y) {
-      return y.InvoiceID == x.rec.InvoiceID && takesBack(y, x.rec);
+      return y.InvoiceID == x.rec.InvoiceID && cents(y.AmountPaid) == -cents(x.rec.AmountPaid);
     });
     if (r == reversals.end()) return false;
     reversals.erase(r);
