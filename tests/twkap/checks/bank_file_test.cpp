@@ -706,6 +706,7 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   // vendor 3's transfer voided on the clerk's login
   const std::string voidedCheck = pay::voidableChecks(3).at(0).checkNumber;
   queueListedVoid(3, voidedCheck, "R");
+  const std::string voidedTransfer = voidedCheck.rfind("EFT", 0) == 0 ? voidedCheck : "EFT" + voidedCheck;
   const auto voids = pay::postCheckVoids(script, 0);
   ASSERT_TRUE(voids.posted) << voids.problem << ::testing::PrintToString(script.told);
   const std::string v = std::to_string(voids.journalNo);
@@ -726,7 +727,9 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
     auto rest = readNacha(run.achFile).entries;
     rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Nacha::Entry& e) { return e.id == "3"; }), rest.end());
     EXPECT_TRUE(readNacha(again).entries == rest) << "vendor 2's transfer alone, to the account the run paid";
-    EXPECT_EQ(leftOut.size(), 1u) << ::testing::PrintToString(leftOut);
+    EXPECT_FALSE(leftOut.empty());
+    for (const auto& l : leftOut)
+      EXPECT_NE(l.find(voidedTransfer + " of vendor 3, invoice "), std::string::npos) << "only the voided transfer: " << l;
     cycle_test::Sql q(path());
     EXPECT_EQ(q.number("SELECT COALESCE(SUM(p.\"AmountPaid\" + p.\"RetentionPaid\"), 0) FROM \"APInvPmt\" p WHERE p.\"Posted\" = 1 "
                        "AND p.\"CheckNo\" IN (SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + j + ")"),
