@@ -48,7 +48,7 @@ bool firstRow(Engine& e, const std::string& sql, std::initializer_list<std::stri
 // What stands in the way of using the company's schema, "" when nothing: the schema or anything in
 // it belonging to a role other than the database's owner, another role allowed to make objects in
 // it, or a trigger on one of its tables (the company's only ones are its guards, twk_guard and
-// twk_kept, each calling its own function of that name, and the triggers twk_sums_* keeping a
+// twk_kept (with twk_kept_new), each calling its own function of that name, and the triggers twk_sums_* keeping a
 // summary of a table, calling its function twk_sums_<table>). The schema's tables and functions are found through their
 // dependency on it (an index lookup), so a server with many schemas answers fast.
 const char* kCompanyProblems = R"SQL(
@@ -83,7 +83,7 @@ SELECT problem FROM (
     JOIN pg_proc f ON f.oid = t.tgfoid
    WHERE n.nspname = ?1 AND NOT t.tgisinternal
      AND NOT (f.pronamespace = n.oid AND
-              ((t.tgname = 'twk_guard' AND f.proname = 'twk_guard') OR (t.tgname = 'twk_kept' AND f.proname = 'twk_kept') OR
+              ((t.tgname = 'twk_guard' AND f.proname = 'twk_guard') OR (t.tgname IN ('twk_kept', 'twk_kept_new') AND f.proname = 'twk_kept') OR
                (t.tgname IN ('twk_sums_ins', 'twk_sums_del', 'twk_sums_upd') AND
                 f.proname IN ('twk_sums_' || c.relname, 'twk_sums_' || c.relname || '_ins', 'twk_sums_' || c.relname || '_del'))))
 ) found ORDER BY o LIMIT 1
@@ -191,16 +191,20 @@ BEGIN
 END)SQL";
 
 // The guard of the fields a posted row keeps (keepServerFields), fired only for a row already final
-// (the trigger's condition): its arguments are the field marking the row final, the words of the
-// refusal, the mark's final value and the kept fields. The owner's login passes; on a clerk's login
-// the row is never removed and its mark and kept fields never change, whatever user's session.
+// (trigger twk_kept's condition) or made final (twk_kept_new's): its arguments are the field marking
+// the row final, the words of the refusal, the mark's final value and the kept fields. The owner's
+// login passes, and with it the company's functions that post (they run with the owner's rights);
+// on a clerk's login a row is never added final nor made final, never removed once final, and its
+// mark and kept fields never change, whatever user's session.
 const char* kKeptFunction = R"SQL(
 DECLARE kept text[]; o jsonb; n jsonb;
 BEGIN
   IF pg_has_role(current_user, (SELECT relowner FROM pg_class WHERE oid = TG_RELID), 'MEMBER') THEN
     RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
   END IF;
-  IF TG_OP = 'UPDATE' THEN
+  IF TG_OP = 'UPDATE' AND (to_jsonb(OLD) ->> TG_ARGV[0]) IS DISTINCT FROM TG_ARGV[2] THEN
+    NULL;   -- made final here: refused below
+  ELSIF TG_OP = 'UPDATE' THEN
     kept := TG_ARGV[3:TG_NARGS - 1] || ARRAY[TG_ARGV[0]];
     o := to_jsonb(OLD);
     n := to_jsonb(NEW);
@@ -499,16 +503,18 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
   // changed by them only through the company's functions, which run with the owner's rights and
   // check the program's user and right themselves; the company's own tables of those functions; and
   // the guards of the files the clerks change only in part.
-  std::map<std::string, std::string> guardsMade, keptMade;
+  std::map<std::string, std::string> guardsMade, keptMade, keptNewMade;
   {
     auto q = e.prepare("SELECT t.tgname, c.relname, encode(t.tgargs, 'escape') FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                       "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ?1 AND t.tgname IN ('twk_guard', 'twk_kept')",
+                       "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ?1 AND t.tgname IN ('twk_guard', 'twk_kept', 'twk_kept_new')",
                        kFile);
     if (!q) return errorCode();
     q->bindText(1, roles.schema);
     int rc;
     while ((rc = q->step()) == kRow)
-      (q->getText(0) == std::string_view("twk_kept") ? keptMade : guardsMade)[std::string(q->getText(1))] = std::string(q->getText(2));
+      (q->getText(0) == std::string_view("twk_kept")       ? keptMade
+       : q->getText(0) == std::string_view("twk_kept_new") ? keptNewMade
+                                                           : guardsMade)[std::string(q->getText(1))] = std::string(q->getText(2));
     if (rc != kDone) return rc;
   }
   {
@@ -586,12 +592,17 @@ int setUpServerRoles(Engine& e, const ServerRoles& roles) {
       std::vector<std::string> v{k.mark, k.what, k.final};
       v.insert(v.end(), k.kept.begin(), k.kept.end());
       const auto [args, made] = triggerArguments(v);
-      if (keptMade[def->table] == made) continue;
       const std::string table = schema + "." + quotedName(def->table);
-      // only a row final already reaches the function: the writes of rows still in the works cost nothing
-      grants += "DROP TRIGGER IF EXISTS twk_kept ON " + table + ";CREATE TRIGGER twk_kept BEFORE UPDATE OR DELETE ON " + table +
-                " FOR EACH ROW WHEN (OLD." + quotedName(k.mark) + " = " + literal(k.final) + ") EXECUTE FUNCTION " + schema +
-                ".twk_kept(" + args + ");";
+      // only a row final already, or being made final, reaches the function: the writes of rows
+      // still in the works cost nothing
+      if (keptMade[def->table] != made)
+        grants += "DROP TRIGGER IF EXISTS twk_kept ON " + table + ";CREATE TRIGGER twk_kept BEFORE UPDATE OR DELETE ON " + table +
+                  " FOR EACH ROW WHEN (OLD." + quotedName(k.mark) + " = " + literal(k.final) + ") EXECUTE FUNCTION " + schema +
+                  ".twk_kept(" + args + ");";
+      if (keptNewMade[def->table] != made)
+        grants += "DROP TRIGGER IF EXISTS twk_kept_new ON " + table + ";CREATE TRIGGER twk_kept_new BEFORE INSERT OR UPDATE ON " +
+                  table + " FOR EACH ROW WHEN (NEW." + quotedName(k.mark) + " = " + literal(k.final) + ") EXECUTE FUNCTION " + schema +
+                  ".twk_kept(" + args + ");";
     }
   }
   if (int err = e.exec(grants, kFile)) return err;

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "db/file.h"
+#include "db/server_company.h"
 #include "rt/datetime.h"
 #include "rt/file_write.h"
 #include "rt/text.h"
@@ -326,6 +327,12 @@ struct PaidKey {
 PaidKey keyOf(const AchPayment& p) {
   return {p.vendorId, rt::clip(p.checkNo), rt::clip(p.checking), digits(p.routing), rt::clip(p.account), p.savings, p.preNote};
 }
+// Whether `x` is the reversing payment of `r`: every amount of it the opposite, and something paid.
+bool takesBack(const APInvPmtRecord& x, const APInvPmtRecord& r) {
+  const bool something = r.AmountPaid.value().sign() != 0 || r.RetentionPaid.value().sign() != 0 || r.DiscountTaken.value().sign() != 0;
+  return something && x.AmountPaid.value() == -r.AmountPaid.value() && x.RetentionPaid.value() == -r.RetentionPaid.value() &&
+         x.DiscountTaken.value() == -r.DiscountTaken.value();
+}
 std::string keyText(const PaidKey& k) {
   std::string a = k.account.size() > 4 ? k.account.substr(k.account.size() - 4) : k.account;
   return (k.preNote ? std::string("The pre-notification") : k.checkNo) + " to vendor " + std::to_string(k.vendorId) + ", " +
@@ -336,6 +343,21 @@ std::string keyText(const PaidKey& k) {
 }  // namespace
 
 bool keepBankPaid(int32_t journalNo, const std::vector<AchPayment>& written, std::string& why) {
+  // On a clerk's login the company's function keeps it, checked against the journal's posted
+  // transfers written in the same transaction: no clerk's login writes the record itself.
+  if (db::Database* d = db::Database::current(); d && d->isServer() && !d->serverRoles().ownerLogin) {
+    std::string lines;
+    for (const auto& p : written)
+      lines += (lines.empty() ? "" : "\n") + std::to_string(p.vendorId) + "\t" + rt::clip(p.checkNo) + "\t" + rt::clip(p.checking) +
+               "\t" + digits(p.routing) + "\t" + rt::clip(p.account) + "\t" + (p.savings ? "1" : "0") + "\t" +
+               (p.preNote ? "1" : "0") + "\t" + std::to_string(p.preNote ? 0 : p.cents);
+    std::vector<std::string> row;
+    if (db::callServer(*d, "twk_keep_bank_paid", {std::to_string(journalNo), lines}, row) != db::Level::Benign) {
+      why = db::driverErrorText() + std::string(" Inserting APBankPaid");
+      return false;
+    }
+    return true;
+  }
   db::Buffer<APBankPaidRecord> kept("APBankPaid");
   db::Access<APBankPaidRecord> keptFile(kept);
   long long total = 0;
@@ -482,10 +504,11 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
     now[key] += cents;
     rowsOf[key].push_back(r.RecordID);
     if (preNote) continue;
+    // A void takes back every amount of the payment, the retention it released and the discount it
+    // took as well as what it paid: a payment of retention alone pays nothing else.
     auto undone = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) {
       return x.InvoiceID == r.InvoiceID && rt::clip(x.CheckNo.str()) == check &&
-             rt::clip(x.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) && x.AmountPaid.value() == -r.AmountPaid.value() &&
-             x.AmountPaid.value().sign() != 0;
+             rt::clip(x.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) && takesBack(x, r);
     });
     if (undone != reversals.end()) {
       reversals.erase(undone);

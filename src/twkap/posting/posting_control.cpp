@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "db/file.h"
+#include "db/server_company.h"
 #include "rt/datetime.h"
 #include "rt/errors.h"
 #include "rt/file_write.h"
@@ -407,11 +408,15 @@ bool Posting::writeNewPayments() {
       return refuse(db::errorText() + " Autoincrementing APDetPmt");
     nextShare = detPay_.RecordID;
   }
+  const bool server = db_.isServer() && !db_.serverRoles().ownerLogin;
   for (const NewPayment& n : newPays_) {
     pay_ = n.pay;
     pay_.forgetRow();
     pay_.RecordID = nextPay++;
+    // on a clerk's login written not posted, and posted by the company's function
+    if (server) pay_.Posted = 0;
     if (payFile_.TryInsert() != db::Level::Benign) return refuse(db::errorText() + " Inserting APInvPmt");
+    if (server && n.pay.Posted == 1 && !postOnServer(pay_.RecordID, n.reverses ? "void" : "entry")) return false;
     for (const APDetPmtRecord& s : n.shares) {
       detPay_ = s;
       detPay_.forgetRow();
@@ -421,6 +426,13 @@ bool Posting::writeNewPayments() {
     }
   }
   newPays_.clear();
+  return true;
+}
+
+bool Posting::postOnServer(uint32_t paymentId, const char* kind) {
+  std::vector<std::string> row;
+  if (db::callServer(db_, "twk_post_payment", {std::to_string(paymentId), std::to_string(journalNo_), kind}, row) != db::Level::Benign)
+    return refuse(db::driverErrorText() + " Posting APInvPmt");
   return true;
 }
 
@@ -519,6 +531,9 @@ bool Posting::writePosting(uint8_t type, PostingResult& r) {
     default: refuse("The post type " + std::to_string(type) + " is not known."); break;
   }
   if (!ok) return false;
+  // The payments the posting adds are written (and on a clerk's login posted) before the record of
+  // what its bank file paid is kept: nothing is posted under a journal whose record is kept.
+  if (!writeNewPayments()) return false;
   // The bank file is made before the commit so that a file that cannot be written stops the run;
   // it is removed again when the commit fails, and takes its final name only after the commit (a
   // file still ending in ".part" never belonged to a posted run; remakeAchFile makes it again).

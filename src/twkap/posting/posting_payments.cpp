@@ -215,7 +215,12 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
       a.account = rt::clip(bank->account);
       a.savings = bank->savings;
     }
+  // On a clerk's login the company's function posts it (the bank account taken where the posting
+  // takes it): no clerk's login posts a payment itself. The owner's writes it as it is.
+  const bool server = db_.isServer() && !db_.serverRoles().ownerLogin;
+  if (server) pay_.Posted = pay.rec.Posted;
   if (payFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInvPmt");
+  if (server && !postOnServer(pay_.RecordID, "run")) return false;
 
   if (transfer) addAchPayment(ach_, a);
   ++count_;
@@ -368,7 +373,9 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   Cents paid = cents(pay.rec.AmountPaid), disc = cents(pay.rec.DiscountTaken), ret = cents(pay.rec.RetentionPaid);
 
   // the reversing payment, written at the end of the posting (writeNewPayments)
-  APInvPmtRecord& r = newPays_.emplace_back().pay;
+  NewPayment& made = newPays_.emplace_back();
+  made.reverses = true;
+  APInvPmtRecord& r = made.pay;
   r = pay.rec;
   r.AmountPaid = money<15>(-paid);
   r.DiscountTaken = money<17>(-disc);

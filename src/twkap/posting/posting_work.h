@@ -231,9 +231,13 @@ class Posting {
   struct NewPayment {
     APInvPmtRecord pay;                  // its RecordID the batch's (shares' APIPID), or the voided payment's
     std::vector<APDetPmtRecord> shares;
+    bool reverses = false;               // a void's reversing payment
   };
   std::vector<NewPayment> newPays_;
   bool writeNewPayments();
+  // On a clerk's login: the payment (written not posted) posted under the journal by the company's function
+  // twk_post_payment, `kind` "run" (a check run's), "void" (a reversing payment) or "entry".
+  bool postOnServer(uint32_t paymentId, const char* kind);
   long count_ = 0;
   Cents debits_ = 0, credits_ = 0;
   Cents suspense_ = 0;   // posted to the Missing Accounts account (the entries' amounts)

@@ -198,6 +198,10 @@ TEST_F(ServerRoles, AnythingInTheSchemaOfAnotherRoleKeepsEveryoneOut) {
        "CREATE FUNCTION public.planted() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END'; "
        "CREATE TRIGGER twk_guard BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION public.planted()",
        "DROP TRIGGER twk_guard ON " + table + "; DROP FUNCTION public.planted()", "has a trigger \"twk_guard\""},
+      {"a trigger under the name of the guard of rows made final",
+       "CREATE FUNCTION public.planted() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END'; "
+       "CREATE TRIGGER twk_kept_new BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION public.planted()",
+       "DROP TRIGGER twk_kept_new ON " + table + "; DROP FUNCTION public.planted()", "has a trigger \"twk_kept_new\""},
       {"a clerk's right to make objects", "GRANT CREATE ON SCHEMA twkap TO " + clerk,
        "REVOKE CREATE ON SCHEMA twkap FROM " + clerk, "role " + clerk + " may make objects in the schema"},
       {"the schema given away", "ALTER SCHEMA twkap OWNER TO " + clerk,

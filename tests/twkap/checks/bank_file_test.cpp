@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -210,6 +211,112 @@ TEST_F(BankFile, AVoidedPaymentIsLeftOutOfTheFileMadeAgainAndEveryFileOfTheJourn
   booksAgree("the voids");
 }
 
+// Every kind of payment a transfer carries is taken out of the file made again by a void of it: an
+// amount paid, a retention released on a subcontract invoice (which pays no amount of its own), a
+// discount taken, a credit memo netted and a part payment. Each case is a run of its own paying
+// vendor 2 the kind and vendor 3 a live transfer, vendor 2's transfer voided by the check void
+// posting; the file made again pays vendor 3 alone, names what it left out, and pays what the
+// journal's transfers still pay net of their voids, read in SQL.
+TEST_F(BankFile, EveryKindOfVoidTakesItsPaymentOutOfTheFileMadeAgain) {
+  struct Kind {
+    const char* name;
+    std::function<void()> select;   // vendor 2's payment of the kind, selected as an EFT payment
+    long long pays;                 // what vendor 2's transfer pays, in cents
+    const char* leftOut;            // the amount named among the payments left out
+  };
+  pay::PayValues eft;
+  eft.kind = pay::Eft;
+  const Kind kinds[] = {
+      {"an amount", [&] { selected({.vendor = 2}, {{25000}}, pay::Eft); }, 25000, "250.00 (voided)"},
+      {"a retention release on a subcontract invoice",
+       [&] {
+         // 15,000.00 approved, 7,125.00 held back; the rest paid by hand check before
+         const uint32_t id = posted({.approved = 1500000, .retention = 712500, .paid = 787500, .type = "S", .vendor = 2}, {{1500000}});
+         script.answers = {1};
+         const pay::Selected r = pay::selectRetention(script, id, eft);
+         ASSERT_TRUE(r.done) << r.problem;
+       },
+       712500, "7,125.00 (voided)"},
+      {"a discount taken",
+       [&] { selected({.discount = 20000, .discountExpires = kToday + 10, .vendor = 2}, {{1000000}}, pay::Eft); }, 980000,
+       "9,800.00 (voided)"},
+      {"a credit memo netted",
+       [&] {
+         selected({.vendor = 2}, {{50000}}, pay::Eft);
+         selected({.vendor = 2, .number = "CM-7"}, {{-15000}}, pay::Eft);
+       },
+       35000, "-150.00 (voided)"},
+      {"a part payment",
+       [&] {
+         const uint32_t id = posted({.vendor = 2}, {{50000}});
+         auto lines = pay::paymentLines(id, 0);
+         pay::spreadProportional(lines, 20000);
+         APInvPmtRecord part;
+         part.InvoiceID = id;
+         part.AmountPaid = centsAmount(20000);
+         part.HandCheck = pay::Eft;
+         std::string why;
+         ASSERT_TRUE(pay::savePendingPayment(part, lines, &why)) << why;
+       },
+       20000, "200.00 (voided)"},
+  };
+  openingBalances();
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    k.select();
+    selected({.vendor = 3}, {{13000}}, pay::Eft);
+    std::string why;
+    const RunCompletion run = checkRun(&why);
+    ASSERT_TRUE(run.posted) << run.problem << why;
+    const std::string j = std::to_string(run.journalNo);
+    // what the journal's transfers still pay, their voids taken off
+    const std::string stillPaid =
+        "SELECT COALESCE(SUM(p.\"AmountPaid\" + p.\"RetentionPaid\"), 0) FROM \"APInvPmt\" p WHERE p.\"Posted\" = 1 AND "
+        "p.\"CheckNo\" LIKE 'EFT%' AND p.\"CheckNo\" IN (SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND "
+        "\"PostedJournalNo\" = " + j + ")";
+    std::string transfer;
+    {
+      cycle_test::Sql q(path());
+      EXPECT_EQ(q.number(stillPaid), k.pays + 13000) << "the run's transfers";
+      const auto rows = q.rows("SELECT DISTINCT p.\"CheckNo\" FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" "
+                               "WHERE p.\"Posted\" = 1 AND p.\"PostedJournalNo\" = " + j + " AND i.\"VendorID\" = 2");
+      ASSERT_EQ(rows.size(), 1u);
+      transfer = rt::clip(rows[0][0]);
+    }
+    std::map<std::string, long long> paid;
+    for (const auto& e : readNacha(run.achFile).entries) paid[e.id] += e.cents;
+    EXPECT_EQ(paid, (std::map<std::string, long long>{{"2", k.pays}, {"3", 13000}}));
+
+    // vendor 2's transfer voided by the check void posting
+    bool queued = false;
+    for (const pay::CheckVoid& v : pay::voidableChecks(2))
+      if (!queued && (transfer == v.checkNumber || transfer == "EFT" + v.checkNumber)) {
+        queueListedVoid(2, v.checkNumber, "R");
+        queued = true;
+      }
+    ASSERT_TRUE(queued) << transfer << " is not offered for voiding";
+    ASSERT_TRUE(pay::postCheckVoids(script, 0).posted);
+    booksAgree("the void");
+    sqlBooksAgree(path(), "the void");
+
+    std::vector<std::string> leftOut;
+    const std::string again = twkap::remakeAchFile(run.journalNo, why, &leftOut);
+    ASSERT_FALSE(again.empty()) << why;
+    const Nacha made = readNacha(again);
+    EXPECT_EQ(made.problem, "");
+    auto rest = readNacha(run.achFile).entries;
+    rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Nacha::Entry& e) { return e.id == "2"; }), rest.end());
+    EXPECT_TRUE(made.entries == rest) << "vendor 3's transfer alone";
+    long long file = 0;
+    for (const auto& e : made.entries) file += e.cents;
+    EXPECT_EQ(file, cycle_test::Sql(path()).number(stillPaid)) << "the file pays what the journal's transfers still pay";
+    EXPECT_FALSE(leftOut.empty());
+    for (const auto& l : leftOut) EXPECT_NE(l.find(transfer + " of vendor 2,"), std::string::npos) << l;
+    EXPECT_TRUE(std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& l) { return l.find(k.leftOut) != std::string::npos; }))
+        << ::testing::PrintToString(leftOut);
+  }
+}
+
 // The file names each party where it belongs: the paying company in every batch (its name from its
 // set-up, or the name the company gave the bank), the originating bank in the file header, and the
 // immediate origin is a blank and nine digits.
@@ -304,7 +411,7 @@ TEST_F(BankFile, AClerksLoginKeepsTheAccountAPostedTransferWasSentTo) {
            "DELETE FROM \"APInvPmt\" WHERE \"Posted\" = 1",
        }) {
     EXPECT_NE(db_.impl().exec(sql), 0) << sql;
-    EXPECT_NE(std::string(db::driverErrorText()).find("No user may change the bank account a posted electronic payment was sent to"),
+    EXPECT_NE(std::string(db::driverErrorText()).find("No user may change a posted payment (what it paid, by which check, under which journal) nor the bank account a posted electronic payment was sent to"),
               std::string::npos)
         << sql << ": " << db::driverErrorText();
   }
@@ -321,7 +428,10 @@ TEST_F(BankFile, AClerksLoginKeepsTheAccountAPostedTransferWasSentTo) {
   // a void on the same login adds its reversing payment, which carries the account, and leaves the
   // posted payment as it was
   queueListedVoid(2, pay::voidableChecks(2).at(0).checkNumber, "R");
-  ASSERT_TRUE(pay::postCheckVoids(script, 0).posted) << db::driverErrorText();
+  {
+    const auto voided = pay::postCheckVoids(script, 0);
+    ASSERT_TRUE(voided.posted) << voided.problem << ::testing::PrintToString(script.told) << ::testing::PrintToString(script.asked);
+  }
   booksAgree("the void on the clerk's login");
   const std::vector<std::string> afterVoid = kept();
   ASSERT_EQ(afterVoid.size(), 2u);
@@ -566,20 +676,23 @@ TEST_F(BankFile, AJournalNumberTheLedgerHoldsIsNeverGivenAgain) {
   sqlBooksAgree(path(), "the postings");
 }
 
-// What a run paid is kept as the run posted it, where a clerk's login only adds: a clerk's database
-// client that shrinks the run's transfer, adds a posted transfer of its journal to another account,
-// or turns a payment not yet posted into one of the run's, makes "Make Bank File Again" refuse,
-// naming every difference with the payments behind it; the record itself is neither changed nor
-// removed, and a line added to it is named too.
+// What a run paid, the posted payments and the voids' reversing payments it is checked against are
+// written on a clerk's login only through the company's functions, from the posting: a clerk's
+// database client changes, removes and adds none of them (a record of a journal no posting used
+// paying the clerk's account, a record of the last journal there can be, a void's reversing payment
+// renamed, a posted transfer shrunk or added, a pending payment turned posted, a record forged
+// through the function itself), and after each the file made again pays what the run paid, the
+// voided transfer left out, and the next posting posts.
 TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   if (!db_.isServer()) GTEST_SKIP() << "the kept record of a company on a server";
   selected({.vendor = 2, .number = "GR-21003"}, {{4212000}}, pay::Eft);
-  const uint32_t pending = selected({.vendor = 3}, {{13000}}, pay::Eft);
+  selected({.vendor = 3}, {{13000}}, pay::Eft);
+  const uint32_t pending = selected({.vendor = 1}, {{7000}});
   openingBalances();
   ASSERT_TRUE(twk_test::workAsClerk(db_));
-  // vendor 3's payment stays pending: the run pays vendor 2 only
+  // vendor 1's payment stays pending: the run pays vendors 2 and 3
   CheckRunState& state = prepared();
-  state.PayQueue.erase(std::remove_if(state.PayQueue.begin(), state.PayQueue.end(), [](const PayEntry& e) { return e.vendorId == 3; }),
+  state.PayQueue.erase(std::remove_if(state.PayQueue.begin(), state.PayQueue.end(), [](const PayEntry& e) { return e.vendorId == 1; }),
                        state.PayQueue.end());
   state.FirstCheck = 1001;
   for (const char* pass : {"Checks", "Vouchers"}) {
@@ -590,59 +703,97 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   ASSERT_TRUE(run.posted) << run.problem;
   madeAgainAsTheRun(run.journalNo, run.achFile, "the run");
   const std::string j = std::to_string(run.journalNo);
+  // vendor 3's transfer voided on the clerk's login
+  const std::string voidedCheck = pay::voidableChecks(3).at(0).checkNumber;
+  queueListedVoid(3, voidedCheck, "R");
+  const std::string voidedTransfer = voidedCheck.rfind("EFT", 0) == 0 ? voidedCheck : "EFT" + voidedCheck;
+  const auto voids = pay::postCheckVoids(script, 0);
+  ASSERT_TRUE(voids.posted) << voids.problem << ::testing::PrintToString(script.told);
+  const std::string v = std::to_string(voids.journalNo);
 
   ClerkClient psql(db_.serverRoles().schema);
   ASSERT_EQ(psql.run("SELECT \"RecordID\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + j +
-                     " AND \"CheckNo\" LIKE 'EFT%'"),
+                     " AND \"CheckNo\" LIKE 'EFT%' AND \"AmountPaid\" = 4212000"),
             "");
   const std::string real = psql.last();
-  auto refusal = [&] {
+  // what the file made again pays, as the run paid it less the void, and the journal's transfers
+  // read in SQL agree with it
+  auto paysAsTheRun = [&](const std::string& after) {
+    SCOPED_TRACE("after " + after);
     std::string why;
-    EXPECT_TRUE(twkap::remakeAchFile(run.journalNo, why).empty()) << "a file was made";
-    return why;
+    std::vector<std::string> leftOut;
+    const std::string again = twkap::remakeAchFile(run.journalNo, why, &leftOut);
+    ASSERT_FALSE(again.empty()) << why;
+    auto rest = readNacha(run.achFile).entries;
+    rest.erase(std::remove_if(rest.begin(), rest.end(), [](const Nacha::Entry& e) { return e.id == "3"; }), rest.end());
+    EXPECT_TRUE(readNacha(again).entries == rest) << "vendor 2's transfer alone, to the account the run paid";
+    EXPECT_FALSE(leftOut.empty());
+    for (const auto& l : leftOut)
+      EXPECT_NE(l.find(voidedTransfer + " of vendor 3, invoice "), std::string::npos) << "only the voided transfer: " << l;
+    cycle_test::Sql q(path());
+    EXPECT_EQ(q.number("SELECT COALESCE(SUM(p.\"AmountPaid\" + p.\"RetentionPaid\"), 0) FROM \"APInvPmt\" p WHERE p.\"Posted\" = 1 "
+                       "AND p.\"CheckNo\" IN (SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + j + ")"),
+              4212000)
+        << "the run's transfers, the void taken off";
+    EXPECT_EQ(q.number("SELECT COALESCE(SUM(\"Amount\"), 0) FROM \"APBankPaid\" WHERE \"Line\" > 0 AND \"JournalNo\" = " + j),
+              q.number("SELECT \"Amount\" FROM \"APBankPaid\" WHERE \"Line\" = 0 AND \"JournalNo\" = " + j))
+        << "the record's entries against its totals";
+    EXPECT_EQ(q.number("SELECT COUNT(*) FROM \"APBankPaid\" WHERE \"JournalNo\" NOT IN (SELECT \"JournalNo\" FROM \"GLTrans\")"), 0)
+        << "a record of a journal no posting used";
   };
-  // the record is only added to
-  for (const char* sql : {"UPDATE \"APBankPaid\" SET \"Account\" = '666000111'", "DELETE FROM \"APBankPaid\"",
-                          "UPDATE \"APBankPaid\" SET \"Amount\" = 1 WHERE \"Line\" = 1"})
-    EXPECT_NE(psql.run(sql), "") << sql;
-  EXPECT_NE(psql.run("INSERT INTO \"APBankPaid\" (\"JournalNo\", \"Line\", \"Entries\", \"Amount\") VALUES (" + j + ", 0, 1, 1)"), "")
-      << "a second totals line";
-  madeAgainAsTheRun(run.journalNo, run.achFile, "what the server refused");
-
-  // (money is kept in cents)
-  // 1. the run's transfer shrunk to 0.01
-  ASSERT_EQ(psql.run("UPDATE \"APInvPmt\" SET \"AmountPaid\" = 1 WHERE \"RecordID\" = " + real), "");
-  std::string why = refusal();
-  EXPECT_NE(why.find("EFT1001 to vendor 2, account ending 2345, routing"), std::string::npos) << why;
-  EXPECT_NE(why.find("the run paid 42,120.00; its posted payments now pay 0.01 (payment " + real + ")"), std::string::npos) << why;
-  // 2. a posted transfer of the run's journal to another account
-  ASSERT_EQ(psql.run("INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", "
-                     "\"CheckingAccount\", \"AmountPaid\", \"EFTRouting\", \"EFTAccount\") SELECT 9001, \"InvoiceID\", 1, " + j +
-                     ", 'EFT1001', '1000', 4212000, '011000015', '666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real),
-            "");
-  why = refusal();
-  EXPECT_NE(why.find("account ending 0111, routing 011000015, from checking account 1000: the run paid nothing; its posted payments "
-                     "now pay 42,120.00 (payment 9001)"),
-            std::string::npos)
-      << why;
-  EXPECT_NE(why.find("(payment " + real + ")"), std::string::npos) << "the shrunk one still named: " << why;
-  // 3. a payment not yet posted turned into one of the run's
-  ASSERT_EQ(psql.run("UPDATE \"APInvPmt\" SET \"Posted\" = 1, \"PostedJournalNo\" = " + j +
-                     ", \"CheckNo\" = 'EFT1001', \"CheckingAccount\" = '1000' WHERE \"InvoiceID\" = " + std::to_string(pending)),
-            "");
-  why = refusal();
-  EXPECT_NE(why.find("to vendor 3, no account kept, from checking account 1000: the run paid nothing; its posted payments now pay "
-                     "130.00"),
-            std::string::npos)
-      << why;
-  // 4. a line added to the record of what the run paid
-  ASSERT_EQ(psql.run("INSERT INTO \"APBankPaid\" (\"JournalNo\", \"Line\", \"VendorID\", \"CheckNo\", \"CheckingAccount\", "
-                     "\"Routing\", \"Account\", \"Amount\") VALUES (" + j + ", 2, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000)"),
-            "");
-  why = refusal();
-  EXPECT_NE(why.find("Line 2 of the record of what the run paid was added after the run (1 entries)"), std::string::npos) << why;
-  EXPECT_EQ(std::count(why.begin(), why.end(), '|'), 4) << "four differences, each on its line: " << why;
-  EXPECT_EQ(twkap::bankFilesOfJournal(run.journalNo).size(), 3u) << "the run's file and the two made again before; none since";
+  paysAsTheRun("the void");
+  const std::string entry = "INSERT INTO \"APBankPaid\" (\"JournalNo\", \"Line\", \"VendorID\", \"CheckNo\", \"CheckingAccount\", "
+                            "\"Routing\", \"Account\", \"Amount\", \"Entries\") VALUES (";
+  const std::string record = "permission denied for table APBankPaid", kept = "No user may change a posted payment",
+                    notPosting = "is not the journal of a posting in the works";
+  struct Change {
+    const char* what;
+    std::string sql;
+    std::string refusal;   // what the server says
+  };
+  const Change changes[] = {
+      {"the record changed", "UPDATE \"APBankPaid\" SET \"Account\" = '666000111'", record},
+      {"the record removed", "DELETE FROM \"APBankPaid\"", record},
+      {"a line added to the run's record", entry + j + ", 2, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000, 0)", record},
+      {"a record of journal 50: its totals", entry + "50, 0, 0, '', '', '', '', 4212000, 1)", record},
+      {"a record of journal 50: an entry to the clerk's account", entry + "50, 1, 2, 'EFT1001', '1000', '011000015', '666000111', 4212000, 0)", record},
+      {"a record of journal 50: its posted payment",
+       "INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", \"CheckingAccount\", "
+       "\"AmountPaid\", \"EFTRouting\", \"EFTAccount\") SELECT 9001, \"InvoiceID\", 1, 50, 'EFT1001', '1000', 4212000, '011000015', "
+       "'666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real, kept},
+      {"a record of the last journal there can be", entry + "2147483647, 0, 0, '', '', '', '', 0, 0)", record},
+      {"the void's reversing payment given another check number",
+       "UPDATE \"APInvPmt\" SET \"CheckNo\" = 'X' || \"CheckNo\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + v, kept},
+      {"the void's reversing payment removed", "DELETE FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"PostedJournalNo\" = " + v, kept},
+      {"the run's transfer shrunk", "UPDATE \"APInvPmt\" SET \"AmountPaid\" = 1 WHERE \"RecordID\" = " + real, kept},
+      {"a posted transfer of the run to another account",
+       "INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", \"CheckingAccount\", "
+       "\"AmountPaid\", \"EFTRouting\", \"EFTAccount\") SELECT 9002, \"InvoiceID\", 1, " + j + ", 'EFT1001', '1000', 4212000, "
+       "'011000015', '666000111' FROM \"APInvPmt\" WHERE \"RecordID\" = " + real, kept},
+      {"a pending payment turned into one of the run's",
+       "UPDATE \"APInvPmt\" SET \"Posted\" = 1, \"PostedJournalNo\" = " + j + ", \"CheckNo\" = 'EFT1001', \"CheckingAccount\" = '1000' "
+       "WHERE \"InvoiceID\" = " + std::to_string(pending), kept},
+      {"a record of the next journal paying the clerk's account, through the company's function",
+       "SELECT twk_keep_bank_paid((SELECT (greatest(max(g.\"JournalNo\"), (SELECT max(\"JournalNo\") FROM \"APBankPaid\")) + 1)::text "
+       "FROM \"GLTrans\" g), '2' || chr(9) || 'EFT1001' || chr(9) || '1000' || chr(9) || '011000015' || chr(9) || '666000111' || "
+       "chr(9) || '0' || chr(9) || '0' || chr(9) || '4212000')", "it does not pay what the journal's posted transfers pay (EFT1001 to vendor 2)"},
+      {"a record of the last journal there can be, through the company's function", "SELECT twk_keep_bank_paid('2147483647', '')", notPosting},
+      {"the pending payment posted under the run's journal, through the company's function",
+       "SELECT twk_post_payment((SELECT \"RecordID\"::text FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(pending) +
+           "), '" + j + "', 'run')", notPosting},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(psql.run(c.sql).find(c.refusal), std::string::npos) << c.sql;
+    paysAsTheRun(c.what);
+  }
+  std::string why;
+  EXPECT_TRUE(twkap::remakeAchFile(50, why).empty()) << "journal 50 holds no record";
+  // the next posting posts, under a journal of its own
+  const uint32_t invoice = posted({.vendor = 1}, {{5000}});
+  EXPECT_NE(invoice, 0u);
+  journalsOnce("the clerk's changes refused");
+  booksAgree("the clerk's changes refused");
 }
 
 // A Canadian company's checking account (its bank's institution and transit, as Setup keeps them)
