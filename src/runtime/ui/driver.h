@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "ui/manager.h"
@@ -17,12 +18,15 @@ namespace ui {
 class Browse;
 std::vector<std::string> layoutProblems(WindowManager& m);  // see below
 
-// The window being driven.
+// The window being driven.  Every act on it (a key, typing, a press, a choice, a click ...) fails,
+// naming the window, once the window is no longer open: closed (or closing), hidden, or deleted.
 class Screen {
  public:
-  explicit Screen(WindowManager& m) : m_(m) {}
+  explicit Screen(WindowManager& m);
   WindowManager& manager() { return m_; }
   std::string title() const;
+  // the window still open for the user: not closed or closing, hidden or deleted
+  bool open() const;
 
   Screen& type(const std::string& eq, const std::string& text);  // types and leaves the control
   Screen& press(const std::string& eq);                          // a button, check box or radio
@@ -83,7 +87,11 @@ class Screen {
   std::string note(const std::string& eq);  // the reason shown beside the control, empty when none
 
  private:
+  // throws, naming the window and the act, when the window is no longer open
+  void mustBeOpen(const std::string& act) const;
   WindowManager& m_;
+  std::shared_ptr<const void> watch_;   // watches the window's widget, gone once the window is deleted
+  std::string title_;          // the window's title as it opened, to name it once deleted
 };
 
 class Driver {
