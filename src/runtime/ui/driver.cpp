@@ -34,7 +34,14 @@ Driver::Driver() : prev_(current_) {
   ensureApp();
   current_ = this;
 }
-Driver::~Driver() { current_ = prev_; }
+static void (*unreadReporter)(const std::string&) = nullptr;
+void reportUnreadDriverFailures(void (*reporter)(const std::string&)) { unreadReporter = reporter; }
+
+Driver::~Driver() {
+  current_ = prev_;
+  if (unreadReporter)
+    for (size_t i = read_; i < failures_.size(); ++i) unreadReporter(failures_[i]);
+}
 Driver* Driver::current() { return current_; }
 
 Driver& Driver::onOpen(const std::string& title, std::function<void(Screen&)> fn) {

@@ -122,7 +122,12 @@ class Driver {
   // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop),
   // "printer|title" ("printer|title|file.pdf" from a report's print dialog: the PDF file it proposes)
   const std::vector<std::string>& shown() const { return shown_; }
-  const std::vector<std::string>& failures() const { return failures_; }
+  // What went wrong while driving.  Failures never read here by the time the driver ends go to the
+  // reporter given to reportUnreadDriverFailures (the test kit's: failures of the running test).
+  const std::vector<std::string>& failures() const {
+    read_ = failures_.size();
+    return failures_;
+  }
   void fail(const std::string& why);
   std::vector<std::string> opened() const { return opened_; }
   int pendingHandlers() const { return int(handlers_.size()); }
@@ -149,8 +154,12 @@ class Driver {
   std::deque<Handler> handlers_;
   std::deque<Answer> answers_;
   std::vector<std::string> shown_, failures_, opened_, docs_, urls_;
+  mutable size_t read_ = 0;   // the failures read through failures()
   Driver* prev_;
 };
+
+// Where a driver's failures that its test never read go when the driver ends (nowhere by default).
+void reportUnreadDriverFailures(void (*reporter)(const std::string& failure));
 
 // What is wrong with the window as it shows now: a header, label, caption, tab caption, entry or
 // cell text cut or elided in its control (measured in the font it is drawn in, bold included), a
