@@ -696,7 +696,7 @@ std::string invoiceWindowAt(const std::string& kind, const std::string& number, 
     for (const std::string& m : drv.shown())
       if (m.rfind("message|", 0) == 0) told = m;
     std::replace(told.begin(), told.end(), '\n', ' ');
-    const bool stays = f.manager().isOpen() && !f.manager().closing();   // a saved invoice's form is closing
+    const bool stays = f.open() && !f.manager().closing();   // a saved invoice's form is closing
     twk_test::stationReply(std::string(stays ? "open" : "closed") + " " + rt::clip(f.text(w->second.description)) + " | " + told);
     std::getline(std::cin, line);   // "close"
     if (stays) {

@@ -281,7 +281,6 @@ TEST(Window, FocusComesBackWhenAWindowAboveCloses) {
   d.onOpen("Test Dialog", [&](ui::Screen& s) {
     s.press("?OK");
     EXPECT_EQ(w.got, (std::vector<std::string>{"opening", "back", "focus"}));
-    s.close();
   });
   d.onOpen("Above", [](ui::Screen& s) { s.close(); });
   w.Run();

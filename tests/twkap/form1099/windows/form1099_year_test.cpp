@@ -648,6 +648,7 @@ TEST_F(Year1099, NoWriterReplacesADatabaseTheCompanysFilesOrAFileUnasked) {
     s.press("?Close");
   });
   menuEntry().run();
+  EXPECT_TRUE(d.failures().empty()) << ::testing::PrintToString(d.failures()) << ::testing::PrintToString(d.shown());
   bool told = false;
   for (const auto& m : d.shown()) told |= m.find("is one of the company's own files") != std::string::npos;
   EXPECT_TRUE(told);

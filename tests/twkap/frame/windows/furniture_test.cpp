@@ -322,7 +322,7 @@ TEST_F(FurnitureWindowTest, DateKeysCalculatorHistoryAndCloseDown) {
     job = form.job;
     suite::WE.CantCloseNow = true;
     refused = !ui::closeDown();
-    stayed = form.isOpen() && suite::WE.MustClose;
+    stayed = s.open() && suite::WE.MustClose;
     suite::WE.CantCloseNow = false;
     ui::closeDown();
   });
