@@ -643,6 +643,8 @@ TEST_F(Year1099, NoWriterReplacesADatabaseTheCompanysFilesOrAFileUnasked) {
     d.answer(1);
     d.answer(std::string("Generate PDF File"));
     d.answerFile((dir_ / "NetNotify.ini").string());
+    d.answer(1);   // "View PDF?"
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
     d.answer(1);   // the refusal
     s.press("?Print");
     s.press("?Close");

@@ -868,7 +868,8 @@ TEST_F(Forms, EveryRememberedEntryOfTheMenusWindowsTakesEveryWayOutOfItsDropDown
         ui::Driver d;
         bool dropped = false;
         d.onNext([&](ui::Screen& s) {
-          if (s.manager().win.find(eq) && !s.hidden(eq) && !s.disabled(eq)) {
+          // an entry's remembered values (a drop combo offers its own list instead)
+          if (s.manager().win.find(eq) && !s.hidden(eq) && !s.disabled(eq) && s.control(eq).kind() == ui::Kind::Entry) {
             s.control(eq).text("");
             s.typeIn(eq, "ZQ");
             dropped = !s.dropDownValues(eq).empty();
