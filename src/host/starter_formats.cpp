@@ -15,6 +15,7 @@
 #include "twkap/proof_listing/proof_rules.h"
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/shared/company_settings.h"
+#include "twkap/shared/globals.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/subcontract_status/status_rules.h"
 #include "twkap/vendor_lists/vendor_list_rules.h"
@@ -73,6 +74,13 @@ void dropStarterTwins() {
 }
 
 void writeStarterFormats() {
+  // The starters are no user's, whoever is signed on in this program now: the formats take the
+  // signed-on user as their owner, so none is signed on while they are written.
+  struct NoUser {
+    const std::string was = UserID.str();
+    ~NoUser() { UserID = was; }
+  } signedOn;
+  UserID = "";
   std::string why;
   if (!hasFormat<APLimitsRecord>("APLimits", analysis::kAgingFamily)) {
     APLimitsRecord f;

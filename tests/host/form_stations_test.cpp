@@ -738,7 +738,7 @@ std::string invoiceWindowAt(const std::string& kind, const std::string& number, 
     for (const std::string& m : drv.shown())
       if (m.rfind("message|", 0) == 0) told = m;
     std::replace(told.begin(), told.end(), '\n', ' ');
-    const bool stays = f.manager().isOpen() && !f.manager().closing();   // a saved invoice's form is closing
+    const bool stays = f.open() && !f.manager().closing();   // a saved invoice's form is closing
     twk_test::stationReply(std::string(stays ? "open" : "closed") + " " + rt::clip(f.text(w->second.description)) + " | " + told);
     std::getline(std::cin, line);   // "close"
     if (stays) {
@@ -1200,7 +1200,7 @@ TEST(FormStationChild, DISABLED_Run) {
 using twk_test::StationProcess;
 
 // The demo company as a first start makes it, made once; each case works on a copy (a company file)
-// or on the one company of the server (each case on records of its own).
+// or on a server company of its own.
 class FormsAtTwoStations : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -1678,13 +1678,19 @@ class FormsAtTwoStations : public ::testing::Test {
 
 // The same on a company of the database server (TWK_TEST_SERVER): station A on the owner's login,
 // B on a clerk's (TWK_TEST_CLERK), C on the other clerk's (TWK_TEST_CLERK2), each with its own local
-// data folder; the company is made once by its owner's program.
+// data folder; each case's company is made by its owner's program, so that no case meets the
+// records another made.
 class FormsAtTwoServerStations : public FormsAtTwoStations {
  public:
-  static void SetUpTestSuite() {
-    if (!twk_test::noServerStations().empty()) return;
-    schema_ = "formstations_" + std::to_string(::getpid());
-    const std::string owner = (fs::current_path() / "forms-server-owner").string();
+  static void SetUpTestSuite() {}   // no company file: each case makes its server company
+
+ protected:
+  void SetUp() override {
+    if (const std::string why = twk_test::noServerStations(); !why.empty()) GTEST_SKIP() << why;
+    folder_ = (fs::current_path() / ("forms-server-" + std::to_string(++cases_))).string();
+    fs::remove_all(folder_);
+    schema_ = "formstations_" + std::to_string(::getpid()) + "_" + std::to_string(cases_);
+    const std::string owner = folder_ + "-owner";
     twk_test::makeServerCompany(owner, schema_, kPassword);
     // the company's folders, named in its settings, are the owner's workstation's: these stations
     // share its machine, so Company Settings saved at them finds the folders it names
@@ -1694,16 +1700,9 @@ class FormsAtTwoServerStations : public FormsAtTwoStations {
       if (e.kind == host::SettingKind::Folder && !shown[e.field].empty()) fs::create_directories(shown[e.field]);
     db::Database::setCurrent(nullptr);
   }
-  static void TearDownTestSuite() {
+  void TearDown() override {
     if (!schema_.empty()) twk_test::dropServerCompany(schema_);
-  }
-
- protected:
-  void SetUp() override {
-    if (const std::string why = twk_test::noServerStations(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_FALSE(schema_.empty());
-    folder_ = (fs::current_path() / ("forms-server-" + std::to_string(++cases_))).string();
-    fs::remove_all(folder_);
+    schema_.clear();
   }
   std::unique_ptr<StationProcess> start(const std::string& name) override {
     const std::string home = folder_ + "/home-" + name;

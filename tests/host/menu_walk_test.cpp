@@ -76,9 +76,9 @@ void leave(ui::Screen& s) {
   for (const char* b : {"?Cancel", "?CancelButton", "?Close", "?Exit"})
     if (ui::Control* c = s.manager().win.find(b); c && !c->hidden() && !c->disabled()) {
       s.press(b);
-      if (!s.manager().isOpen()) return;
+      if (!s.open()) return;
     }
-  if (s.manager().isOpen()) s.close();
+  if (s.open()) s.close();
 }
 
 TEST_F(MenuWalk, EveryMenuEntryShowsData) {
@@ -116,7 +116,7 @@ TEST_F(MenuWalk, EveryMenuEntryShowsData) {
             s.press(run);
             break;
           }
-      if (s.manager().isOpen()) leave(s);
+      if (s.open()) leave(s);
     });
     entry->trigger();
     QApplication::processEvents();

@@ -400,7 +400,7 @@ class WindowCheck : public ::testing::Test {
       std::function<void()> check;
       ~Kept() { check(); }
     } kept{[&, top, before] {
-      if (!s.manager().isOpen()) return;
+      if (!s.open()) return;
       const QRect after = top->frameGeometry();
       if (after != before)
         problems_[name].push_back("the window moved or changed its size while the user typed: " + std::to_string(before.width()) +
@@ -424,7 +424,7 @@ class WindowCheck : public ::testing::Test {
         d_.answer(ui::ButtonOk);
         s.type(eq, typed);
         s.press("?OK");
-        if (!s.manager().isOpen()) {
+        if (!s.open()) {
           problems_[name].push_back("OK closed the form over \"" + typed + "\" refused in " + prompt);
           return;
         }
@@ -445,7 +445,7 @@ class WindowCheck : public ::testing::Test {
       look(s, name);
       refuseEachEntry(s, name);
       if (then) then(s);
-      if (s.manager().isOpen()) s.close();
+      if (s.open()) s.close();
     });
   }
 
@@ -558,7 +558,7 @@ TEST_F(WindowCheck, ARefusedEntryStopsEveryForm) {
     d_.answer(ui::ButtonOk);
     s.type("?PONUMBER", "123456789012");
     s.press("?OK");
-    EXPECT_TRUE(s.manager().isOpen());
+    EXPECT_TRUE(s.open());
     EXPECT_NE(d_.shown().back().find("|Beginning PO Number: The number is too large for this field."), std::string::npos)
         << d_.shown().back();
     cancel(s);

@@ -20,6 +20,12 @@ namespace db {
 void routeFileCompaniesToTestServer(const std::string& server) __attribute__((weak));
 }  // namespace db
 
+namespace ui {
+// The window test driver's failures that a test never read (ui/driver.h): failures of that test.
+// Weak: a test program without the window layer links without it.
+void reportUnreadDriverFailures(void (*reporter)(const std::string& failure)) __attribute__((weak));
+}  // namespace ui
+
 namespace {
 constexpr const char* kFolderVariable = "TWK_TEST_SCRATCH";
 constexpr const char* kOwnerVariable = "TWK_TEST_SCRATCH_OWNER";
@@ -46,6 +52,8 @@ int main(int argc, char** argv) {
     }
   }
   testing::InitGoogleTest(&argc, argv);
+  if (ui::reportUnreadDriverFailures)
+    ui::reportUnreadDriverFailures([](const std::string& failure) { ADD_FAILURE() << "test driver: " << failure; });
   // The suite's server pass (scripts/test.sh): the store's cases run on the server's schemas.
   if (const char* server = std::getenv("TWK_TEST_SERVER"); server && *server && db::routeFileCompaniesToTestServer)
     db::routeFileCompaniesToTestServer(server);

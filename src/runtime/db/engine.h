@@ -150,6 +150,8 @@ class Engine {
   // included) holds the mark, kAbsent when none does, else the error number (set).
   virtual int holdPresence(const std::string& name, bool on) = 0;
   virtual int presence(const std::string& name) = 0;
+  // Whether this connection holds the mark (taken by holdPresence and not dropped since).
+  virtual bool holdsPresence(const std::string& name) const = 0;
   // As presence, once no other process holds the mark or `seconds` have passed: a process that
   // ended a moment ago may still hold its marks where they end only when the engine notices (a
   // server's session); a company file's lock ends with its process, so nothing is waited for there.
@@ -197,6 +199,7 @@ class FilePresence {
   void setFolder(std::string folder) { folder_ = std::move(folder); }
   int hold(const std::string& name, bool on);
   int presence(const std::string& name) const;
+  bool holds(const std::string& name) const;
   std::string file(const std::string& name) const;
 
  private:

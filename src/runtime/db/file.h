@@ -188,6 +188,9 @@ class Database {
   // when it cannot be taken); PresenceOf tells whether any process, this one included, holds it.
   Level HoldPresence(const std::string& name, bool on = true);
   Presence PresenceOf(const std::string& name);
+  // Whether this connection holds the mark `name` (taken by HoldPresence and not dropped since): a
+  // connection closed, or another one, holds none of this one's marks.
+  bool HoldsPresence(const std::string& name) const;
   // PresenceOf once no other process holds the mark, waiting for that up to `seconds` (a process
   // just ended: a server drops its session's marks when it notices the end); never inside a unit
   // of work, where it answers at once.

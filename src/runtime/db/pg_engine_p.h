@@ -377,6 +377,9 @@ class PgEngine final : public Engine {
     presence_.push_back(name);
     return 0;
   }
+  bool holdsPresence(const std::string& name) const override {
+    return std::find(presence_.begin(), presence_.end(), name) != presence_.end();
+  }
   int presence(const std::string& name) override {
     auto q = prepare(
         "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2 "

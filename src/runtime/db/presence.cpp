@@ -69,6 +69,12 @@ int FilePresence::hold(const std::string& name, bool on) {
   return 0;
 }
 
+bool FilePresence::holds(const std::string& name) const {
+  for (const auto& [n, fd] : held_)
+    if (n == name) return true;
+  return false;
+}
+
 int FilePresence::presence(const std::string& name) const {
   for (const auto& [n, fd] : held_)
     if (n == name) return kPresent;
@@ -89,6 +95,8 @@ Level Database::HoldPresence(const std::string& name, bool on) {
   }
   return impl_->engine->holdPresence(name, on) ? Level::Notify : Level::Benign;
 }
+
+bool Database::HoldsPresence(const std::string& name) const { return impl_->engine && impl_->engine->holdsPresence(name); }
 
 Presence Database::AwaitAbsence(const std::string& name, int seconds) {
   clearError();

@@ -157,6 +157,7 @@ class SqliteEngine final : public Engine {
   FilePresence presence_;   // the marks of presence held (a lock file each beside the company file)
   int holdPresence(const std::string& name, bool on) override { return presence_.hold(name, on); }
   int presence(const std::string& name) override { return presence_.presence(name); }
+  bool holdsPresence(const std::string& name) const override { return presence_.holds(name); }
   // The savepoints of joined units and steps (SAVEPOINT and RELEASE of a few names), run thousands
   // of times in a long unit of work, each prepared once.
   std::map<std::string, sqlite3_stmt*, std::less<>> savepoints_;

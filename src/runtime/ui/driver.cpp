@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTableView>
@@ -33,7 +34,14 @@ Driver::Driver() : prev_(current_) {
   ensureApp();
   current_ = this;
 }
-Driver::~Driver() { current_ = prev_; }
+static void (*unreadReporter)(const std::string&) = nullptr;
+void reportUnreadDriverFailures(void (*reporter)(const std::string&)) { unreadReporter = reporter; }
+
+Driver::~Driver() {
+  current_ = prev_;
+  if (unreadReporter)
+    for (size_t i = read_; i < failures_.size(); ++i) unreadReporter(failures_[i]);
+}
 Driver* Driver::current() { return current_; }
 
 Driver& Driver::onOpen(const std::string& title, std::function<void(Screen&)> fn) {
@@ -102,7 +110,30 @@ void Driver::windowOpened(WindowManager& m) {
 
 // --- Screen ----------------------------------------------------------------------------------
 
-std::string Screen::title() const { return m_.win.title(); }
+Screen::Screen(WindowManager& m)
+    : m_(m), watch_(std::make_shared<const QPointer<QWidget>>(m.win.widget())), title_(m.win.title()) {}
+
+static bool deleted(const std::shared_ptr<const void>& watch) {
+  return !*std::static_pointer_cast<const QPointer<QWidget>>(watch);
+}
+
+// Why the driven window is no longer open for the user; null while it is.  A deleted window's
+// manager is never looked at.
+static const char* notOpen(const std::shared_ptr<const void>& watch, WindowManager& m) {
+  if (deleted(watch)) return "deleted";
+  if (!m.isOpen() || m.closing()) return "closed";
+  if (!m.win.widget()->isVisible()) return "hidden";
+  return nullptr;
+}
+
+std::string Screen::title() const { return deleted(watch_) ? title_ : m_.win.title(); }
+bool Screen::open() const { return !notOpen(watch_, m_); }
+
+void Screen::mustBeOpen(const std::string& act) const {
+  if (const char* why = notOpen(watch_, m_))
+    throw std::runtime_error(act + " on the window \"" + title() + "\", which is no longer open (" + why + ")");
+}
+
 Control& Screen::control(const std::string& eq) { return m_.win[eq]; }
 std::string Screen::text(const std::string& eq) { return control(eq).text(); }
 bool Screen::hidden(const std::string& eq) { return control(eq).hidden(); }
@@ -117,6 +148,7 @@ static void usable(Control& c) {
 }
 
 Screen& Screen::type(const std::string& eq, const std::string& t) {
+  mustBeOpen("typing into " + eq);
   Control& c = control(eq);
   usable(c);
   m_.win.atWork();
@@ -129,6 +161,7 @@ Screen& Screen::type(const std::string& eq, const std::string& t) {
 }
 
 Screen& Screen::press(const std::string& eq) {
+  mustBeOpen("a press of " + eq);
   Control& c = control(eq);
   usable(c);
   m_.win.atWork();
@@ -146,6 +179,7 @@ Screen& Screen::press(const std::string& eq) {
 }
 
 Screen& Screen::check(const std::string& eq, bool on) {
+  mustBeOpen("a tick of " + eq);
   auto* b = qobject_cast<QCheckBox*>(control(eq).widget());
   if (!b) throw std::runtime_error(eq + " is not a check box");
   if (b->isChecked() != on) press(eq);
@@ -180,6 +214,7 @@ static QKeyEvent qtKey(int k) {
 }
 
 Screen& Screen::key(const std::string& eq, int k) {
+  mustBeOpen("key " + std::to_string(k) + " on " + (eq.empty() ? std::string("the window") : eq));
   Control* c = eq.empty() ? nullptr : &control(eq);
   if (c && c->kind() == Kind::List)
     for (Browse* b : m_.browses())
@@ -219,6 +254,7 @@ static QAbstractItemView* shownDropDown(Control& c) {
 }
 
 Screen& Screen::typeIn(const std::string& eq, const std::string& typed) {
+  mustBeOpen("typing into " + eq);
   Control& c = control(eq);
   usable(c);
   m_.win.atWork();
@@ -272,6 +308,7 @@ void userKeyEvent(WindowManager& m, int qtKey, Qt::KeyboardModifiers mods, const
 }  // namespace
 
 Screen& Screen::userClick(const std::string& eq) {
+  mustBeOpen("a click on " + eq);
   Control& c = control(eq);
   usable(c);
   QWidget* w = c.widget();
@@ -293,6 +330,7 @@ Screen& Screen::userClick(const std::string& eq) {
 }
 
 Screen& Screen::userKeys(const std::string& typed) {
+  mustBeOpen("typing \"" + typed + "\"");
   for (char ch : typed) {
     if (ch == '\t') userKeyEvent(m_, Qt::Key_Tab, Qt::NoModifier, QString());
     else if (ch == '\n') userKeyEvent(m_, Qt::Key_Return, Qt::NoModifier, QString("\r"));
@@ -307,6 +345,7 @@ Screen& Screen::userKeys(const std::string& typed) {
 }
 
 Screen& Screen::userKey(int k) {
+  mustBeOpen("key " + std::to_string(k));
   const QKeyEvent e = qtKey(k);
   QString text;
   if (!(e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && e.key() >= Qt::Key_Space && e.key() <= Qt::Key_AsciiTilde)
@@ -317,6 +356,7 @@ Screen& Screen::userKey(int k) {
 }
 
 Screen& Screen::userType(const std::string& eq, const std::string& typed) {
+  mustBeOpen("typing into " + eq);
   userClick(eq);
   QLineEdit* e = entryOf(control(eq));
   if (!e->hasFocus()) throw std::runtime_error("the click did not reach " + eq);
@@ -334,6 +374,7 @@ std::vector<std::string> Screen::dropDownValues(const std::string& eq) {
 }
 
 Screen& Screen::dropDownKey(const std::string& eq, int k, bool keypad) {
+  mustBeOpen("key " + std::to_string(k) + " in the drop-down of " + eq);
   QAbstractItemView* v = shownDropDown(control(eq));
   if (!v) throw std::runtime_error(eq + " shows no drop-down");
   QKeyEvent e = qtKey(k);
@@ -344,6 +385,7 @@ Screen& Screen::dropDownKey(const std::string& eq, int k, bool keypad) {
 }
 
 Screen& Screen::dropDownClick(const std::string& eq, int row) {
+  mustBeOpen("a click in the drop-down of " + eq);
   QAbstractItemView* v = shownDropDown(control(eq));
   if (!v) throw std::runtime_error(eq + " shows no drop-down");
   const QModelIndex at = v->model()->index(row - 1, 0);
@@ -363,6 +405,7 @@ Screen& Screen::dropDownClick(const std::string& eq, int row) {
 }
 
 Screen& Screen::keys(const std::string& list, const std::string& typed) {
+  mustBeOpen("typing on " + list);
   Browse& b = browse(list);
   for (char ch : typed) b.takeKey(letterKey(ch), std::string(1, ch));
   settle();
@@ -377,12 +420,14 @@ Browse& Screen::browse(const std::string& list) {
 }
 
 Screen& Screen::select(const std::string& list, int row) {
+  mustBeOpen("a click on row " + std::to_string(row) + " of " + list);
   if (!browse(list).selectRow(row)) throw std::runtime_error(list + " has no row " + std::to_string(row));
   settle();
   return *this;
 }
 
 Screen& Screen::drag(const std::string& fromList, int row, const std::string& toList, int toRow, bool ctrl) {
+  mustBeOpen("a drag from " + fromList);
   Browse& from = browse(fromList);
   if (row < 1 || row > int(from.rows().size())) throw std::runtime_error(fromList + " has no row " + std::to_string(row));
   if (Driver* d = Driver::current()) d->noteShown("cursor|" + from.cursorOver(browse(toList)));
@@ -393,6 +438,7 @@ Screen& Screen::drag(const std::string& fromList, int row, const std::string& to
 }
 
 Screen& Screen::choose(const std::string& eq, int item) {
+  mustBeOpen("choice " + std::to_string(item) + " of " + eq);
   Control& c = control(eq);
   usable(c);
   if (c.kind() != Kind::Sheet) m_.win.atWork();
@@ -427,6 +473,7 @@ static bool sameLegend(const std::string& a, const std::string& b) {
 }
 
 Screen& Screen::choose(const std::string& eq, const std::string& item) {
+  mustBeOpen("choice " + item + " of " + eq);
   Control& c = control(eq);
   if (c.kind() == Kind::Sheet) {
     for (auto& t : m_.win.controls())
@@ -440,6 +487,7 @@ Screen& Screen::choose(const std::string& eq, const std::string& item) {
 }
 
 Screen& Screen::doubleClick(const std::string& list, int row) {
+  mustBeOpen("a double-click on row " + std::to_string(row) + " of " + list);
   select(list, row);
   browse(list).takeClick(1, MouseLeft2);
   settle();
@@ -447,12 +495,14 @@ Screen& Screen::doubleClick(const std::string& list, int row) {
 }
 
 Screen& Screen::header(const std::string& list, int column, int mods) {
+  mustBeOpen("a click on the header of " + list);
   m_.dispatch(Event::HeaderPressed, control(list).equate(), column | mods << 16);
   settle();
   return *this;
 }
 
 Screen& Screen::headerBorder(const std::string& list, int column) {
+  mustBeOpen("a double-click on the header of " + list);
   Browse& b = browse(list);
   auto* t = static_cast<QTableView*>(b.list().widget());
   QHeaderView* h = t->horizontalHeader();
@@ -473,6 +523,7 @@ Screen& Screen::headerBorder(const std::string& list, int column) {
 }
 
 Screen& Screen::click(const std::string& eq, int x, int y, int key) {
+  mustBeOpen("a click on " + eq);
   Control& c = control(eq);
   usable(c);
   QWidget* w = c.kind() == Kind::List ? static_cast<QTableView*>(c.widget())->viewport() : c.widget();
@@ -498,6 +549,7 @@ Screen& Screen::click(const std::string& eq, int x, int y, int key) {
 }
 
 Screen& Screen::dropDown(const std::string& eq) {
+  mustBeOpen("opening the list of " + eq);
   Control& c = control(eq);
   usable(c);
   auto* cb = qobject_cast<QComboBox*>(c.widget());
@@ -508,6 +560,7 @@ Screen& Screen::dropDown(const std::string& eq) {
 }
 
 Screen& Screen::typeAhead(const std::string& eq, const std::string& text) {
+  mustBeOpen("typing into " + eq);
   QWidget* w = control(eq).widget();
   for (QChar ch : qs(text)) {
     int k = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
@@ -518,27 +571,32 @@ Screen& Screen::typeAhead(const std::string& eq, const std::string& text) {
 }
 
 Screen& Screen::edit(const std::string& list, int row, int column, const std::string& t) {
+  mustBeOpen("an edit of " + list);
   if (!browse(list).takeEdit(row, column, t)) throw std::runtime_error("edit of " + list + " refused");
   settle();
   return *this;
 }
 
 Screen& Screen::typeCell(const std::string& list, const std::string& t) {
+  mustBeOpen("typing into a cell of " + list);
   if (!browse(list).setEditorText(t)) throw std::runtime_error(list + " has no cell editor open");
   settle();
   return *this;
 }
 
 Screen& Screen::post(Event e, const std::string& eq, int k) {
+  mustBeOpen("an event on " + (eq.empty() ? std::string("the window") : eq));
   m_.dispatch(e, eq, k);
   settle();
   return *this;
 }
 Screen& Screen::close() {
+  mustBeOpen("closing");
   m_.dispatch(Event::CloseWindow, "");
   return *this;
 }
 Screen& Screen::drop(const std::vector<std::string>& files) {
+  mustBeOpen("a drop");
   m_.dispatchDrop(files);
   return *this;
 }

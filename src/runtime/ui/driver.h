@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "ui/manager.h"
@@ -17,12 +18,15 @@ namespace ui {
 class Browse;
 std::vector<std::string> layoutProblems(WindowManager& m);  // see below
 
-// The window being driven.
+// The window being driven.  Every act on it (a key, typing, a press, a choice, a click ...) fails,
+// naming the window, once the window is no longer open: closed (or closing), hidden, or deleted.
 class Screen {
  public:
-  explicit Screen(WindowManager& m) : m_(m) {}
+  explicit Screen(WindowManager& m);
   WindowManager& manager() { return m_; }
   std::string title() const;
+  // the window still open for the user: not closed or closing, hidden or deleted
+  bool open() const;
 
   Screen& type(const std::string& eq, const std::string& text);  // types and leaves the control
   Screen& press(const std::string& eq);                          // a button, check box or radio
@@ -83,7 +87,11 @@ class Screen {
   std::string note(const std::string& eq);  // the reason shown beside the control, empty when none
 
  private:
+  // throws, naming the window and the act, when the window is no longer open
+  void mustBeOpen(const std::string& act) const;
   WindowManager& m_;
+  std::shared_ptr<const void> watch_;   // watches the window's widget, gone once the window is deleted
+  std::string title_;          // the window's title as it opened, to name it once deleted
 };
 
 class Driver {
@@ -114,7 +122,12 @@ class Driver {
   // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop),
   // "printer|title" ("printer|title|file.pdf" from a report's print dialog: the PDF file it proposes)
   const std::vector<std::string>& shown() const { return shown_; }
-  const std::vector<std::string>& failures() const { return failures_; }
+  // What went wrong while driving.  Failures never read here by the time the driver ends go to the
+  // reporter given to reportUnreadDriverFailures (the test kit's: failures of the running test).
+  const std::vector<std::string>& failures() const {
+    read_ = failures_.size();
+    return failures_;
+  }
   void fail(const std::string& why);
   std::vector<std::string> opened() const { return opened_; }
   int pendingHandlers() const { return int(handlers_.size()); }
@@ -141,8 +154,12 @@ class Driver {
   std::deque<Handler> handlers_;
   std::deque<Answer> answers_;
   std::vector<std::string> shown_, failures_, opened_, docs_, urls_;
+  mutable size_t read_ = 0;   // the failures read through failures()
   Driver* prev_;
 };
+
+// Where a driver's failures that its test never read go when the driver ends (nowhere by default).
+void reportUnreadDriverFailures(void (*reporter)(const std::string& failure));
 
 // What is wrong with the window as it shows now: a header, label, caption, tab caption, entry or
 // cell text cut or elided in its control (measured in the font it is drawn in, bold included), a

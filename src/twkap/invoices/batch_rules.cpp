@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "db/file.h"
 #include "db/view.h"
@@ -134,19 +133,18 @@ bool othersSecureBatch(const APBatchRecord& batch) {
 }
 
 namespace {
-// The batches whose mark of presence this workstation holds (in the current company).
-std::set<uint16_t>& heldBatchMarks() {
-  static std::set<uint16_t> held;
-  return held;
+// The batch's mark of presence, held or dropped by this workstation's connection to the company: the
+// connection itself knows which marks it holds, so a company closed (or another opened) takes its
+// marks with it.
+std::string batchMark(uint16_t batchId) { return batchPresenceMark(batchId, clip(CompanyID.str())); }
+bool holdsBatchMark(uint16_t batchId) {
+  db::Database* d = db::Database::current();
+  return d && d->HoldsPresence(batchMark(batchId));
 }
 void holdBatchMark(uint16_t batchId, bool on) {
   db::Database* d = db::Database::current();
-  if (!d) return;
-  std::set<uint16_t>& held = heldBatchMarks();
-  if (on == (held.count(batchId) != 0)) return;
-  const db::Level l = d->HoldPresence(batchPresenceMark(batchId, clip(CompanyID.str())), on);
-  if (!on) held.erase(batchId);
-  else if (l == db::Level::Benign) held.insert(batchId);
+  if (!d || on == d->HoldsPresence(batchMark(batchId))) return;
+  d->HoldPresence(batchMark(batchId), on);
 }
 }  // namespace
 
@@ -168,7 +166,7 @@ bool markInUse(Prompts& prompts, uint16_t batchId, const std::string& userId) {
   return true;
 }
 
-bool ownBatchMark(uint16_t batchId) { return isTagged(TagQue, batchId) || heldBatchMarks().count(batchId) != 0; }
+bool ownBatchMark(uint16_t batchId) { return isTagged(TagQue, batchId) || holdsBatchMark(batchId); }
 
 namespace {
 // The batch's mark is the one this workstation set: this user's id, with the batch's mark of
@@ -198,7 +196,7 @@ bool markOfAnotherAtWork(const APBatchRecord& batch) {
   if (by.empty() || heldBatchMarks().count(batch.BatchID) != 0) return false;
   if (rt::upper(by) != rt::upper(me())) return userPresent(by);
   // this user's mark, not made here: another workstation of this user's holds the batch's mark
-  return markHeld(batchPresenceMark(batch.BatchID, clip(CompanyID.str())));
+  return markHeld(batchMark(batch.BatchID));
 }
 }  // namespace
 

@@ -204,7 +204,7 @@ TEST(Designer, ClosingWithChangesAsksAndAFileOutsideTheFolderIsRefused) {
       s.press("?AddLine");
       d.answer(ui::ButtonCancel);
       s.press("?Close");
-      EXPECT_TRUE(ed.isOpen());
+      EXPECT_TRUE(s.open());
       d.answer(ui::ButtonNo);
       s.press("?Close");
     });

@@ -330,12 +330,12 @@ TEST(RememberedEntries, EveryWayOutOfTheDropDownLeavesTheWindowWorking) {
         s.dropDownClick("?Search", 2);
       }
       acceptedThere = w.accepted.size();
-      if (!w.isOpen()) return;  // accepting the entry ended the window
+      if (!s.open()) return;  // accepting the entry ended the window
       EXPECT_TRUE(s.dropDownValues("?Search").empty()) << "the drop-down is closed";
       EXPECT_EQ(s.text("?Search"), c.text);
       if (!c.key) s.typeIn("?Search", "\t");  // the value clicked is accepted as the entry is left
       acceptedThere = w.accepted.size();
-      if (w.isOpen()) s.close();
+      if (s.open()) s.close();
     });
     w.Run();
     EXPECT_FALSE(offered.empty()) << "typing drops the values made before down";

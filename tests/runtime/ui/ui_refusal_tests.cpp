@@ -97,7 +97,7 @@ TEST(RefusedEntry, StopsOkAndPrintThroughEveryRedisplay) {
       EXPECT_EQ(s.text(c.entry), c.refused);
       d.answer(ui::ButtonOk);
       s.press("?OK");
-      EXPECT_TRUE(f.isOpen()) << "OK saved over a refused entry";
+      EXPECT_TRUE(s.open()) << "OK saved over a refused entry";
       EXPECT_EQ(f.writes, 0);
       EXPECT_EQ(s.text(c.entry), c.refused) << "the refused text is still shown";
       EXPECT_EQ(s.control(c.entry).binding().get(), kept) << "the variable keeps what was taken";
@@ -302,7 +302,7 @@ TEST(RefusedEntry, ATextLongerThanItsFieldIsRefusedInEveryKindOfEntry) {
       EXPECT_EQ(s.text(c.entry), c.typed) << "the refused text stays through the window shown again";
       d.answer(ui::ButtonOk);
       s.press("?OK");
-      EXPECT_TRUE(f.isOpen()) << "OK saved a text cut to its field";
+      EXPECT_TRUE(s.open()) << "OK saved a text cut to its field";
       ASSERT_FALSE(d.shown().empty());
       EXPECT_EQ(d.shown().back(), "message|Changing a Texts|" + e.promptText() + ": " + c.why);
       d.answer(ui::ButtonOk);

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -150,6 +152,74 @@ TEST(Window, AcceptedWritesTheVariable) {
   EXPECT_TRUE(d.failures().empty());
 }
 
+// The driver refuses to act on a window that is no longer open: a key, typing, a press, a choice,
+// a tick, the user's keys or the close box on a window closed, hidden or deleted fails, naming the
+// window and why, and reaches nothing.
+TEST(Driver, ActsOnAWindowNoLongerOpenFailNamingIt) {
+  const std::pair<const char*, std::function<void(ui::Screen&)>> acts[] = {
+      {"typing", [](ui::Screen& s) { s.type("?Name", "Zenith"); }},
+      {"press", [](ui::Screen& s) { s.press("?OK"); }},
+      {"key", [](ui::Screen& s) { s.key("", ui::EscKey); }},
+      {"choice", [](ui::Screen& s) { s.choose("?Pick", "Alpha"); }},
+      {"tick", [](ui::Screen& s) { s.check("?Flag", true); }},
+      {"user's keys", [](ui::Screen& s) { s.userKeys("x"); }},
+      {"close box", [](ui::Screen& s) { s.close(); }},
+  };
+  auto failure = [](const std::function<void()>& act) -> std::string {
+    try {
+      act();
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
+  };
+  for (const auto& [name, act] : acts) {
+    SCOPED_TRACE(name);
+    ui::Driver d;
+    std::string closed, hidden, deleted;
+    bool openAfterCancel = true;
+    {
+      Dialog w;
+      d.onOpen("Test Dialog", [&](ui::Screen& s) {
+        s.press("?Cancel");
+        openAfterCancel = s.open();
+        closed = failure([&] { act(s); });
+      });
+      EXPECT_EQ(w.Run(), ui::RequestCancelled);
+      EXPECT_EQ(w.name, "acme");
+      EXPECT_EQ(w.seen, std::vector<std::string>{"?Cancel"});
+    }
+    {
+      Dialog w;
+      d.onOpen("Test Dialog", [&](ui::Screen& s) {
+        s.manager().win.widget()->hide();
+        hidden = failure([&] { act(s); });
+        s.manager().close(ui::RequestCancelled);
+      });
+      EXPECT_EQ(w.Run(), ui::RequestCancelled);
+      EXPECT_EQ(w.name, "acme");
+      EXPECT_TRUE(w.seen.empty());
+    }
+    std::optional<ui::Screen> kept;
+    {
+      Dialog w;
+      d.onOpen("Test Dialog", [&](ui::Screen& s) {
+        kept.emplace(s);
+        s.press("?Cancel");
+      });
+      w.Run();
+    }
+    EXPECT_FALSE(kept->open());
+    deleted = failure([&] { act(*kept); });
+    EXPECT_FALSE(openAfterCancel);
+    for (const auto& [why, got] : {std::pair{"closed", closed}, {"hidden", hidden}, {"deleted", deleted}}) {
+      EXPECT_NE(got.find("\"Test Dialog\""), std::string::npos) << why << ": " << got;
+      EXPECT_NE(got.find(std::string("no longer open (") + why + ")"), std::string::npos) << got;
+    }
+    EXPECT_TRUE(d.failures().empty()) << d.failures().front();
+  }
+}
+
 TEST(Window, AlertedKeysReachTheirHandler) {
   ui::Driver d;
   Dialog w;
@@ -214,7 +284,6 @@ TEST(Window, FocusComesBackWhenAWindowAboveCloses) {
   d.onOpen("Test Dialog", [&](ui::Screen& s) {
     s.press("?OK");
     EXPECT_EQ(w.got, (std::vector<std::string>{"opening", "back", "focus"}));
-    s.close();
   });
   d.onOpen("Above", [](ui::Screen& s) { s.close(); });
   w.Run();

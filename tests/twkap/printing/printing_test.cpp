@@ -442,10 +442,20 @@ std::map<std::string, std::string> printService() {
   return out;
 }
 
-// The PDF files the printer has written, by job: waits until `count` are there and finished (the
-// print service works in processes of its own, so its folder is looked at until then; a busy machine
-// may take long over it, a print service that never writes them is given up after four minutes).
-std::vector<std::string> printedFiles(const std::string& folder, size_t count) {
+// The job files ("TITLE-job_N.pdf") in the printer's folder now.
+std::set<std::string> jobFiles(const std::string& folder) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) out.insert(e.path().string());
+  return out;
+}
+
+// The PDF files the printer has written, by job, other than those of `before` (jobs printed before
+// the test, by an earlier run on the same print service): waits until `count` are there and
+// finished (the print service works in processes of its own, so its folder is looked at until then;
+// a busy machine may take long over it, a print service that never writes them is given up after
+// four minutes).
+std::vector<std::string> printedFiles(const std::string& folder, size_t count, const std::set<std::string>& before) {
   std::map<int, std::string> byJob;
   const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(4);
   while (std::chrono::steady_clock::now() < until) {
@@ -455,7 +465,7 @@ std::vector<std::string> printedFiles(const std::string& folder, size_t count) {
       // "TITLE-job_N.pdf", written once the job is through
       const std::string name = e.path().filename().string();
       const size_t job = name.rfind("-job_");
-      if (e.path().extension() != ".pdf" || job == std::string::npos) continue;
+      if (e.path().extension() != ".pdf" || job == std::string::npos || before.count(e.path().string())) continue;
       byJob[std::atoi(name.c_str() + job + 5)] = e.path().string();
     }
     bool complete = byJob.size() >= count;
@@ -477,6 +487,7 @@ TEST_F(PrintService, TheRunTheVoucherAndTheRegisterPrintOnThePrintServicesPrinte
   const std::string printer = service.at("TWK_CUPS_PRINTER"), out = service.at("TWK_CUPS_OUT");
   const auto names = report::printerNames();
   EXPECT_NE(std::find(names.begin(), names.end(), printer), names.end()) << "Print Setup lists the service's printer";
+  const std::set<std::string> earlier = jobFiles(out);
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.answerPrinter(printer);  // Print Setup: the print service's printer
     drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
@@ -494,7 +505,7 @@ TEST_F(PrintService, TheRunTheVoucherAndTheRegisterPrintOnThePrintServicesPrinte
   expectPosted();
   EXPECT_EQ(ui::currentPrinter(), printer);
   printRegister();  // straight to the current printer
-  const auto files = printedFiles(out, 3);
+  const auto files = printedFiles(out, 3, earlier);
   ASSERT_EQ(files.size(), 3u) << twk_test::commandOutput("cat '" + std::string(std::getenv("TWK_TEST_PRINT_SERVICE_DIR")) +
                                                           "/log/error_log'");
   expectPrinted(files[0], files[1], files[2]);

@@ -643,11 +643,14 @@ TEST_F(Year1099, NoWriterReplacesADatabaseTheCompanysFilesOrAFileUnasked) {
     d.answer(1);
     d.answer(std::string("Generate PDF File"));
     d.answerFile((dir_ / "NetNotify.ini").string());
+    d.answer(1);   // "View PDF?"
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
     d.answer(1);   // the refusal
     s.press("?Print");
     s.press("?Close");
   });
   menuEntry().run();
+  EXPECT_TRUE(d.failures().empty()) << ::testing::PrintToString(d.failures()) << ::testing::PrintToString(d.shown());
   bool told = false;
   for (const auto& m : d.shown()) told |= m.find("is one of the company's own files") != std::string::npos;
   EXPECT_TRUE(told);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "company_setup.h"
+#include "twkap/form1099/form1099_rules.h"
 #include "../../checks/fixture.h"
 
 namespace form1099_test {
@@ -22,6 +23,9 @@ class PayerCompany : public checks_test::CheckCompany {
   void SetUpPayer(const char* tabRights = "") {
     using namespace twkap;
     CheckCompany::SetUp();
+    // the 1099 module as it is when loaded: the filing dialog's entries last while it stays loaded,
+    // and each test loads it afresh
+    form1099::MOD() = {};
     const std::string tabs = tabRights;
     update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                            [&](UserFileRecord& u) {

@@ -72,7 +72,9 @@ class RemitForm : public ui::WindowManager {
 class FurnitureWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(PrivateTempFolder()) / "furniture";
+    // a company of each test's own (on the test server a company path names its company for the
+    // whole process)
+    dir = fs::path(PrivateTempFolder()) / (std::string("furniture-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     settings.Init("twkap.INI", 0, 0, dir);
     previous = rt::setSettings(&settings);
@@ -322,7 +324,7 @@ TEST_F(FurnitureWindowTest, DateKeysCalculatorHistoryAndCloseDown) {
     job = form.job;
     suite::WE.CantCloseNow = true;
     refused = !ui::closeDown();
-    stayed = form.isOpen() && suite::WE.MustClose;
+    stayed = s.open() && suite::WE.MustClose;
     suite::WE.CantCloseNow = false;
     ui::closeDown();
   });

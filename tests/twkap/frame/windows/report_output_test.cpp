@@ -81,8 +81,11 @@ TEST_F(ReportOutputTest, PreviewThenPdfWithoutViewing) {
 
 TEST_F(ReportOutputTest, NothingToPrintShowsTheReason) {
   ui::Driver driver;
+  driver.onOpen("Generating Report", [](ui::Screen&) {});
+  driver.answer(1);   // "Nothing to Print...": OK
   PageReport r(0, dir);
   EXPECT_EQ(RunReport(r), ReportRun::Cancelled);
+  EXPECT_TRUE(driver.failures().empty()) << driver.failures().front();
   bool shown = false;
   for (const auto& s : driver.shown())
     shown |= s.find("Nothing to Print...") != std::string::npos &&

@@ -401,7 +401,7 @@ TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
     s.edit("?List", 1, 7, "-20.00");
     s.edit("?List", 1, 6, "05/01/2026");
     d.answer(1);
-    s.edit("?List", 2, 6, "not a date");
+    EXPECT_THROW(s.edit("?List", 2, 6, "not a date"), std::runtime_error) << "a date that is none is refused";
     s.close();
   });
   LimitLienWaivers();

@@ -576,7 +576,7 @@ TEST_F(Forms, AHandCheckNumberOpensAsAHandCheckWithItsAccountAndDateFilledIn) {
     EXPECT_FALSE(f.disabled("?APIP:CheckNo"));
     EXPECT_EQ(f.text("?APIP:CheckingAccount"), "1010");
     f.press("?OK");
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   });
   UpdateAPInvPmt();
   ASSERT_EQ(pending(a).size(), 1u);
@@ -733,7 +733,7 @@ TEST_F(Forms, EnterMovesOnInTheCoPayeeDialogAsInEveryWindow) {
     EXPECT_FALSE(d.control("?CoPayee").alerted(ui::EnterKey));
     d.userType("?CoPayee", "1").userKeys("\n");
     EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
-    EXPECT_TRUE(d.manager().isOpen()) << "Enter in the entry is no OK";
+    EXPECT_TRUE(d.open()) << "Enter in the entry is no OK";
     EXPECT_EQ(d.manager().win.focused(), &d.control("?OK")) << "Enter went on past the lookup to OK";
     d.userKeys("\n");   // and Enter there presses OK
   });
@@ -750,7 +750,7 @@ TEST_F(Forms, TheCoPayeeDialogRefusesThePrimaryVendorAndKeepsAnUnknownIdOpen) {
   drv.onOpen("Assign Co-Payee", [&](ui::Screen& d) {
     drv.onOpen("Select a Vendor", [&](ui::Screen& l) { l.close(); });
     d.type("?CoPayee", "77");   // not on file: the lookup opens, closed without a choice
-    EXPECT_TRUE(d.manager().isOpen());
+    EXPECT_TRUE(d.open());
     EXPECT_EQ(trim(d.text("?CoPayee")), "77");
     d.type("?CoPayee", "1");
     EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
@@ -897,20 +897,24 @@ TEST_F(Forms, EveryRememberedEntryOfTheMenusWindowsTakesEveryWayOutOfItsDropDown
         ui::Driver d;
         bool dropped = false;
         d.onNext([&](ui::Screen& s) {
-          if (s.manager().win.find(eq) && !s.hidden(eq) && !s.disabled(eq)) {
+          // an entry's remembered values (a drop combo offers its own list instead)
+          if (s.manager().win.find(eq) && !s.hidden(eq) && !s.disabled(eq) && s.control(eq).kind() == ui::Kind::Entry) {
             s.control(eq).text("");
             s.typeIn(eq, "ZQ");
             dropped = !s.dropDownValues(eq).empty();
             for (int k = 0; k < 4; ++k) d.onNext([](ui::Screen& o) { o.close(); });  // what the entry opens
             if (dropped && w.key) s.dropDownKey(eq, w.key, w.keypad);
             if (dropped && !w.key) s.dropDownClick(eq, 1);
-            if (s.manager().isOpen()) {
+            if (s.open()) {
               EXPECT_TRUE(s.dropDownValues(eq).empty()) << "the drop-down is closed";
             }
           }
-          if (s.manager().isOpen()) s.close();
+          if (s.open()) s.close();
         });
         p.run();
+        // what a list's search says of a value found nowhere is no concern here; any other failure is
+        for (const std::string& failure : d.failures())
+          if (failure.rfind("unexpected message", 0) != 0) ADD_FAILURE() << failure;
         if (dropped) tried.insert(p.name + " " + eq);
       }
     }

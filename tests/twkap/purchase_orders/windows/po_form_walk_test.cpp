@@ -275,7 +275,7 @@ TEST_F(FormWalk, ShippingInformationTakesTenCharactersOfTheCarrier) {
       EXPECT_EQ(w.note("?POM:ShipVia"), "The text is longer than the 10 characters this field holds.");
       drv.answer(1);   // OK names the entry and its reason
       w.press("?OK");
-      ASSERT_TRUE(w.manager().isOpen()) << "nothing taken from a carrier cut to 10 characters";
+      ASSERT_TRUE(w.open()) << "nothing taken from a carrier cut to 10 characters";
       w.type("?POM:ShipVia", "UPS Ground");
       w.press("?OK");
     });

@@ -78,7 +78,9 @@ TEST_F(LineWalk, TheBudgetTestCountsTheLinesOwnCommitmentOnlyOnItsOwnBudgetLine)
           w.press("?Cancel");
         });
       l.press("?OK");
-      if (*c.total) l.press("?Cancel");   // the warning sent the user back to the line
+      if (!*c.total) return;
+      ASSERT_TRUE(l.open()) << "Cancel in the warning sends the user back to the line";
+      l.press("?Cancel");
     });
     EXPECT_EQ(warned, *c.total != 0);
   }

@@ -318,11 +318,15 @@ TEST_F(Windows, AJobLineOverBudgetIsWarnedOf) {
         EXPECT_NE(w.text("?Total").find("1,100.00"), std::string::npos) << w.text("?Total");
         w.press("?Cancel");
       });
-      l.press("?OK");   // back to the line
+      l.press("?OK");
+      ASSERT_TRUE(l.open()) << "Cancel in the warning sends the user back to the line";
       l.type("?Quantity", "2");
       l.press("?OK");   // 1,000.00 is within the budget
+      EXPECT_FALSE(l.open());
     });
     f.press("?Insert");
+    // the line taken as changed after the warning: 2 at 100.00
+    EXPECT_EQ(f.cell("?Lines", 1, 5), "200.00");
     f.press("?OK");
   });
   po_ui::MOD().Reinsert = 0;

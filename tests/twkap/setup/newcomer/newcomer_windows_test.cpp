@@ -128,7 +128,7 @@ class NewcomerWindows : public cycle_test::HostCompany {
 
   // A form that stays open for the next record after its OK: left with Cancel.
   static void done(ui::Screen& f) {
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   }
   // A message whose text ends with `text` was shown.
   bool told(const std::string& text) const {
@@ -875,7 +875,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
           // (typed as a bookkeeper types: the id, Tab, the cost code)
           l.choose("?APDB:DetailType", "G/L Account");
           l.userType("?APDB:ControlAccount", where).userKeys("\t");
-          ASSERT_TRUE(l.manager().isOpen()) << "the line goes on as the job's";
+          ASSERT_TRUE(l.open()) << "the line goes on as the job's";
           EXPECT_EQ(l.text("?APDB:DetailType"), "Job");
           EXPECT_EQ(l.text("?APDB:JobID"), where);
           EXPECT_EQ(QApplication::focusWidget(), l.control("?APDB:CostCode").widget()) << "Tab goes on to the cost code";
@@ -885,7 +885,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
           // the job, Tab, the cost code: the lookup between is clicked, Tab goes past it
           l.choose("?APDB:DetailType", detailType);
           l.userType("?APDB:JobID", where).userKeys("\t");
-          ASSERT_TRUE(l.manager().isOpen());
+          ASSERT_TRUE(l.open());
           EXPECT_EQ(QApplication::focusWidget(), l.control("?APDB:CostCode").widget()) << "Tab goes on to the cost code";
           l.userKeys(std::string(code) + "\t");
           EXPECT_EQ(l.text("?APDB:CostCode"), code);
@@ -905,7 +905,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.key("", ui::InsertKey);
       EXPECT_EQ(f.rows("?LineList").size(), 1u) << number;
       f.press("?OK");
-      if (defaultJob && f.manager().isOpen()) {   // the next invoice: no default job, and no job's name beside it
+      if (defaultJob && f.open()) {   // the next invoice: no default job, and no job's name beside it
         EXPECT_EQ(f.text("?APIB:JobID"), "");
         EXPECT_EQ(f.text("?LOC:JobName"), "");
       }
@@ -1300,7 +1300,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       // numbering is off in a new company: OK without a number says where it is typed
       ASSERT_EQ(f.text("?POM:PONumber"), "");
       f.userClick("?OK");
-      ASSERT_TRUE(f.manager().isOpen());
+      ASSERT_TRUE(f.open());
       EXPECT_NE(f.note("?POM:PONumber").find("Type the PO number"), std::string::npos) << f.note("?POM:PONumber");
       EXPECT_EQ(QApplication::focusWidget(), f.control("?POM:PONumber").widget());
       f.userType("?POM:PONumber", "1");
@@ -1407,7 +1407,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       EXPECT_EQ(f.text("?NetAmount"), "9,000.00");
       f.userType("?APIB:InvoiceNo", "CBG-1");
       f.userClick("?OK");
-      if (f.manager().isOpen()) {   // the next, blank invoice: no cost code, and no description beside it
+      if (f.open()) {   // the next, blank invoice: no cost code, and no description beside it
         EXPECT_EQ(f.text("?APIB:CostCode"), "");
         EXPECT_EQ(f.text("?TempCostCodeDesc"), "");
       }
@@ -1521,7 +1521,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       f.userType("?THISINVOICEAMOUNT", "1000");
       f.userType("?APIB:INVOICENO", "CBG-RET-1");
       f.userClick("?OK");
-      if (f.manager().isOpen()) {   // the next, blank invoice: no cost code, and no description beside it
+      if (f.open()) {   // the next, blank invoice: no cost code, and no description beside it
         EXPECT_EQ(f.text("?APIB:COSTCODE"), "");
         EXPECT_EQ(f.text("?CostCodeDescription"), "");
       }

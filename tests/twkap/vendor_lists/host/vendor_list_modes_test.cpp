@@ -57,7 +57,7 @@ class VendorListModes : public cycle_test::HostCompany {
         f.type("?APV:City", "Astoria");
         f.type("?APV:State", "OR");
         f.press("?OK");
-        if (f.manager().isOpen()) f.press("?Cancel");
+        if (f.open()) f.press("?Cancel");
       });
       s.press("?Insert:2");
       s.press("?Close");

@@ -234,7 +234,7 @@ TEST_F(TradeVariants, ACanadianCompanyBillsAnOrderWithGSTAndPST) {
     linesAddUp("APDetB", "APInvB");
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 1 AND \"Amount\" = 10000"), 1)
         << "the first line keeps both taxes";
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   }, [&](ui::Screen& f) {   // opened again: the taxes, the shipping and the lines' shares as saved
     EXPECT_EQ(f.text("?APIB:VATaxAmount"), "10.00");
     EXPECT_EQ(f.text("?APIB:PSTAmount"), "14.00");
@@ -295,7 +295,7 @@ TEST_F(TradeVariants, ACanadianCompanysLinesListShowsTheDistributionAndAmount) {
     f.type("?APIB:PSTAmount", "7.00");
     EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "264.50");
     f.press("?OK");
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   });
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 1 AND \"PSTAmount\" = 350"), 1);
   EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"Taxable\" = 3 AND \"PSTAmount\" = 350"), 1);
@@ -342,7 +342,7 @@ TEST_F(TradeVariants, ACanadianInvoiceTakesItsTaxesAgainAfterEachLine) {
     EXPECT_EQ(f.text("?APIB:PSTAmount"), "14.00");
     EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "224.00");
     f.press("?OK");
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   });
   EXPECT_EQ(number("SELECT \"VATaxAmount\" FROM \"APInvB\""), 1000);
   EXPECT_EQ(number("SELECT \"PSTAmount\" FROM \"APInvB\""), 1400);
@@ -396,14 +396,14 @@ TEST_F(TradeVariants, AnInvoiceNumberIsComparedInAnyCaseAndNeverCut) {
       const size_t before = drv_.shown().size();
       drv_.answer(1);
       f.press("?OK");
-      ASSERT_TRUE(f.manager().isOpen()) << "nothing saved from a number cut to 30 characters";
+      ASSERT_TRUE(f.open()) << "nothing saved from a number cut to 30 characters";
       bool named = false;
       for (size_t m = before; m < drv_.shown().size(); ++m) named |= drv_.shown()[m].find("30 characters") != std::string::npos;
       EXPECT_TRUE(named) << "OK names the entry's reason";
       EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 0);
       f.type("?APIB:InvoiceNo", longest);
       f.press("?OK");
-      if (f.manager().isOpen()) f.press("?Cancel");
+      if (f.open()) f.press("?Cancel");
     });
     s.press("?INSERT");
     s.close();
@@ -433,7 +433,7 @@ TEST_F(TradeVariants, AnOrderLineReceivedInPartSaysWhatWasReceivedBesideThePropo
     });
     EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "750.00");
     f.press("?OK");
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   });
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
   EXPECT_EQ(number("SELECT \"ApprovedAmount\" FROM \"APInv\""), 75000);
@@ -488,7 +488,7 @@ TEST_F(TradeVariants, WithoutJobCostAnOrderIsBilledWithSalesTax) {
     EXPECT_EQ(number("SELECT SUM(\"TaxAmount\") FROM \"APDetB\""), number("SELECT SUM(\"Tax\") FROM \"APInvB\""));
     linesAddUp("APDetB", "APInvB");
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APDetB\" WHERE \"JobID\" <> ''"), 0);
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   });
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
   EXPECT_EQ(number(net("5100")), 22900) << "the lines' costs carry the tax and the shipping";
@@ -515,7 +515,7 @@ TEST_F(TradeVariants, WithoutJobCostTheLastTaxableLineTakesWhatIsLeftOfTheOrders
     EXPECT_EQ(f.text("?APIB:Tax"), "2.50");
     EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "32.80");
     f.press("?OK");
-    if (f.manager().isOpen()) f.press("?Cancel");
+    if (f.open()) f.press("?Cancel");
   });
   ASSERT_EQ(number("SELECT COUNT(*) FROM \"APInv\""), 1) << "posted";
   EXPECT_EQ(number("SELECT SUM(\"TaxAmount\") FROM \"APDetail\""), number("SELECT \"TaxAmount\" FROM \"POMaster\""));
