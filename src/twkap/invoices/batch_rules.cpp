@@ -73,13 +73,18 @@ void joinCompany() {
 }
 
 namespace {
-std::set<uint16_t>& heldBatchMarks();
 void holdBatchMark(uint16_t batchId, bool on);
 }  // namespace
 
 void leaveCompany() {
   // the batches' marks of presence this workstation holds go with it
-  for (uint16_t id : std::set<uint16_t>(heldBatchMarks())) holdBatchMark(id, false);
+  {
+    std::vector<uint16_t> batches;
+    Rec<APBatchRecord> b("APBatch");
+    b.a.SetFile();
+    while (ok(b.a.TryNext())) batches.push_back(b.b.BatchID);
+    for (uint16_t id : batches) holdBatchMark(id, false);
+  }
   Session& s = session();
   if (!s.joined) return;
   Rec<NetUserRecord> net("NetUser");
@@ -173,7 +178,7 @@ namespace {
 // presence held here. Another workstation's mark (or this user's at another workstation) is not.
 bool markSetHere(const APBatchRecord& batch) {
   return !clip(batch.InUseBy.str()).empty() && rt::upper(clip(batch.InUseBy.str())) == rt::upper(me()) &&
-         heldBatchMarks().count(batch.BatchID) != 0;
+         holdsBatchMark(batch.BatchID);
 }
 // Clears the batch's in-use mark when this workstation set it, and lets go of its mark of presence.
 void clearOwnMark(Prompts& prompts, uint16_t batchId) {
@@ -193,7 +198,7 @@ namespace {
 // it is not taken over, nor cleared, here.
 bool markOfAnotherAtWork(const APBatchRecord& batch) {
   const std::string by = clip(batch.InUseBy.str());
-  if (by.empty() || heldBatchMarks().count(batch.BatchID) != 0) return false;
+  if (by.empty() || holdsBatchMark(batch.BatchID)) return false;
   if (rt::upper(by) != rt::upper(me())) return userPresent(by);
   // this user's mark, not made here: another workstation of this user's holds the batch's mark
   return markHeld(batchMark(batch.BatchID));

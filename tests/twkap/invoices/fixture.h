@@ -69,6 +69,7 @@ class Company : public ::testing::Test, public twk_test::Records {
     UserID = "ADM";
     GLO.LogUserActivity = 0;
     GENERIC = 0;
+    JobIDLen = CostCodeLen = 10;   // as a company without job cost set-up reads them; a test may shorten them
     TagQue.free();
     UserFileRecord u;
     u.UserID = "ADM";
