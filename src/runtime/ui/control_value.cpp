@@ -255,7 +255,7 @@ void Control::flag(const std::string& text, const char* colour) {
     note->setFixedWidth(places[k].width);
     note->adjustSize();
     const QRect r(places[k].at(note->height()), note->size());
-    if (top->rect().contains(r) && widgetsUnder(top, r, own, note).empty()) chosen = int(k);
+    if (top->rect().contains(r) && !r.intersects(at) && widgetsUnder(top, r, own, note).empty()) chosen = int(k);
   }
   if (chosen < 0) {   // no free place: beside it when there is room, else under it (above it at the bottom)
     chosen = 0;
