@@ -43,6 +43,17 @@ class AsOfWindows : public AgingCompany {
       if (rt::clip(f.Report.str()) == an::kAsOfFamily) out.push_back(f);
     return out;
   }
+  // The listing of the format in ReportFilter exported to `file`, as its Export button does; its text.
+  std::string exported(const std::string& file) {
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Export This Report"));
+    drv.answerFile(file);
+    PrintAPOpenAsOf();
+    std::ifstream in(file);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
   ui::Driver drv;
 };
 
@@ -117,14 +128,7 @@ TEST_F(AsOfWindows, LandscapeBarsInsuranceExportAndUserDefinedLimits) {
   // the export: the column captions, one line per invoice with its aging columns (aged at the end of
   // the fiscal period, the whole year of 2026 here), the parameters
   const std::string file = (dir_ / "bank.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(file);
-  PrintAPOpenAsOf();
-  std::ifstream in(file);
-  std::stringstream all;
-  all << in.rdbuf();
-  const std::string lines = all.str();
+  const std::string lines = exported(file);
   for (const char* want : {"Number\tRef#\tJob\tPeriod\tDate\tDue\tGross\tRetention\tCurrent\t1 to 30\t31 to 60\t61 to 90\tOver 90",
                            "INV-1\t", "\t125.00\t0.00\t0.00\t0.00\t0.00\t0.00\t125.00", "Vendor Totals:\t132.00",
                            "Report Parameters:", "Vendor User Defined: Region = BLUE"})
@@ -143,14 +147,7 @@ TEST_F(AsOfWindows, RetentionPaymentInvoicesCountWithTheSubcontracts) {
   ReportFilter = std::to_string(save(f));
   GlobalReportLimit = 0;
   const std::string file = (dir_ / "types.txt").string();
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(std::string("Export This Report"));
-  drv.answerFile(file);
-  PrintAPOpenAsOf();
-  std::ifstream in(file);
-  std::stringstream all;
-  all << in.rdbuf();
-  const std::string lines = all.str();
+  const std::string lines = exported(file);
   // the gross of each row: the trade invoice alone; the subcontract invoice and its release
   const auto grossOf = [&](const std::string& label) {
     const size_t at = lines.find("\t" + label + "\t");

@@ -66,6 +66,16 @@ class VendorListWindows : public VendorListCompany {
     twkap::PRINTAPVENDORSERVER();
     return twk_test::pdfText(pdf);
   }
+  // The format printed as `printed` does, with the pages the report made (into `pages`).
+  std::string printed(uint32_t id, const std::string& name, std::vector<report::Page>& pages) {
+    pages.clear();
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) pages.push_back(report::readPage(file));
+    });
+    const std::string text = printed(id, name);
+    report::setPageObserver(nullptr);
+    return text;
+  }
   ui::Driver drv;
 };
 
@@ -328,11 +338,7 @@ TEST_F(VendorListWindows, AddressBlocksPrintTheNameInTheReportFontAndTheNumberAf
     f.SelectedVendors = 2;
   }, &picked);
   std::vector<report::Page> pages;
-  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
-    for (const auto& file : files) pages.push_back(report::readPage(file));
-  });
-  const std::string text = printed(id, "blocks");
-  report::setPageObserver(nullptr);
+  const std::string text = printed(id, "blocks", pages);
   ASSERT_EQ(pages.size(), 1u) << text;
   const report::Page& page = pages[0];
   for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << problem.what;
@@ -399,11 +405,7 @@ TEST_F(VendorListWindows, TheDetailListsExpirationsAndRemitToAddressesPrintWhole
       f.VendorTo = 10;
     });
     std::vector<report::Page> pages;
-    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
-      for (const auto& file : files) pages.push_back(report::readPage(file));
-    });
-    const std::string text = printed(id, std::string("widest-") + orientation);
-    report::setPageObserver(nullptr);
+    const std::string text = printed(id, std::string("widest-") + orientation, pages);
     ASSERT_FALSE(pages.empty()) << orientation;
     std::vector<std::string> found;
     for (const auto& page : pages) {
@@ -442,11 +444,7 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
     f.VendorTo = 12;
   });
   std::vector<report::Page> pages;
-  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
-    for (const auto& file : files) pages.push_back(report::readPage(file));
-  });
-  printed(id, "address-order");
-  report::setPageObserver(nullptr);
+  printed(id, "address-order", pages);
   // the top of each text of the list, by its text
   std::map<std::string, int32_t> top;
   for (const auto& page : pages)
@@ -488,11 +486,7 @@ TEST_F(VendorListWindows, EveryListAndStockPrintsTheWidestVendorWholeAndApart) {
       f.VendorTo = 10;
     });
     std::vector<report::Page> pages;
-    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
-      for (const auto& file : files) pages.push_back(report::readPage(file));
-    });
-    const std::string text = printed(id, std::string("widest-") + code + stock);
-    report::setPageObserver(nullptr);
+    const std::string text = printed(id, std::string("widest-") + code + stock, pages);
     ASSERT_FALSE(pages.empty()) << code << stock;
     EXPECT_NE(text.find("WASHINGTON-MCWILLIAMS"), std::string::npos) << code << stock << "\n" << text;
     for (const auto& page : pages)
