@@ -25,6 +25,15 @@ namespace {
 
 class TradeForm : public FormCompany {
  protected:
+  // A Canadian company (GST at 5 %) whose vendor 7 is in British Columbia.
+  void canadianCompanyWithVendorInBC() {
+    SystemsRecord sys;
+    sys.RecordID = 1;
+    sys.VATaxPercent = dec("5");
+    put("Systems", sys);
+    change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
+                           [](APVendorRecord& v) { v.State = "BC"; });
+  }
   void SetUp() override {
     FormCompany::SetUp();
     InvoiceMOD() = InvoiceModuleVariables();
@@ -1049,12 +1058,7 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
 // In Canada the tax button takes GST from the lines taxed by both taxes or GST only and PST from
 // those taxed by both or PST only; a GST amount typed over it goes into the totals and its rate.
 TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
-  SystemsRecord sys;
-  sys.RecordID = 1;
-  sys.VATaxPercent = dec("5");
-  put("Systems", sys);
-  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
-                         [](APVendorRecord& v) { v.State = "BC"; });
+  canadianCompanyWithVendorInBC();
   const std::pair<const char*, uint8_t> lines[] = {{"100", 1}, {"50", 2}, {"30", 3}, {"20", 0}};
   for (uint32_t d = 1; d <= 4; ++d) {
     if (d == 4) put("APDetB", line(4, 5));
@@ -1102,12 +1106,7 @@ TEST_F(TradeForm, InCanadaGSTAndPSTComeFromTheirOwnLines) {
 // stored with its own province keeps it through opening, the vendor chosen again and OK, and its
 // tax button charges that province's PST.
 TEST_F(TradeForm, TheVendorsStateFillsOnlyABlankPSTProvince) {
-  SystemsRecord sys;
-  sys.RecordID = 1;
-  sys.VATaxPercent = dec("5");
-  put("Systems", sys);
-  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 7; },
-                         [](APVendorRecord& v) { v.State = "BC"; });
+  canadianCompanyWithVendorInBC();
   const struct {
     const char* stored;
     bool chooseAgain;   // the vendor typed again over itself
