@@ -849,6 +849,7 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
   const std::map<std::string, ListWindow> windows{
       {"vendors", {"Accounts Payable Vendors", "?Browse:1", 2, "?Delete:2", twkap::BrowseAPVendor}},
       {"pos", {"Purchase Orders", "?Browse:1", 4, "?Delete", twkap::BrowsePOMaster}},
+      {"taggedpos", {"Purchase Orders", "?Browse:1", 4, "?Delete", twkap::BrowsePOMaster}},   // tagged, then Delete's "Tagged"
       {"invoices", {"Accounts Payable Invoices", "?LIST", 4, "?DELETE", twkap::BrowseAPBatch}},
       {"payselect", {"Invoice Payment Selection", "?List", 3, "?Deselect", twkap::APPaySelect}},
       {"jobs", {"Jobs", "?Browse:1", 1, "?Delete", twkap::Jobs}},   // the list's own Delete request
@@ -889,10 +890,12 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       twk_test::stationReply("fail " + key + " is not listed");
     } else {
       s.select(w->second.list, row);
+      if (kind == "taggedpos") s.press("?Tag");
       twk_test::stationReply("shown");
       std::getline(std::cin, line);   // "press"
       const std::size_t before = drv.shown().size();
       shownMessages().clear();
+      if (kind == "taggedpos") drv.answer(2);   // "Delete Which Purchase Orders?": the tagged ones
       for (int i = 0; i < 3; ++i) drv.answer(1);
       s.press(w->second.button);
       // the window's messages, and the notices of the routines it called
@@ -1396,6 +1399,7 @@ class FormsAtTwoStations : public ::testing::Test {
         {"vendors", saved.substr(3), "vendor", "B saved again"},
         {"vendors", gone.substr(3), "vendor", ""},
         {"pos", po, "po", "B saved again"},
+        {"taggedpos", po, "po", "B saved again"},
         {"invoices", "NWP-33301", "trade", "B saved again"},
         {"invoices", "EOS-56410", "trade", ""},
         {"payselect", "MF-78101", "payment", "14.00"},

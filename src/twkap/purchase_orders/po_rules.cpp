@@ -37,13 +37,14 @@ std::vector<PODetailRecord> linesOf(uint32_t poid) {
   return out;
 }
 
-bool readPO(uint32_t poid, POMasterRecord& head) {
+bool readPO(uint32_t poid, POMasterRecord& head, ReadStamp* read) {
   Local<POMasterRecord> pom("POMaster");
   pom.acc.Open();
   pom.buf.clear();
   pom.buf.POID = poid;
   if (!ok(pom.acc.TryFetch(pom.buf.KeyPOID))) return false;
   head = pom.buf;
+  if (read) *read = stampOf(pom.buf);
   return true;
 }
 

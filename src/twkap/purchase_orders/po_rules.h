@@ -19,7 +19,7 @@
 namespace twkap::po {
 
 std::vector<PODetailRecord> linesOf(uint32_t poid);   // in sequence order
-bool readPO(uint32_t poid, POMasterRecord& head);
+bool readPO(uint32_t poid, POMasterRecord& head, ReadStamp* read = nullptr);
 // The id of the PO with the number (cut to 15 characters, trailing blanks dropped); 0 when no PO
 // has it or the number is blank.
 uint32_t poIdOfNumber(const std::string& number);

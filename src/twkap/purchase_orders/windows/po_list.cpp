@@ -2,6 +2,7 @@
 // recalculation of committed costs.
 #include <cstdlib>
 #include <memory>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -518,8 +519,9 @@ class POList : public ModuleWindow<ui::WindowManager> {
     if (ui::message("Are you sure you want to delete the tagged Purchase Order(s)?", "Confirm Delete", ui::Icon::Question, "&Yes|&No", 1) != 1)
       return;
     for (uint32_t t : std::vector<uint32_t>(tags_.begin(), tags_.end())) {
-      POMasterRecord h;
-      if (!po::readPO(t, h)) continue;
+      const auto asTagged = tagRead_.find(t);
+      if (asTagged == tagRead_.end()) continue;
+      const POMasterRecord& h = asTagged->second.first;
       if (po::beingReconciled(t)) {   // named and kept; the others go
         const std::string number = "Purchase Order #" + rt::clip(h.PONumber.str());
         ui::message(lines(number + " is currently being reconciled by an unposted A/P Invoice.  The Purchase Order cannot be deleted until the A/P Invoice is either posted or deleted.",
@@ -527,7 +529,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
                     "Purchase Order Cannot Be Deleted", ui::Icon::Information);
         continue;
       }
-      if (po::deletePO(t)) tags_.erase(t);
+      if (po::deletePO(h, asTagged->second.second)) tags_.erase(t);
     }
     reload(0);
   }
@@ -537,6 +539,10 @@ class POList : public ModuleWindow<ui::WindowManager> {
     const uint32_t id = current();
     if (!id) return;
     const bool was = tags_.count(id) != 0;
+    if (!was) {   // tagged as the list shows it
+      if (!brw_->fetchShown()) return;
+      tagRead_[id] = {buf_.rec(), stampOf(buf_)};
+    }
     (was ? untagged_ : tags_).insert(id);
     (was ? tags_ : untagged_).erase(id);
     brw_->reset();
@@ -544,7 +550,14 @@ class POList : public ModuleWindow<ui::WindowManager> {
   // Every PO of the list as it is shown now (fully reconciled ones only while they are shown).
   void tagAll() {
     const std::vector<uint32_t> listed = po::listedPOs(showFull_ != 0);
-    tags_ = std::set<uint32_t>(listed.begin(), listed.end());
+    tags_.clear();
+    for (uint32_t id : listed) {   // each as it stands now, which the list shows
+      POMasterRecord h;
+      ReadStamp read;
+      if (!po::readPO(id, h, &read)) continue;
+      tagRead_[id] = {h, read};
+      tags_.insert(id);
+    }
     brw_->reset();
   }
 
@@ -630,6 +643,8 @@ class POList : public ModuleWindow<ui::WindowManager> {
   std::string locator_;
   uint8_t showFull_ = 0, negative_ = 0;
   std::set<uint32_t> tags_, untagged_;
+  // each tagged PO as it was read when tagged: a tagged delete deletes it as read then
+  std::map<uint32_t, std::pair<POMasterRecord, ReadStamp>> tagRead_;
   uint32_t chosen_ = 0;
   db::Buffer<POMasterRecord> buf_{"POMaster"};
   db::Access<POMasterRecord> acc_{buf_};
