@@ -579,6 +579,7 @@ TEST_F(SubcontractForm, ANewRetentionInvoiceLeftAnyWayLeavesNoNoteOrAttachment) 
       {"Cancel", [](ui::Screen& f) { f.press("?Cancel"); }},
       {"Escape", [](ui::Screen& f) { f.key("", ui::EscKey); }},
       {"the close box", [](ui::Screen& f) { f.close(); }},
+      {"the program's close-down", [](ui::Screen& f) { f.post(ui::Event::CloseDown); }},
   };
   for (const Way& w : ways) {
     SCOPED_TRACE(w.name);

@@ -29,10 +29,6 @@ RetentionForm::RetentionForm(int req) : ModuleWindow("Retention Payment Invoice 
   });
   inv::wireWizardSteps(*this, step_, kLastStep, [this] { showWizardStep(); });
   cancelButton("?Cancel");
-  onAccepted("?Cancel", [this] {
-    // the notes and attachments of an invoice never saved go with it
-    if (request == ui::InsertRecord) each([](RetentionPart& p) { p.Cancelled(); });
-  });
   onAccepted("?OK", [this] { ok(); });
 }
 
@@ -106,6 +102,9 @@ bool RetentionForm::prime() {
 }
 
 ui::Level RetentionForm::Kill() {
+  // however the form is left (Cancel, Escape, the close box, the program's close-down), the notes
+  // and attachments of a new invoice never saved go with it
+  if (request == ui::InsertRecord && !read_.read()) each([](RetentionPart& p) { p.Cancelled(); });
   InvoiceMOD().LastSubJobID = "";   // the next run of the form starts without a job
   inv::keepWizardSetting("APRetInvEntryWizard", wizard_ != 0);
   return ModuleWindow::Kill();
