@@ -81,6 +81,25 @@ TEST(AgingChoice, TheFormatsTestsOfOneInvoice) {
        [](APInvRecord&, APVendorRecord& v) { v.Type = "S"; }, false},
       {"omit voided", [](APLimitsRecord& f) { f.PayStatusAsOf = 1; },
        [](APInvRecord& i, APVendorRecord&) { i.Voided = 1; i.VoidInvoiceID = 9; }, false},
+      {"vendor range: its From vendor", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 1; f.VendorTo = 3; }, none, true},
+      {"fiscal periods: the To period", [](APLimitsRecord& f) { f.SelectedFP = 1; f.FPFrom = 0; f.FPTo = 1; }, none, true},
+      {"fiscal periods: the From period", [](APLimitsRecord& f) { f.SelectedFP = 1; f.FPFrom = 1; f.FPTo = 3; }, none, true},
+      {"check numbers: the To number", [](APLimitsRecord& f) { f.SelectedRef = 1; f.NameFrom = "100"; f.NameTo = "200"; },
+       [](APInvRecord& i, APVendorRecord&) { i.CheckNo = "200"; }, true},
+      {"invoice dates: the To day", [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "I"; f.DateFrom = T - 10; f.DateTo = T; },
+       none, true},
+      {"user due dates: the To day",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "User"; f.DateFrom = T - 10; f.DateTo = T; },
+       none, true},
+      {"user due dates: after the To day",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "User"; f.DateFrom = T - 10; f.DateTo = T - 1; },
+       none, false},
+      {"due preset 121+ refuses 120 days overdue",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "121+"; },
+       [](APInvRecord& i, APVendorRecord&) { i.DueDate = T - 120; }, false},
+      {"an AP account list of no account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, none, false},
+      {"omit voided: the invoice that voids another", [](APLimitsRecord& f) { f.PayStatusAsOf = 1; },
+       [](APInvRecord& i, APVendorRecord&) { i.Voided = 9; }, false},
       {"an injected quote is only a value", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "' or 1=1"; f.JobTo = "' or 1=1"; },
        [](APInvRecord& i, APVendorRecord&) { i.JobID = "J1"; }, false},
   };
@@ -129,6 +148,56 @@ TEST(AgingAmounts, AgingColumnsByDueDate) {
                         {T - 31, an::Days60}, {T - 60, an::Days60}, {T - 61, an::Days90}, {T - 90, an::Days90},
                         {T - 91, an::Over90}, {0, an::Over90}};
   for (const auto& c : cases) EXPECT_EQ(an::agingColumn(c.due, T), c.col) << c.due;
+}
+
+// What one invoice adds to its vendor's figures, by the format's retention and discount choices:
+// approved 100.00, retention 10.00 of which 3.00 billed, paid 60.00 with 1.00 discount and 5.00
+// retention by posted checks, a discount of 3.00 offered, due 40 days ago.
+TEST(AgingAmounts, WhatAnInvoiceAddsToItsVendorsFigures) {
+  static const int32_t T = 1000;
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&, an::AgingInvoice&)> set;
+    Cents gross, retainage, paid, discount, netDue, aged, paidCurrent;
+  };
+  const Case cases[] = {
+      {"retention out of the aging", [](APLimitsRecord&, an::AgingInvoice&) {}, 3600, 700, 6600, 200, 2900, 2900, 6100},
+      {"retention in the aging", [](APLimitsRecord& f, an::AgingInvoice&) { f.RetentionInAging = 1; }, 3600, 700, 6600, 200,
+       2900, 3600, 6400},
+      {"discounts off the net due", [](APLimitsRecord& f, an::AgingInvoice&) { f.SelectedCostCodes = 1; }, 3600, 700, 6600,
+       200, 2700, 2900, 6100},
+      {"a discount on its last day", [](APLimitsRecord&, an::AgingInvoice& r) { r.discountExpires = T; }, 3600, 700, 6600,
+       200, 2900, 2900, 6100},
+      {"a discount no longer offered: what is to be posted", [](APLimitsRecord&, an::AgingInvoice& r) { r.discountExpires = T - 1; },
+       3600, 700, 6600, 50, 2900, 2900, 6100},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = AgingCompany::format();
+    an::AgingInvoice r;
+    r.approved = 10000;
+    r.retention = 1000;
+    r.retentionBillingsApplied = 300;
+    r.apipAmount = 6000;
+    r.apipDiscount = 100;
+    r.apipRetention = 500;
+    r.payments = 6000;
+    r.discountTaken = 100;
+    r.discount = 300;
+    r.discountToBePosted = 50;
+    r.discountExpires = T + 5;
+    r.dueDate = T - 40;
+    c.set(f, r);
+    an::AgingGroup g;
+    g.add(r, f, T);
+    EXPECT_EQ(g.grossDue, c.gross) << c.what;
+    EXPECT_EQ(g.totalRetainage, c.retainage) << c.what;
+    EXPECT_EQ(g.totalPaid, c.paid) << c.what;
+    EXPECT_EQ(g.totalDiscount, c.discount) << c.what;
+    EXPECT_EQ(g.netDue, c.netDue) << c.what;
+    EXPECT_EQ(g.open[an::Days60], c.aged) << c.what;
+    EXPECT_EQ(std::accumulate(std::begin(g.open), std::end(g.open), Cents(0)), c.aged) << c.what;
+    EXPECT_EQ(g.paid[an::Current], c.paidCurrent) << c.what;
+  }
 }
 
 // The days beside the due date, said in words on either side of it; none for a paid invoice or one

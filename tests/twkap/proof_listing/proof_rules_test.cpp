@@ -2,6 +2,7 @@
 // overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
 #include <functional>
 #include <map>
+#include <set>
 
 #include "fixture.h"
 #include "twkap/shared/tax_mode.h"
@@ -181,6 +182,37 @@ TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
   }
 }
 
+// Which batch invoices a format lists: non-job invoices only when asked, a job range (both ends; an
+// invoice without a job is not limited by it) and a reference range (both ends).
+TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
+  const uint32_t plain = trade(1, 1, "GL-1", {10000});
+  const uint32_t ofJob = sub(1, 2, "SUB-1", 20000);
+  using Ids = std::set<uint32_t>;
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    Ids listed;
+  };
+  const Case cases[] = {
+      {"every invoice", [](APLimitsRecord&) {}, {plain, ofJob}},
+      {"no non-job invoices", [](APLimitsRecord& f) { f.NonJob = 0; }, {ofJob}},
+      {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J1"; }, {plain, ofJob}},
+      {"a job range after the job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J2", f.JobTo = "J9"; }, {plain}},
+      {"a reference range takes both ends",
+       [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = rt::Decimal(plain), f.RefTo = rt::Decimal(ofJob); }, {plain, ofJob}},
+      {"a reference range of the first", [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = f.RefTo = rt::Decimal(plain); },
+       {plain}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format(false, false, false);
+    c.set(f);
+    Ids listed;
+    for (const auto& v : pr::buildProofListing(f, {1}, context()).vendors)
+      for (const auto& i : v.invoices) listed.insert(i.inv.InvoiceID);
+    EXPECT_EQ(listed, c.listed) << c.what;
+  }
+}
+
 // Every duplicate check: the other invoice (in the batch, in another batch, posted), then the
 // batch invoice it is compared with; the messages it gets.
 TEST_F(ProofCompany, DuplicateChecks) {
@@ -338,6 +370,39 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   EXPECT_EQ(wa.groups[0].totalText, "Totals for Washington");
   EXPECT_EQ(wa.tax, 1000);
   EXPECT_FALSE(wa.grandTotals());
+}
+
+// Which paid invoices a format's choices take: its vendors and paid dates (both ends of each range
+// included), its invoice type and its job or non-job invoices.
+TEST_F(TaxCompany, WhichPaidInvoicesAFormatsChoicesTake) {
+  const uint32_t first = paidInvoice(21, 10000, 800);
+  paidInvoice(22, 20000, 1000);
+  int32_t paid = 0;
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.InvoiceID == first) paid = i.PaidDate;
+  ASSERT_NE(paid, 0);
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    Cents tax;
+  };
+  const Case cases[] = {
+      {"every paid invoice", [](APLimitsRecord&) {}, 1800},
+      {"a vendor range takes both ends", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 21, f.VendorTo = 22; }, 1800},
+      {"a vendor range above the first", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 22, f.VendorTo = 30; }, 1000},
+      {"paid dates of the paid day", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = f.DateTo = paid; }, 1800},
+      {"paid dates after", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid + 1, f.DateTo = paid + 9; }, 0},
+      {"paid dates before", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid - 9, f.DateTo = paid - 1; }, 0},
+      {"trade invoices", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, 1800},
+      {"subcontract invoices", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, 0},
+      {"non-job invoices", [](APLimitsRecord& f) { f.NonJob = 2; }, 1800},
+      {"job invoices", [](APLimitsRecord& f) { f.NonJob = 1; }, 0},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = taxFormat();
+    c.set(f);
+    EXPECT_EQ(pr::buildSalesTax(f, false).tax, c.tax) << c.what;
+  }
 }
 
 // A format saved while job cost was on, for job subcontract invoices of one job: without job cost
