@@ -566,6 +566,8 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
       {"discounts subtracted from gross", [](APLimitsRecord& f) { f.SelectedCostCodes = 1; }},
       {"separate reports by job", [](APLimitsRecord& f) { f.SeparateByJob = 1; }},
       {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }},
+      {"paid dates from one check's day to another's",
+       [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 30, f.DateTo = kToday - 3; }},
   };
   for (const auto& c : cases) {
     APLimitsRecord f = format();

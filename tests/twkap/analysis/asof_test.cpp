@@ -214,6 +214,8 @@ TEST_F(OpenAsOf, TotalsEqualTheVendorsBalances) {
   for (const APInvRecord& inv : all<APInvRecord>("APInv"))
     if (inv.Posted) ledger += vendorBalanceCents(inv);
   EXPECT_EQ(t.gross, ledger);
+  EXPECT_EQ(t.retention, 12346) << "the retention still held";
+  EXPECT_EQ(t.netDue + t.retention, t.gross);
   EXPECT_EQ(std::accumulate(std::begin(t.aged), std::end(t.aged), Cents(0)), t.netDue);
   EXPECT_EQ(s.agingDate, rt::date(6, 30, 2026));
   // aged against the period's end (June 30): due June 25 is 1-30, May 1 31-60, March 7 91 +
