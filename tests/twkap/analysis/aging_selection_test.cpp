@@ -7,6 +7,7 @@
 #include "rt/picture.h"
 
 #include "fixture.h"
+#include "twkap/analysis/copayee_rules.h"
 #include "twkap/shared/on_file.h"
 
 namespace analysis_test {
@@ -633,6 +634,37 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   EXPECT_EQ(o[an::Over90], 7200 + 453);
   EXPECT_EQ(o[an::Days90], -700);
   EXPECT_EQ(all.selected, 2300);
+}
+
+// Which joint payments the co-payee report takes: its co-payee range, fiscal periods, invoice dates
+// and paid dates each take both their ends.
+TEST_F(Selection, WhichJointPaymentsTheCoPayeeReportTakes) {
+  const uint32_t a = posted({.vendor = 1, .approved = 50000, .number = "CP-1"});
+  pendingPayment(a, 20000, 0, 0, "7001", kToday - 3, 3);
+  postHandPayments(kToday - 3);
+  const int32_t invoiced = postedId(a).InvoiceDate;
+  const int fp = postedId(a).FPPosted;
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {"every joint payment", [](APLimitsRecord&) {}, 1},
+      {"co-payees up to its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }, 1},
+      {"co-payees from its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 3, f.VendorTo = 9; }, 1},
+      {"co-payees below its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2; }, 0},
+      {"fiscal periods of its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = f.FPTo = fp; }, 1},
+      {"invoice dates of its invoice's", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = f.DateTo = invoiced; }, 1},
+      {"paid dates of its day", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 3; }, 1},
+      {"paid dates after it", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 2, f.DateTo = kToday; }, 0},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format();
+    f.ReportFormat = "Co";
+    c.set(f);
+    EXPECT_EQ(an::collectCoPayees(f, {}).size(), c.rows) << c.what;
+  }
 }
 
 // By vendor number the invoices are read off the statuses' key ranges side by side (a vendor range
