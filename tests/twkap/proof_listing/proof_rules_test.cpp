@@ -473,6 +473,7 @@ TEST_F(TaxCompany, TheCanadianColumnIsTheGstTheInvoiceEntryKeeps) {
 TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   paidInvoice(23, 30000, 0, 2100, 1500, "BC", false);   // paid or not, the payables side counts it
   paidInvoice(21, 10000, 800);                          // no GST or PST: not on the report
+  paidInvoice(23, 20000, 0, 700, 0, "BC", false);       // PST alone: on the report
   ARTCodeRecord on;
   on.RecordID = 1;
   on.TaxCode = "HSTON";
@@ -507,14 +508,14 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   ASSERT_EQ(r.provinces.size(), 2u);
   EXPECT_EQ(r.provinces[0].name, "British Columbia");   // payables first, in the order met
   EXPECT_EQ(r.provinces[0].netGst, -1500);
-  EXPECT_EQ(r.provinces[0].netPst, -2100);
-  EXPECT_EQ(r.provinces[0].ap.size(), 1u);
+  EXPECT_EQ(r.provinces[0].netPst, -2100 - 700);
+  EXPECT_EQ(r.provinces[0].ap.size(), 2u);
   EXPECT_TRUE(r.provinces[0].ar.empty());
   EXPECT_EQ(r.provinces[1].name, "Ontario");
   EXPECT_EQ(r.provinces[1].arGst, 750);
   EXPECT_EQ(r.provinces[1].arPst, 1200);
   EXPECT_EQ(r.totalGst, 750 - 1500);
-  EXPECT_EQ(r.totalPst, 1200 - 2100);
+  EXPECT_EQ(r.totalPst, 1200 - 2100 - 700);
   // the posted invoices' GST and PST, as the report's payables side
   Cents gst = 0, pst = 0;
   for (const auto& i : all<APInvRecord>("APInv")) {
@@ -546,6 +547,18 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
     for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst;
     EXPECT_EQ(apGst, c.counted ? gst : 0);
   }
+  // a vendor range and a customer range take both their ends
+  f.SelectedDates = 0;
+  f.SelectedVendors = 1;
+  f.VendorFrom = 21;
+  f.VendorTo = 23;
+  f.SelectedRef = 1;
+  f.RefFrom = 1;
+  f.RefTo = 7;
+  Cents apGst = 0, arGst = 0;
+  for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst, arGst += p.arGst;
+  EXPECT_EQ(apGst, gst);
+  EXPECT_EQ(arGst, 750);
 }
 
 TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
