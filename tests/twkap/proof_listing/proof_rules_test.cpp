@@ -565,6 +565,7 @@ TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   APLimitsRecord f = format();
   pr::PickedLists lists;
   lists.vendors = {1, 2};
+  lists.customers = {7, 8};
   lists.jobTests = {"1=ABC"};
   std::string error;
   ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
@@ -574,6 +575,11 @@ TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   EXPECT_EQ(pr::readPickedLists(f.LimitID), lists);
   ASSERT_TRUE(pr::saveFormat(f, nullptr, error)) << error;
   EXPECT_EQ(pr::readPickedLists(f.LimitID), lists);
+  // a picked job is kept in capitals
+  pr::PickedLists lower;
+  lower.jobs = {"j1"};
+  ASSERT_TRUE(pr::saveFormat(f, &lower, error)) << error;
+  EXPECT_EQ(pr::readPickedLists(f.LimitID).jobs, std::vector<std::string>{"J1"});
   const pr::PickedLists none;
   ASSERT_TRUE(pr::saveFormat(f, &none, error)) << error;
   EXPECT_EQ(pr::readPickedLists(f.LimitID), none);
@@ -584,6 +590,11 @@ TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   f.ReportTitle = "Changed by Ann";
   EXPECT_FALSE(pr::saveFormat(f, nullptr, error));
   EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user BOB.");
+  // the listing's placeholder is dropped only when it is one: never a report's format of number 1
+  const auto formats = all<APLimitsRecord>("APLimits");
+  ASSERT_TRUE(std::any_of(formats.begin(), formats.end(), [](const APLimitsRecord& r) { return r.LimitID == 1; }));
+  pr::dropPlaceholderFormat();
+  EXPECT_EQ(all<APLimitsRecord>("APLimits").size(), formats.size());
 }
 
 // The footer describes the proof listing's own choices in their own words: a format's options are
