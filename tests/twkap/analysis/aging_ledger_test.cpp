@@ -97,6 +97,7 @@ TEST_F(AgingLedger, TheDesignedReportsFiguresEqualTheStandardAgingAndTheLedger) 
   posted({.vendor = 3, .approved = 5001, .due = -100});
   posted({.vendor = 1, .approved = 777, .due = -70});
   posted({.vendor = 2, .approved = 5000, .status = "P", .due = -20});   // paid: not open, not aged
+  posted({.vendor = 3, .approved = 20000, .due = 5, .retention = 2000, .discount = 300, .discountExpires = 10});
   const Cents ledger = payablesBalance(payablesAccounts());
   const an::AgingFormRows rows = an::agingFormRows(kToday);
   APLimitsRecord f = format();
@@ -124,17 +125,26 @@ TEST_F(AgingLedger, TheDesignedReportsFiguresEqualTheStandardAgingAndTheLedger) 
     EXPECT_EQ(rt::clip(rt::Expression::parse("API:InvoiceNo", data.bindings()).evaluate().toText()),
               rt::clip(data.invoice.InvoiceNo.str()));
   }
-  EXPECT_EQ(firsts, 4u) << "one first row per open invoice";
+  EXPECT_EQ(firsts, 5u) << "one first row per open invoice";
   EXPECT_EQ(ofTwo, 2u) << "one row per line";
-  EXPECT_EQ(summed.grossDue, ledger);   // the paid invoice, written straight into the file, is not on the ledger
+  // the paid invoice, written straight into the file, is not on the ledger; the retention held is
+  // owed on the retention payable account
+  EXPECT_EQ(summed.grossDue - rows.totals.retention, ledger);
   EXPECT_EQ(summed.grossDue, standard.totals.grossDue);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(summed.open[k], standard.totals.open[k]) << "bucket " << k;
   EXPECT_EQ(rows.totals.grossDue, standard.totals.grossDue);
   for (const auto& section : standard.sections)
     for (const auto& v : section.vendors) {
       EXPECT_EQ(byVendor[v.vendorId].grossDue, v.group.grossDue) << "vendor " << v.vendorId;
-      EXPECT_EQ(rows.vendors.at(v.vendorId).grossDue, v.group.grossDue) << "vendor " << v.vendorId;
+      const an::AgingFigures& mine = rows.vendors.at(v.vendorId);
+      EXPECT_EQ(mine.grossDue, v.group.grossDue) << "vendor " << v.vendorId;
+      EXPECT_EQ(mine.retention, v.group.totalRetainage) << "vendor " << v.vendorId;
+      EXPECT_EQ(mine.discount, v.group.totalDiscount) << "vendor " << v.vendorId;
+      EXPECT_EQ(mine.netDue, v.group.netDue) << "vendor " << v.vendorId;
     }
+  EXPECT_EQ(rows.totals.retention, 2000);
+  EXPECT_EQ(rows.totals.discount, 300);
+  EXPECT_EQ(rows.totals.netDue, standard.totals.netDue);
   // the fields offered
   std::set<std::string> names;
   for (const auto& field : an::agingFormFields()) names.insert(field.name);

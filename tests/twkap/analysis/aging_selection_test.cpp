@@ -7,6 +7,7 @@
 #include "rt/picture.h"
 
 #include "fixture.h"
+#include "twkap/analysis/copayee_rules.h"
 #include "twkap/shared/on_file.h"
 
 namespace analysis_test {
@@ -81,6 +82,25 @@ TEST(AgingChoice, TheFormatsTestsOfOneInvoice) {
        [](APInvRecord&, APVendorRecord& v) { v.Type = "S"; }, false},
       {"omit voided", [](APLimitsRecord& f) { f.PayStatusAsOf = 1; },
        [](APInvRecord& i, APVendorRecord&) { i.Voided = 1; i.VoidInvoiceID = 9; }, false},
+      {"vendor range: its From vendor", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 1; f.VendorTo = 3; }, none, true},
+      {"fiscal periods: the To period", [](APLimitsRecord& f) { f.SelectedFP = 1; f.FPFrom = 0; f.FPTo = 1; }, none, true},
+      {"fiscal periods: the From period", [](APLimitsRecord& f) { f.SelectedFP = 1; f.FPFrom = 1; f.FPTo = 3; }, none, true},
+      {"check numbers: the To number", [](APLimitsRecord& f) { f.SelectedRef = 1; f.NameFrom = "100"; f.NameTo = "200"; },
+       [](APInvRecord& i, APVendorRecord&) { i.CheckNo = "200"; }, true},
+      {"invoice dates: the To day", [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "I"; f.DateFrom = T - 10; f.DateTo = T; },
+       none, true},
+      {"user due dates: the To day",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "User"; f.DateFrom = T - 10; f.DateTo = T; },
+       none, true},
+      {"user due dates: after the To day",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "User"; f.DateFrom = T - 10; f.DateTo = T - 1; },
+       none, false},
+      {"due preset 121+ refuses 120 days overdue",
+       [](APLimitsRecord& f) { f.SelectedDates = 1; f.DateLimitType = "D"; f.LabelFormat = "121+"; },
+       [](APInvRecord& i, APVendorRecord&) { i.DueDate = T - 120; }, false},
+      {"an AP account list of no account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, none, false},
+      {"omit voided: the invoice that voids another", [](APLimitsRecord& f) { f.PayStatusAsOf = 1; },
+       [](APInvRecord& i, APVendorRecord&) { i.Voided = 9; }, false},
       {"an injected quote is only a value", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "' or 1=1"; f.JobTo = "' or 1=1"; },
        [](APInvRecord& i, APVendorRecord&) { i.JobID = "J1"; }, false},
   };
@@ -129,6 +149,56 @@ TEST(AgingAmounts, AgingColumnsByDueDate) {
                         {T - 31, an::Days60}, {T - 60, an::Days60}, {T - 61, an::Days90}, {T - 90, an::Days90},
                         {T - 91, an::Over90}, {0, an::Over90}};
   for (const auto& c : cases) EXPECT_EQ(an::agingColumn(c.due, T), c.col) << c.due;
+}
+
+// What one invoice adds to its vendor's figures, by the format's retention and discount choices:
+// approved 100.00, retention 10.00 of which 3.00 billed, paid 60.00 with 1.00 discount and 5.00
+// retention by posted checks, a discount of 3.00 offered, due 40 days ago.
+TEST(AgingAmounts, WhatAnInvoiceAddsToItsVendorsFigures) {
+  static const int32_t T = 1000;
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&, an::AgingInvoice&)> set;
+    Cents gross, retainage, paid, discount, netDue, aged, paidCurrent;
+  };
+  const Case cases[] = {
+      {"retention out of the aging", [](APLimitsRecord&, an::AgingInvoice&) {}, 3600, 700, 6600, 200, 2900, 2900, 6100},
+      {"retention in the aging", [](APLimitsRecord& f, an::AgingInvoice&) { f.RetentionInAging = 1; }, 3600, 700, 6600, 200,
+       2900, 3600, 6400},
+      {"discounts off the net due", [](APLimitsRecord& f, an::AgingInvoice&) { f.SelectedCostCodes = 1; }, 3600, 700, 6600,
+       200, 2700, 2900, 6100},
+      {"a discount on its last day", [](APLimitsRecord&, an::AgingInvoice& r) { r.discountExpires = T; }, 3600, 700, 6600,
+       200, 2900, 2900, 6100},
+      {"a discount no longer offered: what is to be posted", [](APLimitsRecord&, an::AgingInvoice& r) { r.discountExpires = T - 1; },
+       3600, 700, 6600, 50, 2900, 2900, 6100},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = AgingCompany::format();
+    an::AgingInvoice r;
+    r.approved = 10000;
+    r.retention = 1000;
+    r.retentionBillingsApplied = 300;
+    r.apipAmount = 6000;
+    r.apipDiscount = 100;
+    r.apipRetention = 500;
+    r.payments = 6000;
+    r.discountTaken = 100;
+    r.discount = 300;
+    r.discountToBePosted = 50;
+    r.discountExpires = T + 5;
+    r.dueDate = T - 40;
+    c.set(f, r);
+    an::AgingGroup g;
+    g.add(r, f, T);
+    EXPECT_EQ(g.grossDue, c.gross) << c.what;
+    EXPECT_EQ(g.totalRetainage, c.retainage) << c.what;
+    EXPECT_EQ(g.totalPaid, c.paid) << c.what;
+    EXPECT_EQ(g.totalDiscount, c.discount) << c.what;
+    EXPECT_EQ(g.netDue, c.netDue) << c.what;
+    EXPECT_EQ(g.open[an::Days60], c.aged) << c.what;
+    EXPECT_EQ(std::accumulate(std::begin(g.open), std::end(g.open), Cents(0)), c.aged) << c.what;
+    EXPECT_EQ(g.paid[an::Current], c.paidCurrent) << c.what;
+  }
 }
 
 // The days beside the due date, said in words on either side of it; none for a paid invoice or one
@@ -497,6 +567,8 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
       {"discounts subtracted from gross", [](APLimitsRecord& f) { f.SelectedCostCodes = 1; }},
       {"separate reports by job", [](APLimitsRecord& f) { f.SeparateByJob = 1; }},
       {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }},
+      {"paid dates from one check's day to another's",
+       [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 30, f.DateTo = kToday - 3; }},
   };
   for (const auto& c : cases) {
     APLimitsRecord f = format();
@@ -562,6 +634,37 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   EXPECT_EQ(o[an::Over90], 7200 + 453);
   EXPECT_EQ(o[an::Days90], -700);
   EXPECT_EQ(all.selected, 2300);
+}
+
+// Which joint payments the co-payee report takes: its co-payee range, fiscal periods, invoice dates
+// and paid dates each take both their ends.
+TEST_F(Selection, WhichJointPaymentsTheCoPayeeReportTakes) {
+  const uint32_t a = posted({.vendor = 1, .approved = 50000, .number = "CP-1"});
+  pendingPayment(a, 20000, 0, 0, "7001", kToday - 3, 3);
+  postHandPayments(kToday - 3);
+  const int32_t invoiced = postedId(a).InvoiceDate;
+  const int fp = postedId(a).FPPosted;
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {"every joint payment", [](APLimitsRecord&) {}, 1},
+      {"co-payees up to its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }, 1},
+      {"co-payees from its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 3, f.VendorTo = 9; }, 1},
+      {"co-payees below its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2; }, 0},
+      {"fiscal periods of its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = f.FPTo = fp; }, 1},
+      {"invoice dates of its invoice's", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = f.DateTo = invoiced; }, 1},
+      {"paid dates of its day", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 3; }, 1},
+      {"paid dates after it", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 2, f.DateTo = kToday; }, 0},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format();
+    f.ReportFormat = "Co";
+    c.set(f);
+    EXPECT_EQ(an::collectCoPayees(f, {}).size(), c.rows) << c.what;
+  }
 }
 
 // By vendor number the invoices are read off the statuses' key ranges side by side (a vendor range

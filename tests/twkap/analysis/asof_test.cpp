@@ -214,12 +214,68 @@ TEST_F(OpenAsOf, TotalsEqualTheVendorsBalances) {
   for (const APInvRecord& inv : all<APInvRecord>("APInv"))
     if (inv.Posted) ledger += vendorBalanceCents(inv);
   EXPECT_EQ(t.gross, ledger);
+  EXPECT_EQ(t.retention, 12346) << "the retention still held";
+  EXPECT_EQ(t.netDue + t.retention, t.gross);
   EXPECT_EQ(std::accumulate(std::begin(t.aged), std::end(t.aged), Cents(0)), t.netDue);
   EXPECT_EQ(s.agingDate, rt::date(6, 30, 2026));
   // aged against the period's end (June 30): due June 25 is 1-30, May 1 31-60, March 7 91 +
   EXPECT_EQ(t.aged[an::Days30], item(s, b)->amountOpen);
   EXPECT_EQ(t.aged[an::Days60], item(s, a)->amountOpen);
   EXPECT_EQ(t.aged[an::Over90], item(s, c)->amountOpen);
+}
+
+// Which open invoices a format chooses: its vendors (a range with both ends, a list, an empty list,
+// active vendors only), its jobs (a list, which job "0" always passes, and a range with both ends),
+// its invoice type (subcontracts with the retention payments that release them).
+TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
+  const uint32_t a = inPeriod({.vendor = 1, .approved = 10000, .job = "J1"}, 1);
+  const uint32_t b = inPeriod({.vendor = 2, .approved = 20000, .job = "J2"}, 1);
+  const uint32_t d = inPeriod({.vendor = 2, .approved = 30000}, 1);
+  const uint32_t e = inPeriod({.vendor = 1, .approved = 40000, .job = "0"}, 1);   // job "0" passes every job list
+  const uint32_t sub = inPeriod({.vendor = 3, .approved = 100000, .retention = 10000, .type = "S"}, 1);
+  const uint32_t release = postRetentionRelease(sub, 4000, dayOf(1, 10));
+  ASSERT_EQ(postedId(release).FPPosted, 1);
+  using Ids = std::set<uint32_t>;
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    const char* pickType;   // a picked list of the format, "" for none
+    uint32_t pickNumber;
+    const char* pickText;
+    Ids listed;
+  };
+  const Case cases[] = {
+      {"every vendor", [](APLimitsRecord&) {}, "", 0, "", {a, b, d, e, sub, release}},
+      {"a vendor range takes both ends", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2; },
+       "", 0, "", {a, b, d, e}},
+      {"a vendor list", [](APLimitsRecord& f) { f.SelectedVendors = 2; }, "VendorID", 2, "", {b, d}},
+      {"a vendor list with none picked takes every vendor", [](APLimitsRecord& f) { f.SelectedVendors = 2; }, "", 0, "",
+       {a, b, d, e, sub, release}},
+      {"a job list", [](APLimitsRecord& f) { f.SelectedJobs = 2; }, "JobID", 0, "J2", {b, e}},
+      {"a job list with none picked: job 0 only", [](APLimitsRecord& f) { f.SelectedJobs = 2; }, "", 0, "", {e}},
+      {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J2"; }, "", 0, "", {b}},
+      {"subcontracts and their retention payments", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, "", 0, "", {sub, release}},
+      {"trade invoices", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, "", 0, "", {a, b, d, e}},
+  };
+  auto listed = [](const APLimitsRecord& f) {
+    Ids out;
+    for (const auto& i : an::selectOpenAsOf(f, true).items) out.insert(i.invoiceId);
+    return out;
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = asOf(1);
+    c.set(f);
+    f.LimitID = save(f);
+    if (*c.pickType) pick(f.LimitID, c.pickType, c.pickNumber, c.pickText);
+    EXPECT_EQ(listed(f), c.listed) << c.what;
+  }
+  // "Skip Inactive Vendors": of the range, the vendors still active
+  vendorChanged(2, [](APVendorRecord& v) { v.Active = 0; });
+  APLimitsRecord f = asOf(1);
+  f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2;
+  EXPECT_EQ(listed(f), (Ids{a, b, d, e})) << "inactive vendors are listed unless skipped";
+  f.PayStatusUnposted = 1;
+  EXPECT_EQ(listed(f), (Ids{a, e})) << "inactive vendors skipped";
 }
 
 // Vendors by name or number, then each vendor's invoices by the chosen key.

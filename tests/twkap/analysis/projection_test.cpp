@@ -111,6 +111,11 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
   pick(f.LimitID, "JobID", 0, "J1");
   const auto jobRows = an::buildProjection(f, kToday);
   EXPECT_EQ(jobRows.back().byDueRunning, 5000);
+
+  // a job range takes both its ends
+  f.SelectedJobs = 1;
+  f.JobFrom = f.JobTo = "J1";
+  EXPECT_EQ(an::buildProjection(f, kToday).back().byDueRunning, 5000);
 }
 
 // What is still to be paid, against hand-checked rows: payments made and discounts taken are out,

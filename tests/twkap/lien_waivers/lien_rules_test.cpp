@@ -2,6 +2,7 @@
 // the waivers made from earlier payments.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -205,6 +206,49 @@ TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   range.dates = true;  // an empty To date deletes nothing
   range.dateFrom = 0;
   EXPECT_EQ(lien::deleteRange(range, "ANN").deleted, 0);
+}
+
+// Which waiver a range deletes: only a vendor waiver of an earlier run, within each ticked range,
+// both ends included; the dates are its check date or its cutoff date as chosen.
+TEST(LienDelete, TheRangesOfOneWaiver) {
+  APLienRecord w;
+  w.VendorID = 2;
+  w.CurrentRun = 0;
+  w.JobID = "J2";
+  w.CheckDate = 200;
+  w.CutoffDate = 150;
+  struct Case {
+    const char* what;
+    std::function<void(APLienRecord&, lien::DeleteRange&)> set;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"no range: every earlier vendor waiver", [](APLienRecord&, lien::DeleteRange&) {}, true},
+      {"never the most recent run's", [](APLienRecord& x, lien::DeleteRange&) { x.CurrentRun = 1; }, false},
+      {"never a customer waiver", [](APLienRecord& x, lien::DeleteRange&) { x.VendorID = 0, x.CustomerID = 5; }, false},
+      {"check dates up to the check date",
+       [](APLienRecord&, lien::DeleteRange& r) { r.dates = true, r.dateFrom = 150, r.dateTo = 200; }, true},
+      {"check dates from the check date",
+       [](APLienRecord&, lien::DeleteRange& r) { r.dates = true, r.dateFrom = 200, r.dateTo = 250; }, true},
+      {"check dates before the check date",
+       [](APLienRecord&, lien::DeleteRange& r) { r.dates = true, r.dateFrom = 100, r.dateTo = 160; }, false},
+      {"cutoff dates hold the cutoff date",
+       [](APLienRecord&, lien::DeleteRange& r) { r.dates = true, r.dateType = 'U', r.dateFrom = 100, r.dateTo = 160; }, true},
+      {"cutoff dates after the cutoff date",
+       [](APLienRecord&, lien::DeleteRange& r) { r.dates = true, r.dateType = 'U', r.dateFrom = 160, r.dateTo = 250; }, false},
+      {"vendors of one vendor", [](APLienRecord&, lien::DeleteRange& r) { r.vendors = true, r.vendorFrom = r.vendorTo = 2; }, true},
+      {"vendors below", [](APLienRecord&, lien::DeleteRange& r) { r.vendors = true, r.vendorFrom = 3, r.vendorTo = 9; }, false},
+      {"vendors above", [](APLienRecord&, lien::DeleteRange& r) { r.vendors = true, r.vendorFrom = 0, r.vendorTo = 1; }, false},
+      {"jobs of one job", [](APLienRecord&, lien::DeleteRange& r) { r.jobs = true, r.jobFrom = r.jobTo = "J2"; }, true},
+      {"jobs after", [](APLienRecord&, lien::DeleteRange& r) { r.jobs = true, r.jobFrom = "J3", r.jobTo = "J9"; }, false},
+      {"jobs before", [](APLienRecord&, lien::DeleteRange& r) { r.jobs = true, r.jobFrom = "J0", r.jobTo = "J1"; }, false},
+  };
+  for (const Case& c : cases) {
+    APLienRecord x = w;
+    lien::DeleteRange r;
+    c.set(x, r);
+    EXPECT_EQ(lien::inDeleteRange(x, r), c.deleted) << c.what;
+  }
 }
 
 // A waiver from an earlier payment: offered once per check and vendor, made for the amount paid,

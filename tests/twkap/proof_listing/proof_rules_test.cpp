@@ -2,6 +2,7 @@
 // overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
 #include <functional>
 #include <map>
+#include <set>
 
 #include "fixture.h"
 #include "twkap/shared/tax_mode.h"
@@ -181,6 +182,37 @@ TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
   }
 }
 
+// Which batch invoices a format lists: non-job invoices only when asked, a job range (both ends; an
+// invoice without a job is not limited by it) and a reference range (both ends).
+TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
+  const uint32_t plain = trade(1, 1, "GL-1", {10000});
+  const uint32_t ofJob = sub(1, 2, "SUB-1", 20000);
+  using Ids = std::set<uint32_t>;
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    Ids listed;
+  };
+  const Case cases[] = {
+      {"every invoice", [](APLimitsRecord&) {}, {plain, ofJob}},
+      {"no non-job invoices", [](APLimitsRecord& f) { f.NonJob = 0; }, {ofJob}},
+      {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J1"; }, {plain, ofJob}},
+      {"a job range after the job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J2", f.JobTo = "J9"; }, {plain}},
+      {"a reference range takes both ends",
+       [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = rt::Decimal(plain), f.RefTo = rt::Decimal(ofJob); }, {plain, ofJob}},
+      {"a reference range of the first", [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = f.RefTo = rt::Decimal(plain); },
+       {plain}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = format(false, false, false);
+    c.set(f);
+    Ids listed;
+    for (const auto& v : pr::buildProofListing(f, {1}, context()).vendors)
+      for (const auto& i : v.invoices) listed.insert(i.inv.InvoiceID);
+    EXPECT_EQ(listed, c.listed) << c.what;
+  }
+}
+
 // Every duplicate check: the other invoice (in the batch, in another batch, posted), then the
 // batch invoice it is compared with; the messages it gets.
 TEST_F(ProofCompany, DuplicateChecks) {
@@ -340,6 +372,39 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   EXPECT_FALSE(wa.grandTotals());
 }
 
+// Which paid invoices a format's choices take: its vendors and paid dates (both ends of each range
+// included), its invoice type and its job or non-job invoices.
+TEST_F(TaxCompany, WhichPaidInvoicesAFormatsChoicesTake) {
+  const uint32_t first = paidInvoice(21, 10000, 800);
+  paidInvoice(22, 20000, 1000);
+  int32_t paid = 0;
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.InvoiceID == first) paid = i.PaidDate;
+  ASSERT_NE(paid, 0);
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    Cents tax;
+  };
+  const Case cases[] = {
+      {"every paid invoice", [](APLimitsRecord&) {}, 1800},
+      {"a vendor range takes both ends", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 21, f.VendorTo = 22; }, 1800},
+      {"a vendor range above the first", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 22, f.VendorTo = 30; }, 1000},
+      {"paid dates of the paid day", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = f.DateTo = paid; }, 1800},
+      {"paid dates after", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid + 1, f.DateTo = paid + 9; }, 0},
+      {"paid dates before", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid - 9, f.DateTo = paid - 1; }, 0},
+      {"trade invoices", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, 1800},
+      {"subcontract invoices", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, 0},
+      {"non-job invoices", [](APLimitsRecord& f) { f.NonJob = 2; }, 1800},
+      {"job invoices", [](APLimitsRecord& f) { f.NonJob = 1; }, 0},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f = taxFormat();
+    c.set(f);
+    EXPECT_EQ(pr::buildSalesTax(f, false).tax, c.tax) << c.what;
+  }
+}
+
 // A format saved while job cost was on, for job subcontract invoices of one job: without job cost
 // its form shows none of those choices, and the report lists every paid invoice with tax.
 TEST_F(TaxCompany, WithoutJobCostAFormatsHiddenJobChoicesLimitNothing) {
@@ -408,6 +473,7 @@ TEST_F(TaxCompany, TheCanadianColumnIsTheGstTheInvoiceEntryKeeps) {
 TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   paidInvoice(23, 30000, 0, 2100, 1500, "BC", false);   // paid or not, the payables side counts it
   paidInvoice(21, 10000, 800);                          // no GST or PST: not on the report
+  paidInvoice(23, 20000, 0, 700, 0, "BC", false);       // PST alone: on the report
   ARTCodeRecord on;
   on.RecordID = 1;
   on.TaxCode = "HSTON";
@@ -442,14 +508,14 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   ASSERT_EQ(r.provinces.size(), 2u);
   EXPECT_EQ(r.provinces[0].name, "British Columbia");   // payables first, in the order met
   EXPECT_EQ(r.provinces[0].netGst, -1500);
-  EXPECT_EQ(r.provinces[0].netPst, -2100);
-  EXPECT_EQ(r.provinces[0].ap.size(), 1u);
+  EXPECT_EQ(r.provinces[0].netPst, -2100 - 700);
+  EXPECT_EQ(r.provinces[0].ap.size(), 2u);
   EXPECT_TRUE(r.provinces[0].ar.empty());
   EXPECT_EQ(r.provinces[1].name, "Ontario");
   EXPECT_EQ(r.provinces[1].arGst, 750);
   EXPECT_EQ(r.provinces[1].arPst, 1200);
   EXPECT_EQ(r.totalGst, 750 - 1500);
-  EXPECT_EQ(r.totalPst, 1200 - 2100);
+  EXPECT_EQ(r.totalPst, 1200 - 2100 - 700);
   // the posted invoices' GST and PST, as the report's payables side
   Cents gst = 0, pst = 0;
   for (const auto& i : all<APInvRecord>("APInv")) {
@@ -481,12 +547,25 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
     for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst;
     EXPECT_EQ(apGst, c.counted ? gst : 0);
   }
+  // a vendor range and a customer range take both their ends
+  f.SelectedDates = 0;
+  f.SelectedVendors = 1;
+  f.VendorFrom = 21;
+  f.VendorTo = 23;
+  f.SelectedRef = 1;
+  f.RefFrom = 1;
+  f.RefTo = 7;
+  Cents apGst = 0, arGst = 0;
+  for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst, arGst += p.arGst;
+  EXPECT_EQ(apGst, gst);
+  EXPECT_EQ(arGst, 750);
 }
 
 TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   APLimitsRecord f = format();
   pr::PickedLists lists;
   lists.vendors = {1, 2};
+  lists.customers = {7, 8};
   lists.jobTests = {"1=ABC"};
   std::string error;
   ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
@@ -496,6 +575,11 @@ TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   EXPECT_EQ(pr::readPickedLists(f.LimitID), lists);
   ASSERT_TRUE(pr::saveFormat(f, nullptr, error)) << error;
   EXPECT_EQ(pr::readPickedLists(f.LimitID), lists);
+  // a picked job is kept in capitals
+  pr::PickedLists lower;
+  lower.jobs = {"j1"};
+  ASSERT_TRUE(pr::saveFormat(f, &lower, error)) << error;
+  EXPECT_EQ(pr::readPickedLists(f.LimitID).jobs, std::vector<std::string>{"J1"});
   const pr::PickedLists none;
   ASSERT_TRUE(pr::saveFormat(f, &none, error)) << error;
   EXPECT_EQ(pr::readPickedLists(f.LimitID), none);
@@ -506,6 +590,11 @@ TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
   f.ReportTitle = "Changed by Ann";
   EXPECT_FALSE(pr::saveFormat(f, nullptr, error));
   EXPECT_EQ(error, "This report is locked and can only be modified or deleted by user BOB.");
+  // the listing's placeholder is dropped only when it is one: never a report's format of number 1
+  const auto formats = all<APLimitsRecord>("APLimits");
+  ASSERT_TRUE(std::any_of(formats.begin(), formats.end(), [](const APLimitsRecord& r) { return r.LimitID == 1; }));
+  pr::dropPlaceholderFormat();
+  EXPECT_EQ(all<APLimitsRecord>("APLimits").size(), formats.size());
 }
 
 // The footer describes the proof listing's own choices in their own words: a format's options are

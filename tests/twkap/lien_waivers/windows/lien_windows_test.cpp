@@ -392,6 +392,47 @@ TEST_F(LienWindows, TheSettingsNameEachTypesDesignedFormFile) {
   EXPECT_EQ(text.find("PROGRESS PAYMENT"), std::string::npos) << "unconditional progress is not printed";
 }
 
+// Each release type printed on a designed form keeps its own form's file.
+TEST_F(LienWindows, EachTypesDesignedFormKeepsItsOwnFile) {
+  designer::Form f;
+  f.reportType = lien::kReleaseFormReport;
+  f.name = "Company release";
+  f.bands.push_back(twk_test::fieldBand("Release", 1400, {"APLW:CheckNumber"}, 7000, 220, false));
+  const std::array<std::string, 4> files{"CF.twkform", "CP.twkform", "UF.twkform", "UP.twkform"};
+  for (const auto& n : files) twk_test::saveCompanyForm(f, DataPath.str(), n);
+  lien::Settings s = lien::readSettings(true);
+  s.codes = {3, 3, 3, 3};
+  s.files = files;
+  EXPECT_EQ(lien::saveSettings(s, UserID.str(), DataPath.str()), "");
+  const lien::Settings saved = lien::readSettings(false);
+  EXPECT_EQ(saved.codes, s.codes);
+  EXPECT_EQ(saved.files, files);
+}
+
+// A designed release prints the vendor waivers of the run its list shows, and a customer's waiver
+// whatever its run; with no run named, every waiver asked for.
+TEST_F(LienWindows, ADesignedReleaseTakesTheWaiversOfTheShowingRun) {
+  auto waiver = [&](uint32_t id, uint32_t vendor, uint8_t run, uint32_t customer = 0) {
+    APLienRecord w;
+    w.RecordID = id;
+    w.VendorID = vendor;
+    w.CustomerID = customer;
+    w.CurrentRun = run;
+    put("APLien", w);
+  };
+  waiver(901, 1, 1);
+  waiver(902, 1, 0);
+  waiver(903, 0, 0, 5);
+  auto rows = [](int run) {
+    std::set<uint32_t> ids;
+    for (const auto& r : lien::releaseFormRows({901, 902, 903}, run)) ids.insert(r.waiverId);
+    return ids;
+  };
+  EXPECT_EQ(rows(1), (std::set<uint32_t>{901, 903}));
+  EXPECT_EQ(rows(0), (std::set<uint32_t>{902, 903}));
+  EXPECT_EQ(rows(-1), (std::set<uint32_t>{901, 902, 903}));
+}
+
 // Amount, cutoff date and disputed amount are edited in the list and written at once; a text that
 // is not a date is refused.
 TEST_F(LienWindows, AmountsAndDatesEditedInTheList) {
