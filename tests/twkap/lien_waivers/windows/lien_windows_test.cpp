@@ -37,6 +37,10 @@ class LienWindows : public LienWaivers {
     ASSERT_TRUE(checkRun().posted);
     CompanyName = "Granite Builders Inc";
     DataPath = dir_.string();
+    IniPath = dir_.string();   // the windows' remembered settings are this test's own
+    GlobalReportLimit = 0;      // no waiver asked for by a caller: the hub lists every one
+    ReportFilter = "";
+    TagQue.free();
     GLO.PrintPreview = 1;
   }
   // One release run's preview written to a PDF.
