@@ -48,15 +48,19 @@ TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
 
 TEST_F(CheckCompany, MagneticCodesPrintTheWholeFaceWithTheMicrLine) {
   PageRecords seen;
-  struct M { const char* code; int faceTop; int micrY; };
+  struct M { const char* code; int faceTop; int micrY; const char* type = "T"; };
   // The MICR line stands in the check's clear band: its characters' bottom 3/16 in above the bottom
   // of the check's panel (a third of the sheet); a six-digit check number puts its left on-us symbol
   // at position 52, 1.437 in into the detail area.
   const std::string characters = report::micr::layoutCodeLine("C000777C A123456789A 987654321C").characters;
   for (M m : {M{"Magnetic-C", 3104, 7333 - 188 - 117 - kTop - 2 * kSpace - 3104}, M{"Magnetic", 0, 3667 - 188 - 117 - kTop - 2 * kSpace},
-              M{"Magnetic-B", 3104 + 500 + 3104, 11000 - 188 - 117 - kTop - 2 * kSpace - (3104 + 500 + 3104)}}) {
+              M{"Magnetic-B", 3104 + 500 + 3104, 11000 - 188 - 117 - kTop - 2 * kSpace - (3104 + 500 + 3104)},
+              // a subcontract's stub is lower: the face stands higher, its MICR line in the same clear band
+              M{"Magnetic-C", 3083, 7333 - 188 - 117 - kTop - 2 * kSpace - 3083, "S"},
+              M{"Magnetic-B", 3083 + 500 + 3083, 11000 - 188 - 117 - kTop - 2 * kSpace - (3083 + 500 + 3083), "S"}}) {
     run_.CheckFormat = m.code;
-    auto rec = check("000777", "Acme Gravel", 5000);
+    SCOPED_TRACE(std::string(m.code) + " " + m.type);
+    auto rec = check("000777", "Acme Gravel", 5000, 2, m.type);
     rec.BankLine1 = "First Granite Bank";
     run_.PrintRecords = {rec, check("000778", "Birch Supply", 0)};
     ASSERT_TRUE(print("PrintAPLaser").completed()) << m.code;
@@ -85,6 +89,30 @@ TEST_F(CheckCompany, The9209PayToLineJoinsPayeeAndCoPayee) {
   EXPECT_NE(seen.findIn(1, "Acme Gravel AND Birch Supply", kLeft + 948, kTop + 2 * kSpace + 875), nullptr);
   EXPECT_NE(seen.findIn(2, "Cobalt Rental", kLeft + 948, kTop + 2 * kSpace + 875), nullptr);
   EXPECT_NE(seen.findIn(2, "Cobalt Rental", kLeft + 1000, kTop + 2 * kSpace + 1562), nullptr);  // payee moved to x 1000
+  // The 9209 stock's own places for the words, the date, the number and the amount (no dollar sign),
+  // on the check and on the void face.
+  auto voided = check("902", "Dune Hauling", 0);
+  run_.PrintRecords = {check("901", "Cobalt Rental", 5000), voided};
+  ASSERT_TRUE(print("PrintAPLaser").completed());
+  auto trimmed = [](const std::string& t) {
+    const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+  };
+  struct Place { int page; std::string text; int x, y; };
+  const Place places[] = {
+      {1, "One Thousand Two Hundred Dollars and 00 Cents", 396, 1198},
+      {1, "06/15/2026", 6854, 375},
+      {1, "901", 5573, 30},
+      {1, "50.00", 5875, 875},
+      {2, "06/15/2026", 6854, 375},
+      {2, "0.00", 5875, 875},
+  };
+  for (const Place& p : places) {
+    bool found = false;
+    for (const auto& r : seen.pages.at(size_t(p.page - 1)).records)
+      found |= r.kind == report::RecordKind::Text && trimmed(r.text) == p.text && r.x == kLeft + p.x && r.y == kTop + 2 * kSpace + p.y;
+    EXPECT_TRUE(found) << "page " << p.page << ": \"" << p.text << "\" at " << p.x << ", " << p.y;
+  }
 }
 
 TEST_F(CheckCompany, LaserPrintHeightMovesEveryCheckDown) {
