@@ -5,6 +5,7 @@
 #include "company_builder.h"
 #include "fixture.h"
 #include "rt/datetime.h"
+#include "twkap/checks/check_run.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -193,6 +194,8 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
     ASSERT_TRUE(voided.posted) << voided.problem;
   }
   built.pendingPayment(paid, 99900);
+  // grouped into a check of a run not yet printed: the payment carries its check's group mark
+  EXPECT_TRUE(checks::groupPaymentsIntoChecks({}).problems.empty());
   twk_test::CompanyBuilder::booksAgree("the payments and the void");
   ASSERT_TRUE(twk_test::CompanyBuilder::postedId(unpaid).Payments.isZero());
   // years of the vendor's 1099 history typed on the 1099 history form and saved by it
@@ -257,16 +260,18 @@ TEST(Eft, PreNotificationMarker) {
   live.Routing = "111000025";
   live.Account = "1234";
   live.Amount = 1;
-  struct { bool box; int amountBefore; const char* account; int expected; } cases[] = {
+  struct { bool box; int amountBefore; const char* account; int expected; const char* routing = "111000025"; } cases[] = {
       {true, 0, "1234", 0}, {false, 0, "1234", 1}, {true, 1, "1234", 0}, {false, 1, "1234", 1},
       {false, 1, "9999", 0},  // a new account number needs a pre-notification again
+      {false, 1, "1234", 0, "021000021"},  // so does the same account number at another bank
   };
   for (auto c : cases) {
     PRDDepRecord r = live;
     r.Amount = c.amountBefore;
     r.Account = c.account;
+    r.Routing = c.routing;
     applyPreNote(r, c.box, &live);
-    EXPECT_EQ(r.Amount.value(), rt::Decimal(c.expected)) << c.box << " " << c.amountBefore << " " << c.account;
+    EXPECT_EQ(r.Amount.value(), rt::Decimal(c.expected)) << c.box << " " << c.amountBefore << " " << c.account << " " << c.routing;
   }
 }
 
