@@ -16,15 +16,16 @@ struct LaserCase {
   int stubTops[2];
   int payeeX, payeeY;   // on the face
   int invoiceX, invoiceY;  // trade stub line 1
+  int dateX, dateY;        // the check's date on the face
 };
 
 const LaserCase kCases[] = {
-    {"9039", "PrintAPLaser", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 104, 698},
-    {"9085", "PrintAPLaser", 0, {3333, 3333 + 3104 + 500}, 687, 1562, 104, 698},
-    {"9099", "PrintAPLaser", 3104 + 500 + 3104, {0, 3104 + 500}, 688, 2323, 104, 698},
-    {"9039(b)", "PrintAPLaserBlank", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 0, 313},
-    {"9085(b)", "PrintAPLaserBlank", 0, {3333, 3333 + 3104 + 500}, 688, 1563, 0, 313},
-    {"9099(b)", "PrintAPLaserBlank", 3104 + 500 + 3104 + 50, {0, 3104 + 500}, 688, 2323, 0, 313},
+    {"9039", "PrintAPLaser", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 104, 698, 5021, 1542},
+    {"9085", "PrintAPLaser", 0, {3333, 3333 + 3104 + 500}, 687, 1562, 104, 698, 4729, 1198},
+    {"9099", "PrintAPLaser", 3104 + 500 + 3104, {0, 3104 + 500}, 688, 2323, 104, 698, 4417, 1625},
+    {"9039(b)", "PrintAPLaserBlank", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 0, 313, 5167, 1542},
+    {"9085(b)", "PrintAPLaserBlank", 0, {3333, 3333 + 3104 + 500}, 688, 1563, 0, 313, 4854, 1198},
+    {"9099(b)", "PrintAPLaserBlank", 3104 + 500 + 3104 + 50, {0, 3104 + 500}, 688, 2323, 0, 313, 4510, 1625},
 };
 
 TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
@@ -38,6 +39,7 @@ TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
     ASSERT_EQ(seen.pages.size(), 2u) << c.code;
     const int top = kTop + 2 * kSpace;  // "Normal" height: two blank lines first
     EXPECT_NE(seen.findIn(1, "Acme Gravel", kLeft + c.payeeX, top + c.faceTop + c.payeeY), nullptr) << c.code;
+    EXPECT_NE(seen.findIn(1, "06/15/2026", kLeft + c.dateX, top + c.faceTop + c.dateY), nullptr) << c.code << " date";
     for (int stubTop : c.stubTops)
       EXPECT_NE(seen.findIn(1, "INV-1", kLeft + c.invoiceX, top + stubTop + c.invoiceY), nullptr) << c.code << " stub at " << stubTop;
     EXPECT_NE(seen.find(1, "One Thousand Two Hundred Dollars and 00 Cents"), nullptr) << c.code;
