@@ -117,6 +117,25 @@ TEST_F(CheckCompany, The9209PayToLineJoinsPayeeAndCoPayee) {
   }
 }
 
+// A voucher on preprinted laser stock: the 9039 and 9099 vouchers carry the company block only on
+// blank paper with the address asked for; the 9085 voucher always carries it.
+TEST_F(CheckCompany, LaserVouchersCarryTheCompanyBlockWhereTheStockHasNone) {
+  PageRecords seen;
+  struct C { const char* code; bool blankPaperWithAddress; bool shown; };
+  for (C c : {C{"9039", false, false}, C{"9099", false, false}, C{"9085", false, true}, C{"9039", true, true}, C{"9099", true, true}}) {
+    SCOPED_TRACE(std::string(c.code) + (c.blankPaperWithAddress ? " on blank paper" : ""));
+    run_.CheckFormat = c.code;
+    run_.PrintPass = "Vouchers";
+    run_.VoucherMode = c.blankPaperWithAddress ? "EFT" : "";
+    run_.VoucherCompanyAddress = c.blankPaperWithAddress;
+    run_.PrintRecords = {check("EFT7", "Acme Gravel", 5000)};
+    ASSERT_TRUE(print("PrintAPLaser", "Vouchers.pdf").completed());
+    ASSERT_EQ(seen.pages.size(), 1u);
+    EXPECT_TRUE(seen.find(1, "**** Non-Negotiable ****"));  // the voucher face
+    EXPECT_EQ(seen.find(1, "QUARRY ROAD BUILDERS") != nullptr, c.shown);
+  }
+}
+
 TEST_F(CheckCompany, LaserPrintHeightMovesEveryCheckDown) {
   PageRecords seen;
   run_.CheckFormat = "9085";
