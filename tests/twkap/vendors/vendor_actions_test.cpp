@@ -5,6 +5,7 @@
 #include "company_builder.h"
 #include "fixture.h"
 #include "rt/datetime.h"
+#include "twkap/checks/check_run.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -193,6 +194,8 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
     ASSERT_TRUE(voided.posted) << voided.problem;
   }
   built.pendingPayment(paid, 99900);
+  // grouped into a check of a run not yet printed: the payment carries its check's group mark
+  EXPECT_TRUE(checks::groupPaymentsIntoChecks({}).problems.empty());
   twk_test::CompanyBuilder::booksAgree("the payments and the void");
   ASSERT_TRUE(twk_test::CompanyBuilder::postedId(unpaid).Payments.isZero());
   // years of the vendor's 1099 history typed on the 1099 history form and saved by it

@@ -24,6 +24,36 @@ TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
   }
 }
 
+// The stub totals of the custom layouts, each under its own column.
+TEST_F(CheckCompany, CustomStubTotalsStandUnderTheirColumns) {
+  PageRecords seen;
+  auto trimmed = [](const std::string& t) {
+    const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+  };
+  struct C { const char* layout; const char* type; const char* amount; int x, y; };
+  // the face fills the page's first 3333, the stub follows it; a trade stub's "NOT PAID" total holds the backcharge too
+  for (C c : {C{"PrintAPCkCustom", "T", "$51.14", 4083, 354 + 3333 + 2760}, C{"PrintAPCkCustom", "T", "$20.00", 5146, 354 + 3333 + 2760},
+              C{"PrintAPCkCustom", "S", "$60.04", 4083, 354 + 3333 + 2760}, C{"PrintAPCkCustom", "S", "$30.03", 5146, 354 + 3333 + 2760},
+              C{"PrintAPCkCustomRM", "T", "$20.00", 2313, 10 + 3333 + 2563}, C{"PrintAPCkCustomRM", "S", "$60.04", 2313, 10 + 3333 + 2563},
+              C{"PrintAPCkCustomRM", "S", "$30.03", 4625, 10 + 3333 + 2563}}) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.type + " " + c.amount);
+    auto r = check("1", "Acme Gravel", 5000, 1, c.type);
+    r.TotalNotPaid = money(1110);
+    r.TotalDiscount = money(2000);
+    r.TotalBackcharge = money(4004);
+    r.TotalDiscountBackcharge = money(6004);
+    r.TotalRetained = money(3003);
+    run_.PrintRecords = {r};
+    ASSERT_TRUE(print(c.layout).completed());
+    ASSERT_EQ(seen.pages.size(), 1u);
+    bool found = false;
+    for (const auto& rec : seen.pages[0].records)
+      found |= rec.kind == report::RecordKind::Text && trimmed(rec.text) == c.amount && rec.x == 250 + c.x && rec.y == c.y;
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST_F(CheckCompany, TheAlternativeCustomStubPutsLinesElevenToSeventeenInTheRightColumn) {
   PageRecords seen;
   run_.PrintRecords = {check("1", "Acme Gravel", 170000, 17)};
@@ -78,30 +108,55 @@ TEST_F(CheckCompany, ContinuationSheetHeadsEachCheckOnANewPageAndRecordsItsFirst
   run_.ContinuationQueue.push_back(line("101", 1, "A-1"));
   for (int i = 2; i <= 60; ++i) run_.ContinuationQueue.push_back(line("", 1, "A-" + std::to_string(i)));
   run_.ContinuationQueue.push_back(line("102", 2, "B-1"));
-  run_.ContinuationQueue.push_back(line("", 2, "B-2"));
+  auto shortPaid = line("", 2, "B-2");  // each money column its own figure
+  shortPaid.gross = money(2833);
+  shortPaid.notPaid = money(111);
+  shortPaid.discount = money(222);
+  run_.ContinuationQueue.push_back(shortPaid);
+  run_.ContinuationQueue.push_back(line("103", 2, "D-1"));  // a second check to the same vendor
   run_.ContinuationQueue.push_back(line("EFT12", 3, "C-1", "Voucher"));
   PageRecords seen;
   const auto r = print(checks::kContinuationLayout, "Continuation.pdf");
   ASSERT_TRUE(r.completed()) << r.problem;
-  ASSERT_EQ(seen.pages.size(), 4u);
-  ASSERT_EQ(run_.ContinuationPageQueue.size(), 3u);
+  ASSERT_EQ(seen.pages.size(), 5u);
+  ASSERT_EQ(run_.ContinuationPageQueue.size(), 4u);
   EXPECT_EQ(run_.ContinuationPageQueue[0].checkNo, "101");
   EXPECT_EQ(run_.ContinuationPageQueue[0].pageNo, 1);
   EXPECT_EQ(run_.ContinuationPageQueue[1].checkNo, "102");
   EXPECT_EQ(run_.ContinuationPageQueue[1].pageNo, 3);
-  EXPECT_EQ(run_.ContinuationPageQueue[2].checkNo, "EFT12");
+  EXPECT_EQ(run_.ContinuationPageQueue[2].checkNo, "103");
   EXPECT_EQ(run_.ContinuationPageQueue[2].pageNo, 4);
-  EXPECT_EQ(run_.ContinuationPageQueue[2].type, "Voucher");
+  EXPECT_EQ(run_.ContinuationPageQueue[3].checkNo, "EFT12");
+  EXPECT_EQ(run_.ContinuationPageQueue[3].pageNo, 5);
+  EXPECT_EQ(run_.ContinuationPageQueue[3].type, "Voucher");
   EXPECT_NE(seen.find(1, "Check 101 Stub Continuation Sheet"), nullptr);
   EXPECT_NE(seen.find(2, "Check 101 Stub Continuation Sheet"), nullptr);
   EXPECT_NE(seen.find(3, "Check 102 Stub Continuation Sheet"), nullptr);
-  EXPECT_NE(seen.find(4, "Voucher EFT12 Stub Continuation Sheet"), nullptr);
+  EXPECT_NE(seen.find(4, "Check 103 Stub Continuation Sheet"), nullptr);
+  EXPECT_NE(seen.find(4, "Continued D-1"), nullptr);
+  EXPECT_NE(seen.find(5, "Voucher EFT12 Stub Continuation Sheet"), nullptr);
   // Every line printed once: nothing lost, nothing repeated.
   int lines = 0;
   for (const auto& p : seen.pages)
     for (const auto& rec : p.records)
       if (rec.kind == report::RecordKind::Text && rec.text.rfind("Continued ", 0) == 0) ++lines;
-  EXPECT_EQ(lines, 63);
+  EXPECT_EQ(lines, 64);
+  // B-2's figures under their headings: gross, not paid, discount, net.
+  auto trimmed = [](const std::string& t) {
+    const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+  };
+  const report::Record* b2 = nullptr;
+  for (const auto& rec : seen.pages[2].records)
+    if (rec.kind == report::RecordKind::Text && rec.text == "Continued B-2") b2 = &rec;
+  ASSERT_NE(b2, nullptr);
+  struct Column { const char* amount; int x; };
+  for (Column c : {Column{"28.33", 3333}, {"1.11", 4219}, {"2.22", 5083}, {"25.00", 5979}}) {
+    bool found = false;
+    for (const auto& rec : seen.pages[2].records)
+      found |= rec.kind == report::RecordKind::Text && trimmed(rec.text) == c.amount && rec.x == 500 + c.x && rec.y == b2->y;
+    EXPECT_TRUE(found) << c.amount << " at " << c.x;
+  }
   // The address block closes up: without address lines the city line comes first.
   EXPECT_NE(seen.findIn(1, "400 Quarry Road", 500 + 3802, 500 + 156), nullptr);
   EXPECT_NE(seen.findIn(1, "Granite Falls, MN 56241", 500 + 3802, 500 + 312), nullptr);
@@ -109,7 +164,7 @@ TEST_F(CheckCompany, ContinuationSheetHeadsEachCheckOnANewPageAndRecordsItsFirst
   // A second print of the sheet keeps the pages of the first.
   run_.ContinuationPageQueue[1].pageNo = 9;
   ASSERT_TRUE(print(checks::kContinuationLayout, "Continuation.pdf").completed());
-  EXPECT_EQ(run_.ContinuationPageQueue.size(), 3u);
+  EXPECT_EQ(run_.ContinuationPageQueue.size(), 4u);
   EXPECT_EQ(run_.ContinuationPageQueue[1].pageNo, 9);
 }
 

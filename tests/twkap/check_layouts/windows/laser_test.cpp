@@ -16,15 +16,16 @@ struct LaserCase {
   int stubTops[2];
   int payeeX, payeeY;   // on the face
   int invoiceX, invoiceY;  // trade stub line 1
+  int dateX, dateY;        // the check's date on the face
 };
 
 const LaserCase kCases[] = {
-    {"9039", "PrintAPLaser", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 104, 698},
-    {"9085", "PrintAPLaser", 0, {3333, 3333 + 3104 + 500}, 687, 1562, 104, 698},
-    {"9099", "PrintAPLaser", 3104 + 500 + 3104, {0, 3104 + 500}, 688, 2323, 104, 698},
-    {"9039(b)", "PrintAPLaserBlank", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 0, 313},
-    {"9085(b)", "PrintAPLaserBlank", 0, {3333, 3333 + 3104 + 500}, 688, 1563, 0, 313},
-    {"9099(b)", "PrintAPLaserBlank", 3104 + 500 + 3104 + 50, {0, 3104 + 500}, 688, 2323, 0, 313},
+    {"9039", "PrintAPLaser", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 104, 698, 5021, 1542},
+    {"9085", "PrintAPLaser", 0, {3333, 3333 + 3104 + 500}, 687, 1562, 104, 698, 4729, 1198},
+    {"9099", "PrintAPLaser", 3104 + 500 + 3104, {0, 3104 + 500}, 688, 2323, 104, 698, 4417, 1625},
+    {"9039(b)", "PrintAPLaserBlank", 3104, {0, 3104 + 3333 + 500}, 594, 2177, 0, 313, 5167, 1542},
+    {"9085(b)", "PrintAPLaserBlank", 0, {3333, 3333 + 3104 + 500}, 688, 1563, 0, 313, 4854, 1198},
+    {"9099(b)", "PrintAPLaserBlank", 3104 + 500 + 3104 + 50, {0, 3104 + 500}, 688, 2323, 0, 313, 4510, 1625},
 };
 
 TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
@@ -38,6 +39,7 @@ TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
     ASSERT_EQ(seen.pages.size(), 2u) << c.code;
     const int top = kTop + 2 * kSpace;  // "Normal" height: two blank lines first
     EXPECT_NE(seen.findIn(1, "Acme Gravel", kLeft + c.payeeX, top + c.faceTop + c.payeeY), nullptr) << c.code;
+    EXPECT_NE(seen.findIn(1, "06/15/2026", kLeft + c.dateX, top + c.faceTop + c.dateY), nullptr) << c.code << " date";
     for (int stubTop : c.stubTops)
       EXPECT_NE(seen.findIn(1, "INV-1", kLeft + c.invoiceX, top + stubTop + c.invoiceY), nullptr) << c.code << " stub at " << stubTop;
     EXPECT_NE(seen.find(1, "One Thousand Two Hundred Dollars and 00 Cents"), nullptr) << c.code;
@@ -48,15 +50,19 @@ TEST_F(CheckCompany, LaserStocksPrintTheStubTwiceAndTheFaceWhereTheCodeSays) {
 
 TEST_F(CheckCompany, MagneticCodesPrintTheWholeFaceWithTheMicrLine) {
   PageRecords seen;
-  struct M { const char* code; int faceTop; int micrY; };
+  struct M { const char* code; int faceTop; int micrY; const char* type = "T"; };
   // The MICR line stands in the check's clear band: its characters' bottom 3/16 in above the bottom
   // of the check's panel (a third of the sheet); a six-digit check number puts its left on-us symbol
   // at position 52, 1.437 in into the detail area.
   const std::string characters = report::micr::layoutCodeLine("C000777C A123456789A 987654321C").characters;
   for (M m : {M{"Magnetic-C", 3104, 7333 - 188 - 117 - kTop - 2 * kSpace - 3104}, M{"Magnetic", 0, 3667 - 188 - 117 - kTop - 2 * kSpace},
-              M{"Magnetic-B", 3104 + 500 + 3104, 11000 - 188 - 117 - kTop - 2 * kSpace - (3104 + 500 + 3104)}}) {
+              M{"Magnetic-B", 3104 + 500 + 3104, 11000 - 188 - 117 - kTop - 2 * kSpace - (3104 + 500 + 3104)},
+              // a subcontract's stub is lower: the face stands higher, its MICR line in the same clear band
+              M{"Magnetic-C", 3083, 7333 - 188 - 117 - kTop - 2 * kSpace - 3083, "S"},
+              M{"Magnetic-B", 3083 + 500 + 3083, 11000 - 188 - 117 - kTop - 2 * kSpace - (3083 + 500 + 3083), "S"}}) {
     run_.CheckFormat = m.code;
-    auto rec = check("000777", "Acme Gravel", 5000);
+    SCOPED_TRACE(std::string(m.code) + " " + m.type);
+    auto rec = check("000777", "Acme Gravel", 5000, 2, m.type);
     rec.BankLine1 = "First Granite Bank";
     run_.PrintRecords = {rec, check("000778", "Birch Supply", 0)};
     ASSERT_TRUE(print("PrintAPLaser").completed()) << m.code;
@@ -85,6 +91,49 @@ TEST_F(CheckCompany, The9209PayToLineJoinsPayeeAndCoPayee) {
   EXPECT_NE(seen.findIn(1, "Acme Gravel AND Birch Supply", kLeft + 948, kTop + 2 * kSpace + 875), nullptr);
   EXPECT_NE(seen.findIn(2, "Cobalt Rental", kLeft + 948, kTop + 2 * kSpace + 875), nullptr);
   EXPECT_NE(seen.findIn(2, "Cobalt Rental", kLeft + 1000, kTop + 2 * kSpace + 1562), nullptr);  // payee moved to x 1000
+  // The 9209 stock's own places for the words, the date, the number and the amount (no dollar sign),
+  // on the check and on the void face.
+  auto voided = check("902", "Dune Hauling", 0);
+  run_.PrintRecords = {check("901", "Cobalt Rental", 5000), voided};
+  ASSERT_TRUE(print("PrintAPLaser").completed());
+  auto trimmed = [](const std::string& t) {
+    const size_t a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+  };
+  struct Place { int page; std::string text; int x, y; };
+  const Place places[] = {
+      {1, "One Thousand Two Hundred Dollars and 00 Cents", 396, 1198},
+      {1, "06/15/2026", 6854, 375},
+      {1, "901", 5573, 30},
+      {1, "50.00", 5875, 875},
+      {2, "06/15/2026", 6854, 375},
+      {2, "0.00", 5875, 875},
+  };
+  for (const Place& p : places) {
+    bool found = false;
+    for (const auto& r : seen.pages.at(size_t(p.page - 1)).records)
+      found |= r.kind == report::RecordKind::Text && trimmed(r.text) == p.text && r.x == kLeft + p.x && r.y == kTop + 2 * kSpace + p.y;
+    EXPECT_TRUE(found) << "page " << p.page << ": \"" << p.text << "\" at " << p.x << ", " << p.y;
+  }
+}
+
+// A voucher on preprinted laser stock: the 9039 and 9099 vouchers carry the company block only on
+// blank paper with the address asked for; the 9085 voucher always carries it.
+TEST_F(CheckCompany, LaserVouchersCarryTheCompanyBlockWhereTheStockHasNone) {
+  PageRecords seen;
+  struct C { const char* code; bool blankPaperWithAddress; bool shown; };
+  for (C c : {C{"9039", false, false}, C{"9099", false, false}, C{"9085", false, true}, C{"9039", true, true}, C{"9099", true, true}}) {
+    SCOPED_TRACE(std::string(c.code) + (c.blankPaperWithAddress ? " on blank paper" : ""));
+    run_.CheckFormat = c.code;
+    run_.PrintPass = "Vouchers";
+    run_.VoucherMode = c.blankPaperWithAddress ? "EFT" : "";
+    run_.VoucherCompanyAddress = c.blankPaperWithAddress;
+    run_.PrintRecords = {check("EFT7", "Acme Gravel", 5000)};
+    ASSERT_TRUE(print("PrintAPLaser", "Vouchers.pdf").completed());
+    ASSERT_EQ(seen.pages.size(), 1u);
+    EXPECT_TRUE(seen.find(1, "**** Non-Negotiable ****"));  // the voucher face
+    EXPECT_EQ(seen.find(1, "QUARRY ROAD BUILDERS") != nullptr, c.shown);
+  }
 }
 
 TEST_F(CheckCompany, LaserPrintHeightMovesEveryCheckDown) {

@@ -1,5 +1,7 @@
 // The preprinted stocks: one page per print record, and the face and stub fields where each stock
 // has them (checked on the pass PDF against the stock's measurements).
+#include <cstring>
+
 #include "fixture.h"
 
 namespace layouts_test {
@@ -83,6 +85,10 @@ TEST_F(CheckCompany, ThePrintCheckNumberSettingHidesTheNumbersEachStockNames) {
   auto words = pdfWords(pdf_);
   EXPECT_FALSE(onPage(words, 1, "4711"));  // check face
   EXPECT_TRUE(onPage(words, 2, "4712"));   // void face keeps it
+  run_.PrintPass = "Vouchers";
+  ASSERT_TRUE(print("PrintAP9020", "Vouchers.pdf").completed());
+  EXPECT_FALSE(onPage(pdfWords(pdf_), 1, "4711"));  // voucher face
+  run_.PrintPass = "All";
   ASSERT_TRUE(print("PrintAP9022").completed());
   words = pdfWords(pdf_);
   EXPECT_TRUE(onPage(words, 1, "4711"));  // 9022: the check face keeps it, the trade stub not
@@ -116,6 +122,76 @@ TEST_F(CheckCompany, NoRecordsGiveNoPagesAndNoPdf) {
 }
 
 
+// The money columns of the 9020 stubs, each amount under its own heading on its own line: on the
+// trade stub the not-paid share and the discount with the retention; on the subcontract stub the
+// discount with the backcharge, the retention, and the contract summary's figures beside their
+// captions. Every amount differs, so a column that shows another's figure or stands in another's
+// place is seen. (Amounts are right-aligned in their fields: a field's text starts at its place.)
+TEST_F(CheckCompany, The9020StubsPrintEveryAmountInItsOwnColumn) {
+  PageRecords seen;
+  auto trade = check("3001", "Acme Gravel", 10000, 1);
+  {
+    checks::StubLine l = checks::stubSlot(trade, 1);
+    l.notPaid = money(111);
+    l.discount = money(222);
+    l.retained = money(330);
+    checks::setStubSlot(trade, 1, l);
+  }
+  trade.TotalNotPaid = money(1110);
+  trade.TotalDiscount = money(2000);
+  trade.TotalRetained = money(3003);
+  auto sub = check("3002", "Delta Framing", 10000, 1, "S");
+  {
+    checks::StubLine l = checks::stubSlot(sub, 1);
+    l.discount = money(222);
+    l.backcharge = money(440);
+    l.retained = money(330);
+    checks::setStubSlot(sub, 1, l);
+  }
+  sub.TotalDiscount = money(2000);
+  sub.TotalBackcharge = money(4004);
+  sub.TotalRetained = money(3003);
+  sub.PaymentSummary = money(6606);
+  sub.DiscountTakenSummary = money(6707);
+  sub.RetainageSummary = money(7770);
+  sub.BackchargeSummary = money(8880);
+  sub.TotalSummary = money(9990);
+  sub.OriginalBudget = money(123400);
+  sub.ChangeOrders = money(5600);
+  sub.CurrentContract = money(129000);
+  run_.PrintRecords = {trade, sub};
+  ASSERT_TRUE(print("PrintAP9020").completed());
+  ASSERT_EQ(seen.pages.size(), 2u);
+  struct Case { int page; const char* amount; int x, y; };
+  const Case cases[] = {
+      {1, "1.11", 4292, 552},     // trade line 1: not paid
+      {1, "5.52", 5260, 552},     // trade line 1: discount + retention
+      {1, "11.10", 4292, 2771},   // trade totals: not paid
+      {1, "50.03", 5260, 2771},   // trade totals: discount + retention
+      {2, "6.62", 4292, 646},     // subcontract line 1: discount + backcharge
+      {2, "3.30", 5260, 646},     // subcontract line 1: retained
+      {2, "60.04", 4573, 2771},   // subcontract totals: discount + backcharge
+      {2, "30.03", 5542, 2771},   // subcontract totals: retained
+      {2, "66.06", 4438, 1813},   // PAYMENTS:
+      {2, "67.07", 4438, 1948},   // DISC. TAKEN:
+      {2, "77.70", 4438, 2083},   // RETAINED:
+      {2, "88.80", 4438, 2219},   // BACKCHARGED:
+      {2, "99.90", 4438, 2396},   // TOTAL:
+      {2, "1,234.00", 1427, 2083},  // ORIGINAL CONTRACT:
+      {2, "56.00", 1427, 2219},     // CHANGE ORDERS:
+      {2, "1,290.00", 1427, 2396},  // CURRENT CONTRACT:
+  };
+  for (const Case& c : cases) {
+    const report::Record* at = nullptr;
+    for (const auto& r : seen.pages[size_t(c.page - 1)].records) {
+      if (r.kind != report::RecordKind::Text || r.text.size() < std::strlen(c.amount)) continue;
+      const std::string t = r.text.substr(r.text.find_first_not_of(' ') == std::string::npos ? 0 : r.text.find_first_not_of(' '));
+      if ((t == c.amount || t == std::string("$") + c.amount) && r.x == 250 + c.x && r.y == 10 + c.y) at = &r;
+    }
+    EXPECT_NE(at, nullptr) << "page " << c.page << ": " << c.amount << " at " << c.x << ", " << c.y;
+  }
+}
+
 // The places of the face's fields on the page files, exactly: the amount (right-aligned in its
 // field, so its field starts there) and the check number.
 struct FaceFields {
@@ -123,18 +199,23 @@ struct FaceFields {
   int faceTop;
   int amountX, amountY;
   int numberX, numberY;
+  bool isVoid = false;  // a check of a negative amount: the void face, its amount with its sign
 };
 
 const FaceFields kFaceFields[] = {
     {"PrintAP9020", 3333, 5771, 1583, 6167, 792}, {"PrintAP9021", 3333, 5427, 1344, 6167, 781},
     {"PrintAP9022", 0, 6208, 1417, 6219, 458},    {"PrintAP9022W", 0, 5729, 875, 6615, 458},
     {"PrintAP9024", 3333, 5823, 1448, 6167, 656}, {"PrintAP9025", 0, 5865, 1354, 6167, 563},
+    {"PrintAP9020", 3333, 5771, 1583, 6167, 792, true}, {"PrintAP9021", 3333, 5427, 1344, 6167, 781, true},
+    {"PrintAP9022", 0, 6208, 875, 6219, 458, true},     {"PrintAP9022W", 0, 5729, 875, 6615, 458, true},
+    {"PrintAP9024", 3333, 5719, 1448, 6167, 646, true}, {"PrintAP9025", 0, 5865, 1354, 6167, 563, true},
 };
 
 TEST_F(CheckCompany, EveryStockPutsTheAmountAndNumberOnItsFace) {
   PageRecords seen;
   for (const auto& s : kFaceFields) {
-    run_.PrintRecords = {check("4242", "Acme Gravel", 120000)};
+    SCOPED_TRACE(std::string(s.layout) + (s.isVoid ? " void" : ""));
+    run_.PrintRecords = {check("4242", "Acme Gravel", s.isVoid ? -120000 : 120000)};
     ASSERT_TRUE(print(s.layout).completed()) << s.layout;
     const report::Record* amount = nullptr;
     for (const auto& r : seen.pages[0].records)
