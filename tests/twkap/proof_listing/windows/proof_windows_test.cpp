@@ -17,6 +17,7 @@
 #include "twkap/shared/tax_mode.h"
 #include "suite/textcase.h"
 #include "command.h"
+#include "rt/settings.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/proof_listing/windows/proof_windows.h"
 #include "twkap/windows/exports.h"
@@ -56,6 +57,8 @@ class ProofWindows : public ProofCompany {
     GlobalReportLimit = 0;
     GlobalRequest = GlobalResponse = 0;
     PreserveWindowLocations = 0;
+    // the letter case a test chose for the titles (the suite's setting of the process) goes with it
+    for (const char* key : {"ReportTitle", "APL:ReportTitle"}) rt::settings().Update("TextCase", key, "");
     report::setPageObserver([this](const std::string&, const std::vector<std::string>& files) {
       placed_.clear();
       for (size_t p = 0; p < files.size(); ++p)
