@@ -226,6 +226,7 @@ TEST_F(CompanyTest, DamagedOrLostDatabaseIsRefusedNeverReplaced) {
       {"empty", [](const std::string& db) { fs::resize_file(db, 0); }},
       {"cut short", [](const std::string& db) { fs::resize_file(db, 60); }},
       {"a page missing at the end", [](const std::string& db) { fs::resize_file(db, fs::file_size(db) - 4096); }},
+      {"ending inside a page", [](const std::string& db) { fs::resize_file(db, fs::file_size(db) + 100); }},
       {"pages past the end lost with the log after a full disk",
        [](const std::string& db) {
          checkpointOnAFullDisk(db);

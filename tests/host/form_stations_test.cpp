@@ -1431,7 +1431,8 @@ class FormsAtTwoStations : public ::testing::Test {
 
   // A batch's "Batch In Use" mark stays while the workstation that set it is in the batch: B (the
   // clerk) opens an invoice form of the batch, A works the batch in the ways of each row (over B's
-  // mark with Proceed, or before B came), then C tags the batch: C is asked "Batch In Use".
+  // mark with Proceed, or before B came), then C tags the batch: C is asked "Batch In Use". A and C
+  // are one user: C in the batch, A over C's mark leaves it standing, and B is asked.
   void aBatchMarkIsClearedOnlyByItsWorkstation() {
     const std::string batch = value("SELECT min(\"BatchID\") FROM \"APBatch\" WHERE \"Description\"='Monthly rent'");
     ASSERT_FALSE(batch.empty());
@@ -1442,7 +1443,12 @@ class FormsAtTwoStations : public ::testing::Test {
     struct Step {
       std::string station, what, answer;
     };
-    const std::vector<std::pair<std::string, std::vector<Step>>> rows{
+    struct Row {
+      std::string name;
+      std::vector<Step> steps;
+      std::string inside = "b", asker = "c";   // the station in the batch, the one asked after
+    };
+    const std::vector<Row> rows{
         {"A tags the free batch, B enters it, A closes its list",
          {{"a", "tag", "quiet tagged"}, {"b", "enter", "quiet"}, {"a", "untagall", "quiet"}}},
         {"B enters, A enters with Proceed and cancels its form",
@@ -1453,8 +1459,10 @@ class FormsAtTwoStations : public ::testing::Test {
          {{"b", "enter", "quiet"}, {"a", "tag", "asked tagged"}, {"a", "tag", "quiet untagged"}}},
         {"B enters, A deletes an invoice of the batch with Proceed",
          {{"b", "enter", "quiet"}, {"a", "delete LF-RENT", "asked"}}},
+        {"C enters, A (C's user) enters with Proceed and cancels its form",
+         {{"c", "enter", "quiet"}, {"a", "enter", "asked"}, {"a", "leave", "quiet"}}, "c", "b"},
     };
-    for (const auto& [name, steps] : rows) {
+    for (const auto& [name, steps, inside, asker] : rows) {
       SCOPED_TRACE(name);
       for (const Step& s : steps) {
         std::istringstream in(s.what);
@@ -1462,10 +1470,10 @@ class FormsAtTwoStations : public ::testing::Test {
         in >> what >> number;
         ASSERT_EQ(at[s.station]->ask("mark " + what + " " + batch + " " + number), s.answer) << s.station << " " << s.what;
       }
-      EXPECT_EQ(c->ask("mark tag " + batch), "asked tagged") << "C was not told that B is in the batch";
+      EXPECT_EQ(at[asker]->ask("mark tag " + batch), "asked tagged") << asker << " was not told that " << inside << " is in the batch";
       // every station out of the batch again
-      EXPECT_EQ(c->ask("mark untagall " + batch).rfind("quiet", 0), 0u);
-      EXPECT_EQ(b->ask("mark leave " + batch).rfind("quiet", 0), 0u);
+      EXPECT_EQ(at[asker]->ask("mark untagall " + batch).rfind("quiet", 0), 0u);
+      EXPECT_EQ(at[inside]->ask("mark leave " + batch).rfind("quiet", 0), 0u);
       EXPECT_EQ(a->ask("mark untagall " + batch).rfind("quiet", 0), 0u);
       EXPECT_EQ(value("SELECT \"InUseBy\" FROM \"APBatch\" WHERE \"BatchID\"=" + batch), "");
     }

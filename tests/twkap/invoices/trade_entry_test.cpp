@@ -323,7 +323,8 @@ TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
     const char *discount, *retention;
     std::optional<std::string> sentTo;
   } figures[] = {{"500", "0", "?APIB:Discount"}, {"-5", "0", "?APIB:Discount"}, {"0", "-5", "?APIB:Retention"},
-                 {"0", "100.01", "?APIB:Retention"}, {"100", "100", std::nullopt}};
+                 {"0", "100.01", "?APIB:Retention"}, {"100.01", "0", "?APIB:Discount"},
+                 {"100", "100", std::nullopt}};
   for (const auto& f : figures) {
     SCOPED_TRACE(std::string("discount ") + f.discount + ", retention " + f.retention);
     e.inv.Discount = dec(f.discount);

@@ -58,7 +58,8 @@ TEST_F(Numbering, TypedNumbersLeaveTheCounterAndDuplicatesAreRefused) {
     const char* refusal;
   } twins[] = {{"2000", "Duplicate PO Number"},   {" 2000", "Duplicate PO Number"}, {"02000", "Duplicate PO Number"},
                {"2,000", "Duplicate PO Number"},  {"+2000", "Duplicate PO Number"}, {"#2000", "Duplicate PO Number"},
-               {"2000.00", "Duplicate PO Number"}, {"2000-", "PO Number"},          {"2e3", "PO Number"}};
+               {"2000.00", "Duplicate PO Number"}, {"2000-", "PO Number"},          {"2e3", "PO Number"},
+               {"20,00", "PO Number"}};
   for (const auto& t : twins) {
     SCOPED_TRACE(t.typed);
     POMasterRecord twin = header();
