@@ -269,7 +269,17 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   r.QtyReconciled = rt::Decimal(3);
   put("PORec", r);
   put("APInvB", invoice(9, 1));
+  r.RecordID = 2;                // 2 on the invoice being entered: not yet invoiced
+  r.InvoiceID = APIB.InvoiceID;
+  r.QtyReconciled = rt::Decimal(2);
+  put("PORec", r);
+  put("APInvB", invoice(APIB.InvoiceID, 1));
+  r.RecordID = 3;                // 1 on an invoice no longer in the batch: counted in the posted figure
+  r.InvoiceID = 6;
+  r.QtyReconciled = rt::Decimal(1);
+  put("PORec", r);
   POD = d;
+  twkap::LineFlags().RemainingPOTax = rt::Decimal(4);   // the order's tax left: not for a line not taxed
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?TempQtyInvoiced"), "7.0000");
     EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "3.0000");
@@ -287,12 +297,46 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   });
   ui::GlobalRequest = ui::ChangeRecord;
   twkap::ReconcilePODetail();
+  twkap::LineFlags().RemainingPOTax = rt::Decimal();
   ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   const auto lines = all<PODetailRecord>("PODetail");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(rt::Decimal(lines[0].QtyThisInvoice), rt::Decimal(5));
   EXPECT_EQ(rt::Decimal(lines[0].PreTaxThisInvoice), rt::Decimal(20));
+  EXPECT_TRUE(rt::Decimal(lines[0].TaxThisInvoice).isZero());
   EXPECT_EQ(twkap::LineFlags().SpreadShipping, 1);
+}
+
+// A taxed line billed whole takes the order's tax not yet given to other lines; an amount typed
+// keeps that tax.
+TEST_F(LineWindows, ATaxedOrderLineTakesTheOrdersTaxLeft) {
+  PODetailRecord d;
+  d.DetailID = 41;
+  d.POID = 4;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(10);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  d.TotalAmount = rt::Decimal(50);
+  d.Taxable = 1;
+  put("PODetail", d);
+  POD = d;
+  twkap::LineFlags().RemainingPOTax = rt::Decimal(4);
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "50.00");
+    EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
+    EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "54.00");
+    s.type("?POD:PreTaxThisInvoice", "45");
+    EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
+    EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "49.00");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  twkap::LineFlags().RemainingPOTax = rt::Decimal();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
 }
 
 TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
