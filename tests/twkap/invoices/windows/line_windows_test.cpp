@@ -339,6 +339,38 @@ TEST_F(LineWindows, ATaxedOrderLineTakesTheOrdersTaxLeft) {
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
 }
 
+// In Canada the line's tax code is written from the GST and PST boxes: GST alone is code 2.
+TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
+  struct Restore {
+    ~Restore() { twk_test::setCompanyModes(false); }
+  } restore;
+  twk_test::setCompanyModes(true);
+  PODetailRecord d;
+  d.DetailID = 42;
+  d.POID = 4;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(10);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  d.TotalAmount = rt::Decimal(50);
+  d.Taxable = 1;
+  put("PODetail", d);
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?POD:Taxable"));
+    s.check("?LOC:PST", false);
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Taxable, 2);
+}
+
 TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
   drv.answer(1);
   ui::GlobalRequest = ui::InsertRecord;
