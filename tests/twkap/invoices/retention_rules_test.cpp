@@ -173,6 +173,11 @@ TEST_F(Retention, TheContractHoldsWhatItsBillingsWithheldLessWhatWasReleased) {
   ASSERT_NE(line, lines.end());
   EXPECT_EQ(line->remaining, dec("-30.00"));
   EXPECT_EQ(inv::sumRemaining(lines), dec("120.00"));
+  // what the lines still hold does not follow what is released from them
+  auto nothingReleased = lines;
+  for (auto& l : nothingReleased) l.amount = Decimal();
+  EXPECT_EQ(inv::sumRemaining(nothingReleased), dec("120.00"));
+  EXPECT_EQ(inv::sumReleased(nothingReleased), Decimal());
 }
 
 TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
