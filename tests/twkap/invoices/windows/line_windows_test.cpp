@@ -97,6 +97,28 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
 }
 
+// A line's total is its amount with its tax and its shipping share, whatever amount is typed.
+TEST_F(LineWindows, ALinesTotalIsItsAmountWithItsTaxAndShipping) {
+  APDetBRecord l = line(8, 5);
+  l.DetailType = "G/L Account";
+  l.ControlAccount = "6100";
+  l.Amount = rt::Decimal(40);
+  l.TaxAmount = rt::Decimal(3);
+  l.FreightAmount = rt::Decimal(2);
+  l.TotalAmount = rt::Decimal(45);
+  put("APDetB", l);
+  APDB = l;
+  drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?APDB:TotalAmount"), "45.00");
+    s.type("?APDB:Amount", "100.00");
+    EXPECT_EQ(s.text("?APDB:TotalAmount"), "105.00");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(rt::Decimal(all<APDetBRecord>("APDetB").front().TotalAmount), rt::Decimal(45)) << "Cancel keeps the line as it was";
+}
+
 // An equipment line: an id not on file opens the equipment list, the cost category comes from the
 // equipment's own categories (button or F2), and the next line recalls this one by the history key.
 TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
