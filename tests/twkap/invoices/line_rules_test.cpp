@@ -48,6 +48,9 @@ class Lines : public Company {
     cod.Budget = dec("500.00");
     cod.CostToDate = dec("450.00");
     put("JCCOD", cod);
+    JCCODRecord unbudgeted = changeOrder(2, "100", "CO2", 12, "10S");   // a change order without a budget of its own
+    unbudgeted.CostToDate = dec("450.00");
+    put("JCCOD", unbudgeted);
     APVendorRecord v;
     v.VendorID = 7;
     v.VendorName = "Stone Masons";
@@ -138,9 +141,17 @@ TEST(LineArithmetic, AmountQuantityAndUnitCostStayConsistent) {
     EXPECT_EQ(m.quantity, dec(c.wantQ)) << c.q << " " << c.u;
     EXPECT_EQ(m.unitCost.rounded(15), dec(c.wantU).rounded(15)) << c.q << " " << c.u;
   }
-  inv::LineMoney m{dec("2.5"), dec("3.333"), Decimal()};
-  inv::quantityOrCostAccepted(m);
-  EXPECT_EQ(m.amount, dec("8.33"));
+  // a quantity or unit cost accepted prices the line only when both are there
+  struct Priced { const char *q, *u, *a, *want; } priced[] = {
+      {"2.5", "3.333", "0", "8.33"},
+      {"0", "3.333", "5.00", "5.00"},
+      {"2.5", "0", "5.00", "5.00"},
+  };
+  for (const auto& c : priced) {
+    inv::LineMoney m{dec(c.q), dec(c.u), dec(c.a)};
+    inv::quantityOrCostAccepted(m);
+    EXPECT_EQ(m.amount, dec(c.want)) << c.q << " " << c.u;
+  }
 }
 
 // The account editor writes a typed account as the chart of accounts writes it.
@@ -231,6 +242,13 @@ TEST_F(Lines, EveryCheckOfTheSaveNamesItsField) {
        "Applying this cost of $60.00 to change order CO1|on cost code 10S on job 100 will cause the change |order to go over budget.|"
        "The change order budget is $500.00.|The current cost to date is $450.00.|Do you wish to continue to save this line item?"},
       {jobLine("100", "10S", "100.00"), F::None, nullptr, nullptr},   // equal to the budget is not over
+      {[] { auto l = jobLine("100", "10S", "50.00"); l.ChangeOrder = "CO1"; l.ChangeOrderID = 11; return l; }(), F::None, nullptr,
+       nullptr},   // nor equal to the change order's budget
+      // a change order without a budget never warns, nor falls back on its cost code's budget
+      {[] { auto l = jobLine("100", "10S", "5000.00"); l.ChangeOrder = "CO2"; l.ChangeOrderID = 12; return l; }(), F::None, nullptr,
+       nullptr},
+      // the cost weighed is the line's amount before tax and shipping
+      {[] { auto l = jobLine("100", "10S", "100.00"); l.TotalAmount = dec("108.00"); return l; }(), F::None, nullptr, nullptr},
       {jobLine("100", "20M", "99999.00"), F::None, nullptr, nullptr}, // no budget never warns
   };
   inv::LineContext ctx;
@@ -327,6 +345,16 @@ TEST_F(Lines, ReconciliationAsksAboutOverAndUnderBilling) {
       {[&] { auto l = po("10", "0", "0", "0", 9, 5); l.PreTaxThisInvoice = dec("120.00"); return l; }(), {2}, R::PreTax,
        {"Possible Overbilling!"}},
       {[&] { auto l = po("10", "0", "0", "0", 9, 5); l.PreTaxThisInvoice = dec("90.00"); return l; }(), {}, R::None, {}},
+      {po("10", "0", "10", "10", 5, 5), {}, R::None, {}},                     // billed what was received
+      {po("10", "4", "0", "6", 5, 5), {}, R::None, {}},                       // all 6 unreconciled
+      // the order's amount billed whole, without a quantity
+      {[&] { auto l = po("10", "0", "0", "0", 9, 5); l.PreTaxThisInvoice = dec("100.00"); return l; }(), {}, R::None, {}},
+      // with a quantity the price is weighed, not the amount
+      {[&] { auto l = po("10", "0", "0", "5", 6, 5); l.PreTaxThisInvoice = dec("30.00"); return l; }(), {2}, R::Price,
+       {"Possible Overbilling!"}},
+      // a stock line needs both its location and its area
+      {[&] { auto l = po("10", "0", "0", "5", 5, 5); l.DetailType = "Inventory"; l.LocationID = "MAIN"; return l; }(), {},
+       R::Location, {}},
   };
   for (auto& c : cases) {
     script.titles.clear();
@@ -340,6 +368,25 @@ TEST_F(Lines, ReconciliationAsksAboutOverAndUnderBilling) {
   EXPECT_EQ(script.texts[0],
             "The invoiced quantity (12.5) is more than|the number of units received on packing slips |(10).  "
             "This may indicate an overvbilling.||Are you sure you wish to continue?");
+}
+
+// A quantity or price billed prices the order line again; a line not taxed keeps the tax it has.
+TEST(Reconciliation, QuantityAndPriceBilledGiveTheLinesAmounts) {
+  struct Case { uint8_t taxable; const char *tax, *preTax, *wantTax, *total; } cases[] = {
+      {1, "0", "16.50", "1.32", "17.82"},
+      {0, "2.00", "16.50", "2.00", "18.50"},
+  };
+  for (const auto& c : cases) {
+    PODetailRecord l;
+    l.QtyThisInvoice = dec("3");
+    l.PriceThisInvoice = 5.5;
+    l.Taxable = c.taxable;
+    l.TaxThisInvoice = dec(c.tax);
+    inv::reconcileFigures(l, 8.0);
+    EXPECT_EQ(Decimal(l.PreTaxThisInvoice), dec(c.preTax)) << int(c.taxable);
+    EXPECT_EQ(Decimal(l.TaxThisInvoice), dec(c.wantTax)) << int(c.taxable);
+    EXPECT_EQ(Decimal(l.TotalThisInvoice), dec(c.total)) << int(c.taxable);
+  }
 }
 
 TEST_F(Lines, BilledQuantitiesConvertToTheStockUnitAtFourPlaces) {

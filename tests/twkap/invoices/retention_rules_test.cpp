@@ -173,6 +173,11 @@ TEST_F(Retention, TheContractHoldsWhatItsBillingsWithheldLessWhatWasReleased) {
   ASSERT_NE(line, lines.end());
   EXPECT_EQ(line->remaining, dec("-30.00"));
   EXPECT_EQ(inv::sumRemaining(lines), dec("120.00"));
+  // what the lines still hold does not follow what is released from them
+  auto nothingReleased = lines;
+  for (auto& l : nothingReleased) l.amount = Decimal();
+  EXPECT_EQ(inv::sumRemaining(nothingReleased), dec("120.00"));
+  EXPECT_EQ(inv::sumReleased(nothingReleased), Decimal());
 }
 
 TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
@@ -225,17 +230,31 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   // A hand-check payment makes exactly one payment row, however often it is saved.
   r.PrePaid = 1;
   r.CheckNo = "700";
+  r.DiscountToBePosted = dec("10.00");
   for (int i = 0; i < 2; ++i) {
     opening = inv::storedReleaseLines(50);
     auto same = opening;
     ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, same, nullptr, &read));
   }
-  EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
+  const auto pays = all<APInvPmBRecord>("APInvPmB");
+  ASSERT_EQ(pays.size(), 1u);
+  EXPECT_EQ(rt::Decimal(pays[0].AmountPaid), dec("490.00")) << "the approved amount less the discount";
+  EXPECT_EQ(rt::Decimal(pays[0].DiscountTaken), dec("10.00"));
+  EXPECT_EQ(rt::Decimal(storedInvoice(50).Payments), dec("490.00"));
   EXPECT_EQ(storedInvoice(50).PayStatusFlag.str(), "P");
   GLO.LogUserActivity = 0;
   std::vector<std::string> logged;
   for (const auto& l : all<UserLogRecord>("UserLog")) logged.push_back(l.Description.str().substr(0, 15));
   EXPECT_EQ(logged, (std::vector<std::string>{"Added invoice #", "Changed invoice"})) << "the lines' change and the same state twice log nothing";
+  // Releasing nothing more from B gives its reservation back: it is open again.
+  opening = inv::storedReleaseLines(50);
+  auto none = opening;
+  for (auto& l : none)
+    if (l.recInvId == b) l.amount = rt::Decimal();
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, none, nullptr, &read));
+  EXPECT_TRUE(rt::Decimal(stored(b).RetentionToBePosted).isZero());
+  EXPECT_EQ(stored(b).PayStatusFlag.str(), "O");
+  EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
 }
 
 TEST_F(Retention, AFailedSaveWritesNothing) {
@@ -267,6 +286,17 @@ TEST_F(Retention, TheSaveChecksTheAppliedAmountFirst) {
   EXPECT_EQ(script.titles.back(), "Amount Exceeds Maximum");
   r.JobID = "";
   EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::Job);
+  // applying more than the amount entered is refused as well
+  r.JobID = "100";
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.01")), inv::RetentionField::List);
+  // a pre-paid invoice the user does not confirm is not saved
+  APBatchRecord warned = batch(1, "Weekly", 1);
+  warned.WarnPrepaid = 1;
+  put("APBatch", warned);
+  r.PrePaid = 1;
+  script.answers = {2};
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::PrePaid);
+  EXPECT_EQ(script.titles.back(), "Confirm Saving of Prepaid Invoice");
 }
 
 TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {

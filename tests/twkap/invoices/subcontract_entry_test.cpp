@@ -227,6 +227,15 @@ TEST_F(Subcontract, SurchargeBackchargeRetentionAndDiscount) {
   i.Discount = dec("86.50");
   inv::discountAmountEntered(b, i);
   EXPECT_EQ(b.totals.discountRate, dec("1"));
+  // a rate typed takes its part of the approved amount less the retention
+  b.totals.discountRate = dec("2");
+  inv::discountRateEntered(b, i);
+  EXPECT_EQ(rt::Decimal(i.Discount), dec("173"));
+  // a surcharge amount typed is a rate of the gross billed, which gives the amount back
+  i.WCSurchargeAmount = dec("500");
+  inv::surchargeAmountEntered(b, i);
+  EXPECT_EQ(b.totals.insuranceRate, dec("5"));
+  EXPECT_EQ(rt::Decimal(i.WCSurchargeAmount), dec("500"));
 }
 
 TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
@@ -450,6 +459,13 @@ TEST_F(Subcontract, TheChecksOfOK) {
        inv::SubcontractField::Stay, "Confirm OverBilling"},
       {"at the contract (a No would refuse it, were it asked)", [](auto&, auto& b, auto&, auto&) { b.billedToDate = dec("100000"); }, {2},
        inv::SubcontractField::None, ""},
+      {"a change order over its own amount, well within the contract",
+       [](auto& i, auto& b, auto&, auto&) {
+         i.ChangeOrderID = 11;
+         b = billing(i);
+         b.billedToDate = dec("10000.01");
+       },
+       {2}, inv::SubcontractField::Stay, "Confirm OverBilling"},
       {"printed check reminded", [](auto& i, auto&, auto&, auto&) { i.InstantChecksPrinted = 1; }, {},
        inv::SubcontractField::None, "Remember to Post This Invoice!"},
   };
@@ -565,28 +581,38 @@ TEST_F(Subcontract, AddedAndChangedInvoicesAreLogged) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Added invoice #SSE-7 fr", "Changed invoice #SSE-7 "}));
 }
 
-TEST_F(Subcontract, PaidAtEntryWithoutRetentionIsPaid) {
-  inv::TradeEntry e;
-  e.inv = subInvoice();
-  e.inv.PrePaid = 1;
-  e.inv.CheckNo = "1002";
-  e.inv.CheckingAccount = "1000";
-  e.inv.PaidDate = d(3, 2, 2026);
-  inv::SubcontractBilling b = billing(e.inv);
-  b.retentionRate = 0;
-  b.totals.discountRate = dec("2");
-  b.thisInvoice() = dec("1000");
-  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
-  EXPECT_EQ(inv::amountPaidAtEntry(e.inv), dec("980"));
-  Script sc;
-  ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
-  const APInvBRecord stored = storedInvoice(e.inv.InvoiceID);
-  EXPECT_EQ(stored.PayStatusFlag.str(), "P");
-  EXPECT_EQ(rt::Decimal(stored.Payments), dec("980"));
-  const auto pays = all<APInvPmBRecord>("APInvPmB");
-  ASSERT_EQ(pays.size(), 1u);
-  EXPECT_EQ(rt::Decimal(pays[0].DiscountTaken), dec("20"));
-  EXPECT_NE(inv::instantCheckLogText(stored, "Stone Masons").find("Amount: $980.00"), std::string::npos);
+TEST_F(Subcontract, PaidAtEntryIsPaidUnlessRetentionIsLeftToPay) {
+  // the approved amount less the retention and the discount is paid; retention left to pay keeps it open
+  struct Case { const char* rate; const char* status; const char* paid; const char* discount; } cases[] = {
+      {"0", "P", "980", "20"},
+      {"10", "O", "882", "18"},   // 100.00 held back, 2 % of the 900.00 discountable
+  };
+  for (const Case& c : cases) {
+    inv::TradeEntry e;
+    e.inv = subInvoice();
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = "1002";
+    e.inv.CheckingAccount = "1000";
+    e.inv.PaidDate = d(3, 2, 2026);
+    inv::SubcontractBilling b = billing(e.inv);
+    b.retentionRate = dec(c.rate);
+    b.totals.discountRate = dec("2");
+    b.thisInvoice() = dec("1000");
+    inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, e.inv);
+    EXPECT_EQ(inv::amountPaidAtEntry(e.inv), dec(c.paid)) << c.rate;
+    Script sc;
+    ASSERT_TRUE(inv::storeSubcontractEntry(sc, e, sys(), std::nullopt));
+    const APInvBRecord stored = storedInvoice(e.inv.InvoiceID);
+    EXPECT_EQ(stored.PayStatusFlag.str(), c.status) << c.rate;
+    EXPECT_EQ(rt::Decimal(stored.Payments), dec(c.paid)) << c.rate;
+    std::vector<APInvPmBRecord> pays;
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB"))
+      if (p.InvoiceID == e.inv.InvoiceID) pays.push_back(p);
+    ASSERT_EQ(pays.size(), 1u) << c.rate;
+    EXPECT_EQ(rt::Decimal(pays[0].AmountPaid), dec(c.paid)) << c.rate;
+    EXPECT_EQ(rt::Decimal(pays[0].DiscountTaken), dec(c.discount)) << c.rate;
+    EXPECT_NE(inv::instantCheckLogText(stored, "Stone Masons").find("Amount: $" + std::string(c.paid) + ".00"), std::string::npos);
+  }
 }
 
 // Billings stored, the batch posted: the journal balances, the vendor is owed the net, and the
@@ -767,6 +793,22 @@ TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
   EXPECT_EQ(offers.texts, (std::vector<std::string>{
                               dash + "workers comp insurance expired 01/01/26.||Apply Insurance Surcharge rate of 2% to this invoice?",
                               head + "auto insurance expired 01/01/26.|||Apply surcharge rate of 1.5% to this invoice?"}));
+  // two non-compliant insurances both applied add up; an insurance that expires today, or is on file
+  // without an expiry date, has not expired
+  APVendorRecord n = all<APVendorRecord>("APVendor").front();
+  n.WCompCompliance = "N";
+  n.WCompSurcharge = dec("2.5");
+  n.LiabCompliance = "N";
+  n.LiabSurcharge = dec("1.25");
+  n.AutoFile = 1;
+  n.AutoExpire = d(3, 1, 2026);
+  n.AutoSurcharge = dec("1");
+  n.ExLiabFile = 1;
+  n.ExLiabSurcharge = dec("3");
+  Script both;
+  both.answers = {1, 1};
+  EXPECT_EQ(inv::insuranceSurchargeRate(both, n, {}, d(3, 1, 2026)), dec("3.75"));
+  EXPECT_EQ(both.titles, (std::vector<std::string>{"Non Compliance Warning!", "Non Compliance Warning!"}));
 }
 
 TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {

@@ -97,6 +97,28 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
 }
 
+// A line's total is its amount with its tax and its shipping share, whatever amount is typed.
+TEST_F(LineWindows, ALinesTotalIsItsAmountWithItsTaxAndShipping) {
+  APDetBRecord l = line(8, 5);
+  l.DetailType = "G/L Account";
+  l.ControlAccount = "6100";
+  l.Amount = rt::Decimal(40);
+  l.TaxAmount = rt::Decimal(3);
+  l.FreightAmount = rt::Decimal(2);
+  l.TotalAmount = rt::Decimal(45);
+  put("APDetB", l);
+  APDB = l;
+  drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?APDB:TotalAmount"), "45.00");
+    s.type("?APDB:Amount", "100.00");
+    EXPECT_EQ(s.text("?APDB:TotalAmount"), "105.00");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPDetail();
+  EXPECT_EQ(rt::Decimal(all<APDetBRecord>("APDetB").front().TotalAmount), rt::Decimal(45)) << "Cancel keeps the line as it was";
+}
+
 // An equipment line: an id not on file opens the equipment list, the cost category comes from the
 // equipment's own categories (button or F2), and the next line recalls this one by the history key.
 TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
@@ -269,7 +291,17 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   r.QtyReconciled = rt::Decimal(3);
   put("PORec", r);
   put("APInvB", invoice(9, 1));
+  r.RecordID = 2;                // 2 on the invoice being entered: not yet invoiced
+  r.InvoiceID = APIB.InvoiceID;
+  r.QtyReconciled = rt::Decimal(2);
+  put("PORec", r);
+  put("APInvB", invoice(APIB.InvoiceID, 1));
+  r.RecordID = 3;                // 1 on an invoice no longer in the batch: counted in the posted figure
+  r.InvoiceID = 6;
+  r.QtyReconciled = rt::Decimal(1);
+  put("PORec", r);
   POD = d;
+  twkap::LineFlags().RemainingPOTax = rt::Decimal(4);   // the order's tax left: not for a line not taxed
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?TempQtyInvoiced"), "7.0000");
     EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "3.0000");
@@ -287,12 +319,78 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   });
   ui::GlobalRequest = ui::ChangeRecord;
   twkap::ReconcilePODetail();
+  twkap::LineFlags().RemainingPOTax = rt::Decimal();
   ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   const auto lines = all<PODetailRecord>("PODetail");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(rt::Decimal(lines[0].QtyThisInvoice), rt::Decimal(5));
   EXPECT_EQ(rt::Decimal(lines[0].PreTaxThisInvoice), rt::Decimal(20));
+  EXPECT_TRUE(rt::Decimal(lines[0].TaxThisInvoice).isZero());
   EXPECT_EQ(twkap::LineFlags().SpreadShipping, 1);
+}
+
+// A taxed line billed whole takes the order's tax not yet given to other lines; an amount typed
+// keeps that tax.
+TEST_F(LineWindows, ATaxedOrderLineTakesTheOrdersTaxLeft) {
+  PODetailRecord d;
+  d.DetailID = 41;
+  d.POID = 4;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(10);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  d.TotalAmount = rt::Decimal(50);
+  d.Taxable = 1;
+  put("PODetail", d);
+  POD = d;
+  twkap::LineFlags().RemainingPOTax = rt::Decimal(4);
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "50.00");
+    EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
+    EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "54.00");
+    s.type("?POD:PreTaxThisInvoice", "45");
+    EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
+    EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "49.00");
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  twkap::LineFlags().RemainingPOTax = rt::Decimal();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled);
+}
+
+// In Canada the line's tax code is written from the GST and PST boxes: GST alone is code 2.
+TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
+  struct Restore {
+    ~Restore() { twk_test::setCompanyModes(false); }
+  } restore;
+  twk_test::setCompanyModes(true);
+  PODetailRecord d;
+  d.DetailID = 42;
+  d.POID = 4;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(10);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  d.TotalAmount = rt::Decimal(50);
+  d.Taxable = 1;
+  put("PODetail", d);
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_TRUE(s.hidden("?POD:Taxable"));
+    s.check("?LOC:PST", false);
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Taxable, 2);
 }
 
 TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
