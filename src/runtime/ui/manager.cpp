@@ -449,7 +449,6 @@ Level WindowManager::TakeWindowEvent() {
       const std::string cancel = event() == Event::CloseWindow ? cancelEquate() : std::string();
       if (!cancel.empty()) {
         dispatch(Event::Accepted, cancel);
-        if (!closing_) refuseClose_ = true;
         return Level::Benign;
       }
       Level l = TakeCloseEvent();
