@@ -12,6 +12,7 @@
 #include "rt/text.h"
 #include "suite/textcase.h"
 #include "twkap/payments/windows/payment_windows.h"
+#include "twkap/payments/windows/void_windows/void_windows.h"
 #include "twkap/setup/ledger_checks.h"
 #include "twkap/windows/exports.h"
 #include "twkap/shared/invoice_amounts.h"
@@ -35,6 +36,9 @@ class Windows : public PayCompany {
     VoidVendor() = 0;
     VoidCheckNumber().clear();
     GlobalReportLimit = 0;
+    // the void's batch choices, kept while the module is loaded, start as a new session's
+    twkap::voiding::BatchPrompt::placeCopy() = 0;
+    twkap::voiding::BatchPrompt::reason().clear();
   }
   void TearDown() override {
     for (auto& f : drv.failures()) ADD_FAILURE() << f;
