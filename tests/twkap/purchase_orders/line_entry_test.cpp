@@ -395,4 +395,38 @@ TEST(POTotals, ATextLineAddsNothing) {
   EXPECT_EQ(t.total, rt::Decimal(122));
 }
 
+// Outside Canada the tax falls on the lines coded taxable (1) only, at the PO's rate, and the
+// shipping is added; a line coded for GST or PST alone (left from Canada mode) bears no tax here.
+TEST(POTotals, TaxFallsOnTheTaxableLinesAndShippingIsAdded) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, uint8_t>> lines;   // total, taxable code
+    double rate;
+    const char* freight;
+    const char *preTax, *tax, *total;
+  };
+  const std::vector<Case> cases = {
+      {"one taxable line and one not", {{"100.00", 1}, {"50.00", 0}}, 8.25, "12.00", "150.00", "8.25", "170.25"},
+      {"lines coded for GST or PST alone", {{"100.00", 1}, {"40.00", 2}, {"60.00", 3}}, 10, "0", "200.00", "10.00", "210.00"},
+      {"no taxable line", {{"80.00", 0}}, 7, "5.00", "80.00", "0", "85.00"},
+  };
+  for (const auto& c : cases) {
+    std::vector<PODetailRecord> lines;
+    for (const auto& [total, code] : c.lines) {
+      PODetailRecord l;
+      l.DetailType = "Job";
+      l.Taxable = code;
+      l.TotalAmount = *rt::Decimal::parse(total);
+      lines.push_back(l);
+    }
+    POMasterRecord head;
+    head.TaxRate = c.rate;
+    head.FreightAmount = *rt::Decimal::parse(c.freight);
+    const po::Totals t = po::totalsOf(head, lines, false, 0);
+    EXPECT_EQ(t.preTax, *rt::Decimal::parse(c.preTax)) << c.name;
+    EXPECT_EQ(t.tax, *rt::Decimal::parse(c.tax)) << c.name;
+    EXPECT_EQ(t.total, *rt::Decimal::parse(c.total)) << c.name;
+  }
+}
+
 }  // namespace
