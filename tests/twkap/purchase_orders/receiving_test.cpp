@@ -137,16 +137,25 @@ TEST_F(Receiving, ALoweredPackingSlipTakesStockBackFromItsBins) {
   const uint32_t bolts = lines[0].DetailID;
   ASSERT_TRUE(po::receiveLine(bolts, dec("2"), "YARD", "B1", {}));
   ASSERT_TRUE(po::receiveLine(bolts, dec("1"), "YARD", "B2", {}));
+  // received: the item's quantity received; cost: what the receipts left still cost (2 boxes at 30.00
+  // in B1 and 1 in B2, each kept at its share of its own cost)
   struct Step {
     const char* change;
     bool taken;
     const char *onHand, *b1, *b2;
     std::size_t receipts;
+    const char *received, *cost;
   };
-  for (const Step& c : {Step{"-0.5", true, "30", "24", "6", 2}, Step{"-1", true, "18", "18", "0", 1}, Step{"-2", false, "18", "18", "0", 1},
-                        Step{"-1.5", true, "0", "0", "0", 0}}) {
+  for (const Step& c : {Step{"-0.5", true, "30", "24", "6", 2, "30", "75"}, Step{"-1", true, "18", "18", "0", 1, "18", "45"},
+                        Step{"-2", false, "18", "18", "0", 1, "18", "45"}, Step{"-1.5", true, "0", "0", "0", 0, "0", "0"}}) {
     EXPECT_EQ(po::receiveLine(bolts, dec(c.change), "", "", {}), c.taken) << c.change;
     EXPECT_EQ(onHand("BOLT"), dec(c.onHand)) << c.change;
+    Decimal received(-999), cost;
+    for (auto& i : all<INMasterRecord>("INMaster"))
+      if (i.ItemID.str() == "BOLT") received = Decimal(i.QtyReceived);
+    for (auto& r : all<INPurchRecord>("INPurch")) cost += Decimal(r.Cost);
+    EXPECT_EQ(received, dec(c.received)) << c.change;
+    EXPECT_EQ(cost, dec(c.cost)) << c.change;
     EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec(c.b1)) << c.change;
     EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec(c.b2)) << c.change;
     EXPECT_EQ(all<INPurchRecord>("INPurch").size(), c.receipts) << c.change;
