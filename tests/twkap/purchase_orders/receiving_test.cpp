@@ -110,7 +110,11 @@ TEST_F(Receiving, ReceiptsCarryTheirCostAtTheLinePrice) {
 // The packing slip's OK stores the subtotal of the lines and keeps the PO's taxes and freight (in
 // Canada its GST and PST).
 TEST_F(Receiving, PackingSlipTotalsKeepTaxesAndFreight) {
-  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  PODetailRecord text;   // a text line counts nothing, whatever total it holds
+  text.TextFlag = 1;
+  text.Text = "Deliver to the rear gate";
+  text.TotalAmount = dec("500");
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30), text});
   change<POMasterRecord>("POMaster", [&](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
     r.PreTaxAmount = dec("50");   // a stale subtotal
     r.TaxAmount = dec("4.80");
