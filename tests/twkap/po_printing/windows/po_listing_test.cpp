@@ -15,6 +15,7 @@
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "offscreen.h"
 
 namespace po_print_test {
@@ -168,6 +169,8 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
     }
     if (p.poid == o.billed) {
       EXPECT_EQ(p.subTotal, 1400) << "30.00 of the first line was invoiced";
+      EXPECT_GT(p.taxAmount, 0);
+      EXPECT_EQ(p.poAmount, 1400 + p.taxAmount) << "a partly invoiced PO still owes its open lines and its tax";
     }
   }
   // the billed line's reconciliation rows: none by pack slip, the line reconciled by invoice amount
@@ -188,6 +191,19 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
     ASSERT_NE(it, got.pos.end());
     EXPECT_EQ(it->poAmount, colour ? -1500 : 0);
   }
+  // a Canadian company's PO owes its GST and its PST beside its lines
+  twk_test::setCompanyModes(true);
+  const uint32_t canadian = order(7, {PrintCompany::line("4", 250.0)}, 0, "0", true, "ON");
+  const POMasterRecord ch = stored(canadian);
+  ASSERT_GT(rt::Decimal(ch.DiscountAmount), rt::Decimal());
+  ASSERT_GT(rt::Decimal(ch.OtherCharges), rt::Decimal());
+  pp::primeListingFormat(f = POLimitsRecord());
+  got = pp::selectListing(f, {});
+  const auto it = std::find_if(got.pos.begin(), got.pos.end(), [&](const pp::ListedPO& p) { return p.poid == canadian; });
+  ASSERT_NE(it, got.pos.end());
+  EXPECT_EQ(it->taxAmount, twkap::cents(rt::Decimal(ch.DiscountAmount) + rt::Decimal(ch.OtherCharges)));
+  EXPECT_EQ(it->poAmount, 100000 + it->taxAmount);
+  twk_test::setCompanyModes(false);
 }
 
 TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {
