@@ -59,6 +59,20 @@ TEST_F(Receiving, OverReceiptCountsWhatWasInvoiced) {
   EXPECT_EQ(onHand("BOLT"), dec("2"));
   EXPECT_EQ(binStock("BOLT", "MAIN", "A1"), dec("2"));
   EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
+
+  // 3 boxes making 10 in stock, the first invoiced (3.3333 of the 10): the boxes received after it
+  // make up the rest, 3.3334 and 3.3333, so that the line's pieces add up to its 10 whole
+  const uint32_t thirds = newPO({itemLine("BOLT", "3", "10", 1)});
+  auto t = po::linesOf(thirds)[0];
+  t.QtyInvoiced = dec("1");
+  t.AmountInvoiced = dec("1");
+  t.Reconciliation = 1;
+  ASSERT_TRUE(po::changeLines(thirds, {t}));
+  ASSERT_TRUE(po::receiveLine(t.DetailID, dec("1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("5.3334")) << "2 before, and 3.3334";
+  ASSERT_TRUE(po::receiveLine(t.DetailID, dec("1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("8.6667")) << "and 3.3333";
+  EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
