@@ -87,6 +87,13 @@ TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
     std::function<void(POLimitsRecord&, pp::ListingLists&)> set;
     std::string poTest, lineTest;
   };
+  // a PO with an equipment line, for the equipment range
+  PODetailRecord tool = PrintCompany::line("2", 15.0);
+  tool.DetailType = "Equipment";
+  tool.JobID = "";
+  tool.CostCode = "";
+  tool.EquipmentID = "EQ5";
+  order(7, {tool, PrintCompany::line("1", 4.0)});
   const std::string whole010 =
       "NOT EXISTS (SELECT 1 FROM \"PODetail\" x WHERE x.\"POID\" = m.\"POID\" AND SUBSTR(x.\"CostCode\", 1, 6) <> '010100')";
   const Case cases[] = {
@@ -126,6 +133,14 @@ TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
          f.CostCodeFrom = f.CostCodeTo = "010100";
        },
        whole010, all},
+      {"an equipment range ending at a line's equipment, lines within limits",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SortDetail = "L";
+         f.SelectedEquipment = 1;
+         f.EQFrom = "EQ1";
+         f.EQTo = "EQ5";
+       },
+       all, "TRIM(d.\"EquipmentID\") = 'EQ5'"},
       {"picked POs",
        [&](POLimitsRecord& f, pp::ListingLists& l) {
          f.SelectedPONumbers = 2;
@@ -173,6 +188,8 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
       EXPECT_EQ(p.poAmount, 1400 + p.taxAmount) << "a partly invoiced PO still owes its open lines and its tax";
     }
   }
+  for (const auto& l : got.lines)
+    if (l.poRef == o.billed && l.sequenceNo == 1) EXPECT_EQ(l.received, dec("10")) << "what was invoiced counts as received";
   // the billed line's reconciliation rows: none by pack slip, the line reconciled by invoice amount
   ASSERT_FALSE(got.pos.empty());
   // a PO invoiced beyond its lines owes nothing, but where the format colours the open amounts its
