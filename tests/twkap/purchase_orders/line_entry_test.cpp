@@ -186,6 +186,16 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
   EXPECT_EQ(po::itemPriceString(prio[0].price, prio[0].unit), "$0.45 per EA");
   ASSERT_EQ(po::higherPriorityVendors("BOLT", 7).size(), 1u);
   EXPECT_TRUE(po::higherPriorityVendors("BOLT", 9).empty());
+
+  // an item chosen on a line: the vendor's price, unit and minimum; taxable only when the item is
+  change<INMasterRecord>("INMaster", [](const INMasterRecord& r) { return r.ItemID.str() == "PIPE"; },
+                         [](INMasterRecord& r) { r.Taxable = 1; });
+  const auto bolt = po::itemPricing("BOLT", 9);
+  EXPECT_TRUE(bolt.vendorPrice);
+  EXPECT_EQ(bolt.price, dec("0.45"));
+  EXPECT_EQ(bolt.minimum, dec("500"));
+  EXPECT_EQ(bolt.taxable, 0) << "an item not taxable";
+  EXPECT_EQ(po::itemPricing("PIPE", 7).taxable, 1);
 }
 
 TEST_F(Entry, CustomerShipTosAndPurchasingAgents) {
