@@ -196,6 +196,18 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
   EXPECT_EQ(bolt.minimum, dec("500"));
   EXPECT_EQ(bolt.taxable, 0) << "an item not taxable";
   EXPECT_EQ(po::itemPricing("PIPE", 7).taxable, 1);
+
+  // a price saved for a vendor without one: a new record of the first priority in the line's unit;
+  // saved again, the same record takes the new price
+  ASSERT_TRUE(po::storeVendorPrice("PIPE", 9, "EA", dec("4.1")));
+  ASSERT_TRUE(po::storeVendorPrice("PIPE", 9, "EA", dec("4.2")));
+  std::vector<INVendorRecord> saved;
+  for (auto& r : all<INVendorRecord>("INVendor"))
+    if (r.ItemID.str() == "PIPE" && r.VendorID == 9) saved.push_back(r);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].Priority, 1);
+  EXPECT_EQ(saved[0].UnitName.str(), "EA");
+  EXPECT_EQ(Decimal(saved[0].Price), dec("4.2"));
 }
 
 TEST_F(Entry, CustomerShipTosAndPurchasingAgents) {
