@@ -141,7 +141,7 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
     r.RecordID = ++id;
     put("INVendor", r);
   };
-  price("PIPE", 7, 2, "EA", "4.25", "0");
+  price("PIPE", 7, 2, "EA", "4.125", "0");
   price("BOLT", 7, 2, "EA", "0.5", "100");
   price("BOLT", 7, 2, "BOX", "5.75", "2");
   price("BOLT", 9, 1, "EA", "0.45", "500");
@@ -196,6 +196,7 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
   EXPECT_EQ(bolt.minimum, dec("500"));
   EXPECT_EQ(bolt.taxable, 0) << "an item not taxable";
   EXPECT_EQ(po::itemPricing("PIPE", 7).taxable, 1);
+  EXPECT_EQ(po::itemPricing("PIPE", 7).price, dec("4.125")) << "a price in tenths of a cent stays so";
 
   // a price saved for a vendor without one: a new record of the first priority in the line's unit;
   // saved again, the same record takes the new price
