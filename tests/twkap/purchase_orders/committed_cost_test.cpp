@@ -133,6 +133,13 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
          change<JCCostRecord>("JCCost", [](const JCCostRecord& r) { return !Decimal(r.COCommittedCost).isZero(); },
                               [](JCCostRecord& r) { r.COCommittedCost = dec("1"); });
        }},
+      {"a change-order detail's committed cost",
+       [] { change<JCCODRecord>("JCCOD", [](const JCCODRecord& r) { return r.CODID == 1; }, [](JCCODRecord& r) { r.CommittedCost = dec("3"); }); }},
+      {"an item's quantity on order",
+       [] {
+         change<INMasterRecord>("INMaster", [](const INMasterRecord& r) { return r.ItemID.str() == "BOLT"; },
+                                [](INMasterRecord& r) { r.QtyOnOrder = dec("5"); });
+       }},
       {"a PO's reconciled amount",
        [id] {
          change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; },
