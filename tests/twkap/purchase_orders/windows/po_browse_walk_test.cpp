@@ -120,6 +120,12 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
     s.press("?Reconcile");
     EXPECT_EQ(reconciled(open), 0);
     for (uint32_t t : {open, closedBefore}) s.select("?Browse:1", rowOf(s, number(t))).press("?Tag");
+    // Cancel asks nothing more
+    const int asked = count("Un-Reconcile Purchase Order?") + count("Reconcile Highlighted Purchase Order?");
+    drv.answer(std::string("&Cancel"));   // "Highlighted or Tagged"
+    s.press("?Reconcile");
+    EXPECT_EQ(count("Un-Reconcile Purchase Order?") + count("Reconcile Highlighted Purchase Order?"), asked);
+    EXPECT_EQ(count("Reconcile Tagged Purchase Orders?"), 0);
     // No to both questions changes neither PO
     drv.answer(std::string("&Tagged"));   // "Highlighted or Tagged"
     drv.answer(std::string("&No"));       // "Reconcile Tagged Purchase Orders?"
