@@ -208,6 +208,20 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
     ASSERT_NE(it, got.pos.end());
     EXPECT_EQ(it->poAmount, colour ? -1500 : 0);
   }
+  // a partly reconciled PO owes its lines' open part and its whole tax
+  const uint32_t part = order(7, {PrintCompany::line("10", 3.0), PrintCompany::line("2", 7.0)}, 8.0);
+  lines = po::linesOf(part);
+  lines[0].QtyInvoiced = dec("4");
+  lines[0].AmountInvoiced = dec("12.00");
+  lines[0].Reconciliation = 1;
+  ASSERT_TRUE(po::changeLines(part, {lines[0]}));
+  ASSERT_EQ(PrintCompany::stored(part).Reconciled, 1);
+  pp::primeListingFormat(f = POLimitsRecord());
+  got = pp::selectListing(f, {});
+  const auto partly = std::find_if(got.pos.begin(), got.pos.end(), [&](const pp::ListedPO& p) { return p.poid == part; });
+  ASSERT_NE(partly, got.pos.end());
+  EXPECT_GT(partly->taxAmount, 0);
+  EXPECT_EQ(partly->poAmount, 3200 + partly->taxAmount) << "18.00 and 14.00 still open";
   // a Canadian company's PO owes its GST and its PST beside its lines
   twk_test::setCompanyModes(true);
   const uint32_t canadian = order(7, {PrintCompany::line("4", 250.0)}, 0, "0", true, "ON");

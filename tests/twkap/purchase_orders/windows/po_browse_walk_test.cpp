@@ -121,10 +121,14 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
     EXPECT_EQ(reconciled(open), 0);
     for (uint32_t t : {open, closedBefore}) s.select("?Browse:1", rowOf(s, number(t))).press("?Tag");
     // Cancel asks nothing more
-    const int asked = count("Un-Reconcile Purchase Order?") + count("Reconcile Highlighted Purchase Order?");
+    auto highlightedAsked = [&] {
+      return count("Un-Reconcile Purchase Order?") + count("Reconcile Highlighted Purchase Order?") +
+             count("Unable to Un-Reconcile Highlighted Purchase Order?");
+    };
+    const int asked = highlightedAsked();
     drv.answer(std::string("&Cancel"));   // "Highlighted or Tagged"
     s.press("?Reconcile");
-    EXPECT_EQ(count("Un-Reconcile Purchase Order?") + count("Reconcile Highlighted Purchase Order?"), asked);
+    EXPECT_EQ(highlightedAsked(), asked);
     EXPECT_EQ(count("Reconcile Tagged Purchase Orders?"), 0);
     // No to both questions changes neither PO
     drv.answer(std::string("&Tagged"));   // "Highlighted or Tagged"
