@@ -101,6 +101,12 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
     s.press("?Reconcile");
     EXPECT_EQ(count("Unable to Un-Reconcile Highlighted Purchase Order?"), 1);
     EXPECT_EQ(reconciled(billed), 2);
+    // Cancel of changing a fully reconciled PO opens nothing
+    const std::size_t opened = drv.opened().size();
+    s.select("?Browse:1", rowOf(s, number(closedBefore)));
+    drv.answer(std::string("&Cancel"));   // "Purchase Order Partially Reconciled": View Only, Edit or Cancel
+    s.press("?Change");
+    EXPECT_EQ(drv.opened().size(), opened);
     // the highlighted open PO: No changes nothing, Yes closes it
     s.select("?Browse:1", rowOf(s, number(open)));
     drv.answer(std::string("&No"));
