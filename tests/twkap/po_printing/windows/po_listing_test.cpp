@@ -188,8 +188,11 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
       EXPECT_EQ(p.poAmount, 1400 + p.taxAmount) << "a partly invoiced PO still owes its open lines and its tax";
     }
   }
-  for (const auto& l : got.lines)
-    if (l.poRef == o.billed && l.sequenceNo == 1) EXPECT_EQ(l.received, dec("10")) << "what was invoiced counts as received";
+  for (const auto& l : got.lines) {
+    if (l.poRef == o.billed && l.sequenceNo == 1) {
+      EXPECT_EQ(l.received, dec("10")) << "what was invoiced counts as received";
+    }
+  }
   // the billed line's reconciliation rows: none by pack slip, the line reconciled by invoice amount
   ASSERT_FALSE(got.pos.empty());
   // a PO invoiced beyond its lines owes nothing, but where the format colours the open amounts its
