@@ -453,3 +453,42 @@ TEST(POTotals, TaxFallsOnTheTaxableLinesAndShippingIsAdded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line billed: its invoiced quantity and amount grow, what was waiting on packing slips is
+// billed first, and its state follows the quantity, but a line closed by hand stays closed while it
+// is billed further; a void opens it again.
+TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
+  struct Case {
+    const char* name;
+    const char *invoiced, *waiting;
+    uint8_t before;
+    const char* billed;
+    uint8_t after;
+    const char* waitingAfter;
+  };
+  const Case cases[] = {
+      {"part of an open line", "0", "0", 0, "4", 1, "0"},
+      {"the rest of a line", "4", "0", 1, "6", 2, "0"},
+      {"a line closed by hand, billed further", "4", "0", 2, "2", 2, "0"},
+      {"a line closed by hand, its bill voided", "4", "0", 2, "-4", 0, "0"},
+      {"a line billed in full, part voided", "10", "0", 2, "-3", 1, "0"},
+      {"goods waiting on a packing slip, billed in part", "0", "5", 0, "3", 1, "2"},
+      {"more billed than was waiting", "0", "2", 0, "3", 1, "0"},
+  };
+  for (const Case& c : cases) {
+    PODetailRecord l;
+    l.QtyOrdered = dec("10");
+    l.QtyInvoiced = dec(c.invoiced);
+    l.AmountInvoiced = dec(c.invoiced);
+    l.QtyRcvdNotInvoiced = dec(c.waiting);
+    l.Reconciliation = c.before;
+    po::billLine(l, dec(c.billed), dec(c.billed));
+    EXPECT_EQ(Decimal(l.QtyInvoiced), dec(c.invoiced) + dec(c.billed)) << c.name;
+    EXPECT_EQ(l.Reconciliation, c.after) << c.name;
+    EXPECT_EQ(Decimal(l.QtyRcvdNotInvoiced), dec(c.waitingAfter)) << c.name;
+  }
+}
+
+}  // namespace
