@@ -79,6 +79,10 @@ TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
   st.assignPONumber = "N";
   EXPECT_EQ(build(Decimal(0)), 3);
   EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
+  // numbering only the POs without a number: these all have one and keep it
+  st.assignPONumber = "B";
+  EXPECT_EQ(build(Decimal(0)), 3);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
 }
 
 // Two batches numbered one after the other from the counter each station's printing limits showed
@@ -183,7 +187,8 @@ TEST_F(PrintRecords, TwoProcessesNumberingBatchesAtOnceNeverGiveOneNumberTwice) 
 }
 
 TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
-  const uint32_t a = order(7, {line("1", 5.0)}), b = order(7, {line("1", 5.0)}), c = order(7, {line("1", 5.0)});
+  const uint32_t a = order(7, {line("1", 5.0)}), b = order(7, {line("1", 5.0)}), c = order(7, {line("1", 5.0)}),
+                 d = order(7, {line("1", 5.0)});
   auto renumber = [](uint32_t id, const char* n) {
     POMasterRecord h = stored(id);
     auto lines = po::linesOf(id);
@@ -193,6 +198,7 @@ TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
   renumber(a, "99");
   renumber(b, "1000");
   renumber(c, "150");
+  renumber(d, "05");
   POLimitsRecord r = pp::resetGenerateRange();
   r.SelectedPONumbers = 1;
   r.POFrom = "100";
@@ -203,7 +209,9 @@ TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
   EXPECT_EQ(build(Decimal(0)), 2);
   std::vector<uint32_t> got;
   for (const auto& p : pp::userRecords()) got.push_back(p.POID);
-  EXPECT_EQ(got, (std::vector<uint32_t>{b, c})) << "1000 and 150 lie between 100 and 200 as text, 99 does not";
+  EXPECT_EQ(got, (std::vector<uint32_t>{b, c})) << "1000 and 150 lie between 100 and 200 as text, 99 and 05 do not";
+  const std::string& pdf = pp::state().pdfFileName;
+  EXPECT_EQ(pdf.substr(pdf.rfind('/') + 1), "Purchase Orders.pdf") << "two POs print to the batch's file";
 }
 
 // Two stations, each a process of its own with its own home: station A types the range 2601-2602

@@ -119,6 +119,40 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
   ASSERT_TRUE(po::readPO(id, h));
   EXPECT_EQ(Decimal(h.QuantityReconciled), dec("4"));
   EXPECT_EQ(Decimal(h.AmountReconciled), dec("50"));
+
+  // one figure drifted alone, the others right, is mended as well
+  newPO({jobLine("1001", "010100L", "2", 10, 1)});   // a change order's share on the budget line
+  const Figures withCO = stored();
+  struct Drift {
+    const char* name;
+    std::function<void()> knock;
+  };
+  const Drift drifts[] = {
+      {"a budget line's change-order share",
+       [] {
+         change<JCCostRecord>("JCCost", [](const JCCostRecord& r) { return !Decimal(r.COCommittedCost).isZero(); },
+                              [](JCCostRecord& r) { r.COCommittedCost = dec("1"); });
+       }},
+      {"a change-order detail's committed cost",
+       [] { change<JCCODRecord>("JCCOD", [](const JCCODRecord& r) { return r.CODID == 1; }, [](JCCODRecord& r) { r.CommittedCost = dec("3"); }); }},
+      {"an item's quantity on order",
+       [] {
+         change<INMasterRecord>("INMaster", [](const INMasterRecord& r) { return r.ItemID.str() == "BOLT"; },
+                                [](INMasterRecord& r) { r.QtyOnOrder = dec("5"); });
+       }},
+      {"a PO's reconciled amount",
+       [id] {
+         change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; },
+                                [](POMasterRecord& r) { r.AmountReconciled = dec("7"); });
+       }},
+  };
+  for (const Drift& d : drifts) {
+    d.knock();
+    ASSERT_TRUE(po::rebuildCommitted().ok) << d.name;
+    EXPECT_EQ(stored(), withCO) << d.name;
+    ASSERT_TRUE(po::readPO(id, h));
+    EXPECT_EQ(Decimal(h.AmountReconciled), dec("50")) << d.name;
+  }
 }
 
 TEST_F(CommittedCost, ReconciliationStateFollowsTheLines) {

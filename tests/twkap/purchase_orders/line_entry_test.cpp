@@ -141,7 +141,7 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
     r.RecordID = ++id;
     put("INVendor", r);
   };
-  price("PIPE", 7, 2, "EA", "4.25", "0");
+  price("PIPE", 7, 2, "EA", "4.125", "0");
   price("BOLT", 7, 2, "EA", "0.5", "100");
   price("BOLT", 7, 2, "BOX", "5.75", "2");
   price("BOLT", 9, 1, "EA", "0.45", "500");
@@ -186,6 +186,29 @@ TEST_F(Entry, VendorItemsUnitsAndPrices) {
   EXPECT_EQ(po::itemPriceString(prio[0].price, prio[0].unit), "$0.45 per EA");
   ASSERT_EQ(po::higherPriorityVendors("BOLT", 7).size(), 1u);
   EXPECT_TRUE(po::higherPriorityVendors("BOLT", 9).empty());
+
+  // an item chosen on a line: the vendor's price, unit and minimum; taxable only when the item is
+  change<INMasterRecord>("INMaster", [](const INMasterRecord& r) { return r.ItemID.str() == "PIPE"; },
+                         [](INMasterRecord& r) { r.Taxable = 1; });
+  const auto bolt = po::itemPricing("BOLT", 9);
+  EXPECT_TRUE(bolt.vendorPrice);
+  EXPECT_EQ(bolt.price, dec("0.45"));
+  EXPECT_EQ(bolt.minimum, dec("500"));
+  EXPECT_EQ(bolt.taxable, 0) << "an item not taxable";
+  EXPECT_EQ(po::itemPricing("PIPE", 7).taxable, 1);
+  EXPECT_EQ(po::itemPricing("PIPE", 7).price, dec("4.125")) << "a price in tenths of a cent stays so";
+
+  // a price saved for a vendor without one: a new record of the first priority in the line's unit;
+  // saved again, the same record takes the new price
+  ASSERT_TRUE(po::storeVendorPrice("PIPE", 9, "EA", dec("4.1")));
+  ASSERT_TRUE(po::storeVendorPrice("PIPE", 9, "EA", dec("4.2")));
+  std::vector<INVendorRecord> saved;
+  for (auto& r : all<INVendorRecord>("INVendor"))
+    if (r.ItemID.str() == "PIPE" && r.VendorID == 9) saved.push_back(r);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].Priority, 1);
+  EXPECT_EQ(saved[0].UnitName.str(), "EA");
+  EXPECT_EQ(Decimal(saved[0].Price), dec("4.2"));
 }
 
 TEST_F(Entry, CustomerShipTosAndPurchasingAgents) {
@@ -393,6 +416,79 @@ TEST(POTotals, ATextLineAddsNothing) {
   EXPECT_EQ(t.preTax, rt::Decimal(100));
   EXPECT_EQ(t.tax, rt::Decimal(10));
   EXPECT_EQ(t.total, rt::Decimal(122));
+}
+
+// Outside Canada the tax falls on the lines coded taxable (1) only, at the PO's rate, and the
+// shipping is added; a line coded for GST or PST alone (left from Canada mode) bears no tax here.
+TEST(POTotals, TaxFallsOnTheTaxableLinesAndShippingIsAdded) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, uint8_t>> lines;   // total, taxable code
+    double rate;
+    const char* freight;
+    const char *preTax, *tax, *total;
+  };
+  const std::vector<Case> cases = {
+      {"one taxable line and one not", {{"100.00", 1}, {"50.00", 0}}, 8.25, "12.00", "150.00", "8.25", "170.25"},
+      {"lines coded for GST or PST alone", {{"100.00", 1}, {"40.00", 2}, {"60.00", 3}}, 10, "0", "200.00", "10.00", "210.00"},
+      {"no taxable line", {{"80.00", 0}}, 7, "5.00", "80.00", "0", "85.00"},
+  };
+  for (const auto& c : cases) {
+    std::vector<PODetailRecord> lines;
+    for (const auto& [total, code] : c.lines) {
+      PODetailRecord l;
+      l.DetailType = "Job";
+      l.Taxable = code;
+      l.TotalAmount = *rt::Decimal::parse(total);
+      lines.push_back(l);
+    }
+    POMasterRecord head;
+    head.TaxRate = c.rate;
+    head.FreightAmount = *rt::Decimal::parse(c.freight);
+    const po::Totals t = po::totalsOf(head, lines, false, 0);
+    EXPECT_EQ(t.preTax, *rt::Decimal::parse(c.preTax)) << c.name;
+    EXPECT_EQ(t.tax, *rt::Decimal::parse(c.tax)) << c.name;
+    EXPECT_EQ(t.total, *rt::Decimal::parse(c.total)) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A line billed: its invoiced quantity and amount grow, what was waiting on packing slips is
+// billed first, and its state follows the quantity, but a line closed by hand stays closed while it
+// is billed further; a void opens it again.
+TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
+  struct Case {
+    const char* name;
+    const char *invoiced, *waiting;
+    uint8_t before;
+    const char* billed;
+    uint8_t after;
+    const char* waitingAfter;
+  };
+  const Case cases[] = {
+      {"part of an open line", "0", "0", 0, "4", 1, "0"},
+      {"the rest of a line", "4", "0", 1, "6", 2, "0"},
+      {"a line closed by hand, billed further", "4", "0", 2, "2", 2, "0"},
+      {"a line closed by hand, its bill voided", "4", "0", 2, "-4", 0, "0"},
+      {"a line billed in full, part voided", "10", "0", 2, "-3", 1, "0"},
+      {"goods waiting on a packing slip, billed in part", "0", "5", 0, "3", 1, "2"},
+      {"more billed than was waiting", "0", "2", 0, "3", 1, "0"},
+  };
+  for (const Case& c : cases) {
+    PODetailRecord l;
+    l.QtyOrdered = dec("10");
+    l.QtyInvoiced = dec(c.invoiced);
+    l.AmountInvoiced = dec(c.invoiced);
+    l.QtyRcvdNotInvoiced = dec(c.waiting);
+    l.Reconciliation = c.before;
+    po::billLine(l, dec(c.billed), dec(c.billed));
+    EXPECT_EQ(Decimal(l.QtyInvoiced), dec(c.invoiced) + dec(c.billed)) << c.name;
+    EXPECT_EQ(l.Reconciliation, c.after) << c.name;
+    EXPECT_EQ(Decimal(l.QtyRcvdNotInvoiced), dec(c.waitingAfter)) << c.name;
+  }
 }
 
 }  // namespace

@@ -59,6 +59,20 @@ TEST_F(Receiving, OverReceiptCountsWhatWasInvoiced) {
   EXPECT_EQ(onHand("BOLT"), dec("2"));
   EXPECT_EQ(binStock("BOLT", "MAIN", "A1"), dec("2"));
   EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
+
+  // 3 boxes making 10 in stock, the first invoiced (3.3333 of the 10): the boxes received after it
+  // make up the rest, 3.3334 and 3.3333, so that the line's pieces add up to its 10 whole
+  const uint32_t thirds = newPO({itemLine("BOLT", "3", "10", 1)});
+  auto t = po::linesOf(thirds)[0];
+  t.QtyInvoiced = dec("1");
+  t.AmountInvoiced = dec("1");
+  t.Reconciliation = 1;
+  ASSERT_TRUE(po::changeLines(thirds, {t}));
+  ASSERT_TRUE(po::receiveLine(t.DetailID, dec("1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("5.3334")) << "2 before, and 3.3334";
+  ASSERT_TRUE(po::receiveLine(t.DetailID, dec("1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("8.6667")) << "and 3.3333";
+  EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
@@ -110,7 +124,11 @@ TEST_F(Receiving, ReceiptsCarryTheirCostAtTheLinePrice) {
 // The packing slip's OK stores the subtotal of the lines and keeps the PO's taxes and freight (in
 // Canada its GST and PST).
 TEST_F(Receiving, PackingSlipTotalsKeepTaxesAndFreight) {
-  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  PODetailRecord text;   // a text line counts nothing, whatever total it holds
+  text.TextFlag = 1;
+  text.Text = "Deliver to the rear gate";
+  text.TotalAmount = dec("500");
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30), text});
   change<POMasterRecord>("POMaster", [&](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) {
     r.PreTaxAmount = dec("50");   // a stale subtotal
     r.TaxAmount = dec("4.80");
@@ -137,16 +155,25 @@ TEST_F(Receiving, ALoweredPackingSlipTakesStockBackFromItsBins) {
   const uint32_t bolts = lines[0].DetailID;
   ASSERT_TRUE(po::receiveLine(bolts, dec("2"), "YARD", "B1", {}));
   ASSERT_TRUE(po::receiveLine(bolts, dec("1"), "YARD", "B2", {}));
+  // received: the item's quantity received; cost: what the receipts left still cost (2 boxes at 30.00
+  // in B1 and 1 in B2, each kept at its share of its own cost)
   struct Step {
     const char* change;
     bool taken;
     const char *onHand, *b1, *b2;
     std::size_t receipts;
+    const char *received, *cost;
   };
-  for (const Step& c : {Step{"-0.5", true, "30", "24", "6", 2}, Step{"-1", true, "18", "18", "0", 1}, Step{"-2", false, "18", "18", "0", 1},
-                        Step{"-1.5", true, "0", "0", "0", 0}}) {
+  for (const Step& c : {Step{"-0.5", true, "30", "24", "6", 2, "30", "75"}, Step{"-1", true, "18", "18", "0", 1, "18", "45"},
+                        Step{"-2", false, "18", "18", "0", 1, "18", "45"}, Step{"-1.5", true, "0", "0", "0", 0, "0", "0"}}) {
     EXPECT_EQ(po::receiveLine(bolts, dec(c.change), "", "", {}), c.taken) << c.change;
     EXPECT_EQ(onHand("BOLT"), dec(c.onHand)) << c.change;
+    Decimal received(-999), cost;
+    for (auto& i : all<INMasterRecord>("INMaster"))
+      if (i.ItemID.str() == "BOLT") received = Decimal(i.QtyReceived);
+    for (auto& r : all<INPurchRecord>("INPurch")) cost += Decimal(r.Cost);
+    EXPECT_EQ(received, dec(c.received)) << c.change;
+    EXPECT_EQ(cost, dec(c.cost)) << c.change;
     EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec(c.b1)) << c.change;
     EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec(c.b2)) << c.change;
     EXPECT_EQ(all<INPurchRecord>("INPurch").size(), c.receipts) << c.change;

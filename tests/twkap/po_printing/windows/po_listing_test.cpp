@@ -15,6 +15,7 @@
 #include "twkap/purchase_orders/printing/po_listing_rules.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/invoice_amounts.h"
 #include "offscreen.h"
 
 namespace po_print_test {
@@ -86,6 +87,13 @@ TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
     std::function<void(POLimitsRecord&, pp::ListingLists&)> set;
     std::string poTest, lineTest;
   };
+  // a PO with an equipment line, for the equipment range
+  PODetailRecord tool = PrintCompany::line("2", 15.0);
+  tool.DetailType = "Equipment";
+  tool.JobID = "";
+  tool.CostCode = "";
+  tool.EquipmentID = "EQ5";
+  order(7, {tool, PrintCompany::line("1", 4.0)});
   const std::string whole010 =
       "NOT EXISTS (SELECT 1 FROM \"PODetail\" x WHERE x.\"POID\" = m.\"POID\" AND SUBSTR(x.\"CostCode\", 1, 6) <> '010100')";
   const Case cases[] = {
@@ -125,6 +133,14 @@ TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
          f.CostCodeFrom = f.CostCodeTo = "010100";
        },
        whole010, all},
+      {"an equipment range ending at a line's equipment, lines within limits",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SortDetail = "L";
+         f.SelectedEquipment = 1;
+         f.EQFrom = "EQ1";
+         f.EQTo = "EQ5";
+       },
+       all, "TRIM(d.\"EquipmentID\") = 'EQ5'"},
       {"picked POs",
        [&](POLimitsRecord& f, pp::ListingLists& l) {
          f.SelectedPONumbers = 2;
@@ -168,6 +184,13 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
     }
     if (p.poid == o.billed) {
       EXPECT_EQ(p.subTotal, 1400) << "30.00 of the first line was invoiced";
+      EXPECT_GT(p.taxAmount, 0);
+      EXPECT_EQ(p.poAmount, 1400 + p.taxAmount) << "a partly invoiced PO still owes its open lines and its tax";
+    }
+  }
+  for (const auto& l : got.lines) {
+    if (l.poRef == o.billed && l.sequenceNo == 1) {
+      EXPECT_EQ(l.received, dec("10")) << "what was invoiced counts as received";
     }
   }
   // the billed line's reconciliation rows: none by pack slip, the line reconciled by invoice amount
@@ -188,6 +211,33 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
     ASSERT_NE(it, got.pos.end());
     EXPECT_EQ(it->poAmount, colour ? -1500 : 0);
   }
+  // a partly reconciled PO owes its lines' open part and its whole tax
+  const uint32_t part = order(7, {PrintCompany::line("10", 3.0), PrintCompany::line("2", 7.0)}, 8.0);
+  lines = po::linesOf(part);
+  lines[0].QtyInvoiced = dec("4");
+  lines[0].AmountInvoiced = dec("12.00");
+  lines[0].Reconciliation = 1;
+  ASSERT_TRUE(po::changeLines(part, {lines[0]}));
+  ASSERT_EQ(PrintCompany::stored(part).Reconciled, 1);
+  pp::primeListingFormat(f = POLimitsRecord());
+  got = pp::selectListing(f, {});
+  const auto partly = std::find_if(got.pos.begin(), got.pos.end(), [&](const pp::ListedPO& p) { return p.poid == part; });
+  ASSERT_NE(partly, got.pos.end());
+  EXPECT_GT(partly->taxAmount, 0);
+  EXPECT_EQ(partly->poAmount, 3200 + partly->taxAmount) << "18.00 and 14.00 still open";
+  // a Canadian company's PO owes its GST and its PST beside its lines
+  twk_test::setCompanyModes(true);
+  const uint32_t canadian = order(7, {PrintCompany::line("4", 250.0)}, 0, "0", true, "ON");
+  const POMasterRecord ch = stored(canadian);
+  ASSERT_GT(rt::Decimal(ch.DiscountAmount), rt::Decimal());
+  ASSERT_GT(rt::Decimal(ch.OtherCharges), rt::Decimal());
+  pp::primeListingFormat(f = POLimitsRecord());
+  got = pp::selectListing(f, {});
+  const auto it = std::find_if(got.pos.begin(), got.pos.end(), [&](const pp::ListedPO& p) { return p.poid == canadian; });
+  ASSERT_NE(it, got.pos.end());
+  EXPECT_EQ(it->taxAmount, twkap::cents(rt::Decimal(ch.DiscountAmount) + rt::Decimal(ch.OtherCharges)));
+  EXPECT_EQ(it->poAmount, 100000 + it->taxAmount);
+  twk_test::setCompanyModes(false);
 }
 
 TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {

@@ -101,6 +101,12 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
     s.press("?Reconcile");
     EXPECT_EQ(count("Unable to Un-Reconcile Highlighted Purchase Order?"), 1);
     EXPECT_EQ(reconciled(billed), 2);
+    // Cancel of changing a fully reconciled PO opens nothing
+    const std::size_t opened = drv.opened().size();
+    s.select("?Browse:1", rowOf(s, number(closedBefore)));
+    drv.answer(std::string("&Cancel"));   // "Purchase Order Partially Reconciled": View Only, Edit or Cancel
+    s.press("?Change");
+    EXPECT_EQ(drv.opened().size(), opened);
     // the highlighted open PO: No changes nothing, Yes closes it
     s.select("?Browse:1", rowOf(s, number(open)));
     drv.answer(std::string("&No"));
@@ -113,16 +119,38 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
     EXPECT_EQ(stored(), expected());
     // reopened again, then both it and the PO closed before are tagged
     s.select("?Browse:1", rowOf(s, number(open)));
+    drv.answer(std::string("&No"));   // "Un-Reconcile Purchase Order?"
+    s.press("?Reconcile");
+    EXPECT_EQ(reconciled(open), 2) << "No leaves it closed";
     drv.answer(std::string("&Yes"));   // "Un-Reconcile Purchase Order?"
     s.press("?Reconcile");
     EXPECT_EQ(reconciled(open), 0);
+    for (uint32_t t : {open, closedBefore}) s.select("?Browse:1", rowOf(s, number(t))).press("?Tag");
+    // Cancel asks nothing more
+    auto highlightedAsked = [&] {
+      return count("Un-Reconcile Purchase Order?") + count("Reconcile Highlighted Purchase Order?") +
+             count("Unable to Un-Reconcile Highlighted Purchase Order?");
+    };
+    const int asked = highlightedAsked();
+    drv.answer(std::string("&Cancel"));   // "Highlighted or Tagged"
+    s.press("?Reconcile");
+    EXPECT_EQ(highlightedAsked(), asked);
+    EXPECT_EQ(count("Reconcile Tagged Purchase Orders?"), 0);
+    // No to both questions changes neither PO
+    drv.answer(std::string("&Tagged"));   // "Highlighted or Tagged"
+    drv.answer(std::string("&No"));       // "Reconcile Tagged Purchase Orders?"
+    drv.answer(std::string("&No"));       // "Un-Reconcile Purchase Order(s)?"
+    s.press("?Reconcile");
+    EXPECT_EQ(reconciled(open), 0);
+    EXPECT_EQ(reconciled(closedBefore), 2);
+    // the list's tags are cleared after the questions: tagged again
     for (uint32_t t : {open, closedBefore}) s.select("?Browse:1", rowOf(s, number(t))).press("?Tag");
     drv.answer(std::string("&Tagged"));   // "Highlighted or Tagged"
     drv.answer(std::string("&Yes"));      // "Reconcile Tagged Purchase Orders?"
     drv.answer(std::string("&Yes"));      // "Un-Reconcile Purchase Order(s)?"
     s.press("?Reconcile");
-    EXPECT_EQ(count("Reconcile Tagged Purchase Orders?"), 1);
-    EXPECT_EQ(count("Un-Reconcile Purchase Order(s)?"), 1);
+    EXPECT_EQ(count("Reconcile Tagged Purchase Orders?"), 2);
+    EXPECT_EQ(count("Un-Reconcile Purchase Order(s)?"), 2);
     EXPECT_EQ(reconciled(open), 2) << "the open PO closed";
     EXPECT_EQ(reconciled(closedBefore), 0) << "only the PO closed before is reopened";
     EXPECT_EQ(stored(), expected());

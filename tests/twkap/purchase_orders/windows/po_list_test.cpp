@@ -62,6 +62,18 @@ TEST_F(Lists, TagsByTheFirstColumnAndDeletesAllButThePOInUse) {
     s.press("?TagAll");
     for (int r = 1; r <= rows; ++r) EXPECT_EQ(tagIcon(s, r), 5);
 
+    // Cancel asks nothing more and deletes nothing
+    drv.answer(3);   // "Delete Which Purchase Orders?": Cancel
+    s.press("?Delete");
+    EXPECT_FALSE(showed("Confirm Delete"));
+    EXPECT_EQ(int(s.rows("?Browse:1").size()), rows);
+    // No to the confirmation deletes nothing, highlighted or tagged
+    for (int which : {1, 2}) {
+      drv.answer(which);   // "Delete Which Purchase Orders?": Highlighted, Tagged
+      drv.answer(2);       // "Confirm Delete": No
+      s.press("?Delete");
+      EXPECT_EQ(int(s.rows("?Browse:1").size()), rows) << which;
+    }
     drv.answer(2);   // "Delete Which Purchase Orders?": Tagged
     drv.answer(1);   // "Confirm Delete": Yes
     drv.answer(1);   // "Purchase Order Cannot Be Deleted": OK

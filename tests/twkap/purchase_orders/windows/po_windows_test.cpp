@@ -596,6 +596,12 @@ TEST_F(Windows, APackingSlipOpenedToLookOnly) {
   BrowsePOReconcile();
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "Close of a lookup answers cancelled";
 
+  // a subtotal out of step with the lines shows whether OK wrote the header's totals
+  auto subtotal = [id](const char* value) {
+    change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; },
+                           [value](POMasterRecord& r) { r.PreTaxAmount = dec(value); });
+  };
+  subtotal("50");
   drv.onOpen("View Record", [&](ui::Screen& r) {
     r.select("?Lines", 1);
     r.press("?Change");   // opens nothing
@@ -604,6 +610,10 @@ TEST_F(Windows, APackingSlipOpenedToLookOnly) {
   POM.POID = id;
   ui::GlobalRequest = ui::ViewRecord;
   UpdatePOReconcile();
+  POMasterRecord looked;
+  ASSERT_TRUE(po::readPO(id, looked));
+  EXPECT_EQ(Decimal(looked.PreTaxAmount), dec("50")) << "OK of a PO opened to look writes nothing";
+  subtotal("60");
 
   POD = po::linesOf(id)[0];
   for (int req : {ui::InsertRecord, ui::DeleteRecord}) {
