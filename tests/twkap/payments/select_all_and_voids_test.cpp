@@ -280,6 +280,12 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_EQ(after.payments, before.payments);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   EXPECT_TRUE(pay::voidableChecks(1).empty());
+  // the posted void stays on file: a list that still shows it cannot remove it
+  const auto voids = all<APVoidRecord>("APVoid");
+  ASSERT_EQ(voids.size(), 1u);
+  EXPECT_EQ(int(voids[0].Posted), 1);
+  EXPECT_FALSE(pay::removeCheckVoid(voids[0].RecordID));
+  EXPECT_EQ(count<APVoidRecord>("APVoid"), 1);
 }
 
 // A void that voids the invoice too ("V") changes the books of the period the invoice was posted in:
