@@ -290,7 +290,8 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
 
 // A void that voids the invoice too ("V") changes the books of the period the invoice was posted in:
 // with that period closed it is refused, though the check's own period is open. A void that only
-// resets the invoice to 'Open' ("R") touches the check's period alone and is posted.
+// resets the invoice to 'Open' ("R") touches the check's period alone and is posted. An unpaid
+// invoice voided by invoice voiding ("" here) is refused the same.
 TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
   auto setPeriod = [](uint16_t period, const char* status) {
     db::Buffer<GLFiscalRecord> f("GLFiscal");
@@ -304,7 +305,7 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
     const char* method;
     uint32_t vendor;
     bool posted;
-  } cases[] = {{"V", 1, false}, {"R", 2, true}};
+  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     db_.RemoveFile("APVoid");
@@ -316,6 +317,15 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
     ASSERT_NE(id, 0u);
     EXPECT_EQ(stored(id).FPPosted, 2);
     setPeriod(2, "C");
+    if (!*c.method) {
+      const PostingResult r = pay::voidInvoices(script, {id}, "Entered twice", 0);
+      EXPECT_FALSE(r.posted) << r.problem;
+      EXPECT_EQ(BadType.str(), "!");
+      EXPECT_EQ(stored(id).Voided, 0);
+      EXPECT_EQ(payablesOpenCents(stored(id)), 40000);
+      EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+      continue;
+    }
     ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
     std::string why;
     ASSERT_TRUE(checkRun(&why).posted) << why;
