@@ -529,6 +529,55 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
 }
 
+// The subcontract summary of a check adds up the vendor's invoices of the check's cost line: what
+// they paid and what is pending, the retention paid by their payments, the discounts those took,
+// the retention a settled subcontract invoice still holds and their backcharges. Another vendor's
+// invoices of the same cost line are not the check's contract.
+TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
+  struct Case {
+    const char* name;
+    std::function<void(Checks&)> make;   // vendor 1's subcontract invoices of J1/600S, selected
+    long long payments, discount, retainage, backcharges;
+  };
+  auto sub = [](Checks& c, uint32_t vendor, long long approved, long long retention = 0, long long discount = 0,
+                long long backcharge = 0) {
+    return c.subcontract(Subcontract{.vendor = vendor, .approved = approved, .retention = retention, .discount = discount,
+                                     .job = "J1", .costCode = "600S", .backcharge = backcharge});
+  };
+  const Case cases[] = {
+      {"a payment pending", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 30000, 0, 0, 0},
+      {"its discount taken", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 0, 1000), 49000, 1000); }, 49000, 1000, 0, 0},
+      {"settled, its retention held", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 45000); }, 45000, 0, 5000, 0},
+      {"settled, its retention paid on the check", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 45000, 0, 5000); },
+       50000, 0, 0, 0},
+      {"charged back", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 0, 0, 2000), 10000); }, 10000, 0, 0, 2000},
+      {"another vendor's invoice of the cost line", [&](Checks& c) {
+         c.pendingPayment(sub(c, 1, 50000), 30000);
+         c.pendingPayment(sub(c, 2, 40000, 0, 0, 3000), 20000);
+       }, 30000, 0, 0, 0},
+  };
+  twk_test::subcontractCostLine("J1", "600S");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APDetPmt", "APInv"}) db_.RemoveFile(f);
+    c.make(*this);
+    CheckRunState& run = prepared({.bySub = true});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    const APCPrintRecord* r = nullptr;
+    for (const auto& p : run.PrintRecords)
+      if (p.VendorNumber == 1) r = &p;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Type.str(), "S");
+    EXPECT_EQ(money(r->PaymentSummary.value()), c.payments);
+    EXPECT_EQ(money(r->DiscountTakenSummary.value()), c.discount);
+    EXPECT_EQ(money(r->RetainageSummary.value()), c.retainage);
+    EXPECT_EQ(money(r->BackchargeSummary.value()), c.backcharges);
+    const long long total = c.payments + c.discount + c.retainage + c.backcharges;
+    EXPECT_EQ(money(r->TotalSummary.value()), total);
+    EXPECT_EQ(money(r->RemainderAmount.value()), money(r->CurrentContract.value()) - total);
+  }
+}
+
 // A subcontract invoice's stub line: settled by the run, it shows what is left of the invoice with
 // the retention still held; a retention paid on the same check is in its gross and net and no longer
 // held. Gross less retained, discount and backcharge is what the check pays.
