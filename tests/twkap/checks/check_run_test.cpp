@@ -412,6 +412,31 @@ TEST_F(Checks, SixteenLinesOnAStubOfFifteenContinueOneLine) {
   EXPECT_TRUE(stubSlot(run.PrintRecords[0], 17).invoiceNo.empty());
 }
 
+// A hand check that carries a check's group mark (older data, another station's half-made run) is
+// not the printed check's: it is neither on the stub nor in the check's amount, and keeps its own
+// number, date and account.
+TEST_F(Checks, AHandCheckInsideACheckGroupIsNeitherOnTheStubNorWritten) {
+  payment(invoice(1), 10000);
+  const uint32_t hand = pendingPayment(invoice(1), 2500, 0, 0, "777", kToday - 3);
+  CheckRunState& run = prepared();
+  ASSERT_EQ(run.PayQueue.size(), 1u);
+  const int32_t group = run.PayQueue[0].group;
+  update<APInvPmtRecord>("APInvPmt", [&](APInvPmtRecord& p) { return p.RecordID == hand; },
+                         [&](APInvPmtRecord& p) { p.Posted = uint32_t(group); });
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(money(r.TotalNetAmount.value()), 10000);
+  EXPECT_EQ(money(stubSlot(r, 1).netAmount), 10000);
+  EXPECT_TRUE(stubSlot(r, 2).invoiceNo.empty());
+  for (const auto& p : payments())
+    if (p.RecordID == hand) {
+      EXPECT_EQ(p.CheckNo.str(), "777");
+      EXPECT_EQ(p.PaidDate, kToday - 3);
+      EXPECT_EQ(p.HandCheck, 1);
+    }
+}
+
 TEST_F(Checks, NumbersCopiesAndVouchers) {
   payment(invoice(1), 1000, 0);
   payment(invoice(2), 2000, 3);
@@ -532,12 +557,14 @@ TEST_F(Checks, SubcontractStubAndSummary) {
 // The subcontract summary of a check adds up the vendor's invoices of the check's cost line: what
 // they paid and what is pending, the retention paid by their payments, the discounts those took,
 // the retention a settled subcontract invoice still holds and their backcharges. Another vendor's
-// invoices of the same cost line are not the check's contract.
+// invoices of the same cost line are not the check's contract. Without the summary option the check
+// is a standard one, with no summary.
 TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
   struct Case {
     const char* name;
     std::function<void(Checks&)> make;   // vendor 1's subcontract invoices of J1/600S, selected
     long long payments, discount, retainage, backcharges;
+    bool summary = true;   // "Print Subcontract Summary on Check Stub"
   };
   auto sub = [](Checks& c, uint32_t vendor, long long approved, long long retention = 0, long long discount = 0,
                 long long backcharge = 0) {
@@ -551,23 +578,30 @@ TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
       {"settled, its retention paid on the check", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 45000, 0, 5000); },
        50000, 0, 0, 0},
       {"charged back", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 0, 0, 2000), 10000); }, 10000, 0, 0, 2000},
+      {"its retention released less an insurance surcharge", [&](Checks& c) {
+         const uint32_t id = sub(c, 1, 50000, 5000);
+         c.enterRelease({"J1", "600S", 0, 1}, Release{.cents = 5000, .surcharge = 500});
+         EXPECT_TRUE(c.postBatch().posted);
+         c.pendingPayment(id, 45000);
+       }, 45000, 0, 0, 500},
       {"another vendor's invoice of the cost line", [&](Checks& c) {
          c.pendingPayment(sub(c, 1, 50000), 30000);
          c.pendingPayment(sub(c, 2, 40000, 0, 0, 3000), 20000);
        }, 30000, 0, 0, 0},
+      {"the summary option off", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 0, 0, 0, 0, false},
   };
   twk_test::subcontractCostLine("J1", "600S");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* f : {"APInvPmt", "APDetPmt", "APInv"}) db_.RemoveFile(f);
     c.make(*this);
-    CheckRunState& run = prepared({.bySub = true});
+    CheckRunState& run = prepared({.bySub = c.summary});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
     const APCPrintRecord* r = nullptr;
     for (const auto& p : run.PrintRecords)
       if (p.VendorNumber == 1) r = &p;
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->Type.str(), "S");
+    EXPECT_EQ(r->Type.str(), c.summary ? "S" : "T");
     EXPECT_EQ(money(r->PaymentSummary.value()), c.payments);
     EXPECT_EQ(money(r->DiscountTakenSummary.value()), c.discount);
     EXPECT_EQ(money(r->RetainageSummary.value()), c.retainage);
