@@ -361,19 +361,21 @@ TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
   EXPECT_EQ(run.ContinuationQueue.size(), 5u + 1u - 1u);
 }
 
-// The continuation sheet has no retention column: the retention a subcontract invoice still holds
-// stands under Not Paid, so that every row of the sheet adds up (gross less not paid and discount is
-// its net) as the stub's do, each row holds back what its invoice holds, and the stub's rows and the
-// sheet's together pay the check's amount, the payments the records hold.
+// The continuation sheet has no retention or backcharge column: the retention a subcontract invoice
+// still holds and what it charges back stand under Not Paid, so that every row of the sheet adds up
+// (gross less not paid and discount is its net) as the stub's do, each row holds back what its
+// invoice holds, and the stub's rows and the sheet's together pay the check's amount, the payments
+// the records hold.
 TEST_F(Checks, TheContinuationSheetsRowsAddUpWithTheRetentionHeld) {
   costCode("J1");
-  std::map<std::string, long long> held;   // invoice number -> retention it holds
+  std::map<std::string, long long> held;   // invoice number -> retention it holds and backcharge
   long long paid = 0;
   for (int k = 0; k < 18; ++k) {
-    const uint32_t id = subcontract(1, 10000 + 100 * k, 1000 + 10 * k);
+    const uint32_t id =
+        subcontract(Subcontract{.vendor = 1, .approved = 10000 + 100 * k, .retention = 1000 + 10 * k, .backcharge = k % 2 ? 0 : 200 + k});
     ASSERT_TRUE(select(id).done);
     const APInvRecord inv = stored(id);
-    held[rt::clip(inv.InvoiceNo.str())] = money(inv.Retention.value());
+    held[rt::clip(inv.InvoiceNo.str())] = money(inv.Retention.value()) + money(inv.BackCharged.value());
   }
   for (const auto& p : payments()) paid += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
   CheckRunState& run = prepared();
@@ -395,7 +397,7 @@ TEST_F(Checks, TheContinuationSheetsRowsAddUpWithTheRetentionHeld) {
     SCOPED_TRACE(c.invoiceNo);
     ASSERT_TRUE(held.count(rt::clip(c.invoiceNo)));
     EXPECT_EQ(money(c.gross) - money(c.notPaid) - money(c.discount), money(c.netAmount)) << "the row adds up";
-    EXPECT_EQ(money(c.notPaid), held[rt::clip(c.invoiceNo)]) << "the retention held stands under Not Paid";
+    EXPECT_EQ(money(c.notPaid), held[rt::clip(c.invoiceNo)]) << "the retention held and the backcharge stand under Not Paid";
     net += money(c.netAmount);
   }
   EXPECT_EQ(net, paid) << "the stub's rows and the sheet's pay the check";
