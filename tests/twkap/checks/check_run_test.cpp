@@ -112,6 +112,10 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1), 10000);
          c.payment(c.invoice(1), 2500);
        }, {12500}},
+      {"the retention a payment pays is in the check's amount", {}, [](Checks& c) {
+         c.payment(c.subcontract(Subcontract{.vendor = 1, .approved = 10000, .retention = 1000, .job = "J1", .costCode = "100M"}), 9000, 0, 0,
+                   1000);
+       }, {10000}},
       {"two vendors", {}, [](Checks& c) {
          c.payment(c.invoice(1), 10000);
          c.payment(c.invoice(2), 2500);
