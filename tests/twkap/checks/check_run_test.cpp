@@ -441,6 +441,14 @@ TEST_F(Checks, AHandCheckInsideACheckGroupIsNeitherOnTheStubNorWritten) {
       EXPECT_EQ(p.PaidDate, kToday - 3);
       EXPECT_EQ(p.HandCheck, 1);
     }
+  // the check is posted as printed: the hand check is none of its payments
+  const RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  EXPECT_TRUE(done.posted) << done.problem;
+  for (const auto& p : payments())
+    if (p.RecordID != hand) {
+      EXPECT_EQ(p.Posted, 1);
+      EXPECT_EQ(p.CheckNo.str(), "1001");
+    }
 }
 
 TEST_F(Checks, NumbersCopiesAndVouchers) {
