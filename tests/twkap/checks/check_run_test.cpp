@@ -634,8 +634,10 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     const char* name;
     long long approved, retention, paid, retentionPaid;
     long long gross, retained, net;
+    long long backcharge = 0;   // charged back on the invoice, held back on the check
   } cases[] = {
       {"settled, its retention held", 10000, 1000, 9000, 0, 10000, 1000, 9000},
+      {"settled, charged back", 10000, 0, 10000, 0, 10500, 0, 10000, 500},
       {"settled, its retention paid on the same check", 10000, 1000, 9000, 1000, 10000, 0, 10000},
       {"paid in part", 10000, 1000, 4000, 0, 4000, 0, 4000},
   };
@@ -643,7 +645,8 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
-    const uint32_t id = subcontract(Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .job = "J1", .costCode = "400S"});
+    const uint32_t id = subcontract(
+        Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .job = "J1", .costCode = "400S", .backcharge = c.backcharge});
     byEntry_.insert(id);
     payment(id, c.paid, 0, 0, c.retentionPaid);
     CheckRunState& run = prepared();
@@ -653,7 +656,9 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     EXPECT_EQ(money(stubSlot(r, 1).gross), c.gross);
     EXPECT_EQ(money(stubSlot(r, 1).retained), c.retained);
     EXPECT_EQ(money(stubSlot(r, 1).netAmount), c.net);
+    EXPECT_EQ(money(stubSlot(r, 1).backcharge), c.backcharge);
     EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge);
   }
 }
 

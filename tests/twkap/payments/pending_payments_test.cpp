@@ -344,6 +344,22 @@ TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
       EXPECT_EQ(sum, s.discount);
     }
   }
+  // A payment spread over the lines the same way: what the rounding leaves beyond the last line's
+  // open amount goes to the lines before it, no more than is left over.
+  const Share payments[] = {
+      {{50000, 30000, 20000}, 60000, {30000, 18000, 12000}},
+      {{1747, 548, 1289, 3}, 3452, {1682, 527, 1240, 3}},
+  };
+  for (const auto& s : payments) {
+    const auto got = pay::lineShares(s.open, s.discount);
+    EXPECT_EQ(got, s.expect);
+    long long sum = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      sum += got[i];
+      EXPECT_LE(got[i], s.open[i]);
+    }
+    EXPECT_EQ(sum, s.discount);
+  }
 }
 
 TEST_F(PendingPayments, ReselectionReplacesTheSelectionAndLeavesNoStaleDiscount) {
