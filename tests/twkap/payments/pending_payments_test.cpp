@@ -530,3 +530,30 @@ TEST_F(PendingPayments, AHandCheckPastTheVendorsPaymentTotalsIsRefused) {
 
 }  // namespace
 }  // namespace payments_test
+namespace payments_test {
+namespace {
+// The retention a pending payment of an amount already pays is not selected again: selecting the
+// retention takes only what is left of it, or refuses when nothing is.
+TEST_F(PendingPayments, SelectingTheRetentionNeverPaysItTwice) {
+  costCode("J1");
+  const struct {
+    const char* what;
+    long long retentionPaid;   // by the pending payment of 450.00
+    bool done;
+    long long retention;       // pending retention after the selection
+  } cases[] = {{"all of it paid already", 5000, false, 5000}, {"part of it paid already", 2000, true, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t id = subcontract(1, 50000, 5000);
+    pendingPayment(id, 45000, 0, c.retentionPaid);
+    const pay::Selected s = selectRetention(id);
+    EXPECT_EQ(s.done, c.done) << s.problem;
+    long long ret = 0;
+    for (const auto& p : pending(id)) ret += raw(p.RetentionPaid.value());
+    EXPECT_EQ(ret, c.retention);
+    EXPECT_EQ(raw(stored(id).RetentionToBePosted.value()), c.retention);
+    EXPECT_EQ(raw(stored(id).PendingPayments.value()), 45000);
+  }
+}
+}  // namespace
+}  // namespace payments_test
