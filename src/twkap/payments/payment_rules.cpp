@@ -510,15 +510,19 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
   if (r.problem = unpayable(inv); !r.problem.empty()) return r;
   if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
   if (r.problem = handCheckRefusal(pay, inv); !r.problem.empty()) return r;
-  // what a release in a batch reserves is paid by that release, not again here
+  // what a release in a batch reserves is paid by that release, not again here; what a pending
+  // payment of an amount pays of the retention stays with that payment
   const long long reserved = releaseReservationCents(inv);
-  const long long retention = retentionHeldCents(inv) - reserved;
+  long long kept = 0;
+  for (const auto& p : pendingPayments(invoiceId))
+    if (cents(p.AmountPaid) != 0) kept += cents(p.RetentionPaid);
+  const long long retention = retentionHeldCents(inv) - reserved - kept;
   if (retention <= 0) {
     r.problem = "The invoice holds no retention to pay.";
     return r;
   }
   if (!deletePending(w, invoiceId, true)) return r;   // never the retention twice
-  inv.RetentionToBePosted = M(retention + reserved);
+  inv.RetentionToBePosted = M(retention + reserved + kept);
   const std::string check = pay.kind == Card ? std::string("Card") : pay.kind == EftPreNote ? std::string("PreNote") : checkNumberText(pay.handCheckNumber);
   inv.PendingHandCheck = check.substr(0, 12);
   inv.PendingHandCheckDate = pay.handCheckDate;

@@ -112,6 +112,10 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1), 10000);
          c.payment(c.invoice(1), 2500);
        }, {12500}},
+      {"the retention a payment pays is in the check's amount", {}, [](Checks& c) {
+         c.payment(c.subcontract(Subcontract{.vendor = 1, .approved = 10000, .retention = 1000, .job = "J1", .costCode = "100M"}), 9000, 0, 0,
+                   1000);
+       }, {10000}},
       {"two vendors", {}, [](Checks& c) {
          c.payment(c.invoice(1), 10000);
          c.payment(c.invoice(2), 2500);
@@ -361,19 +365,21 @@ TEST_F(Checks, StubHoldsSeventeenLinesAndTheRestContinues) {
   EXPECT_EQ(run.ContinuationQueue.size(), 5u + 1u - 1u);
 }
 
-// The continuation sheet has no retention column: the retention a subcontract invoice still holds
-// stands under Not Paid, so that every row of the sheet adds up (gross less not paid and discount is
-// its net) as the stub's do, each row holds back what its invoice holds, and the stub's rows and the
-// sheet's together pay the check's amount, the payments the records hold.
+// The continuation sheet has no retention or backcharge column: the retention a subcontract invoice
+// still holds and what it charges back stand under Not Paid, so that every row of the sheet adds up
+// (gross less not paid and discount is its net) as the stub's do, each row holds back what its
+// invoice holds, and the stub's rows and the sheet's together pay the check's amount, the payments
+// the records hold.
 TEST_F(Checks, TheContinuationSheetsRowsAddUpWithTheRetentionHeld) {
   costCode("J1");
-  std::map<std::string, long long> held;   // invoice number -> retention it holds
+  std::map<std::string, long long> held;   // invoice number -> retention it holds and backcharge
   long long paid = 0;
   for (int k = 0; k < 18; ++k) {
-    const uint32_t id = subcontract(1, 10000 + 100 * k, 1000 + 10 * k);
+    const uint32_t id =
+        subcontract(Subcontract{.vendor = 1, .approved = 10000 + 100 * k, .retention = 1000 + 10 * k, .backcharge = k % 2 ? 0 : 200 + k});
     ASSERT_TRUE(select(id).done);
     const APInvRecord inv = stored(id);
-    held[rt::clip(inv.InvoiceNo.str())] = money(inv.Retention.value());
+    held[rt::clip(inv.InvoiceNo.str())] = money(inv.Retention.value()) + money(inv.BackCharged.value());
   }
   for (const auto& p : payments()) paid += money(p.AmountPaid.value()) + money(p.RetentionPaid.value());
   CheckRunState& run = prepared();
@@ -395,7 +401,7 @@ TEST_F(Checks, TheContinuationSheetsRowsAddUpWithTheRetentionHeld) {
     SCOPED_TRACE(c.invoiceNo);
     ASSERT_TRUE(held.count(rt::clip(c.invoiceNo)));
     EXPECT_EQ(money(c.gross) - money(c.notPaid) - money(c.discount), money(c.netAmount)) << "the row adds up";
-    EXPECT_EQ(money(c.notPaid), held[rt::clip(c.invoiceNo)]) << "the retention held stands under Not Paid";
+    EXPECT_EQ(money(c.notPaid), held[rt::clip(c.invoiceNo)]) << "the retention held and the backcharge stand under Not Paid";
     net += money(c.netAmount);
   }
   EXPECT_EQ(net, paid) << "the stub's rows and the sheet's pay the check";
@@ -410,6 +416,39 @@ TEST_F(Checks, SixteenLinesOnAStubOfFifteenContinueOneLine) {
   ASSERT_EQ(run.ContinuationQueue.size(), 1u);
   EXPECT_FALSE(stubSlot(run.PrintRecords[0], 16).invoiceNo.empty());
   EXPECT_TRUE(stubSlot(run.PrintRecords[0], 17).invoiceNo.empty());
+}
+
+// A hand check that carries a check's group mark (older data, another station's half-made run) is
+// not the printed check's: it is neither on the stub nor in the check's amount, and keeps its own
+// number, date and account.
+TEST_F(Checks, AHandCheckInsideACheckGroupIsNeitherOnTheStubNorWritten) {
+  payment(invoice(1), 10000);
+  const uint32_t hand = pendingPayment(invoice(1), 2500, 0, 0, "777", kToday - 3);
+  CheckRunState& run = prepared();
+  ASSERT_EQ(run.PayQueue.size(), 1u);
+  const int32_t group = run.PayQueue[0].group;
+  update<APInvPmtRecord>("APInvPmt", [&](APInvPmtRecord& p) { return p.RecordID == hand; },
+                         [&](APInvPmtRecord& p) { p.Posted = uint32_t(group); });
+  ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+  ASSERT_EQ(run.PrintRecords.size(), 1u);
+  const APCPrintRecord& r = run.PrintRecords[0];
+  EXPECT_EQ(money(r.TotalNetAmount.value()), 10000);
+  EXPECT_EQ(money(stubSlot(r, 1).netAmount), 10000);
+  EXPECT_TRUE(stubSlot(r, 2).invoiceNo.empty());
+  for (const auto& p : payments())
+    if (p.RecordID == hand) {
+      EXPECT_EQ(p.CheckNo.str(), "777");
+      EXPECT_EQ(p.PaidDate, kToday - 3);
+      EXPECT_EQ(p.HandCheck, 1);
+    }
+  // the check is posted as printed: the hand check is none of its payments
+  const RunCompletion done = completeCheckRun(run, run.PayQueue, false);
+  EXPECT_TRUE(done.posted) << done.problem;
+  for (const auto& p : payments())
+    if (p.RecordID != hand) {
+      EXPECT_EQ(p.Posted, 1);
+      EXPECT_EQ(p.CheckNo.str(), "1001");
+    }
 }
 
 TEST_F(Checks, NumbersCopiesAndVouchers) {
@@ -529,6 +568,64 @@ TEST_F(Checks, SubcontractStubAndSummary) {
   EXPECT_EQ(stubSlot(r, 1).description, "Progress Pmt.");
 }
 
+// The subcontract summary of a check adds up the vendor's invoices of the check's cost line: what
+// they paid and what is pending, the retention paid by their payments, the discounts those took,
+// the retention a settled subcontract invoice still holds and their backcharges. Another vendor's
+// invoices of the same cost line are not the check's contract. Without the summary option the check
+// is a standard one, with no summary.
+TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
+  struct Case {
+    const char* name;
+    std::function<void(Checks&)> make;   // vendor 1's subcontract invoices of J1/600S, selected
+    long long payments, discount, retainage, backcharges;
+    bool summary = true;   // "Print Subcontract Summary on Check Stub"
+  };
+  auto sub = [](Checks& c, uint32_t vendor, long long approved, long long retention = 0, long long discount = 0,
+                long long backcharge = 0) {
+    return c.subcontract(Subcontract{.vendor = vendor, .approved = approved, .retention = retention, .discount = discount,
+                                     .job = "J1", .costCode = "600S", .backcharge = backcharge});
+  };
+  const Case cases[] = {
+      {"a payment pending", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 30000, 0, 0, 0},
+      {"its discount taken", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 0, 1000), 49000, 1000); }, 49000, 1000, 0, 0},
+      {"settled, its retention held", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 45000); }, 45000, 0, 5000, 0},
+      {"settled, its retention paid on the check", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 45000, 0, 5000); },
+       50000, 0, 0, 0},
+      {"charged back", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 0, 0, 2000), 10000); }, 10000, 0, 0, 2000},
+      {"its retention released less an insurance surcharge", [&](Checks& c) {
+         const uint32_t id = sub(c, 1, 50000, 5000);
+         c.enterRelease({"J1", "600S", 0, 1}, Release{.cents = 5000, .surcharge = 500});
+         EXPECT_TRUE(c.postBatch().posted);
+         c.pendingPayment(id, 45000);
+       }, 45000, 0, 0, 500},
+      {"another vendor's invoice of the cost line", [&](Checks& c) {
+         c.pendingPayment(sub(c, 1, 50000), 30000);
+         c.pendingPayment(sub(c, 2, 40000, 0, 0, 3000), 20000);
+       }, 30000, 0, 0, 0},
+      {"the summary option off", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 0, 0, 0, 0, false},
+  };
+  twk_test::subcontractCostLine("J1", "600S");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APDetPmt", "APInv"}) db_.RemoveFile(f);
+    c.make(*this);
+    CheckRunState& run = prepared({.bySub = c.summary});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    const APCPrintRecord* r = nullptr;
+    for (const auto& p : run.PrintRecords)
+      if (p.VendorNumber == 1) r = &p;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Type.str(), c.summary ? "S" : "T");
+    EXPECT_EQ(money(r->PaymentSummary.value()), c.payments);
+    EXPECT_EQ(money(r->DiscountTakenSummary.value()), c.discount);
+    EXPECT_EQ(money(r->RetainageSummary.value()), c.retainage);
+    EXPECT_EQ(money(r->BackchargeSummary.value()), c.backcharges);
+    const long long total = c.payments + c.discount + c.retainage + c.backcharges;
+    EXPECT_EQ(money(r->TotalSummary.value()), total);
+    EXPECT_EQ(money(r->RemainderAmount.value()), money(r->CurrentContract.value()) - total);
+  }
+}
+
 // A subcontract invoice's stub line: settled by the run, it shows what is left of the invoice with
 // the retention still held; a retention paid on the same check is in its gross and net and no longer
 // held. Gross less retained, discount and backcharge is what the check pays.
@@ -537,8 +634,10 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     const char* name;
     long long approved, retention, paid, retentionPaid;
     long long gross, retained, net;
+    long long backcharge = 0;   // charged back on the invoice, held back on the check
   } cases[] = {
       {"settled, its retention held", 10000, 1000, 9000, 0, 10000, 1000, 9000},
+      {"settled, charged back", 10000, 0, 10000, 0, 10500, 0, 10000, 500},
       {"settled, its retention paid on the same check", 10000, 1000, 9000, 1000, 10000, 0, 10000},
       {"paid in part", 10000, 1000, 4000, 0, 4000, 0, 4000},
   };
@@ -546,7 +645,8 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
-    const uint32_t id = subcontract(Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .job = "J1", .costCode = "400S"});
+    const uint32_t id = subcontract(
+        Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .job = "J1", .costCode = "400S", .backcharge = c.backcharge});
     byEntry_.insert(id);
     payment(id, c.paid, 0, 0, c.retentionPaid);
     CheckRunState& run = prepared();
@@ -556,7 +656,9 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     EXPECT_EQ(money(stubSlot(r, 1).gross), c.gross);
     EXPECT_EQ(money(stubSlot(r, 1).retained), c.retained);
     EXPECT_EQ(money(stubSlot(r, 1).netAmount), c.net);
+    EXPECT_EQ(money(stubSlot(r, 1).backcharge), c.backcharge);
     EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge);
   }
 }
 

@@ -344,6 +344,22 @@ TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
       EXPECT_EQ(sum, s.discount);
     }
   }
+  // A payment spread over the lines the same way: what the rounding leaves beyond the last line's
+  // open amount goes to the lines before it, no more than is left over.
+  const Share payments[] = {
+      {{50000, 30000, 20000}, 60000, {30000, 18000, 12000}},
+      {{1747, 548, 1289, 3}, 3452, {1682, 527, 1240, 3}},
+  };
+  for (const auto& s : payments) {
+    const auto got = pay::lineShares(s.open, s.discount);
+    EXPECT_EQ(got, s.expect);
+    long long sum = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      sum += got[i];
+      EXPECT_LE(got[i], s.open[i]);
+    }
+    EXPECT_EQ(sum, s.discount);
+  }
 }
 
 TEST_F(PendingPayments, ReselectionReplacesTheSelectionAndLeavesNoStaleDiscount) {
@@ -512,5 +528,32 @@ TEST_F(PendingPayments, AHandCheckPastTheVendorsPaymentTotalsIsRefused) {
   booksAgree("the refused check");
 }
 
+}  // namespace
+}  // namespace payments_test
+namespace payments_test {
+namespace {
+// The retention a pending payment of an amount already pays is not selected again: selecting the
+// retention takes only what is left of it, or refuses when nothing is.
+TEST_F(PendingPayments, SelectingTheRetentionNeverPaysItTwice) {
+  costCode("J1");
+  const struct {
+    const char* what;
+    long long retentionPaid;   // by the pending payment of 450.00
+    bool done;
+    long long retention;       // pending retention after the selection
+  } cases[] = {{"all of it paid already", 5000, false, 5000}, {"part of it paid already", 2000, true, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t id = subcontract(1, 50000, 5000);
+    pendingPayment(id, 45000, 0, c.retentionPaid);
+    const pay::Selected s = selectRetention(id);
+    EXPECT_EQ(s.done, c.done) << s.problem;
+    long long ret = 0;
+    for (const auto& p : pending(id)) ret += raw(p.RetentionPaid.value());
+    EXPECT_EQ(ret, c.retention);
+    EXPECT_EQ(raw(stored(id).RetentionToBePosted.value()), c.retention);
+    EXPECT_EQ(raw(stored(id).PendingPayments.value()), 45000);
+  }
+}
 }  // namespace
 }  // namespace payments_test

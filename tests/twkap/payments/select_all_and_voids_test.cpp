@@ -280,11 +280,18 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_EQ(after.payments, before.payments);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
   EXPECT_TRUE(pay::voidableChecks(1).empty());
+  // the posted void stays on file: a list that still shows it cannot remove it
+  const auto voids = all<APVoidRecord>("APVoid");
+  ASSERT_EQ(voids.size(), 1u);
+  EXPECT_EQ(int(voids[0].Posted), 1);
+  EXPECT_FALSE(pay::removeCheckVoid(voids[0].RecordID));
+  EXPECT_EQ(count<APVoidRecord>("APVoid"), 1);
 }
 
 // A void that voids the invoice too ("V") changes the books of the period the invoice was posted in:
 // with that period closed it is refused, though the check's own period is open. A void that only
-// resets the invoice to 'Open' ("R") touches the check's period alone and is posted.
+// resets the invoice to 'Open' ("R") touches the check's period alone and is posted. An unpaid
+// invoice voided by invoice voiding ("" here) is refused the same.
 TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
   auto setPeriod = [](uint16_t period, const char* status) {
     db::Buffer<GLFiscalRecord> f("GLFiscal");
@@ -298,7 +305,7 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
     const char* method;
     uint32_t vendor;
     bool posted;
-  } cases[] = {{"V", 1, false}, {"R", 2, true}};
+  } cases[] = {{"V", 1, false}, {"R", 2, true}, {"", 3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method);
     db_.RemoveFile("APVoid");
@@ -310,6 +317,15 @@ TEST_F(Voids, AVoidOfTheInvoiceTooIsRefusedWhereTheInvoicesPeriodIsClosed) {
     ASSERT_NE(id, 0u);
     EXPECT_EQ(stored(id).FPPosted, 2);
     setPeriod(2, "C");
+    if (!*c.method) {
+      const PostingResult r = pay::voidInvoices(script, {id}, "Entered twice", 0);
+      EXPECT_FALSE(r.posted) << r.problem;
+      EXPECT_EQ(BadType.str(), "!");
+      EXPECT_EQ(stored(id).Voided, 0);
+      EXPECT_EQ(payablesOpenCents(stored(id)), 40000);
+      EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
+      continue;
+    }
     ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
     std::string why;
     ASSERT_TRUE(checkRun(&why).posted) << why;
@@ -358,34 +374,49 @@ TEST_F(Voids, APartCheckVoidsOnlyAsResetAndALedgerMismatchIsRefused) {
 }
 
 // A check voids whole ("V", "B") only where it settled its invoice: paid in full, or in full less
-// the discount it took. A part payment, or the release of a subcontract's retention, is only reset
-// to 'Open' ("R").
+// the discount it took. A part payment, the release of a subcontract's retention, or a check that
+// pays only the retention a subcontract held, is only reset to 'Open' ("R"). The check's net is what
+// it paid, its retention included.
 TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
   const struct {
     const char* what;
     Wanted invoice;
     long long part;   // 0: selected in full
     bool partly;
+    long long net;
+    long long heldRetention = 0;   // a subcontract of 100.00 holding it, paid by a check of its own
   } cases[] = {
-      {"paid in full", {}, 0, false},
-      {"paid in full less the discount it took", {.discount = 100, .discountExpires = kToday + 10}, 0, false},
-      {"paid in part", {}, 2000, true},
-      {"a retention release paid in full", {.type = "R"}, 0, true},
+      {"paid in full", {}, 0, false, 10000},
+      {"paid in full less the discount it took", {.discount = 100, .discountExpires = kToday + 10}, 0, false, 9900},
+      {"paid in part", {}, 2000, true, 2000},
+      {"a retention release paid in full", {.type = "R"}, 0, true, 10000},
+      {"a subcontract's held retention paid alone", {}, 0, true, 1500, 1500},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::set<std::string> before;
-    for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
-    const uint32_t id = posted(c.invoice, {{10000}});
-    if (c.part) {
-      auto lines = pay::paymentLines(id, 0);
-      pay::spreadProportional(lines, c.part);
-      APInvPmtRecord part;
-      part.InvoiceID = id;
-      part.AmountPaid = centsAmount(c.part);
-      ASSERT_TRUE(pay::savePendingPayment(part, lines, nullptr));
-    } else {
+    uint32_t id = 0;
+    if (c.heldRetention) {
+      costCode("J1");
+      id = subcontract(1, 10000, c.heldRetention);
       ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+      std::string printed;
+      ASSERT_TRUE(checkRun(&printed).posted) << printed;
+      for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
+      ASSERT_TRUE(selectRetention(id).done);
+    } else {
+      for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
+      id = posted(c.invoice, {{10000}});
+      if (c.part) {
+        auto lines = pay::paymentLines(id, 0);
+        pay::spreadProportional(lines, c.part);
+        APInvPmtRecord part;
+        part.InvoiceID = id;
+        part.AmountPaid = centsAmount(c.part);
+        ASSERT_TRUE(pay::savePendingPayment(part, lines, nullptr));
+      } else {
+        ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+      }
     }
     std::string printed;
     ASSERT_TRUE(checkRun(&printed).posted) << printed;
@@ -393,9 +424,11 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     for (const auto& v : pay::voidableChecks(1))
       if (!before.count(v.checkNumber)) fresh.push_back(v);
     ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0].netCents, c.net);
     const pay::CheckDetail d = pay::checkDetail(fresh[0]);
     EXPECT_TRUE(d.agrees());
     EXPECT_EQ(d.partly, c.partly);
+    EXPECT_EQ(d.net, c.net);
   }
 }
 
