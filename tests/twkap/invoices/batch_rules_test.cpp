@@ -652,6 +652,18 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
     am.Posted = id == 2;   // a posted schedule keeps its link
     put("GLAmort", am);
   }
+  // the invoice's note, and a vendor's note that happens to carry the same number
+  NotesRecord own, vendors;
+  own.RecordID = 1;
+  own.FileName = "APInvB";
+  own.EntityID = "1";
+  own.Note = "call first";
+  put("Notes", own);
+  vendors.RecordID = 2;
+  vendors.FileName = "APVendor";
+  vendors.EntityID = "1";
+  vendors.Note = "closed Fridays";
+  put("Notes", vendors);
   GLO.LogUserActivity = 2;
   script.answers = {1};   // "&Invoices"
   bool gone = true;
@@ -664,6 +676,9 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   EXPECT_EQ(amorts[0].InvoiceID, 0u);
   EXPECT_EQ(amorts[0].DetailLink, 0u);
   EXPECT_EQ(amorts[1].InvoiceID, 1u);
+  const auto notes = all<NotesRecord>("Notes");
+  ASSERT_EQ(notes.size(), 1u) << "the invoice's note goes with it";
+  EXPECT_EQ(notes[0].FileName.str(), "APVendor") << "another file's note of the same number stays";
   script.answers = {2};   // "&Batch"
   EXPECT_TRUE(inv::deleteBatch(script, 3, &gone));
   EXPECT_TRUE(gone);

@@ -167,6 +167,14 @@ TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
   totalsFromLines(e);
   EXPECT_EQ(e.inv.PreTaxAmount.value(), dec("150"));
   EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("157.50"));
+  // the lines' tax alone differs from the header's (the total already agrees): the header takes it
+  TradeEntry t = entry(0, {"100", "50"});
+  t.lines[0].TaxAmount = dec("5");
+  t.lines[0].TotalAmount = dec("105");
+  t.inv.ApprovedAmount = dec("155");
+  totalsFromLines(t);
+  EXPECT_EQ(t.inv.Tax.value(), dec("5"));
+  EXPECT_EQ(t.inv.ApprovedAmount.value(), dec("155"));
 }
 
 // The invoice's job from its lines: the one job all its job lines name; lines of two jobs, or no job
