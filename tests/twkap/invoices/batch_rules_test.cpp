@@ -337,6 +337,7 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   paid.PayStatusFlag = "P";
   paid.InstantChecksPrinted = 1;
   paid.Payments = rt::Decimal(100);
+  paid.DiscountToBePosted = rt::Decimal(2);   // the discount its payment took
   paid.ApprovedAmount = rt::Decimal(100);
   put("APInvB", paid);
   auto l = line(1, 1);
@@ -381,6 +382,7 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   EXPECT_EQ(copy.CheckNo.str(), "");
   EXPECT_EQ(copy.InstantChecksPrinted, 0);
   EXPECT_EQ(copy.Payments.raw(), 0);
+  EXPECT_EQ(copy.DiscountToBePosted.raw(), 0) << "the source's discount is not taken twice";
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u);
   int copiedLines = 0;
