@@ -793,6 +793,18 @@ TEST_F(Rules, HeaderRepair) {
   EXPECT_FALSE(inv::headerRepairNeeded());
   EXPECT_FALSE(inv::repairInvoiceHeaders().ran) << "nothing to repair: no line is read";
 
+  // a header of id 0 and two missing ids: the header goes, and each id gets a header of its own
+  put("APInvB", zero);
+  put("APDetB", line(8, 11));
+  put("APDetB", line(9, 12));
+  r = inv::repairInvoiceHeaders();
+  EXPECT_EQ(r.headersReused, 0);
+  EXPECT_EQ(r.headersRemoved, 1);
+  EXPECT_EQ(r.headersAdded, 2);
+  EXPECT_EQ(storedInvoice(11).InvoiceID, 11u);
+  EXPECT_EQ(storedInvoice(12).InvoiceID, 12u);
+  EXPECT_FALSE(inv::headerRepairNeeded()) << "no line is left without its invoice";
+
   put("APDetB", line(7, 10));
   present("BOB");   // someone may be entering invoice 10 right now
   r = inv::repairInvoiceHeaders();

@@ -165,6 +165,21 @@ TEST_F(TradeMoney, AnOrderMarkedInFullTakesItsDiscountShippingAndTax) {
   twk_test::CompanyBuilder::booksAgree("the order's invoice posted");
 }
 
+// An invoice of an order takes the order's shipping, spread over what it bills.
+TEST_F(TradeMoney, AnOrdersShippingComesWithIt) {
+  const uint32_t poid = orderOf({{"1", "500.00"}});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& p) { return p.POID == poid; },
+                         [](POMasterRecord& p) { p.FreightAmount = rt::Decimal(25); });
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "P1");
+    EXPECT_EQ(f.text("?APIB:Freight"), "25.00") << "the order's shipping";
+    f.check("?MARK100PERCENT", true);
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "525.00");
+    f.press("?Cancel");
+  });
+  openNew(1);
+}
+
 // Shipping typed on an invoice of an order reconciled line by line is spread over the lines it
 // bills; a line reconciled again spreads it again and the discount follows.
 TEST_F(TradeMoney, AnOrderReconciledLineByLineSpreadsItsShipping) {
