@@ -856,6 +856,21 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   EXPECT_TRUE(inv::saveBatch(script, theirs, false, true, 0, theirsRead)) << "unlocked with the system password";
   EXPECT_EQ(storedBatch(3).Secure, 0);
   EXPECT_EQ(storedBatch(3).UserID.str(), "BOB") << "the owner never changes on the form";
+
+  // a batch's number changes only while it holds no invoice: its invoices hold the number
+  put("APInvB", invoice(1, 1));
+  APBatchRecord first, empty;
+  ReadStamp firstRead, emptyRead;
+  ASSERT_TRUE(inv::loadBatch(1, first, &firstRead));
+  first.BatchID = 11;
+  first.Description = "First, renamed";
+  EXPECT_TRUE(inv::saveBatch(script, first, false, false, 1, firstRead));
+  EXPECT_EQ(storedBatch(1).Description.str(), "First, renamed") << "the batch keeps its number";
+  EXPECT_EQ(storedBatch(11).BatchID, 0);
+  ASSERT_TRUE(inv::loadBatch(2, empty, &emptyRead));
+  empty.BatchID = 12;
+  EXPECT_TRUE(inv::saveBatch(script, empty, false, false, 2, emptyRead));
+  EXPECT_EQ(storedBatch(12).BatchID, 12) << "an empty batch takes its new number";
 }
 
 TEST_F(Rules, SystemPasswordThroughTheVerifier) {
