@@ -96,6 +96,22 @@ TEST_F(TradeEntryRules, VendorDefaults) {
   EXPECT_EQ(f.inv.VATaxAmount.value(), dec("0")) << "nothing distributed: the GST is left alone";
   EXPECT_FALSE(s2.recalc);
 
+  // the remit-to address: the vendor's default when it is one of the vendor's own, else the
+  // vendor's own address (0)
+  for (const uint32_t owner : {9u, 8u}) {
+    ARShipToRecord address;
+    address.RecordID = 40 + owner;
+    address.VendorID = owner;
+    address.Name = "Lockbox";
+    put("ARShipTo", address);
+    v.RemitTo() = std::to_string(40 + owner);
+    TradeEntry r;
+    r.inv.InvoiceDate = rt::date(1, 15, 2021);
+    VendorShown s4;
+    applyVendorDefaults(r, v, sys, s4);
+    EXPECT_EQ(r.inv.RemitTo, owner == 9 ? 49u : 0u) << "an address of vendor " << owner;
+  }
+
   // the vendor's pay type: none or open makes the invoice open, hand check and card pay it, any
   // other value leaves the invoice's own
   const struct {
