@@ -180,6 +180,27 @@ TEST_F(TradeMoney, AnOrdersShippingComesWithIt) {
   openNew(1);
 }
 
+// An order's tax held below its rate: reconciled line by line, the last taxed line takes what is left
+// of it, so that the lines' taxes make the order's.
+TEST_F(TradeMoney, TheLastTaxedLineTakesWhatIsLeftOfTheOrdersTax) {
+  const uint32_t poid = orderOf({{"4", "400.00"}, {"2", "200.00"}});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& p) { return p.POID == poid; }, [](POMasterRecord& p) {
+    p.TaxRate = 10;
+    p.TaxAmount = rt::Decimal(55);
+  });
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "P1");
+    for (const int row : {1, 2}) {
+      f.select("?POList", row);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) { s.press("?OK"); });
+      f.press("?ChangePOLine");
+    }
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "655.00") << "the first line's 40.00, and the 15.00 left of the order's 55.00";
+    f.press("?Cancel");
+  });
+  openNew(1);
+}
+
 // Shipping typed on an invoice of an order reconciled line by line is spread over the lines it
 // bills; a line reconciled again spreads it again and the discount follows.
 TEST_F(TradeMoney, AnOrderReconciledLineByLineSpreadsItsShipping) {
