@@ -180,6 +180,21 @@ TEST_F(TradeMoney, AnOrdersShippingComesWithIt) {
   openNew(1);
 }
 
+// An order already reconciled in full is not billed again.
+TEST_F(TradeMoney, AnOrderReconciledInFullIsNotBilledAgain) {
+  const uint32_t poid = orderOf({{"1", "500.00"}});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& p) { return p.POID == poid; },
+                         [](POMasterRecord& p) { p.Reconciled = 2; });
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    drv.answer(1);   // OK to "PO Already Reconciled"
+    f.type("?APIB:PurchaseOrderID", "P1");
+    EXPECT_TRUE(showed("PO Already Reconciled"));
+    EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "") << "the order is refused";
+    f.press("?Cancel");
+  });
+  openNew(1);
+}
+
 // An order's tax held below its rate: reconciled line by line, the last taxed line takes what is left
 // of it, so that the lines' taxes make the order's.
 TEST_F(TradeMoney, TheLastTaxedLineTakesWhatIsLeftOfTheOrdersTax) {
