@@ -337,6 +337,7 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   paid.PayStatusFlag = "P";
   paid.InstantChecksPrinted = 1;
   paid.Payments = rt::Decimal(100);
+  paid.DiscountToBePosted = rt::Decimal(2);   // the discount its payment took
   paid.ApprovedAmount = rt::Decimal(100);
   put("APInvB", paid);
   auto l = line(1, 1);
@@ -381,6 +382,7 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   EXPECT_EQ(copy.CheckNo.str(), "");
   EXPECT_EQ(copy.InstantChecksPrinted, 0);
   EXPECT_EQ(copy.Payments.raw(), 0);
+  EXPECT_EQ(copy.DiscountToBePosted.raw(), 0) << "the source's discount is not taken twice";
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u);
   int copiedLines = 0;
@@ -652,6 +654,18 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
     am.Posted = id == 2;   // a posted schedule keeps its link
     put("GLAmort", am);
   }
+  // the invoice's note, and a vendor's note that happens to carry the same number
+  NotesRecord own, vendors;
+  own.RecordID = 1;
+  own.FileName = "APInvB";
+  own.EntityID = "1";
+  own.Note = "call first";
+  put("Notes", own);
+  vendors.RecordID = 2;
+  vendors.FileName = "APVendor";
+  vendors.EntityID = "1";
+  vendors.Note = "closed Fridays";
+  put("Notes", vendors);
   GLO.LogUserActivity = 2;
   script.answers = {1};   // "&Invoices"
   bool gone = true;
@@ -664,6 +678,9 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   EXPECT_EQ(amorts[0].InvoiceID, 0u);
   EXPECT_EQ(amorts[0].DetailLink, 0u);
   EXPECT_EQ(amorts[1].InvoiceID, 1u);
+  const auto notes = all<NotesRecord>("Notes");
+  ASSERT_EQ(notes.size(), 1u) << "the invoice's note goes with it";
+  EXPECT_EQ(notes[0].FileName.str(), "APVendor") << "another file's note of the same number stays";
   script.answers = {2};   // "&Batch"
   EXPECT_TRUE(inv::deleteBatch(script, 3, &gone));
   EXPECT_TRUE(gone);
@@ -776,6 +793,18 @@ TEST_F(Rules, HeaderRepair) {
   EXPECT_FALSE(inv::headerRepairNeeded());
   EXPECT_FALSE(inv::repairInvoiceHeaders().ran) << "nothing to repair: no line is read";
 
+  // a header of id 0 and two missing ids: the header goes, and each id gets a header of its own
+  put("APInvB", zero);
+  put("APDetB", line(8, 11));
+  put("APDetB", line(9, 12));
+  r = inv::repairInvoiceHeaders();
+  EXPECT_EQ(r.headersReused, 0);
+  EXPECT_EQ(r.headersRemoved, 1);
+  EXPECT_EQ(r.headersAdded, 2);
+  EXPECT_EQ(storedInvoice(11).InvoiceID, 11u);
+  EXPECT_EQ(storedInvoice(12).InvoiceID, 12u);
+  EXPECT_FALSE(inv::headerRepairNeeded()) << "no line is left without its invoice";
+
   put("APDetB", line(7, 10));
   present("BOB");   // someone may be entering invoice 10 right now
   r = inv::repairInvoiceHeaders();
@@ -827,6 +856,21 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   EXPECT_TRUE(inv::saveBatch(script, theirs, false, true, 0, theirsRead)) << "unlocked with the system password";
   EXPECT_EQ(storedBatch(3).Secure, 0);
   EXPECT_EQ(storedBatch(3).UserID.str(), "BOB") << "the owner never changes on the form";
+
+  // a batch's number changes only while it holds no invoice: its invoices hold the number
+  put("APInvB", invoice(1, 1));
+  APBatchRecord first, empty;
+  ReadStamp firstRead, emptyRead;
+  ASSERT_TRUE(inv::loadBatch(1, first, &firstRead));
+  first.BatchID = 11;
+  first.Description = "First, renamed";
+  EXPECT_TRUE(inv::saveBatch(script, first, false, false, 1, firstRead));
+  EXPECT_EQ(storedBatch(1).Description.str(), "First, renamed") << "the batch keeps its number";
+  EXPECT_EQ(storedBatch(11).BatchID, 0);
+  ASSERT_TRUE(inv::loadBatch(2, empty, &emptyRead));
+  empty.BatchID = 12;
+  EXPECT_TRUE(inv::saveBatch(script, empty, false, false, 2, emptyRead));
+  EXPECT_EQ(storedBatch(12).BatchID, 12) << "an empty batch takes its new number";
 }
 
 TEST_F(Rules, SystemPasswordThroughTheVerifier) {

@@ -64,6 +64,12 @@ TEST_F(InstantCheck, WhenACheckMayBePrinted) {
   EXPECT_NE(instantCheckRefusal(inv, false, false, true, title), "");
   EXPECT_EQ(title, "No Line Items Entered");
   EXPECT_EQ(instantCheckRefusal(inv, false, true, true, title), "") << "a reconciling invoice gets its lines from the order";
+  // a check is printed for a hand check alone: an open invoice, or one paid by card, gets none
+  for (const uint8_t payType : {uint8_t(0), uint8_t(2)}) {
+    APInvBRecord other = inv;
+    other.PrePaid = payType;
+    EXPECT_NE(instantCheckRefusal(other, true, false, true, title), "") << "pay type " << int(payType);
+  }
   inv.ApprovedAmount = 0;
   EXPECT_NE(instantCheckRefusal(inv, true, false, true, title), "");
   EXPECT_EQ(title, "No Amount Entered");

@@ -73,8 +73,9 @@ TEST_F(TradeEntryRules, VendorDefaults) {
   TradeEntry e;
   e.inv.InvoiceDate = rt::date(1, 15, 2021);
   e.inv.Description = "typed";
+  // the distributed total holds the tax and shipping; the GST is of the amount before them
   e.inv.PreTaxAmount = dec("1000");
-  e.inv.ApprovedAmount = dec("1000");
+  e.inv.ApprovedAmount = dec("1087.50");
   VendorShown shown;
   applyVendorDefaults(e, v, sys, shown);
   EXPECT_EQ(e.inv.DueDate, rt::date(2, 28, 2021));
@@ -94,6 +95,37 @@ TEST_F(TradeEntryRules, VendorDefaults) {
   EXPECT_EQ(f.inv.Description.str(), "C-77");
   EXPECT_EQ(f.inv.VATaxAmount.value(), dec("0")) << "nothing distributed: the GST is left alone";
   EXPECT_FALSE(s2.recalc);
+
+  // the remit-to address: the vendor's default when it is one of the vendor's own, else the
+  // vendor's own address (0)
+  for (const uint32_t owner : {9u, 8u}) {
+    ARShipToRecord address;
+    address.RecordID = 40 + owner;
+    address.VendorID = owner;
+    address.Name = "Lockbox";
+    put("ARShipTo", address);
+    v.RemitTo() = std::to_string(40 + owner);
+    TradeEntry r;
+    r.inv.InvoiceDate = rt::date(1, 15, 2021);
+    VendorShown s4;
+    applyVendorDefaults(r, v, sys, s4);
+    EXPECT_EQ(r.inv.RemitTo, owner == 9 ? 49u : 0u) << "an address of vendor " << owner;
+  }
+
+  // the vendor's pay type: none or open makes the invoice open, hand check and card pay it, any
+  // other value leaves the invoice's own
+  const struct {
+    uint8_t vendorPays, before, after;
+  } payTypes[] = {{0, 1, 0}, {1, 2, 0}, {2, 0, 1}, {3, 0, 2}, {4, 1, 1}};
+  for (const auto& c : payTypes) {
+    v.DefaultPayType = c.vendorPays;
+    TradeEntry p;
+    p.inv.InvoiceDate = rt::date(1, 15, 2021);
+    p.inv.PrePaid = c.before;
+    VendorShown s3;
+    applyVendorDefaults(p, v, sys, s3);
+    EXPECT_EQ(p.inv.PrePaid, c.after) << "vendor's pay type " << int(c.vendorPays);
+  }
 }
 
 // The due date of a trade invoice from its vendor's terms: net days, or a day of a following
@@ -257,6 +289,27 @@ TEST_F(TradeEntryRules, TheTaxButtonByTaxCode) {
   none.lines.push_back(APDetBRecord());
   EXPECT_FALSE(calculateTax(none, false, dec("0"), dec("0"), dec("8")));
   EXPECT_FALSE(calculateTax(none, true, dec("5"), dec("7"), dec("0")));
+
+  // an invoice billing a purchase order: the sales tax is of the invoice's own lines, never of the
+  // order's marks; the GST and PST are of the marks
+  TradeEntry billing;
+  billing.po.emplace();
+  PODetailRecord mark;
+  mark.QtyThisInvoice = dec("1");
+  mark.PreTaxThisInvoice = dec("400");
+  mark.Taxable = 1;
+  billing.po->lines.push_back(mark);
+  EXPECT_FALSE(calculateTax(billing, false, dec("0"), dec("0"), dec("8")))
+      << "the order's marks alone, no line saved yet: nothing taxable";
+  APDetBRecord saved;
+  saved.Amount = dec("100");
+  saved.Taxable = 1;
+  billing.lines.push_back(saved);
+  ASSERT_TRUE(calculateTax(billing, false, dec("0"), dec("0"), dec("8")));
+  EXPECT_EQ(billing.inv.Tax.value(), dec("8.00")) << "100 of the invoice's lines at 8 %";
+  ASSERT_TRUE(calculateTax(billing, true, dec("5"), dec("7"), dec("0")));
+  EXPECT_EQ(billing.inv.VATaxAmount.value(), dec("20.00")) << "the order's 400 at 5 %";
+  EXPECT_EQ(billing.inv.PSTAmount.value(), dec("28.00")) << "the order's 400 at 7 %";
 }
 
 TEST_F(TradeEntryRules, DuplicateInvoiceNumbersOfTheSameVendor) {
@@ -331,6 +384,29 @@ TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
     e.inv.Retention = dec(f.retention);
     s.answers = {2};
     EXPECT_EQ(checkBeforeSave(s, e, b, false), f.sentTo);
+  }
+  // a hand check is stored with the account it is drawn on
+  e.inv.PrePaid = 1;
+  e.inv.CheckNo = "100";
+  e.inv.CheckingAccount = "";
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckingAccount");
+  // the check number and account are asked of a hand check alone: a card payment carries no check
+  e.inv.PrePaid = 2;
+  e.inv.CheckNo = "";
+  e.inv.CheckingAccount = "";
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), std::nullopt);
+  // a zero total continued is paid on the invoice's date, unless a paid date is given
+  for (const int32_t paid : {int32_t(0), int32_t(rt::date(3, 9, 2026))}) {
+    TradeEntry z;
+    z.inv.VendorID = 9;
+    z.inv.InvoiceDate = rt::date(3, 2, 2026);
+    z.inv.PaidDate = paid;
+    z.inv.CheckNo = "100";
+    z.inv.CheckingAccount = "1000";
+    z.lines.push_back(line(0, 0));
+    s.answers = {2};
+    EXPECT_EQ(checkBeforeSave(s, z, b, false), std::nullopt);
+    EXPECT_EQ(z.inv.PaidDate, paid ? paid : rt::date(3, 2, 2026)) << "paid date given: " << paid;
   }
 }
 

@@ -237,6 +237,7 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     const char* freight;
     std::vector<const char*> amounts, taxes, freights, quantities;
     const char* unit;
+    const char* pst = "0";   // the line's PST (in Canada, part of its cost)
   };
   const Case cases[] = {
       {"one box of three, converted and split", true, "3", "1", "100.00", "7.00", "10.00",
@@ -247,6 +248,9 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
       {"two and a half units: two lines, the fraction on the last", true, nullptr, "2.5", "25.00", "0", "0",
        {"12.50", "12.50"}, {"0", "0"}, {"0", "0"}, {"1.25", "1.25"}, "BOX"},
       {"not serialized: never converted nor split", false, "3", "4", "40.00", "0", "0", {"40.00"}, {"0"}, {"0"}, {"4"}, "BOX"},
+      {"one line with its PST", false, nullptr, "2", "20.00", "0", "0", {"20.00"}, {"0"}, {"0"}, {"2"}, "BOX", "1.40"},
+      {"three units with their PST, split", true, nullptr, "3", "30.00", "0", "0", {"10.00", "10.00", "10.00"}, {"0", "0", "0"},
+       {"0", "0", "0"}, {"1", "1", "1"}, "BOX", "2.10"},
   };
   put("INMaster", [] {
     INMasterRecord m;
@@ -263,10 +267,12 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     item.stockUnit = "EA";
     if (c.factor) item.factor = dec(c.factor);
     const auto serials = serialRowsOf({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
-    const PODetailRecord l = boxLine(c.qty, c.preTax, c.tax, c.freight);
+    PODetailRecord l = boxLine(c.qty, c.preTax, c.tax, c.freight);
+    l.PSTThisInvoice = dec(c.pst);
+    l.TotalThisInvoice = l.TotalThisInvoice.value() + dec(c.pst);
     const auto lines = invoiceLinesFromPOLine(l, inv, item, serials);
     ASSERT_EQ(lines.size(), c.amounts.size());
-    rt::Decimal amount, tax, freight, total, qty;
+    rt::Decimal amount, tax, pst, freight, total, qty;
     for (size_t k = 0; k < lines.size(); ++k) {
       EXPECT_EQ(lines[k].Amount.value(), dec(c.amounts[k])) << k;
       EXPECT_EQ(lines[k].TaxAmount.value(), dec(c.taxes[k])) << k;
@@ -275,10 +281,12 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
       EXPECT_EQ(lines[k].UnitName.str(), c.unit);
       amount += lines[k].Amount.value();
       tax += lines[k].TaxAmount.value();
+      pst += lines[k].PSTAmount.value();
       freight += lines[k].FreightAmount.value();
       total += lines[k].TotalAmount.value();
       qty += lines[k].Quantity.value();
-      EXPECT_EQ(lines[k].TotalAmount.value(), lines[k].Amount.value() + lines[k].TaxAmount.value() + lines[k].FreightAmount.value())
+      EXPECT_EQ(lines[k].TotalAmount.value(),
+                lines[k].Amount.value() + lines[k].TaxAmount.value() + lines[k].PSTAmount.value() + lines[k].FreightAmount.value())
           << "each line adds up";
       if (lines.size() > 1) {
         EXPECT_EQ(lines[k].SerialID, serials[k].SerialID);
@@ -287,6 +295,7 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     }
     EXPECT_EQ(amount, l.PreTaxThisInvoice.value()) << "no cent lost or made";
     EXPECT_EQ(tax, l.TaxThisInvoice.value());
+    EXPECT_EQ(pst, l.PSTThisInvoice.value());
     EXPECT_EQ(freight, l.FreightThisInvoice.value());
     EXPECT_EQ(total, l.TotalThisInvoice.value());
   }

@@ -101,31 +101,64 @@ TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
   put("APBatch", batch(1, "B"));
   Script s;
   TradeEntry e = entry(1, {"60", "40"});
+  e.lines[0].TaxAmount = dec("6");   // the first line with its tax: 66.00 in all
+  e.lines[0].TotalAmount = dec("66");
+  totalsFromLines(e);
   e.inv.Retention = dec("10");
+  e.inv.Discount = dec("3");
+  e.inv.DiscountExpires = rt::date(3, 11, 2026);
+  e.inv.PaidDate = rt::date(3, 4, 2026);
+  e.inv.HoldPayment = 1;
+  e.inv.HoldReason = "Price query";
+  e.inv.APAccount = "2000";
   ASSERT_TRUE(storeTradeEntry(s, e));
   ASSERT_TRUE(storeTradeEntry(s, e));   // a second save replaces the payment rows
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 2u);
   APInvBRecord inv = storedInvoice(e.inv.InvoiceID);
-  EXPECT_EQ(inv.ApprovedAmount.value(), dec("100"));
-  EXPECT_EQ(inv.Payments.value(), dec("90"));
+  EXPECT_EQ(inv.ApprovedAmount.value(), dec("106"));
+  EXPECT_EQ(inv.Payments.value(), dec("93")) << "106.00 less the retention and the discount";
+  EXPECT_EQ(inv.DiscountToBePosted.value(), dec("3"));
+  EXPECT_EQ(inv.DiscountExpires, rt::date(3, 11, 2026)) << "a discount keeps its expiry";
+  EXPECT_EQ(inv.DueDate, 0);
+  EXPECT_EQ(inv.HoldPayment, 0) << "a paid invoice is never held";
   EXPECT_EQ(inv.PayStatusFlag.str(), "O") << "retention is still owed";
   EXPECT_EQ(inv.JobID.str(), "J1") << "the one job of the lines";
+  // the payment row: what the hand check paid, from which account, on which date
+  const APInvPmBRecord pay = all<APInvPmBRecord>("APInvPmB").front();
+  EXPECT_EQ(pay.InvoiceID, inv.InvoiceID);
+  EXPECT_EQ(pay.AmountPaid.value(), dec("93"));
+  EXPECT_EQ(pay.DiscountTaken.value(), dec("3"));
+  EXPECT_EQ(pay.PaidDate, rt::date(3, 4, 2026));
+  EXPECT_EQ(pay.CheckNo.str(), "501");
+  EXPECT_EQ(pay.CheckingAccount.str(), "1000");
+  EXPECT_EQ(pay.APAccount.str(), "2000");
+  EXPECT_EQ(pay.Posted, 0);
+  // each line paid in full, its tax with it, and its share of the payment so
+  for (const auto& l : all<APDetBRecord>("APDetB")) EXPECT_EQ(l.Payments.value(), l.TotalAmount.value()) << l.DetailID;
   rt::Decimal distributed;
-  for (const auto& d : all<APDetPmBRecord>("APDetPmB")) distributed += d.AmountPaid.value();
+  for (const auto& d : all<APDetPmBRecord>("APDetPmB")) {
+    distributed += d.AmountPaid.value();
+    EXPECT_EQ(d.APIPID, pay.RecordID);
+    EXPECT_EQ(d.CheckNo.str(), "501");
+  }
   EXPECT_EQ(distributed, inv.ApprovedAmount.value());
 
   e.inv.PrePaid = 0;
+  e.inv.Discount = dec("0");
   e.lines.pop_back();
   totalsFromLines(e);
   ASSERT_TRUE(storeTradeEntry(s, e));
   inv = storedInvoice(e.inv.InvoiceID);
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 0u);
   EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 0u);
-  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  ASSERT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").front().Payments.raw(), 0);
   EXPECT_EQ(inv.CheckNo.str(), "");
   EXPECT_EQ(inv.PaidDate, 0);
-  EXPECT_EQ(inv.ApprovedAmount.value(), dec("60"));
+  EXPECT_EQ(inv.DiscountToBePosted.raw(), 0);
+  EXPECT_EQ(inv.DiscountExpires, 0) << "no discount, no expiry";
+  EXPECT_EQ(inv.ApprovedAmount.value(), dec("66"));
 }
 
 TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
@@ -134,6 +167,14 @@ TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
   totalsFromLines(e);
   EXPECT_EQ(e.inv.PreTaxAmount.value(), dec("150"));
   EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("157.50"));
+  // the lines' tax alone differs from the header's (the total already agrees): the header takes it
+  TradeEntry t = entry(0, {"100", "50"});
+  t.lines[0].TaxAmount = dec("5");
+  t.lines[0].TotalAmount = dec("105");
+  t.inv.ApprovedAmount = dec("155");
+  totalsFromLines(t);
+  EXPECT_EQ(t.inv.Tax.value(), dec("5"));
+  EXPECT_EQ(t.inv.ApprovedAmount.value(), dec("155"));
 }
 
 // The invoice's job from its lines: the one job all its job lines name; lines of two jobs, or no job

@@ -344,6 +344,11 @@ TEST_F(TradeForm, ADiscountTypedExpiresByTheVendorsTerms) {
       f.type("?APIB:Tax", "10.00");
       EXPECT_EQ(f.text("?APIB:NonDiscountable"), "10.00");
       EXPECT_EQ(f.text("?APIB:Discount"), "6.00") << "2% of the 300.00 before tax";
+      f.type("?APIB:NonDiscountable", "50.00");
+      EXPECT_EQ(f.text("?APIB:Discount"), "5.20") << "2% of the 310.00 less 50.00";
+      f.type("?APIB:Tax", "20.00");
+      EXPECT_EQ(f.text("?APIB:NonDiscountable"), "50.00") << "a non-discountable amount typed stays";
+      EXPECT_EQ(f.text("?APIB:Discount"), "5.40") << "2% of the 320.00 less 50.00";
       f.press("?Cancel");
     });
     openOn(5, ui::ChangeRecord);

@@ -165,6 +165,57 @@ TEST_F(TradeMoney, AnOrderMarkedInFullTakesItsDiscountShippingAndTax) {
   twk_test::CompanyBuilder::booksAgree("the order's invoice posted");
 }
 
+// An invoice of an order takes the order's shipping, spread over what it bills.
+TEST_F(TradeMoney, AnOrdersShippingComesWithIt) {
+  const uint32_t poid = orderOf({{"1", "500.00"}});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& p) { return p.POID == poid; },
+                         [](POMasterRecord& p) { p.FreightAmount = rt::Decimal(25); });
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "P1");
+    EXPECT_EQ(f.text("?APIB:Freight"), "25.00") << "the order's shipping";
+    f.check("?MARK100PERCENT", true);
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "525.00");
+    f.press("?Cancel");
+  });
+  openNew(1);
+}
+
+// An order already reconciled in full is not billed again.
+TEST_F(TradeMoney, AnOrderReconciledInFullIsNotBilledAgain) {
+  const uint32_t poid = orderOf({{"1", "500.00"}});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& p) { return p.POID == poid; },
+                         [](POMasterRecord& p) { p.Reconciled = 2; });
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    drv.answer(1);   // OK to "PO Already Reconciled"
+    f.type("?APIB:PurchaseOrderID", "P1");
+    EXPECT_TRUE(showed("PO Already Reconciled"));
+    EXPECT_EQ(f.text("?APIB:PurchaseOrderID"), "") << "the order is refused";
+    f.press("?Cancel");
+  });
+  openNew(1);
+}
+
+// An order's tax held below its rate: reconciled line by line, the last taxed line takes what is left
+// of it, so that the lines' taxes make the order's.
+TEST_F(TradeMoney, TheLastTaxedLineTakesWhatIsLeftOfTheOrdersTax) {
+  const uint32_t poid = orderOf({{"4", "400.00"}, {"2", "200.00"}});
+  change<POMasterRecord>("POMaster", [&](const POMasterRecord& p) { return p.POID == poid; }, [](POMasterRecord& p) {
+    p.TaxRate = 10;
+    p.TaxAmount = rt::Decimal(55);
+  });
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:PurchaseOrderID", "P1");
+    for (const int row : {1, 2}) {
+      f.select("?POList", row);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) { s.press("?OK"); });
+      f.press("?ChangePOLine");
+    }
+    EXPECT_EQ(f.text("?APIB:ApprovedAmount"), "655.00") << "the first line's 40.00, and the 15.00 left of the order's 55.00";
+    f.press("?Cancel");
+  });
+  openNew(1);
+}
+
 // Shipping typed on an invoice of an order reconciled line by line is spread over the lines it
 // bills; a line reconciled again spreads it again and the discount follows.
 TEST_F(TradeMoney, AnOrderReconciledLineByLineSpreadsItsShipping) {
