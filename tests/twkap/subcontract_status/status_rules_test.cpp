@@ -184,6 +184,8 @@ TEST_F(StatusCompany, TheReviewOfAPartlyPaidInvoiceWithAPaymentSelected) {
     EXPECT_EQ(r.gtUnpaid(), 40000 + 10000 + c.backcharges);
     EXPECT_EQ(r.gtTotal(), 90000 + 10000 + c.backcharges);
     EXPECT_EQ(r.grossBilled, c.grossBilled);
+    ASSERT_EQ(r.invoices.size(), 1u);
+    EXPECT_EQ(r.invoices[0].payments, 30000) << "what the check run paid, not the payment selected since";
     // the detail's line of the invoice: the surcharge in its gross and its backcharges
     const auto lines = ss::invoiceLines("J2", c.code);
     ASSERT_FALSE(lines.empty());

@@ -396,8 +396,10 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
 TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
   previewFromTheVendorForm(2, "Previewing 1099-MISC", [](ui::Screen& p) {
     EXPECT_EQ(p.text("?APH:Box10"), "2,500.00");
+    p.type("?APH:Box4", "40.00");
     p.choose("?BoxList", "3");
     EXPECT_EQ(p.text("?APH:Box3"), "2,500.00");
+    EXPECT_EQ(p.text("?APH:Box4"), "40.00") << "the withholding stays beside the box chosen";
     p.press("?OK");
   });
   EXPECT_EQ(stored(2).Print1099Box, 3);
@@ -414,6 +416,7 @@ TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
     p.press("?ByHand");
     p.type("?APH:Box3", "2000.00");
     p.type("?APH:Box1", "500.00");
+    p.type("?APH:Box4", "0.00");
     p.press("?OK");
   });
   EXPECT_EQ(stored(2).Print1099Box, f1099::kHandAllocated);
