@@ -186,6 +186,7 @@ TEST_F(StatusCompany, TheReviewOfAPartlyPaidInvoiceWithAPaymentSelected) {
     EXPECT_EQ(r.grossBilled, c.grossBilled);
     ASSERT_EQ(r.invoices.size(), 1u);
     EXPECT_EQ(r.invoices[0].payments, 30000) << "what the check run paid, not the payment selected since";
+    EXPECT_EQ(r.invoices[0].backcharge, c.backcharges);
     // the detail's line of the invoice: the surcharge in its gross and its backcharges
     const auto lines = ss::invoiceLines("J2", c.code);
     ASSERT_FALSE(lines.empty());

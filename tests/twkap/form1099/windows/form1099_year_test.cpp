@@ -396,6 +396,10 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
 TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
   previewFromTheVendorForm(2, "Previewing 1099-MISC", [](ui::Screen& p) {
     EXPECT_EQ(p.text("?APH:Box10"), "2,500.00");
+    p.choose("?BoxList", "4");
+    EXPECT_EQ(p.text("?APH:Box4"), "2,500.00");
+    p.choose("?BoxList", "10");
+    EXPECT_EQ(p.text("?APH:Box4"), "0.00") << "the box that held the whole amount as the box chosen gives it up";
     p.type("?APH:Box4", "40.00");
     p.choose("?BoxList", "3");
     EXPECT_EQ(p.text("?APH:Box3"), "2,500.00");
