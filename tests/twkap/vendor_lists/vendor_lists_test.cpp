@@ -154,6 +154,12 @@ std::vector<Case> selectionCases() {
          f.NameFrom = "b";
          f.NameTo = "D";
        }, {"Birch Electric", "Cedar Roofing"}},
+      {"names b to a vendor's whole name, which is printed", [](APLimitsRecord& f) {
+         f.PrintOrder = "N";
+         f.SelectedVendors = 1;
+         f.NameFrom = "b";
+         f.NameTo = "Cedar Roofing";
+       }, {"Birch Electric", "Cedar Roofing"}},
       {"range ending before it starts", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 13; f.VendorTo = 11; }, {}},
   };
 }
@@ -343,6 +349,7 @@ TEST(LabelTexts, NamesTurnAroundAndCityLinesAreComposed) {
   EXPECT_EQ(vl::labelCityLine("Denver", "", "80202"), "Denver,   80202");
   EXPECT_EQ(vl::addressLines("1 Main", "Suite 2", "Truro", "NS", "B2N"),
             (std::vector<std::string>{"1 Main", "Suite 2", "Truro, NS B2N"}));
+  EXPECT_EQ(vl::addressLines("1 Main", "", "Truro", "NS", "B2N"), (std::vector<std::string>{"1 Main", "Truro, NS B2N", ""}));
   EXPECT_EQ(vl::addressLines("", "Suite 2", "Truro", "NS", "B2N"), (std::vector<std::string>{"Suite 2", "Truro, NS B2N", ""}));
   EXPECT_EQ(vl::addressLines("", "", "", "NS", "B2N"), (std::vector<std::string>{"NS B2N", "", ""}));
   EXPECT_EQ(vl::addressLines("", "", "", "", ""), (std::vector<std::string>{" ", "", ""}));

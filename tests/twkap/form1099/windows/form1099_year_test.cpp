@@ -404,6 +404,7 @@ TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
     p.choose("?BoxList", "3");
     EXPECT_EQ(p.text("?APH:Box3"), "2,500.00");
     EXPECT_EQ(p.text("?APH:Box4"), "40.00") << "the withholding stays beside the box chosen";
+    p.check("?APH:Box7", true);   // direct sales of $5,000 or more
     p.press("?OK");
   });
   EXPECT_EQ(stored(2).Print1099Box, 3);
@@ -412,6 +413,7 @@ TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
   auto form = f1099::printedForm(f1099::Form::Misc, 2, 2026, options);
   ASSERT_TRUE(form);
   EXPECT_EQ(form->boxes.box[3], dec("2500.00"));
+  EXPECT_TRUE(form->boxes.directSales) << "the check mark saved with the form";
   EXPECT_TRUE(form->boxes.box[1].isZero());
   EXPECT_TRUE(form->boxes.box[10].isZero());
 
