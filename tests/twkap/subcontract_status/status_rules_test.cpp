@@ -687,6 +687,7 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
 TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   const Billed b = billAll();
   ASSERT_TRUE(selectRetention(b.amount).done);
+  EXPECT_EQ(ss::reviewOf(costLine("200S")).scheduledRetention, 40000) << "selected for the next check run";
   std::string problem;
   checkRun(&problem);
   ASSERT_TRUE(problem.empty()) << problem;
