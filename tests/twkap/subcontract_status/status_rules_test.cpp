@@ -641,7 +641,7 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
   select(waitingId);   // chosen for the next check run, not yet paid
   // two lines of one invoice on one code both count
   twkap::invoices::TradeEntry two = entryOf(1, {jobLine(30000, "300S"), jobLine(30000, "300S")});
-  postNumbered(two, "", "TR-TWO");
+  const uint32_t twoId = postNumbered(two, "", "TR-TWO");
   // a labor line of the job is no subcontract: it never stands for a contract's figures
   JCCostRecord labor = costLine("200S");
   labor.RecordID = "J2-250L";
@@ -677,6 +677,13 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
   EXPECT_EQ(wait.net, 25000);
   EXPECT_EQ(r.grossBilled, 0);
   EXPECT_EQ(r.gtTotal(), 0);
+  bool listed = false;
+  for (const auto& row : ss::reviewOf(costLine("300S")).invoices)
+    if (row.record == twoId) {
+      listed = true;
+      EXPECT_EQ(row.net, 60000) << "both lines of the invoice on the code";
+    }
+  EXPECT_TRUE(listed);
 }
 
 // The subcontract invoice billed by amount (4,000.00 of which 50.00 backcharged and 400.00 retained)

@@ -347,6 +347,7 @@ TEST(LabelTexts, NamesTurnAroundAndCityLinesAreComposed) {
   EXPECT_EQ(vl::labelCityLine("Denver", "CO", "80202"), "Denver, CO  80202");
   EXPECT_EQ(vl::labelCityLine("", "CO", "80202"), "CO  80202");
   EXPECT_EQ(vl::labelCityLine("Denver", "", "80202"), "Denver,   80202");
+  EXPECT_EQ(vl::labelCityLine("Rancho Santa Margarita", "CA", "92688-1234"), "Rancho Santa Margarita, CA  92") << "cut to 30";
   EXPECT_EQ(vl::addressLines("1 Main", "Suite 2", "Truro", "NS", "B2N"),
             (std::vector<std::string>{"1 Main", "Suite 2", "Truro, NS B2N"}));
   EXPECT_EQ(vl::addressLines("1 Main", "", "Truro", "NS", "B2N"), (std::vector<std::string>{"1 Main", "Truro, NS B2N", ""}));
