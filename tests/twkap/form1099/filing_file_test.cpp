@@ -175,6 +175,8 @@ TEST(FilingFile, BoxesGoToTheAmountCodeOfTheirFormAndYear) {
       {"MISC 2020 attorney (box 10) is code C", 2020, 1, 10, {}, "A ", "C", {{'C', 123456}}},
       {"MISC 2019 crop insurance (box 10) is code A", 2019, 1, 10, {}, "A ", "A", {{'A', 123456}}},
       {"MISC 2019 nonemployee compensation (box 7)", 2019, 1, 7, {}, "A ", "7", {{'7', 123456}}},
+      {"MISC 2019 parachute (13) B, section 409A income (14) C", 2019, 1, 99,
+       {{7, "1000.00"}, {13, "34.56"}, {14, "200.00"}}, "A ", "7BC", {{'7', 100000}, {'B', 3456}, {'C', 20000}}},
       {"MISC 2021 fish purchased (box 11) is code F", 2021, 1, 11, {}, "A ", "F", {{'F', 123456}}},
       {"MISC 2020 crop (box 9) is A, 409A (12) D, NQDC (14) E, parachute (13) B", 2020, 1, 99,
        {{9, "1000.00"}, {12, "100.00"}, {13, "34.56"}, {14, "100.00"}}, "A ", "ABDE",

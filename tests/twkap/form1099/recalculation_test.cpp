@@ -48,7 +48,9 @@ TEST_F(Recalculation, YearAmountsEqualThePostedPaymentsAndHandBoxesStay) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 1}, {{30000}});
   selected({.vendor = 2}, {{125000}});
+  selected({.vendor = 3}, {{20000}});
   ASSERT_TRUE(checkRun().posted);
+  ASSERT_TRUE(voidChecks(3).posted);   // paid, then its check voided: not counted
   selected({.vendor = 3}, {{5000}});   // selected but never paid: not counted
 
   // boxes kept by hand on the row the posting made for this year, and a stale row of an old year

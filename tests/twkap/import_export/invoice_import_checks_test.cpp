@@ -318,4 +318,23 @@ TEST_F(InvoiceImport, ADueDatePastTheCalendarIsNamedAtThePreview) {
   }
 }
 
+// A vendor's discount rate gives an invoice the file gave no discount its discount on the amount
+// before tax.
+TEST_F(InvoiceImport, TheVendorsDiscountRateTakesTheAmountBeforeTax) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = dec("2");
+  })) << told();
+  const std::string text = "H,1,\"DISC-1\",6/1/2026,7/1/2026,T,\"\",\"\",\"\",0,8,0,,0,\"\",108,,\"\",\"\"\r\n"
+                           "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
+  Preview p = previewInvoices(builtIn(file("rate.csv", text)), 1);
+  EXPECT_EQ(errorsOf(p), "");
+  ImportOutcome o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  const auto written = batchInvoices(1);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].Discount.value(), dec("2.00")) << "2 % of 100.00";
+}
+
 }  // namespace import_test

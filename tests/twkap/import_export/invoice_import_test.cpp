@@ -501,8 +501,8 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
   InvoiceSource one;
   one.fileType = 2;
   one.onePerRow = false;
-  one.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}}, {});
-  one.headerFile = file("one.csv", "3,R-1,6/4/2026,3,12.5,5100,\"first\"\r\n3,R-1,6/4/2026,1,10,6000,\"second\"\r\n");
+  one.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}, {'X', 0}}, {});
+  one.headerFile = file("one.csv", "3,R-1,6/4/2026,3,12.5,5100,\"first\",1.50\r\n3,R-1,6/4/2026,1,10,6000,\"second\",0\r\n");
   Preview rows = previewInvoices(one, 1);
   ASSERT_EQ(errorsOf(rows), "");
   ASSERT_TRUE(importInvoices(answers, rows, false).written);
@@ -511,7 +511,11 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
     if (i.InvoiceNo.str() == "R-1") {
       ++merged;
       EXPECT_EQ(i.ApprovedAmount.value(), dec("47.50"));
+      EXPECT_EQ(i.Tax.value(), dec("1.50")) << "the tax within the first row's 37.50";
       EXPECT_EQ(linesOf(i.InvoiceID).size(), 2u);
+      rt::Decimal before;
+      for (const auto& l : linesOf(i.InvoiceID)) before += l.Amount.value();
+      EXPECT_EQ(before, dec("46.00")) << "the lines before tax";
     }
   EXPECT_EQ(merged, 1);
 

@@ -184,6 +184,9 @@ TEST_F(StatusCompany, TheReviewOfAPartlyPaidInvoiceWithAPaymentSelected) {
     EXPECT_EQ(r.gtUnpaid(), 40000 + 10000 + c.backcharges);
     EXPECT_EQ(r.gtTotal(), 90000 + 10000 + c.backcharges);
     EXPECT_EQ(r.grossBilled, c.grossBilled);
+    ASSERT_EQ(r.invoices.size(), 1u);
+    EXPECT_EQ(r.invoices[0].payments, 30000) << "what the check run paid, not the payment selected since";
+    EXPECT_EQ(r.invoices[0].backcharge, c.backcharges);
     // the detail's line of the invoice: the surcharge in its gross and its backcharges
     const auto lines = ss::invoiceLines("J2", c.code);
     ASSERT_FALSE(lines.empty());
@@ -219,6 +222,18 @@ TEST_F(StatusCompany, TheInvoiceLinesOfACostCodeShowChecksRetentionAndStatus) {
   EXPECT_EQ(open[0].checkNo, "(________)");
   EXPECT_EQ(open[0].checkAmount, 0);
   EXPECT_TRUE(ss::invoiceLines("J2", "999S").empty());
+
+  // a subcontract of 1,000.00 with a discount of 20.00, paid by the check run with the discount
+  // taken: the check and the discount taken both count in its check amount
+  line("600S", "Glazing", 2, "5000", "5000");
+  const uint32_t discounted = bill(2, "600S", inv::BillingEntry::ThisInvoiceAmount, "1000", "0", "0", "20");
+  pendingPayment(discounted, 98000, 2000);
+  std::string problem;
+  ASSERT_TRUE(checkRun(&problem).posted) << problem;
+  const auto taken = ss::invoiceLines("J2", "600S");
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].status, 'P');
+  EXPECT_EQ(taken[0].checkAmount, 100000);
 }
 
 // Job J2 weighs, over its posted invoices: current 46,000.00, billed net 11,000.00 (balance
@@ -233,21 +248,42 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
   unposted.Posted = 0;
   unposted.Payments = rt::Decimal();
   put("APInv", unposted);
+  // the current contract of a J2 budget line, as the job-cost module keeps it
+  const auto letFor = [&](const std::string& code, const char* budget) {
+    update<JCCostRecord>(
+        "JCCost", [&](JCCostRecord& l) { return l.JobID.str() == "J2" && l.EntryMask.str() == code; },
+        [&](JCCostRecord& l) { l.CurrentBudget = dec(budget); });
+  };
+  // the contracts as let (46,000.00), or cut to 9,650.00 below what was billed: billed balance
+  // -1,350.00, paid balance 1,350.00
   struct Case {
     const char* tolerance;
+    const char *b200, *b300, *b400;
     bool completed;
-  } cases[] = {{"37700", true}, {"37699", false}, {"37700.99", true}, {"0", false}, {"99999", true}};
+    Cents billed, paid;
+  } cases[] = {{"37700", "11000", "20000", "15000", true, 3500000, 3770000},
+               {"37699", "11000", "20000", "15000", false, 0, 0},
+               {"37700.99", "11000", "20000", "15000", true, 3500000, 3770000},
+               {"0", "11000", "20000", "15000", false, 0, 0},
+               {"99999", "11000", "20000", "15000", true, 3500000, 3770000},
+               {"1350", "4000", "5000", "650", true, -135000, 135000},
+               {"1349", "4000", "5000", "650", false, 0, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tolerance);
+    SCOPED_TRACE(std::string(c.tolerance) + " on " + c.b200 + " " + c.b300 + " " + c.b400);
+    for (auto [code, budget] : {std::pair{"200S", c.b200}, std::pair{"300S", c.b300}, std::pair{"400S", c.b400}})
+      letFor(code, budget);
     APLimitsRecord f = format();
     f.NonJob = 1;
     f.FPTo = ss::wholeTolerance(dec(c.tolerance));
     const ss::Selection s = ss::select(f, 0);
     ASSERT_EQ(s.jobs.size(), 1u);
     EXPECT_EQ(!s.jobs[0].uncompleted, c.completed);
-    EXPECT_EQ(s.billedDifferential, c.completed ? 3500000 : 0);
-    EXPECT_EQ(s.paidDifferential, c.completed ? 3770000 : 0);
+    EXPECT_EQ(s.billedDifferential, c.billed);
+    EXPECT_EQ(s.paidDifferential, c.paid);
   }
+  letFor("200S", "11000");
+  letFor("300S", "20000");
+  letFor("400S", "15000");
   // by subcontractor each subcontractor is weighed alone, backcharges included
   APLimitsRecord f = format();
   f.NonJob = 1;
@@ -258,6 +294,13 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
   EXPECT_EQ(s.subs.size(), 3u);
   for (const auto& sub : s.subs) EXPECT_TRUE(sub.uncompleted) << sub.vendor;
   EXPECT_EQ(costOf(s, "500S"), nullptr);
+  // steel erection: 11,000.00 let, 3,550.00 net and 50.00 backcharged, all paid: both balances
+  // 7,400.00, completed at a tolerance of 7,400
+  f.FPTo = dec("7400");
+  const ss::Selection steel = ss::select(f, 0);
+  for (const auto& sub : steel.subs) EXPECT_EQ(sub.uncompleted, sub.vendor != 1) << sub.vendor;
+  EXPECT_EQ(steel.billedDifferential, 740000);
+  EXPECT_EQ(steel.paidDifferential, 740000);
 }
 
 TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
@@ -596,6 +639,9 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
   twkap::invoices::TradeEntry waiting = entryOf(1, {jobLine(25000, "200S")});
   const uint32_t waitingId = postNumbered(waiting, "", "TR-WAIT");
   select(waitingId);   // chosen for the next check run, not yet paid
+  // two lines of one invoice on one code both count
+  twkap::invoices::TradeEntry two = entryOf(1, {jobLine(30000, "300S"), jobLine(30000, "300S")});
+  const uint32_t twoId = postNumbered(two, "", "TR-TWO");
   // a labor line of the job is no subcontract: it never stands for a contract's figures
   JCCostRecord labor = costLine("200S");
   labor.RecordID = "J2-250L";
@@ -607,13 +653,14 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
   struct Case {
     const char* code;
     Cents billed, paid;
-  } cases[] = {{"200S", 60000 + 25000, 60000}, {"300S", 40000, 40000}};
+  } cases[] = {{"200S", 60000 + 25000, 60000}, {"300S", 40000 + 60000, 40000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     const ss::CostEntry* e = costOf(sel, c.code);
     ASSERT_NE(e, nullptr);
     const ss::Figures f = ss::figuresOf(*e);
     EXPECT_EQ(f.billed.gross, c.billed);
+    EXPECT_EQ(f.billed.net, c.paid) << "a trade invoice's net amount is what was paid on its lines";
     EXPECT_EQ(f.paid.net, c.paid);
   }
   // the review lists each trade invoice once with its lines on the code as its net amount and what
@@ -630,6 +677,13 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
   EXPECT_EQ(wait.net, 25000);
   EXPECT_EQ(r.grossBilled, 0);
   EXPECT_EQ(r.gtTotal(), 0);
+  bool listed = false;
+  for (const auto& row : ss::reviewOf(costLine("300S")).invoices)
+    if (row.record == twoId) {
+      listed = true;
+      EXPECT_EQ(row.net, 60000) << "both lines of the invoice on the code";
+    }
+  EXPECT_TRUE(listed);
 }
 
 // The subcontract invoice billed by amount (4,000.00 of which 50.00 backcharged and 400.00 retained)
@@ -640,6 +694,7 @@ TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCod
 TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   const Billed b = billAll();
   ASSERT_TRUE(selectRetention(b.amount).done);
+  EXPECT_EQ(ss::reviewOf(costLine("200S")).scheduledRetention, 40000) << "selected for the next check run";
   std::string problem;
   checkRun(&problem);
   ASSERT_TRUE(problem.empty()) << problem;

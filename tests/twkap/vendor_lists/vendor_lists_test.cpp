@@ -154,6 +154,12 @@ std::vector<Case> selectionCases() {
          f.NameFrom = "b";
          f.NameTo = "D";
        }, {"Birch Electric", "Cedar Roofing"}},
+      {"names b to a vendor's whole name, which is printed", [](APLimitsRecord& f) {
+         f.PrintOrder = "N";
+         f.SelectedVendors = 1;
+         f.NameFrom = "b";
+         f.NameTo = "Cedar Roofing";
+       }, {"Birch Electric", "Cedar Roofing"}},
       {"range ending before it starts", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 13; f.VendorTo = 11; }, {}},
   };
 }
@@ -341,8 +347,10 @@ TEST(LabelTexts, NamesTurnAroundAndCityLinesAreComposed) {
   EXPECT_EQ(vl::labelCityLine("Denver", "CO", "80202"), "Denver, CO  80202");
   EXPECT_EQ(vl::labelCityLine("", "CO", "80202"), "CO  80202");
   EXPECT_EQ(vl::labelCityLine("Denver", "", "80202"), "Denver,   80202");
+  EXPECT_EQ(vl::labelCityLine("Rancho Santa Margarita", "CA", "92688-1234"), "Rancho Santa Margarita, CA  92") << "cut to 30";
   EXPECT_EQ(vl::addressLines("1 Main", "Suite 2", "Truro", "NS", "B2N"),
             (std::vector<std::string>{"1 Main", "Suite 2", "Truro, NS B2N"}));
+  EXPECT_EQ(vl::addressLines("1 Main", "", "Truro", "NS", "B2N"), (std::vector<std::string>{"1 Main", "Truro, NS B2N", ""}));
   EXPECT_EQ(vl::addressLines("", "Suite 2", "Truro", "NS", "B2N"), (std::vector<std::string>{"Suite 2", "Truro, NS B2N", ""}));
   EXPECT_EQ(vl::addressLines("", "", "", "NS", "B2N"), (std::vector<std::string>{"NS B2N", "", ""}));
   EXPECT_EQ(vl::addressLines("", "", "", "", ""), (std::vector<std::string>{" ", "", ""}));

@@ -665,6 +665,49 @@ TEST_F(Windows1099, TheChosenBoxAloneReportsTheYearsAmount) {
   }
 }
 
+// A printed form's recipient: its own name, or its business name with "dba" and its own name under
+// it and the street and second address line joined on the next line; the state line joins the state
+// and the payer's state number; the forms follow the vendor numbers or the names as the options ask.
+TEST_F(Windows1099, TheRecipientLinesStateLineAndOrderOfPrintedForms) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.VendorName = "Zephyr Steel";
+    v.DBAName = "Zephyr Welding";
+    v.Address2 = "Unit 9";
+    v.Print1099 = 1;
+    v.Print1099Box = 1;
+  }));
+  struct Case {
+    const char* what;
+    bool dba;
+    const char *state, *stateId;
+    const char *name, *recipientOne, *recipientTwo, *stateLine;
+  } cases[] = {
+      {"its own name", false, "CA", "123-4567", "Zephyr Steel", "1 Oak Rd", "Unit 9", "CA/123-4567"},
+      {"a business name", true, "CA", "", "Zephyr Welding", "dba Zephyr Steel", "1 Oak Rd Unit 9", "CA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(saveVendor(1, [&](APVendorRecord& v) { v.DBA = c.dba ? 1 : 0; }));
+    APLimitsRecord options;
+    ASSERT_EQ(f1099::fetchOptions(options), "");
+    options.ReportFormat = c.state;
+    options.NameFrom = c.stateId;
+    const auto form = f1099::printedForm(f1099::Form::Misc, 1, 2026, options);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->name, c.name);
+    EXPECT_EQ(form->recipientOne, c.recipientOne);
+    EXPECT_EQ(form->recipientTwo, c.recipientTwo);
+    EXPECT_EQ(form->stateLine, c.stateLine);
+  }
+  const auto ids = [](const std::vector<f1099::Queued>& q) {
+    std::vector<uint32_t> out;
+    for (const auto& e : q) out.push_back(e.vendorId);
+    return out;
+  };
+  EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "N")), (std::vector<uint32_t>{1, 2})) << "by number";
+  EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "A")), (std::vector<uint32_t>{2, 1})) << "by name";
+}
+
 // Each preview is drawn with its form's captions: the heading, the numbers' and the city line's
 // captions, and the boxes of the paper form it does not fill; nothing is cut.
 TEST_F(Windows1099, PreviewsCarryTheCaptionsOfTheirForm) {

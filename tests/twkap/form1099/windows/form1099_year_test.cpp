@@ -396,8 +396,15 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
 TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
   previewFromTheVendorForm(2, "Previewing 1099-MISC", [](ui::Screen& p) {
     EXPECT_EQ(p.text("?APH:Box10"), "2,500.00");
+    p.choose("?BoxList", "4");
+    EXPECT_EQ(p.text("?APH:Box4"), "2,500.00");
+    p.choose("?BoxList", "10");
+    EXPECT_EQ(p.text("?APH:Box4"), "0.00") << "the box that held the whole amount as the box chosen gives it up";
+    p.type("?APH:Box4", "40.00");
     p.choose("?BoxList", "3");
     EXPECT_EQ(p.text("?APH:Box3"), "2,500.00");
+    EXPECT_EQ(p.text("?APH:Box4"), "40.00") << "the withholding stays beside the box chosen";
+    p.check("?APH:Box7", true);   // direct sales of $5,000 or more
     p.press("?OK");
   });
   EXPECT_EQ(stored(2).Print1099Box, 3);
@@ -406,6 +413,7 @@ TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
   auto form = f1099::printedForm(f1099::Form::Misc, 2, 2026, options);
   ASSERT_TRUE(form);
   EXPECT_EQ(form->boxes.box[3], dec("2500.00"));
+  EXPECT_TRUE(form->boxes.directSales) << "the check mark saved with the form";
   EXPECT_TRUE(form->boxes.box[1].isZero());
   EXPECT_TRUE(form->boxes.box[10].isZero());
 
@@ -414,6 +422,7 @@ TEST_F(Year1099, ThePreviewsChoiceIsSavedWithTheVendorForm) {
     p.press("?ByHand");
     p.type("?APH:Box3", "2000.00");
     p.type("?APH:Box1", "500.00");
+    p.type("?APH:Box4", "0.00");
     p.press("?OK");
   });
   EXPECT_EQ(stored(2).Print1099Box, f1099::kHandAllocated);
