@@ -270,6 +270,24 @@ TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
 
 namespace {
 
+// A taxed job line of PO 4 (10 at 5.00 on job 100's 10M) on file and in the PO buffer, as the
+// reconciliation form is opened on it.
+void orderLine(uint32_t id) {
+  PODetailRecord d;
+  d.DetailID = id;
+  d.POID = 4;
+  d.DetailType = "Job";
+  d.JobID = "100";
+  d.CostCode = "10M";
+  d.QtyOrdered = rt::Decimal(10);
+  d.UnitPrice = 5;
+  d.PriceThisInvoice = 5;
+  d.TotalAmount = rt::Decimal(50);
+  d.Taxable = 1;
+  invoices_test::Company::put("PODetail", d);
+  POD = d;
+}
+
 TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   PODetailRecord d;
   d.DetailID = 40;
@@ -332,19 +350,7 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
 // A taxed line billed whole takes the order's tax not yet given to other lines; an amount typed
 // keeps that tax.
 TEST_F(LineWindows, ATaxedOrderLineTakesTheOrdersTaxLeft) {
-  PODetailRecord d;
-  d.DetailID = 41;
-  d.POID = 4;
-  d.DetailType = "Job";
-  d.JobID = "100";
-  d.CostCode = "10M";
-  d.QtyOrdered = rt::Decimal(10);
-  d.UnitPrice = 5;
-  d.PriceThisInvoice = 5;
-  d.TotalAmount = rt::Decimal(50);
-  d.Taxable = 1;
-  put("PODetail", d);
-  POD = d;
+  orderLine(41);
   twkap::LineFlags().RemainingPOTax = rt::Decimal(4);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "50.00");
@@ -367,19 +373,7 @@ TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
     ~Restore() { twk_test::setCompanyModes(false); }
   } restore;
   twk_test::setCompanyModes(true);
-  PODetailRecord d;
-  d.DetailID = 42;
-  d.POID = 4;
-  d.DetailType = "Job";
-  d.JobID = "100";
-  d.CostCode = "10M";
-  d.QtyOrdered = rt::Decimal(10);
-  d.UnitPrice = 5;
-  d.PriceThisInvoice = 5;
-  d.TotalAmount = rt::Decimal(50);
-  d.Taxable = 1;
-  put("PODetail", d);
-  POD = d;
+  orderLine(42);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?POD:Taxable"));
     s.check("?LOC:PST", false);
