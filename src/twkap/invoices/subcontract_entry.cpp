@@ -283,7 +283,7 @@ bool subcontractorOnFile(uint32_t vendorId) {
 }  // namespace
 
 SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, const SubcontractBilling& b,
-                                    APBatchRecord& batch, SystemsRecord& sys) {
+                                    APBatchRecord& batch, SystemsRecord& sys, bool askInvoiceNumber) {
   const std::string job = clip(inv.JobID.str()), code = clip(inv.CostCode.str());
   if (job.empty()) return {SubcontractField::Job, 1};
   Local<JCHeaderRecord> j("JCHeader");
@@ -294,7 +294,7 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
     prompts.tell("Job " + job + " is not a valid job.", "Invalid Job ID");
     return {SubcontractField::Job, 1};
   }
-  if (clip(inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
+  if (askInvoiceNumber && clip(inv.InvoiceNo.str()).empty() && sys.AskInvoiceNumber) {
     const int a = prompts.ask("No invoice number has been entered.  Do you wish to enter one?", "Missing Invoice Number",
                               "&Yes|&No|&Don't Ask");
     if (a == 1) return {SubcontractField::InvoiceNo, 2};

@@ -109,9 +109,10 @@ struct SaveRefusal {
   int wizardStep = 0;   // the wizard's step holding the field (1 to 4)
 };
 // The checks of OK in their order. `batch` and `sys` change when the user answers "&Don't Ask"
-// (and are then written). None: the invoice may be stored.
+// (and are then written). None: the invoice may be stored. `askInvoiceNumber` false: the question
+// about a missing invoice number was answered before (Print Check) and is not asked again.
 SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, const SubcontractBilling& b,
-                                    APBatchRecord& batch, SystemsRecord& sys);
+                                    APBatchRecord& batch, SystemsRecord& sys, bool askInvoiceNumber = true);
 
 // ---- storing ------------------------------------------------------------------------------------
 

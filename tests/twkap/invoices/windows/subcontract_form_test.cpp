@@ -720,6 +720,52 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   EXPECT_EQ(waivers[0].CurrentRun, 1);
 }
 
+// No to "Missing Invoice Number" at Print Check goes on to the check: the save Print Check makes
+// first does not ask it again, and the invoice is stored without a number.
+TEST_F(SubcontractForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
+  checkingAccount("1000", "Operating", 1001);
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CheckFormat = "9020";
+    s.AskInvoiceNumber = 1;
+  });
+  instantChecksAllowed();
+  std::vector<std::string> printed;
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
+  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    for (const auto& r : call.run.PrintRecords) printed.push_back(r.CheckNumber.str());
+    return checks_test::testLayout(call);
+  });
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1000");
+    f.type("?APIB:CheckNo", "1001");
+    f.type("?ThisInvoiceAmount", "100");
+    const size_t before = drv.shown().size();
+    drv.answer(2);   // "Missing Invoice Number": No
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.answer(2);   // no subcontract summary
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // "Remember Check Number?"
+    f.press("?PRINTCHECK");
+    size_t asked = 0;
+    for (size_t k = before; k < drv.shown().size(); ++k) asked += drv.shown()[k].find("|Missing Invoice Number|") != std::string::npos;
+    EXPECT_EQ(asked, 1u) << "asked once, by Print Check";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  EXPECT_EQ(printed, std::vector<std::string>{"1001"});
+  const APInvBRecord stored = all<APInvBRecord>("APInvB").back();
+  EXPECT_EQ(stored.InvoiceNo.str(), "");
+  EXPECT_EQ(stored.InstantChecksPrinted, 1);
+}
+
 // An instant check only previewed (the preview closed without printing) is not printed: the invoice
 // does not count it, no posting log line and no kept copy are written. Printed from the preview, it
 // counts once.

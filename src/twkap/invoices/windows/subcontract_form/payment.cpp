@@ -124,7 +124,7 @@ void SubcontractForm::printCheck() {
   form.subcontract = true;
   form.vendorName = localVendorName_;
   form.store = [this] {
-    if (!save()) return false;
+    if (!save(false)) return false;   // the missing invoice number was asked about above
     request = ui::ChangeRecord;
     return true;
   };

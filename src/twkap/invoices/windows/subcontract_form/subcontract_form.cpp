@@ -298,11 +298,11 @@ void SubcontractForm::ok() {
 }
 
 // Every control accepted again, the checks of OK, then the invoice stored; false when refused.
-bool SubcontractForm::save() {
+bool SubcontractForm::save(bool askInvoiceNumber) {
   if (!acceptAll()) return false;
   e_.inv.PrePaid = uint8_t(std::atoi(payType_.c_str()));
   setBackchargeAccount(e_.inv, bc_);
-  const SaveRefusal r = checkSubcontractForSave(prompts_, e_.inv, b_, batch_, sys_);
+  const SaveRefusal r = checkSubcontractForSave(prompts_, e_.inv, b_, batch_, sys_, askInvoiceNumber);
   switch (r.field) {
     case SubcontractField::Job: toStep(r.wizardStep, "?APIB:JobID"); return false;
     case SubcontractField::InvoiceNo: toStep(r.wizardStep, "?APIB:InvoiceNo"); return false;

@@ -174,7 +174,8 @@ class SubcontractForm : public InvoiceFrame {
   // ---- OK ----------------------------------------------------------------------------------------------
   void ok();
   // Every control accepted again, the checks of OK, then the invoice stored; false when refused.
-  bool save();
+  // `askInvoiceNumber` false: Print Check asked about a missing invoice number already.
+  bool save(bool askInvoiceNumber = true);
 
   SubcontractBilling b_;
   BackchargeTarget bc_;
