@@ -520,6 +520,20 @@ TEST_F(Checks, FaceTexts) {
   ASSERT_TRUE(CREATEAPCPRINT(again, BuildMode::CheckRun).ok);
   EXPECT_EQ(again.PrintRecords[0].Expiration1.str(), "Auto Insurance Certificate Expires: 07/14/26");
   EXPECT_EQ(again.PrintRecords[0].Expiration2.str(), "");
+  // the vendor's other expirations give the second notice only where they are certificates
+  uint32_t n = 0;
+  for (const auto& [document, certificate] : {std::pair{"Umbrella", uint8_t(0)}, std::pair{"Bond", uint8_t(1)}}) {
+    ExpireRecord x;
+    x.RecordID = ++n;
+    x.VendorID = 1;
+    x.Document = document;
+    x.Certificate = certificate;
+    x.ExpireDate = kToday + 2 + int32_t(n);
+    put("Expire", x);
+  }
+  CheckRunState& third = prepared();
+  ASSERT_TRUE(CREATEAPCPRINT(third, BuildMode::CheckRun).ok);
+  EXPECT_EQ(third.PrintRecords[0].Expiration2.str(), "Bond Expires: 06/19/26");
 }
 
 TEST_F(Checks, AmountInWords) {
