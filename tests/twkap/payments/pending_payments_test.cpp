@@ -325,15 +325,9 @@ TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
     long long discount;
     std::vector<long long> expect;
   };
-  const Share shares[] = {
-      {{50000, 30000, 20000}, 2000, {1000, 600, 400}},
-      {{33333, 33333, 33334}, 1000, {333, 333, 334}},
-      {{100, 100, 0}, 3, {2, 1, 0}},          // the remainder on the last open line, not on the paid one
-      {{0, 0}, 500, {0, 0}},
-      {{1, 1, 1}, 1, {0, 0, 1}},
-  };
-  for (const auto& s : shares) {
-    const auto got = pay::discountShares(s.open, s.discount);
+  // each share within its line's open amount, the shares adding up to the amount spread (when any
+  // line is open)
+  const auto expectShares = [](const Share& s, const std::vector<long long>& got) {
     EXPECT_EQ(got, s.expect);
     long long sum = 0;
     for (size_t i = 0; i < got.size(); ++i) {
@@ -343,23 +337,22 @@ TEST_F(PendingPayments, DiscountSharesSumToTheDiscountAndSkipPaidLines) {
     if (s.open[0] + s.open.back() != 0) {
       EXPECT_EQ(sum, s.discount);
     }
-  }
+  };
+  const Share shares[] = {
+      {{50000, 30000, 20000}, 2000, {1000, 600, 400}},
+      {{33333, 33333, 33334}, 1000, {333, 333, 334}},
+      {{100, 100, 0}, 3, {2, 1, 0}},          // the remainder on the last open line, not on the paid one
+      {{0, 0}, 500, {0, 0}},
+      {{1, 1, 1}, 1, {0, 0, 1}},
+  };
+  for (const auto& s : shares) expectShares(s, pay::discountShares(s.open, s.discount));
   // A payment spread over the lines the same way: what the rounding leaves beyond the last line's
   // open amount goes to the lines before it, no more than is left over.
   const Share payments[] = {
       {{50000, 30000, 20000}, 60000, {30000, 18000, 12000}},
       {{1747, 548, 1289, 3}, 3452, {1682, 527, 1240, 3}},
   };
-  for (const auto& s : payments) {
-    const auto got = pay::lineShares(s.open, s.discount);
-    EXPECT_EQ(got, s.expect);
-    long long sum = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-      sum += got[i];
-      EXPECT_LE(got[i], s.open[i]);
-    }
-    EXPECT_EQ(sum, s.discount);
-  }
+  for (const auto& s : payments) expectShares(s, pay::lineShares(s.open, s.discount));
 }
 
 TEST_F(PendingPayments, ReselectionReplacesTheSelectionAndLeavesNoStaleDiscount) {

@@ -667,6 +667,17 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
   openOn(5, ui::ChangeRecord);
 }
 
+// A billing of 100.00 on job 100's cost code 10, paid by hand check 1001 from account 1000, typed
+// into the subcontract form.
+void billPaidByHandCheck(ui::Screen& f) {
+  f.type("?APIB:JobID", "100");
+  f.type("?APIB:CostCode", "10");
+  f.press("?PayHand");
+  f.type("?APIB:CheckingAccount", "1000");
+  f.type("?APIB:CheckNo", "1001");
+  f.type("?ThisInvoiceAmount", "100");
+}
+
 // The instant check: the invoice is stored before the check prints, the check pays the net, and the
 // posting log and the account's next check number follow.
 TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
@@ -683,12 +694,7 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
     return checks_test::testLayout(call);
   });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
-    f.type("?APIB:JobID", "100");
-    f.type("?APIB:CostCode", "10");
-    f.press("?PayHand");
-    f.type("?APIB:CheckingAccount", "1000");
-    f.type("?APIB:CheckNo", "1001");
-    f.type("?ThisInvoiceAmount", "100");
+    billPaidByHandCheck(f);
     f.type("?APIB:InvoiceNo", "IC-1");
     drv.answer(1);   // "Print Check?"
     drv.answer(1);   // one copy
@@ -737,12 +743,7 @@ TEST_F(SubcontractForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
     return checks_test::testLayout(call);
   });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
-    f.type("?APIB:JobID", "100");
-    f.type("?APIB:CostCode", "10");
-    f.press("?PayHand");
-    f.type("?APIB:CheckingAccount", "1000");
-    f.type("?APIB:CheckNo", "1001");
-    f.type("?ThisInvoiceAmount", "100");
+    billPaidByHandCheck(f);
     const size_t before = drv.shown().size();
     drv.answer(2);   // "Missing Invoice Number": No
     drv.answer(1);   // "Print Check?"
