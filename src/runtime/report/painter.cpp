@@ -194,14 +194,16 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
           currentFont = r.font;
         }
         const std::string& raw = r.flags & 1 ? numberedText(r.text, page.number, page.total) : r.text;
+        if (raw.empty()) break;  // nothing to ink
         QString text = QString::fromStdString(raw);
         double x = r.x;
-        if (r.align != 0) {
-          double w = metrics.horizontalAdvance(text);
-          x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
-        }
+        // the width is measured where it places the text or where the text may reach past its box
+        const double w = r.align != 0 || r.w > 0 ? metrics.horizontalAdvance(text) : 0;
+        if (r.align != 0) x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
         p.setPen(rgb(r.color));
-        if (r.w > 0) {
+        // a text that stands inside its box's sides needs no clip
+        const bool inside = x >= r.x - kClipSlack && x + w <= r.x + r.w + kClipSlack;
+        if (r.w > 0 && !inside) {
           // a text never prints past its box's sides (a line's height above and below is free)
           p.save();
           // a right-aligned text is clipped at its box's right side only (its column may reach left

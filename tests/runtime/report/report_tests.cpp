@@ -1,4 +1,5 @@
 #include "command.h"
+#include "report/app.h"
 #include "report/line_spool.h"
 #include "report/mail.h"
 #include "report/micr.h"
@@ -6,6 +7,7 @@
 #include "report/pagefile.h"
 #include "report/preview.h"
 #include "report/page_check.h"
+#include "report/painter.h"
 #include "report/report.h"
 #include "rt/tempfiles.h"
 #include "sample.h"
@@ -552,6 +554,55 @@ TEST(ReportColumns, WideTextsAreFittedIntoTheirColumnsNeverCut) {
     bool found = false;
     for (const auto& r : page.records) found = found || r.text == t;
     EXPECT_TRUE(found) << t;
+  }
+}
+
+// A text never inks past its box's sides, whether it fits (drawn as it is) or not (cut at the side
+// it runs out of: a right-aligned one at its box's right side only); an empty text inks nothing.
+TEST(ReportPainting, ATextInksOnlyInsideItsBox) {
+  struct Case {
+    const char* text;
+    int align;
+    int inkFrom, inkTo;  // the columns (in mils) the ink may take
+  };
+  const Case cases[] = {
+      {"Short", 0, 1000, 2000},
+      {"A name far too long for the narrow box it was given", 0, 1000, 2000},
+      {"123,456,789.00 and more", 2, 0, 2000},
+      {"Centred", 1, 1000, 2000},
+      {"", 0, 0, 0},
+  };
+  report::ensureApplication();
+  for (const Case& c : cases) {
+    report::Page page;
+    page.fonts.push_back({"Liberation Sans", 1000, 0});
+    report::Record r;
+    r.kind = report::RecordKind::Text;
+    r.x = 1000, r.y = 200, r.w = 1000, r.h = 170;
+    r.align = c.align;
+    r.text = c.text;
+    page.records.push_back(r);
+    QImage img(400, 60, QImage::Format_RGB32);  // 0.1 dot per mil: 4,000 by 600 mils
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      report::PagePainter().paint(p, page, 0.1);
+    }
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+      for (int y = 0; y < img.height(); ++y)
+        if (qGray(img.pixel(x, y)) < 128) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    SCOPED_TRACE(c.text);
+    if (!*c.text) {
+      EXPECT_EQ(first, -1);
+      continue;
+    }
+    ASSERT_GE(first, 0) << "some ink";
+    EXPECT_GE(first * 10, c.inkFrom - 10);
+    EXPECT_LE(last * 10, c.inkTo + 10);
   }
 }
 
