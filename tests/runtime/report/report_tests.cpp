@@ -570,6 +570,7 @@ TEST(ReportPainting, ATextInksOnlyInsideItsBox) {
       {"A name far too long for the narrow box it was given", 0, 1000, 2000},
       {"123,456,789.00 and more", 2, 0, 2000},
       {"Centred", 1, 1000, 2000},
+      {"A centred name far too long for its box", 1, 1000, 2000},
       {"", 0, 0, 0},
   };
   report::ensureApplication();
