@@ -201,8 +201,9 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
         const double w = r.align != 0 || r.w > 0 ? metrics.horizontalAdvance(text) : 0;
         if (r.align != 0) x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
         p.setPen(rgb(r.color));
-        // a text that stands inside its box's sides needs no clip
-        const bool inside = x >= r.x - kClipSlack && x + w <= r.x + r.w + kClipSlack;
+        // a text that ends inside its box needs no clip: only a right-aligned one starts left of its
+        // box, and that one is never cut at its left
+        const bool inside = x + w <= r.x + r.w + kClipSlack;
         if (r.w > 0 && !inside) {
           // a text never prints past its box's sides (a line's height above and below is free)
           p.save();
