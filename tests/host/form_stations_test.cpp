@@ -1432,7 +1432,8 @@ class FormsAtTwoStations : public ::testing::Test {
   // A batch's "Batch In Use" mark stays while the workstation that set it is in the batch: B (the
   // clerk) opens an invoice form of the batch, A works the batch in the ways of each row (over B's
   // mark with Proceed, or before B came), then C tags the batch: C is asked "Batch In Use". A and C
-  // are one user: C in the batch, A over C's mark leaves it standing, and B is asked.
+  // are one user: C in the batch, A over C's mark leaves it standing, and B is asked. A station that
+  // entered over the mark keeps the batch in use after the marking one leaves, until it leaves too.
   void aBatchMarkIsClearedOnlyByItsWorkstation() {
     const std::string batch = value("SELECT min(\"BatchID\") FROM \"APBatch\" WHERE \"Description\"='Monthly rent'");
     ASSERT_FALSE(batch.empty());
@@ -1461,6 +1462,10 @@ class FormsAtTwoStations : public ::testing::Test {
          {{"b", "enter", "quiet"}, {"a", "delete LF-RENT", "asked"}}},
         {"C enters, A (C's user) enters with Proceed and cancels its form",
          {{"c", "enter", "quiet"}, {"a", "enter", "asked"}, {"a", "leave", "quiet"}}, "c", "b"},
+        {"B enters, A enters with Proceed, B leaves while A stays",
+         {{"b", "enter", "quiet"}, {"a", "enter", "asked"}, {"b", "leave", "quiet"}}, "a", "c"},
+        {"C enters, A (C's user) enters with Proceed, C leaves while A stays",
+         {{"c", "enter", "quiet"}, {"a", "enter", "asked"}, {"c", "leave", "quiet"}}, "a", "b"},
     };
     for (const auto& [name, steps, inside, asker] : rows) {
       SCOPED_TRACE(name);

@@ -180,14 +180,31 @@ bool markSetHere(const APBatchRecord& batch) {
   return !clip(batch.InUseBy.str()).empty() && rt::upper(clip(batch.InUseBy.str())) == rt::upper(me()) &&
          holdsBatchMark(batch.BatchID);
 }
-// Clears the batch's in-use mark when this workstation set it, and lets go of its mark of presence.
+// The mark each batch had when this workstation entered it with Proceed, by company and batch: the
+// workstation then holds the batch's mark of presence beside the marking one, and the last of them
+// to leave clears that mark.
+std::map<std::pair<std::string, uint16_t>, std::string>& enteredOver() {
+  static std::map<std::pair<std::string, uint16_t>, std::string> marks;
+  return marks;
+}
+// Clears the batch's in-use mark when this workstation set it, or entered the batch over it, and no
+// other workstation is still in the batch; lets go of its mark of presence.
 void clearOwnMark(Prompts& prompts, uint16_t batchId) {
   Rec<APBatchRecord> r("APBatch");
   r.b.clear();
   r.b.BatchID = batchId;
-  const bool own = ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) && markSetHere(r.b);
+  const bool read = ok(r.a.TryFetch(APBatchRecord::KeyBatchID));
+  const bool own = read && markSetHere(r.b), wasIn = holdsBatchMark(batchId);
+  std::string over;
+  if (auto it = enteredOver().find({clip(CompanyID.str()), batchId}); it != enteredOver().end()) {
+    over = it->second;
+    enteredOver().erase(it);
+  }
   holdBatchMark(batchId, false);
-  if (!own) return;
+  const bool enteredOverIt = read && wasIn && !over.empty() && rt::upper(over) == rt::upper(clip(r.b.InUseBy.str()));
+  if (!own && !enteredOverIt) return;
+  // a workstation still in the batch keeps the mark standing
+  if (markHeld(batchMark(batchId))) return;
   r.b.InUseBy = "";
   if (!ok(r.a.TryUpdate())) prompts.tell(errorTail(" Saving APBatch"), "Error");
 }
@@ -199,9 +216,12 @@ namespace {
 bool markOfAnotherAtWork(const APBatchRecord& batch) {
   const std::string by = clip(batch.InUseBy.str());
   if (by.empty() || holdsBatchMark(batch.BatchID)) return false;
-  if (rt::upper(by) != rt::upper(me())) return userPresent(by);
-  // this user's mark, not made here: another workstation of this user's holds the batch's mark
-  return markHeld(batchMark(batch.BatchID));
+  // another workstation is in the batch (the one that marked it, or one that entered it over that
+  // mark and stays after the marking one left)
+  if (markHeld(batchMark(batch.BatchID))) return true;
+  // another user's mark while that user is at work (a program that marks batches without the mark
+  // of presence too); this user's own mark with no workstation in the batch is a left-over
+  return rt::upper(by) != rt::upper(me()) && userPresent(by);
 }
 }  // namespace
 
@@ -217,8 +237,13 @@ bool takeBatchForEntry(Prompts& prompts, uint16_t batchId, APBatchRecord* read) 
   if (!loadBatch(batchId, b)) return false;
   if (!inUseCheck(prompts, b)) return false;
   // Proceed over a workstation at work (or a batch tagged here after it): its mark stays, so that
-  // the next one is still asked
-  if (!markOfAnotherAtWork(b)) markInUse(prompts, batchId, me());
+  // the next one is still asked, and this workstation is in the batch beside it until it leaves
+  if (!markOfAnotherAtWork(b)) {
+    markInUse(prompts, batchId, me());
+  } else {
+    enteredOver()[{clip(CompanyID.str()), batchId}] = clip(b.InUseBy.str());
+    holdBatchMark(batchId, true);
+  }
   if (read) *read = b;
   return true;
 }
