@@ -752,6 +752,27 @@ TEST_F(Forms, TheCoPayeeDialogRefusesThePrimaryVendorAndKeepsAnUnknownIdOpen) {
     d.type("?CoPayee", "77");   // not on file: the lookup opens, closed without a choice
     EXPECT_TRUE(d.open());
     EXPECT_EQ(trim(d.text("?CoPayee")), "77");
+    drv.onOpen("Select a Vendor", [&](ui::Screen& l) { l.close(); });
+    d.press("?OK");   // OK with it opens the lookup again, and closed again the dialog stays
+    ASSERT_TRUE(d.open()) << "OK took a co-payee that is not on file";
+    EXPECT_EQ(d.manager().win.focused(), &d.control("?CoPayee"));
+    // a vendor chosen in the lookup, after an unknown id and from the lookup button, is the co-payee
+    auto choose = [&](const char* name) {
+      drv.onOpen("Select a Vendor", [&, name](ui::Screen& l) {
+        const auto rows = l.rows("?Browse:1");
+        for (std::size_t r = 0; r < rows.size(); ++r)
+          if (trim(rows[r][1]) == name) l.select("?Browse:1", int(r) + 1);
+        l.press("?Select:2");
+      });
+    };
+    choose("Vendor 2");
+    d.type("?CoPayee", "78");
+    EXPECT_EQ(trim(d.text("?CoPayee")), "2");
+    EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 2");
+    choose("Vendor 1");
+    d.press("?CallLookup");
+    EXPECT_EQ(trim(d.text("?CoPayee")), "1");
+    EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
     d.type("?CoPayee", "1");
     EXPECT_EQ(trim(d.text("?SelectedVendorName")), "Vendor 1");
     drv.answer(2);   // "Invalid Co-Payee": No
