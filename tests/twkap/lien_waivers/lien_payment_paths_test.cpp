@@ -86,7 +86,7 @@ TEST_F(LienWaivers, AHandPaymentPostedWithTheRunGetsItsWaiver) {
   pay::PayValues hand;
   hand.kind = pay::HandCheck;
   hand.handCheckNumber = "4711";
-  hand.handCheckDate = kToday;
+  hand.handCheckDate = kToday - 5;   // a hand check's own date, not the run's
   hand.handCheckAccount = "1000";
   script.answers = {1};
   pay::Selected s = pay::selectInvoice(script, id, hand);
@@ -103,6 +103,9 @@ TEST_F(LienWaivers, AHandPaymentPostedWithTheRunGetsItsWaiver) {
   for (const auto& [k, v] : got)
     if (k.first != "4711") printedCheck += v;
   EXPECT_EQ(printedCheck, 1200);
+  for (const auto& w : all<APLienRecord>("APLien"))
+    EXPECT_EQ(w.CheckDate == kToday - 5, rt::clip(w.CheckNumber.str()) == "4711")
+        << w.CheckNumber.str() << ": the hand check's waiver is dated as the hand check, the printed check's as the run";
 }
 
 // The releases' money with the company's currency token: the token's picture keeps an amount
