@@ -839,6 +839,7 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   put("APLien", earlier);
   APInvBRecord i = subInvoice();
   i.CheckNo = "1001";
+  i.InvoiceDate = d(1, 2, 2026);
   i.PaidDate = d(3, 2, 2026);
   i.ApprovedAmount = dec("1000");
   i.Retention = dec("100");
@@ -853,6 +854,10 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   EXPECT_EQ(waivers[1].CurrentRun, 0) << "unmarked again by the second call, which made none";
   EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("880"));
   EXPECT_EQ(waivers[1].VendorID, 7u);
+  EXPECT_EQ(rt::clip(waivers[1].CheckNumber.str()), "1001");
+  EXPECT_EQ(waivers[1].CheckDate, d(3, 2, 2026)) << "the check's date";
+  EXPECT_EQ(waivers[1].CutoffDate, d(3, 2, 2026)) << "through the date paid";
+  EXPECT_EQ(rt::clip(waivers[1].JobID.str()), rt::clip(i.JobID.str()));
 }
 
 
