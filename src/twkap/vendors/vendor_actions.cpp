@@ -262,16 +262,18 @@ std::optional<uint32_t> createLienWaivers(const APInvRecord& invoice, std::strin
   }
   uint32_t last = 0;
   // the invoice's payments, and what each check paid of it in all (a check may pay it in several
-  // payments; a void's reversal is no payment of the check)
+  // payments; a void's reversal takes back what the voided check paid)
   std::vector<APInvPmtRecord> payments;
   std::map<std::string, rt::Decimal> paidByCheck;
   pay.buf.InvoiceID = invoice.InvoiceID;
   pay.acc.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
   while (pay.acc.TryNext() == db::Level::Benign) {
     payments.push_back(pay.buf.rec());
-    if (pay.buf.AmountPaid.value().sign() >= 0) paidByCheck[rt::clip(pay.buf.CheckNo.str())] += pay.buf.AmountPaid.value();
+    paidByCheck[rt::clip(pay.buf.CheckNo.str())] += pay.buf.AmountPaid.value();
   }
   for (const APInvPmtRecord& p : payments) {
+    // a check that paid nothing in the end (voided) releases nothing
+    if (paidByCheck[rt::clip(p.CheckNo.str())].sign() <= 0) continue;
     // a check that has its waiver already (or got one from an earlier payment) gets no second one
     if (lienWaiverOfCheck(invoice.VendorID, p.CheckNo.str())) continue;
     if (w.acc.PrimeRecord() != db::Level::Benign) break;

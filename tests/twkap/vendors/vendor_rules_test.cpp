@@ -396,6 +396,35 @@ TEST_F(ActivityLog, WrittenOnlyWhenTheSettingIsTwo) {
   EXPECT_NE(rows[0].RecordID, 0u);
 }
 
+
+// The vendor form's lien waivers of a paid invoice: one per check that paid it, for what the check
+// paid; a check that was voided (its payment taken back by the void) paid nothing and gets none.
+using VendorLienWaivers = Company;
+TEST_F(VendorLienWaivers, AVoidedCheckGetsNoWaiver) {
+  books();
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.LienWaivers = 1; });
+  // the posting of the void keeps its alert under the company's name
+  struct Restore {
+    std::string was = CompanyID.str();
+    ~Restore() { CompanyID = was; }
+  } restore;
+  CompanyID = "VND";
+  twk_test::CompanyBuilder built;
+  ASSERT_TRUE(built.saveVendor(5, [](APVendorRecord&) {}));
+  const uint32_t id = built.enterAndPost(5, {30000});
+  built.paidByHandCheck(id, 30000, "2002", rt::date(6, 1, 2026));
+  ASSERT_TRUE(built.voidChecks(5).posted);
+  built.paidByHandCheck(id, 30000, "2004", rt::date(6, 10, 2026));
+  twk_test::CompanyBuilder::booksAgree("the invoice paid, voided and paid again");
+  const APInvRecord paid = twk_test::CompanyBuilder::postedId(id);
+  ASSERT_EQ(paid.PayStatusFlag.str(), "P");
+  ASSERT_TRUE(createLienWaivers(paid, "ANN").has_value());
+  std::vector<std::string> made;
+  for (const auto& w : all<APLienRecord>("APLien")) made.push_back(rt::clip(w.CheckNumber.str()) + " " + w.Amount.toString());
+  EXPECT_EQ(made, std::vector<std::string>{"2004 300.00"});
+}
+
 }  // namespace
 
 TEST(EmployeeVendorName, LastNameSuffixFirstAndMiddle) {
