@@ -56,6 +56,9 @@ TEST(FilePathParts, SettersRefuseMalformedParts) {
   EXPECT_EQ(p.GetDirectory(), "\\out\\");
   EXPECT_EQ(p.SetDirectory(".\\out\\"), 0);
   EXPECT_EQ(p.SetDrive("1:"), -1);
+  EXPECT_EQ(p.SetDrive("CD"), -1) << "a letter without its colon";
+  EXPECT_EQ(p.SetDrive("D:"), 0);
+  EXPECT_EQ(p.GetDrive(), "D:");
   EXPECT_EQ(p.SetDrive(""), 0);
   EXPECT_FALSE(p.HasDrive());
   EXPECT_EQ(p.FLAGS & FilePathParts::kDrive, 0);
