@@ -415,6 +415,7 @@ int Control::choice() const {
   if (auto* c = qobject_cast<QComboBox*>(w_)) return c->currentIndex() + 1;
   if (auto* t = qobject_cast<QTabWidget*>(w_)) return t->currentIndex() + 1;
   if (kind_ == Kind::Option) return w_->findChild<QButtonGroup*>("options")->checkedId() + 1;
+  if (auto* b = qobject_cast<QAbstractButton*>(w_); b && b->isCheckable()) return b->isChecked() ? 1 : 0;
   return 0;
 }
 Control& Control::choose(int n) {

@@ -97,7 +97,7 @@ class Control {
   Control& items(const std::vector<std::string>& shown, const std::vector<std::string>& values = {});
   Control& itemColor(int index, int32_t fg, int32_t bg = NoColor);  // index from 1
   std::vector<std::string> items() const;
-  int choice() const;  // item or tab or radio number, from 1; 0 none
+  int choice() const;  // item or tab or radio number, from 1; 0 none; a check box: 1 ticked, 0 not
   Control& choose(int n);
   // images and buttons
   Control& icon(const std::string& file);

@@ -140,6 +140,50 @@ TEST_F(VendorFormFrame, HoldIsRedAndASubcontractorPrintsLienWaivers) {
   });
 }
 
+// The form shows the vendor's stored choices as its boxes and drop-down texts (the account number's
+// two boxes from one code, the preferred invoice and pay types, the compliance codes), and OK with
+// nothing touched stores each of them as it was, an unknown value too.
+TEST_F(VendorFormFrame, TheStoredChoicesAreShownAndKeptByAnUntouchedOk) {
+  struct Case {
+    uint8_t accountOnCheck, invoiceType, payType;
+    char compliance;
+    bool onFace, inDescription;
+    const char *invoiceText, *payText, *complianceText;
+  } cases[] = {
+      {0, 0, 0, ' ', false, false, "No Preference", "No Preference", "Not Used"},
+      {1, 1, 1, 'C', true, false, "Trade Invoice", "Open", "Compliant"},
+      {2, 2, 2, 'M', false, true, "Subcontract Invoice", "Paid by Handwritten Check", "Compliant with minor deficiencies"},
+      {3, 5, 3, 'W', true, true, "", "Paid by Credit Card", "Compliant with waiver(s) applied"},
+      {3, 2, 7, 'N', true, true, "Subcontract Invoice", "", "Non compliant"},
+  };
+  auto ticked = [](ui::Screen& s, const char* eq) { return s.control(eq).choice() == 1; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.accountOnCheck) + " " + std::to_string(c.invoiceType) + " " + std::to_string(c.payType));
+    twk_test::Records::change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 2; }, [&](APVendorRecord& v) {
+      v.AccountOnCheck = c.accountOnCheck;
+      v.DefaultInvoiceType = c.invoiceType;
+      v.DefaultPayType = c.payType;
+      v.WCompCompliance = std::string(1, c.compliance);
+      v.AutoCompliance = std::string(1, c.compliance);
+    });
+    open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+      EXPECT_EQ(ticked(s, "?AccountOnCheckFace"), c.onFace);
+      EXPECT_EQ(ticked(s, "?AccountInDescription"), c.inDescription);
+      EXPECT_EQ(trimmed(s.text("?InvoiceType")), c.invoiceText);
+      EXPECT_EQ(trimmed(s.text("?PayType")), c.payText);
+      EXPECT_EQ(trimmed(s.text("?LOC:WCompCompliance")), c.complianceText);
+      EXPECT_EQ(trimmed(s.text("?LOC:AutoCompliance")), c.complianceText);
+      s.press("?OK");
+    });
+    const APVendorRecord after = storedVendor(2);
+    EXPECT_EQ(after.AccountOnCheck, c.accountOnCheck);
+    EXPECT_EQ(after.DefaultInvoiceType, c.invoiceType);
+    EXPECT_EQ(after.DefaultPayType, c.payType);
+    EXPECT_EQ(rt::clip(after.WCompCompliance.str()), rt::clip(std::string(1, c.compliance)));
+    EXPECT_EQ(rt::clip(after.AutoCompliance.str()), rt::clip(std::string(1, c.compliance)));
+  }
+}
+
 // "Default to one of the addresses below" takes the vendor's first remit-to address; a vendor
 // without one stays with its main address. "Default to main Vendor Address" clears the default.
 TEST_F(VendorFormFrame, TheRemitToChoiceTakesTheFirstAddressOrStaysWithTheMainOne) {
