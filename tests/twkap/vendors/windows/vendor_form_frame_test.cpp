@@ -182,6 +182,19 @@ TEST_F(VendorFormFrame, TheStoredChoicesAreShownAndKeptByAnUntouchedOk) {
     EXPECT_EQ(rt::clip(after.WCompCompliance.str()), rt::clip(std::string(1, c.compliance)));
     EXPECT_EQ(rt::clip(after.AutoCompliance.str()), rt::clip(std::string(1, c.compliance)));
   }
+  // and what the user chooses is stored
+  open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+    s.choose("?InvoiceType", "Trade Invoice");
+    s.choose("?PayType", "Open");
+    s.check("?AccountOnCheckFace", false);
+    s.choose("?LOC:WCompCompliance", "Compliant");
+    s.press("?OK");
+  });
+  const APVendorRecord chosen = storedVendor(2);
+  EXPECT_EQ(chosen.DefaultInvoiceType, 1);
+  EXPECT_EQ(chosen.DefaultPayType, 1);
+  EXPECT_EQ(chosen.AccountOnCheck, 2) << "the description only";
+  EXPECT_EQ(chosen.WCompCompliance.str(), "C");
 }
 
 // "Default to one of the addresses below" takes the vendor's first remit-to address; a vendor
