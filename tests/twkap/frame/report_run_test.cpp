@@ -187,6 +187,17 @@ TEST(ReportRun, CancelPaths) {
     EXPECT_TRUE(r.notices.empty());
     EXPECT_TRUE(r.pdfPages.empty());
   }
+  {  // Yes before any page was made: cancelled, without the question about the pages so far.
+    FakeReport r(100, 100);
+    r.answers = {1, 1};
+    ReportRun run(r, 0, true);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Open());
+    EXPECT_FALSE(run.Cancel());
+    EXPECT_EQ(run.Finish(), ReportRun::Cancelled);
+    EXPECT_EQ(r.asked.size(), 1u);
+    EXPECT_TRUE(r.previewed.empty());
+  }
   {  // Printing directly: a confirmed cancel prints nothing.
     FakeReport r(100, 100);
     r.answers = {1};
