@@ -152,6 +152,20 @@ TEST(ReportRun, NothingToPrintGivesTheReason) {
   }
 }
 
+// The previewer's zoom setting: its zoom option and the zoom the pages open at.
+TEST(ReportRun, TheZoomSettingGivesThePreviewersOption) {
+  struct Case {
+    int setting, option, opensAt;
+  } cases[] = {{0, 0, 100}, {1, 16, 100}, {2, 8, 100}, {3, 8, 3}, {150, 8, 150}};
+  for (const Case& c : cases) {
+    FakeReport r(5, 5);
+    ReportRun run(r, c.setting, true);
+    EXPECT_EQ(run.Run(), ReportRun::Completed);
+    EXPECT_EQ(run.zoomOption(), c.option) << c.setting;
+    EXPECT_EQ(r.previewZoom, c.opensAt) << c.setting;
+  }
+}
+
 TEST(ReportRun, CancelPaths) {
   {  // No: the report goes on and completes.
     FakeReport r(100, 100);
