@@ -143,7 +143,9 @@ void PdfReportGenerator::SetPaper(int code, int units, std::optional<int> orient
       PAPERWIDTH = w * 72 / 1000, PAPERHEIGHT = h * 72 / 1000;
     } else if (units == kMillimetres) {
       PAPERWIDTH = w * 72 / 25.4, PAPERHEIGHT = h * 72 / 25.4;
-    } else if (units != kPoints) {
+    } else if (units == kPoints) {
+      PAPERWIDTH = w, PAPERHEIGHT = h;   // points already
+    } else {
       PAPERCODE = 0;
     }
   } else if (code == 0) {

@@ -257,17 +257,27 @@ TEST_F(PdfReportTest, PaperSizeReachesEveryPage) {
   struct Case {
     int code, orientation;
     double width, height;
+    int units = 0;
+    double givenWidth = 0, givenHeight = 0;   // a custom size, in its units
   };
   const Case cases[] = {
       {0, 0, 612, 792},       // each page keeps its own size
       {1, 1, 792, 612},       // Letter turned to landscape
       {9, 0, 595.276, 841.89}, // A4
       {5, 0, 612, 1008},      // Legal
+      {256, 0, 595.276, 841.89, PdfReportGenerator::kMillimetres, 210, 297},
+      {256, 0, 612, 1008, PdfReportGenerator::kThousandths, 8500, 14000},
+      {256, 0, 396, 612, PdfReportGenerator::kPoints, 396, 612},
+      {256, 0, 612, 792, 5, 100, 100},   // units unknown: each page keeps its own size
   };
+  int n = 0;
   for (const Case& c : cases) {
     PdfReportGenerator g;
-    g.Init((dir / ("Paper" + std::to_string(c.code) + ".pdf")).string());
-    g.SetPaper(c.code, 0, c.orientation);
+    g.Init((dir / ("Paper" + std::to_string(++n) + ".pdf")).string());
+    if (c.units)
+      g.SetPaper(c.code, c.units, c.orientation, c.givenWidth, c.givenHeight);
+    else
+      g.SetPaper(c.code, 0, c.orientation);
     ASSERT_TRUE(g.GeneratePdf(Pages(2), false, 1, 0)) << c.code;
     pdf::Document d = pdf::Document::open(g.FILENAME);
     for (int page = 1; page <= 2; ++page) {
