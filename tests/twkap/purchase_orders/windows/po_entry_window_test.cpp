@@ -613,6 +613,37 @@ TEST_F(Entry, CanadaModeKeepsAPOTaxedByOneTax) {
   }
 }
 
+// A new PO starts taxable at the company's tax rate, with the user as its agent (cut to the
+// agent's 20 characters); a stored PO without an issue date opens dated today and is saved so.
+TEST_F(Entry, ANewPOStartsAtTheCompanysTaxRateAndAnUndatedPOOpensDatedToday) {
+  setSystems([](SystemsRecord& s) { s.DefaultTaxRate = 7.5; });
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; }, [](UserFileRecord& u) {
+    u.FirstName = "Christopher";
+    u.LastName = "Montgomery";
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_NE(f.text("?TaxRate").find("7.500"), std::string::npos) << f.text("?TaxRate");
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Christopher Montgome");
+    f.type("?EnteredVendor", "7");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_DOUBLE_EQ(heads[0].TaxRate, 7.5);
+  EXPECT_EQ(heads[0].Taxable, 1);
+  const uint32_t id = heads[0].POID;
+  change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) { r.IssueDate = 0; });
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(rt::today())));
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].IssueDate, rt::today());
+}
+
 TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   setSystems([](SystemsRecord& s) { s.POShowDeliveryDate = 1; });
