@@ -500,6 +500,10 @@ TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
     drv.answer(std::string("&Yes"));
     s.press("?Proceed");
   });
+  mail([](ui::Screen& s) {
+    s.select("?List", 2).key("?List", ui::SpaceKey);
+    s.close();   // the close box, as Cancel: nothing is sent
+  });
   int asked = 0;
   for (const auto& m : drv.shown()) {
     asked += m.rfind("message|Continue Without Emailing?|", 0) == 0;
