@@ -11,6 +11,7 @@
 #include "company_builder.h"
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/pst_rates.h"
 #include "command.h"
 #include "twkap/windows/exports.h"
@@ -656,8 +657,22 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
   });
   insertPO([&](ui::Screen& f) {
     EXPECT_FALSE(f.disabled("?POM:PONumber")) << "a new PO's number can be typed";
+    EXPECT_EQ(f.text("?POM:PONumber"), "1001") << "the counter's next number";
     f.press("?Cancel");
   });
+  // a counter still at 0 proposes no number: the user types one, and the counter stays
+  setSystems([](SystemsRecord& s) { s.NextPONumber = 0; });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PONumber"), "");
+    f.type("?EnteredVendor", "7");
+    f.type("?POM:PONumber", "A-7");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  EXPECT_EQ(readCompanySettings().NextPONumber, 0u);
+  bool typed = false;
+  for (const auto& h : all<POMasterRecord>("POMaster")) typed = typed || rt::clip(h.PONumber.str()) == "A-7";
+  EXPECT_TRUE(typed);
   // Without job cost the form ships to no job and asks for a Project in the Default Job's place.
   struct Restore {
     ~Restore() { twk_test::setCompanyModes(false, true); }
