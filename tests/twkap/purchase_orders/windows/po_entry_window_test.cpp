@@ -204,6 +204,19 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     f.type("?POM:ShipToJob", "77");   // no such job: the job list
     EXPECT_EQ(f.text("?POM:ShipToJob"), "1002");
     EXPECT_EQ(f.text("?POM:ShipToName"), "Job 1002");
+    // a number that is no job and in no job's name is filled out with zeros to a whole job id
+    struct Length {
+      ~Length() { JobIDLen = 10; }
+    } length;
+    JobIDLen = 4;
+    JCHeaderRecord yard;
+    yard.JobID = "9000";
+    yard.JobName = "North yard";
+    yard.Active = 1;
+    put("JCHeader", yard);
+    f.type("?POM:ShipToJob", "9");
+    EXPECT_EQ(f.text("?POM:ShipToJob"), "9000");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "North yard");
     drv.onOpen("Shipping Information", [&](ui::Screen& w) {
       w.type("?POM:ShipToName", "Dock 4");
       w.type("?POM:ShipVia", "UPS");
@@ -487,6 +500,7 @@ namespace {
 TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
+  note("APVendor", std::to_string(id).c_str(), "", 0, "Vendor's");   // another owner's note under the same number
   changePO(id, [&](ui::Screen& f) {
     f.choose("?Sheet", 4);
     EXPECT_FALSE(f.disabled("?SendTo")) << "the PO has a note to send";
