@@ -270,7 +270,8 @@ TEST_F(Lists, TheLookupFromTheMenuAndToLookOnly) {
   for (const auto& p : exportedProcedures())
     if (p.group == "&Purchase Orders" && p.name == "PickPOMaster") onMenu = true;
   EXPECT_TRUE(onMenu);
-  newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 10)});
+  invoice(id, 0, "1");   // partly invoiced: to look only, Change asks nothing about it either
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?Select"));
     // the vendor's id and name first, under one "Vendor" heading, then number, date, job, amount
