@@ -230,14 +230,24 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
 }
 
 TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
+  const uint32_t other = newPO({jobLine("1001", "010100L", "1", 10)});
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   const auto file = std::filesystem::path(DataPath.str()) / "quote.pdf";
   std::ofstream(file) << "PDF";
   IniPath = DataPath.str();   // the suite's setup file, with the caption setting
+  changePO(other, [&](ui::Screen& f) {   // another PO's attachment
+    f.choose("?Sheet", 3);
+    drv.answer("&Yes");   // "Attach?"
+    f.drop({file.string()});
+    f.press("?Cancel");
+  });
   changePO(id, [&](ui::Screen& f) {
     f.drop({file.string()});
-    EXPECT_TRUE(f.rows("?Attachments").empty()) << "not on the lines tab";
+    EXPECT_TRUE(f.rows("?Attachments").empty()) << "not on the lines tab, and not the other PO's";
     f.choose("?Sheet", 3);
+    drv.answer("&No");   // "Attach?"
+    f.drop({file.string()});
+    EXPECT_TRUE(f.rows("?Attachments").empty()) << "No attaches nothing";
     drv.answer("&Yes");   // "Attach?"
     f.drop({file.string()});
     ASSERT_EQ(f.rows("?Attachments").size(), 1u);
@@ -251,6 +261,7 @@ TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
   });
   ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
   EXPECT_EQ(po::attachmentsOf(id)[0].ImageType.str(), "PDF");
+  EXPECT_EQ(po::attachmentsOf(other).size(), 1u);
 }
 
 TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
