@@ -1,5 +1,6 @@
 // "Purchase Orders": the list of purchase orders, the way into purchase-order entry; and the
 // recalculation of committed costs.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <map>
@@ -215,7 +216,7 @@ class POList : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?Duplicate", [this] { duplicate(); });
     onAccepted("?Print", [this] {
-      PrintFromPOList({tags_.begin(), tags_.end()}, current());
+      PrintFromPOList(taggedInOrder(), current());
       brw_->reset();
     });
     onKey("?Print", ui::MouseRight, [this] {
@@ -532,6 +533,21 @@ class POList : public ModuleWindow<ui::WindowManager> {
       if (po::deletePO(h, asTagged->second.second)) tags_.erase(t);
     }
     reload(0);
+  }
+
+  // The tagged POs in the order they are printed: the sortable list's as its rows are shown now, in
+  // its current sort; the plain list's by id.
+  std::vector<uint32_t> taggedInOrder() {
+    if (!sortable_ || tags_.size() < 2) return {tags_.begin(), tags_.end()};
+    std::vector<uint32_t> out;
+    src_.read(nullptr, true, true, [&](const ui::Pos&) {
+      if (tags_.count(buf_.POID)) out.push_back(buf_.POID);
+      return out.size() < tags_.size();
+    });
+    // a tagged PO the rows no longer hold (another station deleted it) still comes last
+    for (uint32_t t : tags_)
+      if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
   }
 
   void toggleTag() {

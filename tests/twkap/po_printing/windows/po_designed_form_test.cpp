@@ -103,6 +103,18 @@ TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
   twkap::PrintSavedPO(mine);
 }
 
+// A batch printed on the designed form whose preview is closed without printing leaves its POs
+// unprinted, so that the next batch of unprinted POs still finds them.
+TEST_F(DesignedForm, ABatchWhosePreviewIsClosedStaysUnprinted) {
+  const uint32_t a = order(7, {line("1", 5.0)});
+  saveForm(pp::kPOFormReport);
+  drv.onOpen("Purchase Order Printing Limits", [](ui::Screen& s) { s.press("?OK"); });
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(std::string("Close"));   // the preview closed: nothing printed
+  twkap::LimitPrintPOs();
+  EXPECT_NE(rt::clip(stored(a).PrintFlag.str()), "1");
+}
+
 TEST_F(DesignedForm, AFormOfAnotherTypeIsRefusedAndNothingPrints) {
   const uint32_t mine = order(7, {line("2", 10.0)});
   saveForm("PrintPOListFM");

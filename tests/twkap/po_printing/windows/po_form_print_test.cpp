@@ -166,6 +166,13 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
   ::setenv("XDG_CONFIG_HOME", conf.c_str(), 1);
   std::ofstream(conf / "twkap" / "mail.conf") << "server=127.0.0.1\nport=" << smtp.port() << "\ntls=none\nfrom=ap@example.com\n";
   addContact();
+  ContactRecord untagged;   // a contact left untagged gets nothing
+  untagged.RecordID = 2;
+  untagged.VendorID = 7;
+  untagged.FirstName = "Cy";
+  untagged.LastName = "Lowe";
+  untagged.Email = "cy@smith-supply.example.com";
+  put("Contact", untagged);
   const uint32_t other = order(8, {line("9", 99.0)});
   const uint32_t id = order(7, {line("3", 40.0)});
   const std::string number = rt::clip(stored(id).PONumber.str());
@@ -183,7 +190,7 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
   drv.onOpen("Select Email Recipient(s)", [](ui::Screen& s) {
     EXPECT_TRUE(s.problems().empty()) << s.problems().front();
     const auto rows = s.rows("?List");
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_TRUE(s.hidden("?eSubject")) << "one recipient tagged: subject and message hidden";
     s.select("?List", 2).key("?List", ui::SpaceKey);   // the contact tagged too
     EXPECT_FALSE(s.hidden("?eSubject"));
@@ -195,6 +202,7 @@ TEST_F(FormPrint, AnEmailedPOGoesToTheTaggedAddressesWithItsOwnPdf) {
   if (hadXdg) ::setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");
   ASSERT_EQ(messages.size(), 2u);
+  for (const auto& m : messages) EXPECT_EQ(m.find("cy@smith-supply.example.com"), std::string::npos) << "not tagged";
   const char* to[] = {"orders@smith-supply.example.com", "bo@smith-supply.example.com"};
   for (size_t i = 0; i < 2; ++i) {
     const std::string& m = messages[i];
@@ -491,6 +499,10 @@ TEST_F(FormPrint, NoRecipientTaggedOrCancelSendsNothing) {
     EXPECT_EQ(s.title(), "Select Email Recipient(s)") << "No keeps the window";
     drv.answer(std::string("&Yes"));
     s.press("?Proceed");
+  });
+  mail([](ui::Screen& s) {
+    s.select("?List", 2).key("?List", ui::SpaceKey);
+    s.close();   // the close box, as Cancel: nothing is sent
   });
   int asked = 0;
   for (const auto& m : drv.shown()) {

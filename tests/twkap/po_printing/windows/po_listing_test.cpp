@@ -372,6 +372,25 @@ TEST_F(Listing, TheLimitsDescribeTheFormatAsStored) {
   EXPECT_EQ(lines, want);
 }
 
+// The form's date list: each caption limits its own date of the PO, and a stored format shows the
+// caption of the date it limits.
+TEST_F(Listing, TheDateListNamesTheDateAFormatLimits) {
+  struct Case {
+    const char* caption;
+    const char* letter;
+    uint8_t limited;
+  } cases[] = {{"No Date Limit", "", 0},         {"Issue Date", "I", 1},    {"Acceptance Date", "A", 1},
+               {"Expected Delivery Date", "E", 1}, {"Deadline Date", "D", 1}, {"Approval Date", "P", 1}};
+  for (const auto& c : cases) {
+    POLimitsRecord f;
+    pp::primeListingFormat(f);
+    pp::setDateChoice(f, c.caption);
+    EXPECT_EQ(rt::clip(f.DateLimitType.str()), c.letter) << c.caption;
+    EXPECT_EQ(f.SelectedDates, c.limited) << c.caption;
+    EXPECT_EQ(pp::dateChoiceOf(f), c.caption);
+  }
+}
+
 // The listing from the Purchase Orders menu: a format added in its form, printed from the list to
 // PDF, exported, and another user's locked format refused at Delete.
 class ListingWindows : public PrintCompany {

@@ -93,6 +93,9 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
   const uint32_t billed = newPO({jobLine("1002", "010100L", "2", 10)});
   invoice(billed, 0, "2");
   ASSERT_EQ(reconciled(billed), 2) << "every quantity invoiced";
+  const uint32_t partBilled = newPO({jobLine("1002", "020200M", "2", 10)});
+  invoice(partBilled, 0, "1");
+  ASSERT_EQ(reconciled(partBilled), 1);
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
     s.check("?ShowFullyReconciled", true);
     // the highlighted PO: all its quantities invoiced, so it cannot be reopened
@@ -107,6 +110,27 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
     drv.answer(std::string("&Cancel"));   // "Purchase Order Partially Reconciled": View Only, Edit or Cancel
     s.press("?Change");
     EXPECT_EQ(drv.opened().size(), opened);
+    // View Only opens it to be looked at, Edit to be changed
+    s.select("?Browse:1", rowOf(s, number(closedBefore)));
+    drv.answer(std::string("&View Only"));
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+      EXPECT_TRUE(f.disabled("?OK")) << "only to be looked at";
+      f.press("?Cancel");
+    });
+    s.press("?Change");
+    s.select("?Browse:1", rowOf(s, number(closedBefore)));
+    drv.answer(std::string("&Edit"));
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+      EXPECT_FALSE(f.disabled("?OK")) << "to be changed";
+      f.press("?Cancel");
+    });
+    s.press("?Change");
+    // No to changing a partly invoiced PO opens nothing
+    const std::size_t before = drv.opened().size();
+    s.select("?Browse:1", rowOf(s, number(partBilled)));
+    drv.answer(std::string("&No"));   // "Purchase Order Partially Reconciled"
+    s.press("?Change");
+    EXPECT_EQ(drv.opened().size(), before);
     // the highlighted open PO: No changes nothing, Yes closes it
     s.select("?Browse:1", rowOf(s, number(open)));
     drv.answer(std::string("&No"));

@@ -11,6 +11,7 @@
 #include "company_builder.h"
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
+#include "twkap/shared/company_settings.h"
 #include "twkap/shared/pst_rates.h"
 #include "command.h"
 #include "twkap/windows/exports.h"
@@ -203,6 +204,19 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
     f.type("?POM:ShipToJob", "77");   // no such job: the job list
     EXPECT_EQ(f.text("?POM:ShipToJob"), "1002");
     EXPECT_EQ(f.text("?POM:ShipToName"), "Job 1002");
+    // a number that is no job and in no job's name is filled out with zeros to a whole job id
+    struct Length {
+      ~Length() { JobIDLen = 10; }
+    } length;
+    JobIDLen = 4;
+    JCHeaderRecord yard;
+    yard.JobID = "9000";
+    yard.JobName = "North yard";
+    yard.Active = 1;
+    put("JCHeader", yard);
+    f.type("?POM:ShipToJob", "9");
+    EXPECT_EQ(f.text("?POM:ShipToJob"), "9000");
+    EXPECT_EQ(f.text("?POM:ShipToName"), "North yard");
     drv.onOpen("Shipping Information", [&](ui::Screen& w) {
       w.type("?POM:ShipToName", "Dock 4");
       w.type("?POM:ShipVia", "UPS");
@@ -216,14 +230,24 @@ TEST_F(Entry, ShipToAddressesOfCustomersJobsAndTypedByTheUser) {
 }
 
 TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
+  const uint32_t other = newPO({jobLine("1001", "010100L", "1", 10)});
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   const auto file = std::filesystem::path(DataPath.str()) / "quote.pdf";
   std::ofstream(file) << "PDF";
   IniPath = DataPath.str();   // the suite's setup file, with the caption setting
+  changePO(other, [&](ui::Screen& f) {   // another PO's attachment
+    f.choose("?Sheet", 3);
+    drv.answer("&Yes");   // "Attach?"
+    f.drop({file.string()});
+    f.press("?Cancel");
+  });
   changePO(id, [&](ui::Screen& f) {
     f.drop({file.string()});
-    EXPECT_TRUE(f.rows("?Attachments").empty()) << "not on the lines tab";
+    EXPECT_TRUE(f.rows("?Attachments").empty()) << "not on the lines tab, and not the other PO's";
     f.choose("?Sheet", 3);
+    drv.answer("&No");   // "Attach?"
+    f.drop({file.string()});
+    EXPECT_TRUE(f.rows("?Attachments").empty()) << "No attaches nothing";
     drv.answer("&Yes");   // "Attach?"
     f.drop({file.string()});
     ASSERT_EQ(f.rows("?Attachments").size(), 1u);
@@ -237,6 +261,7 @@ TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
   });
   ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
   EXPECT_EQ(po::attachmentsOf(id)[0].ImageType.str(), "PDF");
+  EXPECT_EQ(po::attachmentsOf(other).size(), 1u);
 }
 
 TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
@@ -486,6 +511,7 @@ namespace {
 TEST_F(Entry, NotesAreAddedByInsertChangedAndTagged) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   ASSERT_TRUE(po::addPONote(id, "Call", "Call before delivery"));
+  note("APVendor", std::to_string(id).c_str(), "", 0, "Vendor's");   // another owner's note under the same number
   changePO(id, [&](ui::Screen& f) {
     f.choose("?Sheet", 4);
     EXPECT_FALSE(f.disabled("?SendTo")) << "the PO has a note to send";
@@ -613,6 +639,37 @@ TEST_F(Entry, CanadaModeKeepsAPOTaxedByOneTax) {
   }
 }
 
+// A new PO starts taxable at the company's tax rate, with the user as its agent (cut to the
+// agent's 20 characters); a stored PO without an issue date opens dated today and is saved so.
+TEST_F(Entry, ANewPOStartsAtTheCompanysTaxRateAndAnUndatedPOOpensDatedToday) {
+  setSystems([](SystemsRecord& s) { s.DefaultTaxRate = 7.5; });
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; }, [](UserFileRecord& u) {
+    u.FirstName = "Christopher";
+    u.LastName = "Montgomery";
+  });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_NE(f.text("?TaxRate").find("7.500"), std::string::npos) << f.text("?TaxRate");
+    EXPECT_EQ(f.text("?POM:PreparedBy"), "Christopher Montgome");
+    f.type("?EnteredVendor", "7");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  auto heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_DOUBLE_EQ(heads[0].TaxRate, 7.5);
+  EXPECT_EQ(heads[0].Taxable, 1);
+  const uint32_t id = heads[0].POID;
+  change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; }, [](POMasterRecord& r) { r.IssueDate = 0; });
+  changePO(id, [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:IssueDate"), rt::Picture("@d1b").format(static_cast<long long>(rt::today())));
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].IssueDate, rt::today());
+}
+
 TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "1", 10)});
   setSystems([](SystemsRecord& s) { s.POShowDeliveryDate = 1; });
@@ -625,8 +682,22 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
   });
   insertPO([&](ui::Screen& f) {
     EXPECT_FALSE(f.disabled("?POM:PONumber")) << "a new PO's number can be typed";
+    EXPECT_EQ(f.text("?POM:PONumber"), "1001") << "the counter's next number";
     f.press("?Cancel");
   });
+  // a counter still at 0 proposes no number: the user types one, and the counter stays
+  setSystems([](SystemsRecord& s) { s.NextPONumber = 0; });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PONumber"), "");
+    f.type("?EnteredVendor", "7");
+    f.type("?POM:PONumber", "A-7");
+    drv.answer("&Yes");   // "Save with No Line Items"
+    f.press("?OK");
+  });
+  EXPECT_EQ(readCompanySettings().NextPONumber, 0u);
+  bool typed = false;
+  for (const auto& h : all<POMasterRecord>("POMaster")) typed = typed || rt::clip(h.PONumber.str()) == "A-7";
+  EXPECT_TRUE(typed);
   // Without job cost the form ships to no job and asks for a Project in the Default Job's place.
   struct Restore {
     ~Restore() { twk_test::setCompanyModes(false, true); }

@@ -139,10 +139,16 @@ TEST_F(Offers, ShippingInformationClosedByItsCloseBoxKeepsTheEdits) {
       drv.onOpen("Shipping Information", [&](ui::Screen& w) {
         w.type("?POM:ShipToName", "North Yard");
         w.type("?POM:ShipToCity", "Halden");
+        w.userType("?POM:ShipToContact", "Ida Vos");   // still in the entry when the box is clicked
         w.close();
       });
       f.press("?ShipToButton");
       EXPECT_EQ(f.text("?POM:ShipToName"), "North Yard");
+      drv.onOpen("Shipping Information", [&](ui::Screen& w) {
+        EXPECT_EQ(w.text("?POM:ShipToContact"), "Ida Vos");
+        w.press("?OK");
+      });
+      f.press("?ShipToButton");
       f.press("?Cancel");
     });
     s.press("?Insert");

@@ -117,6 +117,33 @@ TEST_F(Lists, MenusOfTheListAndOfGeneratePOs) {
   BrowsePOMaster();
 }
 
+// The sortable list prints its tagged POs each once, in the order its rows show them.
+TEST_F(Lists, TheSortableListPrintsItsTaggedPOsInItsOwnOrder) {
+  const uint32_t small = newPO({jobLine("1001", "010100L", "1", 10)});   // 10.00
+  const uint32_t large = newPO({jobLine("1002", "010100L", "5", 10)});   // 50.00
+  newPO({jobLine("1001", "020200M", "2", 10)});                          // not tagged
+  std::vector<uint32_t> printed;
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.header("?Browse:1", 9, 0);   // "Amount[+]"
+    s.header("?Browse:1", 9, 0);   // "Amount[-]": the larger PO first
+    for (uint32_t id : {small, large}) {
+      POMasterRecord h;
+      ASSERT_TRUE(po::readPO(id, h));
+      for (int r = 1; r <= int(s.rows("?Browse:1").size()); ++r)
+        if (s.cell("?Browse:1", r, 4) == rt::clip(h.PONumber.str())) s.select("?Browse:1", r).press("?Tag");
+    }
+    drv.answer(std::string("&Tagged"));   // "Select Printing Preference"
+    for (int n = 0; n < 2; ++n) {
+      drv.onOpen("Generating Report", [&](ui::Screen&) { printed.push_back(uint32_t(rt::Decimal(DecimalVariable).toDouble())); });
+      drv.answer(std::string("Close"));   // the preview, closed
+    }
+    s.press("?Print");
+    s.press("?Close");
+  });
+  BrowsePOMasterNew();
+  EXPECT_EQ(printed, (std::vector<uint32_t>{large, small}));
+}
+
 TEST_F(Lists, TheSortableListBreaksItsMessagesAndNamesUnknownVendors) {
   const uint32_t inUse = newPO({jobLine("1001", "010100L", "1", 10)});
   reconcileInBatch(inUse);
@@ -270,7 +297,8 @@ TEST_F(Lists, TheLookupFromTheMenuAndToLookOnly) {
   for (const auto& p : exportedProcedures())
     if (p.group == "&Purchase Orders" && p.name == "PickPOMaster") onMenu = true;
   EXPECT_TRUE(onMenu);
-  newPO({jobLine("1001", "010100L", "1", 10)});
+  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 10)});
+  invoice(id, 0, "1");   // partly invoiced: to look only, Change asks nothing about it either
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?Select"));
     // the vendor's id and name first, under one "Vendor" heading, then number, date, job, amount

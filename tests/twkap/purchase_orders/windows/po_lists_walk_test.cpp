@@ -2,6 +2,7 @@
 // its send-to picture and its answer to a caller that asked for a choice; the lookup that tags
 // nothing and has no search.
 #include <algorithm>
+#include <map>
 
 #include "window_fixture.h"
 #include "twkap/purchase_orders/po_rules.h"
@@ -227,6 +228,39 @@ TEST_F(ListWalk, TheLookupsTabsHandTheFocusToTheList) {
 }  // namespace
 
 namespace {
+
+// The POs awaiting reconciliation: only those not fully reconciled, each with its amount and what
+// invoices have not reconciled of it yet; a PO reopened is listed again.
+TEST_F(ListWalk, TheAwaitingListShowsTheOpenPOsAndWhatRemainsOfThem) {
+  const uint32_t open = newPO({jobLine("1001", "010100L", "4", 10)});   // 40.00
+  const uint32_t part = newPO({jobLine("1001", "020200M", "4", 10)});
+  invoice(part, 0, "1");   // 10.00 of it reconciled
+  const uint32_t closed = newPO({jobLine("1002", "010100L", "2", 10)});
+  ASSERT_TRUE(po::markFullyReconciled(closed));
+  auto numberOf = [](uint32_t id) {
+    POMasterRecord h;
+    EXPECT_TRUE(po::readPO(id, h));
+    return rt::clip(h.PONumber.str());
+  };
+  auto listed = [&](ui::Screen& s) {
+    std::map<std::string, std::string> out;   // PO number -> Remaining as shown
+    for (int r = 1; r <= int(s.rows("?Browse:1").size()); ++r)
+      out[rt::clip(s.cell("?Browse:1", r, 3))] = rt::clip(rt::left(s.cell("?Browse:1", r, 7)));
+    return out;
+  };
+  drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    EXPECT_EQ(listed(s), (std::map<std::string, std::string>{{numberOf(open), "40.00"}, {numberOf(part), "30.00"}}));
+    s.press("?Close");
+  });
+  BrowsePOReconcile();
+  ASSERT_TRUE(po::unreconcile(closed));
+  drv.onOpen("Reconcile Purchase Orders with Packing Slip", [&](ui::Screen& s) {
+    EXPECT_EQ(listed(s).count(numberOf(closed)), 1u) << "reopened";
+    s.press("?Close");
+  });
+  BrowsePOReconcile();
+  EXPECT_EQ(stored(), expected());
+}
 
 // Typing on the list of POs awaiting reconciliation, and on the lookup by PO number, finds the PO
 // number beginning with the text, upper or lower case alike.

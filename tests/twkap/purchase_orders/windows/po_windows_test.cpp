@@ -2,6 +2,7 @@
 // invoice entry, driven as a user drives them.
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_procedures.h"
@@ -428,14 +429,30 @@ TEST_F(Windows, TheOlderFormTotalsItsShipping) {
     });
     f.press("?Insert");
     f.type("?POM:FreightAmount", "7.5");
+    EXPECT_THROW(f.control("?POM:ShipToProvince"), std::out_of_range) << "the older form has no Project";
     f.press("?OK");
   });
   po_ui::MOD().Reinsert = 0;
   UpdatePOMasterSaved();
-  const auto heads = all<POMasterRecord>("POMaster");
+  auto heads = all<POMasterRecord>("POMaster");
   ASSERT_EQ(heads.size(), 1u);
   EXPECT_EQ(Decimal(heads[0].FreightAmount), dec("7.5"));
   EXPECT_EQ(Decimal(heads[0].POAmount), dec("27.5"));
+  // a Project the older form does not show is kept when it saves a change
+  const uint32_t id = heads[0].POID;
+  change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; },
+                         [](POMasterRecord& r) { r.ShipToProvince = "Mill Lane"; });
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    f.type("?POM:FOB", "Yard");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMasterSaved();
+  heads = all<POMasterRecord>("POMaster");
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(rt::clip(heads[0].FOB.str()), "Yard");
+  EXPECT_EQ(rt::clip(heads[0].ShipToProvince.str()), "Mill Lane");
 }
 
 TEST_F(Windows, APackingSlipReceivesStock) {

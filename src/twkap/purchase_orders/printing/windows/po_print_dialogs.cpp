@@ -229,8 +229,8 @@ void PrintFromPOList(const std::vector<uint32_t>& tagged, uint32_t highlighted) 
                   "Select Printing Preference", ui::Icon::Question,
                   tags ? "&Tagged|&Limit Screen|&Cancel" : "&Highlighted|&Limit Screen|&Cancel", 1);
   if (choice == 1) {
-    std::vector<uint32_t> ids = tags ? tagged : std::vector<uint32_t>{highlighted};
-    std::sort(ids.begin(), ids.end());
+    // each PO once, in the order the list gives them
+    const std::vector<uint32_t> ids = tags ? tagged : std::vector<uint32_t>{highlighted};
     for (uint32_t id : ids) {
       if (!id) continue;
       DecimalVariable = rt::Decimal(static_cast<long long>(id));

@@ -177,7 +177,9 @@ void POForm::prime() {
     }
     h_.PreparedBy = po::purchasingAgentOf(UserID.str());
     po::ensurePurchasingAgent(h_.PreparedBy.str(), UserID.str(), rt::today());
-    proposed_ = po::autoNumbering() ? po::proposedPONumber() : 0;
+    // under automatic numbering the counter's number is proposed; a counter still at 0 proposes none
+    const SystemsRecord sys = readCompanySettings();
+    proposed_ = sys.AutoNumberPOs && sys.NextPONumber != 0 ? po::proposedPONumber() : 0;
     if (proposed_) h_.PONumber = std::to_string(proposed_);
     win.title(std::string("Adding a Purchase Order"));
   } else {
