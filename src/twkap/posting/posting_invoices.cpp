@@ -254,7 +254,7 @@ bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, u
   std::vector<PODetailRecord> now;
   for (const auto& l : lines) now.push_back(l.rec);
   po::CommitmentMoves moves;
-  moves.add(now, head.Reconciled, -1);
+  moves.add(now, -1);
   for (const auto& r : recs) {
     auto it = std::find_if(now.begin(), now.end(), [&](const PODetailRecord& l) { return l.DetailID == r.rec.DetailID; });
     if (it == now.end()) continue;   // a line no longer on the order
@@ -271,7 +271,7 @@ bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, u
   }
   static_cast<POMasterRecord&>(head) = h;
   if (headFile.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving POMaster");
-  moves.add(now, h.Reconciled, 1);
+  moves.add(now, 1);
   std::string failed;
   if (!moves.apply(failed)) return refuse(db::errorText() + " Saving " + failed);
   if (postedId != recInvoiceId)

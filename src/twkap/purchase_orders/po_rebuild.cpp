@@ -52,7 +52,7 @@ RebuildResult rebuildCommitted(const std::function<void(int)>& progress) {
   while (ok(f.pod.acc.TryNext())) {
     const auto it = reconciled.find(f.pod.buf.POID);
     if (it == reconciled.end()) continue;   // a line without its PO holds nothing
-    want.add(commitmentOf(f.pod.buf, it->second), +1);
+    want.add(commitmentOf(f.pod.buf), +1);
     auto& t = totals[f.pod.buf.POID];
     t.first += rt::Decimal(f.pod.buf.QtyInvoiced);
     t.second += rt::Decimal(f.pod.buf.AmountInvoiced);

@@ -186,7 +186,7 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   if (!isNew) {
     if (!f.head(head.POID)) return f.finish(f.failed(" Saving POMaster")), out;
     before = f.lines(head.POID);
-    moves.add(before, f.pom.buf.Reconciled, -1);
+    moves.add(before, -1);
     // the header: what the user changed, laid over the header as stored now
     if (headAsOpened) {
       POMasterRecord now = f.pom.buf;
@@ -274,7 +274,7 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     if (!ok(f.pod.acc.TryInsert())) return f.finish(f.failed(" Saving PODetail")), out;
     l.DetailID = id;
   }
-  moves.add(lines, head.Reconciled, +1);
+  moves.add(lines, +1);
   if (!f.apply(moves)) return f.finish(false), out;
   out.ok = f.finish(true);
   return out;
@@ -394,7 +394,6 @@ bool deletePO(const POMasterRecord& asRead, ReadStamp read) {
     return false;
   }
   // the PO as it was read: one another station changed or deleted since is refused, nothing deleted
-  const uint8_t reconciled = asRead.Reconciled;
   const POMasterRecord gone = asRead;
   if (!placeAsRead(f.pom.buf, asRead, read) || !ok(f.pom.acc.TryDelete())) {
     if (!changedElsewhere()) return f.finish(f.failed(" Deleting POMaster"));
@@ -403,7 +402,7 @@ bool deletePO(const POMasterRecord& asRead, ReadStamp read) {
   }
   const auto lines = f.lines(poid);
   Moves moves;
-  moves.add(lines, reconciled, -1);
+  moves.add(lines, -1);
   for (const auto& l : lines)
     if (!removeLine(f, l)) return f.finish(false);
   // Its notes and attachments

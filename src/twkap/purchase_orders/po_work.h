@@ -108,7 +108,7 @@ bool rework(uint32_t poid, F change) {
   POMasterRecord head = f.pom.buf;
   std::vector<PODetailRecord> lines = f.lines(poid);
   Moves moves;
-  moves.add(lines, head.Reconciled, -1);
+  moves.add(lines, -1);
   if (!change(f, head, lines)) {
     f.rollback();
     if (!f.lastError.empty()) notify(f.lastError);
@@ -119,7 +119,7 @@ bool rework(uint32_t poid, F change) {
   if (!f.head(poid)) return f.finish(f.failed(" Saving POMaster"));
   static_cast<POMasterRecord&>(f.pom.buf) = head;
   if (!ok(f.pom.acc.TryUpdate())) return f.finish(f.failed(" Saving POMaster"));
-  moves.add(lines, head.Reconciled, +1);
+  moves.add(lines, +1);
   return f.finish(f.apply(moves));
 }
 

@@ -14,9 +14,10 @@ bool isText(const PODetailRecord& l) { return l.TextFlag != 0; }
 
 }  // namespace
 
-Commitment commitmentOf(const PODetailRecord& line, uint8_t poReconciled) {
+Commitment commitmentOf(const PODetailRecord& line) {
   Commitment c;
-  if (isText(line) || poReconciled >= 2 || line.Reconciliation >= 2) return c;
+  // a line holds nothing once it is itself fully reconciled, whatever its PO's own flag says
+  if (isText(line) || line.Reconciliation >= 2) return c;
   const std::string& t = line.DetailType.str();
   if (t == "Job") {
     c.jobID = line.JobID.str();
@@ -105,8 +106,8 @@ void CommitmentMoves::add(const Commitment& c, int sign) {
   if (!c.itemID.empty() && !c.onOrder.isZero()) items[c.itemID] += sign > 0 ? c.onOrder : -c.onOrder;
 }
 
-void CommitmentMoves::add(const std::vector<PODetailRecord>& lines, uint8_t reconciled, int sign) {
-  for (const auto& l : lines) add(commitmentOf(l, reconciled), sign);
+void CommitmentMoves::add(const std::vector<PODetailRecord>& lines, int sign) {
+  for (const auto& l : lines) add(commitmentOf(l), sign);
 }
 
 bool CommitmentMoves::apply(std::string& failedFile) const {

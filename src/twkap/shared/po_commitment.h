@@ -16,8 +16,8 @@ namespace twkap::po {
 
 // What one line holds open.  A "Job" line commits its total less the amount invoiced on it (below
 // zero when billed above its total); an "Inventory" line has on order the part of its stocking
-// quantity not yet received nor invoiced.  Text lines, lines of a fully reconciled PO and lines
-// flagged fully reconciled hold nothing.
+// quantity not yet received nor invoiced.  Text lines and lines flagged fully reconciled hold nothing
+// (a line goes by its own flag, whatever its PO's).
 struct Commitment {
   std::string jobID, costCode;      // budget line (job and cost code as entered); empty: none
   uint32_t changeOrderDetail = 0;   // change-order detail that shares the committed cost
@@ -25,7 +25,7 @@ struct Commitment {
   std::string itemID;               // item whose quantity on order is held; empty: none
   rt::Decimal onOrder;              // stocking units, four places
 };
-Commitment commitmentOf(const PODetailRecord& line, uint8_t poReconciled);
+Commitment commitmentOf(const PODetailRecord& line);
 
 // Stocking units per ordered unit of an inventory line (its quantity on order over its ordered
 // quantity; 1 when nothing is ordered).
@@ -62,7 +62,7 @@ struct CommitmentMoves {
   std::unordered_map<std::string, rt::Decimal> items;
 
   void add(const Commitment& c, int sign);
-  void add(const std::vector<PODetailRecord>& lines, uint8_t reconciled, int sign);
+  void add(const std::vector<PODetailRecord>& lines, int sign);
   // Writes the moves into JCCost, JCCOD and INMaster inside the caller's unit of work; false at the
   // first failed write, with `failedFile` naming the file.
   bool apply(std::string& failedFile) const;

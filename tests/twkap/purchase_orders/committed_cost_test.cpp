@@ -153,6 +153,12 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
     ASSERT_TRUE(po::readPO(id, h));
     EXPECT_EQ(Decimal(h.AmountReconciled), dec("50")) << d.name;
   }
+  // a PO flagged fully reconciled (by another program) while its lines are open: each line goes by
+  // its own flag, and still commits
+  change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; },
+                         [](POMasterRecord& r) { r.Reconciled = 2; });
+  ASSERT_TRUE(po::rebuildCommitted().ok);
+  EXPECT_EQ(stored(), withCO);
 }
 
 TEST_F(CommittedCost, ReconciliationStateFollowsTheLines) {

@@ -200,7 +200,7 @@ class Company : public ::testing::Test, public twk_test::Records {
     std::map<uint32_t, int> state;
     for (auto& h : all<POMasterRecord>("POMaster")) state[h.POID] = h.Reconciled;
     for (auto& l : all<PODetailRecord>("PODetail")) {
-      if (!state.count(l.POID) || state[l.POID] == 2 || l.Reconciliation == 2 || l.TextFlag) continue;
+      if (!state.count(l.POID) || l.Reconciliation == 2 || l.TextFlag) continue;
       if (l.DetailType.str() == "Job") {
         const std::string k = l.JobID.str() + "/" + l.CostCode.str();
         if (!f.committed.count(k)) continue;

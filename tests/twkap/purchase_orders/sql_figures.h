@@ -24,7 +24,7 @@ inline std::vector<std::string> sqlDisagreements(const std::string& path) {
   cycle_test::Sql q(path);
   static constexpr const char* kOpen =
       " FROM \"PODetail\" d JOIN \"POMaster\" h ON h.\"POID\" = d.\"POID\""
-      " WHERE h.\"Reconciled\" < 2 AND d.\"Reconciliation\" < 2 AND d.\"TextFlag\" = 0";
+      " WHERE d.\"Reconciliation\" < 2 AND d.\"TextFlag\" = 0";
   static constexpr const char* kJobLines =
       " AND RTRIM(d.\"DetailType\") = 'Job' AND RTRIM(d.\"JobID\") = RTRIM(c.\"JobID\") AND RTRIM(d.\"CostCode\") = RTRIM(c.\"EntryMask\")";
   std::vector<std::string> out;

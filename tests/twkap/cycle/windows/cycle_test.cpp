@@ -179,12 +179,12 @@ class WholeCycle : public ::testing::Test {
     for (const auto& r : q.rows(
              "SELECT c.\"JobID\", c.\"EntryMask\", c.\"CommittedCost\", COALESCE((SELECT SUM(d.\"TotalAmount\" - d.\"AmountInvoiced\") FROM \"PODetail\" d "
              "JOIN \"POMaster\" m ON m.\"POID\" = d.\"POID\" WHERE d.\"JobID\" = c.\"JobID\" AND d.\"CostCode\" = c.\"EntryMask\" AND "
-             "d.\"DetailType\" = 'Job' AND d.\"TextFlag\" = 0 AND d.\"Reconciliation\" < 2 AND m.\"Reconciled\" < 2), 0) FROM \"JCCost\" c"))
+             "d.\"DetailType\" = 'Job' AND d.\"TextFlag\" = 0 AND d.\"Reconciliation\" < 2), 0) FROM \"JCCost\" c"))
       EXPECT_EQ(r[2], r[3]) << "committed cost of " << r[0] << " " << r[1];
     std::map<std::string, __int128> onOrder;
     for (const auto& r : q.rows("SELECT d.\"ItemID\", d.\"QtyOrdered\", d.\"QtyInvoiced\", d.\"QtyRcvdNotInvoiced\", d.\"INVQuantity\" FROM \"PODetail\" d "
                                 "JOIN \"POMaster\" m ON m.\"POID\" = d.\"POID\" WHERE d.\"DetailType\" = 'Inventory' AND d.\"TextFlag\" = 0 AND "
-                                "d.\"Reconciliation\" < 2 AND m.\"Reconciled\" < 2")) {
+                                "d.\"Reconciliation\" < 2")) {
       const __int128 ordered = std::stoll(r[1]), openQty = std::max<long long>(0, std::stoll(r[1]) - std::stoll(r[2]) - std::stoll(r[3]));
       EXPECT_GE(std::stoll(r[3]), 0) << "received-not-invoiced of " << r[0];
       if (ordered == 0 || openQty == 0) continue;

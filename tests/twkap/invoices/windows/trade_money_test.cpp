@@ -261,7 +261,7 @@ std::pair<long long, long long> committedToJ1() {
   std::map<uint32_t, uint8_t> reconciled;
   for (const auto& h : Company::all<POMasterRecord>("POMaster")) reconciled[h.POID] = h.Reconciled;
   for (const auto& l : Company::all<PODetailRecord>("PODetail")) {
-    const po::Commitment c = po::commitmentOf(l, reconciled[l.POID]);
+    const po::Commitment c = po::commitmentOf(l);
     if (c.jobID == "J1" && c.costCode == "100M") open += (long long)c.committed.scaledTo(2);
   }
   for (const auto& c : Company::all<JCCostRecord>("JCCost"))

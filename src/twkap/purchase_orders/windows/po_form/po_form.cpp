@@ -186,7 +186,7 @@ void POForm::prime() {
     h_ = POM;
     asRead_ = POM;
     if (h_.IssueDate == 0) h_.IssueDate = rt::today();
-    for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l, h_.Reconciled)});
+    for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l)});
     openedLines_.clear();
     for (const auto& l : lines_) openedLines_.push_back(l.rec);
     win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
