@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "db/store.h"   // the engine, to give a table the layout of an earlier record
@@ -12,6 +13,7 @@
 #include "fixture.h"
 #include "sql_check.h"
 #include "twkap/analysis/aging_rules.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace status_test {
 namespace {
@@ -423,6 +425,82 @@ TEST_F(StatusCompany, TheLimitLinesOfAFormat) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Vendor User Defined:"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Project Manager: Dana Whitfield"), lines.end());
   EXPECT_EQ(lines.back(), "Jobs managed by Dana Whitfield only");
+}
+
+// Each option of a format gives its own line, in the report's order, with the words and values it
+// holds: ranges from their own ends, the uncompleted-contract line after the pagination, the
+// managers by name, the vendors' user-defined tests before the jobs'.
+TEST_F(StatusCompany, TheLimitLinesOfEachOption) {
+  const uint32_t super = addEmployee("Lee Ortiz", false, true);
+  {
+    UserDefRecord p = twkap::loadVendorPrompts();
+    const UserDefRecord before = p;
+    p.U2 = "Union Local";
+    ASSERT_TRUE(twkap::saveVendorPrompts(p, before));
+  }
+  const std::string path = "Accounts Payable > Reports > Subcontract Report";
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> lines;   // after the path and the title
+  };
+  const std::vector<Case> cases = {
+      {"job range", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "A100"; f.JobTo = "B200"; },
+       {"Jobs: A100 TO B200", "Inactive Jobs Excluded"}},
+      {"vendor range", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 3; f.VendorTo = 1045; },
+       {"Vendors: 3 TO 1045", "Inactive Jobs Excluded"}},
+      {"cost codes and group", [](APLimitsRecord& f) { f.SelectedCostCodes = 1; f.CostCodeFrom = "100"; f.CostCodeTo = "250"; f.LabelFormat = "G7"; },
+       {"Cost Codes: 100 TO 250", "Group Code: G7", "Inactive Jobs Excluded"}},
+      {"uncompleted by job", [](APLimitsRecord& f) { f.NonJob = 1; f.NameTo = "J"; },
+       {"Print Only Jobs with Uncompleted Contracts", "Inactive Jobs Excluded"}},
+      {"uncompleted by subcontractor", [](APLimitsRecord& f) { f.NonJob = 1; f.NameTo = "S"; },
+       {"Print Only Subcontractors with Uncompleted Contracts", "Inactive Jobs Excluded"}},
+      {"inactive both ways", [](APLimitsRecord& f) { f.PayStatusUnposted = 1; f.SelectedRef = 0; },
+       {"Inactive Subcontractors Excluded"}},
+      {"managers", [&](APLimitsRecord& f) { f.RefFrom = dec("7"); f.RefTo = rt::Decimal(static_cast<long long>(super)); },
+       {"Project Manager: Dana Whitfield", "Superintendent: Lee Ortiz", "Inactive Jobs Excluded"}},
+      {"every option in order", [&](APLimitsRecord& f) {
+         f.SelectedJobs = 1; f.JobFrom = "A"; f.JobTo = "B";
+         f.SelectedVendors = 1; f.VendorFrom = 1; f.VendorTo = 2;
+         f.SelectedCostCodes = 1; f.CostCodeFrom = "1"; f.CostCodeTo = "2"; f.LabelFormat = "G";
+         f.NonJob = 1; f.RefFrom = dec("7"); f.RefTo = rt::Decimal(static_cast<long long>(super)); f.SelectedRef = 0; },
+       {"Jobs: A TO B", "Vendors: 1 TO 2", "Cost Codes: 1 TO 2", "Group Code: G", "Print Only Jobs with Uncompleted Contracts",
+        "Project Manager: Dana Whitfield", "Superintendent: Lee Ortiz", "Inactive Jobs Excluded", "Inactive Subcontractors Excluded"}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    ss::primeFormat(f);
+    f.ReportTitle = "Options";
+    c.set(f);
+    std::vector<std::string> want{path, "Report Title: Options"};
+    want.insert(want.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(ss::limitLines(f, 0), want) << c.what;
+  }
+  // the picked lists and the tests come from the format's own rows
+  APLimitsRecord f;
+  ss::primeFormat(f);
+  f.ReportTitle = "Picked";
+  f.SelectedJobs = 2;
+  f.SelectedVendors = 2;
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+  pick(f.LimitID, "JobID", {"J2", "J9"}, {});
+  pick(f.LimitID, "VendorID", {}, {12, 3});
+  twkap::saved_formats::PickedLists t;
+  t.setTexts("JCHeaderUD", {"1=North"});
+  ASSERT_TRUE(twkap::saved_formats::replacePicked(ss::kFormats, f.LimitID, "JCHeaderUD", t, error)) << error;
+  t.setTexts("APVendorUD", {"2=Local 9"});
+  ASSERT_TRUE(twkap::saved_formats::replacePicked(ss::kFormats, f.LimitID, "APVendorUD", t, error)) << error;
+  const auto lines = ss::limitLines(f, 0);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[2], "Jobs: J2 J9");
+  EXPECT_EQ(lines[3].substr(0, 9), "Vendors: ");
+  EXPECT_NE(lines[3].find(" 12"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[3].find(" 3"), std::string::npos) << lines[3];
+  EXPECT_EQ(lines[4], "Inactive Jobs Excluded");
+  EXPECT_EQ(lines[5], "Vendor User Defined: Union Local = Local 9");
+  EXPECT_EQ(lines[6].substr(0, 18), "Job User Defined: ") << lines[6];
+  EXPECT_EQ(lines[6].substr(lines[6].size() - 8), " = North") << lines[6];
 }
 
 TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
