@@ -703,6 +703,63 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_FALSE(ss::undoRepair((dir_ / "company.db").string()).ok) << "not a backup";
 }
 
+// One run takes at most one stray line of each subcontract invoice, the first in its order, and a
+// copy of the invoice's own line counts as stray; trade invoices keep all their lines.
+TEST_F(StatusCompany, TheRepairTakesOneStrayLineOfASubcontractInvoiceEachRun) {
+  const Billed b = billAll();
+  auto jobLine = [](long long cents, const char* code) {
+    APDetBRecord l = twk_test::CompanyBuilder::line(cents, "J2");
+    l.CostCode = code;
+    return l;
+  };
+  twkap::invoices::TradeEntry trade = entryOf(1, {jobLine(30000, "200S"), jobLine(20000, "300S")});
+  const uint32_t tradeId = postNumbered(trade, "", "TR-KEEP");
+  const auto linesOf = [](uint32_t invoice) {
+    std::vector<uint32_t> out;
+    for (const auto& d : all<APDetailRecord>("APDetail"))
+      if (d.InvoiceID == invoice) out.push_back(d.DetailID);
+    return out;
+  };
+  const auto tradeLines = linesOf(tradeId);
+  ASSERT_EQ(tradeLines.size(), 2u);
+  APDetailRecord own;
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    if (d.InvoiceID == b.amount) own = d;
+  ASSERT_NE(own.DetailID, 0u) << "subcontract entry writes the invoice's own line";
+  APDetailRecord copy = own;   // the same job line once more
+  copy.DetailID = 9101;
+  put("APDetail", copy);
+  for (uint32_t id : {9001u, 9002u}) {
+    APDetailRecord stray;
+    stray.DetailID = id;
+    stray.InvoiceID = b.quantity;
+    stray.DetailType = "Equipment";
+    stray.EquipmentID = "AB1";
+    stray.Amount = dec("1");
+    put("APDetail", stray);
+  }
+  struct Run { std::vector<uint32_t> listed; };
+  int n = 0;
+  for (const Run& run : {Run{{9101, 9001}}, Run{{9002}}, Run{{}}}) {
+    const std::filesystem::path folder = dir_ / ("run" + std::to_string(++n));   // each run its own backup
+    std::filesystem::create_directory(folder);
+    std::vector<uint32_t> listed;
+    for (const auto& s : ss::strayLines()) listed.push_back(s.detailId);
+    std::sort(listed.begin(), listed.end());
+    std::vector<uint32_t> want = run.listed;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(listed, want);
+    const ss::RepairResult r = ss::repairStrayLines(folder.string());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.removed, int(want.size()));
+    for (uint32_t id : want)
+      for (const auto& d : all<APDetailRecord>("APDetail")) EXPECT_NE(d.DetailID, id) << "removed";
+  }
+  EXPECT_EQ(linesOf(tradeId), tradeLines) << "a trade invoice's lines are its own";
+  EXPECT_EQ(linesOf(b.amount), std::vector<uint32_t>{own.DetailID}) << "the invoice's own line stays";
+  balanced("the repairs");
+}
+
 // A trade invoice on subcontract cost codes: each code counts the invoice's own lines on it, and as
 // paid what posted payments paid on those lines, once; a payment only selected is not paid.
 TEST_F(StatusCompany, ATradeInvoiceCountsItsLinesAndTheirPostedPaymentsOnEachCode) {
