@@ -584,6 +584,21 @@ TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
   }
 }
 
+// The format's report code picks the report: 'D' and the earlier 'A' the detail, 'S' the summary,
+// 'T' and any other code the totals.
+TEST_F(StatusReports, EachReportFormatCodeRunsItsReport) {
+  billAll();
+  struct Case { const char* code; const char* title; };
+  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report"}, Case{"A", "Detailed Subcontractor Status Report"},
+                        Case{"S", "Subcontractor Status Summary"}, Case{"T", "Subcontractor Status Totals"},
+                        Case{"", "Subcontractor Status Totals"}}) {
+    APLimitsRecord f = format();
+    f.ReportFormat = c.code;
+    const std::string text = print(f, (std::string("code-") + c.code + ".pdf").c_str());
+    EXPECT_NE(text.find(c.title), std::string::npos) << "code '" << c.code << "': " << text.substr(0, 300);
+  }
+}
+
 // The report takes the format whose id the filter text holds, and no other: a filter that is an
 // expression names no format, and the report says the format is not on file.
 TEST_F(StatusReports, TheFormatIsFoundByItsIdAlone) {
