@@ -73,6 +73,30 @@ TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
   EXPECT_EQ(sources[0].layout, builtInLayout(false));
 }
 
+// Without job cost the built-in source is named after the product, cut to the name's 40 characters;
+// it is found again by that stored name, made once, with the export's layout and its settings.
+TEST_F(InvoiceImport, TheBuiltInSourceOfALongProductNameIsMadeOnce) {
+  GNAME = "Northwest Contractors Payables Suite";   // "*Invoices from " and this pass 40 characters
+  twk_test::setCompanyModes(false, false);
+  std::string problem;
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  const auto rows = twk_test::Records::all<JCLimitsRecord>("JCLimits");
+  ASSERT_EQ(rows.size(), 1u);
+  const JCLimitsRecord& r = rows[0];
+  EXPECT_EQ(rt::clip(r.ReportTitle.str()), "*Invoices from Northwest Contractors Pay");
+  EXPECT_TRUE(isBuiltInSource(r.ReportTitle.str()));
+  EXPECT_EQ(rt::clip(r.Report.str()), "AP Invoice Import");
+  EXPECT_EQ(rt::clip(r.FieldLayout.str()), builtInLayout(true));
+  EXPECT_EQ(r.Skip, 1);
+  EXPECT_EQ(rt::clip(r.PrintOrder.str()), "C");
+  EXPECT_EQ(rt::clip(r.JobTo.str()), "MM/DD/YYYY");
+  EXPECT_EQ(rt::clip(r.UserID.str()), rt::clip(UserID.str()));
+  EXPECT_EQ(r.ModifyDate, rt::today());
+  EXPECT_EQ(r.TypeE + r.TypeB + r.TypeL, 0);
+  EXPECT_EQ(rt::clip(r.NameFrom.str()) + rt::clip(r.NameTo.str()), "");
+}
+
 // A user's source never takes the built-in source's name (either of them): it would be locked as the
 // built-in one and could never be deleted. The message names the name; the built-in source itself
 // saves under its own.
