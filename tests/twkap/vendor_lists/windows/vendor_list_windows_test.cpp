@@ -299,13 +299,13 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   }
 }
 
-// The phone list by name: the rows sorted on the names' capitals, down the left column then the
+// The phone list by name: the rows sorted on the names' capitals (whatever their case), down the left column then the
 // right (five vendors: rows 1 and 4, 2 and 5, then 3 alone); each phone with " x" and its
 // extension, cut to 20; a name on paper cut to 35.
 TEST_F(VendorListWindows, ThePhoneListRunsDownTwoColumnsByNameWithEachExtension) {
   const std::string longName = "Bravo Supply and Fastener Distribution of Halifax";   // 49 characters
   vendor(10, "delta Works", [](APVendorRecord& v) { v.Phone = "555-0001"; v.Extension = "12"; });
-  vendor(11, "Able Plumbing", [](APVendorRecord& v) { v.Extension = "7"; });
+  vendor(11, "able Plumbing", [](APVendorRecord& v) { v.Extension = "7"; });
   vendor(12, "Charlie Co", [](APVendorRecord& v) { v.Phone = "(902) 555-0199 x4455"; v.Extension = "55"; });
   vendor(13, longName, [](APVendorRecord& v) { v.Phone = "555-0013"; });
   vendor(14, "echo Ltd", [](APVendorRecord& v) { v.Phone = "555-0014"; });
@@ -324,13 +324,13 @@ TEST_F(VendorListWindows, ThePhoneListRunsDownTwoColumnsByNameWithEachExtension)
   };
   struct Row { const char* left; const char* leftPhone; const char* right; const char* rightPhone; };
   const std::string shortName = longName.substr(0, 35);
-  for (const Row& r : {Row{"Able Plumbing", " x7", "delta Works", "555-0001 x12"},
+  for (const Row& r : {Row{"able Plumbing", " x7", "delta Works", "555-0001 x12"},
                        Row{shortName.c_str(), "555-0013", "echo Ltd", "555-0014"},
                        Row{"Charlie Co", "(902) 555-0199 x4455", nullptr, nullptr}}) {
     const std::string line = lineOf(r.left);
     EXPECT_NE(line.find(r.leftPhone), std::string::npos) << line;
     if (!r.right) {
-      for (const char* other : {"Able", "Bravo", "delta", "echo"}) EXPECT_EQ(line.find(other), std::string::npos) << line;
+      for (const char* other : {"able", "Bravo", "delta", "echo"}) EXPECT_EQ(line.find(other), std::string::npos) << line;
       continue;
     }
     const size_t right = line.find(r.right);
