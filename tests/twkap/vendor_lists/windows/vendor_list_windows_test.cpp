@@ -339,7 +339,7 @@ TEST_F(VendorListWindows, ThePhoneListRunsDownTwoColumnsByNameWithEachExtension)
     EXPECT_NE(line.find(r.rightPhone, right), std::string::npos) << line;
   }
   EXPECT_EQ(text.find(longName), std::string::npos) << "the name on paper is cut to 35";
-  EXPECT_EQ(text.find("x445555"), std::string::npos) << "a 20-character phone keeps no room for its extension";
+  EXPECT_EQ(text.find("x4455 x"), std::string::npos) << "a 20-character phone keeps no room for its extension";
 }
 
 // 22 vendors on the address list: a full page of 21 blocks (seven rows of three, down the columns),
