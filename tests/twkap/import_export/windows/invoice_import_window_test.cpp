@@ -350,6 +350,16 @@ TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
     f.select("?DetailList", 1);
     f.press("?MoveBottom");
     EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[2], detail[1]}));
+    // Move Up from the last row goes one up, not to the top; Move Down on the last row stays
+    f.select("?DetailList", 3);
+    f.press("?MoveUp");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[1], detail[2]}));
+    f.select("?DetailList", 3);
+    f.press("?MoveDown");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[1], detail[2]}));
+    f.select("?DetailList", 1);
+    f.press("?MoveDown");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[1], detail[0], detail[2]}));
     drv.onOpen("Changing an Import Item", [](ui::Screen& d) {
       d.choose("?FQField", "Unused");
       d.press("?OK");
@@ -368,7 +378,7 @@ TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
   ui::GlobalRequest = ui::ChangeRecord;
   twkap::UpdateAPInvImport();
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
-  EXPECT_EQ(storedSource(750).FieldLayout.str(), "V00I00#00###I00G00A00000");
+  EXPECT_EQ(storedSource(750).FieldLayout.str(), "V00I00#00###A00I00G00000");
 }
 
 // The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed
