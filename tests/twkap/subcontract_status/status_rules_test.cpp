@@ -601,6 +601,35 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
 
 // The tolerance is kept as a whole amount within what its field holds: cents dropped, never past
 // 99,999 either way.
+// What a format gets when it is opened: each rule on its own field.
+TEST_F(StatusCompany, TheOpenRulesOfAFormat) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    const char *printOrder, *nameTo, *orientation;
+    uint8_t fieldReports;
+  };
+  const std::vector<Case> cases = {
+      {"blanks", [](APLimitsRecord& f) { f.PrintOrder = ""; f.NameTo = ""; f.Orientation = ""; }, "N", "J", "P", 0},
+      {"kept", [](APLimitsRecord& f) { f.PrintOrder = "A"; f.NameTo = "S"; f.Orientation = "L"; }, "A", "S", "L", 0},
+      {"an unknown pagination", [](APLimitsRecord& f) { f.NameTo = "X"; }, "N", "J", "P", 0},
+      {"the accrual paginates by job", [](APLimitsRecord& f) { f.NameTo = "S"; f.Overpayments = 1; f.DuplicateNumber = 1; }, "N", "J", "P", 1},
+      {"no accrual, no field reports", [](APLimitsRecord& f) { f.DuplicateNumber = 1; }, "N", "J", "P", 0},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    ss::primeFormat(f);
+    f.UserID = "";
+    c.set(f);
+    ss::openRules(f);
+    EXPECT_EQ(rt::clip(f.PrintOrder.str()), c.printOrder) << c.what;
+    EXPECT_EQ(rt::clip(f.NameTo.str()), c.nameTo) << c.what;
+    EXPECT_EQ(rt::clip(f.Orientation.str()), c.orientation) << c.what;
+    EXPECT_EQ(f.DuplicateNumber, c.fieldReports) << c.what;
+    EXPECT_EQ(rt::clip(f.UserID.str()), rt::clip(UserID.str())) << c.what << ": a format without an owner is the user's";
+  }
+}
+
 TEST(StatusFigures, TheToleranceIsAWholeAmountWithinItsField) {
   const std::pair<const char*, const char*> cases[] = {
       {"12.75", "12"}, {"0.99", "0"}, {"-12.75", "-12"}, {"99999.99", "99999"}, {"250000", "99999"}, {"-250000", "-99999"}};
@@ -869,6 +898,13 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   const ss::TestBalance t = ss::testBalance(*e);
   EXPECT_EQ(t.net, 395000);
   EXPECT_EQ(t.paidNet, 395000) << "paid in full, retention and all";
+  // the review: the retention paid is no longer unpaid, nor scheduled
+  const ss::Review r = ss::reviewOf(costLine("200S"));
+  EXPECT_EQ(r.totalRetention, 40000);
+  EXPECT_EQ(r.paidRetention, 40000);
+  EXPECT_EQ(r.unpaidRetention, 0);
+  EXPECT_EQ(r.scheduledRetention, 0);
+  EXPECT_EQ(r.remainingRet, 0);
 }
 
 // A change order counts by its status: approved and internal ones are the contract's change
