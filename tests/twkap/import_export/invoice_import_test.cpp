@@ -542,6 +542,26 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
       EXPECT_EQ(before, dec("46.00")) << "the lines before tax";
     }
   EXPECT_EQ(merged, 1);
+  // a merged row adds its quantity and discount, and fills the date, the discount's expiry, the
+  // description and the purchase order the invoice left open
+  one.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}, {'S', 0}, {'E', 0}, {'P', 0}}, {});
+  one.headerFile = file("two.csv", "3,R-2,,2,10,5100,,1.00,,\r\n3,R-2,6/5/2026,3,10,6000,\"second\",0.50,6/30/2026,PO-7\r\n");
+  rows = previewInvoices(one, 1);
+  ASSERT_EQ(errorsOf(rows), "");
+  ASSERT_TRUE(importInvoices(answers, rows, false).written);
+  merged = 0;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "R-2") {
+      ++merged;
+      EXPECT_EQ(i.InvoiceDate, rt::date(6, 5, 2026)) << "the first row's date was today's";
+      EXPECT_EQ(i.Quantity.value(), dec("5"));
+      EXPECT_EQ(i.Discount.value(), dec("1.50"));
+      EXPECT_EQ(i.DiscountExpires, rt::date(6, 30, 2026));
+      EXPECT_EQ(rt::clip(i.Description.str()), "second");
+      EXPECT_EQ(rt::clip(i.PurchaseOrderID.str()), "PO-7");
+      EXPECT_EQ(i.ApprovedAmount.value(), dec("50.00"));
+    }
+  EXPECT_EQ(merged, 1);
 
   // the paid invoice carries its payment
   bool paymentFound = false;

@@ -712,6 +712,34 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
   }
 }
 
+// A rotary card's contact lines: each value after its own prefix, a blank field without its prefix
+// either, the phone without its extension.
+TEST_F(VendorListWindows, ARotaryCardPrefixesOnlyTheFieldsItHas) {
+  const vl::LabelStock* s = vl::labelStock("5385");
+  ASSERT_NE(s, nullptr);
+  report::Report r(twkap::VendorLabelLayout(*s));
+  APVendorRecord v;
+  v.VendorID = 10;
+  v.VendorName = "Able Plumbing";
+  v.Phone = "555-1234";
+  v.Extension = "12";
+  v.Contact = "Dana Whitfield";
+  v.WebSite = "able.example.com";
+  twkap::PrintVendorLabel(r, *s, v);
+  r.end();
+  ASSERT_EQ(r.pages().size(), 1u);
+  std::vector<std::string> texts;
+  for (const auto& rec : report::readPage(r.pages()[0]).records)
+    if (rec.kind == report::RecordKind::Text && !rec.text.empty()) texts.push_back(rec.text);
+  for (const char* want : {"Ph: 555-1234", "Contact: Dana Whitfield", "Website: able.example.com"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want << " in " << ::testing::PrintToString(texts);
+  for (const std::string& t : texts) {
+    EXPECT_NE(t.rfind("Fx:", 0), 0u) << "no fax, no prefix: " << t;
+    EXPECT_NE(t.rfind("Email:", 0), 0u) << "no e-mail, no prefix: " << t;
+    EXPECT_EQ(t.find("x12"), std::string::npos) << "the card's phone has no extension: " << t;
+  }
+}
+
 // "Print Report Directly to Default Printer" on Print's right-click menu: the report goes to the
 // printer without a preview (the progress window says "Printing Report"; with no print service here
 // the print dialog asks, and "Print to File (PDF)" takes the job), and the next Print previews again.
