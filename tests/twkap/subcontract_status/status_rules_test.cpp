@@ -503,6 +503,27 @@ TEST_F(StatusCompany, TheLimitLinesOfEachOption) {
   EXPECT_EQ(lines[6].substr(lines[6].size() - 8), " = North") << lines[6];
 }
 
+// A subcontract format among a user's favourite reports: its id, its file and the subcontract caption.
+TEST_F(StatusCompany, AFavouriteSubcontractFormatIsCaptionedAsSuch) {
+  APLimitsRecord f;
+  ss::primeFormat(f);
+  f.ReportTitle = "J2 contracts";
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+  ASSERT_EQ(twkap::saved_formats::addFavourite(ss::kFormats, f.LimitID, "J2 contracts", error), twkap::saved_formats::Favourite::Added)
+      << error;
+  bool found = false;
+  for (const auto& m : all<MemLimitRecord>("MemLimit")) {
+    if (m.LimitID != f.LimitID) continue;
+    found = true;
+    EXPECT_EQ(rt::clip(m.LimitFile.str()), "APLimits");
+    EXPECT_EQ(rt::clip(m.Caption.str()), "A/P Subcontract Report");
+    EXPECT_EQ(rt::clip(m.ReportTitle.str()), "J2 contracts");
+    EXPECT_EQ(rt::clip(m.UserID.str()), rt::clip(UserID.str()));
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; }, [](UserFileRecord& u) {
     u.EmployeeID = 7;

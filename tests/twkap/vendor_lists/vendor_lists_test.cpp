@@ -84,6 +84,12 @@ TEST_F(Formats, AFavouriteIsEachUsersOwn) {
     UserID = s.user;
     EXPECT_EQ(twkap::saved_formats::addFavourite(vl::kVendorListFormats, id, "Format", error), s.answer) << s.user << " " << error;
   }
+  for (const auto& m : all<MemLimitRecord>("MemLimit")) {
+    EXPECT_EQ(m.LimitID, id);
+    EXPECT_EQ(rt::clip(m.LimitFile.str()), "APLimits");
+    EXPECT_EQ(rt::clip(m.Caption.str()), "A/P Vendor Listing");
+    EXPECT_EQ(rt::clip(m.ReportTitle.str()), "Format");
+  }
   UserID = "ANN";
 }
 
