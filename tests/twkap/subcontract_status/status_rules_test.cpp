@@ -928,6 +928,48 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   EXPECT_EQ(r.remainingRet, 0);
 }
 
+// A retention payment invoice in the review: unpaid once posted, scheduled once chosen for a
+// check run, paid after it; listed once, with its own amount.
+TEST_F(StatusCompany, TheReviewFollowsARetentionPaymentInvoiceFromPostedToPaid) {
+  const Billed b = billAll();
+  APInvRecord held;
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.InvoiceID == b.quantity) held = i;
+  const Cents retained = twkap::cents(held.Retention.value());
+  ASSERT_GT(retained, 0);
+  twk_test::CompanyBuilder::Release o;
+  o.cents = retained;
+  enterRelease({"J2", "400S", 0, held.VendorID}, o);
+  const twkap::PostingResult posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  const uint32_t release = postedNo(lastReleaseNumber()).InvoiceID;
+  ASSERT_NE(release, 0u);
+  struct Step { const char* what; Cents unpaid, scheduled, paid; };
+  const auto look = [&](const Step& s) {
+    SCOPED_TRACE(s.what);
+    const ss::Review r = ss::reviewOf(costLine("400S"));
+    EXPECT_EQ(r.totalRet, retained);
+    EXPECT_EQ(r.unpaidRet, s.unpaid);
+    EXPECT_EQ(r.scheduledRet, s.scheduled);
+    EXPECT_EQ(r.paidRet, s.paid);
+    int listed = 0;
+    for (const auto& row : r.invoices)
+      if (row.record == release) {
+        ++listed;
+        EXPECT_EQ(row.net, retained) << "the release's own amount, its line not added to it";
+      }
+    EXPECT_EQ(listed, 1);
+  };
+  look({"posted", retained, 0, 0});
+  ASSERT_TRUE(select(release).done);
+  look({"chosen for the check run", 0, retained, 0});
+  std::string problem;
+  checkRun(&problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  look({"paid", 0, 0, retained});
+  balanced("the release's check run");
+}
+
 // A change order counts by its status: approved and internal ones are the contract's change
 // orders, a pending one the pending change orders of the reports and the review; the lines of each
 // status come in the order of their accept dates, the owner's number before the description.
