@@ -928,6 +928,27 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   EXPECT_EQ(r.remainingRet, 0);
 }
 
+// A trade invoice's line on a subcontract's code paid by two hand checks: the review's row counts
+// both payments.
+TEST_F(StatusCompany, TheReviewCountsEveryPaymentOfATradeInvoicesLine) {
+  APDetBRecord l = twk_test::CompanyBuilder::line(50000, "J2");
+  l.CostCode = "200S";
+  twkap::invoices::TradeEntry e = entryOf(1, {l});
+  const uint32_t id = postNumbered(e, "", "TR-HALVES");
+  paidByHandCheck(id, 20000, "H-1", rt::today());
+  paidByHandCheck(id, 30000, "H-2", rt::today());
+  const ss::Review r = ss::reviewOf(costLine("200S"));
+  bool found = false;
+  for (const auto& row : r.invoices)
+    if (row.record == id) {
+      found = true;
+      EXPECT_EQ(row.net, 50000);
+      EXPECT_EQ(row.payments, 50000) << "both checks";
+    }
+  EXPECT_TRUE(found);
+  balanced("two hand checks");
+}
+
 // A retention payment invoice in the review: unpaid once posted, scheduled once chosen for a
 // check run, paid after it; listed once, with its own amount.
 TEST_F(StatusCompany, TheReviewFollowsARetentionPaymentInvoiceFromPostedToPaid) {
