@@ -56,6 +56,14 @@ TEST_F(InvoiceImport, LayoutStringsReadBackAsWritten) {
   EXPECT_EQ(walkLayout(builtInLayout(true)).detail.size(), 6u);
 }
 
+// The export writes month and day as two characters each, a blank for a leading zero.
+TEST(InvoiceExport, DatesAreMonthDayYearWithBlanksForLeadingZeros) {
+  struct Case { rt::Date date; const char* text; };
+  for (const Case& c : {Case{rt::date(3, 5, 2024), " 3/ 5/2024"}, Case{rt::date(12, 25, 2024), "12/25/2024"},
+                        Case{rt::date(10, 1, 2024), "10/ 1/2024"}, Case{rt::date(9, 30, 2031), " 9/30/2031"}, Case{0, ""}})
+    EXPECT_EQ(exportDate(c.date), c.text) << c.text;
+}
+
 TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
   std::string problem;
   ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
@@ -71,6 +79,30 @@ TEST_F(InvoiceImport, BuiltInSourceIsMadeOnceInEitherMode) {
   sources = invoiceSources();
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].layout, builtInLayout(false));
+}
+
+// Without job cost the built-in source is named after the product, cut to the name's 40 characters;
+// it is found again by that stored name, made once, with the export's layout and its settings.
+TEST_F(InvoiceImport, TheBuiltInSourceOfALongProductNameIsMadeOnce) {
+  GNAME = "Northwest Contractors Payables Suite";   // "*Invoices from " and this pass 40 characters
+  twk_test::setCompanyModes(false, false);
+  std::string problem;
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  ASSERT_TRUE(ensureBuiltInSource(problem)) << problem;
+  const auto rows = twk_test::Records::all<JCLimitsRecord>("JCLimits");
+  ASSERT_EQ(rows.size(), 1u);
+  const JCLimitsRecord& r = rows[0];
+  EXPECT_EQ(rt::clip(r.ReportTitle.str()), "*Invoices from Northwest Contractors Pay");
+  EXPECT_TRUE(isBuiltInSource(r.ReportTitle.str()));
+  EXPECT_EQ(rt::clip(r.Report.str()), "AP Invoice Import");
+  EXPECT_EQ(rt::clip(r.FieldLayout.str()), builtInLayout(true));
+  EXPECT_EQ(r.Skip, 1);
+  EXPECT_EQ(rt::clip(r.PrintOrder.str()), "C");
+  EXPECT_EQ(rt::clip(r.JobTo.str()), "MM/DD/YYYY");
+  EXPECT_EQ(rt::clip(r.UserID.str()), rt::clip(UserID.str()));
+  EXPECT_EQ(r.ModifyDate, rt::today());
+  EXPECT_EQ(r.TypeE + r.TypeB + r.TypeL, 0);
+  EXPECT_EQ(rt::clip(r.NameFrom.str()) + rt::clip(r.NameTo.str()), "");
 }
 
 // A user's source never takes the built-in source's name (either of them): it would be locked as the
@@ -516,6 +548,27 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
       rt::Decimal before;
       for (const auto& l : linesOf(i.InvoiceID)) before += l.Amount.value();
       EXPECT_EQ(before, dec("46.00")) << "the lines before tax";
+    }
+  EXPECT_EQ(merged, 1);
+  // a merged row adds its quantity and discount, and fills the date, the discount's expiry, the
+  // description and the purchase order the invoice left open; a later row changes none of them
+  one.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}, {'S', 0}, {'E', 0}, {'P', 0}}, {});
+  one.headerFile = file("two.csv", "3,R-2,,2,10,5100,,1.00,,\r\n3,R-2,6/5/2026,3,10,6000,\"second\",0.50,6/30/2026,PO-7\r\n"
+                                   "3,R-2,6/6/2026,1,5,6000,\"third\",0,7/31/2026,PO-8\r\n");
+  rows = previewInvoices(one, 1);
+  ASSERT_EQ(errorsOf(rows), "");
+  ASSERT_TRUE(importInvoices(answers, rows, false).written);
+  merged = 0;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "R-2") {
+      ++merged;
+      EXPECT_EQ(i.InvoiceDate, rt::date(6, 5, 2026)) << "the first row's date was today's";
+      EXPECT_EQ(i.Quantity.value(), dec("6"));
+      EXPECT_EQ(i.Discount.value(), dec("1.50"));
+      EXPECT_EQ(i.DiscountExpires, rt::date(6, 30, 2026));
+      EXPECT_EQ(rt::clip(i.Description.str()), "second");
+      EXPECT_EQ(rt::clip(i.PurchaseOrderID.str()), "PO-7");
+      EXPECT_EQ(i.ApprovedAmount.value(), dec("55.00"));
     }
   EXPECT_EQ(merged, 1);
 

@@ -57,7 +57,61 @@ TEST(POLayout, EntriesPartsAndWidths) {
   EXPECT_EQ(pi::writeLayout(none, why), "####");
 }
 
+// The names each item dialog offers, in their order, for each file type, mode and job-cost setting.
+TEST(POLayout, TheNamesOfferedForEachFileType) {
+  const auto split = [](const std::string& bars) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t bar; (bar = bars.find('|', from)) != std::string::npos; from = bar + 1) out.push_back(bars.substr(from, bar - from));
+    out.push_back(bars.substr(from));
+    return out;
+  };
+  const std::string whole = "Vendor ID|External Vendor ID|Prepared By|Prepared Date|PO Number|Issue Date|Deliver After Date|Delivery Date|"
+                            "Deadline Date|";
+  const std::string shipTo = "Ship To Vendor|Ship To Customer|Ship To Name|Ship To Address 1|Ship To Address 2|Ship To City|"
+                             "Ship To State|Ship To Zip|Ship To Contact|Ship Via|Ship To Instructions|FOB|Terms|";
+  const std::string line = "Detail Item ID|Detail Description|Detail Qty Ordered|Detail Unit Price|Detail Unit Name|Detail Amount|"
+                           "Detail Type|Detail Account|";
+  struct Header { int type; bool detailOnly, generic; std::string names; };
+  for (const Header& h : {
+           Header{0, false, false, "POID|" + whole + "Pre Tax Amount|Tax Rate|Tax Amount|PO Amount|Ship To Type|Ship To Job|" + shipTo + "Unused"},
+           Header{1, false, true, "Record Type (H)|" + whole + "Pre Tax Amount|Tax Rate|Tax Amount|PO Amount|Ship To Type|" + shipTo + "Unused"},
+           Header{2, false, false, whole + "Tax Rate|Tax Amount|Ship To Type|Ship To Job|" + shipTo + line +
+                                       "Detail Job ID|Detail Cost Code|Detail Equipment ID|Detail Cost Category|Unused"},
+           Header{2, false, true, whole + "Tax Rate|Tax Amount|Ship To Type|" + shipTo + line + "Detail Equipment ID|Detail Cost Category|Unused"},
+           Header{0, true, false, "Detail Text|" + line + "Detail Job ID|Detail Cost Code|Detail Equipment ID|Detail Cost Category|Unused"},
+       })
+    EXPECT_EQ(pi::headerNamesOffered(h.type, h.detailOnly, h.generic), split(h.names)) << h.type << h.detailOnly << h.generic;
+  const std::string rest = "Text Flag|Text|Item ID|Description|Quantity Ordered|Unit Price|Unit Name|Total Amount|Detail Type|Account|";
+  const std::string jobs = "Job ID|Cost Code|Equipment ID|Cost Category|";
+  const std::string dates = "Deliver After Date|Delivery Date|Deadline Date|Unused";
+  struct Detail { int type; bool generic; std::string names; };
+  for (const Detail& d : {Detail{1, false, "Record Type (D)|PO Number|" + rest + jobs + dates},
+                          Detail{1, true, "Record Type (D)|PO Number|" + rest + dates},
+                          Detail{0, false, "POID|" + rest + jobs + dates}, Detail{2, false, "POID|" + rest + jobs + dates},
+                          Detail{0, true, "POID|PO Number|" + rest + dates}, Detail{2, true, "POID|PO Number|" + rest + dates}})
+    EXPECT_EQ(pi::detailNamesOffered(d.type, d.generic), split(d.names)) << d.type << d.generic;
+}
+
 using POImport = ImportCompany;
+
+// Without job cost the built-in source is named after the product, cut to the title's 40
+// characters, and is found again by that name: the window opened twice makes it once.
+TEST_F(POImport, TheBuiltInSourceOfALongProductNameIsMadeOnce) {
+  GNAME = "Northwest Contractors Payables Suite";
+  twk_test::setCompanyModes(false, false);
+  EXPECT_TRUE(pi::ensureBuiltInSource());
+  EXPECT_TRUE(pi::ensureBuiltInSource());
+  const auto s = pi::sources(false);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(rt::clip(s[0].ReportTitle.str()), "*Purchase Orders Exported from Northwest");
+  EXPECT_TRUE(pi::isBuiltIn(s[0]));
+  EXPECT_EQ(s[0].Skip, 1);
+  EXPECT_EQ(rt::clip(s[0].PrintOrder.str()), "C");
+  EXPECT_EQ(rt::clip(s[0].JobTo.str()), "MM/DD/YYYY");
+  EXPECT_EQ(rt::clip(s[0].FieldLayout.str()), pi::kBuiltInLayout);
+  EXPECT_EQ(s[0].ChangeOrderDetail + s[0].TypeB + s[0].TypeL, 0);
+}
 
 TEST_F(POImport, BuiltInSourceMadeOnceAndProtected) {
   EXPECT_TRUE(pi::ensureBuiltInSource());
@@ -289,6 +343,10 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
         "2: Description holds a NUL character (byte 0) after \"Pi\"; a field cannot keep it. Remove it from the file."}},
       {"totals that do not match the lines", 1, "C", oneFile, "H,7,P1,,100,5,105\nD,0,Pipe,1,90,90,G,5200,,,\n", "",
        {"1: Totals don't match on POID: 1"}},
+      {"no pre-tax amount: the PO amount stands for it against the lines", 1, "C", oneFile, "H,7,P1,,0,5,105\nD,0,Pipe,1,90,90,G,5200,,,\n", "",
+       {"1: Totals don't match on POID: 1"}},
+      {"lines tied by PO number", 0, "T", "PO00VI00PN00####DN00DE00AM00AC00", "1\t7\tP-9\n2\t7\tP-8\n",
+       "P-9\tPipe\t5\t5200\nP-7\tValve\t7\t5200\n", {"2: Detail with no Purchase Order Header: P-7"}},
       {"two files with a missing detail file", 0, "C", "PO00VI00####PO00DE00AM00", "1,7\n", "/nonexistent/detail.txt",
        {"0: The detail file /nonexistent/detail.txt does not exist."}},
       {"two files: a line of no header, a duplicate POID", 0, "T", "PO00VI00####PO00DE00AM00AC00", "1\t7\n1\t8\n",

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "db/store.h"   // the engine, to give a table the layout of an earlier record
@@ -12,6 +13,7 @@
 #include "fixture.h"
 #include "sql_check.h"
 #include "twkap/analysis/aging_rules.h"
+#include "twkap/vendors/vendor_form_logic.h"
 
 namespace status_test {
 namespace {
@@ -425,6 +427,103 @@ TEST_F(StatusCompany, TheLimitLinesOfAFormat) {
   EXPECT_EQ(lines.back(), "Jobs managed by Dana Whitfield only");
 }
 
+// Each option of a format gives its own line, in the report's order, with the words and values it
+// holds: ranges from their own ends, the uncompleted-contract line after the pagination, the
+// managers by name, the vendors' user-defined tests before the jobs'.
+TEST_F(StatusCompany, TheLimitLinesOfEachOption) {
+  const uint32_t super = addEmployee("Lee Ortiz", false, true);
+  {
+    UserDefRecord p = twkap::loadVendorPrompts();
+    const UserDefRecord before = p;
+    p.U2 = "Union Local";
+    ASSERT_TRUE(twkap::saveVendorPrompts(p, before));
+  }
+  const std::string path = "Accounts Payable > Reports > Subcontract Report";
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> lines;   // after the path and the title
+  };
+  const std::vector<Case> cases = {
+      {"job range", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "A100"; f.JobTo = "B200"; },
+       {"Jobs: A100 TO B200", "Inactive Jobs Excluded"}},
+      {"vendor range", [](APLimitsRecord& f) { f.SelectedVendors = 1; f.VendorFrom = 3; f.VendorTo = 1045; },
+       {"Vendors: 3 TO 1045", "Inactive Jobs Excluded"}},
+      {"cost codes and group", [](APLimitsRecord& f) { f.SelectedCostCodes = 1; f.CostCodeFrom = "100"; f.CostCodeTo = "250"; f.LabelFormat = "G7"; },
+       {"Cost Codes: 100 TO 250", "Group Code: G7", "Inactive Jobs Excluded"}},
+      {"uncompleted by job", [](APLimitsRecord& f) { f.NonJob = 1; f.NameTo = "J"; },
+       {"Print Only Jobs with Uncompleted Contracts", "Inactive Jobs Excluded"}},
+      {"uncompleted by subcontractor", [](APLimitsRecord& f) { f.NonJob = 1; f.NameTo = "S"; },
+       {"Print Only Subcontractors with Uncompleted Contracts", "Inactive Jobs Excluded"}},
+      {"inactive both ways", [](APLimitsRecord& f) { f.PayStatusUnposted = 1; f.SelectedRef = 0; },
+       {"Inactive Subcontractors Excluded"}},
+      {"managers", [&](APLimitsRecord& f) { f.RefFrom = dec("7"); f.RefTo = rt::Decimal(static_cast<long long>(super)); },
+       {"Project Manager: Dana Whitfield", "Superintendent: Lee Ortiz", "Inactive Jobs Excluded"}},
+      {"every option in order", [&](APLimitsRecord& f) {
+         f.SelectedJobs = 1; f.JobFrom = "A"; f.JobTo = "B";
+         f.SelectedVendors = 1; f.VendorFrom = 1; f.VendorTo = 2;
+         f.SelectedCostCodes = 1; f.CostCodeFrom = "1"; f.CostCodeTo = "2"; f.LabelFormat = "G";
+         f.NonJob = 1; f.RefFrom = dec("7"); f.RefTo = rt::Decimal(static_cast<long long>(super)); f.SelectedRef = 0; },
+       {"Jobs: A TO B", "Vendors: 1 TO 2", "Cost Codes: 1 TO 2", "Group Code: G", "Print Only Jobs with Uncompleted Contracts",
+        "Project Manager: Dana Whitfield", "Superintendent: Lee Ortiz", "Inactive Jobs Excluded", "Inactive Subcontractors Excluded"}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    ss::primeFormat(f);
+    f.ReportTitle = "Options";
+    c.set(f);
+    std::vector<std::string> want{path, "Report Title: Options"};
+    want.insert(want.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(ss::limitLines(f, 0), want) << c.what;
+  }
+  // the picked lists and the tests come from the format's own rows
+  APLimitsRecord f;
+  ss::primeFormat(f);
+  f.ReportTitle = "Picked";
+  f.SelectedJobs = 2;
+  f.SelectedVendors = 2;
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+  pick(f.LimitID, "JobID", {"J2", "J9"}, {});
+  pick(f.LimitID, "VendorID", {}, {12, 3});
+  twkap::saved_formats::PickedLists t;
+  t.setTexts("JCHeaderUD", {"1=North"});
+  ASSERT_TRUE(twkap::saved_formats::replacePicked(ss::kFormats, f.LimitID, "JCHeaderUD", t, error)) << error;
+  t.setTexts("APVendorUD", {"2=Local 9"});
+  ASSERT_TRUE(twkap::saved_formats::replacePicked(ss::kFormats, f.LimitID, "APVendorUD", t, error)) << error;
+  const auto lines = ss::limitLines(f, 0);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[2], "Jobs: J2 J9");
+  EXPECT_EQ(lines[3].substr(0, 9), "Vendors: ");
+  EXPECT_NE(lines[3].find(" 12"), std::string::npos) << lines[3];
+  EXPECT_NE(lines[3].find(" 3"), std::string::npos) << lines[3];
+  EXPECT_EQ(lines[4], "Inactive Jobs Excluded");
+  EXPECT_EQ(lines[5], "Vendor User Defined: Union Local = Local 9");
+  EXPECT_EQ(lines[6].substr(0, 18), "Job User Defined: ") << lines[6];
+  EXPECT_EQ(lines[6].substr(lines[6].size() - 8), " = North") << lines[6];
+}
+
+// A subcontract format among a user's favourite reports: its id, its file and the subcontract caption.
+TEST_F(StatusCompany, AFavouriteSubcontractFormatIsCaptionedAsSuch) {
+  APLimitsRecord f;
+  ss::primeFormat(f);
+  f.ReportTitle = "J2 contracts";
+  std::string error;
+  ASSERT_TRUE(ss::saveFormat(f, nullptr, error)) << error;
+  ASSERT_EQ(twkap::saved_formats::addFavourite(ss::kFormats, f.LimitID, "J2 contracts", error), twkap::saved_formats::Favourite::Added)
+      << error;
+  bool found = false;
+  for (const auto& m : all<MemLimitRecord>("MemLimit")) {
+    if (m.LimitID != f.LimitID) continue;
+    found = true;
+    EXPECT_EQ(rt::clip(m.LimitFile.str()), "APLimits");
+    EXPECT_EQ(rt::clip(m.Caption.str()), "A/P Subcontract Report");
+    EXPECT_EQ(rt::clip(m.ReportTitle.str()), "J2 contracts");
+    EXPECT_EQ(rt::clip(m.UserID.str()), rt::clip(UserID.str()));
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; }, [](UserFileRecord& u) {
     u.EmployeeID = 7;
@@ -523,6 +622,35 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
 
 // The tolerance is kept as a whole amount within what its field holds: cents dropped, never past
 // 99,999 either way.
+// What a format gets when it is opened: each rule on its own field.
+TEST_F(StatusCompany, TheOpenRulesOfAFormat) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    const char *printOrder, *nameTo, *orientation;
+    uint8_t fieldReports;
+  };
+  const std::vector<Case> cases = {
+      {"blanks", [](APLimitsRecord& f) { f.PrintOrder = ""; f.NameTo = ""; f.Orientation = ""; }, "N", "J", "P", 0},
+      {"kept", [](APLimitsRecord& f) { f.PrintOrder = "A"; f.NameTo = "S"; f.Orientation = "L"; }, "A", "S", "L", 0},
+      {"an unknown pagination", [](APLimitsRecord& f) { f.NameTo = "X"; }, "N", "J", "P", 0},
+      {"the accrual paginates by job", [](APLimitsRecord& f) { f.NameTo = "S"; f.Overpayments = 1; f.DuplicateNumber = 1; }, "N", "J", "P", 1},
+      {"no accrual, no field reports", [](APLimitsRecord& f) { f.DuplicateNumber = 1; }, "N", "J", "P", 0},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    ss::primeFormat(f);
+    f.UserID = "";
+    c.set(f);
+    ss::openRules(f);
+    EXPECT_EQ(rt::clip(f.PrintOrder.str()), c.printOrder) << c.what;
+    EXPECT_EQ(rt::clip(f.NameTo.str()), c.nameTo) << c.what;
+    EXPECT_EQ(rt::clip(f.Orientation.str()), c.orientation) << c.what;
+    EXPECT_EQ(f.DuplicateNumber, c.fieldReports) << c.what;
+    EXPECT_EQ(rt::clip(f.UserID.str()), rt::clip(UserID.str())) << c.what << ": a format without an owner is the user's";
+  }
+}
+
 TEST(StatusFigures, TheToleranceIsAWholeAmountWithinItsField) {
   const std::pair<const char*, const char*> cases[] = {
       {"12.75", "12"}, {"0.99", "0"}, {"-12.75", "-12"}, {"99999.99", "99999"}, {"250000", "99999"}, {"-250000", "-99999"}};
@@ -623,6 +751,63 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_EQ(twkap::cents(back.Amount.value()), 1234);
   EXPECT_EQ(ss::undoRepair(r.backup).removed, 0) << "a second undo finds it there";
   EXPECT_FALSE(ss::undoRepair((dir_ / "company.db").string()).ok) << "not a backup";
+}
+
+// One run takes at most one stray line of each subcontract invoice, the first in its order, and a
+// copy of the invoice's own line counts as stray; trade invoices keep all their lines.
+TEST_F(StatusCompany, TheRepairTakesOneStrayLineOfASubcontractInvoiceEachRun) {
+  const Billed b = billAll();
+  auto jobLine = [](long long cents, const char* code) {
+    APDetBRecord l = twk_test::CompanyBuilder::line(cents, "J2");
+    l.CostCode = code;
+    return l;
+  };
+  twkap::invoices::TradeEntry trade = entryOf(1, {jobLine(30000, "200S"), jobLine(20000, "300S")});
+  const uint32_t tradeId = postNumbered(trade, "", "TR-KEEP");
+  const auto linesOf = [](uint32_t invoice) {
+    std::vector<uint32_t> out;
+    for (const auto& d : all<APDetailRecord>("APDetail"))
+      if (d.InvoiceID == invoice) out.push_back(d.DetailID);
+    return out;
+  };
+  const auto tradeLines = linesOf(tradeId);
+  ASSERT_EQ(tradeLines.size(), 2u);
+  APDetailRecord own;
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    if (d.InvoiceID == b.amount) own = d;
+  ASSERT_NE(own.DetailID, 0u) << "subcontract entry writes the invoice's own line";
+  APDetailRecord copy = own;   // the same job line once more
+  copy.DetailID = 9101;
+  put("APDetail", copy);
+  for (uint32_t id : {9001u, 9002u}) {
+    APDetailRecord stray;
+    stray.DetailID = id;
+    stray.InvoiceID = b.quantity;
+    stray.DetailType = "Equipment";
+    stray.EquipmentID = "AB1";
+    stray.Amount = dec("1");
+    put("APDetail", stray);
+  }
+  struct Run { std::vector<uint32_t> listed; };
+  int n = 0;
+  for (const Run& run : {Run{{9101, 9001}}, Run{{9002}}, Run{{}}}) {
+    const std::filesystem::path folder = dir_ / ("run" + std::to_string(++n));   // each run its own backup
+    std::filesystem::create_directory(folder);
+    std::vector<uint32_t> listed;
+    for (const auto& s : ss::strayLines()) listed.push_back(s.detailId);
+    std::sort(listed.begin(), listed.end());
+    std::vector<uint32_t> want = run.listed;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(listed, want);
+    const ss::RepairResult r = ss::repairStrayLines(folder.string());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.removed, int(want.size()));
+    for (uint32_t id : want)
+      for (const auto& d : all<APDetailRecord>("APDetail")) EXPECT_NE(d.DetailID, id) << "removed";
+  }
+  EXPECT_EQ(linesOf(tradeId), tradeLines) << "a trade invoice's lines are its own";
+  EXPECT_EQ(linesOf(b.amount), std::vector<uint32_t>{own.DetailID}) << "the invoice's own line stays";
+  balanced("the repairs");
 }
 
 // A trade invoice on subcontract cost codes: each code counts the invoice's own lines on it, and as
@@ -734,6 +919,76 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   const ss::TestBalance t = ss::testBalance(*e);
   EXPECT_EQ(t.net, 395000);
   EXPECT_EQ(t.paidNet, 395000) << "paid in full, retention and all";
+  // the review: the retention paid is no longer unpaid, nor scheduled
+  const ss::Review r = ss::reviewOf(costLine("200S"));
+  EXPECT_EQ(r.totalRetention, 40000);
+  EXPECT_EQ(r.paidRetention, 40000);
+  EXPECT_EQ(r.unpaidRetention, 0);
+  EXPECT_EQ(r.scheduledRetention, 0);
+  EXPECT_EQ(r.remainingRet, 0);
+}
+
+// A trade invoice's line on a subcontract's code paid by two hand checks: the review's row counts
+// both payments.
+TEST_F(StatusCompany, TheReviewCountsEveryPaymentOfATradeInvoicesLine) {
+  APDetBRecord l = twk_test::CompanyBuilder::line(50000, "J2");
+  l.CostCode = "200S";
+  twkap::invoices::TradeEntry e = entryOf(1, {l});
+  const uint32_t id = postNumbered(e, "", "TR-HALVES");
+  paidByHandCheck(id, 20000, "H-1", rt::today());
+  paidByHandCheck(id, 30000, "H-2", rt::today());
+  const ss::Review r = ss::reviewOf(costLine("200S"));
+  bool found = false;
+  for (const auto& row : r.invoices)
+    if (row.record == id) {
+      found = true;
+      EXPECT_EQ(row.net, 50000);
+      EXPECT_EQ(row.payments, 50000) << "both checks";
+    }
+  EXPECT_TRUE(found);
+  balanced("two hand checks");
+}
+
+// A retention payment invoice in the review: unpaid once posted, scheduled once chosen for a
+// check run, paid after it; listed once, with its own amount.
+TEST_F(StatusCompany, TheReviewFollowsARetentionPaymentInvoiceFromPostedToPaid) {
+  const Billed b = billAll();
+  APInvRecord held;
+  for (const auto& i : all<APInvRecord>("APInv"))
+    if (i.InvoiceID == b.quantity) held = i;
+  const Cents retained = twkap::cents(held.Retention.value());
+  ASSERT_GT(retained, 0);
+  twk_test::CompanyBuilder::Release o;
+  o.cents = retained;
+  enterRelease({"J2", "400S", 0, held.VendorID}, o);
+  const twkap::PostingResult posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  const uint32_t release = postedNo(lastReleaseNumber()).InvoiceID;
+  ASSERT_NE(release, 0u);
+  struct Step { const char* what; Cents unpaid, scheduled, paid; };
+  const auto look = [&](const Step& s) {
+    SCOPED_TRACE(s.what);
+    const ss::Review r = ss::reviewOf(costLine("400S"));
+    EXPECT_EQ(r.totalRet, retained);
+    EXPECT_EQ(r.unpaidRet, s.unpaid);
+    EXPECT_EQ(r.scheduledRet, s.scheduled);
+    EXPECT_EQ(r.paidRet, s.paid);
+    int listed = 0;
+    for (const auto& row : r.invoices)
+      if (row.record == release) {
+        ++listed;
+        EXPECT_EQ(row.net, retained) << "the release's own amount, its line not added to it";
+      }
+    EXPECT_EQ(listed, 1);
+  };
+  look({"posted", retained, 0, 0});
+  ASSERT_TRUE(select(release).done);
+  look({"chosen for the check run", 0, retained, 0});
+  std::string problem;
+  checkRun(&problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  look({"paid", 0, 0, retained});
+  balanced("the release's check run");
 }
 
 // A change order counts by its status: approved and internal ones are the contract's change

@@ -5,6 +5,7 @@
 // their page files, and the years paid that the detail list prints.
 #include <sys/wait.h>
 
+#include <functional>
 #include <map>
 
 #include "fixture.h"
@@ -62,6 +63,34 @@ TEST_F(Formats, ANewFormatKeepsItsListsAndTheOwnersLockHoldsInTheWriter) {
   });
   UserID = "BOB";
   EXPECT_TRUE(vl::deleteFormat(orphan, error)) << error;
+
+  // the owner herself changes and deletes her locked format
+  UserID = "ANN";
+  APLimitsRecord mine = stored(id);
+  mine.ReportTitle = "Ann's still";
+  EXPECT_TRUE(vl::saveFormat(mine, nullptr, error)) << error;
+  EXPECT_EQ(rt::clip(stored(id).ReportTitle.str()), "Ann's still");
+  EXPECT_TRUE(vl::deleteFormat(id, error)) << error;
+}
+
+// A favourite is each user's own: the second time for one user is refused, another user adds it
+// for himself.
+TEST_F(Formats, AFavouriteIsEachUsersOwn) {
+  const uint32_t id = format([](APLimitsRecord&) {});
+  std::string error;
+  struct Step { const char* user; twkap::saved_formats::Favourite answer; };
+  using F = twkap::saved_formats::Favourite;
+  for (const Step& s : {Step{"ANN", F::Added}, Step{"ANN", F::AlreadyThere}, Step{"BOB", F::Added}, Step{"BOB", F::AlreadyThere}}) {
+    UserID = s.user;
+    EXPECT_EQ(twkap::saved_formats::addFavourite(vl::kVendorListFormats, id, "Format", error), s.answer) << s.user << " " << error;
+  }
+  for (const auto& m : all<MemLimitRecord>("MemLimit")) {
+    EXPECT_EQ(m.LimitID, id);
+    EXPECT_EQ(rt::clip(m.LimitFile.str()), "APLimits");
+    EXPECT_EQ(rt::clip(m.Caption.str()), "A/P Vendor Listing");
+    EXPECT_EQ(rt::clip(m.ReportTitle.str()), "Format");
+  }
+  UserID = "ANN";
 }
 
 // Two workstations copying formats at once: every copy takes an id of its own, and its picked rows
@@ -275,6 +304,42 @@ TEST_F(Description, TheLinesSayWhatTheFormatSelects) {
   std::string want12 = "Vendors:";
   for (uint32_t id = 100001; id <= 100012; ++id) want12 += " " + std::to_string(id);
   EXPECT_EQ(line, want12 + "...");   // the blank after 100012 is at position 93
+}
+
+// Each setting's own line, after the path and the title: its words, its values and its place.
+TEST_F(Description, EachSettingGivesItsOwnLine) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"vendors only", [](APLimitsRecord& f) { f.InvoiceType = "V"; }, {"Vendors only", "Sort by Vendor Number"}},
+      {"both types", [](APLimitsRecord& f) { f.InvoiceType = "B"; }, {"Sort by Vendor Number"}},
+      {"name range", [](APLimitsRecord& f) { f.PrintOrder = "N"; f.SelectedVendors = 1; f.NameFrom = "Able"; f.NameTo = "Cedar"; f.VendorFrom = 3; f.VendorTo = 9; },
+       {"Sort by Vendor Name", "Vendors: Able TO Cedar"}},
+      {"one job", [](APLimitsRecord& f) { f.SelectedJobs = 1; f.JobFrom = "J1"; },
+       {"Sort by Vendor Number", "Only vendors associated with Job J1"}},
+      {"next days", [](APLimitsRecord& f) { f.RetentionInAging = 1; f.FPTo = rt::Decimal(12); },
+       {"Sort by Vendor Number", "Auto Insurance Will Expire in Next 12 Days"}},
+      {"today", [](APLimitsRecord& f) { f.PayStatusAsOf = 1; }, {"Sort by Vendor Number", "Gen Liability Expires Today"}},
+      {"both boxes ahead", [](APLimitsRecord& f) { f.PayStatusPaid = f.SeparateByJob = 1; f.FPFrom = rt::Decimal(5); },
+       {"Sort by Vendor Number", "Excess Liability Has Expired Or Will Expire in the Next 5 Days"}},
+      {"every non-compliance", [](APLimitsRecord& f) { f.DuplicateAmount = f.SelectedCostCodes = f.SelectedDates = f.RetentionInApprovedAmount = 1; },
+       {"Sort by Vendor Number", " Workers Comp is non-compliant", "OR Gen Liability is non-compliant", "OR Excess Liability is non-compliant",
+        "OR Auto Insurance is non-compliant"}},
+      {"expired then non-compliant", [](APLimitsRecord& f) { f.VendorsWithNoInvoices = 1; f.DuplicateAmount = 1; },
+       {"Sort by Vendor Number", "Auto Insurance Has Expired", "OR  Workers Comp is non-compliant"}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    vl::primeFormat(f);
+    f.ReportTitle = "Each";
+    c.set(f);
+    std::vector<std::string> want{"Accounts Payable > Reports > Vendor Lists", "Report Title: Each"};
+    want.insert(want.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(vl::describe(f, {}, {}), want) << c.what;
+  }
 }
 
 TEST_F(Description, TheFilterReadsBoundValuesSoAQuoteInANameChangesNothing) {

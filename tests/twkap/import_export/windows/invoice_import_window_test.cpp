@@ -350,6 +350,16 @@ TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
     f.select("?DetailList", 1);
     f.press("?MoveBottom");
     EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[2], detail[1]}));
+    // Move Up from the last row goes one up, not to the top; Move Down on the last row stays
+    f.select("?DetailList", 3);
+    f.press("?MoveUp");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[1], detail[2]}));
+    f.select("?DetailList", 3);
+    f.press("?MoveDown");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[0], detail[1], detail[2]}));
+    f.select("?DetailList", 1);
+    f.press("?MoveDown");
+    EXPECT_EQ(names(f, "?DetailList"), (std::vector<std::string>{detail[1], detail[0], detail[2]}));
     drv.onOpen("Changing an Import Item", [](ui::Screen& d) {
       d.choose("?FQField", "Unused");
       d.press("?OK");
@@ -368,7 +378,31 @@ TEST_F(ImportWindows, TheMoveButtonsAndInsertWorkOnTheListOfTheTabShowing) {
   ui::GlobalRequest = ui::ChangeRecord;
   twkap::UpdateAPInvImport();
   for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
-  EXPECT_EQ(storedSource(750).FieldLayout.str(), "V00I00#00###I00G00A00000");
+  EXPECT_EQ(storedSource(750).FieldLayout.str(), "V00I00#00###A00I00G00000");
+}
+
+// The file type decides what of the detail file shows: two files show its name, one file of header
+// and detail records hides the name but keeps the detail list, one record a line hides the detail
+// tab and offers "One Invoice per Row".
+TEST_F(ImportWindows, TheFileTypeShowsTheDetailFileItNeeds) {
+  portalSource(770, "C", "head.csv", "lines.csv", "I00V00#00###I00A00");
+  drv.onOpen("Changing an AP Invoice Import Source", [&](ui::Screen& f) {
+    struct Case { int radio; bool nameHidden, tabHidden, perRow; };
+    for (const Case& c : {Case{2, true, false, false}, Case{1, false, false, false}, Case{3, false, true, true},
+                          Case{1, false, false, false}}) {
+      f.choose("?JCL:Skip", c.radio);
+      if (!c.tabHidden) {
+        EXPECT_EQ(f.hidden("?DetailFileGroup"), c.nameHidden) << "file type radio " << c.radio;
+      }
+      EXPECT_EQ(f.hidden("?DetailTab"), c.tabHidden) << "file type radio " << c.radio;
+      EXPECT_EQ(!f.disabled("?JCL:TypeE"), c.perRow) << "file type radio " << c.radio;
+    }
+    f.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPInvImport();
+  for (const auto& fl : drv.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(storedSource(770).Skip, 0) << "cancelled";
 }
 
 // The item dialog's Cancel applies nothing, to a changed row or to a new one; leaving "Fixed

@@ -450,6 +450,15 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
       EXPECT_TRUE(w.disabled("?APL:FPTo")) << "the tolerance waits for its box";
       EXPECT_TRUE(w.disabled("?CostFromRow")) << "the cost codes wait for their box";
       EXPECT_TRUE(w.disabled("?APL:DuplicateNumber")) << "without the accrual";
+      // a radio of the job option that takes the focus chooses its own value
+      w.post(ui::Event::Selected, "?Jobs:Range");
+      EXPECT_FALSE(w.hidden("?JobFromRow"));
+      EXPECT_TRUE(w.hidden("?EditJobList"));
+      w.post(ui::Event::Selected, "?Jobs:All");
+      EXPECT_TRUE(w.hidden("?JobFromRow"));
+      EXPECT_TRUE(w.hidden("?EditJobList"));
+      w.post(ui::Event::Selected, "?Jobs:List");
+      EXPECT_FALSE(w.hidden("?EditJobList"));
       // a part of a name that two jobs share offers both; none picked leaves the entry blank
       w.choose("?APL:SelectedJobs", 2);
       driver.answerMenu(0);
@@ -485,6 +494,7 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
       w.check("?APL:DuplicateNumber", true);
       w.check("?APL:Overpayments", false);
       EXPECT_TRUE(w.disabled("?APL:DuplicateNumber"));
+      EXPECT_EQ(w.control("?APL:DuplicateNumber").value(), "0") << "unticking the accrual clears Field Reports are Current";
       EXPECT_FALSE(w.disabled("?PaginationGroup"));
       w.choose("?Sheet", 1);
       w.check("?APL:SelectedCostCodes", true);
@@ -581,6 +591,21 @@ TEST_F(StatusReports, TheDetailPrintsNoBudgetLineOfAnotherType) {
     bool nothing = false;
     for (const auto& m : driver.shown()) nothing |= m.rfind("message|Nothing to Print...|", 0) == 0;
     EXPECT_TRUE(nothing);
+  }
+}
+
+// The format's report code picks the report: 'D' and the earlier 'A' the detail, 'S' the summary,
+// 'T' and any other code the totals.
+TEST_F(StatusReports, EachReportFormatCodeRunsItsReport) {
+  billAll();
+  struct Case { const char* code; const char* title; };
+  for (const Case& c : {Case{"D", "Detailed Subcontractor Status Report"}, Case{"A", "Detailed Subcontractor Status Report"},
+                        Case{"S", "Subcontractor Status Summary"}, Case{"T", "Subcontractor Status Totals"},
+                        Case{"", "Subcontractor Status Totals"}}) {
+    APLimitsRecord f = format();
+    f.ReportFormat = c.code;
+    const std::string text = print(f, (std::string("code-") + c.code + ".pdf").c_str());
+    EXPECT_NE(text.find(c.title), std::string::npos) << "code '" << c.code << "': " << text.substr(0, 300);
   }
 }
 

@@ -299,6 +299,49 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   }
 }
 
+// The phone list by name: the rows sorted on the names' capitals (whatever their case), down the left column then the
+// right (five vendors: rows 1 and 4, 2 and 5, then 3 alone); each phone with " x" and its
+// extension, cut to 20; a name on paper cut to 35.
+TEST_F(VendorListWindows, ThePhoneListRunsDownTwoColumnsByNameWithEachExtension) {
+  const std::string longName = "Bravo Supply and Fastener Distribution of Halifax";   // 49 characters
+  vendor(10, "delta Works", [](APVendorRecord& v) { v.Phone = "555-0001"; v.Extension = "12"; });
+  vendor(11, "able Plumbing", [](APVendorRecord& v) { v.Extension = "7"; });
+  vendor(12, "Charlie Co", [](APVendorRecord& v) { v.Phone = "(902) 555-0199 x4455"; v.Extension = "55"; });
+  vendor(13, longName, [](APVendorRecord& v) { v.Phone = "555-0013"; });
+  vendor(14, "echo Ltd", [](APVendorRecord& v) { v.Phone = "555-0014"; });
+  const vl::FormatLists picked{{10, 11, 12, 13, 14}, {}};
+  const uint32_t id = format([](APLimitsRecord& f) {
+    f.ReportFormat = "Ph";
+    f.PrintOrder = "N";
+    f.SelectedVendors = 2;
+  }, &picked);
+  const std::string text = printed(id, "phones");
+  const auto lineOf = [&](const std::string& what) {
+    const size_t at = text.find(what);
+    if (at == std::string::npos) return std::string("(\"" + what + "\" not printed)");
+    const size_t from = text.rfind('\n', at) + 1;
+    return text.substr(from, text.find('\n', at) - from);
+  };
+  struct Row { const char* left; const char* leftPhone; const char* right; const char* rightPhone; };
+  const std::string shortName = longName.substr(0, 35);
+  for (const Row& r : {Row{"able Plumbing", " x7", "delta Works", "555-0001 x12"},
+                       Row{shortName.c_str(), "555-0013", "echo Ltd", "555-0014"},
+                       Row{"Charlie Co", "(902) 555-0199 x4455", nullptr, nullptr}}) {
+    const std::string line = lineOf(r.left);
+    EXPECT_NE(line.find(r.leftPhone), std::string::npos) << line;
+    if (!r.right) {
+      for (const char* other : {"able", "Bravo", "delta", "echo"}) EXPECT_EQ(line.find(other), std::string::npos) << line;
+      continue;
+    }
+    const size_t right = line.find(r.right);
+    ASSERT_NE(right, std::string::npos) << "on the line of " << r.left << ": " << line;
+    EXPECT_LT(line.find(r.left), right) << line;
+    EXPECT_NE(line.find(r.rightPhone, right), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find(longName), std::string::npos) << "the name on paper is cut to 35";
+  EXPECT_EQ(text.find("x4455 x"), std::string::npos) << "a 20-character phone keeps no room for its extension";
+}
+
 // 22 vendors on the address list: a full page of 21 blocks (seven rows of three, down the columns),
 // then the 22nd alone on the next page.
 TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
@@ -666,6 +709,34 @@ TEST_F(VendorListWindows, LabelsFallOnEachStocksLabelsAsItsPageFileSays) {
       }
     }
     EXPECT_EQ(label, count) << code;
+  }
+}
+
+// A rotary card's contact lines: each value after its own prefix, a blank field without its prefix
+// either, the phone without its extension.
+TEST_F(VendorListWindows, ARotaryCardPrefixesOnlyTheFieldsItHas) {
+  const vl::LabelStock* s = vl::labelStock("5385");
+  ASSERT_NE(s, nullptr);
+  report::Report r(twkap::VendorLabelLayout(*s));
+  APVendorRecord v;
+  v.VendorID = 10;
+  v.VendorName = "Able Plumbing";
+  v.Phone = "555-1234";
+  v.Extension = "12";
+  v.Contact = "Dana Whitfield";
+  v.WebSite = "able.example.com";
+  twkap::PrintVendorLabel(r, *s, v);
+  r.end();
+  ASSERT_EQ(r.pages().size(), 1u);
+  std::vector<std::string> texts;
+  for (const auto& rec : report::readPage(r.pages()[0]).records)
+    if (rec.kind == report::RecordKind::Text && !rec.text.empty()) texts.push_back(rec.text);
+  for (const char* want : {"Ph: 555-1234", "Contact: Dana Whitfield", "Website: able.example.com"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want << " in " << ::testing::PrintToString(texts);
+  for (const std::string& t : texts) {
+    EXPECT_NE(t.rfind("Fx:", 0), 0u) << "no fax, no prefix: " << t;
+    EXPECT_NE(t.rfind("Email:", 0), 0u) << "no e-mail, no prefix: " << t;
+    EXPECT_EQ(t.find("x12"), std::string::npos) << "the card's phone has no extension: " << t;
   }
 }
 
