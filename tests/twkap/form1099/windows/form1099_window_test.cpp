@@ -870,8 +870,21 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
 
 // Three 1099-NEC vendors on pre-printed stock, print height "Normal": page 1 holds the first two
 // forms, the second after the first form's 8 spacer lines and 2 of its own; page 2 starts over, its
-// one form where the first form of page 1 stands.
+// one form where the first form of page 1 stands.  The first vendor's business name and second
+// street line fill the recipient's four lines; the second has neither, and its name and street close
+// up onto the lines below them.
 TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPage) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.VendorName = "Able Steel";
+    v.DBA = 1;
+    v.DBAName = "Able Welding";
+    v.Address2 = "Unit 9";
+  }));
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
+    v.VendorName = "Bravo Supply";
+    v.DBA = 0;
+    v.Address2 = "";
+  }));
   ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
   ASSERT_TRUE(saveVendor(3, settings(3, 1, "55-5555555")));
   paidInYear(3, 2026, "900.00");
@@ -917,6 +930,30 @@ TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPag
   EXPECT_NEAR(tops[1][0], formOne, 1.5);
   EXPECT_NEAR(tops[1][1], formTwo, 1.5);
   EXPECT_NEAR(tops[2][0], formOne, 1.5) << "the third form starts page 2 as the first started page 1";
+  // the recipient's lines on page 1: a word's top, and where the band puts a field of each form
+  const auto& band = *f1099::pageFile("1099nec").band("DetailBand");
+  const double top[] = {5 * line, 5 * line + 4560 + 8 * line + 2 * line};
+  const auto at = [&](int form, const char* field) { return (top[form] + band.item(field)->y) * 0.072; };
+  const auto wordTops = [&](const std::string& text) {
+    std::vector<double> out;
+    for (const auto& w : words)
+      if (w.page == 1 && w.text == text) out.push_back(w.y0);
+    return out;
+  };
+  struct Line {
+    const char* word;
+    int form;
+    const char* field;
+  } lines[] = {{"Welding", 0, "APV:VendorName"}, {"dba", 0, "VendorDBA"}, {"Unit", 0, "APV:Address2"}, {"Bravo", 1, "VendorDBA"}};
+  for (const Line& l : lines) {
+    const auto found = wordTops(l.word);
+    ASSERT_EQ(found.size(), 1u) << l.word << "\n" << twk_test::pdfText(pdf);
+    EXPECT_NEAR(found[0], at(l.form, l.field), 1.5) << l.word;
+  }
+  const auto streets = wordTops("Oak");
+  ASSERT_EQ(streets.size(), 2u) << twk_test::pdfText(pdf);
+  EXPECT_NEAR(streets[0], at(0, "APV:Address"), 1.5) << "a street with a second line keeps its own place";
+  EXPECT_NEAR(streets[1], at(1, "APV:Address2"), 1.5) << "a street alone closes up onto the second line's place";
 }
 
 // The 1099-MISC of the years up to 2019 has its own amount boxes, among them box 7 (nonemployee
