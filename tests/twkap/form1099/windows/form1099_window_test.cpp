@@ -870,20 +870,20 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
 
 // Three 1099-NEC vendors on pre-printed stock, print height "Normal": page 1 holds the first two
 // forms, the second after the first form's 8 spacer lines and 2 of its own; page 2 starts over, its
-// one form where the first form of page 1 stands.  The first vendor's business name and second
-// street line fill the recipient's four lines; the second has neither, and its name and street close
-// up onto the lines below them.
+// one form where the first form of page 1 stands.  The recipient's name closes up onto the empty
+// business-name line below it, and the street onto an empty second street line: the first vendor has
+// a business name and one street line, the second no business name and two street lines.
 TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPage) {
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
     v.VendorName = "Able Steel";
     v.DBA = 1;
     v.DBAName = "Able Welding";
-    v.Address2 = "Unit 9";
+    v.Address2 = "";
   }));
   ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
     v.VendorName = "Bravo Supply";
     v.DBA = 0;
-    v.Address2 = "";
+    v.Address2 = "Unit 9";
   }));
   ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
   ASSERT_TRUE(saveVendor(3, settings(3, 1, "55-5555555")));
@@ -944,7 +944,7 @@ TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPag
     const char* word;
     int form;
     const char* field;
-  } lines[] = {{"Welding", 0, "APV:VendorName"}, {"dba", 0, "VendorDBA"}, {"Unit", 0, "APV:Address2"}, {"Bravo", 1, "VendorDBA"}};
+  } lines[] = {{"Welding", 0, "APV:VendorName"}, {"dba", 0, "VendorDBA"}, {"Bravo", 1, "VendorDBA"}, {"Unit", 1, "APV:Address2"}};
   for (const Line& l : lines) {
     const auto found = wordTops(l.word);
     ASSERT_EQ(found.size(), 1u) << l.word << "\n" << twk_test::pdfText(pdf);
@@ -952,8 +952,8 @@ TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPag
   }
   const auto streets = wordTops("Oak");
   ASSERT_EQ(streets.size(), 2u) << twk_test::pdfText(pdf);
-  EXPECT_NEAR(streets[0], at(0, "APV:Address"), 1.5) << "a street with a second line keeps its own place";
-  EXPECT_NEAR(streets[1], at(1, "APV:Address2"), 1.5) << "a street alone closes up onto the second line's place";
+  EXPECT_NEAR(streets[0], at(0, "APV:Address2"), 1.5) << "a street alone closes up onto the second line's place";
+  EXPECT_NEAR(streets[1], at(1, "APV:Address"), 1.5) << "a street with a second line keeps its own place";
 }
 
 // The 1099-MISC of the years up to 2019 has its own amount boxes, among them box 7 (nonemployee
