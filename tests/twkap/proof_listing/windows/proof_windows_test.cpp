@@ -311,6 +311,9 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   ASSERT_TRUE(checkRun().posted);
   APLimitsRecord t;
   pr::primeFormat(t, pr::kTaxFamily);
+  t.SelectedVendors = 1;   // a range that holds the Oregon vendor
+  t.VendorFrom = 1;
+  t.VendorTo = 30;
   saved(t, "All states");
   ARTCodeRecord code;
   code.RecordID = 1;
@@ -347,8 +350,10 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   });
   twkap::BrowseAPTaxReportLimits();
   GLO.PreviewZoom = 2;
-  expectAll(twk_test::pdfText(sales), {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00",
-                                       "Totals for Oregon"});
+  const std::string salesText = twk_test::pdfText(sales);
+  expectAll(salesText, {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00", "Totals for Oregon",
+                        "Format: All states", "Vendors from 1 to 30"});
+  EXPECT_EQ(salesText.find("APLimits"), std::string::npos) << "the footer's limits replace the format file's name";
   // The GST / PST report's PDF is made as every report's: the file dialog, then the view question; a
   // preview ended without printing asks nothing more. A cancelled file dialog writes none and leaves
   // the preview open, to be closed.
