@@ -1,5 +1,6 @@
 // The proof listing's totals against the batch and its posting, its hash totals, the duplicate and
 // overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -103,7 +104,9 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
 }
 
 // The texts an invoice is listed with: its paid status, the discount date and its mark once passed,
-// and the tax heading of its lines (GST and PST in Canada).
+// and the tax heading of its lines (GST and PST in Canada); and in the legacy layout its status (a
+// held invoice's reason cut with it at 40 characters), its payment date, the open retention of a
+// paid invoice, and its discount age with the mark once passed.
 TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
   struct Case {
     const char* number;
@@ -113,13 +116,24 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     const char* status;
     bool discountDate;
     const char* expired;
+    long long retention = 0;
+    const char* holdReason = nullptr;   // held with this reason
+    const char* legacyStatus = "Open";
+    const char* openRetention = "";
+    const char* legacyDays = "";
+    const char* legacyExpired = "";
   };
+  char today[16];
+  std::snprintf(today, sizeof today, "%02d/%02d/%02d", int(rt::month(kToday)), int(rt::day(kToday)), int(rt::year(kToday) % 100));
+  const std::string paidOn = std::string("on ") + today;
   const Case cases[] = {
       {"OPEN-1", 0, 0, 0, "Open", false, ""},
-      {"CHECK-1", 1, 0, 0, "Paid by Check# 1001 (Account 1000)", false, ""},
-      {"CARD-1", 2, 0, 0, "Paid Credit Card (Account 1000)", false, ""},
-      {"DISC-PAST", 0, 500, -3, "Open", true, "X"},
-      {"DISC-AHEAD", 0, 500, 10, "Open", true, ""},
+      {"CHECK-1", 1, 0, 0, "Paid by Check# 1001 (Account 1000)", false, "", 0, nullptr, "Paid CK# 1001"},
+      {"CARD-1", 2, 0, 0, "Paid Credit Card (Account 1000)", false, "", 0, nullptr, "Paid CK# "},
+      {"CHECK-RET", 1, 0, 0, "Paid by Check# 1002 (Account 1000)", false, "", 1000, nullptr, "Paid CK# 1002", "Open"},
+      {"DISC-PAST", 0, 500, -3, "Open", true, "X", 0, nullptr, "Open", "", "-3 days", "X"},
+      {"DISC-AHEAD", 0, 500, 10, "Open", true, "", 0, nullptr, "Open", "", "10 days", ""},
+      {"HELD", 0, 0, 0, "Open", false, "", 0, "Waiting on the lien release", "Open. Hold Payment: Waiting on the lien "},
   };
   useBatch(1);
   for (const Case& c : cases) {
@@ -128,11 +142,16 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     e.inv.PrePaid = c.prepaid;
     if (c.prepaid) {
       e.inv.CheckingAccount = "1000";
-      e.inv.CheckNo = c.prepaid == 1 ? "1001" : "";
+      e.inv.CheckNo = c.prepaid == 1 ? (c.retention ? "1002" : "1001") : "";
       e.inv.PaidDate = kToday;
     }
     e.inv.Discount = centsAmount(c.discount);
-    e.inv.DiscountExpires = c.discount ? kToday + c.discountExpires : 0;
+    e.inv.DiscountExpires = c.discountExpires ? kToday + c.discountExpires : 0;
+    e.inv.Retention = centsAmount(c.retention);
+    if (c.holdReason) {
+      e.inv.HoldPayment = 1;
+      e.inv.HoldReason = c.holdReason;
+    }
     ASSERT_NE(store(e), 0u) << c.number;
   }
   for (const bool canada : {false, true}) {
@@ -151,6 +170,11 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       EXPECT_EQ(found->showDiscountDate, c.discountDate);
       EXPECT_EQ(found->discountExpired, c.expired);
       EXPECT_EQ(found->taxPrompt, canada ? "GST      PST" : "Tax");
+      EXPECT_EQ(found->legacyStatFlag, c.legacyStatus);
+      EXPECT_EQ(found->legacyCheckNumber, c.prepaid ? paidOn : "");
+      EXPECT_EQ(found->openRetention, c.openRetention);
+      EXPECT_EQ(found->legacyDiscountDays, c.legacyDays);
+      EXPECT_EQ(found->legacyDiscountExpired, c.legacyExpired);
     }
   }
 }
