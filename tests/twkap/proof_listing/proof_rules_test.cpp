@@ -179,6 +179,47 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
   }
 }
 
+// A subcontract invoice's header line names its job: whole in the current layout, and in the
+// legacy layout whole up to 15 characters, cut to its first 15 beyond.
+TEST_F(ProofCompany, TheLegacyLayoutCutsALongSubcontractJobNameAt15) {
+  sub(1, 1, "SUB-1", 50000);
+  struct Case {
+    const char* name;
+    const char* legacy;
+  } cases[] = {
+      {"Fifteen Chars X", "Fifteen Chars X"},     // 15: whole
+      {"Sixteen Chars XY", "Sixteen Chars X"},    // 16: cut
+      {"Main Street Parking Garage", "Main Street Par"},
+  };
+  JCHeaderRecord job;
+  job.JobID = "J1";
+  put("JCHeader", job);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      db::Buffer<JCHeaderRecord> b("JCHeader");
+      db::Access<JCHeaderRecord> a(b);
+      b.JobID = "J1";
+      ASSERT_EQ(a.Fetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
+      b.JobName = c.name;
+      ASSERT_EQ(a.Update(), db::Level::Benign);
+    }
+    const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+    ASSERT_EQ(l.vendors.size(), 1u);
+    const pr::ProofLine* header = nullptr;
+    for (const auto& i : l.vendors[0].invoices)
+      for (const auto& line : i.lines)
+        if (line.kind == pr::ProofLine::SubcontractHeader) header = &line;
+    ASSERT_NE(header, nullptr);
+    const std::string current = header->detail.substr(0, header->detail.find("\r\n"));
+    const std::string legacy = header->legacyDetail.substr(0, header->legacyDetail.find("\r\n"));
+    EXPECT_EQ(current, std::string("Job   J1   ") + c.name);
+    EXPECT_EQ(legacy, std::string("Job   J1   ") + c.legacy);
+    EXPECT_EQ(header->detail.substr(header->detail.find("\r\n")), header->legacyDetail.substr(header->legacyDetail.find("\r\n")))
+        << "the cost code line alike";
+  }
+}
+
 // Without job cost the format's job, non-job and invoice-type choices, which its form no longer
 // offers, leave no invoice out; its vendors and references still choose.
 TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
