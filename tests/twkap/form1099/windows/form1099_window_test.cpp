@@ -477,6 +477,38 @@ TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
   EXPECT_EQ(f1099::MOD().Form1096Set, "I");
   EXPECT_EQ(f1099::MOD().IntCount, 1);
   EXPECT_NE(twk_test::pdfText(pdfs[1]).find("1,500.00"), std::string::npos);
+
+  // every type ticked, an interest vendor and a nonemployee one tagged, no miscellaneous one: two
+  // transmittals, one of each type printed
+  ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
+  std::vector<std::string> second;
+  ui::Driver d2;
+  d2.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?APL:Overpayments", 2);
+    s.choose("?Sheet", 2);
+    for (const char* box : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf", "?APL:PayStatusPaid"}) s.check(box, true);
+    for (const char* name : {"nec2.pdf", "int2.pdf", "1096-2.pdf"}) {
+      second.push_back((dir_ / name).string());
+      d2.onOpen("Generating Report", [](ui::Screen&) {});
+      if (second.size() == 2) d2.onOpen("Generating Report", [](ui::Screen&) {});   // the 1099-MISC run, which finds no form
+      d2.answer(1);   // the load message
+      d2.answer(std::string("Generate PDF File"));
+      d2.answerFile(second.back());
+      d2.onOpen("Please Wait...", [](ui::Screen&) {});
+      d2.answer(std::string("&No"));
+    }
+    s.press("?Print");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d2.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(said(d2, "The program will now print two 1096 forms.|One for total Nonemployee Compensation payments |and one for "
+                       "total Interest payments.|Please load the printer with two 1096 forms."));
+  EXPECT_EQ(f1099::MOD().Form1096Set, "IN");
+  EXPECT_EQ(f1099::MOD().MiscCount, 0);
+  const std::string transmittals = twk_test::pdfText(second[2]);
+  for (const char* total : {"1,500.00", "2,500.00"}) EXPECT_NE(transmittals.find(total), std::string::npos) << total << "\n" << transmittals;
 }
 
 TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
