@@ -186,6 +186,14 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Cancel");
     });
     s.press("?Electronic");
+    // a user with a middle initial: the initial and its full stop between the names
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.MiddleInitial = "Q"; });
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      EXPECT_EQ(e.text("?ContactName"), "Ann Q. Baker");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
 
     // the 1099-NEC forms on blank paper, to a PDF: vendor 1 alone tagged and no form type ticked,
     // Print ticks the form it needs, its 1099-NEC, and no other
