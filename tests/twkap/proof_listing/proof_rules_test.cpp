@@ -220,6 +220,51 @@ TEST_F(ProofCompany, TheLegacyLayoutCutsALongSubcontractJobNameAt15) {
   }
 }
 
+// An invoice paid to a remit-to address lists it on one line, its parts that are there joined by
+// "; " (the city with its state and zip, else the state with its zip, else the zip) after
+// "Remit to:" in the legacy layout.
+TEST_F(ProofCompany, TheRemitToLineJoinsThePartsOfTheAddressThatAreThere) {
+  struct Case {
+    const char *number, *name, *address1, *address2, *city, *state, *zip;
+    const char* legacy;
+  } cases[] = {
+      {"R-ALL", "Acme Supply", "PO Box 12", "Dept 7", "Fresno", "CA", "93650", "Remit to: Acme Supply; PO Box 12; Dept 7; Fresno, CA  93650"},
+      {"R-STATE", "", "", "", "", "CA", "93650", "Remit to:; CA  93650"},
+      {"R-ZIP", "", "", "", "", "", "93650", "Remit to:; 93650"},
+      {"R-BLANK", "", "", "", "", "", "", "Remit to:"},
+      {"R-NAME", "Acme Supply", "", "", "", "", "", "Remit to: Acme Supply"},
+  };
+  useBatch(1);
+  uint32_t id = 500;
+  for (const Case& c : cases) {
+    ARShipToRecord a;
+    a.VendorID = 1;
+    a.RecordID = ++id;
+    a.Name = c.name;
+    a.Address1 = c.address1;
+    a.Address2 = c.address2;
+    a.City = c.city;
+    a.State = c.state;
+    a.Zip = c.zip;
+    put("ARShipTo", a);
+    twkap::invoices::TradeEntry e = entryOf(1, {line(10000)});
+    e.inv.InvoiceNo = c.number;
+    e.inv.RemitTo = id;
+    ASSERT_NE(store(e), 0u) << c.number;
+  }
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const pr::ProofInvoice* found = nullptr;
+    for (const auto& i : l.vendors[0].invoices)
+      if (clip(i.inv.InvoiceNo.str()) == c.number) found = &i;
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->hasRemitTo);
+    EXPECT_EQ(found->legacyRemitTo, c.legacy);
+  }
+}
+
 // Without job cost the format's job, non-job and invoice-type choices, which its form no longer
 // offers, leave no invoice out; its vendors and references still choose.
 TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
