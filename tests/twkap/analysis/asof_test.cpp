@@ -226,7 +226,7 @@ TEST_F(OpenAsOf, TotalsEqualTheVendorsBalances) {
 
 // Which open invoices a format chooses: its vendors (a range with both ends, a list, an empty list,
 // active vendors only), its jobs (a list, which job "0" always passes, and a range with both ends),
-// its invoice type (subcontracts with the retention payments that release them).
+// its invoice type (subcontracts with the retention payments that release them), its payables accounts.
 TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
   const uint32_t a = inPeriod({.vendor = 1, .approved = 10000, .job = "J1"}, 1);
   const uint32_t b = inPeriod({.vendor = 2, .approved = 20000, .job = "J2"}, 1);
@@ -256,6 +256,11 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
       {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J2"; }, "", 0, "", {b}},
       {"subcontracts and their retention payments", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, "", 0, "", {sub, release}},
       {"trade invoices", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, "", 0, "", {a, b, d, e}},
+      // trade invoices by their payables account, subcontracts by their subcontracts payable account
+      // (posted as 2000 when they name none) and retention payments by the account they were posted to
+      {"an account list of the payables account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, "APAccounts", 0, "2000",
+       {a, b, d, e, sub, release}},
+      {"an account list of another account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, "APAccounts", 0, "2100", {}},
   };
   auto listed = [](const APLimitsRecord& f) {
     Ids out;

@@ -1,6 +1,8 @@
 // The saved aging formats: two users and the owner's lock in the code that writes, duplicates with
 // their picked lists, deletes that leave nothing behind, favourites, and picked lists written only
 // with their format.
+#include <functional>
+
 #include "fixture.h"
 #include "twkap/analysis/format_rules.h"
 #include "twkap/check_register/register_rules.h"
@@ -70,6 +72,44 @@ TEST_F(SavedFormats, ANewFormatHasItsDefaultsAndItsListsAreWrittenWithIt) {
   const an::FormatLists none;
   ASSERT_TRUE(an::saveAgingFormat(edited, &none, error)) << error;
   EXPECT_TRUE(an::readFormatLists(f.LimitID) == none);
+}
+
+// Opening a format puts right only the values its form cannot show; every value it can show stays.
+TEST_F(SavedFormats, OpeningAFormatFixesOnlyWhatItsFormCannotShow) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::function<std::string(const APLimitsRecord&)> get;
+    const char* want;
+  };
+  const auto jobs = [](const APLimitsRecord& f) { return rt::clip(f.JobNonJob.str()); };
+  const auto order = [](const APLimitsRecord& f) { return rt::clip(f.CostCodeTo.str()); };
+  const auto type = [](const APLimitsRecord& f) { return rt::clip(f.PrintOrder.str()); };
+  const auto page = [](const APLimitsRecord& f) { return rt::clip(f.Orientation.str()); };
+  const auto bars = [](const APLimitsRecord& f) { return std::to_string(f.BarColor); };
+  const auto owner = [](const APLimitsRecord& f) { return rt::clip(f.UserID.str()); };
+  const Case cases[] = {
+      {"job invoices only", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, jobs, "J"},
+      {"non-job invoices only", [](APLimitsRecord& f) { f.JobNonJob = "N"; }, jobs, "N"},
+      {"an unknown job choice", [](APLimitsRecord& f) { f.JobNonJob = "X"; }, jobs, "B"},
+      {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }, order, "N"},
+      {"no vendor order", [](APLimitsRecord& f) { f.CostCodeTo = ""; }, order, "A"},
+      {"subcontractors only", [](APLimitsRecord& f) { f.PrintOrder = "S"; }, type, "S"},
+      {"no vendor type", [](APLimitsRecord& f) { f.PrintOrder = ""; }, type, "B"},
+      {"landscape", [](APLimitsRecord& f) { f.Orientation = "L"; }, page, "L"},
+      {"no orientation", [](APLimitsRecord& f) { f.Orientation = ""; }, page, "P"},
+      {"a bar colour of its own", [](APLimitsRecord& f) { f.BarColor = 255; }, bars, "255"},
+      {"no bar colour", [](APLimitsRecord& f) { f.BarColor = 0; }, bars, "14155735"},
+      {"another owner", [](APLimitsRecord& f) { f.UserID = "BOB"; }, owner, "BOB"},
+      {"no owner", [](APLimitsRecord& f) { f.UserID = ""; }, owner, "ANN"},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    an::primeAgingFormat(f);
+    c.set(f);
+    an::fixAgingFormat(f);
+    EXPECT_EQ(c.get(f), c.want) << c.what;
+  }
 }
 
 TEST_F(SavedFormats, TheOwnersLockHoldsInTheWriterForTwoUsers) {

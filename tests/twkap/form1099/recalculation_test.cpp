@@ -172,4 +172,33 @@ TEST(TaxYear, JanuaryAndFebruaryProposeLastYear) {
   EXPECT_EQ(maskTin("123-45-6789"), "XXX-XX-6789");
 }
 
+// The change note of the 1099 history form: one line a change (amount, federal id, type, box, in
+// that order) under a heading that counts them; no note when nothing changed.
+TEST(HistoryNote, OneLineAChangeUnderAHeadingThatCountsThem) {
+  const auto money = [](const char* a) { return *rt::Decimal::parse(a); };
+  const HistoryKept misc{money("1500.00"), 1, 10, "12-3456789"};
+  struct Case {
+    const char* what;
+    HistoryKept after;
+    std::string note;
+  };
+  const std::string one = "The following change was made to this Vendor record:\r\n";
+  const Case cases[] = {
+      {"nothing changed", misc, ""},
+      {"the amount", {money("1750.00"), 1, 10, "12-3456789"}, one + "> Amount paid in 2021 was changed from 1,500.00 to 1,750.00.\r\n"},
+      {"the federal id changed", {money("1500.00"), 1, 10, "98-7654321"},
+       one + "> Federal ID was changed from '12-3456789' to '98-7654321'.\r\n"},
+      {"the federal id removed and the type to NEC", {money("1500.00"), 3, 10, ""},
+       "The following 2 changes were made to this Vendor record:\r\n> Federal ID of '12-3456789' was removed.\r\n"
+       "> 1099 Type switched to 1099-NEC\r\n"},
+      {"printing off", {money("1500.00"), 0, 10, "12-3456789"}, one + "> 1099 Printing turned off\r\n"},
+      {"the type to INT and the box", {money("1500.00"), 2, 1, "12-3456789"},
+       "The following 2 changes were made to this Vendor record:\r\n> 1099 Type switched to 1099-INT\r\n"
+       "> 1099 Box changed from 10 to 1\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(historyNoteText(misc, c.after, 2021), c.note) << c.what;
+  // a federal id typed where there was none
+  EXPECT_EQ(historyNoteText({money("1500.00"), 1, 10, ""}, misc, 2021), one + "> Federal ID of '12-3456789' was added.\r\n");
+}
+
 }  // namespace

@@ -252,7 +252,7 @@ TEST(LienDelete, TheRangesOfOneWaiver) {
 }
 
 // A waiver from an earlier payment: offered once per check and vendor, made for the amount paid,
-// through the invoice date, in the earlier runs.
+// through the invoice date, in the earlier runs; a card payment is offered every time.
 TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   const int32_t invoiced = kToday - 12;
   selected({.vendor = 1, .date = invoiced}, {{40000, "J1"}});
@@ -270,6 +270,26 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   EXPECT_EQ(money(w->Amount.value()), 40000);
   EXPECT_EQ(w->CutoffDate, invoiced) << "the release runs through the invoice's date, not the payment's";
   EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).empty()) << "its check has a waiver now";
+  // a card payment (its number "Card") is offered again after its waiver: every card payment is one
+  costCode("J2");
+  APDetBRecord cost = line(25000, "J2");
+  cost.CostCode = "100M";
+  twkap::invoices::TradeEntry e = entryOf(2, {cost});
+  e.inv.PrePaid = 2;
+  e.inv.CheckNo = "Card";
+  e.inv.CheckingAccount = "1010";
+  e.inv.PaidDate = kToday - 5;
+  ASSERT_NE(store(e), 0u);
+  const twkap::PostingResult posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  offered = lien::previousPayments(kToday - 30, kToday + 30);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].checkNo, "Card");
+  EXPECT_EQ(offered[0].amountCents, 25000);
+  ASSERT_NE(lien::createFromPayment(offered[0], "ANN", problem), 0u) << problem;
+  offered = lien::previousPayments(kToday - 30, kToday + 30);
+  ASSERT_EQ(offered.size(), 1u) << "a card payment is offered every time";
+  EXPECT_EQ(offered[0].checkNo, "Card");
 }
 
 // "Amount of Check" on a release adds the payments of the waiver's vendor under its check number

@@ -1,5 +1,6 @@
 // The proof listing's totals against the batch and its posting, its hash totals, the duplicate and
 // overpayment checks, and the sales-tax and GST/PST figures against the posted invoices.
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -103,7 +104,9 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
 }
 
 // The texts an invoice is listed with: its paid status, the discount date and its mark once passed,
-// and the tax heading of its lines (GST and PST in Canada).
+// and the tax heading of its lines (GST and PST in Canada); and in the legacy layout its status (a
+// held invoice's reason cut with it at 40 characters), its payment date, the open retention of a
+// paid invoice, and its discount age with the mark once passed.
 TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
   struct Case {
     const char* number;
@@ -113,13 +116,24 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     const char* status;
     bool discountDate;
     const char* expired;
+    long long retention = 0;
+    const char* holdReason = nullptr;   // held with this reason
+    const char* legacyStatus = "Open";
+    const char* openRetention = "";
+    const char* legacyDays = "";
+    const char* legacyExpired = "";
   };
+  char today[16];
+  std::snprintf(today, sizeof today, "%02d/%02d/%02d", int(rt::month(kToday)), int(rt::day(kToday)), int(rt::year(kToday) % 100));
+  const std::string paidOn = std::string("on ") + today;
   const Case cases[] = {
       {"OPEN-1", 0, 0, 0, "Open", false, ""},
-      {"CHECK-1", 1, 0, 0, "Paid by Check# 1001 (Account 1000)", false, ""},
-      {"CARD-1", 2, 0, 0, "Paid Credit Card (Account 1000)", false, ""},
-      {"DISC-PAST", 0, 500, -3, "Open", true, "X"},
-      {"DISC-AHEAD", 0, 500, 10, "Open", true, ""},
+      {"CHECK-1", 1, 0, 0, "Paid by Check# 1001 (Account 1000)", false, "", 0, nullptr, "Paid CK# 1001"},
+      {"CARD-1", 2, 0, 0, "Paid Credit Card (Account 1000)", false, "", 0, nullptr, "Paid CK# "},
+      {"CHECK-RET", 1, 0, 0, "Paid by Check# 1002 (Account 1000)", false, "", 1000, nullptr, "Paid CK# 1002", "Open"},
+      {"DISC-PAST", 0, 500, -3, "Open", true, "X", 0, nullptr, "Open", "", "-3 days", "X"},
+      {"DISC-AHEAD", 0, 500, 10, "Open", true, "", 0, nullptr, "Open", "", "10 days", ""},
+      {"HELD", 0, 0, 0, "Open", false, "", 0, "Waiting on the lien release", "Open. Hold Payment: Waiting on the lien "},
   };
   useBatch(1);
   for (const Case& c : cases) {
@@ -128,11 +142,16 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     e.inv.PrePaid = c.prepaid;
     if (c.prepaid) {
       e.inv.CheckingAccount = "1000";
-      e.inv.CheckNo = c.prepaid == 1 ? "1001" : "";
+      e.inv.CheckNo = c.prepaid == 1 ? (c.retention ? "1002" : "1001") : "";
       e.inv.PaidDate = kToday;
     }
     e.inv.Discount = centsAmount(c.discount);
-    e.inv.DiscountExpires = c.discount ? kToday + c.discountExpires : 0;
+    e.inv.DiscountExpires = c.discountExpires ? kToday + c.discountExpires : 0;
+    e.inv.Retention = centsAmount(c.retention);
+    if (c.holdReason) {
+      e.inv.HoldPayment = 1;
+      e.inv.HoldReason = c.holdReason;
+    }
     ASSERT_NE(store(e), 0u) << c.number;
   }
   for (const bool canada : {false, true}) {
@@ -151,7 +170,98 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       EXPECT_EQ(found->showDiscountDate, c.discountDate);
       EXPECT_EQ(found->discountExpired, c.expired);
       EXPECT_EQ(found->taxPrompt, canada ? "GST      PST" : "Tax");
+      EXPECT_EQ(found->legacyStatFlag, c.legacyStatus);
+      EXPECT_EQ(found->legacyCheckNumber, c.prepaid ? paidOn : "");
+      EXPECT_EQ(found->openRetention, c.openRetention);
+      EXPECT_EQ(found->legacyDiscountDays, c.legacyDays);
+      EXPECT_EQ(found->legacyDiscountExpired, c.legacyExpired);
     }
+  }
+}
+
+// A subcontract invoice's header line names its job: whole in the current layout, and in the
+// legacy layout whole up to 15 characters, cut to its first 15 beyond.
+TEST_F(ProofCompany, TheLegacyLayoutCutsALongSubcontractJobNameAt15) {
+  sub(1, 1, "SUB-1", 50000);
+  struct Case {
+    const char* name;
+    const char* legacy;
+  } cases[] = {
+      {"Fifteen Chars X", "Fifteen Chars X"},     // 15: whole
+      {"Sixteen Chars XY", "Sixteen Chars X"},    // 16: cut
+      {"Main Street Parking Garage", "Main Street Par"},
+  };
+  JCHeaderRecord job;
+  job.JobID = "J1";
+  put("JCHeader", job);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      db::Buffer<JCHeaderRecord> b("JCHeader");
+      db::Access<JCHeaderRecord> a(b);
+      b.JobID = "J1";
+      ASSERT_EQ(a.Fetch(JCHeaderRecord::KeyJobID), db::Level::Benign);
+      b.JobName = c.name;
+      ASSERT_EQ(a.Update(), db::Level::Benign);
+    }
+    const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+    ASSERT_EQ(l.vendors.size(), 1u);
+    const pr::ProofLine* header = nullptr;
+    for (const auto& i : l.vendors[0].invoices)
+      for (const auto& line : i.lines)
+        if (line.kind == pr::ProofLine::SubcontractHeader) header = &line;
+    ASSERT_NE(header, nullptr);
+    const std::string current = header->detail.substr(0, header->detail.find("\r\n"));
+    const std::string legacy = header->legacyDetail.substr(0, header->legacyDetail.find("\r\n"));
+    EXPECT_EQ(current, std::string("Job   J1   ") + c.name);
+    EXPECT_EQ(legacy, std::string("Job   J1   ") + c.legacy);
+    EXPECT_EQ(header->detail.substr(header->detail.find("\r\n")), header->legacyDetail.substr(header->legacyDetail.find("\r\n")))
+        << "the cost code line alike";
+  }
+}
+
+// An invoice paid to a remit-to address lists it on one line, its parts that are there joined by
+// "; " (the city with its state and zip, else the state with its zip, else the zip) after
+// "Remit to:" in the legacy layout.
+TEST_F(ProofCompany, TheRemitToLineJoinsThePartsOfTheAddressThatAreThere) {
+  struct Case {
+    const char *number, *name, *address1, *address2, *city, *state, *zip;
+    const char* legacy;
+  } cases[] = {
+      {"R-ALL", "Acme Supply", "PO Box 12", "Dept 7", "Fresno", "CA", "93650", "Remit to: Acme Supply; PO Box 12; Dept 7; Fresno, CA  93650"},
+      {"R-STATE", "", "", "", "", "CA", "93650", "Remit to:; CA  93650"},
+      {"R-ZIP", "", "", "", "", "", "93650", "Remit to:; 93650"},
+      {"R-BLANK", "", "", "", "", "", "", "Remit to:"},
+      {"R-NAME", "Acme Supply", "", "", "", "", "", "Remit to: Acme Supply"},
+  };
+  useBatch(1);
+  uint32_t id = 500;
+  for (const Case& c : cases) {
+    ARShipToRecord a;
+    a.VendorID = 1;
+    a.RecordID = ++id;
+    a.Name = c.name;
+    a.Address1 = c.address1;
+    a.Address2 = c.address2;
+    a.City = c.city;
+    a.State = c.state;
+    a.Zip = c.zip;
+    put("ARShipTo", a);
+    twkap::invoices::TradeEntry e = entryOf(1, {line(10000)});
+    e.inv.InvoiceNo = c.number;
+    e.inv.RemitTo = id;
+    ASSERT_NE(store(e), 0u) << c.number;
+  }
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const pr::ProofInvoice* found = nullptr;
+    for (const auto& i : l.vendors[0].invoices)
+      if (clip(i.inv.InvoiceNo.str()) == c.number) found = &i;
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->hasRemitTo);
+    EXPECT_EQ(found->legacyRemitTo, c.legacy);
   }
 }
 

@@ -1,6 +1,8 @@
 // "Posted Invoice Analysis" from the Reports menu: a format added in its form and printed from the
 // list, another user's locked format, duplicates and favourites, Load Defaults then Cancel, and OK
 // without a pay status.
+#include <map>
+
 #include "suite/textcase.h"
 #include "../fixture.h"
 #include "command.h"
@@ -216,32 +218,67 @@ TEST_F(AgingFormatWindows, LoadDefaultsThenCancelKeepsTheFormatAndItsLists) {
   (void)f;
 }
 
+// OK needs a pay status: a format with none ticked asks for one, and each button of the question
+// saves the format with its choice ("&Other" first keeps the form open and offers the help); a
+// format with any status ticked, "Fully Paid" alone among them, is saved without the question.
 TEST_F(AgingFormatWindows, OkWithoutAPayStatusAsksForOne) {
+  struct Case {
+    const char* title;
+    bool paidTicked;
+    const char* button;   // of the question, "" when it is not asked
+    uint8_t open, ready, paid, held;
+  } cases[] = {
+      {"Held only", false, "?Unposted", 0, 0, 0, 1},
+      {"Open and ready", false, "?OpenReady", 1, 1, 0, 0},
+      {"Paid chosen", false, "?Paid", 0, 0, 1, 0},
+      {"Paid ticked", true, "", 0, 0, 1, 0},
+  };
+  int asked = 0;
   drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
-    drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& form) {
-      form.type("?APL:ReportTitle", "Held only");
-      form.check("?APL:PayStatusOpen", false);
-      form.check("?APL:PayStatusReady", false);
-      // "&Other": the form stays open and offers its help
-      drv.onOpen("Posted Invoice Analysis", [](ui::Screen& d) { d.press("?Other"); });
-      drv.answer(2);
-      form.press("?OK");
-      drv.onOpen("Posted Invoice Analysis", [](ui::Screen& d) { d.press("?Unposted"); });
-      form.press("?OK");
-    });
-    s.press("?Insert");
+    for (const Case& c : cases) {
+      drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& form) {
+        form.type("?APL:ReportTitle", c.title);
+        form.check("?APL:PayStatusOpen", false);
+        form.check("?APL:PayStatusReady", false);
+        form.check("?APL:PayStatusPaid", c.paidTicked);
+        if (&c == &cases[0]) {
+          // "&Other": the form stays open and offers its help
+          drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& d) {
+            ++asked;
+            d.press("?Other");
+          });
+          drv.answer(2);
+          form.press("?OK");
+        }
+        if (*c.button)
+          drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& d) {
+            ++asked;
+            d.press(c.button);
+          });
+        form.press("?OK");
+      });
+      s.press("?Insert");
+    }
     s.press("?Close");
   });
   BrowseAPAgingLimits();
   EXPECT_TRUE(showed("Would you like to view the help file?"));
+  EXPECT_EQ(asked, 4) << "asked once for each format without a status, and again after \"&Other\"";
+  std::map<std::string, APLimitsRecord> saved;
   db::Buffer<APLimitsRecord> b("APLimits");
   db::Access<APLimitsRecord> a(b);
   a.SetFile();
-  ASSERT_EQ(a.TryNext(), db::Level::Benign);
-  EXPECT_EQ(rt::clip(b.ReportTitle.str()), "Held only");
-  EXPECT_EQ(b.PayStatusUnposted, 1);
-  EXPECT_EQ(b.PayStatusOpen + b.PayStatusReady + b.PayStatusPaid, 0);
-  EXPECT_EQ(b.ModifyDate, kToday);
+  while (a.TryNext() == db::Level::Benign) saved[rt::clip(b.ReportTitle.str())] = b.rec();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(saved.count(c.title));
+    const APLimitsRecord& f = saved[c.title];
+    EXPECT_EQ(f.PayStatusOpen, c.open);
+    EXPECT_EQ(f.PayStatusReady, c.ready);
+    EXPECT_EQ(f.PayStatusPaid, c.paid);
+    EXPECT_EQ(f.PayStatusUnposted, c.held);
+    EXPECT_EQ(f.ModifyDate, kToday);
+  }
 }
 
 }  // namespace

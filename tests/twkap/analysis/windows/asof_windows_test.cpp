@@ -200,6 +200,11 @@ TEST_F(AsOfWindows, AddAFormatThenPrintItsAgingToPdf) {
   EXPECT_EQ(f.ModifyDate, kToday);
   EXPECT_EQ(f.RetentionInAging, 1);
   EXPECT_EQ(rt::clip(f.Orientation.str()), "P");
+  // the values of a new format its form has no control for
+  EXPECT_EQ(f.PayStatusAsOf, 1);
+  EXPECT_EQ(rt::clip(f.LabelFormat.str()), "User");
+  EXPECT_EQ(rt::clip(f.JobNonJob.str()), "B");
+  EXPECT_EQ(f.SelectedInvoices, 0);
   const std::string text = twk_test::pdfText(pdf);
   for (const char* want : {"Payables Open As Of Fiscal Period 1, 2026 - Standard", "INV-1", "INV-2", "Report Totals :",
                            "165.00", "Vendors from 1 to 2", "Report Title: Year end", "91 +"})
@@ -222,9 +227,26 @@ TEST_F(AsOfWindows, LoadDefaultsKeepsThePickedListsAndLocksHold) {
   an::primeAsOfFormat(own);
   own.ReportTitle = "Ann's";
   own.SelectedVendors = 2;
+  own.CostCodeTo = "N";
+  own.BarColor = 255;
   ASSERT_TRUE(sf::save(an::kAsOfFormats, own, &lists, error)) << error;
   drv.onOpen("Accounts Payable Open AS OF Listing", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
+    // the cut-off moved to the closed period: its name says so, and OK keeps the period, the
+    // numeric vendor order and the bar colour
+    s.select("?Browse:1", 1);   // Ann's
+    drv.onOpen("Changing an Open AS-OF Listing", [&](ui::Screen& form) {
+      form.type("?APL:RefFrom", "2");
+      EXPECT_NE(form.text("?PeriodName").find("(CLOSED)"), std::string::npos) << form.text("?PeriodName");
+      form.press("?OK");
+    });
+    s.press("?Change");
+    db::Buffer<APLimitsRecord> b("APLimits");
+    b.LimitID = own.LimitID;
+    ASSERT_EQ(db::Access<APLimitsRecord>(b).TryFetch(APLimitsRecord::KeyLimitID), db::Level::Benign);
+    EXPECT_EQ(b.RefFrom.value().toLongLong(), 2);
+    EXPECT_EQ(rt::clip(b.CostCodeTo.str()), "N");
+    EXPECT_EQ(b.BarColor, 255);
     s.select("?Browse:1", 1);   // Ann's
     drv.onOpen("Changing an Open AS-OF Listing", [&](ui::Screen& form) {
       EXPECT_FALSE(form.hidden("?EditVendorList"));

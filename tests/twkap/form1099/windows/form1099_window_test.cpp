@@ -186,6 +186,14 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
       e.press("?Cancel");
     });
     s.press("?Electronic");
+    // a user with a middle initial: the initial and its full stop between the names
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [](UserFileRecord& u) { u.MiddleInitial = "Q"; });
+    d.onOpen("Electronic 1099", [&](ui::Screen& e) {
+      EXPECT_EQ(e.text("?ContactName"), "Ann Q. Baker");
+      e.press("?Cancel");
+    });
+    s.press("?Electronic");
 
     // the 1099-NEC forms on blank paper, to a PDF: vendor 1 alone tagged and no form type ticked,
     // Print ticks the form it needs, its 1099-NEC, and no other
@@ -477,6 +485,38 @@ TEST_F(Windows1099, InterestFormsPrintAsSelfMailers) {
   EXPECT_EQ(f1099::MOD().Form1096Set, "I");
   EXPECT_EQ(f1099::MOD().IntCount, 1);
   EXPECT_NE(twk_test::pdfText(pdfs[1]).find("1,500.00"), std::string::npos);
+
+  // every type ticked, an interest vendor and a nonemployee one tagged, no miscellaneous one: two
+  // transmittals, one of each type printed
+  ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
+  std::vector<std::string> second;
+  ui::Driver d2;
+  d2.onOpen("1099 Printing Options", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    s.choose("?APL:Overpayments", 2);
+    s.choose("?Sheet", 2);
+    for (const char* box : {"?APL:PayStatusOpen", "?APL:PayStatusReady", "?APL:PayStatusAsOf", "?APL:PayStatusPaid"}) s.check(box, true);
+    for (const char* name : {"nec2.pdf", "int2.pdf", "1096-2.pdf"}) {
+      second.push_back((dir_ / name).string());
+      d2.onOpen("Generating Report", [](ui::Screen&) {});
+      if (second.size() == 2) d2.onOpen("Generating Report", [](ui::Screen&) {});   // the 1099-MISC run, which finds no form
+      d2.answer(1);   // the load message
+      d2.answer(std::string("Generate PDF File"));
+      d2.answerFile(second.back());
+      d2.onOpen("Please Wait...", [](ui::Screen&) {});
+      d2.answer(std::string("&No"));
+    }
+    s.press("?Print");
+    s.press("?Close");
+  });
+  menuEntry().run();
+  for (const auto& f : d2.failures()) ADD_FAILURE() << f;
+  EXPECT_TRUE(said(d2, "The program will now print two 1096 forms.|One for total Nonemployee Compensation payments |and one for "
+                       "total Interest payments.|Please load the printer with two 1096 forms."));
+  EXPECT_EQ(f1099::MOD().Form1096Set, "IN");
+  EXPECT_EQ(f1099::MOD().MiscCount, 0);
+  const std::string transmittals = twk_test::pdfText(second[2]);
+  for (const char* total : {"1,500.00", "2,500.00"}) EXPECT_NE(transmittals.find(total), std::string::npos) << total << "\n" << transmittals;
 }
 
 TEST_F(Windows1099, HistoryFormWritesTheVendorAndItsChangeNote) {
@@ -870,8 +910,21 @@ TEST_F(Windows1099, PreprintedFormsSitWhereTheHeightAndTheSpaceBetweenPutThem) {
 
 // Three 1099-NEC vendors on pre-printed stock, print height "Normal": page 1 holds the first two
 // forms, the second after the first form's 8 spacer lines and 2 of its own; page 2 starts over, its
-// one form where the first form of page 1 stands.
+// one form where the first form of page 1 stands.  The recipient's name closes up onto the empty
+// business-name line below it, and the street onto an empty second street line: the first vendor has
+// a business name and one street line, the second no business name and two street lines.
 TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPage) {
+  ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.VendorName = "Able Steel";
+    v.DBA = 1;
+    v.DBAName = "Able Welding";
+    v.Address2 = "";
+  }));
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
+    v.VendorName = "Bravo Supply";
+    v.DBA = 0;
+    v.Address2 = "Unit 9";
+  }));
   ASSERT_TRUE(saveVendor(2, settings(3, 1, "123-45-6789")));
   ASSERT_TRUE(saveVendor(3, settings(3, 1, "55-5555555")));
   paidInYear(3, 2026, "900.00");
@@ -917,6 +970,30 @@ TEST_F(Windows1099, AThirdPreprintedFormStartsTheNextPageAsTheFirstStartedItsPag
   EXPECT_NEAR(tops[1][0], formOne, 1.5);
   EXPECT_NEAR(tops[1][1], formTwo, 1.5);
   EXPECT_NEAR(tops[2][0], formOne, 1.5) << "the third form starts page 2 as the first started page 1";
+  // the recipient's lines on page 1: a word's top, and where the band puts a field of each form
+  const auto& band = *f1099::pageFile("1099nec").band("DetailBand");
+  const double top[] = {5 * line, 5 * line + 4560 + 8 * line + 2 * line};
+  const auto at = [&](int form, const char* field) { return (top[form] + band.item(field)->y) * 0.072; };
+  const auto wordTops = [&](const std::string& text) {
+    std::vector<double> out;
+    for (const auto& w : words)
+      if (w.page == 1 && w.text == text) out.push_back(w.y0);
+    return out;
+  };
+  struct Line {
+    const char* word;
+    int form;
+    const char* field;
+  } lines[] = {{"Welding", 0, "APV:VendorName"}, {"dba", 0, "VendorDBA"}, {"Bravo", 1, "VendorDBA"}, {"Unit", 1, "APV:Address2"}};
+  for (const Line& l : lines) {
+    const auto found = wordTops(l.word);
+    ASSERT_EQ(found.size(), 1u) << l.word << "\n" << twk_test::pdfText(pdf);
+    EXPECT_NEAR(found[0], at(l.form, l.field), 1.5) << l.word;
+  }
+  const auto streets = wordTops("Oak");
+  ASSERT_EQ(streets.size(), 2u) << twk_test::pdfText(pdf);
+  EXPECT_NEAR(streets[0], at(0, "APV:Address2"), 1.5) << "a street alone closes up onto the second line's place";
+  EXPECT_NEAR(streets[1], at(1, "APV:Address"), 1.5) << "a street with a second line keeps its own place";
 }
 
 // The 1099-MISC of the years up to 2019 has its own amount boxes, among them box 7 (nonemployee

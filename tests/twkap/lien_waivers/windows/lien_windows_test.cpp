@@ -217,6 +217,49 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
     }
 }
 
+// The eight releases other modules print by name: each its own type's form on its own layout.
+TEST_F(LienWindows, EachReleaseByNamePrintsItsTypeOnItsLayout) {
+  APLienRecord j1;
+  for (const auto& w : all<APLienRecord>("APLien"))
+    if (rt::clip(w.JobID.str()) == "J1") j1 = w;
+  ASSERT_NE(j1.RecordID, 0u);
+  struct Case {
+    const char* caption;
+    const char* job;   // the procedure's name
+    const char* title;
+    lien::Layout layout;
+  } cases[] = {
+      {"Conditional Final Release (A)", "PrintConditionalFinalA", "CONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", lien::Layout::A},
+      {"Conditional Final Release (B)", "PrintConditionalFinalB", "CONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", lien::Layout::B},
+      {"Conditional Progress Release (A)", "PrintConditionalA", "CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", lien::Layout::A},
+      {"Conditional Progress Release (B)", "PrintConditionalB", "CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", lien::Layout::B},
+      {"Unconditional Final Release (A)", "PrintUnconditionalFinalA", "UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", lien::Layout::A},
+      {"Unconditional Final Release (B)", "PrintUnconditionalFinalB", "UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT", lien::Layout::B},
+      {"Unconditional Progress Release (A)", "PrintUnconditionalA", "UNCONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", lien::Layout::A},
+      {"Unconditional Progress Release (B)", "PrintUnconditionalB", "UNCONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT", lien::Layout::B},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    std::optional<ExportedProcedure> entry;
+    for (const auto& p : exportedProcedures())
+      if (p.caption == c.caption) entry = p;
+    ASSERT_TRUE(entry);
+    TagQue.free();
+    twkap::tagId(TagQue, j1.RecordID);
+    DecimalVariable = 1;
+    const std::string file = pdf((std::string(c.job) + ".pdf").c_str());
+    ui::Driver d;
+    pdfFrom(d, file);
+    entry->run();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    const std::string text = twk_test::pdfText(file);
+    const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_NE(first.find(c.title), std::string::npos) << text;
+    EXPECT_EQ(first.find("UNCONDITIONAL") != std::string::npos, std::string(c.title).rfind("UNCONDITIONAL", 0) == 0) << first;
+    expectLayout(file, c.layout);
+  }
+}
+
 // The tracking tab opens the waiver's form; the date sent moves its status, and the form prints its
 // releases on the layout the settings give (here B) without writing anything.
 TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
@@ -527,6 +570,10 @@ TEST_F(LienWindows, TheReleasesOfOneWaiverPrintTheAskedTypesInTheFixedOrder) {
   // the conditional release states the check (which paid J2 too), the unconditional one this job's payment
   EXPECT_NE(twk_test::pdfText(pdf("one-1.pdf")).find("500.00"), std::string::npos);
   EXPECT_NE(twk_test::pdfText(pdf("one-3.pdf")).find("400.00"), std::string::npos);
+  // it leaves the waiver as the one tagged, of the current run, for the caller
+  ASSERT_EQ(TagQue.records(), 1u);
+  EXPECT_EQ(TagQue.begin()->ID, j1.RecordID);
+  EXPECT_EQ(DecimalVariable.value().toLongLong(), 1);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ std::string clip(const std::string& s) { return rt::clip(s); }
 // A text a report placed on its page, where it stands.
 struct Placed {
   std::string text;
-  int x = 0, y = 0, page = 0;
+  int x = 0, y = 0, page = 0, w = 0;
 };
 
 class ProofWindows : public ProofCompany {
@@ -63,7 +63,7 @@ class ProofWindows : public ProofCompany {
       placed_.clear();
       for (size_t p = 0; p < files.size(); ++p)
         for (const auto& r : report::readPage(files[p]).records)
-          if (r.kind == report::RecordKind::Text) placed_.push_back({rt::clip(rt::left(r.text)), r.x, r.y, int(p) + 1});
+          if (r.kind == report::RecordKind::Text) placed_.push_back({rt::clip(rt::left(r.text)), r.x, r.y, int(p) + 1, r.w});
     });
   }
   void TearDown() override {
@@ -167,17 +167,29 @@ TEST_F(ProofWindows, ProofListingOfTheTaggedBatchFromTheBatchList) {
 
 TEST_F(ProofWindows, LegacyLayoutAndExportLinesFromTheFormatList) {
   trade(1, 1, "OLD-1", {12345}, 1000);
+  {  // a line with a quantity and one without: the one without takes the quantity column for its description
+    useBatch(1);
+    APDetBRecord counted = line(5000), uncounted = line(7000);
+    counted.Description = "Counted studs";
+    uncounted.Description = "Uncounted labour";
+    uncounted.Quantity = 0;
+    twkap::invoices::TradeEntry e = entryOf(1, {counted, uncounted});
+    e.inv.InvoiceNo = "OLD-2";
+    store(e);
+  }
   APLimitsRecord f = format(false, false, false);
   f.SeparateByJob = 1;   // "Use Legacy Report Format"
   saved(f, "Old layout");
   saved(format(false, false, false), "New layout");
   twkap::tagId(TagQue, 1);
   const std::string pdf = (dir_ / "old.pdf").string(), txt = (dir_ / "new.txt").string();
+  std::vector<Placed> legacyPage;
   drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 2u);
     expectPdf(pdf);
     s.select("?Browse:1", 2);   // titles in order: "New layout", "Old layout"
     s.press("?Print");
+    legacyPage = placed_;
     expectExport(txt);
     s.select("?Browse:1", 1);
     s.press("?Print");
@@ -186,6 +198,13 @@ TEST_F(ProofWindows, LegacyLayoutAndExportLinesFromTheFormatList) {
   twkap::BrowseAPProofLimits();
   const std::string old = twk_test::pdfText(pdf);
   expectAll(old, {"Invoice #", "Detail Information", "Vendor #", "Trade", "Retainage:", "Ref:", "Batch (1) Batch 1"});
+  for (const auto& [description, width] : {std::pair{"Counted studs", 1330}, {"Uncounted labour", 1880}}) {
+    const Placed* at = nullptr;
+    for (const auto& p : legacyPage)
+      if (p.text.find(description) != std::string::npos) at = &p;
+    ASSERT_NE(at, nullptr) << description << "\n" << old;
+    EXPECT_EQ(at->w, width) << description;
+  }
   const std::string lines = fileText(txt);
   expectAll(lines, {"Payables Pre-Post Proof Report", "Vendor Information\t\tInvoice Information", "\t\tInv. Number:\tOLD-1",
                     "\t\tAP Account:\t2000", "Total Amount of this Invoice:\t\t123.45",
@@ -311,6 +330,9 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   ASSERT_TRUE(checkRun().posted);
   APLimitsRecord t;
   pr::primeFormat(t, pr::kTaxFamily);
+  t.SelectedVendors = 1;   // a range that holds the Oregon vendor
+  t.VendorFrom = 1;
+  t.VendorTo = 30;
   saved(t, "All states");
   ARTCodeRecord code;
   code.RecordID = 1;
@@ -347,8 +369,10 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   });
   twkap::BrowseAPTaxReportLimits();
   GLO.PreviewZoom = 2;
-  expectAll(twk_test::pdfText(sales), {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00",
-                                       "Totals for Oregon"});
+  const std::string salesText = twk_test::pdfText(sales);
+  expectAll(salesText, {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00", "Totals for Oregon",
+                        "Format: All states", "Vendors from 1 to 30"});
+  EXPECT_EQ(salesText.find("APLimits"), std::string::npos) << "the footer's limits replace the format file's name";
   // The GST / PST report's PDF is made as every report's: the file dialog, then the view question; a
   // preview ended without printing asks nothing more. A cancelled file dialog writes none and leaves
   // the preview open, to be closed.
