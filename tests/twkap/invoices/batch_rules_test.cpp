@@ -961,6 +961,11 @@ TEST_F(Rules, PostingRefusals) {
   otherAccount.CheckNo = "2001";
   otherAccount.CheckingAccount = "1020";
   put("APInvB", otherAccount);
+  auto card = invoice(4, 1);   // a card payment's text is no check number
+  card.PrePaid = 2;
+  card.CheckNo = "2001";
+  card.CheckingAccount = "1010";
+  put("APInvB", card);
   {  // hand checks 2001 and V2001 from account 1010, paying posted invoices, posted
     for (const char* check : {"2001", "V2001"}) {
       const uint32_t paid = built.enterAndPost(1, {10000});
@@ -983,7 +988,7 @@ TEST_F(Rules, PostingRefusals) {
       << "a check number starting with a letter is never a duplicate";
   EXPECT_TRUE(steps.calls.empty());
 
-  script.answers = {1};   // "&Yes" to check 2001 of account 1010; 2001 of account 1020 is not asked about
+  script.answers = {1};   // "&Yes" to check 2001 of account 1010; 2001 of 1020 and the card are not asked about
   EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
   EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Confirm Duplicate Check Number"), 2);
 
