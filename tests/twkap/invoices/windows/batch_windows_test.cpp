@@ -208,6 +208,31 @@ TEST_F(Windows, AddingAnInvoiceAsksItsType) {
   BrowseAPBatch();
 }
 
+// The job and pay type of the last invoice entered go on only into a batch that asks for them: an
+// invoice added to a batch that remembers neither starts without the job and open.
+TEST_F(Windows, AddingAnInvoiceForgetsTheJobAndPayTypeTheBatchDoesNotKeep) {
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) {
+    b.RememberJobID = 0;
+    b.DefaultPayType = 0;
+  });
+  InvoiceMOD().LastJobID = "J1";   // left by an invoice of a batch that keeps both
+  InvoiceMOD().LastPayType = 1;
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      t.press("?Trade");
+      drv.answer(2);   // "Purchase Order?": No
+    });
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APIB:JobID"), "");
+      EXPECT_EQ(f.control("?APIB:PrePaid").value(), "0") << "open";
+      f.press("?Cancel");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
+}
+
 // The chooser starts on the batch's default type, Enter takes the button with the focus, and the
 // arrow keys step through the buttons as Tab and Shift+Tab do.
 TEST_F(Windows, TheChooserStartsOnTheBatchsDefaultType) {
