@@ -215,9 +215,9 @@ TEST_F(Windows, AddingAnInvoiceForgetsTheJobAndPayTypeTheBatchDoesNotKeep) {
     b.RememberJobID = 0;
     b.DefaultPayType = 0;
   });
-  InvoiceMOD().LastJobID = "J1";   // left by an invoice of a batch that keeps both
-  InvoiceMOD().LastPayType = 1;
   drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    InvoiceMOD().LastJobID = "J1";   // as an invoice entered in a batch that keeps both leaves them
+    InvoiceMOD().LastPayType = 1;
     drv.onOpen("Invoice Type", [&](ui::Screen& t) {
       t.press("?Trade");
       drv.answer(2);   // "Purchase Order?": No
