@@ -372,6 +372,11 @@ TEST_F(Windows, ThePickListCountsInvoices) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
     EXPECT_EQ(s.cell("?Browse:1", 1, 3), "3");
     EXPECT_EQ(s.cell("?Browse:1", 2, 3), "0");
+    const auto& rows = s.browse("?Browse:1").rows();
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(rows[0].cells[c].weight, 700) << "a batch holding invoices is bold in every column";
+      EXPECT_EQ(rows[1].cells[c].weight, 0) << "an empty batch is not";
+    }
     s.select("?Browse:1", 2);
     s.press("?Select");
   });
