@@ -541,7 +541,8 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
     f.press("?REMITTO");
     drv.onOpen("Remit To Location", [&](ui::Screen& r) {
       EXPECT_FALSE(r.disabled("?List")) << "the chosen address is shown chosen";
-      r.press("?Cancel");
+      r.press("?RemitType:D");
+      r.press("?Cancel");   // the choice is not taken
     });
     f.press("?REMITTO");
     drv.onOpen("Additional Vendor Information", [&](ui::Screen& m) {
@@ -553,6 +554,16 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(storedInvoice(5).RemitTo, 40u);
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      r.press("?RemitType:D");
+      r.press("?OK");
+    });
+    f.press("?REMITTO");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(storedInvoice(5).RemitTo, 0u) << "the vendor's own address";
 
   APVendorRecord v;
   v.VendorID = 9;
