@@ -1411,9 +1411,21 @@ TEST_F(TradeForm, TheHistoryKeyRecallsTheLastInvoiceSaved) {
 
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   const std::string printer = ui::currentPrinter();
-  for (char code : {'C', 'P'}) {
+  const struct {
+    char code;
+    const char *title, *first, *second;
+  } cases[] = {
+      {'C', "Switch to Check Stock!", "Before printing checks make sure you do one of the following:",
+       "Insert blank checks into the printer for check printing"},
+      {'P', "Switch to Plain Paper!", "Now that all checks have been printed, you must do one of the following:",
+       "Remove checks from the printer and replace them with plain paper for reports."},
+  };
+  for (const auto& c : cases) {
+    const char code = c.code;
     InvoiceMOD().PaperCode = code;
-    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [&](ui::Screen& w) {
+    drv.onOpen(c.title, [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?Text1"), c.first);
+      EXPECT_EQ(w.text("?Text2"), c.second);
       if (code == 'C') {   // "Print Setup" switches the printer the check goes to
         drv.answerPrinter("Blank Checks 2");
         w.press("?PrintSetup");
