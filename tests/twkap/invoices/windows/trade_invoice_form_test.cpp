@@ -973,6 +973,11 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
   r.RecType = "I";
   r.QtyReconciled = rt::Decimal(2);
   put("PORec", r);
+  // the 3 invoiced were reconciled by invoice 90, posted since: counted in the quantity invoiced only
+  r.RecordID = 2;
+  r.InvoiceID = 90;
+  r.QtyReconciled = rt::Decimal(3);
+  put("PORec", r);
   std::filesystem::create_directories(std::filesystem::path(DataPath.str()) / "Training");
   std::ofstream(std::filesystem::path(DataPath.str()) / "Training" / "PORec.mp4") << "video";
 
