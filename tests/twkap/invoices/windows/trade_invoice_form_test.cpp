@@ -140,9 +140,12 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   for (bool save : {false, true}) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 4);
-      drv.answer(1);   // "Attach?"
+      drv.answer(2);   // "Attach?": No attaches nothing
       f.drop({file});
       EXPECT_TRUE(showed("Attach?"));
+      EXPECT_EQ(f.rows("?ImageList").size(), 0u);
+      drv.answer(1);   // "Attach?": Yes
+      f.drop({file});
       ASSERT_EQ(f.rows("?ImageList").size(), 1u);
       EXPECT_EQ(f.cell("?ImageList", 1, 1), "Scan.2024.pdf");
       EXPECT_FALSE(f.hidden("?IMAGE")) << "previewed";
@@ -187,8 +190,12 @@ TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 4);
       f.select("?ImageList", 1);
+      drv.answer("&No");
+      f.press("?DELETEIMAGE");
+      EXPECT_EQ(f.rows("?ImageList").size(), 1u) << "No keeps the attachment";
       drv.answer("&Yes");
       f.press("?DELETEIMAGE");
+      EXPECT_EQ(f.rows("?ImageList").size(), 0u);
       f.press("?OK");
     });
     s.press("?CHANGE");
