@@ -208,6 +208,19 @@ TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
 }
 
 TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
+  // a note of vendor 5, whose number is the invoice's: not the invoice's note
+  NotesRecord vendorNote;
+  vendorNote.RecordID = 90;
+  vendorNote.FileName = "APVendor";
+  vendorNote.EntityID = "5";
+  vendorNote.Heading = "Vendor's note";
+  put("Notes", vendorNote);
+  auto invoiceNotes = [this] {
+    std::vector<NotesRecord> out;
+    for (const auto& n : all<NotesRecord>("Notes"))
+      if (n.RecordID != 90) out.push_back(n);
+    return out;
+  };
   for (bool save : {false, true}) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 5);
@@ -222,8 +235,12 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
       f.press(save ? "?OK" : "?Cancel");
     });
     openOn(5, ui::ChangeRecord);
-    const auto notes = all<NotesRecord>("Notes");
+    const auto notes = invoiceNotes();
     ASSERT_EQ(notes.size(), save ? 1u : 0u);
+    bool vendorsKept = false;
+    for (const auto& n : all<NotesRecord>("Notes"))
+      vendorsKept = vendorsKept || (n.RecordID == 90 && n.FileName.str() == "APVendor");
+    EXPECT_TRUE(vendorsKept) << "the vendor's note stays the vendor's";
     if (save) {
       EXPECT_EQ(notes[0].FileName.str(), "APInvB");
       EXPECT_EQ(notes[0].EntityID.str(), "5");
