@@ -102,6 +102,10 @@ TEST(VendorWarnings, AddressLinesCloseUp) {
       {"1 Main St", "", "", "", "62701", "", "",
        {"Acme", "1 Main St", "  62701", "", "", "", ""},
        {"1 Main St", "62701", ""}},
+      // a line longer than the window's 50 characters is cut
+      {"1 Main St", "", "", "", "62701", "", "accounts.payable.department@acme-supply-company.test",
+       {"Acme", "1 Main St", "  62701", "", "", "", "Email accounts.payable.department@acme-supply-comp"},
+       {"1 Main St", "62701", ""}},
   };
   for (const auto& c : cases) {
     APVendorRecord v;
