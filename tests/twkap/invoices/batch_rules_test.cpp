@@ -956,6 +956,16 @@ TEST_F(Rules, PostingRefusals) {
   lettered.CheckNo = "V2001";
   lettered.CheckingAccount = "1010";
   put("APInvB", lettered);
+  auto otherAccount = invoice(3, 1);   // the same number on another account is another check
+  otherAccount.PrePaid = 1;
+  otherAccount.CheckNo = "2001";
+  otherAccount.CheckingAccount = "1020";
+  put("APInvB", otherAccount);
+  auto card = invoice(4, 1);   // a card payment's text is no check number
+  card.PrePaid = 2;
+  card.CheckNo = "2001";
+  card.CheckingAccount = "1010";
+  put("APInvB", card);
   {  // hand checks 2001 and V2001 from account 1010, paying posted invoices, posted
     for (const char* check : {"2001", "V2001"}) {
       const uint32_t paid = built.enterAndPost(1, {10000});
@@ -978,8 +988,9 @@ TEST_F(Rules, PostingRefusals) {
       << "a check number starting with a letter is never a duplicate";
   EXPECT_TRUE(steps.calls.empty());
 
-  script.answers = {1};
+  script.answers = {1};   // "&Yes" to check 2001 of account 1010; 2001 of 1020 and the card are not asked about
   EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Confirm Duplicate Check Number"), 2);
 
   UserFileRecord u;
   u.UserID = "ADM";

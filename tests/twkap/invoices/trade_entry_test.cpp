@@ -56,6 +56,25 @@ TEST_F(TradeEntryRules, TheVendorFieldTakesANumberOrTheStartOfAName) {
   EXPECT_EQ(ids(activeVendorsNamed("smi", 1)), (std::vector<uint32_t>{3}));
 }
 
+// Whether a new trade invoice bills a purchase order: 'N' never, 'A' always, anything else asks.
+TEST_F(TradeEntryRules, ThePurchaseOrderQuestionFollowsTheCompanysSetting) {
+  if (all<SystemsRecord>("Systems").empty()) put("Systems", SystemsRecord());
+  const struct {
+    const char* setting;
+    int answer;
+    uint8_t po;
+    bool asked;
+  } cases[] = {{"N", 1, 0, false}, {"A", 2, 1, false}, {"", 1, 1, true}, {"", 2, 0, true}, {"Y", 1, 1, true}};
+  for (const auto& c : cases) {
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [&](SystemsRecord& s) { s.POQuestion = c.setting; });
+    script.answers = {c.answer};
+    const size_t before = script.titles.size();
+    EXPECT_EQ(askPurchaseOrder(script), c.po) << c.setting << " " << c.answer;
+    EXPECT_EQ(script.titles.size() > before, c.asked) << c.setting;
+    script.answers.clear();
+  }
+}
+
 TEST_F(TradeEntryRules, VendorDefaults) {
   APVendorRecord v = vendor(9, "Acme");
   v.DueType = "D";

@@ -80,22 +80,46 @@ TEST(VendorWarnings, NoteTextBreaksAtABlankAfterEvery50Characters) {
   EXPECT_EQ(wrapNoteText("short note"), "short note");
 }
 
+// The vendor's address lines close up over blank ones, in "Additional Vendor Information" (name,
+// address, city line, then phone, fax and e-mail in their own places) and in "Remit To Location".
 TEST(VendorWarnings, AddressLinesCloseUp) {
-  APVendorRecord v;
-  v.VendorName = "Acme";
-  v.Address = "1 Main St";
-  v.City = "Springfield";
-  v.State = "IL";
-  v.Zip = "62701";
-  v.Email = "ap@acme.test";
-  const auto l = additionalVendorLines(v);
-  EXPECT_EQ(l, (std::vector<std::string>{"Acme", "1 Main St", "Springfield, IL  62701", "", "", "", "Email ap@acme.test"}));
-  v.Address = "";
-  v.Address2 = "Suite 4";
-  EXPECT_EQ(remitAddressLines(v), (std::vector<std::string>{"Suite 4", "Springfield, IL  62701", ""}));
-  v.City = "";
-  v.State = "";
-  EXPECT_EQ(remitAddressLines(v)[1], "62701");
+  struct Case {
+    const char *address, *address2, *city, *state, *zip, *phone, *email;
+    std::vector<std::string> info, remit;
+  } cases[] = {
+      {"1 Main St", "", "Springfield", "IL", "62701", "", "ap@acme.test",
+       {"Acme", "1 Main St", "Springfield, IL  62701", "", "", "", "Email ap@acme.test"},
+       {"1 Main St", "Springfield, IL  62701", ""}},
+      {"", "Suite 4", "Springfield", "IL", "62701", "555-0100", "",
+       {"Acme", "Suite 4", "Springfield, IL  62701", "", "Phone: 555-0100", "", ""},
+       {"Suite 4", "Springfield, IL  62701", ""}},
+      {"", "", "Springfield", "IL", "62701", "", "",
+       {"Acme", "Springfield, IL  62701", "", "", "", "", ""},
+       {"Springfield, IL  62701", "", ""}},
+      {"1 Main St", "Suite 4", "", "IL", "62701", "", "",
+       {"Acme", "1 Main St", "Suite 4", "IL  62701", "", "", ""},
+       {"1 Main St", "Suite 4", "IL  62701"}},
+      {"1 Main St", "", "", "", "62701", "", "",
+       {"Acme", "1 Main St", "  62701", "", "", "", ""},
+       {"1 Main St", "62701", ""}},
+      // a line longer than the window's 50 characters is cut
+      {"1 Main St", "", "", "", "62701", "", "accounts.payable.department@acme-supply-company.test",
+       {"Acme", "1 Main St", "  62701", "", "", "", "Email accounts.payable.department@acme-supply-comp"},
+       {"1 Main St", "62701", ""}},
+  };
+  for (const auto& c : cases) {
+    APVendorRecord v;
+    v.VendorName = "Acme";
+    v.Address = c.address;
+    v.Address2 = c.address2;
+    v.City = c.city;
+    v.State = c.state;
+    v.Zip = c.zip;
+    v.Phone = c.phone;
+    v.Email = c.email;
+    EXPECT_EQ(additionalVendorLines(v), c.info) << c.address << "|" << c.address2 << "|" << c.city;
+    EXPECT_EQ(remitAddressLines(v), c.remit) << c.address << "|" << c.address2 << "|" << c.city;
+  }
 }
 
 }  // namespace

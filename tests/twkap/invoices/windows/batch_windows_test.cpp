@@ -208,6 +208,31 @@ TEST_F(Windows, AddingAnInvoiceAsksItsType) {
   BrowseAPBatch();
 }
 
+// The job and pay type of the last invoice entered go on only into a batch that asks for them: an
+// invoice added to a batch that remembers neither starts without the job and open.
+TEST_F(Windows, AddingAnInvoiceForgetsTheJobAndPayTypeTheBatchDoesNotKeep) {
+  change<APBatchRecord>("APBatch", [](const APBatchRecord& b) { return b.BatchID == 1; }, [](APBatchRecord& b) {
+    b.RememberJobID = 0;
+    b.DefaultPayType = 0;
+  });
+  drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
+    InvoiceMOD().LastJobID = "J1";   // as an invoice entered in a batch that keeps both leaves them
+    InvoiceMOD().LastPayType = 1;
+    drv.onOpen("Invoice Type", [&](ui::Screen& t) {
+      t.press("?Trade");
+      drv.answer(2);   // "Purchase Order?": No
+    });
+    drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+      EXPECT_EQ(f.text("?APIB:JobID"), "");
+      EXPECT_EQ(f.control("?APIB:PrePaid").value(), "0") << "open";
+      f.press("?Cancel");
+    });
+    s.press("?INSERT");
+    s.close();
+  });
+  BrowseAPBatch();
+}
+
 // The chooser starts on the batch's default type, Enter takes the button with the focus, and the
 // arrow keys step through the buttons as Tab and Shift+Tab do.
 TEST_F(Windows, TheChooserStartsOnTheBatchsDefaultType) {
@@ -347,6 +372,11 @@ TEST_F(Windows, ThePickListCountsInvoices) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
     EXPECT_EQ(s.cell("?Browse:1", 1, 3), "3");
     EXPECT_EQ(s.cell("?Browse:1", 2, 3), "0");
+    const auto& rows = s.browse("?Browse:1").rows();
+    for (size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(rows[0].cells[c].weight, 700) << "a batch holding invoices is bold in every column";
+      EXPECT_EQ(rows[1].cells[c].weight, 0) << "an empty batch is not";
+    }
     s.select("?Browse:1", 2);
     s.press("?Select");
   });

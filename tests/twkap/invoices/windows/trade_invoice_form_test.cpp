@@ -140,9 +140,12 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   for (bool save : {false, true}) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 4);
-      drv.answer(1);   // "Attach?"
+      drv.answer(2);   // "Attach?": No attaches nothing
       f.drop({file});
       EXPECT_TRUE(showed("Attach?"));
+      EXPECT_EQ(f.rows("?ImageList").size(), 0u);
+      drv.answer(1);   // "Attach?": Yes
+      f.drop({file});
       ASSERT_EQ(f.rows("?ImageList").size(), 1u);
       EXPECT_EQ(f.cell("?ImageList", 1, 1), "Scan.2024.pdf");
       EXPECT_FALSE(f.hidden("?IMAGE")) << "previewed";
@@ -187,8 +190,12 @@ TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 4);
       f.select("?ImageList", 1);
+      drv.answer("&No");
+      f.press("?DELETEIMAGE");
+      EXPECT_EQ(f.rows("?ImageList").size(), 1u) << "No keeps the attachment";
       drv.answer("&Yes");
       f.press("?DELETEIMAGE");
+      EXPECT_EQ(f.rows("?ImageList").size(), 0u);
       f.press("?OK");
     });
     s.press("?CHANGE");
@@ -201,6 +208,19 @@ TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
 }
 
 TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
+  // a note of vendor 5, whose number is the invoice's: not the invoice's note
+  NotesRecord vendorNote;
+  vendorNote.RecordID = 90;
+  vendorNote.FileName = "APVendor";
+  vendorNote.EntityID = "5";
+  vendorNote.Heading = "Vendor's note";
+  put("Notes", vendorNote);
+  auto invoiceNotes = [this] {
+    std::vector<NotesRecord> out;
+    for (const auto& n : all<NotesRecord>("Notes"))
+      if (n.RecordID != 90) out.push_back(n);
+    return out;
+  };
   for (bool save : {false, true}) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 5);
@@ -215,8 +235,12 @@ TEST_F(TradeForm, NotesAreKeptOnlyWhenTheInvoiceIsSaved) {
       f.press(save ? "?OK" : "?Cancel");
     });
     openOn(5, ui::ChangeRecord);
-    const auto notes = all<NotesRecord>("Notes");
+    const auto notes = invoiceNotes();
     ASSERT_EQ(notes.size(), save ? 1u : 0u);
+    bool vendorsKept = false;
+    for (const auto& n : all<NotesRecord>("Notes"))
+      vendorsKept = vendorsKept || (n.RecordID == 90 && n.FileName.str() == "APVendor");
+    EXPECT_TRUE(vendorsKept) << "the vendor's note stays the vendor's";
     if (save) {
       EXPECT_EQ(notes[0].FileName.str(), "APInvB");
       EXPECT_EQ(notes[0].EntityID.str(), "5");
@@ -541,7 +565,8 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
     f.press("?REMITTO");
     drv.onOpen("Remit To Location", [&](ui::Screen& r) {
       EXPECT_FALSE(r.disabled("?List")) << "the chosen address is shown chosen";
-      r.press("?Cancel");
+      r.press("?RemitType:D");
+      r.press("?Cancel");   // the choice is not taken
     });
     f.press("?REMITTO");
     drv.onOpen("Additional Vendor Information", [&](ui::Screen& m) {
@@ -553,6 +578,16 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(storedInvoice(5).RemitTo, 40u);
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Remit To Location", [&](ui::Screen& r) {
+      r.press("?RemitType:D");
+      r.press("?OK");
+    });
+    f.press("?REMITTO");
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_EQ(storedInvoice(5).RemitTo, 0u) << "the vendor's own address";
 
   APVendorRecord v;
   v.VendorID = 9;
@@ -961,6 +996,11 @@ TEST_F(TradeForm, ThePurchaseOrderTabListsTheOrdersLinesAndAsksBeforeSwitching) 
   r.InvoiceID = 6;
   r.RecType = "I";
   r.QtyReconciled = rt::Decimal(2);
+  put("PORec", r);
+  // the 3 invoiced were reconciled by invoice 90, posted since: counted in the quantity invoiced only
+  r.RecordID = 2;
+  r.InvoiceID = 90;
+  r.QtyReconciled = rt::Decimal(3);
   put("PORec", r);
   std::filesystem::create_directories(std::filesystem::path(DataPath.str()) / "Training");
   std::ofstream(std::filesystem::path(DataPath.str()) / "Training" / "PORec.mp4") << "video";
@@ -1400,9 +1440,21 @@ TEST_F(TradeForm, TheHistoryKeyRecallsTheLastInvoiceSaved) {
 
 TEST_F(TradeForm, SwapPaperTellsWhichPaper) {
   const std::string printer = ui::currentPrinter();
-  for (char code : {'C', 'P'}) {
+  const struct {
+    char code;
+    const char *title, *first, *second;
+  } cases[] = {
+      {'C', "Switch to Check Stock!", "Before printing checks make sure you do one of the following:",
+       "Insert blank checks into the printer for check printing"},
+      {'P', "Switch to Plain Paper!", "Now that all checks have been printed, you must do one of the following:",
+       "Remove checks from the printer and replace them with plain paper for reports."},
+  };
+  for (const auto& c : cases) {
+    const char code = c.code;
     InvoiceMOD().PaperCode = code;
-    drv.onOpen(code == 'C' ? "Switch to Check Stock!" : "Switch to Plain Paper!", [&](ui::Screen& w) {
+    drv.onOpen(c.title, [&](ui::Screen& w) {
+      EXPECT_EQ(w.text("?Text1"), c.first);
+      EXPECT_EQ(w.text("?Text2"), c.second);
       if (code == 'C') {   // "Print Setup" switches the printer the check goes to
         drv.answerPrinter("Blank Checks 2");
         w.press("?PrintSetup");
