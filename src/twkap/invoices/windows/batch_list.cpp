@@ -422,6 +422,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   void proofList() {
     if (!tagHighlightedWhenNone()) return;
     BrowseAPProofLimits();
+    reload();   // the window is reset, as after the other tagged-batch actions
   }
   void post() {
     ProtocolSteps steps;
