@@ -168,6 +168,13 @@ TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
   ASSERT_EQ(ten.GENFILENAMELIST.size(), 10u);
   EXPECT_EQ(ten.GENFILENAMELIST.front(), (dir / "Ten_01.pdf").string());
   EXPECT_EQ(ten.GENFILENAMELIST.back(), (dir / "Ten_10.pdf").string());
+  // 19 pages two to a file: ten parts, the last holding one page
+  PdfReportGenerator odd;
+  odd.Init((dir / "Odd.pdf").string());
+  ASSERT_TRUE(odd.GeneratePdf(Pages(19), false, 0, 2));
+  ASSERT_EQ(odd.GENFILENAMELIST.size(), 10u);
+  EXPECT_EQ(odd.GENFILENAMELIST.front(), (dir / "Odd_01.pdf").string());
+  EXPECT_EQ(pdf::Document::open(odd.GENFILENAMELIST.back()).pageCount(), 1);
 }
 
 TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
