@@ -89,6 +89,12 @@ TEST_F(VoidWalk, AnEmptyQueuePostsNothingAndTheOtherButtonsRunOnDemand) {
 TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknown) {
   openBatch(4);
   openBatch(7);
+  {
+    APBatchRecord nameless;   // a batch saved without a description
+    twkap::invoices::primeBatch(nameless, false);
+    nameless.BatchID = 5;
+    EXPECT_TRUE(twkap::invoices::saveBatch(answers, nameless, true, true)) << answers.text();
+  }
   for (const char* check : {"7001", "7002", "7003"}) paid(check);
   otherUserPosting();
   queueListedVoid(1, "7001", "R");
@@ -113,6 +119,9 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
       b.type("?APBATCHID", "7");
       EXPECT_EQ(timesOpened("Select an Invoice Batch"), 1) << "a batch on file is taken without the lookup";
       EXPECT_NE(b.text("?APB:DESCRIPTION").find("Batch 7"), std::string::npos);
+      b.type("?APBATCHID", "5");
+      EXPECT_EQ(timesOpened("Select an Invoice Batch"), 1) << "a batch on file without a description is taken too";
+      EXPECT_EQ(b.text("?APBATCHID"), "5");
       b.press("?OK");
     });
     drv.answer(1);   // "Please Wait ..."
