@@ -16,6 +16,7 @@
 #include "twkap/setup/ledger_checks.h"
 #include "twkap/windows/exports.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -1055,6 +1056,7 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
 }
 
 TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
+  openBatch(7);
   const uint32_t id = enterAndPost(2, {12000});
   ASSERT_EQ(pay::voidableInvoices(0).size(), 1u);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
@@ -1062,6 +1064,8 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
     s.select("?Browse:1", 1);
     drv.onOpen("Voiding Options", [&](ui::Screen& o) {
       o.type("?GLTransDesc", "Duplicate");
+      o.check("?PlaceCopyInBatch", false);   // no copy, though a batch is proposed
+      EXPECT_EQ(o.text("?APBATCHID"), "7");
       o.press("?OK");
     });
     drv.answer(1);
@@ -1070,7 +1074,15 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
     s.close();
   });
   BrowseAPInvoiceVoid();
-  EXPECT_EQ(stored(id).Voided, 1);
+  const APInvRecord voided = stored(id);
+  EXPECT_EQ(voided.Voided, 1);
+  EXPECT_EQ(rt::clip(stored(voided.VoidInvoiceID).VoidReason.str()), "Duplicate") << "the reversing invoice keeps the reason";
+  for (const auto& g : all<GLTransRecord>("GLTrans"))
+    if (g.SourceCode.str() == twkap::kSourcePayablesVoid) {
+      EXPECT_EQ(rt::clip(g.Description.str()), "Duplicate");
+    }
+  for (const auto& c : all<APInvBRecord>("APInvB"))
+    EXPECT_NE(c.InvoiceNo.str(), voided.InvoiceNo.str()) << "a copy in batch " << c.BatchNo.str();
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 

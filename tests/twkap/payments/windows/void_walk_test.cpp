@@ -133,6 +133,37 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
   for (const auto& v : all<APVoidRecord>("APVoid")) EXPECT_EQ(v.Posted, 0) << v.CheckNumber.str();
 }
 
+// The batch prompt closed by its frame posts nothing; answered, the void puts the unposted copy of
+// its invoice in the batch it ends with, not in the one proposed.
+TEST_F(VoidWalk, ABatchVoidPlacesItsCopyInTheBatchChosen) {
+  openBatch(4);
+  openBatch(7);
+  const uint32_t id = paidByCheck(11, 1, 10000, "7001");
+  queueListedVoid(1, "7001", "B");
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Supply Batch Number", [&](ui::Screen& b) { b.close(); });
+    s.press("?POST");
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u) << "nothing posted";
+    drv.onOpen("Supply Batch Number", [&](ui::Screen& b) {
+      EXPECT_EQ(b.text("?APBATCHID"), "4");
+      b.type("?APBATCHID", "7");
+      b.press("?OK");
+    });
+    drv.answer(1);   // "Posting Complete"
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& l) { l.close(); });
+    s.press("?POST");
+    EXPECT_TRUE(s.rows("?BROWSE:1").empty());
+    s.close();
+  });
+  BrowseAPVoid();
+  const APInvRecord voided = stored(id);
+  EXPECT_EQ(voided.Voided, 1);
+  std::vector<std::string> copiedTo;
+  for (const auto& c : all<APInvBRecord>("APInvB"))
+    if (c.InvoiceNo.str() == voided.InvoiceNo.str()) copiedTo.push_back(rt::clip(c.BatchNo.str()));
+  EXPECT_EQ(copiedTo, std::vector<std::string>{"7"});
+}
+
 // A void posting tells its outcome once: a refusal ("Posting Not Done") and a posting ("Posting
 // Complete") each in one message.
 TEST_F(VoidWalk, AVoidPostingTellsItsOutcomeOnce) {
