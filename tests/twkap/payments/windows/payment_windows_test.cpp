@@ -326,6 +326,15 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     EXPECT_EQ(pending(a)[0].HandCheck, 2);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "Card");
     EXPECT_EQ(s.browse("?List").rows()[size_t(rowOf(s, "?List", a, kRef) - 1)].cells[0].icon, 6);
+    // "&Select" pays by the check run: none of the last hand payment's number, date and account
+    s.select("?List", rowOf(s, "?List", b, kRef));
+    s.press("?Select");
+    ASSERT_EQ(pending(b).size(), 1u);
+    EXPECT_EQ(pending(b)[0].HandCheck, pay::CheckRun);
+    EXPECT_EQ(trim(pending(b)[0].CheckNo.str()), "");
+    EXPECT_EQ(pending(b)[0].PaidDate, 0);
+    EXPECT_EQ(trim(pending(b)[0].CheckingAccount.str()), "");
+    EXPECT_EQ(trim(stored(b).PendingHandCheck.str()), "");
     drv.answer(1);   // "HandCheck Reminder" as the window closes
     s.close();
   });
@@ -724,6 +733,14 @@ TEST_F(Windows, HeldInvoicesAndPreNotePaymentsByHandOrEft) {
     EXPECT_TRUE(showed("Invoice Held!"));
     EXPECT_TRUE(pending(held).empty());
     EXPECT_EQ(drv.pendingHandlers(), 0) << "the pre-notification was not asked";
+    // by hand neither: told before the hand payment dialog, and EFT told the same
+    drv.answer(1);   // "Invoice Held!"
+    s.press("?HandCheck");
+    EXPECT_TRUE(pending(held).empty());
+    int heldTold = 0;
+    for (const auto& m : drv.shown())
+      heldTold += m.rfind("message|Invoice Held!|This invoice from Vendor 1 is currently |being held and cannot be selected for payment.|", 0) == 0;
+    EXPECT_EQ(heldTold, 2) << "EFT and Handcheck/Credit Card";
 
     // "&Select" on it: the hold is a warning, with a beep
     const int beeps = drv.beeps;
