@@ -283,10 +283,15 @@ TEST_F(Windows, HandCheckAndCardPayments) {
       h.press("?OK");   // no number: the dialog stays open
       h.type("?HandCheckNumber", "1201");
       h.type("?HandCheckAccount", "1000");
+      const std::string date = h.text("?HandCheckDate");
+      h.type("?HandCheckDate", "");
+      h.press("?OK");   // no date: the dialog stays open
+      h.type("?HandCheckDate", date);
       h.press("?OK");
     });
     s.press("?HandCheck");
     ASSERT_EQ(pending(a).size(), 1u);
+    EXPECT_NE(pending(a)[0].PaidDate, 0);
     EXPECT_EQ(pending(a)[0].HandCheck, 1);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "1201");
     EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1000");
@@ -326,6 +331,18 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     EXPECT_EQ(pending(a)[0].HandCheck, 2);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "Card");
     EXPECT_EQ(s.browse("?List").rows()[size_t(rowOf(s, "?List", a, kRef) - 1)].cells[0].icon, 6);
+    // a change of the card payment opens as a card payment
+    drv.answer(1);   // change the card selection: yes
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(h.text("?HandCheckNumber"), "Card");
+      EXPECT_TRUE(h.disabled("?HandCheckNumber"));
+      EXPECT_EQ(h.text("?HandCheckAccount"), "2300");
+      h.press("?OK");
+    });
+    s.press("?HandCheck");
+    ASSERT_EQ(pending(a).size(), 1u);
+    EXPECT_EQ(pending(a)[0].HandCheck, 2);
+    EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "2300");
     // "&Select" pays by the check run: none of the last hand payment's number, date and account
     s.select("?List", rowOf(s, "?List", b, kRef));
     s.press("?Select");
