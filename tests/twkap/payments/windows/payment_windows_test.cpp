@@ -542,6 +542,7 @@ TEST_F(Windows, LimitsNarrowTheListAndClearLimitsShowsAllAgain) {
 TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
+  posted({.approved = 30000, .retention = 5000, .type = "G", .vendor = 3}, {{30000}});   // 300.00, 50.00 of it held: 250.00 open
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     s.select("?List", rowOf(s, "?List", a, kRef));
     s.type("?NumericSearchField", std::to_string(b));
@@ -551,6 +552,13 @@ TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
     drv.answer(1);   // "Invoice Found": jump
     s.type("?AmountSearchField", "100.00");
     EXPECT_TRUE(showed("Invoice Found"));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
+    // the amount open is searched, not the invoice's amount
+    const size_t before = drv.shown().size();
+    drv.answer(1);   // "Invoice not found"
+    s.type("?AmountSearchField", "300.00");
+    for (size_t k = before; k < drv.shown().size(); ++k)
+      EXPECT_EQ(drv.shown()[k].find("|Invoice Found|"), std::string::npos) << drv.shown()[k];
     EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
     s.choose("?SearchType", "Invoice Number");
     drv.answer(1);
