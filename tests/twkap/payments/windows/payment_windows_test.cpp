@@ -132,6 +132,17 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
 
     s.press("?DeselectAll");
     EXPECT_TRUE(pending(a).empty());
+
+    // "&Select" on the disputed invoice asks first: "&No" selects nothing, "&Yes" selects it
+    s.select("?List", rowOf(s, "?List", c, kRef));
+    drv.answer("&No");
+    s.press("?Select");
+    EXPECT_TRUE(showed("Select Despite Disputed Amount?"));
+    EXPECT_TRUE(pending(c).empty());
+    s.select("?List", rowOf(s, "?List", c, kRef));
+    drv.answer("&Yes");
+    s.press("?Select");
+    EXPECT_EQ(pending(c).size(), 1u);
     s.close();
   });
   APPaySelect();
