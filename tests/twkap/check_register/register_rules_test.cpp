@@ -204,6 +204,24 @@ TEST_F(RegisterCompany, ALedgerCheckWithoutPaymentsAndAReversal) {
   EXPECT_EQ(fields(cr::ExportLine(reg.lines[0], false))[8], "No transaction detail available");
 }
 
+// The format takes any account on file. On the discounts account a check's row (the discount it
+// took, under its number) links no payment: it is a check without detail, and its amount counts in
+// the total of the check amounts as the checking account's do.
+TEST_F(RegisterCompany, AnotherAccountsRowOfACheckHasNoDetailAndCountsInTheTotal) {
+  postedCheck("30", 1, {98000}, 1, "T", "C", "1000", 2000);
+  const std::string discounts = rt::clip(all<SystemsRecord>("Systems").at(0).DiscountsTakenAccount.str());
+  ASSERT_FALSE(discounts.empty());
+  GLLimitsRecord f = format();
+  f.AccountFrom = discounts;
+  const auto reg = cr::BuildRegister(f);
+  ASSERT_EQ(reg.lines.size(), 2u);
+  EXPECT_EQ(reg.lines[0].kind, Line::NoDetail);
+  EXPECT_EQ(reg.lines[0].checkNo, "30");
+  EXPECT_EQ(reg.lines[0].checkAmount, money(2000));
+  EXPECT_EQ(reg.totalCheck, money(2000));
+  EXPECT_EQ(fields(cr::ExportLine(reg.lines.back(), false)).back(), "20.00");
+}
+
 TEST_F(RegisterCompany, Selections) {
   for (const char* n : {"150", "1500", "A150", "B1"}) postedCheck(n, 1, {100});
   postedCheck("160", 2, {100}, 4);

@@ -745,7 +745,18 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   const std::string entry = "INSERT INTO \"APBankPaid\" (\"JournalNo\", \"Line\", \"VendorID\", \"CheckNo\", \"CheckingAccount\", "
                             "\"Routing\", \"Account\", \"Amount\", \"Entries\") VALUES (";
   const std::string record = "permission denied for table APBankPaid", kept = "No user may change a posted payment",
-                    notPosting = "is not the journal of a posting in the works";
+                    notPosting = "is not the journal of a posting in the works",
+                    takesBackNone = "takes back no posted payment of check";
+  // A payment written for the run's transfer that takes back what it paid, with the retention and
+  // discount given, posted as a void under the next journal: written and posted as one (a refusal
+  // leaves nothing written).
+  auto fakeVoid = [&](const std::string& retention, const std::string& discount) {
+    return "INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"CheckNo\", \"CheckingAccount\", \"AmountPaid\", "
+           "\"RetentionPaid\", \"DiscountTaken\") SELECT 9003, \"InvoiceID\", 0, \"CheckNo\", \"CheckingAccount\", -\"AmountPaid\", " +
+           retention + ", " + discount + " FROM \"APInvPmt\" WHERE \"RecordID\" = " + real +
+           "; SELECT twk_post_payment('9003', (SELECT (greatest(max(g.\"JournalNo\"), (SELECT max(\"JournalNo\") FROM \"APBankPaid\")) + 1)"
+           "::text FROM \"GLTrans\" g), 'void')";
+  };
   struct Change {
     const char* what;
     std::string sql;
@@ -778,6 +789,12 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
        "FROM \"GLTrans\" g), '2' || chr(9) || 'EFT1001' || chr(9) || '1000' || chr(9) || '011000015' || chr(9) || '666000111' || "
        "chr(9) || '0' || chr(9) || '0' || chr(9) || '4212000')", "it does not pay what the journal's posted transfers pay (EFT1001 to vendor 2)"},
       {"a record of the last journal there can be, through the company's function", "SELECT twk_keep_bank_paid('2147483647', '')", notPosting},
+      // a void's reversing payment takes back every amount of the payment: one that takes back what
+      // the transfer paid and, besides, retention or a discount it never paid or took is no void
+      {"a void of the run's transfer taking back retention it never paid, through the company's function",
+       fakeVoid("-100000", "0"), takesBackNone},
+      {"a void of the run's transfer taking back a discount it never took, through the company's function",
+       fakeVoid("0", "-5000"), takesBackNone},
       {"the pending payment posted under the run's journal, through the company's function",
        "SELECT twk_post_payment((SELECT \"RecordID\"::text FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(pending) +
            "), '" + j + "', 'run')", notPosting},

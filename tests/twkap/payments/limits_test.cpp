@@ -110,7 +110,24 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   ASSERT_TRUE(pay::ensurePayLimits(rec, &created, &error, &read)) << error;
   EXPECT_TRUE(created);
   EXPECT_FALSE(pay::readPayLimits().active());
+  // every limit set; Clear Limits takes each of them off
   rec.SelectedVendors = 2;
+  rec.VendorFrom = 1;
+  rec.VendorTo = 3;
+  rec.DateFrom = kToday - 30;
+  rec.DateTo = kToday;
+  rec.DueDate = kToday;
+  rec.DiscountDate = kToday;
+  rec.RefFrom = rt::Decimal(5);
+  rec.RefTo = rt::Decimal(50);
+  rec.SelectedJobs = 1;
+  rec.JobFrom = "J1";
+  rec.JobTo = "J9";
+  rec.JobNonJob = "J";
+  rec.InvoiceType = "S";
+  rec.Overpayments = 1;
+  rec.RetentionInAging = 1;
+  rec.DuplicateNumber = 1;
   ASSERT_TRUE(pay::savePayLimits(rec, &error, read)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error)) << error;
   ASSERT_TRUE(pay::addPicked(rec.LimitID, "VendorID", 2, "", &error));   // once only
@@ -122,6 +139,18 @@ TEST_F(Limits, OneRecordIsMadeClearedAndKeepsItsPickedLists) {
   const pay::PayLimits after = pay::readPayLimits();
   EXPECT_FALSE(after.active());
   EXPECT_EQ(after.vendors, std::vector<uint32_t>{2});   // the picked list stays
+  for (const auto& r : all<APLimitsRecord>("APLimits")) {
+    if (r.Report.str() != "Payment Selection") continue;
+    const std::pair<const char*, bool> cleared[] = {
+        {"SelectedVendors", r.SelectedVendors == 0}, {"VendorFrom", r.VendorFrom == 0}, {"VendorTo", r.VendorTo == 0},
+        {"DateFrom", r.DateFrom == 0}, {"DateTo", r.DateTo == 0}, {"DueDate", r.DueDate == 0},
+        {"DiscountDate", r.DiscountDate == 0}, {"RefFrom", r.RefFrom.isZero()}, {"RefTo", r.RefTo.isZero()},
+        {"SelectedJobs", r.SelectedJobs == 0}, {"JobFrom", rt::clip(r.JobFrom.str()).empty()},
+        {"JobTo", rt::clip(r.JobTo.str()).empty()}, {"JobNonJob", r.JobNonJob.str() == "B"}, {"InvoiceType", r.InvoiceType.str() == "B"},
+        {"Overpayments", r.Overpayments == 0}, {"RetentionInAging", r.RetentionInAging == 0},
+        {"DuplicateNumber", r.DuplicateNumber == 0}};
+    for (const auto& [field, ok] : cleared) EXPECT_TRUE(ok) << field << " left as it was";
+  }
   size_t records = 0;
   for (const auto& r : all<APLimitsRecord>("APLimits")) records += r.Report.str() == "Payment Selection";
   EXPECT_EQ(records, 1u);

@@ -365,9 +365,23 @@ TEST_F(Actions, EftOfTheHighlightedInvoice) {
 }
 
 // "&Select" on an invoice on which only retention is open asks before it selects the retention.
+// One whose open amount is selected in full already is selected anew, its retention not asked about.
 TEST_F(Actions, SelectAsksBeforePayingOpenRetention) {
   const uint32_t retention = posted({.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}});
+  const uint32_t open = posted({.approved = 100000, .retention = 10000, .type = "G"}, {{100000}});
+  auto asked = [&] {
+    for (const auto& m : drv.shown())
+      if (m.rfind("message|Select Retention for Payment?|", 0) == 0) return true;
+    return false;
+  };
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.select("?List", rowOf(s, open));
+    s.press("?Select");
+    s.press("?Select");
+    EXPECT_FALSE(asked());
+    ASSERT_EQ(pending(open).size(), 1u);
+    EXPECT_EQ(raw(pending(open)[0].AmountPaid.value()), 90000);
+    EXPECT_EQ(raw(stored(open).RetentionToBePosted.value()), 0);
     ASSERT_GT(rowOf(s, retention), 0);
     s.select("?List", rowOf(s, retention));
     drv.answer("&No");   // "Select Retention for Payment?"
@@ -381,9 +395,7 @@ TEST_F(Actions, SelectAsksBeforePayingOpenRetention) {
     s.close();
   });
   APPaySelect();
-  bool asked = false;
-  for (const auto& m : drv.shown()) asked |= m.rfind("message|Select Retention for Payment?|", 0) == 0;
-  EXPECT_TRUE(asked);
+  EXPECT_TRUE(asked());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "twkap/setup/ledger_checks.h"
 #include "twkap/windows/exports.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/ledger_sources.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/services.h"
@@ -131,6 +132,17 @@ TEST_F(Windows, SelectingDeselectingHoldingAndSelectAll) {
 
     s.press("?DeselectAll");
     EXPECT_TRUE(pending(a).empty());
+
+    // "&Select" on the disputed invoice asks first: "&No" selects nothing, "&Yes" selects it
+    s.select("?List", rowOf(s, "?List", c, kRef));
+    drv.answer("&No");
+    s.press("?Select");
+    EXPECT_TRUE(showed("Select Despite Disputed Amount?"));
+    EXPECT_TRUE(pending(c).empty());
+    s.select("?List", rowOf(s, "?List", c, kRef));
+    drv.answer("&Yes");
+    s.press("?Select");
+    EXPECT_EQ(pending(c).size(), 1u);
     s.close();
   });
   APPaySelect();
@@ -282,10 +294,15 @@ TEST_F(Windows, HandCheckAndCardPayments) {
       h.press("?OK");   // no number: the dialog stays open
       h.type("?HandCheckNumber", "1201");
       h.type("?HandCheckAccount", "1000");
+      const std::string date = h.text("?HandCheckDate");
+      h.type("?HandCheckDate", "");
+      h.press("?OK");   // no date: the dialog stays open
+      h.type("?HandCheckDate", date);
       h.press("?OK");
     });
     s.press("?HandCheck");
     ASSERT_EQ(pending(a).size(), 1u);
+    EXPECT_NE(pending(a)[0].PaidDate, 0);
     EXPECT_EQ(pending(a)[0].HandCheck, 1);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "1201");
     EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "1000");
@@ -325,6 +342,27 @@ TEST_F(Windows, HandCheckAndCardPayments) {
     EXPECT_EQ(pending(a)[0].HandCheck, 2);
     EXPECT_EQ(pending(a)[0].CheckNo.str(), "Card");
     EXPECT_EQ(s.browse("?List").rows()[size_t(rowOf(s, "?List", a, kRef) - 1)].cells[0].icon, 6);
+    // a change of the card payment opens as a card payment
+    drv.answer(1);   // change the card selection: yes
+    drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+      EXPECT_EQ(h.text("?HandCheckNumber"), "Card");
+      EXPECT_TRUE(h.disabled("?HandCheckNumber"));
+      EXPECT_EQ(h.text("?HandCheckAccount"), "2300");
+      h.press("?OK");
+    });
+    s.press("?HandCheck");
+    ASSERT_EQ(pending(a).size(), 1u);
+    EXPECT_EQ(pending(a)[0].HandCheck, 2);
+    EXPECT_EQ(pending(a)[0].CheckingAccount.str(), "2300");
+    // "&Select" pays by the check run: none of the last hand payment's number, date and account
+    s.select("?List", rowOf(s, "?List", b, kRef));
+    s.press("?Select");
+    ASSERT_EQ(pending(b).size(), 1u);
+    EXPECT_EQ(pending(b)[0].HandCheck, pay::CheckRun);
+    EXPECT_EQ(trim(pending(b)[0].CheckNo.str()), "");
+    EXPECT_EQ(pending(b)[0].PaidDate, 0);
+    EXPECT_EQ(trim(pending(b)[0].CheckingAccount.str()), "");
+    EXPECT_EQ(trim(stored(b).PendingHandCheck.str()), "");
     drv.answer(1);   // "HandCheck Reminder" as the window closes
     s.close();
   });
@@ -515,6 +553,7 @@ TEST_F(Windows, LimitsNarrowTheListAndClearLimitsShowsAllAgain) {
 TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
   const uint32_t a = posted({.vendor = 1}, {{10000}});
   const uint32_t b = posted({.vendor = 2}, {{20000}});
+  posted({.approved = 30000, .retention = 5000, .type = "G", .vendor = 3}, {{30000}});   // 300.00, 50.00 of it held: 250.00 open
   drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
     s.select("?List", rowOf(s, "?List", a, kRef));
     s.type("?NumericSearchField", std::to_string(b));
@@ -524,6 +563,13 @@ TEST_F(Windows, SearchesFindTheNextMatchingRowAndWrap) {
     drv.answer(1);   // "Invoice Found": jump
     s.type("?AmountSearchField", "100.00");
     EXPECT_TRUE(showed("Invoice Found"));
+    EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
+    // the amount open is searched, not the invoice's amount
+    const size_t before = drv.shown().size();
+    drv.answer(1);   // "Invoice not found"
+    s.type("?AmountSearchField", "300.00");
+    for (size_t k = before; k < drv.shown().size(); ++k)
+      EXPECT_EQ(drv.shown()[k].find("|Invoice Found|"), std::string::npos) << drv.shown()[k];
     EXPECT_EQ(s.browse("?List").selected(), rowOf(s, "?List", a, kRef));
     s.choose("?SearchType", "Invoice Number");
     drv.answer(1);
@@ -723,6 +769,14 @@ TEST_F(Windows, HeldInvoicesAndPreNotePaymentsByHandOrEft) {
     EXPECT_TRUE(showed("Invoice Held!"));
     EXPECT_TRUE(pending(held).empty());
     EXPECT_EQ(drv.pendingHandlers(), 0) << "the pre-notification was not asked";
+    // by hand neither: told before the hand payment dialog, and EFT told the same
+    drv.answer(1);   // "Invoice Held!"
+    s.press("?HandCheck");
+    EXPECT_TRUE(pending(held).empty());
+    int heldTold = 0;
+    for (const auto& m : drv.shown())
+      heldTold += m.rfind("message|Invoice Held!|This invoice from Vendor 1 is currently |being held and cannot be selected for payment.|", 0) == 0;
+    EXPECT_EQ(heldTold, 2) << "EFT and Handcheck/Credit Card";
 
     // "&Select" on it: the hold is a warning, with a beep
     const int beeps = drv.beeps;
@@ -1055,6 +1109,7 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
 }
 
 TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
+  openBatch(7);
   const uint32_t id = enterAndPost(2, {12000});
   ASSERT_EQ(pay::voidableInvoices(0).size(), 1u);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
@@ -1062,6 +1117,8 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
     s.select("?Browse:1", 1);
     drv.onOpen("Voiding Options", [&](ui::Screen& o) {
       o.type("?GLTransDesc", "Duplicate");
+      o.check("?PlaceCopyInBatch", false);   // no copy, though a batch is proposed
+      EXPECT_EQ(o.text("?APBATCHID"), "7");
       o.press("?OK");
     });
     drv.answer(1);
@@ -1070,7 +1127,15 @@ TEST_F(Windows, AnInvoiceIsVoidedWithItsReason) {
     s.close();
   });
   BrowseAPInvoiceVoid();
-  EXPECT_EQ(stored(id).Voided, 1);
+  const APInvRecord voided = stored(id);
+  EXPECT_EQ(voided.Voided, 1);
+  EXPECT_EQ(rt::clip(stored(voided.VoidInvoiceID).VoidReason.str()), "Duplicate") << "the reversing invoice keeps the reason";
+  for (const auto& g : all<GLTransRecord>("GLTrans"))
+    if (g.SourceCode.str() == twkap::kSourcePayablesVoid) {
+      EXPECT_EQ(rt::clip(g.Description.str()), "Duplicate");
+    }
+  for (const auto& c : all<APInvBRecord>("APInvB"))
+    EXPECT_NE(c.InvoiceNo.str(), voided.InvoiceNo.str()) << "a copy in batch " << c.BatchNo.str();
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 

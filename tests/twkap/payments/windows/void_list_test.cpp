@@ -62,9 +62,13 @@ class VoidList : public PayCompany {
     noted_ = drv.shown();
     std::ifstream in(file);
     std::string line, checks;
-    while (std::getline(in, line))
+    total_.clear();
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find(" check(s) listed") != std::string::npos) total_ = line;
       for (const char* c : {"7001", "7002", "8001"})
         if (line.rfind(c, 0) == 0) checks += (checks.empty() ? "" : " ") + std::string(c);
+    }
     return checks;
   }
   bool noted(const std::string& part) const {
@@ -78,6 +82,7 @@ class VoidList : public PayCompany {
     return false;
   }
   std::vector<std::string> noted_;
+  std::string total_;   // the exported line of the count and the total, as printed
 };
 
 TEST_F(VoidList, TheSelectionPicksTheVoidsPrinted) {
@@ -151,6 +156,11 @@ TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
   ReportFilter = "APVD:Posted = 1";   // another procedure's selection is neither used nor lost
   EXPECT_EQ(run(PrintVoidList), "7001 8001");
   EXPECT_EQ(ReportFilter.str(), "APVD:Posted = 1");
+  // their count and what they paid together: 100.00 and 300.00
+  EXPECT_EQ(total_.substr(0, total_.find('\t')), "2 check(s) listed");
+  std::string total = rt::clip(total_.substr(total_.rfind('\t') + 1));
+  total.erase(0, total.find_first_not_of(' '));
+  EXPECT_EQ(total, "400.00") << total_;
 }
 
 TEST_F(VoidList, CancelAtThePreviewQuestionEndsTheRun) {

@@ -89,6 +89,12 @@ TEST_F(VoidWalk, AnEmptyQueuePostsNothingAndTheOtherButtonsRunOnDemand) {
 TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknown) {
   openBatch(4);
   openBatch(7);
+  {
+    APBatchRecord nameless;   // a batch saved without a description
+    twkap::invoices::primeBatch(nameless, false);
+    nameless.BatchID = 5;
+    EXPECT_TRUE(twkap::invoices::saveBatch(answers, nameless, true, true)) << answers.text();
+  }
   for (const char* check : {"7001", "7002", "7003"}) paid(check);
   otherUserPosting();
   queueListedVoid(1, "7001", "R");
@@ -113,6 +119,9 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
       b.type("?APBATCHID", "7");
       EXPECT_EQ(timesOpened("Select an Invoice Batch"), 1) << "a batch on file is taken without the lookup";
       EXPECT_NE(b.text("?APB:DESCRIPTION").find("Batch 7"), std::string::npos);
+      b.type("?APBATCHID", "5");
+      EXPECT_EQ(timesOpened("Select an Invoice Batch"), 1) << "a batch on file without a description is taken too";
+      EXPECT_EQ(b.text("?APBATCHID"), "5");
       b.press("?OK");
     });
     drv.answer(1);   // "Please Wait ..."
@@ -122,6 +131,37 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
   });
   BrowseAPVoid();
   for (const auto& v : all<APVoidRecord>("APVoid")) EXPECT_EQ(v.Posted, 0) << v.CheckNumber.str();
+}
+
+// The batch prompt closed by its frame posts nothing; answered, the void puts the unposted copy of
+// its invoice in the batch it ends with, not in the one proposed.
+TEST_F(VoidWalk, ABatchVoidPlacesItsCopyInTheBatchChosen) {
+  openBatch(4);
+  openBatch(7);
+  const uint32_t id = paidByCheck(11, 1, 10000, "7001");
+  queueListedVoid(1, "7001", "B");
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Supply Batch Number", [&](ui::Screen& b) { b.close(); });
+    s.press("?POST");
+    EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u) << "nothing posted";
+    drv.onOpen("Supply Batch Number", [&](ui::Screen& b) {
+      EXPECT_EQ(b.text("?APBATCHID"), "4");
+      b.type("?APBATCHID", "7");
+      b.press("?OK");
+    });
+    drv.answer(1);   // "Posting Complete"
+    drv.onOpen("Accounts Payable Invoices", [&](ui::Screen& l) { l.close(); });
+    s.press("?POST");
+    EXPECT_TRUE(s.rows("?BROWSE:1").empty());
+    s.close();
+  });
+  BrowseAPVoid();
+  const APInvRecord voided = stored(id);
+  EXPECT_EQ(voided.Voided, 1);
+  std::vector<std::string> copiedTo;
+  for (const auto& c : all<APInvBRecord>("APInvB"))
+    if (c.InvoiceNo.str() == voided.InvoiceNo.str()) copiedTo.push_back(rt::clip(c.BatchNo.str()));
+  EXPECT_EQ(copiedTo, std::vector<std::string>{"7"});
 }
 
 // A void posting tells its outcome once: a refusal ("Posting Not Done") and a posting ("Posting

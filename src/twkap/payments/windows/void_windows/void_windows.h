@@ -55,6 +55,11 @@ inline std::string batchDescription(uint16_t id) {
   APBatchRecord b;
   return invoices::loadBatch(id, b) ? rt::clip(b.Description.str()) : std::string();
 }
+// Whether the batch is on file (its description may be blank).
+inline bool batchOnFile(uint16_t id) {
+  APBatchRecord b;
+  return invoices::loadBatch(id, b);
+}
 
 class Messages : public Prompts {
  public:
@@ -133,7 +138,7 @@ class BatchPrompt : public ModuleWindow<ui::WindowManager> {
   // A batch that does not exist opens the batch lookup; nothing picked keeps the focus here.
   bool batchAccepted() {
     win["?APBATCHID"].update();
-    if (batch_ && batchDescription(batch_).empty()) {
+    if (batch_ && !batchOnFile(batch_)) {
       const uint16_t b = pickBatch(batch_);
       if (!b) {
         win["?APBATCHID"].focus();
