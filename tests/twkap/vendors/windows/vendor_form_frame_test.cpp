@@ -15,6 +15,7 @@
 #include "rt/text.h"
 #include "suite/kits.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -136,8 +137,13 @@ TEST_F(VendorFormFrame, HoldIsRedAndASubcontractorPrintsLienWaivers) {
 
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
     EXPECT_NE(s.control("?APV:HoldPayment").fontColor(), red) << "a vendor not on hold";
-    s.press("?Cancel");
+    s.choose("?CurrentTab", 2);
+    s.check("?APV:PrintLienWaiver", false);
+    s.choose("?APV:Type", 3);  // Employee: no type but the subcontractor sets it
+    s.press("?OK");
   });
+  EXPECT_EQ(storedVendor(2).Type, "E");
+  EXPECT_EQ(storedVendor(2).PrintLienWaiver, 0);
 }
 
 // "Default to one of the addresses below" takes the vendor's first remit-to address; a vendor
@@ -315,9 +321,30 @@ TEST_F(VendorFormFrame, AttachmentsComeFromTheFileDialogOrADrop) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2][2], "XL");
     EXPECT_EQ(rows[3][2], "TXT");
+    // removing one asks first: No keeps the record and its stored copy, Yes removes both
+    auto storedCopy = [&] {
+      for (const auto& i : all<ImagesRecord>("Images"))
+        if (i.Caption.str() == "notes.txt") return companyFilePath(i.FileName.str());
+      return std::string();
+    };
+    const std::string copy = storedCopy();
+    ASSERT_TRUE(std::filesystem::exists(copy)) << copy;
+    s.select("?ImageList", 4);
+    d.answer("&No");
+    s.press("?DeleteImage");
+    EXPECT_TRUE(shownText(d, "message|Confirm Delete|Are you sure you want to delete the highlighted attachment?"));
+    EXPECT_EQ(s.rows("?ImageList").size(), 4u) << "No keeps the attachment";
+    EXPECT_EQ(storedCopy(), copy);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    s.select("?ImageList", 4);
+    d.answer("&Yes");
+    s.press("?DeleteImage");
+    EXPECT_EQ(s.rows("?ImageList").size(), 3u);
+    EXPECT_EQ(storedCopy(), "");
+    EXPECT_FALSE(std::filesystem::exists(copy));
     s.press("?OK");
   });
-  EXPECT_EQ(all<ImagesRecord>("Images").size(), 4u);
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
   EXPECT_EQ(storedVendor(2).Attachments, 1);
 }
 
