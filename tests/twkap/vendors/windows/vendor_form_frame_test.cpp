@@ -185,10 +185,19 @@ TEST_F(VendorFormFrame, TheRemitToChoiceTakesTheFirstAddressOrStaysWithTheMainOn
 // With activity logging on, OK on a vendor that was not changed writes no line; a change writes
 // "Changed vendor (" with the number and the new name.
 TEST_F(VendorFormFrame, OnlyAChangedVendorIsLogged) {
-  GLO.LogUserActivity = 2;
   struct Restore {
     ~Restore() { GLO.LogUserActivity = 0; }
   } restore;
+  // the activity log is kept only when the setting is 2
+  for (int setting : {0, 1}) {
+    GLO.LogUserActivity = setting;
+    open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+      s.type("?APV:VendorName", "Baker " + std::to_string(setting)).press("?OK");
+    });
+    EXPECT_EQ(storedVendor(2).VendorName.str(), "Baker " + std::to_string(setting));
+    EXPECT_TRUE(all<UserLogRecord>("UserLog").empty()) << "setting " << setting;
+  }
+  GLO.LogUserActivity = 2;
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) { s.press("?OK"); });
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
@@ -198,6 +207,51 @@ TEST_F(VendorFormFrame, OnlyAChangedVendorIsLogged) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Description, "Changed vendor (2) Baker Brothers");
   EXPECT_EQ(log[0].Area, "AP Vendors");
+}
+
+// With the company's duplicate check on, a vendor named as another (in any case) or at another's
+// address is asked about, and No goes back to the field concerned on the General tab, nothing
+// saved; with the check off nothing is asked.
+TEST_F(VendorFormFrame, DuplicatesAreAskedAboutOnlyWhenTheCompanyChecksThem) {
+  struct Case {
+    const char* what;
+    uint8_t check;
+    const char *name, *address;
+    const char* question;   // the title asked, nullptr: none, and the vendor is saved
+    const char* field;      // where No leaves the focus
+  } cases[] = {
+      {"check off", 0, "baker bros", "1 Pine St", nullptr, nullptr},
+      {"same name", 1, "BAKER BROS", "2 Pine St", "Duplicate Vendor Name Found", "?APV:VendorName"},
+      {"same address", 1, "Cedar Mills", "9 ELM RD", "Duplicate Vendor Address Found", "?APV:Address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vendors_test::Company::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                                 [&](SystemsRecord& s) { s.CheckDuplicateVendors = c.check; });
+    const APVendorRecord before = storedVendor(1);
+    shown.clear();
+    open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+      s.type("?APV:VendorName", c.name).type("?APV:Address", c.address);
+      s.choose("?CurrentTab", 3);
+      answers = {rt::Button::No};
+      s.press("?OK");
+      if (!c.question) return;   // saved, and the form closed
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.back().title, c.question);
+      EXPECT_EQ(s.control("?CurrentTab").choice(), 1);
+      EXPECT_EQ(s.control(c.field).window().focused(), &s.control(c.field)) << c.field;
+      d.answer("&Yes");  // cancel without saving what was typed
+      s.press("?Cancel");
+    });
+    const APVendorRecord after = storedVendor(1);
+    if (c.question) {
+      EXPECT_EQ(after.VendorName.str(), before.VendorName.str()) << "nothing saved";
+      EXPECT_EQ(after.Address.str(), before.Address.str());
+    } else {
+      for (const auto& m : shown) EXPECT_EQ(m.title.find("Duplicate"), std::string::npos) << m.title;
+      EXPECT_EQ(after.VendorName.str(), c.name);
+    }
+  }
 }
 
 // The e-mail button needs an address with "@"; without one it says so and opens nothing.
