@@ -574,6 +574,11 @@ TEST_F(VendorFormWindow, CopyFromACustomer) {
   c.CustomerName = "Zenith Builders";
   c.City = "Elko";
   put("ARCust", c);
+  CMMasterRecord m;
+  m.RecordID = 3;
+  m.Name = "Quarry Stone Co";
+  m.City = "Ely";
+  put("CMMaster", m);
   GlobalRequest = InsertRecord;
   d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?CopyFrom"));
@@ -584,6 +589,21 @@ TEST_F(VendorFormWindow, CopyFromACustomer) {
     d.answer("Cancel");
     s.press("?CopyFrom");
     EXPECT_EQ(s.text("?APV:City"), "Elko");
+    // from a contact: the contact list's filter is blank again afterwards, whether or not one was chosen
+    d.answer("Contact");
+    d.onOpen("Select a Contact", [](ui::Screen& l) {
+      EXPECT_EQ(ReportFilter.str(), "Called From APVendor");
+      l.select("?Browse:1", 1).press("?Select");
+    });
+    s.press("?CopyFrom");
+    EXPECT_EQ(s.text("?APV:VendorName"), "Quarry Stone Co");
+    EXPECT_EQ(s.text("?APV:City"), "Ely");
+    EXPECT_EQ(ReportFilter.str(), "");
+    d.answer("Contact");
+    d.onOpen("Select a Contact", [](ui::Screen& l) { l.press("?Close"); });
+    s.press("?CopyFrom");
+    EXPECT_EQ(s.text("?APV:VendorName"), "Quarry Stone Co");
+    EXPECT_EQ(ReportFilter.str(), "");
     d.answer("&Yes");
     s.press("?Cancel");
   });
