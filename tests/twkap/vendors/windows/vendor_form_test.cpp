@@ -394,12 +394,15 @@ TEST_F(VendorFormWindow, InsertKeyAddsToTheListOfTheTab) {
     s.choose("?CurrentTab", 4);
     d.onOpen("Adding an Expiration", [](ui::Screen& n) { n.press("?Cancel"); });
     s.key("", ui::InsertKey);
+    s.choose("?CurrentTab", 8);
+    d.onOpen("Adding a Remit To Address", [](ui::Screen& n) { n.press("?Cancel"); });
+    s.key("", ui::InsertKey);
     s.choose("?CurrentTab", 10);
     d.onOpen("Adding a Note", [](ui::Screen& n) { n.press("?Cancel"); });
     s.key("", ui::InsertKey);
     s.press("?Cancel");
   });
-  EXPECT_EQ(d.opened().size(), 4u);
+  EXPECT_EQ(d.opened().size(), 5u);
 }
 
 TEST_F(VendorFormWindow, PurchaseOrderSearchWalksTheRows) {
