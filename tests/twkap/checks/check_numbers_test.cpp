@@ -236,6 +236,16 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
   handCheck("20000");   // vendor 2's hand check, not yet posted
   handCheck("050000");   // and one typed with a zero in front
   groupCheck("30000");
+  // a group of the ledger's check batch whose number was stored as typed there, with a zero in front
+  {
+    GLTransGroupRecord g;
+    g.RecordID = 900;
+    g.CheckingAccount = "1000";
+    g.CheckNo = "031000";
+    g.CheckDate = kToday;
+    g.PayeeName = "Astoria Water District";
+    put("GLTransGroup", g);
+  }
   batchHandCheck("40000");   // vendor 1's invoice in a batch, paid by hand check when entered
   enterIn(2);   // the invoices paid below are entered and posted in a batch of their own
   auto select = [&](uint32_t vendor, const std::string& number, const std::string& account = "1000", int32_t date = kToday) {
@@ -273,6 +283,8 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
        "Check number 10246 of account 1000 is already used by the check posted for vendor 2 ("},
       {"a waiting hand check's number with zeros", 3, "0020000", "1000", kToday, "already used by a payment not yet posted of vendor 2"},
       {"a ledger check group's number with a zero", 3, "030000", "1000", kToday, "already used by the check of ledger check group"},
+      {"a ledger check group's number stored with a zero", 3, "31000", "1000", kToday,
+       "already used by the check of ledger check group 900"},
       {"a batch invoice's hand check with a zero", 3, "040000", "1000", kToday, "Check number 40000 of account 1000 is already used by"},
       {"a waiting hand check typed with a zero, its number typed without", 3, "50000", "1000", kToday,
        "Check number 50000 of account 1000 is already used by a payment not yet posted of vendor 2"},

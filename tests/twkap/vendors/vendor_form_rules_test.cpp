@@ -29,7 +29,8 @@ TEST(VendorFormRules, AttachmentTypeCodesAndCaptions) {
       {"cert.PDF", "PDF"},      {"scan.tiff", "Bitmap"},          {"photo.jpeg", "Bitmap"},
       {"letter.docx", "DOC"},   {"book.xlsx", "XL"},              {"page.html", "WebPage"},
       {"notes.txt", "TXT"},     {"deck.pptx", "PPT"},             {"image.png", "Other"},
-      {"README", "Other"},      {"C:\\Release2.1\\scan.pdf", "PDF"}, {"/srv/v1.2/notes", "Other"}};
+      {"README", "Other"},      {"C:\\Release2.1\\scan.pdf", "PDF"}, {"/srv/v1.2/notes", "Other"},
+      {"logo.gif", "Bitmap"},   {"plan.bmp", "Bitmap"},           {"cert.2026.pdf", "PDF"}};
   for (auto [path, code] : cases) EXPECT_EQ(attachmentTypeCode(path), code) << path;
   EXPECT_EQ(attachmentCaption("C:\\Scans\\cert.pdf", 7, "F"), "cert.pdf");
   EXPECT_EQ(attachmentCaption("/scans/cert.pdf", 7, "F"), "cert.pdf");

@@ -344,6 +344,9 @@ TEST(DerivedFields, CodesFromTheFormsChoices) {
   EXPECT_EQ(invoiceTypeFromText("Other"), std::nullopt);
   EXPECT_EQ(payTypeFromText("Paid by Credit Card"), 3);
   EXPECT_EQ(payTypeFromText("Open"), 1);
+  EXPECT_EQ(payTypeFromText("Paid by Handwritten Check"), 2);
+  EXPECT_EQ(payTypeFromText("No Preference"), 0);
+  EXPECT_EQ(invoiceTypeFromText("Trade Invoice"), 1);
 }
 
 using Rights = Company;

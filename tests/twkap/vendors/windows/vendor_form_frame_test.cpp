@@ -15,6 +15,7 @@
 #include "rt/text.h"
 #include "suite/kits.h"
 #include "twkap/shared/globals.h"
+#include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -136,8 +137,13 @@ TEST_F(VendorFormFrame, HoldIsRedAndASubcontractorPrintsLienWaivers) {
 
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
     EXPECT_NE(s.control("?APV:HoldPayment").fontColor(), red) << "a vendor not on hold";
-    s.press("?Cancel");
+    s.choose("?CurrentTab", 2);
+    s.check("?APV:PrintLienWaiver", false);
+    s.choose("?APV:Type", 3);  // Employee: no type but the subcontractor sets it
+    s.press("?OK");
   });
+  EXPECT_EQ(storedVendor(2).Type, "E");
+  EXPECT_EQ(storedVendor(2).PrintLienWaiver, 0);
 }
 
 // The form shows the vendor's stored choices as its boxes and drop-down texts (the account number's
@@ -236,10 +242,19 @@ TEST_F(VendorFormFrame, TheRemitToChoiceTakesTheFirstAddressOrStaysWithTheMainOn
 // With activity logging on, OK on a vendor that was not changed writes no line; a change writes
 // "Changed vendor (" with the number and the new name.
 TEST_F(VendorFormFrame, OnlyAChangedVendorIsLogged) {
-  GLO.LogUserActivity = 2;
   struct Restore {
     ~Restore() { GLO.LogUserActivity = 0; }
   } restore;
+  // the activity log is kept only when the setting is 2
+  for (int setting : {0, 1}) {
+    GLO.LogUserActivity = setting;
+    open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+      s.type("?APV:VendorName", "Baker " + std::to_string(setting)).press("?OK");
+    });
+    EXPECT_EQ(storedVendor(2).VendorName.str(), "Baker " + std::to_string(setting));
+    EXPECT_TRUE(all<UserLogRecord>("UserLog").empty()) << "setting " << setting;
+  }
+  GLO.LogUserActivity = 2;
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) { s.press("?OK"); });
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
   open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
@@ -249,6 +264,51 @@ TEST_F(VendorFormFrame, OnlyAChangedVendorIsLogged) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].Description, "Changed vendor (2) Baker Brothers");
   EXPECT_EQ(log[0].Area, "AP Vendors");
+}
+
+// With the company's duplicate check on, a vendor named as another (in any case) or at another's
+// address is asked about, and No goes back to the field concerned on the General tab, nothing
+// saved; with the check off nothing is asked.
+TEST_F(VendorFormFrame, DuplicatesAreAskedAboutOnlyWhenTheCompanyChecksThem) {
+  struct Case {
+    const char* what;
+    uint8_t check;
+    const char *name, *address;
+    const char* question;   // the title asked, nullptr: none, and the vendor is saved
+    const char* field;      // where No leaves the focus
+  } cases[] = {
+      {"check off", 0, "baker bros", "1 Pine St", nullptr, nullptr},
+      {"same name", 1, "BAKER BROS", "2 Pine St", "Duplicate Vendor Name Found", "?APV:VendorName"},
+      {"same address", 1, "Cedar Mills", "9 ELM RD", "Duplicate Vendor Address Found", "?APV:Address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vendors_test::Company::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                                 [&](SystemsRecord& s) { s.CheckDuplicateVendors = c.check; });
+    const APVendorRecord before = storedVendor(1);
+    shown.clear();
+    open(1, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+      s.type("?APV:VendorName", c.name).type("?APV:Address", c.address);
+      s.choose("?CurrentTab", 3);
+      answers = {rt::Button::No};
+      s.press("?OK");
+      if (!c.question) return;   // saved, and the form closed
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.back().title, c.question);
+      EXPECT_EQ(s.control("?CurrentTab").choice(), 1);
+      EXPECT_EQ(s.control(c.field).window().focused(), &s.control(c.field)) << c.field;
+      d.answer("&Yes");  // cancel without saving what was typed
+      s.press("?Cancel");
+    });
+    const APVendorRecord after = storedVendor(1);
+    if (c.question) {
+      EXPECT_EQ(after.VendorName.str(), before.VendorName.str()) << "nothing saved";
+      EXPECT_EQ(after.Address.str(), before.Address.str());
+    } else {
+      for (const auto& m : shown) EXPECT_EQ(m.title.find("Duplicate"), std::string::npos) << m.title;
+      EXPECT_EQ(after.VendorName.str(), c.name);
+    }
+  }
 }
 
 // The e-mail button needs an address with "@"; without one it says so and opens nothing.
@@ -372,9 +432,30 @@ TEST_F(VendorFormFrame, AttachmentsComeFromTheFileDialogOrADrop) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2][2], "XL");
     EXPECT_EQ(rows[3][2], "TXT");
+    // removing one asks first: No keeps the record and its stored copy, Yes removes both
+    auto storedCopy = [&] {
+      for (const auto& i : all<ImagesRecord>("Images"))
+        if (i.Caption.str() == "notes.txt") return companyFilePath(i.FileName.str());
+      return std::string();
+    };
+    const std::string copy = storedCopy();
+    ASSERT_TRUE(std::filesystem::exists(copy)) << copy;
+    s.select("?ImageList", 4);
+    d.answer("&No");
+    s.press("?DeleteImage");
+    EXPECT_TRUE(shownText(d, "message|Confirm Delete|Are you sure you want to delete the highlighted attachment?"));
+    EXPECT_EQ(s.rows("?ImageList").size(), 4u) << "No keeps the attachment";
+    EXPECT_EQ(storedCopy(), copy);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    s.select("?ImageList", 4);
+    d.answer("&Yes");
+    s.press("?DeleteImage");
+    EXPECT_EQ(s.rows("?ImageList").size(), 3u);
+    EXPECT_EQ(storedCopy(), "");
+    EXPECT_FALSE(std::filesystem::exists(copy));
     s.press("?OK");
   });
-  EXPECT_EQ(all<ImagesRecord>("Images").size(), 4u);
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
   EXPECT_EQ(storedVendor(2).Attachments, 1);
 }
 

@@ -245,9 +245,13 @@ TEST_F(VendorFormRecords, TheSalesTaxRateAndTheNameDoingBusinessAsAreSaved) {
     EXPECT_NE(d.shown().back().find("Default Sales Tax Rate: Only a number can be typed here."), std::string::npos)
         << d.shown().back();
     EXPECT_EQ(storedVendor(1).VendorName.str(), "Acme Supply") << "nothing saved";
+    s.choose("?InvoiceType", "Subcontract Invoice");
+    s.choose("?PayType", "Paid by Handwritten Check");
     s.type("?APV:DefaultTax", "7.125").press("?OK");
   });
   const APVendorRecord v = storedVendor(1);
+  EXPECT_EQ(v.DefaultInvoiceType, 2);
+  EXPECT_EQ(v.DefaultPayType, 2);
   EXPECT_DOUBLE_EQ(v.DefaultTax, 7.125);
   EXPECT_EQ(v.DBA, 1);
   EXPECT_EQ(v.DBAName.str(), "John Smith");

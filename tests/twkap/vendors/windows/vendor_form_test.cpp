@@ -143,6 +143,36 @@ TEST_F(VendorFormWindow, ComplianceTextsAndCodes) {
   EXPECT_EQ(v.WCompExpire, rt::date(3, 31, 2027));
 }
 
+// The use of the customer account is one code: the check face counts 1, the invoice description 2.
+// The form ticks its two boxes from the stored code and stores what is ticked.
+TEST_F(VendorFormWindow, AccountNumberBoxesFollowTheStoredCode) {
+  struct Case {
+    uint8_t stored;
+    const char *face, *description;   // the boxes as the form shows them
+    bool tickFace, tickDescription;
+    uint8_t saved;
+  } cases[] = {
+      {0, "0", "0", false, true, 2},
+      {1, "1", "0", true, true, 3},
+      {2, "0", "1", false, true, 2},
+      {3, "1", "1", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored));
+    Company::change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 1; },
+                                    [&](APVendorRecord& v) { v.AccountOnCheck = c.stored; });
+    change([&](ui::Screen& s) {
+      s.choose("?CurrentTab", 2);
+      EXPECT_EQ(s.control("?AccountOnCheckFace").value(), c.face);
+      EXPECT_EQ(s.control("?AccountInDescription").value(), c.description);
+      s.check("?AccountOnCheckFace", c.tickFace);
+      s.check("?AccountInDescription", c.tickDescription);
+      s.press("?OK");
+    });
+    EXPECT_EQ(storedVendor(1).AccountOnCheck, c.saved);
+  }
+}
+
 TEST_F(VendorFormWindow, RemitToListSetsTheDefaultAndCaptionsTurnBold) {
   ARShipToRecord a;
   a.VendorID = 1;
@@ -347,6 +377,10 @@ TEST_F(VendorFormWindow, EachSearchShowsTheNextHitAndF3Searches) {
     EXPECT_EQ(b.selected(), 3);
     s.key("", ui::F3Key);
     EXPECT_EQ(b.selected(), 1) << "after the last hit, the first again";
+    s.choose("?CurrentTab", 3);
+    s.key("", ui::F3Key);   // outside the invoice history F3 does nothing
+    s.choose("?CurrentTab", 6);
+    EXPECT_EQ(b.selected(), 1) << "F3 on the Terms tab searched the invoices";
     s.press("?Cancel");
   });
 }
@@ -360,12 +394,15 @@ TEST_F(VendorFormWindow, InsertKeyAddsToTheListOfTheTab) {
     s.choose("?CurrentTab", 4);
     d.onOpen("Adding an Expiration", [](ui::Screen& n) { n.press("?Cancel"); });
     s.key("", ui::InsertKey);
+    s.choose("?CurrentTab", 8);
+    d.onOpen("Adding a Remit To Address", [](ui::Screen& n) { n.press("?Cancel"); });
+    s.key("", ui::InsertKey);
     s.choose("?CurrentTab", 10);
     d.onOpen("Adding a Note", [](ui::Screen& n) { n.press("?Cancel"); });
     s.key("", ui::InsertKey);
     s.press("?Cancel");
   });
-  EXPECT_EQ(d.opened().size(), 4u);
+  EXPECT_EQ(d.opened().size(), 5u);
 }
 
 TEST_F(VendorFormWindow, PurchaseOrderSearchWalksTheRows) {
@@ -400,11 +437,29 @@ TEST_F(VendorFormWindow, TabRightsHideTabsAndTheWizardSkipsThem) {
     s.press("?Next");
     EXPECT_EQ(s.control("?CurrentTab").choice(), 8) << "the hidden tab is skipped";
     EXPECT_EQ(s.text("?TabTitle"), "Remit To");
+    s.press("?Next");
+    s.press("?Next");
+    EXPECT_EQ(s.control("?CurrentTab").choice(), 10);
+    EXPECT_TRUE(s.disabled("?Next")) << "the last tab";
+    EXPECT_FALSE(s.disabled("?Back"));
     s.check("?EntryWizard", false);
     s.press("?Cancel");
   });
   EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", dir_), "Kelvro Tarnwick", "APVendorEntryWizard"), "0");
   EXPECT_EQ(rt::getIni(rt::iniPath("\\Tarnwick.ini", dir_), "Kelvro Tarnwick", "APInvSortByDate"), "0");
+  // the wizard left on opens the next form in wizard mode; an invoice sort of "Y" is written back as "1"
+  rt::putIni(rt::iniPath("\\TKSetup.ini", dir_), "Kelvro Tarnwick", "APVendorEntryWizard", "1");
+  rt::putIni(rt::iniPath("\\Tarnwick.ini", dir_), "Kelvro Tarnwick", "APInvSortByDate", "Y");
+  change([](ui::Screen& s) {
+    EXPECT_EQ(s.text("?OK"), "&Finish");
+    s.press("?Cancel");
+  });
+  change([](ui::Screen& s) {
+    EXPECT_EQ(s.text("?OK"), "&Finish") << "the wizard is kept from one opening to the next";
+    s.press("?Cancel");
+  });
+  EXPECT_EQ(rt::getIni(rt::iniPath("\\TKSetup.ini", dir_), "Kelvro Tarnwick", "APVendorEntryWizard"), "1");
+  EXPECT_EQ(rt::getIni(rt::iniPath("\\Tarnwick.ini", dir_), "Kelvro Tarnwick", "APInvSortByDate"), "1");
 }
 
 TEST_F(VendorFormWindow, AccountTypedThatIsNotOnFileOpensTheAccountList) {
@@ -522,6 +577,11 @@ TEST_F(VendorFormWindow, CopyFromACustomer) {
   c.CustomerName = "Zenith Builders";
   c.City = "Elko";
   put("ARCust", c);
+  CMMasterRecord m;
+  m.RecordID = 3;
+  m.Name = "Quarry Stone Co";
+  m.City = "Ely";
+  put("CMMaster", m);
   GlobalRequest = InsertRecord;
   d.onOpen("Adding a Vendor", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?CopyFrom"));
@@ -532,6 +592,21 @@ TEST_F(VendorFormWindow, CopyFromACustomer) {
     d.answer("Cancel");
     s.press("?CopyFrom");
     EXPECT_EQ(s.text("?APV:City"), "Elko");
+    // from a contact: the contact list's filter is blank again afterwards, whether or not one was chosen
+    d.answer("Contact");
+    d.onOpen("Select a Contact", [](ui::Screen& l) {
+      EXPECT_EQ(ReportFilter.str(), "Called From APVendor");
+      l.select("?Browse:1", 1).press("?Select");
+    });
+    s.press("?CopyFrom");
+    EXPECT_EQ(s.text("?APV:VendorName"), "Quarry Stone Co");
+    EXPECT_EQ(s.text("?APV:City"), "Ely");
+    EXPECT_EQ(ReportFilter.str(), "");
+    d.answer("Contact");
+    d.onOpen("Select a Contact", [](ui::Screen& l) { l.press("?Close"); });
+    s.press("?CopyFrom");
+    EXPECT_EQ(s.text("?APV:VendorName"), "Quarry Stone Co");
+    EXPECT_EQ(ReportFilter.str(), "");
     d.answer("&Yes");
     s.press("?Cancel");
   });

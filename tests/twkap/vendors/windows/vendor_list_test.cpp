@@ -159,6 +159,16 @@ TEST_F(VendorListStore, LookupAndPickListAnswerInTheirOwnBuffers) {
   EXPECT_EQ(APVA.Contact.str(), "Pat O'Neil") << "the whole record";
   EXPECT_EQ(APV.VendorName.str(), "kept");
 
+  // closed without a choice: in select mode the answer is cancelled and the alias keeps its vendor;
+  // opened only to look, Close answers completed
+  for (int mode : {int(SelectRecord), 0}) {
+    twkap::GlobalRequest = mode;
+    d.onOpen("Select a Vendor", [](ui::Screen& s) { s.press("?Close"); });
+    BrowseAPVendorAlias();
+    EXPECT_EQ(twkap::GlobalResponse, mode == SelectRecord ? RequestCancelled : RequestCompleted) << "mode " << mode;
+    EXPECT_EQ(APVA.VendorID, 5u) << "mode " << mode;
+  }
+
   // the lookup opens on the vendor in the buffer
   twkap::GlobalRequest = SelectRecord;
   d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {

@@ -231,6 +231,13 @@ TEST_F(Windows, ChangesNeedTheVendorRight) {
   APV.VendorID = 1;
   UpdateAPVendor();
   EXPECT_EQ(twkap::GlobalResponse, RequestCancelled);
+
+  // viewing a vendor needs no right
+  ASSERT_EQ(Access_APVendor.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  twkap::GlobalRequest = ViewRecord;
+  d.onOpen("Viewing a Vendor", [](ui::Screen& s) { s.press("?Cancel"); });
+  UpdateAPVendor();
+  EXPECT_EQ(d.opened().size(), 2u);
 }
 
 TEST_F(Windows, DeleteRemovesTheVendorAndItsAttachmentsAfterConfirmation) {
