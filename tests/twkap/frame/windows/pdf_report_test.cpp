@@ -122,6 +122,7 @@ TEST_F(PdfReportTest, MergesChunksWithBookmarksAnnotationsAndWatermarks) {
   g.WATERMARKS->AddText("CONFIDENTIAL", "9", 40, 0xFF0000, PdfWatermarks::kOnPage, 2);
   g.WATERMARKS->AddText("DRAFT", "Helvetica", 40, 0x808080, PdfWatermarks::kOnPage, 0);
   g.WATERMARKS->AddPlacement(2, 4);
+  g.WATERMARKS->AddText("VOID", "Helvetica", 40, 0x808080, PdfWatermarks::kOnPage, -1);   // the last page
   ASSERT_TRUE(g.GeneratePdf(Pages(5), true, 2, 0));  // chunks 1-2, 3-4, 5
 
   pdf::Document d = pdf::Document::open((dir / "Aging.pdf").string());
@@ -148,6 +149,8 @@ TEST_F(PdfReportTest, MergesChunksWithBookmarksAnnotationsAndWatermarks) {
   EXPECT_NE(PageText((dir / "Aging.pdf").string(), 2).find("CONFIDENTIAL"), std::string::npos);
   EXPECT_NE(PageText((dir / "Aging.pdf").string(), 4).find("DRAFT"), std::string::npos);
   EXPECT_EQ(PageText((dir / "Aging.pdf").string(), 3).find("DRAFT"), std::string::npos);
+  EXPECT_NE(PageText((dir / "Aging.pdf").string(), 5).find("VOID"), std::string::npos);
+  EXPECT_EQ(PageText((dir / "Aging.pdf").string(), 4).find("VOID"), std::string::npos);
 }
 
 TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
