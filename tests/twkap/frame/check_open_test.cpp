@@ -53,6 +53,14 @@ TEST_F(CheckOpenTest, MissingFileWithoutCreateEndsTheRun) {
   EXPECT_EQ(LastWarningClosingText(), "Disk Error");
 }
 
+// A create flag other than 1 creates nothing: "File Creation Error" ends the run.
+TEST_F(CheckOpenTest, AMissingFileWithAnotherCreateFlagIsNotCreated) {
+  EXPECT_FALSE(CheckOpen(Access_APLimits, 0));
+  EXPECT_EQ(shown, std::vector<std::string>{"File Creation Error"});
+  EXPECT_FALSE(Access_APLimits.isOpen());
+  EXPECT_EQ(LastWarningClosingText(), "File Creation Error!");
+}
+
 TEST_F(CheckOpenTest, AnOpenedFileLeavesNoClosingText) {
   EndRunWith("");
   EXPECT_TRUE(CheckOpen(Access_APLimits, 1));
