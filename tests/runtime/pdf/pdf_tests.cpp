@@ -83,6 +83,10 @@ TEST_F(PdfTools, MergeInsertAndRemoveKeepPageOrder) {
   EXPECT_LT(text.find("Alpha page 1"), text.find("Beta page 2"));
   EXPECT_LT(text.find("Beta page 2"), text.find("Beta page 3"));
   EXPECT_EQ(text.find("Alpha page 2"), std::string::npos);
+  // to the last page (-1): everything from the first page given
+  auto rest = pdf::Document::open(b);
+  rest.removePages({2, -1});
+  EXPECT_EQ(rest.pageCount(), 1);
 }
 
 TEST_F(PdfTools, RefusesBadRangesAndMissingFiles) {
