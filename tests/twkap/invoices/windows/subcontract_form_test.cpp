@@ -1210,4 +1210,51 @@ TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
   EXPECT_TRUE(warned);
 }
 
+TEST_F(SubcontractForm, ANumberPostedAndInABatchIsAskedAboutTwiceUnlessChangedAtTheFirst) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+    books.CheckDuplicateInvoices = 1;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  APInvBRecord other = invoice(6, 1, d(3, 2, 2026), 7);
+  other.Type = "S";
+  other.InvoiceNo = "S-40";
+  put("APInvB", other);
+  // the answer to the posted invoice's warning -> the overview shown, the batch's warning asked next
+  const struct {
+    int first;
+    bool viewed, second;
+  } cases[] = {{1, false, false}, {2, false, true}, {3, true, true}};
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.first);
+      const std::size_t before = drv.shown().size();
+      bool viewed = false;
+      if (c.viewed)
+        drv.onOpen("Invoice Overview", [&](ui::Screen& o) {
+          viewed = o.text("?API:InvoiceNo") == "S-40";
+          o.press("?Close");
+        });
+      drv.answer(c.first);
+      if (c.second) drv.answer(1);   // re-enter the number
+      f.type("?APIB:InvoiceNo", "S-40");
+      std::vector<std::string> asked(drv.shown().begin() + std::ptrdiff_t(before), drv.shown().end());
+      ASSERT_EQ(asked.size(), c.second ? 2u : 1u);
+      EXPECT_NE(asked[0].find("has already been entered.  The invoice was dated"), std::string::npos) << asked[0];
+      if (c.second) {
+        EXPECT_NE(asked[1].find("from Vendor 7 has already been entered in an existing unposted batch."), std::string::npos) << asked[1];
+      }
+      EXPECT_EQ(viewed, c.viewed);
+      EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "Yes to either warning clears the number";
+    }
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+}
+
 }  // namespace
