@@ -351,6 +351,22 @@ TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   EXPECT_EQ(script.texts.back(), "Invoice Number R-10 from Vendor 7 has already been entered in an existing unposted batch.||Re-enter the invoice number?");
   r.InvoiceNo = "R-11";
   EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
+  // R-9 kept at the posted invoice's warning, by No or after viewing it: the same number in a batch is asked about next
+  APInvBRecord again = invoice(61, 1, 0, 7);
+  again.InvoiceNo = "R-9";
+  put("APInvB", again);
+  const uint32_t postedId = twk_test::CompanyBuilder::postedNo("R-9").InvoiceID;
+  for (const int first : {2, 3}) {
+    SCOPED_TRACE(first);
+    std::vector<uint32_t> viewed;
+    r.InvoiceNo = "R-9";
+    script.answers = {first, 1};
+    EXPECT_FALSE(inv::invoiceNumberAccepted(script, r, [&](const APInvRecord& p) { viewed.push_back(p.InvoiceID); }));
+    ASSERT_GE(script.buttons.size(), 2u);
+    EXPECT_EQ(script.buttons[script.buttons.size() - 2], "&Yes|&No|&View");
+    EXPECT_EQ(script.texts.back(), "Invoice Number R-9 from Vendor 7 has already been entered in an existing unposted batch.||Re-enter the invoice number?");
+    EXPECT_EQ(viewed, first == 3 ? std::vector<uint32_t>{postedId} : std::vector<uint32_t>{});
+  }
 }
 
 TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {
