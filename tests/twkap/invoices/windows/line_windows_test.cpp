@@ -257,6 +257,7 @@ TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
   });
   runByName();
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "A1");
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?ModSerialNo"), "A1") << "a second run starts from the first run's number";
     s.type("?ModSerialNo", "B2");
@@ -264,6 +265,7 @@ TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
   });
   runByName();
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "");
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "the caller is told the number was cancelled";
 }
 
 }  // namespace
