@@ -325,6 +325,33 @@ TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
   EXPECT_TRUE(inv::checkNumberAccepted(script, "1002"));
 }
 
+// A contract (job, cost code and change order) takes one retention invoice at a time: one waiting in a
+// batch refuses another of the same contract, never one of another change order or cost code.
+TEST_F(Retention, AContractTakesOneRetentionInvoiceAtATime) {
+  APInvBRecord waiting = invoice(60, 1, 0, 7);
+  waiting.Type = "R";
+  waiting.JobID = "J1";
+  waiting.CostCode = "100M";
+  put("APInvB", waiting);
+  APInvBRecord billed = invoice(61, 1, 0, 7);
+  billed.Type = "S";
+  billed.JobID = "J1";
+  billed.CostCode = "100S";
+  put("APInvB", billed);
+  const struct {
+    const char* what;
+    inv::Contract contract;
+    uint32_t invoiceId;
+    bool refused;
+  } cases[] = {
+      {"the same contract", {"J1", "100M", 0, 7}, 0, true},
+      {"the waiting invoice itself", {"J1", "100M", 0, 7}, 60, false},
+      {"a change order of the cost code", {"J1", "100M", 5, 7}, 0, false},
+      {"another cost code, billed but without a retention invoice", {"J1", "100S", 0, 7}, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inv::otherRetentionInvoice(c.contract, c.invoiceId), c.refused) << c.what;
+}
+
 TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   books();
   // invoice R-9 of vendor 7, dated 1 January, entered and posted
