@@ -352,6 +352,55 @@ TEST_F(Retention, AContractTakesOneRetentionInvoiceAtATime) {
   for (const auto& c : cases) EXPECT_EQ(inv::otherRetentionInvoice(c.contract, c.invoiceId), c.refused) << c.what;
 }
 
+// The subcontractor of the contract brings its remit-to address (when it is one of its own), its hold,
+// its payables accounts, a due date where there is none and its pay type: hand check pays, card and
+// open leave the invoice open, any other value leaves it as it was.
+TEST_F(Retention, TheSubcontractorBringsItsDefaults) {
+  for (const uint32_t owner : {7u, 8u}) {
+    ARShipToRecord address;
+    address.RecordID = 40 + owner;
+    address.VendorID = owner;
+    put("ARShipTo", address);
+  }
+  APVendorRecord v;
+  v.VendorID = 7;
+  v.HoldPayment = 1;
+  v.APAccount = "2000";
+  v.SPAccount = "2050";
+  v.DueType = "N";
+  v.DueDays = 30;
+  const struct {
+    const char* remitTo;
+    int32_t due;
+    uint8_t vendorPays, before;
+    uint32_t remit;
+    int32_t dueAfter;
+    uint8_t after;
+    bool payTypeChanged;
+  } cases[] = {
+      {"47", 0, 2, 0, 47, d(4, 30, 2026), 1, true},
+      {"48", d(5, 5, 2026), 0, 1, 0, d(5, 5, 2026), 0, true},
+      {"", 0, 3, 0, 0, d(4, 30, 2026), 0, false},
+      {"47", 0, 9, 1, 47, d(4, 30, 2026), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remitTo);
+    v.RemitTo() = c.remitTo;
+    v.DefaultPayType = c.vendorPays;
+    APInvBRecord r = invoice(50, 1, d(3, 31, 2026), 0);
+    r.DueDate = c.due;
+    r.PrePaid = c.before;
+    EXPECT_EQ(inv::takeRetentionSubcontractor(r, v), c.payTypeChanged);
+    EXPECT_EQ(r.VendorID, 7u);
+    EXPECT_EQ(r.RemitTo, c.remit);
+    EXPECT_EQ(r.HoldPayment, 1);
+    EXPECT_EQ(rt::clip(r.APAccount.str()), "2000");
+    EXPECT_EQ(rt::clip(r.SPAccount.str()), "2050");
+    EXPECT_EQ(r.DueDate, c.dueAfter);
+    EXPECT_EQ(r.PrePaid, c.after);
+  }
+}
+
 TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   books();
   // invoice R-9 of vendor 7, dated 1 January, entered and posted
