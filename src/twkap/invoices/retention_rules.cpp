@@ -192,7 +192,7 @@ bool otherRetentionInvoice(const Contract& c, uint32_t invoiceId) {
   b.acc.SetFile();
   while (ok(b.acc.TryNext()))
     if (b.buf.InvoiceID != invoiceId && b.buf.Type.str() == "R" && b.buf.JobID.str() == c.jobId && b.buf.CostCode.str() == c.costCode &&
-        true)
+        b.buf.ChangeOrderID == c.changeOrderId)
       return true;
   return false;
 }
