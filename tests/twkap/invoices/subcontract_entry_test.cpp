@@ -775,6 +775,38 @@ TEST_F(Subcontract, TheDiscountExpiresByTheTermsOfASubcontractorWhoGivesADiscoun
   }
 }
 
+// An invoice opened again shows its totals and rates from what it stored: the gross is the approved
+// amount with the backcharge and the surcharge, the net is the gross less both and the retention, the
+// retention rate is of the gross, the discount's of what may be discounted, the surcharge's of the gross.
+TEST_F(Subcontract, AnInvoiceOpenedAgainShowsItsTotalsAndRates) {
+  struct Case {
+    const char *approved, *backcharged, *surcharge, *retention, *discount, *nonDiscountable;
+    const char *backcharges, *gross, *net, *retentionRate, *discountRate, *insuranceRate;
+  } cases[] = {
+      {"900", "60", "40", "100", "16", "100", "100", "1000", "800", "10", "2", "4"},
+      {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.approved);
+    APInvBRecord i = subInvoice();
+    i.ApprovedAmount = dec(c.approved);
+    i.BackCharged = dec(c.backcharged);
+    i.WCSurchargeAmount = dec(c.surcharge);
+    i.Retention = dec(c.retention);
+    i.Discount = dec(c.discount);
+    i.NonDiscountable = dec(c.nonDiscountable);
+    inv::SubcontractBilling b;
+    inv::openingFigures(b, i);
+    EXPECT_EQ(b.totals.backcharges, dec(c.backcharges));
+    EXPECT_EQ(b.totals.gross, dec(c.gross));
+    EXPECT_EQ(b.thisInvoice(), dec(c.gross));
+    EXPECT_EQ(b.totals.net, dec(c.net));
+    EXPECT_EQ(b.retentionRate, dec(c.retentionRate));
+    EXPECT_EQ(b.totals.discountRate, dec(c.discountRate));
+    EXPECT_EQ(b.totals.insuranceRate, dec(c.insuranceRate));
+  }
+}
+
 TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
   APVendorRecord v = all<APVendorRecord>("APVendor").front();
   v.WarnInvoice = 1;

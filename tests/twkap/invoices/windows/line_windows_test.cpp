@@ -847,9 +847,11 @@ TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
+    f.type("?APIB:INVOICEDATE", "2/3/2026");
     f.type("?APIB:INVOICENO", "R-1");
     f.press("?OK");
     EXPECT_EQ(f.text("?APIB:INVOICENO"), "") << "a fresh invoice";
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "2/03/2026") << "on the date of the invoice saved";
     EXPECT_EQ(f.text("?APIB:JOBID"), "100") << "on the job of the invoice saved";
     EXPECT_EQ(f.text("?SAVEDNOTE").rfind("Invoice R-1 of Stone Masons", 0), 0u) << f.text("?SAVEDNOTE");
     EXPECT_TRUE(f.rows("?LIST").empty());
@@ -862,6 +864,7 @@ TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
   EXPECT_EQ(all<APInvBRecord>("APInvB")[0].InvoiceNo.str(), "R-1");
   drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?APIB:JOBID"), "") << "the job is forgotten when the form closes";
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "2/03/2026") << "the last invoice date is not";
     f.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;
