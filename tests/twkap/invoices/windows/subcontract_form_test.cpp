@@ -667,6 +667,36 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
   openOn(5, ui::ChangeRecord);
 }
 
+// Entering a date proposes one only where there is none: today for the invoice and paid dates, the
+// subcontractor's terms (net 30) for the due date; a date already there stays.
+TEST_F(SubcontractForm, EnteringADateProposesOneOnlyWhereThereIsNone) {
+  const std::string today = rt::clip(rt::left(rt::format(static_cast<long long>(rt::today()), "@d2b")));
+  const struct {
+    const char *field, *set, *proposed;
+  } cases[] = {{"?APIB:InvoiceDate", "3/02/2026", today.c_str()}, {"?APIB:DueDate", "4/15/2026", "4/01/2026"},
+               {"?APIB:PaidDate", "3/06/2026", today.c_str()}};
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.field);
+      f.control(c.field).text(c.set);
+      f.control(c.field).update();
+      f.post(ui::Event::Selected, c.field);
+      EXPECT_EQ(f.text(c.field), c.set) << "a date there stays";
+      if (std::string(c.field) == "?APIB:InvoiceDate") continue;   // the due date's terms count from the invoice date
+      f.control(c.field).text("");
+      f.control(c.field).update();
+      f.post(ui::Event::Selected, c.field);
+      EXPECT_EQ(f.text(c.field), c.proposed);
+    }
+    f.control("?APIB:InvoiceDate").text("");
+    f.control("?APIB:InvoiceDate").update();
+    f.post(ui::Event::Selected, "?APIB:InvoiceDate");
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), today);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+}
+
 // A billing of 100.00 on job 100's cost code 10, paid by hand check 1001 from account 1000, typed
 // into the subcontract form.
 void billPaidByHandCheck(ui::Screen& f) {
@@ -1033,6 +1063,12 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
       EXPECT_FALSE(f.hidden(shown)) << shown;
     f.post(ui::Event::Selected, "?APIB:DUEDATE");
     EXPECT_EQ(f.text("?APIB:DUEDATE"), "5/10/2026") << "day 10 of the month after next: the 28th is past the cut-off";
+    f.control("?APIB:DUEDATE").text("6/01/2026");
+    f.control("?APIB:DUEDATE").update();
+    f.post(ui::Event::Selected, "?APIB:DUEDATE");
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), "6/01/2026") << "a due date there stays";
+    f.post(ui::Event::Selected, "?APIB:INVOICEDATE");
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "3/28/2026") << "an invoice date there stays";
     f.check("?APIB:PREPAID", false);
     EXPECT_TRUE(f.hidden("?PaidRow"));
     f.check("?APIB:PREPAID", true);
