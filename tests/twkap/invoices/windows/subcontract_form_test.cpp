@@ -665,6 +665,11 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), "4/01/2026") << "the invoice date last typed, not the one picked";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
 }
 
 // Entering a date proposes one only where there is none: today for the invoice and paid dates, the
