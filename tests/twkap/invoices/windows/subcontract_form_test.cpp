@@ -1061,6 +1061,8 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
   r.DueDate = 0;
   r.PrePaid = 1;
   r.CheckNo = "77";
+  r.HoldPayment = 1;
+  r.HoldReason = "Lien waiver";
   put("APInvB", r);
   drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     // paid by hand check: the paid fields beside the due date and the hold
@@ -1076,8 +1078,12 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "3/28/2026") << "an invoice date there stays";
     f.check("?APIB:PREPAID", false);
     EXPECT_TRUE(f.hidden("?PaidRow"));
+    for (const char* cleared : {"?APIB:CHECKNO", "?APIB:PAIDDATE", "?APIB:CHECKINGACCOUNT"}) EXPECT_EQ(f.text(cleared), "") << cleared;
     f.check("?APIB:PREPAID", true);
     EXPECT_TRUE(f.hidden("?APIB:DUEDATE")) << "the box's own handling shows the paid fields instead";
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010") << "the company's checking account";
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), "3/28/2026") << "paid on the invoice date";
+    EXPECT_EQ(f.text("?APIB:HOLDREASON"), "") << "a payment made is held for no reason";
     f.control("?APIB:PAIDDATE").text("");
     f.control("?APIB:PAIDDATE").update();
     f.post(ui::Event::Selected, "?APIB:PAIDDATE");
