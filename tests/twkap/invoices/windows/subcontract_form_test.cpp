@@ -1061,6 +1061,8 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
   r.DueDate = 0;
   r.PrePaid = 1;
   r.CheckNo = "77";
+  r.PaidDate = d(3, 30, 2026);
+  r.CheckingAccount = "1000";
   r.HoldPayment = 1;
   r.HoldReason = "Lien waiver";
   put("APInvB", r);
