@@ -326,6 +326,11 @@ TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
   });
   openOn(0, ui::InsertRecord);
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:JobID"), "") << "the job is forgotten when the form closes";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
 }
 
 TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
@@ -1065,6 +1070,8 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
   r.CheckingAccount = "1000";
   r.HoldPayment = 1;
   r.HoldReason = "Lien waiver";
+  r.BackChargeAccountType = "Job";
+  r.BackChargeAccount = "10010S";   // job 100, cost code 10S
   put("APInvB", r);
   drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     // paid by hand check: the paid fields beside the due date and the hold
@@ -1086,6 +1093,12 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
     EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010") << "the company's checking account";
     EXPECT_EQ(f.text("?APIB:PAIDDATE"), "3/28/2026") << "paid on the invoice date";
     EXPECT_EQ(f.text("?APIB:HOLDREASON"), "") << "a payment made is held for no reason";
+    // a new invoice date moves the due date by the terms, whatever was typed there, and the paid date with it
+    f.type("?APIB:INVOICEDATE", "3/20/2026");
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), "4/10/2026") << "day 10 of the next month: the 20th is before the cut-off";
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), "3/20/2026");
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the stored backcharge split at the job's length";
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "10S");
     f.control("?APIB:PAIDDATE").text("");
     f.control("?APIB:PAIDDATE").update();
     f.post(ui::Event::Selected, "?APIB:PAIDDATE");
