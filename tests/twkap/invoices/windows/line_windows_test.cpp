@@ -172,6 +172,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
     s.type("?APDB:CostCategory", "FUEL");
     s.type("?APDB:Amount", "80.00");
     s.type("?APDB:Description", "Diesel");
+    s.check("?APDB:Taxable", false);
     s.press("?OK");
   });
   ui::GlobalRequest = ui::InsertRecord;
@@ -188,6 +189,9 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
     EXPECT_EQ(s.text("?APDB:EquipmentID"), "DOZER");
     s.key("?APDB:Description", ui::HistoryKey2);
     EXPECT_EQ(s.text("?APDB:Description"), "Diesel");
+    EXPECT_EQ(s.control("?APDB:Taxable").value(), "1") << "a new line is taxable";
+    s.key("?APDB:Taxable", ui::HistoryKey2);
+    EXPECT_EQ(s.control("?APDB:Taxable").value(), "0") << "as the last line saved";
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;
@@ -523,6 +527,10 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     drv.answer(1);   // "Attach?"
     f.drop({dropped});
     EXPECT_EQ(f.rows("?ImageList").size(), 3u);
+    f.choose("?Sheet", 1);
+    f.drop({dropped});   // on another tab: not attached
+    f.choose("?Sheet", 6);
+    EXPECT_EQ(f.rows("?ImageList").size(), 3u) << "a file dropped on another tab is not attached";
     f.select("?ImageList", 1);
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);

@@ -544,7 +544,9 @@ TEST_F(SubcontractForm, TheAttachmentIsPreviewedAndOpenedByAClick) {
   const std::string source = dir().string() + "/site photo.jpg";
   std::ofstream(source) << "not really a picture";
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.drop({source});   // on the billing tab: not attached
     f.choose("?Sheet", 5);
+    EXPECT_TRUE(f.rows("?ImageList").empty()) << "a file dropped on another tab is not attached";
     EXPECT_TRUE(f.hidden("?Image")) << "nothing to preview yet";
     drv.answer(1);   // "Attach?"
     f.drop({source});
