@@ -1274,6 +1274,46 @@ TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
   EXPECT_TRUE(warned);
 }
 
+// The retention form's warning of a posted invoice of the same number offers View: the posted
+// invoice is shown, then the same number waiting in a batch is asked about.
+TEST_F(SubcontractForm, TheRetentionFormShowsThePostedInvoiceOfTheNumberThenAsksAboutTheBatch) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+    books.CheckDuplicateInvoices = 1;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  APInvBRecord other = invoice(6, 1, d(3, 2, 2026), 7);
+  other.Type = "S";
+  other.InvoiceNo = "S-40";
+  put("APInvB", other);
+  bool viewed = false;
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    ASSERT_EQ(f.text("?VendorName"), "(7) Stone Masons");
+    drv.onOpen("Invoice Overview", [&](ui::Screen& o) {
+      viewed = o.text("?API:InvoiceNo") == "S-40";
+      o.press("?Close");
+    });
+    const std::size_t before = drv.shown().size();
+    drv.answer("&View");
+    drv.answer(1);   // re-enter the number
+    f.type("?APIB:INVOICENO", "S-40");
+    const std::vector<std::string> asked(drv.shown().begin() + std::ptrdiff_t(before), drv.shown().end());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].find("has already been entered in an existing unposted batch."), std::string::npos) << asked[1];
+    EXPECT_EQ(f.text("?APIB:INVOICENO"), "");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  EXPECT_TRUE(viewed) << "View shows the posted invoice";
+}
+
 TEST_F(SubcontractForm, ANumberPostedAndInABatchIsAskedAboutTwiceUnlessChangedAtTheFirst) {
   booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
     books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
