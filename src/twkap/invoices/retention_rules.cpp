@@ -238,7 +238,7 @@ bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo) {
   return true;
 }
 
-bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv) {
+bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv, const std::function<void(const APInvRecord&)>& view) {
   const std::string number = rt::clip(inv.InvoiceNo.str());
   if (number.empty()) return true;
   if (readCompanySettings().CheckDuplicateInvoices != 1) return true;
@@ -252,10 +252,12 @@ bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv) {
   while (ok(p.acc.TryNext())) {
     if (p.buf.InvoiceID == inv.InvoiceID) continue;
     prompts.beep();
-    if (prompts.ask(head + "|has already been entered.  The invoice was dated " + rt::clip(rt::left(rt::format(static_cast<long long>(p.buf.InvoiceDate), "d01b"))) +
-                        ".||Would you like to change the invoice number?",
-                    "Duplicate Invoice Warning", "&Yes|&No", 1) == 1)
-      return false;
+    const int answer = prompts.ask(head + "|has already been entered.  The invoice was dated " +
+                                       rt::clip(rt::left(rt::format(static_cast<long long>(p.buf.InvoiceDate), "d01b"))) +
+                                       ".||Would you like to change the invoice number?",
+                                   "Duplicate Invoice Warning", "&Yes|&No|&View", 1);
+    if (answer == 1) return false;
+    if (answer == 3 && view) view(p.buf.rec());
     break;
   }
   Local<APInvBRecord> b("APInvB");

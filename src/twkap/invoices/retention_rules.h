@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,9 @@ bool checkNumberAccepted(Prompts& prompts, const std::string& checkNo);
 
 // The duplicate checks of an invoice number (when the company asks for them): a posted invoice of
 // the vendor with that number, then another unposted one. False when the user wants to change it.
-bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv);
+// "&View" at the posted invoice's warning hands that invoice to `view`, then the unposted one is
+// looked for as after "&No".
+bool invoiceNumberAccepted(Prompts& prompts, const APInvBRecord& inv, const std::function<void(const APInvRecord&)>& view = {});
 
 enum class RetentionField { None, List, Job, CostCode, InvoiceNo, PrePaid, Amount, Backcharge };
 // The checks of OK in order: fully applied, an amount released below zero, job, cost code, the

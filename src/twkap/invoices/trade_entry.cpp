@@ -331,11 +331,12 @@ bool calculateTax(TradeEntry& e, bool gstMode, const rt::Decimal& gstPercent, co
   return true;
 }
 
-std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId) {
+std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId,
+                                                       bool postedToo) {
   // one number in any letter case, as the import compares them: "hos-100" is "HOS-100"
   const std::string no = rt::upper(clip(number));
   if (no.empty() || !vendorId) return std::nullopt;
-  {
+  if (postedToo) {
     Local<APInvRecord> p("APInv");
     p.acc.Open();
     p.buf.clear();

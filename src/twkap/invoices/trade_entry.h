@@ -106,12 +106,14 @@ bool calculateTax(TradeEntry& e, bool gstMode, const rt::Decimal& gstPercent, co
                   const rt::Decimal& vendorTaxPercent);
 
 // Another invoice of the vendor with the same invoice number in any letter case (as the import
-// compares them): a posted one or one in the batches other than `invoiceId`.
+// compares them): a posted one or one in the batches other than `invoiceId` (with `postedToo` false,
+// only one in the batches).
 struct DuplicateInvoice {
   bool posted = false;
   APInvRecord invoice;
 };
-std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId);
+std::optional<DuplicateInvoice> duplicateInvoiceNumber(uint32_t vendorId, const std::string& number, uint32_t invoiceId,
+                                                       bool postedToo = true);
 // The warning's text ("...|Would you like to keep this invoice number?").
 std::string duplicateInvoiceText(const DuplicateInvoice& d);
 

@@ -34,10 +34,11 @@ inline rt::Decimal dec(const char* t) { return *rt::Decimal::parse(t); }
 // What a rule asked, and the answers it gets (the default button when none is left).
 struct Script : invoices::Prompts {
   std::deque<int> answers;
-  std::vector<std::string> titles, texts;
-  int ask(const std::string& text, const std::string& title, const std::string&, int def) override {
+  std::vector<std::string> titles, texts, buttons;
+  int ask(const std::string& text, const std::string& title, const std::string& offered, int def) override {
     titles.push_back(title);
     texts.push_back(text);
+    buttons.push_back(offered);
     if (answers.empty()) return def;
     int a = answers.front();
     answers.pop_front();

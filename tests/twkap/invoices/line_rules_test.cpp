@@ -404,6 +404,20 @@ TEST_F(Lines, BilledQuantitiesConvertToTheStockUnitAtFourPlaces) {
   EXPECT_EQ(inv::canadianTaxCode(true, true), 1);
 }
 
+// In Canada a line's tax code and its two boxes: 0 neither, 1 GST and PST, 2 GST only, 3 PST only.
+TEST(CanadianTax, TheTaxCodeAndItsTwoBoxes) {
+  const struct {
+    uint8_t code;
+    bool gst, pst;
+  } cases[] = {{0, false, false}, {1, true, true}, {2, true, false}, {3, false, true}};
+  for (const auto& c : cases) {
+    bool gst = !c.gst, pst = !c.pst;
+    inv::canadianTaxBoxes(c.code, gst, pst);
+    EXPECT_EQ(std::pair(gst, pst), std::pair(c.gst, c.pst)) << int(c.code);
+    EXPECT_EQ(inv::canadianTaxCode(c.gst, c.pst), c.code);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -27,6 +27,10 @@ TEST_F(RetentionNotes, AddedChangedDeletedAndDroppedWithTheInvoice) {
   ASSERT_TRUE(inv::saveRetentionNote(first, true, s, firstRead));
   ASSERT_TRUE(inv::saveRetentionNote(second, true, s, secondRead));
   ASSERT_TRUE(inv::saveRetentionNote(other, true, s, otherRead));
+  NotesRecord ofAnOrder = noteOf(41, "Order", "a purchase order's note of the same number");
+  ofAnOrder.FileName = "POMaster";
+  twkap::ReadStamp orderRead;
+  ASSERT_TRUE(inv::saveRetentionNote(ofAnOrder, true, s, orderRead));
   EXPECT_NE(first.RecordID, second.RecordID);
   ASSERT_EQ(inv::retentionNotes(41).size(), 2u);
 

@@ -325,6 +325,82 @@ TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
   EXPECT_TRUE(inv::checkNumberAccepted(script, "1002"));
 }
 
+// A contract (job, cost code and change order) takes one retention invoice at a time: one waiting in a
+// batch refuses another of the same contract, never one of another change order or cost code.
+TEST_F(Retention, AContractTakesOneRetentionInvoiceAtATime) {
+  APInvBRecord waiting = invoice(60, 1, 0, 7);
+  waiting.Type = "R";
+  waiting.JobID = "J1";
+  waiting.CostCode = "100M";
+  put("APInvB", waiting);
+  APInvBRecord billed = invoice(61, 1, 0, 7);
+  billed.Type = "S";
+  billed.JobID = "J1";
+  billed.CostCode = "100S";
+  put("APInvB", billed);
+  const struct {
+    const char* what;
+    inv::Contract contract;
+    uint32_t invoiceId;
+    bool refused;
+  } cases[] = {
+      {"the same contract", {"J1", "100M", 0, 7}, 0, true},
+      {"the waiting invoice itself", {"J1", "100M", 0, 7}, 60, false},
+      {"a change order of the cost code", {"J1", "100M", 5, 7}, 0, false},
+      {"another cost code, billed but without a retention invoice", {"J1", "100S", 0, 7}, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(inv::otherRetentionInvoice(c.contract, c.invoiceId), c.refused) << c.what;
+}
+
+// The subcontractor of the contract brings its remit-to address (when it is one of its own), its hold,
+// its payables accounts, a due date where there is none and its pay type: hand check pays, card and
+// open leave the invoice open, any other value leaves it as it was.
+TEST_F(Retention, TheSubcontractorBringsItsDefaults) {
+  for (const uint32_t owner : {7u, 8u}) {
+    ARShipToRecord address;
+    address.RecordID = 40 + owner;
+    address.VendorID = owner;
+    put("ARShipTo", address);
+  }
+  APVendorRecord v;
+  v.VendorID = 7;
+  v.HoldPayment = 1;
+  v.APAccount = "2000";
+  v.SPAccount = "2050";
+  v.DueType = "N";
+  v.DueDays = 30;
+  const struct {
+    const char* remitTo;
+    int32_t due;
+    uint8_t vendorPays, before;
+    uint32_t remit;
+    int32_t dueAfter;
+    uint8_t after;
+    bool payTypeChanged;
+  } cases[] = {
+      {"47", 0, 2, 0, 47, d(4, 30, 2026), 1, true},
+      {"48", d(5, 5, 2026), 0, 1, 0, d(5, 5, 2026), 0, true},
+      {"", 0, 3, 0, 0, d(4, 30, 2026), 0, false},
+      {"47", 0, 9, 1, 47, d(4, 30, 2026), 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remitTo);
+    v.RemitTo() = c.remitTo;
+    v.DefaultPayType = c.vendorPays;
+    APInvBRecord r = invoice(50, 1, d(3, 31, 2026), 0);
+    r.DueDate = c.due;
+    r.PrePaid = c.before;
+    EXPECT_EQ(inv::takeRetentionSubcontractor(r, v), c.payTypeChanged);
+    EXPECT_EQ(r.VendorID, 7u);
+    EXPECT_EQ(r.RemitTo, c.remit);
+    EXPECT_EQ(r.HoldPayment, 1);
+    EXPECT_EQ(rt::clip(r.APAccount.str()), "2000");
+    EXPECT_EQ(rt::clip(r.SPAccount.str()), "2050");
+    EXPECT_EQ(r.DueDate, c.dueAfter);
+    EXPECT_EQ(r.PrePaid, c.after);
+  }
+}
+
 TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   books();
   // invoice R-9 of vendor 7, dated 1 January, entered and posted
@@ -351,6 +427,22 @@ TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   EXPECT_EQ(script.texts.back(), "Invoice Number R-10 from Vendor 7 has already been entered in an existing unposted batch.||Re-enter the invoice number?");
   r.InvoiceNo = "R-11";
   EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
+  // R-9 kept at the posted invoice's warning, by No or after viewing it: the same number in a batch is asked about next
+  APInvBRecord again = invoice(61, 1, 0, 7);
+  again.InvoiceNo = "R-9";
+  put("APInvB", again);
+  const uint32_t postedId = twk_test::CompanyBuilder::postedNo("R-9").InvoiceID;
+  for (const int first : {2, 3}) {
+    SCOPED_TRACE(first);
+    std::vector<uint32_t> viewed;
+    r.InvoiceNo = "R-9";
+    script.answers = {first, 1};
+    EXPECT_FALSE(inv::invoiceNumberAccepted(script, r, [&](const APInvRecord& p) { viewed.push_back(p.InvoiceID); }));
+    ASSERT_GE(script.buttons.size(), 2u);
+    EXPECT_EQ(script.buttons[script.buttons.size() - 2], "&Yes|&No|&View");
+    EXPECT_EQ(script.texts.back(), "Invoice Number R-9 from Vendor 7 has already been entered in an existing unposted batch.||Re-enter the invoice number?");
+    EXPECT_EQ(viewed, first == 3 ? std::vector<uint32_t>{postedId} : std::vector<uint32_t>{});
+  }
 }
 
 TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {

@@ -428,7 +428,8 @@ TEST_F(Subcontract, CostCodesAsTyped) {
   struct {
     const char* typed;
     const char* stored;
-  } cases[] = {{"01", "01S"}, {"013", "01S"}, {"01.", "01E"}, {"017", "017"}, {"1", "10S"}, {"", ""}};
+  } cases[] = {{"01", "01S"}, {"013", "01S"}, {"01.", "01E"}, {"011", "01L"}, {"012", "01M"}, {"016", "01G"},
+               {"019", "01B"}, {"017", "017"}, {"1", "10S"}, {"", ""}};
   for (auto c : cases) EXPECT_EQ(inv::completeSubcontractCode(c.typed, 2), c.stored) << c.typed;
 }
 
@@ -611,7 +612,9 @@ TEST_F(Subcontract, PaidAtEntryIsPaidUnlessRetentionIsLeftToPay) {
     ASSERT_EQ(pays.size(), 1u) << c.rate;
     EXPECT_EQ(rt::Decimal(pays[0].AmountPaid), dec(c.paid)) << c.rate;
     EXPECT_EQ(rt::Decimal(pays[0].DiscountTaken), dec(c.discount)) << c.rate;
-    EXPECT_NE(inv::instantCheckLogText(stored, "Stone Masons").find("Amount: $" + std::string(c.paid) + ".00"), std::string::npos);
+    EXPECT_EQ(inv::instantCheckLogText(stored, "Stone Masons"),
+              "InstantCheck(AP)  Amount: $" + std::string(c.paid) +
+                  ".00  Payee: (7)Stone Masons  Check No: 1002  Check Date: 03/02/26  GL Account: 1000  Inv #: S-1");
   }
 }
 
@@ -742,6 +745,66 @@ TEST_F(Subcontract, TheSubcontractorsDefaults) {
   inv::SubcontractBilling none;
   inv::takeSubcontractor(kept, none, v, sys(), false);
   EXPECT_EQ(none.retentionRate, dec("0")) << "a changed invoice takes no rate from the vendor";
+}
+
+// The discount's last day from the subcontractor's terms: none where it gives no discount rate,
+// whatever its days.
+TEST_F(Subcontract, TheDiscountExpiresByTheTermsOfASubcontractorWhoGivesADiscount) {
+  struct Case {
+    const char* what;
+    const char* rate;
+    const char* type;
+    int days, cutoff;
+    int32_t invoiceDate, expires;
+  } cases[] = {
+      {"net 10", "2", "N", 10, 0, d(4, 1, 2026), d(4, 11, 2026)},
+      {"no rate, no expiry", "0", "N", 10, 0, d(4, 1, 2026), 0},
+      {"day 10, cut-off 25, dated the 20th", "2", "D", 10, 25, d(3, 20, 2026), d(4, 10, 2026)},
+      {"day 10, cut-off 25, dated the 28th", "2", "D", 10, 25, d(3, 28, 2026), d(5, 10, 2026)},
+  };
+  for (const Case& c : cases) {
+    APVendorRecord v = all<APVendorRecord>("APVendor").front();
+    v.DiscountRate = dec(c.rate);
+    v.DiscountType = c.type;
+    v.DiscountDays = c.days;
+    v.DiscountCutoff = uint8_t(c.cutoff);
+    APInvBRecord i = subInvoice();
+    i.InvoiceDate = c.invoiceDate;
+    inv::setSubcontractDiscountExpiry(i, v);
+    EXPECT_EQ(i.DiscountExpires, c.expires) << c.what;
+  }
+}
+
+// An invoice opened again shows its totals and rates from what it stored: the gross is the approved
+// amount with the backcharge and the surcharge, the net is the gross less both and the retention, the
+// retention rate is of the gross, the discount's of what may be discounted, the surcharge's of the gross.
+TEST_F(Subcontract, AnInvoiceOpenedAgainShowsItsTotalsAndRates) {
+  struct Case {
+    const char *approved, *backcharged, *surcharge, *retention, *discount, *nonDiscountable;
+    const char *backcharges, *gross, *net, *retentionRate, *discountRate, *insuranceRate;
+  } cases[] = {
+      {"900", "60", "40", "100", "16", "100", "100", "1000", "800", "10", "2", "4"},
+      {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.approved);
+    APInvBRecord i = subInvoice();
+    i.ApprovedAmount = dec(c.approved);
+    i.BackCharged = dec(c.backcharged);
+    i.WCSurchargeAmount = dec(c.surcharge);
+    i.Retention = dec(c.retention);
+    i.Discount = dec(c.discount);
+    i.NonDiscountable = dec(c.nonDiscountable);
+    inv::SubcontractBilling b;
+    inv::openingFigures(b, i);
+    EXPECT_EQ(b.totals.backcharges, dec(c.backcharges));
+    EXPECT_EQ(b.totals.gross, dec(c.gross));
+    EXPECT_EQ(b.thisInvoice(), dec(c.gross));
+    EXPECT_EQ(b.totals.net, dec(c.net));
+    EXPECT_EQ(b.retentionRate, dec(c.retentionRate));
+    EXPECT_EQ(b.totals.discountRate, dec(c.discountRate));
+    EXPECT_EQ(b.totals.insuranceRate, dec(c.insuranceRate));
+  }
 }
 
 TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {

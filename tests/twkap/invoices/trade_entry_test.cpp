@@ -149,6 +149,22 @@ TEST_F(TradeEntryRules, VendorDefaults) {
 
 // The due date of a trade invoice from its vendor's terms: net days, or a day of a following
 // month held to that month's end, a month later when the invoice's day is past the cut-off.
+// The account of a card payment: the one on the invoice when it is a card account, else the
+// batch's card account, else the vendor's, else the first card account of the ledger.
+TEST_F(TradeEntryRules, ACardPaymentsAccount) {
+  const std::pair<const char*, const char*> ledger[] = {{"1000", "C"}, {"2110", "V"}, {"2120", "V"}};
+  for (auto [account, type] : ledger) {
+    GLMasterRecord g;
+    g.Account = account;
+    g.Type = type;
+    put("GLMaster", g);
+  }
+  const struct {
+    const char *current, *batchCard, *vendorCard, *taken;
+  } cases[] = {{"2120", "2110", "2110", "2120"}, {"1000", "2130", "2140", "2130"}, {"1000", "", "2140", "2140"}, {"", "", "", "2110"}};
+  for (const auto& c : cases) EXPECT_EQ(cardAccountFor(c.current, c.batchCard, c.vendorCard).value_or("none"), c.taken) << c.current;
+}
+
 TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
   const struct {
     const char* what;

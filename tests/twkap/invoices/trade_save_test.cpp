@@ -97,6 +97,30 @@ TEST_F(TradeSave, AnInvoiceOfABatchNotOnFileIsNotSaved) {
   EXPECT_EQ(e.inv.InvoiceID, 0u) << "the entry is kept as it was";
 }
 
+// A note of another record filed under the invoice's number (a purchase order's) is not the
+// invoice's: the invoice read and stored again with its own notes leaves it alone.
+TEST_F(TradeSave, TheInvoicesNotesAreOnlyItsOwn) {
+  put("APBatch", batch(1, "B"));
+  Script s;
+  TradeEntry e = entry(0, {"10"});
+  NotesRecord mine;
+  mine.Heading = "Invoice note";
+  e.notes.push_back(mine);
+  ASSERT_TRUE(storeTradeEntry(s, e));
+  NotesRecord other;
+  other.RecordID = 900;
+  other.FileName = "POMaster";
+  other.EntityID = std::to_string(e.inv.InvoiceID);
+  other.Heading = "Order note";
+  put("Notes", other);
+  TradeEntry again;
+  ASSERT_TRUE(loadTradeEntry(e.inv.InvoiceID, again));
+  EXPECT_TRUE(storeTradeEntry(s, again));
+  std::vector<std::string> notes;
+  for (const auto& n : all<NotesRecord>("Notes")) notes.push_back(n.FileName.str() + " " + n.Heading.str());
+  EXPECT_EQ(notes, (std::vector<std::string>{"APInvB Invoice note", "POMaster Order note"}));
+}
+
 TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
   put("APBatch", batch(1, "B"));
   Script s;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fixture.h"
 #include "twkap/invoices/vendor_warnings.h"
 
 using namespace twkap;
@@ -120,6 +121,30 @@ TEST(VendorWarnings, AddressLinesCloseUp) {
     EXPECT_EQ(additionalVendorLines(v), c.info) << c.address << "|" << c.address2 << "|" << c.city;
     EXPECT_EQ(remitAddressLines(v), c.remit) << c.address << "|" << c.address2 << "|" << c.city;
   }
+}
+
+// The notes that pop up when the vendor is taken: the vendor's own notes to be reminded of on invoices
+// (1) and on every entry (3), in their order; other reminders and other vendors' notes stay quiet.
+class VendorNotes : public invoices_test::Company {};
+
+TEST_F(VendorNotes, OnlyTheVendorsNotesToRemindOfOnInvoicesPopUp) {
+  const struct {
+    uint32_t vendor;
+    uint8_t remind;
+    const char* heading;
+  } notes[] = {{7, 0, "none"}, {7, 1, "invoices"}, {7, 2, "checks"}, {7, 3, "always"}, {7, 4, "cost code"}, {7, 9, "job"}, {8, 1, "other vendor"}};
+  uint32_t id = 0;
+  for (const auto& n : notes) {
+    NotesRecord r;
+    r.RecordID = ++id;
+    r.VendorID = n.vendor;
+    r.RemindType = n.remind;
+    r.Heading = n.heading;
+    r.Note = "Read me";
+    put("Notes", r);
+  }
+  EXPECT_EQ(importantVendorNotes(7), (std::vector<std::string>{"invoices|Read me", "always|Read me"}));
+  EXPECT_EQ(importantVendorNotes(0), std::vector<std::string>{});
 }
 
 }  // namespace

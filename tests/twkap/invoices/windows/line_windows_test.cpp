@@ -172,6 +172,7 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
     s.type("?APDB:CostCategory", "FUEL");
     s.type("?APDB:Amount", "80.00");
     s.type("?APDB:Description", "Diesel");
+    s.check("?APDB:Taxable", false);
     s.press("?OK");
   });
   ui::GlobalRequest = ui::InsertRecord;
@@ -188,6 +189,9 @@ TEST_F(LineWindows, AnEquipmentLineLooksUpItsEquipmentAndCostCategory) {
     EXPECT_EQ(s.text("?APDB:EquipmentID"), "DOZER");
     s.key("?APDB:Description", ui::HistoryKey2);
     EXPECT_EQ(s.text("?APDB:Description"), "Diesel");
+    EXPECT_EQ(s.control("?APDB:Taxable").value(), "1") << "a new line is taxable";
+    s.key("?APDB:Taxable", ui::HistoryKey2);
+    EXPECT_EQ(s.control("?APDB:Taxable").value(), "0") << "as the last line saved";
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;
@@ -257,6 +261,7 @@ TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
   });
   runByName();
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "A1");
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   drv.onOpen("Inserting a Serial Number", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?ModSerialNo"), "A1") << "a second run starts from the first run's number";
     s.type("?ModSerialNo", "B2");
@@ -264,6 +269,7 @@ TEST_F(LineWindows, TheSerialDialogKeepsOnlyWhatOkLeaves) {
   });
   runByName();
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "");
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "the caller is told the number was cancelled";
 }
 
 }  // namespace
@@ -521,6 +527,10 @@ TEST_F(LineWindows, ARetentionInvoiceReleasesTheContractsRetentionFromTheBatchLi
     drv.answer(1);   // "Attach?"
     f.drop({dropped});
     EXPECT_EQ(f.rows("?ImageList").size(), 3u);
+    f.choose("?Sheet", 1);
+    f.drop({dropped});   // on another tab: not attached
+    f.choose("?Sheet", 6);
+    EXPECT_EQ(f.rows("?ImageList").size(), 3u) << "a file dropped on another tab is not attached";
     f.select("?ImageList", 1);
     f.press("?ATTACHMENTCLICKREGION");
     EXPECT_EQ(drv.openedDocuments().size(), 1u);
@@ -845,9 +855,11 @@ TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "100.00");
+    f.type("?APIB:INVOICEDATE", "2/3/2026");
     f.type("?APIB:INVOICENO", "R-1");
     f.press("?OK");
     EXPECT_EQ(f.text("?APIB:INVOICENO"), "") << "a fresh invoice";
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "2/03/2026") << "on the date of the invoice saved";
     EXPECT_EQ(f.text("?APIB:JOBID"), "100") << "on the job of the invoice saved";
     EXPECT_EQ(f.text("?SAVEDNOTE").rfind("Invoice R-1 of Stone Masons", 0), 0u) << f.text("?SAVEDNOTE");
     EXPECT_TRUE(f.rows("?LIST").empty());
@@ -860,6 +872,7 @@ TEST_F(LineWindows, ARepetitiveBatchGoesOnWithTheNextRetentionInvoice) {
   EXPECT_EQ(all<APInvBRecord>("APInvB")[0].InvoiceNo.str(), "R-1");
   drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     EXPECT_EQ(f.text("?APIB:JOBID"), "") << "the job is forgotten when the form closes";
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "2/03/2026") << "the last invoice date is not";
     f.press("?Cancel");
   });
   ui::GlobalRequest = ui::InsertRecord;

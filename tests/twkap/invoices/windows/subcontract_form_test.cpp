@@ -326,6 +326,11 @@ TEST_F(SubcontractForm, ARepetitiveBatchKeepsTheFormOpenForTheNextInvoice) {
   });
   openOn(0, ui::InsertRecord);
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:JobID"), "") << "the job is forgotten when the form closes";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
 }
 
 TEST_F(SubcontractForm, AChangeOrderIsBilledAgainstItsOwnBudget) {
@@ -539,7 +544,9 @@ TEST_F(SubcontractForm, TheAttachmentIsPreviewedAndOpenedByAClick) {
   const std::string source = dir().string() + "/site photo.jpg";
   std::ofstream(source) << "not really a picture";
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.drop({source});   // on the billing tab: not attached
     f.choose("?Sheet", 5);
+    EXPECT_TRUE(f.rows("?ImageList").empty()) << "a file dropped on another tab is not attached";
     EXPECT_TRUE(f.hidden("?Image")) << "nothing to preview yet";
     drv.answer(1);   // "Attach?"
     f.drop({source});
@@ -662,6 +669,41 @@ TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
     EXPECT_TRUE(f.disabled("?HeaderGroup"));
     f.press("?NEXT");
     EXPECT_FALSE(f.disabled("?HeaderGroup"));
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ChangeRecord);
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), "4/01/2026") << "the invoice date last typed, not the one picked";
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+}
+
+// Entering a date proposes one only where there is none: today for the invoice and paid dates, the
+// subcontractor's terms (net 30) for the due date; a date already there stays.
+TEST_F(SubcontractForm, EnteringADateProposesOneOnlyWhereThereIsNone) {
+  const std::string today = rt::clip(rt::left(rt::format(static_cast<long long>(rt::today()), "@d2b")));
+  const struct {
+    const char *field, *set, *proposed;
+  } cases[] = {{"?APIB:InvoiceDate", "3/02/2026", today.c_str()}, {"?APIB:DueDate", "4/15/2026", "4/01/2026"},
+               {"?APIB:PaidDate", "3/06/2026", today.c_str()}};
+  drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.field);
+      f.control(c.field).text(c.set);
+      f.control(c.field).update();
+      f.post(ui::Event::Selected, c.field);
+      EXPECT_EQ(f.text(c.field), c.set) << "a date there stays";
+      if (std::string(c.field) == "?APIB:InvoiceDate") continue;   // the due date's terms count from the invoice date
+      f.control(c.field).text("");
+      f.control(c.field).update();
+      f.post(ui::Event::Selected, c.field);
+      EXPECT_EQ(f.text(c.field), c.proposed);
+    }
+    f.control("?APIB:InvoiceDate").text("");
+    f.control("?APIB:InvoiceDate").update();
+    f.post(ui::Event::Selected, "?APIB:InvoiceDate");
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), today);
     f.press("?Cancel");
   });
   openOn(5, ui::ChangeRecord);
@@ -1026,6 +1068,12 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
   r.DueDate = 0;
   r.PrePaid = 1;
   r.CheckNo = "77";
+  r.PaidDate = d(3, 30, 2026);
+  r.CheckingAccount = "1000";
+  r.HoldPayment = 1;
+  r.HoldReason = "Lien waiver";
+  r.BackChargeAccountType = "Job";
+  r.BackChargeAccount = "10010S";   // job 100, cost code 10S
   put("APInvB", r);
   drv.onOpen("Changing a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     // paid by hand check: the paid fields beside the due date and the hold
@@ -1033,10 +1081,26 @@ TEST_F(SubcontractForm, TheRetentionFormsFieldsProposeTheirValuesWhenEntered) {
       EXPECT_FALSE(f.hidden(shown)) << shown;
     f.post(ui::Event::Selected, "?APIB:DUEDATE");
     EXPECT_EQ(f.text("?APIB:DUEDATE"), "5/10/2026") << "day 10 of the month after next: the 28th is past the cut-off";
+    f.control("?APIB:DUEDATE").text("6/01/2026");
+    f.control("?APIB:DUEDATE").update();
+    f.post(ui::Event::Selected, "?APIB:DUEDATE");
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), "6/01/2026") << "a due date there stays";
+    f.post(ui::Event::Selected, "?APIB:INVOICEDATE");
+    EXPECT_EQ(f.text("?APIB:INVOICEDATE"), "3/28/2026") << "an invoice date there stays";
     f.check("?APIB:PREPAID", false);
     EXPECT_TRUE(f.hidden("?PaidRow"));
+    for (const char* cleared : {"?APIB:CHECKNO", "?APIB:PAIDDATE", "?APIB:CHECKINGACCOUNT"}) EXPECT_EQ(f.text(cleared), "") << cleared;
     f.check("?APIB:PREPAID", true);
     EXPECT_TRUE(f.hidden("?APIB:DUEDATE")) << "the box's own handling shows the paid fields instead";
+    EXPECT_EQ(f.text("?APIB:CHECKINGACCOUNT"), "1010") << "the company's checking account";
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), "3/28/2026") << "paid on the invoice date";
+    EXPECT_EQ(f.text("?APIB:HOLDREASON"), "") << "a payment made is held for no reason";
+    // a new invoice date moves the due date by the terms, whatever was typed there, and the paid date with it
+    f.type("?APIB:INVOICEDATE", "3/20/2026");
+    EXPECT_EQ(f.text("?APIB:DUEDATE"), "4/10/2026") << "day 10 of the next month: the 20th is before the cut-off";
+    EXPECT_EQ(f.text("?APIB:PAIDDATE"), "3/20/2026");
+    EXPECT_EQ(f.text("?BACKCHARGEJOB"), "100") << "the stored backcharge split at the job's length";
+    EXPECT_EQ(f.text("?BACKCHARGECOSTCODE"), "10S");
     f.control("?APIB:PAIDDATE").text("");
     f.control("?APIB:PAIDDATE").update();
     f.post(ui::Event::Selected, "?APIB:PAIDDATE");
@@ -1208,6 +1272,93 @@ TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
       EXPECT_NE(s.find("The invoice was dated 02/02/26."), std::string::npos) << s;
     }
   EXPECT_TRUE(warned);
+}
+
+// The retention form's warning of a posted invoice of the same number offers View: the posted
+// invoice is shown, then the same number waiting in a batch is asked about.
+TEST_F(SubcontractForm, TheRetentionFormShowsThePostedInvoiceOfTheNumberThenAsksAboutTheBatch) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+    books.CheckDuplicateInvoices = 1;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  APInvBRecord other = invoice(6, 1, d(3, 2, 2026), 7);
+  other.Type = "S";
+  other.InvoiceNo = "S-40";
+  put("APInvB", other);
+  bool viewed = false;
+  drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    ASSERT_EQ(f.text("?VendorName"), "(7) Stone Masons");
+    drv.onOpen("Invoice Overview", [&](ui::Screen& o) {
+      viewed = o.text("?API:InvoiceNo") == "S-40";
+      o.press("?Close");
+    });
+    const std::size_t before = drv.shown().size();
+    drv.answer("&View");
+    drv.answer(1);   // re-enter the number
+    f.type("?APIB:INVOICENO", "S-40");
+    const std::vector<std::string> asked(drv.shown().begin() + std::ptrdiff_t(before), drv.shown().end());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].find("has already been entered in an existing unposted batch."), std::string::npos) << asked[1];
+    EXPECT_EQ(f.text("?APIB:INVOICENO"), "");
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  EXPECT_TRUE(viewed) << "View shows the posted invoice";
+}
+
+TEST_F(SubcontractForm, ANumberPostedAndInABatchIsAskedAboutTwiceUnlessChangedAtTheFirst) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+    books.CheckDuplicateInvoices = 1;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  APInvBRecord other = invoice(6, 1, d(3, 2, 2026), 7);
+  other.Type = "S";
+  other.InvoiceNo = "S-40";
+  put("APInvB", other);
+  // the answer to the posted invoice's warning -> the overview shown, the batch's warning asked next
+  const struct {
+    int first;
+    bool viewed, second;
+  } cases[] = {{1, false, false}, {2, false, true}, {3, true, true}};
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    f.type("?APIB:JobID", "100");
+    f.type("?APIB:CostCode", "10");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.first);
+      const std::size_t before = drv.shown().size();
+      bool viewed = false;
+      if (c.viewed)
+        drv.onOpen("Invoice Overview", [&](ui::Screen& o) {
+          viewed = o.text("?API:InvoiceNo") == "S-40";
+          o.press("?Close");
+        });
+      drv.answer(c.first);
+      if (c.second) drv.answer(1);   // re-enter the number
+      f.type("?APIB:InvoiceNo", "S-40");
+      std::vector<std::string> asked(drv.shown().begin() + std::ptrdiff_t(before), drv.shown().end());
+      ASSERT_EQ(asked.size(), c.second ? 2u : 1u);
+      EXPECT_NE(asked[0].find("has already been entered.  The invoice was dated"), std::string::npos) << asked[0];
+      if (c.second) {
+        EXPECT_NE(asked[1].find("from Vendor 7 has already been entered in an existing unposted batch."), std::string::npos) << asked[1];
+      }
+      EXPECT_EQ(viewed, c.viewed);
+      EXPECT_EQ(f.text("?APIB:InvoiceNo"), "") << "Yes to either warning clears the number";
+    }
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Retention payment entry: the attachments and notes.  Both are written when they are added (an
 // invoice never saved takes them with it when it is cancelled).
 #include "twkap/invoices/retention_notes.h"
+#include "twkap/invoices/trade_save.h"
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 
 namespace twkap::retention_form {
@@ -77,16 +78,11 @@ class AttachmentsPart : public RetentionPart {
     const auto& inv = form.inv_;
     const std::string setting = attachmentCaptionSetting();
     const std::string folder = attachmentFolder(form.sys_);
-    for (const auto& f : files) {
-      std::string caption = fileNamePart(f);
-      if (setting != "F") {
-        APVendorRecord v;
-        const std::string name = inv::readVendor(inv.VendorID, v) ? v.VendorName.str() : std::string();
-        caption = "Invoice" + (inv.InvoiceNo.str().empty() ? std::string() : " #" + inv.InvoiceNo.str()) + " from Vendor (" +
-                  std::to_string(inv.VendorID) + ") " + name;
-      }
-      attachFile("APInvB", inv.InvoiceID, f, folder, caption, rt::today(), rt::clock());
-    }
+    APVendorRecord v;
+    const std::string name = inv::readVendor(inv.VendorID, v) ? v.VendorName.str() : std::string();
+    // the caption every invoice form gives: the file's name, or the invoice and its vendor
+    for (const auto& f : files)
+      attachFile("APInvB", inv.InvoiceID, f, folder, inv::invoiceAttachmentCaption(inv, name, setting, f), rt::today(), rt::clock());
     load();
   }
 

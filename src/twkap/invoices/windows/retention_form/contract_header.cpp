@@ -4,6 +4,7 @@
 
 #include "twkap/invoices/windows/retention_form/retention_form.h"
 #include "twkap/invoices/subcontract_entry.h"
+#include "twkap/vendors/windows/vendor_form_windows.h"
 
 namespace twkap::retention_form {
 namespace {
@@ -342,7 +343,12 @@ class HeaderPart : public RetentionPart {
     });
     onAccepted("?APIB:INVOICENO", [this, &i] {
       if (form.numberChecked_) return;
-      if (!inv::invoiceNumberAccepted(form.prompts_, i)) {
+      const auto view = [](const APInvRecord& posted) {
+        API = posted;
+        DecimalVariable = int(posted.InvoiceID);
+        OVVIEWAPINV();
+      };
+      if (!inv::invoiceNumberAccepted(form.prompts_, i, view)) {
         i.InvoiceNo = "";
         win["?APIB:INVOICENO"].display();
         select("?APIB:INVOICENO");

@@ -147,7 +147,7 @@ void SubcontractForm::invoiceNumberTyped() {
   if (acceptingAll() || request == ui::ViewRecord || !readCompanySettings().CheckDuplicateInvoices) return;
   const std::string no = rt::clip(e_.inv.InvoiceNo.str());
   if (no.empty()) return;
-  const auto d = duplicateInvoiceNumber(e_.inv.VendorID, no, e_.inv.InvoiceID);
+  auto d = duplicateInvoiceNumber(e_.inv.VendorID, no, e_.inv.InvoiceID);
   if (!d) return;
   if (GLO.AudibleBeeps) ui::beep();
   if (d->posted) {
@@ -162,7 +162,10 @@ void SubcontractForm::invoiceNumberTyped() {
       DecimalVariable = int(d->invoice.InvoiceID);
       OVVIEWAPINV();
     }
-    return;
+    // kept after No or View: the same number in a batch is asked about too
+    d = duplicateInvoiceNumber(e_.inv.VendorID, no, e_.inv.InvoiceID, false);
+    if (!d) return;
+    if (GLO.AudibleBeeps) ui::beep();
   }
   if (ui::message("Invoice Number " + no + " from Vendor " + std::to_string(e_.inv.VendorID) +
                       " has already been entered in an existing unposted batch.||Re-enter the invoice number?",
