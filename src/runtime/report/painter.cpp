@@ -6,7 +6,9 @@
 #include "report/output.h"
 #include "rt/file_write.h"
 
+#include <array>
 #include <cctype>
+#include <optional>
 #include <memory>
 #include <unordered_map>
 #include <string_view>
@@ -184,6 +186,18 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   int currentFont = -1;
   QFontMetricsF metrics{QFont()};
+  // the advance of each plain character in the current font, measured once: a left-aligned text's
+  // width is no more than the sum of its characters' advances (kerning only draws them together)
+  std::array<double, 128> advance{};
+  const auto plainWidth = [&](const std::string& s) -> std::optional<double> {
+    double sum = 0;
+    for (unsigned char c : s) {
+      if (c < 0x20 || c >= 0x7F) return std::nullopt;
+      if (advance[c] < 0) advance[c] = metrics.horizontalAdvance(QChar(c));
+      sum += advance[c];
+    }
+    return sum;
+  };
   for (const Record& r : page.records) {
     switch (r.kind) {
       case RecordKind::Text: {
@@ -192,14 +206,20 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
           p.setFont(f);
           metrics = QFontMetricsF(f);
           currentFont = r.font;
+          advance.fill(-1);
         }
         const std::string& raw = r.flags & 1 ? numberedText(r.text, page.number, page.total) : r.text;
         if (raw.empty()) break;  // nothing to ink
         QString text = QString::fromStdString(raw);
-        double x = r.x;
+        double x = r.x, w = 0;
         // the width is measured where it places the text or where the text may reach past its box
-        const double w = r.align != 0 || r.w > 0 ? metrics.horizontalAdvance(text) : 0;
-        if (r.align != 0) x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+        if (r.align != 0) {
+          w = metrics.horizontalAdvance(text);
+          x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
+        } else if (r.w > 0) {
+          const std::optional<double> bound = plainWidth(raw);
+          w = bound && *bound <= r.w ? *bound : metrics.horizontalAdvance(text);
+        }
         p.setPen(rgb(r.color));
         // a text that ends inside its box needs no clip: only a right-aligned one starts left of its
         // box, and that one is never cut at its left
