@@ -217,8 +217,9 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
           w = metrics.horizontalAdvance(text);
           x = r.align == 1 ? r.x + (r.w - w) / 2 : r.x + r.w - w;
         } else if (r.w > 0) {
+          // (a bound past the box only clips a text that would have fitted: nothing is cut)
           const std::optional<double> bound = plainWidth(raw);
-          w = bound && *bound <= r.w ? *bound : metrics.horizontalAdvance(text);
+          w = bound ? *bound : metrics.horizontalAdvance(text);
         }
         p.setPen(rgb(r.color));
         // a text that ends inside its box needs no clip: only a right-aligned one starts left of its
