@@ -407,5 +407,35 @@ TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1003", "1020"}));
 }
 
+// "Highest Check Number Needed:" from the first check 1001: the checks of the list in use, and
+// its transfers only when "Include EFT in Count" is on; a list of transfers alone needs 1001.
+TEST_F(Options, TheHighestNumberNeededCountsTheChecksAndTheTransfersWhenAsked) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 2}, {{7000}}, pay::Eft);
+  selected({.vendor = 3}, {{8000}}, pay::Eft);
+  struct Case {
+    bool transfersOnly, includeEft;
+    const char* highest;
+  };
+  const Case cases[] = {{false, false, "1002"}, {false, true, "1004"}, {true, false, "1001"}, {true, true, "1001"}};
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    ASSERT_EQ(s.text("?FIRSTCHECK"), "1001");
+    ASSERT_EQ(s.rows("?LIST1").size(), 4u);
+    for (const Case& c : cases) {
+      if (c.transfersOnly && s.rows("?LIST2").empty()) {
+        s.check("?SELECTVENDOR", true);
+        for (int i = 0; i < 2; ++i) s.select("?LIST1", 3).press("?ADD");   // the transfers, listed after the checks
+        ASSERT_EQ(s.rows("?LIST2").size(), 2u);
+      }
+      s.check("?INCLUDEEFTINCOUNT", c.includeEft);
+      EXPECT_EQ(s.text("?HIGHESTNUMBER"), std::string("Highest Check Number Needed: ") + c.highest)
+          << "transfers only " << c.transfersOnly << ", include EFT " << c.includeEft;
+    }
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
 }  // namespace
 }  // namespace checks_test
