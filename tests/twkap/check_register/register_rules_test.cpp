@@ -246,7 +246,30 @@ TEST_F(RegisterCompany, Selections) {
 
 TEST_F(RegisterCompany, ExportLinesWithAndWithoutJobCost) {
   postedCheck("10", 1, {1000, 2000});
+  postedCheck("11", 1, {});   // a check without payments
   const auto reg = cr::BuildRegister(format());
+  ASSERT_EQ(reg.lines.size(), 4u);
+  ASSERT_EQ(reg.lines[1].kind, Line::Further);
+  ASSERT_EQ(reg.lines[2].kind, Line::NoDetail);
+  // Where each amount of the further invoice and of the check without detail goes, with job cost
+  // (gross and retention) and without: "" an empty field, "-" a field not checked here.
+  struct Case {
+    bool generic;
+    size_t line;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {false, 1, {"", "", "", "-", "-", "20.00", "0.00", "0.00", "0.00", "20.00", ""}},
+      {true, 1, {"", "", "", "-", "-", "20.00", "0.00", "20.00", ""}},
+      {false, 2, {"11", "06/01/26", "(1) Acme Gravel", "", "", "0.00", "", "", "No transaction detail available", "", "0.00"}},
+      {true, 2, {"11", "06/01/26", "(1) Acme Gravel", "", "", "0.00", "No transaction detail available", "", "0.00"}},
+  };
+  for (const Case& c : cases) {
+    const auto got = fields(cr::ExportLine(reg.lines[c.line], c.generic));
+    ASSERT_EQ(got.size(), c.want.size()) << "line " << c.line << " generic " << c.generic;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (c.want[i] != "-") EXPECT_EQ(got[i], c.want[i]) << "line " << c.line << " generic " << c.generic << " field " << i;
+  }
   for (bool generic : {false, true}) {
     const size_t columns = generic ? 9 : 11;
     for (const auto& l : reg.lines) EXPECT_EQ(fields(cr::ExportLine(l, generic)).size(), columns) << l.kind << generic;
@@ -277,6 +300,15 @@ TEST_F(RegisterCompany, VendorFooterLine) {
   EXPECT_EQ(cr::VendorFooterLine(f), "Vendors: 1 2 30");
   std::vector<uint32_t> many;
   for (uint32_t v = 100000; v < 100030; ++v) many.push_back(v);
+  ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, many, error));
+  // ids of six digits: thirteen make 99 characters, shown whole; fourteen are cut before the first
+  // blank at or after the 90th character (the one before the thirteenth id), ending in "..."
+  for (size_t n : {13u, 14u}) {
+    std::string whole = "Vendors:";
+    for (uint32_t v = 100000; v < 100000 + n; ++v) whole += " " + std::to_string(v);
+    ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, std::vector<uint32_t>(many.begin(), many.begin() + long(n)), error));
+    EXPECT_EQ(cr::VendorFooterLine(f), n == 13 ? whole : whole.substr(0, 92) + "...") << n << " vendors";
+  }
   ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, many, error));
   const std::string line = cr::VendorFooterLine(f);
   EXPECT_LE(line.size(), 103u);
