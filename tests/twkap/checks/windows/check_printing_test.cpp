@@ -697,20 +697,39 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
 TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
   selected({.vendor = 1}, {{40000}});
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_FALSE(s.hidden("?PRINTHEIGHT"));
-    EXPECT_EQ(s.text("?PRINTHEIGHT"), "Normal");
-    s.choose("?PRINTHEIGHT", "Highest");
-    s.press("?CANCELBUTTON");
-  });
-  CheckOptions();
-  EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, 3);
-  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "9020"; });
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_TRUE(s.hidden("?PRINTHEIGHT"));
-    s.press("?CANCELBUTTON");
-  });
-  CheckOptions();
+  // each height chosen is stored by its code and shown again by its word the next time
+  struct Height {
+    const char* word;
+    uint8_t code;
+  };
+  const Height heights[] = {{"Highest", 3}, {"Lower", 2}, {"Higher", 1}, {"Lowest", 4}, {"Normal", 0}};
+  std::string shownBefore = "Normal";
+  for (const Height& h : heights) {
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_FALSE(s.hidden("?PRINTHEIGHT"));
+      EXPECT_EQ(s.text("?PRINTHEIGHT"), shownBefore);
+      s.choose("?PRINTHEIGHT", h.word);
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, h.code) << h.word;
+    shownBefore = h.word;
+  }
+  // the height belongs to the laser stocks; "Custom" prints no subcontract summary
+  struct Format {
+    const char* code;
+    bool height, summary;
+  };
+  const Format formats[] = {{"9039L", true, true}, {"Magnetic-B", true, true}, {"9020", false, true}, {"Custom", false, false}};
+  for (const Format& f : formats) {
+    update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [&](GLBankRecord& b) { b.CheckFormat = f.code; });
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(s.hidden("?PRINTHEIGHT"), !f.height) << f.code;
+      EXPECT_EQ(s.disabled("?SEPARATECHECKSBYSUB"), !f.summary) << f.code;
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
 }
 
 TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
