@@ -2,6 +2,7 @@
 // checking account's balance and the overdraft warning, the fiscal-period list, the training video
 // and the posting advice to the company's other users.
 #include <filesystem>
+#include <set>
 
 #include "rt/ini.h"
 #include "test_layout.h"
@@ -435,6 +436,36 @@ TEST_F(Options, TheHighestNumberNeededCountsTheChecksAndTheTransfersWhenAsked) {
     s.press("?CANCELBUTTON");
   });
   CheckOptions();
+}
+
+// Checks moved to "Vendors to Pay This Run": a change of a grouping option groups the payments
+// again into the first list, and closing the window gives every listed check's payments back,
+// those of the second list included.
+TEST_F(Options, ChecksOfEitherListAreGroupedAgainAndGivenBackOnClosing) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 3}, {{1000}});
+  auto marks = [&] {
+    std::multiset<uint32_t> m;
+    for (const auto& p : payments()) m.insert(p.Posted >= 11 ? 11 : p.Posted);
+    return m;
+  };
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(marks(), (std::multiset<uint32_t>{11, 11, 11})) << "grouped while the window is open";
+    s.check("?SELECTVENDOR", true);
+    s.select("?LIST1", 1).press("?ADD");
+    ASSERT_EQ(s.rows("?LIST2").size(), 1u);
+    s.check("?SEPARATECHECKSBYJOB", true);
+    EXPECT_EQ(s.rows("?LIST2").size(), 0u);
+    EXPECT_EQ(s.rows("?LIST1").size(), 3u);
+    EXPECT_EQ(s.text("?TOTALCHECKS"), "Checks to be Printed: 0") << "the second list is in use";
+    s.select("?LIST1", 2).press("?ADD");
+    s.select("?LIST1", 1).press("?ADD");
+    ASSERT_EQ(s.rows("?LIST2").size(), 2u);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(marks(), (std::multiset<uint32_t>{0, 0, 0}));
 }
 
 }  // namespace
