@@ -351,6 +351,7 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     std::string vendorName;
     for (const auto& v : all<APVendorRecord>("APVendor"))
       if (v.VendorID == t.VendorID) vendorName = v.VendorName.str();
+    EXPECT_EQ(t.Account.str(), "1000") << "the check's own entry, on the checking account";
     const std::string caption = "Check #" + t.CheckNo.str() + ", Vendor (" + std::to_string(t.VendorID) + ") " + vendorName;
     EXPECT_EQ(i.Caption.str(), caption.substr(0, 50));
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
@@ -686,6 +687,10 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
   });
   CheckOptions();
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001"}));
+  // each stored under its own kind and number
+  std::set<std::string> captions;
+  for (const auto& i : all<ImagesRecord>("Images")) captions.insert(i.Caption.str().substr(0, i.Caption.str().find(')') + 1));
+  EXPECT_EQ(captions, (std::set<std::string>{"Check #1001, Vendor (1)", "Voucher #EFT5001, Vendor (3)"}));
   const auto accounts = all<GLMasterRecord>("GLMaster");
   for (const auto& g : accounts)
     if (g.Account.str() == "1000") {
