@@ -295,5 +295,44 @@ TEST_F(RegisterWindows, ANewFormatGivenUpLeavesNothing) {
   EXPECT_EQ(a.Records(), 0);
 }
 
+// The page footer names every limit of the format, up to the fourteenth line: the vendor range of a
+// format with eight user-defined vendor tests.
+TEST_F(RegisterWindows, TheFooterShowsFourteenLimitLines) {
+  GLLimitsRecord f = format();
+  f.SelectedFP = 1;
+  f.FPFrom = rt::Decimal(1);
+  f.FPTo = rt::Decimal(4);
+  f.SelectedDates = 1;
+  f.DateFrom = rt::date(5, 1, 2026);
+  f.DateTo = rt::date(6, 30, 2026);
+  f.SelectedChecks = 1;
+  f.CheckFrom = "100";
+  f.CheckTo = "900";
+  f.SelectedRef = 1;
+  f.RefFrom = 5;
+  f.RefTo = 9;
+  std::string error;
+  ASSERT_TRUE(cr::SaveFormat(f, error)) << error;
+  std::vector<std::string> tests;
+  for (int n = 1; n <= 8; ++n) tests.push_back(std::to_string(n) + "=" + std::string(1, char('A' + n - 1)) + "*");
+  ASSERT_TRUE(cr::SetUserTests(f.LimitID, tests, error)) << error;
+  const auto lines = cr::FooterLines(f);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines.back(), "Vendors from 5 to 9");
+  const std::string pdf = (dir_ / "Footer.pdf").string();
+  printToPdf(f, pdf);
+  const std::string text = twk_test::pdfText(pdf);
+  // texts as one line of single blanks, whatever the footer's columns
+  auto flat = [](const std::string& t) {
+    std::string out;
+    for (char c : t) {
+      const char b = (c == '\n' || c == '\t' || c == '\f') ? ' ' : c;
+      if (!(b == ' ' && !out.empty() && out.back() == ' ')) out += b;
+    }
+    return out;
+  };
+  for (const auto& l : lines) EXPECT_NE(flat(text).find(flat(l)), std::string::npos) << l << "\n" << text;
+}
+
 }  // namespace
 }  // namespace register_test
