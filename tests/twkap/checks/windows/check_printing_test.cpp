@@ -679,6 +679,8 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
       v.press("?CONTINUE");   // a number is needed: the window stays
       EXPECT_EQ(v.title(), "Electronic Funds Transfer Vouchers");
       v.type("?VOUCHERNUMBER", "5001");
+      EXPECT_FALSE(v.hidden("?VOUCHERCOMPANYADDRESS"));
+      v.check("?VOUCHERCOMPANYADDRESS", true);
       v.press("?CONTINUE");
     });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
@@ -686,6 +688,7 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
+  EXPECT_TRUE(CheckRun().VoucherCompanyAddress) << "the vouchers print the company's address";
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001"}));
   // each stored under its own kind and number
   std::set<std::string> captions;
