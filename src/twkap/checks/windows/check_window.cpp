@@ -301,14 +301,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     for (const auto& e : inUse()) (e.eft ? eft : checks)++;
     return {checks, eft};
   }
-  // "Highest Check Number Needed:": the checks from the first number on, and the transfers after
-  // them when they are counted; without a check to print it is the first number itself.
   int64_t highestNumber() const {
-    auto [checks, eft] = counts();
-    return checks ? firstCheck_ + checks - 1 + (includeEft_ ? eft : 0) : firstCheck_;
-  }
-  // The last number the run's forms may take: the checks, and the transfers counted with them.
-  int64_t lastNumberOfRun() const {
     auto [checks, eft] = counts();
     int64_t n = checks + (includeEft_ ? eft : 0);
     return n ? firstCheck_ + n - 1 : firstCheck_;
@@ -557,7 +550,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     // The run's numbers must all be free: a number a payment of the account already carries would
     // only be refused when the run is posted, after its forms were printed.
     if (checks && firstCheck_ > 0)
-      for (int64_t n = firstCheck_; n <= lastNumberOfRun(); ++n) {
+      for (int64_t n = firstCheck_; n <= highestNumber(); ++n) {
         std::string holder = numberTakenBy(account_, std::to_string(n));
         if (holder.empty()) holder = numberTakenBy(account_, "EFT" + std::to_string(n));
         if (!holder.empty())

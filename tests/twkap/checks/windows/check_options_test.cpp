@@ -409,7 +409,8 @@ TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {
 }
 
 // "Highest Check Number Needed:" from the first check 1001: the checks of the list in use, and
-// its transfers only when "Include EFT in Count" is on; a list of transfers alone needs 1001.
+// its transfers only when "Include EFT in Count" is on (two transfers alone, counted, take 1001
+// and 1002 from the same counter).
 TEST_F(Options, TheHighestNumberNeededCountsTheChecksAndTheTransfersWhenAsked) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25000}});
@@ -419,7 +420,7 @@ TEST_F(Options, TheHighestNumberNeededCountsTheChecksAndTheTransfersWhenAsked) {
     bool transfersOnly, includeEft;
     const char* highest;
   };
-  const Case cases[] = {{false, false, "1002"}, {false, true, "1004"}, {true, false, "1001"}, {true, true, "1001"}};
+  const Case cases[] = {{false, false, "1002"}, {false, true, "1004"}, {true, false, "1001"}, {true, true, "1002"}};
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     ASSERT_EQ(s.text("?FIRSTCHECK"), "1001");
     ASSERT_EQ(s.rows("?LIST1").size(), 4u);
