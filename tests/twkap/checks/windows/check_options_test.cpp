@@ -339,6 +339,31 @@ TEST_F(Options, PostingAdviceTellsTheOtherUsersAndIsTakenBackOnClosing) {
   EXPECT_EQ(postingAlert(), "0");
 }
 
+// Once a run starts, the advice has done its work: "Posting Alert" goes back to "0" and the own
+// row says the run is under way (status 2) until the window closes.
+TEST_F(Options, ARunStartedTakesThePostingAlertBackAndMarksItsRowAtWork) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  AdvisePosting = 1;
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(postingAlert(), "1");
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      EXPECT_EQ(postingAlert(), "0");
+      EXPECT_EQ(netRow("ANN").Status, 2);
+      EXPECT_EQ(netRow("ANN").Activity.str(), "posting A/P Checks");
+      drv.answer(1);   // "Do you really want to cancel the check run?" Yes
+      p.press("?CANCEL");
+    });
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(netRow("ANN").Status, 0);
+  EXPECT_EQ(postingAlert(), "0");
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
 TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
   NetUserRecord bob;
   bob.UserID = "BOB";
