@@ -54,8 +54,28 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     std::function<void(ui::Screen&)> type;
     const char* says;
     bool eft = false;
+    int answer = 1;   // the answer to what is said (a question's No is 2)
+  };
+  auto periods = [](const char* status) {
+    return [status](RunPaper& t) {
+      t.update<GLFiscalRecord>("GLFiscal", [](GLFiscalRecord&) { return true; }, [status](GLFiscalRecord& f) { f.Status = status; });
+    };
   };
   const Case cases[] = {
+      {"nothing chosen to print", [](RunPaper&) {}, [](ui::Screen& s) { s.check("?SELECTVENDOR", true); },
+       "No Vendors Selected|No vendors have been selected for check printing."},
+      {"a period not on file", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?POSTINGFP", "99"); },
+       "Invalid Fiscal Period|The selected fiscal period is invalid.  Please Select Another"},
+      {"a closed period", periods("C"), [](ui::Screen&) {},
+       "Fiscal Period Closed|The selected fiscal period is not open to new transactions.  Please Select Another"},
+      {"a locked period", periods("L"), [](ui::Screen&) {},
+       "Fiscal Period Closed|The selected fiscal period is not open to new transactions.  Please Select Another"},
+      {"a check date before the period, not confirmed", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?CHECKDATE", "1/01/2001"); },
+       "Date - Fiscal Period Mismatch|The selected check date does not fall within the |selected fiscal period.  Are you sure you "
+       "wish to|proceed?",
+       false, 2},
+      {"a check date after the period, not confirmed", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?CHECKDATE", "12/31/2098"); },
+       "Date - Fiscal Period Mismatch|The selected check date does not fall within the |selected fiscal period.", false, 2},
       {"first check 0", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?FIRSTCHECK", "0"); },
        "Invalid Check Number|The Number of First Check must be a check number above zero."},
       {"a routing number failing its check digit",
@@ -103,7 +123,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
       c.type(s);
       if (std::string(c.name) == "a check language without words")
         drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.answer(1);   // the refusal
+      drv.answer(c.answer);   // the refusal
       s.press("?OKBUTTON");
       s.press("?CANCELBUTTON");
     });
@@ -118,6 +138,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     twkap::Country = country;
     update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000021"; });
     update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = "1234567890"; });
+    periods("O")(*this);
     ASSERT_TRUE(pay::deselectInvoice(id));
   }
 }
