@@ -747,11 +747,21 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   openingBalances();
   printWithReprint([&](ui::Screen& r) {
     EXPECT_EQ(r.rows("?LIST1").size(), 3u);
-    drv.answer(1);
-    r.press("?REPRINT");   // no numbers yet
-    EXPECT_EQ(r.title(), "Reprint Checks");
+    // each number missing in turn: said, and the window stays
+    for (const char* next : {"", "1010"}) {
+      r.type("?NEXTBLANKCHECK", next);
+      drv.answer(1);
+      r.press("?REPRINT");
+      EXPECT_EQ(r.title(), "Reprint Checks") << "next blank form \"" << next << "\"";
+      ASSERT_FALSE(drv.shown().empty());
+      EXPECT_EQ(drv.shown().back().rfind("message|Cannot Continue|In order to reprint a range of checks, you must enter both the number "
+                                         "of the last check that printed properly and the number of the next available check in the "
+                                         "printer.",
+                                         0),
+                0u)
+          << drv.shown().back();
+    }
     r.type("?LASTGOODCHECK", "1001");
-    r.type("?NEXTBLANKCHECK", "1010");
     r.press("?REPRINT");
   });
   CheckOptions();
@@ -761,7 +771,6 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   std::set<std::string> stored;
   for (const auto& i : all<ImagesRecord>("Images")) stored.insert(i.Caption.str().substr(0, i.Caption.str().find(',')));
   EXPECT_EQ(stored, (std::set<std::string>{"Check #1001", "Check #1010", "Check #1011"}));
-  EXPECT_TRUE(wasShown("Cannot Continue"));
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
