@@ -418,15 +418,30 @@ TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
   openingBalances();
-  printWithReprint([](ui::Screen& r) {
+  // Reprint Now without a check to reprint, or without the next blank form, is said and the window stays.
+  auto refused = [&](ui::Screen& r, const char* why) {
+    drv.answer(1);
+    r.press("?REPRINT");
+    EXPECT_EQ(r.title(), "Reprint Checks") << why;
+    ASSERT_FALSE(drv.shown().empty());
+    EXPECT_EQ(drv.shown().back().rfind("message|Cannot Continue|In order to reprint individual checks, you must move one or more of the "
+                                       "printed checks into the 'Reprint the Following Checks' box and specify the number of the next "
+                                       "available check in the printer.",
+                                       0),
+              0u)
+        << why << ": " << drv.shown().back();
+  };
+  printWithReprint([&](ui::Screen& r) {
     r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
     r.doubleClick("?LIST1", 2);    // check 1002 to the reprint list
     EXPECT_EQ(r.rows("?LIST1").size(), 2u);
     ASSERT_EQ(r.rows("?LIST2").size(), 1u);
+    refused(r, "no next blank form");
     r.doubleClick("?LIST2", 1);    // and back
     EXPECT_EQ(r.rows("?LIST2").size(), 0u);
-    r.doubleClick("?LIST1", 2);
     r.type("?NEXTBLANKCHECK:2", "1020");
+    refused(r, "no check to reprint");
+    r.doubleClick("?LIST1", 2);
     r.press("?REPRINT");
   });
   CheckOptions();
