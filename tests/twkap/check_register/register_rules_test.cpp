@@ -343,6 +343,30 @@ TEST_F(RegisterCompany, SavedFormatsCopyLockFavouritesAndDefaults) {
     c = b.rec();
   }
   EXPECT_EQ(c.ReportTitle.str(), "Copy of June checks");
+  // A copy of another user's locked format with a title of 40 characters is the copier's, unlocked,
+  // dated today, its title cut to 40.
+  {
+    GLLimitsRecord bobs = format();
+    bobs.ReportTitle = "Quarterly register of the operating bank";   // 40 characters
+    bobs.Locked = 1;
+    bobs.UserID = "BOB";
+    bobs.ModifyDate = rt::date(1, 2, 2020);
+    const std::string me = UserID.str();
+    ASSERT_NE(me, "BOB");
+    UserID = "BOB";
+    ASSERT_TRUE(cr::SaveFormat(bobs, error)) << error;
+    UserID = me;
+    const uint32_t mine = cr::CopyFormat(bobs, error);
+    ASSERT_NE(mine, 0u) << error;
+    db::Buffer<GLLimitsRecord> b("GLLimits");
+    db::Access<GLLimitsRecord> a(b);
+    b.LimitID = mine;
+    ASSERT_EQ(a.Fetch(GLLimitsRecord::KeyLimitID), db::Level::Benign);
+    EXPECT_EQ(b.ReportTitle.str(), "Copy of Quarterly register of the operat");
+    EXPECT_EQ(b.UserID.str(), me);
+    EXPECT_EQ(b.Locked, 0);
+    EXPECT_EQ(b.ModifyDate, rt::today());
+  }
   // Another user's lock.
   f.Locked = 1;
   f.UserID = "BOB";
