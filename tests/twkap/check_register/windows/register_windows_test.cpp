@@ -275,6 +275,28 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
   EXPECT_EQ(cr::UserTests(b.LimitID), (std::vector<std::string>{"1=Paving"}));
 }
 
+// A format stored without an orientation or a bar colour opens portrait with the light green bars,
+// and OK keeps them so.
+TEST_F(RegisterWindows, AFormatWithoutOrientationOrBarColourOpensWithTheDefaults) {
+  GLLimitsRecord f = format();
+  f.Orientation = "";
+  f.BarColor = 0;
+  std::string error;
+  ASSERT_TRUE(cr::SaveFormat(f, error)) << error;
+  ui::Driver driver;
+  driver.onOpen("Changing an AP Check Register Report", [&](ui::Screen& s) { s.press("?OK"); });
+  GLL = f;
+  GlobalRequest = 2;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  db::Buffer<GLLimitsRecord> b("GLLimits");
+  db::Access<GLLimitsRecord> a(b);
+  b.LimitID = f.LimitID;
+  ASSERT_EQ(a.Fetch(GLLimitsRecord::KeyLimitID), db::Level::Benign);
+  EXPECT_EQ(b.Orientation.str(), "P");
+  EXPECT_EQ(b.BarColor, cr::kDefaultBarColor);
+}
+
 TEST_F(RegisterWindows, ANewFormatGivenUpLeavesNothing) {
   ui::Driver driver;
   driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
