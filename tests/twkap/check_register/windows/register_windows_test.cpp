@@ -1,6 +1,7 @@
 // The check register from the host's menu: its list of formats, the format form, and the report
 // previewed and written to PDF.
 #include <algorithm>
+#include <filesystem>
 
 #include "company_setup.h"
 #include "../fixture.h"
@@ -217,6 +218,20 @@ TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {
   for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
   ASSERT_FALSE(driver.shown().empty());
   EXPECT_EQ(driver.shown()[0], "popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel");
+  EXPECT_EQ(GLO.PrintPreview, 1);
+  // Straight to the printer once: the next print previews again.
+  ui::Driver printing;
+  printing.answerMenu(2);
+  printing.answerPrintToFile((dir_ / "Printed.pdf").string());
+  printing.onOpen("Printing Report", [](ui::Screen&) {});
+  printing.onOpen("Accounts Payable Check Register Listing", [](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    s.press("?Close");
+  });
+  BrowseAPCheckRegisterLimits();
+  for (const auto& fl : printing.failures()) ADD_FAILURE() << fl;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Printed.pdf")) << "printed without the previewer";
   EXPECT_EQ(GLO.PrintPreview, 1);
 }
 
