@@ -38,7 +38,7 @@ class RunPaper : public CheckWindows {
   void expectNothingPosted() {
     for (const auto& p : payments()) {
       EXPECT_EQ(p.Posted, 0);
-      EXPECT_EQ(p.CheckNo.str(), "");
+      if (p.HandCheck == 0) EXPECT_EQ(p.CheckNo.str(), "");   // a hand payment carries its own number
     }
     for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
   }
@@ -76,6 +76,15 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
        false, 2},
       {"a check date after the period, not confirmed", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?CHECKDATE", "12/31/2098"); },
        "Date - Fiscal Period Mismatch|The selected check date does not fall within the |selected fiscal period.", false, 2},
+      {"a hand payment dated before the period, not confirmed",
+       [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "777", rt::date(1, 2, 2001)); },
+       [](ui::Screen&) {},
+       "Date - Fiscal Period Mismatch|The payment date of one or more hand payments|does not fall within the selected fiscal period.|Are "
+       "you sure you wish to proceed?",
+       false, 2},
+      {"a hand payment dated after the period, not confirmed",
+       [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "778", rt::date(12, 30, 2098)); },
+       [](ui::Screen&) {}, "Date - Fiscal Period Mismatch|The payment date of one or more hand payments", false, 2},
       {"first check 0", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?FIRSTCHECK", "0"); },
        "Invalid Check Number|The Number of First Check must be a check number above zero."},
       {"a routing number failing its check digit",
@@ -139,7 +148,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000021"; });
     update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = "1234567890"; });
     periods("O")(*this);
-    ASSERT_TRUE(pay::deselectInvoice(id));
+    ASSERT_TRUE(pay::deselectAll(pay::openInvoiceIds()));
   }
 }
 
