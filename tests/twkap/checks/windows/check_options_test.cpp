@@ -509,5 +509,33 @@ TEST_F(Options, ChecksOfEitherListAreGroupedAgainAndGivenBackOnClosing) {
   EXPECT_EQ(marks(), (std::multiset<uint32_t>{0, 0, 0}));
 }
 
+// "Reprint Checks" shows the longest payee, the largest amount and the check number of each check
+// whole and in sight in both lists, the name giving way where the list has no more room.
+TEST_F(Options, TheReprintListsShowTheAmountsAndNumbersWhole) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
+                         [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
+  selected({.vendor = 1}, {{99999999}});
+  selected({.vendor = 2}, {{26415}});
+  openingBalances();
+  printWithReprint([&](ui::Screen& r) {
+    r.choose("?REPRINTTYPE", 2);
+    r.select("?LIST1", 2).press("?ADD");
+    for (const char* list : {"?LIST1", "?LIST2"}) {
+      ui::Browse& b = r.browse(list);
+      EXPECT_TRUE(b.columnsFit()) << list << ": no sideways scrolling";
+      const int padding = 2 * b.cellPadding();
+      const int columns = std::string(list) == "?LIST1" ? 4 : 3;
+      for (int c = 3; c <= columns; ++c)
+        EXPECT_GE(b.columnWidth(c), b.textWidth(r.cell(list, 1, c)) + padding) << list << " column " << c << ": " << r.cell(list, 1, c);
+    }
+    r.type("?NEXTBLANKCHECK:2", "1020");
+    r.press("?REPRINT");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1020"}));
+}
+
 }  // namespace
 }  // namespace checks_test
