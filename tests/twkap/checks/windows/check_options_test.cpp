@@ -537,5 +537,22 @@ TEST_F(Options, TheReprintListsShowTheAmountsAndNumbersWhole) {
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1020"}));
 }
 
+// "Print Job Number and Name for Job Invoices" is kept for the next opening, ticked or not.
+TEST_F(Options, TheJobInfoChoiceIsKeptForTheNextOpening) {
+  selected({.vendor = 1}, {{40000}});
+  for (bool on : {false, true, false}) {
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      s.check("?INCLUDEJOBINFO", on);
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(s.control("?INCLUDEJOBINFO").value(), on ? "1" : "0") << "after " << on;
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
+}
+
 }  // namespace
 }  // namespace checks_test
