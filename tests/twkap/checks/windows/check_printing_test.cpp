@@ -319,6 +319,9 @@ TEST_F(Printing, AnInstantCheckNeverTakesALedgerGroupsCheckNumber) {
 
 TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
   TestLayouts layouts;
+  // a payee whose check's caption runs past the 50 characters a caption keeps
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
+                         [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25000}});
   openingBalances();
@@ -353,7 +356,8 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
       if (v.VendorID == t.VendorID) vendorName = v.VendorName.str();
     EXPECT_EQ(t.Account.str(), "1000") << "the check's own entry, on the checking account";
     const std::string caption = "Check #" + t.CheckNo.str() + ", Vendor (" + std::to_string(t.VendorID) + ") " + vendorName;
-    EXPECT_EQ(i.Caption.str(), caption.substr(0, 50));
+    EXPECT_EQ(i.Caption.str(), rt::clip(caption.substr(0, 50)));
+    if (t.VendorID == 1) EXPECT_EQ(i.Caption.str(), "Check #1002, Vendor (1) Wolverhampton Aggregate &");
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);
