@@ -268,7 +268,9 @@ TEST_F(RegisterCompany, ExportLinesWithAndWithoutJobCost) {
     const auto got = fields(cr::ExportLine(reg.lines[c.line], c.generic));
     ASSERT_EQ(got.size(), c.want.size()) << "line " << c.line << " generic " << c.generic;
     for (size_t i = 0; i < got.size(); ++i)
-      if (c.want[i] != "-") EXPECT_EQ(got[i], c.want[i]) << "line " << c.line << " generic " << c.generic << " field " << i;
+      if (c.want[i] != "-") {
+        EXPECT_EQ(got[i], c.want[i]) << "line " << c.line << " generic " << c.generic << " field " << i;
+      }
   }
   for (bool generic : {false, true}) {
     const size_t columns = generic ? 9 : 11;

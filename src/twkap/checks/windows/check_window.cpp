@@ -51,6 +51,13 @@ using vendor_ui::shown;
 
 std::string amountText(const rt::Decimal& d) { return rt::Picture("@n-15.2").format(d); }
 std::string dateText(int32_t d) { return rt::Picture("@d2b").format(static_cast<long long>(d)); }
+// An amount in a message, as the suite's currency editor writes it: "$1,250.00", and "-$44,150.00"
+// below zero (the sign before the dollar sign), without the picture's blanks.
+std::string currencyText(const rt::Decimal& d) {
+  const bool below = d < rt::Decimal();
+  const std::string t = rt::clip(rt::left(rt::Picture("@n$-21.2").format(below ? rt::Decimal() - d : d)));
+  return below ? "-" + t : t;
+}
 
 class Messages : public PostingPrompts {
  public:
@@ -391,14 +398,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!seeBalance_) return true;
     const rt::Decimal runTotal = total(selectVendor_ ? run_.PayQueue : available_);
     if (cents(runTotal) <= cents(balance_)) return true;
-    // an overdrawn balance reads "-$44,150.00", its sign before the dollar sign
-    auto money = [](const rt::Decimal& d) {
-      const bool below = d < rt::Decimal();
-      const std::string t = rt::clip(rt::left(rt::Picture("@n$-21.2").format(below ? rt::Decimal() - d : d)));
-      return below ? "-" + t : t;
-    };
-    return ui::message("You have selected to print checks totaling " + money(runTotal) + ";|however, your account balance is only " +
-                           money(balance_) + ".|Do you wish to continue with the check run?",
+    return ui::message("You have selected to print checks totaling " + currencyText(runTotal) +
+                           ";|however, your account balance is only " + currencyText(balance_) +
+                           ".|Do you wish to continue with the check run?",
                        "Overdraft Warning", ui::Icon::Question, "&Yes|&No", 1) == 1;
   }
   void loadAccount(bool lookup = false) {
@@ -608,7 +610,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (negative_.empty()) return;
     std::string text = "Some invoices which were selected for payment will not be paid during this check run.  This is because the total "
                        "amount of the check would turn out to be less than zero.  Below is a list of the vendors that will be skipped.|";
-    for (const auto& n : negative_) text += "|          " + rt::clip(n.vendor) + " - " + rt::clip(amountText(n.amount));
+    for (const auto& n : negative_) text += "|          " + rt::clip(n.vendor) + " - " + currencyText(n.amount);
     if (text.size() > 500) text.resize(500);
     ui::message(text, "Negative Payments Found", ui::Icon::Information);
   }

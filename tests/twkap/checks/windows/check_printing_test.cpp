@@ -357,7 +357,9 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     EXPECT_EQ(t.Account.str(), "1000") << "the check's own entry, on the checking account";
     const std::string caption = "Check #" + t.CheckNo.str() + ", Vendor (" + std::to_string(t.VendorID) + ") " + vendorName;
     EXPECT_EQ(i.Caption.str(), rt::clip(caption.substr(0, 50)));
-    if (t.VendorID == 1) EXPECT_EQ(i.Caption.str(), "Check #1002, Vendor (1) Wolverhampton Aggregate &");
+    if (t.VendorID == 1) {
+      EXPECT_EQ(i.Caption.str(), "Check #1002, Vendor (1) Wolverhampton Aggregate &");
+    }
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);

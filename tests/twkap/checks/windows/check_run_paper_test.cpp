@@ -38,7 +38,9 @@ class RunPaper : public CheckWindows {
   void expectNothingPosted() {
     for (const auto& p : payments()) {
       EXPECT_EQ(p.Posted, 0);
-      if (p.HandCheck == 0) EXPECT_EQ(p.CheckNo.str(), "");   // a hand payment carries its own number
+      if (p.HandCheck == 0) {
+        EXPECT_EQ(p.CheckNo.str(), "");   // a hand payment carries its own number
+      }
     }
     for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
   }
@@ -125,7 +127,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
       ++printedPasses;
       return testLayout(call);
     });
-    const uint32_t id = selected({.vendor = c.eft ? 3u : 1u}, {{40000}}, c.eft ? pay::Eft : pay::CheckRun);
+    selected({.vendor = c.eft ? 3u : 1u}, {{40000}}, c.eft ? pay::Eft : pay::CheckRun);
     openingBalances();
     c.make(*this);
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
@@ -150,6 +152,32 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     periods("O")(*this);
     ASSERT_TRUE(pay::deselectAll(pay::openInvoiceIds()));
   }
+}
+
+// A vendor whose check would come to less than zero is left out of the run and named, each on a
+// line of its own after an empty line, before anything prints.
+TEST_F(RunPaper, AVendorWhoseCheckComesBelowZeroIsNamedAndLeftOut) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{-2500}});   // a credit alone
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u) << "the credit's check is not offered";
+    drv.answer(1);   // "Negative Payments Found"
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      EXPECT_TRUE(wasShown("message|Negative Payments Found|Some invoices which were selected for payment will not be paid during "
+                           "this check run.  This is because the total amount of the check would turn out to be less than zero.  "
+                           "Below is a list of the vendors that will be skipped.||          "));
+      EXPECT_TRUE(wasShown("skipped.||          Vendor 2 - -$25.00")) << "the vendor and the amount, as the overdraft warning writes it";
+      drv.answer(1);   // cancel the run: Yes
+      p.press("?CANCEL");
+    });
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 // A PDF of the checks written from the previewer is the checks sent to a file: the run does not say
