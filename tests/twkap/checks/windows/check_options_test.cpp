@@ -1,6 +1,7 @@
 // The "Check Printing" window around the run: the printer set-up of its paper dialogs, the
 // checking account's balance and the overdraft warning, the fiscal-period list, the training video
 // and the posting advice to the company's other users.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -155,6 +156,29 @@ TEST_F(Options, TheBalanceIsShownOnlyWithTheRightAndWarnsOfAnOverdraft) {
   });
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
+}
+
+// A run that takes the balance to nothing is no overdraft: nothing is asked.
+TEST_F(Options, ARunOfTheWholeBalanceIsNoOverdraft) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  balance("1000", 2, 99999999);   // last year
+  balance("1000", 1, 65000);      // the latest period: as much as the checks
+  balanceRight("ANN", 1);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      drv.answer(1);   // cancel the run: Yes
+      p.press("?CANCEL");
+    });
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_FALSE(wasShown("Overdraft Warning"));
+  const auto titles = drv.opened();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), std::string("Switch to Check Stock!")), titles.end()) << "the run went on";
 }
 
 // A run of a billion and more against a smaller balance names both amounts in full.
