@@ -312,6 +312,30 @@ TEST_F(RegisterWindows, AFormatWithoutOrientationOrBarColourOpensWithTheDefaults
   EXPECT_EQ(b.BarColor, cr::kDefaultBarColor);
 }
 
+// "Save and Print" with the preview off prints straight to the printer, the format written first so
+// that the register finds it, and turns the preview back on for the next print.
+TEST_F(RegisterWindows, SaveAndPrintWritesTheFormatFirstAndTurnsThePreviewBackOn) {
+  postedCheck("99", 2, {1000});
+  GLO.PrintPreview = 0;
+  const std::string pdf = (dir_ / "Saved.pdf").string();
+  ui::Driver driver;
+  driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
+    f.type("?GLL:ReportTitle", "Printed at once");
+    driver.answerPrintToFile(pdf);
+    driver.onOpen("Printing Report", [](ui::Screen&) {});
+    f.press("?SaveAndPrint");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(GLO.PrintPreview, 1);
+  EXPECT_EQ(formats(), 1);
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"Format: Printed at once", "(2) Birch Supply", "10.00"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
 TEST_F(RegisterWindows, ANewFormatGivenUpLeavesNothing) {
   ui::Driver driver;
   driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
