@@ -538,6 +538,10 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
+    // with no check to print, nothing of the checks can be chosen
+    for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?ACCOUNTFIELD", "?CHECKDATE", "?FIRSTCHECK", "?VOUCHERNUMBER",
+                           "?SELECTVENDOR"})
+      EXPECT_TRUE(s.disabled(eq)) << eq;
     // one row per hand check, by check number, with the sum of its payments
     ASSERT_EQ(s.rows("?HANDCHECKLIST").size(), 2u);
     EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #555");
