@@ -193,6 +193,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?LOC:VENDORSORT", [this] {
       win["?LOC:VENDORSORT"].update();
+      handsByVendor_ = true;
       refresh();
     });
     onAccepted("?POSTINGFP", [this] {
@@ -326,8 +327,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     };
     std::stable_sort(available_.begin(), available_.end(), byName);
     std::stable_sort(run_.PayQueue.begin(), run_.PayQueue.end(), byName);
-    // the hand payments by their check numbers
-    std::stable_sort(handRows_.begin(), handRows_.end(), [](const HandPayment& a, const HandPayment& b) { return a.checkNo < b.checkNo; });
+    // the hand payments by their check numbers as loaded, by the vendor order once "Sort by" is chosen
+    std::stable_sort(handRows_.begin(), handRows_.end(), [this](const HandPayment& a, const HandPayment& b) {
+      if (!handsByVendor_) return a.checkNo < b.checkNo;
+      if (vendorSort_ == 2) return a.vendorId < b.vendorId;
+      return rt::upper(a.vendorName) < rt::upper(b.vendorName);
+    });
   }
   void refresh() {
     sortLists();
@@ -361,6 +366,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     negative_ = std::move(g.negative);
     run_.PayQueue.clear();
     handRows_ = handPayments();
+    handsByVendor_ = false;
     refresh();
   }
   void optionChanged(const char* eq) {
@@ -828,6 +834,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   uint8_t printHeightRead_ = 0;   // the height's code on file when the window showed it
   int64_t firstCheck_ = 0, voucherNumber_ = 0;
   bool seeBalance_ = false;
+  bool handsByVendor_ = false;   // the hand payments follow "Sort by" once it is chosen
   rt::Decimal balance_;
 };
 

@@ -561,6 +561,37 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
+// The hand payments are listed by check number, and by vendor name or id once "Sort by" is chosen.
+TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 3; }, [](APVendorRecord& v) {
+    v.VendorName = v.VendorID == 1 ? "Mill Hardware" : v.VendorID == 2 ? "Alder Paving" : "Zenith Supply";
+  });
+  const std::pair<uint32_t, const char*> checks[] = {{1, "666"}, {2, "777"}, {3, "555"}};
+  for (const auto& [vendor, number] : checks) {
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = number;
+    values.handCheckAccount = "1000";
+    values.handCheckDate = kToday;
+    script.answers = {1};
+    ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = vendor}, {{10000}}), values).done);
+  }
+  auto paidBy = [](ui::Screen& s) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= int(s.rows("?HANDCHECKLIST").size()); ++r) out.push_back(s.cell("?HANDCHECKLIST", r, 3));
+    return out;
+  };
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #555", "Ck #666", "Ck #777"}));
+    s.choose("?LOC:VENDORSORT", 2);   // "Vendor ID"
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #666", "Ck #777", "Ck #555"}));
+    s.choose("?LOC:VENDORSORT", 1);   // "Vendor Name"
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #777", "Ck #666", "Ck #555"}));
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
 // Hand checks 1001 and 1002 posted from the window: the next run is offered 1003, and a run whose
 // numbers would reach a hand check still waiting (1004) stops before anything prints.
 TEST_F(Printing, NumbersUsedByHandChecksAreNeverOfferedAgain) {
