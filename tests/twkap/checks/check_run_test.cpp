@@ -495,6 +495,19 @@ TEST_F(Checks, NumbersCopiesAndVouchers) {
   ASSERT_EQ(again.PrintRecords.size(), 3u);
   for (const auto& r : again.PrintRecords) EXPECT_EQ(r.CheckNumber.str(), "1001");
   EXPECT_EQ(again.FirstCheck, 1002);
+  // Two copies collated, of two checks: two whole sets, each numbered from the first check.
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CheckCopies = 2;
+    s.CollateCopies = 1;
+  });
+  payment(invoice(3), 1500, 0);
+  CheckRunState& sets = prepared();
+  sets.PrintPass = "Checks";
+  ASSERT_TRUE(CREATEAPCPRINT(sets, BuildMode::CheckRun).ok);
+  std::vector<std::string> numbers;
+  for (const auto& r : sets.PrintRecords) numbers.push_back(r.CheckNumber.str() + " " + std::to_string(r.VendorNumber));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1001 1", "1002 3", "1001 1", "1002 3"}));
+  EXPECT_EQ(sets.FirstCheck, 1003);
 }
 
 TEST_F(Checks, FaceTexts) {
