@@ -741,6 +741,21 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
       EXPECT_EQ(g.NextCheckNumber.value(), rt::Decimal(1002));
       EXPECT_EQ(g.NextVoucherNumber.value(), rt::Decimal(5002));
     }
+  // The next run's vouchers are asked for anew: the window opens on check stock, whatever the last
+  // run chose, and vouchers on check stock continue the check numbers.
+  selected({.vendor = 2}, {{3000}}, pay::Eft);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      EXPECT_EQ(v.control("?VOUCHERPAPER").value(), "Check");
+      EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
+      v.press("?CONTINUE");
+    });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001", "EFT1002"}));
 }
 
 TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
