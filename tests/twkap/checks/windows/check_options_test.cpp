@@ -400,9 +400,15 @@ TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
   AdvisePosting = 2;
   bool opened = false;
   // "Posting Clearance" answers its default, No.
-  drv.onOpen("Check Printing", [&](ui::Screen&) { opened = true; });
+  NetUserRecord asking;   // the own row while the clearance is asked for
+  drv.onOpen("Check Printing", [&](ui::Screen&) {
+    opened = true;
+    asking = netRow("ANN");
+  });
   CheckOptions();
   EXPECT_TRUE(opened);
+  EXPECT_EQ(asking.Status, 9);
+  EXPECT_EQ(asking.Activity.str(), "posting A/P Checks");
   bool asked = false;
   for (const auto& m : shown) asked |= m.title == "Posting Clearance";
   EXPECT_TRUE(asked);
