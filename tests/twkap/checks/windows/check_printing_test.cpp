@@ -714,8 +714,12 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
       EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
-      v.choose("?VOUCHERPAPER", 2);
-      EXPECT_FALSE(v.hidden("?VOUCHERNUMBER"));
+      // blank paper shows the number and the address choice, check stock hides them again
+      for (int paper : {2, 1, 2})
+        for (const char* eq : {"?VOUCHERNUMBER", "?VOUCHERCOMPANYADDRESS"}) {
+          v.choose("?VOUCHERPAPER", paper);
+          EXPECT_EQ(v.hidden(eq), paper == 1) << eq << " paper " << paper;
+        }
       v.type("?VOUCHERNUMBER", "0");
       v.press("?CONTINUE");   // a number is needed: the window stays
       EXPECT_EQ(v.title(), "Electronic Funds Transfer Vouchers");
