@@ -760,6 +760,7 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
   });
   CheckOptions();
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001", "EFT1002"}));
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
