@@ -561,6 +561,39 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
+// The run numbers its checks in the order "Sort by" shows: by vendor name, or by vendor id.
+TEST_F(Printing, ChecksAreNumberedInTheOrderOfSortBy) {
+  TestLayouts layouts;
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 2; },
+                         [](APVendorRecord& v) { v.VendorName = v.VendorID == 1 ? "Zenith Supply" : "Alder Paving"; });
+  struct Case {
+    int sort;            // 1 "Vendor Name", 2 "Vendor ID"
+    uint32_t first;      // the vendor of check 1001
+  };
+  const Case cases[] = {{1, 2}, {2, 1}};
+  openingBalances();
+  for (const Case& c : cases) {
+    selected({.vendor = 1}, {{40000}});
+    selected({.vendor = 2}, {{25000}});
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      s.choose("?LOC:VENDORSORT", c.sort);
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(1);   // posted
+      s.press("?OKBUTTON");
+    });
+    CheckOptions();
+    const std::string first = std::to_string(nextCheckNumber() - 2);   // the run's first check
+    uint32_t payee = 0;
+    for (const auto& p : payments())
+      if (p.CheckNo.str() == first)
+        for (const auto& i : all<APInvRecord>("APInv"))
+          if (i.InvoiceID == p.InvoiceID) payee = i.VendorID;
+    EXPECT_EQ(payee, c.first) << "check " << first << ", sort " << c.sort;
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
 // The hand payments are listed by check number, and by vendor name or id once "Sort by" is chosen.
 TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
   update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 3; }, [](APVendorRecord& v) {
