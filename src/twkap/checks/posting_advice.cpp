@@ -54,6 +54,8 @@ bool adviseOthers(const std::function<void(const std::string&)>& problem) {
 }
 
 void adviseRunStarted(const std::function<void(const std::string&)>& problem) {
+  // the run is under way: the other stations need no alert any more
+  postingAlert("0");
   if (AdvisePosting == 0) return;
   eachRow([](NetUserRecord& r) { r.Status = 2; }, [](NetUserRecord&) {}, problem);
 }

@@ -12,7 +12,8 @@ namespace twkap::checks {
 // clearance.  False when the clearance was refused: the window closes at once.  `problem` tells
 // a failed write (" Saving NetUser"); the advice goes on.
 bool adviseOthers(const std::function<void(const std::string&)>& problem);
-// A run starts (print, not preview): the own posting status becomes 2 when advice is on.
+// A run starts (print, not preview): "Posting Alert" goes back to "0", and the own posting status
+// becomes 2 when advice is on.
 void adviseRunStarted(const std::function<void(const std::string&)>& problem);
 // On closing: the own posting status and the others' replies go back to 0 and the company's
 // "Posting Alert" to "0" (only when advice is on).

@@ -264,7 +264,32 @@ TEST_F(RegisterCompany, Selections) {
 
 TEST_F(RegisterCompany, ExportLinesWithAndWithoutJobCost) {
   postedCheck("10", 1, {1000, 2000});
+  postedCheck("11", 1, {});   // a check without payments
   const auto reg = cr::BuildRegister(format());
+  ASSERT_EQ(reg.lines.size(), 4u);
+  ASSERT_EQ(reg.lines[1].kind, Line::Further);
+  ASSERT_EQ(reg.lines[2].kind, Line::NoDetail);
+  // Where each amount of the further invoice and of the check without detail goes, with job cost
+  // (gross and retention) and without: "" an empty field, "-" a field not checked here.
+  struct Case {
+    bool generic;
+    size_t line;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {false, 1, {"", "", "", "-", "-", "20.00", "0.00", "0.00", "0.00", "20.00", ""}},
+      {true, 1, {"", "", "", "-", "-", "20.00", "0.00", "20.00", ""}},
+      {false, 2, {"11", "06/01/26", "(1) Acme Gravel", "", "", "0.00", "", "", "No transaction detail available", "", "0.00"}},
+      {true, 2, {"11", "06/01/26", "(1) Acme Gravel", "", "", "0.00", "No transaction detail available", "", "0.00"}},
+  };
+  for (const Case& c : cases) {
+    const auto got = fields(cr::ExportLine(reg.lines[c.line], c.generic));
+    ASSERT_EQ(got.size(), c.want.size()) << "line " << c.line << " generic " << c.generic;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (c.want[i] != "-") {
+        EXPECT_EQ(got[i], c.want[i]) << "line " << c.line << " generic " << c.generic << " field " << i;
+      }
+  }
   for (bool generic : {false, true}) {
     const size_t columns = generic ? 9 : 11;
     for (const auto& l : reg.lines) EXPECT_EQ(fields(cr::ExportLine(l, generic)).size(), columns) << l.kind << generic;
@@ -295,6 +320,15 @@ TEST_F(RegisterCompany, VendorFooterLine) {
   EXPECT_EQ(cr::VendorFooterLine(f), "Vendors: 1 2 30");
   std::vector<uint32_t> many;
   for (uint32_t v = 100000; v < 100030; ++v) many.push_back(v);
+  ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, many, error));
+  // ids of six digits: thirteen make 99 characters, shown whole; fourteen are cut before the first
+  // blank at or after the 90th character (the one before the thirteenth id), ending in "..."
+  for (size_t n : {13u, 14u}) {
+    std::string whole = "Vendors:";
+    for (uint32_t v = 100000; v < 100000 + n; ++v) whole += " " + std::to_string(v);
+    ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, std::vector<uint32_t>(many.begin(), many.begin() + long(n)), error));
+    EXPECT_EQ(cr::VendorFooterLine(f), n == 13 ? whole : whole.substr(0, 92) + "...") << n << " vendors";
+  }
   ASSERT_TRUE(cr::SetPickedVendors(f.LimitID, many, error));
   const std::string line = cr::VendorFooterLine(f);
   EXPECT_LE(line.size(), 103u);
@@ -329,6 +363,30 @@ TEST_F(RegisterCompany, SavedFormatsCopyLockFavouritesAndDefaults) {
     c = b.rec();
   }
   EXPECT_EQ(c.ReportTitle.str(), "Copy of June checks");
+  // A copy of another user's locked format with a title of 40 characters is the copier's, unlocked,
+  // dated today, its title cut to 40.
+  {
+    GLLimitsRecord bobs = format();
+    bobs.ReportTitle = "Quarterly register of the operating bank";   // 40 characters
+    bobs.Locked = 1;
+    bobs.UserID = "BOB";
+    bobs.ModifyDate = rt::date(1, 2, 2020);
+    const std::string me = UserID.str();
+    ASSERT_NE(me, "BOB");
+    UserID = "BOB";
+    ASSERT_TRUE(cr::SaveFormat(bobs, error)) << error;
+    UserID = me;
+    const uint32_t mine = cr::CopyFormat(bobs, error);
+    ASSERT_NE(mine, 0u) << error;
+    db::Buffer<GLLimitsRecord> b("GLLimits");
+    db::Access<GLLimitsRecord> a(b);
+    b.LimitID = mine;
+    ASSERT_EQ(a.Fetch(GLLimitsRecord::KeyLimitID), db::Level::Benign);
+    EXPECT_EQ(b.ReportTitle.str(), "Copy of Quarterly register of the operat");
+    EXPECT_EQ(b.UserID.str(), me);
+    EXPECT_EQ(b.Locked, 0);
+    EXPECT_EQ(b.ModifyDate, rt::today());
+  }
   // Another user's lock.
   f.Locked = 1;
   f.UserID = "BOB";

@@ -421,6 +421,25 @@ TEST_F(Checks, SixteenLinesOnAStubOfFifteenContinueOneLine) {
 // A hand check that carries a check's group mark (older data, another station's half-made run) is
 // not the printed check's: it is neither on the stub nor in the check's amount, and keeps its own
 // number, date and account.
+// The hand payments the run posts with it: one row per hand check, its amount the payments'
+// amounts with the retention they pay; payments of the check run are not among them. (A hand
+// check's number is its account's alone, so its payments share their date and vendor.)
+TEST_F(Checks, HandPaymentsAreListedOnePerHandCheckWithTheRetentionTheyPay) {
+  const uint32_t sub = subcontract(Subcontract{.vendor = 1, .approved = 10000, .retention = 1000, .job = "J1", .costCode = "100M"});
+  pendingPayment(sub, 9000, 0, 1000, "4711", kToday);
+  pendingPayment(invoice(1), 2500, 0, 0, "4711", kToday);
+  pendingPayment(invoice(1), 700, 0, 0, "4712", kToday - 1);
+  payment(invoice(1), 3000);                                    // printed by the run
+  std::map<std::string, long long> rows;                        // "number date vendor" -> cents
+  for (const auto& h : twkap::checks::handPayments()) {
+    const std::string key = h.checkNo + " " + std::to_string(h.paidDate - kToday) + " " + std::to_string(h.vendorId);
+    EXPECT_EQ(rows.count(key), 0u) << key << " listed twice";
+    rows[key] = cents(h.amount);
+    EXPECT_EQ(h.account, "1000");
+  }
+  EXPECT_EQ(rows, (std::map<std::string, long long>{{"4711 0 1", 12500}, {"4712 -1 1", 700}}));
+}
+
 TEST_F(Checks, AHandCheckInsideACheckGroupIsNeitherOnTheStubNorWritten) {
   payment(invoice(1), 10000);
   const uint32_t hand = pendingPayment(invoice(1), 2500, 0, 0, "777", kToday - 3);
@@ -476,6 +495,19 @@ TEST_F(Checks, NumbersCopiesAndVouchers) {
   ASSERT_EQ(again.PrintRecords.size(), 3u);
   for (const auto& r : again.PrintRecords) EXPECT_EQ(r.CheckNumber.str(), "1001");
   EXPECT_EQ(again.FirstCheck, 1002);
+  // Two copies collated, of two checks: two whole sets, each numbered from the first check.
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) {
+    s.CheckCopies = 2;
+    s.CollateCopies = 1;
+  });
+  payment(invoice(3), 1500, 0);
+  CheckRunState& sets = prepared();
+  sets.PrintPass = "Checks";
+  ASSERT_TRUE(CREATEAPCPRINT(sets, BuildMode::CheckRun).ok);
+  std::vector<std::string> numbers;
+  for (const auto& r : sets.PrintRecords) numbers.push_back(r.CheckNumber.str() + " " + std::to_string(r.VendorNumber));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1001 1", "1002 3", "1001 1", "1002 3"}));
+  EXPECT_EQ(sets.FirstCheck, 1003);
 }
 
 TEST_F(Checks, FaceTexts) {

@@ -25,6 +25,7 @@ constexpr int kLineHeight = 167;
 constexpr int kAmountWidth = 833;
 constexpr int kGenericShift = 1575;
 constexpr long kFormatBytes = 574;  // one GLLimits record
+constexpr int kLimitLines = 14;    // the page footer's limit lines
 
 report::Font narrow(double size = 8, bool bold = false) { return {"Arial Narrow", size, bold}; }
 
@@ -116,16 +117,17 @@ report::Layout registerLayout(const std::vector<std::string>& limits) {
 
   auto& ft = l.footer;
   ft.height = 1125;
-  for (int i = 0; i < 12; ++i) {
+  // the fourteen limit lines, five to a column, then the page number and the footer message
+  for (int i = 0; i < kLimitLines; ++i) {
     const std::string line = i < int(limits.size()) ? limits[size_t(i)] : std::string();
-    const int x[] = {0, 2448, 4948}, y[] = {0, 156, 313, 469};
+    const int x[] = {0, 2448, 4948}, y[] = {0, 156, 313, 469, 625};
     ft.add(report::textControl("?LIMIT" + std::to_string(i + 1), line.substr(0, std::min<size_t>(100, line.size())),
-                               x[i / 4], y[i % 4], 2400, 156, narrow(7)));
+                               x[i / 5], y[i % 5], 2400, 156, narrow(7)));
   }
-  ft.add(report::textControl("?PageLabel", "Page:", 3333, 656, 500, 200, narrow(10)));
-  auto& page = ft.add(report::textControl("?PageNo", "{page}", 3854, 656, 600, 200, narrow(10)));
+  ft.add(report::textControl("?PageLabel", "Page:", 3333, 812, 500, 200, narrow(10)));
+  auto& page = ft.add(report::textControl("?PageNo", "{page}", 3854, 812, 600, 200, narrow(10)));
   page.pageText = report::PageText::Numbered;
-  ft.add(report::textControl("?FooterMessage", ReportFooterMessage.str(), 4552, 656, 2927, 200, narrow()));
+  ft.add(report::textControl("?FooterMessage", ReportFooterMessage.str(), 4552, 812, 2927, 200, narrow()));
   return l;
 }
 
@@ -192,7 +194,7 @@ class CheckRegisterReport : public StandardReportHost {
     landscape_ = rt::clip(f.Orientation.str()) == "L";
     if (landscape_) turnLandscape(layout);
     std::vector<std::string> footer = {"?RunDate", "?RunTime", "?PageLabel", "?PageNo", "?FooterMessage"};
-    for (int i = 1; i <= 12; ++i) footer.push_back(lookNames(i));
+    for (int i = 1; i <= kLimitLines; ++i) footer.push_back(lookNames(i));
     const UserReportFont font = CurrentUserReportFont();
     ApplyReportLook(layout, {{"?CompanyName", "?ReportTitle"}, {"?ShadeBox"}, footer}, &font);
     if (generic) dropSubcontractColumns(layout);

@@ -51,6 +51,13 @@ using vendor_ui::shown;
 
 std::string amountText(const rt::Decimal& d) { return rt::Picture("@n-15.2").format(d); }
 std::string dateText(int32_t d) { return rt::Picture("@d2b").format(static_cast<long long>(d)); }
+// An amount in a message, as the suite's currency editor writes it: "$1,250.00", and "-$44,150.00"
+// below zero (the sign before the dollar sign), without the picture's blanks.
+std::string currencyText(const rt::Decimal& d) {
+  const bool below = d < rt::Decimal();
+  const std::string t = rt::clip(rt::left(rt::Picture("@n$-21.2").format(below ? rt::Decimal() - d : d)));
+  return below ? "-" + t : t;
+}
 
 class Messages : public PostingPrompts {
  public:
@@ -186,6 +193,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     });
     onAccepted("?LOC:VENDORSORT", [this] {
       win["?LOC:VENDORSORT"].update();
+      handsByVendor_ = true;
       refresh();
     });
     onAccepted("?POSTINGFP", [this] {
@@ -319,8 +327,12 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     };
     std::stable_sort(available_.begin(), available_.end(), byName);
     std::stable_sort(run_.PayQueue.begin(), run_.PayQueue.end(), byName);
-    // the hand payments by their check numbers
-    std::stable_sort(handRows_.begin(), handRows_.end(), [](const HandPayment& a, const HandPayment& b) { return a.checkNo < b.checkNo; });
+    // the hand payments by their check numbers as loaded, by the vendor order once "Sort by" is chosen
+    std::stable_sort(handRows_.begin(), handRows_.end(), [this](const HandPayment& a, const HandPayment& b) {
+      if (!handsByVendor_) return a.checkNo < b.checkNo;
+      if (vendorSort_ == 2) return a.vendorId < b.vendorId;
+      return rt::upper(a.vendorName) < rt::upper(b.vendorName);
+    });
   }
   void refresh() {
     sortLists();
@@ -354,6 +366,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     negative_ = std::move(g.negative);
     run_.PayQueue.clear();
     handRows_ = handPayments();
+    handsByVendor_ = false;
     refresh();
   }
   void optionChanged(const char* eq) {
@@ -391,14 +404,9 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!seeBalance_) return true;
     const rt::Decimal runTotal = total(selectVendor_ ? run_.PayQueue : available_);
     if (cents(runTotal) <= cents(balance_)) return true;
-    // an overdrawn balance reads "-$44,150.00", its sign before the dollar sign
-    auto money = [](const rt::Decimal& d) {
-      const bool below = d < rt::Decimal();
-      const std::string t = rt::clip(rt::left(rt::Picture("@n$-21.2").format(below ? rt::Decimal() - d : d)));
-      return below ? "-" + t : t;
-    };
-    return ui::message("You have selected to print checks totaling " + money(runTotal) + ";|however, your account balance is only " +
-                           money(balance_) + ".|Do you wish to continue with the check run?",
+    return ui::message("You have selected to print checks totaling " + currencyText(runTotal) +
+                           ";|however, your account balance is only " + currencyText(balance_) +
+                           ".|Do you wish to continue with the check run?",
                        "Overdraft Warning", ui::Icon::Question, "&Yes|&No", 1) == 1;
   }
   void loadAccount(bool lookup = false) {
@@ -608,7 +616,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (negative_.empty()) return;
     std::string text = "Some invoices which were selected for payment will not be paid during this check run.  This is because the total "
                        "amount of the check would turn out to be less than zero.  Below is a list of the vendors that will be skipped.|";
-    for (const auto& n : negative_) text += "|          " + rt::clip(n.vendor) + " - " + rt::clip(amountText(n.amount));
+    for (const auto& n : negative_) text += "|          " + rt::clip(n.vendor) + " - " + currencyText(n.amount);
     if (text.size() > 500) text.resize(500);
     ui::message(text, "Negative Payments Found", ui::Icon::Information);
   }
@@ -826,6 +834,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
   uint8_t printHeightRead_ = 0;   // the height's code on file when the window showed it
   int64_t firstCheck_ = 0, voucherNumber_ = 0;
   bool seeBalance_ = false;
+  bool handsByVendor_ = false;   // the hand payments follow "Sort by" once it is chosen
   rt::Decimal balance_;
 };
 

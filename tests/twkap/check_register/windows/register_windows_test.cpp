@@ -1,6 +1,7 @@
 // The check register from the host's menu: its list of formats, the format form, and the report
 // previewed and written to PDF.
 #include <algorithm>
+#include <filesystem>
 
 #include "company_setup.h"
 #include "../fixture.h"
@@ -218,6 +219,20 @@ TEST_F(RegisterWindows, TheRightClickMenuOfPrint) {
   ASSERT_FALSE(driver.shown().empty());
   EXPECT_EQ(driver.shown()[0], "popup|[~preview.ico]&Preview the Report to Screen|[~print.ico]Print Report Directly to Default Printer|[~cross.ico]Cancel");
   EXPECT_EQ(GLO.PrintPreview, 1);
+  // Straight to the printer once: the next print previews again.
+  ui::Driver printing;
+  printing.answerMenu(2);
+  printing.answerPrintToFile((dir_ / "Printed.pdf").string());
+  printing.onOpen("Printing Report", [](ui::Screen&) {});
+  printing.onOpen("Accounts Payable Check Register Listing", [](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.click("?Print", 2, 2, ui::MouseRight);
+    s.press("?Close");
+  });
+  BrowseAPCheckRegisterLimits();
+  for (const auto& fl : printing.failures()) ADD_FAILURE() << fl;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Printed.pdf")) << "printed without the previewer";
+  EXPECT_EQ(GLO.PrintPreview, 1);
 }
 
 
@@ -275,6 +290,52 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
   EXPECT_EQ(cr::UserTests(b.LimitID), (std::vector<std::string>{"1=Paving"}));
 }
 
+// A format stored without an orientation or a bar colour opens portrait with the light green bars,
+// and OK keeps them so.
+TEST_F(RegisterWindows, AFormatWithoutOrientationOrBarColourOpensWithTheDefaults) {
+  GLLimitsRecord f = format();
+  f.Orientation = "";
+  f.BarColor = 0;
+  std::string error;
+  ASSERT_TRUE(cr::SaveFormat(f, error)) << error;
+  ui::Driver driver;
+  driver.onOpen("Changing an AP Check Register Report", [&](ui::Screen& s) { s.press("?OK"); });
+  GLL = f;
+  GlobalRequest = 2;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  db::Buffer<GLLimitsRecord> b("GLLimits");
+  db::Access<GLLimitsRecord> a(b);
+  b.LimitID = f.LimitID;
+  ASSERT_EQ(a.Fetch(GLLimitsRecord::KeyLimitID), db::Level::Benign);
+  EXPECT_EQ(b.Orientation.str(), "P");
+  EXPECT_EQ(b.BarColor, cr::kDefaultBarColor);
+}
+
+// "Save and Print" with the preview off prints straight to the printer, the format written first so
+// that the register finds it, and turns the preview back on for the next print.
+TEST_F(RegisterWindows, SaveAndPrintWritesTheFormatFirstAndTurnsThePreviewBackOn) {
+  postedCheck("99", 2, {1000});
+  GLO.PrintPreview = 0;
+  const std::string pdf = (dir_ / "Saved.pdf").string();
+  ui::Driver driver;
+  driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
+    f.type("?GLL:ReportTitle", "Printed at once");
+    driver.answerPrintToFile(pdf);
+    driver.onOpen("Printing Report", [](ui::Screen&) {});
+    f.press("?SaveAndPrint");
+    f.press("?Cancel");
+  });
+  GlobalRequest = 1;
+  UpdateAPCheckRegisterLimits();
+  for (const auto& fl : driver.failures()) ADD_FAILURE() << fl;
+  EXPECT_EQ(GLO.PrintPreview, 1);
+  EXPECT_EQ(formats(), 1);
+  const std::string text = twk_test::pdfText(pdf);
+  for (const char* want : {"Format: Printed at once", "(2) Birch Supply", "10.00"})
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
 TEST_F(RegisterWindows, ANewFormatGivenUpLeavesNothing) {
   ui::Driver driver;
   driver.onOpen("Adding an AP Check Register Report", [&](ui::Screen& f) {
@@ -293,6 +354,45 @@ TEST_F(RegisterWindows, ANewFormatGivenUpLeavesNothing) {
   db::Buffer<LimListRecord> b("LimList");
   db::Access<LimListRecord> a(b);
   EXPECT_EQ(a.Records(), 0);
+}
+
+// The page footer names every limit of the format, up to the fourteenth line: the vendor range of a
+// format with eight user-defined vendor tests.
+TEST_F(RegisterWindows, TheFooterShowsFourteenLimitLines) {
+  GLLimitsRecord f = format();
+  f.SelectedFP = 1;
+  f.FPFrom = rt::Decimal(1);
+  f.FPTo = rt::Decimal(4);
+  f.SelectedDates = 1;
+  f.DateFrom = rt::date(5, 1, 2026);
+  f.DateTo = rt::date(6, 30, 2026);
+  f.SelectedChecks = 1;
+  f.CheckFrom = "100";
+  f.CheckTo = "900";
+  f.SelectedRef = 1;
+  f.RefFrom = 5;
+  f.RefTo = 9;
+  std::string error;
+  ASSERT_TRUE(cr::SaveFormat(f, error)) << error;
+  std::vector<std::string> tests;
+  for (int n = 1; n <= 8; ++n) tests.push_back(std::to_string(n) + "=" + std::string(1, char('A' + n - 1)) + "*");
+  ASSERT_TRUE(cr::SetUserTests(f.LimitID, tests, error)) << error;
+  const auto lines = cr::FooterLines(f);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines.back(), "Vendors from 5 to 9");
+  const std::string pdf = (dir_ / "Footer.pdf").string();
+  printToPdf(f, pdf);
+  const std::string text = twk_test::pdfText(pdf);
+  // texts as one line of single blanks, whatever the footer's columns
+  auto flat = [](const std::string& t) {
+    std::string out;
+    for (char c : t) {
+      const char b = (c == '\n' || c == '\t' || c == '\f') ? ' ' : c;
+      if (!(b == ' ' && !out.empty() && out.back() == ' ')) out += b;
+    }
+    return out;
+  };
+  for (const auto& l : lines) EXPECT_NE(flat(text).find(flat(l)), std::string::npos) << l << "\n" << text;
 }
 
 }  // namespace

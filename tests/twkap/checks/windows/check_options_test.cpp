@@ -1,7 +1,9 @@
 // The "Check Printing" window around the run: the printer set-up of its paper dialogs, the
 // checking account's balance and the overdraft warning, the fiscal-period list, the training video
 // and the posting advice to the company's other users.
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "rt/ini.h"
 #include "test_layout.h"
@@ -154,6 +156,29 @@ TEST_F(Options, TheBalanceIsShownOnlyWithTheRightAndWarnsOfAnOverdraft) {
   });
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
+}
+
+// A run that takes the balance to nothing is no overdraft: nothing is asked.
+TEST_F(Options, ARunOfTheWholeBalanceIsNoOverdraft) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  balance("1000", 2, 99999999);   // last year
+  balance("1000", 1, 65000);      // the latest period: as much as the checks
+  balanceRight("ANN", 1);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      drv.answer(1);   // cancel the run: Yes
+      p.press("?CANCEL");
+    });
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_FALSE(wasShown("Overdraft Warning"));
+  const auto titles = drv.opened();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), std::string("Switch to Check Stock!")), titles.end()) << "the run went on";
 }
 
 // A run of a billion and more against a smaller balance names both amounts in full.
@@ -338,6 +363,31 @@ TEST_F(Options, PostingAdviceTellsTheOtherUsersAndIsTakenBackOnClosing) {
   EXPECT_EQ(postingAlert(), "0");
 }
 
+// Once a run starts, the advice has done its work: "Posting Alert" goes back to "0" and the own
+// row says the run is under way (status 2) until the window closes.
+TEST_F(Options, ARunStartedTakesThePostingAlertBackAndMarksItsRowAtWork) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  openingBalances();
+  AdvisePosting = 1;
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(postingAlert(), "1");
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      EXPECT_EQ(postingAlert(), "0");
+      EXPECT_EQ(netRow("ANN").Status, 2);
+      EXPECT_EQ(netRow("ANN").Activity.str(), "posting A/P Checks");
+      drv.answer(1);   // "Do you really want to cancel the check run?" Yes
+      p.press("?CANCEL");
+    });
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(netRow("ANN").Status, 0);
+  EXPECT_EQ(postingAlert(), "0");
+  for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+}
+
 TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
   NetUserRecord bob;
   bob.UserID = "BOB";
@@ -350,9 +400,15 @@ TEST_F(Options, ARefusedClearanceClosesTheWindowAtOnce) {
   AdvisePosting = 2;
   bool opened = false;
   // "Posting Clearance" answers its default, No.
-  drv.onOpen("Check Printing", [&](ui::Screen&) { opened = true; });
+  NetUserRecord asking;   // the own row while the clearance is asked for
+  drv.onOpen("Check Printing", [&](ui::Screen&) {
+    opened = true;
+    asking = netRow("ANN");
+  });
   CheckOptions();
   EXPECT_TRUE(opened);
+  EXPECT_EQ(asking.Status, 9);
+  EXPECT_EQ(asking.Activity.str(), "posting A/P Checks");
   bool asked = false;
   for (const auto& m : shown) asked |= m.title == "Posting Clearance";
   EXPECT_TRUE(asked);
@@ -392,19 +448,140 @@ TEST_F(Options, IndividualReprintsAreChosenByDoubleClick) {
   update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
   for (uint32_t v : {1u, 2u, 3u}) selected({.vendor = v}, {{10000 * v}});
   openingBalances();
-  printWithReprint([](ui::Screen& r) {
+  // Reprint Now without a check to reprint, or without the next blank form, is said and the window stays.
+  auto refused = [&](ui::Screen& r, const char* why) {
+    drv.answer(1);
+    r.press("?REPRINT");
+    EXPECT_EQ(r.title(), "Reprint Checks") << why;
+    ASSERT_FALSE(drv.shown().empty());
+    EXPECT_EQ(drv.shown().back().rfind("message|Cannot Continue|In order to reprint individual checks, you must move one or more of the "
+                                       "printed checks into the 'Reprint the Following Checks' box and specify the number of the next "
+                                       "available check in the printer.",
+                                       0),
+              0u)
+        << why << ": " << drv.shown().back();
+  };
+  printWithReprint([&](ui::Screen& r) {
     r.choose("?REPRINTTYPE", 2);   // "&Individual Checks"
     r.doubleClick("?LIST1", 2);    // check 1002 to the reprint list
     EXPECT_EQ(r.rows("?LIST1").size(), 2u);
     ASSERT_EQ(r.rows("?LIST2").size(), 1u);
+    refused(r, "no next blank form");
     r.doubleClick("?LIST2", 1);    // and back
     EXPECT_EQ(r.rows("?LIST2").size(), 0u);
-    r.doubleClick("?LIST1", 2);
     r.type("?NEXTBLANKCHECK:2", "1020");
+    refused(r, "no check to reprint");
+    r.doubleClick("?LIST1", 2);
     r.press("?REPRINT");
   });
   CheckOptions();
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1003", "1020"}));
+}
+
+// "Highest Check Number Needed:" from the first check 1001: the checks of the list in use, and
+// its transfers only when "Include EFT in Count" is on (two transfers alone, counted, take 1001
+// and 1002 from the same counter).
+TEST_F(Options, TheHighestNumberNeededCountsTheChecksAndTheTransfersWhenAsked) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 2}, {{7000}}, pay::Eft);
+  selected({.vendor = 3}, {{8000}}, pay::Eft);
+  struct Case {
+    bool transfersOnly, includeEft;
+    const char* highest;
+  };
+  const Case cases[] = {{false, false, "1002"}, {false, true, "1004"}, {true, false, "1001"}, {true, true, "1002"}};
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    ASSERT_EQ(s.text("?FIRSTCHECK"), "1001");
+    ASSERT_EQ(s.rows("?LIST1").size(), 4u);
+    for (const Case& c : cases) {
+      if (c.transfersOnly && s.rows("?LIST2").empty()) {
+        s.check("?SELECTVENDOR", true);
+        for (int i = 0; i < 2; ++i) s.select("?LIST1", 3).press("?ADD");   // the transfers, listed after the checks
+        ASSERT_EQ(s.rows("?LIST2").size(), 2u);
+      }
+      s.check("?INCLUDEEFTINCOUNT", c.includeEft);
+      EXPECT_EQ(s.text("?HIGHESTNUMBER"), std::string("Highest Check Number Needed: ") + c.highest)
+          << "transfers only " << c.transfersOnly << ", include EFT " << c.includeEft;
+    }
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+}
+
+// Checks moved to "Vendors to Pay This Run": a change of a grouping option groups the payments
+// again into the first list, and closing the window gives every listed check's payments back,
+// those of the second list included.
+TEST_F(Options, ChecksOfEitherListAreGroupedAgainAndGivenBackOnClosing) {
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  selected({.vendor = 3}, {{1000}});
+  auto marks = [&] {
+    std::multiset<uint32_t> m;
+    for (const auto& p : payments()) m.insert(p.Posted >= 11 ? 11 : p.Posted);
+    return m;
+  };
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(marks(), (std::multiset<uint32_t>{11, 11, 11})) << "grouped while the window is open";
+    s.check("?SELECTVENDOR", true);
+    s.select("?LIST1", 1).press("?ADD");
+    ASSERT_EQ(s.rows("?LIST2").size(), 1u);
+    s.check("?SEPARATECHECKSBYJOB", true);
+    EXPECT_EQ(s.rows("?LIST2").size(), 0u);
+    EXPECT_EQ(s.rows("?LIST1").size(), 3u);
+    EXPECT_EQ(s.text("?TOTALCHECKS"), "Checks to be Printed: 0") << "the second list is in use";
+    s.select("?LIST1", 2).press("?ADD");
+    s.select("?LIST1", 1).press("?ADD");
+    ASSERT_EQ(s.rows("?LIST2").size(), 2u);
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(marks(), (std::multiset<uint32_t>{0, 0, 0}));
+}
+
+// "Reprint Checks" shows the longest payee, the largest amount and the check number of each check
+// whole and in sight in both lists, the name giving way where the list has no more room.
+TEST_F(Options, TheReprintListsShowTheAmountsAndNumbersWhole) {
+  TestLayouts layouts;
+  update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ConfirmPrinting = 1; });
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
+                         [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
+  selected({.vendor = 1}, {{99999999}});
+  selected({.vendor = 2}, {{26415}});
+  openingBalances();
+  printWithReprint([&](ui::Screen& r) {
+    r.choose("?REPRINTTYPE", 2);
+    r.select("?LIST1", 2).press("?ADD");
+    for (const char* list : {"?LIST1", "?LIST2"}) {
+      ui::Browse& b = r.browse(list);
+      EXPECT_TRUE(b.columnsFit()) << list << ": no sideways scrolling";
+      const int padding = 2 * b.cellPadding();
+      const int columns = std::string(list) == "?LIST1" ? 4 : 3;
+      for (int c = 3; c <= columns; ++c)
+        EXPECT_GE(b.columnWidth(c), b.textWidth(r.cell(list, 1, c)) + padding) << list << " column " << c << ": " << r.cell(list, 1, c);
+    }
+    r.type("?NEXTBLANKCHECK:2", "1020");
+    r.press("?REPRINT");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "1020"}));
+}
+
+// "Print Job Number and Name for Job Invoices" is kept for the next opening, ticked or not.
+TEST_F(Options, TheJobInfoChoiceIsKeptForTheNextOpening) {
+  selected({.vendor = 1}, {{40000}});
+  for (bool on : {false, true, false}) {
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      s.check("?INCLUDEJOBINFO", on);
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(s.control("?INCLUDEJOBINFO").value(), on ? "1" : "0") << "after " << on;
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
 }
 
 }  // namespace

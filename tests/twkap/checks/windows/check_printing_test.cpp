@@ -319,6 +319,9 @@ TEST_F(Printing, AnInstantCheckNeverTakesALedgerGroupsCheckNumber) {
 
 TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
   TestLayouts layouts;
+  // a payee whose check's caption runs past the 50 characters a caption keeps
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID == 1; },
+                         [](APVendorRecord& v) { v.VendorName = "Wolverhampton Aggregate & Heavy Excavation Contractors"; });
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25000}});
   openingBalances();
@@ -351,8 +354,12 @@ TEST_F(Printing, TheCheckPrintingWindowPrintsAndPostsARun) {
     std::string vendorName;
     for (const auto& v : all<APVendorRecord>("APVendor"))
       if (v.VendorID == t.VendorID) vendorName = v.VendorName.str();
+    EXPECT_EQ(t.Account.str(), "1000") << "the check's own entry, on the checking account";
     const std::string caption = "Check #" + t.CheckNo.str() + ", Vendor (" + std::to_string(t.VendorID) + ") " + vendorName;
-    EXPECT_EQ(i.Caption.str(), caption.substr(0, 50));
+    EXPECT_EQ(i.Caption.str(), rt::clip(caption.substr(0, 50)));
+    if (t.VendorID == 1) {
+      EXPECT_EQ(i.Caption.str(), "Check #1002, Vendor (1) Wolverhampton Aggregate &");
+    }
     EXPECT_NE(pdfText(companyFilePath(i.FileName.str())).find("Check " + t.CheckNo.str()), std::string::npos);
   }
   EXPECT_EQ(stored, 2);
@@ -531,6 +538,10 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
     EXPECT_EQ(s.text("?OKBUTTON"), "&Post Hand Payments");
+    // with no check to print, nothing of the checks can be chosen
+    for (const char* eq : {"?SEPARATECHECKSBYJOB", "?SEPARATECHECKSBYSUB", "?ACCOUNTFIELD", "?CHECKDATE", "?FIRSTCHECK", "?VOUCHERNUMBER",
+                           "?SELECTVENDOR"})
+      EXPECT_TRUE(s.disabled(eq)) << eq;
     // one row per hand check, by check number, with the sum of its payments
     ASSERT_EQ(s.rows("?HANDCHECKLIST").size(), 2u);
     EXPECT_EQ(s.cell("?HANDCHECKLIST", 1, 3), "Ck #555");
@@ -548,6 +559,70 @@ TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 1);
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// The run numbers its checks in the order "Sort by" shows: by vendor name, or by vendor id.
+TEST_F(Printing, ChecksAreNumberedInTheOrderOfSortBy) {
+  TestLayouts layouts;
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 2; },
+                         [](APVendorRecord& v) { v.VendorName = v.VendorID == 1 ? "Zenith Supply" : "Alder Paving"; });
+  struct Case {
+    int sort;            // 1 "Vendor Name", 2 "Vendor ID"
+    uint32_t first;      // the vendor of check 1001
+  };
+  const Case cases[] = {{1, 2}, {2, 1}};
+  openingBalances();
+  for (const Case& c : cases) {
+    selected({.vendor = 1}, {{40000}});
+    selected({.vendor = 2}, {{25000}});
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      s.choose("?LOC:VENDORSORT", c.sort);
+      drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      drv.answer(1);   // posted
+      s.press("?OKBUTTON");
+    });
+    CheckOptions();
+    const std::string first = std::to_string(nextCheckNumber() - 2);   // the run's first check
+    uint32_t payee = 0;
+    for (const auto& p : payments())
+      if (p.CheckNo.str() == first)
+        for (const auto& i : all<APInvRecord>("APInv"))
+          if (i.InvoiceID == p.InvoiceID) payee = i.VendorID;
+    EXPECT_EQ(payee, c.first) << "check " << first << ", sort " << c.sort;
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// The hand payments are listed by check number, and by vendor name or id once "Sort by" is chosen.
+TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
+  update<APVendorRecord>("APVendor", [](APVendorRecord& v) { return v.VendorID <= 3; }, [](APVendorRecord& v) {
+    v.VendorName = v.VendorID == 1 ? "Mill Hardware" : v.VendorID == 2 ? "Alder Paving" : "Zenith Supply";
+  });
+  const std::pair<uint32_t, const char*> checks[] = {{1, "666"}, {2, "777"}, {3, "555"}};
+  for (const auto& [vendor, number] : checks) {
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = number;
+    values.handCheckAccount = "1000";
+    values.handCheckDate = kToday;
+    script.answers = {1};
+    ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = vendor}, {{10000}}), values).done);
+  }
+  auto paidBy = [](ui::Screen& s) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= int(s.rows("?HANDCHECKLIST").size()); ++r) out.push_back(s.cell("?HANDCHECKLIST", r, 3));
+    return out;
+  };
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #555", "Ck #666", "Ck #777"}));
+    s.choose("?LOC:VENDORSORT", 2);   // "Vendor ID"
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #666", "Ck #777", "Ck #555"}));
+    s.choose("?LOC:VENDORSORT", 1);   // "Vendor Name"
+    EXPECT_EQ(paidBy(s), (std::vector<std::string>{"Ck #777", "Ck #666", "Ck #555"}));
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
 }
 
 // Hand checks 1001 and 1002 posted from the window: the next run is offered 1003, and a run whose
@@ -672,12 +747,18 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
     drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
     drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
       EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
-      v.choose("?VOUCHERPAPER", 2);
-      EXPECT_FALSE(v.hidden("?VOUCHERNUMBER"));
+      // blank paper shows the number and the address choice, check stock hides them again
+      for (int paper : {2, 1, 2})
+        for (const char* eq : {"?VOUCHERNUMBER", "?VOUCHERCOMPANYADDRESS"}) {
+          v.choose("?VOUCHERPAPER", paper);
+          EXPECT_EQ(v.hidden(eq), paper == 1) << eq << " paper " << paper;
+        }
       v.type("?VOUCHERNUMBER", "0");
       v.press("?CONTINUE");   // a number is needed: the window stays
       EXPECT_EQ(v.title(), "Electronic Funds Transfer Vouchers");
       v.type("?VOUCHERNUMBER", "5001");
+      EXPECT_FALSE(v.hidden("?VOUCHERCOMPANYADDRESS"));
+      v.check("?VOUCHERCOMPANYADDRESS", true);
       v.press("?CONTINUE");
     });
     drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
@@ -685,32 +766,72 @@ TEST_F(Printing, VouchersOnBlankPaperTakeTheirOwnNumbers) {
     s.press("?OKBUTTON");
   });
   CheckOptions();
+  EXPECT_TRUE(CheckRun().VoucherCompanyAddress) << "the vouchers print the company's address";
   EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001"}));
+  // each stored under its own kind and number
+  std::set<std::string> captions;
+  for (const auto& i : all<ImagesRecord>("Images")) captions.insert(i.Caption.str().substr(0, i.Caption.str().find(')') + 1));
+  EXPECT_EQ(captions, (std::set<std::string>{"Check #1001, Vendor (1)", "Voucher #EFT5001, Vendor (3)"}));
   const auto accounts = all<GLMasterRecord>("GLMaster");
   for (const auto& g : accounts)
     if (g.Account.str() == "1000") {
       EXPECT_EQ(g.NextCheckNumber.value(), rt::Decimal(1002));
       EXPECT_EQ(g.NextVoucherNumber.value(), rt::Decimal(5002));
     }
+  // The next run's vouchers are asked for anew: the window opens on check stock, whatever the last
+  // run chose, and vouchers on check stock continue the check numbers.
+  selected({.vendor = 2}, {{3000}}, pay::Eft);
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    drv.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& v) {
+      EXPECT_EQ(v.control("?VOUCHERPAPER").value(), "Check");
+      EXPECT_TRUE(v.hidden("?VOUCHERNUMBER"));
+      v.press("?CONTINUE");
+    });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+    drv.answer(1);
+    s.press("?OKBUTTON");
+  });
+  CheckOptions();
+  EXPECT_EQ(postedCheckNumbers(), (std::set<std::string>{"1001", "EFT5001", "EFT1002"}));
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 TEST_F(Printing, TheLaserPrintHeightIsKeptForLaserStocks) {
   selected({.vendor = 1}, {{40000}});
   update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "Magnetic"; });
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_FALSE(s.hidden("?PRINTHEIGHT"));
-    EXPECT_EQ(s.text("?PRINTHEIGHT"), "Normal");
-    s.choose("?PRINTHEIGHT", "Highest");
-    s.press("?CANCELBUTTON");
-  });
-  CheckOptions();
-  EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, 3);
-  update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [](GLBankRecord& b) { b.CheckFormat = "9020"; });
-  drv.onOpen("Check Printing", [&](ui::Screen& s) {
-    EXPECT_TRUE(s.hidden("?PRINTHEIGHT"));
-    s.press("?CANCELBUTTON");
-  });
-  CheckOptions();
+  // each height chosen is stored by its code and shown again by its word the next time
+  struct Height {
+    const char* word;
+    uint8_t code;
+  };
+  const Height heights[] = {{"Highest", 3}, {"Lower", 2}, {"Higher", 1}, {"Lowest", 4}, {"Normal", 0}};
+  std::string shownBefore = "Normal";
+  for (const Height& h : heights) {
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_FALSE(s.hidden("?PRINTHEIGHT"));
+      EXPECT_EQ(s.text("?PRINTHEIGHT"), shownBefore);
+      s.choose("?PRINTHEIGHT", h.word);
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+    EXPECT_EQ(all<SystemsRecord>("Systems")[0].LaserPrintHeight, h.code) << h.word;
+    shownBefore = h.word;
+  }
+  // the height belongs to the laser stocks; "Custom" prints no subcontract summary
+  struct Format {
+    const char* code;
+    bool height, summary;
+  };
+  const Format formats[] = {{"9039L", true, true}, {"Magnetic-B", true, true}, {"9020", false, true}, {"Custom", false, false}};
+  for (const Format& f : formats) {
+    update<GLBankRecord>("GLBank", [](GLBankRecord&) { return true; }, [&](GLBankRecord& b) { b.CheckFormat = f.code; });
+    drv.onOpen("Check Printing", [&](ui::Screen& s) {
+      EXPECT_EQ(s.hidden("?PRINTHEIGHT"), !f.height) << f.code;
+      EXPECT_EQ(s.disabled("?SEPARATECHECKSBYSUB"), !f.summary) << f.code;
+      s.press("?CANCELBUTTON");
+    });
+    CheckOptions();
+  }
 }
 
 TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
@@ -720,11 +841,21 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   openingBalances();
   printWithReprint([&](ui::Screen& r) {
     EXPECT_EQ(r.rows("?LIST1").size(), 3u);
-    drv.answer(1);
-    r.press("?REPRINT");   // no numbers yet
-    EXPECT_EQ(r.title(), "Reprint Checks");
+    // each number missing in turn: said, and the window stays
+    for (const char* next : {"", "1010"}) {
+      r.type("?NEXTBLANKCHECK", next);
+      drv.answer(1);
+      r.press("?REPRINT");
+      EXPECT_EQ(r.title(), "Reprint Checks") << "next blank form \"" << next << "\"";
+      ASSERT_FALSE(drv.shown().empty());
+      EXPECT_EQ(drv.shown().back().rfind("message|Cannot Continue|In order to reprint a range of checks, you must enter both the number "
+                                         "of the last check that printed properly and the number of the next available check in the "
+                                         "printer.",
+                                         0),
+                0u)
+          << drv.shown().back();
+    }
     r.type("?LASTGOODCHECK", "1001");
-    r.type("?NEXTBLANKCHECK", "1010");
     r.press("?REPRINT");
   });
   CheckOptions();
@@ -734,7 +865,6 @@ TEST_F(Printing, SpoiledChecksPrintAgainOnTheNextBlankForms) {
   std::set<std::string> stored;
   for (const auto& i : all<ImagesRecord>("Images")) stored.insert(i.Caption.str().substr(0, i.Caption.str().find(',')));
   EXPECT_EQ(stored, (std::set<std::string>{"Check #1001", "Check #1010", "Check #1011"}));
-  EXPECT_TRUE(wasShown("Cannot Continue"));
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 

@@ -38,7 +38,9 @@ class RunPaper : public CheckWindows {
   void expectNothingPosted() {
     for (const auto& p : payments()) {
       EXPECT_EQ(p.Posted, 0);
-      EXPECT_EQ(p.CheckNo.str(), "");
+      if (p.HandCheck == 0) {
+        EXPECT_EQ(p.CheckNo.str(), "");   // a hand payment carries its own number
+      }
     }
     for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
   }
@@ -54,8 +56,37 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     std::function<void(ui::Screen&)> type;
     const char* says;
     bool eft = false;
+    int answer = 1;   // the answer to what is said (a question's No is 2)
+  };
+  auto periods = [](const char* status) {
+    return [status](RunPaper& t) {
+      t.update<GLFiscalRecord>("GLFiscal", [](GLFiscalRecord&) { return true; }, [status](GLFiscalRecord& f) { f.Status = status; });
+    };
   };
   const Case cases[] = {
+      {"nothing chosen to print", [](RunPaper&) {}, [](ui::Screen& s) { s.check("?SELECTVENDOR", true); },
+       "No Vendors Selected|No vendors have been selected for check printing."},
+      {"a period not on file", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?POSTINGFP", "99"); },
+       "Invalid Fiscal Period|The selected fiscal period is invalid.  Please Select Another"},
+      {"a closed period", periods("C"), [](ui::Screen&) {},
+       "Fiscal Period Closed|The selected fiscal period is not open to new transactions.  Please Select Another"},
+      {"a locked period", periods("L"), [](ui::Screen&) {},
+       "Fiscal Period Closed|The selected fiscal period is not open to new transactions.  Please Select Another"},
+      {"a check date before the period, not confirmed", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?CHECKDATE", "1/01/2001"); },
+       "Date - Fiscal Period Mismatch|The selected check date does not fall within the |selected fiscal period.  Are you sure you "
+       "wish to|proceed?",
+       false, 2},
+      {"a check date after the period, not confirmed", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?CHECKDATE", "12/31/2098"); },
+       "Date - Fiscal Period Mismatch|The selected check date does not fall within the |selected fiscal period.", false, 2},
+      {"a hand payment dated before the period, not confirmed",
+       [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "777", rt::date(1, 2, 2001)); },
+       [](ui::Screen&) {},
+       "Date - Fiscal Period Mismatch|The payment date of one or more hand payments|does not fall within the selected fiscal period.|Are "
+       "you sure you wish to proceed?",
+       false, 2},
+      {"a hand payment dated after the period, not confirmed",
+       [](RunPaper& t) { t.pendingPayment(t.posted({.vendor = 2}, {{5000}}), 5000, 0, 0, "778", rt::date(12, 30, 2098)); },
+       [](ui::Screen&) {}, "Date - Fiscal Period Mismatch|The payment date of one or more hand payments", false, 2},
       {"first check 0", [](RunPaper&) {}, [](ui::Screen& s) { s.type("?FIRSTCHECK", "0"); },
        "Invalid Check Number|The Number of First Check must be a check number above zero."},
       {"a routing number failing its check digit",
@@ -96,14 +127,14 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
       ++printedPasses;
       return testLayout(call);
     });
-    const uint32_t id = selected({.vendor = c.eft ? 3u : 1u}, {{40000}}, c.eft ? pay::Eft : pay::CheckRun);
+    selected({.vendor = c.eft ? 3u : 1u}, {{40000}}, c.eft ? pay::Eft : pay::CheckRun);
     openingBalances();
     c.make(*this);
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       c.type(s);
       if (std::string(c.name) == "a check language without words")
         drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
-      drv.answer(1);   // the refusal
+      drv.answer(c.answer);   // the refusal
       s.press("?OKBUTTON");
       s.press("?CANCELBUTTON");
     });
@@ -118,8 +149,35 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     twkap::Country = country;
     update<GLBankRecord>("GLBank", [](GLBankRecord& b) { return b.Account.str() == "1000"; }, [](GLBankRecord& b) { b.ABARouting = "021000021"; });
     update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.ACHCompanyID = "1234567890"; });
-    ASSERT_TRUE(pay::deselectInvoice(id));
+    periods("O")(*this);
+    ASSERT_TRUE(pay::deselectAll(pay::openInvoiceIds()));
   }
+}
+
+// A vendor whose check would come to less than zero is left out of the run and named, each on a
+// line of its own after an empty line, before anything prints.
+TEST_F(RunPaper, AVendorWhoseCheckComesBelowZeroIsNamedAndLeftOut) {
+  TestLayouts layouts;
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{-2500}});   // a credit alone
+  openingBalances();
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    EXPECT_EQ(s.rows("?LIST1").size(), 1u) << "the credit's check is not offered";
+    drv.answer(1);   // "Negative Payments Found"
+    drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) {
+      EXPECT_TRUE(wasShown("message|Negative Payments Found|Some invoices which were selected for payment will not be paid during "
+                           "this check run.  This is because the total amount of the check would turn out to be less than zero.  "
+                           "Below is a list of the vendors that will be skipped.||          "));
+      EXPECT_TRUE(wasShown("skipped.||          Vendor 2 - -$25.00")) << "the vendor and the amount, as the overdraft warning writes it";
+      drv.answer(1);   // cancel the run: Yes
+      p.press("?CANCEL");
+    });
+    s.press("?OKBUTTON");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  for (const auto& p : payments()) EXPECT_EQ(p.CheckNo.str(), "");
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 // A PDF of the checks written from the previewer is the checks sent to a file: the run does not say

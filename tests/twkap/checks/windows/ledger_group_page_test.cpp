@@ -1,6 +1,7 @@
 // The printed check of a ledger transaction group on the 9020 stock: payee, amount, amount in words
 // and the stub's lines where the stock has them, read back from the check's own PDF; the lines past
 // the stub on its continuation page.
+#include <filesystem>
 #include <cmath>
 #include <regex>
 #include <sstream>
@@ -65,10 +66,10 @@ class LedgerGroupPage : public CheckWindows {
   }
   // Check 7001 of account 1000 to Hill Water Board, with `count` lines of 10.00 to 10.00 + count-1
   // cents, the oldest first ("Item 1" ...), and one line of the ledger's own (with a reference).
-  uint32_t group(int count) {
+  uint32_t group(int count, const char* number = "7001") {
     db::Buffer<GLTransGroupRecord> g("GLTransGroup");
     g.CheckingAccount = "1000";
-    g.CheckNo = "7001";
+    g.CheckNo = number;
     g.CheckDate = kToday;
     g.PayeeName = "Hill Water Board";
     g.Address1 = "12 Reservoir Road";
@@ -131,6 +132,20 @@ TEST_F(LedgerGroupPage, TheCheckPrintsPayeeAmountWordsAndStubLinesWhereTheStockH
     EXPECT_NEAR(amount.back()->y, na[size_t(k)]->y, 40) << k;
   }
   EXPECT_TRUE(wordsOf(words, 1, "Ledger").empty()) << "the ledger's own line is not on the check";
+  deleteRunFiles(run);
+}
+
+// A check number written with leading zeros names its file without them.
+TEST_F(LedgerGroupPage, ACheckNumberWithLeadingZerosNamesItsFileWithoutThem) {
+  const uint32_t id = group(1, "007001");
+  CheckRunState run;
+  run.CheckingAccount = "1000";
+  run.CheckDate = kToday;
+  const DispatchResult r = PRINTAPCHECKS(run, BuildMode::LedgerGroup, id, Output::PdfOnly, {});
+  ASSERT_TRUE(r.completed) << r.problem;
+  ASSERT_EQ(run.CheckPdfQueue.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(run.CheckPdfQueue[0].fileName).filename().string(), "Check #7001.pdf");
+  EXPECT_TRUE(std::filesystem::exists(run.CheckPdfQueue[0].fileName));
   deleteRunFiles(run);
 }
 
