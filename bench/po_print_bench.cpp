@@ -1,8 +1,8 @@
 // 1,000 purchase orders of five lines each, saved through the PO rules, printed as one batch on the
 // standard PO form to a PDF, side by side with drawing the same texts (header block, lines, totals)
-// straight onto a QPdfWriter in one loop.  Counters: the seconds of each path, their ratio (direct /
-// form: 1.0 = as fast as the direct loop) and the growth of the process's resident memory while the
-// form's pages are made.  Small: 20 POs.
+// straight onto a QPdfWriter in one loop, in turns.  Counters: the seconds of each path (the median
+// of its rounds), their ratio (direct / form: 1.0 = as fast as the direct loop) and the growth of the
+// process's resident memory while the form's pages are made.  Small: 20 POs.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +22,7 @@
 
 #include "db/file.h"
 #include "rt/datetime.h"
+#include "rt/picture.h"
 #include "twkap/purchase_orders/po_rules.h"
 #include "twkap/purchase_orders/printing/po_print_records.h"
 #include "twkap/purchase_orders/printing/windows/po_print_windows.h"
@@ -123,24 +124,35 @@ double direct(const std::string& pdf) {
   w.setPageSize(QPageSize(QPageSize::Letter));
   w.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter p(&w);
-  QFont font("Liberation Sans");
+  QFont font("Liberation Sans"), bold("Liberation Sans");
   font.setPixelSize(111);
+  bold.setPixelSize(111);
+  bold.setBold(true);
   p.setFont(font);
   QFontMetricsF fm(font);
   p.setPen(QPen(Qt::black, 10));
   auto text = [&](double x, double y, const std::string& s) { p.drawText(QPointF(x, y + fm.ascent()), QString::fromStdString(s)); };
+  // the form's headings are bold, its values regular: the same two faces here
+  auto heading = [&](double x, double y, const std::string& s) {
+    p.setFont(bold);
+    text(x, y, s);
+    p.setFont(font);
+  };
   const auto records = po_print::userRecords();
   for (size_t i = 0; i < records.size(); ++i) {
     if (i) w.newPage();
     const auto& r = records[i];
     const char* heads[] = {"PURCHASE ORDER", "ISSUE DATE:", "VENDOR", "SHIP TO", "PURCH. AGENT", "CONTACT", "DELIVERY DATE",
                            "SHIP VIA", "F.O.B.", "INSTRUCTIONS", "PROJECT", "JOB #", "TERMS", "VENDOR PHONE:", "VENDOR FAX:",
-                           "PAGE:", "ITEM", "QUANTITY", "MATERIALS AND/OR SERVICES TO BE FURNISHED", "UNIT", "AMOUNT"};
+                           "PAGE:", "ITEM", "QUANTITY", "MATERIALS AND/OR SERVICES TO BE FURNISHED", "UNIT", "PRICE", "AMOUNT"};
     int k = 0;
-    for (const char* h : heads) text(250 + (k % 5) * 1500, 300 + (k / 5) * 400, h), ++k;
+    for (const char* h : heads) heading(250 + (k % 5) * 1500, 300 + (k / 5) * 400, h), ++k;
     text(5350, 640, "NUMBER: " + r.PONumber.str());
     text(1900, 300, "Bench Builders");
     text(1900, 480, "1 Quarry Road");
+    text(1900, 660, "Dover, DE 19901");
+    text(7000, 1000, rt::Picture("@d1").format(static_cast<long long>(r.IssueDate)));
+    text(7000, 3100, std::to_string(i + 1) + " of " + std::to_string(records.size()));
     text(310, 1560, "Bench Supply");
     text(310, 1740, r.VendorLine1.str());
     text(310, 1920, r.VendorLine2.str());
@@ -161,6 +173,8 @@ double direct(const std::string& pdf) {
     text(6950, 9175, rt::Decimal(r.TaxAmount).toString());
     text(5250, 9560, "TOTAL SUM OF");
     text(6950, 9560, rt::Decimal(r.POAmount).toString());
+    text(250, 10120, "Bench Builders");
+    text(4450, 10120, "Bench Supply");
     text(250, 10300, "By_________________________________  Date_____________");
     text(4450, 10300, "By_________________________________  Date_____________");
   }
@@ -177,19 +191,29 @@ double throughForm(const std::string& pdf, long& growthKb) {
   return seconds(t0);
 }
 
+// The two paths run in turns, five rounds each (seven small), the order turned about each round,
+// and the median of each is counted (small, the least: see twkbench::inTurns): work that comes and
+// goes beside the program falls on both alike. The memory figure is the form's first run's.
 void BM_PurchaseOrdersToPdf(benchmark::State& state) {
-  double formTotal = 0, directTotal = 0;
-  long growth = 0;
+  twkbench::InTurns t;
+  long growth = -1;
   for (auto _ : state) {
-    directTotal += direct((folder / "direct.pdf").string());
-    formTotal += throughForm((folder / "form.pdf").string(), growth);
+    t = twkbench::inTurns(
+        twkbench::small() ? 7 : 5,
+        [&] {
+          long g = 0;
+          const double s = throughForm((folder / "form.pdf").string(), g);
+          if (growth < 0) growth = g;
+          return s;
+        },
+        [&] { return direct((folder / "direct.pdf").string()); });
   }
-  state.counters["form_s"] = formTotal / state.iterations();
-  state.counters["direct_s"] = directTotal / state.iterations();
-  state.counters["speed_ratio"] = directTotal / formTotal;
+  state.counters["form_s"] = t.program;
+  state.counters["direct_s"] = t.plain;
+  state.counters["speed_ratio"] = t.plain / t.program;
   state.counters["pages_rss_growth_MB"] = growth / 1024.0;
 }
-BENCHMARK(BM_PurchaseOrdersToPdf)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_PurchaseOrdersToPdf)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

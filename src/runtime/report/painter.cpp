@@ -87,7 +87,11 @@ namespace {
 const QFontMetricsF& metricsOf(const Font& font) {
   ensureApplication();
   thread_local std::unordered_map<std::string, std::unique_ptr<QFontMetricsF>> made;
+  // a report measures many texts of one font in a row: the last font's metrics are at hand
+  thread_local FontSpec lastSpec;
+  thread_local const QFontMetricsF* last = nullptr;
   const FontSpec spec = fontSpecOf(font);
+  if (last && spec == lastSpec) return *last;
   std::string key = spec.name;
   key += '\0';
   key += std::to_string(spec.centiPoints);
@@ -95,7 +99,9 @@ const QFontMetricsF& metricsOf(const Font& font) {
   key += char('0' + spec.style);
   auto it = made.find(key);
   if (it == made.end()) it = made.emplace(key, std::make_unique<QFontMetricsF>(layoutFont(spec))).first;
-  return *it->second;
+  lastSpec = spec;
+  last = it->second.get();
+  return *last;
 }
 }  // namespace
 
@@ -185,6 +191,7 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   int currentFont = -1;
+  uint32_t penColor = kNoColor;   // the text pen's colour; none chosen yet
   QFontMetricsF metrics{QFont()};
   // the advance of each plain character in the current font, measured once: a left-aligned text's
   // width is no more than the sum of its characters' advances (kerning only draws them together)
@@ -221,7 +228,7 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
           const std::optional<double> bound = plainWidth(raw);
           w = bound ? *bound : metrics.horizontalAdvance(text);
         }
-        p.setPen(rgb(r.color));
+        if (r.color != penColor) p.setPen(rgb(penColor = r.color));   // a pen changed only when its colour does
         // a text that ends inside its box needs no clip: only a right-aligned one starts left of its
         // box, and that one is never cut at its left
         const bool inside = x + w <= r.x + r.w + kClipSlack;
@@ -242,6 +249,7 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
       }
       case RecordKind::Line: {
         p.setPen(QPen(rgb(r.color), std::max(1, r.lineWidth), Qt::SolidLine, Qt::FlatCap));
+        penColor = kNoColor;
         p.drawLine(QPointF(r.x, r.y), QPointF(r.x + r.w, r.y + r.h));
         break;
       }
@@ -250,6 +258,7 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
         if (!(r.fill & kNoColor)) p.fillRect(rect, rgb(r.fill));
         if (r.lineWidth > 0 && !(r.color & kNoColor)) {
           p.setPen(QPen(rgb(r.color), r.lineWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+          penColor = kNoColor;
           p.setBrush(Qt::NoBrush);
           p.drawRect(rect);
         }
@@ -264,6 +273,7 @@ void PagePainter::paint(QPainter& p, const Page& page, double dotsPerMil) {
         double side = std::min(r.w, r.h) > 0 ? std::min(r.w, r.h) : 120;
         QRectF box(r.x, r.y, side, side);
         p.setPen(QPen(rgb(r.color), 10));
+        penColor = kNoColor;
         p.setBrush(Qt::NoBrush);
         p.drawRect(box);
         if (r.flags & 1) {
