@@ -481,6 +481,9 @@ std::vector<std::string> printedFiles(const std::string& folder, size_t count, c
 using PrintService = PrintingPaths;
 
 TEST_F(PrintService, TheRunTheVoucherAndTheRegisterPrintOnThePrintServicesPrinter) {
+  // the test command starts the service for this program (a ctest fixture); run by hand, without
+  // it, there is no service to print on
+  if (!std::getenv("TWK_TEST_PRINT_SERVICE_DIR")) GTEST_SKIP() << "run through ctest, which starts the private print service";
   const auto service = printService();
   if (service.count("TWK_CUPS_SKIP")) GTEST_SKIP() << service.at("TWK_CUPS_SKIP");
   ASSERT_TRUE(service.count("TWK_CUPS_PRINTER")) << "the print service did not start";
