@@ -578,6 +578,8 @@ TEST_F(SubcontractForm, ANewRetentionInvoiceLeftAnyWayLeavesNoNoteOrAttachment) 
   const std::string source = dir().string() + "/release.pdf";
   std::ofstream(source) << "%PDF-1.4";
   const std::filesystem::path folder = twkap::attachmentFolder(SystemsRecord());
+  // captioned by the invoice and its vendor, as the other invoice forms caption theirs
+  rt::putIni(rt::iniPath("\\TKSetup.ini", IniPath.str()), "Kelvro Tarnwick", "AttachmentCaption", "I");
   struct Way {
     const char* name;
     void (*leave)(ui::Screen&);
@@ -601,6 +603,9 @@ TEST_F(SubcontractForm, ANewRetentionInvoiceLeftAnyWayLeavesNoNoteOrAttachment) 
       });
       f.press("?INSERT");
       EXPECT_EQ(all<ImagesRecord>("Images").size(), 1u) << "attached at once";
+      for (const auto& image : all<ImagesRecord>("Images")) {
+        EXPECT_EQ(rt::clip(image.Caption.str()).rfind("Invoice from Vendor (", 0), 0u) << image.Caption.str();
+      }
       EXPECT_TRUE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder)) << "copied at once";
       EXPECT_EQ(all<NotesRecord>("Notes").size(), 1u) << "noted at once";
       w.leave(f);
