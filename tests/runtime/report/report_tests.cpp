@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "command.h"
 #include "report/app.h"
 #include "report/line_spool.h"
@@ -568,6 +570,7 @@ TEST(ReportPainting, ATextInksOnlyInsideItsBox) {
   const Case cases[] = {
       {"Short", 0, 1000, 2000},
       {"A name far too long for the narrow box it was given", 0, 1000, 2000},
+      {"A name a little too long", 0, 1000, 2000},
       {"123,456,789.00 and more", 2, 0, 2000},
       {"Centred", 1, 1000, 2000},
       {"A centred name far too long for its box", 1, 1000, 2000},
@@ -604,6 +607,45 @@ TEST(ReportPainting, ATextInksOnlyInsideItsBox) {
     ASSERT_GE(first, 0) << "some ink";
     EXPECT_GE(first * 10, c.inkFrom - 10);
     EXPECT_LE(last * 10, c.inkTo + 10);
+  }
+}
+
+// A black text drawn after a coloured rule or box inks black: the rule's or box's pen is not the text's.
+TEST(ReportPainting, ATextAfterAColouredRuleOrBoxInksInItsOwnColour) {
+  report::ensureApplication();
+  for (const auto kind : {report::RecordKind::Line, report::RecordKind::Box}) {
+    report::Page page;
+    page.fonts.push_back({"Liberation Sans", 1000, 0});
+    report::Record text;
+    text.kind = report::RecordKind::Text;
+    text.x = 100, text.y = 100, text.w = 2000, text.h = 170;
+    text.text = "Before";
+    page.records.push_back(text);
+    report::Record shape;
+    shape.kind = kind;
+    shape.x = 100, shape.y = 400, shape.w = 2000, shape.h = kind == report::RecordKind::Box ? 100 : 0;
+    shape.lineWidth = 10;
+    shape.color = 0xFF0000;
+    page.records.push_back(shape);
+    text.y = 700;
+    text.text = "After";
+    page.records.push_back(text);
+    QImage img(300, 100, QImage::Format_RGB32);  // 0.1 dot per mil
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      report::PagePainter().paint(p, page, 0.1);
+    }
+    SCOPED_TRACE(kind == report::RecordKind::Line ? "after a rule" : "after a box");
+    int ink = 0, coloured = 0;
+    for (int y = 65; y < img.height(); ++y)  // the second text's band
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (qGray(c) < 128) ++ink;
+        if (std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 100) ++coloured;
+      }
+    EXPECT_GT(ink, 0) << "some ink";
+    EXPECT_EQ(coloured, 0) << "the text inks in the rule's or box's colour";
   }
 }
 
