@@ -610,10 +610,10 @@ TEST(ReportPainting, ATextInksOnlyInsideItsBox) {
   }
 }
 
-// A black text drawn after a coloured rule or box inks black: the rule's or box's pen is not the text's.
+// A black text drawn after a coloured rule, box or check box inks black: their pen is not the text's.
 TEST(ReportPainting, ATextAfterAColouredRuleOrBoxInksInItsOwnColour) {
   report::ensureApplication();
-  for (const auto kind : {report::RecordKind::Line, report::RecordKind::Box}) {
+  for (const auto kind : {report::RecordKind::Line, report::RecordKind::Box, report::RecordKind::Check}) {
     report::Page page;
     page.fonts.push_back({"Liberation Sans", 1000, 0});
     report::Record text;
@@ -623,7 +623,7 @@ TEST(ReportPainting, ATextAfterAColouredRuleOrBoxInksInItsOwnColour) {
     page.records.push_back(text);
     report::Record shape;
     shape.kind = kind;
-    shape.x = 100, shape.y = 400, shape.w = 2000, shape.h = kind == report::RecordKind::Box ? 100 : 0;
+    shape.x = 100, shape.y = 400, shape.w = 2000, shape.h = kind == report::RecordKind::Line ? 0 : 100;
     shape.lineWidth = 10;
     shape.color = 0xFF0000;
     page.records.push_back(shape);
@@ -636,7 +636,7 @@ TEST(ReportPainting, ATextAfterAColouredRuleOrBoxInksInItsOwnColour) {
       QPainter p(&img);
       report::PagePainter().paint(p, page, 0.1);
     }
-    SCOPED_TRACE(kind == report::RecordKind::Line ? "after a rule" : "after a box");
+    SCOPED_TRACE(kind == report::RecordKind::Line ? "after a rule" : kind == report::RecordKind::Box ? "after a box" : "after a check box");
     int ink = 0, coloured = 0;
     for (int y = 65; y < img.height(); ++y)  // the second text's band
       for (int x = 0; x < img.width(); ++x) {
@@ -645,7 +645,7 @@ TEST(ReportPainting, ATextAfterAColouredRuleOrBoxInksInItsOwnColour) {
         if (std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 100) ++coloured;
       }
     EXPECT_GT(ink, 0) << "some ink";
-    EXPECT_EQ(coloured, 0) << "the text inks in the rule's or box's colour";
+    EXPECT_EQ(coloured, 0) << "the text inks in the colour drawn before it";
   }
 }
 
