@@ -685,6 +685,13 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
     EXPECT_EQ(f.text("?POM:PONumber"), "1001") << "the counter's next number";
     f.press("?Cancel");
   });
+  // without automatic numbering the counter proposes nothing
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 0; });
+  insertPO([&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?POM:PONumber"), "") << "numbered by hand";
+    f.press("?Cancel");
+  });
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 1; });
   // a counter still at 0 proposes no number: the user types one, and the counter stays
   setSystems([](SystemsRecord& s) { s.NextPONumber = 0; });
   insertPO([&](ui::Screen& f) {
