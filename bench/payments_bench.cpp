@@ -225,50 +225,56 @@ void BM_Baseline_SortInMemory(benchmark::State& st) {
 }
 BENCHMARK(BM_Baseline_SortInMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_SelectAll(benchmark::State& st) {
+// Select All over the open invoices, beside its baseline: 1,000 invoices (100 small) taken evenly
+// across them, each selected in a transaction of its own. Each way's time is counted per invoice selected: both are offered the
+// same mix of open invoices (held, disputed, of vendors without insurance, whose lines do not add
+// up), and those left unselected cost each way their own reads and writes. The two run in turns,
+// three rounds each (seven small, where a round takes a few hundred milliseconds and the machine's
+// other work weighs most), every selection taken back between rounds, and each counts its median
+// (small, the least: see twkbench::inTurns).
+void BM_SelectAllInTurns(benchmark::State& st) {
   company();
   Quiet q;
   const std::vector<uint32_t> ids = pay::openInvoiceIds();
+  // the baseline's invoices taken evenly across the open ones, so that both ways meet the same mix
+  std::vector<uint32_t> some;
+  const size_t wanted = std::min<size_t>(ids.size(), size_t(twkbench::sized(1000, 100)));
+  for (size_t k = 0; k < wanted; ++k) some.push_back(ids[k * ids.size() / wanted]);
+  long all = 0, oneByOne = 0;
+  twkbench::InTurns t;
   for (auto _ : st) {
-    const pay::SelectAllReport r = pay::selectAll(q, ids, {});
-    // The generated vendors include some whose insurance has lapsed and invoices on hold: left out.
-    const long left = r.held + long(r.skippedVendors.size());
-    if (r.selected == 0 || r.selected + left > long(ids.size())) {
-      st.SkipWithError(("selected " + std::to_string(r.selected) + " of " + std::to_string(ids.size())).c_str());
-      break;
-    }
-    st.counters["invoices"] = double(r.selected);
-    st.PauseTiming();
-    pay::deselectAll(ids);
-    st.ResumeTiming();
+    t = twkbench::inTurns(
+        twkbench::small() ? 7 : 3,
+        [&] {
+          const auto t0 = twkbench::Clock::now();
+          const pay::SelectAllReport r = pay::selectAll(q, ids, {});
+          const double s = twkbench::secondsSince(t0);
+          // The generated vendors include some whose insurance has lapsed and invoices on hold: left out.
+          const long left = r.held + long(r.skippedVendors.size());
+          if (r.selected == 0 || r.selected + left > long(ids.size()))
+            throw std::runtime_error("selected " + std::to_string(r.selected) + " of " + std::to_string(ids.size()));
+          all = r.selected;
+          pay::deselectAll(ids);
+          return s / double(all);
+        },
+        [&] {
+          const auto t0 = twkbench::Clock::now();
+          long selected = 0;
+          for (uint32_t id : some)
+            if (pay::selectInvoice(q, id, {}).done) ++selected;
+          const double s = twkbench::secondsSince(t0);
+          if (selected == 0) throw std::runtime_error("nothing selected one at a time");
+          oneByOne = selected;
+          pay::deselectAll(some);
+          return s / double(selected);
+        });
   }
+  st.counters["invoices"] = double(all);
+  st.counters["one_by_one_invoices"] = double(oneByOne);
+  st.counters["select_all_ms_per_1000"] = t.program * 1e6;
+  st.counters["one_by_one_ms_per_1000"] = t.plain * 1e6;
 }
-BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// Baseline: 1,000 invoices, each selected in a transaction of its own. Like Select All's, its time
-// is counted per invoice selected: both are offered the same mix of open invoices (held, disputed,
-// of vendors without insurance, whose lines do not add up), and those left unselected cost each way
-// their own reads and writes.
-void BM_Baseline_Select1000OneByOne(benchmark::State& st) {
-  company();
-  Quiet q;
-  std::vector<uint32_t> ids = pay::openInvoiceIds();
-  ids.resize(std::min<size_t>(ids.size(), size_t(twkbench::sized(1000, 100))));
-  for (auto _ : st) {
-    long selected = 0;
-    for (uint32_t id : ids)
-      if (pay::selectInvoice(q, id, {}).done) ++selected;
-    if (selected == 0) {
-      st.SkipWithError("nothing selected one at a time");
-      break;
-    }
-    st.counters["invoices"] = double(selected);
-    st.PauseTiming();
-    pay::deselectAll(ids);
-    st.ResumeTiming();
-  }
-}
-BENCHMARK(BM_Baseline_Select1000OneByOne)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SelectAllInTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bool goals = [] {
   // The window costs some 30 ms of its own whatever the file (the form, its list and totals drawn,
@@ -290,10 +296,10 @@ const bool goals = [] {
   twkbench::timeRatioOrWindow("a header sort over the open invoices, against loading and sorting them in memory",
                               "BM_HeaderSortOverOpenInvoices", "BM_Baseline_SortInMemory", 1.0, 100, "the re-sorted window");
   twkbench::goal("Select All per 1,000 invoices, against selecting them one at a time", [](const twkbench::Figures& f) {
-    const double all = f.time("BM_SelectAll") / f.counter("BM_SelectAll", "invoices") * 1000;
-    const double one = f.time("BM_Baseline_Select1000OneByOne") / f.counter("BM_Baseline_Select1000OneByOne", "invoices") * 1000;
-    return twkbench::Outcome{twkbench::fixed(all * 1000, 0) + " ms per 1,000 selected (one at a time: " +
-                                 twkbench::fixed(one * 1000, 0) + " ms)",
+    const double all = f.counter("BM_SelectAllInTurns", "select_all_ms_per_1000");
+    const double one = f.counter("BM_SelectAllInTurns", "one_by_one_ms_per_1000");
+    return twkbench::Outcome{twkbench::fixed(all, 0) + " ms per 1,000 selected (one at a time: " + twkbench::fixed(one, 0) +
+                                 (twkbench::small() ? " ms; the least of each)" : " ms; the median of each)"),
                              "at least 2x faster than one at a time", 2 * all <= one};
   });
   return true;
