@@ -559,6 +559,18 @@ TEST(ReportColumns, WideTextsAreFittedIntoTheirColumnsNeverCut) {
   }
 }
 
+// The page painted on white at 0.1 dot per mil, `width` by `height` dots.
+QImage painted(const report::Page& page, int width, int height) {
+  report::ensureApplication();
+  QImage img(width, height, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    report::PagePainter().paint(p, page, 0.1);
+  }
+  return img;
+}
+
 // A text never inks past its box's sides, whether it fits (drawn as it is) or not (cut at the side
 // it runs out of: a right-aligned one at its box's right side only); an empty text inks nothing.
 TEST(ReportPainting, ATextInksOnlyInsideItsBox) {
@@ -586,12 +598,7 @@ TEST(ReportPainting, ATextInksOnlyInsideItsBox) {
     r.align = c.align;
     r.text = c.text;
     page.records.push_back(r);
-    QImage img(400, 60, QImage::Format_RGB32);  // 0.1 dot per mil: 4,000 by 600 mils
-    img.fill(Qt::white);
-    {
-      QPainter p(&img);
-      report::PagePainter().paint(p, page, 0.1);
-    }
+    const QImage img = painted(page, 400, 60);  // 4,000 by 600 mils
     int first = -1, last = -1;
     for (int x = 0; x < img.width(); ++x)
       for (int y = 0; y < img.height(); ++y)
@@ -630,12 +637,7 @@ TEST(ReportPainting, ATextAfterAColouredRuleOrBoxInksInItsOwnColour) {
     text.y = 700;
     text.text = "After";
     page.records.push_back(text);
-    QImage img(300, 100, QImage::Format_RGB32);  // 0.1 dot per mil
-    img.fill(Qt::white);
-    {
-      QPainter p(&img);
-      report::PagePainter().paint(p, page, 0.1);
-    }
+    const QImage img = painted(page, 300, 100);
     SCOPED_TRACE(kind == report::RecordKind::Line ? "after a rule" : kind == report::RecordKind::Box ? "after a box" : "after a check box");
     int ink = 0, coloured = 0;
     for (int y = 65; y < img.height(); ++y)  // the second text's band

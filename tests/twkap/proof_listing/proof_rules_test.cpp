@@ -13,6 +13,13 @@ namespace {
 
 std::string clip(const std::string& s) { return rt::clip(s); }
 
+// The listing's invoice of the first vendor with that number; null when it is not listed.
+const pr::ProofInvoice* invoiceNumbered(const pr::ProofListing& l, const std::string& number) {
+  for (const auto& i : l.vendors[0].invoices)
+    if (clip(i.inv.InvoiceNo.str()) == number) return &i;
+  return nullptr;
+}
+
 // The invoices of a batch as the batch file holds them.
 std::vector<APInvRecord> batchInvoices(uint16_t batch) {
   std::vector<APInvRecord> out;
@@ -161,9 +168,7 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     ASSERT_EQ(l.vendors.size(), 1u);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.number);
-      const pr::ProofInvoice* found = nullptr;
-      for (const auto& i : l.vendors[0].invoices)
-        if (clip(i.inv.InvoiceNo.str()) == c.number) found = &i;
+      const pr::ProofInvoice* found = invoiceNumbered(l, c.number);
       ASSERT_NE(found, nullptr);
       EXPECT_EQ(found->statFlag, c.status);
       EXPECT_EQ(found->paid, c.prepaid != 0);
@@ -256,9 +261,7 @@ TEST_F(ProofCompany, TheRemitToLineJoinsThePartsOfTheAddressThatAreThere) {
   ASSERT_EQ(l.vendors.size(), 1u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    const pr::ProofInvoice* found = nullptr;
-    for (const auto& i : l.vendors[0].invoices)
-      if (clip(i.inv.InvoiceNo.str()) == c.number) found = &i;
+    const pr::ProofInvoice* found = invoiceNumbered(l, c.number);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->hasRemitTo);
     EXPECT_EQ(found->legacyRemitTo, c.legacy);

@@ -51,8 +51,9 @@ using vendor_ui::shown;
 
 std::string amountText(const rt::Decimal& d) { return rt::Picture("@n-15.2").format(d); }
 std::string dateText(int32_t d) { return rt::Picture("@d2b").format(static_cast<long long>(d)); }
-// An amount in a message, as the suite's currency editor writes it: "$1,250.00", and "-$44,150.00"
-// below zero (the sign before the dollar sign), without the picture's blanks.
+// An amount in a message in the suite's currency editor's form: "$1,250.00", and "-$44,150.00" below
+// zero (the sign before the dollar sign), without the picture's blanks; wider than the editor's own
+// picture, so that a run of a billion is named in full.
 std::string currencyText(const rt::Decimal& d) {
   const bool below = d < rt::Decimal();
   const std::string t = rt::clip(rt::left(rt::Picture("@n$-21.2").format(below ? rt::Decimal() - d : d)));

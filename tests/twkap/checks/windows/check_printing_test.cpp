@@ -47,6 +47,16 @@ class Printing : public CheckWindows {
     };
     return d;
   }
+  // The invoice selected for payment by hand check `number` on account 1000, dated today.
+  void paidByHandCheck(uint32_t invoiceId, const char* number) {
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = number;
+    values.handCheckAccount = "1000";
+    values.handCheckDate = kToday;
+    script.answers = {1};
+    ASSERT_TRUE(pay::selectInvoice(script, invoiceId, values).done);
+  }
 };
 
 TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
@@ -521,19 +531,10 @@ TEST_F(Printing, ASelectedRunPrintsOnlyItsChecks) {
 
 TEST_F(Printing, HandPaymentsPostWithoutChecks) {
   const uint32_t id = posted({.vendor = 2}, {{12345678}});
-  pay::PayValues values;
-  values.kind = pay::HandCheck;
-  values.handCheckNumber = "777";
-  values.handCheckAccount = "1000";
-  values.handCheckDate = kToday;
-  script.answers = {1};
-  ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
+  paidByHandCheck(id, "777");
   // a second invoice paid by the same hand check, and another hand check
-  script.answers = {1};
-  ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = 2}, {{10000}}), values).done);
-  values.handCheckNumber = "555";
-  script.answers = {1};
-  ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = 2}, {{5000}}), values).done);
+  paidByHandCheck(posted({.vendor = 2}, {{10000}}), "777");
+  paidByHandCheck(posted({.vendor = 2}, {{5000}}), "555");
   openingBalances();
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     EXPECT_FALSE(s.hidden("?HANDCHECKLIST"));
@@ -600,15 +601,7 @@ TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
     v.VendorName = v.VendorID == 1 ? "Mill Hardware" : v.VendorID == 2 ? "Alder Paving" : "Zenith Supply";
   });
   const std::pair<uint32_t, const char*> checks[] = {{1, "666"}, {2, "777"}, {3, "555"}};
-  for (const auto& [vendor, number] : checks) {
-    pay::PayValues values;
-    values.kind = pay::HandCheck;
-    values.handCheckNumber = number;
-    values.handCheckAccount = "1000";
-    values.handCheckDate = kToday;
-    script.answers = {1};
-    ASSERT_TRUE(pay::selectInvoice(script, posted({.vendor = vendor}, {{10000}}), values).done);
-  }
+  for (const auto& [vendor, number] : checks) paidByHandCheck(posted({.vendor = vendor}, {{10000}}), number);
   auto paidBy = [](ui::Screen& s) {
     std::vector<std::string> out;
     for (int r = 1; r <= int(s.rows("?HANDCHECKLIST").size()); ++r) out.push_back(s.cell("?HANDCHECKLIST", r, 3));
@@ -629,16 +622,7 @@ TEST_F(Printing, HandPaymentsFollowTheVendorSortOnceItIsChosen) {
 // numbers would reach a hand check still waiting (1004) stops before anything prints.
 TEST_F(Printing, NumbersUsedByHandChecksAreNeverOfferedAgain) {
   TestLayouts layouts;
-  auto handCheck = [&](const char* number) {
-    const uint32_t id = posted({.vendor = 2}, {{30000}});
-    pay::PayValues values;
-    values.kind = pay::HandCheck;
-    values.handCheckNumber = number;
-    values.handCheckAccount = "1000";
-    values.handCheckDate = kToday;
-    script.answers = {1};
-    ASSERT_TRUE(pay::selectInvoice(script, id, values).done);
-  };
+  auto handCheck = [&](const char* number) { paidByHandCheck(posted({.vendor = 2}, {{30000}}), number); };
   handCheck("1001");
   handCheck("1002");
   openingBalances();

@@ -56,6 +56,21 @@ class SubcontractForm : public FormCompany {
     i.BackChargeAccountType = "None";
     put("APInvB", i);
   }
+  // The company's books (duplicate invoice numbers checked), vendor 7's billing S-40 posted and
+  // another invoice numbered S-40 waiting in batch 1.
+  void numberPostedAndInABatch(twk_test::CompanyBuilder& built) {
+    booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+      books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+      books.UseChangeOrders = fixture.UseChangeOrders;
+      books.CheckDuplicateInvoices = 1;
+    });
+    account("2050", "Subcontracts payable");
+    postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+    APInvBRecord other = invoice(6, 1, d(3, 2, 2026), 7);
+    other.Type = "S";
+    other.InvoiceNo = "S-40";
+    put("APInvB", other);
+  }
   // Every stored invoice, line, payment and the budget line, as text.
   std::vector<std::string> stored() {
     std::vector<std::string> s;
@@ -1282,18 +1297,8 @@ TEST_F(SubcontractForm, TheDuplicateWarningDatesThePostedInvoiceWithTwoDigits) {
 // The retention form's warning of a posted invoice of the same number offers View: the posted
 // invoice is shown, then the same number waiting in a batch is asked about.
 TEST_F(SubcontractForm, TheRetentionFormShowsThePostedInvoiceOfTheNumberThenAsksAboutTheBatch) {
-  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
-    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
-    books.UseChangeOrders = fixture.UseChangeOrders;
-    books.CheckDuplicateInvoices = 1;
-  });
-  account("2050", "Subcontracts payable");
   twk_test::CompanyBuilder built;
-  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
-  APInvBRecord other = invoice(6, 1, d(3, 2, 2026), 7);
-  other.Type = "S";
-  other.InvoiceNo = "S-40";
-  put("APInvB", other);
+  numberPostedAndInABatch(built);
   bool viewed = false;
   drv.onOpen("Adding a Retention Payment Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JOBID", "100");
@@ -1320,18 +1325,8 @@ TEST_F(SubcontractForm, TheRetentionFormShowsThePostedInvoiceOfTheNumberThenAsks
 }
 
 TEST_F(SubcontractForm, ANumberPostedAndInABatchIsAskedAboutTwiceUnlessChangedAtTheFirst) {
-  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
-    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
-    books.UseChangeOrders = fixture.UseChangeOrders;
-    books.CheckDuplicateInvoices = 1;
-  });
-  account("2050", "Subcontracts payable");
   twk_test::CompanyBuilder built;
-  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
-  APInvBRecord other = invoice(6, 1, d(3, 2, 2026), 7);
-  other.Type = "S";
-  other.InvoiceNo = "S-40";
-  put("APInvB", other);
+  numberPostedAndInABatch(built);
   // the answer to the posted invoice's warning -> the overview shown, the batch's warning asked next
   const struct {
     int first;
