@@ -1,6 +1,7 @@
 // The window layer: pictures, controls, services and paging, on the offscreen platform.
 #include <clocale>
 #include <gtest/gtest.h>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <ctime>
@@ -218,6 +219,47 @@ TEST(Driver, ActsOnAWindowNoLongerOpenFailNamingIt) {
     }
     EXPECT_TRUE(d.failures().empty()) << d.failures().front();
   }
+}
+
+// A window that works on its own clock and closes itself once its work is done (a progress window)
+// stays open, as it opened, for as long as its handler looks at it and acts on it, though its clock
+// strikes meanwhile (a busy machine): the clock stands still until the handler returns, then the
+// work goes on and closes the window.
+TEST(Driver, AWindowThatClosesItselfWaitsForItsHandler) {
+  struct Working : Dialog {
+    int ticks = 0;
+    ui::Level TakeWindowEvent() override {
+      if (event() == ui::Event::OpenWindow) win.timer(1);
+      if (event() == ui::Event::Timer) {
+        ++ticks;
+        win.timer(0);
+        close(ui::RequestCompleted);
+      }
+      return Dialog::TakeWindowEvent();
+    }
+  };
+  ui::Driver d;
+  Working w;
+  bool openAfterTheClock = false;
+  int ticksMeanwhile = -1;
+  d.onOpen("Test Dialog", [&](ui::Screen& s) {
+    QTimer* clock = nullptr;
+    for (QTimer* t : s.manager().win.widget()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+      if (t->isActive() && t->interval() == 10) clock = t;
+    ASSERT_NE(clock, nullptr) << "the window's clock runs";
+    QEventLoop struck;  // until the window's clock strikes
+    QObject::connect(clock, &QTimer::timeout, &struck, &QEventLoop::quit);
+    struck.exec();
+    openAfterTheClock = s.open();
+    ticksMeanwhile = w.ticks;
+    s.type("?Name", "Zenith");
+  });
+  EXPECT_EQ(w.Run(), ui::RequestCompleted) << "closed by its own work";
+  EXPECT_TRUE(openAfterTheClock);
+  EXPECT_EQ(ticksMeanwhile, 0) << "no work while the handler was at it";
+  EXPECT_EQ(w.ticks, 1);
+  EXPECT_EQ(w.name, "Zenith");
+  EXPECT_TRUE(d.failures().empty()) << d.failures().front();
 }
 
 TEST(Window, AlertedKeysReachTheirHandler) {
