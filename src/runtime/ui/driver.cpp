@@ -96,14 +96,14 @@ void Driver::windowOpened(WindowManager& m) {
     // The window's clock stands still until its handler is done: a window that closes itself when
     // its timer's work is done (a progress window) is still open, as it opened, for every look and
     // act of the handler; its work goes on once the handler returns.
-    m.holdClock(true);
+    WindowPrivate::holdClock(m.win, true);
     QTimer::singleShot(0, m.win.widget(), [this, fn, &m] {
       Screen s(m);
       struct Release {
         WindowManager& m;
         QPointer<QWidget> alive;   // the window is not deleted under its handler; guarded all the same
         ~Release() {
-          if (alive) m.holdClock(false);
+          if (alive) WindowPrivate::holdClock(m.win, false);
         }
       } release{m, m.win.widget()};
       try {

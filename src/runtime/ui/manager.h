@@ -101,12 +101,6 @@ class WindowManager {
 
   bool isOpen() const { return open_; }
   bool closing() const { return closing_; }
-  // The window's own clock (its timer, Window::timer) stands still while held: its ticks pass
-  // without a Timer event.  The test driver holds it from the moment a handler is due on the window
-  // until the handler returns, so that a window that works and closes itself on its timer (a
-  // progress window) stays as it opened, open, while a test looks at it and acts on it.
-  void holdClock(bool on) { clockHeld_ += on ? 1 : -1; }
-  bool clockHeld() const { return clockHeld_ > 0; }
   void dispatch(Event e, const std::string& eq, int key = 0, const std::string& text = "");
   void dispatchDrop(const std::vector<std::string>& files);  // Event::Dropped with these files
   void addBrowse(Browse* b) { browses_.push_back(b); }
@@ -142,7 +136,6 @@ class WindowManager {
   void widenForLists();  // on opening: the window grows by what its lists' columns miss
   bool open_ = false;
   bool closing_ = false;
-  int clockHeld_ = 0;
   void* loop_ = nullptr;
 };
 

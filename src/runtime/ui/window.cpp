@@ -372,7 +372,7 @@ Window::Window(std::string t) : d_(std::make_unique<WindowPrivate>(*this)) {
   d_->dlg->onPlaceNotes = [this] { placeNotes(); };
   d_->timer = new QTimer(d_->dlg);
   QObject::connect(d_->timer, &QTimer::timeout, [this] {
-    if (mgr_ && mgr_->isOpen() && !mgr_->clockHeld()) mgr_->dispatch(Event::Timer, "");
+    if (mgr_ && mgr_->isOpen() && !d_->clockHeld) mgr_->dispatch(Event::Timer, "");
   });
 }
 

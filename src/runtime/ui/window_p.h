@@ -95,6 +95,12 @@ struct WindowPrivate {
   int startX = -1, startY = -1;
   int maxW = 0, maxH = 0;
   bool atWork = false;          // the user has begun to work in it: its size is kept
+  // While held, the window's clock stands still: its ticks pass without a Timer event.  The test
+  // driver holds it from the moment a handler is due on the window until the handler returns, so
+  // that a window that works and closes itself on its timer (a progress window) stays as it opened,
+  // open, while a test looks at it and acts on it.
+  int clockHeld = 0;
+  static void holdClock(Window& w, bool on) { w.d_->clockHeld += on ? 1 : -1; }
   explicit WindowPrivate(Window& w) : win(w) {}
   Box& top() { return stack.back(); }
   void place(Control& c, QWidget* w, const std::string& prompt, bool field);
