@@ -323,6 +323,7 @@ TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
       {"no non-job invoices", [](APLimitsRecord& f) { f.NonJob = 0; }, {ofJob}},
       {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J1"; }, {plain, ofJob, other}},
       {"a job range after the job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J2", f.JobTo = "J9"; }, {plain, other}},
+      {"a job range around the job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J0", f.JobTo = "J9"; }, {plain, ofJob, other}},
       {"a reference range takes both ends",
        [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = rt::Decimal(plain), f.RefTo = rt::Decimal(ofJob); }, {plain, ofJob}},
       {"a reference range of the first", [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = f.RefTo = rt::Decimal(plain); },

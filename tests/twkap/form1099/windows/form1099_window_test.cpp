@@ -356,6 +356,15 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   const std::vector<std::string> normal = formSet([](ui::Screen& s) { s.choose("?APL:NameTo", "Normal"); });
   ASSERT_EQ(normal.size(), 3u);
   EXPECT_TRUE(near(normal[2], 2, "SYS:FedTaxID", 0)) << "the payer's id two space lines down";
+  // "Mask Vendor Id" ticked (and the instructions not): the recipient's id masked on the form
+  const std::vector<std::string> masked = formSet([](ui::Screen& s) {
+    s.check("?APL:PayStatusUnposted", true);
+    s.check("?APL:SelectedRef", false);
+  });
+  ASSERT_EQ(masked.size(), 3u);
+  const std::string maskedNec = twk_test::pdfText(masked[0]);
+  EXPECT_NE(maskedNec.find("XX-XXX6789"), std::string::npos) << maskedNec;
+  EXPECT_EQ(maskedNec.find("12-3456789"), std::string::npos) << maskedNec;
 }
 
 // Box 4 of each 1096 is the federal income tax withheld on the forms of its type, typed on the

@@ -165,7 +165,8 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
     EXPECT_NE(fin.find(want), std::string::npos) << want << "\n" << fin;
 }
 
-// Each box of the hub's type row ticked alone prints its own type's release and no other.
+// Each box of the type row, in the hub and on the waiver's form, ticked alone prints its own type's
+// release and no other.
 TEST_F(LienWindows, EachTypeTickedAloneInTheHubPrintsItsOwnRelease) {
   struct Case {
     const char* box;
@@ -184,17 +185,31 @@ TEST_F(LienWindows, EachTypeTickedAloneInTheHubPrintsItsOwnRelease) {
       s.press("?Print");
       s.check(c.box, false);
     }
+    // the waiver's own form, from the tracking tab
+    s.choose("?Sheet", 2);
+    s.select("?TrackList", 1);
+    d.onNext([&](ui::Screen& f) {
+      for (const Case& c : cases) {
+        f.check(c.box, true);
+        pdfFrom(d, pdf((std::string("form-") + (c.box + 1) + ".pdf").c_str()));
+        f.press("?Print");
+        f.check(c.box, false);
+      }
+      f.press("?OK");
+    });
+    s.press("?TrackChange");
     s.close();
   });
   LimitLienWaivers();
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
   const std::regex title("(UNCONDITIONAL|CONDITIONAL) WAIVER AND RELEASE ON (PROGRESS|FINAL) PAYMENT");
-  for (const Case& c : cases) {
-    const std::string text = twk_test::pdfText(pdf((std::string(c.box + 1) + ".pdf").c_str()));
-    std::set<std::string> titles;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), title); m != std::sregex_iterator(); ++m) titles.insert(m->str());
-    EXPECT_EQ(titles, std::set<std::string>{c.title}) << c.box;
-  }
+  for (const char* where : {"", "form-"})
+    for (const Case& c : cases) {
+      const std::string text = twk_test::pdfText(pdf((std::string(where) + (c.box + 1) + ".pdf").c_str()));
+      std::set<std::string> titles;
+      for (auto m = std::sregex_iterator(text.begin(), text.end(), title); m != std::sregex_iterator(); ++m) titles.insert(m->str());
+      EXPECT_EQ(titles, std::set<std::string>{c.title}) << where << c.box;
+    }
 }
 
 // Each type on each layout: the statute's title first, the notice in type as large as the largest
