@@ -332,6 +332,8 @@ TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
       {"a vendor field whole", [](APLimitsRecord&) {}, {other}, {"1=north side"}},
       {"a vendor field that no vendor holds", [](APLimitsRecord&) {}, {}, {"1=North"}},
       {"the fifteenth vendor field", [](APLimitsRecord&) {}, {other}, {"15=UNION"}},
+      {"a test of no field 1 to 15 limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"16=UNION"}},
+      {"a test without its \"=\" limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"1North"}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format(false, false, false);
@@ -702,6 +704,31 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst, arGst += p.arGst;
   EXPECT_EQ(apGst, gst);
   EXPECT_EQ(arGst, 750);
+  // the customer range alone: customer 7 on either end of it, or outside it
+  f.SelectedVendors = 0;
+  struct Customers {
+    uint32_t from, to;
+    Cents arGst;
+  };
+  for (const Customers& c : {Customers{7, 7, 750}, Customers{7, 9, 750}, Customers{1, 6, 0}, Customers{8, 9, 0}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    f.RefFrom = rt::Decimal(c.from);
+    f.RefTo = rt::Decimal(c.to);
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.arGst;
+    EXPECT_EQ(got, c.arGst);
+  }
+  // the customers picked in a list: only theirs
+  f.SelectedRef = 2;
+  for (const std::vector<uint32_t>& picked : {std::vector<uint32_t>{7}, std::vector<uint32_t>{8}}) {
+    pr::PickedLists lists;
+    lists.customers = picked;
+    std::string error;
+    ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.arGst;
+    EXPECT_EQ(got, picked.front() == 7 ? 750 : 0) << "customer " << picked.front() << " picked";
+  }
 }
 
 TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {
