@@ -333,6 +333,7 @@ TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
       {"a vendor field that no vendor holds", [](APLimitsRecord&) {}, {}, {"1=North"}},
       {"the fifteenth vendor field", [](APLimitsRecord&) {}, {other}, {"15=UNION"}},
       {"a test of no field 1 to 15 limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"16=UNION"}},
+      {"a test of field 0 limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"0=UNION"}},
       {"a test without its \"=\" limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"1North"}},
   };
   for (const Case& c : cases) {
