@@ -384,6 +384,7 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
       {"total without lines", "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",12,,\"\",\"\"\r\n", "has no lines for its total", 1},
       // the figures every invoice form refuses: a discount or a retention beyond what the invoice bills
       {"a discount above the invoice", hundred("0,500,,0"), "Discount Amount: The discount of 500.00 is more than", 1},
+      {"a discount above the amount before tax", hundred("5,102,,0"), "Discount Amount: The discount of 102.00 is more than", 1},
       {"a negative discount", hundred("0,-5,,0"), "Discount Amount: The discount of -5.00 is more than", 1},
       {"a negative retention", hundred("0,0,,-5"), "Retention Amount: The retention of -5.00 is more than", 1},
       // a value is taken as it is written, or refused
@@ -571,6 +572,41 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
       EXPECT_EQ(i.ApprovedAmount.value(), dec("55.00"));
     }
   EXPECT_EQ(merged, 1);
+
+  // a row paid by check without a paid date is paid on its invoice date, from the row's own
+  // checking account before the batch's; its payment row the same
+  {
+    APBatchRecord b;
+    twkap::invoices::primeBatch(b, false);
+    b.BatchID = 5;
+    b.Description = "Batch 5";
+    b.CheckingAccount = "1000";
+    Recorder saving;
+    ASSERT_TRUE(twkap::invoices::saveBatch(saving, b, true, true));
+  }
+  InvoiceSource paid = two;
+  paid.layout = writeLayout({{'I', 0}, {'V', 0}, {'#', 0}, {'D', 0}, {'T', 0}, {'X', 0}, {'A', 0}, {'p', 0}, {'k', 0}, {'a', 0}},
+                            {{'I', 0}, {'A', 0}, {'G', 0}, {'J', 0}, {'C', 0}, {'D', 0}});
+  paid.headerFile = file("hp.txt", "id\tvendor\tno\tdate\ttype\ttax\ttotal\tpaid\tcheck\taccount\n"
+                                   "9\t2\tPORTAL-3\t6/4/2026\tT\t0\t25.00\t\t5513\t1010\n");
+  paid.detailFile = file("dp.txt", "9\t25.00\t5100\t\t\tpaid by check\n");
+  Preview byCheck = previewInvoices(paid, 5);
+  ASSERT_EQ(errorsOf(byCheck), "");
+  ASSERT_TRUE(importInvoices(answers, byCheck, false).written);
+  bool paidRow = false;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "PORTAL-3") {
+      EXPECT_EQ(i.PaidDate, rt::date(6, 4, 2026)) << "the invoice date";
+      EXPECT_EQ(rt::clip(i.CheckingAccount.str()), "1010") << "the row's account";
+      for (const auto& pm : all<APInvPmBRecord>("APInvPmB"))
+        if (pm.InvoiceID == i.InvoiceID) {
+          paidRow = true;
+          EXPECT_EQ(pm.PaidDate, rt::date(6, 4, 2026));
+          EXPECT_EQ(rt::clip(pm.CheckingAccount.str()), "1010");
+          EXPECT_EQ(rt::clip(pm.CheckNo.str()), "5513");
+        }
+    }
+  EXPECT_TRUE(paidRow);
 
   // the paid invoice carries its payment
   bool paymentFound = false;

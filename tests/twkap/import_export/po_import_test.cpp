@@ -414,26 +414,35 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
                              "H,7,,,0,0,0\n"
                              "H,8,,,100,8.25,108.25\n"
                              "D,0,Rental,1,100,100,G,5200,,,\n"
-                             "H,7,,,100,8.25,0\n");
+                             "H,7,,,100,8.25,0\n"
+                             "H,8,,,100,8.25,114.45\n"
+                             "H,7,,,100,8.25,100\n");
   JCLimitsRecord src = source(1, "C", "R100VI00PN00D100PT00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00", f);
   auto r = pi::readSourceFiles(src);
   // the equipment line names no equipment: its PO is held back, the others may go
   ASSERT_EQ(texts(r), (std::vector<std::string>{"4: A line of this purchase order is refused (line 5)", "5: Equipment ID: "}));
-  ASSERT_EQ(r.acceptedCount(), 4);
+  ASSERT_EQ(r.acceptedCount(), 6);
   setSystems([](SystemsRecord& s) { s.NextPONumber = 500; });
   std::vector<uint32_t> ids;
   ASSERT_TRUE(pi::importRows(r, &ids));
-  ASSERT_EQ(ids.size(), 4u);
-  POMasterRecord a, b, taxed, unstated;
+  ASSERT_EQ(ids.size(), 6u);
+  POMasterRecord a, b, taxed, unstated, shipped, under;
   ASSERT_TRUE(po::readPO(ids[0], a));
   ASSERT_TRUE(po::readPO(ids[1], b));
   ASSERT_TRUE(po::readPO(ids[2], taxed));
   ASSERT_TRUE(po::readPO(ids[3], unstated));
+  ASSERT_TRUE(po::readPO(ids[4], shipped));
+  ASSERT_TRUE(po::readPO(ids[5], under));
   EXPECT_EQ(a.PONumber.str(), "500");
   EXPECT_EQ(b.PONumber.str(), "501");
-  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 504u);
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 506u);
   EXPECT_DOUBLE_EQ(taxed.TaxRate, 8.25) << "a file without a rate: its tax over its pre-tax amount";
   EXPECT_EQ(rt::Decimal(unstated.POAmount), dec("108.25")) << "a PO amount left 0 in the file: pre-tax and tax";
+  EXPECT_EQ(rt::Decimal(unstated.FreightAmount), rt::Decimal());
+  // what the file's PO amount holds above pre-tax and tax is shipping; below them, none
+  EXPECT_EQ(rt::Decimal(shipped.FreightAmount), dec("6.20"));
+  EXPECT_EQ(rt::Decimal(shipped.POAmount), dec("114.45"));
+  EXPECT_EQ(rt::Decimal(under.FreightAmount), rt::Decimal()) << "no negative shipping";
   EXPECT_EQ(a.DefaultJob.str(), "1001");
   const auto lines = po::linesOf(ids[0]);
   ASSERT_EQ(lines.size(), 2u);

@@ -296,29 +296,55 @@ TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
 }
 
 // Which batch invoices a format lists: non-job invoices only when asked, a job range (both ends; an
-// invoice without a job is not limited by it) and a reference range (both ends).
+// invoice without a job is not limited by it), a reference range (both ends) and the vendors' user
+// defined fields (any of the fifteen, a trailing "*" matching the start).
 TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
   const uint32_t plain = trade(1, 1, "GL-1", {10000});
   const uint32_t ofJob = sub(1, 2, "SUB-1", 20000);
+  const uint32_t other = trade(1, 3, "GL-3", {5000});
+  {  // vendor 3's own fields, as its form keeps them
+    db::Buffer<APVendorRecord> v("APVendor");
+    db::Access<APVendorRecord> a(v);
+    v.VendorID = 3;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    v.UD1 = "North side";
+    v.UD15 = "Union";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
   using Ids = std::set<uint32_t>;
   struct Case {
     const char* what;
     std::function<void(APLimitsRecord&)> set;
     Ids listed;
+    std::vector<std::string> vendorTests = {};
   };
   const Case cases[] = {
-      {"every invoice", [](APLimitsRecord&) {}, {plain, ofJob}},
+      {"every invoice", [](APLimitsRecord&) {}, {plain, ofJob, other}},
       {"no non-job invoices", [](APLimitsRecord& f) { f.NonJob = 0; }, {ofJob}},
-      {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J1"; }, {plain, ofJob}},
-      {"a job range after the job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J2", f.JobTo = "J9"; }, {plain}},
+      {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J1"; }, {plain, ofJob, other}},
+      {"a job range after the job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J2", f.JobTo = "J9"; }, {plain, other}},
+      {"a job range around the job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J0", f.JobTo = "J9"; }, {plain, ofJob, other}},
       {"a reference range takes both ends",
        [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = rt::Decimal(plain), f.RefTo = rt::Decimal(ofJob); }, {plain, ofJob}},
       {"a reference range of the first", [&](APLimitsRecord& f) { f.SelectedRef = 1, f.RefFrom = f.RefTo = rt::Decimal(plain); },
        {plain}},
+      {"a vendor field's start", [](APLimitsRecord&) {}, {other}, {"1=North*"}},
+      {"a vendor field whole", [](APLimitsRecord&) {}, {other}, {"1=north side"}},
+      {"a vendor field that no vendor holds", [](APLimitsRecord&) {}, {}, {"1=North"}},
+      {"the fifteenth vendor field", [](APLimitsRecord&) {}, {other}, {"15=UNION"}},
+      {"a test of no field 1 to 15 limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"16=UNION"}},
+      {"a test of field 0 limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"0=UNION"}},
+      {"a test without its \"=\" limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"1North"}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format(false, false, false);
     c.set(f);
+    if (!c.vendorTests.empty()) {
+      pr::PickedLists lists;
+      lists.vendorTests = c.vendorTests;
+      std::string error;
+      ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    }
     Ids listed;
     for (const auto& v : pr::buildProofListing(f, {1}, context()).vendors)
       for (const auto& i : v.invoices) listed.insert(i.inv.InvoiceID);
@@ -642,23 +668,30 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   for (const auto& i : all<APInvRecord>("APInv"))
     if (!i.VATaxAmount.isZero()) dated = i.InvoiceDate;
   ASSERT_NE(dated, 0);
+  // (the receivables side likewise, its invoices dated today)
   struct Range {
     const char* what;
-    int32_t from, to;
+    int32_t from, to;   // days from the invoice's date
     bool counted;
   };
-  const Range ranges[] = {{"dated on the From date", dated, dated + 5, true},
-                          {"dated on the To date", dated - 5, dated, true},
-                          {"dated before the From date", dated + 1, dated + 5, false},
-                          {"dated after the To date", dated - 5, dated - 1, false}};
+  const Range ranges[] = {{"dated on the From date", 0, 5, true},
+                          {"dated on the To date", -5, 0, true},
+                          {"dated before the From date", 1, 5, false},
+                          {"dated after the To date", -5, -1, false}};
   for (const Range& c : ranges) {
     SCOPED_TRACE(c.what);
     f.SelectedDates = 1;
-    f.DateFrom = c.from;
-    f.DateTo = c.to;
+    f.DateFrom = dated + c.from;
+    f.DateTo = dated + c.to;
     Cents apGst = 0;
     for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst;
     EXPECT_EQ(apGst, c.counted ? gst : 0);
+    f.DateFrom = kToday + c.from;
+    f.DateTo = kToday + c.to;
+    Cents arGst = 0, arPst = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) arGst += p.arGst, arPst += p.arPst;
+    const std::pair<Cents, Cents> ar = c.counted ? std::pair<Cents, Cents>(750, 1200) : std::pair<Cents, Cents>(0, 0);
+    EXPECT_EQ(std::pair(arGst, arPst), ar) << "receivables";
   }
   // a vendor range and a customer range take both their ends
   f.SelectedDates = 0;
@@ -672,6 +705,31 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst, arGst += p.arGst;
   EXPECT_EQ(apGst, gst);
   EXPECT_EQ(arGst, 750);
+  // the customer range alone: customer 7 on either end of it, or outside it
+  f.SelectedVendors = 0;
+  struct Customers {
+    uint32_t from, to;
+    Cents arGst;
+  };
+  for (const Customers& c : {Customers{7, 7, 750}, Customers{7, 9, 750}, Customers{1, 6, 0}, Customers{8, 9, 0}}) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    f.RefFrom = rt::Decimal(c.from);
+    f.RefTo = rt::Decimal(c.to);
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.arGst;
+    EXPECT_EQ(got, c.arGst);
+  }
+  // the customers picked in a list: only theirs
+  f.SelectedRef = 2;
+  for (const std::vector<uint32_t>& picked : {std::vector<uint32_t>{7}, std::vector<uint32_t>{8}}) {
+    pr::PickedLists lists;
+    lists.customers = picked;
+    std::string error;
+    ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.arGst;
+    EXPECT_EQ(got, picked.front() == 7 ? 750 : 0) << "customer " << picked.front() << " picked";
+  }
 }
 
 TEST_F(ProofCompany, FormatsKeepTheirListsUntilSavedAndTheLockInTheWriter) {

@@ -604,20 +604,33 @@ TEST_F(StatusCompany, TheAccrualOfAJobIsWorkedOutForTheRunAlone) {
   EXPECT_EQ(ss::accrualOf("J9").rate.toString(), "0.00");
   EXPECT_EQ(ss::accrualOf("J9").margin, 0);
   // the rate and the margin are rounded to the cent, never cut: 1,235.00 of 10,000.00 is 12.35 %,
-  // and 12.35 % of 10.00 billed is 1.235, so 1.24
-  JCHeaderRecord small;
-  small.JobID = "J8";
-  small.CurrentContract = dec("10000");
-  small.Billed = dec("10");
-  put("JCHeader", small);
-  JCCostRecord estimate;
-  estimate.RecordID = "J8-100S";
-  estimate.JobID = "J8";
-  estimate.EntryMask = estimate.CostCode = "100S";
-  estimate.CurrentBudget = dec("8765");
-  put("JCCost", estimate);
-  EXPECT_EQ(ss::accrualOf("J8").rate.toString(), "12.35");
-  EXPECT_EQ(ss::accrualOf("J8").margin, 124);
+  // and 12.35 % of 10.00 billed is 1.235, so 1.24; 4,682.60 of 10,000.00 is 46.826 %, so 46.83 %,
+  // and 46.83 % of 1,000.00 billed is 468.30
+  struct Rounded {
+    const char* job;
+    const char* contract;
+    const char* estimate;
+    const char* billed;
+    const char* rate;
+    long long margin;
+  };
+  const Rounded rounded[] = {{"J8", "10000", "8765", "10", "12.35", 124}, {"J7", "10000", "5317.40", "1000", "46.83", 46830}};
+  for (const Rounded& c : rounded) {
+    SCOPED_TRACE(c.job);
+    JCHeaderRecord small;
+    small.JobID = c.job;
+    small.CurrentContract = dec(c.contract);
+    small.Billed = dec(c.billed);
+    put("JCHeader", small);
+    JCCostRecord estimate;
+    estimate.RecordID = std::string(c.job) + "-100S";
+    estimate.JobID = c.job;
+    estimate.EntryMask = estimate.CostCode = "100S";
+    estimate.CurrentBudget = dec(c.estimate);
+    put("JCCost", estimate);
+    EXPECT_EQ(ss::accrualOf(c.job).rate.toString(), c.rate);
+    EXPECT_EQ(ss::accrualOf(c.job).margin, c.margin);
+  }
 }
 
 // The tolerance is kept as a whole amount within what its field holds: cents dropped, never past
@@ -779,6 +792,24 @@ TEST_F(StatusCompany, TheRepairTakesOneStrayLineOfASubcontractInvoiceEachRun) {
   APDetailRecord copy = own;   // the same job line once more
   copy.DetailID = 9101;
   put("APDetail", copy);
+  // the second invoice's own line read after a stray line of its job on another cost code
+  APDetailRecord second;
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    if (d.InvoiceID == b.percent) second = d;
+  ASSERT_NE(second.DetailID, 0u);
+  APDetailRecord otherCode = second;
+  otherCode.DetailID = 9050;
+  otherCode.CostCode = "200S";
+  put("APDetail", otherCode);
+  {
+    db::Buffer<APDetailRecord> d("APDetail");
+    db::Access<APDetailRecord> a(d);
+    d.DetailID = second.DetailID;
+    ASSERT_EQ(a.Fetch(APDetailRecord::KeyDetailID), db::Level::Benign);
+    ASSERT_EQ(a.Delete(), db::Level::Benign);
+  }
+  second.DetailID = 9600;
+  put("APDetail", second);
   for (uint32_t id : {9001u, 9002u}) {
     APDetailRecord stray;
     stray.DetailID = id;
@@ -790,7 +821,7 @@ TEST_F(StatusCompany, TheRepairTakesOneStrayLineOfASubcontractInvoiceEachRun) {
   }
   struct Run { std::vector<uint32_t> listed; };
   int n = 0;
-  for (const Run& run : {Run{{9101, 9001}}, Run{{9002}}, Run{{}}}) {
+  for (const Run& run : {Run{{9101, 9001, 9050}}, Run{{9002}}, Run{{}}}) {
     const std::filesystem::path folder = dir_ / ("run" + std::to_string(++n));   // each run its own backup
     std::filesystem::create_directory(folder);
     std::vector<uint32_t> listed;
@@ -807,6 +838,7 @@ TEST_F(StatusCompany, TheRepairTakesOneStrayLineOfASubcontractInvoiceEachRun) {
   }
   EXPECT_EQ(linesOf(tradeId), tradeLines) << "a trade invoice's lines are its own";
   EXPECT_EQ(linesOf(b.amount), std::vector<uint32_t>{own.DetailID}) << "the invoice's own line stays";
+  EXPECT_EQ(linesOf(b.percent), std::vector<uint32_t>{9600}) << "the own line read after a stray of another cost code stays";
   balanced("the repairs");
 }
 

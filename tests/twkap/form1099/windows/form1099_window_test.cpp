@@ -128,6 +128,11 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
     for (const auto& problem : s.problems()) ADD_FAILURE() << "1099 Printing Options: " << problem;
     EXPECT_EQ(s.text("?MOD:Year"), "2026");
     EXPECT_EQ(s.rows("?Browse:1").size(), 2u) << "vendors 1 and 2 have 1099 types and 2026 rows";
+    // Cancel to the question changes nothing
+    d.answer(std::string("&Cancel"));
+    s.press("?Recalc");
+    EXPECT_FALSE(showed(d, "Process Complete"));
+    EXPECT_EQ(s.rows("?Browse:1").at(0).at(4), "1.00") << "the amount as it was";
     d.answer(std::string("&Proceed"));
     d.answer(1);
     s.press("?Recalc");
@@ -312,12 +317,6 @@ TEST_F(Windows1099, TheCountryOnTheVendorsFormMakesAForeignPayeeInTheFilingFile)
 // The form set: the 1099-NEC and the 2020 1099-MISC on pre-printed forms, then one 1096 for each.
 TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   update<APHistRecord>("APHist", [](APHistRecord& h) { return h.VendorID == 2; }, [](APHistRecord& h) { h.Box7 = rt::Decimal(1); });
-  const std::vector<std::string> pdfs = formSet([](ui::Screen& s) {
-    s.choose("?APL:NameTo", "Lower");   // the 1096 three space lines down
-    s.type("?APL:RefFrom", "-2");       // its type marks two tenths of an inch to the left
-  });
-  ASSERT_EQ(pdfs.size(), 3u);
-  const std::string nec = twk_test::pdfText(pdfs[0]), misc = twk_test::pdfText(pdfs[1]), t1096 = twk_test::pdfText(pdfs[2]);
   // where the 1096 prints: the height moves the whole form, the nudge its type marks alone
   const auto& page = f1099::pageFile("1096");
   const auto& band = *page.band("DetailBand");
@@ -331,6 +330,17 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
       return w.page == 1 && std::abs(w.x0 - (i->x + nudge) * 0.072) < 1 && std::abs(w.y0 - (i->y + down) * 0.072) < 1.5;
     });
   };
+  // the company's first run, its options as the program makes them: the height "Normal", two space
+  // lines down
+  const std::vector<std::string> first = formSet();
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_TRUE(near(first[2], 2, "SYS:FedTaxID", 0)) << "a new company's 1096 two space lines down";
+  const std::vector<std::string> pdfs = formSet([](ui::Screen& s) {
+    s.choose("?APL:NameTo", "Lower");   // the 1096 three space lines down
+    s.type("?APL:RefFrom", "-2");       // its type marks two tenths of an inch to the left
+  });
+  ASSERT_EQ(pdfs.size(), 3u);
+  const std::string nec = twk_test::pdfText(pdfs[0]), misc = twk_test::pdfText(pdfs[1]), t1096 = twk_test::pdfText(pdfs[2]);
   EXPECT_TRUE(near(pdfs[2], 3, "SYS:FedTaxID", 0)) << "the payer's id three space lines down";
   EXPECT_TRUE(near(pdfs[2], 3, "MiscPrinted", -200) || near(pdfs[2], 3, "NecPrinted", -200)) << "the type mark nudged";
   EXPECT_TRUE(near(pdfs[2], 3, "FinalReturn", 0)) << "the final return's mark stays";
@@ -346,6 +356,15 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   const std::vector<std::string> normal = formSet([](ui::Screen& s) { s.choose("?APL:NameTo", "Normal"); });
   ASSERT_EQ(normal.size(), 3u);
   EXPECT_TRUE(near(normal[2], 2, "SYS:FedTaxID", 0)) << "the payer's id two space lines down";
+  // "Mask Vendor Id" ticked (and the instructions not): the recipient's id masked on the form
+  const std::vector<std::string> masked = formSet([](ui::Screen& s) {
+    s.check("?APL:PayStatusUnposted", true);
+    s.check("?APL:SelectedRef", false);
+  });
+  ASSERT_EQ(masked.size(), 3u);
+  const std::string maskedNec = twk_test::pdfText(masked[0]);
+  EXPECT_NE(maskedNec.find("XX-XXX6789"), std::string::npos) << maskedNec;
+  EXPECT_EQ(maskedNec.find("12-3456789"), std::string::npos) << maskedNec;
 }
 
 // Box 4 of each 1096 is the federal income tax withheld on the forms of its type, typed on the

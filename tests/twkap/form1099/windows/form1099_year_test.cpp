@@ -285,6 +285,7 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
     EXPECT_FALSE(p.disabled("?APH:Box4")) << "the withholding is typed beside the whole amount";
     p.type("?APH:Box2", "10.00");
     p.type("?APH:Box4", "70.00");
+    p.type("?APH:Box6", "25.00");   // foreign tax paid: no part of the interest reported
     p.press("?OK");
   });
 
@@ -359,7 +360,7 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
   EXPECT_EQ(misc.Box1.value() + misc.Box3.value() + misc.Box4.value(), paid.at(2)) << "the allocation adds up to the payments";
   expectBoxes(pdfs.at("NEC"), 1, "1099nec", {{1, paid.at(1)}, {4, dec("150.00")}});
   expectBoxes(pdfs.at("MISC"), 1, "1099misc2020", {{1, misc.Box1.value()}, {3, misc.Box3.value()}, {4, misc.Box4.value()}});
-  expectBoxes(pdfs.at("INT"), 1, "1099int", {{1, paid.at(3)}, {2, dec("10.00")}, {4, dec("70.00")}});
+  expectBoxes(pdfs.at("INT"), 1, "1099int", {{1, paid.at(3)}, {2, dec("10.00")}, {4, dec("70.00")}, {6, dec("25.00")}});
 
   // each 1096: the number of forms, the withholding and the total amount reported
   const auto words = twk_test::pdfWords(pdfs.at("1096"));
@@ -387,7 +388,7 @@ TEST_F(Year1099, AYearOfFormsAgreesWithThePayments) {
   EXPECT_EQ(filed.at("VENDOR 1"), (std::map<char, long long>{{'1', cents(paid.at(1))}, {'4', 15000}}));
   EXPECT_EQ(filed.at("VENDOR 2"),
             (std::map<char, long long>{{'1', cents(misc.Box1.value())}, {'3', cents(misc.Box3.value())}, {'4', cents(misc.Box4.value())}}));
-  EXPECT_EQ(filed.at("VENDOR 3"), (std::map<char, long long>{{'1', cents(paid.at(3))}, {'2', 1000}, {'4', 7000}}));
+  EXPECT_EQ(filed.at("VENDOR 3"), (std::map<char, long long>{{'1', cents(paid.at(3))}, {'2', 1000}, {'4', 7000}, {'6', 2500}}));
   EXPECT_EQ(text.substr(517, 1), "V") << "software bought from its vendor";
 }
 

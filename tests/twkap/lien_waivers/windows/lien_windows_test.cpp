@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <regex>
 #include <tuple>
 
 #include <array>
@@ -164,6 +165,53 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
     EXPECT_NE(fin.find(want), std::string::npos) << want << "\n" << fin;
 }
 
+// Each box of the type row, in the hub and on the waiver's form, ticked alone prints its own type's
+// release and no other.
+TEST_F(LienWindows, EachTypeTickedAloneInTheHubPrintsItsOwnRelease) {
+  struct Case {
+    const char* box;
+    const char* title;
+  };
+  const Case cases[] = {{"?ConditionalProgress", "CONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"},
+                        {"?UnconditionalProgress", "UNCONDITIONAL WAIVER AND RELEASE ON PROGRESS PAYMENT"},
+                        {"?ConditionalFinal", "CONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT"},
+                        {"?UnconditionalFinal", "UNCONDITIONAL WAIVER AND RELEASE ON FINAL PAYMENT"}};
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.press("?TagAll");
+    for (const Case& c : cases) {
+      s.check(c.box, true);
+      pdfFrom(d, pdf((std::string(c.box + 1) + ".pdf").c_str()));
+      s.press("?Print");
+      s.check(c.box, false);
+    }
+    // the waiver's own form, from the tracking tab
+    s.choose("?Sheet", 2);
+    s.select("?TrackList", 1);
+    d.onNext([&](ui::Screen& f) {
+      for (const Case& c : cases) {
+        f.check(c.box, true);
+        pdfFrom(d, pdf((std::string("form-") + (c.box + 1) + ".pdf").c_str()));
+        f.press("?Print");
+        f.check(c.box, false);
+      }
+      f.press("?OK");
+    });
+    s.press("?TrackChange");
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  const std::regex title("(UNCONDITIONAL|CONDITIONAL) WAIVER AND RELEASE ON (PROGRESS|FINAL) PAYMENT");
+  for (const char* where : {"", "form-"})
+    for (const Case& c : cases) {
+      const std::string text = twk_test::pdfText(pdf((std::string(where) + (c.box + 1) + ".pdf").c_str()));
+      std::set<std::string> titles;
+      for (auto m = std::sregex_iterator(text.begin(), text.end(), title); m != std::sregex_iterator(); ++m) titles.insert(m->str());
+      EXPECT_EQ(titles, std::set<std::string>{c.title}) << where << c.box;
+    }
+}
+
 // Each type on each layout: the statute's title first, the notice in type as large as the largest
 // on the form, every label and the waiver's values whole on one page.
 TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
@@ -172,6 +220,12 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
   auto v = lien::releaseValues(id, 1, why);
   ASSERT_TRUE(v) << why;
   v->payee += " AND Northern Mountain Aggregate and Ready-Mix Supply";
+  // amounts of seven figures print whole
+  v->amountCents = 123456789;
+  v->checkAmountCents = 987654321;
+  v->disputedCents = 100000000;
+  const std::map<std::string, std::string> money = {
+      {"{amount}", "1,234,567.89"}, {"{checkAmount}", "9,876,543.21"}, {"{disputed}", "1,000,000.00"}};
   for (auto type : lien::kReleaseOrder)
     for (auto layout : {lien::Layout::A, lien::Layout::B}) {
       const auto page = lien::releasePage(type, layout, *v);
@@ -193,6 +247,7 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
       for (const auto& item : form.items)
         if (item.kind == lien::FormItem::Field) {
           EXPECT_NE(all.find(item.text), std::string::npos) << item.text;
+          if (money.count(item.value)) EXPECT_NE(all.find(money.at(item.value)), std::string::npos) << item.value << ": " << all;
         }
       EXPECT_NE(all.find(v->claimant), std::string::npos);
       EXPECT_NE(all.find("Pine Valley Holdings"), std::string::npos);
@@ -533,6 +588,66 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
   EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
                           [](const std::string& t) { return t.find("The program has deleted 2 Lien Waivers.") != std::string::npos; }))
       << ::testing::PrintToString(shown);
+}
+
+// The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
+// limits by check date, or by cutoff date when "Limit by Cutoff Date" is chosen, both ends included.
+TEST_F(LienWindows, DeleteARangeFromTheHub) {
+  struct Case {
+    const char* what;
+    bool yes, dates, cutoff;
+    std::set<int> deleted;   // of the four earlier waivers below, by their place 0 to 3
+  };
+  const Case cases[] = {
+      {"No to the question", false, false, false, {}},
+      {"every earlier waiver", true, false, false, {0, 1, 2, 3}},
+      {"check dates 10/08 to 10/10", true, true, false, {0, 1}},
+      {"cutoff dates 10/08 to 10/10", true, true, true, {2}},
+  };
+  // each earlier waiver's (check date, cutoff date), October 2026
+  const std::pair<int, int> days[] = {{8, 20}, {10, 1}, {15, 9}, {20, 30}};
+  uint32_t next = 100;
+  ui::Driver d;
+  d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
+    s.choose("?RunSheet", 2);
+    for (const Case& c : cases) {
+      std::vector<uint32_t> ids;
+      for (const auto& [check, cutoff] : days) {
+        APLienRecord w;
+        w.RecordID = ++next;
+        w.VendorID = 1;
+        w.JobID = "J1";
+        w.CurrentRun = 0;
+        w.CheckDate = rt::date(10, check, 2026);
+        w.CutoffDate = rt::date(10, cutoff, 2026);
+        put("APLien", w);
+        ids.push_back(w.RecordID);
+      }
+      d.onOpen("Delete Lien Waivers", [&](ui::Screen& w) {
+        if (c.dates) {
+          w.check("?SelectDates", true);
+          w.press(c.cutoff ? "?DateType:U" : "?DateType:C");
+          w.type("?DateFrom", "10/08/2026");
+          w.type("?DateTo", "10/10/2026");
+        }
+        d.answer(std::string(c.yes ? "&Yes" : "&No"));
+        if (c.yes) d.answer(1);
+        w.press("?Proceed");
+        if (!c.yes) w.press("?Close");
+      });
+      s.press("?Delete");
+      std::set<uint32_t> left;
+      for (const auto& w : all<APLienRecord>("APLien")) left.insert(w.RecordID);
+      std::set<int> deleted;
+      for (int k = 0; k < 4; ++k)
+        if (!left.count(ids[size_t(k)])) deleted.insert(k);
+      EXPECT_EQ(deleted, c.deleted) << c.what;
+    }
+    s.close();
+  });
+  LimitLienWaivers();
+  for (const auto& f : d.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(waivers().size(), 2u) << "the most recent run's waivers stay";
 }
 
 }  // namespace

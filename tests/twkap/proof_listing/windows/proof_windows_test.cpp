@@ -266,15 +266,17 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   EXPECT_EQ(pr::readPickedLists(id).vendors, std::vector<uint32_t>{1});
 
   // Load Defaults then OK: a proof format's picked lists and tests go with its limits; a sales-tax
-  // format keeps its picked lists
+  // or GST / PST format keeps its picked lists; the invoice type is the family's own default
   struct Family {
     const char* family;
     const char* list;
     const char* form;
     void (*browse)();
     bool keeps;
-  } families[] = {{pr::kProofFamily, "Invoice Proof Listing", "Changing a Proof Listing  (Picked)", &twkap::BrowseAPProofLimits, false},
-                  {pr::kTaxFamily, "Sales Tax Report by State", "Changing a Tax Report  (Picked)", &twkap::BrowseAPTaxReportLimits, true}};
+    const char* type;   // the invoice type stored, where the family chooses one
+  } families[] = {{pr::kProofFamily, "Invoice Proof Listing", "Changing a Proof Listing  (Picked)", &twkap::BrowseAPProofLimits, false, "B"},
+                  {pr::kTaxFamily, "Sales Tax Report by State", "Changing a Tax Report  (Picked)", &twkap::BrowseAPTaxReportLimits, true, "A"},
+                  {pr::kGstFamily, "GST / PST Reporting", "Changing a GST / PST Report  (Picked)", &twkap::BrowseGSTPSTLimits, true, nullptr}};
   for (const Family& fam : families) {
     SCOPED_TRACE(fam.family);
     APLimitsRecord p;
@@ -298,6 +300,9 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
     });
     fam.browse();
     EXPECT_EQ(pr::readPickedLists(p.LimitID), fam.keeps ? picked : pr::PickedLists{});
+    if (fam.type)
+      for (const auto& r : all<APLimitsRecord>("APLimits"))
+        if (r.LimitID == p.LimitID) EXPECT_EQ(rt::clip(r.InvoiceType.str()), fam.type);
   }
 
   // locked by Bob: Ann cannot delete it from the list

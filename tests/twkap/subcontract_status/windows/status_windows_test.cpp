@@ -17,6 +17,8 @@
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "printed_report.h"
+#include "report/pagefile.h"
+#include "report/report.h"
 #include "sql_check.h"
 
 namespace status_test {
@@ -41,6 +43,24 @@ class StatusWindows : public StatusCompany {
     driver.onOpen("Please Wait...", [](ui::Screen&) {});
     driver.answer(std::string("&No"));
     s.press("?Print");
+  }
+  // The texts placed on the line of each text `label` of the pages, right of it, left to right,
+  // each followed by a blank (as `rows` gives the export's).
+  static std::vector<std::string> placedRows(const std::vector<report::Page>& pages, const char* label) {
+    std::vector<std::string> out;
+    for (const auto& page : pages)
+      for (const auto& at : page.records) {
+        if (at.kind != report::RecordKind::Text || rt::clip(at.text) != label) continue;
+        std::vector<std::pair<int32_t, std::string>> right;
+        for (const auto& r : page.records)
+          if (r.kind == report::RecordKind::Text && std::abs(r.y - at.y) < 40 && r.x > at.x && !rt::clip(r.text).empty())
+            right.push_back({r.x, rt::clip(r.text)});
+        std::sort(right.begin(), right.end());
+        std::string row;
+        for (const auto& [x, t] : right) row += t + " ";
+        out.push_back(row);
+      }
+    return out;
   }
   // The six figures after each "Billed:" or "Paid:" in the export lines, in order.
   static std::vector<std::string> rows(const std::vector<std::string>& lines, const char* label) {
@@ -84,6 +104,7 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   put("Expire", cover);
   const std::string detailPdf = (dir_ / "detail.pdf").string(), summaryPdf = (dir_ / "summary.pdf").string();
   std::vector<std::string> detail, summary;
+  std::vector<report::Page> summaryPages;
   ui::Driver driver;
   driver.onOpen("Subcontract Report", [&](ui::Screen& s) {
     EXPECT_TRUE(s.rows("?Browse:1").empty());
@@ -112,7 +133,11 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
     });
     s.press("?Change");
     s.select("?Browse:1", 1);
+    report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+      for (const auto& file : files) summaryPages.push_back(report::readPage(file));
+    });
     printToPdf(driver, s, summaryPdf, "Calculating Totals", "");
+    report::setPageObserver(nullptr);
     summary = twkap::subcontract_status::LastExportLines();
     s.press("?Close");
   });
@@ -145,6 +170,9 @@ TEST_F(StatusWindows, AFormatAddedInItsFormPrintsInDetailAndInSummaryWithTheSame
   EXPECT_EQ(rows(detail, "Paid:"), rows(summary, "Paid:"));
   ASSERT_FALSE(detailBilled.empty());
   EXPECT_EQ(detailBilled[0], "4,000.00 400.00 400.00 50.00 3,550.00 7,400.00 ");
+  // and the summary's page prints each of those rows beside its own caption
+  EXPECT_EQ(placedRows(summaryPages, "Billed:"), summaryBilled);
+  EXPECT_EQ(placedRows(summaryPages, "Paid:"), rows(summary, "Paid:"));
 }
 
 // The format form's manager filters from the Reports menu: a project manager takes the jobs he
@@ -503,6 +531,9 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
       w.press("?LoadDefaults");
       EXPECT_EQ(rt::clip(w.text("?PM")), "All");
       EXPECT_TRUE(w.hidden("?EditJobList")) << "All jobs again";
+      // each "Include Inactive" box its own flag
+      w.check("?APL:SelectedRef", true);
+      w.check("?APL:PayStatusUnposted", false);
       w.press("?OK");
     });
     s.press("?Change");
@@ -528,6 +559,7 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
   EXPECT_EQ(kept.RefFrom.value(), rt::Decimal());
   EXPECT_EQ(kept.SelectedJobs, 0);
   EXPECT_EQ(kept.DuplicateNumber, 0);
+  EXPECT_EQ(std::pair(kept.SelectedRef, kept.PayStatusUnposted), std::pair(uint8_t(1), uint8_t(0))) << "inactive vendors in, inactive jobs out";
   EXPECT_EQ(rt::clip(kept.NameTo.str()), "J");
   EXPECT_EQ(rt::clip(kept.PrintOrder.str()), "") << "the sort is left without a choice";
   EXPECT_TRUE(twkap::saved_formats::readPicked(ss::kFormats, kept.LimitID).empty()) << "every picked row and test dropped";
@@ -664,6 +696,17 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
     for (size_t e = 0; k > 0 && e < 9; ++e) EXPECT_EQ(c[e], "") << "a payment line's column " << e + 1;
   }
   EXPECT_EQ(columns(lines[at])[9], "Multiple...");
+  // the invoice's own line: each figure in its own column (gross, held, remaining, backcharged, net)
+  const auto invoice = columns(lines[at]);
+  ASSERT_NE(paid[0].gross, paid[0].net);
+  EXPECT_EQ(std::vector<std::string>(invoice.begin() + 4, invoice.begin() + 9),
+            (std::vector<std::string>{ss::exported(paid[0].gross), ss::exported(paid[0].withheld), ss::exported(paid[0].remaining),
+                                      ss::exported(paid[0].backcharged), ss::exported(paid[0].net)}));
+  // each cost code's original contract, as its budget line holds it (200S changed by its order)
+  std::vector<std::string> original;
+  for (const auto& l : lines)
+    if (columns(l)[1] == "Orig. Contract:") original.push_back(columns(l)[2]);
+  EXPECT_EQ(original, (std::vector<std::string>{"10,000.00", "20,000.00", "15,000.00"}));
 }
 
 // The job's totals print as one block: whichever invoice pushes them to the foot of a page, their

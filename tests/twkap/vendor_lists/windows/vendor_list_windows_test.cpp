@@ -254,33 +254,85 @@ TEST_F(VendorListWindows, EveryListAndEveryLabelStockPrintsTheSameVendors) {
     }
 }
 
+// Each list exports its lines; each list and label prints each of the vendor's values in its own
+// place: beside its caption, beside the name, or under the line before it.
 TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
     v.Phone = "555-1234";
     v.Extension = "12";
     v.Address = "1 Main";
+    v.Address2 = "Suite 9";
     v.City = "Truro";
     v.State = "NS";
     v.Zip = "B2N";
     v.Fax = "555-9999";
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = rt::Decimal(2);
+    v.RetentionRate = rt::Decimal(10);
   });
+  // a text printed right after another on its line, or on the line under it
+  struct Placed {
+    const char* first;
+    const char* then;
+    bool under = false;
+  };
   struct Want {
     const char* code;
-    const char* lines;
+    const char* stock;
+    const char* lines;   // the export, where the list makes one
+    std::vector<Placed> placed;
   };
   const Want wants[] = {
-      {"Na", "ID\tName\r\n10\tAble Plumbing\r\n"},
-      {"Ph", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t555-1234 x12\r\n"},
-      {"Ad", "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\t\tTruro\tNS\tB2N\t555-1234\t555-9999\r\n"},
+      {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
+      {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t555-1234 x12\r\n", {}},
+      {"Ad", "",
+       "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9\tTruro\tNS\tB2N\t555-1234\t"
+       "555-9999\r\n",
+       {{"Able Plumbing", "10"}, {"1 Main", "Suite 9", true}, {"Phone:", "555-1234"}, {"Fax:", "555-9999"}}},
+      {"De", "", nullptr,
+       {{"Phone:", "555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
+        {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9", true}}},
+      {"Ma", "5160", nullptr, {{"1 Main", "Suite 9", true}}},
   };
   for (const Want& w : wants) {
+    SCOPED_TRACE(std::string(w.code) + w.stock);
     const uint32_t id = format([&](APLimitsRecord& f) {
       f.ReportFormat = w.code;
+      f.LabelFormat = w.stock;
       f.ReportTitle = "Export";
       f.SelectedVendors = 1;
       f.VendorFrom = 10;
       f.VendorTo = 10;
     });
+    std::vector<report::Page> pages;
+    const std::string text = printed(id, std::string("placed-") + w.code, pages);
+    std::vector<report::Record> texts;   // without their blanks either side
+    for (const auto& page : pages)
+      for (report::Record r : page.records) {
+        r.text = rt::clip(r.text);
+        r.text.erase(0, r.text.find_first_not_of(' '));
+        if (r.kind == report::RecordKind::Text && !r.text.empty()) texts.push_back(r);
+      }
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
+    std::map<std::string, int> seen;   // a caption met again is its next place down the page
+    for (const Placed& p : w.placed) {
+      int nth = seen[p.first]++;
+      const report::Record* first = nullptr;
+      for (const auto& r : texts)
+        if (rt::clip(r.text) == p.first && nth-- == 0) first = &r;
+      ASSERT_NE(first, nullptr) << p.first << "\n" << text;
+      const report::Record* next = nullptr;
+      for (const auto& r : texts) {
+        const bool follows = p.under ? std::abs(r.x - first->x) < 50 && r.y > first->y : std::abs(r.y - first->y) < 40 && r.x > first->x;
+        if (follows && (!next || (p.under ? r.y < next->y : r.x < next->x))) next = &r;
+      }
+      ASSERT_NE(next, nullptr) << p.first << "\n" << text;
+      EXPECT_EQ(rt::clip(next->text), p.then) << "after " << p.first;
+    }
+    if (!w.lines) continue;
     const std::string file = (dir_ / (std::string(w.code) + ".txt")).string();
     drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.answer(std::string("Export This Report"));
