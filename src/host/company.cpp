@@ -382,6 +382,8 @@ Company::Company(std::string folder, std::string server, std::string schema)
   if (created_ || twkap::Access_Systems.Records() == 0) {
     twkap::SYS.clear();
     twkap::SYS.CompanyName = "New Company";
+    // A new company warns of an invoice number its vendor has used before.
+    twkap::SYS.CheckDuplicateInvoices = 1;
     check(twkap::Access_Systems.PrimeAutoInc(), "The company settings cannot be created");
     check(twkap::Access_Systems.Insert(), "The company settings cannot be created");
   }

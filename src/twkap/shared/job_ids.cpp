@@ -47,7 +47,19 @@ std::string completeCostCodeOnFile(const std::string& job, const std::string& ty
   const std::string t = rt::clip(typed);
   if (t.empty() || costCodeOnFile(job, t)) return t;
   const std::string completed = rt::clip(complete(t));
-  return costCodeOnFile(job, completed) ? completed : t;
+  if (costCodeOnFile(job, completed)) return completed;
+  // Digits typed without their cost type, filled with zeros as every entry fills them: the job's one
+  // budget line of those digits, whatever its type ("0220" is 0220000000G on a job that budgets it
+  // only as general). With more than one type the user chooses.
+  if (t.size() > CostCodeLen || t.find_first_not_of("0123456789") != std::string::npos) return t;
+  const std::string filled = t + std::string(CostCodeLen - t.size(), '0');
+  std::string found;
+  for (const char* letter : {"L", "M", "S", "E", "G", "B"})
+    if (costCodeOnFile(job, filled + letter)) {
+      if (!found.empty()) return t;
+      found = filled + letter;
+    }
+  return found.empty() ? t : found;
 }
 
 std::optional<JobCostCode> backchargeJobCost(const std::string& backchargeAccount) {

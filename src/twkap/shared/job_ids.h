@@ -28,7 +28,9 @@ bool costCodeOnFile(const std::string& job, const std::string& code);
 std::string completeJobId(const std::string& typed);
 
 // A typed cost code of a job: as typed when the job has that budget line; else `complete`d (the
-// window's rule: zeros, a cost-type letter) when the job has the completed one; else as typed.
+// window's rule: zeros, a cost-type letter) when the job has the completed one; else, for digits
+// typed without a letter, the job's only budget line of those digits filled with zeros; else as
+// typed. Every cost-code entry of a job completes through it.
 std::string completeCostCodeOnFile(const std::string& job, const std::string& typed,
                                    const std::function<std::string(const std::string&)>& complete);
 
