@@ -34,6 +34,13 @@ std::string completeJobId(const std::string& typed);
 std::string completeCostCodeOnFile(const std::string& job, const std::string& typed,
                                    const std::function<std::string(const std::string&)>& complete);
 
+// Digits typed short of the company's length, with or without their cost-type letter, filled with
+// zeros on the right ("33" is 3300000000, "33G" 3300000000G); anything else as typed (upper case).
+std::string filledCostCode(const std::string& typed);
+// The one code of those digits (the company's full length, no letter) that `onFile` knows, whatever
+// its cost type; blank when it knows none or more than one.
+std::string onlyCostTypeOf(const std::string& digits, const std::function<bool(const std::string&)>& onFile);
+
 // The job and cost code a "Job" backcharge names (`BackChargeAccount`: the job, then the cost code),
 // found on file: the job taken as its first JobIDLen characters, or as any shorter start of the
 // text, whichever names a budget line of that job. Nothing when none is on file.
