@@ -64,8 +64,8 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     cancelButton("?CLOSE");
     onAccepted("?ACCOUNT", [this] {
       win["?ACCOUNT"].update();
-      if (account_ == shown_) return;
-      // another account's set-up shown in place of typed changes: they are asked about first
+      // the account's set-up read again (the same account too) in place of typed changes: they are
+      // asked about first
       const std::string chosen = account_;
       account_ = shown_;
       if (!mayDropTyped()) {
