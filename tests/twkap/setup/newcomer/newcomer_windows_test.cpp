@@ -1300,13 +1300,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       });
       f.press("?Insert");
       EXPECT_EQ(f.rows("?Lines").size(), 1u);
-      // numbering is off in a new company: OK without a number says where it is typed
-      ASSERT_EQ(f.text("?POM:PONumber"), "");
-      f.userClick("?OK");
-      ASSERT_TRUE(f.open());
-      EXPECT_NE(f.note("?POM:PONumber").find("Type the PO number"), std::string::npos) << f.note("?POM:PONumber");
-      EXPECT_EQ(QApplication::focusWidget(), f.control("?POM:PONumber").widget());
-      f.userType("?POM:PONumber", "1");
+      // a new company numbers its purchase orders: the first is proposed as 1
+      ASSERT_EQ(f.text("?POM:PONumber"), "1");
       f.userClick("?OK");
       done(f);
     });
