@@ -273,7 +273,11 @@ std::vector<Measure> measures() {
                                    "ORDER BY UPPER(v.\"VendorName\"), UPPER(i.\"InvoiceNo\") LIMIT 64");
                }});
   m.push_back({"CheckVoidingOpens",
-               [] { return timeWindow("Automatic Check Voiding", "?BROWSE:1", [] { BrowseAPVoid(); }); },
+               [] {
+                 // closed with its voids left waiting ("Voids Not Posted")
+                 return timeWindow("Automatic Check Voiding", "?BROWSE:1", [] { BrowseAPVoid(); },
+                                   [](ui::Screen&) { ui::Driver::current()->answer("&Yes"); });
+               },
                [] { return plainQuery("SELECT * FROM \"APVoid\" LIMIT 64"); }});
   m.push_back({"BatchListLargeBatchHighlighted",
                [] {

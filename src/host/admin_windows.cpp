@@ -268,7 +268,9 @@ void UsersWindow::show(const UserEntry& e) {
 
 void UsersWindow::newUser() {
   list_->clearSelection();
-  show(UserEntry{});
+  UserEntry fresh;
+  fresh.backupBeforePosting = true;   // a new user's postings are preceded by a backup unless unticked
+  show(fresh);
   id_->setReadOnly(false);
   id_->setFocus();
 }

@@ -382,6 +382,11 @@ Company::Company(std::string folder, std::string server, std::string schema)
   if (created_ || twkap::Access_Systems.Records() == 0) {
     twkap::SYS.clear();
     twkap::SYS.CompanyName = "New Company";
+    // A new company warns of an invoice number its vendor has used before, and numbers its
+    // purchase orders from 1.
+    twkap::SYS.CheckDuplicateInvoices = 1;
+    twkap::SYS.AutoNumberPOs = 1;
+    twkap::SYS.NextPONumber = 1;
     check(twkap::Access_Systems.PrimeAutoInc(), "The company settings cannot be created");
     check(twkap::Access_Systems.Insert(), "The company settings cannot be created");
   }

@@ -304,6 +304,7 @@ void Company::addUser(const std::string& userId, const std::string& password, co
   twkap::USR.ChangePONumbers = 1;
   twkap::USR.PaySelection = twkap::USR.VoidChecks = twkap::USR.LienWaivers = twkap::USR.VoidInvoices = 1;
   twkap::USR.SeeCheckingBalance = 1;
+  twkap::USR.BackupBeforePosting = 1;   // and the company is copied before each of their postings
   check(twkap::Access_UserFile.Insert(), "The user cannot be added");
   if (first) putSetting(kAdministratorPrefix + rt::upper(userId), "1");
   check(tx.Commit(), "The user cannot be added");

@@ -101,6 +101,8 @@ void writeStarterFormats() {
     APLimitsRecord f;
     proof::primeFormat(f, family);
     f.ReportTitle = title;
+    // the listing a bookkeeper prints before posting flags duplicates and subcontract overpayments
+    if (std::string(family) == proof::kProofFamily) f.Overpayments = f.DuplicateNumber = f.DuplicateAmount = 1;
     check(proof::saveFormat(f, nullptr, why), title, why);
   }
   if (!hasFormat<APLimitsRecord>("APLimits", vendor_lists::kFamily)) {

@@ -216,7 +216,7 @@ TEST_F(CompanySetupSave, ARefusalNamesTheEntryAndLeavesTheRecord) {
   }
   EXPECT_EQ(stored("APAccount"), "2000");
   EXPECT_EQ(stored("ACHOriginRouting"), "123000220");
-  EXPECT_EQ(stored("NextPONumber"), "0") << "never wrapped";
+  EXPECT_EQ(stored("NextPONumber"), "1") << "as the new company starts it, never wrapped";
 
   host::CompanySetup byClerk = company_->setup();
   byClerk["CompanyName"] = "Bob's Company";

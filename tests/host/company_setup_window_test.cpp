@@ -250,7 +250,10 @@ TEST_F(CompanySettingsWindow, ARefusedEntryStopsOkAndSavesNothing) {
     auto* tabs = w.findChild<QTabWidget*>("tabs");
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.tab);
     EXPECT_EQ(stored("Systems", "CompanyName"), "New Company") << c.field;
-    EXPECT_EQ(stored("Systems", c.field), c.field == std::string("NextPONumber") || c.field == std::string("PostingBackupsKept") ? "0" : "");
+    // as the new company started them
+    EXPECT_EQ(stored("Systems", c.field), c.field == std::string("NextPONumber")         ? "1"
+                                          : c.field == std::string("PostingBackupsKept") ? "0"
+                                                                                         : "");
   }
   host::CompanyWindow byClerk(*company_, "BOB");
   EXPECT_TRUE(message(byClerk).contains("Only an administrator")) << "told at once";

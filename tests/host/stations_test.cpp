@@ -194,6 +194,7 @@ std::string postFromTheList(uint16_t batch) {
     void end() override { protocol.end(); }
   } steps;
   twkap::TagQue.free();
+  twkap::invoices::toggleBatchTag(steps.told, batch);   // tagged as the list tags it
   const bool posted = twkap::invoices::postTaggedBatches(steps.told, steps, batch);
   std::string out = posted ? "posted" : "refused";
   for (const std::string& t : steps.told.told) out += " [" + t + "]";

@@ -671,6 +671,7 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
   open("BrowseAPVoid", [&](ui::Screen& s) {
     next("UpdateAPVoid (add)", cancel);
     s.press("?INSERT:2");
+    d_.answer("&Yes");   // "Voids Not Posted": the demo's voids left waiting
   });
   // a check queued to be voided with copies of its invoices put into a batch: posting asks for the
   // batch (the window is closed unanswered, so nothing is posted)
@@ -687,6 +688,7 @@ TEST_F(WindowCheck, WindowsOpenedFromOtherWindows) {
     open("BrowseAPVoid", [&](ui::Screen& s) {
       next("GetBatchNumber");
       s.press("?POST");
+      d_.answer("&Yes");   // "Voids Not Posted"
     });
     for (const auto& q : demo_test::all<APVoidRecord>("APVoid"))
       if (!q.Posted && !queued.count(q.RecordID)) twkap::payments::removeCheckVoid(q.RecordID);
@@ -1082,7 +1084,7 @@ TEST_F(WindowCheck, ChecksAndSetUp) {
   open("CheckingAccountSetup");
   open("StockTexts");
   open("BrowseAPCheckRegisterLimits");
-  open("BrowseAPVoid");
+  open("BrowseAPVoid", [&](ui::Screen&) { d_.answer("&Yes"); });   // "Voids Not Posted": the demo's voids left waiting
   open("BrowseAPInvoiceVoid");
 }
 

@@ -54,6 +54,7 @@ Driver& Driver::onNext(std::function<void(Screen&)> fn) {
 }
 Driver& Driver::answer(int button) { answers_.push_back({"message", button, {}, {}}); return *this; }
 Driver& Driver::answer(const std::string& text) { answers_.push_back({"message", 0, text, {}}); return *this; }
+Driver& Driver::answerEnter() { answers_.push_back({"message", 0, kEnterAnswer, {}}); return *this; }
 Driver& Driver::answerMenu(int item) { answers_.push_back({"popup", item, {}, {}}); return *this; }
 Driver& Driver::answerFile(const std::string& path) { answers_.push_back({"file", 0, path, {}}); return *this; }
 Driver& Driver::answerFiles(const std::vector<std::string>& paths) {

@@ -110,6 +110,7 @@ class Driver {
   // answers to what would ask the user: a button code, a button text ("&No") or its position
   Driver& answer(int button);
   Driver& answer(const std::string& buttonText);
+  Driver& answerEnter();                               // the message's default button, as Enter presses it
   Driver& answerMenu(int item);                        // 0: menu dismissed
   Driver& answerFile(const std::string& path);         // "" = cancelled
   Driver& answerFiles(const std::vector<std::string>& paths);
@@ -143,6 +144,7 @@ class Driver {
 
   // called by the layer
   struct Answer { std::string kind; int number = 0; std::string text; std::vector<std::string> list; };
+  static constexpr const char* kEnterAnswer = "\n";   // answerEnter's: no caption is a line break
   bool take(const std::string& kind, Answer& a, const std::string& what);
   void windowOpened(WindowManager& m);
   void documentOpened(const std::string& p) { docs_.push_back(p); }

@@ -187,12 +187,13 @@ bool Form::changed() const {
   return false;
 }
 
-bool Form::mayDiscard() {
-  if (!changed()) return true;
-  return message("The " + rt::lower(what_.empty() ? std::string("record") : what_) +
+bool mayDiscardChanges(const std::string& what, const std::string& title) {
+  return message("The " + rt::lower(what.empty() ? std::string("record") : what) +
                      " has been changed.|Do you want to cancel without saving the changes?",
-                 win.title(), Icon::Question, "&Yes|&No", 2) == 1;
+                 title, Icon::Question, "&Yes|&No", 2) == 1;
 }
+
+bool Form::mayDiscard() { return !changed() || mayDiscardChanges(what_, win.title()); }
 
 bool Form::ReloadRecord() { return file_ && file_->reload(); }
 

@@ -9,6 +9,10 @@ namespace ui {
 
 class RowSource;
 
+// The question a window holding typed changes asks before it drops them ("The vendor has been
+// changed.|Do you want to cancel without saving the changes?", No the default): true to drop them.
+bool mayDiscardChanges(const std::string& what, const std::string& title);
+
 class Form : public WindowManager {
  public:
   // what: the record's name in the titles ("Vendor" gives "Adding a Vendor" ...)

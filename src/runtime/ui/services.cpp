@@ -167,7 +167,7 @@ int message(const std::string& text, const std::string& untitled, Icon icon, int
   int def = defaultButton ? defaultButton : codes.front();
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
-    if (!d->take("message", a, title + "|" + text)) return def;
+    if (!d->take("message", a, title + "|" + text) || a.text == Driver::kEnterAnswer) return def;
     if (!a.text.empty()) {
       for (size_t i = 0; i < caps.size(); ++i)
         if (sameCaption(caps[i], a.text)) return codes[i];
@@ -193,7 +193,7 @@ int message(const std::string& text, const std::string& untitled, Icon icon, con
   std::vector<std::string> caps = split(buttons, '|');
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
-    if (!d->take("message", a, title + "|" + text)) return defaultButton;
+    if (!d->take("message", a, title + "|" + text) || a.text == Driver::kEnterAnswer) return defaultButton;
     if (!a.text.empty()) {
       for (size_t i = 0; i < caps.size(); ++i)
         if (sameCaption(caps[i], a.text)) return int(i) + 1;

@@ -553,6 +553,22 @@ void saveListFormat(const std::string& list, const std::string& format) {
 
 // ---- posting ------------------------------------------------------------------------------------
 
+std::string postHighlightedQuestion(uint16_t batchId) {
+  Rec<APInvBRecord> r("APInvB");
+  r.b.clear();
+  r.b.BatchNo = batchNo(batchId);
+  int64_t count = 0;
+  rt::Decimal total;
+  r.a.GroupSums(APInvBRecord::KeyBatchNo, 1, {}, {"ApprovedAmount"}, [&](const std::vector<std::string>&, int64_t rows, const std::vector<int64_t>& sums) {
+    count += rows;
+    total = total + rt::Decimal::fromScaled(sums[0], 2);
+  });
+  std::string amount = rt::clip(rt::Picture("@n-15.2").format(total));
+  amount.erase(0, amount.find_first_not_of(' '));
+  return "No batch is tagged: the highlighted batch is posted alone.|Post batch " + std::to_string(batchId) + " (" +
+         std::to_string(count) + (count == 1 ? " invoice, " : " invoices, ") + amount + ")?";
+}
+
 bool postTaggedBatches(Prompts& prompts, PostingSteps& steps, uint16_t highlighted) {
   Rec<UserFileRecord> usr("UserFile");
   usr.b.UserID = me();
@@ -565,6 +581,11 @@ bool postTaggedBatches(Prompts& prompts, PostingSteps& steps, uint16_t highlight
   if (TagQue.records() == 0) {
     // nothing to post unless the highlighted batch could be tagged
     if (!highlighted || !toggleBatchTag(prompts, highlighted) || TagQue.records() == 0) return false;
+    // a batch the user did not tag is posted only when the user says so, told what it holds
+    if (prompts.ask(postHighlightedQuestion(highlighted), "Post Batch", "&Yes|&No", 2) != 1) {
+      toggleBatchTag(prompts, highlighted);   // untagged again, as it was
+      return false;
+    }
   }
   Rec<APInvBRecord> inv("APInvB");
   Rec<APInvPmtRecord> pmt("APInvPmt");

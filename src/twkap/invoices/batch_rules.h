@@ -210,5 +210,8 @@ class PostingSteps {
 // duplicate check numbers, then the protocol; after a posting the repeating batches move on and
 // every batch is untagged. True when posted.
 bool postTaggedBatches(Prompts& prompts, PostingSteps& steps, uint16_t highlighted);
+// The question asked before the highlighted batch is posted with none tagged: "Post batch 1 (1
+// invoice, 4,000.00)?", after the line that says none is tagged.
+std::string postHighlightedQuestion(uint16_t batchId);
 
 }  // namespace twkap::invoices

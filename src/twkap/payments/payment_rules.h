@@ -293,6 +293,18 @@ struct CheckDetail {
 CheckDetail checkDetail(const CheckVoid& check);
 // The void method texts for a check paying one invoice or several.
 std::string voidMethodText(char method, bool several);
+// What posting a void of that method does to the invoices the check paid, in a sentence the void
+// form shows under the methods.
+std::string voidMethodEffect(char method, bool several);
+
+// The check voids queued and not yet posted, and the invoices their checks paid: until a void is
+// posted its check stands and its invoices stay paid (Payment Selection does not offer them).
+int checkVoidsWaiting();
+struct WaitingVoid {
+  uint32_t invoiceId = 0, vendorId = 0;
+  std::string invoiceNo, checkNumber;
+};
+std::vector<WaitingVoid> invoicesOfWaitingVoids();
 
 // The check-void rules below (queue, change, remove, post) need the user's check-voiding right, and
 // voidInvoices the invoice-voiding right; without it they write nothing and answer the refusal.

@@ -126,6 +126,50 @@ std::string voidMethodText(char method, bool several) {
   }
 }
 
+std::string voidMethodEffect(char method, bool several) {
+  const std::string the = several ? "The invoices" : "The invoice";
+  switch (method) {
+    case 'V':
+      return the + " the check paid " + (several ? "are" : "is") + " voided too: no longer owed, never offered for payment again. "
+             "For a lost or spoiled check choose \"" + voidMethodText('R', several) + "\".";
+    case 'B':
+      return the + " the check paid " + (several ? "are" : "is") + " voided and copied, unposted, into the batch you name "
+             "when posting, to be changed and posted again.";
+    default:
+      return the + " the check paid " + (several ? "are" : "is") + " open again: still owed, offered in Payment Selection "
+             "for a new check once the void is posted.";
+  }
+}
+
+int checkVoidsWaiting() {
+  Local<APVoidRecord> q("APVoid");
+  q.buf.Posted = 0;
+  q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+  int n = 0;
+  while (q.acc.TryNext() == db::Level::Benign) ++n;
+  return n;
+}
+
+std::vector<WaitingVoid> invoicesOfWaitingVoids() {
+  std::vector<CheckVoid> waiting;
+  {
+    Local<APVoidRecord> q("APVoid");
+    q.buf.Posted = 0;
+    q.acc.SetRange(APVoidRecord::KeyPosted, 1);
+    while (q.acc.TryNext() == db::Level::Benign) {
+      CheckVoid c;
+      c.vendorId = q.buf.VendorID;
+      c.checkNumber = rt::clip(q.buf.CheckNumber.str());
+      c.paymentId = q.buf.PaymentID;   // the void keeps 10 characters of the account: any account of the check's number
+      waiting.push_back(c);
+    }
+  }
+  std::vector<WaitingVoid> out;
+  for (const CheckVoid& c : waiting)
+    for (const CheckDetail::Paid& p : checkDetail(c).history) out.push_back({p.invoiceId, c.vendorId, p.invoiceNo, c.checkNumber});
+  return out;
+}
+
 bool queueCheckVoid(const CheckVoid& v, std::string* why) {
   auto refuse = [&](const std::string& t) {
     if (why) *why = t;

@@ -22,6 +22,24 @@ namespace twkap {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::string& lastBackup() {
+  static std::string file;
+  return file;
+}
+}  // namespace
+
+void backUpOnDemand() {
+  const std::string before = lastBackup();
+  suite::twkmisc::PREPOSTBACKUP();
+  if (lastBackup().empty() || lastBackup() == before) return;
+  rt::Message m;
+  m.text = "The data files were backed up to|" + lastBackup();
+  m.title = "Backup";
+  m.icon = rt::Icon::Information;
+  rt::present(m);
+}
+
 std::string prePostingBackup(std::string& why) {
   db::Database* d = db::Database::current();
   if (!d || !d->isOpen()) {
@@ -67,6 +85,7 @@ std::string prePostingBackup(std::string& why) {
   }
   std::sort(copies.begin(), copies.end());
   for (std::size_t i = 0; i + std::size_t(keep) < copies.size(); ++i) fs::remove(copies[i], ec);
+  lastBackup() = file.string();
   return file.string();
 }
 

@@ -1,5 +1,7 @@
 #include "twkap/shared/job_ids.h"
 
+#include <cctype>
+
 #include "rt/text.h"
 #include "twkap/shared/globals.h"
 #include "twkap/shared/jc_files.h"
@@ -47,7 +49,36 @@ std::string completeCostCodeOnFile(const std::string& job, const std::string& ty
   const std::string t = rt::clip(typed);
   if (t.empty() || costCodeOnFile(job, t)) return t;
   const std::string completed = rt::clip(complete(t));
-  return costCodeOnFile(job, completed) ? completed : t;
+  if (costCodeOnFile(job, completed)) return completed;
+  // Digits filled with zeros as every entry fills them: typed with their letter ("33G"), the line of
+  // that type; typed without, the job's one budget line of those digits whatever its type ("0220" is
+  // 0220000000G on a job that budgets it only as general); with more than one type the user chooses.
+  const std::string filled = filledCostCode(t);
+  if (costCodeOnFile(job, filled)) return filled;
+  const std::string only = onlyCostTypeOf(filled, [&](const std::string& c) { return costCodeOnFile(job, c); });
+  return only.empty() ? t : only;
+}
+
+std::string filledCostCode(const std::string& typed) {
+  std::string digits = rt::upper(rt::clip(typed)), letter;
+  if (!digits.empty() && std::isalpha(static_cast<unsigned char>(digits.back()))) {
+    letter = digits.substr(digits.size() - 1);
+    digits.pop_back();
+  }
+  if (digits.empty() || digits.size() >= CostCodeLen || digits.find_first_not_of("0123456789") != std::string::npos)
+    return rt::upper(rt::clip(typed));
+  return digits + std::string(CostCodeLen - digits.size(), '0') + letter;
+}
+
+std::string onlyCostTypeOf(const std::string& digits, const std::function<bool(const std::string&)>& onFile) {
+  if (digits.size() != CostCodeLen || digits.find_first_not_of("0123456789") != std::string::npos) return {};
+  std::string found;
+  for (const char* letter : {"L", "M", "S", "E", "G", "B"})
+    if (onFile(digits + letter)) {
+      if (!found.empty()) return {};
+      found = digits + letter;
+    }
+  return found;
 }
 
 std::optional<JobCostCode> backchargeJobCost(const std::string& backchargeAccount) {

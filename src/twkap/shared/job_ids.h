@@ -28,9 +28,18 @@ bool costCodeOnFile(const std::string& job, const std::string& code);
 std::string completeJobId(const std::string& typed);
 
 // A typed cost code of a job: as typed when the job has that budget line; else `complete`d (the
-// window's rule: zeros, a cost-type letter) when the job has the completed one; else as typed.
+// window's rule: zeros, a cost-type letter) when the job has the completed one; else, for digits
+// typed without a letter, the job's only budget line of those digits filled with zeros; else as
+// typed. Every cost-code entry of a job completes through it.
 std::string completeCostCodeOnFile(const std::string& job, const std::string& typed,
                                    const std::function<std::string(const std::string&)>& complete);
+
+// Digits typed short of the company's length, with or without their cost-type letter, filled with
+// zeros on the right ("33" is 3300000000, "33G" 3300000000G); anything else as typed (upper case).
+std::string filledCostCode(const std::string& typed);
+// The one code of those digits (the company's full length, no letter) that `onFile` knows, whatever
+// its cost type; blank when it knows none or more than one.
+std::string onlyCostTypeOf(const std::string& digits, const std::function<bool(const std::string&)>& onFile);
 
 // The job and cost code a "Job" backcharge names (`BackChargeAccount`: the job, then the cost code),
 // found on file: the job taken as its first JobIDLen characters, or as any shorter start of the

@@ -913,10 +913,26 @@ TEST_F(Rules, PostingTheTaggedBatches) {
   rep.Frequency2 = 1;
   put("APBatch", rep);
   put("APBatch", batch(2, "Other"));
-  put("APInvB", invoice(1, 1, d(1, 31, 2025)));
   {
-    // nothing tagged: the highlighted batch goes alone
+    auto i = invoice(1, 1, d(1, 31, 2025));
+    i.ApprovedAmount = *rt::Decimal::parse("4000.00");
+    put("APInvB", i);
+  }
+  {
+    // nothing tagged: the highlighted batch is posted only when the user says so, told what it holds;
+    // Enter (No) posts nothing and leaves it untagged
     FakeSteps steps;
+    EXPECT_FALSE(inv::postTaggedBatches(script, steps, 1));
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.titles.back(), "Post Batch");
+    EXPECT_EQ(script.texts.back(), "No batch is tagged: the highlighted batch is posted alone.|Post batch 1 (1 invoice, 4,000.00)?");
+    EXPECT_TRUE(steps.calls.empty());
+    EXPECT_EQ(TagQue.records(), 0u);
+  }
+  {
+    // answered Yes, the highlighted batch goes alone
+    FakeSteps steps;
+    script.answers = {1};
     EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
     EXPECT_EQ(steps.calls, (std::vector<std::string>{"begin", "handOff:1", "end"}));
     EXPECT_EQ(TagQue.records(), 0u) << "a posting untags every batch";

@@ -117,7 +117,9 @@ TEST_F(JobSetup, ABudgetLineIsFoundAsInvoiceEntryFindsIt) {
   EXPECT_EQ(steel.CurrentBudget.value(), rt::Decimal(420'000));
   EXPECT_TRUE(costCodeOnFile("J1001", "05000S")) << "the job's cost code as invoice entry checks it";
   const auto completed = completeCostCodeOnFile("J1001", "01000", [](const std::string& t) { return invoices::completeCostCode(t, 5, false); });
-  EXPECT_EQ(completed, "01000") << "typed digits complete only to a line on file (there is no 01000M)";
+  EXPECT_EQ(completed, "01000L") << "typed digits complete only to a line on file: no 01000M, the job's one line of 01000";
+  EXPECT_EQ(completeCostCodeOnFile("J1001", "07000", [](const std::string& t) { return invoices::completeCostCode(t, 5, false); }), "07000")
+      << "digits the job has no line of stay as typed";
   EXPECT_EQ(completeCostCodeOnFile("J1001", "010001", [](const std::string& t) { return invoices::completeCostCode(t, 5, false); }), "01000L");
 }
 

@@ -12,6 +12,7 @@
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/tax_mode.h"
 #include "twkap/windows/exports.h"
+#include "ui/form.h"
 #include "ui/manager.h"
 #include "ui/services.h"
 
@@ -63,6 +64,15 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     cancelButton("?CLOSE");
     onAccepted("?ACCOUNT", [this] {
       win["?ACCOUNT"].update();
+      // the account's set-up read again (the same account too) in place of typed changes: they are
+      // asked about first
+      const std::string chosen = account_;
+      account_ = shown_;
+      if (!mayDropTyped()) {
+        win["?ACCOUNT"].display();
+        return;
+      }
+      account_ = chosen;
       load();
     });
     onAccepted("?CHECKFORMAT", [this] {
@@ -79,6 +89,15 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
       win.displayAll();
     });
   }
+  // Close (its button, the close box, Escape) with typed changes not saved asks first.
+  ui::Level TakeAccepted() override {
+    if (rt::lower(field()) == "?close" && !mayDropTyped()) return ui::Level::Notify;
+    return ModuleWindow::TakeAccepted();
+  }
+  ui::Level TakeCloseEvent() override {
+    if (event() == ui::Event::CloseWindow && !mayDropTyped()) cantCloseNow();
+    return ModuleWindow::TakeCloseEvent();
+  }
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;
@@ -88,7 +107,19 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
   }
 
  private:
+  static constexpr const char* kTyped[] = {"?CHECKFORMAT", "?FORMFILE",   "?STUBLINES",   "?BANKLINE1", "?BANKLINE2",
+                                           "?BANKLINE3",   "?BANKLINE4", "?ABAROUTING", "?BANKACCOUNT"};
+  // What the window holds now, as its entries take it.
+  std::vector<std::string> typed() {
+    for (const char* eq : kTyped) win[eq].update();
+    return {format_, file_, std::to_string(stubLines_), bankLines_[0], bankLines_[1], bankLines_[2], bankLines_[3], routing_, bankAccount_};
+  }
+  // What the window holds differs from what it showed when the set-up was read (or saved).
+  bool typedChanges() { return typed() != loaded_; }
+  bool mayDropTyped() { return !typedChanges() || ui::mayDiscardChanges("check setup", kTitle); }
+
   void load() {
+    shown_ = account_;
     const CheckSetup s = readCheckSetup(account_);
     opened_ = s;
     std::vector<std::string> values, texts;
@@ -113,6 +144,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     stubLines_ = s.designedStubLines;
     win.displayAll();
     showFile();
+    loaded_ = typed();
   }
   void showFile() {
     const bool designed = format_ == kDesignedCheckFormat;
@@ -120,9 +152,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     win["?DESIGN"].disable(!designed);
   }
   void save() {
-    for (const char* eq : {"?CHECKFORMAT", "?FORMFILE", "?STUBLINES", "?BANKLINE1", "?BANKLINE2", "?BANKLINE3",
-                           "?BANKLINE4", "?ABAROUTING", "?BANKACCOUNT"})
-      win[eq].update();
+    for (const char* eq : kTyped) win[eq].update();
     BankDetails bank = read_;   // the record as read, with what the window holds now
     for (int n = 0; n < 4; ++n) bank.lines[n] = bankLines_[n];
     bank.routing = routing_;
@@ -140,6 +170,8 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
 
   std::vector<std::string> accountValues_, accountTexts_;
   std::string account_, format_, file_, bankLines_[4], routing_, bankAccount_;
+  std::string shown_;   // the account whose set-up the window shows
+  std::vector<std::string> loaded_;   // its entries as the window showed them then
   CheckSetup opened_;   // the set-up as read: what the user changed is what is written
   BankDetails read_;   // the account's bank as it was read
   int64_t stubLines_ = 0;

@@ -20,6 +20,7 @@
 #include "twkap/frame/windows/module_window.h"
 #include "twkap/posting/ach_file.h"
 #include "twkap/posting/posting_control.h"
+#include "twkap/posting/posting_services.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
@@ -221,7 +222,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     onAccepted("?OKBUTTON", [this] { printChecks(false); });
     onAccepted("?PREVIEW", [this] { printChecks(true); });
     onAccepted("?ALIGNMENT", [this] { alignment(); });
-    onAccepted("?BACKUP", [] { suite::twkmisc::PREPOSTBACKUP(); });
+    onAccepted("?BACKUP", [] { backUpOnDemand(); });
     cancelButton("?CANCELBUTTON", ui::RequestCancelled);
   }
 

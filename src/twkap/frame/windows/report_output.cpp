@@ -161,8 +161,9 @@ void StandardReportHost::AssignPageOfPages(const std::vector<std::string>& pages
 }
 
 bool StandardReportHost::PdfFileDialog(std::string& fileName) {
+  // opened in the folder the user last chose a file in, where the last PDF went
   return ui::fileDialog("PDF File Name and Location", fileName, "PDF Files|*.pdf|All Files|*.*",
-                        ui::FileSave);
+                        ui::FileSave | ui::FileKeepDir);
 }
 
 bool StandardReportHost::WritePdf(const std::vector<std::string>& pages, const std::string& fileName,

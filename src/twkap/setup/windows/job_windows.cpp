@@ -13,6 +13,7 @@
 #include "twkap/setup/windows/setup_forms.h"
 #include "twkap/setup/windows/setup_window_kit.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
 #include "twkap/vendors/windows/vendor_windows.h"
@@ -35,19 +36,6 @@ std::string codeForm() {
          "E equipment, G general, B burden):\ntype the digits and choose the type. Fewer digits are filled with zeros, "
          "as invoices fill them: 33 becomes " + example + ".";
 }
-// Digits typed short of the company's length, with or without their cost-type letter, filled with
-// zeros on the right as an invoice line fills a short cost code; anything else as typed.
-std::string filledCostCode(const std::string& typed) {
-  std::string digits = rt::upper(rt::clip(typed)), letter;
-  if (!digits.empty() && std::isalpha(static_cast<unsigned char>(digits.back()))) {
-    letter = digits.substr(digits.size() - 1);
-    digits.pop_back();
-  }
-  if (digits.empty() || digits.size() >= CostCodeLen ||
-      digits.find_first_not_of("0123456789") != std::string::npos)
-    return rt::upper(rt::clip(typed));
-  return digits + std::string(CostCodeLen - digits.size(), '0') + letter;
-}
 // A cost code typed on a budget line: as typed when it is a cost code on file; else filled as the
 // cost code form fills it, and without its letter given the one cost code on file of those digits.
 std::string budgetLineCostCode(const std::string& typed) {
@@ -55,14 +43,8 @@ std::string budgetLineCostCode(const std::string& typed) {
   if (asTyped.empty() || costCodeOnFile(asTyped)) return asTyped;
   const std::string filled = filledCostCode(asTyped);
   if (costCodeOnFile(filled)) return filled;
-  if (filled.empty() || !std::isdigit(static_cast<unsigned char>(filled.back()))) return asTyped;
-  std::string found;
-  for (const char* letter : {"L", "M", "S", "E", "G", "B"})
-    if (costCodeOnFile(filled + letter)) {
-      if (!found.empty()) return asTyped;   // more than one type: the user chooses
-      found = filled + letter;
-    }
-  return found.empty() ? asTyped : found;
+  const std::string only = onlyCostTypeOf(filled, [](const std::string& c) { return costCodeOnFile(c); });
+  return only.empty() ? asTyped : only;
 }
 
 // ---- cost codes -------------------------------------------------------------------------------------------

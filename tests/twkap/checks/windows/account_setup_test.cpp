@@ -1,6 +1,7 @@
 // The check set-up of the checking accounts: each known format saved for an account reaches its
 // layout through the dispatcher's format choice; the designed form's file follows the form-folder
 // rule; the window is reached from the Setup menu and only by a user with the right.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -214,6 +215,61 @@ TEST_F(AccountSetup, BankNumberChangesAreLoggedAndNeverSavedOverAnothers) {
   }
 }
 
+// What is typed is never dropped unasked: Close, the close box and another account chosen each ask
+// first, No (the default) keeps the window with what was typed, and nothing is saved unless Save is
+// pressed.
+TEST_F(AccountSetup, TypedChangesAreAskedAboutBeforeTheyAreDropped) {
+  BankDetails bank = readBankDetails("1000");
+  const std::string routing = bank.routing, number = bank.account;
+  struct Case {
+    const char* what;
+    std::function<void(ui::Screen&)> type;
+    const char* eq;   // the entry whose text is kept
+    std::string typed;
+  } cases[] = {
+      {"the check format", [](ui::Screen& s) { s.choose("?CHECKFORMAT", "Sheetsmith - user-designed form"); }, "?CHECKFORMAT",
+       "Sheetsmith - user-designed form"},
+      {"a bank line", [](ui::Screen& s) { s.type("?BANKLINE2", "Main Street Branch"); }, "?BANKLINE2", "Main Street Branch"},
+      {"the routing number", [](ui::Screen& s) { s.type("?ABAROUTING", "011000015"); }, "?ABAROUTING", "011000015"},
+      {"the account number", [](ui::Screen& s) { s.type("?BANKACCOUNT", "7777 1234"); }, "?BANKACCOUNT", "7777 1234"},
+  };
+  const std::string asked = "message|Checking Account Check Setup|The check setup has been changed.|Do you want to cancel without saving the changes?";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Driver d;
+    d.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+      s.press("?CLOSE");   // nothing typed: no question
+      ASSERT_FALSE(s.open());
+    });
+    CheckingAccountSetup();
+    d.onOpen("Checking Account Check Setup", [&](ui::Screen& s) {
+      c.type(s);
+      d.answerEnter();
+      s.press("?CLOSE");
+      ASSERT_TRUE(s.open()) << "Enter keeps what was typed";
+      EXPECT_EQ(rt::clip(s.text(c.eq)), c.typed);
+      d.answer("&No");
+      s.close();
+      ASSERT_TRUE(s.open());
+      d.answer("&No");
+      s.choose("?ACCOUNT", "(Company format)");
+      EXPECT_EQ(s.text("?ACCOUNT"), "1000  Account 1000") << "the account stays with what was typed";
+      EXPECT_EQ(rt::clip(s.text(c.eq)), c.typed);
+      d.answer("&Yes");
+      s.press("?CLOSE");
+      EXPECT_FALSE(s.open());
+    });
+    CheckingAccountSetup();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(std::count(d.shown().begin(), d.shown().end(), asked), 4);
+    const BankDetails now = readBankDetails("1000");
+    EXPECT_EQ(now.routing, routing);
+    EXPECT_EQ(now.account, number);
+    EXPECT_EQ(now.lines[1], bank.lines[1]);
+    EXPECT_NE(readCheckSetup("1000").format, "Sheetsmith");
+  }
+}
+
 TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
   std::function<void()> fromMenu;
   for (const auto& p : twkap::exportedProcedures())
@@ -260,6 +316,7 @@ TEST_F(AccountSetup, ChosenInTheWindowFromTheSetupMenu) {
     s.press("?SAVE");
     EXPECT_NE(d.shown().back().find("changed at another station"), std::string::npos) << d.shown().back();
     EXPECT_EQ(readBankDetails("1000").account, "55501234");
+    d.answer("&Yes");   // the number typed is dropped: "Do you want to cancel without saving the changes?"
     s.choose("?ACCOUNT", "1000  Account 1000");
     EXPECT_EQ(rt::clip(s.text("?ABAROUTING")), "021000021");
     s.press("?CLOSE");

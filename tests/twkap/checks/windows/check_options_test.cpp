@@ -326,6 +326,26 @@ TEST_F(Options, APeriodLockedInItsFormIsShownLocked) {
   EXPECT_TRUE(listed);
 }
 
+// "Backup Data Files" copies the company and says where the copy is.
+TEST_F(Options, BackupDataFilesSaysWhereItWroteTheCopy) {
+  std::string told;
+  const auto before = rt::setPresenter([&](const rt::Message& m) {
+    if (m.title == "Backup") told = m.text;
+    return m.defaultButton;
+  });
+  drv.onOpen("Check Printing", [&](ui::Screen& s) {
+    s.press("?BACKUP");
+    s.press("?CANCELBUTTON");
+  });
+  CheckOptions();
+  rt::setPresenter(before);
+  const std::string lead = "The data files were backed up to|";
+  ASSERT_EQ(told.rfind(lead, 0), 0u) << told;
+  const std::filesystem::path copy = told.substr(lead.size());
+  EXPECT_TRUE(std::filesystem::is_regular_file(copy)) << copy;
+  EXPECT_EQ(copy.parent_path().filename(), "backups");
+}
+
 TEST_F(Options, TheTrainingVideoOfTheCheckRunPlays) {
   drv.onOpen("Check Printing", [&](ui::Screen& s) {
     drv.answer(1);

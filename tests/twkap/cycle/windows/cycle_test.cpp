@@ -251,6 +251,7 @@ class WholeCycle : public ::testing::Test {
       const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row[1] == batch_; });
       EXPECT_NE(at, rows.end()) << "batch " << batch_ << " is listed";
       if (at != rows.end()) s.select("?BROWSE:1", int(at - rows.begin()) + 1);
+      drv_.answer("&Yes");   // "Post Batch": the highlighted batch, none tagged
       s.press("?POST");
       s.close();
     });

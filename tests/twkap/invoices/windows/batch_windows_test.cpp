@@ -169,6 +169,16 @@ TEST_F(Windows, TaggingPostingAndTheInUseMarks) {
     EXPECT_EQ(TagQue.records(), 2u);
     s.press("?DASUNTAGALL");
     EXPECT_EQ(TagQue.records(), 0u);
+    // nothing tagged: the highlighted batch is posted only when the user says so, told what it
+    // holds; Enter posts nothing and tags nothing
+    s.select("?BROWSE:1", 1);
+    drv.answerEnter();
+    s.press("?POST");
+    EXPECT_NE(std::find(drv.shown().begin(), drv.shown().end(),
+                        "message|Post Batch|No batch is tagged: the highlighted batch is posted alone.|Post batch 1 (3 invoices, 600.00)?"),
+              drv.shown().end());
+    EXPECT_EQ(TagQue.records(), 0u);
+    EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "");
     s.select("?BROWSE:1", 1);
     s.key("?BROWSE:1", ui::SpaceKey);   // the space bar tags as "&Tag" does
     EXPECT_TRUE(isTagged(TagQue, 1));

@@ -97,6 +97,37 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
 }
 
+// Cost-code digits typed short are filled with zeros as every cost-code entry fills them: with no
+// letter, the type of the line's vendor (M) when the job budgets it, else the job's one budget line of
+// those digits whatever its type; with their letter, that type. Two types of the digits open the
+// job's cost codes for the user to choose.
+TEST_F(LineWindows, ShortCostCodeDigitsTakeTheJobsBudgetLineOfThem) {
+  put("JCCost", costLine("100", "30", "G", "General conditions"));
+  put("JCCost", costLine("100", "40", "L", "Framing labor"));
+  put("JCCost", costLine("100", "40", "S", "Framing sub"));
+  struct Case {
+    const char* typed;
+    const char* filled;   // "" the job's cost codes open (and are closed)
+  };
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Job");
+    s.type("?APDB:JobID", "100");
+    for (const Case& c : {Case{"1", "10M"}, Case{"3", "30G"}, Case{"30", "30G"}, Case{"3G", "30G"}, Case{"4", ""}}) {
+      SCOPED_TRACE(c.typed);
+      const auto before = drv.opened();
+      const long listed = std::count(before.begin(), before.end(), "Select a Cost Code");
+      if (!*c.filled) drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.close(); });
+      s.type("?APDB:CostCode", c.typed);
+      if (*c.filled) EXPECT_EQ(s.text("?APDB:CostCode"), c.filled);
+      const auto opened = drv.opened();
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), "Select a Cost Code") - listed, *c.filled ? 0 : 1);
+    }
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+}
+
 // A line's total is its amount with its tax and its shipping share, whatever amount is typed.
 TEST_F(LineWindows, ALinesTotalIsItsAmountWithItsTaxAndShipping) {
   APDetBRecord l = line(8, 5);

@@ -257,12 +257,12 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
     f.choose("?Sheet", 2);
     f.choose("?APIB:BackChargeAccountType", "Job");
     f.type("?BackChargeJob", "100");
-    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {   // 20S is not on file: the list, saying so, closed
+    drv.onOpen("Select a Cost Code", [](ui::Screen& l) {   // no 30 line is on file: the list, saying so, closed
       EXPECT_FALSE(l.hidden("?Why"));
-      EXPECT_EQ(l.text("?Why"), "Job 100 has no budget line 20S: choose its cost code here.");
+      EXPECT_EQ(l.text("?Why"), "Job 100 has no budget line 30S: choose its cost code here.");
       l.close();
     });
-    f.type("?BackChargeCostCode", "20");
+    f.type("?BackChargeCostCode", "30");
     f.type("?APIB:BackCharged", "10");
     drv.answer(1);
     f.press("?OK");
@@ -274,7 +274,8 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
     EXPECT_TRUE(showed("Invalid Backcharge"));
     EXPECT_EQ(stored(), before) << "a backcharge to a cost code not on file is not saved";
     f.choose("?Sheet", 2);
-    f.type("?BackChargeCostCode", "20M");
+    f.type("?BackChargeCostCode", "20");   // the job's one line of 20, whatever its type
+    EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
     f.press("?OK");
   });
   openOn(5, ui::ChangeRecord);

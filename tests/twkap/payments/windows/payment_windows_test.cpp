@@ -938,6 +938,7 @@ TEST_F(Windows, TheVoidFormShowsTheHighlightedChecksDetailsAtOnce) {
       });
       s.press("?INSERT:2");
       EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+      drv.answer("&Yes");   // "Voids Not Posted": left waiting
       s.close();
     });
     BrowseAPVoid();
@@ -970,6 +971,7 @@ TEST_F(Windows, TheVendorFormsCheckIsChosenAndAVoidChangesOnItsOwnCheck) {
       f.press("?OK");
     });
     s.press("?CHANGE:2");
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
     s.close();
   });
   drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
@@ -1014,6 +1016,7 @@ TEST_F(Windows, PostingCheckVoidsAsksTheBatchThenMeetsTheLockOnce) {
       if (drv.shown()[i].rfind("message|", 0) == 0) messages.push_back(drv.shown()[i]);
     EXPECT_EQ(messages, std::vector<std::string>{"message|Please Wait ...|Right now Bob C. is posting A/P Checks.|You may post when they are finished."});
     EXPECT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
     s.close();
   });
   BrowseAPVoid();
@@ -1103,6 +1106,7 @@ TEST_F(Windows, TheVoidQueueIsInCheckOrderAndAltIAddsAVoid) {
     s.press("?DELETE:2");
     ASSERT_EQ(s.rows("?BROWSE:1").size(), 2u);
     EXPECT_EQ(s.cell("?BROWSE:1", 1, 1), "7002");
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
     s.close();
   });
   BrowseAPVoid();

@@ -104,6 +104,7 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
     s.press("?POST");
     EXPECT_FALSE(opened("Supply Batch Number"));
     EXPECT_EQ(messagesTitled("Please Wait ..."), 1);
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
     s.close();
   });
   BrowseAPVoid();
@@ -127,6 +128,7 @@ TEST_F(VoidWalk, OnlyABatchVoidAsksTheBatchAndTheBatchNumberIsLookedUpWhenUnknow
     drv.answer(1);   // "Please Wait ..."
     s.press("?POST");
     EXPECT_EQ(messagesTitled("Please Wait ..."), 2);
+    drv.answer("&Yes");   // "Voids Not Posted": left waiting
     s.close();
   });
   BrowseAPVoid();
@@ -202,6 +204,65 @@ TEST_F(VoidWalk, AVoidPostingTellsItsOutcomeOnce) {
   EXPECT_EQ(told("Posting Complete"), 1);
   EXPECT_EQ(told("Check Voiding"), 0) << "no second message of the same posting";
   for (const auto& v : all<APVoidRecord>("APVoid")) EXPECT_EQ(v.Posted, 1);
+}
+
+// A void of a check is queued as its form shows it: the method first offered is the one that voids
+// the invoice too, and the line under the methods says, for the method chosen, what the posting does
+// to the invoice. Closing the list with the void not posted says the void waits; Payment Selection's
+// search names the waiting void as why the invoice is not offered.
+TEST_F(VoidWalk, TheVoidFormSaysWhatEachMethodDoesAndAWaitingVoidIsNamedOnClose) {
+  const uint32_t id = paidByCheck(11, 1, 10000, "7001");
+  const std::string invoiceNo = rt::clip(stored(id).InvoiceNo.str());
+  drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) {
+    drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
+      f.type("?APVD:VendorID", "1");
+      f.select("?AVQCheckNo", 1);
+      ASSERT_EQ(f.rows("?LIST3").size(), 1u);
+      struct Case {
+        int choice;
+        const char* says;
+      };
+      for (const Case& c : {Case{1, "The invoice the check paid is voided too: no longer owed, never offered for payment again."},
+                            Case{3, "is voided and copied, unposted, into the batch you name when posting"},
+                            Case{2, "is open again: still owed, offered in Payment Selection for a new check once the void is posted."}}) {
+        if (c.choice != 1) f.choose("?APVD:VoidMethod", c.choice);
+        EXPECT_NE(f.text("?MethodNote").find(c.says), std::string::npos) << c.choice << ": " << f.text("?MethodNote");
+      }
+      for (const auto& p : f.problems())   // (this program's screen is smaller than the laptop's)
+        if (p.find("does not lie within the screen") == std::string::npos) ADD_FAILURE() << p;
+      f.press("?OK");
+    });
+    s.press("?INSERT:2");
+    ASSERT_EQ(s.rows("?BROWSE:1").size(), 1u);
+    drv.answer("&No");   // "Voids Not Posted": the list stays
+    s.press("?CLOSE");
+    EXPECT_TRUE(s.open());
+    drv.answer("&Yes");
+    s.close();
+  });
+  BrowseAPVoid();
+  EXPECT_EQ(messagesTitled("Voids Not Posted"), 2);
+  bool told = false;
+  for (const auto& m : drv.shown())
+    told |= m.rfind("message|Voids Not Posted|1 check void waits to be posted.", 0) == 0 &&
+            m.find("Payment Selection does not offer them") != std::string::npos;
+  EXPECT_TRUE(told);
+  const auto voids = all<APVoidRecord>("APVoid");
+  ASSERT_EQ(voids.size(), 1u);
+  EXPECT_EQ(voids[0].VoidMethod.str(), "R");
+  EXPECT_EQ(voids[0].Posted, 0);
+  // the invoice is still paid: Payment Selection's search for it says why it is not listed
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    s.choose("?SearchType", "Invoice Number");
+    drv.answer(1);
+    s.type("?StringSearchField", invoiceNo);
+    s.close();
+  });
+  APPaySelect();
+  bool named = false;
+  for (const auto& m : drv.shown())
+    named |= m.rfind("message|Invoice Not Offered|Invoice " + invoiceNo + " (record " + std::to_string(id) + ") of vendor 1 is not offered for payment: check 7001", 0) == 0;
+  EXPECT_TRUE(named);
 }
 
 // A check chosen for vendor 1, then a vendor number no vendor has and the lookup cancelled: the

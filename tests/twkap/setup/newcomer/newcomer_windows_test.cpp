@@ -529,6 +529,7 @@ TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
       done(f);
     });
     s.press("?INSERT");
+    drv_.answer("&Yes");   // "Post Batch": the highlighted batch, none tagged
     drv_.answer(1);   // "Posting Complete"
     s.press("?POST");
     s.close();
@@ -950,6 +951,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     for (const auto& p : s.problems()) ADD_FAILURE() << "the invoices in the list: " << p;
     // The default job account is blank: the job lines would go to Missing Accounts. The user is
     // told which, and why, before anything is posted, and declines.
+    drv_.answer("&Yes");   // "Post Batch": the highlighted batch, none tagged
     drv_.answer("&No");
     s.press("?POST");
     EXPECT_TRUE(told("These entries name no ledger account ($2,050.00 in all)"));
@@ -966,6 +968,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
   companySettings([&](host::CompanyWindow& w) { type(w, "DefaultJobAccount", "5000"); });
   drv_.onOpen("Accounts Payable Invoices", [&](ui::Screen& s) {
     s.select("?BROWSE:1", 1);
+    drv_.answer("&Yes");   // "Post Batch": the highlighted batch, none tagged
     drv_.answer(1);   // "Posting Complete"
     s.press("?POST");
     s.close();
@@ -1297,13 +1300,8 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       });
       f.press("?Insert");
       EXPECT_EQ(f.rows("?Lines").size(), 1u);
-      // numbering is off in a new company: OK without a number says where it is typed
-      ASSERT_EQ(f.text("?POM:PONumber"), "");
-      f.userClick("?OK");
-      ASSERT_TRUE(f.open());
-      EXPECT_NE(f.note("?POM:PONumber").find("Type the PO number"), std::string::npos) << f.note("?POM:PONumber");
-      EXPECT_EQ(QApplication::focusWidget(), f.control("?POM:PONumber").widget());
-      f.userType("?POM:PONumber", "1");
+      // a new company numbers its purchase orders: the first is proposed as 1
+      ASSERT_EQ(f.text("?POM:PONumber"), "1");
       f.userClick("?OK");
       done(f);
     });
@@ -1416,6 +1414,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
     s.press("?INSERT");
     EXPECT_EQ(number("SELECT COUNT(*) FROM \"APInvB\""), 2);
     for (const auto& p : s.problems()) ADD_FAILURE() << "the second week's invoices in the list: " << p;
+    drv_.answer("&Yes");   // "Post Batch": the highlighted batch, none tagged
     drv_.answer(1);   // "Posting Complete"
     s.press("?POST");
     s.close();
@@ -1528,6 +1527,7 @@ TEST_F(NewcomerWindows, ACompanyMadeFromNothingRunsTheWholeCycleThroughItsWindow
       done(f);
     });
     s.press("?INSERT");
+    drv_.answer("&Yes");   // "Post Batch": the highlighted batch, none tagged
     drv_.answer(1);   // "Posting Complete"
     s.press("?POST");
     s.close();

@@ -99,6 +99,7 @@ TEST_F(VendorFormRecords, OkSavesTheFormsOwnVendorWhateverTheWindowsItOpenedRead
         const int theirs = rowWith(w, c.list, "Northwest Power & Light");
         EXPECT_GT(theirs, 0) << "vendor 2 is listed";
         if (theirs) w.select(c.list, theirs);
+        if (voiding) d.answer("&Yes");   // "Voids Not Posted": vendor 2's void left waiting
         w.close();
       });
       s.press(c.button);

@@ -155,7 +155,7 @@ class HeaderPart : public TradePart {
     if (!d) return;
     if (GLO.AudibleBeeps) ui::beep();
     const int a = ui::message(duplicateInvoiceText(*d), "Duplicate Invoice Warning", ui::Icon::Exclamation,
-                              d->posted ? "&Yes|&No|&View" : "&Yes|&No");
+                              d->posted ? "&Yes|&No|&View" : "&Yes|&No", 2);   // Enter keeps no duplicate
     if (a == 1) return select("?APIB:JobID");
     if (a == 3) {
       API = d->invoice;

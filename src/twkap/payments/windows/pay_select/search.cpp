@@ -149,8 +149,28 @@ class SearchPart : public PaySelectPart {
       const std::string field = searchType_ == "Vendor Name" ? form.vendor_.buf.VendorName.str() : searchType_ == "Job ID" ? API.JobID.str() : API.InvoiceNo.str();
       return upper(field).substr(0, want.size()) == want;
     });
-    if (!ok) notFound(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found",
-                      "?StringSearchField");
+    if (ok) return;
+    if (searchType_ == "Invoice Number" &&
+        heldByVoid([&](const pay::WaitingVoid& w) { return upper(w.invoiceNo).substr(0, want.size()) == want; }, "?StringSearchField"))
+      return;
+    notFound(searchType_ == "Vendor Name" ? "Vendor not found" : searchType_ == "Job ID" ? "Job not found" : "Invoice not found",
+             "?StringSearchField");
+  }
+
+  // An invoice searched for that is not in the list because the check that paid it waits to be
+  // voided: the search says so, and where the void is posted. False when no waiting void paid one.
+  bool heldByVoid(const std::function<bool(const pay::WaitingVoid&)>& searched, const char* field) {
+    for (const pay::WaitingVoid& w : pay::invoicesOfWaitingVoids()) {
+      if (!searched(w)) continue;
+      ui::message("Invoice " + w.invoiceNo + " (record " + std::to_string(w.invoiceId) + ") of vendor " + std::to_string(w.vendorId) +
+                      " is not offered for payment: check " + w.checkNumber + ", which paid it, is queued for voiding and the void is not "
+                      "posted yet.|Post it with \"Post Voided Checks\" in Automatic Check Voiding; an invoice reset to 'Open' is then "
+                      "offered here.",
+                  "Invoice Not Offered", ui::Icon::Information);
+      win[field].focus();
+      return true;
+    }
+    return false;
   }
 
   // The list is in its vendor-name order (A to Z): the invoices of the vendors whose names begin
@@ -222,7 +242,9 @@ class SearchPart : public PaySelectPart {
     win["?NumericSearchField"].update();
     if (!numericSearch_) return;
     form.searchKind_ = 'N';
-    if (!search([&] { return API.InvoiceID == numericSearch_; })) notFound("Invoice not found", "?NumericSearchField");
+    if (search([&] { return API.InvoiceID == numericSearch_; })) return;
+    if (heldByVoid([&](const pay::WaitingVoid& w) { return w.invoiceId == numericSearch_; }, "?NumericSearchField")) return;
+    notFound("Invoice not found", "?NumericSearchField");
   }
 
   void searchAgain() {

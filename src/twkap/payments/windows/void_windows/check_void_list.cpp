@@ -29,6 +29,7 @@
 #include "twkap/vendors/windows/vendor_windows.h"
 #include "twkap/windows/exports.h"
 #include "suite/posting_services.h"
+#include "twkap/posting/posting_services.h"
 #include "ui/browse.h"
 #include "ui/manager.h"
 #include "ui/services.h"
@@ -329,6 +330,15 @@ class MethodPart : public VoidFormPart {
     win.radio("?APVD:VoidMethod:RADIO2", "Void Check and Reset Invoice to 'Open'", "R");
     win.radio("?APVD:VoidMethod:RADIO3", "Void Check and Invoices and Place Unposted Invoice in Batch", "B");
     win.end();
+    // what the method chosen does to the invoices the check paid, said before it is queued
+    win.string("?MethodNote", shown([this] { return pay::voidMethodEffect(form.method_.empty() ? 'V' : form.method_[0], several_); }));
+  }
+
+  void Wire() override {
+    onAccepted("?APVD:VoidMethod", [this] {
+      win["?APVD:VoidMethod"].update();
+      win["?MethodNote"].display();
+    });
   }
 
   // A void on file is only looked at when the form views it.
@@ -339,6 +349,7 @@ class MethodPart : public VoidFormPart {
   void Derive() override {
     const pay::CheckDetail& detail = form.detail_;
     const bool several = detail.history.size() >= 2;
+    several_ = several;
     win["?APVD:VoidMethod:RADIO1"].text(pay::voidMethodText('V', several));
     win["?APVD:VoidMethod:RADIO2"].text(pay::voidMethodText('R', several));
     win["?APVD:VoidMethod:RADIO3"].text(pay::voidMethodText('B', several));
@@ -348,7 +359,11 @@ class MethodPart : public VoidFormPart {
     if (detail.partly) form.method_ = "R";
     win["?APVD:VoidMethod:RADIO1"].disable(detail.partly);
     win["?APVD:VoidMethod:RADIO3"].disable(detail.partly);
+    win["?MethodNote"].hide(colon);
   }
+
+ private:
+  bool several_ = false;
 };
 
 VoidForm::VoidForm(int request, uint32_t record)
@@ -470,6 +485,15 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     if (event() == ui::Event::OpenWindow) each([](CheckVoidListPart& p) { p.Shown(); });
     return ModuleWindow::TakeWindowEvent();
   }
+  // Close (its button, the close box, Escape) with voids not posted says what waiting means.
+  ui::Level TakeAccepted() override {
+    if (rt::lower(field()) == "?close" && !mayLeaveVoidsWaiting()) return ui::Level::Notify;
+    return ModuleWindow::TakeAccepted();
+  }
+  ui::Level TakeCloseEvent() override {
+    if (event() == ui::Event::CloseWindow && !mayLeaveVoidsWaiting()) cantCloseNow();
+    return ModuleWindow::TakeCloseEvent();
+  }
 
   // ---- what the parts share ----
   // The check-voiding right, asked before a form opens; the rules that write ask it again.
@@ -486,6 +510,16 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
   std::unique_ptr<ui::Browse> list_;
 
  private:
+  // Nothing is voided until the voids are posted: a user closing the list is told so first.
+  static bool mayLeaveVoidsWaiting() {
+    const int n = pay::checkVoidsWaiting();
+    if (n == 0) return true;
+    const bool one = n == 1;
+    return ui::message(std::to_string(n) + (one ? " check void waits" : " check voids wait") + " to be posted.|Until \"Post Voided Checks\" posts " +
+                           (one ? "it, its check stands, the invoices it paid stay paid" : "them, their checks stand, the invoices they paid stay paid") +
+                           " and Payment Selection does not offer them.||Close the list and leave " + (one ? "it" : "them") + " waiting?",
+                       "Voids Not Posted", ui::Icon::Question, "&Yes|&No", 1) == 1;
+  }
   template <class Fn>
   void each(Fn fn) { for (auto& p : parts_) fn(*p); }
   std::vector<std::unique_ptr<CheckVoidListPart>> parts_;
@@ -603,7 +637,7 @@ class PostingPart : public CheckVoidListPart {
     onAccepted("?POST", [this] { post(); });
     onAccepted("?PRINT", [] { PrintVoidList(); });
     onAccepted("?BACKUP", [this] {
-      suite::twkmisc::PREPOSTBACKUP();
+      backUpOnDemand();
       form.list_->reset();
     });
     onAccepted("?TRAINING", [this] {

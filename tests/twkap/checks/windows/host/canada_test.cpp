@@ -63,6 +63,8 @@ class Canada : public HostBooks {
       drv_.answer(1);
       s.press("?SAVE");
       for (size_t m = before; m < drv_.shown().size(); ++m) said += drv_.shown()[m];
+      // a number refused stays typed: Close asks before it is dropped
+      if (said.find("is saved") == std::string::npos) drv_.answer("&Yes");
       s.press("?CLOSE");
     });
     choose("CheckingAccountSetup");

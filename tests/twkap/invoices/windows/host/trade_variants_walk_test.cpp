@@ -116,6 +116,7 @@ class TradeVariants : public host_books::HostBooks {
         drv_.onOpen("Changing a Trade Invoice", reopened);
         s.press("?CHANGE");
       }
+      drv_.answer("&Yes");   // "Post Batch": the highlighted batch, none tagged
       drv_.answer(1);   // "Posting Complete"
       s.press("?POST");
       s.close();
@@ -348,6 +349,34 @@ TEST_F(TradeVariants, ACanadianInvoiceTakesItsTaxesAgainAfterEachLine) {
   EXPECT_EQ(number("SELECT \"PSTAmount\" FROM \"APInvB\""), 1400);
   EXPECT_EQ(number("SELECT \"PreTaxAmount\" FROM \"APInvB\""), 20000);
   linesAddUp("APDetB", "APInvB");
+}
+
+// A company of one's own warns of an invoice number its vendor has used, with no setting changed:
+// Enter answers the warning without keeping the number (the focus goes back to it), Yes keeps it
+// and goes on to the job. The proof listing format it starts with checks for duplicate numbers and
+// amounts and for subcontract overpayments.
+TEST_F(TradeVariants, ANewCompanyWarnsOfADuplicateNumberAndEnterKeepsNone) {
+  twkap::invoices::TradeEntry posted = builder_.entryOf(1, {twk_test::CompanyBuilder::line(240000)});
+  ASSERT_NE(builder_.postNumbered(posted, "", "OSC-2211"), 0u);
+  enterWithoutOrder([&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "1");
+    auto focusedOn = [&](const char* eq) { return f.control(eq).window().focused() == &f.control(eq); };
+    drv_.answerEnter();   // "Duplicate Invoice Warning"
+    f.type("?APIB:InvoiceNo", "OSC-2211");
+    EXPECT_TRUE(focusedOn("?APIB:InvoiceNo")) << "Enter keeps no duplicate: the number is to be changed";
+    drv_.answer("&Yes");
+    f.type("?APIB:InvoiceNo", "osc-2211");
+    EXPECT_TRUE(focusedOn("?APIB:JobID")) << "Yes keeps it";
+    drv_.answer("&Yes");   // "Do you want to cancel without saving the changes?"
+    f.press("?Cancel");
+  });
+  long warned = 0;
+  for (const auto& m : drv_.shown())
+    warned += m.rfind("message|Duplicate Invoice Warning|Invoice Number OSC-2211 from Vendor 1|has already been entered.", 0) == 0;
+  EXPECT_EQ(warned, 2);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM \"APLimits\" WHERE \"ReportTitle\" = 'Batches before posting' AND \"DuplicateNumber\" = 1 "
+                   "AND \"DuplicateAmount\" = 1 AND \"Overpayments\" = 1"),
+            1);
 }
 
 // The invoice number as trade entry takes it: a number the vendor's posted invoice has in other
