@@ -118,7 +118,9 @@ TEST_F(LineWindows, ShortCostCodeDigitsTakeTheJobsBudgetLineOfThem) {
       const long listed = std::count(before.begin(), before.end(), "Select a Cost Code");
       if (!*c.filled) drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.close(); });
       s.type("?APDB:CostCode", c.typed);
-      if (*c.filled) EXPECT_EQ(s.text("?APDB:CostCode"), c.filled);
+      if (*c.filled) {
+        EXPECT_EQ(s.text("?APDB:CostCode"), c.filled);
+      }
       const auto opened = drv.opened();
       EXPECT_EQ(std::count(opened.begin(), opened.end(), "Select a Cost Code") - listed, *c.filled ? 0 : 1);
     }

@@ -247,7 +247,9 @@ TEST_F(LienWindows, EachFormsTextAndFieldsOnBothLayouts) {
       for (const auto& item : form.items)
         if (item.kind == lien::FormItem::Field) {
           EXPECT_NE(all.find(item.text), std::string::npos) << item.text;
-          if (money.count(item.value)) EXPECT_NE(all.find(money.at(item.value)), std::string::npos) << item.value << ": " << all;
+          if (money.count(item.value)) {
+            EXPECT_NE(all.find(money.at(item.value)), std::string::npos) << item.value << ": " << all;
+          }
         }
       EXPECT_NE(all.find(v->claimant), std::string::npos);
       EXPECT_NE(all.find("Pine Valley Holdings"), std::string::npos);

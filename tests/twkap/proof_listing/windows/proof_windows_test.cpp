@@ -302,7 +302,9 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
     EXPECT_EQ(pr::readPickedLists(p.LimitID), fam.keeps ? picked : pr::PickedLists{});
     if (fam.type)
       for (const auto& r : all<APLimitsRecord>("APLimits"))
-        if (r.LimitID == p.LimitID) EXPECT_EQ(rt::clip(r.InvoiceType.str()), fam.type);
+        if (r.LimitID == p.LimitID) {
+          EXPECT_EQ(rt::clip(r.InvoiceType.str()), fam.type);
+        }
   }
 
   // locked by Bob: Ann cannot delete it from the list
