@@ -254,6 +254,7 @@ std::string checkWindow(bool told) {
       first = rt::clip(s.text("?FIRSTCHECK"));
       d.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       d.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      for (int pass = 0; pass < 2; ++pass) d.onOpen("Generating Report", [](ui::Screen&) {});   // goes on by itself
       d.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
         std::string printed;
         for (const auto& e : twkap::checks::CheckRun().PayQueue) printed += " " + twkap::checks::checkText(e);
@@ -262,8 +263,14 @@ std::string checkWindow(bool told) {
         std::getline(std::cin, goOn);
         p.press("?CONTINUE");
       });
-      for (const char* pass : {"checks", "vouchers"}) d.answerPrintToFile(folder + "/" + pass + ".pdf");
-      for (int i = 0; i < 3; ++i) d.answer(1);
+      // each pass to its file (from the previewer when the user's settings show checks first)
+      for (const char* pass : {"checks", "vouchers"}) {
+        if (twkap::PreviewChecks) d.answer(std::string("Print"));
+        d.answerPrintToFile(folder + "/" + pass + ".pdf");
+      }
+      if (twkap::readCompanySettings().ConfirmPrinting == 1) d.answer(1);   // "Did all checks print properly?" Yes
+      d.answer(1);                                                          // posted
+      d.answer(2);                                                          // no lien waivers now
       s.press("?OKBUTTON");
     });
     if (told) d.answer(1);
