@@ -242,8 +242,9 @@ std::string selectForTheRun(twk_test::CompanyBuilder& b, const std::string& pref
 // Paper!" the station says "paper" with what the window showed as its first number and waits for
 // the test's word there (the test may end the station instead); then the run goes on and is posted.
 // `told`: the user is told something first, before the window shows (and answers it with its first
-// button). Answers what the window showed and what went wrong, one line.
-std::string checkWindow(bool told) {
+// button); `look`: the user only looks at the window and cancels it. Answers what the window showed
+// and what went wrong, one line.
+std::string checkWindow(bool told, bool look) {
   const std::string folder = std::getenv("HOME");
   const rt::Presenter quiet = rt::setPresenter(nullptr);
   ui::installMessagePresenter();
@@ -252,6 +253,10 @@ std::string checkWindow(bool told) {
     ui::Driver d;
     d.onOpen("Check Printing", [&](ui::Screen& s) {
       first = rt::clip(s.text("?FIRSTCHECK"));
+      if (look) {
+        s.press("?CANCELBUTTON");
+        return;
+      }
       d.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       d.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& p) { p.press("?CONTINUE"); });
       for (int pass = 0; pass < 2; ++pass) d.onOpen("Generating Report", [](ui::Screen&) {});   // goes on by itself
@@ -384,9 +389,10 @@ TEST(StationChild, DISABLED_Run) {
     } else if (cmd == "select") {   // select PREFIX: the posted invoices numbered PREFIX-... selected for payment
       in >> name;
       stationReply(selectForTheRun(b, name));
-    } else if (cmd == "checkwindow") {   // checkwindow [told]: the check printing window's run (see checkWindow)
-      in >> name;
-      stationReply(checkWindow(name == "told"));
+    } else if (cmd == "checkwindow") {   // checkwindow [told] [look]: the check printing window's run (see checkWindow)
+      std::set<std::string> words;
+      for (std::string w; in >> w;) words.insert(w);
+      stationReply(checkWindow(words.count("told") != 0, words.count("look") != 0));
     } else if (cmd == "payees") {   // payees: two vendors paid by check and one by EFT
       namespace pay = twkap::payments;
       std::vector<uint32_t> byCheck;
@@ -899,21 +905,27 @@ class StationsOnOneCompany : public ::testing::Test {
     }
     a->kill();
     auto b = start("b");
-    b->send("checkwindow told");
-    const std::string next = b->answer();
-    ASSERT_EQ(next.rfind("paper ", 0), 0u) << next;
-    EXPECT_GT(std::atoll(next.c_str() + 6), highest) << "the next run prints numbers the killed run printed: " << paper << " / " << next;
-    b->send("go on");
-    const std::string told = b->answer();
-    b->quit();
+    // B's user opens Check Printing and is told of A's checks
+    const std::string told = b->ask("checkwindow told look");
+    ASSERT_EQ(told.rfind("done first ", 0), 0u) << told;
+    EXPECT_GT(std::atoll(told.c_str() + 11), highest) << "the next run starts on numbers the killed run printed: " << paper << " / " << told;
     std::string numbers;
     for (const std::string& n : printed) numbers += (numbers.empty() ? "" : ", ") + n;
     EXPECT_NE(told.find("Spoiled Checks|A check run stopped after its checks were printed, before it was posted or cancelled. Nothing of "
                         "it was posted. Its checks (" + numbers + ") are recorded as spoiled"),
               std::string::npos)
         << told;
-    EXPECT_NE(told.find("check(s) posted in journal"), std::string::npos) << told;
-    EXPECT_EQ(told.find("!!"), std::string::npos) << told;
+    // and prints the run
+    b->send("checkwindow");
+    const std::string next = b->answer();
+    ASSERT_EQ(next.rfind("paper ", 0), 0u) << next;
+    EXPECT_GT(std::atoll(next.c_str() + 6), highest) << "the next run prints numbers the killed run printed: " << paper << " / " << next;
+    b->send("go on");
+    const std::string posted = b->answer();
+    b->quit();
+    EXPECT_NE(posted.find("check(s) posted in journal"), std::string::npos) << posted;
+    EXPECT_EQ(posted.find("Spoiled"), std::string::npos) << "told twice: " << posted;
+    EXPECT_EQ(posted.find("!!"), std::string::npos) << posted;
     for (const std::string& n : printed) {
       EXPECT_EQ(count("SELECT count(*) FROM \"APCHist\" WHERE \"CheckNumber\"=" + quoted(n)), 1) << n << " is not kept as spoiled";
       EXPECT_EQ(count("SELECT count(*) FROM \"APInvPmt\" WHERE \"CheckNo\"=" + quoted(n)), 0) << n << " was posted again";
