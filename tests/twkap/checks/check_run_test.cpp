@@ -13,6 +13,7 @@
 #include "failures.h"
 #include "fixture.h"
 #include "sql_check.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -1052,6 +1053,18 @@ TEST_F(Checks, TheNumbersOfARunAreRecordedBeforeItPrints) {
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25000}});
   openingBalances();
+  {
+    // inside work a caller may still take back nothing is recorded, so nothing may print
+    const int64_t first = nextCheckNumber();
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    WorkUnit outer(db::Database::current(), 5);
+    EXPECT_NE(reserveRunNumbers(run), "");
+    outer.rollback();
+    EXPECT_TRUE(run.Reserved.empty());
+    EXPECT_EQ(nextCheckNumber(), first);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int64_t first = nextCheckNumber();
