@@ -38,7 +38,10 @@
 #include "server_clerk.h"
 #include "station_company.h"
 #include "station_process.h"
+#include "twkap/checks/check_run.h"
+#include "twkap/checks/windows/check_windows.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/posting/posting_control.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/posting/process_owner.h"
@@ -221,6 +224,73 @@ std::string batchWork(const std::string& what, uint16_t batch) {
   return std::string(done ? "done" : "not done") + (answers.saw("Batch In Use") ? " asked" : "");
 }
 
+// The posted invoices numbered PREFIX-... selected for the next check run, as Payment Selection
+// selects them: by EFT where the vendor's bank account is ready for transfers, else by check.
+std::string selectForTheRun(twk_test::CompanyBuilder& b, const std::string& prefix) {
+  namespace pay = twkap::payments;
+  std::string out = "ok";
+  for (const auto& inv : twk_test::Records::all<twkap::APInvRecord>("APInv"))
+    if (rt::clip(inv.InvoiceNo.str()).rfind(prefix + "-", 0) == 0) {
+      const uint8_t kind = pay::vendorEft(inv.VendorID) == pay::EftAccount::Ready ? pay::Eft : pay::CheckRun;
+      if (!b.select(inv.InvoiceID, kind).done) return "fail select " + rt::clip(inv.InvoiceNo.str());
+      out += kind == pay::Eft ? " eft" : " check";
+    }
+  return out;
+}
+
+// The user of the check printing window prints the run: check stock loaded, each pass printed to
+// the PDF file the print dialog is given, the EFT vouchers on check stock. At "Switch to Plain
+// Paper!" the station says "paper" with what the window showed as its first number and waits for
+// the test's word there (the test may end the station instead); then the run goes on and is posted.
+// `told`: the user is told something first, before the window shows (and answers it with its first
+// button); `look`: the user only looks at the window and cancels it. Answers what the window showed
+// and what went wrong, one line.
+std::string checkWindow(bool told, bool look) {
+  const std::string folder = std::getenv("HOME");
+  const rt::Presenter quiet = rt::setPresenter(nullptr);
+  ui::installMessagePresenter();
+  std::string out, first;
+  {
+    ui::Driver d;
+    d.onOpen("Check Printing", [&](ui::Screen& s) {
+      first = rt::clip(s.text("?FIRSTCHECK"));
+      if (look) {
+        s.press("?CANCELBUTTON");
+        return;
+      }
+      d.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      d.onOpen("Electronic Funds Transfer Vouchers", [](ui::Screen& p) { p.press("?CONTINUE"); });
+      for (int pass = 0; pass < 2; ++pass) d.onOpen("Generating Report", [](ui::Screen&) {});   // goes on by itself
+      d.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) {
+        std::string printed;
+        for (const auto& e : twkap::checks::CheckRun().PayQueue) printed += " " + twkap::checks::checkText(e);
+        stationReply("paper " + first + printed);
+        std::string goOn;
+        std::getline(std::cin, goOn);
+        p.press("?CONTINUE");
+      });
+      // each pass to its file (from the previewer when the user's settings show checks first)
+      for (const char* pass : {"checks", "vouchers"}) {
+        if (twkap::PreviewChecks) d.answer(std::string("Print"));
+        d.answerPrintToFile(folder + "/" + pass + ".pdf");
+      }
+      if (twkap::readCompanySettings().ConfirmPrinting == 1) d.answer(1);   // "Did all checks print properly?" Yes
+      d.answer(1);                                                          // posted
+      d.answer(2);                                                          // no lien waivers now
+      s.press("?OKBUTTON");
+    });
+    if (told) d.answer(1);
+    twkap::checks::CheckOptions();
+    out = "done first " + first;
+    for (const std::string& m : d.shown()) out += " [" + m + "]";
+    for (const std::string& f : d.failures()) out += " !! " + f;
+  }
+  for (char& c : out)
+    if (c == '\n') c = ' ';
+  rt::setPresenter(quiet);
+  return out;
+}
+
 // Disabled in the test program's own run: started only as a station (--gtest_also_run_disabled_tests).
 TEST(StationChild, DISABLED_Run) {
   const char* folder = std::getenv("TWK_STATION_FOLDER");
@@ -317,6 +387,25 @@ TEST(StationChild, DISABLED_Run) {
         }
       }
       stationReply(out);
+    } else if (cmd == "select") {   // select PREFIX: the posted invoices numbered PREFIX-... selected for payment
+      in >> name;
+      stationReply(selectForTheRun(b, name));
+    } else if (cmd == "checkwindow") {   // checkwindow [told] [look]: the check printing window's run (see checkWindow)
+      std::set<std::string> words;
+      for (std::string w; in >> w;) words.insert(w);
+      stationReply(checkWindow(words.count("told") != 0, words.count("look") != 0));
+    } else if (cmd == "payees") {   // payees: two vendors paid by check and one by EFT
+      namespace pay = twkap::payments;
+      std::vector<uint32_t> byCheck;
+      uint32_t byEft = 0;
+      for (const auto& v : twk_test::Records::all<twkap::APVendorRecord>("APVendor")) {
+        if (!v.Active) continue;
+        const pay::EftAccount eft = pay::vendorEft(v.VendorID);
+        if (eft == pay::EftAccount::Ready && !byEft) byEft = v.VendorID;
+        if (eft == pay::EftAccount::None && byCheck.size() < 2) byCheck.push_back(v.VendorID);
+      }
+      stationReply(byCheck.size() == 2 && byEft ? std::to_string(byCheck[0]) + " " + std::to_string(byCheck[1]) + " " + std::to_string(byEft)
+                                                : "fail no payees");
     } else if (cmd == "pobatch") {   // pobatch PREFIX: those unprinted POs numbered and printed as one batch
       namespace pp = twkap::po_print;
       pp::PrintState& st = pp::state();
@@ -781,6 +870,75 @@ class StationsOnOneCompany : public ::testing::Test {
     fileAndBooksSound("a posting killed on another machine");
   }
 
+  // A check run's checks reached paper and its station was killed at "Switch to Plain Paper!". While
+  // it lived, another station's run was held back and left its numbers alone; once it is gone, the
+  // next run tells its checks as spoiled, prints from past their numbers and posts: no check number
+  // reaches paper twice, none of the killed run's numbers is on a payment, and the books agree.
+  void aCheckRunKilledAtThePaperPrompt() {
+    auto a = start("a");
+    std::istringstream payees(a->ask("payees"));
+    std::string one, two, eft;
+    payees >> one >> two >> eft;
+    ASSERT_FALSE(eft.empty()) << one;
+    for (const std::string& v : {one, two, eft}) ASSERT_EQ(a->ask("enter 96 1 KR" + v + " " + v), "ok");
+    ASSERT_EQ(a->ask("post 96").rfind("posted ", 0), 0u);
+    for (const std::string& v : {one, two, eft}) ASSERT_EQ(a->ask("select KR" + v), "ok " + std::string(v == eft ? "eft" : "check"));
+    const std::string nextBefore = value("SELECT \"NextCheckNumber\" FROM \"GLMaster\" WHERE \"Account\"='1010'");
+    a->send("checkwindow");
+    const std::string paper = a->answer();
+    ASSERT_EQ(paper.rfind("paper ", 0), 0u) << paper;
+    std::istringstream shown(paper.substr(6));
+    std::string first;
+    std::vector<std::string> printed;
+    shown >> first;
+    for (std::string n; shown >> n;) printed.push_back(n);
+    ASSERT_GE(printed.size(), 3u) << paper;
+    EXPECT_EQ(std::atoll(first.c_str()), std::atoll(nextBefore.c_str())) << paper;
+    int64_t highest = 0;
+    for (const std::string& n : printed) highest = std::max<int64_t>(highest, std::atoll(n.c_str() + (n.rfind("EFT", 0) == 0 ? 3 : 0)));
+    {
+      // another station's run while A's lives: held back, A's numbers left as A's run holds them
+      auto b = start("b");
+      const std::string held = b->ask("checkwindow told");
+      EXPECT_NE(held.find("Please Wait ...|Right now"), std::string::npos) << held;
+      EXPECT_EQ(held.find("Spoiled"), std::string::npos) << "the numbers of a run under way were taken as spoiled: " << held;
+      b->quit();
+    }
+    a->kill();
+    auto b = start("b");
+    // B's user opens Check Printing and is told of A's checks
+    const std::string told = b->ask("checkwindow told look");
+    ASSERT_EQ(told.rfind("done first ", 0), 0u) << told;
+    EXPECT_GT(std::atoll(told.c_str() + 11), highest) << "the next run starts on numbers the killed run printed: " << paper << " / " << told;
+    std::string numbers;
+    for (const std::string& n : printed) numbers += (numbers.empty() ? "" : ", ") + n;
+    EXPECT_NE(told.find("Spoiled Checks|A check run stopped after its checks were printed, before it was posted or cancelled. Nothing of "
+                        "it was posted. Its checks (" + numbers + ") are recorded as spoiled"),
+              std::string::npos)
+        << told;
+    // and prints the run
+    b->send("checkwindow");
+    const std::string next = b->answer();
+    ASSERT_EQ(next.rfind("paper ", 0), 0u) << next;
+    EXPECT_GT(std::atoll(next.c_str() + 6), highest) << "the next run prints numbers the killed run printed: " << paper << " / " << next;
+    b->send("go on");
+    const std::string posted = b->answer();
+    b->quit();
+    EXPECT_NE(posted.find("check(s) posted in journal"), std::string::npos) << posted;
+    EXPECT_EQ(posted.find("Spoiled"), std::string::npos) << "told twice: " << posted;
+    EXPECT_EQ(posted.find("!!"), std::string::npos) << posted;
+    for (const std::string& n : printed) {
+      EXPECT_EQ(count("SELECT count(*) FROM \"APCHist\" WHERE \"CheckNumber\"=" + quoted(n)), 1) << n << " is not kept as spoiled";
+      EXPECT_EQ(count("SELECT count(*) FROM \"APInvPmt\" WHERE \"CheckNo\"=" + quoted(n)), 0) << n << " was posted again";
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM \"APCHist\" WHERE \"Spare3\"<>''"), 0) << "a run's mark is left on its kept checks";
+    EXPECT_EQ(count("SELECT count(*) FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\"=p.\"InvoiceID\" WHERE "
+                    "i.\"InvoiceNo\" LIKE 'KR%' AND p.\"Posted\"=1"),
+              3);
+    EXPECT_GT(std::atoll(value("SELECT \"NextCheckNumber\" FROM \"GLMaster\" WHERE \"Account\"='1010'").c_str()), highest + 1);
+    fileAndBooksSound("a check run killed at the paper prompt");
+  }
+
   std::string folder_;
   static inline std::string made_;
   static inline int cases_ = 0;
@@ -852,6 +1010,7 @@ TEST_F(StationsOnOneServerCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSav
 TEST_F(StationsOnOneServerCompany, ANewVendorWhoseNumberAnotherStationTakes) { aNewVendorWhoseNumberAnotherStationTakes(); }
 TEST_F(StationsOnOneServerCompany, OneUserAtTwoWorkstations) { oneUserAtTwoWorkstations(); }
 TEST_F(StationsOnOneServerCompany, APostingKilledOnAnotherMachine) { aPostingKilledOnAnotherMachine(); }
+TEST_F(StationsOnOneServerCompany, ACheckRunKilledAtThePaperPrompt) { aCheckRunKilledAtThePaperPrompt(); }
 
 // The key sequence: a station that opens and closes the company while another has it open leaves
 // the other's locks and log as they were; what the other saves afterwards is seen by every reader.
@@ -901,6 +1060,7 @@ TEST_F(StationsOnOneCompany, APOBatchAndAPOSaveAtOnce) { aPOBatchAndAPOSaveAtOnc
 TEST_F(StationsOnOneCompany, ANewVendorWhoseNumberAnotherStationTakes) { aNewVendorWhoseNumberAnotherStationTakes(); }
 TEST_F(StationsOnOneCompany, OneUserAtTwoWorkstations) { oneUserAtTwoWorkstations(); }
 TEST_F(StationsOnOneCompany, APostingKilledOnAnotherMachine) { aPostingKilledOnAnotherMachine(); }
+TEST_F(StationsOnOneCompany, ACheckRunKilledAtThePaperPrompt) { aCheckRunKilledAtThePaperPrompt(); }
 
 // A station's settings files (TKSetup.ini, read by a check run; mail.conf, read and saved by Mail
 // Settings), the company's posting alerts (NetNotify.ini, written by every posting) and a batch's

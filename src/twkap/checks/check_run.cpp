@@ -357,23 +357,57 @@ std::string keepRunFiles(CheckRunState& run, int32_t journal, std::vector<std::s
 
 namespace {
 
-bool insertHistory(const std::vector<APCPrintRecord>& records, std::string& why) {
-  Local<APCHistRecord> hist("APCHist");
-  for (const auto& r : records) {
-    hist.buf.clear();
-    if (hist.acc.TryPrimeAutoInc() != db::Level::Benign) {
-      why = errorTail(" Autoincrementing APCHist");
-      return false;
-    }
-    uint32_t id = hist.buf.RecordID;
-    hist.buf = r;
-    hist.buf.RecordID = id;
-    if (hist.acc.TryInsert() != db::Level::Benign) {
-      why = errorTail(" Inserting APCHist");
-      return false;
-    }
+// A run's records kept before they printed carry this mark (APCHist Spare3) until the run is
+// posted or cancelled; a mark left behind is a run that ended at the printer or a paper prompt.
+constexpr const char* kRunMark = "RUN";
+
+// Writes one kept copy (with `mark`); its id in `id`. false (`why` says why) when it failed.
+bool insertRecord(Local<APCHistRecord>& hist, const APCPrintRecord& r, const char* mark, uint32_t& id, std::string& why) {
+  hist.buf.clear();
+  if (hist.acc.TryPrimeAutoInc() != db::Level::Benign) {
+    why = errorTail(" Autoincrementing APCHist");
+    return false;
+  }
+  id = hist.buf.RecordID;
+  hist.buf = r;
+  hist.buf.RecordID = id;
+  hist.buf.Spare3 = mark;
+  if (hist.acc.TryInsert() != db::Level::Benign) {
+    why = errorTail(" Inserting APCHist");
+    return false;
   }
   return true;
+}
+
+// The run's records, History then PrintRecords, in the order they were built (and reserved).
+template <typename Fn>
+bool eachRecord(const CheckRunState& run, Fn&& fn) {
+  size_t n = 0;
+  for (const auto* list : {&run.History, &run.PrintRecords})
+    for (const auto& r : *list)
+      if (!fn(r, n++)) return false;
+  return true;
+}
+
+// The kept copies of the run's records: those written before they printed lose the run's mark (one
+// gone since is written again), the others are written. false (`why` says why) when a write failed.
+bool keepRecords(const CheckRunState& run, std::string& why) {
+  Local<APCHistRecord> hist("APCHist");
+  return eachRecord(run, [&](const APCPrintRecord& r, size_t n) {
+    uint32_t id = 0;
+    if (n < run.Reserved.size()) {
+      hist.buf.clear();
+      hist.buf.RecordID = run.Reserved[n];
+      if (hist.acc.TryFetch(APCHistRecord::KeyRecordID) == db::Level::Benign) {
+        if (hist.buf.Spare3.str() != kRunMark) return true;
+        hist.buf.Spare3 = "";
+        if (hist.acc.TryUpdate() == db::Level::Benign) return true;
+        why = errorTail(" Saving APCHist");
+        return false;
+      }
+    }
+    return insertRecord(hist, r, "", id, why);
+  });
 }
 
 // The lien-waiver records of a posted run: one per check and job, for vendors that print waivers,
@@ -541,17 +575,131 @@ std::pair<int64_t, int64_t> highestNumbers(const std::vector<PayEntry>& printed)
   }
   return {check, voucher};
 }
-// The checking account moves on past the numbers used; false when it could not be written.
-bool moveNumbersPast(const std::string& account, int64_t highestCheck, int64_t highestVoucher) {
+// The checking account's next check and voucher numbers.
+struct NextNumbers {
+  int64_t check = 0, voucher = 0;
+};
+// The checking account moves on past the numbers used; false when it could not be written. The
+// numbers as they were and as they are left in `before` and `after` (unchanged when the account is
+// not in the chart).
+bool moveNumbersPast(const std::string& account, int64_t highestCheck, int64_t highestVoucher, NextNumbers* before = nullptr,
+                     NextNumbers* after = nullptr) {
   if (!highestCheck && !highestVoucher) return true;
   Local<GLMasterRecord> gl("GLMaster");
   gl.buf.Account = account;
   if (gl.acc.TryFetch(GLMasterRecord::KeyAccount) != db::Level::Benign) return true;
+  if (before) *before = {cents(gl.buf.NextCheckNumber) / 100, cents(gl.buf.NextVoucherNumber) / 100};
   if (highestCheck && cents(gl.buf.NextCheckNumber) / 100 <= highestCheck) gl.buf.NextCheckNumber = rt::Decimal(highestCheck + 1);
   if (highestVoucher && cents(gl.buf.NextVoucherNumber) / 100 <= highestVoucher) gl.buf.NextVoucherNumber = rt::Decimal(highestVoucher + 1);
+  if (after) *after = {cents(gl.buf.NextCheckNumber) / 100, cents(gl.buf.NextVoucherNumber) / 100};
   return gl.acc.TryUpdate() == db::Level::Benign;
 }
 }  // namespace
+
+std::string reserveRunNumbers(CheckRunState& run) {
+  std::vector<const APCPrintRecord*> fresh;
+  eachRecord(run, [&](const APCPrintRecord& r, size_t n) {
+    if (n >= run.Reserved.size()) fresh.push_back(&r);
+    return true;
+  });
+  if (fresh.empty()) return {};
+  Local<APCHistRecord> hist("APCHist");
+  Local<GLMasterRecord> gl("GLMaster");
+  // kept on disk before the page goes out, in a unit of its own: the printer is no transaction
+  WorkUnit unit({hist.acc, gl.acc}, 5, db::Durability::Full);
+  if (!unit.ok()) return errorTail(" Saving APCHist");
+  if (!unit.owner()) return "The check numbers must be recorded in a unit of work of their own.";
+  std::vector<uint32_t> ids;
+  std::string why;
+  for (const APCPrintRecord* r : fresh) {
+    uint32_t id = 0;
+    if (!insertRecord(hist, *r, kRunMark, id, why)) return why;
+    ids.push_back(id);
+  }
+  const auto [check, voucher] = highestNumbers(run.PayQueue);
+  NextNumbers before, after;
+  if (!moveNumbersPast(run.CheckingAccount, check, voucher, &before, &after)) return errorTail(" Saving GLMaster");
+  if (!unit.commit()) return errorTail(" Saving APCHist");
+  if (run.Reserved.empty()) {
+    run.NextCheckBefore = before.check;
+    run.NextVoucherBefore = before.voucher;
+  }
+  if (check || voucher) {
+    run.NextCheckReserved = after.check;
+    run.NextVoucherReserved = after.voucher;
+  }
+  run.Reserved.insert(run.Reserved.end(), ids.begin(), ids.end());
+  return {};
+}
+
+std::string withdrawRunNumbers(CheckRunState& run) {
+  if (run.Reserved.empty()) return {};
+  Local<APCHistRecord> hist("APCHist");
+  Local<GLMasterRecord> gl("GLMaster");
+  WorkUnit unit({hist.acc, gl.acc}, 5);
+  if (!unit.ok()) return errorTail(" Saving APCHist");
+  for (const uint32_t id : run.Reserved) {
+    hist.buf.clear();
+    hist.buf.RecordID = id;
+    if (hist.acc.TryFetch(APCHistRecord::KeyRecordID) != db::Level::Benign || hist.buf.Spare3.str() != kRunMark) continue;
+    if (hist.acc.TryDelete() != db::Level::Benign) return errorTail(" Deleting APCHist");
+  }
+  // The account's next numbers go back only where no other check took a number since.
+  gl.buf.Account = run.CheckingAccount;
+  if (gl.acc.TryFetch(GLMasterRecord::KeyAccount) == db::Level::Benign) {
+    bool changed = false;
+    if (run.NextCheckReserved && cents(gl.buf.NextCheckNumber) / 100 == run.NextCheckReserved) {
+      gl.buf.NextCheckNumber = rt::Decimal(run.NextCheckBefore);
+      changed = true;
+    }
+    if (run.NextVoucherReserved && cents(gl.buf.NextVoucherNumber) / 100 == run.NextVoucherReserved) {
+      gl.buf.NextVoucherNumber = rt::Decimal(run.NextVoucherBefore);
+      changed = true;
+    }
+    if (changed && gl.acc.TryUpdate() != db::Level::Benign) return errorTail(" Saving GLMaster");
+  }
+  if (!unit.commit()) return errorTail(" Saving APCHist");
+  run.Reserved.clear();
+  run.NextCheckBefore = run.NextVoucherBefore = run.NextCheckReserved = run.NextVoucherReserved = 0;
+  return {};
+}
+
+StoppedRunChecks keepStoppedRunChecks() {
+  StoppedRunChecks out;
+  // a posting or check run under way at another station: what it marked is its own
+  if (PostingProtocol::lockHolder()) return out;
+  Local<APCHistRecord> hist("APCHist");
+  WorkUnit unit({hist.acc}, 5);
+  if (!unit.ok()) {
+    out.problem = errorTail(" Saving APCHist");
+    return out;
+  }
+  std::vector<uint32_t> ids;
+  hist.buf.clear();
+  hist.buf.Spare3 = kRunMark;
+  hist.acc.SetRange(APCHistRecord::KeyRunMark, 1);
+  while (hist.acc.TryNext() == db::Level::Benign) {
+    ids.push_back(hist.buf.RecordID);
+    const std::string number = rt::clip(hist.buf.CheckNumber.str());
+    if (std::find(out.numbers.begin(), out.numbers.end(), number) == out.numbers.end()) out.numbers.push_back(number);
+  }
+  for (const uint32_t id : ids) {
+    hist.buf.clear();
+    hist.buf.RecordID = id;
+    if (hist.acc.TryFetch(APCHistRecord::KeyRecordID) != db::Level::Benign) continue;
+    hist.buf.Spare3 = "";
+    if (hist.acc.TryUpdate() != db::Level::Benign) {
+      out.numbers.clear();
+      out.problem = errorTail(" Saving APCHist");
+      return out;
+    }
+  }
+  if (!unit.commit()) {
+    out.numbers.clear();
+    out.problem = errorTail(" Saving APCHist");
+  }
+  return out;
+}
 
 std::string keepSpoiledChecks(CheckRunState& run, const std::vector<PayEntry>& printed) {
   Local<APCHistRecord> hist("APCHist");
@@ -559,7 +707,7 @@ std::string keepSpoiledChecks(CheckRunState& run, const std::vector<PayEntry>& p
   WorkUnit unit({hist.acc, gl.acc}, 5);
   if (!unit.ok()) return db::errorText() + " Saving APCHist";
   std::string why;
-  if (!insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why)) return why;
+  if (!keepRecords(run, why)) return why;
   const auto [check, voucher] = highestNumbers(printed);
   if (!moveNumbersPast(run.CheckingAccount, check, voucher)) return errorTail(" Saving GLMaster");
   if (!unit.commit()) return errorTail(" Saving APCHist");
@@ -577,7 +725,7 @@ bool keepHistory(CheckRunState& run) {
   Local<APCHistRecord> hist("APCHist");
   WorkUnit unit({hist.acc}, 5);
   std::string why;
-  if (!unit.ok() || !insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why) || !unit.commit()) return false;
+  if (!unit.ok() || !keepRecords(run, why) || !unit.commit()) return false;
   run.forgetRecords();
   return true;
 }
@@ -667,7 +815,7 @@ RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& 
   // The kept copies of every record printed.
   {
     std::string why;
-    if (!insertHistory(run.History, why) || !insertHistory(run.PrintRecords, why)) return refuse(why);
+    if (!keepRecords(run, why)) return refuse(why);
   }
   // The checking account moves on past the numbers used.
   if (!moveNumbersPast(run.CheckingAccount, highestCheck, highestVoucher)) return refuse(errorTail(" Saving GLMaster"));

@@ -5,9 +5,14 @@
 // Run marks of a payment (APIP:Posted): 0 pending, 11 and up the group of a proposed check, 2
 // printed and handed to posting, 1 posted. Only the holder of the company's posting lock (the open
 // check printing window) groups payments, so a grouping never touches another station's run.
-// Printing changes no file: the check numbers, paid date and checking account reach the payments
-// together with mark 2, the kept copies (APCHist) and the next check number, in the transaction
-// that posts the run. A cancelled, failed or killed run therefore leaves every payment as it was.
+// Printing changes no payment: the check numbers, paid date and checking account reach the payments
+// together with mark 2 in the transaction that posts the run. A cancelled, failed or killed run
+// therefore leaves every payment as it was. The numbers a pass is about to print are recorded first,
+// in a unit of work of their own committed before its pages go to the printer or the PDF: the kept
+// copies of its records (APCHist) with the run's mark, and the checking account's next check and
+// voucher numbers moved past them. Posting or cancelling the run takes the mark off; a run none of
+// whose checks reached paper withdraws them; a run that ended otherwise (its process killed at a
+// paper prompt) leaves them as spoiled checks, which the next run tells and starts past.
 #pragma once
 
 #include <string>
@@ -82,10 +87,34 @@ struct RunCompletion {
 RunCompletion completeCheckRun(CheckRunState& run, const std::vector<PayEntry>& printed, bool preview);
 
 // The checks of a run that reached paper but is not posted (cancelled, or refused at posting) are
-// spoiled: their print records are kept (APCHist) and the checking account's next check and voucher
+// spoiled: their print records are kept (APCHist, the run's mark taken off those recorded before
+// printing) and the checking account's next check and voucher
 // numbers move past them, in one unit of work, so that no number reaches paper twice. Answers the
 // problem ("" when kept).
 std::string keepSpoiledChecks(CheckRunState& run, const std::vector<PayEntry>& printed);
+
+// Records the numbers of the run's records not recorded yet (the pass about to print): their kept
+// copies (APCHist) with the run's mark, and the checking account's next check and voucher numbers
+// moved past the numbers of PayQueue, in one unit of work of its own, committed (refused inside a
+// caller's). Answers the problem ("" when recorded); nothing may print then.
+std::string reserveRunNumbers(CheckRunState& run);
+// A run none of whose checks reached paper: the copies recorded before printing go again, and the
+// account's next numbers go back to what they were unless another check has moved them since, in one
+// unit of work. Answers the problem ("" when withdrawn; the copies then stay as spoiled).
+std::string withdrawRunNumbers(CheckRunState& run);
+
+// The checks of runs that ended (their process killed at the printer or at a paper prompt) after
+// recording their numbers: still under a run's mark, they become spoiled checks as a cancelled
+// run's are (the mark taken off, in one unit of work; the account's numbers were moved when they
+// were recorded). Only the holder of the company's posting lock for a check run calls it (the check
+// printing window, when it opens), so no run still under way has records on file; while another
+// station's posting holds the lock nothing is touched. Answers the check texts, in the order
+// printed, or why they could not be kept.
+struct StoppedRunChecks {
+  std::vector<std::string> numbers;
+  std::string problem;
+};
+StoppedRunChecks keepStoppedRunChecks();
 
 // The kept copies of a single check printed outside a run (the check of a ledger check group) and
 // the checking account's next check number moved past `number`, in one unit of work, so that

@@ -82,8 +82,7 @@ void CheckRunState::resetQueues() {
   ContinuationQueue.clear();
   ContinuationPageQueue.clear();
   CheckPdfQueue.clear();
-  PrintRecords.clear();
-  History.clear();
+  forgetRecords();
 }
 
 CheckRunState& CheckRun() {

@@ -6,8 +6,9 @@
 // record. The records of a pass belong to the run that built them: they are held in
 // `PrintRecords` of this thread's state, in record order, never in a company-wide work table that
 // another workstation's run could empty under us. Page n of a pass PDF is PrintRecords[n-1].
-// Each record is also kept in APCHist: a run's when it is posted, an alignment sample's or instant
-// check's when it prints; the module never reads them back.
+// Each record is also kept in APCHist: a run's before its page goes to the printer or the PDF
+// (marked as its run's until the run is posted or cancelled, see check_run.h), an alignment
+// sample's or instant check's when it prints.
 //
 // Window-free: the layouts (window layer) read this state; nothing here knows a window.
 #pragma once
@@ -99,10 +100,17 @@ struct CheckRunState {
   // The print records of the run's earlier passes (copies and reprints included): with
   // PrintRecords, the kept copies that the run writes to APCHist when it is posted.
   std::vector<APCPrintRecord> History;
+  // The kept copies (APCHist ids) of the run's first records, History then PrintRecords in order,
+  // written with the run's mark before they printed (reserveRunNumbers); and the checking account's
+  // next check and voucher numbers before the run's first reservation and as its last one left them.
+  std::vector<uint32_t> Reserved;
+  int64_t NextCheckBefore = 0, NextVoucherBefore = 0, NextCheckReserved = 0, NextVoucherReserved = 0;
   // Forgets every record built (a run cancelled, or its records kept).
   void forgetRecords() {
     History.clear();
     PrintRecords.clear();
+    Reserved.clear();
+    NextCheckBefore = NextVoucherBefore = NextCheckReserved = NextVoucherReserved = 0;
   }
 
   // Module variables.

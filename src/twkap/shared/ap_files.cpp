@@ -883,6 +883,7 @@ void declare_ap_files(db::Dictionary& dictionary) {
     using R = APCPrintRecord;
     dictionary.add(withAPCPrintRecordFields(db::FileDecl<R>("APCHist", "APCH"))
         .key("KeyRecordID", {"RecordID"}, db::Unique | db::Primary)
+        .key("KeyRunMark", {"Spare3"}, db::Dup)
         .autoNumber("KeyRecordID"));
   }
   {

@@ -582,6 +582,7 @@ struct APCPrintRecord {
   rt::Dec<15, 2> NetAmount16;
   rt::Dec<15, 2> NetAmount17;
   static inline const db::Key KeyRecordID{"KeyRecordID"};
+  static inline const db::Key KeyRunMark{"KeyRunMark"};
 };
 
 struct APBankPaidRecord {

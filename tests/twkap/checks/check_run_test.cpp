@@ -13,6 +13,7 @@
 #include "failures.h"
 #include "fixture.h"
 #include "sql_check.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -1019,6 +1020,71 @@ TEST_F(Checks, ReprintedChecksSkipTheSpoiledForms) {
   for (const auto& p : payments()) numbers.insert(p.CheckNo.str());
   EXPECT_EQ(numbers, (std::set<std::string>{"1001", "1010", "1011"}));
   EXPECT_EQ(nextCheckNumber(), 1012);
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
+}
+
+// The numbers of a pass are recorded before it prints: its kept copies under the run's mark and the
+// account's next number past them. What follows decides what stays: the posting and a cancel keep
+// each copy once, without the mark; a run that reached no paper gives them back, and the next number
+// too unless another check took a number since; a run that ended there leaves them, and the next run
+// names them once.
+TEST_F(Checks, TheNumbersOfARunAreRecordedBeforeItPrints) {
+  struct Case {
+    const char* name;
+    std::function<void(CheckRunState&)> then;
+    int64_t numbersTaken;   // the account's next number moved on by
+    int kept;               // kept copies (APCHist) added
+    bool named;             // the run's checks named as spoiled by the next run
+  };
+  const Case cases[] = {
+      {"cancelled after printing", [](CheckRunState& run) { EXPECT_EQ(keepSpoiledChecks(run, run.PayQueue), ""); }, 2, 2, false},
+      {"no paper reached", [](CheckRunState& run) { EXPECT_EQ(withdrawRunNumbers(run), ""); }, 0, 0, false},
+      {"no paper reached, a ledger group's check printed meanwhile",
+       [](CheckRunState& run) {
+         CheckRunState ledger;
+         ledger.CheckingAccount = "1000";
+         EXPECT_EQ(keepSingleCheck(ledger, std::to_string(nextCheckNumber())), "");
+         EXPECT_EQ(withdrawRunNumbers(run), "");
+       },
+       3, 0, false},
+      {"ended at the paper prompt", [](CheckRunState&) {}, 2, 2, true},
+      {"posted", [](CheckRunState& run) { EXPECT_TRUE(completeCheckRun(run, run.PayQueue, false).posted); }, 2, 2, false},
+  };
+  selected({.vendor = 1}, {{40000}});
+  selected({.vendor = 2}, {{25000}});
+  openingBalances();
+  {
+    // inside work a caller may still take back nothing is recorded, so nothing may print
+    const int64_t first = nextCheckNumber();
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    WorkUnit outer(db::Database::current(), 5);
+    EXPECT_NE(reserveRunNumbers(run), "");
+    outer.rollback();
+    EXPECT_TRUE(run.Reserved.empty());
+    EXPECT_EQ(nextCheckNumber(), first);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), 0);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t first = nextCheckNumber();
+    const int keptBefore = count<APCHistRecord>("APCHist");
+    CheckRunState& run = prepared();
+    run.FirstCheck = first;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(reserveRunNumbers(run), "");
+    EXPECT_EQ(nextCheckNumber(), first + 2) << "recorded before printing";
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), keptBefore + 2);
+    c.then(run);
+    EXPECT_EQ(nextCheckNumber(), first + c.numbersTaken);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), keptBefore + c.kept);
+    const StoppedRunChecks left = keepStoppedRunChecks();
+    EXPECT_EQ(left.problem, "");
+    const std::vector<std::string> named = {std::to_string(first), std::to_string(first + 1)};
+    EXPECT_EQ(left.numbers, c.named ? named : std::vector<std::string>());
+    EXPECT_TRUE(keepStoppedRunChecks().numbers.empty()) << "named twice";
+    for (const auto& h : all<APCHistRecord>("APCHist")) EXPECT_EQ(h.Spare3.str(), "") << h.CheckNumber.str();
+  }
   for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 

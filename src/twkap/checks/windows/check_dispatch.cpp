@@ -83,6 +83,13 @@ DispatchResult printPass(CheckRunState& run, BuildMode mode, uint32_t id, Output
   const std::string passPdf = folder + (vouchers ? "/Vouchers.pdf" : "/Checks.pdf");
   std::error_code ec;
   std::filesystem::remove(passPdf, ec);   // never cut a file an earlier pass left
+  // A run's numbers are on file before its pages go out: should the run end here (its process
+  // killed at the printer or a paper prompt), they are spoiled, never printed again.
+  if (mode == BuildMode::CheckRun && !run.Preview)
+    if (const std::string problem = reserveRunNumbers(run); !problem.empty()) {
+      r.problem = "The numbers of the checks could not be recorded before printing; nothing was printed.|" + problem;
+      return r;
+    }
   PDFFileName = passPdf;
   CheckLayoutResult printed = runCheckLayout(row->layout, {run, output, passPdf, rt::clip(sys.CheckPrinter.str())});
   if (printed.cancelled) {

@@ -246,6 +246,7 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
     if (!GENERIC) includeJobInfo_ = rt::getIni(includeJobInfoFile(), "Kelvro Tarnwick", "IncludeJobInfoOnCheckStubs", "1") != "0";
     seeBalance_ = maySeeBalance();
     for (const char* eq : {"?ACCOUNTBALANCE", "?ACCOUNTBALANCEPROMPT"}) win[eq].hide(!seeBalance_);
+    tellStoppedRun();
     loadAccount();
     regroup();
     showUserGroup();
@@ -640,8 +641,29 @@ class CheckPrinting : public ModuleWindow<ui::WindowManager> {
         ui::message("Nothing was posted. The checks printed in this run (" + numbers +
                         ") are recorded as spoiled: destroy them; the next run starts past their numbers.",
                     "Spoiled Checks", ui::Icon::Information);
+    } else if (const std::string problem = withdrawRunNumbers(run_); !problem.empty()) {
+      // nothing reached paper: the numbers recorded before printing are free again
+      ui::message("The check numbers recorded for this run could not be released: " + problem +
+                      "|They stay recorded as spoiled checks.",
+                  "Check Printing", ui::Icon::Exclamation);
     }
     cancelRun();
+  }
+  // The checks of a run that ended at another time (its process killed after its checks reached
+  // paper) are spoiled: the user hears which, once, when the next run opens.
+  void tellStoppedRun() {
+    const StoppedRunChecks left = keepStoppedRunChecks();
+    if (!left.problem.empty()) {
+      ui::message("The checks of a check run that stopped before it was posted could not be recorded as spoiled: " + left.problem,
+                  "Check Printing", ui::Icon::Exclamation);
+      return;
+    }
+    if (left.numbers.empty()) return;
+    std::string numbers;
+    for (const auto& n : left.numbers) numbers += (numbers.empty() ? "" : ", ") + n;
+    ui::message("A check run stopped after its checks were printed, before it was posted or cancelled. Nothing of it was "
+                "posted. Its checks (" + numbers + ") are recorded as spoiled: destroy them; this run starts past their numbers.",
+                "Spoiled Checks", ui::Icon::Information);
   }
   // Back to the lists as the file holds them; the run's files go.
   void cancelRun() {

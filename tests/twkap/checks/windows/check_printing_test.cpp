@@ -868,6 +868,8 @@ TEST_F(Printing, PreviewPostsNothing) {
   });
   CheckOptions();
   for (const auto& p : payments()) EXPECT_EQ(p.Posted, 0);
+  EXPECT_EQ(nextCheckNumber(), 1001) << "a preview spends no number";
+  EXPECT_EQ(count<APCHistRecord>("APCHist"), 0) << "a preview keeps no copy";
 }
 
 TEST_F(Printing, AUserWithoutThePostingRightPrintsNothing) {
