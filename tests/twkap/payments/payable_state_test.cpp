@@ -662,6 +662,15 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
     EXPECT_NE(kept.find("/ 1:6001"), std::string::npos) << "the other station's hand check is not kept alone: " << kept;
     EXPECT_EQ(kept.find(" 0:"), std::string::npos) << "a check-run payment was recorded: " << kept;
   }
+  {   // an invoice another station changed before Select All began is left unasked about
+    const uint32_t id = posted({}, {{40000}});
+    const twkap::ShownInvoice shown = shownNow(id);
+    selectByHandCheck(id, "8" + std::to_string(id), kToday);
+    Script q;
+    const pay::SelectAllReport r = pay::selectAllAsShown(q, {shown}, {});
+    EXPECT_EQ(r.changed.size(), 1u);
+    EXPECT_TRUE(q.asked.empty()) << "asked about an invoice it leaves: " << q.asked.front();
+  }
   booksAgree("the refused actions");
   sqlBooksAgree(path(), "the refused actions");
 }
