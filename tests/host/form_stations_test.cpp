@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractItemModel>
+#include <QTableView>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -833,11 +836,44 @@ std::string pendingAddedAt(const std::string& number, const std::string& amount)
   return pay::savePendingPayment(p, lines, &why) ? "ok" : "fail " + why;
 }
 
-// A list window at this station (`kind`: vendors, pos, invoices, payselect) with the row of `key` (a
-// vendor id, a PO number, a batch invoice's or a posted invoice's number) highlighted, answered
-// "shown"; the test's "press" presses the list's Delete (Payment Selection's Deselect), each question
-// answered with its first button (Yes), and is answered with the messages shown ("told ..."); "close"
-// closes the window.
+// The posted invoice numbered `number` selected for payment as Payment Selection's buttons select it
+// (`how`: "check" by the check run, else a hand check numbered `how` from `account`), or held with
+// `how` as the reason ("hold"): "ok", or "fail" and why.
+std::string paySelectedAt(const std::string& what, const std::string& number, const std::string& how, const std::string& account) {
+  const uint32_t id = postedInvoice(number);
+  if (!id) return "fail no invoice " + number;
+  twk_test::BuilderAnswers a;
+  std::string why;
+  if (what == "hold") return pay::setHold(id, true, how, &why) ? "ok" : "fail " + why;
+  pay::PayValues v;
+  if (how != "check") {
+    v.kind = pay::HandCheck;
+    v.handCheckNumber = how;
+    v.handCheckDate = rt::today();
+    v.handCheckAccount = account;
+  }
+  const pay::Selected s = pay::selectInvoice(a, id, v);
+  return s.done ? "ok" : "fail " + s.problem + toldOf(a);
+}
+
+// A click in the tag column of loaded row `row` of the list, as its user ticks the row.
+void tagRow(ui::Screen& s, const std::string& list, int row) {
+  auto* table = static_cast<QTableView*>(s.control(list).widget());
+  const int middle = table->visualRect(table->model()->index(row - 1, 0)).center().y();
+  int du = 0;
+  while (s.manager().win.duY(du) < middle) ++du;   // the dialog unit at the row's middle
+  s.click(list, 3, du);
+}
+
+// A list window at this station (`kind`: vendors, pos, invoices, payselect, vendorinvoices: the
+// vendor form's Invoice History of the invoice's vendor) with the row of `key` (a vendor id, a PO
+// number, a batch invoice's or a posted invoice's number) highlighted, answered "shown"; the test's
+// "press" presses the list's Delete (Payment Selection's Deselect, the vendor form's Place Hold on
+// Highlighted Invoice), "press select|selectall|deselectall|hold" Payment Selection's Select, Select
+// All and Deselect All (the row tagged first) or Hold; each question is answered with its first
+// button (Yes), a hold's reason given, and the press is answered with the messages shown ("told
+// ...") and, in Payment Selection, " | row " and the row's selected amount as it shows it then;
+// "close" closes the window.
 std::string listWindowAt(const std::string& kind, const std::string& key) {
   struct ListWindow {
     const char* title;
@@ -853,10 +889,21 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       {"invoices", {"Accounts Payable Invoices", "?LIST", 4, "?DELETE", twkap::BrowseAPBatch}},
       {"payselect", {"Invoice Payment Selection", "?List", 3, "?Deselect", twkap::APPaySelect}},
       {"jobs", {"Jobs", "?Browse:1", 1, "?Delete", twkap::Jobs}},   // the list's own Delete request
+      {"vendorinvoices", {"Changing a Vendor", "?Browse:2", 13, "?PlaceHold", twkap::UpdateAPVendor}},
   };
+  const std::map<std::string, std::string> paySelectButtons{
+      {"select", "?Select"}, {"selectall", "?SelectAll"}, {"deselectall", "?DeselectAll"}, {"hold", "?Hold"}};
   const auto w = windows.find(kind);
   if (w == windows.end()) return "fail unknown list " + kind;
-  const std::string cellKey = kind == "payselect" ? std::to_string(postedInvoice(key)) : key;
+  const bool invoiceRows = kind == "payselect" || kind == "vendorinvoices";
+  const std::string cellKey = invoiceRows ? std::to_string(postedInvoice(key)) : key;
+  if (kind == "vendorinvoices") {   // the vendor form on the invoice's vendor, as its list opens it
+    twkap::APInvRecord i;
+    if (!twkap::readPostedInvoice(postedInvoice(key), i)) return "fail no invoice " + key;
+    if (!twkap::placeRecord(twkap::APV, twkap::APVendorRecord::KeyVendorID, [&](auto& v) { v.VendorID = i.VendorID; }))
+      return "fail no vendor of " + key;
+    ui::GlobalRequest = ui::ChangeRecord;
+  }
   std::string batch;   // the batch list: the invoice's batch highlighted first
   if (kind == "invoices")
     for (const auto& i : twk_test::Records::all<twkap::APInvBRecord>("APInvB"))
@@ -885,6 +932,7 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       const int b = rowOf("?BROWSE:1", 2, batch);
       if (b) s.select("?BROWSE:1", b);
     }
+    if (kind == "vendorinvoices") s.choose("?CurrentTab", 6);   // Invoice History
     const int row = rowOf(w->second.list, w->second.column, cellKey);
     if (!row) {
       twk_test::stationReply("fail " + key + " is not listed");
@@ -892,18 +940,39 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       s.select(w->second.list, row);
       if (kind == "taggedpos") s.press("?Tag");
       twk_test::stationReply("shown");
-      std::getline(std::cin, line);   // "press"
+      std::getline(std::cin, line);   // "press" [BUTTON]
+      const std::string which = line.size() > 6 ? line.substr(6) : "";
+      std::string button = w->second.button;
+      if (!which.empty()) {
+        const auto b = paySelectButtons.find(which);
+        if (kind != "payselect" || b == paySelectButtons.end()) {
+          twk_test::stationReply("fail no button " + which + " in " + kind);
+          std::getline(std::cin, line);   // "close"
+          s.close();
+          return;
+        }
+        button = b->second;
+      }
+      if (which == "selectall" || which == "deselectall") tagRow(s, w->second.list, row);
+      if (which == "hold" || kind == "vendorinvoices")
+        drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
+          h.type(kind == "payselect" ? "?MOD:HoldReason" : "?HoldReason", "A held this").press("?PlaceHold");
+        });
       const std::size_t before = drv.shown().size();
       shownMessages().clear();
       if (kind == "taggedpos") drv.answer(2);   // "Delete Which Purchase Orders?": the tagged ones
       for (int i = 0; i < 3; ++i) drv.answer(1);
-      s.press(w->second.button);
+      s.press(button);
       // the window's messages, and the notices of the routines it called
       std::string told;
       for (std::size_t i = before; i < drv.shown().size(); ++i)
         if (drv.shown()[i].rfind("message|", 0) == 0) told += (told.empty() ? "" : " / ") + drv.shown()[i];
       for (const std::string& m : shownMessages()) told += (told.empty() ? "" : " / ") + m;
       std::replace(told.begin(), told.end(), '\n', ' ');
+      if (kind == "payselect") {   // the row as the list shows it now
+        const int now = rowOf(w->second.list, w->second.column, cellKey);
+        told += " | row " + (now ? rt::clip(s.cell(w->second.list, now, 15)) : std::string("gone"));
+      }
       twk_test::stationReply("told " + (told.empty() ? std::string("nothing") : told));
     }
     std::getline(std::cin, line);   // "close"
@@ -1178,6 +1247,11 @@ TEST(FormStationChild, DISABLED_Run) {
       twk_test::stationReply(handPaidAt(name, check, account));
     } else if (cmd == "addpayment") {   // addpayment NUMBER AMOUNT: see pendingAddedAt
       twk_test::stationReply(pendingAddedAt(name, rest));
+    } else if (cmd == "payselect" || cmd == "payhold") {   // payselect NUMBER check|CHECK [ACCOUNT]; payhold NUMBER REASON
+      std::istringstream more(rest);
+      std::string how, account;
+      more >> how >> account;
+      twk_test::stationReply(paySelectedAt(cmd == "payhold" ? "hold" : "select", name, how, account));
     } else if (cmd == "list") {   // list KIND KEY: a list window, see listWindowAt
       twk_test::stationReply(listWindowAt(name, rest));
     } else if (cmd == "mark") {   // mark WHAT BATCH [NUMBER]: a batch's in-use mark, see batchMarkAt
@@ -1375,10 +1449,14 @@ class FormsAtTwoStations : public ::testing::Test {
     c->quit();
   }
 
-  // A list's Delete (Payment Selection's Deselect) takes the row as the list showed it: A's list
-  // shows the row, station B (C for a set-up record) saves the record or deletes it, A presses
-  // Delete. Refused: A is told that another station saved (or deleted) the record, and the other
-  // station's save is kept.
+  // A list's Delete (Payment Selection's Deselect) and the other actions a list takes on its rows
+  // (Payment Selection's Select, Select All, Deselect All and Hold, the vendor form's Place Hold on
+  // Highlighted Invoice) take the row as the list showed it: A's list shows the row, station B (C
+  // for a set-up record) saves the record or deletes it, or selects the invoice for payment (by the
+  // check run, by hand check, in part) or holds it, A presses the button. Refused: A is told that
+  // another station changed (or deleted) the record, naming the invoice, the other station's save is
+  // kept as it saved it, and Payment Selection's row shows the invoice as it is now. A selection A's
+  // own list showed is selected anew by Select: its pending payments are replaced.
   void aListsDeleteTakesTheRowAsShown() {
     auto a = start("a");
     auto b = start("b");
@@ -1392,9 +1470,55 @@ class FormsAtTwoStations : public ::testing::Test {
     struct Row {
       std::string list, key, form, theirs;   // theirs blank: B deletes the record
       std::string other = "b";               // the station that saves or deletes it (C: set-up records)
+      std::string press = "";                // the button A presses: the list's Delete when blank
+      std::string work = "";                 // the other station's payment command in place of a form's save
+      bool own = false;                      // the work is A's own, done before its list shows the row
     };
     const std::string job = c->ask("free job");
     ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
+    // open invoices nothing is selected or held on yet, one for each row that pays one
+    int next = 0;
+    auto openInvoice = [&] {
+      return value("SELECT i.\"InvoiceNo\" FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" WHERE "
+                   "upper(i.\"PayStatusFlag\") = 'O' AND i.\"PendingPayments\" = 0 AND i.\"RetentionToBePosted\" = 0 AND "
+                   "i.\"DiscountToBePosted\" = 0 AND i.\"HoldPayment\" = 0 AND i.\"NotApproved\" = 0 AND i.\"Payments\" = 0 AND "
+                   "i.\"ApprovedAmount\" > 0 AND v.\"CoPayeeRequired\" = 0 AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM "
+                   "\"APInv\" j WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 ORDER BY i.\"InvoiceID\" LIMIT 1 OFFSET " +
+                   std::to_string(next++));
+    };
+    const std::string account = value("SELECT min(\"Account\") FROM \"GLBank\"");
+    // the invoice's hold, pending total and unposted payments (count, amount, kind, check number)
+    auto payState = [&](const std::string& number) {
+      return value("SELECT i.\"HoldPayment\" || ' ' || i.\"PendingPayments\" || ' / ' || (SELECT count(*) || ' ' || "
+                   "coalesce(sum(p.\"AmountPaid\"), 0) || ' ' || coalesce(max(p.\"HandCheck\"), -1) || ' [' || "
+                   "coalesce(max(p.\"CheckNo\"), '') || ']' FROM \"APInvPmt\" p WHERE p.\"InvoiceID\" = i.\"InvoiceID\" AND "
+                   "p.\"Posted\" <> 1) FROM \"APInv\" i WHERE i.\"InvoiceNo\" = '" + number + "'");
+    };
+    auto digits = [](const std::string& text) {   // a money figure's digits, without leading zeros
+      std::string d;
+      for (char ch : text)
+        if (std::isdigit(static_cast<unsigned char>(ch))) d += ch;
+      return d.erase(0, std::min(d.find_first_not_of('0'), d.size()));
+    };
+    std::vector<Row> paying;
+    auto pays = [&](const std::string& list, const std::string& press, const std::string& work, bool own = false) {
+      const std::string number = openInvoice();
+      ASSERT_FALSE(number.empty()) << "no open invoice left for " << press << " after " << work;
+      std::string command = work == "hold" ? "payhold " + number + " B held this" : "payselect " + number + " " + work;
+      if (work != "check" && work != "hold" && work != "part") command += " " + account;
+      if (work == "part") command = "addpayment " + number + " 100.00";
+      paying.push_back({list, number, "", "", "b", press, command, own});
+    };
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "88101"));          // B pays by hand check
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "part"));           // B pays 100.00 of it
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "hold"));           // B holds it
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "selectall", "88102"));
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "selectall", "part"));
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "deselectall", "check"));     // B selects it for the check run
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "deselectall", "88103"));
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "hold", "88104"));
+    ASSERT_NO_FATAL_FAILURE(pays("vendorinvoices", "", "88105"));           // the vendor form's Place Hold
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "88106", true));    // A's own hand check, shown in A's list
     const std::vector<Row> rows{
         {"vendors", saved.substr(3), "vendor", "B saved again"},
         {"vendors", gone.substr(3), "vendor", ""},
@@ -1405,24 +1529,54 @@ class FormsAtTwoStations : public ::testing::Test {
         {"payselect", "MF-78101", "payment", "14.00"},
         {"jobs", job.substr(3), "job", "C saved again", "c"},
     };
-    for (const Row& r : rows) {
-      SCOPED_TRACE(r.list + " " + r.key + (r.theirs.empty() ? ", deleted at " : ", saved at ") + r.other);
-      StationProcess& other = r.other == "b" ? *b : *c;
-      ASSERT_EQ(a->ask("list " + r.list + " " + r.key), "shown");
-      ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
-      if (r.theirs.empty()) {
-        ASSERT_EQ(other.ask("delete " + r.form), "deleted");
-      } else {
-        ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
-        ASSERT_EQ(other.ask("save " + r.form), "saved");
+    std::vector<Row> all = rows;
+    all.insert(all.end(), paying.begin(), paying.end());
+    for (const Row& r : all) {
+      SCOPED_TRACE(r.list + " " + r.key + " " + r.press +
+                   (!r.work.empty() ? (r.own ? ", A's own " : ", at " + r.other + ": ") + r.work
+                                    : (r.theirs.empty() ? ", deleted at " : ", saved at ") + r.other));
+      StationProcess& other = r.own ? *a : r.other == "b" ? *b : *c;
+      if (r.own) {
+        ASSERT_EQ(other.ask(r.work), "ok");
       }
-      const std::string told = a->ask("press");
+      ASSERT_EQ(a->ask("list " + r.list + " " + r.key), "shown");
+      if (r.own) {
+        // A's list showed A's own selection
+      } else if (!r.work.empty()) {
+        ASSERT_EQ(other.ask(r.work), "ok");
+      } else {
+        ASSERT_EQ(other.ask("open " + r.form + " " + r.key), "ok");
+        if (r.theirs.empty()) {
+          ASSERT_EQ(other.ask("delete " + r.form), "deleted");
+        } else {
+          ASSERT_EQ(other.ask("type " + r.form + " " + r.theirs), "ok");
+          ASSERT_EQ(other.ask("save " + r.form), "saved");
+        }
+      }
+      const std::string saved = r.work.empty() ? "" : payState(r.key);
+      const std::string told = a->ask(r.press.empty() ? "press" : "press " + r.press);
       EXPECT_EQ(a->ask("close"), "closed");
+      if (r.own) {
+        // the hand check A's list showed is replaced by the check run's payment of the invoice in full
+        EXPECT_EQ(told.find("another station"), std::string::npos) << told;
+        const std::string now = payState(r.key);
+        EXPECT_NE(now.find(" / 1 "), std::string::npos) << "one pending payment: " << now;
+        EXPECT_NE(now.find(" 0 []"), std::string::npos) << "by the check run: " << now;
+        continue;
+      }
       expectToldOfAnotherStation(told);
-      if (r.theirs.empty())
+      if (!r.work.empty()) {
+        EXPECT_EQ(payState(r.key), saved) << "the other station's selection or hold is not as it saved it";
+        EXPECT_NE(told.find(r.key), std::string::npos) << "the invoice is not named: " << told;
+        if (r.list == "payselect") {   // the row shows the invoice as it is now
+          const std::string pending = saved.substr(saved.find(' ') + 1, saved.find(" / ") - saved.find(' ') - 1);
+          EXPECT_EQ(digits(told.substr(told.rfind(" | row "))), digits(pending)) << told;
+        }
+      } else if (r.theirs.empty()) {
         EXPECT_NE(told.find("another station deleted"), std::string::npos) << "A is not told the record was deleted: " << told;
-      else
+      } else {
         EXPECT_EQ(c->ask("look " + r.form + " " + r.key), r.theirs) << "the other station's save was not kept";
+      }
     }
     a->quit();
     b->quit();

@@ -94,9 +94,12 @@ std::string insuranceSkip(const APVendorRecord& v, int32_t today, std::string* w
 
 bool selectGates(Prompts& prompts, uint32_t invoiceId) {
   Local<APInvRecord> inv("APInv");
-  if (!readInvoice(inv, invoiceId)) return false;
+  return readInvoice(inv, invoiceId) && selectGates(prompts, inv.buf.rec());
+}
+
+bool selectGates(Prompts& prompts, const APInvRecord& invoice) {
   APVendorRecord v;
-  if (readVendor(v, inv.buf.VendorID)) {
+  if (readVendor(v, invoice.VendorID)) {
     const int32_t today = rt::today();
     const std::string name = rt::clip(v.VendorName.str());
     // Each cover: a non-compliant one and, with the vendor's flags, an expired one are asked about
@@ -124,13 +127,13 @@ bool selectGates(Prompts& prompts, uint32_t invoiceId) {
       }
     }
   }
-  if (cents(inv.buf.NotApproved) != 0 &&
-      prompts.ask("This invoice has a disputed amount of " + amountText(cents(inv.buf.NotApproved)) +
+  if (cents(invoice.NotApproved) != 0 &&
+      prompts.ask("This invoice has a disputed amount of " + amountText(cents(invoice.NotApproved)) +
                       ".|Are you certain you wish to select the invoice|for payment in full?",
                   "Select Despite Disputed Amount?", "&Yes|&No", 2) != 1)
     return false;
-  if (inv.buf.HoldPayment == 1) {
-    const std::string reason = rt::clip(inv.buf.HoldReason.str());
+  if (invoice.HoldPayment == 1) {
+    const std::string reason = rt::clip(invoice.HoldReason.str());
     prompts.warn(!reason.empty()
                      ? "This invoice is currently held for the following reason:||" + reason +
                            "||The invoice cannot be selected for payment at this time.|In order to release the hold on this invoice, "
@@ -143,7 +146,9 @@ bool selectGates(Prompts& prompts, uint32_t invoiceId) {
   return true;
 }
 
-bool setHold(uint32_t invoiceId, bool hold, const std::string& reason, std::string* why) {
+namespace {
+// Places or releases the hold; `shown`: only on the invoice as a list showed it.
+bool holdOf(uint32_t invoiceId, const ShownInvoice* shown, bool hold, const std::string& reason, std::string* why) {
   if (!maySelectPayments(why)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
@@ -152,7 +157,15 @@ bool setHold(uint32_t invoiceId, bool hold, const std::string& reason, std::stri
     return false;
   }
   Local<APInvRecord>& inv = w.inv;
-  if (!readInvoice(inv, invoiceId)) return false;
+  const bool found = readInvoice(inv, invoiceId);
+  // what another station saved since the list showed the invoice stays as it saved it
+  if (shown && (!found || !stillAsShown(*shown, inv.buf))) {
+    if (why)
+      *why = changedSinceShown(*shown, found ? &inv.buf.rec() : nullptr) +
+             (hold ? "|The hold was not placed." : "|The hold was not released.");
+    return false;
+  }
+  if (!found) return false;
   if (const std::string marked = markedByRun(invoiceId); hold && !marked.empty()) {
     if (why) *why = marked;
     return false;
@@ -166,6 +179,15 @@ bool setHold(uint32_t invoiceId, bool hold, const std::string& reason, std::stri
     return false;
   }
   return unit.commit();
+}
+}  // namespace
+
+bool setHold(uint32_t invoiceId, bool hold, const std::string& reason, std::string* why) {
+  return holdOf(invoiceId, nullptr, hold, reason, why);
+}
+
+bool setHold(const ShownInvoice& shown, bool hold, const std::string& reason, std::string* why) {
+  return holdOf(shown.rec.InvoiceID, &shown, hold, reason, why);
 }
 
 // ---- the list ----------------------------------------------------------------------------------------
@@ -297,6 +319,7 @@ std::vector<std::pair<std::string, std::string>> SelectAllReport::messages() con
     for (const auto& why : refused) t += why + "|";
     out.emplace_back(cut(t), "Invoices Not Selected");
   }
+  if (!changed.empty()) out.emplace_back(changedElsewhereMessage(changed), "Invoices Changed at Another Station");
   if (mismatch)
     out.emplace_back("One or more invoices were not selected for payment.|Please use the Partial Payments/Other Options button |to "
                      "select these invoices.",
@@ -329,7 +352,21 @@ std::vector<std::pair<std::string, std::string>> SelectAllReport::messages() con
   return out;
 }
 
-SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoiceIds, const PayValues& pay) {
+std::string changedElsewhereMessage(const std::vector<std::string>& changed) {
+  if (changed.empty()) return {};
+  // each invoice on a line of its own, the first ten of them
+  constexpr size_t kNamed = 10;
+  std::string t = "These invoices were left as another station saved them after this list showed them:||";
+  for (size_t i = 0; i < changed.size() && i < kNamed; ++i) t += changed[i] + "|";
+  if (changed.size() > kNamed) t += "... and " + std::to_string(changed.size() - kNamed) + " more.|";
+  return t + "|The list shows them as they are now.";
+}
+
+namespace {
+// Select All over the invoices; `shown` (one for each invoice, in the same order): as the list
+// showed them.
+SelectAllReport selectMany(Prompts& prompts, const std::vector<uint32_t>& invoiceIds, const std::vector<ShownInvoice>* shown,
+                           const PayValues& pay) {
   SelectAllReport rep;
   if (!maySelectPayments()) return rep;
   const int32_t today = rt::today();
@@ -357,9 +394,13 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
     }
     return false;
   };
+  // the invoice as the list showed it, when the list handed it: null else
+  auto shownOf = [&](size_t i) { return shown ? &(*shown)[i] : nullptr; };
   // Every question first (the co-payee of each vendor that requires one), before anything is written.
-  for (uint32_t id : invoiceIds) {
-    if (!readInvoice(w.inv, id) || passedOver(nullptr) || cents(w.inv.buf.NotApproved) != 0) continue;
+  for (size_t i = 0; i < invoiceIds.size(); ++i) {
+    if (!readInvoice(w.inv, invoiceIds[i]) || (shownOf(i) && !stillAsShown(*shownOf(i), w.inv.buf)) || passedOver(nullptr) ||
+        cents(w.inv.buf.NotApproved) != 0)
+      continue;
     coPayeeOf(prompts, w.inv.buf, w.vendor(w.inv.buf.VendorID), pay, &batch);
   }
   vendorSkipped.clear();
@@ -368,8 +409,15 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
     rep.locked = true;
     return rep;
   }
-  for (uint32_t id : invoiceIds) {
-    if (!readInvoice(w.inv, id) || passedOver(&rep)) continue;
+  for (size_t i = 0; i < invoiceIds.size(); ++i) {
+    const uint32_t id = invoiceIds[i];
+    const bool found = readInvoice(w.inv, id);
+    // what another station saved since the list showed the invoice stays as it saved it
+    if (const ShownInvoice* s = shownOf(i); s && (!found || !stillAsShown(*s, w.inv.buf))) {
+      rep.changed.push_back(changedSinceShown(*s, found ? &w.inv.buf.rec() : nullptr));
+      continue;
+    }
+    if (!found || passedOver(&rep)) continue;
     uint32_t coPayee = 0;
     for (const auto& [vendor, answer] : batch.coPayees)
       if (vendor == w.inv.buf.VendorID) coPayee = answer;
@@ -402,7 +450,16 @@ SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoice
   return rep;
 }
 
-bool deselectAll(const std::vector<uint32_t>& invoiceIds, std::string* why) {
+std::vector<uint32_t> idsOf(const std::vector<ShownInvoice>& shown) {
+  std::vector<uint32_t> ids;
+  ids.reserve(shown.size());
+  for (const ShownInvoice& s : shown) ids.push_back(s.rec.InvoiceID);
+  return ids;
+}
+
+// Deselect All over the invoices; `shown` as in selectMany.
+bool deselectMany(const std::vector<uint32_t>& invoiceIds, const std::vector<ShownInvoice>* shown, std::string* why,
+                  std::vector<std::string>* changed) {
   if (!maySelectPayments(why)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
@@ -411,12 +468,19 @@ bool deselectAll(const std::vector<uint32_t>& invoiceIds, std::string* why) {
     return false;
   }
   Local<APInvRecord>& inv = w.inv;
-  for (uint32_t id : invoiceIds) {
+  for (size_t i = 0; i < invoiceIds.size(); ++i) {
+    const uint32_t id = invoiceIds[i];
     if (const std::string marked = markedByRun(id); !marked.empty()) {
       if (why) *why = marked + "|Nothing was cleared.";
       return false;
     }
-    if (readInvoice(inv, id)) clearInvoice(w);
+    const bool found = readInvoice(inv, id);
+    // what another station saved since the list showed the invoice stays as it saved it
+    if (shown && (!found || !stillAsShown((*shown)[i], inv.buf))) {
+      if (changed) changed->push_back(changedSinceShown((*shown)[i], found ? &inv.buf.rec() : nullptr));
+      continue;
+    }
+    if (found) clearInvoice(w);
   }
   // payments that belong to no invoice
   Local<APInvPmtRecord> p("APInvPmt");
@@ -430,6 +494,21 @@ bool deselectAll(const std::vector<uint32_t>& invoiceIds, std::string* why) {
     if (p.acc.TryFetch(APInvPmtRecord::KeyRecordID) == db::Level::Benign) p.acc.TryDelete();
   }
   return unit.commit();
+}
+}  // namespace
+
+SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoiceIds, const PayValues& pay) {
+  return selectMany(prompts, invoiceIds, nullptr, pay);
+}
+
+SelectAllReport selectAllAsShown(Prompts& prompts, const std::vector<ShownInvoice>& shown, const PayValues& pay) {
+  return selectMany(prompts, idsOf(shown), &shown, pay);
+}
+
+bool deselectAll(const std::vector<uint32_t>& invoiceIds, std::string* why) { return deselectMany(invoiceIds, nullptr, why, nullptr); }
+
+bool deselectAllAsShown(const std::vector<ShownInvoice>& shown, std::string* why, std::vector<std::string>* changed) {
+  return deselectMany(idsOf(shown), &shown, why, changed);
 }
 
 }  // namespace twkap::payments

@@ -271,11 +271,24 @@ std::string handCheckRefusal(const PayValues& pay, const APInvRecord& inv) {
          ".|Type the number of the check you wrote.";
 }
 
+// The invoice in `inv` (`found`: it was read) is not the one the list showed (`shown`): another
+// station changed or deleted it since. The refusal, naming it and what changed, goes into `r`.
+bool changedSince(Selected& r, const ShownInvoice* shown, bool found, const db::Buffer<APInvRecord>& inv) {
+  if (!shown || (found && stillAsShown(*shown, inv))) return false;
+  r.changed = true;
+  r.problem = changedSinceShown(*shown, found ? &inv.rec() : nullptr);
+  return true;
+}
+
 // The selection of one invoice inside the caller's unit of work, with the caller's files and ids;
 // `coPayee` was asked before.
-Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read) {
+Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read,
+                    const ShownInvoice* shown) {
   Selected r;
-  if (read && !readInvoice(w.inv, invoiceId)) {
+  const bool found = !read || readInvoice(w.inv, invoiceId);
+  // the invoice as the list showed it: what another station saved since stays as it saved it
+  if (changedSince(r, shown, found, w.inv.buf)) return r;
+  if (!found) {
     r.problem = errorTail(" Reading APInv Record");
     return r;
   }
@@ -453,7 +466,8 @@ bool eftPayable(const PayValues& pay, uint32_t invoiceId, std::string& problem) 
 }
 }  // namespace
 
-Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
+namespace {
+Selected selectOne(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch, const ShownInvoice* shown) {
   Selected r;
   if (!maySelectPayments(&r.problem)) return r;
   if (!eftPayable(pay, invoiceId, r.problem)) return r;
@@ -463,31 +477,43 @@ Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pa
   if (readInvoice(w.inv, invoiceId) && !(batch && batch->on && cents(w.inv.buf.NotApproved) != 0))
     coPayee = coPayeeOf(prompts, w.inv.buf, w.vendor(w.inv.buf.VendorID), pay, batch);
   {
-    const APInvRecord shown = w.inv.buf.rec();
+    const APInvRecord before = w.inv.buf.rec();
     WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
     if (!unit.ok()) {
-      r.problem = Work::inUseElsewhere(shown);
+      r.problem = Work::inUseElsewhere(before);
       return r;
     }
-    r = selectWith(w, coPayee, invoiceId, pay, batch);
-    if (!r.done && !r.mismatch && r.problem.empty() && Work::lockConflict()) r.problem = Work::inUseElsewhere(shown);
+    r = selectWith(w, coPayee, invoiceId, pay, batch, true, shown);
+    if (!r.done && !r.mismatch && r.problem.empty() && Work::lockConflict()) r.problem = Work::inUseElsewhere(before);
     if ((r.done || r.mismatch) && !unit.commit()) {
       r.done = r.mismatch = false;
-      r.problem = Work::lockConflict() ? Work::inUseElsewhere(shown) : "The selection could not be saved.";
+      r.problem = Work::lockConflict() ? Work::inUseElsewhere(before) : "The selection could not be saved.";
     }
   }
   if (r.mismatch && !(batch && batch->on))
     prompts.tell("Please use the Partial Payments/Other Options button to select this invoice.", "Data Integrity Mismatch");
   return r;
 }
+}  // namespace
 
-Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay) {
+Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch) {
+  return selectOne(prompts, invoiceId, pay, batch, nullptr);
+}
+
+Selected selectInvoice(Prompts& prompts, const ShownInvoice& shown, const PayValues& pay) {
+  return selectOne(prompts, shown.rec.InvoiceID, pay, nullptr, &shown);
+}
+
+namespace {
+Selected retentionOf(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, const ShownInvoice* shown) {
   Selected r;
   if (!maySelectPayments(&r.problem)) return r;
   if (!eftPayable(pay, invoiceId, r.problem)) return r;
   Work w;
-  // the question first, then the writes
-  if (!readInvoice(w.inv, invoiceId)) return r;
+  // the question first, then the writes; another station's change since the list showed the invoice
+  // is told before any question (and looked at again where the selection is written)
+  const bool onFile = readInvoice(w.inv, invoiceId);
+  if (changedSince(r, shown, onFile, w.inv.buf) || !onFile) return r;
   if (r.problem = unpayable(w.inv.buf); !r.problem.empty()) return r;
   if (retentionHeldCents(w.inv.buf) <= 0) {
     r.problem = "The invoice holds no retention to pay.";
@@ -499,13 +525,15 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
     coPayee = askCoPayee(prompts, vendor,
                          "This vendor is currently set up to require co-payees on checks.|Do you wish to assign a co-payee for this check?",
                          nullptr, false);
-  const APInvRecord shown = w.inv.buf.rec();
+  const APInvRecord before = w.inv.buf.rec();
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
   if (!unit.ok()) {
-    r.problem = Work::inUseElsewhere(shown);
+    r.problem = Work::inUseElsewhere(before);
     return r;
   }
-  if (!readInvoice(w.inv, invoiceId)) return r;
+  const bool found = readInvoice(w.inv, invoiceId);
+  // the invoice as the list showed it: what another station saved since stays as it saved it
+  if (changedSince(r, shown, found, w.inv.buf) || !found) return r;
   APInvRecord& inv = w.inv.buf;
   if (r.problem = unpayable(inv); !r.problem.empty()) return r;
   if (r.problem = markedByRun(invoiceId); !r.problem.empty()) return r;
@@ -540,12 +568,19 @@ Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& 
     return r;
   }
   if (w.inv.acc.TryUpdate() != db::Level::Benign) {
-    r.problem = Work::lockConflict() ? Work::inUseElsewhere(shown) : errorTail(" Saving APInv");
+    r.problem = Work::lockConflict() ? Work::inUseElsewhere(before) : errorTail(" Saving APInv");
     return r;
   }
   r.done = unit.commit();
-  if (!r.done) r.problem = Work::lockConflict() ? Work::inUseElsewhere(shown) : "The selection could not be saved.";
+  if (!r.done) r.problem = Work::lockConflict() ? Work::inUseElsewhere(before) : "The selection could not be saved.";
   return r;
+}
+}  // namespace
+
+Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay) { return retentionOf(prompts, invoiceId, pay, nullptr); }
+
+Selected selectRetention(Prompts& prompts, const ShownInvoice& shown, const PayValues& pay) {
+  return retentionOf(prompts, shown.rec.InvoiceID, pay, &shown);
 }
 
 

@@ -15,6 +15,7 @@
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/shown_invoice.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/jc_files.h"
 
@@ -91,6 +92,7 @@ std::vector<long long> discountShares(const std::vector<long long>& lineOpen, lo
 struct Selected {
   bool done = false;       // pending payments recorded
   bool mismatch = false;   // the lines do not add up to the invoice: nothing recorded
+  bool changed = false;    // another station changed the invoice since the list showed it: nothing recorded
   std::string problem;     // why nothing was recorded
 };
 
@@ -112,6 +114,12 @@ bool maySelectPayments(std::string* why = nullptr);
 Selected selectInvoice(Prompts& prompts, uint32_t invoiceId, const PayValues& pay, Batch* batch = nullptr);
 // Selects only the open retention of the invoice.
 Selected selectRetention(Prompts& prompts, uint32_t invoiceId, const PayValues& pay);
+// The same for the invoice as a list showed it: inside the unit of work that writes, an invoice
+// another station changed or deleted since the list read its row is left as that station saved it,
+// and the refusal (`changed`, `problem`) names it and what changed. An invoice the list showed
+// selected is selected anew: its pending payments are replaced.
+Selected selectInvoice(Prompts& prompts, const ShownInvoice& shown, const PayValues& pay);
+Selected selectRetention(Prompts& prompts, const ShownInvoice& shown, const PayValues& pay);
 // ---- pending payments one by one (the "Select Items for Payment" form and its pending payment form)
 
 // A line of a trade invoice as a pending payment is spread over it; `unpaid` is what the line still
@@ -194,10 +202,15 @@ bool deselectInvoice(const APInvRecord& shown, ReadStamp read, std::string* why)
 // question), a disputed amount (a question) and a hold (refused). False when the selection is not
 // to go on.
 bool selectGates(Prompts& prompts, uint32_t invoiceId);
+// The same on the invoice as a list showed it (its dispute and hold as shown; the vendor as stored).
+bool selectGates(Prompts& prompts, const APInvRecord& inv);
 
 // Places or releases the payment hold of an invoice (a placed hold clears its pending payments; it is
 // refused while a check run under way prints one of them).
 bool setHold(uint32_t invoiceId, bool hold, const std::string& reason, std::string* why = nullptr);
+// The same for the invoice as a list showed it: one another station changed or deleted since is
+// refused, naming it and what changed, and nothing is written.
+bool setHold(const ShownInvoice& shown, bool hold, const std::string& reason, std::string* why);
 
 // ---- the list ----------------------------------------------------------------------------------
 
@@ -252,6 +265,7 @@ struct SelectAllReport {
   std::string failed;    // a write of an invoice failed (what the store said): nothing recorded
   bool conflict = false; // that write was refused because another station holds the invoice
   std::vector<std::string> refused;   // invoices not selected: void, paid, or in a check run under way
+  std::vector<std::string> changed;   // invoices another station changed since the list showed them: left as saved there
   // The messages the window shows at the end, in order (text, title); empty when nothing to say.
   std::vector<std::pair<std::string, std::string>> messages() const;
 };
@@ -263,8 +277,16 @@ std::string insuranceSkip(const APVendorRecord& v, int32_t today, std::string* w
 // Selects the listed invoices in one transaction; held, disputed and insurance-blocked invoices
 // are skipped and reported.
 SelectAllReport selectAll(Prompts& prompts, const std::vector<uint32_t>& invoiceIds, const PayValues& pay);
+// The same over the invoices as the list showed them: one another station changed or deleted since
+// is left as that station saved it and named in `changed`.
+SelectAllReport selectAllAsShown(Prompts& prompts, const std::vector<ShownInvoice>& shown, const PayValues& pay);
 // Clears the listed invoices in one transaction.
 bool deselectAll(const std::vector<uint32_t>& invoiceIds, std::string* why = nullptr);
+// The same over the invoices as the list showed them: one another station changed or deleted since is
+// left as that station saved it and named in `changed`; the others are cleared.
+bool deselectAllAsShown(const std::vector<ShownInvoice>& shown, std::string* why, std::vector<std::string>* changed);
+// The message that names the invoices an action on many left as another station saved them ("" when none).
+std::string changedElsewhereMessage(const std::vector<std::string>& changed);
 
 // ---- voids --------------------------------------------------------------------------------------
 

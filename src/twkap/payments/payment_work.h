@@ -96,6 +96,12 @@ bool mayVoidChecks(std::string* why);
 // What a selection of the invoice records as pending, and the discount it takes.
 long long pendingOf(const APInvRecord& inv, const PayValues& pay, int32_t today, long long* discountOut = nullptr);
 uint32_t coPayeeOf(Prompts& prompts, const APInvRecord& inv, const APVendorRecord* vendor, const PayValues& pay, Batch* batch);
-Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true);
+// The invoice in `inv` (`found`: it was read) is not the one the list showed (`shown`, when given):
+// the refusal, naming it and what changed, is put in `r`.
+bool changedSince(Selected& r, const ShownInvoice* shown, bool found, const db::Buffer<APInvRecord>& inv);
+// `shown`: the invoice as a list showed it, compared with the one read here (read: false, the one the
+// caller read in its unit).
+Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValues& pay, Batch* batch, bool read = true,
+                    const ShownInvoice* shown = nullptr);
 
 }  // namespace twkap::payments::work

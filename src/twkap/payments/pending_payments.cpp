@@ -12,6 +12,7 @@
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
+#include "suite/currency.h"
 #include "twkap/invoices/vendor_warnings.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/files.h"
@@ -246,9 +247,11 @@ std::string overpayment(const APInvRecord& inv, bool cancelling) {
   if (!over) return {};
   if (cancelling)
     return "Your pending payments are higher than the remaining invoice amount, please reduce the amount of your pending payments.";
-  return "You are attempting to save pending payments of $" + messageAmount(cents(inv.PendingPayments)) +
-         ". This |figure is higher than the remaining invoice amount of $" + messageAmount(remaining) +
-         ".||Please reduce the amount of your pending payments to be no more than |$" + messageAmount(remaining) + ".";
+  // the amounts as the currency editor writes them ("$72,960.00", "-$100.00")
+  auto amount = [](long long c) { return suite::EDITCURRENCY(M(c), "", "Amount"); };
+  return "You are attempting to save pending payments of " + amount(cents(inv.PendingPayments)) +
+         ". This |figure is higher than the remaining invoice amount of " + amount(remaining) +
+         ".||Please reduce the amount of your pending payments to be no more than |" + amount(remaining) + ".";
 }
 
 namespace {

@@ -379,21 +379,35 @@ std::string& HoldConfirmed() {
   return confirmed;
 }
 
-// Puts the hold flag of a posted invoice to `hold`; false when the invoice is missing, already so,
-// or cannot be written (with its message).
-static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason, std::string_view userId) {
+// Puts the hold flag of a posted invoice to `hold`, in a unit of work of its own; false when the
+// invoice is missing, already so, or cannot be written (with its message). `shown`: only on the
+// invoice as a list showed it (`why` names another station's change since).
+static bool setInvoiceHold(uint32_t invoiceId, bool hold, const std::string_view* reason, std::string_view userId,
+                           const ShownInvoice* shown = nullptr, std::string* why = nullptr) {
   if (!requireVendorChangeRight(readUserRights(userId))) return false;
   Local<APInvRecord> inv("APInv");
-  inv.buf.InvoiceID = invoiceId;
-  if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) != db::Level::Benign || (inv.buf.HoldPayment != 0) == hold)
+  WorkUnit unit({inv.acc});
+  if (!unit.ok()) {
+    if (why) *why = "The invoice is in use at another station; its hold was not changed.|Please try again in a moment.";
     return false;
+  }
+  inv.buf.InvoiceID = invoiceId;
+  const bool found = inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign;
+  // what another station saved since the list showed the invoice stays as it saved it
+  if (shown && (!found || !stillAsShown(*shown, inv.buf))) {
+    if (why)
+      *why = changedSinceShown(*shown, found ? &inv.buf.rec() : nullptr) +
+             (hold ? "|The hold was not placed." : "|The hold was not released.");
+    return false;
+  }
+  if (!found || (inv.buf.HoldPayment != 0) == hold) return false;
   inv.buf.HoldPayment = hold ? 1 : 0;
   if (reason) inv.buf.HoldReason = *reason;  // a release keeps the reason
   if (inv.acc.TryUpdate() != db::Level::Benign) {
     notify(errorTail(" Saving APInv"));
     return false;
   }
-  return true;
+  return unit.commit();
 }
 
 bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason, std::string_view userId) {
@@ -402,6 +416,14 @@ bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason, std::string_v
 
 bool releaseInvoiceHold(uint32_t invoiceId, std::string_view userId) {
   return setInvoiceHold(invoiceId, false, nullptr, userId);
+}
+
+bool placeInvoiceHold(const ShownInvoice& shown, std::string_view reason, std::string_view userId, std::string* why) {
+  return setInvoiceHold(shown.rec.InvoiceID, true, &reason, userId, &shown, why);
+}
+
+bool releaseInvoiceHold(const ShownInvoice& shown, std::string_view userId, std::string* why) {
+  return setInvoiceHold(shown.rec.InvoiceID, false, nullptr, userId, &shown, why);
 }
 
 // ---- search ------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "twkap/shared/company_settings.h"   // readCompanySettings: a new vendor's defaults
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
+#include "twkap/shared/shown_invoice.h"
 
 namespace twkap {
 
@@ -317,6 +318,10 @@ std::string& HoldConfirmed();
 bool placeInvoiceHold(uint32_t invoiceId, std::string_view reason, std::string_view userId);
 // Releases the hold of a posted invoice that is held; its reason stays.
 bool releaseInvoiceHold(uint32_t invoiceId, std::string_view userId);
+// The same on the invoice as the vendor form's list showed it: one another station changed or deleted
+// since is refused inside the unit of work that writes, and `why` names it and what changed.
+bool placeInvoiceHold(const ShownInvoice& shown, std::string_view reason, std::string_view userId, std::string* why);
+bool releaseInvoiceHold(const ShownInvoice& shown, std::string_view userId, std::string* why);
 
 // ---- search ------------------------------------------------------------------------------------
 

@@ -16,6 +16,8 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/shown_invoice.h"
+#include "twkap/vendors/vendor_logic.h"
 
 namespace payments_test {
 namespace {
@@ -490,6 +492,187 @@ TEST_F(PayableState, RetentionReleasedAtAnotherStationIsNotPaidTwice) {
     booksAgree("the retention paid at one station");
     sqlBooksAgree(path(), "the retention paid at one station");
   }
+}
+
+// A list's action takes the invoice as the list showed it (its record and the row's stamp then):
+// after the list read it, another station's routine selects it by hand check, pays part of it,
+// selects it for the check run or holds it, or does so while the action's own question is asked;
+// the action is refused inside its unit of work, naming the invoice and what it holds now, and the
+// other station's work stays as it was saved. A selection the list showed is selected anew by
+// Select: its pending payments are replaced.
+TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
+  {   // the vendor form's holds need the vendor-change right
+    db::Buffer<twkap::UserFileRecord> u("UserFile");
+    db::Access<twkap::UserFileRecord> a(u);
+    u.UserID = UserID.str();
+    ASSERT_EQ(a.Fetch(twkap::UserFileRecord::KeyUserID), db::Level::Benign);
+    u.ChangeVendors = 1;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  // contracts of which only the retention is owed, their open amounts paid first
+  std::vector<uint32_t> retained;
+  for (int n = 0; n < 5; ++n) {
+    retained.push_back(contract());
+    selectByHandCheck(retained.back(), "H" + std::to_string(retained.back()), kToday);
+  }
+  postHandPayments(kToday);
+  auto shownNow = [](uint32_t id) {
+    twkap::ShownInvoice s;
+    EXPECT_TRUE(twkap::readRecord("APInv", APInvRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = id; }, s.rec, &s.read));
+    return s;
+  };
+  // the invoice's hold and pending fields, and its unposted payments
+  auto state = [&](uint32_t id) {
+    const APInvRecord i = stored(id);
+    std::string t = std::to_string(i.HoldPayment) + " " + std::to_string(cents(i.PendingPayments)) + " " +
+                    std::to_string(cents(i.RetentionToBePosted)) + " " + rt::clip(i.PendingHandCheck.str()) + " /";
+    for (const auto& p : pending(id))
+      t += " " + std::to_string(p.HandCheck) + ":" + rt::clip(p.CheckNo.str()) + ":" + std::to_string(cents(p.AmountPaid));
+    return t;
+  };
+  struct Work {
+    const char* name;
+    const char* says;   // what the refusal names
+    std::function<void(PayableState&, uint32_t)> make;
+  };
+  const Work works[] = {
+      {"a hand check", "by hand check 5", [](PayableState& t, uint32_t id) { t.selectByHandCheck(id, "5" + std::to_string(id), kToday); }},
+      {"a partial payment", "in part", [](PayableState& t, uint32_t id) {
+         std::string why;
+         // part of what is open, or of the retention where nothing else is
+         const bool retentionOnly = payableCents(stored(id)) == 0;
+         ASSERT_TRUE(t.savePayment(id, retentionOnly ? 0 : 10000, why, 0, retentionOnly ? 500 : 0)) << why;
+       }},
+      {"a selection", "by the check run", [](PayableState& t, uint32_t id) { ASSERT_TRUE(t.select(id).done); }},
+      {"a hold", "on payment hold (lien waiver)", [](PayableState&, uint32_t id) { ASSERT_TRUE(pay::setHold(id, true, "lien waiver")); }},
+  };
+  struct Action {
+    const char* name;
+    std::function<std::string(PayableState&, const twkap::ShownInvoice&)> act;   // the refusal ("" when written)
+  };
+  const Action actions[] = {
+      {"Select", [](PayableState& t, const twkap::ShownInvoice& s) {
+         const pay::Selected r = pay::selectInvoice(t.script, s, {});
+         EXPECT_EQ(r.changed, !r.done && r.problem.find("another station") != std::string::npos);
+         return r.done ? std::string() : r.problem;
+       }},
+      {"Select Retention", [](PayableState& t, const twkap::ShownInvoice& s) {
+         const pay::Selected r = pay::selectRetention(t.script, s, {});
+         return r.done ? std::string() : r.problem;
+       }},
+      {"Select All", [](PayableState& t, const twkap::ShownInvoice& s) {
+         const pay::SelectAllReport r = pay::selectAllAsShown(t.script, {s}, {});
+         if (!r.changed.empty()) {
+           EXPECT_NE(pay::changedElsewhereMessage(r.changed).find(r.changed[0]), std::string::npos);
+           return r.changed[0];
+         }
+         return r.selected ? std::string() : std::string("(nothing said)");
+       }},
+      {"Deselect All", [](PayableState&, const twkap::ShownInvoice& s) {
+         std::string why;
+         std::vector<std::string> changed;
+         const bool done = pay::deselectAllAsShown({s}, &why, &changed);
+         return !changed.empty() ? changed[0] : done ? std::string() : why;
+       }},
+      {"Hold", [](PayableState&, const twkap::ShownInvoice& s) {
+         std::string why;
+         return pay::setHold(s, true, "A's reason", &why) ? std::string() : why;
+       }},
+      {"Release", [](PayableState&, const twkap::ShownInvoice& s) {
+         std::string why;
+         return pay::setHold(s, false, "", &why) ? std::string() : why;
+       }},
+      {"the vendor form's Place Hold", [](PayableState&, const twkap::ShownInvoice& s) {
+         std::string why;
+         return twkap::placeInvoiceHold(s, "A's reason", UserID.str(), &why) ? std::string() : why;
+       }},
+      {"the vendor form's Release Hold", [](PayableState&, const twkap::ShownInvoice& s) {
+         std::string why;
+         return twkap::releaseInvoiceHold(s, UserID.str(), &why) ? std::string() : why;
+       }},
+  };
+  for (const Work& w : works) {
+    for (const Action& a : actions) {
+      SCOPED_TRACE(std::string(w.name) + " at another station, then " + a.name);
+      const bool retention = std::string(a.name) == "Select Retention";
+      // a contract of which only retention is owed, for the retention; else an open invoice
+      const uint32_t id = retention ? retained[&w - works] : posted({}, {{20000}});
+      const twkap::ShownInvoice shown = shownNow(id);
+      ASSERT_NO_FATAL_FAILURE(w.make(*this, id));
+      const std::string saved = state(id);
+      const std::string refusal = a.act(*this, shown);
+      EXPECT_NE(refusal.find("another station"), std::string::npos) << "refused with: " << refusal;
+      EXPECT_NE(refusal.find(rt::clip(shown.rec.InvoiceNo.str())), std::string::npos) << "the invoice is not named: " << refusal;
+      if (!retention || std::string(w.name) == "a hold") {
+        EXPECT_NE(refusal.find(w.says), std::string::npos) << "what changed is not named: " << refusal;
+      }
+      EXPECT_EQ(state(id), saved) << "the other station's work is not as it saved it";
+    }
+  }
+  // Select on a selection its list showed: selected anew, its hand check replaced by the check run
+  const uint32_t id = posted({}, {{20000}});
+  selectByHandCheck(id, "7" + std::to_string(id), kToday);
+  const pay::Selected again = pay::selectInvoice(script, shownNow(id), {});
+  ASSERT_TRUE(again.done) << again.problem;
+  ASSERT_EQ(pending(id).size(), 1u);
+  EXPECT_EQ(pending(id)[0].HandCheck, 0);
+  EXPECT_EQ(rt::clip(pending(id)[0].CheckNo.str()), "");
+  EXPECT_EQ(cents(pending(id)[0].AmountPaid), 20000);
+
+  // Another station's hand check while the selection's own question (the vendor's co-payee) is
+  // asked: refused where the selection is written.
+  vendor(1, [](APVendorRecord& v) { v.CoPayeeRequired = 1; });
+  struct DuringQuestion : Script {
+    std::function<void()> meanwhile;
+    uint32_t coPayee(uint32_t vendorId, uint32_t suggested) override {
+      if (meanwhile) std::exchange(meanwhile, nullptr)();
+      return Script::coPayee(vendorId, suggested);
+    }
+  };
+  const std::pair<const char*, std::function<std::string(DuringQuestion&, const twkap::ShownInvoice&)>> asking[] = {
+      {"Select", [](DuringQuestion& q, const twkap::ShownInvoice& s) { return pay::selectInvoice(q, s, {}).problem; }},
+      {"Select Retention", [](DuringQuestion& q, const twkap::ShownInvoice& s) { return pay::selectRetention(q, s, {}).problem; }},
+      {"Select All", [](DuringQuestion& q, const twkap::ShownInvoice& s) {
+         const pay::SelectAllReport r = pay::selectAllAsShown(q, {s}, {});
+         return r.changed.empty() ? std::string() : r.changed[0];
+       }},
+  };
+  for (const auto& [name, act] : asking) {
+    SCOPED_TRACE(std::string("a hand check at another station while ") + name + " asks");
+    const bool retention = std::string(name) == "Select Retention";
+    const uint32_t id = retention ? retained.back() : posted({}, {{30000}});
+    DuringQuestion q;
+    q.answers = {1, 2};   // Yes, a co-payee; then none is chosen
+    q.meanwhile = [&] {
+      pay::PayValues v;
+      v.kind = pay::HandCheck;
+      v.handCheckNumber = "6001" + std::to_string(id);
+      v.handCheckDate = kToday;
+      v.handCheckAccount = "1000";
+      Script other;
+      const pay::Selected s = retention ? pay::selectRetention(other, id, v) : pay::selectInvoice(other, id, v);
+      EXPECT_TRUE(s.done) << s.problem;
+    };
+    const twkap::ShownInvoice shown = shownNow(id);
+    const std::string refusal = act(q, shown);
+    EXPECT_FALSE(q.meanwhile) << "the question was not asked";
+    EXPECT_NE(refusal.find("another station"), std::string::npos) << "refused with: " << refusal;
+    EXPECT_NE(refusal.find("by hand check 6001"), std::string::npos) << refusal;
+    const std::string kept = state(id);
+    EXPECT_NE(kept.find("/ 1:6001"), std::string::npos) << "the other station's hand check is not kept alone: " << kept;
+    EXPECT_EQ(kept.find(" 0:"), std::string::npos) << "a check-run payment was recorded: " << kept;
+  }
+  {   // an invoice another station changed before Select All began is left unasked about
+    const uint32_t id = posted({}, {{40000}});
+    const twkap::ShownInvoice shown = shownNow(id);
+    selectByHandCheck(id, "8" + std::to_string(id), kToday);
+    Script q;
+    const pay::SelectAllReport r = pay::selectAllAsShown(q, {shown}, {});
+    EXPECT_EQ(r.changed.size(), 1u);
+    EXPECT_TRUE(q.asked.empty()) << "asked about an invoice it leaves: " << q.asked.front();
+  }
+  booksAgree("the refused actions");
+  sqlBooksAgree(path(), "the refused actions");
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect"
     else if (colorCoding_ && API.DueDate && API.DueDate <= today + 10 && balance)
       row.colors(0xFF0000, ui::NoColor, 0xFFFF00, ui::NoColor);
     for (int c : {0, 1, 5}) row.cells[size_t(c)].fg = row.cells[size_t(c)].selFg = ui::NoColor;
+    shown_[API.InvoiceID] = {API.rec(), stampOf(API)};   // what the user sees of the invoice
     row.cells[0].icon = payIcon(API.rec());
     row.cells[1].icon = hasAttachments(API.InvoiceID) ? 9 : 1;
     row.cells[5].icon = eftReady(API.VendorID) ? 4 : 1;
@@ -296,6 +297,7 @@ void PaySelect::refresh(uint32_t keepId) {
   const ui::BusyCursor busy(win);   // every refill shows the wait cursor
   limits_ = pay::readPayLimits();
   eftReady_.clear();
+  shown_.clear();
   today_ = rt::today();
   totals_ = listTotals();
   win["?PartialLegend"].hide(totals_.partlyPaid == 0);
@@ -306,11 +308,6 @@ void PaySelect::refresh(uint32_t keepId) {
   list_->resetFromStart();
   if (keepId) highlight(keepId);
   win.displayAll();
-}
-
-bool PaySelect::selectedNow(uint32_t id) {
-  APInvRecord inv;
-  return readPostedInvoice(id, inv) && selectionFlag(inv) != 0;
 }
 
 void PaySelect::report(const pay::Selected& s) {
@@ -392,14 +389,25 @@ void PaySelect::showReport(const pay::SelectAllReport& r) {
 
 // The rows of a Shift+click range, the tagged invoices, or every listed invoice.
 std::vector<uint32_t> PaySelect::listed() {
+  std::vector<uint32_t> out;
+  for (const ShownInvoice& s : listedAsShown()) out.push_back(s.rec.InvoiceID);
+  return out;
+}
+
+ShownInvoice PaySelect::asShown() {
+  const auto it = shown_.find(API.InvoiceID);
+  return it != shown_.end() ? it->second : ShownInvoice{API.rec(), stampOf(API)};
+}
+
+std::vector<ShownInvoice> PaySelect::listedAsShown() {
   if (!range_.empty()) return std::exchange(range_, {});
   // The tagged rows, or every row when none is tagged, in the order the list shows them: the
   // actions on many invoices ask and report vendor by vendor as the user sees them.
   const std::vector<int64_t> tagged = list_->taggedIds();
   const std::set<int64_t> wanted(tagged.begin(), tagged.end());
-  std::vector<uint32_t> out;
-  src_.read(nullptr, true, true, [&](const ui::Pos&) {
-    if (wanted.empty() || wanted.count(API.InvoiceID)) out.push_back(API.InvoiceID);
+  std::vector<ShownInvoice> out;
+  src_.read(nullptr, true, true, [&](const ui::Pos& row) {
+    if (wanted.empty() || wanted.count(row.id)) out.push_back(asShown());
     return true;
   });
   return out;

@@ -150,7 +150,6 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   bool keep(const APInvRecord& inv);
   // The limits, totals and list read again, the invoice `keepId` highlighted.
   void refresh(uint32_t keepId);
-  bool selectedNow(uint32_t id);
   void report(const pay::Selected& s);
   static APInvRecord storedInvoice(uint32_t id);
   void showNotes(uint32_t vendor);
@@ -166,8 +165,11 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   void focusAfter();
   // The reports of a selection of many invoices; invoices skipped for insurance as a warning.
   static void showReport(const pay::SelectAllReport& r);
-  // The rows of a Shift+click range, the tagged invoices, or every listed invoice.
+  // The rows of a Shift+click range, the tagged invoices, or every listed invoice, as stored now.
   std::vector<uint32_t> listed();
+  // The same as the list showed them: each row the list showed since it was last filled as it read
+  // it then (a row it has not shown yet, one scrolled past, as it reads it now).
+  std::vector<ShownInvoice> listedAsShown();
 
   WindowPrompts prompts_;
   pay::PayLimits limits_;
@@ -182,7 +184,11 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   char& searchKind_ = pay::PayMOD().searchKind;
   bool spaceFlag_ = false;      // the last action came from the space bar: the next row is highlighted
   uint32_t wanted_ = 0;         // the invoice the caller asked to select, until the window shows
-  std::vector<uint32_t> range_;  // the rows of a Shift+click range, for the next Select All
+  std::vector<ShownInvoice> range_;  // the rows of a Shift+click range, for the next Select All
+  // The invoice of each row the list showed since it was last filled, as it read it then.
+  std::unordered_map<uint32_t, ShownInvoice> shown_;
+  // An invoice the list read now (in API) as it showed it: its row as shown, else as read now.
+  ShownInvoice asShown();
 
  private:
   bool sortable(int column) const;

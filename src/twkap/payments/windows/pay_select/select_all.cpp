@@ -75,9 +75,13 @@ class DisplayedPart : public PaySelectPart {
   }
 
  private:
+  // The listed (tagged, ranged) invoices as the list showed them: those another station changed
+  // since are left as it saved them and named.
   void selectAll() {
-    const std::vector<uint32_t> ids = form.listed();
-    if (ids.empty()) return;
+    const std::vector<ShownInvoice> rows = form.listedAsShown();
+    if (rows.empty()) return;
+    std::vector<uint32_t> ids;
+    for (const ShownInvoice& r : rows) ids.push_back(r.rec.InvoiceID);
     pay::PayValues v = pay::PayMOD();
     v.kind = pay::CheckRun;
     v.handCheckNumber.clear();
@@ -109,7 +113,7 @@ class DisplayedPart : public PaySelectPart {
     const pay::SelectAllReport r = [&] {
       const ui::BusyCursor busy(win);
       const auto before = form.amountsBefore(ids);
-      pay::SelectAllReport done = pay::selectAll(form.prompts_, ids, v);
+      pay::SelectAllReport done = pay::selectAllAsShown(form.prompts_, rows, v);
       form.logChanged(before);
       return done;
     }();
@@ -119,13 +123,18 @@ class DisplayedPart : public PaySelectPart {
     form.showReport(r);
   }
 
+  // The listed (tagged) invoices as the list showed them are cleared; those another station changed
+  // since are left as it saved them and named.
   void deselectAll() {
-    const std::vector<uint32_t> ids = form.listed();
+    const std::vector<ShownInvoice> rows = form.listedAsShown();
+    std::vector<uint32_t> ids;
+    for (const ShownInvoice& r : rows) ids.push_back(r.rec.InvoiceID);
     std::string why;
+    std::vector<std::string> changed;
     const bool ok = [&] {
       const ui::BusyCursor busy(win);
       const auto before = form.amountsBefore(ids);
-      const bool cleared = pay::deselectAll(ids, &why);
+      const bool cleared = pay::deselectAllAsShown(rows, &why, &changed);
       form.logChanged(before);
       return cleared;
     }();
@@ -133,6 +142,8 @@ class DisplayedPart : public PaySelectPart {
       ui::message(why.empty() ? "The invoices could not be cleared; they may be in use at another station." : why, "Payment Selection");
     form.list_->tagAll(false);
     form.refresh(form.current());
+    if (ok && !changed.empty())
+      ui::message(pay::changedElsewhereMessage(changed), "Invoices Changed at Another Station", ui::Icon::Information);
   }
 
   // Shift+click on a row: Select All over the rows from the row clicked last to this one.
@@ -140,11 +151,11 @@ class DisplayedPart : public PaySelectPart {
     const uint32_t to = form.current();
     const uint32_t from = anchorNow_ && anchorNow_ != to ? anchorNow_ : anchorBefore_;
     if (!to || !from || from == to) return;
-    std::vector<uint32_t> rows;
+    std::vector<ShownInvoice> rows;
     bool inside = false;
     form.src_.read(nullptr, true, true, [&](const ui::Pos&) {
       const bool end = API.InvoiceID == from || API.InvoiceID == to;
-      if (end || inside) rows.push_back(API.InvoiceID);
+      if (end || inside) rows.push_back(form.asShown());
       if (end) {
         if (inside) return false;
         inside = true;

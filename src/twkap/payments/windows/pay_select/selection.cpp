@@ -110,22 +110,27 @@ class HighlightedPart : public PaySelectPart {
   }
 
  private:
-  // Space and double-click: select an unselected invoice, clear a selected one.
+  // Space and double-click: select an invoice the row shows unselected, clear one it shows selected.
   void toggleSelected() {
     const uint32_t id = form.current();
-    if (!id) return;
+    if (!id || !form.list().fetchShown()) return;
+    const bool selected = selectionFlag(API.rec()) != 0;
     const ui::BusyCursor busy(win);   // as the buttons do
-    if (form.selectedNow(id)) deselectOne();
+    if (selected) deselectOne();
     else selectOne(pay::CheckRun);
   }
 
+  // The invoice as the list showed it: another station's work since then is refused where the
+  // selection is written, and named; a selection the user saw is selected anew.
   void selectOne(uint8_t kind) {
     const uint32_t id = form.current();
     if (!id) return;
     form.showNotes(API.VendorID);
-    if (!pay::selectGates(form.prompts_, id)) return;
-    const APInvRecord inv = form.storedInvoice(id);
-    const long long before = pay::selectedAmount(inv);
+    if (!form.list().fetchShown()) return;
+    const ShownInvoice shown{API.rec(), stampOf(API)};
+    const APInvRecord& inv = shown.rec;
+    if (!pay::selectGates(form.prompts_, inv)) return;
+    const long long before = pay::selectedAmount(form.storedInvoice(id));
     if (pay::invoiceWithoutAmounts(inv)) {
       if (form.prompts_.ask("This invoice has no amounts, and does not |currently affect the A/P Aging.||Would you like to mark this invoice "
                        "as paid, |thus removing it from Payment Selection and |Aging lists?",
@@ -148,13 +153,13 @@ class HighlightedPart : public PaySelectPart {
       if (form.prompts_.ask("Do you wish to select the retention amount of the |highlighted invoice for payment?",
                        "Select Retention for Payment?", "&Yes|&No", 1) != 1)
         return;
-      s = pay::selectRetention(form.prompts_, id, v);
+      s = pay::selectRetention(form.prompts_, shown, v);
     } else {
-      s = pay::selectInvoice(form.prompts_, id, v);
+      s = pay::selectInvoice(form.prompts_, shown, v);
       if (s.done) form.unsignedContractWarnings(inv);
     }
     form.report(s);
-    form.changed(id, before);
+    form.changed(id, before);   // the row as it is now
   }
 
   void deselectOne() {
@@ -249,16 +254,19 @@ class HighlightedPart : public PaySelectPart {
     form.changed(id, before);
   }
 
-  // Placing a hold on a held invoice, or releasing one that is not held, does nothing.
+  // Placing a hold on a row shown held, or releasing one shown not held, does nothing; the hold is
+  // written on the invoice as the list showed it.
   void hold(bool on) {
     const uint32_t id = form.current();
-    if (!id || (API.HoldPayment == 1) == on) return;
+    if (!id || !form.list().fetchShown()) return;
+    const ShownInvoice shown{API.rec(), stampOf(API)};
+    if ((shown.rec.HoldPayment == 1) == on) return;
     if (on) {
       PlacePaymentHold();
       if (PaymentHoldConfirmed() != 1) return;
     }
     std::string why;
-    if (!pay::setHold(id, on, on ? PaymentHoldReason() : std::string(), &why))
+    if (!pay::setHold(shown, on, on ? PaymentHoldReason() : std::string(), &why))
       ui::message(why.empty() ? "The payment hold could not be changed; the invoice may be in use at another station." : why,
                   "Payment Hold");
     form.refresh(id);

@@ -317,20 +317,25 @@ class InvoiceHistoryPart : public VendorFormPart {
   }
 
   // "Place Hold" asks for the reason in the payment hold window; "Release Hold" keeps the reason.
+  // Both act on the invoice as the list showed it: one another station changed since is refused,
+  // named, and its row shown as it is now.
   void hold(bool place) {
     if (viewOnly()) return;
-    if (invoices_->browse->fetchSelected()) {
-      const uint32_t id = API1.InvoiceID;
+    if (invoices_->browse->fetchShown()) {
+      const ShownInvoice shown{API1.rec(), stampOf(API1)};
+      const uint32_t id = shown.rec.InvoiceID;
       bool changed = false;
-      if (place && API1.HoldPayment == 0) {
+      std::string why;
+      if (place && shown.rec.HoldPayment == 0) {
         HoldConfirmed() = "0";
         HoldReason() = "";
         HoldPayment();
-        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(id, HoldReason(), UserID.str());
-      } else if (!place && API1.HoldPayment != 0) {
-        changed = releaseInvoiceHold(id, UserID.str());
+        if (rt::clip(HoldConfirmed()) == "1") changed = placeInvoiceHold(shown, HoldReason(), UserID.str(), &why);
+      } else if (!place && shown.rec.HoldPayment != 0) {
+        changed = releaseInvoiceHold(shown, UserID.str(), &why);
       }
-      if (changed) {
+      if (!why.empty()) ui::message(why, "Payment Hold", ui::Icon::Exclamation);
+      if (changed || !why.empty()) {
         invoices_->rows.reset();
         if (!placePostedInvoice(API1, id) || !invoices_->browse->reposition())
           invoices_->browse->resetFromStart();
