@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -72,6 +73,18 @@ bool Posting::load() {
       if (held == INT32_MAX) return refuse("The ledger holds journal " + std::to_string(held) + ", the last there can be; nothing was posted.");
       journalNo_ = held + 1;
     }
+  }
+  // On a clerk's login the posting begins with the company's function, which takes the company's
+  // posting lock for the rest of the posting and the journal: this one, unless a journal above is
+  // held by what this station does not read (a posted payment, a posting begun elsewhere). The
+  // company's functions post and keep under it only in this transaction.
+  if (db_.isServer() && !db_.serverRoles().ownerLogin) {
+    std::vector<std::string> row;
+    if (db::callServer(db_, "twk_begin_posting", {std::to_string(journalNo_)}, row) != db::Level::Benign || row.empty())
+      return refuse("The posting cannot begin (" + db::driverErrorText() + "); nothing was posted.");
+    const long long taken = std::atoll(row[0].c_str());
+    if (taken < 1 || taken > INT32_MAX) return refuse("The posting cannot begin (journal " + row[0] + "); nothing was posted.");
+    journalNo_ = int32_t(taken);
   }
   lastGL_ = std::max(largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID), primed - 1);
   invIds_.last = largestId(invFile_, inv_, APInvRecord::KeyInvoiceID, &APInvRecord::InvoiceID);

@@ -59,7 +59,7 @@ TEST_F(Numbering, TypedNumbersLeaveTheCounterAndDuplicatesAreRefused) {
   } twins[] = {{"2000", "Duplicate PO Number"},   {" 2000", "Duplicate PO Number"}, {"02000", "Duplicate PO Number"},
                {"2,000", "Duplicate PO Number"},  {"+2000", "Duplicate PO Number"}, {"#2000", "Duplicate PO Number"},
                {"2000.00", "Duplicate PO Number"}, {"2000-", "PO Number"},          {"2e3", "PO Number"},
-               {"20,00", "PO Number"}};
+               {"20,00", "PO Number"},            {"\uFF12\uFF10\uFF10\uFF10", "PO Number"}};
   for (const auto& t : twins) {
     SCOPED_TRACE(t.typed);
     POMasterRecord twin = header();
