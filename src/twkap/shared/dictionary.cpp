@@ -49,16 +49,12 @@ BEGIN
   RETURN j::text;
 END)SQL";
 
-// Whether the journal is that of the posting this session and transaction began (twk_begin_posting)
-// and still holds the company's posting lock for; a posting whose bank file's record is kept is done.
+// Whether the journal is that of the posting this server process began in this transaction
+// (twk_begin_posting), which holds the company's posting lock to its end (a lock taken for a
+// transaction is let go only with it); a posting whose bank file's record is kept is done.
 const char* kPostingJournal = R"SQL(
 BEGIN
-  RETURN EXISTS (SELECT 1 FROM twk_posting WHERE journal = p_journal AND pid = pg_backend_pid() AND txid = txid_current())
-     AND EXISTS (SELECT 1 FROM pg_catalog.pg_locks WHERE locktype = 'advisory' AND granted AND mode = 'ExclusiveLock'
-                    AND pid = pg_backend_pid() AND objsubid = 2
-                    AND database = (SELECT oid FROM pg_catalog.pg_database WHERE datname = current_database())
-                    AND classid = (hashtext(current_schema())::bigint & 4294967295)::oid
-                    AND objid = (hashtext('posting')::bigint & 4294967295)::oid);
+  RETURN EXISTS (SELECT 1 FROM twk_posting WHERE journal = p_journal AND pid = pg_backend_pid() AND txid = txid_current());
 END)SQL";
 
 // A payment of the posting in the works posted under its journal (the company's function, run with

@@ -1004,16 +1004,28 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
       {"the pending payment posted under the run's journal, through the company's function",
        "SELECT twk_post_payment((SELECT \"RecordID\"::text FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(pending) +
            "), '" + j + "', 'run')", notPosting},
-      // last: a posting the clerk's client begins and leaves, its journal named by a line of the log
-      {"a posting begun on the clerk's client and a posting-log line naming its journal", logged, ""},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     EXPECT_NE(psql.run(c.sql).find(c.refusal), std::string::npos) << c.sql;
     paysAsTheRun(c.what);
   }
+  // a posting the clerk's client begins and leaves, its journal named by a line of the log; its
+  // transaction over, nothing is posted under that journal
+  ASSERT_EQ(psql.run(logged), "");
   const int32_t begun = std::atoi(psql.last().c_str());
-  EXPECT_GT(begun, voids.journalNo) << "the journal the clerk's client took";
+  EXPECT_EQ(begun, voids.journalNo + 1) << "the journal the clerk's client took";
+  EXPECT_NE(psql.run(transfer).find(notPosting), std::string::npos);
+  paysAsTheRun("a posting begun on the clerk's client and left");
+  // a posted payment of no amount left under a later journal by a client before these rules (as
+  // only the owner's login writes one now): no posting takes that journal either
+  const int32_t left = begun + 5;
+  {
+    cycle_test::Sql owner(path());
+    owner.rows("INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", "
+               "\"CheckingAccount\") SELECT 9005, \"InvoiceID\", 1, " + std::to_string(left) + ", 'X1', '1000' FROM \"APInvPmt\" "
+               "WHERE \"RecordID\" = " + real);
+  }
   std::string why;
   EXPECT_TRUE(twkap::remakeAchFile(50, why).empty()) << "journal 50 holds no record";
   // the window proposes the run's journal, not the one the log's line names; that one's file is not made
@@ -1024,7 +1036,8 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   EXPECT_NE(invoice, 0u);
   {
     cycle_test::Sql q(path());
-    EXPECT_GT(q.number("SELECT max(\"JournalNo\") FROM \"GLTrans\""), begun);
+    EXPECT_GT(q.number("SELECT max(\"JournalNo\") FROM \"GLTrans\""), left) << "above the clerk's client's journal and the payment left";
+    q.rows("DELETE FROM \"APInvPmt\" WHERE \"RecordID\" = 9005");   // no posting's: the books' rules below hold without it
   }
   journalsOnce("the clerk's changes refused");
   booksAgree("the clerk's changes refused");
