@@ -26,16 +26,17 @@ const std::vector<std::string>& invoiceSums() {
 namespace {
 
 // The journal a posting takes, as the posting begins (the company's function, called once by every
-// posting on a server company, first thing in its transaction): the company's posting lock is taken
-// for the rest of the transaction, and the journal is the one the posting proposes (its counter's)
-// unless the ledger, a record of what a bank file paid, a posted payment or a posting begun before
-// holds it or one above it: then one above them all. The posting in the works is kept with the
+// posting on a clerk's login, first thing in its transaction): the company's posting lock is taken
+// for the rest of the transaction, and the journal is the company's counter's (or the one given,
+// when higher) unless the ledger, a record of what a bank file paid, a posted payment or a posting
+// begun before holds it or one above it: then one above them all. The posting in the works is kept with the
 // server session and transaction that took it (twk_posting); the company's functions post and keep
 // under that journal only in that session and transaction, while it holds the posting lock.
 const char* kBeginPosting = R"SQL(
 DECLARE j bigint := p_journal::bigint; held bigint;
 BEGIN
   PERFORM pg_advisory_xact_lock(hashtext(current_schema()), hashtext('posting'));
+  j := greatest(j, (SELECT "NextJournalNo" FROM "Systems" ORDER BY twk_id LIMIT 1));
   held := greatest(coalesce((SELECT max("JournalNo") FROM "GLTrans"), 0), coalesce((SELECT max("JournalNo") FROM "APBankPaid"), 0),
                    coalesce((SELECT max(journal) FROM twk_posting), 0),
                    coalesce((SELECT max("PostedJournalNo") FROM "APInvPmt" WHERE "Posted" = 1), 0));

@@ -1017,6 +1017,12 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   EXPECT_EQ(begun, voids.journalNo + 1) << "the journal the clerk's client took";
   EXPECT_NE(psql.run(transfer).find(notPosting), std::string::npos);
   paysAsTheRun("a posting begun on the clerk's client and left");
+  // the next posting takes the journal after it
+  EXPECT_NE(posted({.vendor = 1}, {{2500}}), 0u);
+  {
+    cycle_test::Sql q(path());
+    EXPECT_EQ(q.number("SELECT max(\"JournalNo\") FROM \"GLTrans\""), begun + 1) << "above the clerk's client's journal";
+  }
   // a posted payment of no amount left under a later journal by a client before these rules (as
   // only the owner's login writes one now): no posting takes that journal either
   const int32_t left = begun + 5;
@@ -1036,7 +1042,7 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   EXPECT_NE(invoice, 0u);
   {
     cycle_test::Sql q(path());
-    EXPECT_GT(q.number("SELECT max(\"JournalNo\") FROM \"GLTrans\""), left) << "above the clerk's client's journal and the payment left";
+    EXPECT_GT(q.number("SELECT max(\"JournalNo\") FROM \"GLTrans\""), left) << "above the journal of the payment left";
     q.rows("DELETE FROM \"APInvPmt\" WHERE \"RecordID\" = 9005");   // no posting's: the books' rules below hold without it
   }
   journalsOnce("the clerk's changes refused");
