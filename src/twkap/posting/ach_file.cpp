@@ -422,12 +422,11 @@ JournalLedger ledgerOfJournal(int32_t journalNo) {
   while (glFile.TryNext() == db::Level::Benign) {
     const std::string source = rt::clip(gl.SourceCode.str()), check = rt::clip(gl.CheckNo.str());
     if (source == kSourcePayablesVoid) {
-      if (!check.empty()) out.voided.insert(check);
+      out.voided.insert(check);
       continue;
     }
     if (source != kSourcePayables) continue;
     out.anyPosting = true;
-    if (check.empty()) continue;
     const long long c = (long long)gl.Amount.value().scaledTo(2);
     out.drawn[{rt::clip(gl.Account.str()), check}] += rt::clip(gl.DebitCredit.str()) == "C" ? c : -c;
   }
@@ -436,12 +435,12 @@ JournalLedger ledgerOfJournal(int32_t journalNo) {
 }  // namespace
 
 bool checkRunInLedger(int32_t journalNo) {
-  if (journalNo <= 0) return false;
   db::Buffer<APBankPaidRecord> kept("APBankPaid");
   db::Access<APBankPaidRecord> keptFile(kept);
   kept.JournalNo = journalNo;
   kept.Line = 0;
-  if (keptFile.TryFetch(APBankPaidRecord::KeyJournalLine) != db::Level::Benign) return false;
+  // a record of entries paid: every posting keeps its totals, a run with a bank file its entries too
+  if (keptFile.TryFetch(APBankPaidRecord::KeyJournalLine) != db::Level::Benign || kept.Entries == 0) return false;
   db::Buffer<GLTransRecord> gl("GLTrans");
   db::Access<GLTransRecord> glFile(gl);
   gl.JournalNo = journalNo;

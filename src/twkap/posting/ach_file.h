@@ -89,7 +89,7 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
 // the journal is there already).
 bool keepBankPaid(int32_t journalNo, const std::vector<AchPayment>& written, std::string& why);
 // Whether the journal is a check run's the ledger holds: the record of what its bank file paid is
-// kept (keepBankPaid) and the ledger holds the posting's own rows under it. Only such a journal's
+// kept with its entries (keepBankPaid) and the ledger holds the posting's own rows under it. Only such a journal's
 // bank file is offered and made again.
 bool checkRunInLedger(int32_t journalNo);
 // The largest journal of which a bank file's record is kept; 0 when none is.

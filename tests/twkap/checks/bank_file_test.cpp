@@ -304,7 +304,7 @@ TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
     std::string refusal;   // blank: the run's file is made again
   };
   const Case cases[] = {
-      {"a record, a transfer of 50,000.00 and a posting-log line under the next journal, the ledger holding none",
+      {"a record, a transfer of 50,000.00 and a posting-log line under the next journal, the ledger holding no posting of payments",
        [&] {
          postedAs(transferOf[2], 5000000, "EFT9999");
          APInvPmtRecord p = transferOf[2];
@@ -318,6 +318,20 @@ TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
          log.Text = "Posted check run: 1 item(s), journal " + std::to_string(forged) +
                     ", debits $50,000.00, credits $50,000.00, bank file ACH-20261216-101010.txt";
          ASSERT_EQ(logFile.TryInsert(), db::Level::Benign);
+         // and a general journal entry of the same figure under it, as another module posts one
+         db::Buffer<GLTransRecord> gl("GLTrans");
+         db::Access<GLTransRecord> glFile(gl);
+         for (const char* side : {"C", "D"}) {
+           gl.clear();
+           ASSERT_EQ(glFile.TryPrimeAutoInc(), db::Level::Benign);
+           gl.JournalNo = forged;
+           gl.SourceCode = "GJ";
+           gl.Account = *side == 'C' ? "1000" : "2000";
+           gl.CheckNo = "EFT9999";
+           gl.DebitCredit = side;
+           gl.Amount = rt::Decimal::fromScaled(5000000, 2);
+           ASSERT_EQ(glFile.TryInsert(), db::Level::Benign) << db::errorText();
+         }
        },
        [] {}, forged, "the ledger holds no posting under journal " + std::to_string(forged)},
       {"the exact mirror of vendor 3's transfer posted as a void, the ledger voiding nothing",
@@ -356,6 +370,20 @@ TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
          setLine(1, 25000, 0);
        },
        j, "the ledger's rows of journal " + std::to_string(j) + " draw 250.00 on the bank for it"},
+      {"a posting-log line naming the journal of an invoice posting, which paid no bank file",
+       [&] {
+         EXPECT_NE(posted({.vendor = 1}, {{5000}}), 0u);
+         int32_t invoices = 0;
+         for (const auto& g : all<GLTransRecord>("GLTrans")) invoices = std::max(invoices, g.JournalNo);
+         db::Buffer<PostLogRecord> log("PostLog");
+         db::Access<PostLogRecord> logFile(log);
+         ASSERT_EQ(logFile.TryPrimeAutoInc(), db::Level::Benign);
+         log.Kind = 6;
+         log.Text = "Posted check run: 1 item(s), journal " + std::to_string(invoices) +
+                    ", debits $50.00, credits $50.00, bank file ACH-20261216-101011.txt";
+         ASSERT_EQ(logFile.TryInsert(), db::Level::Benign);
+       },
+       [] {}, j, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
