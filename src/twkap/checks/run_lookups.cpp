@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "rt/text.h"
 #include "twkap/checks/check_setup.h"
+#include "twkap/posting/ach_file.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
@@ -59,16 +61,20 @@ bool bankSetUpForEft(const std::string& account) {
 }
 
 int32_t lastRunWithBankFile() {
+  // The journals the posting log names for a bank file, latest last; a line names a journal, but only
+  // the ledger says a check run was posted under it (any user may add to the log).
   Local<PostLogRecord> log("PostLog");
   log.acc.SetFile();
-  int32_t journal = 0;
+  std::vector<int32_t> named;
   while (log.acc.TryNext() == db::Level::Benign) {
     const std::string text = log.buf.Text.str();
     const auto at = text.find(", journal ");
     if (log.buf.Kind != 6 || at == std::string::npos || text.find("bank file") == std::string::npos) continue;
-    journal = std::atoi(text.c_str() + at + 10);
+    named.push_back(std::atoi(text.c_str() + at + 10));
   }
-  return journal;
+  for (auto it = named.rbegin(); it != named.rend(); ++it)
+    if (checkRunInLedger(*it)) return *it;
+  return 0;
 }
 
 }  // namespace twkap::checks

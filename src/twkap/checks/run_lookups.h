@@ -21,7 +21,8 @@ bool checkNumberPosted(const std::string& account, int64_t number);
 // The account's bank has what an electronic payment file needs: the bank's first line, its routing
 // number and the account number at the bank.
 bool bankSetUpForEft(const std::string& account);
-// The journal of the last check run the posting log names with a bank file (0: none).
+// The journal of the last check run the posting log names with a bank file and the ledger holds
+// (checkRunInLedger): a line of the log alone names none (0: none).
 int32_t lastRunWithBankFile();
 
 }  // namespace twkap::checks

@@ -15,6 +15,7 @@
 #include "rt/text.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/contract_figures.h"
+#include "twkap/shared/checking_accounts.h"
 #include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_save.h"
@@ -669,6 +670,14 @@ class PreviewBuilder {
       if (std::string why = calendarEndFinding(name, date); !why.empty()) reasons.push_back(why);
     if (!h.checkingAccount.empty() && !look_.account(h.checkingAccount))
       reasons.push_back("Bad Checking Account#: " + h.checkingAccount);
+    // a prepaid check's number as the invoice window reads it: the one number it is, kept as its
+    // digits, or refused by name
+    if (!h.checkNo.empty() && !cardPaid(h)) {
+      if (std::string why = checkNumberProblem(h.checkNo); !why.empty())
+        reasons.push_back(why);
+      else
+        h.checkNo = checkNumberText(h.checkNo);
+    }
     if (prepaid(h) && cardPaid(h)) {
       // the card account: the row's, the batch's, the vendor's default card; never one guessed
       const APBatchRecord& batch = this->batch();

@@ -9,6 +9,7 @@
 
 #include "db/file.h"
 #include "db/view.h"
+#include "twkap/shared/checking_accounts.h"
 #include "rt/datetime.h"
 #include "rt/picture.h"
 #include "rt/text.h"
@@ -600,11 +601,14 @@ bool postTaggedBatches(Prompts& prompts, PostingSteps& steps, uint16_t highlight
         prepaid.push_back(inv.b);
     for (const auto& i : prepaid) {
       if (clip(i.CheckNo.str()).empty()) continue;
-      pmt.b.clear();
-      pmt.b.CheckNo = i.CheckNo;
-      pmt.a.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+      // the number as the one number it is, however it was stored ("010246" is check 10246)
       bool dup = false;
-      while (!dup && ok(pmt.a.TryNext())) dup = clip(pmt.b.CheckingAccount.str()) == clip(i.CheckingAccount.str());
+      for (const std::string& number : {clip(i.CheckNo.str()), checkNumberText(i.CheckNo.str())}) {
+        pmt.b.clear();
+        pmt.b.CheckNo = number;
+        pmt.a.SetRange(APInvPmtRecord::KeyCheckNumber, 1);
+        while (!dup && ok(pmt.a.TryNext())) dup = clip(pmt.b.CheckingAccount.str()) == clip(i.CheckingAccount.str());
+      }
       if (!dup) continue;
       std::string bn = i.BatchNo.str();
       bn.resize(10, ' ');

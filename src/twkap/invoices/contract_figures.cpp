@@ -203,10 +203,16 @@ std::string backchargeProblem(const APInvBRecord& inv) {
   return "";
 }
 
+namespace {
+// A figure of a refusal written whole, however large the figure refused (an imported one may be
+// wider than any amount field).
+std::string figureText(const rt::Decimal& d) { return clip(rt::left(rt::format(d, "@n-45.2"))); }
+}  // namespace
+
 std::string retentionProblem(const rt::Decimal& retention, const rt::Decimal& gross) {
   const rt::Decimal zero;
   if (retention == zero) return "";
-  const auto shown = [](const rt::Decimal& d) { return clip(rt::left(rt::format(d, "@n-15.2"))); };
+  const auto shown = [](const rt::Decimal& d) { return figureText(d); };
   if ((gross >= zero && (retention < zero || retention > gross)) || (gross < zero && (retention > zero || retention < gross)))
     return "The retention of " + shown(retention) + " is more than the invoice bills (" + shown(gross) +
            "): retention is a part of what is billed, at a rate of 0 to 100 %. Correct the retention amount or rate.";
@@ -216,7 +222,7 @@ std::string retentionProblem(const rt::Decimal& retention, const rt::Decimal& gr
 std::string discountProblem(const rt::Decimal& discount, const rt::Decimal& discountable) {
   const rt::Decimal zero;
   if (discount == zero) return "";
-  const auto shown = [](const rt::Decimal& d) { return clip(rt::left(rt::format(d, "@n-15.2"))); };
+  const auto shown = [](const rt::Decimal& d) { return figureText(d); };
   if ((discountable >= zero && (discount < zero || discount > discountable)) ||
       (discountable < zero && (discount > zero || discount < discountable)))
     return "The discount of " + shown(discount) + " is more than the invoice's discountable amount (" + shown(discountable) +

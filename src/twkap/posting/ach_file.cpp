@@ -21,6 +21,7 @@
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/ledger_sources.h"
 #include "twkap/shared/vendor_bank.h"
 #include "twkap/shared/company_settings.h"
 
@@ -73,6 +74,10 @@ std::string achAmountProblem(const std::vector<AchBatch>& batches, const std::ve
     long long batch = 0;
     for (const auto& e : batches[n].entries) {
       const long long c = e.preNote ? 0 : e.cents;
+      // an entry of a file of credits pays the vendor: never less than nothing
+      if (c < 0)
+        return "the transfer of " + money(c) + " to vendor " + e.id + (rt::clip(e.name).empty() ? "" : " (" + rt::clip(e.name) + ")") +
+               " is less than nothing, which a bank file's entry never pays";
       if (c > kAchEntryLimitCents)
         return "the transfer of " + money(c) + " to vendor " + e.id + (rt::clip(e.name).empty() ? "" : " (" + rt::clip(e.name) + ")") +
                " is larger than a bank file's entry holds (" + money(kAchEntryLimitCents) +
@@ -399,6 +404,52 @@ int32_t largestKeptJournal() {
   return keptFile.TryPrevious() == db::Level::Benign ? kept.JournalNo : 0;
 }
 
+namespace {
+// What a journal's ledger rows say of its checks: for each checking account and check of the
+// posting's own rows (source "A/P") what they drew on the bank (credits less debits to the checking
+// account), and the checks its void rows (source "APV") take back.
+struct JournalLedger {
+  bool anyPosting = false;   // a row of a posting of payments or invoices under the journal
+  std::map<std::pair<std::string, std::string>, long long> drawn;
+  std::set<std::string> voided;
+};
+JournalLedger ledgerOfJournal(int32_t journalNo) {
+  JournalLedger out;
+  db::Buffer<GLTransRecord> gl("GLTrans");
+  db::Access<GLTransRecord> glFile(gl);
+  gl.JournalNo = journalNo;
+  glFile.SetRange(GLTransRecord::KeyJournalNo, 1);
+  while (glFile.TryNext() == db::Level::Benign) {
+    const std::string source = rt::clip(gl.SourceCode.str()), check = rt::clip(gl.CheckNo.str());
+    if (source == kSourcePayablesVoid) {
+      out.voided.insert(check);
+      continue;
+    }
+    if (source != kSourcePayables) continue;
+    out.anyPosting = true;
+    const long long c = (long long)gl.Amount.value().scaledTo(2);
+    out.drawn[{rt::clip(gl.Account.str()), check}] += rt::clip(gl.DebitCredit.str()) == "C" ? c : -c;
+  }
+  return out;
+}
+}  // namespace
+
+bool checkRunInLedger(int32_t journalNo) {
+  db::Buffer<APBankPaidRecord> kept("APBankPaid");
+  db::Access<APBankPaidRecord> keptFile(kept);
+  kept.JournalNo = journalNo;
+  kept.Line = 0;
+  // a record of entries paid: every posting keeps its totals, a run with a bank file its entries too
+  if (keptFile.TryFetch(APBankPaidRecord::KeyJournalLine) != db::Level::Benign || kept.Entries == 0) return false;
+  db::Buffer<GLTransRecord> gl("GLTrans");
+  db::Access<GLTransRecord> glFile(gl);
+  gl.JournalNo = journalNo;
+  glFile.SetRange(GLTransRecord::KeyJournalNo, 1);
+  while (glFile.TryNext() == db::Level::Benign)
+    if (rt::clip(gl.SourceCode.str()) == kSourcePayables) return true;
+  return false;
+}
+
 std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::string>* leftOut) {
   // The file holds the vendors' account numbers: only a user who may post makes it.
   {
@@ -414,6 +465,8 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
   std::vector<AchPayment> paid;
   std::vector<std::string> differ;
   bool totals = false;
+  // what the journal's ledger rows drew on the bank, check by check
+  const JournalLedger ledger = ledgerOfJournal(journalNo);
   {
     db::Buffer<APBankPaidRecord> kept("APBankPaid");
     db::Access<APBankPaidRecord> keptFile(kept);
@@ -437,6 +490,12 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
             "before the program kept that record); its bank file is not made again";
       return {};
     }
+    if (!ledger.anyPosting) {
+      why = "the ledger holds no posting under journal " + std::to_string(journalNo) +
+            ", so no check run paid what its record says; its bank file is not made again";
+      return {};
+    }
+    std::set<PaidKey> lineKeys;
     for (const auto& l : lines) {
       if (l.Line > entries) {
         differ.push_back("Line " + std::to_string(l.Line) + " of the record of what the run paid was added after the run (" +
@@ -453,7 +512,26 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
       a.account = rt::clip(l.Account.str());
       a.savings = l.Savings != 0;
       sum += a.preNote ? 0 : a.cents;
+      // one line an entry, none paying less than nothing: a bank file's entries are credits
+      if (!a.preNote && a.cents < 0)
+        differ.push_back("Line " + std::to_string(l.Line) + " of the record of what the run paid pays less than nothing: " +
+                         keyText(keyOf(a)) + ", " + moneyText(a.cents));
+      if (!lineKeys.insert(keyOf(a)).second)
+        differ.push_back("Line " + std::to_string(l.Line) + " of the record of what the run paid repeats an entry of another line: " +
+                         keyText(keyOf(a)));
       paid.push_back(std::move(a));
+    }
+    // each check's transfers are what the journal's ledger rows drew on its checking account for it
+    std::map<std::pair<std::string, std::string>, long long> byCheck;
+    for (const auto& a : paid)
+      if (!a.preNote) byCheck[{a.checking, a.checkNo}] += a.cents;
+    for (const auto& [k, c] : byCheck) {
+      const auto g = ledger.drawn.find(k);
+      const long long drawn = g == ledger.drawn.end() ? 0 : g->second;
+      if (drawn != c)
+        differ.push_back(k.second + " from checking account " + k.first + ": the run's record pays " + moneyText(c) +
+                         "; the ledger's rows of journal " + std::to_string(journalNo) + " draw " + moneyText(drawn) +
+                         " on the bank for it");
     }
     if (paid.size() != entries || sum != total)
       differ.push_back("The record of what the run paid holds " + std::to_string(paid.size()) + " entries of " + moneyText(sum) +
@@ -488,6 +566,12 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
   }
   std::map<PaidKey, long long> now, voided;
   std::map<PaidKey, std::vector<uint32_t>> rowsOf;
+  std::map<int32_t, std::set<std::string>> voidsOf;
+  auto voidedIn = [&](int32_t journal) -> const std::set<std::string>& {
+    auto it = voidsOf.find(journal);
+    if (it == voidsOf.end()) it = voidsOf.emplace(journal, ledgerOfJournal(journal).voided).first;
+    return it->second;
+  };
   for (const auto& r : rows) {
     const std::string check = rt::clip(r.CheckNo.str());
     const bool preNote = r.HandCheck == 4 || check == "PreNote";
@@ -506,9 +590,11 @@ std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::
     if (preNote) continue;
     // A void takes back every amount of the payment, the retention it released and the discount it
     // took as well as what it paid: a payment of retention alone pays nothing else.
+    // A reversing payment counts only where the ledger holds its void: its journal's void rows of the check.
     auto undone = std::find_if(reversals.begin(), reversals.end(), [&](const APInvPmtRecord& x) {
       return x.InvoiceID == r.InvoiceID && rt::clip(x.CheckNo.str()) == check &&
-             rt::clip(x.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) && takesBack(x, r);
+             rt::clip(x.CheckingAccount.str()) == rt::clip(r.CheckingAccount.str()) && takesBack(x, r) &&
+             voidedIn(x.PostedJournalNo).count(check) != 0;
     });
     if (undone != reversals.end()) {
       reversals.erase(undone);

@@ -88,16 +88,23 @@ std::string writeAchFile(const std::vector<AchPayment>& payments, const SystemsR
 // Written inside the posting's unit of work; false with `why` when a line cannot be added (one of
 // the journal is there already).
 bool keepBankPaid(int32_t journalNo, const std::vector<AchPayment>& written, std::string& why);
+// Whether the journal is a check run's the ledger holds: the record of what its bank file paid is
+// kept with its entries (keepBankPaid) and the ledger holds the posting's own rows under it. Only such a journal's
+// bank file is offered and made again.
+bool checkRunInLedger(int32_t journalNo);
 // The largest journal of which a bank file's record is kept; 0 when none is.
 int32_t largestKeptJournal();
 // Adds a payment to the file's list: payments of one check to one vendor from one account make one entry.
 void addAchPayment(std::vector<AchPayment>& payments, const AchPayment& p);
 // Makes the bank file of a posted check run (its journal) again under a new name, from what the run
-// paid as its posting kept it (keepBankPaid); returns its path, or blank with `why` set. The
+// paid as its posting kept it (keepBankPaid); returns its path, or blank with `why` set. The ledger
+// must hold the run's posting under the journal, the record one line an entry, none less than
+// nothing, each check's transfers what the journal's ledger rows drew on the bank for it, and the
 // journal's posted EFT payments and pre-notifications must still pay exactly that: otherwise no
 // file is made and `why` names every entry that differs with the payments behind it. A payment
-// voided since the run is not paid again: it is left out and named in `leftOut` ("EFT1003 of vendor
-// 2, invoice 7, 250.00 (voided)"). The file made is recorded in the posting log beside the run's own.
+// voided since the run (its reversing payment posted, and the void's rows of its check in the
+// ledger under the void's journal) is not paid again: it is left out and named in `leftOut`
+// ("EFT1003 of vendor 2, invoice 7, 250.00 (voided)"). The file made is recorded in the posting log beside the run's own.
 std::string remakeAchFile(int32_t journalNo, std::string& why, std::vector<std::string>* leftOut = nullptr);
 // The bank files made of a posted check run's journal so far (the run's own and every one made
 // again), each named in the company's folder of bank files as it is today (the log keeps the path a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -37,6 +38,18 @@ namespace posting_work {
 // ---- set-up ---------------------------------------------------------------------------------------
 
 bool Posting::load() {
+  // On a clerk's login the posting begins with the company's function, first of all its writes and
+  // locks (as every other holder of the company's posting lock takes it first): it takes the posting
+  // lock to the end of the posting's transaction and the journal, and the company's functions post
+  // and keep under that journal only in this transaction.
+  if (db_.isServer() && !db_.serverRoles().ownerLogin) {
+    std::vector<std::string> row;
+    if (db::callServer(db_, "twk_begin_posting", {"0"}, row) != db::Level::Benign || row.empty())
+      return refuse("The posting cannot begin (" + db::driverErrorText() + "); nothing was posted.");
+    const long long taken = std::atoll(row[0].c_str());
+    if (taken < 1 || taken > INT32_MAX) return refuse("The posting cannot begin (journal " + row[0] + "); nothing was posted.");
+    serverJournal_ = int32_t(taken);
+  }
   // The ledger's numbering row is taken first and kept to the end of the posting: on a server a
   // posting at another station waits here until this one is written, and then reads the journal
   // number and the ledger's last entries as this one left them (on a file the transaction already
@@ -73,6 +86,10 @@ bool Posting::load() {
       journalNo_ = held + 1;
     }
   }
+  // On a clerk's login the journal is the one the company's function took as the posting began
+  // (above every journal this station reads, and those it does not: a posted payment, a posting
+  // begun elsewhere).
+  if (serverJournal_) journalNo_ = serverJournal_;
   lastGL_ = std::max(largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID), primed - 1);
   invIds_.last = largestId(invFile_, inv_, APInvRecord::KeyInvoiceID, &APInvRecord::InvoiceID);
   detIds_.last = largestId(detFile_, det_, APDetailRecord::KeyDetailID, &APDetailRecord::DetailID);

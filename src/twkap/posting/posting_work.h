@@ -221,6 +221,7 @@ class Posting {
     c.actual += sign * cents(l.TotalAmount);
     c.units += sign > 0 ? l.Quantity.value() : -l.Quantity.value();
   }
+  int32_t serverJournal_ = 0;   // the journal the company's function took as the posting began (a clerk's login)
   int32_t journalNo_ = 0;
   uint32_t lastGL_ = 0;
   IdSeries invIds_, detIds_;

@@ -25,29 +25,44 @@ const std::vector<std::string>& invoiceSums() {
 
 namespace {
 
-// Whether a journal is the one a posting in the works takes, as the posting takes it: one above
-// every other journal the ledger holds and every journal of which a record of what a bank file paid
-// is kept, or the company's counter when that is higher. A journal whose record is kept (each
-// posting keeps its record at its end, in the same transaction) is no longer one: nothing is posted
-// or kept under the journal of a posting done, nor under a number a posting would not take.
-const char* kPostingJournal = R"SQL(
-DECLARE held bigint; counter bigint;
+// The journal a posting takes, as the posting begins (the company's function, called once by every
+// posting on a clerk's login, first thing in its transaction): the company's posting lock is taken
+// for the rest of the transaction, and the journal is the company's counter's (or the one given,
+// when higher) unless the ledger, a record of what a bank file paid, a posted payment or a posting
+// begun before holds it or one above it: then one above them all. The posting in the works is kept with the
+// server session and transaction that took it (twk_posting); the company's functions post and keep
+// under that journal only in that session and transaction, while it holds the posting lock.
+const char* kBeginPosting = R"SQL(
+DECLARE j bigint := p_journal::bigint; held bigint;
 BEGIN
-  -- read by the journal's index from the number asked down and up (the posting's own ledger rows,
-  -- many in a large run, never read through)
-  IF p_journal < 1 OR p_journal > 2147483647 OR EXISTS (SELECT 1 FROM "GLTrans" WHERE "JournalNo" > p_journal)
-     OR EXISTS (SELECT 1 FROM "APBankPaid" WHERE "JournalNo" >= p_journal) THEN
-    RETURN false;
+  PERFORM pg_advisory_xact_lock(hashtext(current_schema()), hashtext('posting'));
+  j := greatest(j, (SELECT "NextJournalNo" FROM "Systems" ORDER BY twk_id LIMIT 1));
+  held := greatest(coalesce((SELECT max("JournalNo") FROM "GLTrans"), 0), coalesce((SELECT max("JournalNo") FROM "APBankPaid"), 0),
+                   coalesce((SELECT max(journal) FROM twk_posting), 0),
+                   coalesce((SELECT max("PostedJournalNo") FROM "APInvPmt" WHERE "Posted" = 1), 0));
+  IF j IS NULL OR j < 1 THEN j := 1; END IF;
+  IF j <= held THEN j := held + 1; END IF;
+  IF j > 2147483647 THEN
+    RAISE EXCEPTION 'The ledger holds journal %, the last there can be; nothing was posted.', held USING ERRCODE = '42501';
   END IF;
-  held := greatest(coalesce((SELECT max("JournalNo") FROM "GLTrans" WHERE "JournalNo" < p_journal), 0),
-                   coalesce((SELECT max("JournalNo") FROM "APBankPaid"), 0));
-  SELECT "NextJournalNo" INTO counter FROM "Systems" ORDER BY twk_id LIMIT 1;
-  RETURN p_journal = held + 1 OR p_journal = counter;
+  DELETE FROM twk_posting;
+  INSERT INTO twk_posting (journal, pid, txid, login) VALUES (j, pg_backend_pid(), txid_current(), session_user);
+  RETURN j::text;
+END)SQL";
+
+// Whether the journal is that of the posting this server process began in this transaction
+// (twk_begin_posting), which holds the company's posting lock to its end (a lock taken for a
+// transaction is let go only with it); a posting whose bank file's record is kept is done.
+const char* kPostingJournal = R"SQL(
+BEGIN
+  RETURN EXISTS (SELECT 1 FROM twk_posting WHERE journal = p_journal AND pid = pg_backend_pid() AND txid = txid_current());
 END)SQL";
 
 // A payment of the posting in the works posted under its journal (the company's function, run with
 // the owner's rights for a clerk's login): a payment not posted yet, under the journal a posting in
-// the works takes (twk_posting_journal). The bank account it is
+// the works takes, in the session and transaction that began it (twk_posting_journal); a run's
+// transfer only where the journal's ledger rows pay its check, a void's reversing payment only
+// where they void it. The bank account it is
 // sent to is never taken from the caller: a check run's transfer or pre-notification ('run') is sent
 // to the vendor's bank on file (whose change needs the right to change vendors), a void's reversing
 // payment ('void') carries the account of the posted payment it takes back (refused when it takes
@@ -72,8 +87,17 @@ BEGIN
     IF NOT FOUND THEN
       RAISE EXCEPTION 'Payment % takes back no posted payment of check %; nothing was posted.', p_id, r."CheckNo" USING ERRCODE = '42501';
     END IF;
+    IF NOT EXISTS (SELECT 1 FROM "GLTrans" WHERE "JournalNo" = j AND "CheckNo" = r."CheckNo" AND "SourceCode" = 'APV') THEN
+      RAISE EXCEPTION 'Payment % takes back check %, which journal % of the ledger does not void; nothing was posted.', p_id, r."CheckNo", j
+        USING ERRCODE = '42501';
+    END IF;
     r."EFTRouting" := o."EFTRouting"; r."EFTAccount" := o."EFTAccount"; r."EFTSavings" := o."EFTSavings";
   ELSIF p_kind = 'run' AND (r."CheckNo" LIKE 'EFT%' OR r."CheckNo" = 'PreNote' OR r."HandCheck" = 4) THEN
+    IF r."AmountPaid" + r."RetentionPaid" <> 0 AND r."HandCheck" <> 4 AND r."CheckNo" <> 'PreNote'
+       AND NOT EXISTS (SELECT 1 FROM "GLTrans" WHERE "JournalNo" = j AND "CheckNo" = r."CheckNo" AND "SourceCode" = 'A/P') THEN
+      RAISE EXCEPTION 'Payment % of transfer % is not posted: journal % of the ledger does not pay it.', p_id, r."CheckNo", j
+        USING ERRCODE = '42501';
+    END IF;
     SELECT "VendorID" INTO v FROM "APInv" WHERE "InvoiceID" = r."InvoiceID";
     SELECT * INTO b FROM "PRDDep" WHERE "VendorID" = v ORDER BY twk_id LIMIT 1;
     IF FOUND THEN
@@ -87,13 +111,21 @@ BEGIN
   RETURN r."EFTRouting" || E'\t' || r."EFTAccount" || E'\t' || r."EFTSavings";
 END)SQL";
 
-// The record of what a posting's bank file paid kept under its journal (the company's function):
-// its entries as the file holds them (one a line: vendor, check, checking account, routing,
-// account, savings, pre-notification, cents, separated by tabs), which must be exactly what the
-// journal's posted transfers of those checks pay (their voids' reversing payments aside), entry
-// by entry, so that the record never pays what the journal's payments do not (the checks are read
-// by their index: a posting without transfers reads none); the
-// journal the one a posting in the works takes (twk_posting_journal). Line 0 holds the totals.
+// The record of what a posting's bank file paid kept under its journal (the company's function), as
+// the posting's last write: its entries as the file holds them (one a line: vendor, check, checking
+// account, routing, account, savings, pre-notification, cents, separated by tabs), each entry in one
+// line and none paying less than nothing, which must be exactly what the journal's posted transfers
+// of those checks pay (their voids' reversing payments aside), entry by entry, and what the
+// journal's ledger rows drew on the bank for each check (its cash entry), so that the record never
+// pays what the journal's payments and ledger do not (the checks are read by their index: a posting
+// without transfers reads none); the journal that of the posting in the works of this session and
+// transaction (twk_posting_journal), which is done once its record is kept. Line 0 holds the totals.
+// The lines given, parsed (a common table expression of each statement that reads them).
+#define TWK_KEPT_LINES                                                                                                       \
+  "kept_lines AS (SELECT n AS line, f[1]::bigint AS vendor, f[2] AS checkno, f[3] AS checking, f[4] AS routing, "           \
+  "f[5] AS account, f[6]::bigint AS savings, f[7]::bigint AS prenote, CASE WHEN f[7] = '1' THEN 0 ELSE f[8]::bigint END AS cents " \
+  "FROM (SELECT n, string_to_array(t, E'\\t') AS f FROM unnest(string_to_array(p_lines, E'\\n')) WITH ORDINALITY AS g(t, n) "  \
+  "WHERE t <> '') e)"
 const char* kKeepBankPaid = R"SQL(
 DECLARE j bigint := p_journal::bigint; differs text; entries bigint; total bigint;
 BEGIN
@@ -101,12 +133,21 @@ BEGIN
     RAISE EXCEPTION 'The record of what journal % paid is not kept: it is not the journal of a posting in the works.', j
       USING ERRCODE = '42501';
   END IF;
-  WITH given AS (
-    SELECT n AS line, string_to_array(t, E'\t') AS f FROM unnest(string_to_array(p_lines, E'\n')) WITH ORDINALITY AS g(t, n)
-     WHERE t <> ''),
-  lines AS (
-    SELECT f[1]::bigint AS vendor, f[2] AS checkno, f[3] AS checking, f[4] AS routing, f[5] AS account, f[6]::bigint AS savings,
-           f[7]::bigint AS prenote, CASE WHEN f[7] = '1' THEN 0 ELSE f[8]::bigint END AS cents FROM given),
+  WITH )SQL" TWK_KEPT_LINES R"SQL(
+  SELECT string_agg(checkno || ' to vendor ' || vendor, ', ') INTO differs FROM kept_lines WHERE cents < 0;
+  IF differs IS NOT NULL THEN
+    RAISE EXCEPTION 'The record of what journal % paid is not kept: a bank file''s entry never pays less than nothing (%).', j, differs
+      USING ERRCODE = '42501';
+  END IF;
+  WITH )SQL" TWK_KEPT_LINES R"SQL(
+  SELECT string_agg(checkno || ' to vendor ' || vendor, ', ') INTO differs
+    FROM (SELECT vendor, checkno FROM kept_lines GROUP BY vendor, checkno, checking, routing, account, savings, prenote
+           HAVING count(*) > 1) d;
+  IF differs IS NOT NULL THEN
+    RAISE EXCEPTION 'The record of what journal % paid is not kept: an entry is given in more than one line (%).', j, differs
+      USING ERRCODE = '42501';
+  END IF;
+  WITH )SQL" TWK_KEPT_LINES R"SQL(, lines AS (SELECT * FROM kept_lines),
   paid AS (
     SELECT i."VendorID" AS vendor, p."CheckNo" AS checkno, p."CheckingAccount" AS checking, p."EFTRouting" AS routing,
            p."EFTAccount" AS account, p."EFTSavings" AS savings,
@@ -129,17 +170,34 @@ BEGIN
     RAISE EXCEPTION 'The record of what journal % paid is not kept: it does not pay what the journal''s posted transfers pay (%).', j, differs
       USING ERRCODE = '42501';
   END IF;
+  -- each check's transfers what the journal's ledger rows drew on its checking account for it
+  WITH )SQL" TWK_KEPT_LINES R"SQL(
+  SELECT string_agg(c.checkno || ' from checking account ' || c.checking, ', ') INTO differs
+    FROM (SELECT checkno, checking, sum(cents) AS cents FROM kept_lines WHERE prenote = 0 GROUP BY 1, 2) c
+   WHERE c.cents <> coalesce((SELECT sum(CASE WHEN g."DebitCredit" = 'C' THEN g."Amount" ELSE -g."Amount" END) FROM "GLTrans" g
+                                WHERE g."JournalNo" = j AND g."CheckNo" = c.checkno AND g."Account" = c.checking
+                                  AND g."SourceCode" = 'A/P'), 0);
+  IF differs IS NOT NULL THEN
+    RAISE EXCEPTION 'The record of what journal % paid is not kept: the journal''s ledger rows do not draw it on the bank (%).', j, differs
+      USING ERRCODE = '42501';
+  END IF;
   INSERT INTO "APBankPaid" ("JournalNo", "Line", "VendorID", "CheckNo", "CheckingAccount", "Routing", "Account", "Savings", "PreNote",
                             "Amount", "Entries")
-  SELECT j, n, f[1]::bigint, f[2], f[3], f[4], f[5], f[6]::bigint, f[7]::bigint, CASE WHEN f[7] = '1' THEN 0 ELSE f[8]::bigint END, 0
-    FROM (SELECT n, string_to_array(t, E'\t') AS f FROM unnest(string_to_array(p_lines, E'\n')) WITH ORDINALITY AS g(t, n)
-           WHERE t <> '') e;
+  WITH )SQL" TWK_KEPT_LINES R"SQL(
+  SELECT j, line, vendor, checkno, checking, routing, account, savings, prenote, cents, 0 FROM kept_lines;
   SELECT count(*), coalesce(sum("Amount"), 0) INTO entries, total FROM "APBankPaid" WHERE "JournalNo" = j;
   INSERT INTO "APBankPaid" ("JournalNo", "Line", "Entries", "Amount") VALUES (j, 0, entries, total);
+  -- the posting done: nothing more is posted or kept under its journal
+  UPDATE twk_posting SET txid = 0 WHERE journal = j;
   RETURN '';
 END)SQL";
+#undef TWK_KEPT_LINES
 
 void declarePostingFunctions() {
+  // the posting in the works, one at a time, kept with the server session and transaction that began it
+  db::addServerTable("twk_posting", "journal bigint PRIMARY KEY, pid integer NOT NULL, txid bigint NOT NULL, login name NOT NULL, "
+                                    "begun timestamptz NOT NULL DEFAULT now()");
+  db::addServerFunction("twk_begin_posting", "(p_journal text)", "text", kBeginPosting);
   db::addServerFunction("twk_posting_journal", "(p_journal bigint)", "boolean", kPostingJournal);
   db::addServerFunction("twk_post_payment", "(p_id text, p_journal text, p_kind text)", "text", kPostPayment);
   db::addServerFunction("twk_keep_bank_paid", "(p_journal text, p_lines text)", "text", kKeepBankPaid);

@@ -50,6 +50,42 @@ std::string wholeNumber(std::string_view t) {
   return lead == std::string::npos ? "0" : digits.substr(lead);
 }
 
+// Whether the text holds a decimal digit of another script than ASCII (the fullwidth "１", an
+// Arabic-Indic or a Devanagari digit ...): read as UTF-8; a byte that starts no character counts as
+// none.
+bool otherDigit(std::string_view t) {
+  // the zero of each run of ten decimal digits outside ASCII
+  static constexpr char32_t zeros[] = {
+      0x660,   0x6f0,   0x7c0,   0x966,   0x9e6,   0xa66,   0xae6,   0xb66,   0xbe6,   0xc66,   0xce6,   0xd66,   0xde6,
+      0xe50,   0xed0,   0xf20,   0x1040,  0x1090,  0x17e0,  0x1810,  0x1946,  0x19d0,  0x1a80,  0x1a90,  0x1b50,  0x1bb0,
+      0x1c40,  0x1c50,  0xa620,  0xa8d0,  0xa900,  0xa9d0,  0xa9f0,  0xaa50,  0xabf0,  0xff10,  0x104a0, 0x10d30, 0x11066,
+      0x110f0, 0x11136, 0x111d0, 0x112f0, 0x11450, 0x114d0, 0x11650, 0x116c0, 0x11730, 0x118e0, 0x11950, 0x11c50, 0x11d50,
+      0x11da0, 0x16a60, 0x16ac0, 0x16b50, 0x1d7ce, 0x1d7d8, 0x1d7e2, 0x1d7ec, 0x1d7f6, 0x1e140, 0x1e2f0, 0x1e950, 0x1fbf0};
+  for (std::size_t i = 0; i < t.size();) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    const std::size_t n = b < 0x80 ? 1 : (b & 0xe0) == 0xc0 ? 2 : (b & 0xf0) == 0xe0 ? 3 : (b & 0xf8) == 0xf0 ? 4 : 1;
+    if (n == 1 || i + n > t.size()) {
+      ++i;
+      continue;
+    }
+    char32_t c = n == 2 ? b & 0x1f : n == 3 ? b & 0x0f : b & 0x07;
+    bool whole = true;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto f = static_cast<unsigned char>(t[i + k]);
+      if ((f & 0xc0) != 0x80) whole = false;
+      c = (c << 6) | (f & 0x3f);
+    }
+    if (!whole) {
+      ++i;
+      continue;
+    }
+    for (char32_t z : zeros)
+      if (c >= z && c < z + 10) return true;
+    i += n;
+  }
+  return false;
+}
+
 }  // namespace
 
 TypedNumber readDocumentNumber(std::string_view typed, std::string_view what) {
@@ -58,6 +94,12 @@ TypedNumber readDocumentNumber(std::string_view typed, std::string_view what) {
   if (first == std::string_view::npos) return out;
   const std::string_view t = typed.substr(first, last - first + 1);
   out.text = std::string(t);
+  // digits of another script are not read as a number here, nor kept as a text beside the number
+  // they look like: refused, as a number written with marks that make no one number is
+  if (otherDigit(t)) {
+    out.problem = std::string(what) + " \"" + out.text + "\" is not one number: type it in digits only.";
+    return out;
+  }
   if (!writtenAsNumber(t)) return out;
   if (std::string n = wholeNumber(t); !n.empty()) {
     out.text = std::move(n);

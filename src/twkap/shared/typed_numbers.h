@@ -18,7 +18,8 @@ struct TypedNumber {
 // an exponent) is the whole number it writes, kept as its digits without leading zeros:
 // "010246", "+10246", "#10246", "10,246" and "10246.00" are 10246. Such a text that writes no one
 // whole number of digits ("10246-", "1e4", "10,24,6", "102.46", "10 246") is refused, named by
-// `what` ("Check number"). Any other text ("Copy of 2605", "Card") is kept as typed.
+// `what` ("Check number"), as is a text holding a decimal digit of another script than ASCII
+// ("１０２４６", fullwidth). Any other text ("Copy of 2605", "Card") is kept as typed.
 TypedNumber readDocumentNumber(std::string_view typed, std::string_view what);
 
 }  // namespace twkap

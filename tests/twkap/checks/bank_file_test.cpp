@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "twkap/check_layouts/user_form_file.h"
 #include "twkap/checks/check_setup.h"
+#include "twkap/checks/run_lookups.h"
 #include "twkap/posting/posting_protocol.h"
 #include "twkap/posting/process_owner.h"
 #include "twkap/shared/checking_accounts.h"
@@ -209,6 +210,194 @@ TEST_F(BankFile, AVoidedPaymentIsLeftOutOfTheFileMadeAgainAndEveryFileOfTheJourn
   EXPECT_EQ(leftOut.size(), 2u);
   EXPECT_EQ(twkap::bankFilesOfJournal(run.journalNo).size(), 2u) << "no file was made";
   booksAgree("the voids");
+}
+
+// The file made again pays what the ledger's check-run journal paid and its voids took back, however
+// the records beside the ledger were written (on a company file any program may write them; on a
+// server the owner's login): a record, a transfer and a posting-log line under a journal the ledger
+// holds no posting of; an exact mirror of a transfer posted as a void the ledger does not hold; the
+// run's record split into lines of more and less than nothing, or into two lines; a transfer and
+// its record grown beyond what the ledger drew on the bank. After each, the window proposes the
+// run's journal and the file made again is the run's or is refused, naming why.
+TEST_F(BankFile, TheFileMadeAgainPaysOnlyWhatTheLedgerHolds) {
+  selected({.vendor = 2}, {{25000}}, pay::Eft);
+  selected({.vendor = 3}, {{13000}}, pay::Eft);
+  openingBalances();
+  std::string why;
+  const RunCompletion run = checkRun(&why);
+  ASSERT_TRUE(run.posted) << run.problem << why;
+  const int32_t j = run.journalNo, forged = j + 1;
+  // the run's posted transfers, by the vendor paid
+  std::map<long long, APInvPmtRecord> transferOf;
+  for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+    if (p.Posted == 1 && p.PostedJournalNo == j && rt::clip(p.CheckNo.str()).rfind("EFT", 0) == 0)
+      transferOf[(long long)p.AmountPaid.value().scaledTo(2) == 25000 ? 2 : 3] = p;
+  ASSERT_EQ(transferOf.size(), 2u);
+  db::Buffer<APBankPaidRecord> kept("APBankPaid");
+  db::Access<APBankPaidRecord> keptFile(kept);
+  db::Buffer<APInvPmtRecord> pay("APInvPmt");
+  db::Access<APInvPmtRecord> payFile(pay);
+  auto keep = [&](int32_t journal, uint32_t line, const APInvPmtRecord& p, long long cents, uint32_t entries) {
+    kept.clear();
+    kept.JournalNo = journal;
+    kept.Line = line;
+    if (line) {
+      kept.VendorID = 2;
+      kept.CheckNo = rt::clip(p.CheckNo.str());
+      kept.CheckingAccount = rt::clip(p.CheckingAccount.str());
+      kept.Routing = rt::clip(p.EFTRouting.str());
+      kept.Account = rt::clip(p.EFTAccount.str());
+    }
+    kept.Entries = entries;
+    kept.Amount = rt::Decimal::fromScaled(cents, 2);
+    ASSERT_EQ(keptFile.TryInsert(), db::Level::Benign) << db::errorText();
+  };
+  auto postedAs = [&](APInvPmtRecord p, long long paid, const std::string& check) {
+    pay = p;
+    pay.forgetRow();
+    ASSERT_EQ(payFile.TryPrimeAutoInc(), db::Level::Benign) << db::errorText();
+    const uint32_t id = pay.RecordID;
+    pay = p;
+    pay.forgetRow();
+    pay.RecordID = id;
+    pay.AmountPaid = rt::Decimal::fromScaled(paid, 2);
+    pay.CheckNo = check;
+    pay.PostedJournalNo = forged;
+    ASSERT_EQ(payFile.TryInsert(), db::Level::Benign) << db::errorText();
+  };
+  // the run's record of vendor 2's line (line 1: the file's first entry) and its totals, rewritten
+  auto setLine = [&](uint32_t line, long long cents, uint32_t entries) {
+    kept.clear();
+    kept.JournalNo = j;
+    kept.Line = line;
+    ASSERT_EQ(keptFile.TryFetch(APBankPaidRecord::KeyJournalLine), db::Level::Benign) << line;
+    if (line) kept.Amount = rt::Decimal::fromScaled(cents, 2);
+    else kept.Entries = entries;
+    ASSERT_EQ(keptFile.TryUpdate(), db::Level::Benign) << db::errorText();
+  };
+  auto dropLine = [&](uint32_t line) {
+    kept.clear();
+    kept.JournalNo = j;
+    kept.Line = line;
+    ASSERT_EQ(keptFile.TryFetch(APBankPaidRecord::KeyJournalLine), db::Level::Benign) << line;
+    ASSERT_EQ(keptFile.TryDelete(), db::Level::Benign) << db::errorText();
+  };
+  {
+    db::Buffer<APBankPaidRecord> first("APBankPaid");
+    db::Access<APBankPaidRecord> firstFile(first);
+    first.JournalNo = j;
+    first.Line = 1;
+    ASSERT_EQ(firstFile.TryFetch(APBankPaidRecord::KeyJournalLine), db::Level::Benign);
+    ASSERT_EQ(first.VendorID, 2u) << "vendor 2's entry first";
+  }
+  auto setPaid = [&](const APInvPmtRecord& p, long long cents) {
+    pay.clear();
+    pay.RecordID = p.RecordID;
+    ASSERT_EQ(payFile.TryFetch(APInvPmtRecord::KeyRecordID), db::Level::Benign);
+    pay.AmountPaid = rt::Decimal::fromScaled(cents, 2);
+    ASSERT_EQ(payFile.TryUpdate(), db::Level::Benign) << db::errorText();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> write, undo;
+    int32_t journal;
+    std::string refusal;   // blank: the run's file is made again
+  };
+  const Case cases[] = {
+      {"a record, a transfer of 50,000.00 and a posting-log line under the next journal, the ledger holding no posting of payments",
+       [&] {
+         postedAs(transferOf[2], 5000000, "EFT9999");
+         APInvPmtRecord p = transferOf[2];
+         p.CheckNo = "EFT9999";
+         keep(forged, 1, p, 5000000, 0);
+         keep(forged, 0, p, 5000000, 1);
+         db::Buffer<PostLogRecord> log("PostLog");
+         db::Access<PostLogRecord> logFile(log);
+         ASSERT_EQ(logFile.TryPrimeAutoInc(), db::Level::Benign);
+         log.Kind = 6;
+         log.Text = "Posted check run: 1 item(s), journal " + std::to_string(forged) +
+                    ", debits $50,000.00, credits $50,000.00, bank file ACH-20261216-101010.txt";
+         ASSERT_EQ(logFile.TryInsert(), db::Level::Benign);
+         // and a general journal entry of the same figure under it, as another module posts one
+         db::Buffer<GLTransRecord> gl("GLTrans");
+         db::Access<GLTransRecord> glFile(gl);
+         for (const char* side : {"C", "D"}) {
+           gl.clear();
+           ASSERT_EQ(glFile.TryPrimeAutoInc(), db::Level::Benign);
+           gl.JournalNo = forged;
+           gl.SourceCode = "GJ";
+           gl.Account = *side == 'C' ? "1000" : "2000";
+           gl.CheckNo = "EFT9999";
+           gl.DebitCredit = side;
+           gl.Amount = rt::Decimal::fromScaled(5000000, 2);
+           ASSERT_EQ(glFile.TryInsert(), db::Level::Benign) << db::errorText();
+         }
+       },
+       [] {}, forged, "the ledger holds no posting under journal " + std::to_string(forged)},
+      {"the exact mirror of vendor 3's transfer posted as a void, the ledger voiding nothing",
+       [&] { postedAs(transferOf[3], -13000, rt::clip(transferOf[3].CheckNo.str())); }, [] {}, j, ""},
+      {"vendor 2's line split into 500.00 and -250.00",
+       [&] {
+         setLine(1, 50000, 0);
+         keep(j, 3, transferOf[2], -25000, 0);
+         setLine(0, 0, 3);
+       },
+       [&] {
+         dropLine(3);
+         setLine(1, 25000, 0);
+         setLine(0, 0, 2);
+       },
+       j, "of the record of what the run paid pays less than nothing"},
+      {"vendor 2's line split into two of 125.00",
+       [&] {
+         setLine(1, 12500, 0);
+         keep(j, 3, transferOf[2], 12500, 0);
+         setLine(0, 0, 3);
+       },
+       [&] {
+         dropLine(3);
+         setLine(1, 25000, 0);
+         setLine(0, 0, 2);
+       },
+       j, "of the record of what the run paid repeats an entry of another line"},
+      {"vendor 2's transfer and its line grown to 50,000.00, the ledger drawing 250.00",
+       [&] {
+         setPaid(transferOf[2], 5000000);
+         setLine(1, 5000000, 0);
+       },
+       [&] {
+         setPaid(transferOf[2], 25000);
+         setLine(1, 25000, 0);
+       },
+       j, "the ledger's rows of journal " + std::to_string(j) + " draw 250.00 on the bank for it"},
+      {"a posting-log line naming the journal of an invoice posting, which paid no bank file",
+       [&] {
+         EXPECT_NE(posted({.vendor = 1}, {{5000}}), 0u);
+         int32_t invoices = 0;
+         for (const auto& g : all<GLTransRecord>("GLTrans")) invoices = std::max(invoices, g.JournalNo);
+         db::Buffer<PostLogRecord> log("PostLog");
+         db::Access<PostLogRecord> logFile(log);
+         ASSERT_EQ(logFile.TryPrimeAutoInc(), db::Level::Benign);
+         log.Kind = 6;
+         log.Text = "Posted check run: 1 item(s), journal " + std::to_string(invoices) +
+                    ", debits $50.00, credits $50.00, bank file ACH-20261216-101011.txt";
+         ASSERT_EQ(logFile.TryInsert(), db::Level::Benign);
+       },
+       [] {}, j, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write();
+    EXPECT_EQ(twkap::checks::lastRunWithBankFile(), j) << "the window proposes the run's journal";
+    if (c.refusal.empty()) {
+      madeAgainAsTheRun(j, run.achFile, c.what);
+    } else {
+      EXPECT_TRUE(twkap::remakeAchFile(c.journal, why).empty());
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+    }
+    c.undo();
+  }
+  madeAgainAsTheRun(j, run.achFile, "the records put back");
 }
 
 // Every kind of payment a transfer carries is taken out of the file made again by a void of it: an
@@ -747,6 +936,29 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
   const std::string record = "permission denied for table APBankPaid", kept = "No user may change a posted payment",
                     notPosting = "is not the journal of a posting in the works",
                     takesBackNone = "takes back no posted payment of check";
+  // The journal after the ledger's and the records' last, and the same statements in a posting the
+  // clerk's client begins itself under it (the company's posting lock taken in its transaction).
+  const std::string next = "'" + std::to_string(voids.journalNo + 1) + "'";
+  auto inPosting = [&](const std::string& sql) { return "SELECT twk_begin_posting(" + next + "); " + sql; };
+  // a transfer of 50,000.00 for vendor 2's invoice, written unposted, then posted as a run's under the next journal
+  const std::string transfer = "INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"CheckNo\", \"CheckingAccount\", "
+                               "\"AmountPaid\") SELECT 9004, \"InvoiceID\", 0, 'EFT1003', '1000', 5000000 FROM \"APInvPmt\" "
+                               "WHERE \"RecordID\" = " + real + "; SELECT twk_post_payment('9004', " + next + ", 'run')";
+  // a ledger row of the next journal drawing the cents given on checking account 1000 for that transfer
+  auto drawn = [&](const std::string& cents) {
+    return "INSERT INTO \"GLTrans\" (\"RecordID\", \"JournalNo\", \"CheckNo\", \"SourceCode\", \"Account\", \"DebitCredit\", "
+           "\"Amount\", \"VendorID\") SELECT max(\"RecordID\") + 1, " + next + "::bigint, 'EFT1003', 'A/P', '1000', 'C', " + cents +
+           ", 2 FROM \"GLTrans\"; ";
+  };
+  // the record of the next journal: the lines given, each of that transfer's bank account and cents
+  auto keptAs = [&](std::vector<std::string> cents) {
+    std::string lines;
+    for (const auto& c : cents)
+      lines += std::string(lines.empty() ? "" : " || chr(10) || ") + "(SELECT '2' || chr(9) || \"CheckNo\" || chr(9) || "
+               "\"CheckingAccount\" || chr(9) || \"EFTRouting\" || chr(9) || \"EFTAccount\" || chr(9) || \"EFTSavings\" || chr(9) || "
+               "'0' || chr(9) || '" + c + "' FROM \"APInvPmt\" WHERE \"RecordID\" = 9004)";
+    return "; SELECT twk_keep_bank_paid(" + next + ", " + lines + ")";
+  };
   // A payment written for the run's transfer that takes back what it paid, with the retention and
   // discount given, posted as a void under the next journal: written and posted as one (a refusal
   // leaves nothing written).
@@ -754,9 +966,12 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
     return "INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"CheckNo\", \"CheckingAccount\", \"AmountPaid\", "
            "\"RetentionPaid\", \"DiscountTaken\") SELECT 9003, \"InvoiceID\", 0, \"CheckNo\", \"CheckingAccount\", -\"AmountPaid\", " +
            retention + ", " + discount + " FROM \"APInvPmt\" WHERE \"RecordID\" = " + real +
-           "; SELECT twk_post_payment('9003', (SELECT (greatest(max(g.\"JournalNo\"), (SELECT max(\"JournalNo\") FROM \"APBankPaid\")) + 1)"
-           "::text FROM \"GLTrans\" g), 'void')";
+           "; SELECT twk_post_payment('9003', " + next + ", 'void')";
   };
+  // the clerk's client's own posting: the journal it takes, named by a line of the posting log
+  const std::string logged = "INSERT INTO \"PostLog\" (\"RecordID\", \"Kind\", \"Text\") SELECT max(\"RecordID\") + 1, 6, "
+                             "'Posted check run: 1 item(s), journal ' || " + next + " || ', debits $50,000.00, credits $50,000.00, "
+                             "bank file ACH-20261216-101010.txt' FROM \"PostLog\"; SELECT twk_begin_posting(" + next + ")";
   struct Change {
     const char* what;
     std::string sql;
@@ -785,16 +1000,35 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
        "UPDATE \"APInvPmt\" SET \"Posted\" = 1, \"PostedJournalNo\" = " + j + ", \"CheckNo\" = 'EFT1001', \"CheckingAccount\" = '1000' "
        "WHERE \"InvoiceID\" = " + std::to_string(pending), kept},
       {"a record of the next journal paying the clerk's account, through the company's function",
-       "SELECT twk_keep_bank_paid((SELECT (greatest(max(g.\"JournalNo\"), (SELECT max(\"JournalNo\") FROM \"APBankPaid\")) + 1)::text "
-       "FROM \"GLTrans\" g), '2' || chr(9) || 'EFT1001' || chr(9) || '1000' || chr(9) || '011000015' || chr(9) || '666000111' || "
-       "chr(9) || '0' || chr(9) || '0' || chr(9) || '4212000')", "it does not pay what the journal's posted transfers pay (EFT1001 to vendor 2)"},
+       inPosting("SELECT twk_keep_bank_paid(" + next + ", '2' || chr(9) || 'EFT1001' || chr(9) || '1000' || chr(9) || '011000015' || "
+                 "chr(9) || '666000111' || chr(9) || '0' || chr(9) || '0' || chr(9) || '4212000')"),
+       "it does not pay what the journal's posted transfers pay (EFT1001 to vendor 2)"},
+      {"a record of the next journal outside a posting, through the company's function",
+       "SELECT twk_keep_bank_paid(" + next + ", '')", notPosting},
       {"a record of the last journal there can be, through the company's function", "SELECT twk_keep_bank_paid('2147483647', '')", notPosting},
+      // a run's transfer and its record under the next journal: outside a posting nothing is
+      // posted; in a posting the clerk's client began, the record is kept only of what the journal's
+      // ledger rows drew on the bank, one line an entry, none less than nothing
+      {"a transfer posted under the next journal outside a posting, through the company's function", transfer, notPosting},
+      {"a transfer under the next journal, its ledger rows not written", inPosting(transfer), "of the ledger does not pay it"},
+      {"a transfer and its record under the next journal, the ledger drawing 100.00 for it",
+       inPosting(drawn("10000") + transfer + keptAs({"5000000"})),
+       "the journal's ledger rows do not draw it on the bank (EFT1003 from checking account 1000)"},
+      {"the transfer's record split into lines of 100,000.00 and -50,000.00",
+       inPosting(drawn("5000000") + transfer + keptAs({"10000000", "-5000000"})),
+       "a bank file's entry never pays less than nothing (EFT1003 to vendor 2)"},
+      {"the transfer's record split into two lines of 25,000.00", inPosting(drawn("5000000") + transfer + keptAs({"2500000", "2500000"})),
+       "an entry is given in more than one line (EFT1003 to vendor 2)"},
       // a void's reversing payment takes back every amount of the payment: one that takes back what
-      // the transfer paid and, besides, retention or a discount it never paid or took is no void
+      // the transfer paid and, besides, retention or a discount it never paid or took is no void;
+      // and the exact mirror of the transfer is none either without the void in the ledger
       {"a void of the run's transfer taking back retention it never paid, through the company's function",
-       fakeVoid("-100000", "0"), takesBackNone},
+       inPosting(fakeVoid("-100000", "0")), takesBackNone},
       {"a void of the run's transfer taking back a discount it never took, through the company's function",
-       fakeVoid("0", "-5000"), takesBackNone},
+       inPosting(fakeVoid("0", "-5000")), takesBackNone},
+      {"the run's transfer's exact mirror posted as a void outside a posting", fakeVoid("0", "0"), notPosting},
+      {"the run's transfer's exact mirror posted as a void, the ledger voiding nothing", inPosting(fakeVoid("0", "0")),
+       "which journal"},
       {"the pending payment posted under the run's journal, through the company's function",
        "SELECT twk_post_payment((SELECT \"RecordID\"::text FROM \"APInvPmt\" WHERE \"InvoiceID\" = " + std::to_string(pending) +
            "), '" + j + "', 'run')", notPosting},
@@ -804,11 +1038,41 @@ TEST_F(BankFile, AClerksClientCannotMakeTheFileMadeAgainPayWhatTheRunDidNot) {
     EXPECT_NE(psql.run(c.sql).find(c.refusal), std::string::npos) << c.sql;
     paysAsTheRun(c.what);
   }
+  // a posting the clerk's client begins and leaves, its journal named by a line of the log; its
+  // transaction over, nothing is posted under that journal
+  ASSERT_EQ(psql.run(logged), "");
+  const int32_t begun = std::atoi(psql.last().c_str());
+  EXPECT_EQ(begun, voids.journalNo + 1) << "the journal the clerk's client took";
+  EXPECT_NE(psql.run(transfer).find(notPosting), std::string::npos);
+  paysAsTheRun("a posting begun on the clerk's client and left");
+  // the next posting takes the journal after it
+  EXPECT_NE(posted({.vendor = 1}, {{2500}}), 0u);
+  {
+    cycle_test::Sql q(path());
+    EXPECT_EQ(q.number("SELECT max(\"JournalNo\") FROM \"GLTrans\""), begun + 1) << "above the clerk's client's journal";
+  }
+  // a posted payment of no amount left under a later journal by a client before these rules (as
+  // only the owner's login writes one now): no posting takes that journal either
+  const int32_t left = begun + 5;
+  {
+    cycle_test::Sql owner(path());
+    owner.rows("INSERT INTO \"APInvPmt\" (\"RecordID\", \"InvoiceID\", \"Posted\", \"PostedJournalNo\", \"CheckNo\", "
+               "\"CheckingAccount\") SELECT 9005, \"InvoiceID\", 1, " + std::to_string(left) + ", 'X1', '1000' FROM \"APInvPmt\" "
+               "WHERE \"RecordID\" = " + real);
+  }
   std::string why;
   EXPECT_TRUE(twkap::remakeAchFile(50, why).empty()) << "journal 50 holds no record";
-  // the next posting posts, under a journal of its own
+  // the window proposes the run's journal, not the one the log's line names; that one's file is not made
+  EXPECT_EQ(twkap::checks::lastRunWithBankFile(), run.journalNo);
+  EXPECT_TRUE(twkap::remakeAchFile(begun, why).empty());
+  // the next posting posts, under a journal of its own: above the one the clerk's client took
   const uint32_t invoice = posted({.vendor = 1}, {{5000}});
   EXPECT_NE(invoice, 0u);
+  {
+    cycle_test::Sql q(path());
+    EXPECT_GT(q.number("SELECT max(\"JournalNo\") FROM \"GLTrans\""), left) << "above the journal of the payment left";
+    q.rows("DELETE FROM \"APInvPmt\" WHERE \"RecordID\" = 9005");   // no posting's: the books' rules below hold without it
+  }
   journalsOnce("the clerk's changes refused");
   booksAgree("the clerk's changes refused");
 }

@@ -296,6 +296,8 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"a minus behind", 3, "10246-", "1000", kToday, "Check number \"10246-\" is not one number"},
       {"an exponent", 3, "1e4", "1000", kToday, "Check number \"1e4\" is not one number"},
       {"places", 3, "102.46", "1000", kToday, "Check number \"102.46\" is not one number"},
+      {"fullwidth digits", 3, "\uFF11\uFF10\uFF12\uFF14\uFF16", "1000", kToday,
+       "Check number \"\uFF11\uFF10\uFF12\uFF14\uFF16\" is not one number: type it in digits only."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -350,10 +350,14 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
     return "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0," + taxDiscountRetention +
            ",\"\",,,\"\",\"\"\r\nD,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n";
   };
+  // an invoice prepaid on 6/1/2026 by check of checking account 1000, its number as given
+  const auto prepaidBy = [](const std::string& check) {
+    return "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",0,6/1/2026,\"" + check + "\",\"1000\"\r\n";
+  };
   struct Case {
     const char* name;
     std::string text;
-    const char* expected;
+    std::string expected;
     uint32_t line;
   } cases[] = {
       {"wrong column count", "H,1,\"A\",6/1/2026,,T\r\n", "The record holds 6 fields", 1},
@@ -405,6 +409,14 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
        "H,1,\"A\",6/1/2026,,T,\"\",\"\",\"\",0,0,0,,0,\"\",,,\"\",\"\"\r\nD,99999999999,99999999999,,\"\",\"\",\"\",\"\",\"5100\",\"\"\r\n",
        "Amount: Quantity 99999999999 times Unit Cost 99999999999 is more than an amount holds", 2},
       {"tax past the widest invoice", hundred("9999999999999.99,0,,0"), "and Tax Amount (9,999,999,999,999.99) come to more than", 1},
+      {"a discount of the widest figure", hundred("0,9999999999999.99,,0"),
+       "Discount Amount: The discount of 9,999,999,999,999.99 is more than the invoice's discountable amount (100.00)", 1},
+      // a prepaid check's number as the invoice window reads it, or refused by the window's words
+      {"a prepaid check number with an exponent", prepaidBy("1e4"), "Check number \"1e4\" is not one number: type it in digits only.", 1},
+      {"a prepaid check number with a minus behind", prepaidBy("10246-"), "Check number \"10246-\" is not one number", 1},
+      {"a prepaid check number with a blank inside", prepaidBy("10 246"), "Check number \"10 246\" is not one number", 1},
+      {"a prepaid check number in fullwidth digits", prepaidBy("\uFF11\uFF10\uFF12\uFF14\uFF16"),
+       "Check number \"\uFF11\uFF10\uFF12\uFF14\uFF16\" is not one number", 1},
   };
   const auto invoicesBefore = all<APInvBRecord>("APInvB").size();
   const auto linesBefore = all<APDetBRecord>("APDetB").size();

@@ -982,6 +982,11 @@ TEST_F(Rules, PostingRefusals) {
   card.CheckNo = "2001";
   card.CheckingAccount = "1010";
   put("APInvB", card);
+  auto zero = invoice(5, 1);   // stored with a leading zero (as typed before numbers were read): check 2001 too
+  zero.PrePaid = 1;
+  zero.CheckNo = "02001";
+  zero.CheckingAccount = "1010";
+  put("APInvB", zero);
   {  // hand checks 2001 and V2001 from account 1010, paying posted invoices, posted
     for (const char* check : {"2001", "V2001"}) {
       const uint32_t paid = built.enterAndPost(1, {10000});
@@ -1004,9 +1009,9 @@ TEST_F(Rules, PostingRefusals) {
       << "a check number starting with a letter is never a duplicate";
   EXPECT_TRUE(steps.calls.empty());
 
-  script.answers = {1};   // "&Yes" to check 2001 of account 1010; 2001 of 1020 and the card are not asked about
+  script.answers = {1, 1};   // "&Yes" to check 2001 of account 1010, typed "2001" and "02001"; 2001 of 1020 and the card are not asked about
   EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
-  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Confirm Duplicate Check Number"), 2);
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Confirm Duplicate Check Number"), 3);
 
   UserFileRecord u;
   u.UserID = "ADM";

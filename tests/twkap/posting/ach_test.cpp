@@ -183,6 +183,9 @@ TEST(AchFile, AnAmountLargerThanItsFieldRefusesTheFile) {
       {"a file at its total's edge", {batchOf(100, most, most), batchOf(1, 0, 99)}, "", "9999999999", "999999999900", "999999999999"},
       {"a file one cent past it", {batchOf(100, most, most), batchOf(1, 0, 100)},
        "the transfers total 10,000,000,000.00, more than a bank file holds", "", "", ""},
+      // a file of credits pays: an entry of less than nothing is no credit, whatever the totals say
+      {"split lines, one of them less than nothing", {batchOf(2, 10000000, -5000000)},
+       "the transfer of -50,000.00 to vendor 2 (Vendor 2) is less than nothing, which a bank file's entry never pays", "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -59,7 +59,10 @@ TEST_F(Numbering, TypedNumbersLeaveTheCounterAndDuplicatesAreRefused) {
   } twins[] = {{"2000", "Duplicate PO Number"},   {" 2000", "Duplicate PO Number"}, {"02000", "Duplicate PO Number"},
                {"2,000", "Duplicate PO Number"},  {"+2000", "Duplicate PO Number"}, {"#2000", "Duplicate PO Number"},
                {"2000.00", "Duplicate PO Number"}, {"2000-", "PO Number"},          {"2e3", "PO Number"},
-               {"20,00", "PO Number"}};
+               {"20,00", "PO Number"},            {"\uFF12\uFF10\uFF10\uFF10", "PO Number"},
+               // a digit of another script anywhere, of two, three or four bytes, is no digit of the number
+               {"\uFF12000", "PO Number"},          {"200\uFF10", "PO Number"},         {"\u0662\u0660\u0660\u0660", "PO Number"},
+               {"2\U0001D7CE00", "PO Number"}};
   for (const auto& t : twins) {
     SCOPED_TRACE(t.typed);
     POMasterRecord twin = header();
