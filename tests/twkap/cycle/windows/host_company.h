@@ -117,7 +117,10 @@ class HostCompany : public ::testing::Test {
       fill(*w);
       w->accept();
       refused = w->result() == QDialog::Accepted ? "" : w->findChild<QLabel*>("message")->text().toStdString();
-      if (!refused.empty()) w->reject();
+      if (!refused.empty()) {
+        drv_.answer("&Yes");   // Cancel drops what was typed
+        w->reject();
+      }
     });
     choose("HostCompanySettings");
     ASSERT_EQ(refused, "");
