@@ -116,7 +116,7 @@ class HostCompany : public ::testing::Test {
       if (!w) return;
       fill(*w);
       w->accept();
-      refused = w->result() == QDialog::Accepted ? "" : w->findChild<QLabel*>("message")->text().toStdString();
+      refused = w->result() == QDialog::Accepted ? "" : "OK left the window open: " + w->findChild<QLabel*>("message")->text().toStdString();
       if (!refused.empty()) {
         drv_.answer("&Yes");   // Cancel drops what was typed
         w->reject();
