@@ -31,12 +31,15 @@ class CompanyWindow : public QDialog {
  public:
   CompanyWindow(Company& company, std::string user, QWidget* parent = nullptr);
   void accept() override;
+  // Cancel, Escape and the close box: typed changes are dropped only when the user says so.
+  void reject() override;
 
  private:
   CompanySetup entered() const;
   Company& company_;
   std::string user_;
   CompanySetup opened_;
+  CompanySetup shown_;   // the entries as the window first showed them
   std::map<std::string, QWidget*> entries_;  // by the settings field each one writes
   QTabWidget* tabs_;
   QComboBox* advisePosting_;

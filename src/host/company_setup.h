@@ -73,6 +73,7 @@ struct CompanySetup {
 
   const std::string& operator[](const std::string& field) const;
   std::string& operator[](const std::string& field) { return fields[field]; }
+  bool operator==(const CompanySetup&) const = default;
 };
 
 // The nine digits of a Canadian Business Number typed whole with its program account

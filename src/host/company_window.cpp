@@ -22,6 +22,8 @@
 #include "dialog_parts.h"
 #include "rt/text.h"
 #include "twkap/checks/check_setup.h"
+#include "ui/form.h"
+#include "ui/services.h"
 
 namespace host {
 
@@ -221,6 +223,12 @@ CompanyWindow::CompanyWindow(Company& company, std::string user, QWidget* parent
   top->addWidget(message_ = messageLabel());
   top->addWidget(okCancel(this));
   if (!company_.isAdministrator(user_)) showMessage(message_, "Only an administrator may change the company's settings.");
+  shown_ = entered();
+}
+
+void CompanyWindow::reject() {
+  if (entered() != shown_ && !ui::mayDiscardChanges("company setup", "Company Settings")) return;
+  QDialog::reject();
 }
 
 CompanySetup CompanyWindow::entered() const {
@@ -250,30 +258,28 @@ CompanySetup CompanyWindow::entered() const {
 
 void CompanyWindow::accept() {
   // A Canadian company's Business Number typed whole is longer than the settings keep: its nine
-  // digits are put in its place and shown, saved by the next OK.
+  // digits are saved in its place, and the user is told so once it is saved.
   auto* canada = qobject_cast<QCheckBox*>(entries_["CanadaMode"]);
   auto* taxId = qobject_cast<QLineEdit*>(entries_["FedTaxID"]);
   const std::string typed = taxId ? taxId->text().trimmed().toStdString() : std::string();
-  if (canada && canada->isChecked() && taxId && rt::charCount(typed) > 9) {
+  std::string kept;
+  if (canada && canada->isChecked() && taxId && rt::charCount(typed) > 9)
     if (const std::string digits = businessNumberDigits(typed); !digits.empty()) {
       taxId->setText(q(digits));
-      showMessage(message_, q("The Business Number " + typed + " is kept as its nine digits, " + digits +
-                              ": its program account (such as RT0001) is not kept in the company's settings. Press OK to save them so "
-                              "(Company tab)."));
-      tabs_->setCurrentIndex(0);
-      return;
+      kept = "The Business Number " + typed + " is kept as its nine digits, " + digits +
+             ": its program account (such as RT0001) is not kept in the company's settings.";
     }
-  }
   const CompanySetup s = entered();
   try {
     company_.saveSetup(user_, s, opened_);
   } catch (const std::exception& e) {
-    showMessage(message_, q(e.what()));
+    showMessage(message_, q(kept.empty() ? std::string(e.what()) : kept + " " + e.what()));
     // the tab of the entry the message names comes to the front
     for (int t = 0; t < tabs_->count(); ++t)
       if (q(e.what()).contains("(" + tabs_->tabText(t) + " tab")) tabs_->setCurrentIndex(t);
     return;
   }
+  if (!kept.empty()) ui::message(kept, "Company Settings", ui::Icon::Information);
   QDialog::accept();
 }
 

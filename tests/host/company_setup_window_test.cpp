@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -31,6 +34,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/tax_mode.h"
 #include "ui/application.h"
+#include "ui/driver.h"
 
 namespace {
 
@@ -205,6 +209,57 @@ TEST_F(CompanySettingsWindow, EveryEntryOfEveryTabIsSavedAsTyped) {
     EXPECT_FALSE(again.findChild<QLineEdit*>(field)->isHidden()) << field;
   EXPECT_TRUE(again.findChild<QCheckBox*>("ConfirmPrinting")->isChecked());
   EXPECT_EQ(again.findChild<QComboBox*>("POQuestion")->currentData().toString(), "N");
+}
+
+// Cancel, Escape and the close box after typed changes ask first, as the record forms do: No keeps the
+// window open with what was typed, Yes closes it; either way nothing is saved. Untouched, the window
+// closes without a question.
+TEST_F(CompanySettingsWindow, LeavingWithTypedChangesAsksFirst) {
+  enum How { CancelButton, EscapeKey, CloseBox };
+  struct Case {
+    How how;
+    const char* entry;   // what is changed: a text, a number, a box; nullptr: nothing
+    const char* answer;
+    bool closes;
+  } cases[] = {
+      {CancelButton, "CompanyName", "&No", false}, {CancelButton, "CompanyName", "&Yes", true},
+      {EscapeKey, "jobIdLength", "&No", false},    {CloseBox, "CompanyName", "&No", false},
+      {CloseBox, "ConfirmPrinting", "&Yes", true}, {CancelButton, nullptr, nullptr, true},
+      {CloseBox, nullptr, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.how)) + " " + (c.entry ? c.entry : "untouched") + " " + (c.answer ? c.answer : ""));
+    ui::Driver drv;
+    host::CompanyWindow w(*company_, "ADM");
+    w.show();
+    const std::string entry = c.entry ? c.entry : "";
+    if (entry == "CompanyName") type(w, "CompanyName", "Typed Name");
+    if (entry == "jobIdLength") w.findChild<QSpinBox*>("jobIdLength")->setValue(4);
+    if (entry == "ConfirmPrinting") w.findChild<QCheckBox*>("ConfirmPrinting")->toggle();
+    if (c.answer) drv.answer(c.answer);
+    switch (c.how) {
+      case CancelButton: w.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); break;
+      case EscapeKey: {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&w, &esc);
+        break;
+      }
+      case CloseBox: w.close(); break;
+    }
+    bool asked = false;
+    for (const std::string& s : drv.shown())
+      asked |= s.find("Company Settings") != std::string::npos &&
+               s.find("The company setup has been changed.|Do you want to cancel without saving the changes?") != std::string::npos;
+    EXPECT_EQ(asked, c.entry != nullptr);
+    EXPECT_EQ(w.isVisible(), !c.closes);
+    if (entry == "CompanyName" && !c.closes) EXPECT_EQ(w.findChild<QLineEdit*>("CompanyName")->text(), "Typed Name");
+    EXPECT_EQ(stored("Systems", "CompanyName"), "New Company");
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+    if (w.isVisible()) {
+      drv.answer("&Yes");
+      w.reject();
+    }
+  }
 }
 
 // The vendor change note is written never, always, or after asking the user each time: the third

@@ -175,7 +175,8 @@ bool Control::refusedNow() const {
 
 void Control::refuse(const std::string& why) {
   if (why == refused_) {
-    if (!why.empty()) QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(why), w_);
+    // told again only where the line beside the control is not seen
+    if (!why.empty() && !(note_ && note_->isVisible())) QToolTip::showText(w_->mapToGlobal(QPoint(0, w_->height())), qs(why), w_);
     return;
   }
   refused_ = why;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -199,7 +200,13 @@ void WindowManager::Open() {
     } else if (const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
       // A window without a place of its own opens over the middle of the window it comes from (else of
       // the screen), never in the corner over the main window's menus where no desktop places it.
-      const QWidget* from = !openList().empty() ? openList().back()->win.widget() : QApplication::activeWindow();
+      // Opened from no window of ours, it comes from the program's main window: whichever window the
+      // desktop (or none) made active last, the window opens at the same place each time.
+      const QWidget* from = !openList().empty() ? openList().back()->win.widget() : nullptr;
+      if (!from)
+        for (const QWidget* t : QApplication::topLevelWidgets())
+          if (qobject_cast<const QMainWindow*>(t) && t->isVisible()) { from = t; break; }
+      if (!from) from = QApplication::activeWindow();
       const QRect over = from && from != w && from->isVisible() ? from->frameGeometry() : s->availableGeometry();
       const int fw = w->width() + frame.left() + frame.right(), fh = w->height() + frame.top() + frame.bottom();
       w->move(over.center().x() - fw / 2, over.center().y() - fh / 2);

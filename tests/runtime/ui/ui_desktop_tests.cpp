@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 
+#include <QApplication>
+#include <QMainWindow>
+
 #include "ui/browse.h"
 #include "ui/driver.h"
 #include "ui/queue_source.h"
@@ -120,6 +123,34 @@ TEST(WindowSize, SavedPlaceRestoredOnlyWhenAsked) {
     EXPECT_EQ(opened.w, restore ? bigger.w : designed.w) << restore;
     EXPECT_EQ(opened.h, restore ? bigger.h : designed.h) << restore;
   }
+  EXPECT_TRUE(d.failures().empty());
+}
+
+// A window without a place of its own, opened from the main window's menu, opens over the main
+// window at the same place each time, whichever window was active before it (another top-level
+// window, none at all).
+TEST(WindowSize, AWindowWithoutAPlaceOpensAtTheSamePlaceEachTime) {
+  ui::Driver d;
+  QMainWindow main;
+  main.setGeometry(40, 60, 900, 600);
+  main.show();
+  QWidget other;
+  other.setGeometry(700, 400, 300, 200);
+  other.show();
+  std::vector<QPoint> places;
+  for (QWidget* active : std::vector<QWidget*>{&main, &other, nullptr, &main}) {
+    QApplication::setActiveWindow(active);
+    Sized w;
+    w.win.restorePlace(false);
+    d.onOpen("Sized", [&](ui::Screen& s) {
+      places.push_back(w.win.widget()->pos());
+      s.close();
+    });
+    w.Run();
+  }
+  ASSERT_EQ(places.size(), 4u);
+  for (const QPoint& p : places) EXPECT_EQ(p, places.front()) << "opened at " << p.x() << "," << p.y();
+  EXPECT_TRUE(main.geometry().contains(places.front())) << "over the main window";
   EXPECT_TRUE(d.failures().empty());
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,7 @@ struct LineForm : ui::Form {
   uint32_t counter = 7;
   int16_t small = 1;
   std::string memo = "kept";
+  std::string code;   // digits only, as a bank's account number
   int writes = 0, printed = 0;
   LineForm() : Form("Line", "", "Line") {
     win.entry("?LIN:Quantity", "Quantity:", ui::use(quantity, "@n-7"));
@@ -36,6 +38,7 @@ struct LineForm : ui::Form {
     win.entry("?LIN:Counter", "Next Number:", ui::use(counter, "@n_12"));
     win.entry("?LIN:Small", "Copies:", ui::use(small, "@n-7"));
     win.entry("?LIN:Memo", "Memo:", ui::use(memo, "@s10"));
+    win.entry("?LIN:Code", "Code:", ui::use(code, "@s9")).digitsOnly();
     win.string("?Total", ui::use(total, "@n-20.2"));
     win.buttons();
     win.button("?Print", "&Print");
@@ -166,6 +169,7 @@ TEST(RefusedEntry, AKeyTheEntryCannotTakeIsRefusedAsItIsTyped) {
   } const cases[] = {
       {"?LIN:Counter", "1O5", "15", "Only a number can be typed here.", "?LIN:Memo"},
       {"?LIN:Memo", "far too long", "far too lo", "The text is longer than the 10 characters this field holds.", "?LIN:Counter"},
+      {"?LIN:Code", "1-2-3 4", "1234", "Only digits are taken here.", "?LIN:Memo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -176,6 +180,8 @@ TEST(RefusedEntry, AKeyTheEntryCannotTakeIsRefusedAsItIsTyped) {
       s.userType(c.entry, c.keys);
       EXPECT_EQ(s.text(c.entry), c.kept);
       EXPECT_EQ(s.note(c.entry), c.why);
+      // each refused key beeps; the reason is told once, beside the entry, not again in a tip over it
+      EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text().toStdString() == c.why) << "told twice";
       s.userType(c.next, "9");
       EXPECT_EQ(s.text(c.next), "9") << "the click on the next entry took the keys";
       s.type("?LIN:Quantity", "3");   // the form shown again
@@ -187,7 +193,8 @@ TEST(RefusedEntry, AKeyTheEntryCannotTakeIsRefusedAsItIsTyped) {
     f.Run();
     EXPECT_TRUE(d.failures().empty()) << d.failures().front();
     EXPECT_EQ(f.writes, 1);
-    EXPECT_EQ(std::string(c.entry) == "?LIN:Memo" ? f.memo : std::to_string(f.counter), c.kept);
+    const std::string entry = c.entry;
+    EXPECT_EQ(entry == "?LIN:Memo" ? f.memo : entry == "?LIN:Code" ? f.code : std::to_string(f.counter), c.kept);
   }
 }
 

@@ -116,8 +116,11 @@ class HostCompany : public ::testing::Test {
       if (!w) return;
       fill(*w);
       w->accept();
-      refused = w->result() == QDialog::Accepted ? "" : w->findChild<QLabel*>("message")->text().toStdString();
-      if (!refused.empty()) w->reject();
+      refused = w->result() == QDialog::Accepted ? "" : "OK left the window open: " + w->findChild<QLabel*>("message")->text().toStdString();
+      if (!refused.empty()) {
+        drv_.answer("&Yes");   // Cancel drops what was typed
+        w->reject();
+      }
     });
     choose("HostCompanySettings");
     ASSERT_EQ(refused, "");

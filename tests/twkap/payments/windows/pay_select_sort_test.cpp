@@ -228,6 +228,8 @@ TEST_F(Sorting, WithoutJobCostTheJobAndRetentionHeadersAreBlankAndSortNothing) {
     ui::Browse& b = s.browse("?List");
     EXPECT_EQ(b.headerText(11), "");
     EXPECT_EQ(b.headerText(13), "");
+    EXPECT_TRUE(s.control("?TotalOpenRet").hidden()) << "no retention total: " << s.text("?TotalOpenRet");
+    EXPECT_FALSE(s.control("?TotalOpenAmount").hidden());
     s.header("?List", 11);
     EXPECT_EQ(b.headerText(5), "Name[+]");
     EXPECT_EQ(listed(s), expected(kName, false));

@@ -429,20 +429,14 @@ TEST_F(NewcomerWindows, ACanadianCompanyWithoutJobCostEntersItsInvoicesSo) {
     type(w, "VATaxPercent", "5");
     type(w, "Province", "BC");
   });
-  // a Business Number of fifteen characters gives way to its nine digits, saying so before it is saved
+  // a Business Number of fifteen characters is saved as its nine digits by the first OK, saying so
+  drv_.answer(1);   // the OK of the note
+  companySettings([&](host::CompanyWindow& w) { type(w, "FedTaxID", "123456789RT0001"); });
   {
-    std::string refused;
-    QTimer::singleShot(0, main_.get(), [&] {
-      auto* w = main_->findChild<host::CompanyWindow*>();
-      if (!w) return;
-      type(*w, "FedTaxID", "123456789RT0001");
-      w->accept();
-      refused = w->findChild<QLabel*>("message")->text().toStdString();
-      w->reject();
-    });
-    choose("HostCompanySettings");
-    EXPECT_NE(refused.find("The Business Number 123456789RT0001 is kept as its nine digits, 123456789"), std::string::npos)
-        << refused;
+    bool told = false;
+    for (const std::string& m : drv_.shown())
+      told |= m.find("The Business Number 123456789RT0001 is kept as its nine digits, 123456789") != std::string::npos;
+    EXPECT_TRUE(told) << "the user is told the program account is not kept";
   }
   EXPECT_EQ(GENERIC, 1);
   EXPECT_TRUE(canadianTaxes());

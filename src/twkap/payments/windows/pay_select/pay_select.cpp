@@ -86,7 +86,8 @@ PaySelect::PaySelect() : ModuleWindow("Invoice Payment Selection", "APPaySelect"
   win.end();
   win.row("", "Totals:");
   win.string("?TotalOpenAmount", shown([this] { return "Open " + moneyCell(totals_.open); }));
-  win.string("?TotalOpenRet", shown([this] { return "Retention " + moneyCell(totals_.retention); }));
+  // without job cost no invoice holds retention: its total is not shown, as its column has no header
+  win.string("?TotalOpenRet", shown([this] { return "Retention " + moneyCell(totals_.retention); })).hide(GENERIC != 0);
   win.string("?TotalAvailableDiscount", shown([this] { return "Discount " + moneyCell(totals_.discount); }));
   win.string("?TotalSelected", shown([this] { return "Selected " + moneyCell(totals_.selected); }));
   win.end();

@@ -151,9 +151,10 @@ TEST_F(Canada, AUSCompanyRefusesARoutingNumberFailingItsCheckDigit) {
   EXPECT_EQ(storedRouting(), "011000015");
 }
 
-// Company Settings of a Canadian company: the Business Number typed whole is put as its nine digits,
-// with the reason, and saved so by OK.
+// Company Settings of a Canadian company: the Business Number typed whole is saved as its nine digits
+// by the first OK, and the user is told why its program account is not kept.
 TEST_F(Canada, TheBusinessNumberTypedWholeIsKeptAsItsNineDigits) {
+  drv_.answer(1);   // the OK of the note
   companySettings([&](host::CompanyWindow& w) {
     tick(w, "CanadaMode", true);
     type(w, "VATaxPercent", "5");
@@ -161,13 +162,15 @@ TEST_F(Canada, TheBusinessNumberTypedWholeIsKeptAsItsNineDigits) {
     auto* taxId = w.findChild<QLineEdit*>("FedTaxID");
     ASSERT_NE(taxId, nullptr);
     taxId->setText("123456789RT0001");
-    w.accept();
-    EXPECT_NE(w.result(), QDialog::Accepted) << "shown first";
-    EXPECT_EQ(taxId->text().toStdString(), "123456789");
-    const std::string said = w.findChild<QLabel*>("message")->text().toStdString();
-    EXPECT_NE(said.find("The Business Number 123456789RT0001 is kept as its nine digits, 123456789"), std::string::npos) << said;
   });
-  EXPECT_EQ(sql_->rows("SELECT \"FedTaxID\" FROM \"Systems\"").at(0).at(0), "123456789");
+  EXPECT_EQ(sql_->rows("SELECT \"FedTaxID\" FROM \"Systems\"").at(0).at(0), "123456789") << "kept by the first OK";
+  std::string said;
+  for (const std::string& m : drv_.shown())
+    if (m.find("The Business Number") != std::string::npos) said = m;
+  EXPECT_NE(said.find("The Business Number 123456789RT0001 is kept as its nine digits, 123456789: its program account (such "
+                      "as RT0001) is not kept in the company's settings."),
+            std::string::npos)
+      << said;
 }
 
 // The vendor form of a Canadian company asks for the vendor's province and postal code.
