@@ -296,6 +296,7 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"a minus behind", 3, "10246-", "1000", kToday, "Check number \"10246-\" is not one number"},
       {"an exponent", 3, "1e4", "1000", kToday, "Check number \"1e4\" is not one number"},
       {"places", 3, "102.46", "1000", kToday, "Check number \"102.46\" is not one number"},
+      {"a blank inside", 3, "10 246", "1000", kToday, "Check number \"10 246\" is not one number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

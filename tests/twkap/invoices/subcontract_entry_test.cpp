@@ -169,6 +169,9 @@ TEST_F(Subcontract, RetentionEnteredEarlierStaysUntilThisInvoiceIsTyped) {
   EXPECT_EQ(rt::Decimal(i.Retention), dec("1500"));
   inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
   EXPECT_EQ(rt::Decimal(i.Retention), dec("1500"));
+  b.thisInvoice() = dec("20000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("2000")) << "a new amount replaces the retention at its rate";
   expectInvariants(b, i, "retention");
 }
 
