@@ -244,6 +244,11 @@ TEST_F(RegisterCompany, Selections) {
   f.CheckFrom = "A100";
   f.CheckTo = "A200";
   EXPECT_EQ(numbers(), "A150 ");
+  f.CheckFrom = f.CheckTo = "A150";   // both ends of a range of texts too
+  EXPECT_EQ(numbers(), "A150 ");
+  f.CheckFrom = "100";   // a number to a text: compared as texts
+  f.CheckTo = "A200";
+  EXPECT_EQ(numbers(), "150 160 1500 A150 ");
   f.SelectedChecks = 0;
   f.SelectedDates = 1;
   f.DateFrom = f.DateTo = kCheckDate;

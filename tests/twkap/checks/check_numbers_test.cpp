@@ -308,6 +308,21 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
     EXPECT_FALSE(r.done);
     EXPECT_NE(r.problem.find(c.refusal), std::string::npos) << r.problem;
   }
+  // an invoice selected again on another date by its own hand check's number: its pending payment,
+  // which the selection replaces, holds nothing against it
+  {
+    const uint32_t id = posted({.vendor = 3}, {{30000}});
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = "60000";
+    values.handCheckAccount = "1000";
+    for (const int32_t date : {kToday, kToday - 1}) {
+      values.handCheckDate = date;
+      script.answers = {1};
+      const pay::Selected r = pay::selectInvoice(script, id, values);
+      EXPECT_TRUE(r.done) << r.problem;
+    }
+  }
   // the pending payment form's save holds to the same rule
   const uint32_t id = posted({.vendor = 3}, {{30000}});
   APInvPmtRecord p;
