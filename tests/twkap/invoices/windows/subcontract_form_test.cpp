@@ -769,6 +769,15 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
     EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
     EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+    // Alignment prints the alignment check only: the invoice is not stored, printed or counted
+    drv.answer(1);   // "Print Check?"
+    drv.answer(4);   // "&Alignment"
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper?", [](ui::Screen& p) { p.press("?Continue"); });
+    f.press("?PRINTCHECK");
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
+    EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
+    printed.clear();   // the alignment check's own record
     drv.answer(1);   // "Print Check?"
     drv.answer(1);   // one copy
     drv.answer(1);   // with the subcontract summary
