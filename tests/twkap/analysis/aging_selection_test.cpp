@@ -1010,6 +1010,24 @@ TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) 
     EXPECT_EQ(r.totals.totalDiscount, 200) << "only the discount still open on its last day";
     EXPECT_EQ(r.totals.netDue, subtracted ? 35000 - 200 : 35000);
   }
+  // a line selected for payment shows what is to be paid: its amount less the discount to be posted
+  const uint32_t selected = posted({.vendor = 2, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 5});
+  paid(selected, 9800, "801", 0, 200, 0, 0);
+  for (const bool subtracted : {false, true}) {
+    APLimitsRecord f = format();
+    f.SelectedCostCodes = subtracted;
+    f.SelectedVendors = 1;
+    f.VendorFrom = f.VendorTo = 2;
+    const an::StandardReport r = an::buildStandard(f, select(f), kToday);
+    SCOPED_TRACE(subtracted ? "subtracted, selected" : "kept, selected");
+    ASSERT_EQ(r.sections.size(), 1u);
+    ASSERT_EQ(r.sections[0].vendors.size(), 1u);
+    const auto& l = r.sections[0].vendors[0].lines.back();
+    EXPECT_EQ(l.invoiceId, selected);
+    EXPECT_EQ(l.payInfo, "Selected (Pay: 98.00)");
+    EXPECT_EQ(l.amount, subtracted ? 9800 : 10000);
+    EXPECT_EQ(l.discount, 200);
+  }
 }
 
 // The reason a void was given prints under the voided invoice and under its reversal.

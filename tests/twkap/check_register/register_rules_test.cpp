@@ -238,10 +238,24 @@ TEST_F(RegisterCompany, Selections) {
   f.CheckFrom = "100";
   f.CheckTo = "200";
   EXPECT_EQ(numbers(), "150 160 ");
+  f.CheckFrom = "150";   // both ends of a range are in it
+  f.CheckTo = "160";
+  EXPECT_EQ(numbers(), "150 160 ");
   f.CheckFrom = "A100";
   f.CheckTo = "A200";
   EXPECT_EQ(numbers(), "A150 ");
+  f.CheckFrom = f.CheckTo = "A150";   // both ends of a range of texts too
+  EXPECT_EQ(numbers(), "A150 ");
+  f.CheckFrom = "100";   // a number to a text: compared as texts
+  f.CheckTo = "A200";
+  EXPECT_EQ(numbers(), "150 160 1500 A150 ");
   f.SelectedChecks = 0;
+  f.SelectedDates = 1;
+  f.DateFrom = f.DateTo = kCheckDate;
+  EXPECT_EQ(numbers(), "B1 150 1500 A150 ");
+  f.DateFrom = f.DateTo = kPeriod4Date;
+  EXPECT_EQ(numbers(), "160 ");
+  f.SelectedDates = 0;
   f.SelectedFP = 1;
   f.FPFrom = rt::Decimal(1);
   f.FPTo = rt::Decimal(3);

@@ -298,6 +298,7 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       {"places", 3, "102.46", "1000", kToday, "Check number \"102.46\" is not one number"},
       {"fullwidth digits", 3, "\uFF11\uFF10\uFF12\uFF14\uFF16", "1000", kToday,
        "Check number \"\uFF11\uFF10\uFF12\uFF14\uFF16\" is not one number: type it in digits only."},
+      {"a blank inside", 3, "10 246", "1000", kToday, "Check number \"10 246\" is not one number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,6 +309,21 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
     }
     EXPECT_FALSE(r.done);
     EXPECT_NE(r.problem.find(c.refusal), std::string::npos) << r.problem;
+  }
+  // an invoice selected again on another date by its own hand check's number: its pending payment,
+  // which the selection replaces, holds nothing against it
+  {
+    const uint32_t id = posted({.vendor = 3}, {{30000}});
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = "60000";
+    values.handCheckAccount = "1000";
+    for (const int32_t date : {kToday, kToday - 1}) {
+      values.handCheckDate = date;
+      script.answers = {1};
+      const pay::Selected r = pay::selectInvoice(script, id, values);
+      EXPECT_TRUE(r.done) << r.problem;
+    }
   }
   // the pending payment form's save holds to the same rule
   const uint32_t id = posted({.vendor = 3}, {{30000}});

@@ -169,6 +169,14 @@ TEST_F(Subcontract, RetentionEnteredEarlierStaysUntilThisInvoiceIsTyped) {
   EXPECT_EQ(rt::Decimal(i.Retention), dec("1500"));
   inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
   EXPECT_EQ(rt::Decimal(i.Retention), dec("1500"));
+  b.thisInvoice() = dec("20000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("2000")) << "a new amount replaces the retention at its rate";
+  i.Retention = dec("1200");
+  inv::billingEntered(inv::BillingEntry::RetentionAmount, b, i);
+  b.billedToDate = dec("65000");
+  inv::billingEntered(inv::BillingEntry::BilledToDateAmount, b, i);
+  EXPECT_EQ(rt::Decimal(i.Retention), dec("1200")) << "a retention typed stays when the billed to date is";
   expectInvariants(b, i, "retention");
 }
 

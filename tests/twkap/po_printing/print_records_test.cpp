@@ -509,7 +509,16 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
     EXPECT_EQ(f.unitPricePicture, c.pricePicture) << c.what;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(f.totalLabels[i], c.labels[size_t(i)]) << c.what << " line " << i;
     EXPECT_EQ(f.vendorName, "John Smith") << c.what;
+    EXPECT_EQ(f.vendorLines[0], "12 Mill Lane") << c.what;
+    EXPECT_EQ(f.vendorLines[1], "Dover, DE 19901") << c.what;
     EXPECT_EQ(f.jobName, "Job 1001");
+    // the lines in the order they were entered, each text line under the line it follows
+    const std::vector<PODetailRecord> printed = pp::linesFor(p);
+    ASSERT_EQ(printed.size(), c.lines.size()) << c.what;
+    for (size_t k = 0; k < printed.size(); ++k) {
+      EXPECT_EQ(printed[k].SequenceNo, k + 1) << c.what;
+      EXPECT_EQ(printed[k].Description.str() + printed[k].Text.str(), c.lines[k].Description.str() + c.lines[k].Text.str()) << c.what;
+    }
     // the printed lines add up to the PO's total, which is the PO form's
     const POMasterRecord h = stored(id);
     const bool anyLine = !f.totalLabels[0].empty();

@@ -273,6 +273,8 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
     f.press("?LoadDefaults");
     EXPECT_EQ(f.text("?GLL:AccountFrom"), "1000");
     EXPECT_EQ(f.text("?GLL:ReportTitle"), "Lists");
+    f.check("?GLL:SelectedDates", true);   // each box keeps its own selection
+    EXPECT_FALSE(f.hidden("?DateFromRow"));
     f.press("?OK");
   });
   GlobalRequest = 1;
@@ -285,6 +287,8 @@ TEST_F(RegisterWindows, TheFormEditsTheVendorListTestsAndLoadsDefaults) {
   ASSERT_EQ(a.TryNext(), db::Level::Benign);
   EXPECT_EQ(b.ReportTitle.str(), "Lists");
   EXPECT_EQ(b.SelectedRef, 0);  // the defaults were loaded after the list was made
+  EXPECT_EQ(b.SelectedDates, 1);
+  EXPECT_EQ(b.SelectedChecks, 0);
   EXPECT_EQ(b.ModifyDate, rt::today());
   EXPECT_EQ(cr::PickedVendors(b.LimitID), (std::vector<uint32_t>{1, 2, 3}));
   EXPECT_EQ(cr::UserTests(b.LimitID), (std::vector<std::string>{"1=Paving"}));

@@ -95,7 +95,8 @@ TEST_F(Printing, EachCheckGetsItsOwnPdfWithItsPayeeNumberAndAmount) {
 }
 
 // Three checks continue on a four-page sheet, a check that does not continue between them: 1001
-// on page 1, 1003 on pages 2 and 3, 1004 on page 4. Each check's PDF gains its own pages only.
+// on page 1, 1003 on pages 2 and 3, 1004 on page 4; the voucher EFT5001 on page 5. Each check's
+// and voucher's PDF gains its own pages only.
 TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
   TestLayouts layouts;
   registerCheckLayout("PrintAPCheckContinuation", [](const CheckLayoutCall& c) { return testContinuation(c, 3); });
@@ -103,25 +104,27 @@ TEST_F(Printing, ContinuationPagesFollowTheirCheck) {
   selected({.vendor = 2}, {{5000, "J1"}});
   for (int k = 0; k < 20; ++k) selected({.vendor = 3}, {{2000 + k, "J1"}});   // 5 lines: two pages
   for (int k = 0; k < 16; ++k) selected({.vendor = 3}, {{3000 + k, "J2"}});   // 1 line
+  for (int k = 0; k < 17; ++k) selected({.vendor = 2}, {{4000 + k, "J1"}}, pay::Eft);   // a voucher continues too
   CheckRunState& run = prepared({.byJob = true});
   chooseCheckFormat(run, "1000");
-  ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).completed);
-  ASSERT_EQ(run.ContinuationQueue.size(), 8u);
+  ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, blankVouchers()).completed);
+  ASSERT_EQ(run.ContinuationQueue.size(), 10u);
   DispatchResult c = printContinuation(run, Output::PdfOnly);
   ASSERT_TRUE(c.completed) << c.problem;
   std::vector<std::pair<std::string, uint16_t>> starts;
   for (const auto& p : run.ContinuationPageQueue) starts.push_back({p.checkNo, p.pageNo});
-  ASSERT_EQ(starts, (std::vector<std::pair<std::string, uint16_t>>{{"1001", 1}, {"1003", 2}, {"1004", 4}}));
+  ASSERT_EQ(starts, (std::vector<std::pair<std::string, uint16_t>>{{"1001", 1}, {"1003", 2}, {"1004", 4}, {"EFT5001", 5}}));
   struct Want {
-    const char* check;
+    const char* document;
     int pages;
     std::vector<std::string> heads;   // the continuation pages' headings, in order
-  } want[] = {{"1001", 2, {"Continued from Check 1001"}},
-              {"1002", 1, {}},
-              {"1003", 3, {"Continued from Check 1003", "Check 1003 continued"}},
-              {"1004", 2, {"Continued from Check 1004"}}};
+  } want[] = {{"Check #1001", 2, {"Continued from Check 1001"}},
+              {"Check #1002", 1, {}},
+              {"Check #1003", 3, {"Continued from Check 1003", "Check 1003 continued"}},
+              {"Check #1004", 2, {"Continued from Check 1004"}},
+              {"Voucher #EFT5001", 2, {"Continued from Voucher EFT5001"}}};
   for (const Want& w : want) {
-    const std::string file = run.RunFolder + "/Check #" + w.check + ".pdf";
+    const std::string file = run.RunFolder + "/" + w.document + ".pdf";
     EXPECT_EQ(pagesOf(file), w.pages) << file;
     std::vector<std::string> heads;
     const std::string text = pdfText(file);

@@ -756,9 +756,29 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
       printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString() + " " + r.Type.str());
     return checks_test::testLayout(call);
   });
+  const size_t invoicesBefore = all<APInvBRecord>("APInvB").size();
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     billPaidByHandCheck(f);
     f.type("?APIB:InvoiceNo", "IC-1");
+    // Cancel at the summary's question stops there: nothing stored, printed, counted or logged
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.answer(3);   // "Include Subcontract Summary": Cancel
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Include Subcontract Summary"));
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
+    EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
+    EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+    // Alignment prints the alignment check only: the invoice is not stored, printed or counted
+    drv.answer(1);   // "Print Check?"
+    drv.answer(4);   // "&Alignment"
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper?", [](ui::Screen& p) { p.press("?Continue"); });
+    f.press("?PRINTCHECK");
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
+    EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
+    printed.clear();   // the alignment check's own record
     drv.answer(1);   // "Print Check?"
     drv.answer(1);   // one copy
     drv.answer(1);   // with the subcontract summary
@@ -1257,6 +1277,12 @@ TEST_F(SubcontractForm, TheRetentionFormsReleaseLinesFollowTheChangeOrder) {
     f.type("?APIB:CHANGEORDER", "CO1");
     EXPECT_EQ(released(), (std::vector<std::string>{"S-41 30.00"}));
     EXPECT_EQ(f.text("?RetainedAmount"), "30.00");
+    f.type("?APIB:COSTCODE", "10");   // the cost code accepted again: the base contract's lines
+    EXPECT_EQ(f.text("?APIB:CHANGEORDER"), "");
+    EXPECT_EQ(released(), (std::vector<std::string>{"S-40 100.00"}));
+    EXPECT_EQ(f.text("?RetainedAmount"), "100.00");
+    f.type("?APIB:CHANGEORDER", "CO1");
+    EXPECT_EQ(released(), (std::vector<std::string>{"S-41 30.00"}));
     f.type("?APIB:CHANGEORDER", "");
     EXPECT_EQ(released(), (std::vector<std::string>{"S-40 100.00"}));
     f.press("?Cancel");

@@ -114,6 +114,14 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
          f.press("?DeleteLine");
          EXPECT_EQ(f.rows("?LineList").size(), 2u);
        }},
+      {"a line kept by No to the delete", [this](ui::Screen& f) {
+         f.select("?LineList", 1);
+         drv.answer(2);   // "Confirm Delete": No
+         f.press("?DeleteLine");
+         EXPECT_TRUE(showed("Confirm Delete"));
+         EXPECT_EQ(f.rows("?LineList").size(), 3u);
+         EXPECT_EQ(f.text("?INVOICETOTAL"), "300.00");
+       }},
   };
   for (auto& e : edits) {
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {

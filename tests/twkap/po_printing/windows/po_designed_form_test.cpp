@@ -208,7 +208,9 @@ TEST_F(DesignedForm, TheDesignerOpensOnlyForAnAdministrator) {
 
 TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   order(7, {line("2", 10.0)});
-  const uint32_t other = order(8, {line("1", 4.0), line("3", 4.0)});
+  PODetailRecord elsewhere = line("3", 4.0);   // a line of another job than the PO's own
+  elsewhere.JobID = "1002";
+  const uint32_t other = order(8, {line("1", 4.0), elsewhere});
   const uint32_t bare = order(8, {});   // no lines: listed on one row
   std::set<std::string> names;
   for (const auto& f : pp::poListFields()) names.insert(f.name);
@@ -216,7 +218,7 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
     EXPECT_TRUE(names.count(offered)) << offered;
   for (const char* kept : {"APV:FederalID", "APV:PaidThisYear", "JCH:LoanNo", "JCH:TaxID", "POD:SequenceNo", "JCH:CertZip"})
     EXPECT_FALSE(names.count(kept)) << kept;
-  const std::vector<const char*> fields = {"POM:PONumber", "APV:VendorName", "POD:Description", "CompanyName"};
+  const std::vector<const char*> fields = {"POM:PONumber", "APV:VendorName", "POD:Description", "JCH:JobName", "CompanyName"};
   saveForm(pp::kPOListFormReport, "POM:VendorID = 8", fields, pp::kDefaultPOListForm);
   const std::string pdf = DataPath.str() + "/list.pdf";
   drv.onOpen("Generating Report", [](ui::Screen&) {});
@@ -234,6 +236,11 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
   for (size_t at = text.find("Other Vendor"); at != std::string::npos; at = text.find("Other Vendor", at + 1)) ++rows;
   EXPECT_NE(text.find(rt::clip(stored(bare).PONumber.str())), std::string::npos) << text;
   EXPECT_EQ(rows, 3u) << "one row per line, one for the PO without lines";
+  // the job printed is the PO's own, on every row, whatever job a line names
+  size_t ownJob = 0;
+  for (size_t at = text.find("Job 1001"); at != std::string::npos; at = text.find("Job 1001", at + 1)) ++ownJob;
+  EXPECT_EQ(ownJob, 3u) << text;
+  EXPECT_EQ(text.find("Job 1002"), std::string::npos) << text;
   // the PO form's layout is refused by the listing
   saveForm(pp::kPOFormReport, "", fields, pp::kDefaultPOListForm);
   drv.answer(1);

@@ -96,6 +96,12 @@ TEST_F(FormPrint, AManyLinePOPrintsOnContinuedPagesWithTotalsThatAreThePOs) {
   EXPECT_NE(text.find("VENDOR CAT.#"), std::string::npos);
   EXPECT_NE(text.find("Deliver line 40 to the north gate"), std::string::npos);
   EXPECT_NE(text.find("Quarry Road Builders"), std::string::npos);
+  EXPECT_NE(text.find("Dover, DE 19901"), std::string::npos) << "the vendor's city line with its ZIP";
+  // the lines in the order entered, the text lines under theirs
+  EXPECT_LT(text.find("Anchor bolts 1 "), text.find("Anchor bolts 2 "));
+  EXPECT_LT(text.find("Anchor bolts 20 "), text.find("Deliver line 20 "));
+  EXPECT_LT(text.find("Deliver line 20 "), text.find("Anchor bolts 21 "));
+  EXPECT_LT(text.find("Deliver line 40 "), text.find("Deliver line 60 "));
   // the totals block: subtotal, the tax and the freight the PO form set, and its total
   const std::string tax = money(Decimal(h.TaxAmount)), sub = money(Decimal(h.PreTaxAmount)), total = money(Decimal(h.POAmount));
   for (const std::string& want : {std::string("Subtotal:"), sub, std::string("Tax (7.250%):"), tax, std::string("Freight:"),

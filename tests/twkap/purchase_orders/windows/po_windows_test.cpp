@@ -101,7 +101,18 @@ TEST_F(Windows, TheInvoiceLookupLeavesTheChosenPOInDecimalVariable) {
 }
 
 TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
-  const uint32_t id = newPO({jobLine("1001", "010100L", "2", 50), itemLine("BOLT", "1", "12", 3)});
+  // issued 40 days ago, its other dates a week, two weeks and a month after the issue
+  const int32_t issued = rt::today() - 40;
+  POMasterRecord h = header();
+  savedVendor(h.VendorID);
+  h.IssueDate = issued;
+  h.DeliverAfterDate = issued + 7;
+  h.DeliveryDate = issued + 14;
+  h.DeadlineDate = issued + 30;
+  std::vector<PODetailRecord> lines{jobLine("1001", "010100L", "2", 50), itemLine("BOLT", "1", "12", 3)};
+  for (const auto& l : lines) h.POAmount = Decimal(h.POAmount) + Decimal(l.TotalAmount);
+  ASSERT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
+  const uint32_t id = h.POID;
   drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
     s.select("?Browse:1", 1);
     drv.answer(1);   // Yes: fully reconciled
@@ -127,6 +138,14 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
     EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
     EXPECT_EQ(stored().committed["1001/010100L"], dec("200"));
     EXPECT_EQ(stored(), expected());
+    // the copy is issued today, its other dates as far from the issue as the original's
+    for (const auto& copy : all<POMasterRecord>("POMaster")) {
+      if (copy.POID == id) continue;
+      EXPECT_EQ(copy.IssueDate, rt::today());
+      EXPECT_EQ(copy.DeliverAfterDate, rt::today() + 7);
+      EXPECT_EQ(copy.DeliveryDate, rt::today() + 14);
+      EXPECT_EQ(copy.DeadlineDate, rt::today() + 30);
+    }
 
     drv.answer(std::string("&Cancel"));   // the highlighted PO, the limit screen, or nothing
     s.press("?Print");
