@@ -96,7 +96,7 @@ bool readNamedVendor(uint32_t id, APVendorRecord& out, AsRead& named) {
 
 std::string namedVendorRefusal(Local<APVendorRecord>& v, uint32_t id, const AsRead& named, const std::string& what) {
   if (!id) return "";
-  const Named found = namedRecord(v, APVendorRecord::KeyVendorID, [&](auto& b) { b.VendorID = id; }, named.of("APVendor", id));
+  const NamedRow found = namedRecord(v, APVendorRecord::KeyVendorID, [&](auto& b) { b.VendorID = id; }, named.of("APVendor", id));
   return namedRefusal(found, what + " " + std::to_string(id), "vendor");
 }
 

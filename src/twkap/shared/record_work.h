@@ -158,17 +158,17 @@ db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
 // number alone is not the record read; the row's own changes since (a vendor's phone, its
 // balances) leave it the record read. A number the form never read (a caller that names records
 // by number) needs only to be on file.
-enum class Named { AsRead, Missing, Another };
+enum class NamedRow { AsRead, Missing, Another };
 template <class R, class Set>
-Named namedRecord(Local<R>& l, const db::Key& key, Set set, ReadStamp read) {
+NamedRow namedRecord(Local<R>& l, const db::Key& key, Set set, ReadStamp read) {
   l.buf.clear();
   set(l.buf);
-  if (l.acc.TryFetch(key) != db::Level::Benign) return Named::Missing;
-  return read.read() && l.buf.rowId() != read.row ? Named::Another : Named::AsRead;
+  if (l.acc.TryFetch(key) != db::Level::Benign) return NamedRow::Missing;
+  return read.read() && l.buf.rowId() != read.row ? NamedRow::Another : NamedRow::AsRead;
 }
 // The refusal of a save over a named record that is not the one read, naming it (`what`: "Vendor
 // 15", `kind`: "vendor"): "" when it is.
-std::string namedRefusal(Named found, const std::string& what, const std::string& kind);
+std::string namedRefusal(NamedRow found, const std::string& what, const std::string& kind);
 
 // The refusal of a write in words, naming the record by its key: after error 89 "Record Changed By
 // Another Station Saving APInvB (InvoiceID 17): another station saved this record after it was read
