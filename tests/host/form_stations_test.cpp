@@ -1016,7 +1016,9 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
 // The in-use mark of batch `batch` as this station's user works it, every "Batch In Use" question
 // answered Proceed: "tag" (the batch list's Tag), "untagall" (Untag All, as the list's Close clears
 // its tags), "enter" (an invoice form of the batch opened from the list), "leave" (that form left,
-// its Cancel), "delete NUMBER" (an invoice of the batch deleted from the list, Yes to the question).
+// its Cancel), "delete NUMBER" (an invoice of the batch deleted from the list, Yes to the question),
+// "post" (Post Tagged Batches) and "move" (the batch's first invoice moved to another batch), each
+// "Batch In Use" answered Cancel there.
 // Answered "asked" or "quiet" (whether "Batch In Use" was asked), and for a tag the batch's tag.
 std::string batchMarkAt(const std::string& what, uint16_t batch, const std::string& number) {
   twk_test::BuilderAnswers a;
@@ -1042,12 +1044,16 @@ std::string batchMarkAt(const std::string& what, uint16_t batch, const std::stri
     } steps;
     a.answers = {1};
     inv::postTaggedBatches(a, steps, batch);
-  } else if (what == "move") {   // the invoice moved to another batch, "Batch In Use" answered Cancel
+  } else if (what == "move") {   // the batch's first invoice moved to another batch, "Batch In Use" answered Cancel
     uint16_t target = 0;
     for (const auto& other : twk_test::Records::all<twkap::APBatchRecord>("APBatch"))
       if (other.BatchID != batch && !target) target = other.BatchID;
+    uint32_t first = 0;
+    for (const auto& i : twk_test::Records::all<twkap::APInvBRecord>("APInvB"))
+      if (std::atoi(i.BatchNo.str().c_str()) == batch && !first) first = i.InvoiceID;
+    if (!first || !target) return "fail no invoice to move";
     a.answers = {1};
-    if (inv::moveCopyInvoices(a, false, {batchInvoice(number)}, target).done) out = " moved";
+    if (inv::moveCopyInvoices(a, false, {first}, target).done) out = " moved";
   } else {
     return "fail unknown mark command " + what;
   }
@@ -1573,12 +1579,12 @@ class FormsAtTwoStations : public ::testing::Test {
          {{"b", "enter", "quiet"}, {"a", "tag", "asked tagged"}, {"a", "untagall", "quiet"}}},
         {"B enters, A tags with Proceed and untags",
          {{"b", "enter", "quiet"}, {"a", "tag", "asked tagged"}, {"a", "tag", "quiet untagged"}}},
+        {"B enters, A moves an invoice out of the batch: asked first",
+         {{"b", "enter", "quiet"}, {"a", "move", "asked"}}},
         {"B enters, A deletes an invoice of the batch with Proceed",
          {{"b", "enter", "quiet"}, {"a", "delete LF-RENT", "asked"}}},
         {"A tags the free batch, B enters it, A posts the tagged batch: asked first",
          {{"a", "tag", "quiet tagged"}, {"b", "enter", "quiet"}, {"a", "post", "asked"}}},
-        {"B enters, A moves an invoice out of the batch: asked first",
-         {{"b", "enter", "quiet"}, {"a", "move LF-RENT", "asked"}}},
         {"C enters, A (C's user) enters with Proceed and cancels its form",
          {{"c", "enter", "quiet"}, {"a", "enter", "asked"}, {"a", "leave", "quiet"}}, "c", "b"},
         {"B enters, A enters with Proceed, B leaves while A stays",
