@@ -373,6 +373,31 @@ struct CoPayeeForm : HeldForm {
     return twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved ? "" : lastShown();
   }
 };
+// The first pending payment of a posted invoice ("INVOICE VENDOR"), the vendor made its co-payee as
+// the pending payment form takes one; its amount typed.
+struct NamingPaymentForm : HeldForm {
+  PaymentForm f;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    std::string number;
+    uint32_t vendor = 0;
+    in >> number >> vendor;
+    if (std::string why = f.open(number); !why.empty()) return why;
+    twkap::APVendorRecord v;
+    if (!twkap::readNamedVendor(vendor, v, named)) return "no vendor " + key;
+    f.p.CoPayee = vendor;
+    return "";
+  }
+  void type(const std::string& t) override { f.type(t); }
+  std::string shown() const override { return f.shown(); }
+  std::string save() override {
+    auto shares = pay::paymentLines(f.p.InvoiceID, f.p.RecordID);
+    if (!shares.empty()) pay::spreadAmountChange(shares, twkap::cents(f.p.AmountPaid.value()));
+    std::string why;
+    return pay::savePendingPayment(f.p, shares, &why, f.read, &named) ? "" : why;
+  }
+};
 // The batch form on a batch: its description typed.
 struct BatchForm : HeldForm {
   twkap::APBatchRecord batch;
@@ -757,6 +782,7 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "namingtrade") return std::make_unique<NamingTradeForm>();
   if (name == "namingpo") return std::make_unique<NamingPOForm>();
   if (name == "copayee") return std::make_unique<CoPayeeForm>();
+  if (name == "namingpayment") return std::make_unique<NamingPaymentForm>();
   if (name == "batch") return std::make_unique<BatchForm>();
   return nullptr;
 }
@@ -1814,9 +1840,9 @@ class FormsAtTwoStations : public ::testing::Test {
   }
 
   // A save names only the records it read: A's form names a vendor C made (a new trade invoice's
-  // vendor, a new PO's, the first vendor's co-payee), B deletes that vendor (nothing names it yet)
+  // vendor, a new PO's, the first vendor's co-payee, a pending payment's co-payee), B deletes that vendor (nothing names it yet)
   // and C adds a vendor, given its number. A's OK is refused, naming the vendor and the other
-  // station, and nothing of A's save is written: the invoice, the PO, the vendor's co-payee.
+  // station, and nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
   void aSaveNamesOnlyTheRecordsItRead() {
     auto a = start("a");
     auto b = start("b");
@@ -1830,6 +1856,7 @@ class FormsAtTwoStations : public ::testing::Test {
         {"namingtrade", batch + " ", "Vendor ", "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='A-NAMED'"},
         {"namingpo", "", "Vendor ", "SELECT count(*) FROM \"POMaster\" WHERE \"ShipToInstructions\"='A-NAMED'"},
         {"copayee", "", "Co-payee ", "SELECT count(*) FROM \"APVendor\" WHERE \"Contact\"='A-NAMED'"},
+        {"namingpayment", "EOS-56302 ", "Co-payee ", "SELECT count(*) FROM \"APInvPmt\" WHERE \"AmountPaid\"=1500"},
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.form);
@@ -1837,7 +1864,7 @@ class FormsAtTwoStations : public ::testing::Test {
       ASSERT_EQ(made.rfind("ok ", 0), 0u) << made;
       const std::string vendor = made.substr(3);
       ASSERT_EQ(a->ask("open " + r.form + " " + r.keyBefore + vendor), "ok");
-      ASSERT_EQ(a->ask("type " + r.form + " A-NAMED"), "ok");
+      ASSERT_EQ(a->ask("type " + r.form + (r.form == "namingpayment" ? " 15.00" : " A-NAMED")), "ok");
       ASSERT_EQ(b->ask("open vendor " + vendor), "ok");
       ASSERT_EQ(b->ask("delete vendor"), "deleted");
       ASSERT_EQ(c->ask("free vendor"), "ok " + vendor) << "C's new vendor was not given the deleted vendor's number";

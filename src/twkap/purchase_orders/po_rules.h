@@ -53,9 +53,9 @@ struct SaveOutcome {
 // fields the user changed are written over the header as it is stored now (another station's
 // renumbering or print flag is kept), through the stored row's change counter, and a field changed
 // here and there to different values is refused with error 89.
-// `named`: the vendor as the form chose or showed it (readNamedVendor): the PO's vendor must be on
-// file and, when the form read it, be that vendor still (one deleted and its number given to
-// another since is refused, named, and nothing is written).
+// `named`: the vendor as the form chose or showed it (readNamedVendor): a vendor the form read must
+// still be that vendor, on file (one deleted, its number given to another since or not, is refused,
+// named, and nothing is written).
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
                    const std::vector<PODetailRecord>* asOpened = nullptr, const POMasterRecord* headAsOpened = nullptr,
                    const AsRead* named = nullptr);

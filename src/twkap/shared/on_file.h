@@ -38,8 +38,8 @@ std::vector<ARShipToRecord> vendorRemitTos(uint32_t id);
 // it is not on file.
 bool readNamedVendor(uint32_t id, APVendorRecord& out, AsRead& named);
 // The vendor a save names (`what`: "Vendor", "Co-payee"), read inside the save's unit through `v`
-// against the one its form read (`named`): "" when it is that vendor, or for vendor 0 (none named);
-// else the refusal, naming it.
+// against the one its form read (`named`): "" when it is that vendor, for vendor 0 (none named) or
+// for a vendor the form never read; else the refusal, naming it.
 std::string namedVendorRefusal(Local<APVendorRecord>& v, uint32_t id, const AsRead& named, const std::string& what = "Vendor");
 
 // ---- jobs (JCHeader) and the company's cost codes (JCCode) ------------------------------------------

@@ -156,15 +156,16 @@ db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
 // its unit of work and refuses a number no longer on file, or given since to another record (a
 // vendor deleted and its number given to the next vendor added: the same number, another row). The
 // number alone is not the record read; the row's own changes since (a vendor's phone, its
-// balances) leave it the record read. A number the form never read (a caller that names records
-// by number) needs only to be on file.
+// balances) leave it the record read. A number no form read (a caller that names records by
+// number: an import, which checks what it names itself) is taken as it is given.
 enum class NamedRow { AsRead, Missing, Another };
 template <class R, class Set>
 NamedRow namedRecord(Local<R>& l, const db::Key& key, Set set, ReadStamp read) {
+  if (!read.read()) return NamedRow::AsRead;
   l.buf.clear();
   set(l.buf);
   if (l.acc.TryFetch(key) != db::Level::Benign) return NamedRow::Missing;
-  return read.read() && l.buf.rowId() != read.row ? NamedRow::Another : NamedRow::AsRead;
+  return l.buf.rowId() != read.row ? NamedRow::Another : NamedRow::AsRead;
 }
 // The refusal of a save over a named record that is not the one read, naming it (`what`: "Vendor
 // 15", `kind`: "vendor"): "" when it is.
