@@ -1881,9 +1881,10 @@ class FormsAtTwoStations : public ::testing::Test {
   }
 
   // The batch list's Delete batch takes the batch as the list showed it: A's list shows a batch of
-  // two invoices C entered; B adds an invoice to it, or saves the batch record; A deletes the batch's
-  // invoices. A's two are deleted, B's invoice is kept and A told so; after B's save of the batch
-  // record A is refused, told of the other station, and nothing is deleted.
+  // two invoices C entered; B adds an invoice to it, saves the batch record or one of its invoices;
+  // A deletes the batch's invoices. A's two are deleted, B's invoice is kept and A told so; after B's
+  // save of the batch record or of an invoice A is refused, told of the other station, and nothing
+  // is deleted. No other batch loses an invoice.
   void theBatchListDeletesTheBatchAsShown() {
     auto a = start("a");
     auto b = start("b");
@@ -1898,10 +1899,14 @@ class FormsAtTwoStations : public ::testing::Test {
         {"B adds an invoice", "77", {{"enter 77 1 BN " + vendor, "ok"}}, "1 BN-1 BN-1"},
         {"B saves the batch record", "78", {{"open batch 78", "ok"}, {"type batch B saved this", "ok"}, {"save batch", "saved"}},
          "2 A78-1 A78-2"},
+        {"B saves the batch's second invoice", "79", {{"open trade A79-2", "ok"}, {"type trade B saved this", "ok"}, {"save trade", "saved"}},
+         "2 A79-1 A79-2"},
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.what);
       ASSERT_EQ(c->ask("enter " + r.batch + " 2 A" + r.batch + " " + vendor), "ok");
+      const std::string others = "SELECT count(*) FROM \"APInvB\" WHERE \"BatchNo\"<>'" + r.batch + "'";
+      const std::string othersBefore = value(others);
       ASSERT_EQ(a->ask("list batches " + r.batch), "shown");
       for (const auto& [command, answer] : r.theirs) ASSERT_EQ(b->ask(command), answer) << command;
       const std::string told = a->ask("press");
@@ -1915,6 +1920,7 @@ class FormsAtTwoStations : public ::testing::Test {
         EXPECT_NE(told.find("BN-1"), std::string::npos) << "A is not told which invoice was kept: " << told;
       }
       EXPECT_EQ(value("SELECT count(*) FROM \"APBatch\" WHERE \"BatchID\"=" + r.batch), "1");
+      EXPECT_EQ(value(others), othersBefore) << "invoices of other batches were deleted";
     }
     a->quit();
     b->quit();
