@@ -252,7 +252,9 @@ TEST_F(CompanySettingsWindow, LeavingWithTypedChangesAsksFirst) {
                s.find("The company setup has been changed.|Do you want to cancel without saving the changes?") != std::string::npos;
     EXPECT_EQ(asked, c.entry != nullptr);
     EXPECT_EQ(w.isVisible(), !c.closes);
-    if (entry == "CompanyName" && !c.closes) EXPECT_EQ(w.findChild<QLineEdit*>("CompanyName")->text(), "Typed Name");
+    if (entry == "CompanyName" && !c.closes) {
+      EXPECT_EQ(w.findChild<QLineEdit*>("CompanyName")->text(), "Typed Name");
+    }
     EXPECT_EQ(stored("Systems", "CompanyName"), "New Company");
     for (const auto& f : drv.failures()) ADD_FAILURE() << f;
     if (w.isVisible()) {

@@ -297,6 +297,125 @@ struct NewPOForm : HeldForm {
   }
 };
 
+// Forms that name a vendor (the key: the vendor's number, after the batch for an invoice: "BATCH
+// VENDOR"), the vendor taken as the form takes it when its user chooses it (its row kept); the text
+// typed is the record's own (the invoice number, the PO's shipping instructions), the co-payee form
+// names the vendor as the co-payee of the first vendor on file.
+struct NamingTradeForm : HeldForm {
+  inv::TradeEntry e;
+  std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    int batch = 0;
+    uint32_t vendor = 0;
+    in >> batch >> vendor;
+    twkap::APVendorRecord v;
+    twkap::APBatchRecord b;
+    if (!inv::loadBatch(uint16_t(batch), b)) return "no batch " + key;
+    if (!twkap::readNamedVendor(vendor, v, e.read)) return "no vendor " + key;
+    e.inv.BatchNo = std::to_string(batch);
+    e.inv.VendorID = vendor;
+    e.inv.Type = "T";
+    e.inv.InvoiceDate = rt::today();
+    e.inv.PayStatusFlag = "O";
+    e.lines = {twk_test::CompanyBuilder::line(4200)};
+    inv::totalsFromLines(e);
+    return "";
+  }
+  void type(const std::string& t) override { e.inv.InvoiceNo = t; }
+  std::string shown() const override { return rt::clip(e.inv.InvoiceNo.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::storeTradeEntry(a, e) ? "" : toldOf(a);
+  }
+};
+struct NamingPOForm : HeldForm {
+  twkap::POMasterRecord head;
+  std::vector<twkap::PODetailRecord> lines;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    twkap::APVendorRecord v;
+    if (!twkap::readNamedVendor(uint32_t(std::stoul(key)), v, named)) return "no vendor " + key;
+    head.VendorID = v.VendorID;
+    head.IssueDate = rt::today();
+    lines = {twk_test::CompanyBuilder::jobLine("2", "150.00")};
+    head.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
+    head.PreTaxAmount = head.POAmount.value();
+    return "";
+  }
+  void type(const std::string& t) override { head.ShipToInstructions = t; }
+  std::string shown() const override { return rt::clip(head.ShipToInstructions.str()); }
+  std::string save() override {
+    shownMessages().clear();
+    head.PONumber = std::to_string(twkap::po::proposedPONumber());
+    return twkap::po::savePO(head, lines, true, 0, nullptr, nullptr, &named).ok ? "" : lastShown();
+  }
+};
+struct CoPayeeForm : HeldForm {
+  db::Buffer<twkap::APVendorRecord> v{"APVendor"};
+  db::Access<twkap::APVendorRecord> access{v};
+  twkap::APVendorRecord before;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    const auto vendors = twk_test::Records::all<twkap::APVendorRecord>("APVendor");
+    twkap::APVendorRecord coPayee;
+    if (vendors.empty() || !twkap::placeVendor(v, vendors.front().VendorID) ||
+        !twkap::readNamedVendor(uint32_t(std::stoul(key)), coPayee, named))
+      return "no vendor " + key;
+    before = v.rec();
+    v.CoPayeeVendorID = coPayee.VendorID;
+    return "";
+  }
+  void type(const std::string& t) override { v.Contact = t; }
+  std::string shown() const override { return rt::clip(v.Contact.str()); }
+  std::string save() override {
+    twkap::VendorSave how;
+    how.request = 2;
+    how.before = before;
+    how.userId = rt::clip(twkap::UserID.str());
+    how.named = named;
+    return twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved ? "" : lastShown();
+  }
+};
+// The first pending payment of a posted invoice ("INVOICE VENDOR"), the vendor made its co-payee as
+// the pending payment form takes one; its amount typed.
+struct NamingPaymentForm : HeldForm {
+  PaymentForm f;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    std::string number;
+    uint32_t vendor = 0;
+    in >> number >> vendor;
+    if (std::string why = f.open(number); !why.empty()) return why;
+    twkap::APVendorRecord v;
+    if (!twkap::readNamedVendor(vendor, v, named)) return "no vendor " + key;
+    f.p.CoPayee = vendor;
+    return "";
+  }
+  void type(const std::string& t) override { f.type(t); }
+  std::string shown() const override { return f.shown(); }
+  std::string save() override {
+    auto shares = pay::paymentLines(f.p.InvoiceID, f.p.RecordID);
+    if (!shares.empty()) pay::spreadAmountChange(shares, twkap::cents(f.p.AmountPaid.value()));
+    std::string why;
+    return pay::savePendingPayment(f.p, shares, &why, f.read, &named) ? "" : why;
+  }
+};
+// The batch form on a batch: its description typed.
+struct BatchForm : HeldForm {
+  twkap::APBatchRecord batch;
+  ReadStamp read;
+  std::string open(const std::string& key) override {
+    return inv::loadBatch(uint16_t(std::atoi(key.c_str())), batch, &read) ? "" : "no batch " + key;
+  }
+  void type(const std::string& t) override { batch.Description = t; }
+  std::string shown() const override { return rt::clip(batch.Description.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveBatch(a, batch, false, false, batch.BatchID, read) ? "" : toldOf(a);
+  }
+};
+
 uint32_t poNumbered(const std::string& number) {
   for (const auto& h : twk_test::Records::all<twkap::POMasterRecord>("POMaster"))
     if (rt::clip(h.PONumber.str()) == number) return h.POID;
@@ -663,6 +782,11 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "settingsfooter") return std::make_unique<SettingsForm>(company, "reportFooter");
   if (name == "settingsphone") return std::make_unique<SettingsForm>(company, "Phone");
   if (name == "newpo") return std::make_unique<NewPOForm>();
+  if (name == "namingtrade") return std::make_unique<NamingTradeForm>();
+  if (name == "namingpo") return std::make_unique<NamingPOForm>();
+  if (name == "copayee") return std::make_unique<CoPayeeForm>();
+  if (name == "namingpayment") return std::make_unique<NamingPaymentForm>();
+  if (name == "batch") return std::make_unique<BatchForm>();
   return nullptr;
 }
 
@@ -890,6 +1014,8 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       {"payselect", {"Invoice Payment Selection", "?List", 3, "?Deselect", twkap::APPaySelect}},
       {"jobs", {"Jobs", "?Browse:1", 1, "?Delete", twkap::Jobs}},   // the list's own Delete request
       {"vendorinvoices", {"Changing a Vendor", "?Browse:2", 13, "?PlaceHold", twkap::UpdateAPVendor}},
+      // the batch list's Delete batch: "&Invoices" (its invoices, not the batch) answered
+      {"batches", {"Accounts Payable Invoices", "?BROWSE:1", 2, "?DELETE:3", twkap::BrowseAPBatch}},
   };
   const std::map<std::string, std::string> paySelectButtons{
       {"select", "?Select"}, {"selectall", "?SelectAll"}, {"deselectall", "?DeselectAll"}, {"hold", "?Hold"}};
@@ -985,7 +1111,9 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
 // The in-use mark of batch `batch` as this station's user works it, every "Batch In Use" question
 // answered Proceed: "tag" (the batch list's Tag), "untagall" (Untag All, as the list's Close clears
 // its tags), "enter" (an invoice form of the batch opened from the list), "leave" (that form left,
-// its Cancel), "delete NUMBER" (an invoice of the batch deleted from the list, Yes to the question).
+// its Cancel), "delete NUMBER" (an invoice of the batch deleted from the list, Yes to the question),
+// "post" (Post Tagged Batches) and "move" (the batch's first invoice moved to another batch), each
+// "Batch In Use" answered Cancel there.
 // Answered "asked" or "quiet" (whether "Batch In Use" was asked), and for a tag the batch's tag.
 std::string batchMarkAt(const std::string& what, uint16_t batch, const std::string& number) {
   twk_test::BuilderAnswers a;
@@ -1002,6 +1130,25 @@ std::string batchMarkAt(const std::string& what, uint16_t batch, const std::stri
     inv::leaveBatchEntry(a, batch);
   } else if (what == "delete") {
     if (!inv::deleteInvoice(a, batch, batchInvoice(number))) out = " refused " + toldOf(a);
+  } else if (what == "post") {   // Post Tagged Batches, "Batch In Use" answered Cancel; nothing is posted here
+    struct NoPosting : inv::PostingSteps {
+      bool begin() override { return false; }
+      void backup() override {}
+      bool handOff() override { return false; }
+      void end() override {}
+    } steps;
+    a.answers = {1};
+    inv::postTaggedBatches(a, steps, batch);
+  } else if (what == "move") {   // the batch's first invoice moved to another batch, "Batch In Use" answered Cancel
+    uint16_t target = 0;
+    for (const auto& other : twk_test::Records::all<twkap::APBatchRecord>("APBatch"))
+      if (other.BatchID != batch && !target) target = other.BatchID;
+    uint32_t first = 0;
+    for (const auto& i : twk_test::Records::all<twkap::APInvBRecord>("APInvB"))
+      if (std::atoi(i.BatchNo.str().c_str()) == batch && !first) first = i.InvoiceID;
+    if (!first || !target) return "fail no invoice to move";
+    a.answers = {1};
+    if (inv::moveCopyInvoices(a, false, {first}, target).done) out = " moved";
   } else {
     return "fail unknown mark command " + what;
   }
@@ -1612,8 +1759,12 @@ class FormsAtTwoStations : public ::testing::Test {
          {{"b", "enter", "quiet"}, {"a", "tag", "asked tagged"}, {"a", "untagall", "quiet"}}},
         {"B enters, A tags with Proceed and untags",
          {{"b", "enter", "quiet"}, {"a", "tag", "asked tagged"}, {"a", "tag", "quiet untagged"}}},
+        {"B enters, A moves an invoice out of the batch: asked first",
+         {{"b", "enter", "quiet"}, {"a", "move", "asked"}}},
         {"B enters, A deletes an invoice of the batch with Proceed",
          {{"b", "enter", "quiet"}, {"a", "delete LF-RENT", "asked"}}},
+        {"A tags the free batch, B enters it, A posts the tagged batch: asked first",
+         {{"a", "tag", "quiet tagged"}, {"b", "enter", "quiet"}, {"a", "post", "asked"}}},
         {"C enters, A (C's user) enters with Proceed and cancels its form",
          {{"c", "enter", "quiet"}, {"a", "enter", "asked"}, {"a", "leave", "quiet"}}, "c", "b"},
         {"B enters, A enters with Proceed, B leaves while A stays",
@@ -1842,6 +1993,94 @@ class FormsAtTwoStations : public ::testing::Test {
     c->quit();
   }
 
+  // A save names only the records it read: A's form names a vendor C made (a new trade invoice's
+  // vendor, a new PO's, the first vendor's co-payee, a pending payment's co-payee), B deletes that vendor (nothing names it yet)
+  // and C adds a vendor, given its number. A's OK is refused, naming the vendor and the other
+  // station, and nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
+  void aSaveNamesOnlyTheRecordsItRead() {
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    const std::string batch = value("SELECT min(\"BatchID\") FROM \"APBatch\" WHERE \"Description\"='This week''s invoices'");
+    ASSERT_FALSE(batch.empty());
+    struct Row {
+      std::string form, keyBefore, named, written;   // written: what A's save would have written
+    };
+    const std::vector<Row> rows{
+        {"namingtrade", batch + " ", "Vendor ", "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='A-NAMED'"},
+        {"namingpo", "", "Vendor ", "SELECT count(*) FROM \"POMaster\" WHERE \"ShipToInstructions\"='A-NAMED'"},
+        {"copayee", "", "Co-payee ", "SELECT count(*) FROM \"APVendor\" WHERE \"Contact\"='A-NAMED'"},
+        {"namingpayment", "EOS-56302 ", "Co-payee ", "SELECT count(*) FROM \"APInvPmt\" WHERE \"AmountPaid\"=1500"},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.form);
+      const std::string made = c->ask("free vendor");
+      ASSERT_EQ(made.rfind("ok ", 0), 0u) << made;
+      const std::string vendor = made.substr(3);
+      ASSERT_EQ(a->ask("open " + r.form + " " + r.keyBefore + vendor), "ok");
+      ASSERT_EQ(a->ask("type " + r.form + (r.form == "namingpayment" ? " 15.00" : " A-NAMED")), "ok");
+      ASSERT_EQ(b->ask("open vendor " + vendor), "ok");
+      ASSERT_EQ(b->ask("delete vendor"), "deleted");
+      ASSERT_EQ(c->ask("free vendor"), "ok " + vendor) << "C's new vendor was not given the deleted vendor's number";
+      const std::string told = a->ask("save " + r.form);
+      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save named C's vendor: " << told;
+      EXPECT_NE(told.find(r.named + vendor), std::string::npos) << "the vendor is not named: " << told;
+      expectToldOfAnotherStation(told);
+      EXPECT_EQ(value(r.written), "0") << "A's save was written";
+      EXPECT_EQ(value("SELECT count(*) FROM \"APVendor\" WHERE \"CoPayeeVendorID\"=" + vendor), "0");
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
+  // The batch list's Delete batch takes the batch as the list showed it: A's list shows a batch of
+  // two invoices C entered; B adds an invoice to it, saves the batch record or one of its invoices;
+  // A deletes the batch's invoices. A's two are deleted, B's invoice is kept and A told so; after B's
+  // save of the batch record or of an invoice A is refused, told of the other station, and nothing
+  // is deleted. No other batch loses an invoice.
+  void theBatchListDeletesTheBatchAsShown() {
+    auto a = start("a");
+    auto b = start("b");
+    auto c = start("c");
+    const std::string vendor = value("SELECT min(\"VendorID\") FROM \"APVendor\"");
+    struct Row {
+      std::string what, batch;
+      std::vector<std::pair<std::string, std::string>> theirs;   // B's commands and answers
+      std::string left;                                          // the batch's invoices after A's Delete
+    };
+    const std::vector<Row> rows{
+        {"B adds an invoice", "77", {{"enter 77 1 BN " + vendor, "ok"}}, "1 BN-1 BN-1"},
+        {"B saves the batch record", "78", {{"open batch 78", "ok"}, {"type batch B saved this", "ok"}, {"save batch", "saved"}},
+         "2 A78-1 A78-2"},
+        {"B saves the batch's second invoice", "79", {{"open trade A79-2", "ok"}, {"type trade B saved this", "ok"}, {"save trade", "saved"}},
+         "2 A79-1 A79-2"},
+    };
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.what);
+      ASSERT_EQ(c->ask("enter " + r.batch + " 2 A" + r.batch + " " + vendor), "ok");
+      const std::string others = "SELECT count(*) FROM \"APInvB\" WHERE \"BatchNo\"<>'" + r.batch + "'";
+      const std::string othersBefore = value(others);
+      ASSERT_EQ(a->ask("list batches " + r.batch), "shown");
+      for (const auto& [command, answer] : r.theirs) ASSERT_EQ(b->ask(command), answer) << command;
+      const std::string told = a->ask("press");
+      EXPECT_EQ(a->ask("close"), "closed");
+      expectToldOfAnotherStation(told);
+      EXPECT_EQ(value("SELECT count(*) || ' ' || min(\"InvoiceNo\") || ' ' || max(\"InvoiceNo\") FROM \"APInvB\" WHERE \"BatchNo\"='" +
+                      r.batch + "'"),
+                r.left)
+          << told;
+      if (r.left.rfind("1 ", 0) == 0) {
+        EXPECT_NE(told.find("BN-1"), std::string::npos) << "A is not told which invoice was kept: " << told;
+      }
+      EXPECT_EQ(value("SELECT count(*) FROM \"APBatch\" WHERE \"BatchID\"=" + r.batch), "1");
+      EXPECT_EQ(value(others), othersBefore) << "invoices of other batches were deleted";
+    }
+    a->quit();
+    b->quit();
+    c->quit();
+  }
+
   std::string folder_;
   static inline std::string made_;
   static inline int cases_ = 0;
@@ -1896,6 +2135,8 @@ TEST_F(FormsAtTwoStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoiceWindow
 TEST_F(FormsAtTwoStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 TEST_F(FormsAtTwoStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }
 TEST_F(FormsAtTwoStations, ASavedVendorKeepsItsNumber) { aSavedVendorKeepsItsNumber(); }
+TEST_F(FormsAtTwoStations, ASaveNamesOnlyTheRecordsItRead) { aSaveNamesOnlyTheRecordsItRead(); }
+TEST_F(FormsAtTwoStations, TheBatchListDeletesTheBatchAsShown) { theBatchListDeletesTheBatchAsShown(); }
 TEST_F(FormsAtTwoServerStations, ARecordsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Records); }
 TEST_F(FormsAtTwoServerStations, ASettingsFormSaveNeverLandsOnAnotherStationsSave) { aFormsSaveNeverLandsOnAnotherStationsSave(SaveForms::Settings); }
 TEST_F(FormsAtTwoServerStations, AFormsDeleteNeverTakesAnotherStationsSave) { aFormsDeleteNeverTakesAnotherStationsSave(); }
@@ -1906,5 +2147,7 @@ TEST_F(FormsAtTwoServerStations, TheInvoiceWindowsKeepWhatWasTyped) { theInvoice
 TEST_F(FormsAtTwoServerStations, CompanySettingsAfterAnotherStationsWork) { companySettingsAfterAnotherStationsWork(); }
 TEST_F(FormsAtTwoServerStations, LeavingSelectItemsKeepsThePendingPaymentsAsSaved) { leavingSelectItemsKeepsThePendingPaymentsAsSaved(); }
 TEST_F(FormsAtTwoServerStations, ASavedVendorKeepsItsNumber) { aSavedVendorKeepsItsNumber(); }
+TEST_F(FormsAtTwoServerStations, ASaveNamesOnlyTheRecordsItRead) { aSaveNamesOnlyTheRecordsItRead(); }
+TEST_F(FormsAtTwoServerStations, TheBatchListDeletesTheBatchAsShown) { theBatchListDeletesTheBatchAsShown(); }
 
 }  // namespace

@@ -126,6 +126,21 @@ MoveCopyResult moveCopyInvoices(Prompts& prompts, bool copy, const std::vector<u
   }
   if (!inUseCheck(prompts, target)) return res;
   Rec<APInvBRecord> inv("APInvB");
+  if (!copy) {
+    // a move takes the invoices out of their batches: one another workstation at work is in is asked
+    // about first, as the target is
+    std::set<uint16_t> sources;
+    for (uint32_t id : invoiceIds) {
+      inv.b.clear();
+      inv.b.InvoiceID = id;
+      if (id && ok(inv.a.TryFetch(APInvBRecord::KeyInvoiceID))) sources.insert(uint16_t(std::atoi(inv.b.BatchNo.str().c_str())));
+    }
+    for (uint16_t from : sources) {
+      APBatchRecord source;
+      if (from != targetBatch && loadBatch(from, source) && !othersSecureBatch(source) && !inUseCheckBeforeTaking(prompts, source))
+        return res;
+    }
+  }
   Rec<APDetBRecord> det("APDetB");
   Rec<NotesRecord> note("Notes");
   Rec<ImagesRecord> img("Images");

@@ -310,10 +310,51 @@ bool payrollTargetBatch(uint16_t batchId) {
   return ok(ded.a.TryNext()) && ded.b.EmployeeID != 0;
 }
 
+bool readBatchShown(uint16_t batchId, BatchShown& out) {
+  out = BatchShown{};
+  if (!loadBatch(batchId, out.batch, &out.batchRead)) return false;
+  Rec<APInvBRecord> inv("APInvB");
+  inv.b.clear();
+  inv.b.BatchNo = batchNo(batchId);
+  inv.a.SetRange(APInvBRecord::KeyBatchNo, 1);
+  while (ok(inv.a.TryNext())) {
+    out.invoices.push_back(inv.b.rec());
+    out.read.keep(inv.b, inv.b.InvoiceID);
+  }
+  return true;
+}
+
 bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
+  BatchShown now;
+  if (!readBatchShown(batchId, now)) {
+    if (batchDeleted) *batchDeleted = false;
+    return false;
+  }
+  return deleteBatch(prompts, now, batchDeleted);
+}
+
+namespace {
+// The batch record as the user sees it: its in-use mark moves with the stations working in it, and is
+// no change of the batch.
+bool sameBatch(APBatchRecord a, APBatchRecord b) {
+  a.InUseBy = "";
+  b.InUseBy = "";
+  db::Buffer<APBatchRecord> x("APBatch");
+  static_cast<APBatchRecord&>(x) = a;
+  return x.sameAs(b);
+}
+}  // namespace
+
+bool deleteBatch(Prompts& prompts, const BatchShown& shown, bool* batchDeleted) {
   if (batchDeleted) *batchDeleted = false;
-  APBatchRecord batch;
-  if (!loadBatch(batchId, batch)) return false;
+  const uint16_t batchId = shown.batch.BatchID;
+  APBatchRecord batch;   // as stored now: its mark is the one the in-use question asks about
+  if (!loadBatch(batchId, batch)) {
+    prompts.tell("Batch " + std::to_string(batchId) + " is not on file any more: another station deleted it after it was "
+                 "shown here.|Nothing was deleted.",
+                 "Unable to Delete Batch");
+    return false;
+  }
   if (othersSecureBatch(batch)) {
     prompts.tell("This batch can only be deleted by user " + clip(batch.UserID.str()) + ".", "Unable to Delete Batch");
     return false;
@@ -321,21 +362,14 @@ bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
   if (!inUseCheck(prompts, batch)) return false;
   const bool payroll = payrollTargetBatch(batchId);
   std::string blocked;
-  std::vector<uint32_t> ids;
-  {
-    Rec<APInvBRecord> inv("APInvB");
-    inv.b.BatchNo = batchNo(batchId);
-    inv.a.SetRange(APInvBRecord::KeyBatchNo, 1);
-    while (ok(inv.a.TryNext())) {
-      ids.push_back(inv.b.InvoiceID);
-      if (inv.b.UPBInvoiceID)
-        blocked = "This batch contains at least one Subcontract Invoice |which was created by an A/R Unit Price Billing.  This |"
-                  "invoice cannot be deleted here.  To delete this invoice, |delete the unposted Accounts Receivable Invoice "
-                  "displayed |in the A/R Invoices screen.";
-      else if (inv.b.PrePaid == 1 && inv.b.InstantChecksPrinted)
-        blocked = "This batch contains at least one invoice for which an |'Instant Check' has been printed.  This invoice "
-                  "must|be deleted individually before the batch can be deleted.";
-    }
+  for (const APInvBRecord& i : shown.invoices) {
+    if (i.UPBInvoiceID)
+      blocked = "This batch contains at least one Subcontract Invoice |which was created by an A/R Unit Price Billing.  This |"
+                "invoice cannot be deleted here.  To delete this invoice, |delete the unposted Accounts Receivable Invoice "
+                "displayed |in the A/R Invoices screen.";
+    else if (i.PrePaid == 1 && i.InstantChecksPrinted)
+      blocked = "This batch contains at least one invoice for which an |'Instant Check' has been printed.  This invoice "
+                "must|be deleted individually before the batch can be deleted.";
   }
   if (!blocked.empty()) {
     prompts.beep();
@@ -357,25 +391,55 @@ bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted) {
     if (a != 1 && a != 2) return false;
     alsoBatch = a == 2;
   }
+  std::string refused;   // why nothing was deleted, told once the unit has ended
+  std::vector<std::string> kept;   // the invoices another station added since the list showed the batch
+  bool batchGone = false;
   prompts.busy(true);
   const bool done = inDeletion(prompts, [&](std::vector<std::string>& stored) {
+    // the batch record as shown (its in-use mark aside), read where the deletion writes
+    Rec<APBatchRecord> r("APBatch");
+    r.b.clear();
+    r.b.BatchID = batchId;
+    if (!ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) || r.b.rowId() != shown.batchRead.row || !sameBatch(r.b, shown.batch)) {
+      static_cast<APBatchRecord&>(r.b) = shown.batch;
+      db::setError(db::RecordChanged, "APBatch");
+      refused = writeRefusal(r.b, " Deleting") + "|Nothing was deleted.";
+      return false;
+    }
     const AmortLinks amorts = amortLinks();
-    for (uint32_t id : ids)
-      if (!removeInvoice(prompts, id, amorts, stored)) return false;
-    if (alsoBatch) {
-      Rec<APBatchRecord> r("APBatch");
-      r.b.BatchID = batchId;
-      if (!ok(r.a.TryFetch(APBatchRecord::KeyBatchID)) || !ok(r.a.TryDelete())) {
-        prompts.tell(errorTail(" Deleting APBatch"), "Error");
+    std::set<uint32_t> shownIds;
+    for (const APInvBRecord& i : shown.invoices) {
+      shownIds.insert(i.InvoiceID);
+      if (!removeInvoice(prompts, i.InvoiceID, amorts, stored, &i, shown.read.of("APInvB", i.InvoiceID))) return false;
+    }
+    Rec<APInvBRecord> inv("APInvB");
+    for (const APInvBRecord& i : rangeOf(inv, APInvBRecord::KeyBatchNo, 1, [&](APInvBRecord& b) { b.BatchNo = batchNo(batchId); }))
+      if (!shownIds.count(i.InvoiceID))
+        kept.push_back("#" + clip(i.InvoiceNo.str()) + " of vendor (" + std::to_string(i.VendorID) + ") for " +
+                       rt::clip(rt::Picture("@n$-18.2").format(i.ApprovedAmount.value())));
+    if (alsoBatch && kept.empty()) {
+      if (!ok(r.a.TryDelete())) {
+        refused = errorTail(" Deleting APBatch");
         return false;
       }
+      batchGone = true;
       logActivity("Deleted invoice batch (" + std::to_string(batchId) + ") " + clip(batch.Description.str()));
     }
     return true;
   });
   prompts.busy(false);
+  if (!refused.empty()) prompts.tell(refused, "Batch Not Deleted");
+  if (done && !kept.empty()) {
+    std::string list;
+    for (const std::string& k : kept) list += "|" + k;
+    prompts.tell("The invoices the list showed were deleted. Another station added " +
+                     std::string(kept.size() == 1 ? "this invoice" : "these invoices") +
+                     " to the batch after the list showed it, and " + (kept.size() == 1 ? "it was" : "they were") + " kept:" + list +
+                     (alsoBatch ? "||The batch itself was kept, as it holds them." : ""),
+                 "Invoices Kept");
+  }
   if (done) untagId(TagQue, batchId);
-  if (batchDeleted) *batchDeleted = done && alsoBatch;
+  if (batchDeleted) *batchDeleted = batchGone;
   return done;
 }
 

@@ -228,9 +228,16 @@ bool markOfAnotherAtWork(const APBatchRecord& batch) {
 
 bool inUseElsewhere(const APBatchRecord& batch) { return !isTagged(TagQue, batch.BatchID) && markOfAnotherAtWork(batch); }
 
-bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) {
-  if (!inUseElsewhere(batch)) return true;
+namespace {
+bool proceedOverMark(Prompts& prompts, const APBatchRecord& batch) {
   return prompts.ask(inUseText(clip(batch.InUseBy.str())), "Batch In Use", "&Cancel|&Proceed") == 2;
+}
+}  // namespace
+
+bool inUseCheck(Prompts& prompts, const APBatchRecord& batch) { return !inUseElsewhere(batch) || proceedOverMark(prompts, batch); }
+
+bool inUseCheckBeforeTaking(Prompts& prompts, const APBatchRecord& batch) {
+  return !markOfAnotherAtWork(batch) || proceedOverMark(prompts, batch);
 }
 
 bool takeBatchForEntry(Prompts& prompts, uint16_t batchId, APBatchRecord* read) {
@@ -579,6 +586,7 @@ bool postTaggedBatches(Prompts& prompts, PostingSteps& steps, uint16_t highlight
     prompts.tell("This user is not allowed to post Accounts Payable invoices.", "Access Denied");
     return false;
   }
+  uint16_t askedFor = 0;   // the batch tagged here just now, its question asked by the tagging
   if (TagQue.records() == 0) {
     // nothing to post unless the highlighted batch could be tagged
     if (!highlighted || !toggleBatchTag(prompts, highlighted) || TagQue.records() == 0) return false;
@@ -587,6 +595,12 @@ bool postTaggedBatches(Prompts& prompts, PostingSteps& steps, uint16_t highlight
       toggleBatchTag(prompts, highlighted);   // untagged again, as it was
       return false;
     }
+    askedFor = highlighted;
+  }
+  // a tagged batch another workstation at work is in: asked before anything is posted
+  for (uint16_t id : taggedBatches()) {
+    APBatchRecord b;
+    if (id != askedFor && loadBatch(id, b) && !inUseCheckBeforeTaking(prompts, b)) return false;
   }
   Rec<APInvBRecord> inv("APInvB");
   Rec<APInvPmtRecord> pmt("APInvPmt");

@@ -63,6 +63,10 @@ bool inUseElsewhere(const APBatchRecord& batch);
 // true when the work may go on (no mark of another workstation at work, the batch tagged here, or
 // "&Proceed" chosen).
 bool inUseCheck(Prompts& prompts, const APBatchRecord& batch);
+// The same question before an action takes what a batch holds (its posting, invoices moved out of
+// it), asked even of a batch tagged here: a free batch tagged is not marked, so another workstation
+// may have entered it since.
+bool inUseCheckBeforeTaking(Prompts& prompts, const APBatchRecord& batch);
 // The batch taken for an invoice form of this workstation (the batch list's Add and Change): the
 // in-use check, then the batch marked in use by this user. After Proceed over another workstation at
 // work its mark stays as it is, so that a third workstation is still asked. False on Cancel or when
@@ -149,7 +153,23 @@ std::string coPayeeLogText(uint32_t coPayee);
 bool deleteInvoice(Prompts& prompts, uint16_t batchId, const APInvBRecord& invoice, ReadStamp read);
 // The invoice numbered `invoiceId`, as stored now, deleted so.
 bool deleteInvoice(Prompts& prompts, uint16_t batchId, uint32_t invoiceId);
-// The batch list's Delete. True when something was deleted; batchDeleted says whether the batch went.
+// A batch as the batch list shows it: the batch and the invoices it holds, each with the row it
+// was read from (read when the list shows the batch, with the total it shows).
+struct BatchShown {
+  APBatchRecord batch;
+  ReadStamp batchRead;
+  std::vector<APInvBRecord> invoices;
+  AsRead read;   // the invoices' rows, by InvoiceID
+};
+// False when the batch is not on file.
+bool readBatchShown(uint16_t batchId, BatchShown& out);
+// The batch list's Delete, of the batch as the list showed it: the invoices it showed are deleted as
+// they were read (one another station changed or deleted since refuses the whole deletion, named),
+// an invoice another station added since is kept and named to the user (and the batch then stays,
+// holding it), and a batch record another station changed since (its in-use mark aside) refuses the
+// deletion. True when something was deleted; batchDeleted says whether the batch went.
+bool deleteBatch(Prompts& prompts, const BatchShown& shown, bool* batchDeleted = nullptr);
+// The batch numbered `batchId`, as stored now, deleted so.
 bool deleteBatch(Prompts& prompts, uint16_t batchId, bool* batchDeleted = nullptr);
 // Payroll timesheet posting's target batches cannot be deleted (only emptied).
 bool payrollTargetBatch(uint16_t batchId);

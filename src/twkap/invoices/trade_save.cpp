@@ -12,6 +12,7 @@
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/shared/checking_accounts.h"
 #include "twkap/shared/invoice_amounts.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -187,6 +188,8 @@ bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
   out.inv = inv.buf.rec();
   out.read.clear();
   out.read.keep(inv.buf, invoiceId);
+  APVendorRecord vendor;
+  readNamedVendor(out.inv.VendorID, vendor, out.read);   // the vendor the invoice names, as the entry shows it
   Local<APDetBRecord> det("APDetB");
   det.acc.Open();
   det.buf.clear();
@@ -282,6 +285,9 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
       const std::string batchNo = clip(inv.BatchNo.str());
       if (!loadBatch(uint16_t(std::atoi(batchNo.c_str())), batch))
         throw StepFailed{"Batch " + batchNo + " is not on file, so the invoice was not saved. Open the invoice from its batch in the batch list."};
+      // its vendor: on file, and the one the entry chose (a number given again since names another)
+      Local<APVendorRecord> vendor("APVendor");
+      if (const std::string why = namedVendorRefusal(vendor, inv.VendorID, work.read); !why.empty()) throw StepFailed{why};
     }
     // the invoice's number: taken inside the unit, so an abandoned entry leaves no number behind
     step(failAt, "number");

@@ -162,7 +162,11 @@ std::vector<APInvPmtRecord> pendingPayments(uint32_t invoiceId, AsRead* read = n
 // (nothing written) when the invoice's pending payments would pay more than remains.
 // A change (RecordID not 0) is written over the payment's row as it was read (`read`): one another
 // station changed or removed since is refused, naming it, and nothing is written.
-bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error, ReadStamp read = {});
+// `named`: the co-payee as the form showed or chose it (readNamedVendor): a co-payee the form read
+// must still be that vendor, on file (one deleted, its number given to another since or not, is
+// refused, named).
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error, ReadStamp read = {},
+                        const AsRead* named = nullptr);
 // Deletes the pending payment as it was read (`p`, `read`) with its line shares and brings the
 // invoice's pending totals up to date, in one transaction: one another station changed or removed
 // since is refused, naming it, and nothing is deleted.

@@ -19,6 +19,7 @@
 #include "twkap/shared/globals.h"
 #include "twkap/shared/invoice_amounts.h"
 #include "twkap/shared/ledger_sources.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/vendor_bank.h"
 #include "twkap/vendors/vendor_logic.h"
@@ -343,7 +344,8 @@ std::string pendingPaymentRefusal(const APInvRecord& inv, const APInvPmtRecord& 
 
 }  // namespace
 
-bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error, ReadStamp read) {
+bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, std::string* error, ReadStamp read,
+                        const AsRead* named) {
   if (!maySelectPayments(error)) return false;
   Work w;
   WorkUnit unit({w.inv.acc, w.det.acc, w.pay.acc, w.share.acc});
@@ -363,6 +365,14 @@ bool savePendingPayment(APInvPmtRecord& p, const std::vector<LineShare>& lines, 
   if (const std::string why = pendingPaymentRefusal(inv, p); !why.empty()) {
     if (error) *error = why;
     return false;
+  }
+  // the co-payee it names: on file, and the one the form chose (a number given again since names another)
+  {
+    Local<APVendorRecord> coPayee("APVendor");
+    if (const std::string why = namedVendorRefusal(coPayee, p.CoPayee, named ? *named : AsRead{}, "Co-payee"); !why.empty()) {
+      if (error) *error = why;
+      return false;
+    }
   }
   // a payment of nothing would print a check of 0.00: never saved
   if (cents(p.AmountPaid) == 0 && cents(p.DiscountTaken) == 0 && cents(p.RetentionPaid) == 0) {

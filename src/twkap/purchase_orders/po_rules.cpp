@@ -15,6 +15,7 @@
 #include "suite/vendor_services/images.h"
 #include "twkap/purchase_orders/po_work.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/proposed_number.h"
 #include "twkap/shared/pst_rates.h"
 #include "twkap/shared/record_work.h"
@@ -141,7 +142,7 @@ bool removeLine(Files& f, const PODetailRecord& l) {
 }  // namespace
 
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
-                   const std::vector<PODetailRecord>* asOpened, const POMasterRecord* headAsOpened) {
+                   const std::vector<PODetailRecord>* asOpened, const POMasterRecord* headAsOpened, const AsRead* named) {
   SaveOutcome out;
   Files f;
   if (!ok(f.begin())) {
@@ -217,6 +218,12 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
         return f.finish(f.failed(" Saving PODetail")), out;
       }
     }
+  }
+  // the vendor it names: on file, and the one the form chose (a number given again since names another)
+  {
+    Local<APVendorRecord> vendor("APVendor");
+    f.lastError = namedVendorRefusal(vendor, head.VendorID, named ? *named : AsRead{});
+    if (!f.lastError.empty()) return f.finish(false), out;
   }
   deriveReconciliation(head, lines);
   head.Attachments = !isNew && !attachmentsOf(head.POID).empty() ? 1 : 0;

@@ -53,8 +53,12 @@ struct SaveOutcome {
 // fields the user changed are written over the header as it is stored now (another station's
 // renumbering or print flag is kept), through the stored row's change counter, and a field changed
 // here and there to different values is refused with error 89.
+// `named`: the vendor as the form chose or showed it (readNamedVendor): a vendor the form read must
+// still be that vendor, on file (one deleted, its number given to another since or not, is refused,
+// named, and nothing is written).
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
-                   const std::vector<PODetailRecord>* asOpened = nullptr, const POMasterRecord* headAsOpened = nullptr);
+                   const std::vector<PODetailRecord>* asOpened = nullptr, const POMasterRecord* headAsOpened = nullptr,
+                   const AsRead* named = nullptr);
 
 // The next PO number of the counter, as offered to a new PO: the counter's, stepping over the
 // numbers given already (reserves nothing).

@@ -87,6 +87,19 @@ const APInvRecord* OnFileReader::postedInvoice(uint32_t id) {
 
 bool readVendor(uint32_t id, APVendorRecord& out) { return copied(OnFileReader().vendor(id), out); }
 
+bool readNamedVendor(uint32_t id, APVendorRecord& out, AsRead& named) {
+  ReadStamp read;
+  if (!id || !readRecord("APVendor", APVendorRecord::KeyVendorID, [&](auto& b) { b.VendorID = id; }, out, &read)) return false;
+  named.keep("APVendor", id, read);
+  return true;
+}
+
+std::string namedVendorRefusal(Local<APVendorRecord>& v, uint32_t id, const AsRead& named, const std::string& what) {
+  if (!id) return "";
+  const NamedRow found = namedRecord(v, APVendorRecord::KeyVendorID, [&](auto& b) { b.VendorID = id; }, named.of("APVendor", id));
+  return namedRefusal(found, what + " " + std::to_string(id), "vendor");
+}
+
 bool vendorOnFile(uint32_t id) {
   APVendorRecord v;
   return readVendor(id, v);

@@ -17,6 +17,7 @@
 #include "twkap/shared/in_files.h"
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/misc_files.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 
 namespace twkap {
@@ -31,6 +32,15 @@ long vendorCount();
 std::vector<ExpireRecord> vendorExpirations(uint32_t id);
 std::vector<NotesRecord> vendorNotes(uint32_t id);
 std::vector<ARShipToRecord> vendorRemitTos(uint32_t id);
+
+// A vendor a record names (see record_work.h, "the records a save names"): read as its form takes
+// or shows it, its row kept in `named` under "APVendor"; false (out untouched, nothing kept) when
+// it is not on file.
+bool readNamedVendor(uint32_t id, APVendorRecord& out, AsRead& named);
+// The vendor a save names (`what`: "Vendor", "Co-payee"), read inside the save's unit through `v`
+// against the one its form read (`named`): "" when it is that vendor, for vendor 0 (none named) or
+// for a vendor the form never read; else the refusal, naming it.
+std::string namedVendorRefusal(Local<APVendorRecord>& v, uint32_t id, const AsRead& named, const std::string& what = "Vendor");
 
 // ---- jobs (JCHeader) and the company's cost codes (JCCode) ------------------------------------------
 bool readJob(const std::string& job, JCHeaderRecord& out);

@@ -149,6 +149,28 @@ db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
   return actAsRead(l, row, read, &db::AccessBase::TryDelete);
 }
 
+// ---- the records a save names --------------------------------------------------------------
+// A record names others by number: an invoice its vendor, a PO its vendor, a vendor its co-payee.
+// The form keeps the stamp of the row it read under each number it names (in its `AsRead`, by the
+// named file and number) when its user chose or was shown it; the save reads that row again inside
+// its unit of work and refuses a number no longer on file, or given since to another record (a
+// vendor deleted and its number given to the next vendor added: the same number, another row). The
+// number alone is not the record read; the row's own changes since (a vendor's phone, its
+// balances) leave it the record read. A number no form read (a caller that names records by
+// number: an import, which checks what it names itself) is taken as it is given.
+enum class NamedRow { AsRead, Missing, Another };
+template <class R, class Set>
+NamedRow namedRecord(Local<R>& l, const db::Key& key, Set set, ReadStamp read) {
+  if (!read.read()) return NamedRow::AsRead;
+  l.buf.clear();
+  set(l.buf);
+  if (l.acc.TryFetch(key) != db::Level::Benign) return NamedRow::Missing;
+  return l.buf.rowId() != read.row ? NamedRow::Another : NamedRow::AsRead;
+}
+// The refusal of a save over a named record that is not the one read, naming it (`what`: "Vendor
+// 15", `kind`: "vendor"): "" when it is.
+std::string namedRefusal(NamedRow found, const std::string& what, const std::string& kind);
+
 // The refusal of a write in words, naming the record by its key: after error 89 "Record Changed By
 // Another Station Saving APInvB (InvoiceID 17): another station saved this record after it was read
 // here" ("deleted" where no record of that key is on file any more; `doing`: " Saving",

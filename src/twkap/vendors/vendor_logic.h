@@ -141,7 +141,7 @@ class VendorNumberRecords {
 
 // ChangedElsewhere: another station saved the vendor after the form read it (nothing was written).
 enum class SaveStop { None, Name, FederalID, DuplicateName, DuplicateAddress, VendorID, CreditLimit, RetentionRate, Rights,
-                      ChangedElsewhere };
+                      ChangedElsewhere, CoPayee };
 // The checks run when a vendor is saved: name, Federal ID question, duplicate scan (when
 // checkDuplicates).  Questions go through rt::present.  None = the save may go on.
 SaveStop runVendorSaveChecks(const APVendorRecord& vendor, bool checkDuplicates);
@@ -222,6 +222,9 @@ struct VendorSave {
   bool checkDuplicates = false;  // SYS:CheckDuplicateVendors
   // insert: the number the form offered (proposed or picked from its free numbers), 0 for one typed
   uint32_t proposed = 0;
+  // the co-payee as the form showed or chose it (its row, under "APVendor"): the vendor is saved
+  // only with that co-payee still on file under its number
+  AsRead named;
 };
 enum class SaveOutcome { Saved, Stopped, Failed };
 struct SaveResult {

@@ -5,6 +5,7 @@
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/shared/proposed_number.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/company_settings.h"
 
@@ -124,6 +125,17 @@ SaveResult saveVendor(const VendorSave& how, db::Access<APVendorRecord>& access)
     result.stop = SaveStop::VendorID;
     result.outcome = SaveOutcome::Stopped;
     return result;
+  }
+  // the co-payee it names: on file, and the one the form showed (a number given again since names another)
+  {
+    Local<APVendorRecord> coPayee("APVendor");
+    if (const std::string why = namedVendorRefusal(coPayee, v.CoPayeeVendorID, how.named, "Co-payee"); !why.empty()) {
+      unit.rollback();
+      notify(why, "Vendor Not Saved", rt::Icon::Exclamation);
+      result.stop = SaveStop::CoPayee;
+      result.outcome = SaveOutcome::Stopped;
+      return result;
+    }
   }
   if (change && v.HoldPayment != how.before.HoldPayment && PropagateHoldFlag(v.VendorID, v.HoldPayment) < 0) return result;
   SyncContactRecord(v);

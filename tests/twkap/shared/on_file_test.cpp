@@ -43,6 +43,20 @@ TEST_F(OnFile, IdsOnFileNotOnFileBlankAndCut) {
       {"vendor on file", vendorOnFile(7), true},
       {"vendor not on file", vendorOnFile(8), false},
       {"vendor 0", vendorOnFile(0), false},
+      {"vendor named on file, its row kept",
+       [] {
+         AsRead named;
+         APVendorRecord v;
+         return readNamedVendor(7, v, named) && named.of("APVendor", 7).read() && v.VendorID == 7;
+       }(),
+       true},
+      {"vendor named not on file, nothing kept",
+       [] {
+         AsRead named;
+         APVendorRecord v;
+         return readNamedVendor(8, v, named) || named.of("APVendor", 8).read();
+       }(),
+       false},
       {"job on file", jobOnFile("J100"), true},
       {"job with trailing blanks", jobOnFile("J100   "), true},
       {"job not on file", jobOnFile("J101"), false},

@@ -324,6 +324,8 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
     // The total is read with the list, as the invoices are: what is on file now, other stations'
     // work included (the store sums the batch in one read, however many invoices it holds).
     total_ = current_ ? invoices::batchTotal(current_) : rt::Decimal();
+    // the batch as shown now, with its invoices: what its Delete deletes
+    if (!current_ || !invoices::readBatchShown(current_, shown_)) shown_ = invoices::BatchShown{};
     win["?DISPLAYTOTAL"].text(money(total_, "@n-21.2b"));
     invoiceChanged();
     win["?SENDTO"].disable(iBrw_->rows().empty());
@@ -387,9 +389,11 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   }
 
   void deleteBatch() {
-    if (!current_) return;
+    if (!current_ || shown_.batch.BatchID != current_) return;
     bool gone = false;
-    if (invoices::deleteBatch(prompts_, current_, &gone)) reload(gone ? uint16_t(0) : current_);
+    // the batch as the list shows it: its invoices as read then; what changed since is refused or kept
+    const bool deleted = invoices::deleteBatch(prompts_, shown_, &gone);
+    reload(deleted && gone ? uint16_t(0) : current_);
   }
 
   void refreshBatches() {
@@ -609,6 +613,7 @@ class BatchList : public ModuleWindow<ui::WindowManager> {
   ui::ViewSource iSrc_{iView_, Access_APInvB};
   std::unique_ptr<ui::Browse> iBrw_;
   rt::Decimal total_;
+  invoices::BatchShown shown_;   // the highlighted batch and its invoices as the list showed them
   int listWidth_ = 0;
   std::string payDescription_, designed_;
   std::string mode_;

@@ -110,7 +110,8 @@ void SubcontractForm::vendorTyped(bool lookup) {
       assign_ = BudgetLineAssignment{rt::clip(i.JobID.str()), rt::clip(i.CostCode.str()), id};
     }
   }
-  if (!readVendor(id, v)) return;
+  // the vendor as taken here is the one the invoice is saved for (OK takes nothing again)
+  if (!(acceptingAll() ? readVendor(id, v) : readNamedVendor(id, v, e_.read))) return;
   i.VendorID = id;
   enteredVendor_ = std::to_string(id);
   localVendorName_ = rt::clip(v.VendorName.str());

@@ -160,7 +160,8 @@ void TradeInvoiceForm::prime() {
 // The vendor's defaults; asked about a vendor who prefers subcontract invoices.
 void TradeInvoiceForm::takeVendorDefaults(bool interactive) {
   APVendorRecord v;
-  if (!readVendor(e_.inv.VendorID, v)) return;
+  // the vendor as taken here is the one the invoice is saved for
+  if (!readNamedVendor(e_.inv.VendorID, v, e_.read)) return;
   if (v.DefaultInvoiceType == 2 && interactive &&
       ui::message("The preferred invoice type for this vendor is a Subcontract Invoice. |Are you sure you want to enter a "
                   "Trade Invoice for this vendor?", "Preferred Invoice Type Warning", ui::Icon::Question, "&Yes|&No", 2) != 1) {

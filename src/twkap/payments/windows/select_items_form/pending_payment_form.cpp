@@ -117,6 +117,8 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
     keepLineCoPayees_ = false;
     if (trade_ && !payInFull_) askKeepLineCoPayees();
     if (!coPayeeOnFile(win["?APIP:CoPayee"], coPayee_)) return false;
+    // the co-payee as chosen here is the one the payment is saved with (OK takes nothing again)
+    if (APVendorRecord v; !acceptingAll()) readNamedVendor(coPayee_, v, named_);
     win.displayAll();
     return true;
   }
@@ -125,6 +127,7 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   APInvRecord inv_;
   APInvPmtRecord p_;
   ReadStamp read_;   // the row the payment was read from: a change is saved over it, a delete deletes it
+  AsRead named_;     // the co-payee as shown or chosen here: the one the payment is saved with
   bool trade_ = false, keepLineCoPayees_ = false;
   std::vector<pay::LineShare> lines_;
   std::function<void()> relist;   // the lines part's list read again
@@ -390,7 +393,7 @@ class CoPayeePart : public PaymentPart {
     win["?APIP:CoPayee"].alert(ui::F2Key);
     form.coPayeeFlag_ = form.coPayee_ > 0 ? 1 : 0;
     if (form.coPayee_ > 0) {
-      if (APVendorRecord v; !pay::work::readVendor(v, form.coPayee_))
+      if (APVendorRecord v; !readNamedVendor(form.coPayee_, v, form.named_))
         ui::message(errorTail(" Reading APVendor Record"), "", ui::Icon::Exclamation);
     }
   }
@@ -641,7 +644,7 @@ void PendingPaymentForm::ok() {
   for (auto& l : lines_)
     if (l.share != 0 && !keepLineCoPayees_) l.coPayee = coPayee_;
   std::string why;
-  if (!pay::savePendingPayment(p, lines_, &why, read_)) {
+  if (!pay::savePendingPayment(p, lines_, &why, read_, &named_)) {
     ui::message(why, why.find("Pending Payment") != std::string::npos || why.find("pending payments") != std::string::npos
                          ? "Pending Payment Total Too High!"
                          : "Update Pending Payments",

@@ -163,7 +163,7 @@ void POForm::prime() {
     const uint32_t lastVendor = h_.VendorID;
     h_ = POMasterRecord();
     APVendorRecord v;
-    if (lastVendor && invoices::readVendor(lastVendor, v)) {
+    if (lastVendor && readNamedVendor(lastVendor, v, named_)) {
       h_.VendorID = lastVendor;
       h_.Terms = rt::cutChars(clip(v.DueTerms.str()), 15);
     }
@@ -185,6 +185,8 @@ void POForm::prime() {
   } else {
     h_ = POM;
     asRead_ = POM;
+    APVendorRecord v;
+    readNamedVendor(h_.VendorID, v, named_);
     if (h_.IssueDate == 0) h_.IssueDate = rt::today();
     for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l)});
     openedLines_.clear();
@@ -288,7 +290,7 @@ void POForm::save() {
   std::vector<PODetailRecord> recs = records();
   const bool isNew = req_ == ui::InsertRecord;
   const bool changed = isNew || po::headerChanged(opened_, h_);   // by this user (the save brings in others' changes)
-  const auto out = po::savePO(h_, recs, isNew, proposed_, isNew ? nullptr : &openedLines_, isNew ? nullptr : &asRead_);
+  const auto out = po::savePO(h_, recs, isNew, proposed_, isNew ? nullptr : &openedLines_, isNew ? nullptr : &asRead_, &named_);
   if (!out.ok) return;
   if (!out.numberChangedFrom.empty()) tellNumberChanged("Purchase Order Number", out.numberChangedFrom, clip(h_.PONumber.str()));
   if (changed) po::logPOActivity(isNew ? "Added Purchase Order" : "Changed Purchase Order", h_);

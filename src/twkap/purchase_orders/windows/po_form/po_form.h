@@ -216,6 +216,7 @@ class POForm : public ModuleWindow<ui::WindowManager> {
   bool printAfterSave_ = false;   // Print pressed: the PO saved is printed
   POMasterRecord h_, opened_;   // as it stands, and as it was opened
   POMasterRecord asRead_;       // as read from file: what the user changed is written over the stored header
+  AsRead named_;                // the vendor as chosen or shown here: the one the PO is saved for
   uint32_t proposed_ = 0;
   std::string enteredVendor_, vendorName_;
   bool gst_ = false, pst_ = false;

@@ -174,7 +174,7 @@ class VendorPart : public POFormPart {
   // `exceptLine`: the line whose priority vendor made it the PO's vendor (priced already).
   void vendorAccepted(uint32_t id, int64_t exceptLine = 0) {
     APVendorRecord v;
-    if (id && !invoices::readVendor(id, v)) {
+    if (id && !readNamedVendor(id, v, form.named_)) {
       APV.clear();
       GlobalRequest = ui::SelectRecord;
       BrowseAPVendor();
@@ -185,7 +185,7 @@ class VendorPart : public POFormPart {
         return;
       }
       id = APV.VendorID;
-      invoices::readVendor(id, v);
+      readNamedVendor(id, v, form.named_);
     }
     if (id && !v.Active &&
         ui::message("Vendor " + std::to_string(id) + ", " + clip(v.VendorName.str()) + " has been marked inactive.  Are you sure you wish to select this vendor?",

@@ -235,10 +235,12 @@ class MiscellaneousPart : public VendorFormPart {
     win.end();
   }
 
-  // The co-payee's name; the pick list opened next is placed on the co-payee.
-  static std::string coPayeeName(uint32_t id) {
-    if (id == 0) return "";
-    return placeVendor(APVA, id) ? rt::cutChars(APVA.VendorName.str(), 40) : "";
+  // The co-payee's name; the pick list opened next is placed on the co-payee. The co-payee shown
+  // is the one the vendor is saved with: its row is kept.
+  std::string coPayeeName(uint32_t id) {
+    if (id == 0 || !placeVendor(APVA, id)) return "";
+    form.named_.keep("APVendor", id, stampOf(APVA));
+    return rt::cutChars(APVA.VendorName.str(), 40);
   }
 
   void holdColor() { win["?APV:HoldPayment"].color(form.vendor().HoldPayment == 1 ? kRed : ui::NoColor); }
@@ -281,9 +283,11 @@ class MiscellaneousPart : public VendorFormPart {
   }
 
   bool coPayeeAccepted() {
+    // OK saves the co-payee as shown (the save checks it is still that vendor): nothing read again
+    if (acceptingAll()) return true;
     coPayeeName_ = coPayeeName(form.vendor().CoPayeeVendorID);
-    if (acceptingAll() || form.vendor().CoPayeeVendorID == 0 || !coPayeeName_.empty()) {
-      if (!acceptingAll()) Reset(true);
+    if (form.vendor().CoPayeeVendorID == 0 || !coPayeeName_.empty()) {
+      Reset(true);
       return true;
     }
     if (Run(5, ui::SelectRecord) != ui::RequestCompleted) {

@@ -426,6 +426,7 @@ bool VendorForm::save() {
   how.userId = UserID.str();
   how.logSetting = GLO.LogUserActivity;
   how.checkDuplicates = company_.CheckDuplicateVendors != 0;
+  how.named = named_;
   // a number of the form's list of free numbers is one it offered: taken meanwhile, the next is used
   if (request == ui::InsertRecord && numbersBuilt_ && numbers_.rowOf(vendor().VendorID) >= 0) how.proposed = vendor().VendorID;
   SaveResult r = saveVendor(how, own_.acc);
@@ -436,6 +437,7 @@ bool VendorForm::save() {
     case SaveStop::FederalID: backToTab(2); select("?APV:FederalID"); break;
     case SaveStop::CreditLimit: backToTab(2); select("?APV:CreditLimit"); break;
     case SaveStop::RetentionRate: backToTab(2); select("?APV:RetentionRate"); break;
+    case SaveStop::CoPayee: backToTab(2); select("?APV:CoPayeeVendorID"); break;
     case SaveStop::VendorID:
       if (!win["?APV:VendorID"].hidden()) select("?APV:VendorID");
       break;

@@ -146,6 +146,8 @@ class VendorForm : public ModuleWindow<ui::Form> {
   // The vendor on the form, in a buffer of the form's own: what it shows and what it saves, by its
   // own key, whatever the windows it opens read into the shared vendor buffer.
   db::Buffer<APVendorRecord>& vendor() { return own_.buf; }
+  // The co-payee as the form showed or chose it (its row, under "APVendor"): the one it is saved with.
+  AsRead named_;
   int currentTab() { return win["?CurrentTab"].choice(); }
   // A list of the vendor's children the form updates through its buttons.
   void childButtons(ChildButtons b) { childButtons_.push_back(b); }
