@@ -304,7 +304,9 @@ void Company::addUser(const std::string& userId, const std::string& password, co
   twkap::USR.ChangePONumbers = 1;
   twkap::USR.PaySelection = twkap::USR.VoidChecks = twkap::USR.LienWaivers = twkap::USR.VoidInvoices = 1;
   twkap::USR.SeeCheckingBalance = 1;
-  twkap::USR.BackupBeforePosting = 1;   // and the company is copied before each of their postings
+  // A company file is copied before each of their postings; one on a database server is backed up
+  // there, and a copy the program cannot make is not asked for at every posting.
+  twkap::USR.BackupBeforePosting = database().isServer() ? 0 : 1;
   check(twkap::Access_UserFile.Insert(), "The user cannot be added");
   if (first) putSetting(kAdministratorPrefix + rt::upper(userId), "1");
   check(tx.Commit(), "The user cannot be added");
