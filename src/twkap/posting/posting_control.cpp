@@ -76,10 +76,11 @@ bool Posting::load() {
   // record is kept, is never given again, whatever the counter says (any user's work moves it, so
   // it may have been set back).
   journalNo_ = sys_.NextJournalNo > 0 ? sys_.NextJournalNo : 1;
+  int32_t ledgerHeld = 0;
   {
     gl_.clear();
     glFile_.Set(GLTransRecord::KeyJournalNo);
-    const int32_t held = std::max(glFile_.TryPrevious() == db::Level::Benign ? gl_.JournalNo : 0, largestKeptJournal());
+    const int32_t held = ledgerHeld = std::max(glFile_.TryPrevious() == db::Level::Benign ? gl_.JournalNo : 0, largestKeptJournal());
     gl_.clear();
     if (held >= journalNo_) {
       if (held == INT32_MAX) return refuse("The ledger holds journal " + std::to_string(held) + ", the last there can be; nothing was posted.");
@@ -89,6 +90,17 @@ bool Posting::load() {
   // On a clerk's login the journal is the one the company's function took as the posting began
   // (above every journal this station reads, and those it does not: a posted payment, a posting
   // begun elsewhere).
+  // A posting at the owner's login takes no lock of the company's function: one written while this
+  // one waited for the numbering row may hold the journal taken as it began; it is taken again.
+  if (serverJournal_ && serverJournal_ <= ledgerHeld) {
+    std::vector<std::string> row;
+    if (db::callServer(db_, "twk_begin_posting", {"0"}, row) != db::Level::Benign || row.empty())
+      return refuse("The posting cannot begin (" + db::driverErrorText() + "); nothing was posted.");
+    const long long taken = std::atoll(row[0].c_str());
+    if (taken <= ledgerHeld || taken > INT32_MAX)
+      return refuse("The posting cannot begin (journal " + row[0] + "); nothing was posted.");
+    serverJournal_ = int32_t(taken);
+  }
   if (serverJournal_) journalNo_ = serverJournal_;
   lastGL_ = std::max(largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID), primed - 1);
   invIds_.last = largestId(invFile_, inv_, APInvRecord::KeyInvoiceID, &APInvRecord::InvoiceID);

@@ -8,6 +8,7 @@
 #include "rt/ini.h"
 #include "test_layout.h"
 #include "twkap/checks/windows/check_windows.h"
+#include "twkap/posting/posting_services.h"
 #include "twkap/setup/setup_rules.h"
 #include "twkap/setup/windows/setup_forms.h"
 #include "twkap/shared/company_settings.h"
@@ -339,6 +340,10 @@ TEST_F(Options, BackupDataFilesSaysWhereItWroteTheCopy) {
   });
   CheckOptions();
   rt::setPresenter(before);
+  if (db::Database::current()->isServer()) {   // a server keeps its own backups: the program says so
+    EXPECT_EQ(told, twkap::kServerBackupText);
+    return;
+  }
   const std::string lead = "The data files were backed up to|";
   ASSERT_EQ(told.rfind(lead, 0), 0u) << told;
   const std::filesystem::path copy = told.substr(lead.size());
