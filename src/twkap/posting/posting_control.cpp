@@ -42,14 +42,17 @@ bool Posting::load() {
   // locks (as every other holder of the company's posting lock takes it first): it takes the posting
   // lock to the end of the posting's transaction and the journal, and the company's functions post
   // and keep under that journal only in this transaction.
-  if (db_.isServer() && !db_.serverRoles().ownerLogin) {
+  // The journal the company's function takes, above `above`; false (refused) when it takes none.
+  auto beginOnServer = [this](int32_t above) {
     std::vector<std::string> row;
     if (db::callServer(db_, "twk_begin_posting", {"0"}, row) != db::Level::Benign || row.empty())
       return refuse("The posting cannot begin (" + db::driverErrorText() + "); nothing was posted.");
     const long long taken = std::atoll(row[0].c_str());
-    if (taken < 1 || taken > INT32_MAX) return refuse("The posting cannot begin (journal " + row[0] + "); nothing was posted.");
+    if (taken <= above || taken > INT32_MAX) return refuse("The posting cannot begin (journal " + row[0] + "); nothing was posted.");
     serverJournal_ = int32_t(taken);
-  }
+    return true;
+  };
+  if (db_.isServer() && !db_.serverRoles().ownerLogin && !beginOnServer(0)) return false;
   // The ledger's numbering row is taken first and kept to the end of the posting: on a server a
   // posting at another station waits here until this one is written, and then reads the journal
   // number and the ledger's last entries as this one left them (on a file the transaction already
@@ -92,15 +95,7 @@ bool Posting::load() {
   // begun elsewhere).
   // A posting at the owner's login takes no lock of the company's function: one written while this
   // one waited for the numbering row may hold the journal taken as it began; it is taken again.
-  if (serverJournal_ && serverJournal_ <= ledgerHeld) {
-    std::vector<std::string> row;
-    if (db::callServer(db_, "twk_begin_posting", {"0"}, row) != db::Level::Benign || row.empty())
-      return refuse("The posting cannot begin (" + db::driverErrorText() + "); nothing was posted.");
-    const long long taken = std::atoll(row[0].c_str());
-    if (taken <= ledgerHeld || taken > INT32_MAX)
-      return refuse("The posting cannot begin (journal " + row[0] + "); nothing was posted.");
-    serverJournal_ = int32_t(taken);
-  }
+  if (serverJournal_ && serverJournal_ <= ledgerHeld && !beginOnServer(ledgerHeld)) return false;
   if (serverJournal_) journalNo_ = serverJournal_;
   lastGL_ = std::max(largestId(glFile_, gl_, GLTransRecord::KeyRecordID, &GLTransRecord::RecordID), primed - 1);
   invIds_.last = largestId(invFile_, inv_, APInvRecord::KeyInvoiceID, &APInvRecord::InvoiceID);
