@@ -90,14 +90,7 @@ class AccountSetupWindow : public ModuleWindow<ui::WindowManager> {
     });
   }
   // Close (its button, the close box, Escape) with typed changes not saved asks first.
-  ui::Level TakeAccepted() override {
-    if (rt::lower(field()) == "?close" && !mayDropTyped()) return ui::Level::Notify;
-    return ModuleWindow::TakeAccepted();
-  }
-  ui::Level TakeCloseEvent() override {
-    if (event() == ui::Event::CloseWindow && !mayDropTyped()) cantCloseNow();
-    return ModuleWindow::TakeCloseEvent();
-  }
+  bool mayClose() override { return mayDropTyped(); }
   ui::Level Init() override {
     const ui::Level l = ModuleWindow::Init();
     if (l != ui::Level::Benign) return l;

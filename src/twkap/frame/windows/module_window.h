@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "rt/text.h"
 #include "twkap/frame/windows/browse_sort_header.h"
 #include "twkap/frame/windows/column_autofit.h"
 #include "twkap/frame/windows/furniture.h"
@@ -70,12 +71,26 @@ class ModuleWindow : public Base {
     return Base::TakeEvent();
   }
 
+  // Close (its button, the close box, Escape) asks the window first: false keeps it open.
+  ui::Level TakeAccepted() override {
+    if (rt::lower(this->field()) == "?close" && !mayClose()) return ui::Level::Notify;
+    return Base::TakeAccepted();
+  }
+  ui::Level TakeCloseEvent() override {
+    if (this->event() == ui::Event::CloseWindow && !mayClose()) this->cantCloseNow();
+    return Base::TakeCloseEvent();
+  }
+
   ui::Level Kill() override {
     kit_.Close();
     for (auto& s : sorts_) s->Kill();
     fit_.Kill();
     return Base::Kill();
   }
+
+ protected:
+  // A window with typed changes or work left waiting says so here before it closes.
+  virtual bool mayClose() { return true; }
 
  private:
   WindowFurnitureKit kit_{*this, this->procedure()};

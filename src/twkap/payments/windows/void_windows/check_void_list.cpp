@@ -486,14 +486,7 @@ class CheckVoidList : public ModuleWindow<ui::WindowManager> {
     return ModuleWindow::TakeWindowEvent();
   }
   // Close (its button, the close box, Escape) with voids not posted says what waiting means.
-  ui::Level TakeAccepted() override {
-    if (rt::lower(field()) == "?close" && !mayLeaveVoidsWaiting()) return ui::Level::Notify;
-    return ModuleWindow::TakeAccepted();
-  }
-  ui::Level TakeCloseEvent() override {
-    if (event() == ui::Event::CloseWindow && !mayLeaveVoidsWaiting()) cantCloseNow();
-    return ModuleWindow::TakeCloseEvent();
-  }
+  bool mayClose() override { return mayLeaveVoidsWaiting(); }
 
   // ---- what the parts share ----
   // The check-voiding right, asked before a form opens; the rules that write ask it again.
