@@ -44,6 +44,7 @@
 #include "twkap/checks/check_setup.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/retention_notes.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
@@ -301,13 +302,31 @@ struct NewPOForm : HeldForm {
 // VENDOR"), the vendor taken as the form takes it when its user chooses it (its row kept); the text
 // typed is the record's own (the invoice number, the PO's shipping instructions), the co-payee form
 // names the vendor as the co-payee of the first vendor on file.
+// A new trade invoice ("BATCH VENDOR [JOB [COSTCODE]]": a line of the job and cost code when named)
+// takes its batch, its lines' jobs and budget lines as its form shows them; "po BATCH PO" bills
+// the whole of the PO numbered PO (its vendor the invoice's).
 struct NamingTradeForm : HeldForm {
   inv::TradeEntry e;
   std::string open(const std::string& key) override {
     std::istringstream in(key);
+    std::string first, job, code;
     int batch = 0;
     uint32_t vendor = 0;
-    in >> batch >> vendor;
+    in >> first;
+    const bool billing = first == "po";
+    if (billing) {
+      std::string number;
+      in >> batch >> number;
+      const auto po = inv::findPONumber(number);
+      if (!po) return "no PO " + key;
+      e.po = inv::loadPOLink(*po, 0);
+      inv::markAllReceived(*e.po, true, 0, rt::Decimal());
+      e.inv.POID = po->POID;
+      vendor = po->VendorID;
+    } else {
+      batch = std::atoi(first.c_str());
+      in >> vendor >> job >> code;
+    }
     twkap::APVendorRecord v;
     twkap::APBatchRecord b;
     if (!inv::loadBatch(uint16_t(batch), b)) return "no batch " + key;
@@ -317,8 +336,11 @@ struct NamingTradeForm : HeldForm {
     e.inv.Type = "T";
     e.inv.InvoiceDate = rt::today();
     e.inv.PayStatusFlag = "O";
-    e.lines = {twk_test::CompanyBuilder::line(4200)};
+    e.lines = {twk_test::CompanyBuilder::line(4200, job.c_str())};
+    e.lines.front().CostCode = code;
     inv::totalsFromLines(e);
+    if (billing) e.lines.clear();
+    twkap::readNamed(inv::recordsNamed(e), e.read);
     return "";
   }
   void type(const std::string& t) override { e.inv.InvoiceNo = t; }
@@ -328,16 +350,23 @@ struct NamingTradeForm : HeldForm {
     return inv::storeTradeEntry(a, e) ? "" : toldOf(a);
   }
 };
+// A new PO of the vendor ("VENDOR [JOB]": its line of the job when one is named).
 struct NamingPOForm : HeldForm {
   twkap::POMasterRecord head;
   std::vector<twkap::PODetailRecord> lines;
   twkap::AsRead named;
   std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    uint32_t vendor = 0;
+    std::string job;
+    in >> vendor >> job;
     twkap::APVendorRecord v;
-    if (!twkap::readNamedVendor(uint32_t(std::stoul(key)), v, named)) return "no vendor " + key;
+    if (!twkap::readNamedVendor(vendor, v, named)) return "no vendor " + key;
     head.VendorID = v.VendorID;
     head.IssueDate = rt::today();
     lines = {twk_test::CompanyBuilder::jobLine("2", "150.00")};
+    if (!job.empty()) lines.front().JobID = job, lines.front().CostCode = "";
+    twkap::readNamed(twkap::po::recordsNamed(head, lines), named);
     head.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
     head.PreTaxAmount = head.POAmount.value();
     return "";
@@ -1248,8 +1277,54 @@ TEST(FormStationChild, DISABLED_Run) {
         const std::string why = twkap::setup::saveJob(j, true);
         key = why.empty() ? rt::clip(j.JobID.str()) : "";
         if (!why.empty()) name += ": " + why;
+      } else if (name == "budget") {   // free budget JOB: a budget line of the job, of the first material cost code
+        std::string code;
+        for (const auto& c : twk_test::Records::all<twkap::JCCodeRecord>("JCCode"))
+          if (code.empty() && twkap::setup::costTypeOf(rt::clip(c.CostCode.str())) == "M") code = rt::clip(c.CostCode.str());
+        db::Buffer<twkap::JCCostRecord> l("JCCost");
+        l.JobID = rest;
+        l.CostCode = code;
+        l.Description = "Station budget line";
+        l.OriginalBudget = rt::Decimal(1000);
+        const std::string why = code.empty() ? "no material cost code" : twkap::setup::saveBudgetLine(l, true);
+        key = why.empty() ? rest + " " + code : "";
+        if (!why.empty()) name += ": " + why;
+      } else if (name == "po") {   // free po [NUMBER]: a new PO as the PO form saves one (of the number typed)
+        twkap::POMasterRecord head;
+        const auto vendors = twk_test::Records::all<twkap::APVendorRecord>("APVendor");
+        head.VendorID = vendors.empty() ? 0 : vendors.front().VendorID;
+        head.IssueDate = rt::today();
+        head.PONumber = rest.empty() ? std::to_string(twkap::po::proposedPONumber()) : rest;
+        std::vector<twkap::PODetailRecord> lines{twk_test::CompanyBuilder::jobLine("2", "150.00")};
+        head.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
+        head.PreTaxAmount = head.POAmount.value();
+        if (twkap::po::savePO(head, lines, true, rest.empty() ? std::stoul(head.PONumber.str()) : 0).ok) key = rt::clip(head.PONumber.str());
+        else name += ": " + lastShown();
+      } else if (name == "batch") {   // free batch [ID]: a new batch as the batch form saves one (of the number typed)
+        twkap::APBatchRecord batch;
+        inv::primeBatch(batch, false);
+        batch.Description = "Station batch";
+        batch.BatchID = uint16_t(rest.empty() ? 0 : std::atoi(rest.c_str()));
+        twk_test::BuilderAnswers a;
+        if (inv::saveBatch(a, batch, true, false)) key = std::to_string(batch.BatchID);
+        else name += ": " + toldOf(a);
       }
       twk_test::stationReply(key.empty() ? "fail no free " + name : "ok " + key);
+    } else if (cmd == "unbudget") {   // unbudget JOB CODE: the budget line deleted as Budget Lines deletes it
+      std::istringstream more(rest);
+      std::string code;
+      more >> code;
+      db::Buffer<twkap::JCCostRecord> l("JCCost");
+      const bool found = twkap::placeRecord(l, twkap::JCCostRecord::KeyRecordID,
+                                            [&](auto& b) { b.RecordID = inv::jobCostRecordId(name, code, twkap::CostCodeLen); });
+      const std::string why = found ? twkap::setup::removeBudgetLine(l) : "no budget line " + code + " of job " + name;
+      twk_test::stationReply(why.empty() ? "deleted" : "fail " + why);
+    } else if (cmd == "dropbatch") {   // dropbatch ID: the batch list's Delete batch of an empty batch, "&Batch" answered
+      twk_test::BuilderAnswers a;
+      a.answers = {2};
+      bool gone = false;
+      inv::deleteBatch(a, uint16_t(std::atoi(name.c_str())), &gone);
+      twk_test::stationReply(gone ? "deleted" : "fail " + toldOf(a));
     } else if (cmd == "eftvendor") {   // eftvendor vendor: a new vendor saved by EFT Settings, held in its form
       // the vendor form saves a new vendor first (as proposed from its Available list), then EFT
       // Settings saves its bank record; the form goes on holding the vendor as saved
@@ -1993,41 +2068,79 @@ class FormsAtTwoStations : public ::testing::Test {
     c->quit();
   }
 
-  // A save names only the records it read: A's form names a vendor C made (a new trade invoice's
-  // vendor, a new PO's, the first vendor's co-payee, a pending payment's co-payee), B deletes that vendor (nothing names it yet)
-  // and C adds a vendor, given its number. A's OK is refused, naming the vendor and the other
-  // station, and nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
+  // A save names only the records it read: A's form names a record C made (a vendor: a new trade
+  // invoice's, a new PO's, the first vendor's co-payee, a pending payment's co-payee; a job of a trade
+  // invoice's line or of a PO's line; a budget line of a trade invoice's line; the PO a trade
+  // invoice bills; a trade invoice's batch), B deletes that record (nothing names it yet; C, an
+  // administrator, a job or budget line) and C adds another, given its number. A's OK is refused, naming the record and the other station, and
+  // nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
   void aSaveNamesOnlyTheRecordsItRead() {
     auto a = start("a");
     auto b = start("b");
     auto c = start("c");
     const std::string batch = value("SELECT min(\"BatchID\") FROM \"APBatch\" WHERE \"Description\"='This week''s invoices'");
+    const std::string vendor = value("SELECT min(\"VendorID\") FROM \"APVendor\"");
     ASSERT_FALSE(batch.empty());
+    const std::string trade = "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='A-NAMED'";
+    const std::string po = "SELECT count(*) FROM \"POMaster\" WHERE \"ShipToInstructions\"='A-NAMED'";
     struct Row {
-      std::string form, keyBefore, named, written;   // written: what A's save would have written
+      std::string kind, form, keyBefore, named, written;   // written: what A's save would have written
     };
     const std::vector<Row> rows{
-        {"namingtrade", batch + " ", "Vendor ", "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='A-NAMED'"},
-        {"namingpo", "", "Vendor ", "SELECT count(*) FROM \"POMaster\" WHERE \"ShipToInstructions\"='A-NAMED'"},
-        {"copayee", "", "Co-payee ", "SELECT count(*) FROM \"APVendor\" WHERE \"Contact\"='A-NAMED'"},
-        {"namingpayment", "EOS-56302 ", "Co-payee ", "SELECT count(*) FROM \"APInvPmt\" WHERE \"AmountPaid\"=1500"},
+        {"vendor", "namingtrade", batch + " ", "Vendor ", trade},
+        {"vendor", "namingpo", "", "Vendor ", po},
+        {"vendor", "copayee", "", "Co-payee ", "SELECT count(*) FROM \"APVendor\" WHERE \"Contact\"='A-NAMED'"},
+        {"vendor", "namingpayment", "EOS-56302 ", "Co-payee ", "SELECT count(*) FROM \"APInvPmt\" WHERE \"AmountPaid\"=1500"},
+        {"job", "namingtrade", batch + " " + vendor + " ", "Job ", trade},
+        {"job", "namingpo", vendor + " ", "Job ", po},
+        {"budget", "namingtrade", batch + " " + vendor + " ", "Cost code ", trade},
+        {"po", "namingtrade", "po " + batch + " ", "purchase order", trade},
+        {"batch", "namingtrade", "", "Batch ", trade},
     };
     for (const Row& r : rows) {
-      SCOPED_TRACE(r.form);
-      const std::string made = c->ask("free vendor");
+      SCOPED_TRACE(r.kind + " of " + r.form);
+      // the record C makes, B deletes, and C makes again under its number
+      std::string job;
+      if (r.kind == "budget") {
+        const std::string made = c->ask("free job");
+        ASSERT_EQ(made.rfind("ok ", 0), 0u) << made;
+        job = " " + made.substr(3);
+      }
+      const std::string made = c->ask("free " + r.kind + job);
       ASSERT_EQ(made.rfind("ok ", 0), 0u) << made;
-      const std::string vendor = made.substr(3);
-      ASSERT_EQ(a->ask("open " + r.form + " " + r.keyBefore + vendor), "ok");
+      const std::string key = made.substr(3);
+      // the form's key: the batch takes the vendor after it
+      ASSERT_EQ(a->ask("open " + r.form + " " + r.keyBefore + key + (r.kind == "batch" ? " " + vendor : "")), "ok");
       ASSERT_EQ(a->ask("type " + r.form + (r.form == "namingpayment" ? " 15.00" : " A-NAMED")), "ok");
-      ASSERT_EQ(b->ask("open vendor " + vendor), "ok");
-      ASSERT_EQ(b->ask("delete vendor"), "deleted");
-      ASSERT_EQ(c->ask("free vendor"), "ok " + vendor) << "C's new vendor was not given the deleted vendor's number";
+      std::string again = "free " + r.kind;
+      // the clerk deletes, or C where only an administrator may (jobs and their budget lines)
+      StationProcess& deleter = r.kind == "job" || r.kind == "budget" ? *c : *b;
+      if (r.kind == "vendor" || r.kind == "job") {
+        ASSERT_EQ(deleter.ask("open " + r.kind + " " + key), "ok");
+        ASSERT_EQ(deleter.ask("delete " + r.kind), "deleted");
+      } else if (r.kind == "budget") {
+        ASSERT_EQ(deleter.ask("unbudget " + key), "deleted");
+        again += job;
+      } else if (r.kind == "po") {
+        ASSERT_EQ(b->ask("open po " + key), "ok");
+        ASSERT_EQ(b->ask("delete po"), "deleted");
+        again += " " + key;
+      } else {
+        ASSERT_EQ(b->ask("dropbatch " + key), "deleted");
+        again += " " + key;
+      }
+      ASSERT_EQ(c->ask(again), "ok " + key) << "C's new record was not given the deleted one's number";
       const std::string told = a->ask("save " + r.form);
-      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save named C's vendor: " << told;
-      EXPECT_NE(told.find(r.named + vendor), std::string::npos) << "the vendor is not named: " << told;
+      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save named C's record: " << told;
+      const std::string named = r.kind == "budget" ? r.named + key.substr(key.find(' ') + 1) + " of job " + key.substr(0, key.find(' '))
+                                : r.kind == "po"   ? r.named
+                                                   : r.named + key;
+      EXPECT_NE(told.find(named), std::string::npos) << "the record is not named: " << told;
       expectToldOfAnotherStation(told);
       EXPECT_EQ(value(r.written), "0") << "A's save was written";
-      EXPECT_EQ(value("SELECT count(*) FROM \"APVendor\" WHERE \"CoPayeeVendorID\"=" + vendor), "0");
+      if (r.kind == "vendor") {
+        EXPECT_EQ(value("SELECT count(*) FROM \"APVendor\" WHERE \"CoPayeeVendorID\"=" + key), "0");
+      }
     }
     a->quit();
     b->quit();
