@@ -1023,7 +1023,8 @@ void tagRow(ui::Screen& s, const std::string& list, int row) {
 // number, a batch invoice's or a posted invoice's number) highlighted, answered "shown"; the test's
 // "press" presses the list's Delete (Payment Selection's Deselect, the vendor form's Place Hold on
 // Highlighted Invoice), "press select|selectall|deselectall|hold" Payment Selection's Select, Select
-// All and Deselect All (the row tagged first) or Hold; each question is answered with its first
+// All and Deselect All (the row tagged first) or Hold, "press selecteverything" Select All with no
+// row tagged (every row the list lists); each question is answered with its first
 // button (Yes), a hold's reason given, and the press is answered with the messages shown ("told
 // ...") and, in Payment Selection, " | row " and the row's selected amount as it shows it then;
 // "close" closes the window.
@@ -1046,8 +1047,9 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       // the batch list's Delete batch: "&Invoices" (its invoices, not the batch) answered
       {"batches", {"Accounts Payable Invoices", "?BROWSE:1", 2, "?DELETE:3", twkap::BrowseAPBatch}},
   };
-  const std::map<std::string, std::string> paySelectButtons{
-      {"select", "?Select"}, {"selectall", "?SelectAll"}, {"deselectall", "?DeselectAll"}, {"hold", "?Hold"}};
+  const std::map<std::string, std::string> paySelectButtons{{"select", "?Select"},           {"selectall", "?SelectAll"},
+                                                             {"selecteverything", "?SelectAll"}, {"deselectall", "?DeselectAll"},
+                                                             {"hold", "?Hold"}};
   const auto w = windows.find(kind);
   if (w == windows.end()) return "fail unknown list " + kind;
   const bool invoiceRows = kind == "payselect" || kind == "vendorinvoices";
@@ -1116,7 +1118,10 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       const std::size_t before = drv.shown().size();
       shownMessages().clear();
       if (kind == "taggedpos") drv.answer(2);   // "Delete Which Purchase Orders?": the tagged ones
-      for (int i = 0; i < 3; ++i) drv.answer(1);
+      // every listed invoice: the vendors' notices answered, a co-payee asked for left unchosen
+      const int questions = which == "selecteverything" ? 100 : 3;
+      if (which == "selecteverything") drv.onOpen("Assign Co-Payee", [](ui::Screen& c) { c.close(); });
+      for (int i = 0; i < questions; ++i) drv.answer(1);
       s.press(button);
       // the window's messages, and the notices of the routines it called
       std::string told;
@@ -1695,6 +1700,7 @@ class FormsAtTwoStations : public ::testing::Test {
       std::string press = "";                // the button A presses: the list's Delete when blank
       std::string work = "";                 // the other station's payment command in place of a form's save
       bool own = false;                      // the work is A's own, done before its list shows the row
+      std::string target = "";               // the invoice the work is on, when not the row shown
     };
     const std::string job = c->ask("free job");
     ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
@@ -1741,6 +1747,19 @@ class FormsAtTwoStations : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "hold", "88104"));
     ASSERT_NO_FATAL_FAILURE(pays("vendorinvoices", "", "88105"));           // the vendor form's Place Hold
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "88106", true));    // A's own hand check, shown in A's list
+    // Select All over every row, A's list showing its first page: B pays by hand check the invoice
+    // the list shows last, a row it has not drawn (the last row, as it selects every open invoice)
+    {
+      const std::string listOrder = "FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" WHERE "
+                                    "upper(i.\"PayStatusFlag\") = 'O' AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM \"APInv\" j "
+                                    "WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 ";
+      const std::string first = value("SELECT i.\"InvoiceNo\" " + listOrder + "ORDER BY upper(v.\"VendorName\"), i.\"InvoiceDate\" LIMIT 1");
+      const std::string last = value("SELECT i.\"InvoiceNo\" " + listOrder + "AND i.\"PendingPayments\" = 0 AND i.\"HoldPayment\" = 0 AND "
+                                     "i.\"NotApproved\" = 0 AND i.\"Payments\" = 0 AND i.\"ApprovedAmount\" > 0 AND v.\"CoPayeeRequired\" = 0 "
+                                     "ORDER BY upper(v.\"VendorName\") DESC, i.\"InvoiceDate\" DESC LIMIT 1");
+      ASSERT_FALSE(first.empty() || last.empty() || first == last) << first << " " << last;
+      paying.push_back({"payselect", first, "", "", "b", "selecteverything", "payselect " + last + " 88107 " + account, false, last});
+    }
     const std::vector<Row> rows{
         {"vendors", saved.substr(3), "vendor", "B saved again"},
         {"vendors", gone.substr(3), "vendor", ""},
@@ -1775,7 +1794,8 @@ class FormsAtTwoStations : public ::testing::Test {
           ASSERT_EQ(other.ask("save " + r.form), "saved");
         }
       }
-      const std::string saved = r.work.empty() ? "" : payState(r.key);
+      const std::string target = r.target.empty() ? r.key : r.target;
+      const std::string saved = r.work.empty() ? "" : payState(target);
       const std::string told = a->ask(r.press.empty() ? "press" : "press " + r.press);
       EXPECT_EQ(a->ask("close"), "closed");
       if (r.own) {
@@ -1788,9 +1808,9 @@ class FormsAtTwoStations : public ::testing::Test {
       }
       expectToldOfAnotherStation(told);
       if (!r.work.empty()) {
-        EXPECT_EQ(payState(r.key), saved) << "the other station's selection or hold is not as it saved it";
-        EXPECT_NE(told.find(r.key), std::string::npos) << "the invoice is not named: " << told;
-        if (r.list == "payselect") {   // the row shows the invoice as it is now
+        EXPECT_EQ(payState(target), saved) << "the other station's selection or hold is not as it saved it";
+        EXPECT_NE(told.find(target), std::string::npos) << "the invoice is not named: " << told;
+        if (r.list == "payselect" && r.target.empty()) {   // the row shows the invoice as it is now
           const std::string pending = saved.substr(saved.find(' ') + 1, saved.find(" / ") - saved.find(' ') - 1);
           EXPECT_EQ(digits(told.substr(told.rfind(" | row "))), digits(pending)) << told;
         }

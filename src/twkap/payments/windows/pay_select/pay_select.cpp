@@ -397,7 +397,7 @@ std::vector<uint32_t> PaySelect::listed() {
 
 ShownInvoice PaySelect::asShown() {
   const auto it = shown_.find(API.InvoiceID);
-  return it != shown_.end() ? it->second : ShownInvoice{API.rec(), stampOf(API)};
+  return it != shown_.end() ? it->second : notDrawnYet(API);
 }
 
 std::vector<ShownInvoice> PaySelect::listedAsShown() {
