@@ -21,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1024,7 +1025,8 @@ void tagRow(ui::Screen& s, const std::string& list, int row) {
 // "press" presses the list's Delete (Payment Selection's Deselect, the vendor form's Place Hold on
 // Highlighted Invoice), "press select|selectall|deselectall|hold" Payment Selection's Select, Select
 // All and Deselect All (the row tagged first) or Hold, "press selecteverything" Select All with no
-// row tagged (every row the list lists); each question is answered with its first
+// row tagged (every row the list lists), "press handcheck|eft" Handcheck/Credit Card (hand check
+// 88199 of the first bank account) and EFT (the highlighted invoice); each question is answered with its first
 // button (Yes), a hold's reason given, and the press is answered with the messages shown ("told
 // ...") and, in Payment Selection, " | row " and the row's selected amount as it shows it then;
 // "close" closes the window.
@@ -1049,7 +1051,8 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
   };
   const std::map<std::string, std::string> paySelectButtons{{"select", "?Select"},           {"selectall", "?SelectAll"},
                                                              {"selecteverything", "?SelectAll"}, {"deselectall", "?DeselectAll"},
-                                                             {"hold", "?Hold"}};
+                                                             {"hold", "?Hold"},                  {"handcheck", "?HandCheck"},
+                                                             {"eft", "?EFT"}};
   const auto w = windows.find(kind);
   if (w == windows.end()) return "fail unknown list " + kind;
   const bool invoiceRows = kind == "payselect" || kind == "vendorinvoices";
@@ -1111,6 +1114,13 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
         button = b->second;
       }
       if (which == "selectall" || which == "deselectall") tagRow(s, w->second.list, row);
+      if (which == "handcheck")   // a hand check of the company's first bank account
+        drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+          const auto banks = twk_test::Records::all<twkap::GLBankRecord>("GLBank");
+          h.type("?HandCheckNumber", "88199");
+          if (!banks.empty()) h.type("?HandCheckAccount", rt::clip(banks.front().Account.str()));
+          h.press("?OK");
+        });
       if (which == "hold" || kind == "vendorinvoices")
         drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
           h.type(kind == "payselect" ? "?MOD:HoldReason" : "?HoldReason", "A held this").press("?PlaceHold");
@@ -1706,13 +1716,26 @@ class FormsAtTwoStations : public ::testing::Test {
     ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
     // open invoices nothing is selected or held on yet, one for each row that pays one
     int next = 0;
-    auto openInvoice = [&] {
-      return value("SELECT i.\"InvoiceNo\" FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" WHERE "
-                   "upper(i.\"PayStatusFlag\") = 'O' AND i.\"PendingPayments\" = 0 AND i.\"RetentionToBePosted\" = 0 AND "
-                   "i.\"DiscountToBePosted\" = 0 AND i.\"HoldPayment\" = 0 AND i.\"NotApproved\" = 0 AND i.\"Payments\" = 0 AND "
-                   "i.\"ApprovedAmount\" > 0 AND v.\"CoPayeeRequired\" = 0 AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM "
-                   "\"APInv\" j WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 ORDER BY i.\"InvoiceID\" LIMIT 1 OFFSET " +
-                   std::to_string(next++));
+    // (`ready`: of a vendor set up for EFT, its pre-notification sent; each invoice taken once)
+    std::set<std::string> used;
+    auto openInvoice = [&](bool ready = false) {
+      const std::string query =
+          "SELECT i.\"InvoiceNo\" FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" WHERE "
+          "upper(i.\"PayStatusFlag\") = 'O' AND i.\"PendingPayments\" = 0 AND i.\"RetentionToBePosted\" = 0 AND "
+          "i.\"DiscountToBePosted\" = 0 AND i.\"HoldPayment\" = 0 AND i.\"NotApproved\" = 0 AND i.\"Payments\" = 0 AND "
+          "i.\"ApprovedAmount\" > 0 AND v.\"CoPayeeRequired\" = 0 AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM "
+          "\"APInv\" j WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 " +
+          std::string(ready ? "AND EXISTS (SELECT 1 FROM \"PRDDep\" d WHERE d.\"VendorID\" = i.\"VendorID\" AND d.\"Routing\" <> '' AND "
+                              "d.\"Amount\" <> 0) "
+                            : "") +
+          "ORDER BY i.\"InvoiceID\" LIMIT 1 OFFSET ";
+      std::string number;
+      for (int n = 0; number.empty() || used.count(number); ++n) {
+        number = value(query + std::to_string(ready ? n : next++));
+        if (number.empty() || number.rfind("(error", 0) == 0) return std::string();
+      }
+      used.insert(number);
+      return number;
     };
     const std::string account = value("SELECT min(\"Account\") FROM \"GLBank\"");
     // the invoice's hold, pending total and unposted payments (count, amount, kind, check number)
@@ -1737,6 +1760,9 @@ class FormsAtTwoStations : public ::testing::Test {
       if (work == "part") command = "addpayment " + number + " 100.00";
       paying.push_back({list, number, "", "", "b", press, command, own});
     };
+    // B pays 100.00 of an invoice of a vendor set up for EFT, A selects it by EFT
+    const std::string eftInvoice = openInvoice(true);
+    ASSERT_FALSE(eftInvoice.empty()) << "no open invoice of a vendor ready for EFT";
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "88101"));          // B pays by hand check
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "part"));           // B pays 100.00 of it
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "hold"));           // B holds it
@@ -1747,6 +1773,8 @@ class FormsAtTwoStations : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "hold", "88104"));
     ASSERT_NO_FATAL_FAILURE(pays("vendorinvoices", "", "88105"));           // the vendor form's Place Hold
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "88106", true));    // A's own hand check, shown in A's list
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "handcheck", "part"));       // B pays 100.00 of it, A's hand check
+    paying.push_back({"payselect", eftInvoice, "", "", "b", "eft", "addpayment " + eftInvoice + " 100.00"});
     // Select All over every row, A's list showing its first page: B pays by hand check the invoice
     // the list shows last, a row it has not drawn (the last row, as it selects every open invoice)
     {
@@ -1754,8 +1782,11 @@ class FormsAtTwoStations : public ::testing::Test {
                                     "upper(i.\"PayStatusFlag\") = 'O' AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM \"APInv\" j "
                                     "WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 ";
       const std::string first = value("SELECT i.\"InvoiceNo\" " + listOrder + "ORDER BY upper(v.\"VendorName\"), i.\"InvoiceDate\" LIMIT 1");
-      const std::string last = value("SELECT i.\"InvoiceNo\" " + listOrder + "AND i.\"PendingPayments\" = 0 AND i.\"HoldPayment\" = 0 AND "
-                                     "i.\"NotApproved\" = 0 AND i.\"Payments\" = 0 AND i.\"ApprovedAmount\" > 0 AND v.\"CoPayeeRequired\" = 0 "
+      std::string taken;
+      for (const Row& r : paying) taken += (taken.empty() ? "'" : ", '") + r.key + "'";
+      const std::string last = value("SELECT i.\"InvoiceNo\" " + listOrder + "AND i.\"InvoiceNo\" NOT IN (" + taken + ") AND "
+                                     "i.\"PendingPayments\" = 0 AND i.\"HoldPayment\" = 0 AND "
+                                     "i.\"NotApproved\" = 0 AND i.\"ApprovedAmount\" > i.\"Payments\" AND v.\"CoPayeeRequired\" = 0 "
                                      "ORDER BY upper(v.\"VendorName\") DESC, i.\"InvoiceDate\" DESC LIMIT 1");
       ASSERT_FALSE(first.empty() || last.empty() || first == last) << first << " " << last;
       paying.push_back({"payselect", first, "", "", "b", "selecteverything", "payselect " + last + " 88107 " + account, false, last});
