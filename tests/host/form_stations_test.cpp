@@ -406,6 +406,75 @@ struct CoPayeeForm : HeldForm {
     return twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved ? "" : lastShown();
   }
 };
+// A new retention payment invoice in a batch ("BATCH ..."), releasing 1.00 of the first contract that
+// holds retention, as the retention form makes one: its batch, job and budget line as the form shows
+// them; its description typed.
+struct NamingRetentionForm : HeldForm {
+  twkap::APInvBRecord r;
+  std::vector<inv::ReleaseLine> lines;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    const int batch = std::atoi(key.c_str());
+    for (const auto& p : twk_test::Records::all<twkap::APInvRecord>("APInv"))
+      if (!r.InvoiceID && rt::clip(p.Type.str()) == "S" && inv::outstandingRetention(p) >= rt::Decimal(1)) {
+        const inv::Contract c{p.JobID.str(), p.CostCode.str(), p.ChangeOrderID, p.VendorID};
+        twkap::APVendorRecord v;
+        if (!twkap::readVendor(p.VendorID, v)) return "no subcontractor of " + rt::clip(p.InvoiceNo.str());
+        db::Buffer<twkap::APInvBRecord> nb("APInvB");
+        db::Access<twkap::APInvBRecord> na(nb);
+        if (na.TryPrimeAutoInc() != db::Level::Benign) return "no invoice number";
+        r.InvoiceID = nb.InvoiceID;
+        r.BatchNo = std::to_string(batch);
+        r.Type = "R";
+        r.PayStatusFlag = "O";
+        r.InvoiceDate = rt::today();
+        r.InvoiceNo = "R-NAMED";
+        r.JobID = c.jobId;
+        r.CostCode = c.costCode;
+        r.ChangeOrderID = c.changeOrderId;
+        inv::takeRetentionSubcontractor(r, v);
+        lines = inv::buildReleaseLines(c, {});
+        inv::spreadRelease(lines, rt::Decimal(1), 1);
+        inv::approveRelease(r, rt::Decimal(1));
+      }
+    if (!r.InvoiceID) return "no contract holds retention";
+    twkap::readNamed(inv::retentionNamed(r), named);
+    return "";
+  }
+  void type(const std::string& t) override { r.Description = t; }
+  std::string shown() const override { return rt::clip(r.Description.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveRetentionInvoice(a, r, true, {}, lines, nullptr, nullptr, &named) ? "" : toldOf(a);
+  }
+};
+// A line of a trade invoice of the batches ("INVOICE JOB"), made a line of the job on the line form
+// and saved by the line form's own OK: the job as the form took it.
+struct NamingLineForm : HeldForm {
+  twkap::APDetBRecord line;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    std::string number, job;
+    in >> number >> job;
+    inv::TradeEntry e;
+    if (!inv::loadTradeEntry(batchInvoice(number), e) || e.lines.empty()) return "no invoice " + number;
+    line = e.lines.front();
+    line.DetailType = "Job";
+    line.JobID = job;
+    line.CostCode = "";
+    twkap::NamedRecords job_;
+    job_.job(job, "");
+    twkap::readNamed(job_, named);
+    return "";
+  }
+  void type(const std::string& t) override { line.Description = t; }
+  std::string shown() const override { return rt::clip(line.Description.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveLine(a, line, false, "", &named) ? "" : toldOf(a);
+  }
+};
 // The first pending payment of a posted invoice ("INVOICE VENDOR"), the vendor made its co-payee as
 // the pending payment form takes one; its amount typed.
 struct NamingPaymentForm : HeldForm {
@@ -816,6 +885,8 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "namingpo") return std::make_unique<NamingPOForm>();
   if (name == "copayee") return std::make_unique<CoPayeeForm>();
   if (name == "namingpayment") return std::make_unique<NamingPaymentForm>();
+  if (name == "namingretention") return std::make_unique<NamingRetentionForm>();
+  if (name == "namingline") return std::make_unique<NamingLineForm>();
   if (name == "batch") return std::make_unique<BatchForm>();
   return nullptr;
 }
@@ -2122,7 +2193,8 @@ class FormsAtTwoStations : public ::testing::Test {
   // A save names only the records it read: A's form names a record C made (a vendor: a new trade
   // invoice's, a new PO's, the first vendor's co-payee, a pending payment's co-payee; a job of a trade
   // invoice's line or of a PO's line; a budget line of a trade invoice's line; the PO a trade
-  // invoice bills; a trade invoice's batch), B deletes that record (nothing names it yet; C, an
+  // invoice bills; a trade invoice's batch, a retention payment invoice's; a job an invoice line
+  // takes on the line form), B deletes that record (nothing names it yet; C, an
   // administrator, a job or budget line) and C adds another, given its number. A's OK is refused, naming the record and the other station, and
   // nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
   void aSaveNamesOnlyTheRecordsItRead() {
@@ -2134,6 +2206,7 @@ class FormsAtTwoStations : public ::testing::Test {
     ASSERT_FALSE(batch.empty());
     const std::string trade = "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='A-NAMED'";
     const std::string po = "SELECT count(*) FROM \"POMaster\" WHERE \"ShipToInstructions\"='A-NAMED'";
+    const std::string line = value("SELECT min(\"InvoiceNo\") FROM \"APInvB\" WHERE \"BatchNo\"='" + batch + "' AND \"Type\"='T'");
     struct Row {
       std::string kind, form, keyBefore, named, written;   // written: what A's save would have written
     };
@@ -2147,6 +2220,8 @@ class FormsAtTwoStations : public ::testing::Test {
         {"budget", "namingtrade", batch + " " + vendor + " ", "Cost code ", trade},
         {"po", "namingtrade", "po " + batch + " ", "purchase order", trade},
         {"batch", "namingtrade", "", "Batch ", trade},
+        {"batch", "namingretention", "", "Batch ", "SELECT count(*) FROM \"APInvB\" WHERE \"Description\"='A-NAMED'"},
+        {"job", "namingline", line + " ", "Job ", "SELECT count(*) FROM \"APDetB\" WHERE \"Description\"='A-NAMED'"},
     };
     for (const Row& r : rows) {
       SCOPED_TRACE(r.kind + " of " + r.form);
