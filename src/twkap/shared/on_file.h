@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,10 @@ struct NamedRecords {
   uint16_t batch = 0;   // 0: none
   uint32_t po = 0;      // the PO's record number (POID); 0: none
   std::vector<std::pair<std::string, std::string>> jobs;   // a job and the cost code beside it (blank: none)
-  void job(const std::string& job, const std::string& costCode);   // a blank job names nothing
+  void job(const std::string& job, const std::string& costCode);   // a blank job names nothing; each pair once
+
+ private:
+  std::set<std::pair<std::string, std::string>> listed;
 };
 // Reads each record named, as the form takes or shows it, and keeps its row in `named` (one not on
 // file keeps nothing).
