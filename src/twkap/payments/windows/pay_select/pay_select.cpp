@@ -400,6 +400,17 @@ ShownInvoice PaySelect::asShown() {
   return it != shown_.end() ? it->second : notDrawnYet(API);
 }
 
+void PaySelect::keepAsWritten(const std::vector<uint32_t>& ids) {
+  if (ids.empty()) return;
+  const std::unordered_set<uint32_t> wanted(ids.begin(), ids.end());
+  const uint32_t id = current();
+  src_.read(nullptr, true, true, [&](const ui::Pos&) {
+    if (wanted.count(API.InvoiceID)) shown_.try_emplace(API.InvoiceID, ShownInvoice{API.rec(), stampOf(API)});
+    return true;
+  });
+  if (id) highlight(id);
+}
+
 std::vector<ShownInvoice> PaySelect::listedAsShown() {
   if (!range_.empty()) return std::exchange(range_, {});
   // The tagged rows, or every row when none is tagged, in the order the list shows them: the

@@ -190,6 +190,10 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   // An invoice the list read now (in API) as it showed it: its row as shown, else (a row not drawn
   // yet) as notDrawnYet takes it.
   ShownInvoice asShown();
+  // The invoices this window just wrote (Select All, Deselect All), as the refilled list lists them:
+  // taken as shown, drawn or not, so that the next action over every row takes the window's own work
+  // as its user saw it done.
+  void keepAsWritten(const std::vector<uint32_t>& ids);
 
  private:
   bool sortable(int column) const;
