@@ -21,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@
 #include "twkap/checks/check_setup.h"
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/line_rules.h"
 #include "twkap/invoices/retention_notes.h"
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/invoices/subcontract_entry.h"
@@ -301,13 +303,31 @@ struct NewPOForm : HeldForm {
 // VENDOR"), the vendor taken as the form takes it when its user chooses it (its row kept); the text
 // typed is the record's own (the invoice number, the PO's shipping instructions), the co-payee form
 // names the vendor as the co-payee of the first vendor on file.
+// A new trade invoice ("BATCH VENDOR [JOB [COSTCODE]]": a line of the job and cost code when named)
+// takes its batch, its lines' jobs and budget lines as its form shows them; "po BATCH PO" bills
+// the whole of the PO numbered PO (its vendor the invoice's).
 struct NamingTradeForm : HeldForm {
   inv::TradeEntry e;
   std::string open(const std::string& key) override {
     std::istringstream in(key);
+    std::string first, job, code;
     int batch = 0;
     uint32_t vendor = 0;
-    in >> batch >> vendor;
+    in >> first;
+    const bool billing = first == "po";
+    if (billing) {
+      std::string number;
+      in >> batch >> number;
+      const auto po = inv::findPONumber(number);
+      if (!po) return "no PO " + key;
+      e.po = inv::loadPOLink(*po, 0);
+      inv::markAllReceived(*e.po, true, 0, rt::Decimal());
+      e.inv.POID = po->POID;
+      vendor = po->VendorID;
+    } else {
+      batch = std::atoi(first.c_str());
+      in >> vendor >> job >> code;
+    }
     twkap::APVendorRecord v;
     twkap::APBatchRecord b;
     if (!inv::loadBatch(uint16_t(batch), b)) return "no batch " + key;
@@ -317,8 +337,11 @@ struct NamingTradeForm : HeldForm {
     e.inv.Type = "T";
     e.inv.InvoiceDate = rt::today();
     e.inv.PayStatusFlag = "O";
-    e.lines = {twk_test::CompanyBuilder::line(4200)};
+    e.lines = {twk_test::CompanyBuilder::line(4200, job.c_str())};
+    e.lines.front().CostCode = code;
     inv::totalsFromLines(e);
+    if (billing) e.lines.clear();
+    twkap::readNamed(inv::recordsNamed(e), e.read);
     return "";
   }
   void type(const std::string& t) override { e.inv.InvoiceNo = t; }
@@ -328,16 +351,23 @@ struct NamingTradeForm : HeldForm {
     return inv::storeTradeEntry(a, e) ? "" : toldOf(a);
   }
 };
+// A new PO of the vendor ("VENDOR [JOB]": its line of the job when one is named).
 struct NamingPOForm : HeldForm {
   twkap::POMasterRecord head;
   std::vector<twkap::PODetailRecord> lines;
   twkap::AsRead named;
   std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    uint32_t vendor = 0;
+    std::string job;
+    in >> vendor >> job;
     twkap::APVendorRecord v;
-    if (!twkap::readNamedVendor(uint32_t(std::stoul(key)), v, named)) return "no vendor " + key;
+    if (!twkap::readNamedVendor(vendor, v, named)) return "no vendor " + key;
     head.VendorID = v.VendorID;
     head.IssueDate = rt::today();
     lines = {twk_test::CompanyBuilder::jobLine("2", "150.00")};
+    if (!job.empty()) lines.front().JobID = job, lines.front().CostCode = "";
+    twkap::readNamed(twkap::po::recordsNamed(head, lines), named);
     head.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
     head.PreTaxAmount = head.POAmount.value();
     return "";
@@ -374,6 +404,75 @@ struct CoPayeeForm : HeldForm {
     how.userId = rt::clip(twkap::UserID.str());
     how.named = named;
     return twkap::saveVendor(how, access).outcome == twkap::SaveOutcome::Saved ? "" : lastShown();
+  }
+};
+// A new retention payment invoice in a batch ("BATCH ..."), releasing 1.00 of the first contract that
+// holds retention, as the retention form makes one: its batch, job and budget line as the form shows
+// them; its description typed.
+struct NamingRetentionForm : HeldForm {
+  twkap::APInvBRecord r;
+  std::vector<inv::ReleaseLine> lines;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    const int batch = std::atoi(key.c_str());
+    for (const auto& p : twk_test::Records::all<twkap::APInvRecord>("APInv"))
+      if (!r.InvoiceID && rt::clip(p.Type.str()) == "S" && inv::outstandingRetention(p) >= rt::Decimal(1)) {
+        const inv::Contract c{p.JobID.str(), p.CostCode.str(), p.ChangeOrderID, p.VendorID};
+        twkap::APVendorRecord v;
+        if (!twkap::readVendor(p.VendorID, v)) return "no subcontractor of " + rt::clip(p.InvoiceNo.str());
+        db::Buffer<twkap::APInvBRecord> nb("APInvB");
+        db::Access<twkap::APInvBRecord> na(nb);
+        if (na.TryPrimeAutoInc() != db::Level::Benign) return "no invoice number";
+        r.InvoiceID = nb.InvoiceID;
+        r.BatchNo = std::to_string(batch);
+        r.Type = "R";
+        r.PayStatusFlag = "O";
+        r.InvoiceDate = rt::today();
+        r.InvoiceNo = "R-NAMED";
+        r.JobID = c.jobId;
+        r.CostCode = c.costCode;
+        r.ChangeOrderID = c.changeOrderId;
+        inv::takeRetentionSubcontractor(r, v);
+        lines = inv::buildReleaseLines(c, {});
+        inv::spreadRelease(lines, rt::Decimal(1), 1);
+        inv::approveRelease(r, rt::Decimal(1));
+      }
+    if (!r.InvoiceID) return "no contract holds retention";
+    twkap::readNamed(inv::retentionNamed(r), named);
+    return "";
+  }
+  void type(const std::string& t) override { r.Description = t; }
+  std::string shown() const override { return rt::clip(r.Description.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveRetentionInvoice(a, r, true, {}, lines, nullptr, nullptr, &named) ? "" : toldOf(a);
+  }
+};
+// A line of a trade invoice of the batches ("INVOICE JOB"), made a line of the job on the line form
+// and saved by the line form's own OK: the job as the form took it.
+struct NamingLineForm : HeldForm {
+  twkap::APDetBRecord line;
+  twkap::AsRead named;
+  std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    std::string number, job;
+    in >> number >> job;
+    inv::TradeEntry e;
+    if (!inv::loadTradeEntry(batchInvoice(number), e) || e.lines.empty()) return "no invoice " + number;
+    line = e.lines.front();
+    line.DetailType = "Job";
+    line.JobID = job;
+    line.CostCode = "";
+    twkap::NamedRecords job_;
+    job_.job(job, "");
+    twkap::readNamed(job_, named);
+    return "";
+  }
+  void type(const std::string& t) override { line.Description = t; }
+  std::string shown() const override { return rt::clip(line.Description.str()); }
+  std::string save() override {
+    twk_test::BuilderAnswers a;
+    return inv::saveLine(a, line, false, "", &named) ? "" : toldOf(a);
   }
 };
 // The first pending payment of a posted invoice ("INVOICE VENDOR"), the vendor made its co-payee as
@@ -786,6 +885,8 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "namingpo") return std::make_unique<NamingPOForm>();
   if (name == "copayee") return std::make_unique<CoPayeeForm>();
   if (name == "namingpayment") return std::make_unique<NamingPaymentForm>();
+  if (name == "namingretention") return std::make_unique<NamingRetentionForm>();
+  if (name == "namingline") return std::make_unique<NamingLineForm>();
   if (name == "batch") return std::make_unique<BatchForm>();
   return nullptr;
 }
@@ -994,7 +1095,9 @@ void tagRow(ui::Screen& s, const std::string& list, int row) {
 // number, a batch invoice's or a posted invoice's number) highlighted, answered "shown"; the test's
 // "press" presses the list's Delete (Payment Selection's Deselect, the vendor form's Place Hold on
 // Highlighted Invoice), "press select|selectall|deselectall|hold" Payment Selection's Select, Select
-// All and Deselect All (the row tagged first) or Hold; each question is answered with its first
+// All and Deselect All (the row tagged first) or Hold, "press selecteverything" Select All with no
+// row tagged (every row the list lists), "press handcheck|eft" Handcheck/Credit Card (hand check
+// 88199 of the first bank account) and EFT (the highlighted invoice); each question is answered with its first
 // button (Yes), a hold's reason given, and the press is answered with the messages shown ("told
 // ...") and, in Payment Selection, " | row " and the row's selected amount as it shows it then;
 // "close" closes the window.
@@ -1017,8 +1120,10 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       // the batch list's Delete batch: "&Invoices" (its invoices, not the batch) answered
       {"batches", {"Accounts Payable Invoices", "?BROWSE:1", 2, "?DELETE:3", twkap::BrowseAPBatch}},
   };
-  const std::map<std::string, std::string> paySelectButtons{
-      {"select", "?Select"}, {"selectall", "?SelectAll"}, {"deselectall", "?DeselectAll"}, {"hold", "?Hold"}};
+  const std::map<std::string, std::string> paySelectButtons{{"select", "?Select"},           {"selectall", "?SelectAll"},
+                                                             {"selecteverything", "?SelectAll"}, {"deselectall", "?DeselectAll"},
+                                                             {"hold", "?Hold"},                  {"handcheck", "?HandCheck"},
+                                                             {"eft", "?EFT"}};
   const auto w = windows.find(kind);
   if (w == windows.end()) return "fail unknown list " + kind;
   const bool invoiceRows = kind == "payselect" || kind == "vendorinvoices";
@@ -1080,6 +1185,13 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
         button = b->second;
       }
       if (which == "selectall" || which == "deselectall") tagRow(s, w->second.list, row);
+      if (which == "handcheck")   // a hand check of the company's first bank account
+        drv.onOpen("Hand Payment Information", [&](ui::Screen& h) {
+          const auto banks = twk_test::Records::all<twkap::GLBankRecord>("GLBank");
+          h.type("?HandCheckNumber", "88199");
+          if (!banks.empty()) h.type("?HandCheckAccount", rt::clip(banks.front().Account.str()));
+          h.press("?OK");
+        });
       if (which == "hold" || kind == "vendorinvoices")
         drv.onOpen("Placing a Payment Hold", [&](ui::Screen& h) {
           h.type(kind == "payselect" ? "?MOD:HoldReason" : "?HoldReason", "A held this").press("?PlaceHold");
@@ -1087,7 +1199,10 @@ std::string listWindowAt(const std::string& kind, const std::string& key) {
       const std::size_t before = drv.shown().size();
       shownMessages().clear();
       if (kind == "taggedpos") drv.answer(2);   // "Delete Which Purchase Orders?": the tagged ones
-      for (int i = 0; i < 3; ++i) drv.answer(1);
+      // every listed invoice: the vendors' notices answered, a co-payee asked for left unchosen
+      const int questions = which == "selecteverything" ? 100 : 3;
+      if (which == "selecteverything") drv.onOpen("Assign Co-Payee", [](ui::Screen& c) { c.close(); });
+      for (int i = 0; i < questions; ++i) drv.answer(1);
       s.press(button);
       // the window's messages, and the notices of the routines it called
       std::string told;
@@ -1248,8 +1363,54 @@ TEST(FormStationChild, DISABLED_Run) {
         const std::string why = twkap::setup::saveJob(j, true);
         key = why.empty() ? rt::clip(j.JobID.str()) : "";
         if (!why.empty()) name += ": " + why;
+      } else if (name == "budget") {   // free budget JOB: a budget line of the job, of the first material cost code
+        std::string code;
+        for (const auto& c : twk_test::Records::all<twkap::JCCodeRecord>("JCCode"))
+          if (code.empty() && twkap::setup::costTypeOf(rt::clip(c.CostCode.str())) == "M") code = rt::clip(c.CostCode.str());
+        db::Buffer<twkap::JCCostRecord> l("JCCost");
+        l.JobID = rest;
+        l.CostCode = code;
+        l.Description = "Station budget line";
+        l.OriginalBudget = rt::Decimal(1000);
+        const std::string why = code.empty() ? "no material cost code" : twkap::setup::saveBudgetLine(l, true);
+        key = why.empty() ? rest + " " + code : "";
+        if (!why.empty()) name += ": " + why;
+      } else if (name == "po") {   // free po [NUMBER]: a new PO as the PO form saves one (of the number typed)
+        twkap::POMasterRecord head;
+        const auto vendors = twk_test::Records::all<twkap::APVendorRecord>("APVendor");
+        head.VendorID = vendors.empty() ? 0 : vendors.front().VendorID;
+        head.IssueDate = rt::today();
+        head.PONumber = rest.empty() ? std::to_string(twkap::po::proposedPONumber()) : rest;
+        std::vector<twkap::PODetailRecord> lines{twk_test::CompanyBuilder::jobLine("2", "150.00")};
+        head.POAmount = twk_test::CompanyBuilder::quantityOf("150.00");
+        head.PreTaxAmount = head.POAmount.value();
+        if (twkap::po::savePO(head, lines, true, rest.empty() ? std::stoul(head.PONumber.str()) : 0).ok) key = rt::clip(head.PONumber.str());
+        else name += ": " + lastShown();
+      } else if (name == "batch") {   // free batch [ID]: a new batch as the batch form saves one (of the number typed)
+        twkap::APBatchRecord batch;
+        inv::primeBatch(batch, false);
+        batch.Description = "Station batch";
+        batch.BatchID = uint16_t(rest.empty() ? 0 : std::atoi(rest.c_str()));
+        twk_test::BuilderAnswers a;
+        if (inv::saveBatch(a, batch, true, false)) key = std::to_string(batch.BatchID);
+        else name += ": " + toldOf(a);
       }
       twk_test::stationReply(key.empty() ? "fail no free " + name : "ok " + key);
+    } else if (cmd == "unbudget") {   // unbudget JOB CODE: the budget line deleted as Budget Lines deletes it
+      std::istringstream more(rest);
+      std::string code;
+      more >> code;
+      db::Buffer<twkap::JCCostRecord> l("JCCost");
+      const bool found = twkap::placeRecord(l, twkap::JCCostRecord::KeyRecordID,
+                                            [&](auto& b) { b.RecordID = inv::jobCostRecordId(name, code, twkap::CostCodeLen); });
+      const std::string why = found ? twkap::setup::removeBudgetLine(l) : "no budget line " + code + " of job " + name;
+      twk_test::stationReply(why.empty() ? "deleted" : "fail " + why);
+    } else if (cmd == "dropbatch") {   // dropbatch ID: the batch list's Delete batch of an empty batch, "&Batch" answered
+      twk_test::BuilderAnswers a;
+      a.answers = {2};
+      bool gone = false;
+      inv::deleteBatch(a, uint16_t(std::atoi(name.c_str())), &gone);
+      twk_test::stationReply(gone ? "deleted" : "fail " + toldOf(a));
     } else if (cmd == "eftvendor") {   // eftvendor vendor: a new vendor saved by EFT Settings, held in its form
       // the vendor form saves a new vendor first (as proposed from its Available list), then EFT
       // Settings saves its bank record; the form goes on holding the vendor as saved
@@ -1620,18 +1781,32 @@ class FormsAtTwoStations : public ::testing::Test {
       std::string press = "";                // the button A presses: the list's Delete when blank
       std::string work = "";                 // the other station's payment command in place of a form's save
       bool own = false;                      // the work is A's own, done before its list shows the row
+      std::string target = "";               // the invoice the work is on, when not the row shown
     };
     const std::string job = c->ask("free job");
     ASSERT_EQ(job.rfind("ok ", 0), 0u) << job;
     // open invoices nothing is selected or held on yet, one for each row that pays one
     int next = 0;
-    auto openInvoice = [&] {
-      return value("SELECT i.\"InvoiceNo\" FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" WHERE "
-                   "upper(i.\"PayStatusFlag\") = 'O' AND i.\"PendingPayments\" = 0 AND i.\"RetentionToBePosted\" = 0 AND "
-                   "i.\"DiscountToBePosted\" = 0 AND i.\"HoldPayment\" = 0 AND i.\"NotApproved\" = 0 AND i.\"Payments\" = 0 AND "
-                   "i.\"ApprovedAmount\" > 0 AND v.\"CoPayeeRequired\" = 0 AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM "
-                   "\"APInv\" j WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 ORDER BY i.\"InvoiceID\" LIMIT 1 OFFSET " +
-                   std::to_string(next++));
+    // (`ready`: of a vendor set up for EFT, its pre-notification sent; each invoice taken once)
+    std::set<std::string> used;
+    auto openInvoice = [&](bool ready = false) {
+      const std::string query =
+          "SELECT i.\"InvoiceNo\" FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" WHERE "
+          "upper(i.\"PayStatusFlag\") = 'O' AND i.\"PendingPayments\" = 0 AND i.\"RetentionToBePosted\" = 0 AND "
+          "i.\"DiscountToBePosted\" = 0 AND i.\"HoldPayment\" = 0 AND i.\"NotApproved\" = 0 AND i.\"Payments\" = 0 AND "
+          "i.\"ApprovedAmount\" > 0 AND v.\"CoPayeeRequired\" = 0 AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM "
+          "\"APInv\" j WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 " +
+          std::string(ready ? "AND EXISTS (SELECT 1 FROM \"PRDDep\" d WHERE d.\"VendorID\" = i.\"VendorID\" AND d.\"Routing\" <> '' AND "
+                              "d.\"Amount\" <> 0) "
+                            : "") +
+          "ORDER BY i.\"InvoiceID\" LIMIT 1 OFFSET ";
+      std::string number;
+      for (int n = 0; number.empty() || used.count(number); ++n) {
+        number = value(query + std::to_string(ready ? n : next++));
+        if (number.empty() || number.rfind("(error", 0) == 0) return std::string();
+      }
+      used.insert(number);
+      return number;
     };
     const std::string account = value("SELECT min(\"Account\") FROM \"GLBank\"");
     // the invoice's hold, pending total and unposted payments (count, amount, kind, check number)
@@ -1656,6 +1831,9 @@ class FormsAtTwoStations : public ::testing::Test {
       if (work == "part") command = "addpayment " + number + " 100.00";
       paying.push_back({list, number, "", "", "b", press, command, own});
     };
+    // B pays 100.00 of an invoice of a vendor set up for EFT, A selects it by EFT
+    const std::string eftInvoice = openInvoice(true);
+    ASSERT_FALSE(eftInvoice.empty()) << "no open invoice of a vendor ready for EFT";
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "88101"));          // B pays by hand check
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "part"));           // B pays 100.00 of it
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "hold"));           // B holds it
@@ -1666,6 +1844,24 @@ class FormsAtTwoStations : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "hold", "88104"));
     ASSERT_NO_FATAL_FAILURE(pays("vendorinvoices", "", "88105"));           // the vendor form's Place Hold
     ASSERT_NO_FATAL_FAILURE(pays("payselect", "select", "88106", true));    // A's own hand check, shown in A's list
+    ASSERT_NO_FATAL_FAILURE(pays("payselect", "handcheck", "part"));       // B pays 100.00 of it, A's hand check
+    paying.push_back({"payselect", eftInvoice, "", "", "b", "eft", "addpayment " + eftInvoice + " 100.00"});
+    // Select All over every row, A's list showing its first page: B pays by hand check the invoice
+    // the list shows last, a row it has not drawn (the last row, as it selects every open invoice)
+    {
+      const std::string listOrder = "FROM \"APInv\" i JOIN \"APVendor\" v ON v.\"VendorID\" = i.\"VendorID\" WHERE "
+                                    "upper(i.\"PayStatusFlag\") = 'O' AND i.\"InvoiceNo\" <> '' AND (SELECT count(*) FROM \"APInv\" j "
+                                    "WHERE j.\"InvoiceNo\" = i.\"InvoiceNo\") = 1 ";
+      const std::string first = value("SELECT i.\"InvoiceNo\" " + listOrder + "ORDER BY upper(v.\"VendorName\"), i.\"InvoiceDate\" LIMIT 1");
+      std::string taken;
+      for (const Row& r : paying) taken += (taken.empty() ? "'" : ", '") + r.key + "'";
+      const std::string last = value("SELECT i.\"InvoiceNo\" " + listOrder + "AND i.\"InvoiceNo\" NOT IN (" + taken + ") AND "
+                                     "i.\"PendingPayments\" = 0 AND i.\"HoldPayment\" = 0 AND "
+                                     "i.\"NotApproved\" = 0 AND i.\"ApprovedAmount\" > i.\"Payments\" AND v.\"CoPayeeRequired\" = 0 "
+                                     "ORDER BY upper(v.\"VendorName\") DESC, i.\"InvoiceDate\" DESC LIMIT 1");
+      ASSERT_FALSE(first.empty() || last.empty() || first == last) << first << " " << last;
+      paying.push_back({"payselect", first, "", "", "b", "selecteverything", "payselect " + last + " 88107 " + account, false, last});
+    }
     const std::vector<Row> rows{
         {"vendors", saved.substr(3), "vendor", "B saved again"},
         {"vendors", gone.substr(3), "vendor", ""},
@@ -1700,7 +1896,8 @@ class FormsAtTwoStations : public ::testing::Test {
           ASSERT_EQ(other.ask("save " + r.form), "saved");
         }
       }
-      const std::string saved = r.work.empty() ? "" : payState(r.key);
+      const std::string target = r.target.empty() ? r.key : r.target;
+      const std::string saved = r.work.empty() ? "" : payState(target);
       const std::string told = a->ask(r.press.empty() ? "press" : "press " + r.press);
       EXPECT_EQ(a->ask("close"), "closed");
       if (r.own) {
@@ -1713,9 +1910,9 @@ class FormsAtTwoStations : public ::testing::Test {
       }
       expectToldOfAnotherStation(told);
       if (!r.work.empty()) {
-        EXPECT_EQ(payState(r.key), saved) << "the other station's selection or hold is not as it saved it";
-        EXPECT_NE(told.find(r.key), std::string::npos) << "the invoice is not named: " << told;
-        if (r.list == "payselect") {   // the row shows the invoice as it is now
+        EXPECT_EQ(payState(target), saved) << "the other station's selection or hold is not as it saved it";
+        EXPECT_NE(told.find(target), std::string::npos) << "the invoice is not named: " << told;
+        if (r.list == "payselect" && r.target.empty()) {   // the row shows the invoice as it is now
           const std::string pending = saved.substr(saved.find(' ') + 1, saved.find(" / ") - saved.find(' ') - 1);
           EXPECT_EQ(digits(told.substr(told.rfind(" | row "))), digits(pending)) << told;
         }
@@ -1993,41 +2190,83 @@ class FormsAtTwoStations : public ::testing::Test {
     c->quit();
   }
 
-  // A save names only the records it read: A's form names a vendor C made (a new trade invoice's
-  // vendor, a new PO's, the first vendor's co-payee, a pending payment's co-payee), B deletes that vendor (nothing names it yet)
-  // and C adds a vendor, given its number. A's OK is refused, naming the vendor and the other
-  // station, and nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
+  // A save names only the records it read: A's form names a record C made (a vendor: a new trade
+  // invoice's, a new PO's, the first vendor's co-payee, a pending payment's co-payee; a job of a trade
+  // invoice's line or of a PO's line; a budget line of a trade invoice's line; the PO a trade
+  // invoice bills; a trade invoice's batch, a retention payment invoice's; a job an invoice line
+  // takes on the line form), B deletes that record (nothing names it yet; C, an
+  // administrator, a job or budget line) and C adds another, given its number. A's OK is refused, naming the record and the other station, and
+  // nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
   void aSaveNamesOnlyTheRecordsItRead() {
     auto a = start("a");
     auto b = start("b");
     auto c = start("c");
     const std::string batch = value("SELECT min(\"BatchID\") FROM \"APBatch\" WHERE \"Description\"='This week''s invoices'");
+    const std::string vendor = value("SELECT min(\"VendorID\") FROM \"APVendor\"");
     ASSERT_FALSE(batch.empty());
+    const std::string trade = "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='A-NAMED'";
+    const std::string po = "SELECT count(*) FROM \"POMaster\" WHERE \"ShipToInstructions\"='A-NAMED'";
+    const std::string line = value("SELECT min(\"InvoiceNo\") FROM \"APInvB\" WHERE \"BatchNo\"='" + batch + "' AND \"Type\"='T'");
     struct Row {
-      std::string form, keyBefore, named, written;   // written: what A's save would have written
+      std::string kind, form, keyBefore, named, written;   // written: what A's save would have written
     };
     const std::vector<Row> rows{
-        {"namingtrade", batch + " ", "Vendor ", "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='A-NAMED'"},
-        {"namingpo", "", "Vendor ", "SELECT count(*) FROM \"POMaster\" WHERE \"ShipToInstructions\"='A-NAMED'"},
-        {"copayee", "", "Co-payee ", "SELECT count(*) FROM \"APVendor\" WHERE \"Contact\"='A-NAMED'"},
-        {"namingpayment", "EOS-56302 ", "Co-payee ", "SELECT count(*) FROM \"APInvPmt\" WHERE \"AmountPaid\"=1500"},
+        {"vendor", "namingtrade", batch + " ", "Vendor ", trade},
+        {"vendor", "namingpo", "", "Vendor ", po},
+        {"vendor", "copayee", "", "Co-payee ", "SELECT count(*) FROM \"APVendor\" WHERE \"Contact\"='A-NAMED'"},
+        {"vendor", "namingpayment", "EOS-56302 ", "Co-payee ", "SELECT count(*) FROM \"APInvPmt\" WHERE \"AmountPaid\"=1500"},
+        {"job", "namingtrade", batch + " " + vendor + " ", "Job ", trade},
+        {"job", "namingpo", vendor + " ", "Job ", po},
+        {"budget", "namingtrade", batch + " " + vendor + " ", "Cost code ", trade},
+        {"po", "namingtrade", "po " + batch + " ", "purchase order", trade},
+        {"batch", "namingtrade", "", "Batch ", trade},
+        {"batch", "namingretention", "", "Batch ", "SELECT count(*) FROM \"APInvB\" WHERE \"Description\"='A-NAMED'"},
+        {"job", "namingline", line + " ", "Job ", "SELECT count(*) FROM \"APDetB\" WHERE \"Description\"='A-NAMED'"},
     };
     for (const Row& r : rows) {
-      SCOPED_TRACE(r.form);
-      const std::string made = c->ask("free vendor");
+      SCOPED_TRACE(r.kind + " of " + r.form);
+      // the record C makes, B deletes, and C makes again under its number
+      std::string job;
+      if (r.kind == "budget") {
+        const std::string made = c->ask("free job");
+        ASSERT_EQ(made.rfind("ok ", 0), 0u) << made;
+        job = " " + made.substr(3);
+      }
+      const std::string made = c->ask("free " + r.kind + job);
       ASSERT_EQ(made.rfind("ok ", 0), 0u) << made;
-      const std::string vendor = made.substr(3);
-      ASSERT_EQ(a->ask("open " + r.form + " " + r.keyBefore + vendor), "ok");
+      const std::string key = made.substr(3);
+      // the form's key: the batch takes the vendor after it
+      ASSERT_EQ(a->ask("open " + r.form + " " + r.keyBefore + key + (r.kind == "batch" ? " " + vendor : "")), "ok");
       ASSERT_EQ(a->ask("type " + r.form + (r.form == "namingpayment" ? " 15.00" : " A-NAMED")), "ok");
-      ASSERT_EQ(b->ask("open vendor " + vendor), "ok");
-      ASSERT_EQ(b->ask("delete vendor"), "deleted");
-      ASSERT_EQ(c->ask("free vendor"), "ok " + vendor) << "C's new vendor was not given the deleted vendor's number";
+      std::string again = "free " + r.kind;
+      // the clerk deletes, or C where only an administrator may (jobs and their budget lines)
+      StationProcess& deleter = r.kind == "job" || r.kind == "budget" ? *c : *b;
+      if (r.kind == "vendor" || r.kind == "job") {
+        ASSERT_EQ(deleter.ask("open " + r.kind + " " + key), "ok");
+        ASSERT_EQ(deleter.ask("delete " + r.kind), "deleted");
+      } else if (r.kind == "budget") {
+        ASSERT_EQ(deleter.ask("unbudget " + key), "deleted");
+        again += job;
+      } else if (r.kind == "po") {
+        ASSERT_EQ(b->ask("open po " + key), "ok");
+        ASSERT_EQ(b->ask("delete po"), "deleted");
+        again += " " + key;
+      } else {
+        ASSERT_EQ(b->ask("dropbatch " + key), "deleted");
+        again += " " + key;
+      }
+      ASSERT_EQ(c->ask(again), "ok " + key) << "C's new record was not given the deleted one's number";
       const std::string told = a->ask("save " + r.form);
-      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save named C's vendor: " << told;
-      EXPECT_NE(told.find(r.named + vendor), std::string::npos) << "the vendor is not named: " << told;
+      EXPECT_EQ(told.rfind("refused ", 0), 0u) << "A's save named C's record: " << told;
+      const std::string named = r.kind == "budget" ? r.named + key.substr(key.find(' ') + 1) + " of job " + key.substr(0, key.find(' '))
+                                : r.kind == "po"   ? r.named
+                                                   : r.named + key;
+      EXPECT_NE(told.find(named), std::string::npos) << "the record is not named: " << told;
       expectToldOfAnotherStation(told);
       EXPECT_EQ(value(r.written), "0") << "A's save was written";
-      EXPECT_EQ(value("SELECT count(*) FROM \"APVendor\" WHERE \"CoPayeeVendorID\"=" + vendor), "0");
+      if (r.kind == "vendor") {
+        EXPECT_EQ(value("SELECT count(*) FROM \"APVendor\" WHERE \"CoPayeeVendorID\"=" + key), "0");
+      }
     }
     a->quit();
     b->quit();

@@ -498,7 +498,7 @@ std::string accountDisplay(const APDetBRecord& line, const std::string& serialNo
   return line.AccountDisplay.str();
 }
 
-bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::string& serialNo) {
+bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::string& serialNo, const AsRead* named) {
   keepDetailTypeFields(line);
   Local<APDetBRecord> d("APDetB");
   Local<INSerialRecord> s("INSerial");
@@ -507,6 +507,13 @@ bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::stri
   WorkUnit work({d.acc, s.acc});
   if (!work.ok()) {
     prompts.tell(errorTail(" Saving APDetB"), "");
+    return false;
+  }
+  // its job and budget line: on file, and the ones its form took (a number given again since names another)
+  NamedRecords names;
+  names.job(line.JobID.str(), line.CostCode.str());
+  if (const std::string why = namedRecordsRefusal(names, named ? *named : AsRead{}); !why.empty()) {
+    prompts.tell(why + "|The line was not saved.", "Line Not Saved");
     return false;
   }
   if (line.DetailType.str() == "Inventory" && itemSerialized(line.ItemID.str())) {

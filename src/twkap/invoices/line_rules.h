@@ -13,6 +13,7 @@
 #include "rt/decimal.h"
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 
 namespace twkap::invoices {
 
@@ -98,7 +99,10 @@ LineField checkLineForSave(Prompts& prompts, APDetBRecord& line, const LineConte
 std::string accountDisplay(const APDetBRecord& line, const std::string& serialNo = {});
 // Writes the line (insert or update) and, for a serialized item, registers its serial number, in
 // one transaction: a failed save leaves no serial record behind. False after a reported failure.
-bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::string& serialNo);
+// `named`: the line's job and budget line as its form took them (readNamed): each the form read must
+// still be that record, on file (one deleted and its number given to another since is refused, named,
+// and nothing is written).
+bool saveLine(Prompts& prompts, APDetBRecord& line, bool insert, const std::string& serialNo, const AsRead* named = nullptr);
 // Deletes a stored invoice line in one unit of work. False after a reported failure.
 bool deleteLine(Prompts& prompts, uint32_t detailId);
 bool itemSerialized(const std::string& itemId);

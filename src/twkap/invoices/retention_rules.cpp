@@ -350,12 +350,21 @@ std::string releaseRefused(const APInvRecord& posted, const rt::Decimal& own, co
 }
 }  // namespace
 
-bool loadRetentionInvoice(uint32_t invoiceId, APInvBRecord& out, ReadStamp& read) {
-  return invoiceId && readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = invoiceId; }, out, &read);
+NamedRecords retentionNamed(const APInvBRecord& inv) {
+  NamedRecords n;
+  n.batch = uint16_t(std::atoi(rt::clip(inv.BatchNo.str()).c_str()));
+  n.job(inv.JobID.str(), inv.CostCode.str());
+  return n;
+}
+
+bool loadRetentionInvoice(uint32_t invoiceId, APInvBRecord& out, ReadStamp& read, AsRead* named) {
+  if (!invoiceId || !readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = invoiceId; }, out, &read)) return false;
+  if (named) readNamed(retentionNamed(out), *named);
+  return true;
 }
 
 bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[maybe_unused]] const std::vector<ReleaseLine>& opening,
-                          std::vector<ReleaseLine>& lines, bool* heldChanged, ReadStamp* read) {
+                          std::vector<ReleaseLine>& lines, bool* heldChanged, ReadStamp* read, const AsRead* named) {
   if (heldChanged) *heldChanged = false;
   // whoever saves: nothing released below zero, no backcharge to a job, cost code or account not on file
   if (const rt::Decimal released = sumReleased(lines); released < rt::Decimal()) {
@@ -379,6 +388,11 @@ bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, [[ma
     return false;
   };
   if (!work.ok()) return fail(rt::clip(db::errorText()) + " Saving APInvB");
+  // its batch, job and cost code: on file, and the ones the form read (a number given again since names another)
+  if (const std::string why = namedRecordsRefusal(retentionNamed(inv), named ? *named : AsRead{}); !why.empty()) {
+    prompts.tell(why + "|The invoice was not saved.", "Invoice Not Saved");
+    return false;
+  }
 
   // What this invoice reserves as stored now: the reservations move by the difference from it.
   std::vector<ReleaseLine> stored;

@@ -176,6 +176,15 @@ std::string invoiceNotSavedText(const std::string& why) {
                              : "");
 }
 
+NamedRecords recordsNamed(const TradeEntry& e) {
+  NamedRecords n;
+  n.batch = uint16_t(std::atoi(clip(e.inv.BatchNo.str()).c_str()));
+  n.po = e.po ? e.po->po.POID : e.inv.POID;
+  n.job(e.inv.JobID.str(), e.inv.CostCode.str());
+  for (const APDetBRecord& l : e.lines) n.job(l.JobID.str(), l.CostCode.str());
+  return n;
+}
+
 bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
   // the invoice, its lines and notes with the rows they come from, read as one where the store can
   // (a company file's reads share one snapshot)
@@ -200,6 +209,7 @@ bool loadTradeEntry(uint32_t invoiceId, TradeEntry& out) {
     out.lines.push_back(det.buf.rec());
     out.read.keep(det.buf, det.buf.DetailID);
   }
+  readNamed(recordsNamed(out), out.read);   // its batch, order, jobs and budget lines, as the entry shows them
   Local<NotesRecord> n("Notes");
   n.acc.Open();
   n.buf.clear();
@@ -285,9 +295,11 @@ bool storeEntry(Prompts& prompts, TradeEntry& e, const std::function<bool(const 
       const std::string batchNo = clip(inv.BatchNo.str());
       if (!loadBatch(uint16_t(std::atoi(batchNo.c_str())), batch))
         throw StepFailed{"Batch " + batchNo + " is not on file, so the invoice was not saved. Open the invoice from its batch in the batch list."};
-      // its vendor: on file, and the one the entry chose (a number given again since names another)
+      // its vendor: on file, and the one the entry chose (a number given again since names another);
+      // so its batch, the order it bills and the jobs and budget lines of the invoice and its lines
       Local<APVendorRecord> vendor("APVendor");
       if (const std::string why = namedVendorRefusal(vendor, inv.VendorID, work.read); !why.empty()) throw StepFailed{why};
+      if (const std::string why = namedRecordsRefusal(recordsNamed(work), work.read); !why.empty()) throw StepFailed{why};
     }
     // the invoice's number: taken inside the unit, so an abandoned entry leaves no number behind
     step(failAt, "number");

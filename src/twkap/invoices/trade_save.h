@@ -13,6 +13,7 @@
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/shared/ap_files.h"
 #include "twkap/shared/misc_files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
@@ -36,6 +37,10 @@ struct TradeEntry {
   // station made since (refused, "Record Changed By Another Station", nothing kept).
   AsRead read;
 };
+
+// What the entry names besides its vendor (its batch, the order it bills, the jobs and budget lines
+// of the invoice and its lines), as readNamed keeps them and the save compares them.
+NamedRecords recordsNamed(const TradeEntry& e);
 
 // The attachments of a stored invoice: Images record id, caption, type, date, stored file.
 struct InvoiceAttachment {

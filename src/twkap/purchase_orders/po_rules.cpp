@@ -141,6 +141,13 @@ bool removeLine(Files& f, const PODetailRecord& l) {
 }
 }  // namespace
 
+NamedRecords recordsNamed(const POMasterRecord& head, const std::vector<PODetailRecord>& lines) {
+  NamedRecords n;
+  n.job(head.JobID.str(), "");
+  for (const PODetailRecord& l : lines) n.job(l.JobID.str(), l.CostCode.str());
+  return n;
+}
+
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
                    const std::vector<PODetailRecord>* asOpened, const POMasterRecord* headAsOpened, const AsRead* named) {
   SaveOutcome out;
@@ -223,6 +230,8 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
   {
     Local<APVendorRecord> vendor("APVendor");
     f.lastError = namedVendorRefusal(vendor, head.VendorID, named ? *named : AsRead{});
+    // so the jobs and budget lines of the PO and its lines
+    if (f.lastError.empty()) f.lastError = namedRecordsRefusal(recordsNamed(head, lines), named ? *named : AsRead{});
     if (!f.lastError.empty()) return f.finish(false), out;
   }
   deriveReconciliation(head, lines);

@@ -13,6 +13,7 @@
 
 #include "rt/decimal.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/on_file.h"
 #include "twkap/shared/po_commitment.h"
 #include "twkap/shared/record_work.h"
 
@@ -47,15 +48,18 @@ struct SaveOutcome {
   bool ok = false;
   std::string numberChangedFrom;   // the proposed number, when another station had used it
 };
+// What a PO names besides its vendor: the jobs and budget lines of the PO and of its lines.
+NamedRecords recordsNamed(const POMasterRecord& head, const std::vector<PODetailRecord>& lines);
 // `asOpened`: the lines as the form read them; a line still as opened is left as stored (receipts
 // and postings since are kept), and a changed line another station changed meanwhile is refused
 // with error 89 (nothing is written).  `headAsOpened`: the header as the form read it; only the
 // fields the user changed are written over the header as it is stored now (another station's
 // renumbering or print flag is kept), through the stored row's change counter, and a field changed
 // here and there to different values is refused with error 89.
-// `named`: the vendor as the form chose or showed it (readNamedVendor): a vendor the form read must
-// still be that vendor, on file (one deleted, its number given to another since or not, is refused,
-// named, and nothing is written).
+// `named`: the vendor as the form chose or showed it (readNamedVendor), and the jobs and budget lines
+// of the PO and its lines as it read them (readNamed of recordsNamed): each the form read must still
+// be that record, on file (one deleted, its number given to another since or not, is refused, named,
+// and nothing is written).
 SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, bool isNew, uint32_t proposedNumber,
                    const std::vector<PODetailRecord>* asOpened = nullptr, const POMasterRecord* headAsOpened = nullptr,
                    const AsRead* named = nullptr);

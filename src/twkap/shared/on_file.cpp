@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "rt/text.h"
 #include "twkap/shared/files.h"
@@ -98,6 +99,92 @@ std::string namedVendorRefusal(Local<APVendorRecord>& v, uint32_t id, const AsRe
   if (!id) return "";
   const NamedRow found = namedRecord(v, APVendorRecord::KeyVendorID, [&](auto& b) { b.VendorID = id; }, named.of("APVendor", id));
   return namedRefusal(found, what + " " + std::to_string(id), "vendor");
+}
+
+// ---- the other records a save names ------------------------------------------------------------------
+
+namespace {
+
+std::string jobKey(const std::string& job) { return rt::clip(job); }
+std::string budgetLineKey(const std::string& job, const std::string& code) { return rt::clip(job) + "\t" + rt::clip(code); }
+
+// The job's budget line of the cost code, read into `l` as the job-cost files key it.
+bool fetchBudgetLine(Local<JCCostRecord>& l, const std::string& job, const std::string& code) {
+  l.buf.clear();
+  l.buf.JobID = rt::clip(job);
+  l.buf.EntryMask = rt::clip(code);
+  return found(l.acc.SetRange(JCCostRecord::KeyJobCodeType, 2)) && found(l.acc.TryNext());
+}
+
+// Each record named that `wanted(file, key)` asks for, read through the buffers given, with the
+// stamp it was read under (nothing for one not on file) and how it is named in a refusal.
+struct NamedFiles {
+  Local<APBatchRecord> batch{"APBatch"};
+  Local<POMasterRecord> po{"POMaster"};
+  Local<JCHeaderRecord> job{"JCHeader"};
+  Local<JCCostRecord> cost{"JCCost"};
+  // f(file, key, row found now (its stamp; none when not on file), what, kind, where to mend it)
+  template <class W, class F>
+  void each(const NamedRecords& what, W wanted, F f) {
+    if (what.batch && wanted("APBatch", std::to_string(what.batch))) {
+      batch.buf.clear();
+      batch.buf.BatchID = what.batch;
+      const bool on = found(batch.acc.TryFetch(APBatchRecord::KeyBatchID));
+      f("APBatch", std::to_string(what.batch), on ? stampOf(batch.buf) : ReadStamp{}, "Batch " + std::to_string(what.batch), "batch",
+        "Open the invoice from its batch in the batch list.");
+    }
+    if (what.po && wanted("POMaster", std::to_string(what.po))) {
+      po.buf.clear();
+      po.buf.POID = what.po;
+      const bool on = found(po.acc.TryFetch(POMasterRecord::KeyPOID));
+      f("POMaster", std::to_string(what.po), on ? stampOf(po.buf) : ReadStamp{}, "The purchase order this invoice bills", "purchase order",
+        "Choose the purchase order again on the invoice.");
+    }
+    for (const auto& [j, code] : what.jobs) {
+      if (wanted("JCHeader", jobKey(j))) {
+        job.buf.clear();
+        job.buf.JobID = rt::clip(j);
+        const bool on = found(job.acc.TryFetch(JCHeaderRecord::KeyJobID));
+        f("JCHeader", jobKey(j), on ? stampOf(job.buf) : ReadStamp{}, "Job " + rt::clip(j), "job", "Choose the job again.");
+      }
+      if (rt::clip(code).empty() || !wanted("JCCost", budgetLineKey(j, code))) continue;
+      const bool line = fetchBudgetLine(cost, j, code);
+      f("JCCost", budgetLineKey(j, code), line ? stampOf(cost.buf) : ReadStamp{}, "Cost code " + rt::clip(code) + " of job " + rt::clip(j),
+        "budget line", "Choose the cost code again.");
+    }
+  }
+};
+
+}  // namespace
+
+void NamedRecords::job(const std::string& j, const std::string& costCode) {
+  if (rt::clip(j).empty()) return;
+  if (std::pair<std::string, std::string> named{rt::clip(j), rt::clip(costCode)}; listed.insert(named).second) jobs.push_back(named);
+}
+
+void readNamed(const NamedRecords& what, AsRead& named) {
+  NamedFiles files;
+  std::set<std::pair<std::string, std::string>> seen;   // a job of several lines is read once
+  files.each(
+      what, [&](const std::string& file, const std::string& key) { return seen.insert({file, key}).second; },
+      [&](const std::string& file, const std::string& key, ReadStamp now, const std::string&, const std::string&, const std::string&) {
+        if (now.read()) named.keep(file, key, now);
+      });
+}
+
+std::string namedRecordsRefusal(const NamedRecords& what, const AsRead& named) {
+  NamedFiles files;
+  std::string refusal;
+  std::set<std::pair<std::string, std::string>> seen;
+  // only a record the form read is read again (one it never read is taken as given), each once
+  files.each(
+      what,
+      [&](const std::string& file, const std::string& key) {
+        return refusal.empty() && named.of(file, key).read() && seen.insert({file, key}).second;
+      },
+      [&](const std::string& file, const std::string& key, ReadStamp now, const std::string& name, const std::string& kind,
+          const std::string& mend) { refusal = namedRefusal(namedRow(now, named.of(file, key)), name, kind, mend); });
+  return refusal;
 }
 
 bool vendorOnFile(uint32_t id) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "twkap/shared/in_files.h"
 #include "twkap/shared/jc_files.h"
 #include "twkap/shared/misc_files.h"
+#include "twkap/shared/po_files.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/shared/sys_files.h"
 
@@ -41,6 +43,28 @@ bool readNamedVendor(uint32_t id, APVendorRecord& out, AsRead& named);
 // against the one its form read (`named`): "" when it is that vendor, for vendor 0 (none named) or
 // for a vendor the form never read; else the refusal, naming it.
 std::string namedVendorRefusal(Local<APVendorRecord>& v, uint32_t id, const AsRead& named, const std::string& what = "Vendor");
+
+// ---- the other records a save names (see record_work.h) ------------------------------------------
+// An invoice names its batch and the purchase order it bills; an invoice, its lines and a PO's lines
+// name jobs and a job's budget lines (a job and a cost code). Each is read as the form takes or shows
+// it, its row kept in `named` (by file and number: "APBatch" and the batch, "POMaster" and the PO's
+// record number, "JCHeader" and the job, "JCCost" and the job and cost code); the save compares each
+// inside its unit of work, as for a vendor.
+struct NamedRecords {
+  uint16_t batch = 0;   // 0: none
+  uint32_t po = 0;      // the PO's record number (POID); 0: none
+  std::vector<std::pair<std::string, std::string>> jobs;   // a job and the cost code beside it (blank: none)
+  void job(const std::string& job, const std::string& costCode);   // a blank job names nothing; each pair once
+
+ private:
+  std::set<std::pair<std::string, std::string>> listed;
+};
+// Reads each record named, as the form takes or shows it, and keeps its row in `named` (one not on
+// file keeps nothing).
+void readNamed(const NamedRecords& what, AsRead& named);
+// Inside the save's unit: "" when each record named is on file and is the one its form read (or one
+// the form never read); else the refusal, naming the first that is not and where to choose it again.
+std::string namedRecordsRefusal(const NamedRecords& what, const AsRead& named);
 
 // ---- jobs (JCHeader) and the company's cost codes (JCCode) ------------------------------------------
 bool readJob(const std::string& job, JCHeaderRecord& out);

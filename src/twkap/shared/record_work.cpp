@@ -130,14 +130,14 @@ std::string writeRefusal(const db::BufferBase& b, const char* doing) {
          (gone ? "deleted" : "saved") + " this record after it was read here.";
 }
 
-std::string namedRefusal(NamedRow found, const std::string& what, const std::string& kind) {
+std::string namedRefusal(NamedRow found, const std::string& what, const std::string& kind, const std::string& mend) {
+  const std::string again = mend.empty() ? "Choose the " + kind + " again." : mend;
   switch (found) {
     case NamedRow::AsRead: return "";
-    case NamedRow::Missing:
-      return what + " is not on file: another station deleted it after it was chosen here. Choose the " + kind + " again.";
+    case NamedRow::Missing: return what + " is not on file: another station deleted it after it was chosen here. " + again;
     case NamedRow::Another:
       return what + " is not the " + kind + " chosen here: another station deleted that " + kind +
-             " and its number now belongs to another. Choose the " + kind + " again.";
+             " and its number now belongs to another. " + again;
   }
   return "";
 }

@@ -105,16 +105,19 @@ class AsRead {
   void keep(const db::Buffer<R>& b, uint32_t number) {
     keep(b.fileName(), number, stampOf(b));
   }
-  void keep(const std::string& file, uint32_t number, ReadStamp s) { rows_[{file, number}] = s; }
-  ReadStamp of(const std::string& file, uint32_t number) const {
-    auto it = rows_.find({file, number});
+  void keep(const std::string& file, uint32_t number, ReadStamp s) { keep(file, std::to_string(number), s); }
+  ReadStamp of(const std::string& file, uint32_t number) const { return of(file, std::to_string(number)); }
+  void forget(const std::string& file, uint32_t number) { rows_.erase({file, std::to_string(number)}); }
+  // A record keyed by a text (a job by its id, a budget line by its job and cost code).
+  void keep(const std::string& file, const std::string& key, ReadStamp s) { rows_[{file, key}] = s; }
+  ReadStamp of(const std::string& file, const std::string& key) const {
+    auto it = rows_.find({file, key});
     return it == rows_.end() ? ReadStamp{} : it->second;
   }
-  void forget(const std::string& file, uint32_t number) { rows_.erase({file, number}); }
   void clear() { rows_.clear(); }
 
  private:
-  std::map<std::pair<std::string, uint32_t>, ReadStamp> rows_;
+  std::map<std::pair<std::string, std::string>, ReadStamp> rows_;
 };
 
 // Places `row` in the buffer on the stored row it was read from, for a write or a delete as read
@@ -159,17 +162,24 @@ db::Level deleteAsRead(Local<R>& l, const R& row, ReadStamp read) {
 // balances) leave it the record read. A number no form read (a caller that names records by
 // number: an import, which checks what it names itself) is taken as it is given.
 enum class NamedRow { AsRead, Missing, Another };
+// The row found under the number now (`now`: its stamp, none when nothing is on file) against the
+// one read.
+inline NamedRow namedRow(ReadStamp now, ReadStamp read) {
+  if (!read.read()) return NamedRow::AsRead;
+  if (!now.read()) return NamedRow::Missing;
+  return now.row != read.row ? NamedRow::Another : NamedRow::AsRead;
+}
 template <class R, class Set>
 NamedRow namedRecord(Local<R>& l, const db::Key& key, Set set, ReadStamp read) {
   if (!read.read()) return NamedRow::AsRead;
   l.buf.clear();
   set(l.buf);
-  if (l.acc.TryFetch(key) != db::Level::Benign) return NamedRow::Missing;
-  return l.buf.rowId() != read.row ? NamedRow::Another : NamedRow::AsRead;
+  return namedRow(l.acc.TryFetch(key) == db::Level::Benign ? stampOf(l.buf) : ReadStamp{}, read);
 }
 // The refusal of a save over a named record that is not the one read, naming it (`what`: "Vendor
-// 15", `kind`: "vendor"): "" when it is.
-std::string namedRefusal(NamedRow found, const std::string& what, const std::string& kind);
+// 15", `kind`: "vendor") and where to mend it (`mend`; "Choose the vendor again." when blank): ""
+// when it is.
+std::string namedRefusal(NamedRow found, const std::string& what, const std::string& kind, const std::string& mend = "");
 
 // The refusal of a write in words, naming the record by its key: after error 89 "Record Changed By
 // Another Station Saving APInvB (InvoiceID 17): another station saved this record after it was read

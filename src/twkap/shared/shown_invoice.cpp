@@ -45,7 +45,28 @@ std::string selectionNow(const APInvRecord& now) {
   return "it is now selected for payment" + std::string(inPart ? " in part" : "") + how + " (" + money(selected) + ")";
 }
 
+// The invoice with nothing selected for payment or held on it.
+APInvRecord unselected(APInvRecord r) {
+  r.PendingPayments = rt::Decimal();
+  r.RetentionToBePosted = rt::Decimal();
+  r.DiscountToBePosted = rt::Decimal();
+  r.PartialPayment = 0;
+  r.PendingHandCheck = "";
+  r.PendingHandCheckDate = 0;
+  r.PendingCheckingAccount = "";
+  r.PendingCoPayee = 0;
+  r.HoldPayment = 0;
+  r.HoldReason = "";
+  return r;
+}
+
 }  // namespace
+
+ShownInvoice notDrawnYet(const db::Buffer<APInvRecord>& now) {
+  const APInvRecord plain = unselected(now.rec());
+  if (now.HoldPayment == 0 && sameSelection(now.rec(), plain)) return {now.rec(), stampOf(now)};
+  return {plain, ReadStamp{}};
+}
 
 std::string changedSinceShown(const ShownInvoice& shown, const APInvRecord* now) {
   const APInvRecord& was = shown.rec;
@@ -66,7 +87,9 @@ std::string changedSinceShown(const ShownInvoice& shown, const APInvRecord* now)
   }
   if (!sameSelection(*now, was)) what.push_back(selectionNow(*now));
   if (what.empty()) what.push_back("it was changed there");
-  std::string text = name + " was changed at another station after this list showed it: ";
+  std::string text = shown.read.read() ? name + " was changed at another station after this list showed it: "
+                                       : name + " was left as saved: this list has not shown it yet, and what this or another station "
+                                                "saved on it was never shown here: ";
   for (size_t i = 0; i < what.size(); ++i) text += (i ? "; " : "") + what[i];
   return text + ".";
 }

@@ -25,10 +25,17 @@ inline bool stillAsShown(const ShownInvoice& shown, const db::Buffer<APInvRecord
   return shown.read.read() && stampOf(now) == shown.read;
 }
 
+// A row the list lists but has not drawn yet (it loads a page at a time), as read at the press: its
+// user saw no more of it than that it is listed. It is taken as shown when nothing is selected for
+// payment or held on it (an action on it undoes nobody's work); one that holds a selection or a hold
+// its user never saw is given no stamp (never still as shown), so that it is left as saved and named.
+ShownInvoice notDrawnYet(const db::Buffer<APInvRecord>& now);
+
 // The refusal in words: the invoice by its number, record and vendor, "was changed at another
 // station after this list showed it", and what it holds now ("it is now selected for payment by hand
 // check 5001 ($36,480.00)", "it is now on payment hold", "its selection for payment was cleared" ...);
-// `now` null: the invoice is no longer on file ("was deleted at another station ...").
+// `now` null: the invoice is no longer on file ("was deleted at another station ..."). A row the list
+// has not drawn yet (notDrawnYet) is named so: "was left as saved: this list has not shown it yet ...".
 std::string changedSinceShown(const ShownInvoice& shown, const APInvRecord* now);
 
 }  // namespace twkap

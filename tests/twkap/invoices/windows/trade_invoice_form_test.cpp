@@ -959,6 +959,49 @@ TEST_F(TradeForm, AJobNotOnFileOpensTheJobList) {
   JobIDLen = 10;
 }
 
+// The batch a new invoice is entered in is the one it is saved in: deleted at another station after
+// the form opened and another batch given its number, OK is refused, naming the batch, and nothing
+// is saved in the newcomer.
+TEST_F(TradeForm, OkRefusesABatchGivenAgainSinceTheFormOpened) {
+  account("6100", "Repairs");
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:InvoiceNo", "T-B");
+    f.choose("?Sheet", 2);
+    drv.onOpen("Adding Invoice Detail", [](ui::Screen& l) {
+      l.choose("?APDB:DetailType", "G/L Account");
+      l.type("?APDB:ControlAccount", "6100");
+      l.type("?APDB:Amount", "50.00");
+      l.press("?OK");
+    });
+    f.key("", ui::InsertKey);
+    ASSERT_EQ(f.rows("?LineList").size(), 1u);
+    // another station: batch 1 deleted with its invoices ("&Batch"), a new batch given its number
+    Script other;
+    other.answers = {2};
+    bool gone = false;
+    invoices::deleteBatch(other, 1, &gone);
+    ASSERT_TRUE(gone);
+    APBatchRecord newcomer;
+    invoices::primeBatch(newcomer, false);
+    newcomer.BatchID = 1;
+    newcomer.Description = "Another station's";
+    ASSERT_TRUE(invoices::saveBatch(other, newcomer, true, false));
+    const size_t shownBefore = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
+    EXPECT_NE(told.find("Batch 1 is not the batch chosen here"), std::string::npos) << told;
+    ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
+    EXPECT_EQ(f.text("?APIB:InvoiceNo"), "T-B");
+    drv.answer(1);
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  EXPECT_TRUE(all<APInvBRecord>("APInvB").empty()) << "nothing was saved in the newcomer";
+}
+
 // An invoice billing a purchase order, entered from the batch list: the order's lines as the PO
 // Reconciliation tab lists them (text lines left out, the item before the description, what is not
 // yet received less what another unposted invoice reconciles, green bars, sorted by description),

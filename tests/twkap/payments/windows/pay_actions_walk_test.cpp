@@ -48,6 +48,45 @@ class Actions : public PayCompany {
   ui::Driver drv;
 };
 
+// Select All and Deselect All over every row reach rows the list has not drawn yet (it loads a page
+// at a time): one another station paid by hand check meanwhile is left as it saved it and named, the
+// others are selected; Deselect All then clears every invoice Select All selected, drawn or not, and
+// leaves the hand check.
+TEST_F(Actions, EveryRowTakesARowNotDrawnYetAsShownOnlyWithNothingOnIt) {
+  vendor(2, [](APVendorRecord& v) { v.VendorName = "Acme First"; });
+  vendor(3, [](APVendorRecord& v) { v.VendorName = "Zeta Last"; });
+  std::vector<uint32_t> many;
+  for (int i = 0; i < 90; ++i) many.push_back(posted({.vendor = 2}, {{1000}}));
+  const uint32_t far = posted({.vendor = 3}, {{5000}});   // listed last
+  drv.onOpen("Invoice Payment Selection", [&](ui::Screen& s) {
+    ASSERT_NE(rowOf(s, many.front()), 0);
+    ASSERT_EQ(rowOf(s, far), 0) << "the last row is not shown";
+    // another station pays the last invoice by hand check
+    pay::PayValues hand;
+    hand.kind = pay::HandCheck;
+    hand.handCheckNumber = "5001";
+    hand.handCheckDate = kToday;
+    hand.handCheckAccount = "1000";
+    ASSERT_TRUE(pay::selectInvoice(script, far, hand).done);
+    for (int i = 0; i < 10; ++i) drv.answer(1);
+    size_t shownBefore = drv.shown().size();
+    s.press("?SelectAll");
+    std::string told;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
+    EXPECT_NE(told.find("(record " + std::to_string(far) + ")"), std::string::npos) << told;
+    EXPECT_NE(told.find("has not shown it yet"), std::string::npos) << told;
+    ASSERT_EQ(pending(far).size(), 1u);
+    EXPECT_EQ(trim(pending(far)[0].CheckNo.str()), "5001") << "the hand check is kept";
+    for (uint32_t id : many) EXPECT_EQ(pending(id).size(), 1u) << "invoice " << id << " selected";
+    shownBefore = drv.shown().size();
+    s.press("?DeselectAll");
+    for (uint32_t id : many) EXPECT_TRUE(pending(id).empty()) << "invoice " << id << " cleared";
+    ASSERT_EQ(pending(far).size(), 1u) << "the hand check is kept";
+    s.close();
+  });
+  APPaySelect();
+}
+
 // Select All goes down the list as it is shown: the vendors it passes over are named in the order
 // of the rows (by name here), not in the order the invoices were entered.
 TEST_F(Actions, SelectAllNamesTheVendorsItPassesOverInTheListsOrder) {

@@ -52,7 +52,12 @@ InvoiceFrame::~InvoiceFrame() = default;
 bool InvoiceFrame::openInvoice(const std::function<bool(uint32_t, TradeEntry&)>& load) {
   sys_ = readCompanySettings();
   batch_ = APB;
-  if (request == ui::InsertRecord) return true;
+  if (request == ui::InsertRecord) {
+    NamedRecords batch;   // the batch as the form shows it: the one the invoice is saved in
+    batch.batch = batch_.BatchID;
+    readNamed(batch, e_.read);
+    return true;
+  }
   if (load(APIB.InvoiceID, e_)) return true;
   ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
   return false;

@@ -176,6 +176,7 @@ void LineForm::jobAccepted() {
     line_.JobID = job;
     select("?APDB:JobID");
   } else {
+    keepNamed();
     inv::showImportantNotes(prompts_, inv::NoteKind::Job, line_.JobID.str());
   }
   JobField = line_.JobID;
@@ -200,6 +201,7 @@ void LineForm::costCodeAccepted() {
     select("?APDB:CostCode");
     return;
   }
+  if (!acceptingAll()) keepNamed();
   describeAll();
   if (!acceptingAll()) inv::showImportantNotes(prompts_, inv::NoteKind::CostCode, line_.JobID.str(), line_.CostCode.str());
   if (costCodeEnter_ && !acceptingAll()) select(line_.ChangeOrder.str().empty() ? "?APDB:ChangeOrder" : "?APDB:Quantity");
@@ -264,6 +266,12 @@ void LineForm::lookupFirst() {
   }
 }
 
+// The line's job and budget line as the form took them: the ones the line is saved with.
+void LineForm::keepNamed() {
+  NamedRecords named;
+  named.job(line_.JobID.str(), line_.CostCode.str());
+  readNamed(named, named_);
+}
 bool LineForm::costCodeOnFile() const {
   JCCostRecord c;
   return inv::readBudgetLine(line_.JobID.str(), line_.CostCode.str(), c);

@@ -121,6 +121,7 @@ ui::Level LineForm::Init() {
   } else {
     line_ = APDB.rec();
   }
+  keepNamed();   // the job and budget line the line opens with, as the form shows them
   taxableAtOpen_ = line_.Taxable;
   totalAtOpen_ = line_.TotalAmount;
   bool g = false, p = false;
@@ -269,7 +270,7 @@ void LineForm::ok() {
       line_.SerialID = inv::findSerial(serialNo_);
       flags.HeldSerialNo = rt::clip(serialNo_);
     }
-  } else if (!inv::saveLine(prompts_, line_, request == ui::InsertRecord, serialNo_)) {
+  } else if (!inv::saveLine(prompts_, line_, request == ui::InsertRecord, serialNo_, &named_)) {
     return;
   }
   flags.LineSaved = 1;

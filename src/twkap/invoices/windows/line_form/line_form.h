@@ -59,6 +59,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   void changeOrderAccepted();
   void lookupChangeOrder();
   void lookupFirst();
+  void keepNamed();
   bool costCodeOnFile() const;
   void lookupEquipment();
   void lookupCostCategory();
@@ -81,6 +82,7 @@ class LineForm : public ModuleWindow<ui::WindowManager> {
   bool meterShown_ = false, costCodeEnter_ = false, useChangeOrders_ = false;
   std::string typeShown_;   // the detail type the window is laid out for
   inv::WindowPrompts prompts_;
+  AsRead named_;   // the line's job and budget line as the form took them (or opened with them)
 };
 
 }  // namespace twkap::line_form

@@ -163,6 +163,7 @@ class ContractPart : public RetentionPart {
       return;
     }
     InvoiceMOD().LastSubJobID = i.JobID;
+    readNamed(inv::retentionNamed(i), form.named_);   // the job as chosen here is the one the invoice is saved for
     inv::showImportantNotes(form.prompts_, inv::NoteKind::Job, rt::clip(job));
     form.describe();
     win.displayAll();
@@ -203,6 +204,7 @@ class ContractPart : public RetentionPart {
     }
     const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str());
     if (line) {
+      readNamed(inv::retentionNamed(i), form.named_);   // the budget line as chosen here is the one the invoice is saved for
       costCodeDescription_ = line->Description.str();
       APVendorRecord v;
       if (!line->VendorNo) {

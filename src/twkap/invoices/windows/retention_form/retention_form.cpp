@@ -38,8 +38,9 @@ ui::Level RetentionForm::Init() {
   sys_ = readCompanySettings();
   if (request == ui::InsertRecord) {
     if (!prime()) return ui::Level::Notify;
+    readNamed(inv::retentionNamed(inv_), named_);   // its batch (and job) as the form shows them
   } else {
-    if (!inv::loadRetentionInvoice(APIB.InvoiceID, inv_, read_)) {
+    if (!inv::loadRetentionInvoice(APIB.InvoiceID, inv_, read_, &named_)) {
       ui::message("The invoice is no longer in the batch.", "Invoice Not Found", ui::Icon::Exclamation);
       return ui::Level::Notify;
     }
@@ -209,7 +210,7 @@ void RetentionForm::ok() {
   numberChecked_ = true;   // not asked again while this record stays open
   if (!acceptAll()) return;
   if (request == ui::InsertRecord && InvoiceMOD().RepeatPayType) InvoiceMOD().LastPayType = inv_.PrePaid;
-  if (bool heldChanged = false; !inv::saveRetentionInvoice(prompts_, inv_, request == ui::InsertRecord, opening_, lines_, &heldChanged, &read_)) {
+  if (bool heldChanged = false; !inv::saveRetentionInvoice(prompts_, inv_, request == ui::InsertRecord, opening_, lines_, &heldChanged, &read_, &named_)) {
     // paid or released at another station meanwhile: the list shows what the invoices hold now
     if (heldChanged) {
       rebuild();

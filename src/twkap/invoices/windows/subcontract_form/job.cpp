@@ -61,6 +61,13 @@ void SubcontractForm::showDiscount() {
 }
 
 // ---- job, cost code, change order ----------------------------------------------------------------
+// The invoice's job and budget line as the form shows them: the ones it is saved with.
+void SubcontractForm::keepContractNamed() {
+  NamedRecords named;
+  named.job(e_.inv.JobID.str(), e_.inv.CostCode.str());
+  readNamed(named, e_.read);
+}
+
 // A job from the job list; false when the list was cancelled.
 bool SubcontractForm::lookupJob(std::string& job) {
   JCH.clear();
@@ -110,6 +117,7 @@ void SubcontractForm::jobTyped(bool lookup) {
     return select("?APIB:JobID");
   }
   InvoiceMOD().LastSubJobID = e_.inv.JobID;
+  keepContractNamed();   // the job as chosen here is the one the invoice is saved for
   jobName_ = jobName(job);
   if (!job.empty()) showImportantNotes(prompts_, NoteKind::Job, job);
   Reset(true);
@@ -163,6 +171,7 @@ void SubcontractForm::costCodeTyped(bool lookup) {
     return select("?APIB:CostCode");
   }
   costCodeDesc_ = line ? rt::clip(line->Description.str()).substr(0, 35) : "";
+  keepContractNamed();   // the budget line as chosen here is the one the invoice is saved for
   if (line && rt::clip(i.JobID.str()).empty()) i.JobID = line->JobID;
   // the subcontractor of the budget line
   if (line) {

@@ -109,6 +109,7 @@ class SubcontractForm : public InvoiceFrame {
   bool jobAllowed(const std::string& job, const char* what);
   void jobTyped(bool lookup);
   void costCodeTyped(bool lookup);
+  void keepContractNamed();
   // The change order in the invoice: its number and description, and the cost code it belongs to.
   void takeChangeOrder();
   void changeOrderTyped();

@@ -207,6 +207,9 @@ class HeaderPart : public TradePart {
       select("?APIB:JobID");
       return;
     }
+    NamedRecords named;   // the job as chosen here is the one the invoice is saved for
+    named.job(form.e_.inv.JobID.str(), "");
+    readNamed(named, form.e_.read);
     invoices::showImportantNotes(prompts, NoteKind::Job, checked);
     win.displayAll();
   }

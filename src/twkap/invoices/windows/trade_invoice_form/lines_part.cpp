@@ -143,6 +143,10 @@ class LinesPart : public TradePart {
     HeldLine hold(at < 0 ? std::string() : form.e_.lineSerials[size_t(at)]);
     UpdateAPDetail();
     if (GlobalResponse != ui::RequestCompleted) return false;
+    // the line's job and budget line as the line form took them: the ones the invoice is saved with
+    NamedRecords named;
+    named.job(APDB.JobID.str(), APDB.CostCode.str());
+    readNamed(named, form.e_.read);
     if (at < 0) {
       form.e_.lines.push_back(APDB.rec());
       form.e_.lineSerials.push_back(hold.serialNo());

@@ -224,6 +224,11 @@ class PurchaseOrderPart : public TradePart {
     form.e_.poSerialRows.clear();
     for (auto& l : form.e_.po->lines) l.PriceThisInvoice = l.UnitPrice;
     form.e_.inv.POID = po.POID;
+    {   // the order as chosen here is the one the invoice bills
+      NamedRecords named;
+      named.po = po.POID;
+      readNamed(named, form.e_.read);
+    }
     form.e_.inv.PurchaseOrderID = po.PONumber;
     form.e_.inv.VendorID = po.VendorID;
     form.enteredVendor_ = std::to_string(po.VendorID);

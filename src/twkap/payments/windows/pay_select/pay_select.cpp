@@ -397,7 +397,18 @@ std::vector<uint32_t> PaySelect::listed() {
 
 ShownInvoice PaySelect::asShown() {
   const auto it = shown_.find(API.InvoiceID);
-  return it != shown_.end() ? it->second : ShownInvoice{API.rec(), stampOf(API)};
+  return it != shown_.end() ? it->second : notDrawnYet(API);
+}
+
+void PaySelect::keepAsWritten(const std::vector<uint32_t>& ids) {
+  if (ids.empty()) return;
+  const std::unordered_set<uint32_t> wanted(ids.begin(), ids.end());
+  const uint32_t id = current();
+  src_.read(nullptr, true, true, [&](const ui::Pos&) {
+    if (wanted.count(API.InvoiceID)) shown_.try_emplace(API.InvoiceID, ShownInvoice{API.rec(), stampOf(API)});
+    return true;
+  });
+  if (id) highlight(id);
 }
 
 std::vector<ShownInvoice> PaySelect::listedAsShown() {

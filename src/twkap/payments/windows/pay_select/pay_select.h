@@ -187,8 +187,13 @@ class PaySelect : public ModuleWindow<ui::WindowManager> {
   std::vector<ShownInvoice> range_;  // the rows of a Shift+click range, for the next Select All
   // The invoice of each row the list showed since it was last filled, as it read it then.
   std::unordered_map<uint32_t, ShownInvoice> shown_;
-  // An invoice the list read now (in API) as it showed it: its row as shown, else as read now.
+  // An invoice the list read now (in API) as it showed it: its row as shown, else (a row not drawn
+  // yet) as notDrawnYet takes it.
   ShownInvoice asShown();
+  // The invoices this window just wrote (Select All, Deselect All), as the refilled list lists them:
+  // taken as shown, drawn or not, so that the next action over every row takes the window's own work
+  // as its user saw it done.
+  void keepAsWritten(const std::vector<uint32_t>& ids);
 
  private:
   bool sortable(int column) const;

@@ -119,6 +119,7 @@ class DisplayedPart : public PaySelectPart {
     }();
     form.list_->tagAll(false);
     form.refresh(form.current());
+    form.keepAsWritten(r.selectedIds);
     form.unsignedContractWarnings(r);
     form.showReport(r);
   }
@@ -142,6 +143,12 @@ class DisplayedPart : public PaySelectPart {
       ui::message(why.empty() ? "The invoices could not be cleared; they may be in use at another station." : why, "Payment Selection");
     form.list_->tagAll(false);
     form.refresh(form.current());
+    if (ok) {   // the rows it cleared (a row it left was never shown, or changed since: not taken so)
+      std::vector<uint32_t> cleared;
+      for (const ShownInvoice& r : rows)
+        if (r.read.read()) cleared.push_back(r.rec.InvoiceID);
+      form.keepAsWritten(cleared);
+    }
     if (ok && !changed.empty())
       ui::message(pay::changedElsewhereMessage(changed), "Invoices Changed at Another Station", ui::Icon::Information);
   }

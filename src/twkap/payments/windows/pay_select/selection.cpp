@@ -176,11 +176,15 @@ class HighlightedPart : public PaySelectPart {
     form.changed(id, before);
   }
 
+  // The invoice as the list showed it: what is asked about its selection is asked about that, and
+  // another station's work since is refused where the payment is written, and named.
   void handCheck() {
     const uint32_t id = form.current();
     if (!id) return;
     form.showNotes(API.VendorID);
     const long long before = pay::selectedAmount(form.storedInvoice(id));
+    if (!form.list().fetchShown()) return;
+    const ShownInvoice shown{API.rec(), stampOf(API)};
     if (API.HoldPayment == 1) return heldInvoice();
     // A new hand payment starts blank; a change of one starts from what the invoice holds.
     auto& mod = pay::PayMOD();
@@ -222,16 +226,18 @@ class HighlightedPart : public PaySelectPart {
     }
     pay::PayValues v = mod;
     mod.kind = pay::CheckRun;
-    recordOpen(id, form.storedInvoice(id), v);
+    recordOpen(shown, v);
     form.changed(id, before);
   }
 
-  // A hand, card or EFT payment of the highlighted invoice: its open amount, or its retention when
-  // nothing else is open; an unsigned subcontract is warned of as for the check run.
-  void recordOpen(uint32_t id, const APInvRecord& inv, const pay::PayValues& v) {
+  // A hand, card or EFT payment of the highlighted invoice as the list showed it: its open amount,
+  // or its retention when nothing else is open; an unsigned subcontract is warned of as for the
+  // check run.
+  void recordOpen(const ShownInvoice& shown, const pay::PayValues& v) {
+    const APInvRecord& inv = shown.rec;
     if (pay::rowOpenAmount(inv) == 0 && pay::selectedAmount(inv) == 0 && pay::rowOpenRetention(inv) != 0)
-      return form.report(pay::selectRetention(form.prompts_, id, v));
-    const pay::Selected s = pay::selectInvoice(form.prompts_, id, v);
+      return form.report(pay::selectRetention(form.prompts_, shown, v));
+    const pay::Selected s = pay::selectInvoice(form.prompts_, shown, v);
     if (s.done) form.unsignedContractWarnings(inv);
     form.report(s);
   }
@@ -301,7 +307,10 @@ class HighlightedPart : public PaySelectPart {
       if (PreNoteChoice() == 1) kind = pay::EftPreNote;
       else if (!pay::turnOffPreNote(vendor)) return;
     }
-    const APInvRecord inv = form.storedInvoice(id);
+    // the invoice as the list showed it: what is asked is asked about that
+    if (!form.list().fetchShown() || API.InvoiceID != id) return;
+    const ShownInvoice shown{API.rec(), stampOf(API)};
+    const APInvRecord& inv = shown.rec;
     if (inv.HoldPayment == 1) return heldInvoice();
     if (!inv.PendingPayments.isZero()) {
       const std::string was = rt::clip(inv.PendingHandCheck.str());
@@ -318,13 +327,13 @@ class HighlightedPart : public PaySelectPart {
                        "Select for Payment by EFT?", "&Yes|&No", 1) != 1)
         return void(win["?List"].focus());
     }
-    if (!pay::selectGates(form.prompts_, id)) return;   // insurance and a disputed amount are asked about for EFT too
+    if (!pay::selectGates(form.prompts_, inv)) return;   // insurance and a disputed amount are asked about for EFT too
     pay::PayValues v = pay::PayMOD();
     v.kind = kind;
     v.handCheckNumber.clear();
     v.handCheckDate = 0;
     v.handCheckAccount.clear();
-    recordOpen(id, inv, v);
+    recordOpen(shown, v);
     form.changed(id, before);
   }
 

@@ -134,6 +134,11 @@ class LinesPart : public POFormPart {
                       form.company_) ||
           viewOnly_)
         break;
+      {   // the line's job and budget line as the line form took them: the ones the PO is saved with
+        NamedRecords named;
+        named.job(rec.JobID.str(), rec.CostCode.str());
+        readNamed(named, form.named_);
+      }
       int64_t key;
       if (at) {
         at->rec = rec;

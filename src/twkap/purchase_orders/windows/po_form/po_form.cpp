@@ -191,6 +191,7 @@ void POForm::prime() {
     for (const auto& l : po::linesOf(h_.POID)) lines_.push_back({++keys_, l, po::commitmentOf(l)});
     openedLines_.clear();
     for (const auto& l : lines_) openedLines_.push_back(l.rec);
+    readNamed(po::recordsNamed(h_, openedLines_), named_);   // its jobs and budget lines, as the form shows them
     win.title(req_ == ui::ViewRecord ? "View Record" : "Changing a Purchase Order");
   }
   opened_ = h_;
