@@ -125,6 +125,9 @@ TEST_F(RegisterWindows, AddAFormatThenPrintItToPdf) {
     return under;
   };
   using Cols = std::map<std::string, std::string>;
+  // a check of two invoices: each its own net, the check's amount once
+  EXPECT_EQ(row("99", true), (Cols{{"Invoice Amount", "10.00"}, {"Net", "10.00"}, {"Check Amount", "30.00"}}));
+  EXPECT_EQ(row("INV-99-2", false), (Cols{{"Invoice Amount", "20.00"}, {"Net", "20.00"}}));
   EXPECT_EQ(row("100", true), (Cols{{"Invoice Amount", "50.00"}, {"Taken", "5.00"}, {"Net", "45.00"}, {"Check Amount", "45.00"}}));
   EXPECT_EQ(row("11", true),
             (Cols{{"Gross", "1,400.00"}, {"Retention", "400.00"}, {"Net", "1,000.00"}, {"Check Amount", "1,000.00"}}));
