@@ -1047,6 +1047,14 @@ TEST_F(Checks, TheNumbersOfARunAreRecordedBeforeItPrints) {
          EXPECT_EQ(withdrawRunNumbers(run), "");
        },
        3, 0, false},
+      {"no paper reached after a second pass recorded its numbers too",
+       [](CheckRunState& run) {
+         // the account's numbers go back to what they were before the first pass, not the second
+         ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+         EXPECT_EQ(reserveRunNumbers(run), "");
+         EXPECT_EQ(withdrawRunNumbers(run), "");
+       },
+       0, 0, false},
       {"ended at the paper prompt", [](CheckRunState&) {}, 2, 2, true},
       {"posted", [](CheckRunState& run) { EXPECT_TRUE(completeCheckRun(run, run.PayQueue, false).posted); }, 2, 2, false},
   };
