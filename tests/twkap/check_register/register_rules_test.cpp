@@ -226,6 +226,25 @@ TEST_F(RegisterCompany, Selections) {
   for (const char* n : {"150", "1500", "A150", "B1"}) postedCheck(n, 1, {100});
   postedCheck("160", 2, {100}, 4);
   postedCheck("170", 1, {100}, 1, "T", "C", "1010");  // another account
+  {
+    // a check of the general ledger on the same account (the ledger's own journal entry, written as
+    // that module writes it): not a payables check
+    uint32_t last = 0;
+    for (const auto& g : all<GLTransRecord>("GLTrans")) last = std::max(last, g.RecordID);
+    GLTransRecord g;
+    g.RecordID = last + 1;
+    g.Account = "1000";
+    g.FiscalPeriod = rt::Decimal(1);
+    g.SourceCode = "G/L";
+    g.TransDate = kCheckDate;
+    g.CheckNo = "155";
+    g.DebitCredit = "C";
+    g.Amount = money(4000);
+    g.VendorID = 1;
+    g.JournalNo = 41;
+    g.Description = "Rent";
+    put("GLTrans", g);
+  }
   GLLimitsRecord f = format();
   auto numbers = [&] {
     std::string s;
@@ -234,6 +253,7 @@ TEST_F(RegisterCompany, Selections) {
     return s;
   };
   EXPECT_EQ(numbers(), "B1 150 160 1500 A150 ");  // "B1" orders as "00B1"
+  for (const auto& l : cr::BuildRegister(f).lines) EXPECT_NE(l.checkNo, "155") << "a check of the general ledger";
   f.SelectedChecks = 1;
   f.CheckFrom = "100";
   f.CheckTo = "200";
@@ -264,6 +284,11 @@ TEST_F(RegisterCompany, Selections) {
   f.SelectedRef = 1;
   f.RefFrom = 2;
   f.RefTo = 3;
+  EXPECT_EQ(numbers(), "160 ");
+  f.RefFrom = 1;   // both ends of a vendor range are in it
+  f.RefTo = 2;
+  EXPECT_EQ(numbers(), "B1 150 160 1500 A150 ");
+  f.RefFrom = f.RefTo = 2;
   EXPECT_EQ(numbers(), "160 ");
   f.SelectedRef = 2;
   std::string error;

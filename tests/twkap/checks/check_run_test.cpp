@@ -1035,6 +1035,7 @@ TEST_F(Checks, TheNumbersOfARunAreRecordedBeforeItPrints) {
     int64_t numbersTaken;   // the account's next number moved on by
     int kept;               // kept copies (APCHist) added
     bool named;             // the run's checks named as spoiled by the next run
+    int copies = 1;         // copies of each check (the company's setting, not whole sets)
   };
   const Case cases[] = {
       {"cancelled after printing", [](CheckRunState& run) { EXPECT_EQ(keepSpoiledChecks(run, run.PayQueue), ""); }, 2, 2, false},
@@ -1047,7 +1048,16 @@ TEST_F(Checks, TheNumbersOfARunAreRecordedBeforeItPrints) {
          EXPECT_EQ(withdrawRunNumbers(run), "");
        },
        3, 0, false},
+      {"no paper reached after a second pass recorded its numbers too",
+       [](CheckRunState& run) {
+         // the account's numbers go back to what they were before the first pass, not the second
+         ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+         EXPECT_EQ(reserveRunNumbers(run), "");
+         EXPECT_EQ(withdrawRunNumbers(run), "");
+       },
+       0, 0, false},
       {"ended at the paper prompt", [](CheckRunState&) {}, 2, 2, true},
+      {"ended at the paper prompt, three copies of each check: each named once", [](CheckRunState&) {}, 2, 6, true, 3},
       {"posted", [](CheckRunState& run) { EXPECT_TRUE(completeCheckRun(run, run.PayQueue, false).posted); }, 2, 2, false},
   };
   selected({.vendor = 1}, {{40000}});
@@ -1069,15 +1079,38 @@ TEST_F(Checks, TheNumbersOfARunAreRecordedBeforeItPrints) {
     SCOPED_TRACE(c.name);
     const int64_t first = nextCheckNumber();
     const int keptBefore = count<APCHistRecord>("APCHist");
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&](SystemsRecord& s) {
+      s.CheckCopies = uint8_t(c.copies);
+      s.CollateCopies = 0;
+    });
     CheckRunState& run = prepared();
     run.FirstCheck = first;
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
     ASSERT_EQ(reserveRunNumbers(run), "");
     EXPECT_EQ(nextCheckNumber(), first + 2) << "recorded before printing";
-    EXPECT_EQ(count<APCHistRecord>("APCHist"), keptBefore + 2);
+    EXPECT_EQ(count<APCHistRecord>("APCHist"), keptBefore + 2 * c.copies);
     c.then(run);
     EXPECT_EQ(nextCheckNumber(), first + c.numbersTaken);
     EXPECT_EQ(count<APCHistRecord>("APCHist"), keptBefore + c.kept);
+    {
+      // while another station's posting holds the company's lock, its run may still be printing:
+      // nothing under a run's mark is touched or named
+      Recorder quiet;
+      UserID = "BOB";
+      PostingProtocol bob(PostOperation::InvoiceBatches, quiet);
+      ASSERT_TRUE(bob.begin());
+      UserID = "ANN";
+      int marked = 0;
+      for (const auto& h : all<APCHistRecord>("APCHist")) marked += h.Spare3.str().empty() ? 0 : 1;
+      const StoppedRunChecks busy = keepStoppedRunChecks();
+      EXPECT_TRUE(busy.numbers.empty());
+      int stillMarked = 0;
+      for (const auto& h : all<APCHistRecord>("APCHist")) stillMarked += h.Spare3.str().empty() ? 0 : 1;
+      EXPECT_EQ(stillMarked, marked);
+      UserID = "BOB";
+      bob.end();
+      UserID = "ANN";
+    }
     const StoppedRunChecks left = keepStoppedRunChecks();
     EXPECT_EQ(left.problem, "");
     const std::vector<std::string> named = {std::to_string(first), std::to_string(first + 1)};

@@ -50,9 +50,17 @@ TEST_F(RealLayouts, EachStockPrintsOnePagePerCheckAndEachCheckFileCarriesItsChec
 }
 
 TEST_F(RealLayouts, StubLinesOverTheStubGoOnTheContinuationSheetOfTheirCheck) {
-  for (int k = 0; k < 18; ++k) selected({.vendor = 1}, {{1000 + k}});
+  // the invoices of job J1, whose stub lines name the job: a description of 45 characters, of which
+  // the sheet prints the first 40
+  JCHeaderRecord job;
+  job.JobID = "J1";
+  job.JobName = "Riverton Public Library Renovation";
+  job.Active = 1;
+  put("JCHeader", job);
+  for (int k = 0; k < 18; ++k) selected({.vendor = 1, .job = "J1"}, {{1000 + k}});
   selected({.vendor = 2}, {{5000}});
   CheckRunState& run = prepared();
+  run.IncludeJobInfo = true;
   chooseCheckFormat(run, "1000");
   ASSERT_TRUE(PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {}).completed);
   ASSERT_EQ(run.ContinuationQueue.size(), 3u);  // 18 invoices on a 15-line stub
@@ -62,6 +70,12 @@ TEST_F(RealLayouts, StubLinesOverTheStubGoOnTheContinuationSheetOfTheirCheck) {
   EXPECT_EQ(pagesOf(run.RunFolder + "/Check #1002.pdf"), 1);
   const std::string text = twk_test::pdfText(run.RunFolder + "/Check #1001.pdf");
   EXPECT_NE(text.find("Check 1001 Stub Continuation Sheet"), std::string::npos) << text;
+  // the sheet (the check's second page) prints each line's description to its 40th character
+  const std::string sheet = twk_test::commandOutput("pdftotext -f 2 -l 2 -layout '" + run.RunFolder + "/Check #1001.pdf' -");
+  size_t lines = 0;
+  for (size_t at = 0; (at = sheet.find("(Job J1 - Riverton Public Library Renova", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 3u) << sheet;
+  EXPECT_EQ(sheet.find("Renovation"), std::string::npos) << sheet;
   deleteRunFiles(run);
 }
 

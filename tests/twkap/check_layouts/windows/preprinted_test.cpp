@@ -190,6 +190,35 @@ TEST_F(CheckCompany, The9020StubsPrintEveryAmountInItsOwnColumn) {
     }
     EXPECT_NE(at, nullptr) << "page " << c.page << ": " << c.amount << " at " << c.x << ", " << c.y;
   }
+  // The other stocks with these columns, and both laser stubs: each amount of line 1 printed, in
+  // its column's order from left to right (not paid before disc / ret; disc / bkchg before retained).
+  struct Stock { const char* layout; const char* code; };
+  for (const Stock s : {Stock{"PrintAP9022", ""}, {"PrintAP9022W", ""}, {"PrintAP9024", ""}, {"PrintAP9025", ""},
+                        {"PrintAPLaser", "9039"}, {"PrintAPLaserBlank", "9039(b)"}}) {
+    SCOPED_TRACE(s.layout);
+    run_.CheckFormat = s.code;
+    run_.PrintRecords = {trade, sub};
+    ASSERT_TRUE(print(s.layout).completed());
+    ASSERT_EQ(seen.pages.size(), 2u);
+    auto leftmost = [&](int page, const std::string& amount) {
+      int x = -1;
+      for (const auto& r : seen.pages[size_t(page - 1)].records) {
+        if (r.kind != report::RecordKind::Text) continue;
+        std::string t = r.text.substr(r.text.find_first_not_of(' ') == std::string::npos ? 0 : r.text.find_first_not_of(' '));
+        if (!t.empty() && t[0] == '$') t.erase(0, 1);
+        if (t == amount && (x < 0 || r.x < x)) x = r.x;
+      }
+      return x;
+    };
+    const int notPaid = leftmost(1, "1.11"), discRet = leftmost(1, "5.52");
+    EXPECT_GE(notPaid, 0) << "trade line 1: not paid";
+    EXPECT_GE(discRet, 0) << "trade line 1: discount + retention";
+    EXPECT_LT(notPaid, discRet);
+    const int discBk = leftmost(2, "6.62"), retained = leftmost(2, "3.30");
+    EXPECT_GE(discBk, 0) << "subcontract line 1: discount + backcharge";
+    EXPECT_GE(retained, 0) << "subcontract line 1: retained";
+    EXPECT_LT(discBk, retained);
+  }
 }
 
 // The places of the face's fields on the page files, exactly: the amount (right-aligned in its

@@ -2,6 +2,8 @@
 // previewed and written to PDF.
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <regex>
 
 #include "company_setup.h"
 #include "../fixture.h"
@@ -56,7 +58,9 @@ TEST_F(RegisterWindows, TheListIsOnTheReportsMenu) {
 
 TEST_F(RegisterWindows, AddAFormatThenPrintItToPdf) {
   postedCheck("99", 2, {1000, 2000});
-  postedCheck("100", 1, {4500});
+  postedCheck("100", 1, {4500}, 1, "T", "C", "1000", 500);   // a 50.00 invoice paid 45.00 with 5.00 discount
+  // hand check 11 pays 900.00 of a 1,400.00 subcontract and 100.00 of its 500.00 retention
+  paidByHandCheck(subcontract(3, 140000, 50000), 90000, "11", kCheckDate, 0, 10000);
   const std::string pdf = (dir_ / "Register.pdf").string();
   ui::Driver driver;
   driver.onOpen("Accounts Payable Check Register Listing", [&](ui::Screen& s) {
@@ -87,6 +91,48 @@ TEST_F(RegisterWindows, AddAFormatThenPrintItToPdf) {
   for (const char* want : {"Accounts Payable Check Register", "Quarry Road Builders", "Checks to Vendors", "Checks to Subcontractors",
                            "(2) Birch Supply", "INV-99-1", "INV-99-2", "30.00", "45.00", "75.00", "Format: June checks"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+
+  // Each amount under its own heading on the page: amounts align right in their columns, under
+  // headings that end where their column ends, so an amount's heading is the one whose right end is
+  // nearest its own. A row is read by the word that opens it (the check number) or, for the totals,
+  // by its check total.
+  const auto words = twk_test::pdfWords(pdf);
+  const twk_test::PdfWord* gross = nullptr;
+  for (const auto& w : words)
+    if (w.text == "Gross") gross = &w;
+  ASSERT_NE(gross, nullptr) << text;
+  std::vector<std::pair<std::string, double>> headings;   // a heading's last word and its right end
+  std::string before;
+  for (const auto& w : words)
+    if (w.page == gross->page && std::abs(w.y0 - gross->y0) < 2) {
+      headings.push_back({w.text == "Amount" ? before + " Amount" : w.text, w.x1});
+      before = w.text;
+    }
+  const std::regex amount(R"(-?[0-9,]+\.[0-9]{2})");
+  auto row = [&](const std::string& opener, bool leftmost) {
+    std::map<std::string, std::string> under;
+    for (const auto& o : words) {
+      if (o.text != opener || (leftmost && o.x0 > 60)) continue;
+      for (const auto& a : words) {
+        if (a.page != o.page || std::abs(a.y0 - o.y0) >= 2 || !std::regex_match(a.text, amount)) continue;
+        const auto h = std::min_element(headings.begin(), headings.end(), [&](const auto& p, const auto& q) {
+          return std::abs(p.second - a.x1) < std::abs(q.second - a.x1);
+        });
+        under[h->first] += (under[h->first].empty() ? "" : " ") + a.text;
+      }
+      return under;
+    }
+    return under;
+  };
+  using Cols = std::map<std::string, std::string>;
+  // a check of two invoices: each its own net, the check's amount once
+  EXPECT_EQ(row("99", true), (Cols{{"Invoice Amount", "10.00"}, {"Net", "10.00"}, {"Check Amount", "30.00"}}));
+  EXPECT_EQ(row("INV-99-2", false), (Cols{{"Invoice Amount", "20.00"}, {"Net", "20.00"}}));
+  EXPECT_EQ(row("100", true), (Cols{{"Invoice Amount", "50.00"}, {"Taken", "5.00"}, {"Net", "45.00"}, {"Check Amount", "45.00"}}));
+  EXPECT_EQ(row("11", true),
+            (Cols{{"Gross", "1,400.00"}, {"Retention", "400.00"}, {"Net", "1,000.00"}, {"Check Amount", "1,000.00"}}));
+  EXPECT_EQ(row("1,075.00", false), (Cols{{"Invoice Amount", "80.00"}, {"Taken", "5.00"}, {"Gross", "1,400.00"},
+                                          {"Retention", "400.00"}, {"Check Amount", "1,075.00"}}));
 }
 
 TEST_F(RegisterWindows, LockedFormatsFavouritesAndOneFormatMode) {
