@@ -199,6 +199,13 @@ TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
   totalsFromLines(t);
   EXPECT_EQ(t.inv.Tax.value(), dec("5"));
   EXPECT_EQ(t.inv.ApprovedAmount.value(), dec("155"));
+  // the pre-tax amount alone differs (the tax, shipping and total agree): the header takes it too
+  TradeEntry p = entry(0, {"100", "50"});
+  p.inv.PreTaxAmount = dec("140");
+  p.inv.ApprovedAmount = dec("150");
+  totalsFromLines(p);
+  EXPECT_EQ(p.inv.PreTaxAmount.value(), dec("150"));
+  EXPECT_EQ(p.inv.ApprovedAmount.value(), dec("150"));
 }
 
 // The invoice's job from its lines: the one job all its job lines name; lines of two jobs, or no job
