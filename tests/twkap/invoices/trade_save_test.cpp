@@ -119,6 +119,12 @@ TEST_F(TradeSave, TheInvoicesNotesAreOnlyItsOwn) {
   std::vector<std::string> notes;
   for (const auto& n : all<NotesRecord>("Notes")) notes.push_back(n.FileName.str() + " " + n.Heading.str());
   EXPECT_EQ(notes, (std::vector<std::string>{"APInvB Invoice note", "POMaster Order note"}));
+  // the invoice's last note removed in the entry and the invoice saved: the note is gone
+  again.notes.clear();
+  EXPECT_TRUE(storeTradeEntry(s, again));
+  notes.clear();
+  for (const auto& n : all<NotesRecord>("Notes")) notes.push_back(n.FileName.str() + " " + n.Heading.str());
+  EXPECT_EQ(notes, (std::vector<std::string>{"POMaster Order note"}));
 }
 
 TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
