@@ -610,6 +610,14 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   script.titles.clear();
   EXPECT_FALSE(inv::deleteBatch(script, 2)) << "an instant check blocks the batch's deletion";
   EXPECT_TRUE(script.saw("Cannot Delete Batch"));
+  // "&No" to the instant check's warning leaves the invoice, and nothing is logged
+  script.texts.clear();
+  script.answers = {2};
+  EXPECT_FALSE(inv::deleteInvoice(script, 2, 2));
+  EXPECT_EQ(storedInvoice(2).InvoiceID, 2u);
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back().rfind("An 'Instant Check' has been printed for this invoice.", 0), 0u) << script.texts.back();
+  EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
   script.answers = {1};
   EXPECT_TRUE(inv::deleteInvoice(script, 2, 2));
   auto log = all<PostLogRecord>("PostLog");
@@ -618,6 +626,17 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   EXPECT_NE(log[0].Text.str().find("Without Posting! Amt: $12.00  Payee: ("), std::string::npos) << "the amount without its padding: " << log[0].Text.str();
   EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
   EXPECT_EQ(log[0].Text.str().find(" AND ("), std::string::npos) << "no co-payee was chosen";
+  // a hand check with no instant check printed: the plain question, and no log line
+  auto hand = invoice(80, 2);
+  hand.PrePaid = 1;
+  hand.CheckNo = "1235";
+  put("APInvB", hand);
+  script.texts.clear();
+  script.answers = {1};
+  EXPECT_TRUE(inv::deleteInvoice(script, 2, 80));
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "Are you sure you wish to delete the highlighted record?");
+  EXPECT_EQ(all<PostLogRecord>("PostLog").size(), 1u);
 
   // the co-payee of the last instant check is named after the payee, when it is on file
   APVendorRecord bank;
