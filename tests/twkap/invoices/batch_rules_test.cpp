@@ -70,7 +70,9 @@ TEST_F(Rules, RepeatingBatchesMoveOnByTheirFrequency) {
   zero.Repeating = 1;
   zero.FrequencyType = 1;
   zero.Frequency = rt::Decimal(30);
-  auto plain = batch(4, "Plain", 4);
+  auto plain = batch(4, "Plain", 4);   // 30 days given, but not a repeating batch
+  plain.FrequencyType = 0;
+  plain.Frequency = rt::Decimal(30);
   for (auto& b : {days, months, zero, plain}) put("APBatch", b);
   auto i1 = invoice(1, 1, d(1, 15, 2025));
   i1.DueDate = d(2, 14, 2025);
@@ -179,6 +181,18 @@ TEST_F(Rules, DateChangeByDaysMonthsOrADate) {
     a.Delete();
     ++id;
   }
+  // an invoice with no date has no distance to keep: changed to a date, its due and discount dates stay
+  auto undated = invoice(50, 1, 0, 5);
+  undated.DueDate = d(2, 14, 2025);
+  undated.DiscountExpires = d(1, 25, 2025);
+  put("APInvB", undated);
+  inv::DateChange to;
+  to.type = 'C';
+  to.newDate = d(3, 1, 2025);
+  inv::changeInvoiceDates(script, {1}, to);
+  EXPECT_EQ(storedInvoice(50).InvoiceDate, d(3, 1, 2025));
+  EXPECT_EQ(storedInvoice(50).DueDate, d(2, 14, 2025));
+  EXPECT_EQ(storedInvoice(50).DiscountExpires, d(1, 25, 2025));
 }
 
 // The vendor and date ranges of the date change take in the invoices on either end of them.
@@ -351,6 +365,12 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   n.EntityID = "1";
   n.Note = "call first";
   put("Notes", n);
+  NotesRecord order;   // an order's note under the same number: not the invoice's
+  order.RecordID = 2;
+  order.FileName = "POMaster";
+  order.EntityID = "1";
+  order.Note = "order note";
+  put("Notes", order);
   const auto stored = dir() / "scan.pdf";
   { std::ofstream(stored) << "%PDF"; }
   ImagesRecord im;
@@ -395,9 +415,10 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
     }
   EXPECT_EQ(copiedLines, 1);
   auto notes = all<NotesRecord>("Notes");
-  ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[1].EntityID.str(), std::to_string(copy.InvoiceID));
-  EXPECT_EQ(notes[1].Note.str(), "call first");
+  ASSERT_EQ(notes.size(), 3u) << "the invoice's note copied, the order's not";
+  EXPECT_EQ(notes[2].EntityID.str(), std::to_string(copy.InvoiceID));
+  EXPECT_EQ(notes[2].Note.str(), "call first");
+  EXPECT_EQ(notes[2].FileName.str(), "APInvB");
   auto images = all<ImagesRecord>("Images");
   ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[1].NumericID, copy.InvoiceID);
@@ -554,6 +575,29 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   script.titles.clear();
   EXPECT_FALSE(inv::deleteBatch(script, 1));
   EXPECT_TRUE(script.saw("Cannot Delete Batch"));
+  // an invoice of a batch no longer on file (deleted at another station) is not deleted from here
+  put("APInvB", invoice(77, 5));
+  script.answers = {1};
+  EXPECT_FALSE(inv::deleteInvoice(script, 5, 77));
+  EXPECT_EQ(storedInvoice(77).InvoiceID, 77u);
+  // nor an invoice of another user's secure batch, whatever would be answered
+  put("APBatch", batch(6, "Theirs", 6, "BOB", 1));
+  put("APInvB", invoice(78, 6));
+  script.answers = {1, 1};
+  EXPECT_FALSE(inv::deleteInvoice(script, 6, 78));
+  EXPECT_TRUE(script.saw("Secure Batch"));
+  EXPECT_EQ(storedInvoice(78).InvoiceID, 78u);
+  // nor, after "&Cancel" to "Batch In Use", an invoice of a batch another user at work is in
+  auto inUse = batch(7, "In use");
+  inUse.InUseBy = "BOB";
+  put("APBatch", inUse);
+  present("BOB");
+  put("APInvB", invoice(79, 7));
+  script.answers = {1, 1};   // "&Cancel", then "&Yes" were the delete confirmed anyway
+  EXPECT_FALSE(inv::deleteInvoice(script, 7, 79));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_EQ(storedInvoice(79).InvoiceID, 79u);
+  script.answers.clear();
 
   put("APBatch", batch(2, "C"));
   auto checked = invoice(2, 2);
@@ -566,6 +610,14 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   script.titles.clear();
   EXPECT_FALSE(inv::deleteBatch(script, 2)) << "an instant check blocks the batch's deletion";
   EXPECT_TRUE(script.saw("Cannot Delete Batch"));
+  // "&No" to the instant check's warning leaves the invoice, and nothing is logged
+  script.texts.clear();
+  script.answers = {2};
+  EXPECT_FALSE(inv::deleteInvoice(script, 2, 2));
+  EXPECT_EQ(storedInvoice(2).InvoiceID, 2u);
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back().rfind("An 'Instant Check' has been printed for this invoice.", 0), 0u) << script.texts.back();
+  EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
   script.answers = {1};
   EXPECT_TRUE(inv::deleteInvoice(script, 2, 2));
   auto log = all<PostLogRecord>("PostLog");
@@ -574,6 +626,17 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
   EXPECT_NE(log[0].Text.str().find("Without Posting! Amt: $12.00  Payee: ("), std::string::npos) << "the amount without its padding: " << log[0].Text.str();
   EXPECT_NE(log[0].Text.str().find("Check#: 1234  Date: 01/05/25"), std::string::npos) << log[0].Text.str();
   EXPECT_EQ(log[0].Text.str().find(" AND ("), std::string::npos) << "no co-payee was chosen";
+  // a hand check with no instant check printed: the plain question, and no log line
+  auto hand = invoice(80, 2);
+  hand.PrePaid = 1;
+  hand.CheckNo = "1235";
+  put("APInvB", hand);
+  script.texts.clear();
+  script.answers = {1};
+  EXPECT_TRUE(inv::deleteInvoice(script, 2, 80));
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "Are you sure you wish to delete the highlighted record?");
+  EXPECT_EQ(all<PostLogRecord>("PostLog").size(), 1u);
 
   // the co-payee of the last instant check is named after the payee, when it is on file
   APVendorRecord bank;
@@ -1002,7 +1065,24 @@ TEST_F(Rules, PostingRefusals) {
   EXPECT_TRUE(script.saw("Unable to Tag Batch"));
   EXPECT_TRUE(steps.calls.empty());
 
+  // the tagged batch marked by BOB, at work in it: "&Cancel" to "Batch In Use" posts nothing
+  auto markBatch = [](const char* by) {
+    db::Buffer<APBatchRecord> b("APBatch");
+    db::Access<APBatchRecord> a(b);
+    b.BatchID = 1;
+    ASSERT_EQ(a.Fetch(APBatchRecord::KeyBatchID), db::Level::Benign);
+    b.InUseBy = by;
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  };
+  present("BOB");
+  markBatch("BOB");
   tagId(TagQue, 1);
+  script.answers = {1};   // "&Cancel"
+  EXPECT_FALSE(inv::postTaggedBatches(script, steps, 1));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_TRUE(steps.calls.empty());
+  markBatch("");
+
   script.answers = {2};   // "&No" to the duplicate check number
   EXPECT_FALSE(inv::postTaggedBatches(script, steps, 1));
   EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Confirm Duplicate Check Number"), 1)
@@ -1046,6 +1126,19 @@ TEST_F(Rules, ListFormatsPerUserAndInvoiceCounts) {
   EXPECT_EQ(inv::invoiceCount(1), 3u);
   EXPECT_EQ(inv::invoiceCount(12), 1u);
   EXPECT_EQ(inv::invoiceCount(2), 0u);
+  // the batch total: the distributed amounts of the batch's invoices, of no other batch
+  const char* amounts[] = {"100.25", "50.50", "-20.00"};
+  for (uint32_t id = 11; id <= 13; ++id) {
+    auto i = invoice(id, 1);
+    i.ApprovedAmount = *rt::Decimal::parse(amounts[id - 11]);
+    put("APInvB", i);
+  }
+  auto other = invoice(14, 12);
+  other.ApprovedAmount = rt::Decimal(999);
+  put("APInvB", other);
+  EXPECT_EQ(inv::batchTotal(1), *rt::Decimal::parse("130.75"));
+  EXPECT_EQ(inv::batchTotal(12), rt::Decimal(999));
+  EXPECT_EQ(inv::batchTotal(2), rt::Decimal());
   EXPECT_TRUE(inv::holdsInvoices(12));
   EXPECT_FALSE(inv::holdsInvoices(2));
 }

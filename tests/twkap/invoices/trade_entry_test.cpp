@@ -232,10 +232,18 @@ TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   EXPECT_EQ(e.lines[0].TaxAmount.value(), dec("5.00"));
   EXPECT_EQ(e.lines[1].TaxAmount.value(), dec("0"));
   EXPECT_EQ(e.lines[2].TaxAmount.value(), dec("0"));
+  EXPECT_EQ(e.lines[0].TotalAmount.value(), dec("108.50")) << "100.00 with its tax 5.00 and PST 3.50";
   // the invoice's total: what is distributed and what is disputed
   e.inv.NotApproved = dec("12.34");
   EXPECT_EQ(e.inv.ApprovedAmount.value(), dec("262.00"));
   EXPECT_EQ(invoiceTotal(e.inv), dec("274.34"));
+  // the PST taken off: every line's PST goes, the GST-only line's too, and nothing is told
+  e.inv.PSTAmount = dec("0");
+  EXPECT_TRUE(spreadOverLines(e, Spread::PST)) << "a zero amount needs no qualifying line";
+  for (const auto& l : e.lines) EXPECT_EQ(l.PSTAmount.value(), dec("0"));
+  EXPECT_EQ(e.lines[1].TotalAmount.value(), dec("50")) << "the GST-only line without the PST it held";
+  for (auto& l : e.lines) l.Taxable = 0;
+  EXPECT_TRUE(spreadOverLines(e, Spread::PST)) << "no PST to spread over no PST-taxed line: nothing to tell";
 
   // billed from a purchase order: the sales tax goes to the taxed lines billed this time
   TradeEntry p;
@@ -255,6 +263,64 @@ TEST_F(TradeEntryRules, SpreadingOverTheEntrysLines) {
   EXPECT_EQ(p.po->lines[0].TaxThisInvoice.value(), dec("8.00"));
   EXPECT_EQ(p.po->lines[1].TaxThisInvoice.value(), dec("0"));
   EXPECT_EQ(p.po->lines[2].TaxThisInvoice.value(), dec("0"));
+
+  // an order line not billed this time (quantity 0) and a text line take no share, though the first
+  // counts in the pre-tax amount; the PST goes to the lines taxed 1 or 3; shipping makes every billed
+  // line not yet marked a line subject to shipping, and only when there is shipping to spread
+  TradeEntry o;
+  o.po.emplace();
+  auto mark = [&](const char* qty, const char* amount, uint8_t taxable, uint8_t shipping, uint8_t text = 0) {
+    PODetailRecord l;
+    l.QtyThisInvoice = dec(qty);
+    l.PreTaxThisInvoice = dec(amount);
+    l.Taxable = taxable;
+    l.ApplyShipping = shipping;
+    l.TextFlag = text;
+    o.po->lines.push_back(l);
+  };
+  mark("1", "100", 1, 0);
+  mark("1", "100", 3, 0);
+  mark("1", "100", 2, 2);      // not subject to shipping
+  mark("0", "50", 1, 0);       // on the order, not on this invoice
+  mark("1", "0", 1, 0, 1);     // a text line
+  o.inv.Tax = dec("8.00");
+  ASSERT_TRUE(spreadOverLines(o, Spread::Tax));
+  o.inv.PSTAmount = dec("7.00");
+  ASSERT_TRUE(spreadOverLines(o, Spread::PST));
+  ASSERT_TRUE(spreadOverLines(o, Spread::Shipping)) << "no shipping: nothing to tell";
+  for (const auto& l : o.po->lines) EXPECT_NE(l.ApplyShipping, 1) << "no shipping marks no line";
+  o.inv.Freight = dec("10.00");
+  ASSERT_TRUE(spreadOverLines(o, Spread::Shipping));
+  const struct {
+    const char *tax, *pst, *freight, *total;
+    uint8_t shipping;
+  } want[] = {{"8.00", "3.50", "5.00", "116.50", 1},
+              {"0", "3.50", "5.00", "108.50", 1},
+              {"0", "0", "0", "100.00", 2},
+              {"0", "0", "0", "50.00", 0},
+              {"0", "0", "0", "0", 0}};
+  for (size_t n = 0; n < std::size(want); ++n) {
+    const PODetailRecord& l = o.po->lines[n];
+    EXPECT_EQ(l.TaxThisInvoice.value(), dec(want[n].tax)) << "order line " << n + 1;
+    EXPECT_EQ(l.PSTThisInvoice.value(), dec(want[n].pst)) << "order line " << n + 1;
+    EXPECT_EQ(l.FreightThisInvoice.value(), dec(want[n].freight)) << "order line " << n + 1;
+    EXPECT_EQ(l.TotalThisInvoice.value(), dec(want[n].total)) << "order line " << n + 1;
+    EXPECT_EQ(l.ApplyShipping, want[n].shipping) << "order line " << n + 1;
+  }
+  EXPECT_EQ(o.inv.PreTaxAmount.value(), dec("350.00")) << "every order line's pre-tax amount";
+  EXPECT_EQ(o.inv.ApprovedAmount.value(), dec("375.00")) << "350.00 with 8.00 tax, 7.00 PST and 10.00 shipping";
+  // no billed line takes the tax: it is told, and the tax goes; a zero tax is never told
+  TradeEntry untaxed;
+  untaxed.po.emplace();
+  PODetailRecord plain;
+  plain.QtyThisInvoice = dec("1");
+  plain.PreTaxThisInvoice = dec("40");
+  untaxed.po->lines.push_back(plain);
+  EXPECT_TRUE(spreadOverLines(untaxed, Spread::Tax));
+  untaxed.inv.Tax = dec("3.00");
+  EXPECT_FALSE(spreadOverLines(untaxed, Spread::Tax));
+  EXPECT_EQ(untaxed.inv.Tax.value(), dec("0"));
+  EXPECT_EQ(untaxed.inv.ApprovedAmount.value(), dec("40.00"));
 }
 
 // The rate shown beside a discount typed as an amount, of what may be discounted.
@@ -320,6 +386,21 @@ TEST_F(TradeEntryRules, TheTaxButtonByTaxCode) {
   EXPECT_EQ(e.inv.PSTAmount.value(), dec("8.40")) << "codes 1 and 3: 120 at 7 %";
   ASSERT_TRUE(calculateTax(e, false, dec("0"), dec("0"), dec("8.25")));
   EXPECT_EQ(e.inv.Tax.value(), dec("26.40")) << "every taxed line at the vendor's rate: 320 at 8.25 %";
+  // one tax with a base is enough: a GST-only invoice gets its GST (and no PST), a PST-only its PST
+  const struct {
+    uint8_t code;
+    const char *gst, *pst;
+  } alone[] = {{2, "5.00", "0"}, {3, "0", "7.00"}};
+  for (const auto& a : alone) {
+    TradeEntry one;
+    APDetBRecord l;
+    l.Amount = dec("100");
+    l.Taxable = a.code;
+    one.lines.push_back(l);
+    ASSERT_TRUE(calculateTax(one, true, dec("5"), dec("7"), dec("0"))) << "code " << int(a.code);
+    EXPECT_EQ(one.inv.VATaxAmount.value(), dec(a.gst)) << "code " << int(a.code);
+    EXPECT_EQ(one.inv.PSTAmount.value(), dec(a.pst)) << "code " << int(a.code);
+  }
   TradeEntry none;
   none.lines.push_back(APDetBRecord());
   EXPECT_FALSE(calculateTax(none, false, dec("0"), dec("0"), dec("8")));

@@ -119,6 +119,12 @@ TEST_F(TradeSave, TheInvoicesNotesAreOnlyItsOwn) {
   std::vector<std::string> notes;
   for (const auto& n : all<NotesRecord>("Notes")) notes.push_back(n.FileName.str() + " " + n.Heading.str());
   EXPECT_EQ(notes, (std::vector<std::string>{"APInvB Invoice note", "POMaster Order note"}));
+  // the invoice's last note removed in the entry and the invoice saved: the note is gone
+  again.notes.clear();
+  EXPECT_TRUE(storeTradeEntry(s, again));
+  notes.clear();
+  for (const auto& n : all<NotesRecord>("Notes")) notes.push_back(n.FileName.str() + " " + n.Heading.str());
+  EXPECT_EQ(notes, (std::vector<std::string>{"POMaster Order note"}));
 }
 
 TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
@@ -199,6 +205,13 @@ TEST_F(TradeSave, TheInvoicesGSTStaysInItsTotal) {
   totalsFromLines(t);
   EXPECT_EQ(t.inv.Tax.value(), dec("5"));
   EXPECT_EQ(t.inv.ApprovedAmount.value(), dec("155"));
+  // the pre-tax amount alone differs (the tax, shipping and total agree): the header takes it too
+  TradeEntry p = entry(0, {"100", "50"});
+  p.inv.PreTaxAmount = dec("140");
+  p.inv.ApprovedAmount = dec("150");
+  totalsFromLines(p);
+  EXPECT_EQ(p.inv.PreTaxAmount.value(), dec("150"));
+  EXPECT_EQ(p.inv.ApprovedAmount.value(), dec("150"));
 }
 
 // The invoice's job from its lines: the one job all its job lines name; lines of two jobs, or no job
