@@ -318,6 +318,14 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   EXPECT_EQ(notes[1].Note.str().find("987654321"), std::string::npos) << "the account number is not kept in clear";
   EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
 
+  // the bank's name cleared: the two numbers are still an account to pay, kept as they are
+  r.BankName = "";
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2, storedEft(5)), EftSave::Saved);
+  deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u) << "an account without its bank's name is not removed";
+  EXPECT_EQ(deps[0].Routing, "111000025");
+  EXPECT_EQ(deps[0].Account, "987654321");
+
   PRDDepRecord blank;
   blank.VendorID = 5;
   EXPECT_EQ(saveVendorEft(blank, true, "ABC", 0, storedEft(5)), EftSave::Saved);
