@@ -318,6 +318,14 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   EXPECT_EQ(notes[1].Note.str().find("987654321"), std::string::npos) << "the account number is not kept in clear";
   EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
 
+  // the bank's name cleared: the two numbers are still an account to pay, kept as they are
+  r.BankName = "";
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2, storedEft(5)), EftSave::Saved);
+  deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u) << "an account without its bank's name is not removed";
+  EXPECT_EQ(deps[0].Routing, "111000025");
+  EXPECT_EQ(deps[0].Account, "987654321");
+
   PRDDepRecord blank;
   blank.VendorID = 5;
   EXPECT_EQ(saveVendorEft(blank, true, "ABC", 0, storedEft(5)), EftSave::Saved);
@@ -638,10 +646,25 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
   put("APVendor", vendor(6, "Other"));
   ownDetails(5, 1);
   ownDetails(6, 2);
+  // attachments: two of the vendor deleted, one of the other
+  auto attach = [](uint32_t recordId, uint32_t vendorId) {
+    ImagesRecord img;
+    img.RecordID = recordId;
+    img.Type = "APVendor";
+    img.NumericID = vendorId;
+    img.FileName = "cert" + std::to_string(recordId) + ".pdf";
+    Company::put("Images", img);
+  };
+  attach(1, 5);
+  attach(2, 5);
+  attach(3, 6);
   ASSERT_TRUE(deleteVendor(5, "ABC", 0));
   EXPECT_EQ(storedVendor(5).VendorID, 0u);
   EXPECT_EQ(detailsOf(5), 0u);
   EXPECT_EQ(detailsOf(6), 6u) << "another vendor's details stay";
+  const auto images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 1u) << "the vendor's attachments go with it";
+  EXPECT_EQ(images[0].NumericID, 6u);
 
   struct Dealing {
     const char* what;

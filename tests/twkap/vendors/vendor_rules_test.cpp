@@ -275,6 +275,7 @@ using SaveChecks = Company;
 TEST_F(SaveChecks, StopOrGoOn) {
   put("APVendor", vendor(1, "ACME Supply", 1, "1 Main St"));
   put("APVendor", vendor(2, "Other Co", 0, "9 Elm Rd"));
+  put("APVendor", vendor(3, "Harbor Fuel", 1, "100 Harbor Rd"));
   auto v = [](const char* name, const char* address = "", uint8_t print1099 = 0, const char* fed = "") {
     APVendorRecord r = Company::vendor(10, name, 1, address);
     r.Print1099 = print1099;
@@ -298,6 +299,7 @@ TEST_F(SaveChecks, StopOrGoOn) {
       {"leading blank differs", v(" ACME Supply"), {}, SaveStop::None, ""},
       {"inactive address, No", v("New", "9 elm rd"), {No}, SaveStop::DuplicateAddress, "Duplicate Vendor Address Found"},
       {"blank address", v("New", ""), {}, SaveStop::None, ""},
+      {"an address that another one holds within it", v("New", "00 Harbor Rd"), {}, SaveStop::None, ""},
   };
   for (auto& c : cases) {
     shown.clear();

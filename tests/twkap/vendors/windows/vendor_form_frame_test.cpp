@@ -146,6 +146,57 @@ TEST_F(VendorFormFrame, HoldIsRedAndASubcontractorPrintsLienWaivers) {
   EXPECT_EQ(storedVendor(2).PrintLienWaiver, 0);
 }
 
+// Each box of the form is stored in its own field: ticked alone on a vendor whose boxes are all
+// clear, OK stores that field set and every other box's field clear.
+TEST_F(VendorFormFrame, EachBoxIsStoredInItsOwnField) {
+  using Flag = uint8_t APVendorRecord::*;
+  struct Box {
+    const char* eq;
+    int tab;
+    Flag field;
+  };
+  const Box boxes[] = {
+      {"?APV:DBA", 2, &APVendorRecord::DBA},
+      {"?APV:Active", 2, &APVendorRecord::Active},
+      {"?APV:CoPayeeRequired", 2, &APVendorRecord::CoPayeeRequired},
+      {"?APV:HoldPayment", 2, &APVendorRecord::HoldPayment},
+      {"?APV:MailingList", 2, &APVendorRecord::MailingList},
+      {"?APV:SeparateChecks", 2, &APVendorRecord::SeparateChecks},
+      {"?APV:LineItemCheckStub", 2, &APVendorRecord::LineItemCheckStub},
+      {"?APV:PrintLienWaiver", 2, &APVendorRecord::PrintLienWaiver},
+      {"?APV:WCompFile", 4, &APVendorRecord::WCompFile},
+      {"?APV:WCompAdditionalInsured", 4, &APVendorRecord::WCompAdditionalInsured},
+      {"?APV:WCompWaiverOfSubrogation", 4, &APVendorRecord::WCompWaiverOfSubrogation},
+      {"?APV:LiabFile", 4, &APVendorRecord::LiabFile},
+      {"?APV:LiabAdditionalInsured", 4, &APVendorRecord::LiabAdditionalInsured},
+      {"?APV:LiabWaiverOfSubrogation", 4, &APVendorRecord::LiabWaiverOfSubrogation},
+      {"?APV:ExLiabFile", 4, &APVendorRecord::ExLiabFile},
+      {"?APV:ExLiabAdditionalInsured", 4, &APVendorRecord::ExLiabAdditionalInsured},
+      {"?APV:ExLiabWaiverOfSubrogation", 4, &APVendorRecord::ExLiabWaiverOfSubrogation},
+      {"?APV:AutoFile", 4, &APVendorRecord::AutoFile},
+      {"?APV:AutoAdditionalInsured", 4, &APVendorRecord::AutoAdditionalInsured},
+      {"?APV:AutoWaiverOfSubrogation", 4, &APVendorRecord::AutoWaiverOfSubrogation},
+      {"?APV:WarnInvoice", 4, &APVendorRecord::WarnInvoice},
+      {"?APV:WarnAdvance", 4, &APVendorRecord::WarnAdvance},
+      {"?APV:ExpirationsOnStub", 4, &APVendorRecord::ExpirationsOnStub},
+      {"?APV:ExpirationsOnSubStub", 4, &APVendorRecord::ExpirationsOnSubStub},
+  };
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.eq);
+    twk_test::Records::change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 2; },
+                                              [&](APVendorRecord& v) {
+                                                for (const Box& b : boxes) v.*b.field = 0;
+                                              });
+    open(2, ChangeRecord, "Changing a Vendor", [&](ui::Screen& s) {
+      s.choose("?CurrentTab", box.tab);
+      s.check(box.eq, true);
+      s.press("?OK");
+    });
+    const APVendorRecord stored = storedVendor(2);
+    for (const Box& b : boxes) EXPECT_EQ(stored.*b.field, b.field == box.field ? 1 : 0) << b.eq;
+  }
+}
+
 // The form shows the vendor's stored choices as its boxes and drop-down texts (the account number's
 // two boxes from one code, the preferred invoice and pay types, the compliance codes), and OK with
 // nothing touched stores each of them as it was, an unknown value too.

@@ -535,6 +535,23 @@ TEST_F(VendorFormWindow, EftSettingsCheckBothNumbersAtOk) {
   EXPECT_EQ(deps[0].Account, "123456789");
   EXPECT_EQ(deps[0].Type, "C");
   EXPECT_TRUE(deps[0].Amount.isZero());
+  // opened again: Savings, and the pre-notification box cleared, make the account live as a savings account
+  change([&](ui::Screen& s) {
+    s.choose("?CurrentTab", 2);
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      EXPECT_EQ(e.control("?PreNote").value(), "1") << "still due for pre-notification";
+      e.choose("?PRDD:Type", 2);
+      e.check("?PreNote", false);
+      e.press("?OK");
+    });
+    s.press("?EFT");
+    s.press("?Cancel");
+  });
+  deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(deps[0].Type, "S");
+  EXPECT_EQ(deps[0].Amount.value(), rt::Decimal(1)) << "live";
+  EXPECT_EQ(deps[0].Account, "123456789");
 }
 
 // EFT Settings on a vendor being added saves the vendor first: from then on its number is fixed.
