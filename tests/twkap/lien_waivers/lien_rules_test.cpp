@@ -300,24 +300,39 @@ TEST_F(LienWaivers, TheAmountOfCheckIsTheWaiverVendorsPaymentsUnderItsCheckAndDa
   run();
   const std::string check = checkOf(1);
   ASSERT_FALSE(check.empty());
+  // vendor 2 paid 250.00 by card: every card payment is one of its own
+  costCode("J2");
+  APDetBRecord cost = line(25000, "J2");
+  cost.CostCode = "100M";
+  twkap::invoices::TradeEntry e = entryOf(2, {cost});
+  e.inv.PrePaid = 2;
+  e.inv.CheckNo = "Card";
+  e.inv.CheckingAccount = "1010";
+  e.inv.PaidDate = kToday;
+  ASSERT_NE(store(e), 0u);
+  const twkap::PostingResult posted = postBatch();
+  ASSERT_TRUE(posted.posted) << posted.problem;
   struct Case {
     const char* what;
     uint32_t vendor;
     int32_t date;
     long long expected;
+    const char* checkNo = nullptr;   // the run's check when none
   };
   const Case cases[] = {
       {"the vendor's check on its date", 1, kToday, 50000},
       {"the check number without a date", 1, 0, 50000},
       {"the same number on another date", 1, kToday + 1, 777},
       {"another vendor's waiver under that number", 3, kToday, 777},
+      {"a customer's waiver under that number", 0, kToday, 777},
+      {"a card payment's waiver", 2, kToday, 777, "Card"},
   };
   ASSERT_NE(checkOf(3), check);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     APLienRecord w;
     w.VendorID = c.vendor;
-    w.CheckNumber = check;
+    w.CheckNumber = c.checkNo ? std::string(c.checkNo) : check;
     w.CheckDate = c.date;
     w.Amount = rt::Decimal::fromScaled(777, 2);
     EXPECT_EQ(lien::checkAmountCents(w), c.expected);

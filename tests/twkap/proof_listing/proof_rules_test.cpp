@@ -269,10 +269,10 @@ TEST_F(ProofCompany, TheRemitToLineJoinsThePartsOfTheAddressThatAreThere) {
 }
 
 // Without job cost the format's job, non-job and invoice-type choices, which its form no longer
-// offers, leave no invoice out; its vendors and references still choose.
+// offers, leave no invoice out; its vendors and references (both ends) still choose.
 TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
-  trade(1, 1, "GL-1", {10000});
-  trade(1, 2, "GL-2", {20000});
+  const uint32_t first = trade(1, 1, "GL-1", {10000});
+  const uint32_t second = trade(1, 2, "GL-2", {20000});
   APLimitsRecord f = format(false, false, false);
   f.NonJob = 0;
   f.InvoiceType = "S";
@@ -282,11 +282,18 @@ TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
     bool generic;
     uint8_t vendors;   // 0 all, 1 vendor 2 only
     size_t listed;
-  } cases[] = {{false, 0, 0}, {true, 0, 2}, {true, 1, 1}};
+    uint32_t refFrom = 0, refTo = 0;   // a reference range when given
+  };
+  const Case cases[] = {{false, 0, 0}, {true, 0, 2}, {true, 1, 1}, {true, 0, 1, first, first}, {true, 0, 2, first, second},
+                        {true, 0, 1, second, second}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.generic ? "without" : "with") + " job cost, vendors " + std::to_string(c.vendors));
+    SCOPED_TRACE(std::string(c.generic ? "without" : "with") + " job cost, vendors " + std::to_string(c.vendors) + ", references " +
+                 std::to_string(c.refFrom) + " to " + std::to_string(c.refTo));
     f.SelectedVendors = c.vendors;
     f.VendorFrom = f.VendorTo = 2;
+    f.SelectedRef = c.refFrom ? 1 : 0;
+    f.RefFrom = rt::Decimal(c.refFrom);
+    f.RefTo = rt::Decimal(c.refTo);
     pr::ProofContext ctx = context();
     ctx.generic = c.generic;
     size_t listed = 0;
@@ -297,7 +304,8 @@ TEST_F(ProofCompany, WithoutJobCostOnlyVendorsAndReferencesChoose) {
 
 // Which batch invoices a format lists: non-job invoices only when asked, a job range (both ends; an
 // invoice without a job is not limited by it), a reference range (both ends) and the vendors' user
-// defined fields (any of the fifteen, a trailing "*" matching the start).
+// defined fields (any of the fifteen, a trailing "*" matching the start); picked vendors and jobs;
+// the invoice type; the jobs' user-defined fields (an invoice without a job meets a cleared job).
 TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
   const uint32_t plain = trade(1, 1, "GL-1", {10000});
   const uint32_t ofJob = sub(1, 2, "SUB-1", 20000);
@@ -311,12 +319,23 @@ TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
     v.UD15 = "Union";
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
+  {  // job J1's first field, as the job-cost module keeps it
+    db::Buffer<JCHeaderRecord> j("JCHeader");
+    db::Access<JCHeaderRecord> a(j);
+    j.JobID = "J1";
+    const bool known = a.Fetch(JCHeaderRecord::KeyJobID) == db::Level::Benign;
+    j.UD1 = "East yard";
+    ASSERT_EQ(known ? a.Update() : a.Insert(), db::Level::Benign);
+  }
   using Ids = std::set<uint32_t>;
   struct Case {
     const char* what;
     std::function<void(APLimitsRecord&)> set;
     Ids listed;
     std::vector<std::string> vendorTests = {};
+    std::vector<uint32_t> vendors = {};   // the picked vendors
+    std::vector<std::string> jobs = {};   // the picked jobs
+    std::vector<std::string> jobTests = {};
   };
   const Case cases[] = {
       {"every invoice", [](APLimitsRecord&) {}, {plain, ofJob, other}},
@@ -335,13 +354,25 @@ TEST_F(ProofCompany, TheJobsNonJobInvoicesAndReferencesAFormatLists) {
       {"a test of no field 1 to 15 limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"16=UNION"}},
       {"a test of field 0 limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"0=UNION"}},
       {"a test without its \"=\" limits nothing", [](APLimitsRecord&) {}, {plain, ofJob, other}, {"1North"}},
+      {"picked vendors", [](APLimitsRecord& f) { f.SelectedVendors = 2; }, {other}, {}, {3}},
+      {"two picked vendors", [](APLimitsRecord& f) { f.SelectedVendors = 2; }, {plain, ofJob}, {}, {1, 2}},
+      {"a picked job", [](APLimitsRecord& f) { f.SelectedJobs = 2; }, {plain, ofJob, other}, {}, {}, {"j1"}},
+      {"another picked job", [](APLimitsRecord& f) { f.SelectedJobs = 2; }, {plain, other}, {}, {}, {"J2"}},
+      {"trade invoices only", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, {plain, other}},
+      {"subcontract invoices only", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, {ofJob}},
+      // an invoice without a job meets a cleared job record
+      {"a job field's start", [](APLimitsRecord&) {}, {ofJob}, {}, {}, {}, {"1=Ea*"}},
+      {"a job field that no job holds", [](APLimitsRecord&) {}, {}, {}, {}, {}, {"1=West"}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format(false, false, false);
     c.set(f);
-    if (!c.vendorTests.empty()) {
+    if (!c.vendorTests.empty() || !c.vendors.empty() || !c.jobs.empty() || !c.jobTests.empty()) {
       pr::PickedLists lists;
       lists.vendorTests = c.vendorTests;
+      lists.vendors = c.vendors;
+      lists.jobs = c.jobs;
+      lists.jobTests = c.jobTests;
       std::string error;
       ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
     }

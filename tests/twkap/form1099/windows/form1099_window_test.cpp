@@ -133,6 +133,16 @@ TEST_F(Windows1099, RecalculateTagFileAndPrintFromTheReportsMenu) {
     s.press("?Recalc");
     EXPECT_FALSE(showed(d, "Process Complete"));
     EXPECT_EQ(s.rows("?Browse:1").at(0).at(4), "1.00") << "the amount as it was";
+    // a user without the right to change vendors is refused, and told so, not told it is done
+    const std::string user = UserID.str();
+    UserID = "NOP";
+    d.answer(std::string("&Proceed"));
+    d.answer(1);
+    s.press("?Recalc");
+    UserID = user;
+    EXPECT_TRUE(showed(d, "Recalculate Balances"));
+    EXPECT_FALSE(showed(d, "Process Complete"));
+    EXPECT_EQ(s.rows("?Browse:1").at(0).at(4), "1.00") << "the amount as it was";
     d.answer(std::string("&Proceed"));
     d.answer(1);
     s.press("?Recalc");

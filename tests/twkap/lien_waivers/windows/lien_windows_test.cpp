@@ -594,17 +594,24 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
 
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
 // limits by check date, or by cutoff date when "Limit by Cutoff Date" is chosen, both ends included.
+// Tagged mode with nothing tagged, and a user without the right, delete nothing and leave the window
+// open, its refusal said.
 TEST_F(LienWindows, DeleteARangeFromTheHub) {
   struct Case {
     const char* what;
     bool yes, dates, cutoff;
     std::set<int> deleted;   // of the four earlier waivers below, by their place 0 to 3
+    bool tagged = false;          // "Delete Tagged Lien Waiver Records" with nothing tagged
+    const char* user = nullptr;   // another user than the fixture's
+    const char* refusal = nullptr;   // the message that stops the work; the window stays open
   };
   const Case cases[] = {
       {"No to the question", false, false, false, {}},
       {"every earlier waiver", true, false, false, {0, 1, 2, 3}},
       {"check dates 10/08 to 10/10", true, true, false, {0, 1}},
       {"cutoff dates 10/08 to 10/10", true, true, true, {2}},
+      {"nothing tagged", true, false, false, {}, true, nullptr, "No Lien Waiver Records have been tagged."},
+      {"a user without the right", true, false, false, {}, false, "NOP", "You are not allowed to delete lien waivers."},
   };
   // each earlier waiver's (check date, cutoff date), October 2026
   const std::pair<int, int> days[] = {{8, 20}, {10, 1}, {15, 9}, {20, 30}};
@@ -632,12 +639,26 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
           w.type("?DateFrom", "10/08/2026");
           w.type("?DateTo", "10/10/2026");
         }
+        if (c.tagged) w.check("?DeleteTagged", true);
         d.answer(std::string(c.yes ? "&Yes" : "&No"));
         if (c.yes) d.answer(1);
+        const std::string before = UserID.str();
+        if (c.user) UserID = c.user;
         w.press("?Proceed");
-        if (!c.yes) w.press("?Close");
+        UserID = before;
+        if (!c.yes || c.refusal) w.press("?Close");
       });
+      const size_t shownBefore = d.shown().size();
       s.press("?Delete");
+      if (c.refusal) {
+        bool said = false, completed = false;
+        for (size_t k = shownBefore; k < d.shown().size(); ++k) {
+          said = said || d.shown()[k].find(c.refusal) != std::string::npos;
+          completed = completed || d.shown()[k].find("The program has deleted") != std::string::npos;
+        }
+        EXPECT_TRUE(said) << c.what;
+        EXPECT_FALSE(completed) << c.what;
+      }
       std::set<uint32_t> left;
       for (const auto& w : all<APLienRecord>("APLien")) left.insert(w.RecordID);
       std::set<int> deleted;

@@ -4,6 +4,7 @@
 // payments are what the posted checks paid, a discount taken not among them; an invoice waiting for
 // a retention release is not paid and adds nothing.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -55,15 +56,24 @@ class PaidRow : public StatusCompany {
   std::vector<std::vector<std::string>> paidRows(APLimitsRecord f, const char* pdf) {
     placed_.clear();
     printedReport(f, (dir_ / pdf).string());
+    return rowsAfter("Paid:");
+  }
+  // The figures printed after each `caption` of the page printed last, left to right, in the order
+  // of the page.
+  std::vector<std::vector<std::string>> rowsAfter(const std::string& caption) const {
     std::vector<std::vector<std::string>> out;
     for (const auto& label : placed_) {
-      if (label.text != "Paid:") continue;
+      if (label.text != caption) continue;
       std::vector<Placed> row;
       for (const auto& p : placed_)
         if (p.page == label.page && std::abs(p.y - label.y) < 40 && p.x > label.x) row.push_back(p);
       std::sort(row.begin(), row.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
       std::vector<std::string> texts;
-      for (const auto& p : row) texts.push_back(p.text);
+      for (const auto& p : row) {
+        if (p.text.empty()) continue;
+        if (std::isalpha(static_cast<unsigned char>(p.text[0]))) break;   // the next caption
+        texts.push_back(p.text);
+      }
       out.push_back(texts);
     }
     return out;
@@ -145,6 +155,7 @@ TEST_F(PaidRow, ThePrintedPaidRowIsWhatWasPaidAndWhatPaidInvoicesHeldBack) {
   want.push_back(job);
   want.push_back(job);
 
+  std::map<std::string, std::vector<std::string>[2]> jobRows;   // per caption: the detail's, the summary's
   for (const char* layout : {"D", "S"}) {
     SCOPED_TRACE(std::string("format ") + layout);
     APLimitsRecord f = format();
@@ -152,7 +163,35 @@ TEST_F(PaidRow, ThePrintedPaidRowIsWhatWasPaidAndWhatPaidInvoicesHeldBack) {
     const auto rows = paidRows(f, *layout == 'D' ? "detail.pdf" : "summary.pdf");
     ASSERT_EQ(rows.size(), want.size());
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], want[i]) << "paid row " << i + 1;
+    // the job's and the report's billed row and contract figures, each beside its own caption: the
+    // codes' added up where the layout prints them for each code, the same in both layouts
+    for (const char* caption : {"Billed:", "Original Contract:", "Change Orders:", "Current Contract:", "Pending COs:"}) {
+      SCOPED_TRACE(caption);
+      std::vector<std::vector<std::string>> printed = rowsAfter(caption);
+      if (*layout == 'D' && std::string(caption) == "Current Contract:") {
+        // the detail names the report's current contract its budget
+        for (const auto& r : rowsAfter("Current Budget:")) printed.push_back(r);
+      }
+      ASSERT_GE(printed.size(), 2u);
+      const size_t codes = printed.size() - 2;
+      const std::vector<std::string>& jobRow = printed[codes];
+      EXPECT_EQ(jobRow, printed[codes + 1]) << "the job's and the report's";
+      if (codes > 0)
+        for (size_t col = 0; col < jobRow.size(); ++col) {
+          long long sum = 0;
+          for (size_t i = 0; i < codes; ++i) {
+            ASSERT_EQ(printed[i].size(), jobRow.size()) << "row " << i + 1 << ": " << ::testing::PrintToString(printed[i]) << " job " << ::testing::PrintToString(jobRow);
+            std::string digits;
+            for (char c : printed[i][col])
+              if (c != ',' && c != '.') digits += c;
+            sum += std::stoll(digits);
+          }
+          EXPECT_EQ(jobRow[col], amountText(sum)) << "column " << col + 1;
+        }
+      jobRows[caption][*layout == 'D' ? 0 : 1] = jobRow;
+    }
   }
+  for (const auto& [caption, rows] : jobRows) EXPECT_EQ(rows[0], rows[1]) << "the job's " << caption << " in detail and in summary";
 }
 
 }  // namespace

@@ -272,6 +272,14 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     v.DiscountDays = rt::Decimal(10);
     v.DiscountRate = rt::Decimal(2);
     v.RetentionRate = rt::Decimal(10);
+    v.Contact = "Pat Lee";
+    v.Email = "ap@able.example";
+    v.WebSite = "able.example";
+    v.DueTerms = "Net 30";
+    v.DiscountTerms = "2% 10";
+    v.CustomerAccount = "AC-77";
+    v.Category = "Plumbing";
+    v.FederalID = "12-3456789";
   });
   // a text printed right after another on its line, or on the line under it
   struct Placed {
@@ -294,8 +302,13 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
        {{"Able Plumbing", "10"}, {"1 Main", "Suite 9", true}, {"Phone:", "555-1234"}, {"Fax:", "555-9999"}}},
       {"De", "", nullptr,
        {{"Phone:", "555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
-        {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9", true}}},
+        {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9", true}, {"Contact:", "Pat Lee"}, {"Email:", "ap@able.example"},
+        {"Due Terms", "Net 30", true}, {"Discount Terms", "2% 10", true}, {"Customer Account:", "AC-77"},
+        {"Classification:", "Plumbing"}, {"Federal ID Number:", "12-3456789"}}},
       {"Ma", "5160", nullptr, {{"1 Main", "Suite 9", true}}},
+      {"Ma", "5385", nullptr,
+       {{"Suite 9", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: 555-1234"}, {"1 Main", "Fx: 555-9999"},
+        {"Email: ap@able.example", "Website: able.example", true}, {"Website: able.example", "Contact: Pat Lee", true}}},
   };
   for (const Want& w : wants) {
     SCOPED_TRACE(std::string(w.code) + w.stock);
