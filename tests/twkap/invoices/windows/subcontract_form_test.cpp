@@ -1,6 +1,7 @@
 // The subcontract invoice form driven as a user drives it: reached from the host's menu through the
 // batch list, billed against the contract, changed, abandoned and viewed.
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 
@@ -1037,6 +1038,42 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
     EXPECT_EQ(invoices::releasedAmount(i), invoices::sumReleased(invoices::storedReleaseLines(i.InvoiceID)));
   }
   EXPECT_TRUE(found) << "the retention invoice was saved";
+}
+
+// More than the contract holds is refused; a part of it, spread oldest first, is stored as spread:
+// OK does not ask the method again nor spread it anew.
+TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  const uint32_t later = postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  const uint32_t older = postedBilling(built, 7, "S-41", d(1, 2, 2026), 10000, 50000);
+  twk_test::CompanyBuilder::booksAgree("the billings");
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    f.type("?APIB:INVOICENO", "R-1");
+    drv.answer(1);   // "Retention Payment Amount Too High"
+    f.type("?THISINVOICEAMOUNT", "300.00");
+    EXPECT_TRUE(showed("Retention Payment Amount Too High"));
+    EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "200.00") << "no more than the contract holds";
+    drv.answer(2);   // "Select Method for Apportioning Payment": Oldest First
+    f.type("?THISINVOICEAMOUNT", "50.00");
+    EXPECT_TRUE(showed("Select Method for Apportioning Payment"));
+    f.press("?OK");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  std::map<uint32_t, rt::Decimal> released;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.Type.str() == "R")
+      for (const auto& l : invoices::storedReleaseLines(i.InvoiceID)) released[l.recInvId] += l.amount;
+  EXPECT_EQ(released[older], dec("50")) << "the older billing released first";
+  EXPECT_EQ(released[later], rt::Decimal());
 }
 
 // The contract chosen on the retention form: an inactive job is asked about, the job's and the cost
