@@ -266,6 +266,18 @@ TEST_F(Lines, EveryCheckOfTheSaveNamesItsField) {
       EXPECT_TRUE(script.titles.empty()) << script.titles[0];
     }
   }
+  // Enter at either question takes its default, Yes: the line over the budget is saved.
+  for (auto line : {jobLine("100", "10S", "100.01"), [] {
+                      auto l = jobLine("100", "10S", "60.00");
+                      l.ChangeOrder = "CO1";
+                      l.ChangeOrderID = 11;
+                      return l;
+                    }()}) {
+    script.titles.clear();
+    script.answers.clear();
+    EXPECT_EQ(inv::checkLineForSave(script, line, ctx), F::None) << line.ChangeOrder.str();
+    EXPECT_TRUE(script.saw("Confirm Over-Budget"));
+  }
   // Without the batch's warning an over-budget line goes through.
   auto over = jobLine("100", "10S", "5000.00");
   script.titles.clear();

@@ -56,6 +56,37 @@ TEST(RetentionApportioning, OldestFirstReleasesInFullUntilTheAmountRunsOut) {
   for (const auto& c : cases) EXPECT_EQ(inv::apportionOldestFirst(c.lines, dec(c.amount)), c.want) << c.amount;
 }
 
+// The amount to be paid typed: all that the lines hold releases each in full, one line takes it
+// whole, otherwise the method answered spreads it (none answered: the lines stay as they were).
+TEST(RetentionApportioning, TheAmountTypedIsSpreadOverTheReleaseLines) {
+  const int32_t jan = rt::date(1, 10, 2024), feb = rt::date(2, 10, 2024);
+  struct Case {
+    const char* what;
+    std::vector<Decimal> remaining, before;
+    const char* amount;
+    int method;
+    std::vector<Decimal> want;
+  } cases[] = {
+      {"all they hold", decs({"100.00", "50.00"}), decs({"66.67", "33.33"}), "150.00", 0, decs({"100.00", "50.00"})},
+      {"one line", decs({"250.00"}), decs({"250.00"}), "99.99", 0, decs({"99.99"})},
+      {"by percent", decs({"100.00", "50.00"}), decs({"100.00", "50.00"}), "100.00", 1, decs({"66.67", "33.33"})},
+      {"oldest first", decs({"100.00", "50.00"}), decs({"100.00", "50.00"}), "100.00", 2, decs({"50.00", "50.00"})},
+      {"no method answered", decs({"100.00", "50.00"}), decs({"70.00", "20.00"}), "100.00", 0, decs({"70.00", "20.00"})},
+  };
+  for (const auto& c : cases) {
+    std::vector<inv::ReleaseLine> lines(c.remaining.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      lines[i].remaining = c.remaining[i];
+      lines[i].amount = c.before[i];
+      lines[i].date = i == 0 ? feb : jan;   // the second line is the older
+    }
+    inv::spreadRelease(lines, dec(c.amount), c.method);
+    std::vector<Decimal> got;
+    for (const auto& l : lines) got.push_back(l.amount);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
 TEST(RetentionApportioning, NoCentIsLostOrMadeWhateverTheSplit) {
   std::mt19937 rng(20241);
   for (int round = 0; round < 500; ++round) {

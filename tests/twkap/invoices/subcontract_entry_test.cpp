@@ -228,9 +228,17 @@ TEST_F(Subcontract, SurchargeBackchargeRetentionAndDiscount) {
   APInvBRecord empty = subInvoice();
   inv::SubcontractBilling nothing = billing(empty);
   empty.WCSurchargeAmount = dec("40");
+  empty.BackCharged = dec("10");
+  empty.Retention = dec("5");
+  nothing.totals.discountRate = dec("2");
   inv::surchargeAmountEntered(nothing, empty);
   EXPECT_EQ(nothing.totals.insuranceRate, rt::Decimal());
   EXPECT_EQ(rt::Decimal(empty.WCSurchargeAmount), dec("40"));
+  // ... and the totals follow it: 50.00 held back and 5.00 retained of nothing billed
+  EXPECT_EQ(nothing.totals.backcharges, dec("50"));
+  EXPECT_EQ(rt::Decimal(empty.ApprovedAmount), dec("-50"));
+  EXPECT_EQ(nothing.totals.net, dec("-55"));
+  EXPECT_EQ(rt::Decimal(empty.Discount), dec("-1.1")) << "2 % of -50.00 less the 5.00 not discountable";
   // the discount amount typed gives its rate back
   i.Discount = dec("86.50");
   inv::discountAmountEntered(b, i);
@@ -267,9 +275,33 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   ASSERT_EQ(billed.size(), 4u) << "every billing of the base contract is listed, the change order's apart";
   EXPECT_EQ(billed[2].gross, dec("710")) << "approved 700.00 and a backcharge of 10.00";
   EXPECT_EQ(inv::contractBillings("100", "10S", 11).size(), 1u);
+  {
+    // a cost code that is no budget line of the job (a new invoice's, before its code is chosen)
+    // gives no contract at all
+    APInvBRecord none = subInvoice();
+    none.CostCode = "99S";
+    for (auto form : {inv::ContractForm::Subcontract, inv::ContractForm::Retention}) {
+      const inv::ContractFigures n = inv::contractFigures(form, none);
+      EXPECT_EQ(n.currentBudget, rt::Decimal());
+      EXPECT_EQ(n.originalBudget, rt::Decimal());
+      EXPECT_EQ(n.originalContract, rt::Decimal());
+      EXPECT_EQ(n.changeOrders, rt::Decimal());
+      EXPECT_EQ(n.unitsToDate, rt::Decimal());
+      EXPECT_EQ(n.retentionRate, rt::Decimal());
+      EXPECT_EQ(n.unitPrice, rt::Decimal());
+      EXPECT_EQ(n.priorBillingAmount, rt::Decimal());
+    }
+  }
   const inv::ContractFigures co = inv::contractFigures(inv::ContractForm::Subcontract, subInvoice(11));
   EXPECT_EQ(co.priorBillingAmount, dec("2900"));
   EXPECT_EQ(co.priorBillingPercent, dec("29"));
+  {
+    // a change order has no rate of its own: its invoice's retention gives it (50.00 of 500.00)
+    APInvBRecord held = subInvoice(11);
+    held.Retention = dec("50");
+    EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, held, dec("500")).retentionRate, dec("10"));
+    EXPECT_EQ(inv::contractFigures(inv::ContractForm::Subcontract, held, rt::Decimal()).retentionRate, rt::Decimal());
+  }
   {
     // billings of the change order carried over from elsewhere (its billing offset) are not prior
     // billings of this contract
@@ -899,6 +931,15 @@ TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
   b.thisInvoice() = dec("1000");
   inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, b, i);
   EXPECT_EQ(rt::Decimal(i.Retention), dec("50"));
+  // a change order keeps no rate of the subcontractor's: its invoice, holding nothing, gives none
+  APInvBRecord c = subInvoice(11);
+  inv::SubcontractBilling cb;
+  inv::takeSubcontractor(c, cb, all<APVendorRecord>("APVendor").front(), sys(), true);
+  inv::loadContract(cb, c);
+  EXPECT_EQ(cb.retentionRate, rt::Decimal());
+  cb.thisInvoice() = dec("1000");
+  inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, cb, c);
+  EXPECT_EQ(rt::Decimal(c.Retention), rt::Decimal());
 }
 
 TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {

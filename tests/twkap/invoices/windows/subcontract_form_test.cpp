@@ -1,6 +1,7 @@
 // The subcontract invoice form driven as a user drives it: reached from the host's menu through the
 // batch list, billed against the contract, changed, abandoned and viewed.
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 
@@ -297,10 +298,27 @@ TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
 }
 
 // The billing grid's headings stand over their columns: each heading's middle lies over every
-// entry of its column, and nothing of the tab is cut.
+// entry of its column, each cell shows its own figure of the contract, and nothing of the tab is cut.
 TEST_F(SubcontractForm, TheBillingGridsHeadingsStandOverTheirColumns) {
+  change<JCCostRecord>("JCCost", [](const JCCostRecord&) { return true; }, [](JCCostRecord& c) {
+    c.OriginalBudget = dec("950");
+    c.OriginalUnitBudget = dec("95");
+    c.CurrentUnitBudget = dec("110");
+    c.ChangeOrderUnits = dec("10");
+    c.UnitsToDate = dec("40");
+  });
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.Quantity = dec("5"); });
   drv.onOpen("Changing a Subcontract Invoice", [&](ui::Screen& f) {
     f.choose("?Sheet", "Billing Info");
+    const std::pair<const char*, const char*> cells[] = {
+        {"?OriginalBudget", "950.00"},       {"?OriginalUnitBudget", "95.00"},   {"?OriginalContract", "900.00"},
+        {"?OriginalQuantity", "100.00"},     {"?ChangeOrders", "100.00"},        {"?ChangeOrderUnits", "10.00"},
+        {"?CurrentBudget", "1,000.00"},      {"?CurrentUnitBudget", "110.00"},   {"?BilledToDate", "600.00"},
+        {"?BilledToDatePercent", "60.00"},   {"?BilledToDateQuantity", "45.00"}, {"?PriorBillingAmount", "400.00"},
+        {"?PriorBillingPercent", "40.00"},   {"?UnitsToDate", "40.00"},          {"?ThisInvoiceAmount", "200.00"},
+        {"?ThisInvoicePercent", "20.00"},    {"?APIB:Retention", "20.00"},       {"?RetentionRate", "10.00"},
+        {"?APIB:Quantity", "5.00"},       {"?RetainedAmount", "0.00"}};
+    for (const auto& [eq, figure] : cells) EXPECT_EQ(f.text(eq), figure) << eq;
     auto span = [&](const char* eq) {
       const ui::Rect at = f.control(eq).pos();   // dialog units from the window's left
       return std::pair<int, int>{at.x, at.x + at.w};
@@ -507,6 +525,14 @@ TEST_F(SubcontractForm, TheRetentionFormSendsAnUnbudgetedCostCodeToTheCostList) 
 }
 
 TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
+  change<JCCostRecord>("JCCost", [](const JCCostRecord&) { return true; }, [](JCCostRecord& c) {
+    c.OriginalBudget = dec("950");
+    c.ChangeOrders = dec("100");
+    c.OriginalUnitBudget = dec("95");
+    c.CurrentUnitBudget = dec("110");
+    c.ChangeOrderUnits = dec("10");
+    c.UnitsToDate = dec("40");
+  });
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
     drv.answer(1);
     f.press("?VIEWSUBCONTRACT");
@@ -514,6 +540,13 @@ TEST_F(SubcontractForm, TheRetentionFormShowsTheSameContract) {
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");
     EXPECT_EQ(f.text("?CurrentBudget"), "1,000.00") << "the contract's figures on the form itself";
+    // each figure in its own cell: posted 400.00 and 200.00 in the batch billed of the contract
+    const std::pair<const char*, const char*> cells[] = {
+        {"?OriginalBudget", "950.00"},    {"?OriginalUnitBudget", "95.00"}, {"?OriginalContract", "900.00"},
+        {"?OriginalQuantity", "100.00"},  {"?ChangeOrders", "100.00"},      {"?ChangeOrderUnits", "10.00"},
+        {"?CurrentUnitBudget", "110.00"}, {"?PriorBillingAmount", "600.00"}, {"?PriorBillingPercent", "60.00"},
+        {"?UnitsToDate", "40.00"},        {"?RetainedAmount", "0.00"}};
+    for (const auto& [eq, figure] : cells) EXPECT_EQ(f.text(eq), figure) << eq;
     drv.onOpen("Subcontract Information", [](ui::Screen& w) {
       EXPECT_EQ(w.text("?Figure3"), "1,000.00") << "the current contract";
       if (getenv("TWK_SHOT")) w.save("/tmp/subcontract_information.png");
@@ -751,7 +784,13 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   std::vector<std::string> printed;
   const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
   const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
+  bool cancelPrint = false;   // the user cancels the printing of the check
   checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    if (cancelPrint) {
+      checks::CheckLayoutResult r;
+      r.cancelled = true;
+      return r;
+    }
     for (const auto& r : call.run.PrintRecords)
       printed.push_back(r.CheckNumber.str() + " " + rt::Decimal(r.TotalNetAmount).toString() + " " + r.Type.str());
     return checks_test::testLayout(call);
@@ -779,6 +818,26 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
     EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
     printed.clear();   // the alignment check's own record
+    // the printing cancelled: the invoice is stored, but the check is not counted, logged, kept
+    // as the account's next number or given a waiver
+    cancelPrint = true;
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.answer(1);   // with the subcontract summary
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // "The instant check was cancelled."
+    f.press("?PRINTCHECK");
+    cancelPrint = false;
+    EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(),
+                            [](const std::string& m) { return m.find("The instant check was cancelled.") != std::string::npos; }));
+    EXPECT_FALSE(showed("Remember Check Number?"));
+    EXPECT_TRUE(printed.empty());
+    ASSERT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore + 1) << "the invoice is stored before the check prints";
+    EXPECT_EQ(all<APInvBRecord>("APInvB").back().InstantChecksPrinted, 0);
+    EXPECT_TRUE(all<PostLogRecord>("PostLog").empty());
+    EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+    EXPECT_EQ(all<GLMasterRecord>("GLMaster").front().NextCheckNumber.value(), rt::Decimal(1001));
     drv.answer(1);   // "Print Check?"
     drv.answer(1);   // one copy
     drv.answer(1);   // with the subcontract summary
@@ -979,6 +1038,42 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
     EXPECT_EQ(invoices::releasedAmount(i), invoices::sumReleased(invoices::storedReleaseLines(i.InvoiceID)));
   }
   EXPECT_TRUE(found) << "the retention invoice was saved";
+}
+
+// More than the contract holds is refused; a part of it, spread oldest first, is stored as spread:
+// OK does not ask the method again nor spread it anew.
+TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  const uint32_t later = postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  const uint32_t older = postedBilling(built, 7, "S-41", d(1, 2, 2026), 10000, 50000);
+  twk_test::CompanyBuilder::booksAgree("the billings");
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    f.type("?APIB:INVOICENO", "R-1");
+    drv.answer(1);   // "Retention Payment Amount Too High"
+    f.type("?THISINVOICEAMOUNT", "300.00");
+    EXPECT_TRUE(showed("Retention Payment Amount Too High"));
+    EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "200.00") << "no more than the contract holds";
+    drv.answer(2);   // "Select Method for Apportioning Payment": Oldest First
+    f.type("?THISINVOICEAMOUNT", "50.00");
+    EXPECT_TRUE(showed("Select Method for Apportioning Payment"));
+    f.press("?OK");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  std::map<uint32_t, rt::Decimal> released;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.Type.str() == "R")
+      for (const auto& l : invoices::storedReleaseLines(i.InvoiceID)) released[l.recInvId] += l.amount;
+  EXPECT_EQ(released[older], dec("50")) << "the older billing released first";
+  EXPECT_EQ(released[later], rt::Decimal());
 }
 
 // The contract chosen on the retention form: an inactive job is asked about, the job's and the cost

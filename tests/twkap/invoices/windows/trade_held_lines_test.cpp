@@ -86,6 +86,35 @@ TEST_F(HeldLines, OkStoresTheLineOnceWithItsSerialNumber) {
   EXPECT_EQ(lines[0].SerialID, invoices::findSerial("SN-9"));
 }
 
+// A line deleted before OK takes its serial number with it: each line kept is stored with its own.
+TEST_F(HeldLines, ADeletedLineTakesItsSerialNumberWithIt) {
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.type("?ENTEREDVENDOR", "7");
+    f.type("?APIB:InvoiceNo", "H-2");
+    for (const char* sn : {"SN-1", "SN-2", "SN-3"}) {
+      drv.onOpen("Adding Invoice Detail", [sn](ui::Screen& s) {
+        s.choose("?APDB:DetailType", "Inventory");
+        s.type("?APDB:ItemID", "PUMP");
+        s.type("?SerialNumber", sn);
+        s.press("?OK");
+      });
+      f.press("?AddLine");
+    }
+    ASSERT_EQ(f.rows("?LineList").size(), 3u);
+    f.select("?LineList", 2);
+    drv.answer(1);   // "Confirm Delete"
+    f.press("?DeleteLine");
+    EXPECT_EQ(f.rows("?LineList").size(), 2u);
+    f.press("?OK");
+  });
+  openNewInvoice();
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(invoices::serialNumberOf(lines[0].SerialID), "SN-1");
+  EXPECT_EQ(invoices::serialNumberOf(lines[1].SerialID), "SN-3");
+  EXPECT_EQ(invoices::findSerial("SN-2"), 0u) << "the deleted line's number is not registered";
+}
+
 // A purchase-order line reconciled through the reconcile form: the order line and its
 // reconciliation change only with the invoice's OK.
 TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {

@@ -136,6 +136,11 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
   drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     f.type("?ENTEREDVENDOR", "7");
     f.type("?APIB:InvoiceNo", "X-1");
+    // no line to delete: Delete asks nothing and deletes nothing
+    const size_t asked = drv.shown().size();
+    f.press("?DeleteLine");
+    EXPECT_EQ(drv.shown().size(), asked);
+    EXPECT_TRUE(f.rows("?LineList").empty());
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);

@@ -81,7 +81,7 @@ class TradeMoney : public FormCompany {
 };
 
 // The vendor's discount is computed when a line is saved, without the Discounts tab being opened,
-// and again when a line is changed.
+// and again when a line is changed or deleted.
 TEST_F(TradeMoney, TheVendorsDiscountFollowsTheLinesSaved) {
   const int32_t today = rt::today();
   drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
@@ -111,6 +111,21 @@ TEST_F(TradeMoney, TheVendorsDiscountFollowsTheLinesSaved) {
   saved = only();
   EXPECT_EQ(saved.Discount.value(), *rt::Decimal::parse("35.20"));
   EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(1760));
+  // a line of 240.00 added and the 1,760.00 deleted: the discount is 4.80
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) { typeLine(s, "240.00"); });
+    f.press("?AddLine");
+    EXPECT_EQ(f.text("?APIB:Discount:2"), "40.00");
+    f.select("?LineList", 1);
+    drv.answer(1);   // "Confirm Delete"
+    f.press("?DeleteLine");
+    EXPECT_EQ(f.text("?APIB:Discount:2"), "4.80");
+    f.press("?OK");
+  });
+  openStored(saved.InvoiceID);
+  saved = only();
+  EXPECT_EQ(saved.Discount.value(), *rt::Decimal::parse("4.80"));
+  EXPECT_EQ(saved.ApprovedAmount.value(), rt::Decimal(240));
 }
 
 // An invoice of an order marked in full takes the vendor's discount of what it bills; its shipping
