@@ -110,6 +110,16 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
   const uint32_t good = posted({}, {{3000}});
   ASSERT_EQ(pay::selectAll(script, {before}, {}).selected, 1);
   ASSERT_FALSE(pending(before).empty());
+  // one paid in part through the pending payment form, its payment held on none of its lines
+  const uint32_t byForm = posted({.approved = 5000, .byHand = true}, {{4000}});
+  {
+    APInvPmtRecord part;
+    part.InvoiceID = byForm;
+    part.AmountPaid = centsAmount(1000);
+    std::string why;
+    ASSERT_TRUE(pay::savePendingPayment(part, pay::paymentLines(byForm, 0), &why)) << why;
+    ASSERT_EQ(raw(stored(byForm).PendingPayments.value()), 1000);
+  }
   {
     // by hand: no entry or posting leaves a line apart from its invoice
     db::Buffer<APDetailRecord> d("APDetail");
@@ -120,10 +130,10 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
     d.TotalAmount = centsAmount(1500);
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
-  const pay::SelectAllReport r = pay::selectAll(script, {before, fresh, good}, {});
+  const pay::SelectAllReport r = pay::selectAll(script, {before, fresh, byForm, good}, {});
   EXPECT_TRUE(r.mismatch);
   EXPECT_EQ(r.selectedIds, std::vector<uint32_t>{good});
-  for (uint32_t id : {before, fresh}) {
+  for (uint32_t id : {before, fresh, byForm}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(pending(id).empty());
     const APInvRecord inv = stored(id);
