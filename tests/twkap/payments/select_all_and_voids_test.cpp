@@ -257,6 +257,8 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   std::string why;
   ASSERT_TRUE(checkRun(&why).posted) << why;   // the check run prints and posts it
   EXPECT_EQ(now(id, 1).open, 0);
+  EXPECT_NE(stored(id).PaidDate, 0);
+  EXPECT_NE(rt::clip(stored(id).CheckNo.str()), "");
 
   const auto checks = pay::voidableChecks(1);
   ASSERT_EQ(checks.size(), 1u);
@@ -286,6 +288,8 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   ASSERT_TRUE(r.posted) << r.problem;
   const Snapshot after = now(id, 1);
   EXPECT_EQ(after.open, before.open);
+  EXPECT_EQ(stored(id).PaidDate, 0) << "open again, the invoice is not paid";
+  EXPECT_EQ(rt::clip(stored(id).CheckNo.str()), "") << "nor paid by the check voided";
   EXPECT_EQ(after.balance, before.balance);
   EXPECT_EQ(after.payments, before.payments);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
@@ -470,6 +474,13 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   EXPECT_EQ(listed, want);
   ASSERT_EQ(pay::voidableChecks(2).size(), 1u);
   EXPECT_EQ(pay::voidableChecks(2)[0].checkNumber, "8001:3");   // another vendor's check of that number
+  // every vendor's checks listed together (the void form with no vendor): that check stays vendor 2's
+  std::map<std::pair<std::string, uint32_t>, std::vector<long long>> every;
+  for (const auto& c : pay::voidableChecks(0))
+    if (c.vendorId == 1 || c.vendorId == 2) every[{c.checkNumber, c.vendorId}].push_back(c.netCents);
+  const std::map<std::pair<std::string, uint32_t>, std::vector<long long>> wantEvery{
+      {{"8001:2", 1}, {30000}}, {{"8001:3", 2}, {10000}}, {{"80012", 1}, {10000}}, {{"Card", 1}, {10000, 10000}}};
+  EXPECT_EQ(every, wantEvery);
 }
 
 TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
