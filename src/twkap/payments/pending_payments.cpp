@@ -243,7 +243,8 @@ std::string overpayment(const APInvRecord& inv, bool cancelling) {
   const long long remaining = payableCents(inv);
   const long long s = cents(inv.PendingPayments) + cents(inv.DiscountToBePosted);
   const long long approved = cents(inv.ApprovedAmount);
-  const bool over = (approved > 0 && s > remaining) || (approved < 0 && s < remaining) ||
+  // an invoice of 0.00 owes nothing either way: any pending amount is too much
+  const bool over = (approved >= 0 && s > remaining) || (approved <= 0 && s < remaining) ||
                     (cents(inv.RetentionToBePosted) > 0 && cents(inv.RetentionToBePosted) > retentionHeldCents(inv));
   if (!over) return {};
   if (cancelling)

@@ -232,6 +232,21 @@ TEST_F(CheckNumbers, AGroupsCheckAndARunNeverShareANumber) {
 // check, dated alike, share its number.
 TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
   handCheck("10246");
+  // an invoice of vendor 2 paid in part by hand check 70000, posted with 10246
+  const uint32_t partPaid = posted({.vendor = 2}, {{30000}});
+  {
+    auto lines = pay::paymentLines(partPaid, 0);
+    pay::spreadProportional(lines, 10000);
+    APInvPmtRecord part;
+    part.InvoiceID = partPaid;
+    part.AmountPaid = centsAmount(10000);
+    part.HandCheck = 1;
+    part.CheckNo = "70000";
+    part.PaidDate = kToday;
+    part.CheckingAccount = "1000";
+    std::string why;
+    ASSERT_TRUE(pay::savePendingPayment(part, lines, &why)) << why;
+  }
   postHandPayments();
   handCheck("20000");   // vendor 2's hand check, not yet posted
   handCheck("050000");   // and one typed with a zero in front
@@ -324,6 +339,23 @@ TEST_F(CheckNumbers, AHandCheckNeverTakesAnotherChecksNumber) {
       const pay::Selected r = pay::selectInvoice(script, id, values);
       EXPECT_TRUE(r.done) << r.problem;
     }
+  }
+  // the rest of an invoice paid in part by a posted hand check: that check is written and posted,
+  // its number is not the invoice's own to give again
+  {
+    pay::PayValues values;
+    values.kind = pay::HandCheck;
+    values.handCheckNumber = "70000";
+    values.handCheckAccount = "1000";
+    values.handCheckDate = kToday;
+    script.answers = {1};
+    const pay::Selected r = pay::selectInvoice(script, partPaid, values);
+    EXPECT_FALSE(r.done);
+    EXPECT_NE(r.problem.find("Check number 70000 of account 1000 is already used by the check posted for vendor 2"), std::string::npos)
+        << r.problem;
+    values.handCheckNumber = "70001";
+    script.answers = {1};
+    EXPECT_TRUE(pay::selectInvoice(script, partPaid, values).done);
   }
   // the pending payment form's save holds to the same rule
   const uint32_t id = posted({.vendor = 3}, {{30000}});

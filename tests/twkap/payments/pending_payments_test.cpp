@@ -159,6 +159,7 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       {"in full, a paid line takes nothing", {.paid = 10000}, {{10000, "", 10000}, {33333}, {66667}}, {{100000, 0, 0, InFull}},
        {0, 33333, 66667}},
       {"more than open", {}, {{1000}}, {{1001, 0, 0, Typed, "higher than the remaining"}}, {0}},
+      {"anything on an invoice of 0.00", {}, {{1000}, {-1000}}, {{500, 0, 0, Typed, "higher than the remaining"}}, {0, 0}},
       {"a discount counts", {.discount = 3000, .discountExpires = kToday + 5}, {{100000}}, {{98000, 3000, 0, Typed, "higher"}}, {0}},
       {"in full with a discount, the lines hold it too", {.discount = 3000, .discountExpires = kToday + 5}, {{60000}, {40000}},
        {{97000, 3000, 0, InFull}}, {60000, 40000}},
@@ -274,6 +275,10 @@ TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
     APInvPmtRecord rec;
     rec.InvoiceID = id;
     rec.AmountPaid = centsAmount(amount);
+    if (amount == 12000) {   // the second with a co-payee and a date
+      rec.CoPayee = 3;
+      rec.PaidDate = kToday;
+    }
     ASSERT_TRUE(pay::savePendingPayment(rec, lines, nullptr));
     ids.push_back(rec.RecordID);
   }
@@ -290,6 +295,17 @@ TEST_F(PendingPayments, DeletingAPendingPaymentTakesItsSharesAndTotalsOff) {
   const auto lines = pay::paymentLines(id, ids[1]);
   EXPECT_EQ(lines[0].share, 6000);
   EXPECT_EQ(lines[0].unpaid, 10000);
+  EXPECT_EQ(stored(id).PendingCoPayee, 3u);
+  EXPECT_EQ(stored(id).PendingHandCheckDate, kToday);
+  // the last one deleted: nothing pending is left on the invoice, not its co-payee nor its date
+  ASSERT_TRUE(pay::deletePendingPayment(ids[1], &why)) << why;
+  const APInvRecord cleared = stored(id);
+  EXPECT_EQ(raw(cleared.PendingPayments.value()), 0);
+  EXPECT_EQ(cleared.PartialPayment, 0);
+  EXPECT_EQ(cleared.PendingCoPayee, 0u);
+  EXPECT_EQ(cleared.PendingHandCheckDate, 0);
+  EXPECT_EQ(rt::clip(cleared.PendingHandCheck.str()), "");
+  EXPECT_EQ(rt::clip(cleared.PendingCheckingAccount.str()), "");
 }
 
 TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesTheForm) {

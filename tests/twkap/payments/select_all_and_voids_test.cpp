@@ -110,6 +110,16 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
   const uint32_t good = posted({}, {{3000}});
   ASSERT_EQ(pay::selectAll(script, {before}, {}).selected, 1);
   ASSERT_FALSE(pending(before).empty());
+  // one paid in part through the pending payment form, its payment held on none of its lines
+  const uint32_t byForm = posted({.approved = 5000, .byHand = true}, {{4000}});
+  {
+    APInvPmtRecord part;
+    part.InvoiceID = byForm;
+    part.AmountPaid = centsAmount(1000);
+    std::string why;
+    ASSERT_TRUE(pay::savePendingPayment(part, pay::paymentLines(byForm, 0), &why)) << why;
+    ASSERT_EQ(raw(stored(byForm).PendingPayments.value()), 1000);
+  }
   {
     // by hand: no entry or posting leaves a line apart from its invoice
     db::Buffer<APDetailRecord> d("APDetail");
@@ -120,10 +130,10 @@ TEST_F(SelectAll, AnInvoiceWhoseLinesDoNotAddUpIsLeftWithNothingSelected) {
     d.TotalAmount = centsAmount(1500);
     ASSERT_EQ(a.Update(), db::Level::Benign);
   }
-  const pay::SelectAllReport r = pay::selectAll(script, {before, fresh, good}, {});
+  const pay::SelectAllReport r = pay::selectAll(script, {before, fresh, byForm, good}, {});
   EXPECT_TRUE(r.mismatch);
   EXPECT_EQ(r.selectedIds, std::vector<uint32_t>{good});
-  for (uint32_t id : {before, fresh}) {
+  for (uint32_t id : {before, fresh, byForm}) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(pending(id).empty());
     const APInvRecord inv = stored(id);
@@ -247,6 +257,8 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   std::string why;
   ASSERT_TRUE(checkRun(&why).posted) << why;   // the check run prints and posts it
   EXPECT_EQ(now(id, 1).open, 0);
+  EXPECT_NE(stored(id).PaidDate, 0);
+  EXPECT_NE(rt::clip(stored(id).CheckNo.str()), "");
 
   const auto checks = pay::voidableChecks(1);
   ASSERT_EQ(checks.size(), 1u);
@@ -276,6 +288,8 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   ASSERT_TRUE(r.posted) << r.problem;
   const Snapshot after = now(id, 1);
   EXPECT_EQ(after.open, before.open);
+  EXPECT_EQ(stored(id).PaidDate, 0) << "open again, the invoice is not paid";
+  EXPECT_EQ(rt::clip(stored(id).CheckNo.str()), "") << "nor paid by the check voided";
   EXPECT_EQ(after.balance, before.balance);
   EXPECT_EQ(after.payments, before.payments);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
@@ -460,6 +474,13 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   EXPECT_EQ(listed, want);
   ASSERT_EQ(pay::voidableChecks(2).size(), 1u);
   EXPECT_EQ(pay::voidableChecks(2)[0].checkNumber, "8001:3");   // another vendor's check of that number
+  // every vendor's checks listed together (the void form with no vendor): that check stays vendor 2's
+  std::map<std::pair<std::string, uint32_t>, std::vector<long long>> every;
+  for (const auto& c : pay::voidableChecks(0))
+    if (c.vendorId == 1 || c.vendorId == 2) every[{c.checkNumber, c.vendorId}].push_back(c.netCents);
+  const std::map<std::pair<std::string, uint32_t>, std::vector<long long>> wantEvery{
+      {{"8001:2", 1}, {30000}}, {{"8001:3", 2}, {10000}}, {{"80012", 1}, {10000}}, {{"Card", 1}, {10000, 10000}}};
+  EXPECT_EQ(every, wantEvery);
 }
 
 TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {

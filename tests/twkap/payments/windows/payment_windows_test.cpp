@@ -1254,6 +1254,11 @@ TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
   });
   BrowseAPInvoiceVoid();
   EXPECT_EQ(stored(b).Voided, 0);
+  // the unposted copy of the invoice voided with the box ticked is in the batch the options showed
+  std::vector<std::string> copiedTo;
+  for (const auto& c : all<APInvBRecord>("APInvB"))
+    if (c.InvoiceNo.str() == stored(a).InvoiceNo.str()) copiedTo.push_back(rt::clip(c.BatchNo.str()));
+  EXPECT_EQ(copiedTo, std::vector<std::string>{"7"});
 }
 
 // Opened for one invoice (from the vendor form) the list shows that invoice alone, and "tag All"

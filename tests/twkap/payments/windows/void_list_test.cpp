@@ -1,6 +1,7 @@
 // The void list over the check voids a selection picks out: blank, posted, by check number, a
 // selection that cannot be read, an empty file, and the menu's list of the checks waiting to be
 // voided.
+#include <cmath>
 #include <cstdlib>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "twkap/payments/windows/payment_windows.h"
 #include "ui/driver.h"
 #include "offscreen.h"
+#include "rt/picture.h"
 
 namespace payments_test {
 namespace {
@@ -28,9 +30,14 @@ class VoidList : public PayCompany {
     GLO.PreviewZoom = 0;
     ReportFilter = "";
     // hand checks 7002, 7001 and 8001 of vendor 1, posted, queued for voiding in that order through
-    // the check void rules; the void of 7002 posted before the others are queued
-    const std::pair<const char*, long long> checks[] = {{"7002", 20000}, {"7001", 10000}, {"8001", 30000}};
-    for (size_t k = 0; k < std::size(checks); ++k) paidByCheck(uint16_t(k + 1), 1, checks[k].second, checks[k].first);
+    // the check void rules; the void of 7002 posted before the others are queued; 8001 written three
+    // days before the others
+    const struct {
+      const char* check;
+      long long amount;
+      int32_t date;
+    } checks[] = {{"7002", 20000, kToday}, {"7001", 10000, kToday}, {"8001", 30000, kToday - 3}};
+    for (size_t k = 0; k < std::size(checks); ++k) paidByCheck(uint16_t(k + 1), 1, checks[k].amount, checks[k].check, checks[k].date);
     queue("7002");
     const PostingResult posted = pay::postCheckVoids(script, 0);
     ASSERT_TRUE(posted.posted) << posted.problem;
@@ -161,6 +168,54 @@ TEST_F(VoidList, TheMenuListsTheChecksWaitingToBeVoided) {
   std::string total = rt::clip(total_.substr(total_.rfind('\t') + 1));
   total.erase(0, total.find_first_not_of(' '));
   EXPECT_EQ(total, "400.00") << total_;
+  // the page: each check's own vendor, date, method and amount on its row, under their headings;
+  // 8001 changed to reset its invoice to open
+  for (const auto& q : all<APVoidRecord>("APVoid"))
+    if (rt::clip(q.CheckNumber.str()) == "8001") {
+      std::string why;
+      EXPECT_TRUE(pay::changeCheckVoid(q.RecordID, "R", q.VoidReason.str(), &why)) << why;
+    }
+  const std::string pdf = (dir_ / "waiting.pdf").string();
+  {
+    ui::Driver drv;
+    drv.answer(std::string("&Yes"));
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(std::string("Generate PDF File")).answerFile(pdf);
+    drv.onOpen("Please Wait...", [](ui::Screen&) {});
+    drv.answer(std::string("&No"));   // "View PDF?"
+    PrintVoidList();
+    for (const auto& f : drv.failures()) ADD_FAILURE() << f;
+  }
+  const auto words = twk_test::pdfWords(pdf);
+  auto wordAt = [&](const std::string& text) -> const twk_test::PdfWord* {
+    for (const auto& w : words)
+      if (w.text == text) return &w;
+    return nullptr;
+  };
+  // the words of the row of `check` under the heading `head` (up to the next heading's start)
+  auto under = [&](const std::string& check, const std::string& head, const std::string& next) {
+    const twk_test::PdfWord *row = wordAt(check), *h = wordAt(head), *n = next.empty() ? nullptr : wordAt(next);
+    std::string out;
+    if (!row || !h) return out;
+    for (const auto& w : words)
+      if (w.page == row->page && std::abs(w.y0 - row->y0) < 2 && w.x1 > h->x0 - 1 && (!n || w.x0 < n->x0 - 1))
+        out += (out.empty() ? "" : " ") + w.text;
+    for (size_t at; (at = out.find("&apos;")) != std::string::npos;) out.replace(at, 6, "'");
+    return out;
+  };
+  struct Row {
+    const char *check, *vendor, *method, *amount;
+    int32_t date;
+  } rows[] = {{"7001", "(1)", "Void Both Check and Invoices", "100.00", kToday},
+              {"8001", "(1)", "Void Check and Reset Invoices to 'Open'", "300.00", kToday - 3}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.check);
+    EXPECT_EQ(under(r.check, "Vendor", "Date").rfind(r.vendor, 0), 0u) << under(r.check, "Vendor", "Date");
+    EXPECT_EQ(under(r.check, "Date", "Method"), rt::Picture("@d01").format(static_cast<long long>(r.date)));
+    EXPECT_EQ(under(r.check, "Method", "Net"), r.method);
+    EXPECT_EQ(under(r.check, "Amount", ""), r.amount);
+  }
+  EXPECT_EQ(wordAt("7002"), nullptr) << "a posted void is not waiting";
 }
 
 TEST_F(VoidList, CancelAtThePreviewQuestionEndsTheRun) {
