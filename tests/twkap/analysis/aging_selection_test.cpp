@@ -229,6 +229,9 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   paid(partly, 3000, "503", 5, 100);
   const uint32_t original = posted({});
   const uint32_t reversal = voided(original);
+  // paid in full by a check that took the discount: settled, though the check alone is less than the invoice
+  const uint32_t paidWithDiscount = posted({.vendor = 3, .discount = 200, .discountExpires = 10});
+  paid(paidWithDiscount, 9800, "505", 3, 200);
   // selected, by the next check run and by a hand check not yet posted: not payments yet
   const uint32_t ready = posted({.vendor = 2, .pending = 4000});
   paid(ready, 999, "504", 0, 0, 0, 0);
@@ -240,7 +243,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, twoJobs, expired}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, paidWithDiscount, twoJobs, expired}));
   const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
   EXPECT_EQ(p.apipAmount, 3000);
   EXPECT_EQ(p.apipDiscount, 100);
@@ -271,6 +274,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[paidInFull][1].duePaid, "Paid");
   ASSERT_EQ(lines[partly].size(), 2u);
   EXPECT_EQ(lines[partly][1].amount, 10000 - 3000 - 100);
+  EXPECT_EQ(lines[partly][1].discount, 0) << "the discount offered was taken by the check";
   EXPECT_EQ(lines[partly][1].payInfo, "Open (Pay:_________)");
   EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
@@ -282,6 +286,10 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[expired].back().job, "J1");
   EXPECT_EQ(lines[expired].back().expiredMark, "X");
   EXPECT_EQ(lines[expired].back().discount, 100);
+  // the check's line and no open line after it
+  ASSERT_EQ(lines[paidWithDiscount].size(), 1u);
+  EXPECT_EQ(lines[paidWithDiscount][0].discount, 200);
+  EXPECT_EQ(lines[paidWithDiscount][0].expiry, "Taken");
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
