@@ -1017,6 +1017,12 @@ TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) 
     EXPECT_EQ(r.totals.grossDue, 35000);
     EXPECT_EQ(r.totals.totalDiscount, 200) << "only the discount still open on its last day";
     EXPECT_EQ(r.totals.netDue, subtracted ? 35000 - 200 : 35000);
+    // the printed open lines: each less the discount it offers when asked, expired or not
+    long long amounts = 0;
+    for (const auto& sec : r.sections)
+      for (const auto& v : sec.vendors)
+        for (const auto& l : v.lines) amounts += l.amount;
+    EXPECT_EQ(amounts, subtracted ? 35000 - 200 - 300 : 35000);
   }
   // a line selected for payment shows what is to be paid: its amount less the discount to be posted
   const uint32_t selected = posted({.vendor = 2, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 5});
