@@ -229,6 +229,9 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   paid(partly, 3000, "503", 5, 100);
   const uint32_t original = posted({});
   const uint32_t reversal = voided(original);
+  // paid in full by a check that took the discount: settled, though the check alone is less than the invoice
+  const uint32_t paidWithDiscount = posted({.vendor = 3, .discount = 200, .discountExpires = 10});
+  paid(paidWithDiscount, 9800, "505", 3, 200);
   // selected, by the next check run and by a hand check not yet posted: not payments yet
   const uint32_t ready = posted({.vendor = 2, .pending = 4000});
   paid(ready, 999, "504", 0, 0, 0, 0);
@@ -240,7 +243,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, twoJobs, expired}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, paidWithDiscount, twoJobs, expired}));
   const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
   EXPECT_EQ(p.apipAmount, 3000);
   EXPECT_EQ(p.apipDiscount, 100);
@@ -271,6 +274,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[paidInFull][1].duePaid, "Paid");
   ASSERT_EQ(lines[partly].size(), 2u);
   EXPECT_EQ(lines[partly][1].amount, 10000 - 3000 - 100);
+  EXPECT_EQ(lines[partly][1].discount, 0) << "the discount offered was taken by the check";
   EXPECT_EQ(lines[partly][1].payInfo, "Open (Pay:_________)");
   EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
@@ -282,6 +286,10 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[expired].back().job, "J1");
   EXPECT_EQ(lines[expired].back().expiredMark, "X");
   EXPECT_EQ(lines[expired].back().discount, 100);
+  // the check's line and no open line after it
+  ASSERT_EQ(lines[paidWithDiscount].size(), 1u);
+  EXPECT_EQ(lines[paidWithDiscount][0].discount, 200);
+  EXPECT_EQ(lines[paidWithDiscount][0].expiry, "Taken");
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
@@ -1009,6 +1017,12 @@ TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) 
     EXPECT_EQ(r.totals.grossDue, 35000);
     EXPECT_EQ(r.totals.totalDiscount, 200) << "only the discount still open on its last day";
     EXPECT_EQ(r.totals.netDue, subtracted ? 35000 - 200 : 35000);
+    // the printed open lines: each less the discount it offers when asked, expired or not
+    long long amounts = 0;
+    for (const auto& sec : r.sections)
+      for (const auto& v : sec.vendors)
+        for (const auto& l : v.lines) amounts += l.amount;
+    EXPECT_EQ(amounts, subtracted ? 35000 - 200 - 300 : 35000);
   }
   // a line selected for payment shows what is to be paid: its amount less the discount to be posted
   const uint32_t selected = posted({.vendor = 2, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 5});

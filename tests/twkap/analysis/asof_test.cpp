@@ -261,6 +261,11 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
       {"an account list of the payables account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, "APAccounts", 0, "2000",
        {a, b, d, e, sub, release}},
       {"an account list of another account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, "APAccounts", 0, "2100", {}},
+      {"an account range of the payables account alone",
+       [](APLimitsRecord& f) { f.DuplicateNumber = 1, f.LienCPFilename = "2000", f.LienUPFilename = "2000"; }, "", 0, "",
+       {a, b, d, e, sub, release}},
+      {"an account range below the payables account",
+       [](APLimitsRecord& f) { f.DuplicateNumber = 1, f.LienCPFilename = "1000", f.LienUPFilename = "1999"; }, "", 0, "", {}},
   };
   auto listed = [](const APLimitsRecord& f) {
     Ids out;

@@ -116,6 +116,12 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
   f.SelectedJobs = 1;
   f.JobFrom = f.JobTo = "J1";
   EXPECT_EQ(an::buildProjection(f, kToday).back().byDueRunning, 5000);
+
+  // picked vendors: only their invoices
+  f.SelectedJobs = 0;
+  f.SelectedVendors = 2;
+  pick(f.LimitID, "VendorID", 3);
+  EXPECT_EQ(an::buildProjection(f, kToday).back().byDueRunning, 7000);
 }
 
 // What is still to be paid, against hand-checked rows: payments made and discounts taken are out,

@@ -41,6 +41,17 @@ const std::vector<Sequence> kSequences = {
        }},
       {"quantity changed", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls[0].QtyOrdered = dec("8"); ls[0].TotalAmount = dec("100"); ls[2].QtyOrdered = dec("3"); ls[2].INVQuantity = dec("36"); }); }},
       {"line added", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls.push_back(CommittedCost::jobLine("1001", "010100L", "1.5", 7.333)); }); }},
+      // a text line keeping the job and total it had, and an item bought on a G/L account, hold nothing
+      {"text line and G/L line added", [](CommittedCost&, uint32_t& id) {
+         edit(id, [](auto& ls) {
+           PODetailRecord text = CommittedCost::jobLine("1001", "010100L", "2", 40);
+           text.TextFlag = 1;
+           PODetailRecord account = CommittedCost::itemLine("BOLT", "2", "24", 30);
+           account.DetailType = "G/L Account";
+           ls.push_back(text);
+           ls.push_back(account);
+         });
+       }},
       {"job moved", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls[1].JobID = "1001"; }); }},
       {"line deleted", [](CommittedCost&, uint32_t& id) { edit(id, [](auto& ls) { ls.erase(ls.begin()); }); }},
       {"unchanged save", [](CommittedCost&, uint32_t& id) { edit(id, [](auto&) {}); }},
