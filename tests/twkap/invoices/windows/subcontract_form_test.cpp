@@ -1059,6 +1059,61 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
 // code's important notes are shown, the budget line's subcontractor brings its defaults and notes,
 // a cost code without a subcontractor is told, and a second unposted retention invoice of the same
 // contract is refused.
+// The retention form's backcharge to a job: the budget line chosen is the one the invoice is saved
+// with. Deleted at another station after it was chosen and made again under its number, OK is
+// refused, naming it, and no retention payment invoice is saved.
+TEST_F(SubcontractForm, TheRetentionFormRefusesABackchargeLineMadeAgainSinceItWasChosen) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  JCCodeRecord code;
+  code.CostCode = "20M";
+  code.Description = "Cleanup";
+  put("JCCode", code);
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    f.type("?APIB:INVOICENO", "R-1");
+    f.type("?THISINVOICEAMOUNT", "100.00");
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    f.type("?BACKCHARGEJOB", "100");
+    f.type("?BACKCHARGECOSTCODE", "20");
+    ASSERT_EQ(f.text("?BACKCHARGECOSTCODE"), "20M");
+    f.type("?APIB:BACKCHARGED", "12.00");
+    // another station, an administrator's: the budget line deleted as Budget Lines deletes it, and
+    // made again
+    db::Buffer<JCCostRecord> line("JCCost");
+    ASSERT_TRUE(placeRecord(line, JCCostRecord::KeyJobCodeType, [&](auto& b) {
+      b.JobID = "100";
+      b.EntryMask = "20M";
+    }));
+    db::Buffer<JCCostRecord> again("JCCost");
+    static_cast<JCCostRecord&>(again) = line.rec();
+    setup::setSetupRight([](const std::string&) { return true; });
+    const std::string removed = setup::removeBudgetLine(line), made = removed.empty() ? setup::saveBudgetLine(again, true) : "";
+    setup::setSetupRight(nullptr);
+    ASSERT_EQ(removed + made, "");
+    const size_t shownBefore = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
+    EXPECT_NE(told.find("Cost code 20M of job 100 is not the budget line chosen here"), std::string::npos) << told;
+    ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
+    drv.answer(1);
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  for (const auto& i : all<APInvBRecord>("APInvB")) EXPECT_NE(i.Type.str(), "R") << "a retention payment invoice was saved";
+}
+
 TEST_F(SubcontractForm, TheRetentionFormTakesTheSubcontractorWithItsDefaults) {
   change<JCHeaderRecord>("JCHeader", [](const JCHeaderRecord&) { return true; }, [](JCHeaderRecord& j) { j.Active = 0; });
   JCCostRecord bare = costLine("100", "20", "S", "Steel");
