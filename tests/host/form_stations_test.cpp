@@ -448,6 +448,27 @@ struct NamingRetentionForm : HeldForm {
     return inv::saveRetentionInvoice(a, r, true, {}, lines, nullptr, nullptr, &named) ? "" : toldOf(a);
   }
 };
+// A subcontract invoice of the batches ("INVOICE JOB CODE") backcharging 10.00 to the job's cost code,
+// chosen as the subcontract form's Backcharges tab chooses it: the job and budget line kept as read.
+struct NamingSubcontractForm : InvoiceForm {
+  NamingSubcontractForm() : InvoiceForm(true) {}
+  std::string open(const std::string& key) override {
+    std::istringstream in(key);
+    std::string number, job, code;
+    in >> number >> job >> code;
+    if (std::string why = InvoiceForm::open(number); !why.empty()) return why;
+    inv::SubcontractBilling b;
+    inv::openingFigures(b, e.inv);
+    e.inv.BackChargeAccountType = "Job";
+    inv::setBackchargeAccount(e.inv, {job, code, ""});
+    e.inv.BackCharged = rt::Decimal(10);
+    inv::calcInvoiceTotals(b, e.inv);
+    twkap::NamedRecords charged;
+    charged.backcharge(e.inv);
+    twkap::readNamed(charged, e.read);
+    return "";
+  }
+};
 // A line of a trade invoice of the batches ("INVOICE JOB"), made a line of the job on the line form
 // and saved by the line form's own OK: the job as the form took it.
 struct NamingLineForm : HeldForm {
@@ -886,6 +907,7 @@ std::unique_ptr<HeldForm> makeForm(const std::string& name, host::Company& compa
   if (name == "copayee") return std::make_unique<CoPayeeForm>();
   if (name == "namingpayment") return std::make_unique<NamingPaymentForm>();
   if (name == "namingretention") return std::make_unique<NamingRetentionForm>();
+  if (name == "namingsubcontract") return std::make_unique<NamingSubcontractForm>();
   if (name == "namingline") return std::make_unique<NamingLineForm>();
   if (name == "batch") return std::make_unique<BatchForm>();
   return nullptr;
@@ -2192,11 +2214,12 @@ class FormsAtTwoStations : public ::testing::Test {
 
   // A save names only the records it read: A's form names a record C made (a vendor: a new trade
   // invoice's, a new PO's, the first vendor's co-payee, a pending payment's co-payee; a job of a trade
-  // invoice's line or of a PO's line; a budget line of a trade invoice's line; the PO a trade
-  // invoice bills; a trade invoice's batch, a retention payment invoice's; a job an invoice line
-  // takes on the line form), B deletes that record (nothing names it yet; C, an
-  // administrator, a job or budget line) and C adds another, given its number. A's OK is refused, naming the record and the other station, and
-  // nothing of A's save is written: the invoice, the PO, the co-payee, the payment.
+  // invoice's line or of a PO's line; a budget line of a trade invoice's line, the one a subcontract
+  // invoice's backcharge is charged to; the PO a trade invoice bills; a trade invoice's batch, a
+  // retention payment invoice's; a job an invoice line takes on the line form), B deletes that record
+  // (nothing names it yet; C, an administrator, a job or budget line) and C adds another, given its
+  // number. A's OK is refused, naming the record and the other station, and nothing of A's save is
+  // written: the invoice, the PO, the co-payee, the payment.
   void aSaveNamesOnlyTheRecordsItRead() {
     auto a = start("a");
     auto b = start("b");
@@ -2218,6 +2241,8 @@ class FormsAtTwoStations : public ::testing::Test {
         {"job", "namingtrade", batch + " " + vendor + " ", "Job ", trade},
         {"job", "namingpo", vendor + " ", "Job ", po},
         {"budget", "namingtrade", batch + " " + vendor + " ", "Cost code ", trade},
+        {"budget", "namingsubcontract", "SSE-1002-02 ", "Cost code ",
+         "SELECT count(*) FROM \"APInvB\" WHERE \"InvoiceNo\"='SSE-1002-02' AND (\"Description\"='A-NAMED' OR \"BackChargeAccountType\"='Job')"},
         {"po", "namingtrade", "po " + batch + " ", "purchase order", trade},
         {"batch", "namingtrade", "", "Batch ", trade},
         {"batch", "namingretention", "", "Batch ", "SELECT count(*) FROM \"APInvB\" WHERE \"Description\"='A-NAMED'"},

@@ -354,6 +354,7 @@ NamedRecords retentionNamed(const APInvBRecord& inv) {
   NamedRecords n;
   n.batch = uint16_t(std::atoi(rt::clip(inv.BatchNo.str()).c_str()));
   n.job(inv.JobID.str(), inv.CostCode.str());
+  n.backcharge(inv);
   return n;
 }
 

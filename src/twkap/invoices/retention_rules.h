@@ -116,13 +116,14 @@ RetentionField checkRetentionForSave(Prompts& prompts, const APInvBRecord& inv, 
 // The invoice is written over its row as the form read it (`read`, from loadRetentionInvoice or the
 // last save, which updates it): one another station saved since is refused ("Record Changed By
 // Another Station ... (InvoiceID n)") and nothing is kept. A change without `read` is refused so too.
-// `named`: the batch, job and cost code as the form read them (readNamed of retentionNamed): each must
+// `named`: the batch, job and cost code (and the backcharge's) as the form read them (readNamed of retentionNamed): each must
 // be on file and, when the form read it, be that record still (one deleted and its number given to
 // another since is refused, named, and nothing is written).
 bool saveRetentionInvoice(Prompts& prompts, APInvBRecord& inv, bool insert, const std::vector<ReleaseLine>& opening,
                           std::vector<ReleaseLine>& lines, bool* heldChanged = nullptr, ReadStamp* read = nullptr,
                           const AsRead* named = nullptr);
-// What a retention payment invoice names besides its vendor: its batch, its job and cost code.
+// What a retention payment invoice names besides its vendor: its batch, its job and cost code, the
+// job and cost code its backcharge is charged to.
 NamedRecords retentionNamed(const APInvBRecord& inv);
 // A retention payment invoice of the batch files as the form opens it, with the row it was read
 // from (and what it names, kept in `named`); false when it is no longer on file.

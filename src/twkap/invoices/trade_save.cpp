@@ -182,6 +182,7 @@ NamedRecords recordsNamed(const TradeEntry& e) {
   n.po = e.po ? e.po->po.POID : e.inv.POID;
   n.job(e.inv.JobID.str(), e.inv.CostCode.str());
   for (const APDetBRecord& l : e.lines) n.job(l.JobID.str(), l.CostCode.str());
+  n.backcharge(e.inv);
   return n;
 }
 

@@ -39,7 +39,8 @@ struct TradeEntry {
 };
 
 // What the entry names besides its vendor (its batch, the order it bills, the jobs and budget lines
-// of the invoice and its lines), as readNamed keeps them and the save compares them.
+// of the invoice and its lines, a subcontract invoice's backcharge to a job), as readNamed keeps them
+// and the save compares them.
 NamedRecords recordsNamed(const TradeEntry& e);
 
 // The attachments of a stored invoice: Images record id, caption, type, date, stored file.

@@ -6,6 +6,7 @@
 
 #include "rt/text.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/job_ids.h"
 #include "twkap/shared/pr_files.h"
 #include "twkap/shared/record_work.h"
 
@@ -160,6 +161,11 @@ struct NamedFiles {
 void NamedRecords::job(const std::string& j, const std::string& costCode) {
   if (rt::clip(j).empty()) return;
   if (std::pair<std::string, std::string> named{rt::clip(j), rt::clip(costCode)}; listed.insert(named).second) jobs.push_back(named);
+}
+
+void NamedRecords::backcharge(const APInvBRecord& inv) {
+  if (rt::clip(inv.BackChargeAccountType.str()) != "Job") return;
+  if (const auto charged = backchargeJobCost(inv.BackChargeAccount.str())) job(charged->job, charged->costCode);
 }
 
 void readNamed(const NamedRecords& what, AsRead& named) {

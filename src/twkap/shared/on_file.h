@@ -55,6 +55,10 @@ struct NamedRecords {
   uint32_t po = 0;      // the PO's record number (POID); 0: none
   std::vector<std::pair<std::string, std::string>> jobs;   // a job and the cost code beside it (blank: none)
   void job(const std::string& job, const std::string& costCode);   // a blank job names nothing; each pair once
+  // A subcontract or retention payment invoice's backcharge to a job ("Job" in BackChargeAccountType)
+  // names that job and its budget line, as `backchargeJobCost` finds them in BackChargeAccount; none
+  // when they are not on file (the save refuses such a backcharge beside).
+  void backcharge(const APInvBRecord& inv);
 
  private:
   std::set<std::pair<std::string, std::string>> listed;

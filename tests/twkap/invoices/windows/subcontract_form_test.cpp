@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "twkap/invoices/retention_rules.h"
+#include "twkap/setup/job_setup.h"
 #include "../../checks/windows/test_layout.h"
 #include "command.h"
 #include "form_fixture.h"
@@ -284,6 +285,79 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
   const APInvBRecord i = storedInvoice(5);
   EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020M");
   EXPECT_LE(rt::Decimal(i.Retention), rt::Decimal(i.ApprovedAmount) + rt::Decimal(i.BackCharged));
+}
+
+// A budget line chosen on the form (the contract's cost code, the backcharge's) is the one the
+// invoice is saved with: deleted at another station after it was chosen and made again under its
+// number, OK is refused, naming it, and nothing is saved.
+TEST_F(SubcontractForm, OkRefusesABudgetLineMadeAgainSinceItWasChosen) {
+  JCCostRecord other = costLine("100", "11", "S", "Stone facing");
+  other.OriginalContract = dec("900");
+  other.CurrentBudget = dec("1000");
+  other.VendorNo = 7;
+  put("JCCost", other);
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  for (const char* code : {"11S", "20M"}) {
+    JCCodeRecord c;
+    c.CostCode = code;
+    c.Description = "Station code";
+    put("JCCode", c);
+  }
+  struct Row {
+    const char* what;
+    void (*choose)(ui::Screen&);
+    const char* code;
+  };
+  const Row rows[] = {
+      {"the contract's cost code", [](ui::Screen& f) { f.type("?APIB:CostCode", "11"); }, "11S"},
+      {"the backcharge's cost code",
+       [](ui::Screen& f) {
+         f.choose("?Sheet", 2);
+         f.choose("?APIB:BackChargeAccountType", "Job");
+         f.type("?BackChargeJob", "100");
+         f.type("?BackChargeCostCode", "20");
+         f.type("?APIB:BackCharged", "10");
+       },
+       "20M"},
+  };
+  // what is stored, in no order (the budget line made again is stored after the others)
+  auto storedNow = [&] {
+    auto s = stored();
+    std::sort(s.begin(), s.end());
+    return s;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const auto before = storedNow();
+    drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+      r.choose(f);
+      // another station, an administrator's: the budget line deleted as Budget Lines deletes it, and
+      // made again
+      db::Buffer<JCCostRecord> line("JCCost");
+      ASSERT_TRUE(placeRecord(line, JCCostRecord::KeyJobCodeType, [&](auto& b) {
+        b.JobID = "100";
+        b.EntryMask = r.code;
+      }));
+      db::Buffer<JCCostRecord> again("JCCost");
+      static_cast<JCCostRecord&>(again) = line.rec();
+      setup::setSetupRight([](const std::string&) { return true; });
+      const std::string removed = setup::removeBudgetLine(line), made = removed.empty() ? setup::saveBudgetLine(again, true) : "";
+      setup::setSetupRight(nullptr);
+      ASSERT_EQ(removed + made, "");
+      const size_t shownBefore = drv.shown().size();
+      drv.answer(1);
+      f.press("?OK");
+      std::string told;
+      for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
+      EXPECT_NE(told.find("Cost code " + std::string(r.code) + " of job 100 is not the budget line chosen here"), std::string::npos)
+          << told;
+      ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
+      drv.answer(1);
+      f.press("?Cancel");
+    });
+    openOn(5, ui::ChangeRecord);
+    EXPECT_EQ(storedNow(), before) << "nothing was saved";
+  }
 }
 
 TEST_F(SubcontractForm, ViewShowsTheInvoiceWithoutOK) {
@@ -1080,6 +1154,61 @@ TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
 // code's important notes are shown, the budget line's subcontractor brings its defaults and notes,
 // a cost code without a subcontractor is told, and a second unposted retention invoice of the same
 // contract is refused.
+// The retention form's backcharge to a job: the budget line chosen is the one the invoice is saved
+// with. Deleted at another station after it was chosen and made again under its number, OK is
+// refused, naming it, and no retention payment invoice is saved.
+TEST_F(SubcontractForm, TheRetentionFormRefusesABackchargeLineMadeAgainSinceItWasChosen) {
+  booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
+    books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
+    books.UseChangeOrders = fixture.UseChangeOrders;
+  });
+  account("2050", "Subcontracts payable");
+  twk_test::CompanyBuilder built;
+  postedBilling(built, 7, "S-40", d(2, 2, 2026), 10000, 50000);
+  put("JCCost", costLine("100", "20", "M", "Cleanup"));
+  JCCodeRecord code;
+  code.CostCode = "20M";
+  code.Description = "Cleanup";
+  put("JCCode", code);
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    f.type("?APIB:INVOICENO", "R-1");
+    f.type("?THISINVOICEAMOUNT", "100.00");
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    f.type("?BACKCHARGEJOB", "100");
+    f.type("?BACKCHARGECOSTCODE", "20");
+    ASSERT_EQ(f.text("?BACKCHARGECOSTCODE"), "20M");
+    f.type("?APIB:BACKCHARGED", "12.00");
+    // another station, an administrator's: the budget line deleted as Budget Lines deletes it, and
+    // made again
+    db::Buffer<JCCostRecord> line("JCCost");
+    ASSERT_TRUE(placeRecord(line, JCCostRecord::KeyJobCodeType, [&](auto& b) {
+      b.JobID = "100";
+      b.EntryMask = "20M";
+    }));
+    db::Buffer<JCCostRecord> again("JCCost");
+    static_cast<JCCostRecord&>(again) = line.rec();
+    setup::setSetupRight([](const std::string&) { return true; });
+    const std::string removed = setup::removeBudgetLine(line), made = removed.empty() ? setup::saveBudgetLine(again, true) : "";
+    setup::setSetupRight(nullptr);
+    ASSERT_EQ(removed + made, "");
+    const size_t shownBefore = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
+    EXPECT_NE(told.find("Cost code 20M of job 100 is not the budget line chosen here"), std::string::npos) << told;
+    ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
+    drv.answer(1);
+    f.press("?Cancel");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  for (const auto& i : all<APInvBRecord>("APInvB")) EXPECT_NE(i.Type.str(), "R") << "a retention payment invoice was saved";
+}
+
 TEST_F(SubcontractForm, TheRetentionFormTakesTheSubcontractorWithItsDefaults) {
   change<JCHeaderRecord>("JCHeader", [](const JCHeaderRecord&) { return true; }, [](JCHeaderRecord& j) { j.Active = 0; });
   JCCostRecord bare = costLine("100", "20", "S", "Steel");

@@ -10,6 +10,7 @@
 
 #include "company_builder.h"
 #include "window_fixture.h"
+#include "twkap/setup/job_setup.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/pst_rates.h"
@@ -727,6 +728,60 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
 }  // namespace
 
 namespace {
+
+// A line's budget line as the line form took it is the one the PO is saved with: deleted at another
+// station after it was taken and made again under its number, OK is refused, naming it, and no PO is
+// saved.
+TEST_F(Entry, OkRefusesALinesBudgetLineMadeAgainSinceTheLineWasTaken) {
+  JCCodeRecord code;
+  code.CostCode = "050500M";
+  code.Description = "Lumber";
+  put("JCCode", code);
+  db::Buffer<JCCostRecord> line("JCCost");
+  line.JobID = "1001";
+  line.EntryMask = "050500M";
+  line.Description = "Lumber";
+  setup::setSetupRight([](const std::string&) { return true; });
+  ASSERT_EQ(setup::saveBudgetLine(line, true), "");
+  setup::setSetupRight(nullptr);
+  const size_t orders = all<POMasterRecord>("POMaster").size();
+  insertPO([&](ui::Screen& f) {
+    f.type("?EnteredVendor", "7");
+    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+      l.choose("?Type", "Job");
+      l.type("?POD:JobID", "1001");
+      l.type("?POD:CostCode", "050500M");
+      l.type("?Quantity", "2");
+      l.type("?UnitPrice", "50");
+      l.type("?POD:Description", "Studs");
+      l.press("?OK");
+    });
+    f.press("?Insert");
+    // another station, an administrator's: the budget line deleted as Budget Lines deletes it, and
+    // made again
+    db::Buffer<JCCostRecord> taken("JCCost");
+    ASSERT_TRUE(placeRecord(taken, JCCostRecord::KeyJobCodeType, [&](auto& b) {
+      b.JobID = "1001";
+      b.EntryMask = "050500M";
+    }));
+    db::Buffer<JCCostRecord> again("JCCost");
+    static_cast<JCCostRecord&>(again) = taken.rec();
+    setup::setSetupRight([](const std::string&) { return true; });
+    const std::string removed = setup::removeBudgetLine(taken), made = removed.empty() ? setup::saveBudgetLine(again, true) : "";
+    setup::setSetupRight(nullptr);
+    ASSERT_EQ(removed + made, "");
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (const std::vector<std::string>* list : {&drv.shown(), static_cast<const std::vector<std::string>*>(&shown)})
+      for (const auto& t : *list) told += t;
+    EXPECT_NE(told.find("Cost code 050500M of job 1001 is not the budget line chosen here"), std::string::npos) << told;
+    ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
+    drv.answer(1);
+    f.press("?Cancel");
+  });
+  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), orders) << "no PO was saved";
+}
 
 TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {
   uint32_t n = 0;

@@ -186,6 +186,9 @@ class BackchargePart : public RetentionPart {
     }
     costCode_ = code;
     store();
+    NamedRecords named;   // the backcharge's job and budget line as chosen here are the ones the invoice is saved with
+    named.backcharge(form.inv_);
+    readNamed(named, form.named_);
   }
 };
 

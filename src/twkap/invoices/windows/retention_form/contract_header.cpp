@@ -123,6 +123,14 @@ class ContractPart : public RetentionPart {
  private:
   std::string jobName_, costCodeDescription_, vendorName_, changeOrderDescription_;
 
+  // The invoice's job and budget line as the form shows them: the ones it is saved for (its batch and
+  // backcharge stay as the form read them).
+  void keepContractNamed() {
+    NamedRecords named;
+    named.job(form.inv_.JobID.str(), form.inv_.CostCode.str());
+    readNamed(named, form.named_);
+  }
+
   // The job's change orders: the one chosen gives the invoice its number and cost code.
   void lookupChangeOrder() {
     if (acceptingAll() || viewOnly()) return;
@@ -163,7 +171,7 @@ class ContractPart : public RetentionPart {
       return;
     }
     InvoiceMOD().LastSubJobID = i.JobID;
-    readNamed(inv::retentionNamed(i), form.named_);   // the job as chosen here is the one the invoice is saved for
+    keepContractNamed();   // the job as chosen here is the one the invoice is saved for
     inv::showImportantNotes(form.prompts_, inv::NoteKind::Job, rt::clip(job));
     form.describe();
     win.displayAll();
@@ -204,7 +212,7 @@ class ContractPart : public RetentionPart {
     }
     const auto line = inv::budgetLine(i.JobID.str(), i.CostCode.str());
     if (line) {
-      readNamed(inv::retentionNamed(i), form.named_);   // the budget line as chosen here is the one the invoice is saved for
+      keepContractNamed();   // the budget line as chosen here is the one the invoice is saved for
       costCodeDescription_ = line->Description.str();
       APVendorRecord v;
       if (!line->VendorNo) {

@@ -125,7 +125,7 @@ class RetentionForm : public ModuleWindow<ui::WindowManager> {
   // ---- what the parts share ----
   APInvBRecord inv_;
   ReadStamp read_;   // the row the invoice was read from (or last saved to): its save is written over it
-  AsRead named_;     // the batch, job and cost code as the form read them: the ones it is saved with
+  AsRead named_;     // the batch, job, cost code and backcharge as the form read them: the ones it is saved with
   SystemsRecord sys_;   // the company's settings, read when the form opens
   std::vector<inv::ReleaseLine> opening_, lines_;   // as stored when the form opened; as on the form
   rt::Decimal amount_, backcharges_, retained_, discountRate_;

@@ -98,6 +98,9 @@ void SubcontractForm::backchargeCostCode(bool lookup) {
   }
   bc_.costCode = code;
   setBackchargeAccount(e_.inv, bc_);
+  NamedRecords named;   // the backcharge's job and budget line as chosen here are the ones the invoice is saved with
+  named.backcharge(e_.inv);
+  readNamed(named, e_.read);
   win.displayAll();
 }
 
