@@ -431,6 +431,9 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
     EXPECT_EQ(all<APDetBRecord>("APDetB").size(), linesBefore);
   }
+  // a retention of all the invoice bills, its tax with it, is no reason to refuse it
+  Preview whole = previewInvoices(builtIn(file("whole.csv", hundred("5,0,,105"))), 1);
+  EXPECT_EQ(errorsOf(whole), "");
   // a row refused for several reasons lists every one of them
   Preview many = previewInvoices(builtIn(file("many.csv", "H,77,\"A\",2/30/2026,,T,\"\",\"J9\",\"\",0,0,0,,0,\"\",1O,,\"\",\"Z\"\r\n")), 1);
   EXPECT_GE(many.errors.size(), 4u) << errorsOf(many);
