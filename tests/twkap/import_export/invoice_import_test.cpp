@@ -185,6 +185,8 @@ TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
     auto e = entryOf(1, {line(12345), jobLine("250.50"), equipmentLine("99.99"), noAccount});
     e.inv.Description = "Say \"when\", then stop";
     e.inv.PurchaseOrderID = "PO-7";
+    e.inv.JobID = "J1";   // the invoice's own job and cost code, apart from its lines'
+    e.inv.CostCode = "100M";
     e.inv.DueDate = rt::date(7, 15, 2026);
     e.inv.Discount = dec("5.25");
     e.inv.DiscountExpires = rt::date(6, 25, 2026);
