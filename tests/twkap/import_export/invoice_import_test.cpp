@@ -185,6 +185,8 @@ TEST_F(InvoiceImport, ExportedBatchImportsBackFieldForField) {
     auto e = entryOf(1, {line(12345), jobLine("250.50"), equipmentLine("99.99"), noAccount});
     e.inv.Description = "Say \"when\", then stop";
     e.inv.PurchaseOrderID = "PO-7";
+    e.inv.JobID = "J1";   // the invoice's own job and cost code, apart from its lines'
+    e.inv.CostCode = "100M";
     e.inv.DueDate = rt::date(7, 15, 2026);
     e.inv.Discount = dec("5.25");
     e.inv.DiscountExpires = rt::date(6, 25, 2026);
@@ -431,6 +433,9 @@ TEST_F(InvoiceImport, MalformedFilesAreListedAndNothingIsWritten) {
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), invoicesBefore);
     EXPECT_EQ(all<APDetBRecord>("APDetB").size(), linesBefore);
   }
+  // a retention of all the invoice bills, its tax with it, is no reason to refuse it
+  Preview whole = previewInvoices(builtIn(file("whole.csv", hundred("5,0,,105"))), 1);
+  EXPECT_EQ(errorsOf(whole), "");
   // a row refused for several reasons lists every one of them
   Preview many = previewInvoices(builtIn(file("many.csv", "H,77,\"A\",2/30/2026,,T,\"\",\"J9\",\"\",0,0,0,,0,\"\",1O,,\"\",\"Z\"\r\n")), 1);
   EXPECT_GE(many.errors.size(), 4u) << errorsOf(many);
@@ -586,13 +591,15 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
   EXPECT_EQ(merged, 1);
 
   // a row paid by check without a paid date is paid on its invoice date, from the row's own
-  // checking account before the batch's; its payment row the same
+  // checking account before the batch's; its payment row the same; a row paid by card without an
+  // account is paid from the batch's credit card account
   {
     APBatchRecord b;
     twkap::invoices::primeBatch(b, false);
     b.BatchID = 5;
     b.Description = "Batch 5";
     b.CheckingAccount = "1000";
+    b.CreditCardAccount = "2300";
     Recorder saving;
     ASSERT_TRUE(twkap::invoices::saveBatch(saving, b, true, true));
   }
@@ -600,8 +607,9 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
   paid.layout = writeLayout({{'I', 0}, {'V', 0}, {'#', 0}, {'D', 0}, {'T', 0}, {'X', 0}, {'A', 0}, {'p', 0}, {'k', 0}, {'a', 0}},
                             {{'I', 0}, {'A', 0}, {'G', 0}, {'J', 0}, {'C', 0}, {'D', 0}});
   paid.headerFile = file("hp.txt", "id\tvendor\tno\tdate\ttype\ttax\ttotal\tpaid\tcheck\taccount\n"
-                                   "9\t2\tPORTAL-3\t6/4/2026\tT\t0\t25.00\t\t5513\t1010\n");
-  paid.detailFile = file("dp.txt", "9\t25.00\t5100\t\t\tpaid by check\n");
+                                   "9\t2\tPORTAL-3\t6/4/2026\tT\t0\t25.00\t\t5513\t1010\n"
+                                   "10\t2\tPORTAL-4\t6/4/2026\tT\t0\t15.00\t\tCard\t\n");
+  paid.detailFile = file("dp.txt", "9\t25.00\t5100\t\t\tpaid by check\n10\t15.00\t5100\t\t\tpaid by card\n");
   Preview byCheck = previewInvoices(paid, 5);
   ASSERT_EQ(errorsOf(byCheck), "");
   ASSERT_TRUE(importInvoices(answers, byCheck, false).written);
@@ -619,6 +627,18 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
         }
     }
   EXPECT_TRUE(paidRow);
+  bool cardRow = false;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "PORTAL-4") {
+      EXPECT_EQ(i.PrePaid, 2);
+      EXPECT_EQ(rt::clip(i.CheckingAccount.str()), "2300") << "the batch's card account";
+      for (const auto& pm : all<APInvPmBRecord>("APInvPmB"))
+        if (pm.InvoiceID == i.InvoiceID) {
+          cardRow = true;
+          EXPECT_EQ(rt::clip(pm.CheckingAccount.str()), "2300");
+        }
+    }
+  EXPECT_TRUE(cardRow);
 
   // the paid invoice carries its payment
   bool paymentFound = false;

@@ -100,6 +100,57 @@ class PaidRow : public StatusCompany {
             amountText(current - paid - back)};
   }
 
+  // Each cost code's invoice rows of the detail printed last, added up under the headings Gross,
+  // Withheld, Remaining, Backcharges, Net Amount and Check Amount (first of the pair); and what the
+  // code's "Billed:" line prints under the first five and its "Paid:" line under Gross (second).
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> invoiceColumns() const {
+    const char* const heads[] = {"Gross", "Withheld", "Remaining", "Backcharges", "Net Amount", "Check Amount"};
+    int x[6] = {-1, -1, -1, -1, -1, -1};
+    for (int i = 0; i < 6; ++i)
+      for (const auto& p : placed_)
+        if (p.text == heads[i]) {
+          x[i] = p.x;
+          break;
+        }
+    std::map<std::pair<int, int>, std::vector<Placed>> lines;   // by page, then down the page
+    for (const auto& p : placed_) lines[{p.page, p.y}].push_back(p);
+    const auto at = [](const std::vector<Placed>& line, int x) -> std::string {
+      for (const auto& p : line)
+        if (p.x == x && !p.text.empty()) return p.text;
+      return "";
+    };
+    const auto holds = [](const std::vector<Placed>& line, const char* t) {
+      return std::any_of(line.begin(), line.end(), [&](const Placed& p) { return p.text == t; });
+    };
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> out;
+    bool rows = false;
+    std::vector<long long> sums;
+    std::vector<std::string> printed;
+    for (const auto& [where, line] : lines) {
+      if (holds(line, "Gross") && holds(line, "Check Amount")) {
+        rows = true, sums.assign(6, 0), printed.clear();
+      } else if (rows && printed.empty() && holds(line, "Billed:")) {
+        for (int i = 0; i < 5; ++i) printed.push_back(at(line, x[i]));
+      } else if (rows && !printed.empty() && holds(line, "Paid:")) {
+        printed.push_back(at(line, x[0]));
+        std::vector<std::string> summed;
+        for (long long s : sums) summed.push_back(amountText(s));
+        out.push_back({summed, printed});
+        rows = false;
+      } else if (rows && printed.empty()) {
+        for (int i = 0; i < 6; ++i) sums[size_t(i)] += cents(at(line, x[i]));
+      }
+    }
+    return out;
+  }
+  // A printed amount in cents; blank is none.
+  static long long cents(const std::string& printed) {
+    std::string digits;
+    for (char c : printed)
+      if (c != ',' && c != '.') digits += c;
+    return digits.empty() ? 0 : std::stoll(digits);
+  }
+
   std::vector<Placed> placed_;
 };
 
@@ -163,6 +214,13 @@ TEST_F(PaidRow, ThePrintedPaidRowIsWhatWasPaidAndWhatPaidInvoicesHeldBack) {
     const auto rows = paidRows(f, *layout == 'D' ? "detail.pdf" : "summary.pdf");
     ASSERT_EQ(rows.size(), want.size());
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], want[i]) << "paid row " << i + 1;
+    if (*layout == 'D') {
+      // each code's invoice rows, each figure under its own heading: added up, the code's billed
+      // row; their check amounts, the gross of its paid row
+      const auto columns = invoiceColumns();
+      ASSERT_EQ(columns.size(), 3u);
+      for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].first, columns[i].second) << "code " << i + 1;
+    }
     // the job's and the report's billed row and contract figures, each beside its own caption: the
     // codes' added up where the layout prints them for each code, the same in both layouts
     for (const char* caption : {"Billed:", "Original Contract:", "Change Orders:", "Current Contract:", "Pending COs:"}) {

@@ -258,10 +258,10 @@ TEST_F(VendorListWindows, EveryListAndEveryLabelStockPrintsTheSameVendors) {
 // place: beside its caption, beside the name, or under the line before it.
 TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   vendor(10, "Able Plumbing", [](APVendorRecord& v) {
-    v.Phone = "555-1234";
+    v.Phone = "(902) 555-1234";   // long enough to be cut on a label
     v.Extension = "12";
     v.Address = "1 Main";
-    v.Address2 = "Suite 9";
+    v.Address2 = "Suite 9, Harbour Tower A";   // more than 20 characters, within a label's 25
     v.City = "Truro";
     v.State = "NS";
     v.Zip = "B2N";
@@ -280,7 +280,20 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     v.CustomerAccount = "AC-77";
     v.Category = "Plumbing";
     v.FederalID = "12-3456789";
+    v.DefaultAccount = "5100";
+    v.APAccount = "2000";
+    v.LiabCarrier = "Harbour Mutual";
+    v.LiabPolicy = "GL-5501";
+    // the boxes: no two neighbours alike, hold and active unlike each other
+    v.HoldPayment = 1;
+    v.PrintLienWaiver = 0;
+    v.MailingList = 0;
+    v.CoPayeeRequired = 1;
+    v.Active = 0;
+    v.SeparateChecks = 1;
+    v.LineItemCheckStub = 0;
   });
+  vendor(123456, "Zeta Supply");   // a six-digit number
   // a text printed right after another on its line, or on the line under it
   struct Placed {
     const char* first;
@@ -292,22 +305,30 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     const char* stock;
     const char* lines;   // the export, where the list makes one
     std::vector<Placed> placed;
+    std::vector<std::pair<const char*, bool>> ticks = {};   // the box before each caption, ticked or not
+    uint32_t to = 10;                                       // the last vendor number
   };
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
-      {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t555-1234 x12\r\n", {}},
+      {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
+      {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n", {}},
       {"Ad", "",
-       "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9\tTruro\tNS\tB2N\t555-1234\t"
+       "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
        "555-9999\r\n",
-       {{"Able Plumbing", "10"}, {"1 Main", "Suite 9", true}, {"Phone:", "555-1234"}, {"Fax:", "555-9999"}}},
+       {{"Able Plumbing", "10"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Phone:", "(902) 555-1234"}, {"(902) 555-1234", "12"}, {"Fax:", "555-9999"}}},
       {"De", "", nullptr,
-       {{"Phone:", "555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
-        {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9", true}, {"Contact:", "Pat Lee"}, {"Email:", "ap@able.example"},
+       {{"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
+        {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Contact:", "Pat Lee"}, {"Email:", "ap@able.example"},
         {"Due Terms", "Net 30", true}, {"Discount Terms", "2% 10", true}, {"Customer Account:", "AC-77"},
-        {"Classification:", "Plumbing"}, {"Federal ID Number:", "12-3456789"}}},
-      {"Ma", "5160", nullptr, {{"1 Main", "Suite 9", true}}},
+        {"Classification:", "Plumbing"}, {"Federal ID Number:", "12-3456789"},
+        {"Default GL Account:", "5100"}, {"Accounts Payable:", "2000"}, {"General Liability", "Harbour Mutual"},
+        {"Harbour Mutual", "GL-5501"}},
+       {{"Hold All Invoice Payments", true}, {"Print Lien Waivers", false}, {"Mailing List", false}, {"Co Payee Required", true},
+        {"Vendor is Active", false}, {"Print Separate Check for Each Invoice", true},
+        {"Print Trade Invoice Detail on Check Stub", false}}},
+      {"Ma", "5160", nullptr, {{"1 Main", "Suite 9, Harbour Tower A", true}}},
       {"Ma", "5385", nullptr,
-       {{"Suite 9", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: 555-1234"}, {"1 Main", "Fx: 555-9999"},
+       {{"Suite 9, Harbour Tower A", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: (902) 555-1234"}, {"1 Main", "Fx: 555-9999"},
         {"Email: ap@able.example", "Website: able.example", true}, {"Website: able.example", "Contact: Pat Lee", true}}},
   };
   for (const Want& w : wants) {
@@ -318,7 +339,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       f.ReportTitle = "Export";
       f.SelectedVendors = 1;
       f.VendorFrom = 10;
-      f.VendorTo = 10;
+      f.VendorTo = w.to;
     });
     std::vector<report::Page> pages;
     const std::string text = printed(id, std::string("placed-") + w.code, pages);
@@ -344,6 +365,18 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       }
       ASSERT_NE(next, nullptr) << p.first << "\n" << text;
       EXPECT_EQ(rt::clip(next->text), p.then) << "after " << p.first;
+    }
+    for (const auto& [caption, ticked] : w.ticks) {
+      const report::Record* at = nullptr;
+      for (const auto& r : texts)
+        if (r.text == caption) at = &r;
+      ASSERT_NE(at, nullptr) << caption;
+      const report::Record* box = nullptr;   // the nearest box before the caption on its line
+      for (const auto& page : pages)
+        for (const auto& r : page.records)
+          if (r.kind == report::RecordKind::Check && std::abs(r.y - at->y) < 40 && r.x < at->x && (!box || r.x > box->x)) box = &r;
+      ASSERT_NE(box, nullptr) << caption;
+      EXPECT_EQ((box->flags & 1) != 0, ticked) << caption;
     }
     if (!w.lines) continue;
     const std::string file = (dir_ / (std::string(w.code) + ".txt")).string();
