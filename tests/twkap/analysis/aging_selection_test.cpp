@@ -232,9 +232,18 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   // paid in full by a check that took the discount: settled, though the check alone is less than the invoice
   const uint32_t paidWithDiscount = posted({.vendor = 3, .discount = 200, .discountExpires = 10});
   paid(paidWithDiscount, 9800, "505", 3, 200);
+  // a cent's invoice paid in full: settled like any other
+  const uint32_t cent = posted({.vendor = 3, .approved = 1});
+  paid(cent, 1, "506", 2);
+  // partly paid by a check that took part of the discount, the rest selected with more of it
+  const uint32_t selectedAfterDiscount = posted({.vendor = 3, .discount = 300, .discountExpires = 10});
+  paid(selectedAfterDiscount, 3000, "507", 4, 100);
   // selected, by the next check run and by a hand check not yet posted: not payments yet
   const uint32_t ready = posted({.vendor = 2, .pending = 4000});
   paid(ready, 999, "504", 0, 0, 0, 0);
+  pendingPayment(selectedAfterDiscount, 4000, 150);
+  // selected with part of its retention
+  const uint32_t readyWithRetention = posted({.vendor = 2, .pending = 4000, .retention = 1000, .retentionToPost = 500});
   posted({.posted = 0});   // not posted: never reported
   // lines of two jobs; a discount offered until yesterday
   const uint32_t twoJobs = posted({.vendor = 3, .job = "J1", .discount = 50, .discountExpires = 5, .secondLine = 2000, .secondJob = "J2"});
@@ -243,7 +252,8 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, paidWithDiscount, twoJobs, expired}));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, readyWithRetention, paidWithDiscount,
+                                        cent, selectedAfterDiscount, twoJobs, expired}));
   const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
   EXPECT_EQ(p.apipAmount, 3000);
   EXPECT_EQ(p.apipDiscount, 100);
@@ -255,12 +265,13 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(selected.apipAmount, 0);
   EXPECT_TRUE(s.checksOf(ready).empty());
 
-  // Ready alone: the selected invoice only.
+  // Ready alone: the selected invoices only.
   APLimitsRecord f = format();
   f.PayStatusOpen = f.PayStatusPaid = 0;
   const an::AgingSelection r = select(f);
-  ASSERT_EQ(r.rows.size(), 1u);
-  EXPECT_EQ(r.rows[0].invoiceId, ready);
+  std::vector<uint32_t> readyIds;
+  for (const auto& row : r.rows) readyIds.push_back(row.invoiceId);
+  EXPECT_EQ(readyIds, (std::vector<uint32_t>{ready, readyWithRetention, selectedAfterDiscount}));
 
   // The standard report's lines: the pair's references, the paid invoice's two checks and no open
   // line, the partly paid invoice's payment line and open remainder.
@@ -290,6 +301,16 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   ASSERT_EQ(lines[paidWithDiscount].size(), 1u);
   EXPECT_EQ(lines[paidWithDiscount][0].discount, 200);
   EXPECT_EQ(lines[paidWithDiscount][0].expiry, "Taken");
+  ASSERT_EQ(lines[cent].size(), 1u);
+  EXPECT_EQ(lines[cent][0].amount, 1);
+  // selected: the discount the selection takes less what the check took; what is to be paid counts
+  // the retention selected with the payment
+  ASSERT_EQ(lines[selectedAfterDiscount].size(), 2u);
+  EXPECT_EQ(lines[selectedAfterDiscount][1].amount, 10000 - 3000 - 100);
+  EXPECT_EQ(lines[selectedAfterDiscount][1].discount, 150 - 100);
+  EXPECT_EQ(lines[selectedAfterDiscount][1].payInfo, "Selected (Pay: 40.00)");
+  EXPECT_EQ(lines[readyWithRetention].back().payInfo, "Selected (Pay: 45.00)");
+  EXPECT_EQ(lines[readyWithRetention].back().retainage, 1000);
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
@@ -329,6 +350,23 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
     const an::StandardReport r = an::buildStandard(f, select(f), kToday);
     EXPECT_EQ(r.totals.paid[an::Current], 18000 + (inAging ? 2000 : 0)) << inAging;
   }
+  // Part of a subcontract's retention released: the rest is what its line still holds back.
+  const uint32_t partReleased = posted({.vendor = 3, .approved = 10000, .retention = 1000, .type = "S"});
+  paid(partReleased, 9000, "603", 2);
+  postRetentionRelease(partReleased, 400);
+  APLimitsRecord f3 = format();
+  f3.SelectedVendors = 1;
+  f3.VendorFrom = f3.VendorTo = 3;
+  const an::StandardReport rep3 = an::buildStandard(f3, select(f3), kToday);
+  ASSERT_EQ(rep3.sections.size(), 1u);
+  ASSERT_EQ(rep3.sections[0].vendors.size(), 1u);
+  std::vector<an::StandardLine> partLines;
+  for (const auto& l : rep3.sections[0].vendors[0].lines)
+    if (l.invoiceId == partReleased) partLines.push_back(l);
+  ASSERT_FALSE(partLines.empty());
+  EXPECT_EQ(partLines.back().amount, 0);
+  EXPECT_EQ(partLines.back().retainage, 1000 - 400);
+  EXPECT_EQ(partLines.back().duePaid, "Only retainage remaining");
 }
 
 TEST_F(Selection, ManagedJobsAndPickedLists) {

@@ -500,6 +500,9 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
       {"tax and freight", {line("4", 250.0), line("1", 200.0, 0), textLine("Deliver to the north gate.")}, 7.5, "35.00",
        false, "", "@n-15.2b", {"Subtotal:", "Tax (7.500%):", "Freight:"}},
       {"GST and PST", {line("4", 250.0)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "GST:", "PST (ON):"}},
+      {"GST alone", {line("4", 250.0, 2)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "GST:", ""}},
+      {"PST alone", {line("4", 250.0, 3)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "", "PST (ON):"}},
+      {"in Canada, nothing taxed", {line("4", 250.0, 0)}, 0, "0", true, "ON", "@n-15.2b", {"", "", ""}},
   };
   for (const auto& c : cases) {
     const uint32_t id = order(7, c.lines, c.rate, c.freight, c.canada, c.province);

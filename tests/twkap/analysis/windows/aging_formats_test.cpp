@@ -281,6 +281,50 @@ TEST_F(AgingFormatWindows, OkWithoutAPayStatusAsksForOne) {
   }
 }
 
+// Each box of "Format Options" ticked alone in the form stores its own flag and no other ("Omit
+// Voided Invoices" waits for "Fully Paid").
+TEST_F(AgingFormatWindows, EachFormatOptionStoresItsOwnFlag) {
+  struct Case {
+    const char *box, *title;
+    uint8_t APLimitsRecord::*flag;
+    bool paid = false;
+  };
+  const Case cases[] = {
+      {"?APL:VendorsWithNoInvoices", "Include Cash Projection", &APLimitsRecord::VendorsWithNoInvoices},
+      {"?APL:SelectedCostCodes", "Subtract Discounts from Gross", &APLimitsRecord::SelectedCostCodes},
+      {"?APL:Overpayments", "New Page for Each Vendor", &APLimitsRecord::Overpayments},
+      {"?APL:PayStatusUnposted", "Held Invoices ONLY", &APLimitsRecord::PayStatusUnposted},
+      {"?APL:SelectedInvoices", "Include Insurance Information", &APLimitsRecord::SelectedInvoices},
+      {"?APL:PayStatusAsOf", "Omit Voided Invoices", &APLimitsRecord::PayStatusAsOf, true},
+      {"?APL:RetentionInApprovedAmount", "Include Aging by Vendor", &APLimitsRecord::RetentionInApprovedAmount},
+  };
+  drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& form) {
+        form.type("?APL:ReportTitle", c.title);
+        if (c.paid) form.check("?APL:PayStatusPaid", true);
+        form.choose("?Sheet", 3);
+        EXPECT_EQ(form.text(c.box), c.title);
+        form.check(c.box, true);
+        form.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  BrowseAPAgingLimits();
+  std::map<std::string, APLimitsRecord> saved;
+  db::Buffer<APLimitsRecord> b("APLimits");
+  db::Access<APLimitsRecord> a(b);
+  a.SetFile();
+  while (a.TryNext() == db::Level::Benign) saved[rt::clip(b.ReportTitle.str())] = b.rec();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(saved.count(c.title));
+    for (const Case& other : cases) EXPECT_EQ(saved[c.title].*other.flag, &other == &c ? 1 : 0) << other.title;
+  }
+}
+
 }  // namespace
 }  // namespace analysis_test
 

@@ -88,6 +88,9 @@ TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
   size_t lines = 0;
   for (size_t at = text.find("Anchor bolts"); at != std::string::npos; at = text.find("Anchor bolts", at + 1)) ++lines;
   EXPECT_EQ(lines, 2u);
+  size_t vendorRows = 0;
+  for (size_t at = text.find("Smith; John"); at != std::string::npos; at = text.find("Smith; John", at + 1)) ++vendorRows;
+  EXPECT_EQ(vendorRows, 2u) << "no row of its own for a PO with lines\n" << text;
   // a PO without lines still prints: one row
   const uint32_t bare = order(7, {});
   const std::string bareText = printToPdf(bare, "bare.pdf");
@@ -95,6 +98,11 @@ TEST_F(DesignedForm, PrintsOnlyTheRunsOwnRecordsWhateverTheFilter) {
   size_t rows = 0;
   for (size_t at = bareText.find("Smith; John"); at != std::string::npos; at = bareText.find("Smith; John", at + 1)) ++rows;
   EXPECT_EQ(rows, 1u) << bareText;
+  // the company's block: its name and its first line
+  setSystems([](SystemsRecord& s) { s.Address1 = "40 Quarry Road"; });
+  saveForm(pp::kPOFormReport, "", {"CompanyName", "CompanyLine1"});
+  const std::string companyText = printToPdf(bare, "company.pdf");
+  EXPECT_NE(companyText.find("40 Quarry Road"), std::string::npos) << companyText;
 
   // a filter naming Bob's user still reads only Adm's own records: nothing prints
   saveForm(pp::kPOFormReport, "POP:UserID = 'BOB'");

@@ -418,7 +418,6 @@ class ListingWindows : public PrintCompany {
 
 TEST_F(ListingWindows, AFormatAddedInTheFormPrintsAndExportsItsTotals) {
   const Orders o = makeOrders(*this);
-  (void)o;
   bool onMenu = false;
   for (const auto& p : twkap::exportedProcedures())
     if (p.group == "&Purchase Orders" && p.name == "BrowsePOListLimits") onMenu = true;
@@ -461,6 +460,42 @@ TEST_F(ListingWindows, AFormatAddedInTheFormPrintsAndExportsItsTotals) {
   for (const std::string& want : {std::string("Purchase Order Listing"), std::string("Report Totals:"), money(listing.grandOpen),
                                   money(listing.grandOriginal), std::string("Report Title: Summary of all")})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  // each PO's row: its amount as ordered under "PO Amount", what is still open under "Open Amount"
+  // (the partly billed PO's two differ)
+  const auto words = twk_test::pdfWords(pdf);
+  // the heading's last word: the nearest above the row
+  auto headingEnd = [&](const twk_test::PdfWord& row, const char* first) -> const twk_test::PdfWord* {
+    const twk_test::PdfWord* found = nullptr;
+    for (size_t i = 1; i < words.size(); ++i)
+      if (words[i].page == row.page && words[i].y0 < row.y0 && words[i].text == "Amount" && words[i - 1].text == first &&
+          (!found || words[i].y0 > found->y0))
+        found = &words[i];
+    return found;
+  };
+  auto under = [&](const twk_test::PdfWord& row, const twk_test::PdfWord* head) {
+    std::string out;
+    for (const auto& w : words)
+      if (head && w.page == row.page && std::abs(w.y0 - row.y0) < 2 && std::abs(w.x1 - head->x1) < 2) out += w.text;
+    return out;
+  };
+  bool billedListed = false;
+  for (const pp::ListedPO& po : listing.pos) {
+    SCOPED_TRACE(po.poNumber);
+    const twk_test::PdfWord* row = nullptr;
+    for (const auto& ref : words)
+      for (const auto& number : words)
+        if (!row && ref.text == std::to_string(po.poid) && number.text == po.poNumber && number.page == ref.page &&
+            std::abs(number.y0 - ref.y0) < 2 && number.x0 > ref.x1)
+          row = &ref;
+    ASSERT_NE(row, nullptr) << text;
+    EXPECT_EQ(under(*row, headingEnd(*row, "PO")), money(po.originalAmount));
+    EXPECT_EQ(under(*row, headingEnd(*row, "Open")), money(po.poAmount));
+    if (po.poid == o.billed) {
+      billedListed = true;
+      EXPECT_NE(po.originalAmount, po.poAmount);
+    }
+  }
+  EXPECT_TRUE(billedListed);
   std::ifstream in(exported);
   std::stringstream all;
   all << in.rdbuf();
