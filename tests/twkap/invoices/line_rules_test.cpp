@@ -311,8 +311,9 @@ TEST_F(Lines, SerialNumbersAreRegisteredOnceAndSavedWithTheLine) {
 }
 
 // What a line's save writes: a line saved again is changed in its place; an inventory line of an
-// item without serial numbers needs none; a serialized item's line without its serial number, and a
-// line whose budget line is gone since its form read it, are refused and write nothing.
+// item without serial numbers needs none; a serialized item's line without its serial number, a
+// line deleted before it is saved again, and a line whose budget line is gone since its form read
+// it, are refused and write nothing.
 TEST_F(Lines, ALineIsSavedOnlyAsItMayBe) {
   auto dropBudgetLine = [] {
     db::Buffer<JCCostRecord> b("JCCost");
@@ -345,6 +346,16 @@ TEST_F(Lines, ALineIsSavedOnlyAsItMayBe) {
       {"an item without serial numbers", [] { auto l = itemLine("PIPE", "2"); l.Amount = dec("30.00"); return l; }, true, false,
        {"30.00"}, nullptr},
       {"a serialized item without its serial number", [] { return itemLine("PUMP", "1"); }, true, false, {}, nullptr},
+      {"saved again after it was deleted",
+       [&] {
+         auto l = jobLine("100", "10S", "80.00");
+         l.InvoiceID = 15;
+         EXPECT_TRUE(inv::saveLine(script, l, true, ""));
+         EXPECT_TRUE(inv::deleteLine(script, l.DetailID));
+         EXPECT_FALSE(inv::deleteLine(script, l.DetailID)) << "nothing left to delete";
+         return l;
+       },
+       false, false, {}, nullptr},
       {"its budget line gone since read", [] { return jobLine("100", "10S", "70.00"); }, true, true, {}, "Line Not Saved"},
   };
   uint32_t invoice = 10;
