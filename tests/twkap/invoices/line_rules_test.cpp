@@ -310,6 +310,75 @@ TEST_F(Lines, SerialNumbersAreRegisteredOnceAndSavedWithTheLine) {
   EXPECT_EQ(inv::findSerial("SN-NEW"), 0u);
 }
 
+// What a line's save writes: a line saved again is changed in its place; an inventory line of an
+// item without serial numbers needs none; a serialized item's line without its serial number, a
+// line deleted before it is saved again, and a line whose budget line is gone since its form read
+// it, are refused and write nothing.
+TEST_F(Lines, ALineIsSavedOnlyAsItMayBe) {
+  auto dropBudgetLine = [] {
+    db::Buffer<JCCostRecord> b("JCCost");
+    db::Access<JCCostRecord> a(b);
+    a.Open();
+    a.SetFile();
+    while (a.TryNext() == db::Level::Benign)
+      if (b.rec().JobID.str() == "100" && b.rec().EntryMask.str() == "10S") {
+        ASSERT_EQ(a.Delete(), db::Level::Benign);
+        return;
+      }
+    ADD_FAILURE() << "no budget line 100 10S";
+  };
+  struct Case {
+    const char* what;
+    std::function<APDetBRecord()> line;   // the line as its form saves it
+    bool insert, gone;                    // gone: the budget line deleted after the form read it
+    std::vector<const char*> stored;      // the invoice's amounts on file after the save
+    const char* told;
+  } cases[] = {
+      {"saved again, changed in its place",
+       [&] {
+         auto l = jobLine("100", "10S", "100.00");
+         l.InvoiceID = 11;
+         EXPECT_TRUE(inv::saveLine(script, l, true, ""));
+         l.Amount = dec("150.00");
+         return l;
+       },
+       false, false, {"150.00"}, nullptr},
+      {"an item without serial numbers", [] { auto l = itemLine("PIPE", "2"); l.Amount = dec("30.00"); return l; }, true, false,
+       {"30.00"}, nullptr},
+      {"a serialized item without its serial number", [] { return itemLine("PUMP", "1"); }, true, false, {}, nullptr},
+      {"saved again after it was deleted",
+       [&] {
+         auto l = jobLine("100", "10S", "80.00");
+         l.InvoiceID = 15;
+         EXPECT_TRUE(inv::saveLine(script, l, true, ""));
+         EXPECT_TRUE(inv::deleteLine(script, l.DetailID));
+         EXPECT_FALSE(inv::deleteLine(script, l.DetailID)) << "nothing left to delete";
+         return l;
+       },
+       false, false, {}, nullptr},
+      {"its budget line gone since read", [] { return jobLine("100", "10S", "70.00"); }, true, true, {}, "Line Not Saved"},
+  };
+  uint32_t invoice = 10;
+  for (const Case& c : cases) {
+    ++invoice;
+    auto l = c.line();
+    l.InvoiceID = invoice;
+    twkap::NamedRecords names;
+    names.job(l.JobID.str(), l.CostCode.str());
+    twkap::AsRead named;
+    twkap::readNamed(names, named);
+    if (c.gone) dropBudgetLine();
+    script.titles.clear();
+    EXPECT_EQ(inv::saveLine(script, l, c.insert, "", &named), !c.stored.empty()) << c.what;
+    std::vector<std::string> stored;
+    for (const auto& r : all<APDetBRecord>("APDetB"))
+      if (r.InvoiceID == invoice) stored.push_back(rt::Decimal(r.Amount).toString());
+    EXPECT_EQ(stored, std::vector<std::string>(c.stored.begin(), c.stored.end())) << c.what;
+    if (c.told) EXPECT_TRUE(script.saw(c.told)) << c.what;
+    EXPECT_TRUE(all<INSerialRecord>("INSerial").empty()) << c.what;
+  }
+}
+
 TEST_F(Lines, StockSerialsAreTheItemsUnusedOnesOnceEach) {
   struct P { uint32_t id; const char* item; uint32_t serial; const char* used; } purchases[] = {
       {1, "PUMP", 0, "0"}, {2, "PUMP", 0, "0"}, {3, "PUMP", 0, "1"}, {4, "PIPE", 0, "0"}, {5, "PUMP", 0, "0"}, {6, "PUMP", 0, "0"},

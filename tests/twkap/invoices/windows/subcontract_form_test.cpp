@@ -1114,8 +1114,9 @@ TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {
   EXPECT_TRUE(found) << "the retention invoice was saved";
 }
 
-// More than the contract holds is refused; a part of it, spread oldest first, is stored as spread:
-// OK does not ask the method again nor spread it anew.
+// More than the contract holds is refused, and the lines keep what they were given; a part of it is
+// spread by the method asked (Enter: by percent), and spread oldest first it is stored as spread: OK
+// does not ask the method again nor spread it anew.
 TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
   booksInPlaceOfSettings([](const SystemsRecord& fixture, SystemsRecord& books) {
     books.SubcontractsPayableAccount = fixture.SubcontractsPayableAccount;
@@ -1134,9 +1135,25 @@ TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
     f.type("?THISINVOICEAMOUNT", "300.00");
     EXPECT_TRUE(showed("Retention Payment Amount Too High"));
     EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "200.00") << "no more than the contract holds";
-    drv.answer(2);   // "Select Method for Apportioning Payment": Oldest First
-    f.type("?THISINVOICEAMOUNT", "50.00");
+    auto reconciled = [&] {
+      std::vector<std::string> amounts;
+      for (const auto& row : f.rows("?LIST")) amounts.push_back(rt::clip(rt::left(row.at(4))));
+      return amounts;
+    };
+    drv.answerEnter();   // "Select Method for Apportioning Payment": the default, by percent
+    f.type("?THISINVOICEAMOUNT", "60.00");
     EXPECT_TRUE(showed("Select Method for Apportioning Payment"));
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
+    drv.answer(2);   // Oldest First
+    f.type("?THISINVOICEAMOUNT", "50.00");
+    EXPECT_EQ(rt::clip(rt::left(f.text("?TotalRec"))), "50.00");
+    // refused again: the amount is set back to all that is held, the lines keep their amounts
+    drv.answer(1);   // "Retention Payment Amount Too High"
+    f.type("?THISINVOICEAMOUNT", "300.00");
+    EXPECT_EQ(f.text("?THISINVOICEAMOUNT"), "200.00");
+    EXPECT_EQ(rt::clip(rt::left(f.text("?TotalRec"))), "50.00") << "the lines as they were";
+    drv.answer(2);   // Oldest First
+    f.type("?THISINVOICEAMOUNT", "50.00");
     f.press("?OK");
   });
   invoices::loadBatch(1, APB);

@@ -10,6 +10,7 @@
 #include "form_fixture.h"
 #include "report_to_pdf.h"
 #include "twkap/invoices/batch_rules.h"
+#include "twkap/invoices/subcontract_entry.h"
 #include "twkap/setup/ledger_checks.h"
 #include "twkap/invoices/invoice_module.h"
 #include "twkap/invoices/windows/invoice_windows.h"
@@ -829,7 +830,9 @@ TEST_F(TradeForm, NoToTheMissingInvoiceNumberGoesOnToTheCheck) {
 
 // The instant check of a hand-paid invoice of a vendor that needs a co-payee and prints lien
 // waivers: the co-payee chosen in "Assign Co-Payee" is named in the posting log, two copies print
-// the stored invoice's check, the count rises by one, and the waiver of the check is made once.
+// the stored invoice's check, the count rises by one, and the waiver of the check is made once and
+// listed in the lien waivers window opened at "Print Lien Waiver?" (an earlier check's waiver on
+// file goes to the previous runs).
 TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   checkingAccount("1010", "Operating", 300);
   SystemsRecord sys;
@@ -848,6 +851,16 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
   put("APVendor", lender);
   for (uint32_t d = 1; d <= 3; ++d)   // the lines' one job becomes the invoice's
     change<APDetBRecord>("APDetB", [d](const APDetBRecord& l) { return l.DetailID == d; }, [](APDetBRecord& l) { l.JobID = "J100"; });
+  {   // an earlier instant check's waiver: waiver 1
+    APInvBRecord earlier;
+    earlier.VendorID = 7;
+    earlier.JobID = "J100";
+    earlier.CheckNo = "250";
+    earlier.PaidDate = rt::date(2, 1, 2026);
+    earlier.ApprovedAmount = dec("125");
+    std::string problem;
+    ASSERT_TRUE(invoices::makeInstantCheckWaiver(earlier, problem)) << problem;
+  }
   std::vector<std::string> printed;
   const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
   const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
@@ -872,7 +885,13 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
     drv.onOpen("Switch to Check Stock!", [&](ui::Screen& p) { ++paperPrompts, p.press("?Continue"); });
     drv.onOpen("Switch to Plain Paper!", [&](ui::Screen& p) { ++paperPrompts, p.press("?Continue"); });
     drv.answer(1);   // "Remember Check Number?"
-    drv.answer(2);   // "Print Lien Waiver?": not now
+    drv.answer(1);   // "Print Lien Waiver?"
+    drv.onOpen("Print Lien Waiver Forms", [](ui::Screen& s) {
+      const auto rows = s.rows("?List");
+      ASSERT_EQ(rows.size(), 1u) << "the current run: this check's waiver";
+      EXPECT_EQ(rt::clip(rt::left(rows[0][4])), "300.00");
+      s.close();
+    });
     f.press("?PRINTCHECK");
     EXPECT_TRUE(showed("Add Co-Payee?"));
     EXPECT_TRUE(showed("Print Lien Waiver?"));
@@ -901,11 +920,12 @@ TEST_F(TradeForm, AnInstantCheckWithACoPayeeAndALienWaiver) {
             0u)
       << log[0].Text.str();
   const auto waivers = all<APLienRecord>("APLien");
-  ASSERT_EQ(waivers.size(), 1u);
-  EXPECT_EQ(waivers[0].CheckNumber.str(), "300");
-  EXPECT_EQ(waivers[0].JobID.str(), "J100");
-  EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("300"));
-  EXPECT_EQ(waivers[0].CurrentRun, 1);
+  ASSERT_EQ(waivers.size(), 2u);
+  EXPECT_EQ(waivers[0].CurrentRun, 0) << "the earlier check's waiver";
+  EXPECT_EQ(waivers[1].CheckNumber.str(), "300");
+  EXPECT_EQ(waivers[1].JobID.str(), "J100");
+  EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("300"));
+  EXPECT_EQ(waivers[1].CurrentRun, 1);
 }
 
 // The default job: by number, by part of its name, or from the job list; closed and inactive jobs
