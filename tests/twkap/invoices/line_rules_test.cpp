@@ -374,7 +374,9 @@ TEST_F(Lines, ALineIsSavedOnlyAsItMayBe) {
     for (const auto& r : all<APDetBRecord>("APDetB"))
       if (r.InvoiceID == invoice) stored.push_back(rt::Decimal(r.Amount).toString());
     EXPECT_EQ(stored, std::vector<std::string>(c.stored.begin(), c.stored.end())) << c.what;
-    if (c.told) EXPECT_TRUE(script.saw(c.told)) << c.what;
+    if (c.told) {
+      EXPECT_TRUE(script.saw(c.told)) << c.what;
+    }
     EXPECT_TRUE(all<INSerialRecord>("INSerial").empty()) << c.what;
   }
 }
