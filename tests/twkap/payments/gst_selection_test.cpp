@@ -29,7 +29,7 @@ class GstSelection : public PayCompany {
     uint8_t code;          // 1 GST+PST, 2 GST, 3 PST
     const char* job = "";
   };
-  uint32_t canadian(const std::vector<Line>& lines, const char* job = "") {
+  uint32_t canadian(const std::vector<Line>& lines, const char* job = "", long long discount = 0) {
     std::vector<APDetBRecord> rows;
     for (const Line& l : lines) {
       rows.push_back(line(l.amount, l.job));
@@ -42,6 +42,8 @@ class GstSelection : public PayCompany {
     if (*job) costCode(job);
     twkap::invoices::TradeEntry e = entryOf(1, rows);
     e.inv.JobID = job;
+    e.inv.Discount = centsAmount(discount);
+    e.inv.DiscountExpires = discount ? kToday + 10 : 0;
     EXPECT_TRUE(twkap::invoices::calculateTax(e, true, rt::Decimal(5), rt::Decimal(7), rt::Decimal(0)));
     if (cents(e.inv.PSTAmount)) {
       EXPECT_TRUE(twkap::invoices::spreadOverLines(e, twkap::invoices::Spread::PST));
@@ -73,6 +75,7 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
     long long gst, pst;
     const char* job = "";                                       // the invoice's own job
     std::map<std::string, long long> byJob = {};                // the pending payments by job; empty: not looked at
+    long long discount = 0;                                     // taken (shared over the lines, not the GST)
   };
   const Case cases[] = {
       {"GST only", {{100000, 2}, {25000, 2}}, 6250, 0},
@@ -80,10 +83,11 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
       // the GST is paid with the payment of the invoice's own job, else with the first job's
       {"GST with the invoice's own job", {{100000, 2, "A"}, {25000, 2, "B"}}, 6250, 0, "B", {{"A", 100000}, {"B", 31250}}},
       {"GST of a job no line has", {{100000, 2, "A"}, {25000, 2, "B"}}, 6250, 0, "C", {{"A", 106250}, {"B", 25000}}},
+      {"GST beside a discount", {{100000, 2}, {25000, 2}}, 6250, 0, "", {}, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t id = canadian(c.lines, c.job);
+    const uint32_t id = canadian(c.lines, c.job, c.discount);
     ASSERT_NE(id, 0u);
     const APInvRecord before = stored(id);
     EXPECT_EQ(cents(before.VATaxAmount), c.gst);
@@ -103,7 +107,7 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
       selected += cents(p.AmountPaid);
       byJob[p.JobID.str()] += cents(p.AmountPaid);
     }
-    EXPECT_EQ(selected, cents(before.ApprovedAmount));
+    EXPECT_EQ(selected, cents(before.ApprovedAmount) - c.discount);
     if (!c.byJob.empty()) {
       EXPECT_EQ(byJob, c.byJob);
     }
@@ -112,7 +116,8 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
     checkRun(&problem);
     EXPECT_EQ(problem, "");
     const APInvRecord after = stored(id);
-    EXPECT_EQ(cents(after.Payments), cents(before.ApprovedAmount));
+    EXPECT_EQ(cents(after.Payments), cents(before.ApprovedAmount) - c.discount);
+    EXPECT_EQ(cents(after.DiscountTaken), c.discount);
     EXPECT_EQ(payableCents(after), 0);
     EXPECT_TRUE(invoicePaidInFull(after)) << after.PayStatusFlag.str();
     booksAgree();
