@@ -111,6 +111,7 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
     if (!c.byJob.empty()) {
       EXPECT_EQ(byJob, c.byJob);
     }
+    EXPECT_EQ(pending(id).size(), byJob.size()) << "one payment a job, the GST in one of them";
 
     std::string problem;
     checkRun(&problem);
