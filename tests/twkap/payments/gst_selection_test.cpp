@@ -1,6 +1,8 @@
 // In Canada the GST of a trade invoice stays on the invoice while its lines carry their amounts (and
 // their PST): payment selection pays the GST with the lines, and a check run settles the invoice,
 // while lines that fall short of the invoice by anything else are still refused.
+#include <map>
+
 #include "fixture.h"
 
 #include "sql_check.h"
@@ -22,13 +24,26 @@ class GstSelection : public PayCompany {
   }
   // A trade invoice of the lines (their GST/PST codes) with GST at 5% and PST at 7%, the tax worked
   // out and the PST spread over its lines as the invoice form does, entered and posted.
-  uint32_t canadian(const std::vector<std::pair<long long, uint8_t>>& lines) {
+  struct Line {
+    long long amount;
+    uint8_t code;          // 1 GST+PST, 2 GST, 3 PST
+    const char* job = "";
+  };
+  uint32_t canadian(const std::vector<Line>& lines, const char* job = "", long long discount = 0) {
     std::vector<APDetBRecord> rows;
-    for (const auto& [amount, code] : lines) {
-      rows.push_back(line(amount));
-      rows.back().Taxable = code;
+    for (const Line& l : lines) {
+      rows.push_back(line(l.amount, l.job));
+      rows.back().Taxable = l.code;
+      if (*l.job) {
+        rows.back().CostCode = "100M";
+        costCode(l.job);
+      }
     }
+    if (*job) costCode(job);
     twkap::invoices::TradeEntry e = entryOf(1, rows);
+    e.inv.JobID = job;
+    e.inv.Discount = centsAmount(discount);
+    e.inv.DiscountExpires = discount ? kToday + 10 : 0;
     EXPECT_TRUE(twkap::invoices::calculateTax(e, true, rt::Decimal(5), rt::Decimal(7), rt::Decimal(0)));
     if (cents(e.inv.PSTAmount)) {
       EXPECT_TRUE(twkap::invoices::spreadOverLines(e, twkap::invoices::Spread::PST));
@@ -56,22 +71,29 @@ class GstSelection : public PayCompany {
 TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
   struct Case {
     const char* name;
-    std::vector<std::pair<long long, uint8_t>> lines;   // amount, tax code (1 GST+PST, 2 GST, 3 PST)
+    std::vector<Line> lines;
     long long gst, pst;
+    const char* job = "";                                       // the invoice's own job
+    std::map<std::string, long long> byJob = {};                // the pending payments by job; empty: not looked at
+    long long discount = 0;                                     // taken (shared over the lines, not the GST)
   };
   const Case cases[] = {
       {"GST only", {{100000, 2}, {25000, 2}}, 6250, 0},
       {"GST and PST", {{100000, 1}, {30000, 2}, {20000, 3}}, 6500, 8400},
+      // the GST is paid with the payment of the invoice's own job, else with the first job's
+      {"GST with the invoice's own job", {{100000, 2, "A"}, {25000, 2, "B"}}, 6250, 0, "B", {{"A", 100000}, {"B", 31250}}},
+      {"GST of a job no line has", {{100000, 2, "A"}, {25000, 2, "B"}}, 6250, 0, "C", {{"A", 106250}, {"B", 25000}}},
+      {"GST beside a discount", {{100000, 2}, {25000, 2}}, 6250, 0, "", {}, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t id = canadian(c.lines);
+    const uint32_t id = canadian(c.lines, c.job, c.discount);
     ASSERT_NE(id, 0u);
     const APInvRecord before = stored(id);
     EXPECT_EQ(cents(before.VATaxAmount), c.gst);
     EXPECT_EQ(cents(before.PSTAmount), c.pst);
     long long lines = 0;
-    for (const auto& l : c.lines) lines += l.first;
+    for (const Line& l : c.lines) lines += l.amount;
     EXPECT_EQ(cents(before.ApprovedAmount), lines + c.gst + c.pst);
 
     answers.told.clear();
@@ -80,14 +102,23 @@ TEST_F(GstSelection, AnInvoiceWithHeaderGstIsSelectedAndPaidInFullByACheckRun) {
     EXPECT_FALSE(s.mismatch);
     EXPECT_FALSE(answers.saw("Data Integrity Mismatch"));
     long long selected = 0;
-    for (const auto& p : pending(id)) selected += cents(p.AmountPaid);
-    EXPECT_EQ(selected, cents(before.ApprovedAmount));
+    std::map<std::string, long long> byJob;
+    for (const auto& p : pending(id)) {
+      selected += cents(p.AmountPaid);
+      byJob[p.JobID.str()] += cents(p.AmountPaid);
+    }
+    EXPECT_EQ(selected, cents(before.ApprovedAmount) - c.discount);
+    if (!c.byJob.empty()) {
+      EXPECT_EQ(byJob, c.byJob);
+    }
+    EXPECT_EQ(pending(id).size(), byJob.size()) << "one payment a job, the GST in one of them";
 
     std::string problem;
     checkRun(&problem);
     EXPECT_EQ(problem, "");
     const APInvRecord after = stored(id);
-    EXPECT_EQ(cents(after.Payments), cents(before.ApprovedAmount));
+    EXPECT_EQ(cents(after.Payments), cents(before.ApprovedAmount) - c.discount);
+    EXPECT_EQ(cents(after.DiscountTaken), c.discount);
     EXPECT_EQ(payableCents(after), 0);
     EXPECT_TRUE(invoicePaidInFull(after)) << after.PayStatusFlag.str();
     booksAgree();

@@ -408,6 +408,7 @@ TEST_F(PendingPayments, LinesThatDoNotAddUpUndoTheSelection) {
 
 TEST_F(PendingPayments, AUserWithoutThePayablesRightSelectsNothing) {
   const uint32_t id = posted({}, {{1000}});
+  const std::string me = UserID.str();
   UserID = "NOP";
   pay::Selected s = pay::selectInvoice(script, id, {});
   EXPECT_FALSE(s.done);
@@ -415,6 +416,19 @@ TEST_F(PendingPayments, AUserWithoutThePayablesRightSelectsNothing) {
   EXPECT_TRUE(pending(id).empty());
   EXPECT_FALSE(pay::setHold(id, true, "no"));
   EXPECT_EQ(stored(id).HoldPayment, 0);
+  // Select All and Deselect All ask the same right
+  EXPECT_EQ(pay::selectAll(script, {id}, {}).selected, 0);
+  EXPECT_TRUE(pending(id).empty());
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 0);
+  UserID = me;
+  ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
+  UserID = "NOP";
+  std::string why;
+  EXPECT_FALSE(pay::deselectAll({id}, &why));
+  EXPECT_NE(why.find("not allowed"), std::string::npos);
+  EXPECT_EQ(pending(id).size(), 1u);
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 1000);
+  UserID = me;
 }
 
 TEST_F(PendingPayments, AHoldClearsTheSelectionAndStopsTheSelectButton) {

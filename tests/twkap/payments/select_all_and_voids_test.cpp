@@ -54,6 +54,20 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_TRUE(pending(ok1).empty());
   EXPECT_TRUE(pending(ok2).empty());
   EXPECT_EQ(raw(stored(ok2).DiscountToBePosted.value()), 0);
+
+  // paid electronically (EFT or a check with pre-notification), a vendor with no bank details for it
+  // is passed over and named
+  for (uint8_t kind : {uint8_t(pay::Eft), uint8_t(pay::EftPreNote)}) {
+    SCOPED_TRACE(int(kind));
+    pay::PayValues eft;
+    eft.kind = kind;
+    const pay::SelectAllReport e = pay::selectAll(script, {ok1}, eft);
+    EXPECT_EQ(e.selected, 0);
+    ASSERT_EQ(e.skippedVendors.size(), 1u);
+    EXPECT_EQ(e.skippedVendors[0].first, 1u);
+    EXPECT_EQ(e.skippedVendors[0].second.rfind("Vendor 1 has no bank account for electronic payments.", 0), 0u);
+    EXPECT_TRUE(pending(ok1).empty());
+  }
 }
 
 // Deselect All clears the listed invoices whatever they were selected by, leaves an invoice the
