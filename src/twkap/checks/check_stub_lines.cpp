@@ -73,11 +73,15 @@ void Builder::addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i)
   if (i.Type == "S" || i.Type == "R") {
     if (paid != 0) {
       if (settled(i)) {
-        l.gross += cents(i.ApprovedAmount) + cents(i.BackCharged) + cents(i.WCSurchargeAmount) - cents(i.Payments) -
-                   cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted) - cents(i.DiscountTaken);
-        l.retained += cents(i.Retention) - cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted);
-        l.discount += cents(i.DiscountToBePosted);
-        l.backcharge += cents(i.BackCharged) + cents(i.WCSurchargeAmount);
+        // what is left of the invoice, once: a second payment of it on this check is part of it
+        if (!l.settledShown) {
+          l.settledShown = true;
+          l.gross += cents(i.ApprovedAmount) + cents(i.BackCharged) + cents(i.WCSurchargeAmount) - cents(i.Payments) -
+                     cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted) - cents(i.DiscountTaken);
+          l.retained += cents(i.Retention) - cents(i.RetentionBillingsApplied) - cents(i.RetentionToBePosted);
+          l.discount += cents(i.DiscountToBePosted);
+          l.backcharge += cents(i.BackCharged) + cents(i.WCSurchargeAmount);
+        }
       } else {
         l.gross += paid + disc;
         l.discount += disc;

@@ -682,28 +682,50 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     long long approved, retention, paid, retentionPaid;
     long long gross, retained, net;
     long long backcharge = 0;   // charged back on the invoice, held back on the check
+    long long paidAgain = 0;    // a second payment of the invoice on the same check
+    const char* description = "";   // the line's description when the row names one
+    long long discount = 0;         // taken by the payment
+    long long paidBefore = 0;       // paid and posted by hand check 500 before the run
+    bool jobInfo = false;           // the run's "include job information" option
+    const char* invoiceDescription = "";
   } cases[] = {
       {"settled, its retention held", 10000, 1000, 9000, 0, 10000, 1000, 9000},
       {"settled, charged back", 10000, 0, 10000, 0, 10500, 0, 10000, 500},
       {"settled, its retention paid on the same check", 10000, 1000, 9000, 1000, 10000, 0, 10000},
       {"paid in part", 10000, 1000, 4000, 0, 4000, 0, 4000},
+      {"paid in part by two payments: one line", 10000, 1000, 4000, 0, 7000, 0, 7000, 0, 3000},
+      {"settled by two payments: one line", 10000, 1000, 4000, 0, 10000, 1000, 9000, 0, 5000},
+      {"its retention alone paid", 10000, 1000, 0, 1000, 1000, 0, 1000, 0, 0, "Retention Pmt. (Job J1)"},
+      {"paid in part with a discount", 10000, 1000, 4000, 0, 4500, 0, 4000, 0, 0, "", 500},
+      {"settled after a posted payment", 10000, 1000, 6000, 0, 7000, 1000, 6000, 0, 0, "", 0, 3000},
+      {"its job named", 10000, 1000, 4000, 0, 4000, 0, 4000, 0, 0, "Progress Pmt. (Job J1", 0, 0, true},
+      {"a description of 7 letters and its retention paid", 10000, 1000, 9000, 1000, 10000, 0, 10000, 0, 0,
+       "Framing/Retention Pmt. (Job J1)", 0, 0, false, "Framing"},
   };
   twk_test::subcontractCostLine("J1", "400S");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     const uint32_t id = subcontract(
-        Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .job = "J1", .costCode = "400S", .backcharge = c.backcharge});
+        Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .discount = c.discount, .job = "J1", .costCode = "400S",
+                                    .backcharge = c.backcharge, .description = c.invoiceDescription});
     byEntry_.insert(id);
-    payment(id, c.paid, 0, 0, c.retentionPaid);
+    if (c.paidBefore) paidByHandCheck(id, c.paidBefore, "500", rt::today());
+    pendingPayment(id, c.paid, c.discount, c.retentionPaid);
+    if (c.paidAgain) payment(id, c.paidAgain);
     CheckRunState& run = prepared();
+    run.IncludeJobInfo = c.jobInfo;
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
     ASSERT_EQ(run.PrintRecords.size(), 1u);
     const APCPrintRecord& r = run.PrintRecords[0];
+    EXPECT_EQ(stubSlot(r, 2).invoiceNo, "");
+    // the description as it begins (the job's name follows the job)
+    if (*c.description) EXPECT_EQ(stubSlot(r, 1).description.substr(0, std::string(c.description).size()), c.description);
     EXPECT_EQ(money(stubSlot(r, 1).gross), c.gross);
     EXPECT_EQ(money(stubSlot(r, 1).retained), c.retained);
     EXPECT_EQ(money(stubSlot(r, 1).netAmount), c.net);
     EXPECT_EQ(money(stubSlot(r, 1).backcharge), c.backcharge);
+    EXPECT_EQ(money(stubSlot(r, 1).discount), c.discount);
     EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
     EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge);
   }
