@@ -297,6 +297,13 @@ PRDDepRecord bankRecord(const char* routing) {
 
 TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   allowUser("ABC");
+  PRDDepRecord none;  // nothing entered for a vendor without an account: nothing to do, nothing said
+  none.VendorID = 5;
+  EXPECT_EQ(saveVendorEft(none, true, "ABC", 2, {}), EftSave::Saved);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty());
+
   PRDDepRecord r = bankRecord("111000026");
   EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::BadRouting);
   ASSERT_EQ(shown.size(), 1u);
@@ -325,6 +332,23 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   ASSERT_EQ(deps.size(), 1u) << "an account without its bank's name is not removed";
   EXPECT_EQ(deps[0].Routing, "111000025");
   EXPECT_EQ(deps[0].Account, "987654321");
+
+  // one of the two numbers cleared: refused, the account kept as it was
+  struct { const char* routing; const char* account; EftSave result; } incomplete[] = {
+      {"", "987654321", EftSave::BadRouting}, {"111000025", "", EftSave::MissingAccount}};
+  for (const auto& c : incomplete) {
+    PRDDepRecord half = r;
+    half.Routing = c.routing;
+    half.Account = c.account;
+    shown.clear();
+    EXPECT_EQ(saveVendorEft(half, false, "ABC", 2, storedEft(5)), c.result) << "'" << c.routing << "' '" << c.account << "'";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Incomplete EFT Settings");
+    deps = all<PRDDepRecord>("PRDDep");
+    ASSERT_EQ(deps.size(), 1u);
+    EXPECT_EQ(deps[0].Routing, "111000025");
+    EXPECT_EQ(deps[0].Account, "987654321");
+  }
 
   PRDDepRecord blank;
   blank.VendorID = 5;
