@@ -324,6 +324,10 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   EXPECT_NE(notes[1].Note.str().find("'*****4321'"), std::string::npos);
   EXPECT_EQ(notes[1].Note.str().find("987654321"), std::string::npos) << "the account number is not kept in clear";
   EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
+  // saved again as it stands: no change to tell, so no note and no log line
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2, storedEft(5)), EftSave::Saved);
+  EXPECT_EQ(all<NotesRecord>("Notes").size(), 2u);
+  EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
 
   // the bank's name cleared: the two numbers are still an account to pay, kept as they are
   r.BankName = "";
