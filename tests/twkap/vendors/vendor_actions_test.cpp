@@ -297,6 +297,13 @@ PRDDepRecord bankRecord(const char* routing) {
 
 TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   allowUser("ABC");
+  PRDDepRecord none;  // nothing entered for a vendor without an account: nothing to do, nothing said
+  none.VendorID = 5;
+  EXPECT_EQ(saveVendorEft(none, true, "ABC", 2, {}), EftSave::Saved);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(all<PRDDepRecord>("PRDDep").empty());
+  EXPECT_TRUE(all<NotesRecord>("Notes").empty());
+
   PRDDepRecord r = bankRecord("111000026");
   EXPECT_EQ(saveVendorEft(r, true, "ABC", 2, {}), EftSave::BadRouting);
   ASSERT_EQ(shown.size(), 1u);
@@ -317,6 +324,10 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   EXPECT_NE(notes[1].Note.str().find("'*****4321'"), std::string::npos);
   EXPECT_EQ(notes[1].Note.str().find("987654321"), std::string::npos) << "the account number is not kept in clear";
   EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
+  // saved again as it stands: no change to tell, so no note and no log line
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2, storedEft(5)), EftSave::Saved);
+  EXPECT_EQ(all<NotesRecord>("Notes").size(), 2u);
+  EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
 
   // the bank's name cleared: the two numbers are still an account to pay, kept as they are
   r.BankName = "";
@@ -325,6 +336,23 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   ASSERT_EQ(deps.size(), 1u) << "an account without its bank's name is not removed";
   EXPECT_EQ(deps[0].Routing, "111000025");
   EXPECT_EQ(deps[0].Account, "987654321");
+
+  // one of the two numbers cleared: refused, the account kept as it was
+  struct { const char* routing; const char* account; EftSave result; } incomplete[] = {
+      {"", "987654321", EftSave::BadRouting}, {"111000025", "", EftSave::MissingAccount}};
+  for (const auto& c : incomplete) {
+    PRDDepRecord half = r;
+    half.Routing = c.routing;
+    half.Account = c.account;
+    shown.clear();
+    EXPECT_EQ(saveVendorEft(half, false, "ABC", 2, storedEft(5)), c.result) << "'" << c.routing << "' '" << c.account << "'";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Incomplete EFT Settings");
+    deps = all<PRDDepRecord>("PRDDep");
+    ASSERT_EQ(deps.size(), 1u);
+    EXPECT_EQ(deps[0].Routing, "111000025");
+    EXPECT_EQ(deps[0].Account, "987654321");
+  }
 
   PRDDepRecord blank;
   blank.VendorID = 5;
