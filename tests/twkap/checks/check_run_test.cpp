@@ -720,7 +720,9 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     const APCPrintRecord& r = run.PrintRecords[0];
     EXPECT_EQ(stubSlot(r, 2).invoiceNo, "");
     // the description as it begins (the job's name follows the job)
-    if (*c.description) EXPECT_EQ(stubSlot(r, 1).description.substr(0, std::string(c.description).size()), c.description);
+    if (*c.description) {
+      EXPECT_EQ(stubSlot(r, 1).description.substr(0, std::string(c.description).size()), c.description);
+    }
     EXPECT_EQ(money(stubSlot(r, 1).gross), c.gross);
     EXPECT_EQ(money(stubSlot(r, 1).retained), c.retained);
     EXPECT_EQ(money(stubSlot(r, 1).netAmount), c.net);
