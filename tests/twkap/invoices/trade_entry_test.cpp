@@ -171,6 +171,7 @@ TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
     const char* type;
     int days, cutoff;
     rt::Date invoice, due;
+    rt::Date before = 0;  // the due date the invoice held before
   } cases[] = {
       {"net 30", "N", 30, 0, rt::date(1, 15, 2021), rt::date(2, 14, 2021)},
       {"day 30 of a short month", "D", 30, 0, rt::date(1, 15, 2021), rt::date(2, 28, 2021)},
@@ -181,6 +182,10 @@ TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
       {"into the next year", "D", 5, 0, rt::date(12, 10, 2021), rt::date(1, 5, 2022)},
       {"past the cut-off in November", "D", 10, 15, rt::date(11, 20, 2021), rt::date(1, 10, 2022)},
       {"day 29 in a leap year", "D", 29, 0, rt::date(1, 31, 2024), rt::date(2, 29, 2024)},
+      {"a blank type is a day of the month", "", 10, 0, rt::date(1, 15, 2021), rt::date(2, 10, 2021)},
+      // terms that give no date leave the one the invoice holds
+      {"a day of the month without a day", "D", 0, 0, rt::date(1, 15, 2021), rt::date(3, 1, 2021), rt::date(3, 1, 2021)},
+      {"no invoice date", "N", 30, 0, 0, rt::date(3, 1, 2021), rt::date(3, 1, 2021)},
   };
   for (const auto& c : cases) {
     APVendorRecord v = vendor(9, "Acme");
@@ -189,8 +194,42 @@ TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
     v.DueCutoff = uint8_t(c.cutoff);
     APInvBRecord i;
     i.InvoiceDate = c.invoice;
+    i.DueDate = c.before;
     setDueDate(i, v);
     EXPECT_EQ(i.DueDate, c.due) << c.what;
+  }
+
+  // the discount's last day by the vendor's discount terms, never by its due terms: only net days or
+  // a day of the month give one; any other terms leave the date the invoice holds
+  const rt::Date held = rt::date(1, 20, 2021);
+  const struct {
+    const char* what;
+    const char* type;
+    int days, cutoff;
+    rt::Date invoice, expires;
+  } discounts[] = {
+      {"net 10", "N", 10, 0, rt::date(1, 15, 2021), rt::date(1, 25, 2021)},
+      {"day 5", "D", 5, 0, rt::date(1, 15, 2021), rt::date(2, 5, 2021)},
+      {"day 5 past the cut-off 10", "D", 5, 10, rt::date(1, 15, 2021), rt::date(3, 5, 2021)},
+      {"day 5 before the cut-off 20", "D", 5, 20, rt::date(1, 15, 2021), rt::date(2, 5, 2021)},
+      {"no discount days", "N", 0, 0, rt::date(1, 15, 2021), held},
+      {"a blank type", "", 10, 0, rt::date(1, 15, 2021), held},
+      {"another type", "M", 10, 0, rt::date(1, 15, 2021), held},
+      {"no invoice date", "N", 10, 0, 0, held},
+  };
+  for (const auto& c : discounts) {
+    APVendorRecord v = vendor(9, "Acme");
+    v.DiscountType = c.type;
+    v.DiscountDays = c.days;
+    v.DiscountCutoff = uint8_t(c.cutoff);
+    v.DueType = "D";  // due terms unlike the discount's: day 28, cut-off 1
+    v.DueDays = 28;
+    v.DueCutoff = 1;
+    APInvBRecord i;
+    i.InvoiceDate = c.invoice;
+    i.DiscountExpires = held;
+    setDiscountExpiry(i, v);
+    EXPECT_EQ(i.DiscountExpires, c.expires) << c.what;
   }
 }
 
