@@ -115,6 +115,41 @@ TEST_F(TradeEntryRules, VendorDefaults) {
   EXPECT_EQ(f.inv.VATaxAmount.value(), dec("0")) << "nothing distributed: the GST is left alone";
   EXPECT_FALSE(s2.recalc);
 
+  // the vendor's own payables account stays; a province already on the invoice stays, a state that is
+  // no province is not taken; a company without GST leaves the GST and the province alone
+  const struct {
+    const char *account, *state, *provinceBefore, *gst;
+    const char *accountAfter, *provinceAfter, *gstAfter;
+    bool recalc;
+  } others[] = {
+      {"2010", "BC", "", "5", "2010", "BC", "50.00", true},
+      {"", "BC", "ON", "5", "2000", "ON", "50.00", true},
+      {"", "WA", "", "5", "2000", "", "50.00", true},
+      {"", "BC", "", "0", "2000", "", "12.34", false},
+  };
+  for (const auto& c : others) {
+    v.AccountOnCheck = 1;
+    v.APAccount = c.account;
+    v.State = c.state;
+    sys.VATaxPercent = dec(c.gst);
+    TradeEntry o;
+    o.inv.InvoiceDate = rt::date(1, 15, 2021);
+    o.inv.PreTaxAmount = dec("1000");
+    o.inv.ApprovedAmount = dec("1087.50");
+    o.inv.VATaxAmount = dec("12.34");
+    o.inv.PSTProvince = c.provinceBefore;
+    VendorShown s5;
+    applyVendorDefaults(o, v, sys, s5);
+    const std::string what = std::string(c.account) + "/" + c.state + "/" + c.provinceBefore + "/" + c.gst;
+    EXPECT_EQ(o.inv.APAccount.str(), c.accountAfter) << what;
+    EXPECT_EQ(o.inv.PSTProvince.str(), c.provinceAfter) << what;
+    EXPECT_EQ(o.inv.VATaxAmount.value(), dec(c.gstAfter)) << what;
+    EXPECT_EQ(s5.recalc, c.recalc) << what;
+  }
+  v.APAccount = "";
+  v.State = "bc";
+  sys.VATaxPercent = dec("5");
+
   // the remit-to address: the vendor's default when it is one of the vendor's own, else the
   // vendor's own address (0)
   for (const uint32_t owner : {9u, 8u}) {
