@@ -565,39 +565,55 @@ TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
   const struct {
     const char *discount, *retention;
     std::optional<std::string> sentTo;
+    const char* nonDiscountable = "0";
   } figures[] = {{"500", "0", "?APIB:Discount"}, {"-5", "0", "?APIB:Discount"}, {"0", "-5", "?APIB:Retention"},
                  {"0", "100.01", "?APIB:Retention"}, {"100.01", "0", "?APIB:Discount"},
-                 {"100", "100", std::nullopt}};
+                 {"100", "100", std::nullopt},
+                 // 10.00 of the 100.00 not discountable: at most 90.00 of discount
+                 {"90.01", "0", "?APIB:Discount", "10"}, {"90", "0", std::nullopt, "10"}};
   for (const auto& f : figures) {
-    SCOPED_TRACE(std::string("discount ") + f.discount + ", retention " + f.retention);
+    SCOPED_TRACE(std::string("discount ") + f.discount + ", retention " + f.retention + ", not discountable " +
+                 f.nonDiscountable);
     e.inv.Discount = dec(f.discount);
     e.inv.Retention = dec(f.retention);
+    e.inv.NonDiscountable = dec(f.nonDiscountable);
     s.answers = {2};
     EXPECT_EQ(checkBeforeSave(s, e, b, false), f.sentTo);
   }
-  // a hand check is stored with the account it is drawn on
+  e.inv.NonDiscountable = dec("0");
+  // a hand check is stored with the account it is drawn on, and with its number
   e.inv.PrePaid = 1;
   e.inv.CheckNo = "100";
   e.inv.CheckingAccount = "";
   EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckingAccount");
+  e.inv.CheckNo = "";
+  e.inv.CheckingAccount = "1000";
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckNo");
   // the check number and account are asked of a hand check alone: a card payment carries no check
   e.inv.PrePaid = 2;
   e.inv.CheckNo = "";
   e.inv.CheckingAccount = "";
   EXPECT_EQ(checkBeforeSave(s, e, b, false), std::nullopt);
-  // a zero total continued is paid on the invoice's date, unless a paid date is given
-  for (const int32_t paid : {int32_t(0), int32_t(rt::date(3, 9, 2026))}) {
-    TradeEntry z;
-    z.inv.VendorID = 9;
-    z.inv.InvoiceDate = rt::date(3, 2, 2026);
-    z.inv.PaidDate = paid;
-    z.inv.CheckNo = "100";
-    z.inv.CheckingAccount = "1000";
-    z.lines.push_back(line(0, 0));
-    s.answers = {2};
-    EXPECT_EQ(checkBeforeSave(s, z, b, false), std::nullopt);
-    EXPECT_EQ(z.inv.PaidDate, paid ? paid : rt::date(3, 2, 2026)) << "paid date given: " << paid;
-  }
+  // a zero total continued is paid on the invoice's date, unless a paid date is given, from the
+  // company's checking account unless one is given
+  SystemsRecord company;
+  company.RecordID = 1;
+  company.DefaultCheckingAccount = "1010";
+  put("Systems", company);
+  for (const int32_t paid : {int32_t(0), int32_t(rt::date(3, 9, 2026))})
+    for (const char* account : {"", "1000"}) {
+      TradeEntry z;
+      z.inv.VendorID = 9;
+      z.inv.InvoiceDate = rt::date(3, 2, 2026);
+      z.inv.PaidDate = paid;
+      z.inv.CheckNo = "100";
+      z.inv.CheckingAccount = account;
+      z.lines.push_back(line(0, 0));
+      s.answers = {2};
+      EXPECT_EQ(checkBeforeSave(s, z, b, false), std::nullopt);
+      EXPECT_EQ(z.inv.PaidDate, paid ? paid : rt::date(3, 2, 2026)) << "paid date given: " << paid;
+      EXPECT_EQ(z.inv.CheckingAccount.str(), *account ? account : "1010") << "account given: " << account;
+    }
 }
 
 // The questions of OK as the user meets them: each one's title, buttons and default, the beep that
@@ -632,6 +648,8 @@ TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
     std::deque<int> answers;
     std::vector<std::string> heard;
     std::optional<std::string> back;
+    uint8_t instantChecks = 0;
+    uint8_t batchAsksAfter = 1, companyAsksAfter = 1;   // the stored "Don't Ask" flags after OK
   } cases[] = {
       {"prepaid, No by default", "A-1", 1, "10", {},
        {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2"}, ""},
@@ -639,9 +657,14 @@ TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
       {"a zero total: a beep first", "A-1", 0, "0", {1}, {"beep", "Save Zero Amount Invoice?|Cancel|&Continue|1"}, ""},
       {"at the maximum: a beep first", "A-1", 0, "1000", {1}, {"beep", "Amount Exceeds Maximum|Cancel|&Continue|1"}, ""},
       {"no lines: a refusal without a beep", "A-1", 0, "10", {}, {"No Line Items Entered"}, "?LineList"},
+      // answered Yes (prepaid) or No (number): saved, and the question is asked again next time
+      {"prepaid, Yes", "A-1", 1, "10", {1}, {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2"}, std::nullopt},
+      {"missing number, No", "", 0, "10", {2}, {"Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, std::nullopt},
+      // an instant check printed: a reminder to post in place of the prepaid question, then saved
+      {"an instant check printed", "A-1", 1, "10", {}, {"Remember to Post This Invoice!"}, std::nullopt, 1},
       // "Don't Ask" on both: stored, and the invoice goes on to be saved
       {"Don't Ask", "", 1, "10", {3, 3}, {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2",
-                                          "Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, std::nullopt},
+                                          "Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, std::nullopt, 0, 0, 0},
   };
   for (const auto& c : cases) {
     Heard h;
@@ -653,10 +676,13 @@ TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
     e.inv.CheckNo = "100";
     e.inv.CheckingAccount = "1000";
     e.inv.ApprovedAmount = dec(c.total);
+    e.inv.InstantChecksPrinted = c.instantChecks;
     if (std::string(c.what).rfind("no lines", 0) != 0) e.lines.push_back(line(0, 0));
     APBatchRecord b = all<APBatchRecord>("APBatch").front();
     EXPECT_EQ(checkBeforeSave(h, e, b, false), c.back) << c.what;
     EXPECT_EQ(h.heard, c.heard) << c.what;
+    EXPECT_EQ(all<APBatchRecord>("APBatch").front().WarnPrepaid, c.batchAsksAfter) << c.what;
+    EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, c.companyAsksAfter) << c.what;
   }
   EXPECT_EQ(all<APBatchRecord>("APBatch").front().WarnPrepaid, 0) << "the batch asks no more";
   EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, 0) << "the company asks no more";
