@@ -115,6 +115,41 @@ TEST_F(TradeEntryRules, VendorDefaults) {
   EXPECT_EQ(f.inv.VATaxAmount.value(), dec("0")) << "nothing distributed: the GST is left alone";
   EXPECT_FALSE(s2.recalc);
 
+  // the vendor's own payables account stays; a province already on the invoice stays, a state that is
+  // no province is not taken; a company without GST leaves the GST and the province alone
+  const struct {
+    const char *account, *state, *provinceBefore, *gst;
+    const char *accountAfter, *provinceAfter, *gstAfter;
+    bool recalc;
+  } others[] = {
+      {"2010", "BC", "", "5", "2010", "BC", "50.00", true},
+      {"", "BC", "ON", "5", "2000", "ON", "50.00", true},
+      {"", "WA", "", "5", "2000", "", "50.00", true},
+      {"", "BC", "", "0", "2000", "", "12.34", false},
+  };
+  for (const auto& c : others) {
+    v.AccountOnCheck = 1;
+    v.APAccount = c.account;
+    v.State = c.state;
+    sys.VATaxPercent = dec(c.gst);
+    TradeEntry o;
+    o.inv.InvoiceDate = rt::date(1, 15, 2021);
+    o.inv.PreTaxAmount = dec("1000");
+    o.inv.ApprovedAmount = dec("1087.50");
+    o.inv.VATaxAmount = dec("12.34");
+    o.inv.PSTProvince = c.provinceBefore;
+    VendorShown s5;
+    applyVendorDefaults(o, v, sys, s5);
+    const std::string what = std::string(c.account) + "/" + c.state + "/" + c.provinceBefore + "/" + c.gst;
+    EXPECT_EQ(o.inv.APAccount.str(), c.accountAfter) << what;
+    EXPECT_EQ(o.inv.PSTProvince.str(), c.provinceAfter) << what;
+    EXPECT_EQ(o.inv.VATaxAmount.value(), dec(c.gstAfter)) << what;
+    EXPECT_EQ(s5.recalc, c.recalc) << what;
+  }
+  v.APAccount = "";
+  v.State = "bc";
+  sys.VATaxPercent = dec("5");
+
   // the remit-to address: the vendor's default when it is one of the vendor's own, else the
   // vendor's own address (0)
   for (const uint32_t owner : {9u, 8u}) {
@@ -171,6 +206,7 @@ TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
     const char* type;
     int days, cutoff;
     rt::Date invoice, due;
+    rt::Date before = 0;  // the due date the invoice held before
   } cases[] = {
       {"net 30", "N", 30, 0, rt::date(1, 15, 2021), rt::date(2, 14, 2021)},
       {"day 30 of a short month", "D", 30, 0, rt::date(1, 15, 2021), rt::date(2, 28, 2021)},
@@ -181,6 +217,10 @@ TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
       {"into the next year", "D", 5, 0, rt::date(12, 10, 2021), rt::date(1, 5, 2022)},
       {"past the cut-off in November", "D", 10, 15, rt::date(11, 20, 2021), rt::date(1, 10, 2022)},
       {"day 29 in a leap year", "D", 29, 0, rt::date(1, 31, 2024), rt::date(2, 29, 2024)},
+      {"a blank type is a day of the month", "", 10, 0, rt::date(1, 15, 2021), rt::date(2, 10, 2021)},
+      // terms that give no date leave the one the invoice holds
+      {"a day of the month without a day", "D", 0, 0, rt::date(1, 15, 2021), rt::date(3, 1, 2021), rt::date(3, 1, 2021)},
+      {"no invoice date", "N", 30, 0, 0, rt::date(3, 1, 2021), rt::date(3, 1, 2021)},
   };
   for (const auto& c : cases) {
     APVendorRecord v = vendor(9, "Acme");
@@ -189,8 +229,42 @@ TEST_F(TradeEntryRules, DueDatesFollowTheVendorsTerms) {
     v.DueCutoff = uint8_t(c.cutoff);
     APInvBRecord i;
     i.InvoiceDate = c.invoice;
+    i.DueDate = c.before;
     setDueDate(i, v);
     EXPECT_EQ(i.DueDate, c.due) << c.what;
+  }
+
+  // the discount's last day by the vendor's discount terms, never by its due terms: only net days or
+  // a day of the month give one; any other terms leave the date the invoice holds
+  const rt::Date held = rt::date(1, 20, 2021);
+  const struct {
+    const char* what;
+    const char* type;
+    int days, cutoff;
+    rt::Date invoice, expires;
+  } discounts[] = {
+      {"net 10", "N", 10, 0, rt::date(1, 15, 2021), rt::date(1, 25, 2021)},
+      {"day 5", "D", 5, 0, rt::date(1, 15, 2021), rt::date(2, 5, 2021)},
+      {"day 5 past the cut-off 10", "D", 5, 10, rt::date(1, 15, 2021), rt::date(3, 5, 2021)},
+      {"day 5 before the cut-off 20", "D", 5, 20, rt::date(1, 15, 2021), rt::date(2, 5, 2021)},
+      {"no discount days", "N", 0, 0, rt::date(1, 15, 2021), held},
+      {"a blank type", "", 10, 0, rt::date(1, 15, 2021), held},
+      {"another type", "M", 10, 0, rt::date(1, 15, 2021), held},
+      {"no invoice date", "N", 10, 0, 0, held},
+  };
+  for (const auto& c : discounts) {
+    APVendorRecord v = vendor(9, "Acme");
+    v.DiscountType = c.type;
+    v.DiscountDays = c.days;
+    v.DiscountCutoff = uint8_t(c.cutoff);
+    v.DueType = "D";  // due terms unlike the discount's: day 28, cut-off 1
+    v.DueDays = 28;
+    v.DueCutoff = 1;
+    APInvBRecord i;
+    i.InvoiceDate = c.invoice;
+    i.DiscountExpires = held;
+    setDiscountExpiry(i, v);
+    EXPECT_EQ(i.DiscountExpires, c.expires) << c.what;
   }
 }
 
@@ -491,39 +565,55 @@ TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
   const struct {
     const char *discount, *retention;
     std::optional<std::string> sentTo;
+    const char* nonDiscountable = "0";
   } figures[] = {{"500", "0", "?APIB:Discount"}, {"-5", "0", "?APIB:Discount"}, {"0", "-5", "?APIB:Retention"},
                  {"0", "100.01", "?APIB:Retention"}, {"100.01", "0", "?APIB:Discount"},
-                 {"100", "100", std::nullopt}};
+                 {"100", "100", std::nullopt},
+                 // 10.00 of the 100.00 not discountable: at most 90.00 of discount
+                 {"90.01", "0", "?APIB:Discount", "10"}, {"90", "0", std::nullopt, "10"}};
   for (const auto& f : figures) {
-    SCOPED_TRACE(std::string("discount ") + f.discount + ", retention " + f.retention);
+    SCOPED_TRACE(std::string("discount ") + f.discount + ", retention " + f.retention + ", not discountable " +
+                 f.nonDiscountable);
     e.inv.Discount = dec(f.discount);
     e.inv.Retention = dec(f.retention);
+    e.inv.NonDiscountable = dec(f.nonDiscountable);
     s.answers = {2};
     EXPECT_EQ(checkBeforeSave(s, e, b, false), f.sentTo);
   }
-  // a hand check is stored with the account it is drawn on
+  e.inv.NonDiscountable = dec("0");
+  // a hand check is stored with the account it is drawn on, and with its number
   e.inv.PrePaid = 1;
   e.inv.CheckNo = "100";
   e.inv.CheckingAccount = "";
   EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckingAccount");
+  e.inv.CheckNo = "";
+  e.inv.CheckingAccount = "1000";
+  EXPECT_EQ(checkBeforeSave(s, e, b, false), "?APIB:CheckNo");
   // the check number and account are asked of a hand check alone: a card payment carries no check
   e.inv.PrePaid = 2;
   e.inv.CheckNo = "";
   e.inv.CheckingAccount = "";
   EXPECT_EQ(checkBeforeSave(s, e, b, false), std::nullopt);
-  // a zero total continued is paid on the invoice's date, unless a paid date is given
-  for (const int32_t paid : {int32_t(0), int32_t(rt::date(3, 9, 2026))}) {
-    TradeEntry z;
-    z.inv.VendorID = 9;
-    z.inv.InvoiceDate = rt::date(3, 2, 2026);
-    z.inv.PaidDate = paid;
-    z.inv.CheckNo = "100";
-    z.inv.CheckingAccount = "1000";
-    z.lines.push_back(line(0, 0));
-    s.answers = {2};
-    EXPECT_EQ(checkBeforeSave(s, z, b, false), std::nullopt);
-    EXPECT_EQ(z.inv.PaidDate, paid ? paid : rt::date(3, 2, 2026)) << "paid date given: " << paid;
-  }
+  // a zero total continued is paid on the invoice's date, unless a paid date is given, from the
+  // company's checking account unless one is given
+  SystemsRecord company;
+  company.RecordID = 1;
+  company.DefaultCheckingAccount = "1010";
+  put("Systems", company);
+  for (const int32_t paid : {int32_t(0), int32_t(rt::date(3, 9, 2026))})
+    for (const char* account : {"", "1000"}) {
+      TradeEntry z;
+      z.inv.VendorID = 9;
+      z.inv.InvoiceDate = rt::date(3, 2, 2026);
+      z.inv.PaidDate = paid;
+      z.inv.CheckNo = "100";
+      z.inv.CheckingAccount = account;
+      z.lines.push_back(line(0, 0));
+      s.answers = {2};
+      EXPECT_EQ(checkBeforeSave(s, z, b, false), std::nullopt);
+      EXPECT_EQ(z.inv.PaidDate, paid ? paid : rt::date(3, 2, 2026)) << "paid date given: " << paid;
+      EXPECT_EQ(z.inv.CheckingAccount.str(), *account ? account : "1010") << "account given: " << account;
+    }
 }
 
 // The questions of OK as the user meets them: each one's title, buttons and default, the beep that
@@ -558,6 +648,8 @@ TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
     std::deque<int> answers;
     std::vector<std::string> heard;
     std::optional<std::string> back;
+    uint8_t instantChecks = 0;
+    uint8_t batchAsksAfter = 1, companyAsksAfter = 1;   // the stored "Don't Ask" flags after OK
   } cases[] = {
       {"prepaid, No by default", "A-1", 1, "10", {},
        {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2"}, ""},
@@ -565,9 +657,14 @@ TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
       {"a zero total: a beep first", "A-1", 0, "0", {1}, {"beep", "Save Zero Amount Invoice?|Cancel|&Continue|1"}, ""},
       {"at the maximum: a beep first", "A-1", 0, "1000", {1}, {"beep", "Amount Exceeds Maximum|Cancel|&Continue|1"}, ""},
       {"no lines: a refusal without a beep", "A-1", 0, "10", {}, {"No Line Items Entered"}, "?LineList"},
+      // answered Yes (prepaid) or No (number): saved, and the question is asked again next time
+      {"prepaid, Yes", "A-1", 1, "10", {1}, {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2"}, std::nullopt},
+      {"missing number, No", "", 0, "10", {2}, {"Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, std::nullopt},
+      // an instant check printed: a reminder to post in place of the prepaid question, then saved
+      {"an instant check printed", "A-1", 1, "10", {}, {"Remember to Post This Invoice!"}, std::nullopt, 1},
       // "Don't Ask" on both: stored, and the invoice goes on to be saved
       {"Don't Ask", "", 1, "10", {3, 3}, {"Confirm Saving of Prepaid Invoice|&Yes|&No|&Don't Ask|2",
-                                          "Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, std::nullopt},
+                                          "Missing Invoice Number|&Yes|&No|&Don't Ask|1"}, std::nullopt, 0, 0, 0},
   };
   for (const auto& c : cases) {
     Heard h;
@@ -579,10 +676,13 @@ TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
     e.inv.CheckNo = "100";
     e.inv.CheckingAccount = "1000";
     e.inv.ApprovedAmount = dec(c.total);
+    e.inv.InstantChecksPrinted = c.instantChecks;
     if (std::string(c.what).rfind("no lines", 0) != 0) e.lines.push_back(line(0, 0));
     APBatchRecord b = all<APBatchRecord>("APBatch").front();
     EXPECT_EQ(checkBeforeSave(h, e, b, false), c.back) << c.what;
     EXPECT_EQ(h.heard, c.heard) << c.what;
+    EXPECT_EQ(all<APBatchRecord>("APBatch").front().WarnPrepaid, c.batchAsksAfter) << c.what;
+    EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, c.companyAsksAfter) << c.what;
   }
   EXPECT_EQ(all<APBatchRecord>("APBatch").front().WarnPrepaid, 0) << "the batch asks no more";
   EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, 0) << "the company asks no more";
