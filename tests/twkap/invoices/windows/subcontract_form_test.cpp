@@ -8,6 +8,7 @@
 #include "twkap/invoices/retention_rules.h"
 #include "twkap/setup/job_setup.h"
 #include "../../checks/windows/test_layout.h"
+#include "budget_lines.h"
 #include "command.h"
 #include "form_fixture.h"
 #include "report_to_pdf.h"
@@ -331,19 +332,7 @@ TEST_F(SubcontractForm, OkRefusesABudgetLineMadeAgainSinceItWasChosen) {
     const auto before = storedNow();
     drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
       r.choose(f);
-      // another station, an administrator's: the budget line deleted as Budget Lines deletes it, and
-      // made again
-      db::Buffer<JCCostRecord> line("JCCost");
-      ASSERT_TRUE(placeRecord(line, JCCostRecord::KeyJobCodeType, [&](auto& b) {
-        b.JobID = "100";
-        b.EntryMask = r.code;
-      }));
-      db::Buffer<JCCostRecord> again("JCCost");
-      static_cast<JCCostRecord&>(again) = line.rec();
-      setup::setSetupRight([](const std::string&) { return true; });
-      const std::string removed = setup::removeBudgetLine(line), made = removed.empty() ? setup::saveBudgetLine(again, true) : "";
-      setup::setSetupRight(nullptr);
-      ASSERT_EQ(removed + made, "");
+      ASSERT_EQ(twk_test::remakeBudgetLine("100", r.code), "");   // at another station
       const size_t shownBefore = drv.shown().size();
       drv.answer(1);
       f.press("?OK");
@@ -1197,19 +1186,7 @@ TEST_F(SubcontractForm, TheRetentionFormRefusesABackchargeLineMadeAgainSinceItWa
     f.type("?BACKCHARGECOSTCODE", "20");
     ASSERT_EQ(f.text("?BACKCHARGECOSTCODE"), "20M");
     f.type("?APIB:BACKCHARGED", "12.00");
-    // another station, an administrator's: the budget line deleted as Budget Lines deletes it, and
-    // made again
-    db::Buffer<JCCostRecord> line("JCCost");
-    ASSERT_TRUE(placeRecord(line, JCCostRecord::KeyJobCodeType, [&](auto& b) {
-      b.JobID = "100";
-      b.EntryMask = "20M";
-    }));
-    db::Buffer<JCCostRecord> again("JCCost");
-    static_cast<JCCostRecord&>(again) = line.rec();
-    setup::setSetupRight([](const std::string&) { return true; });
-    const std::string removed = setup::removeBudgetLine(line), made = removed.empty() ? setup::saveBudgetLine(again, true) : "";
-    setup::setSetupRight(nullptr);
-    ASSERT_EQ(removed + made, "");
+    ASSERT_EQ(twk_test::remakeBudgetLine("100", "20M"), "");   // at another station
     const size_t shownBefore = drv.shown().size();
     drv.answer(1);
     f.press("?OK");

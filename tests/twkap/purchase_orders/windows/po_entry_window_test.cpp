@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include "budget_lines.h"
 #include "company_builder.h"
 #include "window_fixture.h"
 #include "twkap/setup/job_setup.h"
@@ -757,19 +758,7 @@ TEST_F(Entry, OkRefusesALinesBudgetLineMadeAgainSinceTheLineWasTaken) {
       l.press("?OK");
     });
     f.press("?Insert");
-    // another station, an administrator's: the budget line deleted as Budget Lines deletes it, and
-    // made again
-    db::Buffer<JCCostRecord> taken("JCCost");
-    ASSERT_TRUE(placeRecord(taken, JCCostRecord::KeyJobCodeType, [&](auto& b) {
-      b.JobID = "1001";
-      b.EntryMask = "050500M";
-    }));
-    db::Buffer<JCCostRecord> again("JCCost");
-    static_cast<JCCostRecord&>(again) = taken.rec();
-    setup::setSetupRight([](const std::string&) { return true; });
-    const std::string removed = setup::removeBudgetLine(taken), made = removed.empty() ? setup::saveBudgetLine(again, true) : "";
-    setup::setSetupRight(nullptr);
-    ASSERT_EQ(removed + made, "");
+    ASSERT_EQ(twk_test::remakeBudgetLine("1001", "050500M"), "");   // at another station
     drv.answer(1);
     f.press("?OK");
     std::string told;
