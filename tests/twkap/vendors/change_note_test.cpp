@@ -68,6 +68,149 @@ TEST(ChangeNote, OneLinePerFieldKind) {
   EXPECT_EQ(note.find("987-65"), std::string::npos) << note;
 }
 
+// Every field of the note, alone, gives its own line (old and new value where the line has them), and
+// the lines come in one fixed order: two neighbours changed together give both, the earlier first.
+TEST(ChangeNote, EveryFieldItsOwnLineInItsPlace) {
+  using Set = std::function<void(APVendorRecord&)>;
+  struct Case {
+    Set before, after;
+    std::string line;
+  };
+  auto date = [](int m, int d) { return rt::date(m, d, 2024); };
+  const Case cases[] = {
+      {[](auto& v) { v.VendorName = "Acme"; }, [](auto& v) { v.VendorName = "Acme West"; }, "> Vendor Name changed from Acme to Acme West"},
+      {[](auto& v) { v.Address = "1 Elm"; }, [](auto& v) { v.Address = "2 Oak"; }, "> Address changed from '1 Elm' to '2 Oak.'"},
+      {[](auto& v) { v.Address2 = "Unit 1"; }, [](auto& v) { v.Address2 = "Unit 2"; }, "> Address 2 changed from 'Unit 1' to 'Unit 2.'"},
+      {[](auto& v) { v.City = "Reno"; }, [](auto& v) { v.City = "Elko"; }, "> City changed from 'Reno' to 'Elko.'"},
+      {[](auto& v) { v.State = "NV"; }, [](auto& v) { v.State = "CA"; }, "> State changed from 'NV' to 'CA.'"},
+      {[](auto& v) { v.Zip = "89501"; }, [](auto& v) { v.Zip = "89801"; }, "> Zip changed from '89501' to '89801.'"},
+      {[](auto& v) { v.Phone = "775-555-0100"; }, [](auto& v) { v.Phone = "775-555-0199"; },
+       "> Phone changed from '775-555-0100' to '775-555-0199.'"},
+      {[](auto& v) { v.Fax = "775-555-0101"; }, [](auto& v) { v.Fax = "775-555-0102"; },
+       "> Fax changed from '775-555-0101' to '775-555-0102.'"},
+      {[](auto& v) { v.Email = "a@acme.test"; }, [](auto& v) { v.Email = "b@acme.test"; },
+       "> Email changed from 'a@acme.test' to 'b@acme.test.'"},
+      {[](auto& v) { v.WebSite = "acme.test"; }, [](auto& v) { v.WebSite = "acme.example"; },
+       "> Web Address changed from 'acme.test' to 'acme.example.'"},
+      {[](auto& v) { v.Contact = "Ann Lee"; }, [](auto& v) { v.Contact = "Bo Lee"; }, "> Contact changed from 'Ann Lee' to 'Bo Lee.'"},
+      {[](auto& v) { v.Category = "Steel"; }, [](auto& v) { v.Category = "Glass"; }, "> Category changed from 'Steel' to 'Glass.'"},
+      {[](auto& v) { v.FederalID = "88-1234567"; }, [](auto& v) { v.FederalID = "88-7654321"; },
+       "> FederalID changed from '******4567' to '******4321.'"},
+      {[](auto& v) { v.CreditLimit = 1000; }, [](auto& v) { v.CreditLimit = 2500; },
+       "> Credit Limit changed from       $1,000.00 to       $2,500.00"},
+      {[](auto& v) { v.DefaultCreditCard = "Visa"; }, [](auto& v) { v.DefaultCreditCard = "Amex"; },
+       "> Default Credit Card changed from 'Visa' to 'Amex.'"},
+      {[](auto& v) { v.RetentionRate = 5; }, [](auto& v) { v.RetentionRate = 10; }, "> Retention Rate changed from   5.00% to  10.00%"},
+      {[](auto& v) { v.Type = "S"; }, [](auto& v) { v.Type = "E"; }, "> Type changed to 'Employee'"},
+      {[](auto& v) { v.DefaultAccount = "5000"; }, [](auto& v) { v.DefaultAccount = "5100"; },
+       "> Default GL Account changed from '5000' to '5100.'"},
+      {[](auto& v) { v.CustomerAccount = "C-1"; }, [](auto& v) { v.CustomerAccount = "C-2"; },
+       "> Customer Account changed from 'C-1' to 'C-2.'"},
+      {[](auto& v) { v.Print1099 = 3; }, [](auto& v) { v.Print1099 = 2; }, "> 1099 Type switched to 1099-INT"},
+      {[](auto& v) { v.Print1099Box = 7; }, [](auto& v) { v.Print1099Box = 3; }, "> 1099 Box changed from 7 to 3"},
+      {[](auto& v) { v.Active = 1; }, [](auto& v) { v.Active = 0; }, "> Vendor marked Inactive"},
+      {[](auto& v) { v.CoPayeeRequired = 0; }, [](auto& v) { v.CoPayeeRequired = 1; }, "> Co-Payee Required box was checked"},
+      {[](auto& v) { v.CoPayeeVendorID = 12; }, [](auto& v) { v.CoPayeeVendorID = 13; }, "> CoPayee VendorID changed from '12' to '13.'"},
+      {[](auto& v) { v.HoldPayment = 1; }, [](auto& v) { v.HoldPayment = 0; }, "> Vendor Payment Hold removed"},
+      {[](auto& v) { v.MailingList = 0; }, [](auto& v) { v.MailingList = 1; }, "> Vendor added to Mailing List"},
+      {[](auto& v) { v.SeparateChecks = 1; }, [](auto& v) { v.SeparateChecks = 0; },
+       "> 'Print Separate Checks for Each Invoice' box was unchecked"},
+      {[](auto& v) { v.LineItemCheckStub = 0; }, [](auto& v) { v.LineItemCheckStub = 1; },
+       "> 'Print Trade Invoice Detail on Check Stubs' box was checked"},
+      {[](auto& v) { v.PrintLienWaiver = 1; }, [](auto& v) { v.PrintLienWaiver = 0; }, "> 'Print Lien Waivers' box was unchecked"},
+      {[](auto& v) { v.DefaultInvoiceType = 1; }, [](auto& v) { v.DefaultInvoiceType = 0; },
+       "> Default Invoice Type set to 'No Preference'"},
+      {[](auto& v) { v.DBA = 0; }, [](auto& v) { v.DBA = 1; }, "> The 'DBA' box was checked"},
+      {[](auto& v) { v.DBAName = "Acme"; }, [](auto& v) { v.DBAName = "Acme West"; }, "> The DBA Name was changed from Acme to Acme West"},
+      {[](auto& v) { v.DueTerms = "Net 30"; }, [](auto& v) { v.DueTerms = "Net 45"; }, "> Due Terms changed from Net 30 to Net 45"},
+      {[](auto& v) { v.DueType = "N"; }, [](auto& v) { v.DueType = "D"; }, "> Due Type changed to 'Day of Month'"},
+      {[](auto& v) { v.DueDays = 30; }, [](auto& v) { v.DueDays = 15; }, "> Due Day of Month changed to 15"},
+      {[](auto& v) { v.DiscountTerms = "2/10"; }, [](auto& v) { v.DiscountTerms = "1/15"; },
+       "> Discount Terms changed from 2/10 to 1/15"},
+      {[](auto& v) { v.DiscountType = "N"; }, [](auto& v) { v.DiscountType = "D"; }, "> Discount Type changed to 'Day of Month'"},
+      {[](auto& v) { v.DiscountDays = 10; }, [](auto& v) { v.DiscountDays = 20; }, "> Discount Expires Day of Month changed to 20"},
+      {[](auto& v) { v.DiscountRate = 2; }, [](auto& v) { v.DiscountRate = 1; }, "> Discount Rate changed from   2.00% to   1.00%"},
+      {[](auto& v) { v.FloatDays = 3; }, [](auto& v) { v.FloatDays = 4; }, "> The number of Float Days was changed from 3 to 4"},
+      {[](auto& v) { v.WCompFile = 0; }, [](auto& v) { v.WCompFile = 1; }, "> The 'Workers Comp Certificate On File' box was checked"},
+      {[=](auto& v) { v.WCompExpire = date(1, 2); }, [=](auto& v) { v.WCompExpire = date(1, 3); },
+       "> Workers Comp Expiration Date changed from 01/02/24 to 01/03/24"},
+      {[](auto& v) { v.WCompCarrier = "Wa"; }, [](auto& v) { v.WCompCarrier = "Wb"; },
+       "> Workers Comp Insurance Carrier changed from 'Wa' to 'Wb.'"},
+      {[](auto& v) { v.WCompPolicy = "W-1"; }, [](auto& v) { v.WCompPolicy = "W-2"; },
+       "> Workers Comp Policy Number changed from 'W-1' to 'W-2.'"},
+      {[](auto& v) { v.WCompSurcharge = 1; }, [](auto& v) { v.WCompSurcharge = 2; }, "> Workers Comp Surcharge changed from 1.00% to 2.00%"},
+      {[](auto& v) { v.WCompCoverage = 100; }, [](auto& v) { v.WCompCoverage = 200; },
+       "> Workers Comp Coverage Amount changed from $100.00 to $200.00"},
+      {[](auto& v) { v.LiabFile = 1; }, [](auto& v) { v.LiabFile = 0; },
+       "> The 'Liability Insurance Certificate On File' box was unchecked"},
+      {[=](auto& v) { v.LiabExpire = date(2, 2); }, [=](auto& v) { v.LiabExpire = date(2, 3); },
+       "> Liability Insurance Expiration Date changed from 02/02/24 to 02/03/24"},
+      {[](auto& v) { v.LiabCarrier = "La"; }, [](auto& v) { v.LiabCarrier = "Lb"; },
+       "> Liability Insurance Carrier changed from 'La' to 'Lb.'"},
+      {[](auto& v) { v.LiabPolicy = "L-1"; }, [](auto& v) { v.LiabPolicy = "L-2"; },
+       "> Liability Insurance Policy Number changed from 'L-1' to 'L-2.'"},
+      {[](auto& v) { v.LiabSurcharge = 3; }, [](auto& v) { v.LiabSurcharge = 4; },
+       "> Liability Insurance Surcharge changed from 3.00% to 4.00%"},
+      {[](auto& v) { v.LiabCoverage = 300; }, [](auto& v) { v.LiabCoverage = 400; },
+       "> Liability Insurance Coverage Amount changed from $300.00 to $400.00"},
+      {[](auto& v) { v.ExLiabFile = 0; }, [](auto& v) { v.ExLiabFile = 1; },
+       "> The 'Excess Liability  Insurance Certificate On File' box was checked"},
+      {[=](auto& v) { v.ExLiabExpire = date(3, 2); }, [=](auto& v) { v.ExLiabExpire = date(3, 3); },
+       "> Excess Liability  Insurance Expiration Date changed from 03/02/24 to 03/03/24"},
+      {[](auto& v) { v.ExLiabCarrier = "Xa"; }, [](auto& v) { v.ExLiabCarrier = "Xb"; },
+       "> ExLiability Insurance Carrier changed from 'Xa' to 'Xb.'"},
+      {[](auto& v) { v.ExLiabPolicy = "X-1"; }, [](auto& v) { v.ExLiabPolicy = "X-2"; },
+       "> Excess Liability  Insurance Policy Number changed from 'X-1' to 'X-2.'"},
+      {[](auto& v) { v.ExLiabSurcharge = 5; }, [](auto& v) { v.ExLiabSurcharge = 6; },
+       "> Excess Liability  Insurance Surcharge changed from 5.00% to 6.00%"},
+      {[](auto& v) { v.ExLiabCoverage = 500; }, [](auto& v) { v.ExLiabCoverage = 600; },
+       "> Excess Liability Insurance Coverage Amount changed from $500.00 to $600.00"},
+      {[](auto& v) { v.AutoFile = 1; }, [](auto& v) { v.AutoFile = 0; }, "> The 'Auto Insurance Certificate On File' box was unchecked"},
+      {[=](auto& v) { v.AutoExpire = date(4, 2); }, [=](auto& v) { v.AutoExpire = date(4, 3); },
+       "> Auto Insurance Expiration Date changed from 04/02/24 to 04/03/24"},
+      {[](auto& v) { v.AutoCarrier = "Aa"; }, [](auto& v) { v.AutoCarrier = "Ab"; }, "> Auto Insurance Carrier changed from 'Aa' to 'Ab.'"},
+      {[](auto& v) { v.AutoPolicy = "A-1"; }, [](auto& v) { v.AutoPolicy = "A-2"; },
+       "> Auto Insurance Policy Number changed from 'A-1' to 'A-2.'"},
+      {[](auto& v) { v.AutoSurcharge = 7; }, [](auto& v) { v.AutoSurcharge = 8; }, "> Auto Insurance Surcharge changed from 7.00% to 8.00%"},
+      {[](auto& v) { v.AutoCoverage = 700; }, [](auto& v) { v.AutoCoverage = 800; },
+       "> Auto Insurance Coverage Amount changed from $700.00 to $800.00"},
+      {[](auto& v) { v.WarnInvoice = 0; }, [](auto& v) { v.WarnInvoice = 1; },
+       "> The 'Warn When Invoice Date Exceeds Expiration Date' box was checked"},
+      {[](auto& v) { v.WarnAdvance = 1; }, [](auto& v) { v.WarnAdvance = 0; },
+       "> The 'Warn 30 Days in Advance of Expiration' box was unchecked"},
+      {[](auto& v) { v.DefaultRemitTo = "41"; }, [](auto& v) { v.DefaultRemitTo = "42"; },
+       "> Default Remit-To Address was changed from Remit 41 to Remit 42"},
+      {[](auto& v) { v.DefaultPayType = 1; }, [](auto& v) { v.DefaultPayType = 0; },
+       "> Default Invoice Pay Type set to 'No Preference'"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // the user-defined fields, each under its own prompt
+  UserDefRecord prompts;
+  rt::String<40>* promptOf[] = {&prompts.U1, &prompts.U2, &prompts.U3, &prompts.U4, &prompts.U5, &prompts.U6, &prompts.U7, &prompts.U8,
+                                &prompts.U9, &prompts.U10, &prompts.U11, &prompts.U12, &prompts.U13, &prompts.U14, &prompts.U15};
+  using Field = rt::String<40> APVendorRecord::*;
+  const Field fieldOf[] = {&APVendorRecord::UD1, &APVendorRecord::UD2, &APVendorRecord::UD3, &APVendorRecord::UD4,
+                           &APVendorRecord::UD5, &APVendorRecord::UD6, &APVendorRecord::UD7, &APVendorRecord::UD8,
+                           &APVendorRecord::UD9, &APVendorRecord::UD10, &APVendorRecord::UD11, &APVendorRecord::UD12,
+                           &APVendorRecord::UD13, &APVendorRecord::UD14, &APVendorRecord::UD15};
+  for (int k = 0; k < 15; ++k) {
+    const std::string n = std::to_string(k + 1);
+    *promptOf[k] = "Prompt " + n;
+    const Field f = fieldOf[k];
+    all.push_back({[=](auto& v) { v.*f = "old " + n; }, [=](auto& v) { v.*f = "new " + n; },
+                   "> Prompt " + n + " changed from old " + n + " to new " + n});
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Case& c = all[i];
+    EXPECT_EQ(noteFor(c.before, c.after, prompts), kOne + c.line + "\r\n") << "row " << i + 1;
+    if (i == 0) continue;
+    const Case& p = all[i - 1];
+    EXPECT_EQ(noteFor([&](auto& v) { p.before(v); c.before(v); }, [&](auto& v) { p.after(v); c.after(v); }, prompts),
+              "The following 2 changes were made to this Vendor record:\r\n" + p.line + "\r\n" + c.line + "\r\n")
+        << "rows " << i << " and " << i + 1;
+  }
+}
+
 TEST(ChangeNote, HeaderCountsEveryChangeAndTheTextStopsAt1000) {
   EXPECT_EQ(noteFor([](auto&) {}, [](auto&) {}), "") << "nothing changed";
   std::string two = noteFor([](auto& v) { v.DueType = "D"; v.DueDays = 5; }, [](auto& v) { v.DueType = "N"; v.DueDays = 30; });
@@ -125,6 +268,37 @@ TEST_F(ChangeNoteFile, TheSettingDecidesAndTheNoteIsStartedClean) {
   EXPECT_EQ(n.UserID, "ABC");
   EXPECT_EQ(n.RemindType, 0);
   EXPECT_EQ(n.Note.str(), std::string(kOne) + "> City of 'Reno' was added.\r\n");
+  // the same setting, through the vendor form's save: the vendor is saved whatever the answer
+  allowUser("ABC");
+  put("APVendor", vendor(7, "Acme"));
+  int saved = 0;
+  for (auto& c : cases) {
+    db::Buffer<SystemsRecord> sys("Systems");
+    db::Access<SystemsRecord> acc(sys);
+    acc.SetFile();
+    ASSERT_EQ(acc.TryNext(), db::Level::Benign);
+    sys.VendorChangeNotes = c.setting;
+    ASSERT_EQ(acc.TryUpdate(), db::Level::Benign);
+    db::Buffer<APVendorRecord> form("APVendor");
+    db::Access<APVendorRecord> access(form);
+    form.VendorID = 7;
+    ASSERT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    VendorSave how;
+    how.request = 2;
+    how.before = form.rec();
+    how.userId = "ABC";
+    const std::string city = "City " + std::to_string(++saved);
+    form.City = city;
+    shown.clear();
+    answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Saved) << int(c.setting);
+    EXPECT_EQ(storedVendor(7).City, city) << int(c.setting);
+    EXPECT_EQ(shown.size(), c.asked) << int(c.setting);
+    const auto notesNow = all<NotesRecord>("Notes");
+    EXPECT_EQ(notesNow.size() - notes.size(), c.written ? 1u : 0u) << int(c.setting);
+    if (c.written) EXPECT_NE(notesNow.back().Note.str().find("> City "), std::string::npos) << int(c.setting);
+    notes = notesNow;
+  }
 }
 
 TEST_F(ChangeNoteFile, RemitToNameComesFromTheAddressOrTheVendor) {

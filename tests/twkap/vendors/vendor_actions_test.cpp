@@ -134,6 +134,70 @@ TEST_F(Propagation, ContactRecordIsKeptInStepButNeverCreated) {
   EXPECT_FALSE(SyncContactRecord(v)) << "already in step";
 }
 
+// Each name, address and contact field of the vendor reaches its own field of the vendor's contact
+// record, alone changed; the record of another kind of owner under the same number is left alone.
+TEST_F(Propagation, EachFieldReachesItsOwnContactField) {
+  CMMasterRecord customer;
+  customer.RecordID = 1;
+  customer.EntityType = "C";
+  customer.EntityID = "5";
+  customer.Name = "Customer Five";
+  put("CMMaster", customer);
+  CMMasterRecord cm;
+  cm.RecordID = 2;
+  cm.EntityType = "V";
+  cm.EntityID = "5";
+  put("CMMaster", cm);
+  APVendorRecord v = vendor(5, "Acme");
+  v.Address = "1 Elm";
+  v.Address2 = "Unit 1";
+  v.City = "Reno";
+  v.State = "NV";
+  v.Zip = "89501";
+  v.Phone = "775-555-0100";
+  v.Fax = "775-555-0101";
+  v.Email = "a@acme.test";
+  v.WebSite = "acme.test";
+  v.Contact = "Ann Lee";
+  ASSERT_TRUE(SyncContactRecord(v));
+  using Set = void (*)(APVendorRecord&);
+  const Set changes[] = {
+      [](APVendorRecord& r) { r.VendorName = "Acme West"; }, [](APVendorRecord& r) { r.Address = "2 Oak"; },
+      [](APVendorRecord& r) { r.Address2 = "Unit 2"; },      [](APVendorRecord& r) { r.City = "Elko"; },
+      [](APVendorRecord& r) { r.State = "CA"; },             [](APVendorRecord& r) { r.Zip = "89801"; },
+      [](APVendorRecord& r) { r.Phone = "775-555-0199"; },   [](APVendorRecord& r) { r.Fax = "775-555-0198"; },
+      [](APVendorRecord& r) { r.Email = "b@acme.test"; },    [](APVendorRecord& r) { r.WebSite = "acme.example"; },
+      [](APVendorRecord& r) { r.Contact = "Bo Ray Dunn"; },
+  };
+  for (std::size_t k = 0; k < std::size(changes); ++k) {
+    changes[k](v);
+    EXPECT_TRUE(SyncContactRecord(v)) << "change " << k;
+    CMMasterRecord got;
+    for (const auto& r : all<CMMasterRecord>("CMMaster"))
+      if (r.EntityType == "V") got = r;
+      else EXPECT_EQ(r.Name, "Customer Five") << "change " << k;
+    EXPECT_EQ(got.Name.str(), v.VendorName.str()) << k;
+    EXPECT_EQ(got.Address.str(), v.Address.str()) << k;
+    EXPECT_EQ(got.Address2.str(), v.Address2.str()) << k;
+    EXPECT_EQ(got.City.str(), v.City.str()) << k;
+    EXPECT_EQ(got.State.str(), v.State.str()) << k;
+    EXPECT_EQ(got.Zip.str(), v.Zip.str()) << k;
+    EXPECT_EQ(got.Phone.str(), v.Phone.str()) << k;
+    EXPECT_EQ(got.Fax.str(), v.Fax.str()) << k;
+    EXPECT_EQ(got.Email.str(), v.Email.str()) << k;
+    EXPECT_EQ(got.WebSite.str(), v.WebSite.str()) << k;
+    EXPECT_EQ(got.Contact.str(), v.Contact.str()) << k;
+  }
+  const CMMasterRecord last = [&] {
+    for (const auto& r : all<CMMasterRecord>("CMMaster"))
+      if (r.EntityType == "V") return r;
+    return CMMasterRecord{};
+  }();
+  EXPECT_EQ(last.FirstName, "Bo");
+  EXPECT_EQ(last.MiddleName, "R");
+  EXPECT_EQ(last.LastName, "Dunn");
+}
+
 TEST(VendorColors, KeptInStepWithTheSave) {
   clearVendorColors();
   UpdateVendorColor(Company::vendor(3, "Zeta"));
@@ -542,6 +606,41 @@ TEST_F(SaveUnit, InsertAndChangeWriteEverythingTogether) {
   EXPECT_EQ(log[0].Description, "Added vendor (3) Acme");
   EXPECT_EQ(log[1].Description, "Changed vendor (3) Acme");
   EXPECT_EQ(storedVendor(3).City, "Reno");
+
+  // the remit-to address of the unpaid invoices follows the vendor's only as answered
+  auto change = [&](uint32_t id, const std::function<void(APVendorRecord&)>& edit, std::vector<int> answered) {
+    form.VendorID = id;
+    EXPECT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    how.request = 2;
+    how.before = form.rec();
+    edit(form);
+    shown.clear();
+    answers.assign(answered.begin(), answered.end());
+    return saveVendor(how, access).outcome;
+  };
+  EXPECT_EQ(change(3, [](APVendorRecord& v) { v.DefaultRemitTo = "42"; }, {rt::Button::No}), SaveOutcome::Saved);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(invoicesById()[open].RemitTo, 0u) << "answered No";
+  EXPECT_EQ(storedVendor(3).DefaultRemitTo, "42");
+  EXPECT_EQ(change(3, [](APVendorRecord& v) { v.DefaultRemitTo = "43"; v.HoldPayment = 0; }, {rt::Button::Yes}), SaveOutcome::Saved);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(invoicesById()[open].RemitTo, 43u) << "answered Yes";
+  EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
+  // a vendor without invoices: nothing to ask about, and a hold that reaches no invoice saves all the same
+  form = vendor(4, "Baker");
+  form.DefaultRemitTo = "44";
+  how.request = 1;
+  how.before = APVendorRecord{};
+  shown.clear();
+  answers.clear();
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Saved);
+  EXPECT_TRUE(shown.empty()) << "no invoice to change: no question";
+  EXPECT_EQ(change(4, [](APVendorRecord& v) { v.HoldPayment = 1; }, {}), SaveOutcome::Saved);
+  EXPECT_EQ(storedVendor(4).HoldPayment, 1);
+  // saved again as it stands: no log line
+  const std::size_t lines = all<UserLogRecord>("UserLog").size();
+  EXPECT_EQ(change(4, [](APVendorRecord&) {}, {}), SaveOutcome::Saved);
+  EXPECT_EQ(all<UserLogRecord>("UserLog").size(), lines) << "nothing changed, nothing logged";
 }
 
 TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
@@ -569,7 +668,9 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
   how.userId = "ABC";
   how.logSetting = 2;
   form.HoldPayment = 1;
-  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
+  const SaveResult conflict = saveVendor(how, access);
+  EXPECT_EQ(conflict.outcome, SaveOutcome::Failed);
+  EXPECT_EQ(conflict.stop, SaveStop::ChangedElsewhere) << "the form is told the vendor changed elsewhere";
   EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
   EXPECT_TRUE(all<NotesRecord>("Notes").empty());
   EXPECT_TRUE(all<UserLogRecord>("UserLog").empty());
@@ -583,6 +684,20 @@ TEST_F(SaveUnit, AFailedVendorWriteLeavesNothingBehind) {
   form = vendor(4, "Viewed");
   EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
   EXPECT_EQ(storedVendor(4).VendorID, 0u) << "view mode writes nothing";
+  form.VendorID = 3;
+  ASSERT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  form.City = "Viewed edit";
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Failed);
+  EXPECT_EQ(storedVendor(3).City, "") << "view mode writes nothing to a vendor on file";
+  // a check that stops the save stops every write
+  how.request = 2;
+  ASSERT_EQ(access.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  how.before = form.rec();
+  form.CreditLimit = -1;
+  form.HoldPayment = 1;
+  EXPECT_EQ(saveVendor(how, access).outcome, SaveOutcome::Stopped);
+  EXPECT_EQ(storedVendor(3).HoldPayment, 0);
+  EXPECT_EQ(invoicesById()[open].HoldPayment, 0);
 }
 
 // A new vendor whose number another vendor took before the save: a number the form offered gives
@@ -686,6 +801,8 @@ TEST_F(VendorDelete, DetailsGoWithTheVendorAndDealingsForbidTheDelete) {
   attach(1, 5);
   attach(2, 5);
   attach(3, 6);
+  // a check of another vendor, with no co-payee, does not stop the delete
+  built.pendingPayment(built.enterAndPost(6, {10000}), 10000);
   ASSERT_TRUE(deleteVendor(5, "ABC", 0));
   EXPECT_EQ(storedVendor(5).VendorID, 0u);
   EXPECT_EQ(detailsOf(5), 0u);
