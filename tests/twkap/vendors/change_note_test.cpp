@@ -220,6 +220,11 @@ TEST(ChangeNote, HeaderCountsEveryChangeAndTheTextStopsAt1000) {
             "> Number of Days until Due changed to 30\r\n");
   EXPECT_EQ(noteFor([](auto& v) { v.Phone = "(775) 555-0100 x1234"; }, [](auto&) {}), "")
       << "a long phone number is not a change";
+  // a code the lines do not list counts, with no line of its own
+  EXPECT_EQ(noteFor([](auto&) {}, [](auto& v) { v.Print1099 = 4; }), kOne);
+  EXPECT_EQ(noteFor([](auto&) {}, [](auto& v) { v.DefaultInvoiceType = 3; }), kOne);
+  EXPECT_EQ(noteFor([](auto&) {}, [](auto& v) { v.DefaultPayType = 4; v.City = "Reno"; }),
+            "The following 2 changes were made to this Vendor record:\r\n> City of 'Reno' was added.\r\n");
   UserDefRecord prompts;
   std::string many = noteFor([](auto&) {},
                              [](auto& v) {
@@ -310,7 +315,11 @@ TEST_F(ChangeNoteFile, RemitToNameComesFromTheAddressOrTheVendor) {
   EXPECT_EQ(remitToName("42", "Acme"), "Acme Lockbox");
   EXPECT_EQ(remitToName("43", "Acme"), "Acme") << "a deleted address";
   EXPECT_EQ(remitToName("", "Acme"), "Acme");
-  EXPECT_EQ(remitToName("4x", "Acme"), "Acme");
+  s.RecordID = 4;
+  s.Name = "Acme Yard";
+  put("ARShipTo", s);
+  EXPECT_EQ(remitToName("4x", "Acme"), "Acme") << "not a number: the vendor's own address";
+  EXPECT_EQ(remitToName("4", "Acme"), "Acme Yard");
 }
 
 TEST(Formats, MoneyPercentAndDate) {
@@ -318,6 +327,10 @@ TEST(Formats, MoneyPercentAndDate) {
   EXPECT_EQ(formatMoney(rt::Decimal::fromScaled(5, 2)), "          $0.05");
   EXPECT_EQ(formatPercent(rt::Decimal::fromScaled(1250, 2)), " 12.50%");
   EXPECT_EQ(formatShortDate(rt::date(12, 31, 2009)), "12/31/09");
+  EXPECT_EQ(formatMoney(rt::Decimal::fromScaled(1234, 2)), "         $12.34");
+  EXPECT_EQ(formatMoney(rt::Decimal()), "          $0.00") << "zero is not negative";
+  EXPECT_EQ(formatPercent(rt::Decimal()), "  0.00%");
+  EXPECT_EQ(formatShortDate(0), "        ") << "no date";
 }
 
 }  // namespace

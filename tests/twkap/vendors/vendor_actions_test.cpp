@@ -57,7 +57,10 @@ TEST_F(Propagation, HoldReachesTheVendorsOpenInvoicesOnly) {
   books();
   twk_test::CompanyBuilder built;
   const Statuses s = invoicesOfEveryStatus(built);
-  EXPECT_EQ(PropagateHoldFlag(5, 1), 2);
+  allowUser("ABC");
+  ASSERT_TRUE(placeInvoiceHold(s.open, "Disputed", "ABC"));   // held by itself before
+  EXPECT_EQ(PropagateHoldFlag(5, 1), 1) << "an invoice held already is not written again";
+  EXPECT_EQ(invoicesById()[s.open].HoldReason, "Disputed");
   auto inv = invoicesById();
   EXPECT_EQ(inv[s.open].HoldPayment, 1);
   EXPECT_EQ(inv[s.waiting].HoldPayment, 1) << "waiting for a retention release is open";
@@ -95,6 +98,10 @@ TEST_F(Propagation, RemitToAsksAndSkipsPaidInvoices) {
   shown.clear();
   EXPECT_EQ(PropagateRemitTo(5, "42", ""), 0) << "nothing left to change: no question";
   EXPECT_TRUE(shown.empty());
+  // a default that does not read as a number is the vendor's own address
+  answers = {rt::Button::Yes};
+  EXPECT_EQ(PropagateRemitTo(5, "4x", "42"), 2);
+  EXPECT_EQ(invoicesById()[open].RemitTo, 0u);
 }
 
 TEST(ContactSplit, ByBlanks) {
@@ -147,6 +154,8 @@ TEST_F(Propagation, EachFieldReachesItsOwnContactField) {
   cm.RecordID = 2;
   cm.EntityType = "V";
   cm.EntityID = "5";
+  cm.Contact = "Ann Lee";
+  cm.FirstName = "Annie";   // as the contact manager keeps it
   put("CMMaster", cm);
   APVendorRecord v = vendor(5, "Acme");
   v.Address = "1 Elm";
@@ -160,6 +169,8 @@ TEST_F(Propagation, EachFieldReachesItsOwnContactField) {
   v.WebSite = "acme.test";
   v.Contact = "Ann Lee";
   ASSERT_TRUE(SyncContactRecord(v));
+  for (const auto& r : all<CMMasterRecord>("CMMaster"))
+    if (r.EntityType == "V") EXPECT_EQ(r.FirstName, "Annie") << "the contact unchanged: its names stay";
   using Set = void (*)(APVendorRecord&);
   const Set changes[] = {
       [](APVendorRecord& r) { r.VendorName = "Acme West"; }, [](APVendorRecord& r) { r.Address = "2 Oak"; },
@@ -257,6 +268,10 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
     const PostingResult voided = payments::postCheckVoids(built.answers, 0);
     ASSERT_TRUE(voided.posted) << voided.problem;
   }
+  // another vendor paid the same year: none of it is this vendor's
+  ASSERT_TRUE(built.saveVendor(6, [](APVendorRecord& v) { v.VendorName = "Baker"; }));
+  const uint32_t othersInvoice = built.enterAndPost(6, {30000});
+  built.paidByHandCheck(othersInvoice, 30000, "601", rt::date(7, 1, 2025));
   built.pendingPayment(paid, 99900);
   // grouped into a check of a run not yet printed: the payment carries its check's group mark
   EXPECT_TRUE(checks::groupPaymentsIntoChecks({}).problems.empty());
@@ -276,6 +291,15 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
   typed(2025, 1, 140);   // boxes allocated by hand
   typed(2019, 300, 0);   // a year without payments and nothing by hand
   typed(2018, 300, 75);  // a year without payments, box by hand
+  {  // the other vendor's year, typed the same way: not this vendor's to rebuild
+    db::Buffer<APHistRecord> h("APHist");
+    h.VendorID = 6;
+    h.Year = 2019;
+    h.Amount = 250;
+    db::Buffer<APVendorRecord> vendor("APVendor");
+    EXPECT_TRUE(placeVendor(vendor, 6));
+    EXPECT_EQ(form1099::saveHistoryForm(h, vendor, true, "", "ANN"), "");
+  }
 
   db::Buffer<APVendorRecord> form("APVendor");
   form.VendorID = 5;
@@ -284,8 +308,14 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
   ASSERT_EQ(rebuildYearToDate(form, rt::date(3, 1, 2026)), YtdResult::Done);
 
   std::map<int, APHistRecord> years;
-  for (const auto& h : all<APHistRecord>("APHist")) years[h.Year] = h;
+  std::vector<APHistRecord> others;
+  for (const auto& h : all<APHistRecord>("APHist"))
+    if (h.VendorID == 5) years[h.Year] = h;
+    else others.push_back(h);
   ASSERT_EQ(years.size(), 3u);
+  ASSERT_EQ(others.size(), 1u) << "the other vendor's history stays as typed";
+  EXPECT_EQ(others[0].Year, 2019);
+  EXPECT_EQ(others[0].Amount.value(), rt::Decimal(250));
   EXPECT_EQ(years[2025].Amount.value(), rt::Decimal(160));
   EXPECT_EQ(years[2025].Box7.value(), rt::Decimal(140));
   EXPECT_EQ(years[2026].Amount.value(), rt::Decimal(20));
@@ -299,9 +329,28 @@ TEST_F(YearToDate, RebuiltFromPostedPaymentsKeepingHandEnteredBoxes) {
   EXPECT_EQ(stored.PaidLastYear.value(), rt::Decimal(160));
   EXPECT_EQ(stored.City, "") << "the form's unsaved edits are not written";
   EXPECT_EQ(db::Access<APVendorRecord>(form).TryUpdate(), db::Level::Benign) << "the form can still save";
+  // a year later the figures move on a year: this year's become last year's
+  ASSERT_EQ(db::Access<APVendorRecord>(form).Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+  ASSERT_EQ(rebuildYearToDate(form, rt::date(3, 1, 2027)), YtdResult::Done);
+  stored = storedVendor(5);
+  EXPECT_TRUE(stored.PaidThisYear.isZero());
+  EXPECT_EQ(stored.PaidLastYear.value(), rt::Decimal(20));
+  // a form read before another station's change keeps its stamp: its save is refused, not written over
+  {
+    db::Buffer<APVendorRecord> other("APVendor");
+    db::Access<APVendorRecord> a(other);
+    other.VendorID = 5;
+    ASSERT_EQ(a.Fetch(APVendorRecord::KeyVendorID), db::Level::Benign);
+    other.Phone = "555-0100";
+    ASSERT_EQ(a.Update(), db::Level::Benign);
+  }
+  ASSERT_EQ(rebuildYearToDate(form, rt::date(3, 1, 2027)), YtdResult::Done);
+  form.City = "stale copy";
+  EXPECT_NE(db::Access<APVendorRecord>(form).TryUpdate(), db::Level::Benign) << "the form's copy was read before the change";
+  EXPECT_EQ(storedVendor(5).Phone, "555-0100");
 
   db::Buffer<APVendorRecord> fresh("APVendor");
-  fresh.VendorID = 6;
+  fresh.VendorID = 7;
   EXPECT_EQ(rebuildYearToDate(fresh, rt::date(3, 1, 2026)), YtdResult::NotOnFile);
 }
 
@@ -327,6 +376,7 @@ TEST(Eft, PreNotificationMarker) {
   struct { bool box; int amountBefore; const char* account; int expected; } cases[] = {
       {true, 0, "1234", 0}, {false, 0, "1234", 1}, {true, 1, "1234", 0}, {false, 1, "1234", 1},
       {false, 1, "9999", 0},  // a new account number needs a pre-notification again
+      {false, 2, "1234", 2},  // a live account's marker is left as it is
   };
   for (auto c : cases) {
     PRDDepRecord r = live;
@@ -385,6 +435,12 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   auto notes = all<NotesRecord>("Notes");
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[1].Heading, "EFT Account Changed");
+  EXPECT_EQ(notes[0].Note.str(),
+            "> EFT Bank Name changed from '' to 'First Bank'\r\n"
+            "> EFT Routing Number changed from '' to '111000025'\r\n"
+            "> EFT Account Number changed from '' to '*****6789'\r\n"
+            "> EFT Account Type changed to 'Checking'\r\n");
+  EXPECT_EQ(notes[1].Note.str(), "> EFT Account Number changed from '*****6789' to '*****4321'\r\n");
   EXPECT_NE(notes[1].Note.str().find("'*****4321'"), std::string::npos);
   EXPECT_EQ(notes[1].Note.str().find("987654321"), std::string::npos) << "the account number is not kept in clear";
   EXPECT_EQ(all<UserLogRecord>("UserLog").size(), 2u);
@@ -400,6 +456,7 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
   ASSERT_EQ(deps.size(), 1u) << "an account without its bank's name is not removed";
   EXPECT_EQ(deps[0].Routing, "111000025");
   EXPECT_EQ(deps[0].Account, "987654321");
+  EXPECT_EQ(all<NotesRecord>("Notes").back().Note.str(), "> EFT Bank Name changed from 'First Bank' to ''\r\n");
 
   // one of the two numbers cleared: refused, the account kept as it was
   struct { const char* routing; const char* account; EftSave result; } incomplete[] = {
@@ -417,6 +474,14 @@ TEST_F(EftRecord, SavedWithATraceRefusedWhenInvalidRemovedWhenBlank) {
     EXPECT_EQ(deps[0].Routing, "111000025");
     EXPECT_EQ(deps[0].Account, "987654321");
   }
+
+  // another bank's routing number and a savings account
+  r.Routing = "021000021";
+  r.Type = "S";
+  EXPECT_EQ(saveVendorEft(r, false, "ABC", 2, storedEft(5)), EftSave::Saved);
+  EXPECT_EQ(all<NotesRecord>("Notes").back().Note.str(),
+            "> EFT Routing Number changed from '111000025' to '021000021'\r\n"
+            "> EFT Account Type changed to 'Savings'\r\n");
 
   PRDDepRecord blank;
   blank.VendorID = 5;

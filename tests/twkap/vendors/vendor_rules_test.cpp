@@ -349,6 +349,8 @@ TEST(DerivedFields, CodesFromTheFormsChoices) {
   EXPECT_EQ(payTypeFromText("Paid by Handwritten Check"), 2);
   EXPECT_EQ(payTypeFromText("No Preference"), 0);
   EXPECT_EQ(invoiceTypeFromText("Trade Invoice"), 1);
+  EXPECT_EQ(invoiceTypeFromText("No Preference"), 0);
+  EXPECT_EQ(payTypeFromText("Other"), std::nullopt);
 }
 
 using Rights = Company;
