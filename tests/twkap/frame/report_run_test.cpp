@@ -34,13 +34,15 @@ class FakeReport : public ReportRunHost {
   }
   void OpenReport() override { ++opens; }
   void PrintRecord() override {
-    if (printed_++ % 10 == 0) pages_.push_back("page" + std::to_string(pages_.size() + 1));
+    if (printed_++ % 10 == 0 && !blankPages) pages_.push_back("page" + std::to_string(pages_.size() + 1));
   }
   void EndReport() override { ++ends; }
   std::vector<std::string> Pages() override { return pages_; }
   void Close() override { ++closes; }
+  bool PrintsPageOfPages() const override { return pageOfPages; }
+  void AssignPageOfPages(const std::vector<std::string>& pages) override { totalled = pages; }
   bool AsksForPreview() const override { return asks; }
-  std::string DefaultPdfName() const override { return "/data/Test Report.pdf"; }
+  std::string DefaultPdfName() const override { return pdfDefault; }
   std::vector<std::string> FooterLimits() const override { return limits; }
 
   int Ask(const std::string& title, const std::string& text, const std::string&, int) override {
@@ -58,7 +60,10 @@ class FakeReport : public ReportRunHost {
     previewed = pages;
     previewZoom = zoom;
     emailMe = pressEmail;
-    pdfMe = pressPdf;
+    // the standard previewer asks for the PDF's file while it still shows; a cancel keeps it open
+    // and the press is not taken
+    if (pressPdf && asksWhileShown && askPdfWhileShown) keptOpen = !askPdfWhileShown();
+    pdfMe = pressPdf && !keptOpen;
     exportMe = pressExport;
     return printFromPreview;
   }
@@ -86,6 +91,10 @@ class FakeReport : public ReportRunHost {
 
   bool viewOk = true, asks = false, pressEmail = false, pressPdf = false, pressExport = false;
   bool printFromPreview = false, dialogOk = true, writeOk = true;
+  bool pageOfPages = false, blankPages = false;
+  bool asksWhileShown = false, keptOpen = false;
+  std::string pdfDefault = "/data/Test Report.pdf";
+  std::vector<std::string> totalled;
   long failAt = 0;
   std::deque<int> answers;
   std::vector<std::string> limits;
@@ -121,10 +130,26 @@ TEST(ReportRun, CompletesAndPreviews) {
   EXPECT_TRUE(r.notices.empty());
   EXPECT_EQ(r.ends, 1);
   EXPECT_EQ(r.closes, 1);
+  run.Finish();   // an ended run outputs nothing again
+  EXPECT_EQ(r.closes, 1);
+  EXPECT_EQ(r.previewed.size(), 6u);
   EXPECT_EQ(r.procedureWhileReading, "PrintAPTest") << "the error handler names the report while it runs";
   EXPECT_EQ(rt::errors().GetProcedureName(), "BrowseAPVendor")
       << "and names the window it was started from again when the run ends";
   rt::errors().SetProcedureName();
+  EXPECT_TRUE(r.totalled.empty()) << "a report without page-of-pages totals";
+  FakeReport totals(15, 15);
+  totals.pageOfPages = true;
+  ReportRun withTotals(totals, 0, false);
+  EXPECT_EQ(withTotals.Run(), ReportRun::Completed);
+  EXPECT_EQ(totals.totalled, totals.printed) << "every page gets its page-of-pages totals before it prints";
+  EXPECT_EQ(totals.printed.size(), 2u);
+  FakeReport printing(15, 15);   // Print chosen in the preview: the pages previewed are printed
+  printing.printFromPreview = true;
+  ReportRun fromPreview(printing, 0, true);
+  EXPECT_EQ(fromPreview.Run(), ReportRun::Completed);
+  EXPECT_EQ(printing.printed, printing.previewed);
+  EXPECT_EQ(printing.printed.size(), 2u);
 }
 
 TEST(ReportRun, NothingToPrintGivesTheReason) {
@@ -148,8 +173,17 @@ TEST(ReportRun, NothingToPrintGivesTheReason) {
     ASSERT_EQ(r.notices.size(), 1u);
     EXPECT_EQ(r.notices[0], c.notice);
     EXPECT_EQ(r.opens, 0);
+    EXPECT_EQ(r.ends, 0) << "a report never opened is not ended";
     EXPECT_TRUE(r.previewed.empty() && r.printed.empty() && r.pdfPages.empty());
   }
+  // records read, but the report made no page of them
+  FakeReport blank(3, 3);
+  blank.blankPages = true;
+  ReportRun run(blank, 0, false);
+  run.Run();
+  EXPECT_EQ(blank.opens, 1);
+  EXPECT_EQ(blank.notices, std::vector<std::string>{"NOTE...: Nothing to Print."});
+  EXPECT_TRUE(blank.printed.empty());
 }
 
 // The previewer's zoom setting: its zoom option and the zoom the pages open at.
@@ -212,6 +246,19 @@ TEST(ReportRun, CancelPaths) {
     EXPECT_EQ(r.asked.size(), 1u);
     EXPECT_TRUE(r.previewed.empty());
   }
+  {  // Cancel pressed once the reading has ended: nothing is asked, the report is output.
+    FakeReport r(5, 5);
+    r.answers = {1, 2};
+    ReportRun run(r, 0, true);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Open());
+    while (run.Timer()) {
+    }
+    EXPECT_FALSE(run.Cancel());
+    EXPECT_TRUE(r.asked.empty());
+    EXPECT_EQ(run.Finish(), ReportRun::Completed);
+    EXPECT_EQ(r.previewed.size(), 1u);
+  }
   {  // Printing directly: a confirmed cancel prints nothing.
     FakeReport r(100, 100);
     r.answers = {1};
@@ -243,6 +290,10 @@ TEST(ReportRun, AskedPreviewCancelledAtStartEndsAtOnce) {
   EXPECT_EQ(r.opens, 0);
   EXPECT_EQ(r.closes, 1);
   EXPECT_EQ(r.asked[0], "Preview: Do you wish to PREVIEW this Report?");
+  // a run that never started has nothing to output or close again
+  EXPECT_EQ(run.Finish(), ReportRun::Cancelled);
+  EXPECT_EQ(r.closes, 1);
+  EXPECT_TRUE(r.notices.empty());
 }
 
 TEST(ReportRun, ReadErrorsWarnAndOutputWhatWasMade) {
@@ -266,6 +317,29 @@ TEST(ReportRun, PdfFromPreviewAsksToView) {
   EXPECT_TRUE(OutputSwitches().PdfMe);
   EXPECT_EQ(r.pdfPages.size(), 2u);
   std::filesystem::remove(r.pdfName);
+  FakeReport noView(20, 20);   // View PDF? answered No: written, not opened
+  noView.pressPdf = true;
+  noView.answers = {2};
+  ReportRun run1(noView, 0, true);
+  EXPECT_EQ(run1.Run(), ReportRun::Completed);
+  EXPECT_EQ(noView.asked.size(), 1u);
+  EXPECT_FALSE(noView.pdfView);
+  EXPECT_EQ(noView.pdfPages.size(), 2u);
+  std::filesystem::remove(noView.pdfName);
+  for (int view : {1, 2}) {   // asked while the preview shows: file, then View PDF?, once each
+    FakeReport shown(20, 20);
+    shown.pressPdf = true;
+    shown.asksWhileShown = true;
+    shown.answers = {view};
+    ReportRun run2(shown, 0, true);
+    EXPECT_EQ(run2.Run(), ReportRun::Completed);
+    EXPECT_FALSE(shown.keptOpen);
+    EXPECT_EQ(shown.dialogs.size(), 1u);
+    EXPECT_EQ(shown.asked.size(), 1u);
+    EXPECT_EQ(shown.pdfView, view == 1) << view;
+    EXPECT_EQ(shown.pdfPages.size(), 2u);
+    std::filesystem::remove(shown.pdfName);
+  }
 }
 
 TEST(ReportRun, CancelledPdfDialogWritesNothing) {
@@ -277,6 +351,17 @@ TEST(ReportRun, CancelledPdfDialogWritesNothing) {
   EXPECT_FALSE(OutputSwitches().PdfMe);
   EXPECT_TRUE(r.pdfPages.empty());
   EXPECT_TRUE(r.asked.empty());
+  FakeReport shown(20, 20);   // cancelled while the preview shows: the preview stays, nothing written
+  shown.pressPdf = true;
+  shown.asksWhileShown = true;
+  shown.dialogOk = false;
+  ReportRun run2(shown, 0, true);
+  run2.Run();
+  EXPECT_TRUE(shown.keptOpen);
+  EXPECT_EQ(shown.dialogs.size(), 1u);
+  EXPECT_TRUE(shown.asked.empty());
+  EXPECT_TRUE(shown.pdfPages.empty());
+  EXPECT_FALSE(OutputSwitches().PdfMe);
 }
 
 TEST(ReportRun, EmailWritesPrivatePdfMailsAndRemovesIt) {
@@ -290,6 +375,14 @@ TEST(ReportRun, EmailWritesPrivatePdfMailsAndRemovesIt) {
   EXPECT_EQ(std::filesystem::path(r.mailed).parent_path(), PrivateTempFolder());
   EXPECT_TRUE(r.mailedExisted);
   EXPECT_FALSE(std::filesystem::exists(r.mailed));
+  FakeReport unnamed(20, 20);   // a report without a default PDF name mails one named after it
+  unnamed.pressEmail = true;
+  unnamed.pdfDefault = "";
+  ReportRun run2(unnamed, 0, true);
+  run2.Run();
+  EXPECT_EQ(std::filesystem::path(unnamed.mailed).filename(), "PrintAPTest.pdf");
+  EXPECT_EQ(std::filesystem::path(unnamed.mailed).parent_path(), PrivateTempFolder());
+  EXPECT_TRUE(unnamed.mailedExisted);
 }
 
 TEST(ReportRun, UnwrittenPdfIsNeitherMailedNorCounted) {
