@@ -586,6 +586,21 @@ TEST_F(Hold, PlacedOnceWithItsReason) {
   auto inv = invoicesById();
   EXPECT_EQ(inv[id].HoldPayment, 1);
   EXPECT_EQ(inv[id].HoldReason, "Disputed");
+  // a list's hold acts on the invoice as the list showed it: refused once another station changed it
+  ShownInvoice shown;
+  {
+    db::Buffer<APInvRecord> b("APInv");
+    db::Access<APInvRecord> a(b);
+    b.InvoiceID = id;
+    ASSERT_EQ(a.Fetch(APInvRecord::KeyInvoiceID), db::Level::Benign);
+    shown.rec = b.rec();
+    shown.read = stampOf(b);
+  }
+  ASSERT_TRUE(releaseInvoiceHold(id, "ABC"));   // another station releases it meanwhile
+  std::string why;
+  EXPECT_FALSE(placeInvoiceHold(shown, "Listed", "ABC", &why));
+  EXPECT_NE(why.find("The hold was not placed."), std::string::npos) << why;
+  EXPECT_EQ(invoicesById()[id].HoldPayment, 0);
 }
 
 using Search = Company;
