@@ -311,6 +311,10 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[selectedAfterDiscount][1].payInfo, "Selected (Pay: 40.00)");
   EXPECT_EQ(lines[readyWithRetention].back().payInfo, "Selected (Pay: 45.00)");
   EXPECT_EQ(lines[readyWithRetention].back().retainage, 1000);
+  // a selected line's discount expires on the invoice's own date; none beside a selection taking none
+  EXPECT_EQ(lines[selectedAfterDiscount][1].expiry, rt::clip(rt::format((long long)kToday + 10, "@d01")));
+  EXPECT_EQ(lines[ready].back().expiry, "");
+  EXPECT_EQ(lines[readyWithRetention].back().expiry, "");
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
@@ -326,6 +330,8 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   EXPECT_EQ(retLine.amount, 0);
   EXPECT_EQ(retLine.retainage, 1000);
   EXPECT_EQ(retLine.duePaid, "Only retainage remaining");
+  EXPECT_EQ(retLine.payInfo, rt::clip(rt::format((long long)kToday - 3, "@d01")) + " Ck#601") << "the check that paid all but the retention";
+  EXPECT_EQ(retLine.expiry, "") << "no discount beside it";
   EXPECT_EQ(rep.sections[0].vendors[1].lines.back().payInfo, "HOLD - Lien waiver");
   (void)held;
 
@@ -367,6 +373,30 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   EXPECT_EQ(partLines.back().amount, 0);
   EXPECT_EQ(partLines.back().retainage, 1000 - 400);
   EXPECT_EQ(partLines.back().duePaid, "Only retainage remaining");
+
+  // All but the retention paid by card, the discount offered no longer offered then: the line names
+  // the payment as a check and marks its discount taken.
+  const uint32_t byCard = posted({.vendor = 3, .approved = 10000, .retention = 1000, .discount = 200, .discountExpires = -1});
+  {
+    APInvPmtRecord p;   // as the pending payment form saves a card payment
+    p.InvoiceID = byCard;
+    p.AmountPaid = amountOf(9000);
+    p.HandCheck = twkap::payments::Card;
+    p.CheckNo = "Card";
+    p.PaidDate = kToday - 4;
+    p.CheckingAccount = "1000";
+    savePending(p);
+    postHandPayments(kToday - 4);
+  }
+  const an::StandardReport rep4 = an::buildStandard(f3, select(f3), kToday);
+  std::vector<an::StandardLine> cardLines;
+  for (const auto& l : rep4.sections[0].vendors[0].lines)
+    if (l.invoiceId == byCard) cardLines.push_back(l);
+  ASSERT_FALSE(cardLines.empty());
+  EXPECT_EQ(cardLines.back().payInfo, rt::clip(rt::format((long long)kToday - 4, "@d01")) + " Ck#Card");
+  EXPECT_EQ(cardLines.back().discount, 200);
+  EXPECT_EQ(cardLines.back().expiry, "Taken");
+  EXPECT_EQ(cardLines.back().duePaid, "Only retainage remaining");
 }
 
 TEST_F(Selection, ManagedJobsAndPickedLists) {
