@@ -244,6 +244,8 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   pendingPayment(selectedAfterDiscount, 4000, 150);
   // selected with part of its retention
   const uint32_t readyWithRetention = posted({.vendor = 2, .pending = 4000, .retention = 1000, .retentionToPost = 500});
+  // selected without the discount it is offered
+  const uint32_t readyNoDiscount = posted({.vendor = 2, .pending = 4000, .discount = 200, .discountExpires = 10});
   posted({.posted = 0});   // not posted: never reported
   // lines of two jobs; a discount offered until yesterday
   const uint32_t twoJobs = posted({.vendor = 3, .job = "J1", .discount = 50, .discountExpires = 5, .secondLine = 2000, .secondJob = "J2"});
@@ -252,7 +254,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, readyWithRetention, paidWithDiscount,
+  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, readyWithRetention, readyNoDiscount, paidWithDiscount,
                                         cent, selectedAfterDiscount, twoJobs, expired}));
   const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
   EXPECT_EQ(p.apipAmount, 3000);
@@ -271,7 +273,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const an::AgingSelection r = select(f);
   std::vector<uint32_t> readyIds;
   for (const auto& row : r.rows) readyIds.push_back(row.invoiceId);
-  EXPECT_EQ(readyIds, (std::vector<uint32_t>{ready, readyWithRetention, selectedAfterDiscount}));
+  EXPECT_EQ(readyIds, (std::vector<uint32_t>{ready, readyWithRetention, readyNoDiscount, selectedAfterDiscount}));
 
   // The standard report's lines: the pair's references, the paid invoice's two checks and no open
   // line, the partly paid invoice's payment line and open remainder.
@@ -286,6 +288,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   ASSERT_EQ(lines[partly].size(), 2u);
   EXPECT_EQ(lines[partly][1].amount, 10000 - 3000 - 100);
   EXPECT_EQ(lines[partly][1].discount, 0) << "the discount offered was taken by the check";
+  EXPECT_EQ(lines[partly][1].expiry, "") << "no date beside a discount all taken";
   EXPECT_EQ(lines[partly][1].payInfo, "Open (Pay:_________)");
   EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
@@ -311,10 +314,14 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[selectedAfterDiscount][1].payInfo, "Selected (Pay: 40.00)");
   EXPECT_EQ(lines[readyWithRetention].back().payInfo, "Selected (Pay: 45.00)");
   EXPECT_EQ(lines[readyWithRetention].back().retainage, 1000);
+  EXPECT_EQ(lines[readyWithRetention].back().duePaid, rt::clip(rt::format((long long)kToday, "@d01")) + " (due today)")
+      << "an amount still open beside its retention";
   // a selected line's discount expires on the invoice's own date; none beside a selection taking none
   EXPECT_EQ(lines[selectedAfterDiscount][1].expiry, rt::clip(rt::format((long long)kToday + 10, "@d01")));
   EXPECT_EQ(lines[ready].back().expiry, "");
   EXPECT_EQ(lines[readyWithRetention].back().expiry, "");
+  EXPECT_EQ(lines[readyNoDiscount].back().discount, 0);
+  EXPECT_EQ(lines[readyNoDiscount].back().expiry, "") << "an offer the selection does not take has no date beside it";
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
@@ -397,6 +404,16 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   EXPECT_EQ(cardLines.back().discount, 200);
   EXPECT_EQ(cardLines.back().expiry, "Taken");
   EXPECT_EQ(cardLines.back().duePaid, "Only retainage remaining");
+
+  // An invoice held back in full, then voided: its line still names its void, not a check.
+  const uint32_t allHeld = posted({.vendor = 3, .approved = 5000, .retention = 5000});
+  const uint32_t allHeldVoid = voided(allHeld);
+  const an::StandardReport rep5 = an::buildStandard(f3, select(f3), kToday);
+  std::vector<an::StandardLine> heldLines;
+  for (const auto& l : rep5.sections[0].vendors[0].lines)
+    if (l.invoiceId == allHeld) heldLines.push_back(l);
+  ASSERT_FALSE(heldLines.empty());
+  EXPECT_EQ(heldLines.back().payInfo, "Voided by Ref #" + std::to_string(allHeldVoid));
 }
 
 TEST_F(Selection, ManagedJobsAndPickedLists) {
@@ -1071,8 +1088,8 @@ TEST_F(Selection, ACostCodesDescriptionIsItsOwnBudgetLines) {
 // A discount is open through its last day; "Discounts subtracted from gross" takes the open discounts
 // off the net due and nothing else. The figures are worked out here from the invoices made.
 TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) {
-  posted({.vendor = 1, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 1});    // its last day below
-  posted({.vendor = 1, .approved = 20000, .due = 20, .discount = 300, .discountExpires = -1});   // expired the day before
+  const uint32_t onLastDay = posted({.vendor = 1, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 1});   // its last day below
+  const uint32_t expiredBefore = posted({.vendor = 1, .approved = 20000, .due = 20, .discount = 300, .discountExpires = -1});   // expired the day before
   posted({.vendor = 1, .approved = 5000, .due = 20});                                            // no discount
   const int32_t lastDay = kToday + 1;
   for (const bool subtracted : {false, true}) {
@@ -1089,7 +1106,12 @@ TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) 
     long long amounts = 0;
     for (const auto& sec : r.sections)
       for (const auto& v : sec.vendors)
-        for (const auto& l : v.lines) amounts += l.amount;
+        for (const auto& l : v.lines) {
+          amounts += l.amount;
+          // the mark of an offer past its last day, none on that day
+          if (l.invoiceId == onLastDay) EXPECT_EQ(l.expiredMark, "");
+          if (l.invoiceId == expiredBefore) EXPECT_EQ(l.expiredMark, "X");
+        }
     EXPECT_EQ(amounts, subtracted ? 35000 - 200 - 300 : 35000);
   }
   // a line selected for payment shows what is to be paid: its amount less the discount to be posted

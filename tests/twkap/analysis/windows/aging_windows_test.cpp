@@ -374,6 +374,41 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   EXPECT_NE(text.find(grand), std::string::npos) << grand << "\n" << text;
   EXPECT_EQ(rt::clip(stored(f.LimitID).ReportFormat.str()), "Ag");
   EXPECT_EQ(stored(f.LimitID).PayStatusPaid, 1);   // the format itself is not changed
+
+  // The printed page: each invoice's open amount stands under the heading of its age, its retainage
+  // and discount under theirs (right-aligned figures end where their heading ends).
+  const std::string pdf = (dir_ / "aged.pdf").string();
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const auto words = twk_test::pdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  // the right edge of a heading: its word `last`, after `first` when given, on the page's first lines
+  auto headingEnd = [&](const char* first, const char* last) {
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i].text == last && (!first || (i > 0 && words[i - 1].text == first) || (i > 1 && words[i - 2].text == first)))
+        return words[i].x1;
+    ADD_FAILURE() << "no heading " << (first ? first : "") << " " << last;
+    return -1.0;
+  };
+  const double columnEnd[5] = {headingEnd(nullptr, "Current"), headingEnd("1-30", "days"), headingEnd("31-60", "days"),
+                               headingEnd("61-90", "days"), headingEnd("Over", "days")};
+  // the figure printed on an invoice's row whose right edge is `right`
+  auto onRow = [&](const std::string& number, double right) {
+    for (const auto& row : words)
+      if (row.text == number)
+        for (const auto& w : words)
+          if (w.page == row.page && std::abs(w.y0 - row.y0) < 2 && std::abs(w.x1 - right) < 2 && &w != &row) return w.text;
+    return std::string("(nothing)");
+  };
+  cents = 100;
+  for (const auto& c : cases) {
+    const std::string amount = rt::Decimal::fromScaled(cents++, 2).toString();
+    for (int col = 0; col < 5; ++col)
+      EXPECT_EQ(onRow(c.number, columnEnd[col]), col == c.column ? amount : "(nothing)") << c.number << " column " << col;
+  }
+  EXPECT_EQ(onRow(rt::clip(postedId(held).InvoiceNo.str()), headingEnd(nullptr, "Retainage")), "25.00");
+  EXPECT_EQ(onRow("DISC-1", headingEnd(nullptr, "Discount")), "2.00");
 }
 
 // The co-payee report: payments made out jointly, by co-payee, with the invoice's own vendor; the
