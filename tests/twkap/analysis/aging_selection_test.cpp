@@ -207,7 +207,10 @@ TEST(AgingAmounts, TheDaysBesideTheDueDateSayWhichSideOfItTheyAre) {
   const int32_t T = 1000;
   struct Case { int32_t due; const char* status; const char* text; };
   const Case cases[] = {{T - 5, "O", "(5 days past due)"}, {T + 30, "O", "(due in 30 days)"}, {T, "O", "(due today)"},
-                        {T - 90, "O", "(3 months past due)"}, {T + 5, "P", ""}, {0, "O", ""}};
+                        {T - 90, "O", "(3 months past due)"}, {T + 5, "P", ""}, {0, "O", ""},
+                        {T - 59, "O", "(59 days past due)"}, {T - 60, "O", "(2 months past due)"},
+                        {T + 60, "O", "(due in 2 months)"}, {T - 729, "O", "(24 months past due)"},
+                        {T - 730, "O", "(2 years past due)"}};
   for (const auto& c : cases) {
     an::AgingInvoice r;
     r.dueDate = c.due;
@@ -234,7 +237,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   paid(paidWithDiscount, 9800, "505", 3, 200);
   // a cent's invoice paid in full: settled like any other
   const uint32_t cent = posted({.vendor = 3, .approved = 1});
-  paid(cent, 1, "506", 2);
+  paid(cent, 1, "509", 2);
   // partly paid by a check that took part of the discount, the rest selected with more of it
   const uint32_t selectedAfterDiscount = posted({.vendor = 3, .discount = 300, .discountExpires = 10});
   paid(selectedAfterDiscount, 3000, "507", 4, 100);
@@ -292,6 +295,15 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[partly][1].payInfo, "Open (Pay:_________)");
   EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
+  EXPECT_EQ(lines[original].back().voidReason, "Reason: entered twice");
+  // without "Fully Paid" no check's line: the partly paid invoice's open line alone
+  APLimitsRecord openOnly = format();
+  openOnly.PayStatusPaid = 0;
+  size_t partlyLines = 0;
+  for (const auto& sec : an::buildStandard(openOnly, select(openOnly), kToday).sections)
+    for (const auto& v : sec.vendors)
+      for (const auto& l : v.lines) partlyLines += l.invoiceId == partly;
+  EXPECT_EQ(partlyLines, 1u);
   EXPECT_EQ(lines[ready].back().payInfo, "Selected (Pay: 49.99)");
   EXPECT_EQ(lines[open].back().duePaid, rt::clip(rt::format((long long)kToday - 10, "@d01")) + " (10 days past due)");
   // the job of an invoice whose lines name two jobs; the mark of a discount no longer offered
@@ -306,6 +318,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[paidWithDiscount][0].expiry, "Taken");
   ASSERT_EQ(lines[cent].size(), 1u);
   EXPECT_EQ(lines[cent][0].amount, 1);
+  EXPECT_EQ(lines[cent][0].payInfo, rt::clip(rt::format((long long)kToday - 2, "@d01")) + " Ck#509") << "a check number of every digit";
   // selected: the discount the selection takes less what the check took; what is to be paid counts
   // the retention selected with the payment
   ASSERT_EQ(lines[selectedAfterDiscount].size(), 2u);
@@ -366,7 +379,7 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   // Part of a subcontract's retention released: the rest is what its line still holds back.
   const uint32_t partReleased = posted({.vendor = 3, .approved = 10000, .retention = 1000, .type = "S"});
   paid(partReleased, 9000, "603", 2);
-  postRetentionRelease(partReleased, 400);
+  const uint32_t release = postRetentionRelease(partReleased, 400);
   APLimitsRecord f3 = format();
   f3.SelectedVendors = 1;
   f3.VendorFrom = f3.VendorTo = 3;
@@ -374,12 +387,17 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   ASSERT_EQ(rep3.sections.size(), 1u);
   ASSERT_EQ(rep3.sections[0].vendors.size(), 1u);
   std::vector<an::StandardLine> partLines;
-  for (const auto& l : rep3.sections[0].vendors[0].lines)
+  std::string releaseType;
+  for (const auto& l : rep3.sections[0].vendors[0].lines) {
     if (l.invoiceId == partReleased) partLines.push_back(l);
+    if (l.invoiceId == release) releaseType = l.type;
+  }
+  EXPECT_EQ(releaseType, "Ret Pmt");
   ASSERT_FALSE(partLines.empty());
   EXPECT_EQ(partLines.back().amount, 0);
   EXPECT_EQ(partLines.back().retainage, 1000 - 400);
   EXPECT_EQ(partLines.back().duePaid, "Only retainage remaining");
+  EXPECT_EQ(partLines.back().type, "Sub");
 
   // All but the retention paid by card, the discount offered no longer offered then: the line names
   // the payment as a check and marks its discount taken.
@@ -400,20 +418,60 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   for (const auto& l : rep4.sections[0].vendors[0].lines)
     if (l.invoiceId == byCard) cardLines.push_back(l);
   ASSERT_FALSE(cardLines.empty());
+  // the card's own line says "Card" as its number: no "Ck#" before a word
+  EXPECT_EQ(cardLines.front().payInfo, rt::clip(rt::format((long long)kToday - 4, "@d01")) + " Card");
   EXPECT_EQ(cardLines.back().payInfo, rt::clip(rt::format((long long)kToday - 4, "@d01")) + " Ck#Card");
   EXPECT_EQ(cardLines.back().discount, 200);
   EXPECT_EQ(cardLines.back().expiry, "Taken");
   EXPECT_EQ(cardLines.back().duePaid, "Only retainage remaining");
 
-  // An invoice held back in full, then voided: its line still names its void, not a check.
+  // An invoice held back in full, then voided without a reason: its line still names its void, not a
+  // check, and no reason line follows.
   const uint32_t allHeld = posted({.vendor = 3, .approved = 5000, .retention = 5000});
-  const uint32_t allHeldVoid = voided(allHeld);
+  ASSERT_TRUE(voidInvoice(allHeld, "").posted);
+  booksAgree("invoice voided without a reason");
+  const uint32_t allHeldVoid = postedId(allHeld).VoidInvoiceID;
   const an::StandardReport rep5 = an::buildStandard(f3, select(f3), kToday);
   std::vector<an::StandardLine> heldLines;
   for (const auto& l : rep5.sections[0].vendors[0].lines)
     if (l.invoiceId == allHeld) heldLines.push_back(l);
   ASSERT_FALSE(heldLines.empty());
   EXPECT_EQ(heldLines.back().payInfo, "Voided by Ref #" + std::to_string(allHeldVoid));
+  EXPECT_EQ(heldLines.back().voidReason, "");
+
+  // Open lines by what is left on them, and invoice numbers that print on one line or two.
+  struct OpenCase {
+    const char* what;
+    Inv inv;
+    long long paid;
+    const char* payInfo;
+    bool twoLines;
+  };
+  const std::string paidOn = rt::clip(rt::format((long long)kToday - 1, "@d01"));
+  const OpenCase open[] = {
+      {"retention and more still open", {.vendor = 3, .approved = 10000, .retention = 1000, .number = "OPEN-RET"}, 0,
+       "Open (Pay:_________)", false},
+      {"a cent of retention left", {.vendor = 3, .approved = 10000, .retention = 1, .number = "CENT-RET"}, 9999,
+       "Ck#", false},
+      {"15 characters with a job", {.vendor = 3, .job = "J1", .number = "FIFTEEN-CHARS-1"}, 0, "Open (Pay:_________)", false},
+      {"16 characters with a job", {.vendor = 3, .job = "J1", .number = "SIXTEEN-CHARS-12"}, 0, "Open (Pay:_________)", true},
+      {"16 characters without a job", {.vendor = 3, .number = "SIXTEEN-CHARS-34"}, 0, "Open (Pay:_________)", false},
+  };
+  std::map<std::string, uint32_t> made;
+  for (const OpenCase& c : open) {
+    made[c.what] = posted(c.inv);
+    if (c.paid) paid(made[c.what], c.paid, ("8" + std::to_string(made[c.what])).c_str(), 1);
+  }
+  const an::StandardReport rep6 = an::buildStandard(f3, select(f3), kToday);
+  for (const OpenCase& c : open) {
+    const an::StandardLine* last = nullptr;
+    for (const auto& l : rep6.sections[0].vendors[0].lines)
+      if (l.invoiceId == made[c.what]) last = &l;
+    ASSERT_NE(last, nullptr) << c.what;
+    if (std::string(c.payInfo) == "Ck#") EXPECT_EQ(last->payInfo, paidOn + " Ck#8" + std::to_string(made[c.what])) << c.what;
+    else EXPECT_EQ(last->payInfo, c.payInfo) << c.what;
+    EXPECT_EQ(last->twoLines, c.twoLines) << c.what;
+  }
 }
 
 TEST_F(Selection, ManagedJobsAndPickedLists) {

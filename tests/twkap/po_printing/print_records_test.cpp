@@ -491,6 +491,7 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
     const char* province;
     const char* pricePicture;
     std::vector<std::string> labels;
+    const char* quantityPicture = "@n-15.2b";
   };
   const Case cases[] = {
       {"whole prices, no tax", {line("2", 10.0, 0)}, 0, "0", false, "", "@n-15.2b", {"", "", ""}},
@@ -503,6 +504,7 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
       {"GST alone", {line("4", 250.0, 2)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "GST:", ""}},
       {"PST alone", {line("4", 250.0, 3)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "", "PST (ON):"}},
       {"in Canada, nothing taxed", {line("4", 250.0, 0)}, 0, "0", true, "ON", "@n-15.2b", {"", "", ""}},
+      {"four places, a quantity of three", {line("2.125", 1.2345, 0)}, 0, "0", false, "", "@n-15.4b", {"", "", ""}, "@n-15.3b"},
   };
   for (const auto& c : cases) {
     const uint32_t id = order(7, c.lines, c.rate, c.freight, c.canada, c.province);
@@ -510,6 +512,7 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
     const POPrintRecord p = pp::userRecords()[0];
     const pp::FormContent f = pp::formContent(p, pp::linesFor(p), c.canada, "GST", false);
     EXPECT_EQ(f.unitPricePicture, c.pricePicture) << c.what;
+    EXPECT_EQ(f.quantityPicture, c.quantityPicture) << c.what;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(f.totalLabels[i], c.labels[size_t(i)]) << c.what << " line " << i;
     EXPECT_EQ(f.vendorName, "John Smith") << c.what;
     EXPECT_EQ(f.vendorLines[0], "12 Mill Lane") << c.what;
