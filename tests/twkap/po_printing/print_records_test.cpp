@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "twkap/purchase_orders/po_rules.h"
 
 namespace po_print_test {
 namespace {
@@ -83,6 +84,15 @@ TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
   st.assignPONumber = "B";
   EXPECT_EQ(build(Decimal(0)), 3);
   EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
+  // a PO of the batch deleted at another station before the output is done: the others are
+  // flagged all the same
+  const uint32_t gone = order(8, {line("1", 8.0)}), kept = order(8, {line("1", 9.0)});
+  st.printCondition = "U";
+  st.assignPONumber = "N";
+  EXPECT_EQ(build(Decimal(0)), 2);
+  ASSERT_TRUE(twkap::po::deletePO(gone)) << (shown.empty() ? std::string() : shown.back());
+  pp::flagPrinted();
+  EXPECT_EQ(rt::clip(stored(kept).PrintFlag.str()), "1");
 }
 
 // Two batches numbered one after the other from the counter each station's printing limits showed

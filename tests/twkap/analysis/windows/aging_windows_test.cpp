@@ -271,6 +271,46 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                      "Total Selected for Payment:", "Format: Totals"});
   for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:"})
     EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
+
+  // On the printed page each of the report's figures stands under or beside its own caption: the
+  // open columns right-aligned under "Current" … "over 90", the amounts on the rows of their labels.
+  const an::StandardReport standard = an::buildStandard(t, select(t), kToday);
+  const auto words = twk_test::pdfWords(totalsPdf);
+  auto word = [&](const char* text, const char* before = nullptr) -> const twk_test::PdfWord* {
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i].text == text && (!before || (i > 0 && words[i - 1].text == before))) return &words[i];
+    return nullptr;
+  };
+  const twk_test::PdfWord* openRow = word("Invoices:", "Open");
+  ASSERT_NE(openRow, nullptr) << totals;
+  // the right edge of each column's caption: "Current", "… 30 days", "… 60 days", "… 90 days", "over 90"
+  const twk_test::PdfWord* captions[5] = {word("Current"), word("days", "30"), word("days", "60"), word("days", "90"),
+                                          word("90", "over")};
+  auto onRowOf = [&](const twk_test::PdfWord& row, double right) {
+    for (const auto& w : words)
+      if (w.page == row.page && std::abs(w.y0 - row.y0) < 2 && std::abs(w.x1 - right) < 2) return w.text;
+    return std::string("(nothing)");
+  };
+  auto amount = [](long long c) {
+    const std::string t = rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2));
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(captions[i], nullptr) << i;
+    EXPECT_EQ(onRowOf(*openRow, captions[i]->x1), amount(standard.totals.open[i])) << "column " << i;
+  }
+  // the amount printed right of a label, on its row
+  auto beside = [&](const twk_test::PdfWord* label) {
+    const twk_test::PdfWord* best = nullptr;
+    for (const auto& w : words)
+      if (label && w.page == label->page && std::abs(w.y0 - label->y0) < 2 && w.x0 > label->x1 && (!best || w.x0 < best->x0)) best = &w;
+    return best ? best->text : std::string("(nothing)");
+  };
+  EXPECT_EQ(beside(word("Due:", "Gross")), amount(standard.totals.grossDue));
+  EXPECT_EQ(beside(word("Discount:")), amount(standard.totals.totalDiscount));
+  EXPECT_EQ(beside(word("Retainage:")), amount(standard.totals.totalRetainage));
+  EXPECT_EQ(beside(word("Due:", "Net")), amount(standard.totals.netDue));
+  EXPECT_NE(standard.totals.grossDue, standard.totals.netDue) << "the figures differ, so a figure under the wrong label shows";
 }
 
 // A vendor's heading never stands alone at the foot of a page: when the vendor's totals would not
