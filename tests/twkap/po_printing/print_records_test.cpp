@@ -222,6 +222,13 @@ TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
   EXPECT_EQ(got, (std::vector<uint32_t>{b, c})) << "1000 and 150 lie between 100 and 200 as text, 99 and 05 do not";
   const std::string& pdf = pp::state().pdfFileName;
   EXPECT_EQ(pdf.substr(pdf.rfind('/') + 1), "Purchase Orders.pdf") << "two POs print to the batch's file";
+  // the range's lower end: 1000 lies below 101 as text
+  r.POFrom = "101";
+  ASSERT_TRUE(pp::saveGenerateRange(r));
+  EXPECT_EQ(build(Decimal(0)), 1);
+  got.clear();
+  for (const auto& p : pp::userRecords()) got.push_back(p.POID);
+  EXPECT_EQ(got, (std::vector<uint32_t>{c}));
 }
 
 // Two stations, each a process of its own with its own home: station A types the range 2601-2602
