@@ -696,6 +696,10 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   const uint32_t paidInFull = posted({.vendor = 2, .approved = 3000, .job = "J1"});
   paid(paidInFull, 3000, "702", 30);
   posted({.vendor = 3, .approved = -700, .due = -70});   // a credit
+  // paid twice: before the paid-date range and inside it
+  const uint32_t twice = posted({.vendor = 3, .approved = 6000, .due = -20});
+  paid(twice, 1000, "703", 40);
+  paid(twice, 1500, "704", 10);
   // selected last: the hand checks above post without a check run's payments waiting
   posted({.vendor = 2, .approved = 5000, .due = 10, .pending = 2000, .retention = 300, .retentionToPost = 300,
           .discount = 150, .discountExpires = 5});
@@ -777,10 +781,10 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     EXPECT_EQ(read.selected, 2000 + 300);
     EXPECT_EQ(selected, (std::map<uint32_t, long long>{{1, 0}, {2, 2000 + 300}, {3, 0}}));
   }
-  // the report's open amounts by hand: 70.00 + 72.00 + 47.00 and 4.53 (retention held out) - 7.00
+  // the report's open amounts by hand: 70.00 + 72.00 + 47.00 and 4.53 (retention held out) - 7.00, 35.00 still open on the invoice paid twice
   const an::StandardReport all = an::buildStandard(format(), select(format()), kToday);
   const auto& o = all.totals.open;
-  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 4700 + 453 - 700);
+  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 4700 + 453 - 700 + 3500);
   EXPECT_EQ(o[an::Days60], 7000);
   EXPECT_EQ(o[an::Over90], 7200 + 453);
   EXPECT_EQ(o[an::Days90], -700);
