@@ -207,7 +207,10 @@ TEST(AgingAmounts, TheDaysBesideTheDueDateSayWhichSideOfItTheyAre) {
   const int32_t T = 1000;
   struct Case { int32_t due; const char* status; const char* text; };
   const Case cases[] = {{T - 5, "O", "(5 days past due)"}, {T + 30, "O", "(due in 30 days)"}, {T, "O", "(due today)"},
-                        {T - 90, "O", "(3 months past due)"}, {T + 5, "P", ""}, {0, "O", ""}};
+                        {T - 90, "O", "(3 months past due)"}, {T + 5, "P", ""}, {0, "O", ""},
+                        {T - 59, "O", "(59 days past due)"}, {T - 60, "O", "(2 months past due)"},
+                        {T + 60, "O", "(due in 2 months)"}, {T - 729, "O", "(24 months past due)"},
+                        {T - 730, "O", "(2 years past due)"}};
   for (const auto& c : cases) {
     an::AgingInvoice r;
     r.dueDate = c.due;
@@ -234,7 +237,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   paid(paidWithDiscount, 9800, "505", 3, 200);
   // a cent's invoice paid in full: settled like any other
   const uint32_t cent = posted({.vendor = 3, .approved = 1});
-  paid(cent, 1, "506", 2);
+  paid(cent, 1, "509", 2);
   // partly paid by a check that took part of the discount, the rest selected with more of it
   const uint32_t selectedAfterDiscount = posted({.vendor = 3, .discount = 300, .discountExpires = 10});
   paid(selectedAfterDiscount, 3000, "507", 4, 100);
@@ -244,6 +247,8 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   pendingPayment(selectedAfterDiscount, 4000, 150);
   // selected with part of its retention
   const uint32_t readyWithRetention = posted({.vendor = 2, .pending = 4000, .retention = 1000, .retentionToPost = 500});
+  // selected without the discount it is offered
+  const uint32_t readyNoDiscount = posted({.vendor = 2, .pending = 4000, .discount = 200, .discountExpires = 10});
   posted({.posted = 0});   // not posted: never reported
   // lines of two jobs; a discount offered until yesterday
   const uint32_t twoJobs = posted({.vendor = 3, .job = "J1", .discount = 50, .discountExpires = 5, .secondLine = 2000, .secondJob = "J2"});
@@ -252,7 +257,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const an::AgingSelection s = select(format());
   std::vector<uint32_t> ids;
   for (const auto& r : s.rows) ids.push_back(r.invoiceId);
-  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, readyWithRetention, paidWithDiscount,
+  EXPECT_EQ(ids, (std::vector<uint32_t>{open, paidInFull, partly, original, reversal, ready, readyWithRetention, readyNoDiscount, paidWithDiscount,
                                         cent, selectedAfterDiscount, twoJobs, expired}));
   const auto& p = *std::find_if(s.rows.begin(), s.rows.end(), [&](const an::AgingInvoice& r) { return r.invoiceId == partly; });
   EXPECT_EQ(p.apipAmount, 3000);
@@ -271,7 +276,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   const an::AgingSelection r = select(f);
   std::vector<uint32_t> readyIds;
   for (const auto& row : r.rows) readyIds.push_back(row.invoiceId);
-  EXPECT_EQ(readyIds, (std::vector<uint32_t>{ready, readyWithRetention, selectedAfterDiscount}));
+  EXPECT_EQ(readyIds, (std::vector<uint32_t>{ready, readyWithRetention, readyNoDiscount, selectedAfterDiscount}));
 
   // The standard report's lines: the pair's references, the paid invoice's two checks and no open
   // line, the partly paid invoice's payment line and open remainder.
@@ -286,9 +291,19 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   ASSERT_EQ(lines[partly].size(), 2u);
   EXPECT_EQ(lines[partly][1].amount, 10000 - 3000 - 100);
   EXPECT_EQ(lines[partly][1].discount, 0) << "the discount offered was taken by the check";
+  EXPECT_EQ(lines[partly][1].expiry, "") << "no date beside a discount all taken";
   EXPECT_EQ(lines[partly][1].payInfo, "Open (Pay:_________)");
   EXPECT_EQ(lines[original].back().payInfo, "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(lines[reversal].back().payInfo, "Voids Ref #" + std::to_string(original));
+  EXPECT_EQ(lines[original].back().voidReason, "Reason: entered twice");
+  // without "Fully Paid" no check's line: the partly paid invoice's open line alone
+  APLimitsRecord openOnly = format();
+  openOnly.PayStatusPaid = 0;
+  size_t partlyLines = 0;
+  for (const auto& sec : an::buildStandard(openOnly, select(openOnly), kToday).sections)
+    for (const auto& v : sec.vendors)
+      for (const auto& l : v.lines) partlyLines += l.invoiceId == partly;
+  EXPECT_EQ(partlyLines, 1u);
   EXPECT_EQ(lines[ready].back().payInfo, "Selected (Pay: 49.99)");
   EXPECT_EQ(lines[open].back().duePaid, rt::clip(rt::format((long long)kToday - 10, "@d01")) + " (10 days past due)");
   // the job of an invoice whose lines name two jobs; the mark of a discount no longer offered
@@ -303,6 +318,7 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[paidWithDiscount][0].expiry, "Taken");
   ASSERT_EQ(lines[cent].size(), 1u);
   EXPECT_EQ(lines[cent][0].amount, 1);
+  EXPECT_EQ(lines[cent][0].payInfo, rt::clip(rt::format((long long)kToday - 2, "@d01")) + " Ck#509") << "a check number of every digit";
   // selected: the discount the selection takes less what the check took; what is to be paid counts
   // the retention selected with the payment
   ASSERT_EQ(lines[selectedAfterDiscount].size(), 2u);
@@ -311,6 +327,14 @@ TEST_F(Selection, StatusesVoidsPaymentsAndTheirChecks) {
   EXPECT_EQ(lines[selectedAfterDiscount][1].payInfo, "Selected (Pay: 40.00)");
   EXPECT_EQ(lines[readyWithRetention].back().payInfo, "Selected (Pay: 45.00)");
   EXPECT_EQ(lines[readyWithRetention].back().retainage, 1000);
+  EXPECT_EQ(lines[readyWithRetention].back().duePaid, rt::clip(rt::format((long long)kToday, "@d01")) + " (due today)")
+      << "an amount still open beside its retention";
+  // a selected line's discount expires on the invoice's own date; none beside a selection taking none
+  EXPECT_EQ(lines[selectedAfterDiscount][1].expiry, rt::clip(rt::format((long long)kToday + 10, "@d01")));
+  EXPECT_EQ(lines[ready].back().expiry, "");
+  EXPECT_EQ(lines[readyWithRetention].back().expiry, "");
+  EXPECT_EQ(lines[readyNoDiscount].back().discount, 0);
+  EXPECT_EQ(lines[readyNoDiscount].back().expiry, "") << "an offer the selection does not take has no date beside it";
 }
 
 TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
@@ -326,6 +350,8 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   EXPECT_EQ(retLine.amount, 0);
   EXPECT_EQ(retLine.retainage, 1000);
   EXPECT_EQ(retLine.duePaid, "Only retainage remaining");
+  EXPECT_EQ(retLine.payInfo, rt::clip(rt::format((long long)kToday - 3, "@d01")) + " Ck#601") << "the check that paid all but the retention";
+  EXPECT_EQ(retLine.expiry, "") << "no discount beside it";
   EXPECT_EQ(rep.sections[0].vendors[1].lines.back().payInfo, "HOLD - Lien waiver");
   (void)held;
 
@@ -353,7 +379,7 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   // Part of a subcontract's retention released: the rest is what its line still holds back.
   const uint32_t partReleased = posted({.vendor = 3, .approved = 10000, .retention = 1000, .type = "S"});
   paid(partReleased, 9000, "603", 2);
-  postRetentionRelease(partReleased, 400);
+  const uint32_t release = postRetentionRelease(partReleased, 400);
   APLimitsRecord f3 = format();
   f3.SelectedVendors = 1;
   f3.VendorFrom = f3.VendorTo = 3;
@@ -361,12 +387,91 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
   ASSERT_EQ(rep3.sections.size(), 1u);
   ASSERT_EQ(rep3.sections[0].vendors.size(), 1u);
   std::vector<an::StandardLine> partLines;
-  for (const auto& l : rep3.sections[0].vendors[0].lines)
+  std::string releaseType;
+  for (const auto& l : rep3.sections[0].vendors[0].lines) {
     if (l.invoiceId == partReleased) partLines.push_back(l);
+    if (l.invoiceId == release) releaseType = l.type;
+  }
+  EXPECT_EQ(releaseType, "Ret Pmt");
   ASSERT_FALSE(partLines.empty());
   EXPECT_EQ(partLines.back().amount, 0);
   EXPECT_EQ(partLines.back().retainage, 1000 - 400);
   EXPECT_EQ(partLines.back().duePaid, "Only retainage remaining");
+  EXPECT_EQ(partLines.back().type, "Sub");
+
+  // All but the retention paid by card, the discount offered no longer offered then: the line names
+  // the payment as a check and marks its discount taken.
+  const uint32_t byCard = posted({.vendor = 3, .approved = 10000, .retention = 1000, .discount = 200, .discountExpires = -1});
+  {
+    APInvPmtRecord p;   // as the pending payment form saves a card payment
+    p.InvoiceID = byCard;
+    p.AmountPaid = amountOf(9000);
+    p.HandCheck = twkap::payments::Card;
+    p.CheckNo = "Card";
+    p.PaidDate = kToday - 4;
+    p.CheckingAccount = "1000";
+    savePending(p);
+    postHandPayments(kToday - 4);
+  }
+  const an::StandardReport rep4 = an::buildStandard(f3, select(f3), kToday);
+  std::vector<an::StandardLine> cardLines;
+  for (const auto& l : rep4.sections[0].vendors[0].lines)
+    if (l.invoiceId == byCard) cardLines.push_back(l);
+  ASSERT_FALSE(cardLines.empty());
+  // the card's own line says "Card" as its number: no "Ck#" before a word
+  EXPECT_EQ(cardLines.front().payInfo, rt::clip(rt::format((long long)kToday - 4, "@d01")) + " Card");
+  EXPECT_EQ(cardLines.back().payInfo, rt::clip(rt::format((long long)kToday - 4, "@d01")) + " Ck#Card");
+  EXPECT_EQ(cardLines.back().discount, 200);
+  EXPECT_EQ(cardLines.back().expiry, "Taken");
+  EXPECT_EQ(cardLines.back().duePaid, "Only retainage remaining");
+
+  // An invoice held back in full, then voided without a reason: its line still names its void, not a
+  // check, and no reason line follows.
+  const uint32_t allHeld = posted({.vendor = 3, .approved = 5000, .retention = 5000});
+  ASSERT_TRUE(voidInvoice(allHeld, "").posted);
+  booksAgree("invoice voided without a reason");
+  const uint32_t allHeldVoid = postedId(allHeld).VoidInvoiceID;
+  const an::StandardReport rep5 = an::buildStandard(f3, select(f3), kToday);
+  std::vector<an::StandardLine> heldLines;
+  for (const auto& l : rep5.sections[0].vendors[0].lines)
+    if (l.invoiceId == allHeld) heldLines.push_back(l);
+  ASSERT_FALSE(heldLines.empty());
+  EXPECT_EQ(heldLines.back().payInfo, "Voided by Ref #" + std::to_string(allHeldVoid));
+  EXPECT_EQ(heldLines.back().voidReason, "");
+
+  // Open lines by what is left on them, and invoice numbers that print on one line or two.
+  struct OpenCase {
+    const char* what;
+    Inv inv;
+    long long paid;
+    const char* payInfo;
+    bool twoLines;
+  };
+  const std::string paidOn = rt::clip(rt::format((long long)kToday - 1, "@d01"));
+  const OpenCase open[] = {
+      {"retention and more still open", {.vendor = 3, .approved = 10000, .retention = 1000, .number = "OPEN-RET"}, 0,
+       "Open (Pay:_________)", false},
+      {"a cent of retention left", {.vendor = 3, .approved = 10000, .retention = 1, .number = "CENT-RET"}, 9999,
+       "Ck#", false},
+      {"15 characters with a job", {.vendor = 3, .job = "J1", .number = "FIFTEEN-CHARS-1"}, 0, "Open (Pay:_________)", false},
+      {"16 characters with a job", {.vendor = 3, .job = "J1", .number = "SIXTEEN-CHARS-12"}, 0, "Open (Pay:_________)", true},
+      {"16 characters without a job", {.vendor = 3, .number = "SIXTEEN-CHARS-34"}, 0, "Open (Pay:_________)", false},
+  };
+  std::map<std::string, uint32_t> made;
+  for (const OpenCase& c : open) {
+    made[c.what] = posted(c.inv);
+    if (c.paid) paid(made[c.what], c.paid, ("8" + std::to_string(made[c.what])).c_str(), 1);
+  }
+  const an::StandardReport rep6 = an::buildStandard(f3, select(f3), kToday);
+  for (const OpenCase& c : open) {
+    const an::StandardLine* last = nullptr;
+    for (const auto& l : rep6.sections[0].vendors[0].lines)
+      if (l.invoiceId == made[c.what]) last = &l;
+    ASSERT_NE(last, nullptr) << c.what;
+    if (std::string(c.payInfo) == "Ck#") EXPECT_EQ(last->payInfo, paidOn + " Ck#8" + std::to_string(made[c.what])) << c.what;
+    else EXPECT_EQ(last->payInfo, c.payInfo) << c.what;
+    EXPECT_EQ(last->twoLines, c.twoLines) << c.what;
+  }
 }
 
 TEST_F(Selection, ManagedJobsAndPickedLists) {
@@ -591,6 +696,10 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   const uint32_t paidInFull = posted({.vendor = 2, .approved = 3000, .job = "J1"});
   paid(paidInFull, 3000, "702", 30);
   posted({.vendor = 3, .approved = -700, .due = -70});   // a credit
+  // paid twice: before the paid-date range and inside it
+  const uint32_t twice = posted({.vendor = 3, .approved = 6000, .due = -20});
+  paid(twice, 1000, "703", 40);
+  paid(twice, 1500, "704", 10);
   // selected last: the hand checks above post without a check run's payments waiting
   posted({.vendor = 2, .approved = 5000, .due = 10, .pending = 2000, .retention = 300, .retentionToPost = 300,
           .discount = 150, .discountExpires = 5});
@@ -672,10 +781,10 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     EXPECT_EQ(read.selected, 2000 + 300);
     EXPECT_EQ(selected, (std::map<uint32_t, long long>{{1, 0}, {2, 2000 + 300}, {3, 0}}));
   }
-  // the report's open amounts by hand: 70.00 + 72.00 + 47.00 and 4.53 (retention held out) - 7.00
+  // the report's open amounts by hand: 70.00 + 72.00 + 47.00 and 4.53 (retention held out) - 7.00, 35.00 still open on the invoice paid twice
   const an::StandardReport all = an::buildStandard(format(), select(format()), kToday);
   const auto& o = all.totals.open;
-  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 4700 + 453 - 700);
+  EXPECT_EQ(o[0] + o[1] + o[2] + o[3] + o[4], 7000 + 7200 + 4700 + 453 - 700 + 3500);
   EXPECT_EQ(o[an::Days60], 7000);
   EXPECT_EQ(o[an::Over90], 7200 + 453);
   EXPECT_EQ(o[an::Days90], -700);
@@ -1041,8 +1150,8 @@ TEST_F(Selection, ACostCodesDescriptionIsItsOwnBudgetLines) {
 // A discount is open through its last day; "Discounts subtracted from gross" takes the open discounts
 // off the net due and nothing else. The figures are worked out here from the invoices made.
 TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) {
-  posted({.vendor = 1, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 1});    // its last day below
-  posted({.vendor = 1, .approved = 20000, .due = 20, .discount = 300, .discountExpires = -1});   // expired the day before
+  const uint32_t onLastDay = posted({.vendor = 1, .approved = 10000, .due = 20, .discount = 200, .discountExpires = 1});   // its last day below
+  const uint32_t expiredBefore = posted({.vendor = 1, .approved = 20000, .due = 20, .discount = 300, .discountExpires = -1});   // expired the day before
   posted({.vendor = 1, .approved = 5000, .due = 20});                                            // no discount
   const int32_t lastDay = kToday + 1;
   for (const bool subtracted : {false, true}) {
@@ -1059,7 +1168,12 @@ TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) 
     long long amounts = 0;
     for (const auto& sec : r.sections)
       for (const auto& v : sec.vendors)
-        for (const auto& l : v.lines) amounts += l.amount;
+        for (const auto& l : v.lines) {
+          amounts += l.amount;
+          // the mark of an offer past its last day, none on that day
+          if (l.invoiceId == onLastDay) EXPECT_EQ(l.expiredMark, "");
+          if (l.invoiceId == expiredBefore) EXPECT_EQ(l.expiredMark, "X");
+        }
     EXPECT_EQ(amounts, subtracted ? 35000 - 200 - 300 : 35000);
   }
   // a line selected for payment shows what is to be paid: its amount less the discount to be posted

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "twkap/purchase_orders/po_rules.h"
 
 namespace po_print_test {
 namespace {
@@ -83,6 +84,15 @@ TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
   st.assignPONumber = "B";
   EXPECT_EQ(build(Decimal(0)), 3);
   EXPECT_EQ(numbers(), (std::vector<std::string>{"2001", "2002", "2003"}));
+  // a PO of the batch deleted at another station before the output is done: the others are
+  // flagged all the same
+  const uint32_t gone = order(8, {line("1", 8.0)}), kept = order(8, {line("1", 9.0)});
+  st.printCondition = "U";
+  st.assignPONumber = "N";
+  EXPECT_EQ(build(Decimal(0)), 2);
+  ASSERT_TRUE(twkap::po::deletePO(gone)) << (shown.empty() ? std::string() : shown.back());
+  pp::flagPrinted();
+  EXPECT_EQ(rt::clip(stored(kept).PrintFlag.str()), "1");
 }
 
 // Two batches numbered one after the other from the counter each station's printing limits showed
@@ -212,6 +222,13 @@ TEST_F(PrintRecords, TheRangeComparesNumbersAsText) {
   EXPECT_EQ(got, (std::vector<uint32_t>{b, c})) << "1000 and 150 lie between 100 and 200 as text, 99 and 05 do not";
   const std::string& pdf = pp::state().pdfFileName;
   EXPECT_EQ(pdf.substr(pdf.rfind('/') + 1), "Purchase Orders.pdf") << "two POs print to the batch's file";
+  // the range's lower end: 1000 lies below 101 as text
+  r.POFrom = "101";
+  ASSERT_TRUE(pp::saveGenerateRange(r));
+  EXPECT_EQ(build(Decimal(0)), 1);
+  got.clear();
+  for (const auto& p : pp::userRecords()) got.push_back(p.POID);
+  EXPECT_EQ(got, (std::vector<uint32_t>{c}));
 }
 
 // Two stations, each a process of its own with its own home: station A types the range 2601-2602
@@ -491,6 +508,7 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
     const char* province;
     const char* pricePicture;
     std::vector<std::string> labels;
+    const char* quantityPicture = "@n-15.2b";
   };
   const Case cases[] = {
       {"whole prices, no tax", {line("2", 10.0, 0)}, 0, "0", false, "", "@n-15.2b", {"", "", ""}},
@@ -503,6 +521,7 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
       {"GST alone", {line("4", 250.0, 2)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "GST:", ""}},
       {"PST alone", {line("4", 250.0, 3)}, 0, "0", true, "ON", "@n-15.2b", {"Subtotal:", "", "PST (ON):"}},
       {"in Canada, nothing taxed", {line("4", 250.0, 0)}, 0, "0", true, "ON", "@n-15.2b", {"", "", ""}},
+      {"four places, a quantity of three", {line("2.125", 1.2345, 0)}, 0, "0", false, "", "@n-15.4b", {"", "", ""}, "@n-15.3b"},
   };
   for (const auto& c : cases) {
     const uint32_t id = order(7, c.lines, c.rate, c.freight, c.canada, c.province);
@@ -510,6 +529,7 @@ TEST_F(PrintRecords, TheFormShowsPlacesNamesAndTotalsThatAddUp) {
     const POPrintRecord p = pp::userRecords()[0];
     const pp::FormContent f = pp::formContent(p, pp::linesFor(p), c.canada, "GST", false);
     EXPECT_EQ(f.unitPricePicture, c.pricePicture) << c.what;
+    EXPECT_EQ(f.quantityPicture, c.quantityPicture) << c.what;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(f.totalLabels[i], c.labels[size_t(i)]) << c.what << " line " << i;
     EXPECT_EQ(f.vendorName, "John Smith") << c.what;
     EXPECT_EQ(f.vendorLines[0], "12 Mill Lane") << c.what;

@@ -93,6 +93,7 @@ const std::map<std::string, std::string>& pictures() {
     set("@d17", expand("JCH", "BeginConstDate EstimatedCompletionDate PeakEmploymentDate AIANotaryExpires ContractDate DateClosed"));
     set("@d1b", {"JCH:LastBillingDate", "JCH:CreationDate"});
     set("@n12.2", expand("JCH", "SquareFootage1..3"));
+    set("@n3", {"JCH:PeakEmploymentCount"});   // a head count: no places
     set("@n-11.4", expand("JCH", "LaborMarkup MaterialMarkup SubcontractMarkup EquipmentMarkup GeneralMarkup BurdenMarkup"));
     set("@n4~%~", {"JCH:DefaultAIARetainage"});
     set("@n-9.4", {"JCH:APTaxRate"});

@@ -271,6 +271,46 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                      "Total Selected for Payment:", "Format: Totals"});
   for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:"})
     EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
+
+  // On the printed page each of the report's figures stands under or beside its own caption: the
+  // open columns right-aligned under "Current" … "over 90", the amounts on the rows of their labels.
+  const an::StandardReport standard = an::buildStandard(t, select(t), kToday);
+  const auto words = twk_test::pdfWords(totalsPdf);
+  auto word = [&](const char* text, const char* before = nullptr) -> const twk_test::PdfWord* {
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i].text == text && (!before || (i > 0 && words[i - 1].text == before))) return &words[i];
+    return nullptr;
+  };
+  const twk_test::PdfWord* openRow = word("Invoices:", "Open");
+  ASSERT_NE(openRow, nullptr) << totals;
+  // the right edge of each column's caption: "Current", "… 30 days", "… 60 days", "… 90 days", "over 90"
+  const twk_test::PdfWord* captions[5] = {word("Current"), word("days", "30"), word("days", "60"), word("days", "90"),
+                                          word("90", "over")};
+  auto onRowOf = [&](const twk_test::PdfWord& row, double right) {
+    for (const auto& w : words)
+      if (w.page == row.page && std::abs(w.y0 - row.y0) < 2 && std::abs(w.x1 - right) < 2) return w.text;
+    return std::string("(nothing)");
+  };
+  auto amount = [](long long c) {
+    const std::string t = rt::Picture("@n-19.2").format(rt::Decimal::fromScaled(c, 2));
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(captions[i], nullptr) << i;
+    EXPECT_EQ(onRowOf(*openRow, captions[i]->x1), amount(standard.totals.open[i])) << "column " << i;
+  }
+  // the amount printed right of a label, on its row
+  auto beside = [&](const twk_test::PdfWord* label) {
+    const twk_test::PdfWord* best = nullptr;
+    for (const auto& w : words)
+      if (label && w.page == label->page && std::abs(w.y0 - label->y0) < 2 && w.x0 > label->x1 && (!best || w.x0 < best->x0)) best = &w;
+    return best ? best->text : std::string("(nothing)");
+  };
+  EXPECT_EQ(beside(word("Due:", "Gross")), amount(standard.totals.grossDue));
+  EXPECT_EQ(beside(word("Discount:")), amount(standard.totals.totalDiscount));
+  EXPECT_EQ(beside(word("Retainage:")), amount(standard.totals.totalRetainage));
+  EXPECT_EQ(beside(word("Due:", "Net")), amount(standard.totals.netDue));
+  EXPECT_NE(standard.totals.grossDue, standard.totals.netDue) << "the figures differ, so a figure under the wrong label shows";
 }
 
 // A vendor's heading never stands alone at the foot of a page: when the vendor's totals would not
@@ -374,6 +414,41 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   EXPECT_NE(text.find(grand), std::string::npos) << grand << "\n" << text;
   EXPECT_EQ(rt::clip(stored(f.LimitID).ReportFormat.str()), "Ag");
   EXPECT_EQ(stored(f.LimitID).PayStatusPaid, 1);   // the format itself is not changed
+
+  // The printed page: each invoice's open amount stands under the heading of its age, its retainage
+  // and discount under theirs (right-aligned figures end where their heading ends).
+  const std::string pdf = (dir_ / "aged.pdf").string();
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const auto words = twk_test::pdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  // the right edge of a heading: its word `last`, after `first` when given, on the page's first lines
+  auto headingEnd = [&](const char* first, const char* last) {
+    for (size_t i = 0; i < words.size(); ++i)
+      if (words[i].text == last && (!first || (i > 0 && words[i - 1].text == first) || (i > 1 && words[i - 2].text == first)))
+        return words[i].x1;
+    ADD_FAILURE() << "no heading " << (first ? first : "") << " " << last;
+    return -1.0;
+  };
+  const double columnEnd[5] = {headingEnd(nullptr, "Current"), headingEnd("1-30", "days"), headingEnd("31-60", "days"),
+                               headingEnd("61-90", "days"), headingEnd("Over", "days")};
+  // the figure printed on an invoice's row whose right edge is `right`
+  auto onRow = [&](const std::string& number, double right) {
+    for (const auto& row : words)
+      if (row.text == number)
+        for (const auto& w : words)
+          if (w.page == row.page && std::abs(w.y0 - row.y0) < 2 && std::abs(w.x1 - right) < 2 && &w != &row) return w.text;
+    return std::string("(nothing)");
+  };
+  cents = 100;
+  for (const auto& c : cases) {
+    const std::string amount = rt::Decimal::fromScaled(cents++, 2).toString();
+    for (int col = 0; col < 5; ++col)
+      EXPECT_EQ(onRow(c.number, columnEnd[col]), col == c.column ? amount : "(nothing)") << c.number << " column " << col;
+  }
+  EXPECT_EQ(onRow(rt::clip(postedId(held).InvoiceNo.str()), headingEnd(nullptr, "Retainage")), "25.00");
+  EXPECT_EQ(onRow("DISC-1", headingEnd(nullptr, "Discount")), "2.00");
 }
 
 // The co-payee report: payments made out jointly, by co-payee, with the invoice's own vendor; the

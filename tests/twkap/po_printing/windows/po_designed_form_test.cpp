@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "command.h"
 #include "designed_forms.h"
@@ -196,6 +197,20 @@ TEST_F(DesignedForm, OffersThePOFieldsButNotTaxIdsOrBankAndLoanFields) {
                   {"JCH:APTaxRate", "APT ax Rate"},   {"JCH:CustomerID2", "Customer ID 2"}, {"JCH:UD11", "UD 11"},
                   {"APV:UD3", "User Defined Field 3"}, {"JCH:Closed", "Job is Closed"}};
   for (const auto& c : captions) EXPECT_EQ(pp::poFormCaption(c.name), c.caption) << c.name;
+  // the picture each field prints with: by its type, or its own
+  std::map<std::string, std::string> pictureOf;
+  for (const auto& f : pp::poFormFields()) pictureOf[f.name] = f.picture;
+  const std::pair<const char*, const char*> pictures[] = {
+      {"POP:PONumber", "@s15"},          {"POP:Taxable", "@n3"},           {"POP:IssueDate", "@d1"},
+      {"POP:POAmount", "@n-21.2"},       {"POD:QtyOrdered", "@n-20.4"},    {"POP:POID", "@n13"},
+      {"POP:VendorID", "@n_6"},          {"APV:VendorID", "@n6_"},         {"POP:SortVendorID", "@n6"},
+      {"POD:UnitPrice", "@n10.2"},       {"POP:TaxRate", "@n10.2"},        {"JCH:Billed", "@n14.2"},
+      {"JCH:BeginConstDate", "@d17"},    {"JCH:CreationDate", "@d1b"},     {"JCH:SquareFootage2", "@n12.2"},
+      {"JCH:PeakEmploymentCount", "@n3"}, {"JCH:BurdenMarkup", "@n-11.4"}, {"JCH:DefaultAIARetainage", "@n4~%~"},
+      {"JCH:APTaxRate", "@n-9.4"},       {"JCH:AIAReadabilityBarColor", "@n-14"}, {"JCH:CertifiedRemarks", "@s120"},
+      {"POD:Text", "@s255"},             {"JCH:LotDescription", "@s255"},  {"PreTaxAmount", "@n-12.2b"},
+      {"TaxAmountLabel", "@s15"},        {"CompanyLine2", "@s50"},         {"UserID", "@s3"}};
+  for (const auto& [name, picture] : pictures) EXPECT_EQ(pictureOf[name], picture) << name;
 }
 
 TEST_F(DesignedForm, TheDesignerOpensOnlyForAnAdministrator) {
@@ -226,6 +241,16 @@ TEST_F(DesignedForm, TheDesignedListingListsEveryPOThroughItsFilter) {
     EXPECT_TRUE(names.count(offered)) << offered;
   for (const char* kept : {"APV:FederalID", "APV:PaidThisYear", "JCH:LoanNo", "JCH:TaxID", "POD:SequenceNo", "JCH:CertZip"})
     EXPECT_FALSE(names.count(kept)) << kept;
+  // the listing's own pictures, and those it shares with the form
+  std::map<std::string, std::string> pictureOf;
+  for (const auto& f : pp::poListFields()) pictureOf[f.name] = f.picture;
+  const std::pair<const char*, const char*> pictures[] = {
+      {"POM:VendorID", "@n_6"},     {"POM:ShipToCustomer", "@n_6"}, {"POM:TaxRate", "@n10.2"},  {"APV:DefaultTax", "@n10.3"},
+      {"APV:DueDays", "@n2"},       {"APV:DiscountDays", "@n2"},    {"APV:DiscountRate", "@n5.2"}, {"APV:LiabSurcharge", "@n5.2"},
+      {"APV:RetentionRate", "@n6.2"}, {"APV:WCompExpire", "@d1"},   {"APV:Print1099", "@s1"},   {"APV:VendorID", "@n6_"},
+      {"CompanyName", "@s50"},      {"POD:UnitPrice", "@n10.2"},    {"JCH:Billed", "@n14.2"},   {"POM:PONumber", "@s15"},
+      {"POM:POAmount", "@n-21.2"},  {"POM:IssueDate", "@d1"},       {"JCH:LotDescription", "@s255"}};
+  for (const auto& [name, picture] : pictures) EXPECT_EQ(pictureOf[name], picture) << name;
   const std::vector<const char*> fields = {"POM:PONumber", "APV:VendorName", "POD:Description", "JCH:JobName", "CompanyName"};
   saveForm(pp::kPOListFormReport, "POM:VendorID = 8", fields, pp::kDefaultPOListForm);
   const std::string pdf = DataPath.str() + "/list.pdf";
