@@ -435,6 +435,12 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
       {"no street address", [](Transmitter& x) { x.address1 = x.address2 = ""; }, "The company's street address is blank"},
       {"no city", [](Transmitter& x) { x.city = ""; }, "The company's city is blank"},
       {"no state", [](Transmitter& x) { x.state = ""; }, "The company's state is not a two-letter state code"},
+      {"no name", [](Transmitter& x) { x.name = ""; }, "The company has no name; enter it in the company settings."},
+      {"no contact", [](Transmitter& x) { x.contactName = " "; }, "Enter the Contact Name in the Electronic 1099 window."},
+      {"no telephone digits", [](Transmitter& x) { x.phone = "(   )"; }, "The company has no telephone number"},
+      {"a ZIP code of four digits", [](Transmitter& x) { x.zip = "9581"; }, "The company's ZIP code is not five or nine digits"},
+      {"next year", [](Transmitter& x) { x.taxYear = 2023; }, "The tax year 2023 cannot be filed; choose a past year"},
+      {"before 2000", [](Transmitter& x) { x.taxYear = 1999; }, "The tax year 1999 cannot be filed"},
   };
   for (const PayerCase& c : payerCases) {
     SCOPED_TRACE(c.what);
@@ -444,6 +450,13 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
     ASSERT_EQ(x.sum.problems.size(), 1u);
     EXPECT_NE(x.sum.problems[0].find(c.expected), std::string::npos) << x.sum.problems[0];
     EXPECT_TRUE(x.text.empty());
+  }
+  // the bounds of the tax year: this year (the transmitter's today is in 2022) and 2000 are filed
+  for (const int year : {2022, 2000}) {
+    t = payer(year);
+    const Written x = write(t, {{vendor(1, 1, 1), hist(1, year, "900.00")}});
+    EXPECT_TRUE(x.sum.problems.empty()) << year << ": " << (x.sum.problems.empty() ? "" : x.sum.problems.front());
+    EXPECT_EQ(x.sum.payees, 1) << year;
   }
   t = payer(2021);
   t.testFile = true;
