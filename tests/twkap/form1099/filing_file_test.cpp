@@ -446,7 +446,7 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
     SCOPED_TRACE(c.what);
     t = payer(2021);
     c.change(t);
-    const Written x = write(t, {{vendor(1, 3, 1), hist(1, 2021, "900.00")}});
+    const Written x = write(t, {{vendor(1, 1, 1), hist(1, t.taxYear, "900.00")}});
     ASSERT_EQ(x.sum.problems.size(), 1u);
     EXPECT_NE(x.sum.problems[0].find(c.expected), std::string::npos) << x.sum.problems[0];
     EXPECT_TRUE(x.text.empty());
