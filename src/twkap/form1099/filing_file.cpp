@@ -205,11 +205,6 @@ Evaluated evaluate(const Payee& p, int year, const Layout& lay, const rt::Decima
   return e;
 }
 
-struct FormTally {
-  long payees = 0;
-  std::vector<bool> used;   // by slot: some B record carries this amount
-};
-
 Record payeeRecord(const Payee& p, const Evaluated& e, const Layout& lay, const std::string& yearText) {
   Record B('B');
   B.text(2, 4, yearText);

@@ -300,6 +300,29 @@ TEST(FilingFile, PayeeFieldsFollowThePublication) {
   EXPECT_EQ(at(b4, 547, 40), pad("CANADA", 40)) << "1099-INT box 7";
   EXPECT_EQ(at(b4, 723, 24), std::string(24, '0'));
 
+  EXPECT_EQ(at(b1, 271, 16), std::string(16, ' ')) << "nothing after payment amount J";
+
+  // names and places that take a rule of their own
+  APVendorRecord dbaOff = vendor(5, 3, 1, "12-34-56789");   // nine digits, neither an EIN's nor an SSN's shape
+  dbaOff.DBAName = "Corner Shop";                           // a DBA name kept while DBA is off
+  APVendorRecord longName = vendor(6, 3, 1);
+  longName.VendorName = "Vendor 6 Sierra Foothills Concrete Pumping And Finishing";
+  APVendorRecord foreignNoState = vendor(7, 3, 1);
+  foreignNoState.City = "Toronto";
+  foreignNoState.State = "";
+  foreignNoState.Zip = "M5V 2T6";
+  foreignNoState.Country = "Canada";
+  const Written more = write(payer(2021), {{dbaOff, hist(5, 2021, "700.00")}, {longName, hist(6, 2021, "700.00")},
+                                           {foreignNoState, hist(7, 2021, "700.00")}});
+  ASSERT_TRUE(more.sum.problems.empty()) << more.sum.problems.front();
+  const std::string b5 = more.b(5), b6 = more.b(6), b7 = more.b(7);
+  ASSERT_FALSE(b5.empty() || b6.empty() || b7.empty());
+  EXPECT_EQ(at(b5, 11, 1), " ") << "a TIN of neither shape does not say its kind";
+  EXPECT_EQ(at(b5, 288, 80), pad("VENDOR 5", 80)) << "the DBA name is filed only when DBA is on";
+  EXPECT_EQ(at(b6, 288, 40), "VENDOR 6 SIERRA FOOTHILLS CONCRETE PUMPI");
+  EXPECT_EQ(at(b6, 328, 40), pad("NG AND FIN", 40)) << "a name past 40 (of the 50 kept) goes on in the second name line";
+  EXPECT_EQ(at(b7, 448, 51), pad("TORONTO M5V 2T6 CANADA", 51)) << "a blank state leaves no gap";
+
   // before 2021: amounts end with G and the name lines sit one field earlier
   const Written old = write(payer(2020), {{ein, hist(1, 2020, "600.00")}, {ssn, hist(2, 2020, "601.00")}});
   ASSERT_TRUE(old.sum.problems.empty());
@@ -307,12 +330,14 @@ TEST(FilingFile, PayeeFieldsFollowThePublication) {
   EXPECT_EQ(at(old.records[0], 6, 1), "P") << "2020 filed in 2022 is prior-year data";
   EXPECT_EQ(at(old.records[3], 248, 40), pad("MARIA LOPEZ", 40));
   EXPECT_EQ(at(old.records[3], 288, 40), pad("VENDOR 2 LOPEZ TILE AND STONE WORKS", 40));
+  EXPECT_EQ(at(old.records[3], 247, 1), " ") << "no amount past G runs into the foreign country indicator";
 }
 
 TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
   // under the minimum and zero: left out; at the minimum: in
   const Written w = write(payer(2021), {{vendor(1, 3, 1), hist(1, 2021, "599.99")}, {vendor(2, 3, 1), hist(2, 2021, "600.00")},
-                                        {vendor(3, 1, 1), hist(3, 2021, "0")}},
+                                        {vendor(3, 1, 1), hist(3, 2021, "0")},
+                                        {vendor(4, 0, 1), hist(4, 2021, "700.00")}},   // tagged, but no 1099 type: left out
                           "600.00");
   ASSERT_TRUE(w.sum.problems.empty());
   checkStructure(w, 2021);
@@ -347,12 +372,22 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
   APHistRecord allocatedShort = hist(15, 2021, "1000.00");
   allocatedShort.Box1 = dec("500.00");
   allocatedShort.Box3 = dec("400.00");
+  APVendorRecord noName = vendor(18, 3, 1), shortZip = vendor(19, 3, 1);
+  noName.VendorName = "";
+  shortZip.Zip = "9365";
+  APHistRecord fishByHand2020 = hist(20, 2020, "700.00");   // box 11 holds no amount of the 2020 MISC
+  fishByHand2020.Box1 = dec("700.00");
+  fishByHand2020.Box11 = dec("50.00");
   APVendorRecord foreignNoCity = vendor(13, 2, 1);
   foreignNoCity.Country = "Canada";
   foreignNoCity.City = "";
   foreignNoCity.Zip = "M5V 2T6";
   const Refusal refusals[] = {
-      {"negative amount", vendor(4, 3, 1), hist(4, 2021, "-700.00"), 2021, "negative"},
+      {"negative amount", vendor(4, 3, 1), hist(4, 2021, "-700.00"), 2021, "the 1099 amount for 2021 is negative"},
+      {"no name", noName, hist(18, 2021, "700.00"), 2021, "Vendor 18 (): the vendor has no name."},
+      {"a ZIP code of four digits", shortZip, hist(19, 2021, "700.00"), 2021, "the ZIP code is not five or nine digits"},
+      {"box 11 allocated by hand on the 2020 MISC", vendor(20, 1, 99), fishByHand2020, 2020,
+       "box 11 is not an amount box of the 1099-MISC for 2020"},
       {"TIN of eight digits", badTin, hist(5, 2021, "700.00"), 2021, "federal id is not nine digits"},
       {"negative box allocated by hand", vendor(6, 1, 99), negativeBox, 2021, "box 3 holds a negative amount"},
       {"NEC before 2020", vendor(7, 3, 1), hist(7, 2019, "700.00"), 2019, "1099-NEC returns begin with tax year 2020"},
@@ -382,6 +417,10 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
     EXPECT_EQ(x.sum.problems[0].find(digitsOnly(r.v.FederalID.str())), std::string::npos) << "the TIN is not shown";
     EXPECT_TRUE(x.text.empty()) << "nothing is written";
   }
+  // the largest payment amount twelve digits carry is filed
+  const Written most = write(payer(2021), {{vendor(1, 3, 1), hist(1, 2021, "9999999999.99")}});
+  ASSERT_TRUE(most.sum.problems.empty()) << most.sum.problems.front();
+  EXPECT_EQ(at(most.b(1), 55, 12), "999999999999");
   // the transmitter's own entries
   Transmitter t = payer(2021);
   t.controlCode = "";
@@ -396,15 +435,28 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
       {"no street address", [](Transmitter& x) { x.address1 = x.address2 = ""; }, "The company's street address is blank"},
       {"no city", [](Transmitter& x) { x.city = ""; }, "The company's city is blank"},
       {"no state", [](Transmitter& x) { x.state = ""; }, "The company's state is not a two-letter state code"},
+      {"no name", [](Transmitter& x) { x.name = ""; }, "The company has no name; enter it in the company settings."},
+      {"no contact", [](Transmitter& x) { x.contactName = " "; }, "Enter the Contact Name in the Electronic 1099 window."},
+      {"no telephone digits", [](Transmitter& x) { x.phone = "(   )"; }, "The company has no telephone number"},
+      {"a ZIP code of four digits", [](Transmitter& x) { x.zip = "9581"; }, "The company's ZIP code is not five or nine digits"},
+      {"next year", [](Transmitter& x) { x.taxYear = 2023; }, "The tax year 2023 cannot be filed; choose a past year"},
+      {"before 2000", [](Transmitter& x) { x.taxYear = 1999; }, "The tax year 1999 cannot be filed"},
   };
   for (const PayerCase& c : payerCases) {
     SCOPED_TRACE(c.what);
     t = payer(2021);
     c.change(t);
-    const Written x = write(t, {{vendor(1, 3, 1), hist(1, 2021, "900.00")}});
+    const Written x = write(t, {{vendor(1, 1, 1), hist(1, t.taxYear, "900.00")}});
     ASSERT_EQ(x.sum.problems.size(), 1u);
     EXPECT_NE(x.sum.problems[0].find(c.expected), std::string::npos) << x.sum.problems[0];
     EXPECT_TRUE(x.text.empty());
+  }
+  // the bounds of the tax year: this year (the transmitter's today is in 2022) and 2000 are filed
+  for (const int year : {2022, 2000}) {
+    t = payer(year);
+    const Written x = write(t, {{vendor(1, 1, 1), hist(1, year, "900.00")}});
+    EXPECT_TRUE(x.sum.problems.empty()) << year << ": " << (x.sum.problems.empty() ? "" : x.sum.problems.front());
+    EXPECT_EQ(x.sum.payees, 1) << year;
   }
   t = payer(2021);
   t.testFile = true;

@@ -163,6 +163,21 @@ TEST_F(Recalculation, AnInterestFormAllocatedByHandIsRefusedWhenALaterPaymentLea
   for (const auto& x : all<APVendorRecord>("APVendor"))
     if (x.VendorID == 2) v = x;
   EXPECT_NE(payeeOf(v, history()[key(2, year)], year).allocation.find(expected), std::string::npos) << "the file refuses it";
+  EXPECT_EQ(allocationProblems({2}, year, {Form::Misc, Form::Nec}), std::vector<std::string>{}) << "a form not printed";
+  // the company's 1099 minimum: a vendor paid the minimum is printed (and refused), one paid less is not
+  for (const auto& [minimum, refused] : {std::pair{"1500.00", true}, std::pair{"1500.01", false}}) {
+    update<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                          [m = minimum](SystemsRecord& s) { s.MinimumAmount1099 = *rt::Decimal::parse(m); });
+    EXPECT_EQ(allocationProblems({2}, year, {Form::Int}).size(), refused ? 1u : 0u) << "minimum " << minimum;
+  }
+}
+
+TEST(RecipientName, ASemicolonTurnsTheNameAround) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Smith; John", "John Smith"}, {"Smith;John  ", "John Smith"}, {"Acme Supply", "Acme Supply"},
+      {";Lee", ";Lee"},               {"Smith;", " Smith"},
+  };
+  for (const auto& [typed, shown] : cases) EXPECT_EQ(reversedName(typed), shown) << typed;
 }
 
 TEST(TaxYear, JanuaryAndFebruaryProposeLastYear) {
