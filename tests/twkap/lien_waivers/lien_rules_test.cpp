@@ -255,13 +255,28 @@ TEST(LienDelete, TheRangesOfOneWaiver) {
 // through the invoice date, in the earlier runs; a card payment is offered every time.
 TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   const int32_t invoiced = kToday - 12;
-  selected({.vendor = 1, .date = invoiced}, {{40000, "J1"}});
+  selected({.vendor = 1, .date = invoiced}, {{40000, "J1"}, {5000}});   // the line without a job is offered no waiver
   run();
   auto offered = lien::previousPayments(kToday - 30, kToday + 30);
   ASSERT_EQ(offered.size(), 1u);
   EXPECT_EQ(offered[0].jobId, "J1");
   EXPECT_EQ(offered[0].amountCents, 40000);
+  EXPECT_EQ(offered[0].vendorName, "Vendor 1");
+  EXPECT_EQ(offered[0].jobName, "Job J1");
+  EXPECT_EQ(offered[0].coPayee, "");
+  // the payment dates offered: from the first date, before the second
+  const int32_t paid = offered[0].date;
+  EXPECT_EQ(lien::previousPayments(paid, paid + 1).size(), 1u);
+  EXPECT_TRUE(lien::previousPayments(paid + 1, paid + 30).empty());
+  EXPECT_TRUE(lien::previousPayments(paid - 30, paid).empty());
   std::string problem;
+  // a user without the right makes none
+  UserID = "NOP";
+  EXPECT_EQ(lien::createFromPayment(offered[0], "NOP", problem), 0u);
+  EXPECT_EQ(problem, "You are not allowed to create lien waivers.");
+  UserID = "ANN";
+  problem.clear();
+  EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).size() == 1u) << "nothing was made";
   const uint32_t id = lien::createFromPayment(offered[0], "ANN", problem);
   ASSERT_NE(id, 0u) << problem;
   auto w = lien::fetchWaiver(id);
@@ -290,6 +305,21 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   offered = lien::previousPayments(kToday - 30, kToday + 30);
   ASSERT_EQ(offered.size(), 1u) << "a card payment is offered every time";
   EXPECT_EQ(offered[0].checkNo, "Card");
+  // a hand check made out jointly (its payment carries the invoice's job): the co-payee's name is
+  // offered and kept on the waiver
+  const uint32_t joint = enteredAndPosted({.vendor = 1, .job = "J2"}, {{30000, "J2"}});
+  pendingPayment(joint, 30000, 0, 0, "H-77", kToday - 3, 3);
+  postHandPayments(kToday - 3);
+  offered = lien::previousPayments(kToday - 30, kToday + 30);
+  const lien::PreviousPayment* h77 = nullptr;
+  for (const auto& o : offered)
+    if (o.checkNo == "H-77") h77 = &o;
+  ASSERT_NE(h77, nullptr);
+  EXPECT_EQ(h77->coPayee, "Vendor 3");
+  EXPECT_EQ(h77->jobName, "Job J2");
+  const uint32_t jointId = lien::createFromPayment(*h77, "ANN", problem);
+  ASSERT_NE(jointId, 0u) << problem;
+  EXPECT_EQ(rt::clip(lien::fetchWaiver(jointId)->CoPayee.str()), "Vendor 3");
 }
 
 // "Amount of Check" on a release adds the payments of the waiver's vendor under its check number
