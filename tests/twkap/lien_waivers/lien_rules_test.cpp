@@ -102,6 +102,60 @@ TEST_F(LienWaivers, ReleaseValuesComeFromTheWaiversOwnRecords) {
   EXPECT_NE(why.find("job NOJOB is not on file"), std::string::npos) << why;
   EXPECT_FALSE(lien::releaseValues(999, 1, why));
   EXPECT_NE(why.find("no longer on file"), std::string::npos) << why;
+
+  // a waiver without a co-payee is made out to the vendor alone
+  w.RecordID = 10;
+  w.JobID = "J1";
+  w.CoPayee = "";
+  put("APLien", w);
+  v = lien::releaseValues(10, 1, why);
+  ASSERT_TRUE(v) << why;
+  EXPECT_EQ(v->payee, "Vendor 1");
+  // a waiver with no job has no location and no owner
+  w.RecordID = 11;
+  w.JobID = "";
+  put("APLien", w);
+  v = lien::releaseValues(11, 1, why);
+  ASSERT_TRUE(v) << why;
+  EXPECT_EQ(v->jobLocation, "");
+  EXPECT_EQ(v->owner, "");
+  // a customer's waiver, whatever the run: the company claims, the customer pays
+  ARCustRecord c;
+  c.CustomerID = 5;
+  c.CustomerName = "Harbor View Partners";
+  c.Address = "9 Wharf St";
+  c.City = "Monterey";
+  c.State = "CA";
+  c.Zip = "93940";
+  put("ARCust", c);
+  APLienRecord cw;
+  cw.RecordID = 12;
+  cw.CustomerID = 5;
+  cw.JobID = "J2";
+  cw.Amount = rt::Decimal::fromScaled(50000, 2);
+  put("APLien", cw);
+  v = lien::releaseValues(12, 1, why);
+  ASSERT_TRUE(v) << why;
+  EXPECT_EQ(v->claimant, "Granite Builders Inc");
+  EXPECT_EQ(v->payee, "Granite Builders Inc");
+  EXPECT_EQ(v->payer, "Harbor View Partners");
+  EXPECT_EQ(v->payerLines, (std::array<std::string, 3>{"9 Wharf St", "Monterey, CA  93940", ""}));
+  // a customer, a vendor or neither, not on file: nothing printed, the cause named
+  cw.RecordID = 13;
+  cw.CustomerID = 6;
+  put("APLien", cw);
+  EXPECT_FALSE(lien::releaseValues(13, 1, why));
+  EXPECT_NE(why.find("customer 6 is not on file"), std::string::npos) << why;
+  w.RecordID = 14;
+  w.VendorID = 77;
+  put("APLien", w);
+  EXPECT_FALSE(lien::releaseValues(14, 1, why));
+  EXPECT_NE(why.find("vendor 77 is not on file"), std::string::npos) << why;
+  cw.RecordID = 15;
+  cw.CustomerID = 0;
+  put("APLien", cw);
+  EXPECT_FALSE(lien::releaseValues(15, 1, why));
+  EXPECT_EQ(why, "Lien waiver 15 names neither a vendor nor a customer.");
 }
 
 TEST(LienAddress, LinesAndStateNames) {
