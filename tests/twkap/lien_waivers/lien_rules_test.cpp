@@ -91,9 +91,11 @@ TEST_F(LienWaivers, ReleaseValuesComeFromTheWaiversOwnRecords) {
   w.RecordID = 8;
   w.JobID = "J2";
   put("APLien", w);
+  update<JCHeaderRecord>("JCHeader", [](const JCHeaderRecord& j) { return j.JobID.str() == "J2"; },
+                         [](JCHeaderRecord& j) { j.OwnerAddress = "2 Owner Way"; });   // an address without an owner's name
   v = lien::releaseValues(8, 1, why);
   ASSERT_TRUE(v);
-  EXPECT_EQ(v->owner, "") << "no owner on file: a line to fill in by hand";
+  EXPECT_EQ(v->owner, "") << "no owner named on file: a line to fill in by hand";
 
   w.RecordID = 9;
   w.JobID = "NOJOB";
