@@ -91,9 +91,11 @@ TEST_F(LienWaivers, ReleaseValuesComeFromTheWaiversOwnRecords) {
   w.RecordID = 8;
   w.JobID = "J2";
   put("APLien", w);
+  update<JCHeaderRecord>("JCHeader", [](const JCHeaderRecord& j) { return j.JobID.str() == "J2"; },
+                         [](JCHeaderRecord& j) { j.OwnerAddress = "2 Owner Way"; });   // an address without an owner's name
   v = lien::releaseValues(8, 1, why);
   ASSERT_TRUE(v);
-  EXPECT_EQ(v->owner, "") << "no owner on file: a line to fill in by hand";
+  EXPECT_EQ(v->owner, "") << "no owner named on file: a line to fill in by hand";
 
   w.RecordID = 9;
   w.JobID = "NOJOB";
@@ -102,6 +104,60 @@ TEST_F(LienWaivers, ReleaseValuesComeFromTheWaiversOwnRecords) {
   EXPECT_NE(why.find("job NOJOB is not on file"), std::string::npos) << why;
   EXPECT_FALSE(lien::releaseValues(999, 1, why));
   EXPECT_NE(why.find("no longer on file"), std::string::npos) << why;
+
+  // a waiver without a co-payee is made out to the vendor alone
+  w.RecordID = 10;
+  w.JobID = "J1";
+  w.CoPayee = "";
+  put("APLien", w);
+  v = lien::releaseValues(10, 1, why);
+  ASSERT_TRUE(v) << why;
+  EXPECT_EQ(v->payee, "Vendor 1");
+  // a waiver with no job has no location and no owner
+  w.RecordID = 11;
+  w.JobID = "";
+  put("APLien", w);
+  v = lien::releaseValues(11, 1, why);
+  ASSERT_TRUE(v) << why;
+  EXPECT_EQ(v->jobLocation, "");
+  EXPECT_EQ(v->owner, "");
+  // a customer's waiver, whatever the run: the company claims, the customer pays
+  ARCustRecord c;
+  c.CustomerID = 5;
+  c.CustomerName = "Harbor View Partners";
+  c.Address = "9 Wharf St";
+  c.City = "Monterey";
+  c.State = "CA";
+  c.Zip = "93940";
+  put("ARCust", c);
+  APLienRecord cw;
+  cw.RecordID = 12;
+  cw.CustomerID = 5;
+  cw.JobID = "J2";
+  cw.Amount = rt::Decimal::fromScaled(50000, 2);
+  put("APLien", cw);
+  v = lien::releaseValues(12, 1, why);
+  ASSERT_TRUE(v) << why;
+  EXPECT_EQ(v->claimant, "Granite Builders Inc");
+  EXPECT_EQ(v->payee, "Granite Builders Inc");
+  EXPECT_EQ(v->payer, "Harbor View Partners");
+  EXPECT_EQ(v->payerLines, (std::array<std::string, 3>{"9 Wharf St", "Monterey, CA  93940", ""}));
+  // a customer, a vendor or neither, not on file: nothing printed, the cause named
+  cw.RecordID = 13;
+  cw.CustomerID = 6;
+  put("APLien", cw);
+  EXPECT_FALSE(lien::releaseValues(13, 1, why));
+  EXPECT_NE(why.find("customer 6 is not on file"), std::string::npos) << why;
+  w.RecordID = 14;
+  w.VendorID = 77;
+  put("APLien", w);
+  EXPECT_FALSE(lien::releaseValues(14, 1, why));
+  EXPECT_NE(why.find("vendor 77 is not on file"), std::string::npos) << why;
+  cw.RecordID = 15;
+  cw.CustomerID = 0;
+  put("APLien", cw);
+  EXPECT_FALSE(lien::releaseValues(15, 1, why));
+  EXPECT_EQ(why, "Lien waiver 15 names neither a vendor nor a customer.");
 }
 
 TEST(LienAddress, LinesAndStateNames) {
@@ -255,13 +311,28 @@ TEST(LienDelete, TheRangesOfOneWaiver) {
 // through the invoice date, in the earlier runs; a card payment is offered every time.
 TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   const int32_t invoiced = kToday - 12;
-  selected({.vendor = 1, .date = invoiced}, {{40000, "J1"}});
+  selected({.vendor = 1, .date = invoiced}, {{40000, "J1"}, {5000}});   // the line without a job is offered no waiver
   run();
   auto offered = lien::previousPayments(kToday - 30, kToday + 30);
   ASSERT_EQ(offered.size(), 1u);
   EXPECT_EQ(offered[0].jobId, "J1");
   EXPECT_EQ(offered[0].amountCents, 40000);
+  EXPECT_EQ(offered[0].vendorName, "Vendor 1");
+  EXPECT_EQ(offered[0].jobName, "Job J1");
+  EXPECT_EQ(offered[0].coPayee, "");
+  // the payment dates offered: from the first date, before the second
+  const int32_t paid = offered[0].date;
+  EXPECT_EQ(lien::previousPayments(paid, paid + 1).size(), 1u);
+  EXPECT_TRUE(lien::previousPayments(paid + 1, paid + 30).empty());
+  EXPECT_TRUE(lien::previousPayments(paid - 30, paid).empty());
   std::string problem;
+  // a user without the right makes none
+  UserID = "NOP";
+  EXPECT_EQ(lien::createFromPayment(offered[0], "NOP", problem), 0u);
+  EXPECT_EQ(problem, "You are not allowed to create lien waivers.");
+  UserID = "ANN";
+  problem.clear();
+  EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).size() == 1u) << "nothing was made";
   const uint32_t id = lien::createFromPayment(offered[0], "ANN", problem);
   ASSERT_NE(id, 0u) << problem;
   auto w = lien::fetchWaiver(id);
@@ -290,6 +361,21 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   offered = lien::previousPayments(kToday - 30, kToday + 30);
   ASSERT_EQ(offered.size(), 1u) << "a card payment is offered every time";
   EXPECT_EQ(offered[0].checkNo, "Card");
+  // a hand check made out jointly (its payment carries the invoice's job): the co-payee's name is
+  // offered and kept on the waiver
+  const uint32_t joint = enteredAndPosted({.vendor = 1, .job = "J2"}, {{30000, "J2"}});
+  pendingPayment(joint, 30000, 0, 0, "H-77", kToday - 3, 3);
+  postHandPayments(kToday - 3);
+  offered = lien::previousPayments(kToday - 30, kToday + 30);
+  const lien::PreviousPayment* h77 = nullptr;
+  for (const auto& o : offered)
+    if (o.checkNo == "H-77") h77 = &o;
+  ASSERT_NE(h77, nullptr);
+  EXPECT_EQ(h77->coPayee, "Vendor 3");
+  EXPECT_EQ(h77->jobName, "Job J2");
+  const uint32_t jointId = lien::createFromPayment(*h77, "ANN", problem);
+  ASSERT_NE(jointId, 0u) << problem;
+  EXPECT_EQ(rt::clip(lien::fetchWaiver(jointId)->CoPayee.str()), "Vendor 3");
 }
 
 // "Amount of Check" on a release adds the payments of the waiver's vendor under its check number
