@@ -279,6 +279,62 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
     if (*c.pickType) pick(f.LimitID, c.pickType, c.pickNumber, c.pickText);
     EXPECT_EQ(listed(f), c.listed) << c.what;
   }
+  // a subcontractor with a subcontracts payable account of its own: its subcontracts are posted to
+  // that account and chosen by it, its trade invoices by the payables account
+  {
+    GLMasterRecord g;
+    g.Account = "2050";
+    g.Description = "Subcontracts Payable";
+    put("GLMaster", g);
+  }
+  vendorChanged(3, [](APVendorRecord& v) { v.SPAccount = "2050"; });
+  uint32_t own = 0;
+  {
+    // entered as the subcontract form enters it: the subcontractor taken, then stored and posted
+    twkap::invoices::TradeEntry e = newEntry(3, "S-OWN", "S");
+    e.inv.InvoiceDate = dayOf(1, 5);
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "100M";
+    e.inv.ApprovedAmount = centsAmount(50000);
+    e.inv.PreTaxAmount = centsAmount(50000);
+    twkap::invoices::SubcontractBilling billing;
+    const SystemsRecord sys = twkap::readCompanySettings();
+    APVendorRecord subcontractor;
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == 3) subcontractor = v;
+    twkap::invoices::takeSubcontractor(e.inv, billing, subcontractor, sys, true);
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, sys, std::nullopt)) << answers.text();
+    const twkap::PostingResult r = postBatch();
+    ASSERT_TRUE(r.posted) << r.problem;
+    own = postedNo("S-OWN").InvoiceID;
+    booksAgree("subcontract S-OWN posted");
+  }
+  ASSERT_EQ(postedId(own).FPPosted, 1);
+  const uint32_t trade = inPeriod({.vendor = 3, .approved = 6000}, 1);
+  ASSERT_EQ(rt::clip(postedId(own).SPAccount.str()), "2050");
+  ASSERT_EQ(rt::clip(postedId(trade).APAccount.str()), "2000");
+  struct AccountCase {
+    const char* what;
+    uint8_t selected;
+    const char *from, *to, *picked;
+    Ids listed;
+  };
+  const AccountCase accountCases[] = {
+      {"a list of the subcontracts payable account", 2, "", "", "2050", {own}},
+      {"a list of the payables account", 2, "", "", "2000", {a, b, d, e, sub, release, trade}},
+      {"a range of the subcontracts payable account", 1, "2050", "2050", "", {own}},
+      {"a range of the payables account", 1, "2000", "2000", "", {a, b, d, e, sub, release, trade}},
+  };
+  for (const AccountCase& c : accountCases) {
+    APLimitsRecord f = asOf(1);
+    f.DuplicateNumber = c.selected;
+    f.LienCPFilename = c.from;
+    f.LienUPFilename = c.to;
+    f.LimitID = save(f);
+    if (*c.picked) pick(f.LimitID, "APAccounts", 0, c.picked);
+    EXPECT_EQ(listed(f), c.listed) << c.what;
+  }
+
   // "Skip Inactive Vendors": of the range, the vendors still active
   vendorChanged(2, [](APVendorRecord& v) { v.Active = 0; });
   APLimitsRecord f = asOf(1);
