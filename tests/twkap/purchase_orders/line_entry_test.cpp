@@ -458,7 +458,7 @@ namespace {
 
 // A line billed: its invoiced quantity and amount grow, what was waiting on packing slips is
 // billed first, and its state follows the quantity, but a line closed by hand stays closed while it
-// is billed further; a void opens it again.
+// is billed further (a quantity, or an amount alone); a void opens it again.
 TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
   struct Case {
     const char* name;
@@ -467,6 +467,8 @@ TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
     const char* billed;
     uint8_t after;
     const char* waitingAfter;
+    const char* amount = nullptr;   // the amount billed, when not the quantity's
+    const char* ordered = "10";
   };
   const Case cases[] = {
       {"part of an open line", "0", "0", 0, "4", 1, "0"},
@@ -476,15 +478,21 @@ TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
       {"a line billed in full, part voided", "10", "0", 2, "-3", 1, "0"},
       {"goods waiting on a packing slip, billed in part", "0", "5", 0, "3", 1, "2"},
       {"more billed than was waiting", "0", "2", 0, "3", 1, "0"},
+      {"a line closed by hand, billed an amount alone", "4", "0", 2, "0", 2, "0", "50"},
+      {"a line closed by hand, an amount alone voided", "4", "0", 2, "0", 1, "0", "-50"},
+      {"an open line billed an amount alone", "4", "0", 1, "0", 1, "0", "50"},
+      {"a line ordered by amount, closed by hand, billed further", "0", "0", 2, "0", 2, "0", "3", "0"},
+      {"a line ordered by amount, closed by hand, its bill voided", "0", "0", 2, "0", 1, "0", "-3", "0"},
   };
   for (const Case& c : cases) {
     PODetailRecord l;
-    l.QtyOrdered = dec("10");
+    l.QtyOrdered = dec(c.ordered);
     l.QtyInvoiced = dec(c.invoiced);
-    l.AmountInvoiced = dec(c.invoiced);
+    l.AmountInvoiced = dec(c.ordered) == dec("0") ? dec("6") : dec(c.invoiced);
+    l.TotalAmount = dec("10");
     l.QtyRcvdNotInvoiced = dec(c.waiting);
     l.Reconciliation = c.before;
-    po::billLine(l, dec(c.billed), dec(c.billed));
+    po::billLine(l, dec(c.billed), dec(c.amount ? c.amount : c.billed));
     EXPECT_EQ(Decimal(l.QtyInvoiced), dec(c.invoiced) + dec(c.billed)) << c.name;
     EXPECT_EQ(l.Reconciliation, c.after) << c.name;
     EXPECT_EQ(Decimal(l.QtyRcvdNotInvoiced), dec(c.waitingAfter)) << c.name;
