@@ -235,6 +235,13 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
   const uint32_t sub = inPeriod({.vendor = 3, .approved = 100000, .retention = 10000, .type = "S"}, 1);
   const uint32_t release = postRetentionRelease(sub, 4000, dayOf(1, 10));
   ASSERT_EQ(postedId(release).FPPosted, 1);
+  {
+    // the job-cost module's header of J1, with its first user-defined field
+    JCHeaderRecord j;
+    j.JobID = "J1";
+    j.UD1 = "North";
+    put("JCHeader", j);
+  }
   using Ids = std::set<uint32_t>;
   struct Case {
     const char* what;
@@ -256,6 +263,9 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
       {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J2"; }, "", 0, "", {b}},
       {"subcontracts and their retention payments", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, "", 0, "", {sub, release}},
       {"trade invoices", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, "", 0, "", {a, b, d, e}},
+      // a job's user-defined test: the invoices of the jobs on file that pass it (the subcontract and its
+      // retention payment are of J1 too; J2 is not on file)
+      {"a job's user-defined test", [](APLimitsRecord&) {}, "JCHeaderUD", 0, "1=NORTH", {a, sub, release}},
       // trade invoices by their payables account, subcontracts by their subcontracts payable account
       // (posted as 2000 when they name none) and retention payments by the account they were posted to
       {"an account list of the payables account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, "APAccounts", 0, "2000",
