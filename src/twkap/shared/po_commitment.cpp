@@ -67,8 +67,10 @@ void billLine(PODetailRecord& line, const rt::Decimal& quantity, const rt::Decim
     line.QtyRcvdNotInvoiced = waiting < quantity ? rt::Decimal() : waiting - quantity;
   }
   const uint8_t state = billedState(line);
-  // A line closed by hand stays closed while it is billed further; a void opens it again.
-  if (!(quantity.sign() > 0 && line.Reconciliation >= 2)) line.Reconciliation = state;
+  // A line closed by hand stays closed while it is billed further, by a quantity or by an amount
+  // alone (every bill of a line ordered by amount); a void opens it again.
+  const bool billedFurther = quantity.sign() > 0 || (quantity.isZero() && amount.sign() > 0);
+  if (!(billedFurther && line.Reconciliation >= 2)) line.Reconciliation = state;
 }
 
 void deriveReconciliation(POMasterRecord& head, const std::vector<PODetailRecord>& lines) {

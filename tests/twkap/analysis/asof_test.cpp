@@ -235,6 +235,13 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
   const uint32_t sub = inPeriod({.vendor = 3, .approved = 100000, .retention = 10000, .type = "S"}, 1);
   const uint32_t release = postRetentionRelease(sub, 4000, dayOf(1, 10));
   ASSERT_EQ(postedId(release).FPPosted, 1);
+  {
+    // the job-cost module's header of J1, with its first user-defined field
+    JCHeaderRecord j;
+    j.JobID = "J1";
+    j.UD1 = "North";
+    put("JCHeader", j);
+  }
   using Ids = std::set<uint32_t>;
   struct Case {
     const char* what;
@@ -256,6 +263,9 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
       {"a job range takes both ends", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = f.JobTo = "J2"; }, "", 0, "", {b}},
       {"subcontracts and their retention payments", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, "", 0, "", {sub, release}},
       {"trade invoices", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, "", 0, "", {a, b, d, e}},
+      // a job's user-defined test: the invoices of the jobs on file that pass it (the subcontract and its
+      // retention payment are of J1 too; J2 is not on file)
+      {"a job's user-defined test", [](APLimitsRecord&) {}, "JCHeaderUD", 0, "1=NORTH", {a, sub, release}},
       // trade invoices by their payables account, subcontracts by their subcontracts payable account
       // (posted as 2000 when they name none) and retention payments by the account they were posted to
       {"an account list of the payables account", [](APLimitsRecord& f) { f.DuplicateNumber = 2; }, "APAccounts", 0, "2000",
@@ -279,6 +289,62 @@ TEST_F(OpenAsOf, TheVendorsJobsAndTypesAFormChooses) {
     if (*c.pickType) pick(f.LimitID, c.pickType, c.pickNumber, c.pickText);
     EXPECT_EQ(listed(f), c.listed) << c.what;
   }
+  // a subcontractor with a subcontracts payable account of its own: its subcontracts are posted to
+  // that account and chosen by it, its trade invoices by the payables account
+  {
+    GLMasterRecord g;
+    g.Account = "2050";
+    g.Description = "Subcontracts Payable";
+    put("GLMaster", g);
+  }
+  vendorChanged(3, [](APVendorRecord& v) { v.SPAccount = "2050"; });
+  uint32_t own = 0;
+  {
+    // entered as the subcontract form enters it: the subcontractor taken, then stored and posted
+    twkap::invoices::TradeEntry e = newEntry(3, "S-OWN", "S");
+    e.inv.InvoiceDate = dayOf(1, 5);
+    e.inv.JobID = "J1";
+    e.inv.CostCode = "100M";
+    e.inv.ApprovedAmount = centsAmount(50000);
+    e.inv.PreTaxAmount = centsAmount(50000);
+    twkap::invoices::SubcontractBilling billing;
+    const SystemsRecord sys = twkap::readCompanySettings();
+    APVendorRecord subcontractor;
+    for (const auto& v : all<APVendorRecord>("APVendor"))
+      if (v.VendorID == 3) subcontractor = v;
+    twkap::invoices::takeSubcontractor(e.inv, billing, subcontractor, sys, true);
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, sys, std::nullopt)) << answers.text();
+    const twkap::PostingResult r = postBatch();
+    ASSERT_TRUE(r.posted) << r.problem;
+    own = postedNo("S-OWN").InvoiceID;
+    booksAgree("subcontract S-OWN posted");
+  }
+  ASSERT_EQ(postedId(own).FPPosted, 1);
+  const uint32_t trade = inPeriod({.vendor = 3, .approved = 6000}, 1);
+  ASSERT_EQ(rt::clip(postedId(own).SPAccount.str()), "2050");
+  ASSERT_EQ(rt::clip(postedId(trade).APAccount.str()), "2000");
+  struct AccountCase {
+    const char* what;
+    uint8_t selected;
+    const char *from, *to, *picked;
+    Ids listed;
+  };
+  const AccountCase accountCases[] = {
+      {"a list of the subcontracts payable account", 2, "", "", "2050", {own}},
+      {"a list of the payables account", 2, "", "", "2000", {a, b, d, e, sub, release, trade}},
+      {"a range of the subcontracts payable account", 1, "2050", "2050", "", {own}},
+      {"a range of the payables account", 1, "2000", "2000", "", {a, b, d, e, sub, release, trade}},
+  };
+  for (const AccountCase& c : accountCases) {
+    APLimitsRecord f = asOf(1);
+    f.DuplicateNumber = c.selected;
+    f.LienCPFilename = c.from;
+    f.LienUPFilename = c.to;
+    f.LimitID = save(f);
+    if (*c.picked) pick(f.LimitID, "APAccounts", 0, c.picked);
+    EXPECT_EQ(listed(f), c.listed) << c.what;
+  }
+
   // "Skip Inactive Vendors": of the range, the vendors still active
   vendorChanged(2, [](APVendorRecord& v) { v.Active = 0; });
   APLimitsRecord f = asOf(1);

@@ -84,6 +84,9 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
   posted({.vendor = 3, .approved = 7000, .due = 3});
   posted({.vendor = 1, .approved = 999, .status = "P", .due = 3});     // paid: left out
   posted({.vendor = 1, .approved = 888, .due = 3, .posted = 0});       // not posted: left out
+  // paid in full without the discount it still offers: nothing left, no discount to take either
+  const uint32_t paidWithoutDiscount = posted({.vendor = 1, .approved = 3000, .due = 3, .discount = 200, .discountExpires = 5});
+  paid(paidWithoutDiscount, 3000, "H-full", 1);
   vendorChanged(2, [](APVendorRecord& v) { v.FloatDays = 10; });
   APLimitsRecord f = AgingCompany::format();
   f.SelectedVendors = 1;
@@ -101,6 +104,8 @@ TEST_F(Projection, TheFormatsVendorsAndJobsOnlyAndNoPaidInvoice) {
   EXPECT_EQ(total, 17000);
   EXPECT_EQ(rows.back().byDueRunning, 17000);
   EXPECT_EQ(rows.back().byFloatRunning, 17000);
+  EXPECT_EQ(rows.back().byDiscountRunning, 17000);
+  EXPECT_EQ(rows[8].byDiscount, 0);   // the paid invoice's discount date: row 9
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back(), 100);
 

@@ -66,7 +66,16 @@ const std::vector<Sequence> kSequences = {
       {"packing slip lowered", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::receiveLine(po::linesOf(id)[2].DetailID, dec("-1"), "", "", {})); }},
       {"packing slip totals saved", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::savePackingSlipTotals(id)); }},
       {"item invoiced", [](CommittedCost&, uint32_t& id) { invoice(id, 2, "2"); }},
-      {"marked fully reconciled", [](CommittedCost&, uint32_t& id) { ASSERT_TRUE(po::markFullyReconciled(id)); }},
+      {"marked fully reconciled", [](CommittedCost&, uint32_t& id) {
+         ASSERT_TRUE(po::markFullyReconciled(id));
+         // out of the keys of open POs
+         POMasterRecord h;
+         ASSERT_TRUE(po::readPO(id, h));
+         EXPECT_EQ(h.Reconciled, 2);
+         EXPECT_EQ(h.RecTF, 1);
+         EXPECT_EQ(h.SortVendorID, 0u);
+         EXPECT_EQ(rt::clip(h.SortPONumber.str()), "");
+       }},
       {"reopened", [](CommittedCost&, uint32_t& id) {
          ASSERT_TRUE(po::canUnreconcile(id));
          ASSERT_TRUE(po::unreconcile(id));
@@ -151,10 +160,22 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
          change<INMasterRecord>("INMaster", [](const INMasterRecord& r) { return r.ItemID.str() == "BOLT"; },
                                 [](INMasterRecord& r) { r.QtyOnOrder = dec("5"); });
        }},
+      {"a PO's reconciled quantity",
+       [id] {
+         change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; },
+                                [](POMasterRecord& r) { r.QuantityReconciled = dec("9"); });
+       }},
       {"a PO's reconciled amount",
        [id] {
          change<POMasterRecord>("POMaster", [id](const POMasterRecord& r) { return r.POID == id; },
                                 [](POMasterRecord& r) { r.AmountReconciled = dec("7"); });
+       }},
+      {"a line left behind by a PO no longer on file (it commits nothing)",
+       [] {
+         PODetailRecord l = jobLine("1001", "010100L", "8", 12.5);
+         l.POID = 999999;
+         l.DetailID = 999999;
+         put("PODetail", l);
        }},
   };
   for (const Drift& d : drifts) {
@@ -163,6 +184,7 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
     EXPECT_EQ(stored(), withCO) << d.name;
     ASSERT_TRUE(po::readPO(id, h));
     EXPECT_EQ(Decimal(h.AmountReconciled), dec("50")) << d.name;
+    EXPECT_EQ(Decimal(h.QuantityReconciled), dec("4")) << d.name;
   }
   // a PO flagged fully reconciled (by another program) while its lines are open: each line goes by
   // its own flag, and still commits

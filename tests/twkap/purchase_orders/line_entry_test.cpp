@@ -378,11 +378,15 @@ namespace {
 // A tax amount typed on a PO is kept as typed at any size while the rate is the one worked out from
 // it over the same lines; when the lines change, the tax follows the rate again.
 TEST(POTotals, ATypedTaxAmountIsKeptAtAnySize) {
-  for (const char* typed : {"814814814906.49", "123456789012.34", "999999999999.99", "0.07"}) {
+  // typed tax, taxable lines (the last: the rate's ten places give back a cent more, within half a cent)
+  const std::pair<const char*, const char*> cases[] = {
+      {"814814814906.49", "9876543210987.65"}, {"123456789012.34", "9876543210987.65"},
+      {"999999999999.99", "9876543210987.65"}, {"0.07", "1.00"}, {"118703216.05", "22504125731.73"}};
+  for (const auto& [typed, taxable] : cases) {
     PODetailRecord line;
     line.DetailType = "Job";
     line.Taxable = 1;
-    line.TotalAmount = *rt::Decimal::parse(std::string(typed) == "0.07" ? "1.00" : "9876543210987.65");
+    line.TotalAmount = *rt::Decimal::parse(taxable);
     POMasterRecord head;
     head.TaxAmount = *rt::Decimal::parse(typed);
     const rt::Decimal rate = (rt::Decimal(head.TaxAmount) * rt::Decimal(100) / rt::Decimal(line.TotalAmount)).rounded(10);
@@ -420,6 +424,7 @@ TEST(POTotals, ATextLineAddsNothing) {
 
 // Outside Canada the tax falls on the lines coded taxable (1) only, at the PO's rate, and the
 // shipping is added; a line coded for GST or PST alone (left from Canada mode) bears no tax here.
+// In Canada GST falls on the lines coded 1 or 2 at the company's rate, and no shipping is added.
 TEST(POTotals, TaxFallsOnTheTaxableLinesAndShippingIsAdded) {
   struct Case {
     const char* name;
@@ -427,11 +432,15 @@ TEST(POTotals, TaxFallsOnTheTaxableLinesAndShippingIsAdded) {
     double rate;
     const char* freight;
     const char *preTax, *tax, *total;
+    double gstRate = 0;   // in Canada: the company's GST rate
+    const char* gst = "0";
   };
   const std::vector<Case> cases = {
       {"one taxable line and one not", {{"100.00", 1}, {"50.00", 0}}, 8.25, "12.00", "150.00", "8.25", "170.25"},
       {"lines coded for GST or PST alone", {{"100.00", 1}, {"40.00", 2}, {"60.00", 3}}, 10, "0", "200.00", "10.00", "210.00"},
       {"no taxable line", {{"80.00", 0}}, 7, "5.00", "80.00", "0", "85.00"},
+      {"in Canada, GST on the lines coded for both taxes or GST alone",
+       {{"100.00", 1}, {"40.00", 2}, {"60.00", 3}, {"30.00", 0}}, 8, "12.00", "230.00", "0", "237.00", 5, "7.00"},
   };
   for (const auto& c : cases) {
     std::vector<PODetailRecord> lines;
@@ -445,9 +454,11 @@ TEST(POTotals, TaxFallsOnTheTaxableLinesAndShippingIsAdded) {
     POMasterRecord head;
     head.TaxRate = c.rate;
     head.FreightAmount = *rt::Decimal::parse(c.freight);
-    const po::Totals t = po::totalsOf(head, lines, false, 0);
+    const bool canada = c.gstRate != 0;
+    const po::Totals t = po::totalsOf(head, lines, canada, c.gstRate);
     EXPECT_EQ(t.preTax, *rt::Decimal::parse(c.preTax)) << c.name;
     EXPECT_EQ(t.tax, *rt::Decimal::parse(c.tax)) << c.name;
+    EXPECT_EQ(t.gst, *rt::Decimal::parse(c.gst)) << c.name;
     EXPECT_EQ(t.total, *rt::Decimal::parse(c.total)) << c.name;
   }
 }
@@ -458,7 +469,7 @@ namespace {
 
 // A line billed: its invoiced quantity and amount grow, what was waiting on packing slips is
 // billed first, and its state follows the quantity, but a line closed by hand stays closed while it
-// is billed further; a void opens it again.
+// is billed further (a quantity, or an amount alone); a void opens it again.
 TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
   struct Case {
     const char* name;
@@ -467,6 +478,8 @@ TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
     const char* billed;
     uint8_t after;
     const char* waitingAfter;
+    const char* amount = nullptr;   // the amount billed, when not the quantity's
+    const char* ordered = "10";
   };
   const Case cases[] = {
       {"part of an open line", "0", "0", 0, "4", 1, "0"},
@@ -476,15 +489,21 @@ TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
       {"a line billed in full, part voided", "10", "0", 2, "-3", 1, "0"},
       {"goods waiting on a packing slip, billed in part", "0", "5", 0, "3", 1, "2"},
       {"more billed than was waiting", "0", "2", 0, "3", 1, "0"},
+      {"a line closed by hand, billed an amount alone", "4", "0", 2, "0", 2, "0", "50"},
+      {"a line closed by hand, an amount alone voided", "4", "0", 2, "0", 1, "0", "-50"},
+      {"an open line billed an amount alone", "4", "0", 1, "0", 1, "0", "50"},
+      {"a line ordered by amount, closed by hand, billed further", "0", "0", 2, "0", 2, "0", "3", "0"},
+      {"a line ordered by amount, closed by hand, its bill voided", "0", "0", 2, "0", 1, "0", "-3", "0"},
   };
   for (const Case& c : cases) {
     PODetailRecord l;
-    l.QtyOrdered = dec("10");
+    l.QtyOrdered = dec(c.ordered);
     l.QtyInvoiced = dec(c.invoiced);
-    l.AmountInvoiced = dec(c.invoiced);
+    l.AmountInvoiced = dec(c.ordered) == dec("0") ? dec("6") : dec(c.invoiced);
+    l.TotalAmount = dec("10");
     l.QtyRcvdNotInvoiced = dec(c.waiting);
     l.Reconciliation = c.before;
-    po::billLine(l, dec(c.billed), dec(c.billed));
+    po::billLine(l, dec(c.billed), dec(c.amount ? c.amount : c.billed));
     EXPECT_EQ(Decimal(l.QtyInvoiced), dec(c.invoiced) + dec(c.billed)) << c.name;
     EXPECT_EQ(l.Reconciliation, c.after) << c.name;
     EXPECT_EQ(Decimal(l.QtyRcvdNotInvoiced), dec(c.waitingAfter)) << c.name;

@@ -182,6 +182,22 @@ TEST_F(Receiving, ALoweredPackingSlipTakesStockBackFromItsBins) {
   EXPECT_EQ(shown.back(), "Invalid Quantity") << "no more taken back than was received";
   EXPECT_EQ(stored().onOrder["BOLT"], dec("48"));
 
+  // a receipt of another PO's line is not this line's to take back; nothing changed writes nothing
+  const uint32_t other = po::linesOf(newPO({itemLine("BOLT", "2", "24", 30)}))[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(bolts, dec("1"), "YARD", "B1", {}));
+  EXPECT_FALSE(po::receiveLine(bolts, dec("4"), "YARD", "B1", {})) << "1 received and 4 more is more than the 4 ordered";
+  EXPECT_EQ(shown.back(), "PO Over Reconciled");
+  EXPECT_FALSE(po::receiveLine(999999, dec("1"), "YARD", "B1", {})) << "a line no longer on file receives nothing";
+  ASSERT_TRUE(po::receiveLine(other, dec("1"), "YARD", "B3", {}));
+  EXPECT_TRUE(po::receiveLine(bolts, dec("0"), "YARD", "B1", {}));
+  EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 2u) << "nothing received, no receipt";
+  ASSERT_TRUE(po::receiveLine(bolts, dec("-1"), "", "", {}));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("0"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B3"), dec("12"));
+  EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 1u);
+  EXPECT_EQ(stored(), expected());
+  ASSERT_TRUE(po::receiveLine(other, dec("-1"), "", "", {}));
+
   ASSERT_TRUE(po::receiveLine(lines[1].DetailID, dec("1"), "", "", {"P1"}));
   EXPECT_FALSE(po::receiveLine(lines[1].DetailID, dec("-1"), "", "", {}));
   EXPECT_EQ(shown.back(), "Serial Numbers") << "serial-numbered units stay received";

@@ -282,12 +282,13 @@ TEST_F(AgingFormatWindows, OkWithoutAPayStatusAsksForOne) {
 }
 
 // Each box of "Format Options" ticked alone in the form stores its own flag and no other ("Omit
-// Voided Invoices" waits for "Fully Paid").
+// Voided Invoices" waits for "Fully Paid"); so do the boxes of the selection and job tabs.
 TEST_F(AgingFormatWindows, EachFormatOptionStoresItsOwnFlag) {
   struct Case {
     const char *box, *title;
     uint8_t APLimitsRecord::*flag;
     bool paid = false;
+    int tab = 3;   // 1 "Selection", 2 "Jobs and Types", 3 "Report Format"
   };
   const Case cases[] = {
       {"?APL:VendorsWithNoInvoices", "Include Cash Projection", &APLimitsRecord::VendorsWithNoInvoices},
@@ -297,13 +298,17 @@ TEST_F(AgingFormatWindows, EachFormatOptionStoresItsOwnFlag) {
       {"?APL:SelectedInvoices", "Include Insurance Information", &APLimitsRecord::SelectedInvoices},
       {"?APL:PayStatusAsOf", "Omit Voided Invoices", &APLimitsRecord::PayStatusAsOf, true},
       {"?APL:RetentionInApprovedAmount", "Include Aging by Vendor", &APLimitsRecord::RetentionInApprovedAmount},
+      {"?APL:DuplicateAmount", "Skip Inactive Vendors", &APLimitsRecord::DuplicateAmount, false, 1},
+      {"?APL:SelectedRef", "Select Check Numbers", &APLimitsRecord::SelectedRef, false, 1},
+      {"?APL:SeparateByJob", "Separate Reports By Job", &APLimitsRecord::SeparateByJob, false, 2},
+      {"?APL:RetentionInAging", "Include Retention In Aging", &APLimitsRecord::RetentionInAging, false, 2},
   };
   drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
     for (const Case& c : cases) {
       drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& form) {
         form.type("?APL:ReportTitle", c.title);
         if (c.paid) form.check("?APL:PayStatusPaid", true);
-        form.choose("?Sheet", 3);
+        form.choose("?Sheet", c.tab);
         EXPECT_EQ(form.text(c.box), c.title);
         form.check(c.box, true);
         form.press("?OK");

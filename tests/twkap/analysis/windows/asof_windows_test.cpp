@@ -4,6 +4,7 @@
 // limit lines.
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "../fixture.h"
@@ -209,6 +210,40 @@ TEST_F(AsOfWindows, AddAFormatThenPrintItsAgingToPdf) {
   for (const char* want : {"Payables Open As Of Fiscal Period 1, 2026 - Standard", "INV-1", "INV-2", "Report Totals :",
                            "165.00", "Vendors from 1 to 2", "Report Title: Year end", "91 +"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+}
+
+// Each box of the form stores its own flag: ticked alone in a new format and OK, the stored format
+// holds that flag and none of the others.
+TEST_F(AsOfWindows, EachBoxStoresItsOwnFlag) {
+  struct Case {
+    const char *box, *title;
+    uint8_t APLimitsRecord::*flag;
+  };
+  const Case cases[] = {
+      {"?APL:Overpayments", "New Page for Each Vendor", &APLimitsRecord::Overpayments},
+      {"?APL:PayStatusUnposted", "Skip Inactive Vendors", &APLimitsRecord::PayStatusUnposted},
+      {"?APL:RetentionInAging", "Print Aging", &APLimitsRecord::RetentionInAging},
+  };
+  drv.onOpen("Accounts Payable Open AS OF Listing", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      drv.onOpen("Inserting an Open AS-OF Listing", [&](ui::Screen& f) {
+        f.type("?APL:ReportTitle", c.title);
+        EXPECT_EQ(f.text(c.box), c.title);
+        f.check(c.box, true);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  BrowseAPAsOfLimits();
+  std::map<std::string, APLimitsRecord> saved;
+  for (const auto& f : formats()) saved[rt::clip(f.ReportTitle.str())] = f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(saved.count(c.title));
+    for (const Case& other : cases) EXPECT_EQ(saved[c.title].*other.flag, &other == &c ? 1 : 0) << other.title;
+  }
 }
 
 TEST_F(AsOfWindows, LoadDefaultsKeepsThePickedListsAndLocksHold) {

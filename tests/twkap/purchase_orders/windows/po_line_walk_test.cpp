@@ -225,7 +225,11 @@ namespace {
 TEST_F(LineWalk, ATypedAmountSetsThePriceOrTheQuantity) {
   struct Case {
     const char *qty, *price, *amount, *wantQty, *wantPrice;
-  } cases[] = {{"4", "10", "250", "4.0000", "62.5"}, {"0", "12.5", "250", "20.0000", "12.5"}};
+    const char* wantAmount = "250.00";   // nullptr: not looked at
+  } cases[] = {{"4", "10", "250", "4.0000", "62.5"},
+               {"0", "12.5", "250", "20.0000", "12.5"},
+               {"4", "10", "0", "4.0000", "10.0", nullptr},      // an amount of nothing changes neither
+               {"0", "0", "250", "0.0000", "0.0", nullptr}};     // nor without a quantity or a price
   PODetailRecord line = jobLine("1001", "010100L", "1", 10);
   line.Description = "Forms";
   const uint32_t id = newPO({line});
@@ -236,7 +240,7 @@ TEST_F(LineWalk, ATypedAmountSetsThePriceOrTheQuantity) {
       l.type("?POD:TotalAmount", c.amount);
       EXPECT_EQ(l.text("?Quantity"), c.wantQty) << c.qty;
       EXPECT_NE(l.text("?UnitPrice").find(c.wantPrice), std::string::npos) << l.text("?UnitPrice");
-      EXPECT_EQ(l.text("?POD:TotalAmount"), "250.00") << c.qty;
+      if (c.wantAmount) EXPECT_EQ(l.text("?POD:TotalAmount"), c.wantAmount) << c.qty;
       l.press("?Cancel");
     });
   }

@@ -325,6 +325,19 @@ TEST_F(Lists, TheLookupFromTheMenuAndToLookOnly) {
   PickPOMaster();
   EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
   EXPECT_EQ(stored(), expected());
+
+  // the list itself opened to look only: Reconcile and Duplicate ask nothing and change nothing
+  drv.onOpen("Purchase Orders", [&](ui::Screen& s) {
+    s.select("?Browse:1", 1);
+    s.press("?Reconcile");
+    s.press("?Duplicate");
+    s.press("?Close");
+  });
+  ui::GlobalRequest = ui::ViewRecord;
+  BrowsePOMaster();
+  ASSERT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+  EXPECT_EQ(all<POMasterRecord>("POMaster").at(0).Reconciled, 1) << "still partly invoiced, not closed";
+  EXPECT_EQ(stored(), expected());
 }
 
 }  // namespace

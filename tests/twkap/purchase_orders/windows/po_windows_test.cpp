@@ -101,14 +101,14 @@ TEST_F(Windows, TheInvoiceLookupLeavesTheChosenPOInDecimalVariable) {
 }
 
 TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
-  // issued 40 days ago, its other dates a week, two weeks and a month after the issue
+  // issued 40 days ago, two of its other dates a week and two weeks after the issue, no deadline
   const int32_t issued = rt::today() - 40;
   POMasterRecord h = header();
   savedVendor(h.VendorID);
   h.IssueDate = issued;
   h.DeliverAfterDate = issued + 7;
   h.DeliveryDate = issued + 14;
-  h.DeadlineDate = issued + 30;
+  h.DeadlineDate = 0;
   std::vector<PODetailRecord> lines{jobLine("1001", "010100L", "2", 50), itemLine("BOLT", "1", "12", 3)};
   for (const auto& l : lines) h.POAmount = Decimal(h.POAmount) + Decimal(l.TotalAmount);
   ASSERT_TRUE(po::savePO(h, lines, true, po::proposedPONumber()).ok);
@@ -138,13 +138,14 @@ TEST_F(Windows, ReconcileDuplicateAndNotYetAvailableButtons) {
     EXPECT_EQ(s.rows("?Browse:1").size(), 2u);
     EXPECT_EQ(stored().committed["1001/010100L"], dec("200"));
     EXPECT_EQ(stored(), expected());
-    // the copy is issued today, its other dates as far from the issue as the original's
+    // the copy is issued today, its other dates as far from the issue as the original's; a date
+    // the original has not stays blank
     for (const auto& copy : all<POMasterRecord>("POMaster")) {
       if (copy.POID == id) continue;
       EXPECT_EQ(copy.IssueDate, rt::today());
       EXPECT_EQ(copy.DeliverAfterDate, rt::today() + 7);
       EXPECT_EQ(copy.DeliveryDate, rt::today() + 14);
-      EXPECT_EQ(copy.DeadlineDate, rt::today() + 30);
+      EXPECT_EQ(copy.DeadlineDate, 0);
     }
 
     drv.answer(std::string("&Cancel"));   // the highlighted PO, the limit screen, or nothing
