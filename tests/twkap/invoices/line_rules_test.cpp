@@ -438,6 +438,14 @@ TEST_F(Lines, ReconciliationAsksAboutOverAndUnderBilling) {
       // a stock line needs both its location and its area
       {[&] { auto l = po("10", "0", "0", "5", 5, 5); l.DetailType = "Inventory"; l.LocationID = "MAIN"; return l; }(), {},
        R::Location, {}},
+      // Enter at each question takes its default, Yes
+      {po("10", "0", "10", "12", 5, 5), {}, R::None, {"Possible Overbilling!", "Possible Overbilling!"}},
+      // nothing billed yet: the price is still weighed
+      {po("10", "0", "0", "0", 6, 5), {2}, R::Price, {"Possible Overbilling!"}},
+      // the rest of the line after 4 invoiced, at a lower price, closes it: No keeps it open by the quantity
+      {po("10", "4", "0", "6", 4, 5), {2}, R::Quantity, {"Unit Price Mismatch"}},
+      // a line of no quantity ordered never closes by its quantity
+      {po("0", "0", "0", "5", 4, 5), {1, 2}, R::Price, {"Possible Overbilling!", "Unit Price Mismatch"}},
   };
   for (auto& c : cases) {
     script.titles.clear();
