@@ -385,6 +385,8 @@ TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFil
     const char* type;
     const char* account;
     bool stored;
+    uint32_t vendor = 7;
+    const char* surcharge = "0";   // credited to the company's surcharge account, 6000
   } cases[] = {
       {"retention above the billing", "1500", "None", "", false},
       {"retention of the other sign", "-10", "None", "", false},
@@ -393,7 +395,10 @@ TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFil
       {"an account not on file", "100", "G/L Account", "9999", false},
       {"the job's cost code on file", "100", "Job", "10020M", true},
       {"an account on file", "1000", "G/L Account", "6000", true},
+      {"no subcontractor", "100", "None", "", false, 0},
+      {"an insurance surcharge", "100", "None", "", true, 7, "40"},
   };
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.WCSurchargeAccount = "6000"; });
   for (const auto& c : cases) {
     auto e = built.newEntry(7, std::string("B-") + c.what, "S");
     e.inv.JobID = "100";
@@ -404,12 +409,16 @@ TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFil
     e.inv.BackChargeAccountType = c.type;
     e.inv.BackChargeAccount = c.account;
     e.inv.BackCharged = std::string(c.type) == "None" ? rt::Decimal() : dec("10");
+    e.inv.VendorID = c.vendor;
+    e.inv.WCSurchargeAmount = dec(c.surcharge);
     const size_t before = all<APInvBRecord>("APInvB").size();
     built.answers.told.clear();
     EXPECT_EQ(inv::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt), c.stored) << c.what;
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), before + (c.stored ? 1 : 0)) << c.what;
     if (!c.stored) {
-      EXPECT_TRUE(built.answers.saw("Invoice Not Saved")) << c.what;
+      EXPECT_TRUE(built.answers.saw("Invoice Not Saved") || built.answers.saw("No Subcontractor")) << c.what;
+    } else {
+      EXPECT_EQ(rt::clip(storedInvoice(e.inv.InvoiceID).WCSurchargeAccount.str()), dec(c.surcharge).isZero() ? "" : "6000") << c.what;
     }
   }
 }
@@ -481,6 +490,7 @@ TEST_F(Subcontract, TheChecksOfOK) {
     std::deque<int> answers;
     inv::SubcontractField field;
     const char* shownTitle;
+    uint8_t askAfter = 1, warnAfter = 1;   // the company's and the batch's questions, as on file after
   };
   const Case cases[] = {
       {"no job", [](auto& i, auto&, auto&, auto&) { i.JobID = ""; }, {}, inv::SubcontractField::Job, ""},
@@ -509,8 +519,24 @@ TEST_F(Subcontract, TheChecksOfOK) {
        {2}, inv::SubcontractField::Stay, "Confirm OverBilling"},
       {"printed check reminded", [](auto& i, auto&, auto&, auto&) { i.InstantChecksPrinted = 1; }, {},
        inv::SubcontractField::None, "Remember to Post This Invoice!"},
+      {"missing number: No", [](auto& i, auto&, auto&, auto& s) { i.InvoiceNo = ""; s.AskInvoiceNumber = 1; }, {2},
+       inv::SubcontractField::None, "Missing Invoice Number"},
+      {"missing number: Don't Ask", [](auto& i, auto&, auto&, auto& s) { i.InvoiceNo = ""; s.AskInvoiceNumber = 1; }, {3},
+       inv::SubcontractField::None, "Missing Invoice Number", 0},
+      {"no subcontractor", [](auto& i, auto&, auto&, auto&) { i.VendorID = 0; }, {}, inv::SubcontractField::Subcontractor,
+       "No Subcontractor"},
+      {"a backcharge alone is billed",
+       [](auto& i, auto& b, auto&, auto&) { i.ApprovedAmount = 0; i.Retention = 0; b.totals.backcharges = dec("100"); }, {},
+       inv::SubcontractField::None, ""},
+      {"prepaid: Yes", [](auto& i, auto&, auto& bt, auto&) { i.PrePaid = 1; bt.WarnPrepaid = 1; }, {1}, inv::SubcontractField::None,
+       "Confirm Saving of Prepaid Invoice"},
+      {"prepaid: Don't Ask", [](auto& i, auto&, auto& bt, auto&) { i.PrePaid = 1; bt.WarnPrepaid = 1; }, {3},
+       inv::SubcontractField::None, "Confirm Saving of Prepaid Invoice", 1, 0},
   };
   for (const Case& c : cases) {
+    // both questions on, on file: the batch's is asked of a prepaid invoice alone
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.AskInvoiceNumber = 1; });
+    change<APBatchRecord>("APBatch", [](const APBatchRecord& r) { return r.BatchID == 1; }, [](APBatchRecord& r) { r.WarnPrepaid = 1; });
     APInvBRecord i = subInvoice();
     inv::SubcontractBilling b = billing(i);
     b.thisInvoice() = dec("10000");
@@ -523,8 +549,13 @@ TEST_F(Subcontract, TheChecksOfOK) {
     EXPECT_EQ(inv::checkSubcontractForSave(sc, i, b, bt, s).field, c.field) << c.what;
     if (*c.shownTitle) {
       EXPECT_TRUE(sc.saw(c.shownTitle)) << c.what;
+    } else {
+      EXPECT_TRUE(sc.titles.empty()) << c.what << ": " << (sc.titles.empty() ? "" : sc.titles.front());
     }
+    EXPECT_EQ(sys().AskInvoiceNumber, c.askAfter) << c.what;
+    EXPECT_EQ(storedBatch(1).WarnPrepaid, c.warnAfter) << c.what;
   }
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.AskInvoiceNumber = 0; });
   // "Don't Ask" switches the company's question off for good
   APInvBRecord i = subInvoice();
   i.InvoiceNo = "";
