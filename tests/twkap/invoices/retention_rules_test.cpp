@@ -227,6 +227,7 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   auto otherLines = inv::buildReleaseLines({"J1", "100M", 5, 7}, {});
   ASSERT_EQ(otherLines.size(), 1u);
   ASSERT_TRUE(inv::saveRetentionInvoice(script, other, true, {}, otherLines));
+  bool paid = false;
   auto untouched = [&](const char* when) {
     size_t lines60 = 0, pays60 = 0;
     for (const auto& l : all<APDetBRecord>("APDetB")) lines60 += l.InvoiceID == 60 && rt::Decimal(l.AmtRec) == dec("80.00");
@@ -235,6 +236,7 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
     EXPECT_EQ(pays60, 1u) << when;
     EXPECT_EQ(rt::Decimal(stored(c).RetentionToBePosted), dec("80.00")) << when;
     EXPECT_EQ(stored(c).PayStatusFlag.str(), "U") << when;
+    if (paid) EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u) << when << ": the trade invoice's payment share";
   };
   untouched("saved");
   APInvBRecord r = invoice(50, 1);
@@ -255,6 +257,17 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("300.00"));
   EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
+  // and a trade invoice paid by hand check, its line's payment share made after invoice 50's lines
+  GLO.LogUserActivity = 0;
+  auto paidTrade = built.entryOf(7, {twk_test::CompanyBuilder::line(12000)});
+  paidTrade.inv.PrePaid = 1;
+  paidTrade.inv.CheckNo = "900";
+  paidTrade.inv.CheckingAccount = "1000";
+  paidTrade.inv.PaidDate = rt::today();
+  built.store(paidTrade);
+  GLO.LogUserActivity = 2;
+  ASSERT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u);
+  paid = true;
   // Saving the same state again reserves nothing more.
   auto opening = inv::storedReleaseLines(50);
   auto again = opening;
@@ -275,7 +288,7 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("250.00"));
   EXPECT_EQ(rt::Decimal(stored(b).RetentionToBePosted), dec("200.00"));
-  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 3u) << "invoice 50's two lines, invoice 60's one";
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 4u) << "invoice 50's two lines, invoice 60's one, the trade invoice's";
   untouched("invoice 50 changed");
   // Another retention invoice on the contract sees only what is not reserved, and is refused.
   EXPECT_TRUE(inv::otherRetentionInvoice(contract, 51));
