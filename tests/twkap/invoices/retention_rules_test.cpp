@@ -339,6 +339,49 @@ TEST_F(Retention, AFailedSaveWritesNothing) {
   EXPECT_FALSE(inv::saveRetentionInvoice(script, r, true, {}, lines));
   EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
   EXPECT_TRUE(rt::Decimal(all<APInvRecord>("APInv")[0].RetentionToBePosted).isZero());
+
+  // Each refusal of the save writes nothing, and says the held retention changed where it did.
+  APInvBRecord fresh = invoice(51, 1);
+  fresh.Type = "R";
+  fresh.JobID = "J1";
+  fresh.CostCode = "100M";
+  struct Case {
+    const char* what;
+    std::function<void(APInvBRecord&, std::vector<inv::ReleaseLine>&)> setUp;
+    bool heldChanged;
+  } cases[] = {
+      {"a posted invoice no longer on file", [](auto&, auto& l) { l[0].recInvId = 999; }, true},
+      {"a backcharge to an account not on file",
+       [](auto& i, auto&) {
+         i.BackChargeAccountType = "G/L Account";
+         i.BackChargeAccount = "9999";
+         i.BackCharged = dec("10.00");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    APInvBRecord copy = fresh;
+    auto mine = inv::buildReleaseLines(contract, {});
+    c.setUp(copy, mine);
+    bool held = !c.heldChanged;
+    EXPECT_FALSE(inv::saveRetentionInvoice(script, copy, true, {}, mine, &held)) << c.what;
+    EXPECT_EQ(held, c.heldChanged) << c.what;
+    EXPECT_TRUE(all<APDetBRecord>("APDetB").empty()) << c.what;
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u) << c.what;
+    EXPECT_TRUE(rt::Decimal(all<APInvRecord>("APInv")[0].RetentionToBePosted).isZero()) << c.what;
+  }
+  // saved, then saved again from a copy read before that save: refused, not written over
+  twkap::ReadStamp read, stale;
+  auto mine = inv::buildReleaseLines(contract, {});
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, fresh, true, {}, mine, nullptr, &read));
+  stale = read;
+  auto opening = inv::storedReleaseLines(51), same = opening;
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, fresh, false, opening, same, nullptr, &read));
+  fresh.Description = "Changed meanwhile";
+  script.titles.clear();
+  EXPECT_FALSE(inv::saveRetentionInvoice(script, fresh, false, opening, same, nullptr, &stale));
+  EXPECT_EQ(script.titles, std::vector<std::string>{"Invoice Not Saved"});
+  EXPECT_EQ(rt::clip(storedInvoice(51).Description.str()), "");
 }
 
 TEST_F(Retention, TheSaveChecksTheAppliedAmountFirst) {
