@@ -275,6 +275,22 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   ASSERT_EQ(billed.size(), 4u) << "every billing of the base contract is listed, the change order's apart";
   EXPECT_EQ(billed[2].gross, dec("710")) << "approved 700.00 and a backcharge of 10.00";
   EXPECT_EQ(inv::contractBillings("100", "10S", 11).size(), 1u);
+  for (const auto& c : billed) EXPECT_FALSE(c.batch.empty()) << c.invoiceId << ": waiting in its batch";
+  {
+    // a trade invoice of the same job and cost code is no billing of the contract; an insurance
+    // surcharge is held back with the backcharge
+    APInvBRecord trade = subInvoice();
+    trade.InvoiceID = 55;
+    trade.Type = "T";
+    trade.ApprovedAmount = dec("80");
+    put("APInvB", trade);
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& r) { return r.InvoiceID == 52; },
+                         [](APInvBRecord& r) { r.WCSurchargeAmount = dec("5"); });
+    const auto listed = inv::contractBillings("100", "10S", 0);
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[2].gross, dec("715"));
+    EXPECT_EQ(listed[2].backcharges, dec("15"));
+  }
   {
     // a cost code that is no budget line of the job (a new invoice's, before its code is chosen)
     // gives no contract at all
@@ -468,9 +484,49 @@ TEST_F(Subcontract, BackchargeAccountTravelsAsOneField) {
   i.BackChargeAccountType = "None";
   inv::setBackchargeAccount(i, {"", "", "6000"});
   EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020S") << "None leaves the stored account";
+  EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).job, "") << "and charges nothing to it";
+  EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).costCode, "");
+  {
+    // a cost code of the full length with its suffix is read whole
+    APInvBRecord longer = subInvoice();
+    longer.BackChargeAccountType = "Job";
+    longer.BackChargeAccount = "1001234567890S";
+    EXPECT_EQ(inv::splitBackchargeAccount(longer, 3, 10).costCode, "1234567890S");
+  }
   i.BackChargeAccountType = "G/L Account";
   inv::setBackchargeAccount(i, {"", "", "6000"});
   EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).account, "6000");
+}
+
+// What refuses an invoice's retention, discount and backcharge: each a part of what it is taken
+// from, of the same sign; a backcharge charged somewhere on file.
+TEST_F(Subcontract, RetentionDiscountAndBackchargeStayWithinWhatTheyAreTakenFrom) {
+  const struct {
+    const char *amount, *of;
+    bool refused;
+  } parts[] = {
+      {"0", "100", false},    {"0", "-100", false},  {"100", "100", false},  {"100.01", "100", true}, {"-0.01", "100", true},
+      {"50", "0", true},      {"-100", "-100", false}, {"-100.01", "-100", true}, {"1", "-100", true},  {"-5", "-100", false},
+  };
+  for (const auto& c : parts) {
+    EXPECT_EQ(!inv::retentionProblem(dec(c.amount), dec(c.of)).empty(), c.refused) << "retention " << c.amount << " of " << c.of;
+    EXPECT_EQ(!inv::discountProblem(dec(c.amount), dec(c.of)).empty(), c.refused) << "discount " << c.amount << " of " << c.of;
+  }
+  const struct {
+    const char *type, *account, *charged;
+    bool refused;
+  } backcharges[] = {
+      {"Job", "", "10", true},          {"Job", "", "0", false},          {"Job", "10010S", "10", false},
+      {"Job", "10099S", "10", true},    {"G/L Account", "", "10", true},  {"G/L Account", "", "0", false},
+      {"G/L Account", "6000", "10", false}, {"G/L Account", "9999", "10", true}, {"None", "", "0", false},
+  };
+  for (const auto& c : backcharges) {
+    APInvBRecord i = subInvoice();
+    i.BackChargeAccountType = c.type;
+    i.BackChargeAccount = c.account;
+    i.BackCharged = dec(c.charged);
+    EXPECT_EQ(!inv::backchargeProblem(i).empty(), c.refused) << c.type << " '" << c.account << "' " << c.charged;
+  }
 }
 
 TEST_F(Subcontract, CostCodesAsTyped) {
