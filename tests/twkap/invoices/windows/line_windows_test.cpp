@@ -372,9 +372,14 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
     drv.answer(2);
     s.press("?OK");
     EXPECT_TRUE(showed("Possible Overbilling!"));
+    EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "No leaves the line as it was";
     s.type("?POD:QtyThisInvoice", "5");
     EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "25.00");
     s.type("?POD:PriceThisInvoice", "4");
+    drv.answer(2);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Unit Price Mismatch"));
+    EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "No leaves the line as it was";
     drv.answer(1);
     s.press("?OK");
     EXPECT_TRUE(showed("Unit Price Mismatch"));
