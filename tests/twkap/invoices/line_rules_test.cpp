@@ -438,6 +438,14 @@ TEST_F(Lines, ReconciliationAsksAboutOverAndUnderBilling) {
       // a stock line needs both its location and its area
       {[&] { auto l = po("10", "0", "0", "5", 5, 5); l.DetailType = "Inventory"; l.LocationID = "MAIN"; return l; }(), {},
        R::Location, {}},
+      // Enter at each question takes its default, Yes
+      {po("10", "0", "10", "12", 5, 5), {}, R::None, {"Possible Overbilling!", "Possible Overbilling!"}},
+      // nothing billed yet: the price is still weighed
+      {po("10", "0", "0", "0", 6, 5), {2}, R::Price, {"Possible Overbilling!"}},
+      // the rest of the line after 4 invoiced, at a lower price, closes it: No keeps it open by the quantity
+      {po("10", "4", "0", "6", 4, 5), {2}, R::Quantity, {"Unit Price Mismatch"}},
+      // a line of no quantity ordered never closes by its quantity
+      {po("0", "0", "0", "5", 4, 5), {1, 2}, R::Price, {"Possible Overbilling!", "Unit Price Mismatch"}},
   };
   for (auto& c : cases) {
     script.titles.clear();
@@ -451,6 +459,43 @@ TEST_F(Lines, ReconciliationAsksAboutOverAndUnderBilling) {
   EXPECT_EQ(script.texts[0],
             "The invoiced quantity (12.5) is more than|the number of units received on packing slips |(10).  "
             "This may indicate an overvbilling.||Are you sure you wish to continue?");
+}
+
+// A serialised order line reconciled needs one serial number per unit: several units by the rows of
+// its list, one unit by the number typed (registered at once, or only looked up while the invoice
+// form holds the line), none clears it.
+TEST_F(Lines, AReconciledSerialisedLineNeedsOneSerialNumberPerUnit) {
+  const uint32_t known = inv::registerSerial(script, "K-1");
+  struct Case {
+    const char* what;
+    const char* units;
+    size_t rows;
+    const char* serialNo;
+    bool registerNow, want;
+    uint32_t serialId;   // the line's serial after, 99: the new one registered
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"two units, two rows", "2", 2, "", true, true, 7, {}},   // the rows hold the numbers
+      {"two units, one row", "2", 1, "", true, false, 7, {"Not Enough Serial Numbers"}},
+      {"two units, three rows", "2", 3, "", true, false, 7, {"Too Many Serial Numbers"}},
+      {"1.5 units, two rows", "1.5", 2, "", true, false, 7, {"Too Many Serial Numbers"}},
+      {"one unit without a number", "1", 0, " ", true, false, 7, {"No Serial Number"}},
+      {"one unit, a number on file", "1", 0, "K-1", true, true, known, {}},
+      {"one unit, a new number", "1", 0, "N-1", true, true, 99, {}},
+      {"one unit on a held line: looked up only", "1", 0, "H-1", false, true, 0, {}},
+      {"one unit on a held line, a number on file", "1", 0, "K-1", false, true, known, {}},
+      {"no unit", "0", 0, "", true, true, 0, {}},
+  };
+  for (const auto& c : cases) {
+    script.titles.clear();
+    PODetailRecord l;
+    l.SerialID = 7;
+    EXPECT_EQ(inv::serialsComplete(script, l, dec(c.units), c.rows, c.serialNo, c.registerNow), c.want) << c.what;
+    EXPECT_EQ(script.titles, c.titles) << c.what;
+    EXPECT_EQ(l.SerialID, c.serialId == 99 ? inv::findSerial("N-1") : c.serialId) << c.what;
+    if (c.serialId == 99) EXPECT_NE(l.SerialID, 0u) << c.what;
+    EXPECT_EQ(inv::findSerial("H-1"), 0u) << c.what << ": a held line's number is registered when its invoice is saved";
+  }
 }
 
 // A quantity or price billed prices the order line again; a line not taxed keeps the tax it has.

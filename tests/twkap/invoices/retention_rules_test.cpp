@@ -213,7 +213,32 @@ TEST_F(Retention, TheContractHoldsWhatItsBillingsWithheldLessWhatWasReleased) {
 
 TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   books();
-  const uint32_t a = billing("300.00"), b = billing("200.00");
+  const uint32_t a = billing("300.00"), b = billing("200.00"), c = billing("80.00", 5);
+  // Another retention invoice of the batch, numbered after this one, paid by hand check, releasing
+  // change order 5's 80.00: no save of invoice 50 touches its lines, its payment or its reservation.
+  APInvBRecord other = invoice(60, 1);
+  other.Type = "R";
+  other.JobID = "J1";
+  other.CostCode = "100M";
+  other.ChangeOrderID = 5;
+  other.ApprovedAmount = dec("80.00");
+  other.PrePaid = 1;
+  other.CheckNo = "800";
+  auto otherLines = inv::buildReleaseLines({"J1", "100M", 5, 7}, {});
+  ASSERT_EQ(otherLines.size(), 1u);
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, other, true, {}, otherLines));
+  bool paid = false;
+  auto untouched = [&](const char* when) {
+    size_t lines60 = 0, pays60 = 0;
+    for (const auto& l : all<APDetBRecord>("APDetB")) lines60 += l.InvoiceID == 60 && rt::Decimal(l.AmtRec) == dec("80.00");
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB")) pays60 += p.InvoiceID == 60;
+    EXPECT_EQ(lines60, 1u) << when;
+    EXPECT_EQ(pays60, 1u) << when;
+    EXPECT_EQ(rt::Decimal(stored(c).RetentionToBePosted), dec("80.00")) << when;
+    EXPECT_EQ(stored(c).PayStatusFlag.str(), "U") << when;
+    if (paid) EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u) << when << ": the trade invoice's payment share";
+  };
+  untouched("saved");
   APInvBRecord r = invoice(50, 1);
   r.Type = "R";
   r.JobID = "J1";
@@ -232,6 +257,17 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("300.00"));
   EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
+  // and a trade invoice paid by hand check, its line's payment share made after invoice 50's lines
+  GLO.LogUserActivity = 0;
+  auto paidTrade = built.entryOf(7, {twk_test::CompanyBuilder::line(12000)});
+  paidTrade.inv.PrePaid = 1;
+  paidTrade.inv.CheckNo = "900";
+  paidTrade.inv.CheckingAccount = "1000";
+  paidTrade.inv.PaidDate = rt::today();
+  built.store(paidTrade);
+  GLO.LogUserActivity = 2;
+  ASSERT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u);
+  paid = true;
   // Saving the same state again reserves nothing more.
   auto opening = inv::storedReleaseLines(50);
   auto again = opening;
@@ -252,7 +288,8 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, rebuilt, nullptr, &read));
   EXPECT_EQ(rt::Decimal(stored(a).RetentionToBePosted), dec("250.00"));
   EXPECT_EQ(rt::Decimal(stored(b).RetentionToBePosted), dec("200.00"));
-  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 2u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 4u) << "invoice 50's two lines, invoice 60's one, the trade invoice's";
+  untouched("invoice 50 changed");
   // Another retention invoice on the contract sees only what is not reserved, and is refused.
   EXPECT_TRUE(inv::otherRetentionInvoice(contract, 51));
   const auto second = inv::buildReleaseLines(contract, {});
@@ -267,8 +304,11 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
     auto same = opening;
     ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, same, nullptr, &read));
   }
-  const auto pays = all<APInvPmBRecord>("APInvPmB");
+  std::vector<APInvPmBRecord> pays;
+  for (const auto& p : all<APInvPmBRecord>("APInvPmB"))
+    if (p.InvoiceID == 50) pays.push_back(p);
   ASSERT_EQ(pays.size(), 1u);
+  untouched("invoice 50 paid by hand check");
   EXPECT_EQ(rt::Decimal(pays[0].AmountPaid), dec("490.00")) << "the approved amount less the discount";
   EXPECT_EQ(rt::Decimal(pays[0].DiscountTaken), dec("10.00"));
   EXPECT_EQ(rt::Decimal(storedInvoice(50).Payments), dec("490.00"));
@@ -286,6 +326,7 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   EXPECT_TRUE(rt::Decimal(stored(b).RetentionToBePosted).isZero());
   EXPECT_EQ(stored(b).PayStatusFlag.str(), "O");
   EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
+  untouched("invoice 50 releasing less");
 }
 
 TEST_F(Retention, AFailedSaveWritesNothing) {
@@ -298,6 +339,49 @@ TEST_F(Retention, AFailedSaveWritesNothing) {
   EXPECT_FALSE(inv::saveRetentionInvoice(script, r, true, {}, lines));
   EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
   EXPECT_TRUE(rt::Decimal(all<APInvRecord>("APInv")[0].RetentionToBePosted).isZero());
+
+  // Each refusal of the save writes nothing, and says the held retention changed where it did.
+  APInvBRecord fresh = invoice(51, 1);
+  fresh.Type = "R";
+  fresh.JobID = "J1";
+  fresh.CostCode = "100M";
+  struct Case {
+    const char* what;
+    std::function<void(APInvBRecord&, std::vector<inv::ReleaseLine>&)> setUp;
+    bool heldChanged;
+  } cases[] = {
+      {"a posted invoice no longer on file", [](auto&, auto& l) { l[0].recInvId = 999; }, true},
+      {"a backcharge to an account not on file",
+       [](auto& i, auto&) {
+         i.BackChargeAccountType = "G/L Account";
+         i.BackChargeAccount = "9999";
+         i.BackCharged = dec("10.00");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    APInvBRecord copy = fresh;
+    auto mine = inv::buildReleaseLines(contract, {});
+    c.setUp(copy, mine);
+    bool held = !c.heldChanged;
+    EXPECT_FALSE(inv::saveRetentionInvoice(script, copy, true, {}, mine, &held)) << c.what;
+    EXPECT_EQ(held, c.heldChanged) << c.what;
+    EXPECT_TRUE(all<APDetBRecord>("APDetB").empty()) << c.what;
+    EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 1u) << c.what;
+    EXPECT_TRUE(rt::Decimal(all<APInvRecord>("APInv")[0].RetentionToBePosted).isZero()) << c.what;
+  }
+  // saved, then saved again from a copy read before that save: refused, not written over
+  twkap::ReadStamp read, stale;
+  auto mine = inv::buildReleaseLines(contract, {});
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, fresh, true, {}, mine, nullptr, &read));
+  stale = read;
+  auto opening = inv::storedReleaseLines(51), same = opening;
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, fresh, false, opening, same, nullptr, &read));
+  fresh.Description = "Changed meanwhile";
+  script.titles.clear();
+  EXPECT_FALSE(inv::saveRetentionInvoice(script, fresh, false, opening, same, nullptr, &stale));
+  EXPECT_EQ(script.titles, std::vector<std::string>{"Invoice Not Saved"});
+  EXPECT_EQ(rt::clip(storedInvoice(51).Description.str()), "");
 }
 
 TEST_F(Retention, TheSaveChecksTheAppliedAmountFirst) {
@@ -509,10 +593,19 @@ TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {
   r.WCSurchargeAmount = dec("7.50");
   inv::approveRelease(r, dec("300.00"));
   auto lines = inv::buildReleaseLines(contract, {});
-  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines));
+  twkap::ReadStamp read;
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, true, {}, lines, nullptr, &read));
   const APInvBRecord saved = storedInvoice(50);
   EXPECT_EQ(rt::Decimal(saved.WCSurchargeAmount), dec("7.50"));
+  EXPECT_EQ(rt::clip(saved.WCSurchargeAccount.str()), "5100") << "credited to the company's surcharge account";
   EXPECT_EQ(rt::Decimal(saved.ApprovedAmount), dec("272.50"));
+  // without a surcharge it names no surcharge account
+  r.WCSurchargeAmount = rt::Decimal();
+  r.WCSurchargeAccount = "";
+  inv::approveRelease(r, dec("300.00"));
+  auto opening = inv::storedReleaseLines(50), same = opening;
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, same, nullptr, &read)) << script.texts.back();
+  EXPECT_EQ(rt::clip(storedInvoice(50).WCSurchargeAccount.str()), "");
   EXPECT_EQ(inv::releasedAmount(saved), inv::sumReleased(inv::storedReleaseLines(50)));
 }
 

@@ -275,6 +275,22 @@ TEST_F(Subcontract, PriorBillingsAndRetainedAmount) {
   ASSERT_EQ(billed.size(), 4u) << "every billing of the base contract is listed, the change order's apart";
   EXPECT_EQ(billed[2].gross, dec("710")) << "approved 700.00 and a backcharge of 10.00";
   EXPECT_EQ(inv::contractBillings("100", "10S", 11).size(), 1u);
+  for (const auto& c : billed) EXPECT_FALSE(c.batch.empty()) << c.invoiceId << ": waiting in its batch";
+  {
+    // a trade invoice of the same job and cost code is no billing of the contract; an insurance
+    // surcharge is held back with the backcharge
+    APInvBRecord trade = subInvoice();
+    trade.InvoiceID = 55;
+    trade.Type = "T";
+    trade.ApprovedAmount = dec("80");
+    put("APInvB", trade);
+    change<APInvBRecord>("APInvB", [](const APInvBRecord& r) { return r.InvoiceID == 52; },
+                         [](APInvBRecord& r) { r.WCSurchargeAmount = dec("5"); });
+    const auto listed = inv::contractBillings("100", "10S", 0);
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[2].gross, dec("715"));
+    EXPECT_EQ(listed[2].backcharges, dec("15"));
+  }
   {
     // a cost code that is no budget line of the job (a new invoice's, before its code is chosen)
     // gives no contract at all
@@ -385,6 +401,8 @@ TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFil
     const char* type;
     const char* account;
     bool stored;
+    uint32_t vendor = 7;
+    const char* surcharge = "0";   // credited to the company's surcharge account, 6000
   } cases[] = {
       {"retention above the billing", "1500", "None", "", false},
       {"retention of the other sign", "-10", "None", "", false},
@@ -393,7 +411,10 @@ TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFil
       {"an account not on file", "100", "G/L Account", "9999", false},
       {"the job's cost code on file", "100", "Job", "10020M", true},
       {"an account on file", "1000", "G/L Account", "6000", true},
+      {"no subcontractor", "100", "None", "", false, 0},
+      {"an insurance surcharge", "100", "None", "", true, 7, "40"},
   };
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.WCSurchargeAccount = "6000"; });
   for (const auto& c : cases) {
     auto e = built.newEntry(7, std::string("B-") + c.what, "S");
     e.inv.JobID = "100";
@@ -404,12 +425,16 @@ TEST_F(Subcontract, StoringRefusesRetentionAboveTheBillingAndABackchargeNotOnFil
     e.inv.BackChargeAccountType = c.type;
     e.inv.BackChargeAccount = c.account;
     e.inv.BackCharged = std::string(c.type) == "None" ? rt::Decimal() : dec("10");
+    e.inv.VendorID = c.vendor;
+    e.inv.WCSurchargeAmount = dec(c.surcharge);
     const size_t before = all<APInvBRecord>("APInvB").size();
     built.answers.told.clear();
     EXPECT_EQ(inv::storeSubcontractEntry(built.answers, e, readCompanySettings(), std::nullopt), c.stored) << c.what;
     EXPECT_EQ(all<APInvBRecord>("APInvB").size(), before + (c.stored ? 1 : 0)) << c.what;
     if (!c.stored) {
-      EXPECT_TRUE(built.answers.saw("Invoice Not Saved")) << c.what;
+      EXPECT_TRUE(built.answers.saw("Invoice Not Saved") || built.answers.saw("No Subcontractor")) << c.what;
+    } else {
+      EXPECT_EQ(rt::clip(storedInvoice(e.inv.InvoiceID).WCSurchargeAccount.str()), dec(c.surcharge).isZero() ? "" : "6000") << c.what;
     }
   }
 }
@@ -459,9 +484,49 @@ TEST_F(Subcontract, BackchargeAccountTravelsAsOneField) {
   i.BackChargeAccountType = "None";
   inv::setBackchargeAccount(i, {"", "", "6000"});
   EXPECT_EQ(rt::clip(i.BackChargeAccount.str()), "10020S") << "None leaves the stored account";
+  EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).job, "") << "and charges nothing to it";
+  EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).costCode, "");
+  {
+    // a cost code of the full length with its suffix is read whole
+    APInvBRecord longer = subInvoice();
+    longer.BackChargeAccountType = "Job";
+    longer.BackChargeAccount = "1001234567890S";
+    EXPECT_EQ(inv::splitBackchargeAccount(longer, 3, 10).costCode, "1234567890S");
+  }
   i.BackChargeAccountType = "G/L Account";
   inv::setBackchargeAccount(i, {"", "", "6000"});
   EXPECT_EQ(inv::splitBackchargeAccount(i, 3, 2).account, "6000");
+}
+
+// What refuses an invoice's retention, discount and backcharge: each a part of what it is taken
+// from, of the same sign; a backcharge charged somewhere on file.
+TEST_F(Subcontract, RetentionDiscountAndBackchargeStayWithinWhatTheyAreTakenFrom) {
+  const struct {
+    const char *amount, *of;
+    bool refused;
+  } parts[] = {
+      {"0", "100", false},    {"0", "-100", false},  {"100", "100", false},  {"100.01", "100", true}, {"-0.01", "100", true},
+      {"50", "0", true},      {"-100", "-100", false}, {"-100.01", "-100", true}, {"1", "-100", true},  {"-5", "-100", false},
+  };
+  for (const auto& c : parts) {
+    EXPECT_EQ(!inv::retentionProblem(dec(c.amount), dec(c.of)).empty(), c.refused) << "retention " << c.amount << " of " << c.of;
+    EXPECT_EQ(!inv::discountProblem(dec(c.amount), dec(c.of)).empty(), c.refused) << "discount " << c.amount << " of " << c.of;
+  }
+  const struct {
+    const char *type, *account, *charged;
+    bool refused;
+  } backcharges[] = {
+      {"Job", "", "10", true},          {"Job", "", "0", false},          {"Job", "10010S", "10", false},
+      {"Job", "10099S", "10", true},    {"G/L Account", "", "10", true},  {"G/L Account", "", "0", false},
+      {"G/L Account", "6000", "10", false}, {"G/L Account", "9999", "10", true}, {"None", "", "0", false},
+  };
+  for (const auto& c : backcharges) {
+    APInvBRecord i = subInvoice();
+    i.BackChargeAccountType = c.type;
+    i.BackChargeAccount = c.account;
+    i.BackCharged = dec(c.charged);
+    EXPECT_EQ(!inv::backchargeProblem(i).empty(), c.refused) << c.type << " '" << c.account << "' " << c.charged;
+  }
 }
 
 TEST_F(Subcontract, CostCodesAsTyped) {
@@ -481,6 +546,7 @@ TEST_F(Subcontract, TheChecksOfOK) {
     std::deque<int> answers;
     inv::SubcontractField field;
     const char* shownTitle;
+    uint8_t askAfter = 1, warnAfter = 1;   // the company's and the batch's questions, as on file after
   };
   const Case cases[] = {
       {"no job", [](auto& i, auto&, auto&, auto&) { i.JobID = ""; }, {}, inv::SubcontractField::Job, ""},
@@ -509,8 +575,24 @@ TEST_F(Subcontract, TheChecksOfOK) {
        {2}, inv::SubcontractField::Stay, "Confirm OverBilling"},
       {"printed check reminded", [](auto& i, auto&, auto&, auto&) { i.InstantChecksPrinted = 1; }, {},
        inv::SubcontractField::None, "Remember to Post This Invoice!"},
+      {"missing number: No", [](auto& i, auto&, auto&, auto& s) { i.InvoiceNo = ""; s.AskInvoiceNumber = 1; }, {2},
+       inv::SubcontractField::None, "Missing Invoice Number"},
+      {"missing number: Don't Ask", [](auto& i, auto&, auto&, auto& s) { i.InvoiceNo = ""; s.AskInvoiceNumber = 1; }, {3},
+       inv::SubcontractField::None, "Missing Invoice Number", 0},
+      {"no subcontractor", [](auto& i, auto&, auto&, auto&) { i.VendorID = 0; }, {}, inv::SubcontractField::Subcontractor,
+       "No Subcontractor"},
+      {"a backcharge alone is billed",
+       [](auto& i, auto& b, auto&, auto&) { i.ApprovedAmount = 0; i.Retention = 0; b.totals.backcharges = dec("100"); }, {},
+       inv::SubcontractField::None, ""},
+      {"prepaid: Yes", [](auto& i, auto&, auto& bt, auto&) { i.PrePaid = 1; bt.WarnPrepaid = 1; }, {1}, inv::SubcontractField::None,
+       "Confirm Saving of Prepaid Invoice"},
+      {"prepaid: Don't Ask", [](auto& i, auto&, auto& bt, auto&) { i.PrePaid = 1; bt.WarnPrepaid = 1; }, {3},
+       inv::SubcontractField::None, "Confirm Saving of Prepaid Invoice", 1, 0},
   };
   for (const Case& c : cases) {
+    // both questions on, on file: the batch's is asked of a prepaid invoice alone
+    change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.AskInvoiceNumber = 1; });
+    change<APBatchRecord>("APBatch", [](const APBatchRecord& r) { return r.BatchID == 1; }, [](APBatchRecord& r) { r.WarnPrepaid = 1; });
     APInvBRecord i = subInvoice();
     inv::SubcontractBilling b = billing(i);
     b.thisInvoice() = dec("10000");
@@ -523,8 +605,13 @@ TEST_F(Subcontract, TheChecksOfOK) {
     EXPECT_EQ(inv::checkSubcontractForSave(sc, i, b, bt, s).field, c.field) << c.what;
     if (*c.shownTitle) {
       EXPECT_TRUE(sc.saw(c.shownTitle)) << c.what;
+    } else {
+      EXPECT_TRUE(sc.titles.empty()) << c.what << ": " << (sc.titles.empty() ? "" : sc.titles.front());
     }
+    EXPECT_EQ(sys().AskInvoiceNumber, c.askAfter) << c.what;
+    EXPECT_EQ(storedBatch(1).WarnPrepaid, c.warnAfter) << c.what;
   }
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& r) { r.AskInvoiceNumber = 0; });
   // "Don't Ask" switches the company's question off for good
   APInvBRecord i = subInvoice();
   i.InvoiceNo = "";

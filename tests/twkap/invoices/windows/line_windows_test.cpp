@@ -357,6 +357,11 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   r.InvoiceID = 6;
   r.QtyReconciled = rt::Decimal(1);
   put("PORec", r);
+  r.RecordID = 4;                // 6 of the order's next line on the batch invoice: not this line's
+  r.DetailID = 41;
+  r.InvoiceID = 9;
+  r.QtyReconciled = rt::Decimal(6);
+  put("PORec", r);
   POD = d;
   twkap::LineFlags().RemainingPOTax = rt::Decimal(4);   // the order's tax left: not for a line not taxed
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
@@ -367,9 +372,14 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
     drv.answer(2);
     s.press("?OK");
     EXPECT_TRUE(showed("Possible Overbilling!"));
+    EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "No leaves the line as it was";
     s.type("?POD:QtyThisInvoice", "5");
     EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "25.00");
     s.type("?POD:PriceThisInvoice", "4");
+    drv.answer(2);
+    s.press("?OK");
+    EXPECT_TRUE(showed("Unit Price Mismatch"));
+    EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "No leaves the line as it was";
     drv.answer(1);
     s.press("?OK");
     EXPECT_TRUE(showed("Unit Price Mismatch"));
