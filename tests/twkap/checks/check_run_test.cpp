@@ -688,6 +688,9 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     long long paidBefore = 0;       // paid and posted by hand check 500 before the run
     bool jobInfo = false;           // the run's "include job information" option
     const char* invoiceDescription = "";
+    long long surcharge = 0;        // an insurance surcharge out of the approved amount, held back as a backcharge
+    long long released = 0;         // its retention released by a retention invoice posted before the run
+    long long otherBetween = 0;     // another invoice of the contract paid this much between its two payments
   } cases[] = {
       {"settled, its retention held", 10000, 1000, 9000, 0, 10000, 1000, 9000},
       {"settled, charged back", 10000, 0, 10000, 0, 10500, 0, 10000, 500},
@@ -701,6 +704,10 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
       {"its job named", 10000, 1000, 4000, 0, 4000, 0, 4000, 0, 0, "Progress Pmt. (Job J1", 0, 0, true},
       {"a description of 7 letters and its retention paid", 10000, 1000, 9000, 1000, 10000, 0, 10000, 0, 0,
        "Framing/Retention Pmt. (Job J1)", 0, 0, false, "Framing"},
+      {"settled, an insurance surcharge held", 10000, 0, 9500, 0, 10000, 0, 9500, 0, 0, "", 0, 0, false, "", 500},
+      {"settled after its retention was released and billed", 10000, 1000, 9000, 0, 9000, 0, 9000, 0, 0, "", 0, 0, false, "", 0, 1000},
+      {"paid in part by two payments, another invoice's between: one line", 10000, 1000, 4000, 0, 7000, 0, 7000, 0, 3000, "", 0, 0,
+       false, "", 0, 0, 2000},
   };
   twk_test::subcontractCostLine("J1", "400S");
   for (const Case& c : cases) {
@@ -708,17 +715,26 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     const uint32_t id = subcontract(
         Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .discount = c.discount, .job = "J1", .costCode = "400S",
-                                    .backcharge = c.backcharge, .description = c.invoiceDescription});
+                                    .backcharge = c.backcharge, .description = c.invoiceDescription, .surcharge = c.surcharge});
     byEntry_.insert(id);
+    if (c.released) postRetentionRelease(id, c.released);
+    const uint32_t other = c.otherBetween ? subcontract(Subcontract{.vendor = 1, .approved = 5000, .job = "J1", .costCode = "400S"}) : 0;
     if (c.paidBefore) paidByHandCheck(id, c.paidBefore, "500", rt::today());
     pendingPayment(id, c.paid, c.discount, c.retentionPaid);
+    if (other) pendingPayment(other, c.otherBetween);
     if (c.paidAgain) payment(id, c.paidAgain);
     CheckRunState& run = prepared();
     run.IncludeJobInfo = c.jobInfo;
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
     ASSERT_EQ(run.PrintRecords.size(), 1u);
     const APCPrintRecord& r = run.PrintRecords[0];
-    EXPECT_EQ(stubSlot(r, 2).invoiceNo, "");
+    if (other) {
+      // the other invoice's line follows with its own payment only
+      EXPECT_EQ(money(stubSlot(r, 2).gross), c.otherBetween);
+      EXPECT_EQ(money(stubSlot(r, 2).netAmount), c.otherBetween);
+    } else {
+      EXPECT_EQ(stubSlot(r, 2).invoiceNo, "");
+    }
     // the description as it begins (the job's name follows the job)
     if (*c.description) {
       EXPECT_EQ(stubSlot(r, 1).description.substr(0, std::string(c.description).size()), c.description);
@@ -726,10 +742,10 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     EXPECT_EQ(money(stubSlot(r, 1).gross), c.gross);
     EXPECT_EQ(money(stubSlot(r, 1).retained), c.retained);
     EXPECT_EQ(money(stubSlot(r, 1).netAmount), c.net);
-    EXPECT_EQ(money(stubSlot(r, 1).backcharge), c.backcharge);
+    EXPECT_EQ(money(stubSlot(r, 1).backcharge), c.backcharge + c.surcharge);
     EXPECT_EQ(money(stubSlot(r, 1).discount), c.discount);
-    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
-    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge);
+    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net + c.otherBetween);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge + c.surcharge);
   }
 }
 
