@@ -840,6 +840,7 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
     long long disputed;
     V notPaid;                       // by check, in job order (one check: the whole)
     long long partly = 0;            // a payment of this much typed over the invoice, not the whole selected
+    const char* description = "";    // the invoice's, as typed
   } cases[] = {{true, {"J1", "J2", "J3"}, 10000, {3334, 3333, 3333}},
                // paid in part, the invoice stays open after the run: nothing of the amount not
                // approved is on its stub
@@ -849,30 +850,33 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
                {true, {"J3", "J1", "J2"}, 10000, {3334, 3333, 3333}},
                // three cents left over from the third payment on: past the last payment they start
                // again at the third
-               {true, {"J3", "J4", "J1", "J2"}, 10003, {2502, 2501, 2500, 2500}}};
+               {true, {"J3", "J4", "J1", "J2"}, 10003, {2502, 2501, 2500, 2500}},
+               // a description that reads like a detail line's is the invoice's own: its line counts
+               {false, {"J1", "J2"}, 10000, {10000}, 0, "Inv Detail: March"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()));
+    SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()) + " " + c.description);
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     // each job's line paid apart by the selection, what was billed beyond the approved lines not approved
     std::vector<Line> lines;
     for (const char* j : c.jobs) lines.push_back({30000, j});
     uint32_t id = 0;
     if (c.partly) {
-      id = posted({.disputed = c.disputed}, lines);
+      id = posted({.disputed = c.disputed, .description = c.description}, lines);
       payment(id, c.partly);
     } else {
-      id = selected({.disputed = c.disputed}, lines);
+      id = selected({.disputed = c.disputed, .description = c.description}, lines);
       ASSERT_EQ(payments().size(), c.jobs.size());
     }
     const long long pending = c.partly ? c.partly : 30000LL * (long long)c.jobs.size();
     EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), pending);
     CheckRunState& run = prepared({.byJob = c.byJob});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-    V gross, notPaid, net, wantGross, wantNet;
+    V gross, notPaid, net, wantGross, wantNet, totalNotPaid;
     for (const auto& r : run.PrintRecords) {
       gross.push_back(money(stubSlot(r, 1).gross));
       notPaid.push_back(money(stubSlot(r, 1).notPaid));
       net.push_back(money(r.TotalNetAmount.value()));
+      totalNotPaid.push_back(money(r.TotalNotPaid.value()));
     }
     for (long long n : c.notPaid) {
       const long long paid = c.byJob ? 30000 : pending;
@@ -880,6 +884,7 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
       wantNet.push_back(paid);
     }
     EXPECT_EQ(notPaid, c.notPaid);
+    EXPECT_EQ(totalNotPaid, c.notPaid) << "each check's one line";
     EXPECT_EQ(gross, wantGross);
     EXPECT_EQ(net, wantNet);
   }
