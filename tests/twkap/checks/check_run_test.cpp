@@ -569,6 +569,103 @@ TEST_F(Checks, FaceTexts) {
   EXPECT_EQ(third.PrintRecords[0].Expiration2.str(), "Bond Expires: 06/19/26");
 }
 
+// The run numbers its checks in the vendor order chosen, by name (whatever the case of the letters)
+// or by id, a vendor's checks by job in job order, whatever order the list it is given holds; the
+// grouping lists the checks in the order chosen for it.
+TEST_F(Checks, ChecksAreNumberedInTheVendorOrderChosen) {
+  struct Case {
+    const char* name;
+    int vendorSort;                   // the grouping's: 1 by name, 2 by id
+    const char* checkOrder;           // the run's: "A" by name, else by id
+    std::vector<std::string> listed;  // the grouping's list: "vendor job"
+    std::vector<std::string> numbered;  // the records in order: "number vendor job"
+  } cases[] = {
+      {"by name", 1, "A", {"2 J3", "1 J1", "1 J2"}, {"1001 2 J3", "1002 1 J1", "1003 1 J2"}},
+      {"by id", 2, "N", {"1 J1", "1 J2", "2 J3"}, {"1001 1 J1", "1002 1 J2", "1003 2 J3"}},
+      {"listed by name, numbered by id", 1, "N", {"2 J3", "1 J1", "1 J2"}, {"1001 1 J1", "1002 1 J2", "1003 2 J3"}},
+      {"listed by id, numbered by name", 2, "A", {"1 J1", "1 J2", "2 J3"}, {"1001 2 J3", "1002 1 J1", "1003 1 J2"}},
+  };
+  vendor(1, [](APVendorRecord& v) { v.VendorName = "Zenith Supply"; });
+  vendor(2, [](APVendorRecord& v) {
+    v.VendorName = "acme gravel";   // after "Zenith" byte by byte, before it by name
+    v.FederalID = "12-3456789";     // a 1099 vendor
+  });
+  // vendor 1's invoice of job J2 paid first, so that no order comes from the payments'
+  payment(invoice(1, "T", "J2"), 2000);
+  payment(invoice(2, "T", "J3"), 3000);
+  payment(invoice(1, "T", "J1"), 1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunState& run = prepared({.byJob = true, .vendorSort = c.vendorSort});
+    std::vector<std::string> listed, numbered;
+    for (const auto& e : run.PayQueue) listed.push_back(std::to_string(e.vendorId) + " " + e.jobId);
+    EXPECT_EQ(listed, c.listed);
+    run.CheckOrder = c.checkOrder;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    for (const auto& r : run.PrintRecords)
+      numbered.push_back(r.CheckNumber.str() + " " + std::to_string(r.VendorNumber) + " " + rt::clip(r.JobID.str()));
+    EXPECT_EQ(numbered, c.numbered);
+  }
+}
+
+// Without the summary a check names the job of the last payment it pays, with the summary the job
+// of its subcontract, the last one on its stub (a user-designed form prints that job's fields).
+TEST_F(Checks, ACheckNamesTheJobOfItsSubcontractElseOfItsLastPayment) {
+  struct Case {
+    const char* name;
+    const char* type;   // of both invoices: the first entered of job J1, the second of job J2
+    const char* job;    // the job the check names
+  } cases[] = {
+      {"trade invoices: the job of the last payment", "T", "J1"},
+      {"subcontracts: the job of the last on the stub", "S", "J2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    const uint32_t first = invoice(1, c.type, "J1", "300S");
+    const uint32_t second = invoice(1, c.type, "J2", "300S");
+    // the second paid first: its line is the stub's last, the first's payment the last read
+    payment(second, 2000);
+    payment(first, 1000);
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    EXPECT_EQ(rt::clip(run.PrintRecords[0].JobID.str()), c.job);
+  }
+}
+
+// The insurance notices print on a trade stub when the vendor asks for them there, on a
+// subcontract summary stub when the vendor asks for them there.
+TEST_F(Checks, TheNoticesPrintOnTheStubsTheVendorAsksFor) {
+  struct Case {
+    const char* name;
+    bool summary;          // a subcontract paid with "Print Subcontract Summary on Check Stub"
+    uint8_t onStub, onSubStub;
+    bool shown;
+  } cases[] = {
+      {"trade stub, asked for", false, 1, 0, true},
+      {"trade stub, asked for on the subcontract stub only", false, 0, 1, false},
+      {"subcontract stub, asked for", true, 0, 1, true},
+      {"subcontract stub, asked for on the trade stub only", true, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    vendor(1, [&](APVendorRecord& v) {
+      v.LiabFile = 1;
+      v.LiabExpire = kToday + 14;
+      v.ExpirationsOnStub = c.onStub;
+      v.ExpirationsOnSubStub = c.onSubStub;
+    });
+    payment(invoice(1, c.summary ? "S" : "T", "J1", c.summary ? "200S" : ""), 1000);
+    CheckRunState& run = prepared({.bySub = c.summary});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    EXPECT_EQ(run.PrintRecords[0].Type.str(), c.summary ? "S" : "T");
+    EXPECT_EQ(run.PrintRecords[0].Expiration1.str(), c.shown ? "Liability Insurance Certificate Expires: 06/29/26" : "");
+  }
+}
+
 TEST_F(Checks, AmountInWords) {
   struct Case {
     const char* amount;
