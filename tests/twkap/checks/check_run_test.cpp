@@ -162,7 +162,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1, "T", "J1"), 300);
          c.payment(c.invoice(1, "S", "J1", "100M"), 4000);
          c.payment(c.invoice(1, "R", "J1", "100M"), 500);
-       }, {1300, 2000, 4500}},
+       }, {1300, 4500, 2000}},   // by job: J1's trade check and J1's subcontract, then J2
       {"a separate-checks vendor gets one check per invoice", {}, [](Checks& c) {
          c.vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 1; });
          uint32_t a = c.invoice(3);
@@ -202,10 +202,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
       got.push_back(money(e.amount));
       total += money(e.amount);
     }
-    std::sort(got.begin(), got.end());
-    std::vector<long long> want = c.amounts;
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(got, c.amounts);
     EXPECT_EQ(money(g.total), total);
     EXPECT_EQ(g.negative.size(), c.negative);
     // Every grouped payment carries the group of its check, and only those.
@@ -580,10 +577,10 @@ TEST_F(Checks, ChecksAreNumberedInTheVendorOrderChosen) {
     std::vector<std::string> listed;  // the grouping's list: "vendor job"
     std::vector<std::string> numbered;  // the records in order: "number vendor job"
   } cases[] = {
-      {"by name", 1, "A", {"2 J3", "1 J1", "1 J2"}, {"1001 2 J3", "1002 1 J1", "1003 1 J2"}},
-      {"by id", 2, "N", {"1 J1", "1 J2", "2 J3"}, {"1001 1 J1", "1002 1 J2", "1003 2 J3"}},
-      {"listed by name, numbered by id", 1, "N", {"2 J3", "1 J1", "1 J2"}, {"1001 1 J1", "1002 1 J2", "1003 2 J3"}},
-      {"listed by id, numbered by name", 2, "A", {"1 J1", "1 J2", "2 J3"}, {"1001 2 J3", "1002 1 J1", "1003 1 J2"}},
+      {"by name", 1, "A", {"2 J0", "1 J1", "1 J2"}, {"1001 2 J0", "1002 1 J1", "1003 1 J2"}},
+      {"by id", 2, "N", {"1 J1", "1 J2", "2 J0"}, {"1001 1 J1", "1002 1 J2", "1003 2 J0"}},
+      {"listed by name, numbered by id", 1, "N", {"2 J0", "1 J1", "1 J2"}, {"1001 1 J1", "1002 1 J2", "1003 2 J0"}},
+      {"listed by id, numbered by name", 2, "A", {"1 J1", "1 J2", "2 J0"}, {"1001 2 J0", "1002 1 J1", "1003 1 J2"}},
   };
   vendor(1, [](APVendorRecord& v) { v.VendorName = "Zenith Supply"; });
   vendor(2, [](APVendorRecord& v) {
@@ -592,7 +589,7 @@ TEST_F(Checks, ChecksAreNumberedInTheVendorOrderChosen) {
   });
   // vendor 1's invoice of job J2 paid first, so that no order comes from the payments'
   payment(invoice(1, "T", "J2"), 2000);
-  payment(invoice(2, "T", "J3"), 3000);
+  payment(invoice(2, "T", "J0"), 3000);   // a job before vendor 1's: no order comes from the jobs
   payment(invoice(1, "T", "J1"), 1000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,7 +24,7 @@ TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
   }
 }
 
-// The stub totals of the custom layouts, each under its own column.
+// The stub totals of the custom layouts, each under its own column, and line 1's amounts under theirs.
 TEST_F(CheckCompany, CustomStubTotalsStandUnderTheirColumns) {
   PageRecords seen;
   auto trimmed = [](const std::string& t) {
@@ -36,7 +36,11 @@ TEST_F(CheckCompany, CustomStubTotalsStandUnderTheirColumns) {
   for (C c : {C{"PrintAPCkCustom", "T", "$51.14", 4083, 354 + 3333 + 2760}, C{"PrintAPCkCustom", "T", "$20.00", 5146, 354 + 3333 + 2760},
               C{"PrintAPCkCustom", "S", "$60.04", 4083, 354 + 3333 + 2760}, C{"PrintAPCkCustom", "S", "$30.03", 5146, 354 + 3333 + 2760},
               C{"PrintAPCkCustomRM", "T", "$20.00", 2313, 10 + 3333 + 2563}, C{"PrintAPCkCustomRM", "S", "$60.04", 2313, 10 + 3333 + 2563},
-              C{"PrintAPCkCustomRM", "S", "$30.03", 4625, 10 + 3333 + 2563}}) {
+              C{"PrintAPCkCustomRM", "S", "$30.03", 4625, 10 + 3333 + 2563},
+              // line 1: discount 7.07, retained 8.08 (a trade stub's "DISCOUNT", a subcontract stub's
+              // "DISC/BKCHG" and "RETAINED")
+              C{"PrintAPCkCustom", "T", "$7.07", 5146, 354 + 3333 + 313}, C{"PrintAPCkCustom", "S", "$7.07", 4083, 354 + 3333 + 313},
+              C{"PrintAPCkCustom", "S", "$8.08", 5146, 354 + 3333 + 313}}) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.type + " " + c.amount);
     auto r = check("1", "Acme Gravel", 5000, 1, c.type);
     r.TotalNotPaid = money(1110);
@@ -44,6 +48,10 @@ TEST_F(CheckCompany, CustomStubTotalsStandUnderTheirColumns) {
     r.TotalBackcharge = money(4004);
     r.TotalDiscountBackcharge = money(6004);
     r.TotalRetained = money(3003);
+    checks::StubLine first = checks::stubSlot(r, 1);
+    first.discount = money(707);
+    first.retained = money(808);
+    checks::setStubSlot(r, 1, first);
     run_.PrintRecords = {r};
     ASSERT_TRUE(print(c.layout).completed());
     ASSERT_EQ(seen.pages.size(), 1u);
