@@ -12,14 +12,28 @@ namespace {
 
 TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
   PageRecords seen;
-  struct C { const char* layout; int left, top, payeeX, payeeY, invoiceX, invoiceY, stubTop; };
-  for (C c : {C{"PrintAPCkCustom", 250, 354, 688, 1656, 0, 313, 3333}, C{"PrintAPCkCustomRM", 250, 10, 958, 1875, 292, 771, 3333}}) {
-    run_.PrintRecords = {check("1", "Acme Gravel", 5000), check("2", "Birch Supply", 0)};
+  // descriptionX: where the stub prints a line's description, whole (-1: not printed)
+  struct C { const char* layout; int left, top, payeeX, payeeY, invoiceX, invoiceY, stubTop, descriptionX; };
+  for (C c : {C{"PrintAPCkCustom", 250, 354, 688, 1656, 0, 313, 3333, 1542}, C{"PrintAPCkCustomRM", 250, 10, 958, 1875, 292, 771, 3333, -1}}) {
+    APCPrintRecord first = check("1", "Acme Gravel", 5000);
+    checks::StubLine line1 = checks::stubSlot(first, 1);
+    line1.description = "Gravel load 1 from the north pit";
+    checks::setStubSlot(first, 1, line1);
+    run_.PrintRecords = {first, check("2", "Birch Supply", 0)};
     const auto r = print(c.layout);
     ASSERT_TRUE(r.completed()) << c.layout << r.problem;
     ASSERT_EQ(seen.pages.size(), 2u) << c.layout;
     EXPECT_NE(seen.findIn(1, "Acme Gravel", c.left + c.payeeX, c.top + c.payeeY), nullptr) << c.layout;
     EXPECT_NE(seen.findIn(1, "INV-1", c.left + c.invoiceX, c.top + c.stubTop + c.invoiceY), nullptr) << c.layout;
+    if (c.descriptionX >= 0) {
+      // on the invoice's line, where the column begins (in a smaller font where it is wider than its cell)
+      const report::Record* d = seen.find(1, "Gravel load 1 from the north pit");
+      ASSERT_NE(d, nullptr) << c.layout;
+      EXPECT_EQ(d->x, c.left + c.descriptionX) << c.layout;
+      EXPECT_NEAR(d->y, c.top + c.stubTop + c.invoiceY, 40) << c.layout;
+    } else {
+      EXPECT_EQ(seen.find(1, "Gravel load 1 from the north pit"), nullptr) << c.layout;
+    }
     EXPECT_NE(seen.find(2, std::string(c.layout) == "PrintAPCkCustom" ? "VOID**VOID**VOID**" : "VOID**VOID**VOID**VOID**"), nullptr);
   }
 }
