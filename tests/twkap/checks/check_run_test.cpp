@@ -741,8 +741,10 @@ TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
        }, 45000, 0, 0, 500},
       {"another vendor's invoice of the cost line", [&](Checks& c) {
          c.pendingPayment(sub(c, 1, 50000), 30000);
-         c.pendingPayment(sub(c, 2, 40000, 0, 0, 3000), 20000);
+         c.pendingPayment(sub(c, 2, 40000, 0, 1000, 3000), 39000, 1000);   // settled with its discount
        }, 30000, 0, 0, 0},
+      {"paid in part, its retention held: not yet counted", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 20000); },
+       20000, 0, 0, 0},
       {"the summary option off", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 0, 0, 0, 0, false},
   };
   twk_test::subcontractCostLine("J1", "600S");
