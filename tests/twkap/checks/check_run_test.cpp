@@ -663,6 +663,38 @@ TEST_F(Checks, TheNoticesPrintOnTheStubsTheVendorAsksFor) {
   }
 }
 
+// A trade invoice's stub line is described by the run's options: by job, the invoice's description
+// and the payment's job; with job information, the job and its name; otherwise the description, or
+// "Trade Invoice" without one, whatever job the invoice is of.
+TEST_F(Checks, ATradeStubLineIsDescribedByTheRunsOptions) {
+  struct Case {
+    const char* name;
+    bool byJob, jobInfo;
+    const char* description;   // the invoice's, as typed
+    const char* want;          // the line's description as it begins
+  } cases[] = {
+      {"no option", false, false, "", "Trade Invoice"},
+      {"no option, its own description", false, false, "Gravel", "Gravel"},
+      {"job information", false, true, "", "(Job J1"},
+      {"job information, its own description", false, true, "Gravel", "Gravel (Job J1"},
+      {"by job", true, false, "Gravel", "Gravel(Job: J1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    selected({.job = "J1", .description = c.description}, {{10000, "J1"}});
+    CheckRunState& run = prepared({.byJob = c.byJob});
+    run.IncludeJobInfo = c.jobInfo;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const std::string d = stubSlot(run.PrintRecords[0], 1).description;
+    EXPECT_EQ(d.substr(0, std::string(c.want).size()), c.want) << d;
+    if (!c.jobInfo && !c.byJob) {
+      EXPECT_EQ(d, c.want) << "no job named";
+    }
+  }
+}
+
 TEST_F(Checks, AmountInWords) {
   struct Case {
     const char* amount;
