@@ -239,6 +239,9 @@ class CompanyBuilder {
     long long disputed = 0;
     long long backcharge = 0;             // charged back to the sub, credited to account 6000
     const char* description = "";
+    // an insurance surcharge typed on the backcharge tab once the billing is in: a part of the gross
+    // billed (approved plus backcharge), held back, the approved amount what is left of the gross
+    long long surcharge = 0;
   };
   uint32_t subcontract(const Subcontract& o) {
     twkap::invoices::TradeEntry e = newEntry(o.vendor, "S-" + std::to_string(++entered_), "S");
@@ -259,6 +262,14 @@ class CompanyBuilder {
       e.inv.BackChargeAccount = "6000";
     }
     if (*o.description) e.inv.Description = o.description;
+    if (o.surcharge) {
+      // as the form takes it: its figures opened, then the surcharge amount typed
+      twkap::invoices::SubcontractBilling b;
+      twkap::invoices::openingFigures(b, e.inv);
+      e.inv.WCSurchargeAmount = amountOf(o.surcharge);
+      twkap::invoices::surchargeAmountEntered(b, e.inv);
+      e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+    }
     EXPECT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
     twkap::PostingResult r = postBatch();
     EXPECT_TRUE(r.posted) << r.problem;

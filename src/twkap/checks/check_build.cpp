@@ -231,8 +231,7 @@ void Builder::write(Work& w) {
   r.TotalBackcharge = money(w.totalBackcharge);
   r.TotalRetained = money(w.totalRetained);
   Cents notPaid = 0;
-  for (const auto& l : w.lines)
-    if (!startsWith(l.description, "Inv Detail:")) notPaid += l.notPaid;
+  for (const auto& l : w.lines) notPaid += l.notPaid;
   r.TotalNotPaid = money(notPaid);
   r.VendorNumber = int32_t(w.vendorId);
   r.VendorName = w.vendorText;
@@ -365,7 +364,7 @@ BuildResult Builder::checkRun() {
         uint32_t subInvoice = 0;
         if (w.type == 'S')
           for (const auto& l : w.lines)
-            if (!startsWith(l.description, "Inv Detail:") && l.invoiceId) subInvoice = l.invoiceId;
+            if (l.invoiceId) subInvoice = l.invoiceId;
         e.amount = money(w.totalNet);
         w.words = amountInWordsByLanguage(e.amount, language_, sys_.buf.NoDollars != 0);
         if (subInvoice && readInvoice(subInvoice)) last = inv_.buf.rec();

@@ -178,8 +178,8 @@ void Builder::addDetailLines(Work& w, const APInvPmtRecord& p, const APInvRecord
 
 void Builder::totals(Work& w) {
   w.totalNet = w.totalGross = w.totalDiscount = w.totalBackcharge = w.totalRetained = 0;
+  // every line counts, whatever its description says: the check pays what its lines pay
   for (const auto& l : w.lines) {
-    if (startsWith(l.description, "Inv Detail:")) continue;
     w.totalNet += l.net;
     w.totalDiscount += l.discount;
     w.totalRetained += l.retained;

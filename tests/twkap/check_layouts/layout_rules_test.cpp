@@ -30,14 +30,19 @@ TEST(LayoutRules, LaserArrangementsGroupsAndSpacing) {
   EXPECT_EQ(laserArrangement("9039      "), Arrangement::StubFaceStub);
   EXPECT_EQ(laserArrangement("9039L"), Arrangement::StubFaceStub);
   EXPECT_EQ(laserArrangement("Magnetic-C"), Arrangement::StubFaceStub);
+  EXPECT_EQ(laserArrangement("9085"), Arrangement::FaceStubStub);
   EXPECT_EQ(laserArrangement("9209"), Arrangement::FaceStubStub);
   EXPECT_EQ(laserArrangement("Magnetic"), Arrangement::FaceStubStub);
   EXPECT_EQ(laserArrangement("Magnetic-B"), Arrangement::StubStubFace);
+  EXPECT_EQ(laserArrangement("9099"), Arrangement::StubStubFace);
   EXPECT_FALSE(laserArrangement("9039(b)"));
+  EXPECT_EQ(blankLaserArrangement("9039(b)"), Arrangement::StubFaceStub);
+  EXPECT_EQ(blankLaserArrangement("9085(b)"), Arrangement::FaceStubStub);
   EXPECT_EQ(blankLaserArrangement("9099(b)"), Arrangement::StubStubFace);
   EXPECT_FALSE(blankLaserArrangement("9099"));
   EXPECT_EQ(magneticGroup("Magnetic-C"), 9039);
   EXPECT_EQ(magneticGroup("Magnetic"), 9085);
+  EXPECT_EQ(magneticGroup("Magnetic-B"), 9099);
   EXPECT_EQ(magneticGroup("9085"), 0);
   // stored 0 Normal, 1 Higher, 2 Lower, 3 Highest, 4 Lowest
   const int lines[] = {2, 1, 3, 0, 4};

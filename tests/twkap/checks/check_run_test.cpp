@@ -162,7 +162,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.payment(c.invoice(1, "T", "J1"), 300);
          c.payment(c.invoice(1, "S", "J1", "100M"), 4000);
          c.payment(c.invoice(1, "R", "J1", "100M"), 500);
-       }, {1300, 2000, 4500}},
+       }, {1300, 4500, 2000}},   // by job: J1's trade check and J1's subcontract, then J2
       {"a separate-checks vendor gets one check per invoice", {}, [](Checks& c) {
          c.vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 1; });
          uint32_t a = c.invoice(3);
@@ -202,10 +202,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
       got.push_back(money(e.amount));
       total += money(e.amount);
     }
-    std::sort(got.begin(), got.end());
-    std::vector<long long> want = c.amounts;
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(got, c.amounts);
     EXPECT_EQ(money(g.total), total);
     EXPECT_EQ(g.negative.size(), c.negative);
     // Every grouped payment carries the group of its check, and only those.
@@ -569,6 +566,135 @@ TEST_F(Checks, FaceTexts) {
   EXPECT_EQ(third.PrintRecords[0].Expiration2.str(), "Bond Expires: 06/19/26");
 }
 
+// The run numbers its checks in the vendor order chosen, by name (whatever the case of the letters)
+// or by id, a vendor's checks by job in job order, whatever order the list it is given holds; the
+// grouping lists the checks in the order chosen for it.
+TEST_F(Checks, ChecksAreNumberedInTheVendorOrderChosen) {
+  struct Case {
+    const char* name;
+    int vendorSort;                   // the grouping's: 1 by name, 2 by id
+    const char* checkOrder;           // the run's: "A" by name, else by id
+    std::vector<std::string> listed;  // the grouping's list: "vendor job"
+    std::vector<std::string> numbered;  // the records in order: "number vendor job"
+  } cases[] = {
+      {"by name", 1, "A", {"2 J0", "1 J1", "1 J2"}, {"1001 2 J0", "1002 1 J1", "1003 1 J2"}},
+      {"by id", 2, "N", {"1 J1", "1 J2", "2 J0"}, {"1001 1 J1", "1002 1 J2", "1003 2 J0"}},
+      {"listed by name, numbered by id", 1, "N", {"2 J0", "1 J1", "1 J2"}, {"1001 1 J1", "1002 1 J2", "1003 2 J0"}},
+      {"listed by id, numbered by name", 2, "A", {"1 J1", "1 J2", "2 J0"}, {"1001 2 J0", "1002 1 J1", "1003 1 J2"}},
+  };
+  vendor(1, [](APVendorRecord& v) { v.VendorName = "Zenith Supply"; });
+  vendor(2, [](APVendorRecord& v) {
+    v.VendorName = "acme gravel";   // after "Zenith" byte by byte, before it by name
+    v.FederalID = "12-3456789";     // a 1099 vendor
+  });
+  // vendor 1's invoice of job J2 paid first, so that no order comes from the payments'
+  payment(invoice(1, "T", "J2"), 2000);
+  payment(invoice(2, "T", "J0"), 3000);   // a job before vendor 1's: no order comes from the jobs
+  payment(invoice(1, "T", "J1"), 1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckRunState& run = prepared({.byJob = true, .vendorSort = c.vendorSort});
+    std::vector<std::string> listed, numbered;
+    for (const auto& e : run.PayQueue) listed.push_back(std::to_string(e.vendorId) + " " + e.jobId);
+    EXPECT_EQ(listed, c.listed);
+    run.CheckOrder = c.checkOrder;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    for (const auto& r : run.PrintRecords)
+      numbered.push_back(r.CheckNumber.str() + " " + std::to_string(r.VendorNumber) + " " + rt::clip(r.JobID.str()));
+    EXPECT_EQ(numbered, c.numbered);
+  }
+}
+
+// Without the summary a check names the job of the last payment it pays, with the summary the job
+// of its subcontract, the last one on its stub (a user-designed form prints that job's fields).
+TEST_F(Checks, ACheckNamesTheJobOfItsSubcontractElseOfItsLastPayment) {
+  struct Case {
+    const char* name;
+    const char* type;   // of both invoices: the first entered of job J1, the second of job J2
+    const char* job;    // the job the check names
+  } cases[] = {
+      {"trade invoices: the job of the last payment", "T", "J1"},
+      {"subcontracts: the job of the last on the stub", "S", "J2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    const uint32_t first = invoice(1, c.type, "J1", "300S");
+    const uint32_t second = invoice(1, c.type, "J2", "300S");
+    // the second paid first: its line is the stub's last, the first's payment the last read
+    payment(second, 2000);
+    payment(first, 1000);
+    CheckRunState& run = prepared();
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    EXPECT_EQ(rt::clip(run.PrintRecords[0].JobID.str()), c.job);
+  }
+}
+
+// The insurance notices print on a trade stub when the vendor asks for them there, on a
+// subcontract summary stub when the vendor asks for them there.
+TEST_F(Checks, TheNoticesPrintOnTheStubsTheVendorAsksFor) {
+  struct Case {
+    const char* name;
+    bool summary;          // a subcontract paid with "Print Subcontract Summary on Check Stub"
+    uint8_t onStub, onSubStub;
+    bool shown;
+  } cases[] = {
+      {"trade stub, asked for", false, 1, 0, true},
+      {"trade stub, asked for on the subcontract stub only", false, 0, 1, false},
+      {"subcontract stub, asked for", true, 0, 1, true},
+      {"subcontract stub, asked for on the trade stub only", true, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    vendor(1, [&](APVendorRecord& v) {
+      v.LiabFile = 1;
+      v.LiabExpire = kToday + 14;
+      v.ExpirationsOnStub = c.onStub;
+      v.ExpirationsOnSubStub = c.onSubStub;
+    });
+    payment(invoice(1, c.summary ? "S" : "T", "J1", c.summary ? "200S" : ""), 1000);
+    CheckRunState& run = prepared({.bySub = c.summary});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    EXPECT_EQ(run.PrintRecords[0].Type.str(), c.summary ? "S" : "T");
+    EXPECT_EQ(run.PrintRecords[0].Expiration1.str(), c.shown ? "Liability Insurance Certificate Expires: 06/29/26" : "");
+  }
+}
+
+// A trade invoice's stub line is described by the run's options: by job, the invoice's description
+// and the payment's job; with job information, the job and its name; otherwise the description, or
+// "Trade Invoice" without one, whatever job the invoice is of.
+TEST_F(Checks, ATradeStubLineIsDescribedByTheRunsOptions) {
+  struct Case {
+    const char* name;
+    bool byJob, jobInfo;
+    const char* description;   // the invoice's, as typed
+    const char* want;          // the line's description as it begins
+  } cases[] = {
+      {"no option", false, false, "", "Trade Invoice"},
+      {"no option, its own description", false, false, "Gravel", "Gravel"},
+      {"job information", false, true, "", "(Job J1"},
+      {"job information, its own description", false, true, "Gravel", "Gravel (Job J1"},
+      {"by job", true, false, "Gravel", "Gravel(Job: J1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    selected({.job = "J1", .description = c.description}, {{10000, "J1"}});
+    CheckRunState& run = prepared({.byJob = c.byJob});
+    run.IncludeJobInfo = c.jobInfo;
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const std::string d = stubSlot(run.PrintRecords[0], 1).description;
+    EXPECT_EQ(d.substr(0, std::string(c.want).size()), c.want) << d;
+    if (!c.jobInfo && !c.byJob) {
+      EXPECT_EQ(d, c.want) << "no job named";
+    }
+  }
+}
+
 TEST_F(Checks, AmountInWords) {
   struct Case {
     const char* amount;
@@ -647,8 +773,10 @@ TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
        }, 45000, 0, 0, 500},
       {"another vendor's invoice of the cost line", [&](Checks& c) {
          c.pendingPayment(sub(c, 1, 50000), 30000);
-         c.pendingPayment(sub(c, 2, 40000, 0, 0, 3000), 20000);
+         c.pendingPayment(sub(c, 2, 40000, 0, 1000, 3000), 39000, 1000);   // settled with its discount
        }, 30000, 0, 0, 0},
+      {"paid in part, its retention held: not yet counted", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 20000); },
+       20000, 0, 0, 0},
       {"the summary option off", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 0, 0, 0, 0, false},
   };
   twk_test::subcontractCostLine("J1", "600S");
@@ -688,6 +816,9 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     long long paidBefore = 0;       // paid and posted by hand check 500 before the run
     bool jobInfo = false;           // the run's "include job information" option
     const char* invoiceDescription = "";
+    long long surcharge = 0;        // an insurance surcharge out of the approved amount, held back as a backcharge
+    long long released = 0;         // its retention released by a retention invoice posted before the run
+    long long otherBetween = 0;     // another invoice of the contract paid this much between its two payments
   } cases[] = {
       {"settled, its retention held", 10000, 1000, 9000, 0, 10000, 1000, 9000},
       {"settled, charged back", 10000, 0, 10000, 0, 10500, 0, 10000, 500},
@@ -701,6 +832,10 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
       {"its job named", 10000, 1000, 4000, 0, 4000, 0, 4000, 0, 0, "Progress Pmt. (Job J1", 0, 0, true},
       {"a description of 7 letters and its retention paid", 10000, 1000, 9000, 1000, 10000, 0, 10000, 0, 0,
        "Framing/Retention Pmt. (Job J1)", 0, 0, false, "Framing"},
+      {"settled, an insurance surcharge held", 10000, 0, 9500, 0, 10000, 0, 9500, 0, 0, "", 0, 0, false, "", 500},
+      {"settled after its retention was released and billed", 10000, 1000, 9000, 0, 9000, 0, 9000, 0, 0, "", 0, 0, false, "", 0, 1000},
+      {"paid in part by two payments, another invoice's between: one line", 10000, 1000, 4000, 0, 7000, 0, 7000, 0, 3000, "", 0, 0,
+       false, "", 0, 0, 2000},
   };
   twk_test::subcontractCostLine("J1", "400S");
   for (const Case& c : cases) {
@@ -708,17 +843,26 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     const uint32_t id = subcontract(
         Subcontract{.vendor = 1, .approved = c.approved, .retention = c.retention, .discount = c.discount, .job = "J1", .costCode = "400S",
-                                    .backcharge = c.backcharge, .description = c.invoiceDescription});
+                                    .backcharge = c.backcharge, .description = c.invoiceDescription, .surcharge = c.surcharge});
     byEntry_.insert(id);
+    if (c.released) postRetentionRelease(id, c.released);
+    const uint32_t other = c.otherBetween ? subcontract(Subcontract{.vendor = 1, .approved = 5000, .job = "J1", .costCode = "400S"}) : 0;
     if (c.paidBefore) paidByHandCheck(id, c.paidBefore, "500", rt::today());
     pendingPayment(id, c.paid, c.discount, c.retentionPaid);
+    if (other) pendingPayment(other, c.otherBetween);
     if (c.paidAgain) payment(id, c.paidAgain);
     CheckRunState& run = prepared();
     run.IncludeJobInfo = c.jobInfo;
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
     ASSERT_EQ(run.PrintRecords.size(), 1u);
     const APCPrintRecord& r = run.PrintRecords[0];
-    EXPECT_EQ(stubSlot(r, 2).invoiceNo, "");
+    if (other) {
+      // the other invoice's line follows with its own payment only
+      EXPECT_EQ(money(stubSlot(r, 2).gross), c.otherBetween);
+      EXPECT_EQ(money(stubSlot(r, 2).netAmount), c.otherBetween);
+    } else {
+      EXPECT_EQ(stubSlot(r, 2).invoiceNo, "");
+    }
     // the description as it begins (the job's name follows the job)
     if (*c.description) {
       EXPECT_EQ(stubSlot(r, 1).description.substr(0, std::string(c.description).size()), c.description);
@@ -726,10 +870,10 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     EXPECT_EQ(money(stubSlot(r, 1).gross), c.gross);
     EXPECT_EQ(money(stubSlot(r, 1).retained), c.retained);
     EXPECT_EQ(money(stubSlot(r, 1).netAmount), c.net);
-    EXPECT_EQ(money(stubSlot(r, 1).backcharge), c.backcharge);
+    EXPECT_EQ(money(stubSlot(r, 1).backcharge), c.backcharge + c.surcharge);
     EXPECT_EQ(money(stubSlot(r, 1).discount), c.discount);
-    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
-    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge);
+    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net + c.otherBetween);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge + c.surcharge);
   }
 }
 
@@ -824,6 +968,7 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
     long long disputed;
     V notPaid;                       // by check, in job order (one check: the whole)
     long long partly = 0;            // a payment of this much typed over the invoice, not the whole selected
+    const char* description = "";    // the invoice's, as typed
   } cases[] = {{true, {"J1", "J2", "J3"}, 10000, {3334, 3333, 3333}},
                // paid in part, the invoice stays open after the run: nothing of the amount not
                // approved is on its stub
@@ -833,30 +978,33 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
                {true, {"J3", "J1", "J2"}, 10000, {3334, 3333, 3333}},
                // three cents left over from the third payment on: past the last payment they start
                // again at the third
-               {true, {"J3", "J4", "J1", "J2"}, 10003, {2502, 2501, 2500, 2500}}};
+               {true, {"J3", "J4", "J1", "J2"}, 10003, {2502, 2501, 2500, 2500}},
+               // a description that reads like a detail line's is the invoice's own: its line counts
+               {false, {"J1", "J2"}, 10000, {10000}, 0, "Inv Detail: March"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()));
+    SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()) + " " + c.description);
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
     // each job's line paid apart by the selection, what was billed beyond the approved lines not approved
     std::vector<Line> lines;
     for (const char* j : c.jobs) lines.push_back({30000, j});
     uint32_t id = 0;
     if (c.partly) {
-      id = posted({.disputed = c.disputed}, lines);
+      id = posted({.disputed = c.disputed, .description = c.description}, lines);
       payment(id, c.partly);
     } else {
-      id = selected({.disputed = c.disputed}, lines);
+      id = selected({.disputed = c.disputed, .description = c.description}, lines);
       ASSERT_EQ(payments().size(), c.jobs.size());
     }
     const long long pending = c.partly ? c.partly : 30000LL * (long long)c.jobs.size();
     EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), pending);
     CheckRunState& run = prepared({.byJob = c.byJob});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-    V gross, notPaid, net, wantGross, wantNet;
+    V gross, notPaid, net, wantGross, wantNet, totalNotPaid;
     for (const auto& r : run.PrintRecords) {
       gross.push_back(money(stubSlot(r, 1).gross));
       notPaid.push_back(money(stubSlot(r, 1).notPaid));
       net.push_back(money(r.TotalNetAmount.value()));
+      totalNotPaid.push_back(money(r.TotalNotPaid.value()));
     }
     for (long long n : c.notPaid) {
       const long long paid = c.byJob ? 30000 : pending;
@@ -864,6 +1012,7 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
       wantNet.push_back(paid);
     }
     EXPECT_EQ(notPaid, c.notPaid);
+    EXPECT_EQ(totalNotPaid, c.notPaid) << "each check's one line";
     EXPECT_EQ(gross, wantGross);
     EXPECT_EQ(net, wantNet);
   }

@@ -45,6 +45,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     int32_t date = 0, due = 0;
     const char* job = "";
     uint32_t remitTo = 0;
+    const char* description = "";   // a trade invoice's, as typed
   };
   // Whether an entry makes the invoice as described: a trade or general ledger invoice of G/L and
   // job lines approved for the lines' total, a subcontract or a retention release of one line;
@@ -130,6 +131,7 @@ class PayCompany : public PostingCompany, public twk_test::CompanyBuilder {
     if (s.due) e.inv.DueDate = s.due;
     e.inv.JobID = s.job;
     e.inv.RemitTo = s.remitTo;
+    if (*s.description) e.inv.Description = s.description;
     uint32_t id = postNumbered(e, "P-", s.number ? s.number : "");
     if (s.number)   // the vendor's invoices may repeat a number: the one just posted is the newest
       for (const auto& i : all<APInvRecord>("APInv"))

@@ -12,19 +12,33 @@ namespace {
 
 TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
   PageRecords seen;
-  struct C { const char* layout; int left, top, payeeX, payeeY, invoiceX, invoiceY, stubTop; };
-  for (C c : {C{"PrintAPCkCustom", 250, 354, 688, 1656, 0, 313, 3333}, C{"PrintAPCkCustomRM", 250, 10, 958, 1875, 292, 771, 3333}}) {
-    run_.PrintRecords = {check("1", "Acme Gravel", 5000), check("2", "Birch Supply", 0)};
+  // descriptionX: where the stub prints a line's description, whole (-1: not printed)
+  struct C { const char* layout; int left, top, payeeX, payeeY, invoiceX, invoiceY, stubTop, descriptionX; };
+  for (C c : {C{"PrintAPCkCustom", 250, 354, 688, 1656, 0, 313, 3333, 1542}, C{"PrintAPCkCustomRM", 250, 10, 958, 1875, 292, 771, 3333, -1}}) {
+    APCPrintRecord first = check("1", "Acme Gravel", 5000);
+    checks::StubLine line1 = checks::stubSlot(first, 1);
+    line1.description = "Gravel load 1 from the north pit";
+    checks::setStubSlot(first, 1, line1);
+    run_.PrintRecords = {first, check("2", "Birch Supply", 0)};
     const auto r = print(c.layout);
     ASSERT_TRUE(r.completed()) << c.layout << r.problem;
     ASSERT_EQ(seen.pages.size(), 2u) << c.layout;
     EXPECT_NE(seen.findIn(1, "Acme Gravel", c.left + c.payeeX, c.top + c.payeeY), nullptr) << c.layout;
     EXPECT_NE(seen.findIn(1, "INV-1", c.left + c.invoiceX, c.top + c.stubTop + c.invoiceY), nullptr) << c.layout;
+    if (c.descriptionX >= 0) {
+      // on the invoice's line, where the column begins (in a smaller font where it is wider than its cell)
+      const report::Record* d = seen.find(1, "Gravel load 1 from the north pit");
+      ASSERT_NE(d, nullptr) << c.layout;
+      EXPECT_EQ(d->x, c.left + c.descriptionX) << c.layout;
+      EXPECT_NEAR(d->y, c.top + c.stubTop + c.invoiceY, 40) << c.layout;
+    } else {
+      EXPECT_EQ(seen.find(1, "Gravel load 1 from the north pit"), nullptr) << c.layout;
+    }
     EXPECT_NE(seen.find(2, std::string(c.layout) == "PrintAPCkCustom" ? "VOID**VOID**VOID**" : "VOID**VOID**VOID**VOID**"), nullptr);
   }
 }
 
-// The stub totals of the custom layouts, each under its own column.
+// The stub totals of the custom layouts, each under its own column, and line 1's amounts under theirs.
 TEST_F(CheckCompany, CustomStubTotalsStandUnderTheirColumns) {
   PageRecords seen;
   auto trimmed = [](const std::string& t) {
@@ -36,7 +50,11 @@ TEST_F(CheckCompany, CustomStubTotalsStandUnderTheirColumns) {
   for (C c : {C{"PrintAPCkCustom", "T", "$51.14", 4083, 354 + 3333 + 2760}, C{"PrintAPCkCustom", "T", "$20.00", 5146, 354 + 3333 + 2760},
               C{"PrintAPCkCustom", "S", "$60.04", 4083, 354 + 3333 + 2760}, C{"PrintAPCkCustom", "S", "$30.03", 5146, 354 + 3333 + 2760},
               C{"PrintAPCkCustomRM", "T", "$20.00", 2313, 10 + 3333 + 2563}, C{"PrintAPCkCustomRM", "S", "$60.04", 2313, 10 + 3333 + 2563},
-              C{"PrintAPCkCustomRM", "S", "$30.03", 4625, 10 + 3333 + 2563}}) {
+              C{"PrintAPCkCustomRM", "S", "$30.03", 4625, 10 + 3333 + 2563},
+              // line 1: discount 7.07, retained 8.08 (a trade stub's "DISCOUNT", a subcontract stub's
+              // "DISC/BKCHG" and "RETAINED")
+              C{"PrintAPCkCustom", "T", "$7.07", 5146, 354 + 3333 + 313}, C{"PrintAPCkCustom", "S", "$7.07", 4083, 354 + 3333 + 313},
+              C{"PrintAPCkCustom", "S", "$8.08", 5146, 354 + 3333 + 313}}) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.type + " " + c.amount);
     auto r = check("1", "Acme Gravel", 5000, 1, c.type);
     r.TotalNotPaid = money(1110);
@@ -44,6 +62,10 @@ TEST_F(CheckCompany, CustomStubTotalsStandUnderTheirColumns) {
     r.TotalBackcharge = money(4004);
     r.TotalDiscountBackcharge = money(6004);
     r.TotalRetained = money(3003);
+    checks::StubLine first = checks::stubSlot(r, 1);
+    first.discount = money(707);
+    first.retained = money(808);
+    checks::setStubSlot(r, 1, first);
     run_.PrintRecords = {r};
     ASSERT_TRUE(print(c.layout).completed());
     ASSERT_EQ(seen.pages.size(), 1u);

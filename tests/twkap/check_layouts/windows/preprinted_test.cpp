@@ -95,6 +95,18 @@ TEST_F(CheckCompany, ThePrintCheckNumberSettingHidesTheNumbersEachStockNames) {
   int count = 0;
   for (const auto& w : words) count += w.page == 1 && w.text == "4711";
   EXPECT_EQ(count, 1);
+  // the custom layout: hidden on the check face and in the trade stub's header; the subcontract
+  // stub's header keeps it
+  run_.PrintRecords = {check("4711", "Acme Gravel", 1000), check("4713", "Cobalt Rental", 1000, 2, "S")};
+  ASSERT_TRUE(print("PrintAPCkCustom").completed());
+  words = pdfWords(pdf_);
+  int onTrade = 0, onSub = 0;
+  for (const auto& w : words) {
+    onTrade += w.page == 1 && w.text == "4711";
+    onSub += w.page == 2 && w.text == "4713";
+  }
+  EXPECT_EQ(onTrade, 0);
+  EXPECT_EQ(onSub, 1);
 }
 
 TEST_F(CheckCompany, SubcontractStubPrintsTheContractSummary) {

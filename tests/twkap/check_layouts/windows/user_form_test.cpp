@@ -431,6 +431,14 @@ TEST_F(UserCheckForm, EveryOfferedFieldPrintsItsValueInItsPicture) {
   // What each name reads, from the records as they are on file.
   CheckFormData data;
   data.load(check, run);
+  // the company block, each line under its own name
+  const char* const companyNames[7] = {"CompanyName",  "CompanyAddress1", "CompanyAddress2", "CompanyCity",
+                                       "CompanyState", "CompanyZipCode",  "CompanyPhone"};
+  for (int i = 0; i < 7; ++i) {
+    const rt::Binding* b = data.bindings().find(companyNames[i]);
+    ASSERT_NE(b, nullptr) << companyNames[i];
+    EXPECT_EQ(rt::clip(b->read().toText()), company[i]) << companyNames[i];
+  }
   // One page holds the print record's fields, another form every other field, three columns of
   // fields as the designer places a field taken from its list (its picture, its own font if any).
   const designer::FieldList& list = checkFormFieldList();
