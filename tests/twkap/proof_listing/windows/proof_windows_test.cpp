@@ -366,8 +366,15 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   w.inv.PSTProvince = "ON";
   twkap::invoices::totalsFromLines(w);
   store(w);
+  // the Oregon vendor's, its PST province Ontario: each state, in either country, totals two invoices
+  twkap::invoices::TradeEntry o = entryOf(21, {taxed("Gravel", 30000, 1500, 900)});
+  o.inv.InvoiceNo = "TAX-3";
+  o.inv.PSTAmount = centsAmount(900);
+  o.inv.PSTProvince = "ON";
+  twkap::invoices::totalsFromLines(o);
+  store(o);
   ASSERT_TRUE(postBatch().posted);
-  for (const char* number : {"TAX-1", "TAX-2"}) ASSERT_TRUE(select(postedNo(number).InvoiceID).done) << number;
+  for (const char* number : {"TAX-1", "TAX-2", "TAX-3"}) ASSERT_TRUE(select(postedNo(number).InvoiceID).done) << number;
   ASSERT_TRUE(checkRun().posted);
   APLimitsRecord t;
   pr::primeFormat(t, pr::kTaxFamily);
@@ -418,7 +425,8 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   EXPECT_EQ(salesText.find("APLimits"), std::string::npos) << "the footer's limits replace the format file's name";
   // Each figure under its own heading, against the records: each invoice's approved amount, its tax
   // and PST; in the detail layout each of its lines' total, tax and PST; each state's totals and the
-  // report's. In Canada the tax column is headed GST and the PST has its own; TAX-2 is Ontario's.
+  // report's. In Canada the tax column is headed GST and the PST has its own, and the invoices of
+  // PST province Ontario are Ontario's.
   struct Figures {
     long long amount = 0, tax = 0, pst = 0;
   };
@@ -430,8 +438,8 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
       if (d.InvoiceID == i.InvoiceID)
         items[clip(d.Description.str())] = {cents(d.TotalAmount.value()), cents(d.TaxAmount.value()), cents(d.PSTAmount.value())};
   }
-  ASSERT_EQ(invoices.size(), 2u);
-  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(invoices.size(), 3u);
+  ASSERT_EQ(items.size(), 4u);
   auto salesFigures = [&](bool canada, bool detail) {
     SCOPED_TRACE(std::string(canada ? "Canada" : "United States") + (detail ? ", detail" : ", summary"));
     const std::string taxHead = canada ? "GST Amount" : "Tax Amount";
@@ -451,13 +459,17 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
       }
       return underHeadings(at[0], heads);
     };
+    const std::map<std::string, std::string> stateOf =
+        canada ? std::map<std::string, std::string>{{"TAX-1", "Oregon"}, {"TAX-2", "Ontario"}, {"TAX-3", "Ontario"}}
+               : std::map<std::string, std::string>{{"TAX-1", "Oregon"}, {"TAX-2", "Washington"}, {"TAX-3", "Oregon"}};
     Figures grand;
+    std::map<std::string, Figures> states;
     for (const auto& [number, f] : invoices) {
       EXPECT_EQ(rowOf(number), want(f)) << number;
-      const std::string total = number == "TAX-1" ? "Totals for Oregon" : canada ? "Totals for Ontario" : "Totals for Washington";
-      EXPECT_EQ(rowOf(total), want(f)) << total;
-      grand.amount += f.amount, grand.tax += f.tax, grand.pst += f.pst;
+      for (Figures* t : {&grand, &states["Totals for " + stateOf.at(number)]}) t->amount += f.amount, t->tax += f.tax, t->pst += f.pst;
     }
+    ASSERT_EQ(states.size(), 2u);
+    for (const auto& [total, f] : states) EXPECT_EQ(rowOf(total), want(f)) << total;
     EXPECT_EQ(rowOf("Grand Totals"), want(grand));
     for (const auto& [what, f] : items) {
       const Placed* at = startingWith("Detail: " + what);
@@ -530,19 +542,20 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   auto figures = [](long long amount, long long gst, long long pst) {
     return std::map<std::string, std::string>{{"Amount", amountText(amount)}, {"GST Amount", amountText(gst)}, {"PST Amount", amountText(pst)}};
   };
-  const APInvRecord paid = postedNo("TAX-2");
-  const long long apAmount = cents(paid.ApprovedAmount.value()), apGst = cents(paid.VATaxAmount.value()),
-                  apPst = cents(paid.PSTAmount.value());
-  ASSERT_EQ(apPst, 500);
+  std::map<std::string, std::map<std::string, std::string>> rows{{"AR-9", figures(11300, 500, 800)},
+                                                                  {"Total AR for Ontario", figures(11300, 500, 800)}};
+  long long apAmount = 0, apGst = 0, apPst = 0;
+  for (const char* number : {"TAX-2", "TAX-3"}) {
+    const APInvRecord paid = postedNo(number);
+    const long long amount = cents(paid.ApprovedAmount.value()), gst = cents(paid.VATaxAmount.value()), pst = cents(paid.PSTAmount.value());
+    rows[number] = figures(amount, gst, pst);
+    apAmount += amount, apGst += gst, apPst += pst;
+  }
+  ASSERT_EQ(apPst, 1400);
+  rows["Total AP for Ontario"] = figures(apAmount, apGst, apPst);
   auto net = figures(0, 500 - apGst, 800 - apPst);
   net.erase("Amount");
-  const std::map<std::string, std::map<std::string, std::string>> rows{
-      {"AR-9", figures(11300, 500, 800)},
-      {"Total AR for Ontario", figures(11300, 500, 800)},
-      {"TAX-2", figures(apAmount, apGst, apPst)},
-      {"Total AP for Ontario", figures(apAmount, apGst, apPst)},
-      {"Net Due for Ontario", net},
-      {"Total Net Due", net}};
+  rows["Net Due for Ontario"] = rows["Total Net Due"] = net;
   for (const auto& [caption, want] : rows) {
     const auto at = every(caption);
     ASSERT_EQ(at.size(), 1u) << caption;
