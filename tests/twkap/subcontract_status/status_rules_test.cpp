@@ -303,6 +303,32 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
   for (const auto& sub : steel.subs) EXPECT_EQ(sub.uncompleted, sub.vendor != 1) << sub.vendor;
   EXPECT_EQ(steel.billedDifferential, 740000);
   EXPECT_EQ(steel.paidDifferential, 740000);
+  // a workers' compensation surcharge charged back weighs as a backcharge: steel erection billed
+  // 1,000.00 more with 20.00 surcharged (not paid); every subcontractor completed, the billed
+  // differential is the contracts less each posted invoice's net and what it charged back
+  {
+    twkap::invoices::TradeEntry e = newEntry(1, "W-200S", "S");
+    e.inv.JobID = "J2";
+    e.inv.CostCode = "200S";
+    inv::SubcontractBilling bl;
+    inv::loadContract(bl, e.inv);
+    bl.thisInvoice() = dec("1000");
+    inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, bl, e.inv);
+    inv::calcInvoiceTotals(bl, e.inv);
+    e.inv.WCSurchargeAmount = dec("20");
+    inv::surchargeAmountEntered(bl, e.inv);
+    e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    ASSERT_TRUE(postBatch().posted);
+    ASSERT_EQ(twkap::cents(postedNo("W-200S").WCSurchargeAmount.value()), 2000);
+  }
+  f.FPTo = dec("99999");
+  const ss::Selection all = ss::select(f, 0);
+  for (const auto& sub : all.subs) EXPECT_FALSE(sub.uncompleted) << sub.vendor;
+  Sql sql(path());
+  EXPECT_EQ(all.billedDifferential,
+            4600000 - sql.number("SELECT SUM(\"ApprovedAmount\" - \"Retention\" + \"BackCharged\" + \"WCSurchargeAmount\") FROM \"APInv\" "
+                                 "WHERE \"JobID\" = 'J2' AND \"Posted\" = 1"));
 }
 
 TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {

@@ -230,7 +230,7 @@ TEST_F(StatusWindows, TheManagerFiltersOfTheFormPrintTheJobsOfTheirManager) {
 }
 
 TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
-  billAll();
+  const Billed billed = billAll();
   ui::Driver driver;
   driver.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?LOC:FilterByManager")) << "the user manages no job";
@@ -273,6 +273,55 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   });
   twkap::BrowseAPSubRev();
   for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+
+  // Each figure in its own field and each invoice's in its own column: 200S with 150.00 of its
+  // retention released (100.00 of the release selected for payment) and a second invoice of
+  // 1,000.00, 10 % retained, 300.00 of it selected for payment.
+  const uint32_t release = postRetentionRelease(billed.amount, 15000);
+  pendingPayment(release, 10000);
+  const uint32_t second = bill(1, "200S", inv::BillingEntry::ThisInvoiceAmount, "1000", "10");
+  pendingPayment(second, 30000);
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      // Not Paid, Scheduled, Paid, Total
+      {"?Gross Billings:NotPaid", "1,000.00"}, {"?Gross Billings:Scheduled", "300.00"},
+      {"?Gross Billings:Paid", "3,700.00"},    {"?Gross Billings:Total", "5,000.00"},
+      {"?Retention:NotPaid", "350.00"},        {"?Retention:Scheduled", "0.00"},
+      {"?Retention:Paid", "150.00"},           {"?Retention:Total", "500.00"},
+      {"?Backcharges:NotPaid", "50.00"},       {"?Backcharges:Scheduled", ""},
+      {"?Backcharges:Paid", ""},               {"?Backcharges:Total", "50.00"},
+      {"?Net Billings:NotPaid", "600.00"},     {"?Net Billings:Scheduled", "300.00"},
+      {"?Net Billings:Paid", "3,550.00"},      {"?Net Billings:Total", "4,450.00"},
+      {"?Ret. Billings:NotPaid", "50.00"},     {"?Ret. Billings:Scheduled", "100.00"},
+      {"?Ret. Billings:Paid", "0.00"},         {"?Ret. Billings:Total", "150.00"},
+      {"?Withheld", "500.00"},                 {"?Billed", "150.00"},
+      {"?Remaining", "350.00"},                {"?Original Contract", "10,000.00"},
+      {"?Change Orders", "1,000.00"},          {"?Current Contract", "11,000.00"},
+      {"?Pending COs", "0.00"},                {"?Gross Amount Billed", "5,000.00"},
+      {"?Remaining to be Billed", "6,000.00"}};
+  // Gross Amount, Retention, Backcharge, Net Amount, Payments, Ret Reconciled
+  const std::vector<std::vector<std::string>> invoices = {{"4,000.00", "400.00", "50.00", "3,950.00", "3,550.00", "150.00"},
+                                                          {"150.00", "0.00", "0.00", "150.00", "0.00", "0.00"},
+                                                          {"1,000.00", "100.00", "0.00", "1,000.00", "0.00", "0.00"}};
+  ui::Driver review;
+  review.onOpen("Subcontract Review", [&](ui::Screen& f) {
+    for (const auto& [eq, want] : fields) EXPECT_EQ(rt::clip(f.text(eq)), want) << eq;
+    f.choose("?Sheet", 2);
+    const auto rows = f.rows("?InvoiceList");
+    ASSERT_EQ(rows.size(), invoices.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_GE(rows[i].size(), 9u);
+      EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 3, rows[i].begin() + 9), invoices[i]) << "invoice row " << i + 1;
+    }
+    EXPECT_EQ(rows[0][0], std::to_string(billed.amount));
+    EXPECT_EQ(rows[1][0], std::to_string(release));
+    EXPECT_EQ(rows[2][0], std::to_string(second));
+    f.press("?Cancel");
+  });
+  JCC = costLine("200S");
+  GlobalRequest = 2;
+  twkap::UpdateAPSubRev();
+  EXPECT_EQ(GlobalResponse, 2);
+  for (const auto& f : review.failures()) ADD_FAILURE() << f;
 
   // the form refuses an insert
   ui::Driver refuse;
