@@ -302,8 +302,17 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   const std::vector<std::vector<std::string>> invoices = {{"4,000.00", "400.00", "50.00", "3,950.00", "3,550.00", "150.00"},
                                                           {"150.00", "0.00", "0.00", "150.00", "0.00", "0.00"},
                                                           {"1,000.00", "100.00", "0.00", "1,000.00", "0.00", "0.00"}};
+  // the job's name, the cost code's description as the cost codes give it (else the budget line's),
+  // the subcontractor's name
+  JCCodeRecord steel;
+  steel.CostCode = "200S";
+  steel.Description = "Structural steel";
+  put("JCCode", steel);
   ui::Driver review;
   review.onOpen("Subcontract Review", [&](ui::Screen& f) {
+    EXPECT_EQ(rt::clip(f.text("?Name:Job ID")), "Harbor Library");
+    EXPECT_EQ(rt::clip(f.text("?Name:Cost Code")), "Structural steel");
+    EXPECT_EQ(rt::clip(f.text("?Name:Subcontractor")), "Vendor 1");
     for (const auto& [eq, want] : fields) EXPECT_EQ(rt::clip(f.text(eq)), want) << eq;
     f.choose("?Sheet", 2);
     const auto rows = f.rows("?InvoiceList");
@@ -321,6 +330,13 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   GlobalRequest = 2;
   twkap::UpdateAPSubRev();
   EXPECT_EQ(GlobalResponse, 2);
+  review.onOpen("Subcontract Review", [&](ui::Screen& f) {
+    EXPECT_EQ(rt::clip(f.text("?Name:Cost Code")), "Electrical") << "no cost code of its own: the budget line's";
+    f.press("?Cancel");
+  });
+  JCC = costLine("300S");
+  GlobalRequest = 2;
+  twkap::UpdateAPSubRev();
   for (const auto& f : review.failures()) ADD_FAILURE() << f;
 
   // the form refuses an insert
