@@ -631,6 +631,67 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
   EXPECT_EQ(copy.ReportTitle.str(), "Copy of " + title.substr(0, 32));
   EXPECT_EQ(copy.Locked, 0);
   EXPECT_EQ(rt::clip(copy.UserID.str()), rt::clip(UserID.str()));
+
+  // Each option set in the form is stored in its own field: two sets of choices, no two neighbours
+  // alike (the accrual paginates by job, so it has a set of its own).
+  struct Options {
+    const char* what;
+    bool inactiveJobs, inactiveVendors, uncompleted, accrual, fieldReports;
+    const char* group;
+    int pagination, sort, contents, layout;   // the choices' positions
+    const char* tolerance;
+    // stored
+    const char *nameTo, *printOrder, *reportFormat;
+    uint8_t duplicateAmount;
+  };
+  const Options sets[] = {
+      {"uncompleted only, by subcontractor", true, false, true, false, false, "abc", 2, 2, 2, 3, "250", "S", "A", "T", 1},
+      // (the sort, with the pagination, waits while the accrual is on: the first set's stays)
+      {"with the accrual and current field reports", false, true, false, true, true, "", 1, 0, 1, 2, "", "J", "A", "S", 0},
+  };
+  for (const Options& o : sets) {
+    SCOPED_TRACE(o.what);
+    ui::Driver change;
+    change.onOpen("Subcontract Report", [&](ui::Screen& s) {
+      for (size_t row = 1; row <= s.rows("?Browse:1").size(); ++row)
+        if (rt::clip(s.cell("?Browse:1", int(row), 1)) == title) s.select("?Browse:1", int(row));
+      change.onOpen("Changing a Subcontract Report", [&](ui::Screen& w) {
+        w.check("?APL:PayStatusUnposted", o.inactiveJobs);
+        w.check("?APL:SelectedRef", o.inactiveVendors);
+        w.check("?APL:SelectedCostCodes", true);
+        w.type("?APL:LabelFormat", o.group);
+        w.choose("?Sheet", 2);
+        w.check("?APL:Overpayments", o.accrual);
+        if (o.accrual) w.check("?APL:DuplicateNumber", o.fieldReports);
+        else w.choose("?APL:NameTo", o.pagination);
+        w.check("?APL:NonJob", o.uncompleted);
+        if (o.uncompleted) w.type("?APL:FPTo", o.tolerance);
+        if (o.sort) w.choose("?APL:PrintOrder", o.sort);
+        w.choose("?APL:DuplicateAmount", o.contents);
+        w.choose("?APL:ReportFormat", o.layout);
+        w.press("?OK");
+      });
+      s.press("?Change");
+      s.press("?Close");
+    });
+    twkap::BrowseAPSubLimits();
+    for (const auto& fl : change.failures()) ADD_FAILURE() << fl;
+    APLimitsRecord r;
+    for (const auto& l : all<APLimitsRecord>("APLimits"))
+      if (l.LimitID == f.LimitID) r = l;
+    ASSERT_EQ(r.LimitID, f.LimitID);
+    EXPECT_EQ(r.PayStatusUnposted, o.inactiveJobs) << "Include Inactive Jobs";
+    EXPECT_EQ(r.SelectedRef, o.inactiveVendors) << "Include Inactive Vendors";
+    EXPECT_EQ(r.NonJob, o.uncompleted) << "uncompleted contracts only";
+    EXPECT_EQ(r.Overpayments, o.accrual) << "Include Accrual Calculation";
+    EXPECT_EQ(r.DuplicateNumber, o.fieldReports) << "Field Reports are Current";
+    EXPECT_EQ(rt::clip(r.LabelFormat.str()), rt::upper(o.group)) << "Group Code";
+    EXPECT_EQ(rt::clip(r.NameTo.str()), o.nameTo) << "Pagination";
+    EXPECT_EQ(rt::clip(r.PrintOrder.str()), o.printOrder) << "Sort";
+    EXPECT_EQ(r.DuplicateAmount, o.duplicateAmount) << "Report Contents";
+    EXPECT_EQ(rt::clip(r.ReportFormat.str()), o.reportFormat) << "Report Format";
+    if (o.uncompleted) EXPECT_EQ(r.FPTo.value(), dec(o.tolerance)) << "Tolerance";
+  }
 }
 
 }  // namespace
