@@ -455,6 +455,50 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
   const auto before = stored();
   ASSERT_TRUE(po::rebuildCommitted().ok);
   EXPECT_TRUE(stored() == before) << show(stored());
+
+  // A file that gives a tax rate: the rate is the file's when it gives the file's tax back on the
+  // pre-tax amount, else the tax over the pre-tax amount; a tax without a pre-tax amount gives none.
+  // The counter's next number, 506, is one a later PO of the file names: the first PO, without a
+  // number, takes the one after it. A PO numbered 1 in a company that numbers its POs keeps its
+  // number. A PO's default job is its first line's. Every imported PO is taxable.
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 1; });
+  const std::string rated = file("rates.csv",
+                                 "H,7,,10/10/2025,100,7,8.25,0\n"
+                                 "H,7,506,,100,8.254,8.25,0\n"
+                                 "H,7,,,0,6,5,0\n"
+                                 "H,7,,,0,0,0,0\n"
+                                 "D,0,Pipe,10,0,125,J,,1001,010100L,\n"
+                                 "D,0,Extra,1,10,10,G,5200,1002,,\n"
+                                 "H,7,1,,0,0,0,0\n");
+  auto rr = pi::readSourceFiles(source(1, "C", "R100VI00PN00D100PT00TR00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00", rated));
+  ASSERT_TRUE(rr.findings.empty()) << ::testing::PrintToString(texts(rr));
+  std::vector<uint32_t> rates;
+  ASSERT_TRUE(pi::importRows(rr, &rates));
+  ASSERT_EQ(rates.size(), 5u);
+  struct Rate {
+    const char* what;
+    double rate;
+    const char* number;
+  } const wantRates[] = {{"a rate that does not give the file's tax: the tax over the pre-tax amount", 8.25, "507"},
+                         {"a rate that gives the file's tax: the file's", 8.254, "506"},
+                         {"a tax without a pre-tax amount", 0, "508"},
+                         {"two lines of two jobs", -1, "509"},
+                         {"numbered 1", -1, "1"}};
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    POMasterRecord h;
+    ASSERT_TRUE(po::readPO(rates[i], h));
+    if (wantRates[i].rate >= 0) EXPECT_DOUBLE_EQ(h.TaxRate, wantRates[i].rate) << wantRates[i].what;
+    EXPECT_EQ(h.PONumber.str(), wantRates[i].number) << wantRates[i].what;
+    EXPECT_EQ(h.Taxable, 1) << wantRates[i].what;
+    if (i == 3) EXPECT_EQ(h.DefaultJob.str(), "1001") << "the first line's job";
+  }
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 510u);
+  // exported, a date of two-digit month and day is written without a blank
+  const std::string dated = file("dated.txt", "");
+  ASSERT_TRUE(pi::exportPOs({rates[0]}, dated).ok);
+  std::ifstream datedIn(dated, std::ios::binary);
+  const std::string datedText((std::istreambuf_iterator<char>(datedIn)), {});
+  EXPECT_NE(datedText.find("\"507\",10/10/2025,"), std::string::npos) << datedText;
 }
 
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
