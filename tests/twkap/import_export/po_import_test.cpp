@@ -467,10 +467,10 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
                                  "H,7,506,,100,8.254,8.25,0\n"
                                  "H,7,,,0,6,5,0\n"
                                  "H,7,,,0,0,0,0\n"
-                                 "D,0,Pipe,10,0,125,J,,1001,010100L,\n"
-                                 "D,0,Extra,1,10,10,G,5200,1002,,\n"
+                                 "D,0,Pipe,10,0,125,J,,1001,010100L,,03/01/2025,03/15/2025,03/31/2025\n"
+                                 "D,0,Extra,1,10,10,G,5200,1002,,,,,\n"
                                  "H,7,1,,0,0,0,0\n");
-  auto rr = pi::readSourceFiles(source(1, "C", "R100VI00PN00D100PT00TR00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00", rated));
+  auto rr = pi::readSourceFiles(source(1, "C", "R100VI00PN00D100PT00TR00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00D100D200D300", rated));
   ASSERT_TRUE(rr.findings.empty()) << ::testing::PrintToString(texts(rr));
   std::vector<uint32_t> rates;
   ASSERT_TRUE(pi::importRows(rr, &rates));
@@ -491,6 +491,13 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
     EXPECT_EQ(h.PONumber.str(), wantRates[i].number) << wantRates[i].what;
     EXPECT_EQ(h.Taxable, 1) << wantRates[i].what;
     if (i == 3) EXPECT_EQ(h.DefaultJob.str(), "1001") << "the first line's job";
+    if (i == 3) {   // the line's three dates, each in its own field
+      const auto lines = po::linesOf(rates[i]);
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[0].DeliverAfterDate, rt::date(3, 1, 2025));
+      EXPECT_EQ(lines[0].DeliveryDate, rt::date(3, 15, 2025));
+      EXPECT_EQ(lines[0].DeadlineDate, rt::date(3, 31, 2025));
+    }
   }
   EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 510u);
   // exported, a date of two-digit month and day is written without a blank
@@ -609,12 +616,26 @@ namespace {
 // (reconciliation 0, which in this program means "not billed"; 1 would mark it partly invoiced), with
 // the header's three dates, and no default job of the PO's own.
 TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
-  const std::string f = file("one.csv", "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L\n");
-  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00", f));
+  // the second record an equipment line with its item and unit
+  const std::string f = file("one.csv",
+                             "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L,,,,\n"
+                             "8,R-2,,,,40,Fuel oil,,,,DOZER,FUEL,DSL-1,gal\n");
+  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00eq00ca00id00un00", f));
   ASSERT_TRUE(read.findings.empty()) << ::testing::PrintToString(texts(read));
   std::vector<uint32_t> ids;
   ASSERT_TRUE(pi::importRows(read, &ids));
-  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_EQ(ids.size(), 2u);
+  {
+    const auto fuel = po::linesOf(ids[1]);
+    ASSERT_EQ(fuel.size(), 1u);
+    EXPECT_EQ(fuel[0].DetailType.str(), "Equipment");
+    EXPECT_EQ(fuel[0].EquipmentID.str(), "DOZER");
+    EXPECT_EQ(fuel[0].CostCategory.str(), "FUEL");
+    EXPECT_EQ(fuel[0].ItemID.str(), "DSL-1");
+    EXPECT_EQ(fuel[0].UnitName.str(), "gal");
+    EXPECT_EQ(fuel[0].Description.str(), "Fuel oil");
+    EXPECT_EQ(rt::Decimal(fuel[0].TotalAmount), dec("40"));
+  }
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(ids[0], h));
   EXPECT_EQ(h.PONumber.str(), "R-1");
