@@ -463,14 +463,14 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
   // number. A PO's default job is its first line's. Every imported PO is taxable.
   setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 1; });
   const std::string rated = file("rates.csv",
-                                 "H,7,,10/10/2025,100,7,8.25,0\n"
-                                 "H,7,506,,100,8.254,8.25,0\n"
-                                 "H,7,,,0,6,5,0\n"
-                                 "H,7,,,0,0,0,0\n"
+                                 "H,7,,10/10/2025,11/01/2025,11/15/2025,100,7,8.25,0\n"
+                                 "H,7,506,,,,100,8.254,8.25,0\n"
+                                 "H,7,,,,,0,6,5,0\n"
+                                 "H,7,,,,,0,0,0,0\n"
                                  "D,0,Pipe,10,0,125,J,,1001,010100L,,03/01/2025,03/15/2025,03/31/2025\n"
                                  "D,0,Extra,1,10,10,G,5200,1002,,,,,\n"
-                                 "H,7,1,,0,0,0,0\n");
-  auto rr = pi::readSourceFiles(source(1, "C", "R100VI00PN00D100PT00TR00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00D100D200D300", rated));
+                                 "H,7,1,,,,0,0,0,0\n");
+  auto rr = pi::readSourceFiles(source(1, "C", "R100VI00PN00D100D200D300PT00TR00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00D100D200D300", rated));
   ASSERT_TRUE(rr.findings.empty()) << ::testing::PrintToString(texts(rr));
   std::vector<uint32_t> rates;
   ASSERT_TRUE(pi::importRows(rr, &rates));
@@ -500,12 +500,13 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
     }
   }
   EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 510u);
-  // exported, a date of two-digit month and day is written without a blank
+  // exported: its dates each in its own column (a two-digit month or day without a blank), then
+  // its pre-tax amount, rate, tax and PO amount
   const std::string dated = file("dated.txt", "");
   ASSERT_TRUE(pi::exportPOs({rates[0]}, dated).ok);
   std::ifstream datedIn(dated, std::ios::binary);
   const std::string datedText((std::istreambuf_iterator<char>(datedIn)), {});
-  EXPECT_NE(datedText.find("\"507\",10/10/2025,"), std::string::npos) << datedText;
+  EXPECT_NE(datedText.find("\"507\",10/10/2025,11/ 1/2025,11/15/2025,,100,8.25,8.25,108.25,"), std::string::npos) << datedText;
 }
 
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
