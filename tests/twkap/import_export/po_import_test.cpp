@@ -469,6 +469,9 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
                                  "H,7,,,,,0,0,0,0\n"
                                  "D,0,Pipe,10,0,125,J,,1001,010100L,,03/01/2025,03/15/2025,03/31/2025\n"
                                  "D,0,Extra,1,10,10,G,5200,1002,,,,,\n"
+                                 "D,0,Studs,,25,100,G,5200,,,,,,\n"
+                                 "D,0,Bolts,3,33.33,100,G,5200,,,,,,\n"
+                                 "D,0,Lump sum,,,75,G,5200,,,,,,\n"
                                  "H,7,1,,,,0,0,0,0\n");
   auto rr = pi::readSourceFiles(source(1, "C", "R100VI00PN00D100D200D300PT00TR00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00D100D200D300", rated));
   ASSERT_TRUE(rr.findings.empty()) << ::testing::PrintToString(texts(rr));
@@ -493,7 +496,12 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
     if (i == 3) EXPECT_EQ(h.DefaultJob.str(), "1001") << "the first line's job";
     if (i == 3) {   // the line's three dates, each in its own field
       const auto lines = po::linesOf(rates[i]);
-      ASSERT_EQ(lines.size(), 2u);
+      ASSERT_EQ(lines.size(), 5u);
+      // an amount and a price give the quantity; the file's amount is kept beside its quantity and price
+      EXPECT_EQ(rt::Decimal(lines[2].QtyOrdered), dec("4"));
+      EXPECT_EQ(rt::Decimal(lines[3].TotalAmount), dec("100"));
+      EXPECT_EQ(rt::Decimal(lines[4].QtyOrdered), dec("1")) << "an amount alone: one at that price";
+      EXPECT_EQ(lines[4].UnitPrice, 75.0);
       EXPECT_EQ(lines[0].DeliverAfterDate, rt::date(3, 1, 2025));
       EXPECT_EQ(lines[0].DeliveryDate, rt::date(3, 15, 2025));
       EXPECT_EQ(lines[0].DeadlineDate, rt::date(3, 31, 2025));
@@ -617,11 +625,11 @@ namespace {
 // (reconciliation 0, which in this program means "not billed"; 1 would mark it partly invoiced), with
 // the header's three dates, and no default job of the PO's own.
 TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
-  // the second record an equipment line with its item and unit
+  // the second record an equipment line with its item and unit, taxed at the file's 5 %
   const std::string f = file("one.csv",
-                             "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L,,,,\n"
-                             "8,R-2,,,,40,Fuel oil,,,,DOZER,FUEL,DSL-1,gal\n");
-  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00eq00ca00id00un00", f));
+                             "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L,,,,,\n"
+                             "8,R-2,,,,40,Fuel oil,,,,DOZER,FUEL,DSL-1,gal,5\n");
+  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00eq00ca00id00un00TR00", f));
   ASSERT_TRUE(read.findings.empty()) << ::testing::PrintToString(texts(read));
   std::vector<uint32_t> ids;
   ASSERT_TRUE(pi::importRows(read, &ids));
@@ -636,6 +644,10 @@ TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
     EXPECT_EQ(fuel[0].UnitName.str(), "gal");
     EXPECT_EQ(fuel[0].Description.str(), "Fuel oil");
     EXPECT_EQ(rt::Decimal(fuel[0].TotalAmount), dec("40"));
+    POMasterRecord taxed;
+    ASSERT_TRUE(po::readPO(ids[1], taxed));
+    EXPECT_EQ(rt::Decimal(taxed.TaxAmount), dec("2")) << "5 % of the line's 40.00";
+    EXPECT_EQ(rt::Decimal(taxed.POAmount), dec("42"));
   }
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(ids[0], h));
