@@ -455,6 +455,66 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
   const auto before = stored();
   ASSERT_TRUE(po::rebuildCommitted().ok);
   EXPECT_TRUE(stored() == before) << show(stored());
+
+  // A file that gives a tax rate: the rate is the file's when it gives the file's tax back on the
+  // pre-tax amount, else the tax over the pre-tax amount; a tax without a pre-tax amount gives none.
+  // The counter's next number, 506, is one a later PO of the file names: the first PO, without a
+  // number, takes the one after it. A PO numbered 1 in a company that numbers its POs keeps its
+  // number. A PO's default job is its first line's. Every imported PO is taxable.
+  setSystems([](SystemsRecord& s) { s.AutoNumberPOs = 1; });
+  const std::string rated = file("rates.csv",
+                                 "H,7,,10/10/2025,11/01/2025,11/15/2025,100,7,8.25,0\n"
+                                 "H,7,506,,,,100,8.254,8.25,0\n"
+                                 "H,7,,,,,0,6,5,0\n"
+                                 "H,7,,,,,0,0,0,0\n"
+                                 "D,0,Pipe,10,0,125,J,,1001,010100L,,03/01/2025,03/15/2025,03/31/2025\n"
+                                 "D,0,Extra,1,10,10,G,5200,1002,,,,,\n"
+                                 "D,0,Studs,,25,100,G,5200,,,,,,\n"
+                                 "D,0,Bolts,3,33.33,100,G,5200,,,,,,\n"
+                                 "D,0,Lump sum,,,75,G,5200,,,,,,\n"
+                                 "H,7,1,,,,0,0,0,0\n");
+  auto rr = pi::readSourceFiles(source(1, "C", "R100VI00PN00D100D200D300PT00TR00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00D100D200D300", rated));
+  ASSERT_TRUE(rr.findings.empty()) << ::testing::PrintToString(texts(rr));
+  std::vector<uint32_t> rates;
+  ASSERT_TRUE(pi::importRows(rr, &rates));
+  ASSERT_EQ(rates.size(), 5u);
+  struct Rate {
+    const char* what;
+    double rate;
+    const char* number;
+  } const wantRates[] = {{"a rate that does not give the file's tax: the tax over the pre-tax amount", 8.25, "507"},
+                         {"a rate that gives the file's tax: the file's", 8.254, "506"},
+                         {"a tax without a pre-tax amount", 0, "508"},
+                         {"two lines of two jobs", -1, "509"},
+                         {"numbered 1", -1, "1"}};
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    POMasterRecord h;
+    ASSERT_TRUE(po::readPO(rates[i], h));
+    if (wantRates[i].rate >= 0) EXPECT_DOUBLE_EQ(h.TaxRate, wantRates[i].rate) << wantRates[i].what;
+    EXPECT_EQ(h.PONumber.str(), wantRates[i].number) << wantRates[i].what;
+    EXPECT_EQ(h.Taxable, 1) << wantRates[i].what;
+    if (i == 3) EXPECT_EQ(h.DefaultJob.str(), "1001") << "the first line's job";
+    if (i == 3) {   // the line's three dates, each in its own field
+      const auto lines = po::linesOf(rates[i]);
+      ASSERT_EQ(lines.size(), 5u);
+      // an amount and a price give the quantity; the file's amount is kept beside its quantity and price
+      EXPECT_EQ(rt::Decimal(lines[2].QtyOrdered), dec("4"));
+      EXPECT_EQ(rt::Decimal(lines[3].TotalAmount), dec("100"));
+      EXPECT_EQ(rt::Decimal(lines[4].QtyOrdered), dec("1")) << "an amount alone: one at that price";
+      EXPECT_EQ(lines[4].UnitPrice, 75.0);
+      EXPECT_EQ(lines[0].DeliverAfterDate, rt::date(3, 1, 2025));
+      EXPECT_EQ(lines[0].DeliveryDate, rt::date(3, 15, 2025));
+      EXPECT_EQ(lines[0].DeadlineDate, rt::date(3, 31, 2025));
+    }
+  }
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].NextPONumber, 510u);
+  // exported: its dates each in its own column (a two-digit month or day without a blank), then
+  // its pre-tax amount, rate, tax and PO amount
+  const std::string dated = file("dated.txt", "");
+  ASSERT_TRUE(pi::exportPOs({rates[0]}, dated).ok);
+  std::ifstream datedIn(dated, std::ios::binary);
+  const std::string datedText((std::istreambuf_iterator<char>(datedIn)), {});
+  EXPECT_NE(datedText.find("\"507\",10/10/2025,11/ 1/2025,11/15/2025,,100,8.25,8.25,108.25,"), std::string::npos) << datedText;
 }
 
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
@@ -565,12 +625,30 @@ namespace {
 // (reconciliation 0, which in this program means "not billed"; 1 would mark it partly invoiced), with
 // the header's three dates, and no default job of the PO's own.
 TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
-  const std::string f = file("one.csv", "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L\n");
-  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00", f));
+  // the second record an equipment line with its item and unit, taxed at the file's 5 %
+  const std::string f = file("one.csv",
+                             "7,R-1,01/10/2025,01/20/2025,01/31/2025,125,Rebar,,1001,010100L,,,,,\n"
+                             "8,R-2,,,,40,Fuel oil,,,,DOZER,FUEL,DSL-1,gal,5\n");
+  const auto read = pi::readSourceFiles(source(2, "C", "VI00PN00D200D300D400ta00de00ac00jb00co00eq00ca00id00un00TR00", f));
   ASSERT_TRUE(read.findings.empty()) << ::testing::PrintToString(texts(read));
   std::vector<uint32_t> ids;
   ASSERT_TRUE(pi::importRows(read, &ids));
-  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_EQ(ids.size(), 2u);
+  {
+    const auto fuel = po::linesOf(ids[1]);
+    ASSERT_EQ(fuel.size(), 1u);
+    EXPECT_EQ(fuel[0].DetailType.str(), "Equipment");
+    EXPECT_EQ(fuel[0].EquipmentID.str(), "DOZER");
+    EXPECT_EQ(fuel[0].CostCategory.str(), "FUEL");
+    EXPECT_EQ(fuel[0].ItemID.str(), "DSL-1");
+    EXPECT_EQ(fuel[0].UnitName.str(), "gal");
+    EXPECT_EQ(fuel[0].Description.str(), "Fuel oil");
+    EXPECT_EQ(rt::Decimal(fuel[0].TotalAmount), dec("40"));
+    POMasterRecord taxed;
+    ASSERT_TRUE(po::readPO(ids[1], taxed));
+    EXPECT_EQ(rt::Decimal(taxed.TaxAmount), dec("2")) << "5 % of the line's 40.00";
+    EXPECT_EQ(rt::Decimal(taxed.POAmount), dec("42"));
+  }
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(ids[0], h));
   EXPECT_EQ(h.PONumber.str(), "R-1");

@@ -621,12 +621,26 @@ TEST_F(TaxCompany, TheCanadianColumnIsTheGstTheInvoiceEntryKeeps) {
   ASSERT_TRUE(select(id).done);
   ASSERT_TRUE(checkRun().posted);
   paidInvoice(21, 10000, 800);   // an invoice whose GST was typed as its tax
+  {  // 0.99 GST on two lines of 1.00: each job's half is 0.495, 0.50 to the cent
+    APDetBRecord a = line(100, "J1"), b = line(100, "J2");
+    a.CostCode = b.CostCode = "100M";
+    useBatch(kBatch);
+    twkap::invoices::TradeEntry cents = entryOf(22, {a, b});
+    cents.inv.VATaxAmount = centsAmount(99);
+    cents.inv.PSTProvince = "AB";
+    twkap::invoices::totalsFromLines(cents);
+    store(cents);
+    const std::string small = cents.inv.InvoiceNo.str();
+    ASSERT_TRUE(postBatch().posted);
+    ASSERT_TRUE(select(postedNo(small).InvoiceID).done);
+    ASSERT_TRUE(checkRun().posted);
+  }
 
   struct Case {
     int jobs;              // 0 all, 1 the range J1 to J1, 1 with J2
     const char* job;
-    long long bc, oregon;  // the GST listed
-  } cases[] = {{0, "", 501, 800}, {1, "J1", 301, 0}, {1, "J2", 200, 0}};
+    long long bc, oregon, alberta;  // the GST listed
+  } cases[] = {{0, "", 501, 800, 99}, {1, "J1", 301, 0, 50}, {1, "J2", 200, 0, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("jobs ") + c.job);
     APLimitsRecord f = taxFormat();
@@ -637,6 +651,7 @@ TEST_F(TaxCompany, TheCanadianColumnIsTheGstTheInvoiceEntryKeeps) {
     for (const auto& g : pr::buildSalesTax(f, twkap::canadianTaxes()).groups) got[g.code] = g.tax;
     EXPECT_EQ(got["BC"], c.bc);
     EXPECT_EQ(got["OR"], c.oregon);
+    EXPECT_EQ(got["AB"], c.alberta);
   }
 }
 

@@ -303,6 +303,32 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
   for (const auto& sub : steel.subs) EXPECT_EQ(sub.uncompleted, sub.vendor != 1) << sub.vendor;
   EXPECT_EQ(steel.billedDifferential, 740000);
   EXPECT_EQ(steel.paidDifferential, 740000);
+  // a workers' compensation surcharge charged back weighs as a backcharge: steel erection billed
+  // 1,000.00 more with 20.00 surcharged (not paid); every subcontractor completed, the billed
+  // differential is the contracts less each posted invoice's net and what it charged back
+  {
+    twkap::invoices::TradeEntry e = newEntry(1, "W-200S", "S");
+    e.inv.JobID = "J2";
+    e.inv.CostCode = "200S";
+    inv::SubcontractBilling bl;
+    inv::loadContract(bl, e.inv);
+    bl.thisInvoice() = dec("1000");
+    inv::billingEntered(inv::BillingEntry::ThisInvoiceAmount, bl, e.inv);
+    inv::calcInvoiceTotals(bl, e.inv);
+    e.inv.WCSurchargeAmount = dec("20");
+    inv::surchargeAmountEntered(bl, e.inv);
+    e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+    ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    ASSERT_TRUE(postBatch().posted);
+    ASSERT_EQ(twkap::cents(postedNo("W-200S").WCSurchargeAmount.value()), 2000);
+  }
+  f.FPTo = dec("99999");
+  const ss::Selection all = ss::select(f, 0);
+  for (const auto& sub : all.subs) EXPECT_FALSE(sub.uncompleted) << sub.vendor;
+  Sql sql(path());
+  EXPECT_EQ(all.billedDifferential,
+            4600000 - sql.number("SELECT SUM(\"ApprovedAmount\" - \"Retention\" + \"BackCharged\" + \"WCSurchargeAmount\") FROM \"APInv\" "
+                                 "WHERE \"JobID\" = 'J2' AND \"Posted\" = 1"));
 }
 
 TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
@@ -963,10 +989,15 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
 // A trade invoice's line on a subcontract's code paid by two hand checks: the review's row counts
 // both payments.
 TEST_F(StatusCompany, TheReviewCountsEveryPaymentOfATradeInvoicesLine) {
-  APDetBRecord l = twk_test::CompanyBuilder::line(50000, "J2");
-  l.CostCode = "200S";
-  twkap::invoices::TradeEntry e = entryOf(1, {l});
+  // two lines on the code, 200.00 and 300.00; the invoice's own job and cost code those of its
+  // lines, as an imported invoice keeps them
+  APDetBRecord l = twk_test::CompanyBuilder::line(20000, "J2"), m = twk_test::CompanyBuilder::line(30000, "J2");
+  l.CostCode = m.CostCode = "200S";
+  twkap::invoices::TradeEntry e = entryOf(1, {l, m});
+  e.inv.JobID = "J2";
+  e.inv.CostCode = "200S";
   const uint32_t id = postNumbered(e, "", "TR-HALVES");
+  ASSERT_EQ(postedNo("TR-HALVES").CostCode.str(), "200S");
   paidByHandCheck(id, 20000, "H-1", rt::today());
   paidByHandCheck(id, 30000, "H-2", rt::today());
   const ss::Review r = ss::reviewOf(costLine("200S"));
@@ -974,10 +1005,13 @@ TEST_F(StatusCompany, TheReviewCountsEveryPaymentOfATradeInvoicesLine) {
   for (const auto& row : r.invoices)
     if (row.record == id) {
       found = true;
-      EXPECT_EQ(row.net, 50000);
+      EXPECT_EQ(row.net, 50000) << "both lines, once";
       EXPECT_EQ(row.payments, 50000) << "both checks";
     }
   EXPECT_TRUE(found);
+  EXPECT_EQ(r.invoices.size(), 1u) << "the trade invoice once";
+  EXPECT_EQ(r.grossBilled, 0) << "a trade invoice bills no subcontract";
+  EXPECT_EQ(r.totalNet, 0);
   balanced("two hand checks");
 }
 

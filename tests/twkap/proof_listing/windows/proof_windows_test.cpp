@@ -114,6 +114,28 @@ class ProofWindows : public ProofCompany {
     for (const auto& p : row) out.push_back(p.text);
     return out;
   }
+  // The first placed text that starts with `prefix`.
+  const Placed* startingWith(const std::string& prefix) const {
+    for (const auto& p : placed_)
+      if (p.text.rfind(prefix, 0) == 0) return &p;
+    return nullptr;
+  }
+  // The figures on the line of `at`, each by the column heading it stands under: the heading printed
+  // on the same page whose box holds the middle of the figure's box. Blank fields print nothing.
+  std::map<std::string, std::string> underHeadings(const Placed& at, const std::vector<std::string>& heads) const {
+    std::map<std::string, std::string> out;
+    for (const auto& h : heads)
+      for (const auto& head : every(h)) {
+        if (head.page != at.page) continue;
+        for (const auto& p : placed_) {
+          const int middle = p.x + p.w / 2;
+          if (p.page == at.page && std::abs(p.y - at.y) < 40 && !p.text.empty() && middle >= head.x && middle <= head.x + head.w)
+            out[h] = p.text;
+        }
+        break;
+      }
+    return out;
+  }
   // Every placed text `t`, in the order of the pages.
   std::vector<Placed> every(const std::string& t) const {
     std::vector<Placed> out;
@@ -324,16 +346,35 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
 
 TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   ASSERT_TRUE(saveVendor(21, [](APVendorRecord& v) { v.State = "OR"; }));
-  APDetBRecord l = line(10000);
-  l.TaxAmount = centsAmount(800);
-  l.TotalAmount = centsAmount(10800);
+  ASSERT_TRUE(saveVendor(22, [](APVendorRecord& v) { v.State = "WA"; }));
+  auto taxed = [this](const char* what, long long amount, long long tax, long long pst) {
+    APDetBRecord l = line(amount);
+    l.Description = what;
+    l.TaxAmount = centsAmount(tax);
+    l.PSTAmount = centsAmount(pst);
+    l.TotalAmount = centsAmount(amount + tax + pst);
+    return l;
+  };
   useBatch(kBatch);
-  twkap::invoices::TradeEntry e = entryOf(21, {l});
+  twkap::invoices::TradeEntry e = entryOf(21, {taxed("Lumber", 10000, 800, 0)});
   e.inv.InvoiceNo = "TAX-1";
   store(e);
+  // Washington's vendor, its PST province Ontario (its state in Canada)
+  twkap::invoices::TradeEntry w = entryOf(22, {taxed("Studs", 15000, 750, 400), taxed("Nails", 5000, 250, 100)});
+  w.inv.InvoiceNo = "TAX-2";
+  w.inv.PSTAmount = centsAmount(500);
+  w.inv.PSTProvince = "ON";
+  twkap::invoices::totalsFromLines(w);
+  store(w);
+  // the Oregon vendor's, its PST province Ontario: each state, in either country, totals two invoices
+  twkap::invoices::TradeEntry o = entryOf(21, {taxed("Gravel", 30000, 1500, 900)});
+  o.inv.InvoiceNo = "TAX-3";
+  o.inv.PSTAmount = centsAmount(900);
+  o.inv.PSTProvince = "ON";
+  twkap::invoices::totalsFromLines(o);
+  store(o);
   ASSERT_TRUE(postBatch().posted);
-  const uint32_t id = postedNo("TAX-1").InvoiceID;
-  ASSERT_TRUE(select(id).done);
+  for (const char* number : {"TAX-1", "TAX-2", "TAX-3"}) ASSERT_TRUE(select(postedNo(number).InvoiceID).done) << number;
   ASSERT_TRUE(checkRun().posted);
   APLimitsRecord t;
   pr::primeFormat(t, pr::kTaxFamily);
@@ -341,6 +382,8 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   t.VendorFrom = 1;
   t.VendorTo = 30;
   saved(t, "All states");
+  t.ReportFormat = "D";
+  saved(t, "Detail");
   ARTCodeRecord code;
   code.RecordID = 1;
   code.TaxCode = "GSTON";
@@ -380,6 +423,71 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   expectAll(salesText, {"Sales Tax Report by State", "Payments Made to Vendors in Oregon", "TAX-1", "8.00", "Totals for Oregon",
                         "Format: All states", "Vendors from 1 to 30"});
   EXPECT_EQ(salesText.find("APLimits"), std::string::npos) << "the footer's limits replace the format file's name";
+  // Each figure under its own heading, against the records: each invoice's approved amount, its tax
+  // and PST; in the detail layout each of its lines' total, tax and PST; each state's totals and the
+  // report's. In Canada the tax column is headed GST and the PST has its own, and the invoices of
+  // PST province Ontario are Ontario's.
+  struct Figures {
+    long long amount = 0, tax = 0, pst = 0;
+  };
+  std::map<std::string, Figures> invoices, items;
+  for (const auto& i : all<APInvRecord>("APInv")) {
+    if (clip(i.PayStatusFlag.str()) != "P") continue;
+    invoices[clip(i.InvoiceNo.str())] = {cents(i.ApprovedAmount.value()), cents(i.Tax.value()), cents(i.PSTAmount.value())};
+    for (const auto& d : all<APDetailRecord>("APDetail"))
+      if (d.InvoiceID == i.InvoiceID)
+        items[clip(d.Description.str())] = {cents(d.TotalAmount.value()), cents(d.TaxAmount.value()), cents(d.PSTAmount.value())};
+  }
+  ASSERT_EQ(invoices.size(), 3u);
+  ASSERT_EQ(items.size(), 4u);
+  auto salesFigures = [&](bool canada, bool detail) {
+    SCOPED_TRACE(std::string(canada ? "Canada" : "United States") + (detail ? ", detail" : ", summary"));
+    const std::string taxHead = canada ? "GST Amount" : "Tax Amount";
+    const std::vector<std::string> heads = canada ? std::vector<std::string>{"Invoice Amount", "GST Amount", "PST Amount"}
+                                                  : std::vector<std::string>{"Invoice Amount", "Tax Amount"};
+    auto want = [&](const Figures& f) {
+      std::map<std::string, std::string> out;
+      for (const auto& [head, c] : {std::pair{std::string("Invoice Amount"), f.amount}, {taxHead, f.tax}, {std::string("PST Amount"), f.pst}})
+        if (c != 0 && (canada || head != "PST Amount")) out[head] = amountText(c);   // blank when zero
+      return out;
+    };
+    auto rowOf = [&](const std::string& caption) -> std::map<std::string, std::string> {
+      const auto at = every(caption);
+      if (at.size() != 1) {
+        ADD_FAILURE() << caption << " printed " << at.size() << " times";
+        return {};
+      }
+      return underHeadings(at[0], heads);
+    };
+    const std::map<std::string, std::string> stateOf =
+        canada ? std::map<std::string, std::string>{{"TAX-1", "Oregon"}, {"TAX-2", "Ontario"}, {"TAX-3", "Ontario"}}
+               : std::map<std::string, std::string>{{"TAX-1", "Oregon"}, {"TAX-2", "Washington"}, {"TAX-3", "Oregon"}};
+    Figures grand;
+    std::map<std::string, Figures> states;
+    for (const auto& [number, f] : invoices) {
+      EXPECT_EQ(rowOf(number), want(f)) << number;
+      for (Figures* t : {&grand, &states["Totals for " + stateOf.at(number)]}) t->amount += f.amount, t->tax += f.tax, t->pst += f.pst;
+    }
+    ASSERT_EQ(states.size(), 2u);
+    for (const auto& [total, f] : states) EXPECT_EQ(rowOf(total), want(f)) << total;
+    EXPECT_EQ(rowOf("Grand Totals"), want(grand));
+    for (const auto& [what, f] : items) {
+      const Placed* at = startingWith("Detail: " + what);
+      EXPECT_EQ(at != nullptr, detail) << what;
+      if (at) EXPECT_EQ(underHeadings(*at, heads), want(f)) << what;
+    }
+  };
+  salesFigures(false, false);
+  twk_test::setCompanyModes(true);
+  drv.onOpen("Tax Report by Province", [&](ui::Screen& s) {
+    expectPdf((dir_ / "sales-canada.pdf").string());
+    s.select("?Browse:1", 2);   // "Detail"
+    s.press("?Print");
+    s.close();
+  });
+  twkap::BrowseAPTaxReportLimits();
+  salesFigures(true, true);
+  twk_test::setCompanyModes(false);
   // The GST / PST report's PDF is made as every report's: the file dialog, then the view question; a
   // preview ended without printing asks nothing more. A cancelled file dialog writes none and leaves
   // the preview open, to be closed.
@@ -427,6 +535,35 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   EXPECT_FALSE(showed("The report's PDF file was written to"));
   expectAll(twk_test::pdfText(gst), {"GST / PST Liability Report", "AR-9", "Total AR for Ontario", "Net Due for Ontario",
                                      "Total Net Due", "Report Title: Quarter", "All Customers"});
+  // Each figure of the GST / PST page under its own heading (zeros printed), against the records:
+  // the receivables invoice and the payables one with PST, Ontario's totals of each side, the net
+  // due (what was charged less what was paid) and the report's; the PST paid to vendors above each net.
+  const std::vector<std::string> heads{"Amount", "GST Amount", "PST Amount"};
+  auto figures = [](long long amount, long long gst, long long pst) {
+    return std::map<std::string, std::string>{{"Amount", amountText(amount)}, {"GST Amount", amountText(gst)}, {"PST Amount", amountText(pst)}};
+  };
+  std::map<std::string, std::map<std::string, std::string>> rows{{"AR-9", figures(11300, 500, 800)},
+                                                                  {"Total AR for Ontario", figures(11300, 500, 800)}};
+  long long apAmount = 0, apGst = 0, apPst = 0;
+  for (const char* number : {"TAX-2", "TAX-3"}) {
+    const APInvRecord paid = postedNo(number);
+    const long long amount = cents(paid.ApprovedAmount.value()), gst = cents(paid.VATaxAmount.value()), pst = cents(paid.PSTAmount.value());
+    rows[number] = figures(amount, gst, pst);
+    apAmount += amount, apGst += gst, apPst += pst;
+  }
+  ASSERT_EQ(apPst, 1400);
+  rows["Total AP for Ontario"] = figures(apAmount, apGst, apPst);
+  auto net = figures(0, 500 - apGst, 800 - apPst);
+  net.erase("Amount");
+  rows["Net Due for Ontario"] = rows["Total Net Due"] = net;
+  for (const auto& [caption, want] : rows) {
+    const auto at = every(caption);
+    ASSERT_EQ(at.size(), 1u) << caption;
+    EXPECT_EQ(underHeadings(at[0], heads), want) << caption;
+  }
+  const auto vendorPst = every("PST paid to vendors (a cost, not claimable back) is in the net below:");
+  ASSERT_EQ(vendorPst.size(), 2u) << "above Ontario's net and the report's";
+  for (const auto& at : vendorPst) EXPECT_EQ(underHeadings(at, heads), (std::map<std::string, std::string>{{"PST Amount", amountText(-apPst)}}));
 }
 
 // A receivables file that cannot be read to the end stops the GST/PST report with a message naming

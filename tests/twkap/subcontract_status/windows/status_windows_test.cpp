@@ -230,7 +230,7 @@ TEST_F(StatusWindows, TheManagerFiltersOfTheFormPrintTheJobsOfTheirManager) {
 }
 
 TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
-  billAll();
+  const Billed billed = billAll();
   ui::Driver driver;
   driver.onOpen("Subcontract Status Review", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?LOC:FilterByManager")) << "the user manages no job";
@@ -273,6 +273,71 @@ TEST_F(StatusWindows, TheReviewOfASubcontractFromTheReviewList) {
   });
   twkap::BrowseAPSubRev();
   for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+
+  // Each figure in its own field and each invoice's in its own column: 200S with 150.00 of its
+  // retention released (100.00 of the release selected for payment) and a second invoice of
+  // 1,000.00, 10 % retained, 300.00 of it selected for payment.
+  const uint32_t release = postRetentionRelease(billed.amount, 15000);
+  pendingPayment(release, 10000);
+  const uint32_t second = bill(1, "200S", inv::BillingEntry::ThisInvoiceAmount, "1000", "10");
+  pendingPayment(second, 30000);
+  const std::vector<std::pair<std::string, std::string>> fields = {
+      // Not Paid, Scheduled, Paid, Total
+      {"?Gross Billings:NotPaid", "1,000.00"}, {"?Gross Billings:Scheduled", "300.00"},
+      {"?Gross Billings:Paid", "3,700.00"},    {"?Gross Billings:Total", "5,000.00"},
+      {"?Retention:NotPaid", "350.00"},        {"?Retention:Scheduled", "0.00"},
+      {"?Retention:Paid", "150.00"},           {"?Retention:Total", "500.00"},
+      {"?Backcharges:NotPaid", "50.00"},       {"?Backcharges:Scheduled", ""},
+      {"?Backcharges:Paid", ""},               {"?Backcharges:Total", "50.00"},
+      {"?Net Billings:NotPaid", "600.00"},     {"?Net Billings:Scheduled", "300.00"},
+      {"?Net Billings:Paid", "3,550.00"},      {"?Net Billings:Total", "4,450.00"},
+      {"?Ret. Billings:NotPaid", "50.00"},     {"?Ret. Billings:Scheduled", "100.00"},
+      {"?Ret. Billings:Paid", "0.00"},         {"?Ret. Billings:Total", "150.00"},
+      {"?Withheld", "500.00"},                 {"?Billed", "150.00"},
+      {"?Remaining", "350.00"},                {"?Original Contract", "10,000.00"},
+      {"?Change Orders", "1,000.00"},          {"?Current Contract", "11,000.00"},
+      {"?Pending COs", "0.00"},                {"?Gross Amount Billed", "5,000.00"},
+      {"?Remaining to be Billed", "6,000.00"}};
+  // Gross Amount, Retention, Backcharge, Net Amount, Payments, Ret Reconciled
+  const std::vector<std::vector<std::string>> invoices = {{"4,000.00", "400.00", "50.00", "3,950.00", "3,550.00", "150.00"},
+                                                          {"150.00", "0.00", "0.00", "150.00", "0.00", "0.00"},
+                                                          {"1,000.00", "100.00", "0.00", "1,000.00", "0.00", "0.00"}};
+  // the job's name, the cost code's description as the cost codes give it (else the budget line's),
+  // the subcontractor's name
+  JCCodeRecord steel;
+  steel.CostCode = "200S";
+  steel.Description = "Structural steel";
+  put("JCCode", steel);
+  ui::Driver review;
+  review.onOpen("Subcontract Review", [&](ui::Screen& f) {
+    EXPECT_EQ(rt::clip(f.text("?Name:Job ID")), "Harbor Library");
+    EXPECT_EQ(rt::clip(f.text("?Name:Cost Code")), "Structural steel");
+    EXPECT_EQ(rt::clip(f.text("?Name:Subcontractor")), "Vendor 1");
+    for (const auto& [eq, want] : fields) EXPECT_EQ(rt::clip(f.text(eq)), want) << eq;
+    f.choose("?Sheet", 2);
+    const auto rows = f.rows("?InvoiceList");
+    ASSERT_EQ(rows.size(), invoices.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_GE(rows[i].size(), 9u);
+      EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 3, rows[i].begin() + 9), invoices[i]) << "invoice row " << i + 1;
+    }
+    EXPECT_EQ(rows[0][0], std::to_string(billed.amount));
+    EXPECT_EQ(rows[1][0], std::to_string(release));
+    EXPECT_EQ(rows[2][0], std::to_string(second));
+    f.press("?Cancel");
+  });
+  JCC = costLine("200S");
+  GlobalRequest = 2;
+  twkap::UpdateAPSubRev();
+  EXPECT_EQ(GlobalResponse, 2);
+  review.onOpen("Subcontract Review", [&](ui::Screen& f) {
+    EXPECT_EQ(rt::clip(f.text("?Name:Cost Code")), "Electrical") << "no cost code of its own: the budget line's";
+    f.press("?Cancel");
+  });
+  JCC = costLine("300S");
+  GlobalRequest = 2;
+  twkap::UpdateAPSubRev();
+  for (const auto& f : review.failures()) ADD_FAILURE() << f;
 
   // the form refuses an insert
   ui::Driver refuse;
@@ -566,6 +631,67 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
   EXPECT_EQ(copy.ReportTitle.str(), "Copy of " + title.substr(0, 32));
   EXPECT_EQ(copy.Locked, 0);
   EXPECT_EQ(rt::clip(copy.UserID.str()), rt::clip(UserID.str()));
+
+  // Each option set in the form is stored in its own field: two sets of choices, no two neighbours
+  // alike (the accrual paginates by job, so it has a set of its own).
+  struct Options {
+    const char* what;
+    bool inactiveJobs, inactiveVendors, uncompleted, accrual, fieldReports;
+    const char* group;
+    int pagination, sort, contents, layout;   // the choices' positions
+    const char* tolerance;
+    // stored
+    const char *nameTo, *printOrder, *reportFormat;
+    uint8_t duplicateAmount;
+  };
+  const Options sets[] = {
+      {"uncompleted only, by subcontractor", true, false, true, false, false, "abc", 2, 2, 2, 3, "250", "S", "A", "T", 1},
+      // (the sort, with the pagination, waits while the accrual is on: the first set's stays)
+      {"with the accrual and current field reports", false, true, false, true, true, "", 1, 0, 1, 2, "", "J", "A", "S", 0},
+  };
+  for (const Options& o : sets) {
+    SCOPED_TRACE(o.what);
+    ui::Driver change;
+    change.onOpen("Subcontract Report", [&](ui::Screen& s) {
+      for (size_t row = 1; row <= s.rows("?Browse:1").size(); ++row)
+        if (rt::clip(s.cell("?Browse:1", int(row), 1)) == title) s.select("?Browse:1", int(row));
+      change.onOpen("Changing a Subcontract Report", [&](ui::Screen& w) {
+        w.check("?APL:PayStatusUnposted", o.inactiveJobs);
+        w.check("?APL:SelectedRef", o.inactiveVendors);
+        w.check("?APL:SelectedCostCodes", true);
+        w.type("?APL:LabelFormat", o.group);
+        w.choose("?Sheet", 2);
+        w.check("?APL:Overpayments", o.accrual);
+        if (o.accrual) w.check("?APL:DuplicateNumber", o.fieldReports);
+        else w.choose("?APL:NameTo", o.pagination);
+        w.check("?APL:NonJob", o.uncompleted);
+        if (o.uncompleted) w.type("?APL:FPTo", o.tolerance);
+        if (o.sort) w.choose("?APL:PrintOrder", o.sort);
+        w.choose("?APL:DuplicateAmount", o.contents);
+        w.choose("?APL:ReportFormat", o.layout);
+        w.press("?OK");
+      });
+      s.press("?Change");
+      s.press("?Close");
+    });
+    twkap::BrowseAPSubLimits();
+    for (const auto& fl : change.failures()) ADD_FAILURE() << fl;
+    APLimitsRecord r;
+    for (const auto& l : all<APLimitsRecord>("APLimits"))
+      if (l.LimitID == f.LimitID) r = l;
+    ASSERT_EQ(r.LimitID, f.LimitID);
+    EXPECT_EQ(r.PayStatusUnposted, o.inactiveJobs) << "Include Inactive Jobs";
+    EXPECT_EQ(r.SelectedRef, o.inactiveVendors) << "Include Inactive Vendors";
+    EXPECT_EQ(r.NonJob, o.uncompleted) << "uncompleted contracts only";
+    EXPECT_EQ(r.Overpayments, o.accrual) << "Include Accrual Calculation";
+    EXPECT_EQ(r.DuplicateNumber, o.fieldReports) << "Field Reports are Current";
+    EXPECT_EQ(rt::clip(r.LabelFormat.str()), rt::upper(o.group)) << "Group Code";
+    EXPECT_EQ(rt::clip(r.NameTo.str()), o.nameTo) << "Pagination";
+    EXPECT_EQ(rt::clip(r.PrintOrder.str()), o.printOrder) << "Sort";
+    EXPECT_EQ(r.DuplicateAmount, o.duplicateAmount) << "Report Contents";
+    EXPECT_EQ(rt::clip(r.ReportFormat.str()), o.reportFormat) << "Report Format";
+    if (o.uncompleted) EXPECT_EQ(r.FPTo.value(), dec(o.tolerance)) << "Tolerance";
+  }
 }
 
 }  // namespace
