@@ -468,7 +468,9 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
     for (const auto& l : rep6.sections[0].vendors[0].lines)
       if (l.invoiceId == made[c.what]) last = &l;
     ASSERT_NE(last, nullptr) << c.what;
-    if (std::string(c.payInfo) == "Ck#") EXPECT_EQ(last->payInfo, paidOn + " Ck#8" + std::to_string(made[c.what])) << c.what;
+    if (std::string(c.payInfo) == "Ck#") {
+      EXPECT_EQ(last->payInfo, paidOn + " Ck#8" + std::to_string(made[c.what])) << c.what;
+    }
     else EXPECT_EQ(last->payInfo, c.payInfo) << c.what;
     EXPECT_EQ(last->twoLines, c.twoLines) << c.what;
   }
@@ -1171,8 +1173,12 @@ TEST_F(Selection, ADiscountLastsThroughItsLastDayAndComesOffTheNetDueWhenAsked) 
         for (const auto& l : v.lines) {
           amounts += l.amount;
           // the mark of an offer past its last day, none on that day
-          if (l.invoiceId == onLastDay) EXPECT_EQ(l.expiredMark, "");
-          if (l.invoiceId == expiredBefore) EXPECT_EQ(l.expiredMark, "X");
+          if (l.invoiceId == onLastDay) {
+            EXPECT_EQ(l.expiredMark, "");
+          }
+          if (l.invoiceId == expiredBefore) {
+            EXPECT_EQ(l.expiredMark, "X");
+          }
         }
     EXPECT_EQ(amounts, subtracted ? 35000 - 200 - 300 : 35000);
   }

@@ -490,10 +490,14 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
   for (std::size_t i = 0; i < rates.size(); ++i) {
     POMasterRecord h;
     ASSERT_TRUE(po::readPO(rates[i], h));
-    if (wantRates[i].rate >= 0) EXPECT_DOUBLE_EQ(h.TaxRate, wantRates[i].rate) << wantRates[i].what;
+    if (wantRates[i].rate >= 0) {
+      EXPECT_DOUBLE_EQ(h.TaxRate, wantRates[i].rate) << wantRates[i].what;
+    }
     EXPECT_EQ(h.PONumber.str(), wantRates[i].number) << wantRates[i].what;
     EXPECT_EQ(h.Taxable, 1) << wantRates[i].what;
-    if (i == 3) EXPECT_EQ(h.DefaultJob.str(), "1001") << "the first line's job";
+    if (i == 3) {
+      EXPECT_EQ(h.DefaultJob.str(), "1001") << "the first line's job";
+    }
     if (i == 3) {   // the line's three dates, each in its own field
       const auto lines = po::linesOf(rates[i]);
       ASSERT_EQ(lines.size(), 5u);

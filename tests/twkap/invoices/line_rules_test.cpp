@@ -493,7 +493,9 @@ TEST_F(Lines, AReconciledSerialisedLineNeedsOneSerialNumberPerUnit) {
     EXPECT_EQ(inv::serialsComplete(script, l, dec(c.units), c.rows, c.serialNo, c.registerNow), c.want) << c.what;
     EXPECT_EQ(script.titles, c.titles) << c.what;
     EXPECT_EQ(l.SerialID, c.serialId == 99 ? inv::findSerial("N-1") : c.serialId) << c.what;
-    if (c.serialId == 99) EXPECT_NE(l.SerialID, 0u) << c.what;
+    if (c.serialId == 99) {
+      EXPECT_NE(l.SerialID, 0u) << c.what;
+    }
     EXPECT_EQ(inv::findSerial("H-1"), 0u) << c.what << ": a held line's number is registered when its invoice is saved";
   }
 }

@@ -236,7 +236,9 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
     EXPECT_EQ(pays60, 1u) << when;
     EXPECT_EQ(rt::Decimal(stored(c).RetentionToBePosted), dec("80.00")) << when;
     EXPECT_EQ(stored(c).PayStatusFlag.str(), "U") << when;
-    if (paid) EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u) << when << ": the trade invoice's payment share";
+    if (paid) {
+      EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u) << when << ": the trade invoice's payment share";
+    }
   };
   untouched("saved");
   APInvBRecord r = invoice(50, 1);

@@ -43,7 +43,9 @@ class POLinkTest : public Company {
   }
   TradeEntry entryFor(uint32_t invoiceId) {
     TradeEntry e;
-    if (invoiceId) EXPECT_TRUE(loadTradeEntry(invoiceId, e));
+    if (invoiceId) {
+      EXPECT_TRUE(loadTradeEntry(invoiceId, e));
+    }
     else e.inv = invoice(0, 1, rt::date(3, 1, 2026), 7);
     e.po = loadPOLink(*findPO(77), e.inv.InvoiceID);
     return e;

@@ -301,7 +301,9 @@ TEST_F(ChangeNoteFile, TheSettingDecidesAndTheNoteIsStartedClean) {
     EXPECT_EQ(shown.size(), c.asked) << int(c.setting);
     const auto notesNow = all<NotesRecord>("Notes");
     EXPECT_EQ(notesNow.size() - notes.size(), c.written ? 1u : 0u) << int(c.setting);
-    if (c.written) EXPECT_NE(notesNow.back().Note.str().find("> City "), std::string::npos) << int(c.setting);
+    if (c.written) {
+      EXPECT_NE(notesNow.back().Note.str().find("> City "), std::string::npos) << int(c.setting);
+    }
     notes = notesNow;
   }
 }

@@ -170,7 +170,9 @@ TEST_F(Propagation, EachFieldReachesItsOwnContactField) {
   v.Contact = "Ann Lee";
   ASSERT_TRUE(SyncContactRecord(v));
   for (const auto& r : all<CMMasterRecord>("CMMaster"))
-    if (r.EntityType == "V") EXPECT_EQ(r.FirstName, "Annie") << "the contact unchanged: its names stay";
+    if (r.EntityType == "V") {
+      EXPECT_EQ(r.FirstName, "Annie") << "the contact unchanged: its names stay";
+    }
   using Set = void (*)(APVendorRecord&);
   const Set changes[] = {
       [](APVendorRecord& r) { r.VendorName = "Acme West"; }, [](APVendorRecord& r) { r.Address = "2 Oak"; },

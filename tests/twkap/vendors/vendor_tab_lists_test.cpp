@@ -55,7 +55,9 @@ TEST_F(VendorTabListStore, AmountsPaidByYear) {
   ASSERT_EQ(rows.size(), 2u);
   for (const auto& h : rows) {
     EXPECT_EQ(h.VendorID, 1u);
-    if (h.RecordID == r.RecordID) EXPECT_EQ(h.Amount.value(), *rt::Decimal::parse("1250.75"));
+    if (h.RecordID == r.RecordID) {
+      EXPECT_EQ(h.Amount.value(), *rt::Decimal::parse("1250.75"));
+    }
     else EXPECT_EQ(h.Year, 2023) << "refused edits leave the stored row as it was";
   }
 }

@@ -474,7 +474,9 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
     for (const auto& [what, f] : items) {
       const Placed* at = startingWith("Detail: " + what);
       EXPECT_EQ(at != nullptr, detail) << what;
-      if (at) EXPECT_EQ(underHeadings(*at, heads), want(f)) << what;
+      if (at) {
+        EXPECT_EQ(underHeadings(*at, heads), want(f)) << what;
+      }
     }
   };
   salesFigures(false, false);

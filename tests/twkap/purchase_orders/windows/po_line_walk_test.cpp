@@ -240,7 +240,9 @@ TEST_F(LineWalk, ATypedAmountSetsThePriceOrTheQuantity) {
       l.type("?POD:TotalAmount", c.amount);
       EXPECT_EQ(l.text("?Quantity"), c.wantQty) << c.qty;
       EXPECT_NE(l.text("?UnitPrice").find(c.wantPrice), std::string::npos) << l.text("?UnitPrice");
-      if (c.wantAmount) EXPECT_EQ(l.text("?POD:TotalAmount"), c.wantAmount) << c.qty;
+      if (c.wantAmount) {
+        EXPECT_EQ(l.text("?POD:TotalAmount"), c.wantAmount) << c.qty;
+      }
       l.press("?Cancel");
     });
   }

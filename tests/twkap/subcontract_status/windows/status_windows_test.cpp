@@ -690,7 +690,9 @@ TEST_F(StatusWindows, TheFormatFormFollowsItsOptionRulesAndLoadDefaultsKeepsTheT
     EXPECT_EQ(rt::clip(r.PrintOrder.str()), o.printOrder) << "Sort";
     EXPECT_EQ(r.DuplicateAmount, o.duplicateAmount) << "Report Contents";
     EXPECT_EQ(rt::clip(r.ReportFormat.str()), o.reportFormat) << "Report Format";
-    if (o.uncompleted) EXPECT_EQ(r.FPTo.value(), dec(o.tolerance)) << "Tolerance";
+    if (o.uncompleted) {
+      EXPECT_EQ(r.FPTo.value(), dec(o.tolerance)) << "Tolerance";
+    }
   }
 }
 
