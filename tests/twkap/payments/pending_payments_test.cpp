@@ -178,6 +178,8 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
        {4000}},
       {"retention beyond the one held", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}},
        {{0, 0, 1001, Typed, "higher"}}, {}},
+      {"a subcontract's credit holding retention below zero, paid without its retention", {.retention = -1000, .type = "S"},
+       {{-10000}}, {{-9000}}, {}},
   };
   for (const Part& c : parts) {
     SCOPED_TRACE(c.name);

@@ -413,12 +413,14 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     bool partly;
     long long net;
     long long heldRetention = 0;   // a subcontract of 100.00 holding it, paid by a check of its own
+    long long amount = 10000;      // the invoice's
   } cases[] = {
       {"paid in full", {}, 0, false, 10000},
       {"paid in full less the discount it took", {.discount = 100, .discountExpires = kToday + 10}, 0, false, 9900},
       {"paid in part", {}, 2000, true, 2000},
       {"a retention release paid in full", {.type = "R"}, 0, true, 10000},
       {"a subcontract's held retention paid alone", {}, 0, true, 1500, 1500},
+      {"a check of one cent", {}, 0, false, 1, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -434,7 +436,7 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
       ASSERT_TRUE(selectRetention(id).done);
     } else {
       for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
-      id = posted(c.invoice, {{10000}});
+      id = posted(c.invoice, {{c.amount}});
       if (c.part) {
         auto lines = pay::paymentLines(id, 0);
         pay::spreadProportional(lines, c.part);
