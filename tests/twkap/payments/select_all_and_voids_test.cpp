@@ -499,6 +499,59 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   EXPECT_EQ(every, wantEvery);
 }
 
+// A void reset to 'Open' leaves the invoice naming what still pays it: the check of the last payment
+// standing (none when no check pays it any longer), and the paid date of the payment that settled
+// it while it stays settled (none once it owes again, a credit's included).
+TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
+  struct Check {
+    const char* number;
+    uint32_t invoice;   // 0: the case's invoice, 1: its vendor's other invoice of 300.00
+    long long amount, retention;
+    int32_t date;
+  };
+  const struct {
+    const char* what;
+    Wanted invoice;
+    long long total;
+    std::vector<std::vector<Check>> posted;   // each entry posted on its own, in turn
+    const char* voided;
+    const char* checkAfter;
+    int32_t paidDateAfter;
+    long long openAfter;
+  } cases[] = {
+      {"the later of two part payments voided", {}, 50000, {{{"7101", 0, 20000, 0, kToday - 3}}, {{"7102", 0, 30000, 0, kToday - 1}}},
+       "7102", "7101", 0, 30000},
+      {"the earlier of two part payments voided", {}, 50000, {{{"7201", 0, 20000, 0, kToday - 3}}, {{"7202", 0, 30000, 0, kToday - 1}}},
+       "7201", "7202", 0, 20000},
+      {"the check of a subcontract's retention voided, the check that paid the rest standing", {.retention = 1500, .type = "S"}, 10000,
+       {{{"7301", 0, 8500, 0, kToday - 3}}, {{"7302", 0, 0, 1500, kToday - 1}}}, "7302", "7301", kToday - 3, 0},
+      {"a credit's check voided", {}, -10000, {{{"7401", 1, 30000, 0, kToday - 2}, {"7401", 0, -10000, 0, kToday - 2}}}, "7401", "", 0,
+       -10000},
+  };
+  uint32_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t vendor = n++ % 3 + 1;   // the company's three vendors, the checks' numbers apart
+    Wanted w = c.invoice;
+    w.vendor = vendor;
+    const uint32_t id = posted(w, {{c.total}});
+    const uint32_t other = posted({.vendor = vendor}, {{30000}});
+    for (const auto& together : c.posted) {
+      for (const Check& k : together) pendingPayment(k.invoice ? other : id, k.amount, 0, k.retention, k.number, k.date);
+      postHandPayments(together[0].date);
+    }
+    booksAgree("the checks");
+    queueListedVoid(vendor, c.voided, "R");
+    const PostingResult r = pay::postCheckVoids(script, 0);
+    ASSERT_TRUE(r.posted) << r.problem;
+    const APInvRecord inv = stored(id);
+    EXPECT_EQ(rt::clip(inv.CheckNo.str()), c.checkAfter);
+    EXPECT_EQ(inv.PaidDate, c.paidDateAfter);
+    EXPECT_EQ(payablesOpenCents(inv), c.openAfter);
+    booksAgree("the void");
+  }
+}
+
 TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
   const uint32_t keep = postOne(1, 20000);
   const uint32_t id = postOne(1, 30000);
