@@ -525,6 +525,9 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
        "7201", "7202", 0, 20000},
       {"the check of a subcontract's retention voided, the check that paid the rest standing", {.retention = 1500, .type = "S"}, 10000,
        {{{"7301", 0, 8500, 0, kToday - 3}}, {{"7302", 0, 0, 1500, kToday - 1}}}, "7302", "7301", kToday - 3, 0},
+      {"the last check voided, a check of the retention alone standing after the first", {.retention = 1500, .type = "S"}, 10000,
+       {{{"7501", 0, 5000, 0, kToday - 4}}, {{"7502", 0, 0, 1500, kToday - 3}}, {{"7503", 0, 3500, 0, kToday - 1}}}, "7503", "7502", 0,
+       3500},
       {"a credit's check voided", {}, -10000, {{{"7401", 1, 30000, 0, kToday - 2}, {"7401", 0, -10000, 0, kToday - 2}}}, "7401", "", 0,
        -10000},
   };
