@@ -38,6 +38,8 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       {"discount beside a credit line: shared over the lines that owe",
        {.discount = 1000, .discountExpires = later}, {{60000, "A"}, {-10000, "B"}, {50000, "A"}}, pay::CheckRun, false, false, 0,
        99000, 1000, 0, {{"A", 109000}, {"B", -10000}}},
+      {"a job whose lines are paid already pays nothing", {.paid = 50000}, {{50000, "A", 50000}, {30000, "B"}}, pay::CheckRun, false,
+       false, 0, 30000, 0, 0, {{"B", 30000}}},
       {"uneven discount", {.discount = 1000, .discountExpires = later}, {{33333}, {33333}, {33334}}, pay::CheckRun, false, false, 0,
        99000, 1000, 0, {{"", 99000}}},
       {"expired discount, check run", {.discount = 2000, .discountExpires = earlier}, {{100000}}, pay::CheckRun, false, false, 0,
@@ -121,6 +123,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       for (const auto& p : pays) pendingIds.insert(p.RecordID);
       for (const auto& d : all<APDetPmtRecord>("APDetPmt")) {
         if (!pendingIds.count(d.APIPID)) continue;
+        EXPECT_NE(raw(d.AmountPaid.value()), 0) << "line " << d.DetailID << " holds a share of nothing";
         perPayment[d.APIPID] += raw(d.AmountPaid.value());
         perLine[d.DetailID] += raw(d.AmountPaid.value());
       }

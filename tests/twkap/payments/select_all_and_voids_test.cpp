@@ -29,6 +29,8 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   const uint32_t noncompliant = posted({.vendor = 3}, {{5000}});
   const uint32_t ok2 = posted({.discount = 100, .discountExpires = kToday + 10}, {{6000}});
   const uint32_t outside = posted({}, {{7000}});   // outside the range
+  // only retention open: nothing of the open amount to select (the retention is selected on its own)
+  const uint32_t retentionOnly = posted({.approved = 10000, .retention = 1000, .paid = 9000, .type = "G"}, {{10000}});
 
   pay::SelectAllReport r = pay::selectAll(script, {ok1, held, disputed, expired1, expired2, noncompliant, ok2}, {});
   EXPECT_EQ(r.selected, 2);
@@ -40,6 +42,8 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_EQ(r.skippedVendors[1].second, "General Liability Insurance for Vendor 3 is non-compliant");
 
   for (uint32_t id : {held, disputed, expired1, expired2, noncompliant, outside}) EXPECT_TRUE(pending(id).empty()) << id;
+  pay::selectAll(script, {retentionOnly}, {});
+  EXPECT_TRUE(pending(retentionOnly).empty()) << "no payment of 0.00";
   EXPECT_EQ(raw(stored(ok1).PendingPayments.value()), 1000);
   EXPECT_EQ(raw(stored(ok2).PendingPayments.value()), 5900);
 
