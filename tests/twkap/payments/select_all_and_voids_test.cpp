@@ -71,6 +71,11 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
     EXPECT_EQ(e.skippedVendors[0].first, 1u);
     EXPECT_EQ(e.skippedVendors[0].second.rfind("Vendor 1 has no bank account for electronic payments.", 0), 0u);
     EXPECT_TRUE(pending(ok1).empty());
+    // nor is the retention of its invoice selected on its own
+    const pay::Selected ret = pay::selectRetention(script, retentionOnly, eft);
+    EXPECT_FALSE(ret.done);
+    EXPECT_EQ(ret.problem.rfind("Vendor 1 has no bank account for electronic payments.", 0), 0u) << ret.problem;
+    EXPECT_TRUE(pending(retentionOnly).empty());
   }
 }
 
