@@ -33,11 +33,13 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
   Local<APInvPmtRecord> p("APInvPmt");
   Local<APInvRecord> inv("APInv");
   std::vector<CheckVoid> out;
+  std::unordered_map<uint32_t, uint32_t> cardInvoice;   // a card payment's invoice
   p.buf.Posted = 1;
   p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
   while (p.acc.TryNext() == db::Level::Benign) {
     const APInvPmtRecord& pay = p.buf.rec();
     if (!readInvoice(inv, pay.InvoiceID)) continue;
+    cardInvoice[pay.RecordID] = pay.InvoiceID;
     if (vendorId && inv.buf.VendorID != vendorId) continue;
     const std::string check = rt::clip(pay.CheckNo.str());
     if (check.empty()) continue;
@@ -69,6 +71,16 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
       it = out.end() - 1;
     }
     it->netCents += cents(pay.AmountPaid) + cents(pay.RetentionPaid);
+  }
+  // A card payment is its own entry: one voided already is taken out by its reversing payment (a
+  // card payment of the same invoice and the opposite amount, posted later).
+  for (const CheckVoid& r : out) {
+    if (r.checkNumber != "Card" || r.netCents >= 0) continue;
+    auto undone = std::find_if(out.begin(), out.end(), [&](const CheckVoid& c) {
+      return c.checkNumber == "Card" && c.vendorId == r.vendorId && c.paymentId < r.paymentId && c.netCents == -r.netCents &&
+             cardInvoice[c.paymentId] == cardInvoice[r.paymentId];
+    });
+    if (undone != out.end()) undone->netCents = 0;
   }
   std::erase_if(out, [](const CheckVoid& c) { return c.netCents <= 0; });   // voided already
   return out;

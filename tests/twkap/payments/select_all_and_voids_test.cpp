@@ -506,6 +506,38 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   const std::map<std::pair<std::string, uint32_t>, std::vector<long long>> wantEvery{
       {{"8001:2", 1}, {30000}}, {{"8001:3", 2}, {10000}}, {{"80012", 1}, {10000}}, {{"Card", 1}, {10000, 10000}}};
   EXPECT_EQ(every, wantEvery);
+
+  // Card payments all carry "Card": each is voided on its own, the first void leaving the other card
+  // payment paid, the second taking back that one alone.
+  std::vector<uint32_t> byCard;
+  for (long long amount : {12500, 20000}) {
+    byCard.push_back(posted({.vendor = 3}, {{amount}}));
+    pay::PayValues by;
+    by.kind = pay::Card;
+    by.handCheckDate = kToday;
+    by.handCheckAccount = "1000";
+    script.answers = {1};
+    ASSERT_TRUE(pay::selectInvoice(script, byCard.back(), by).done);
+  }
+  postHandPaymentsAlone(kToday);
+  for (size_t n = 0; n < byCard.size(); ++n) {
+    SCOPED_TRACE(n);
+    std::vector<pay::CheckVoid> cards;
+    for (const auto& c : pay::voidableChecks(3))
+      if (c.checkNumber == "Card") cards.push_back(c);
+    ASSERT_EQ(cards.size(), byCard.size() - n);
+    pay::CheckVoid v = cards[0];
+    v.method = "R";
+    std::string why;
+    ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+    const PostingResult r = pay::postCheckVoids(script, 0);
+    ASSERT_TRUE(r.posted) << r.problem;
+    std::vector<long long> open;
+    for (uint32_t id : byCard) open.push_back(payablesOpenCents(stored(id)));
+    const std::vector<long long> want = n == 0 ? std::vector<long long>{12500, 0} : std::vector<long long>{12500, 20000};
+    EXPECT_EQ(open, want);
+    booksAgree("a card payment voided");
+  }
 }
 
 // A void reset to 'Open' leaves the invoice naming what still pays it: the check of the last payment
