@@ -89,6 +89,7 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
 CheckDetail checkDetail(const CheckVoid& c) {
   CheckDetail d;
   const bool card = c.checkNumber == "Card";
+  uint32_t cardRow = 0;   // the card payment's own ledger row
   Local<APInvPmtRecord> p("APInvPmt");
   Local<APInvRecord> inv("APInv");
   p.buf.CheckNo = c.checkNumber;
@@ -99,6 +100,7 @@ CheckDetail checkDetail(const CheckVoid& c) {
     if (card && c.paymentId && pay.RecordID != c.paymentId) continue;
     if (!c.account.empty() && rt::clip(pay.CheckingAccount.str()) != c.account) continue;
     if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != c.vendorId) continue;
+    if (card && c.paymentId) cardRow = pay.GLTID;
     const long long amount = cents(pay.AmountPaid) + cents(pay.RetentionPaid);
     auto row = std::find_if(d.history.begin(), d.history.end(), [&](const CheckDetail::Paid& r) { return r.invoiceId == pay.InvoiceID; });
     if (row == d.history.end()) {
@@ -120,8 +122,9 @@ CheckDetail checkDetail(const CheckVoid& c) {
     if (t.VendorID != c.vendorId) continue;
     if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
     const long long amount = t.DebitCredit == "C" ? cents(t.Amount) : -cents(t.Amount);
-    // card payments all carry "Card": only the entries of this payment's amount are its own
-    if (card && amount != d.net && amount != -d.net) continue;
+    // card payments all carry "Card": the payment's own ledger row is its entry (one posted without
+    // a link to it: the entries of its amount), so two card payments of one amount stay apart
+    if (card && (cardRow ? t.RecordID != cardRow : amount != d.net && amount != -d.net)) continue;
     d.ledger.push_back({t.RecordID, t.TransDate, rt::clip(t.FPLabel.str()), rt::clip(t.Description.str()).substr(0, 35), amount,
                         uint16_t((long long)t.FiscalPeriod.value().scaledTo(0))});
     d.ledgerNet += amount;

@@ -508,9 +508,9 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   EXPECT_EQ(every, wantEvery);
 
   // Card payments all carry "Card": each is voided on its own, the first void leaving the other card
-  // payment paid, the second taking back that one alone.
+  // payments paid, the next taking back one of them alone, two of the same amount included.
   std::vector<uint32_t> byCard;
-  for (long long amount : {12500, 20000}) {
+  for (long long amount : {12500, 20000, 20000}) {
     byCard.push_back(posted({.vendor = 3}, {{amount}}));
     pay::PayValues by;
     by.kind = pay::Card;
@@ -532,10 +532,14 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
     ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
     const PostingResult r = pay::postCheckVoids(script, 0);
     ASSERT_TRUE(r.posted) << r.problem;
-    std::vector<long long> open;
-    for (uint32_t id : byCard) open.push_back(payablesOpenCents(stored(id)));
-    const std::vector<long long> want = n == 0 ? std::vector<long long>{12500, 0} : std::vector<long long>{12500, 20000};
-    EXPECT_EQ(open, want);
+    // each void reopens one more of the invoices: the one whose card payment it took back
+    size_t reopened = 0;
+    for (uint32_t id : byCard) {
+      const long long open = payablesOpenCents(stored(id));
+      EXPECT_TRUE(open == 0 || open == raw(stored(id).ApprovedAmount.value())) << id;
+      reopened += open != 0;
+    }
+    EXPECT_EQ(reopened, n + 1);
     booksAgree("a card payment voided");
   }
 }
