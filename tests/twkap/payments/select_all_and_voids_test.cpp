@@ -530,6 +530,10 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
     v.method = "R";
     std::string why;
     ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+    for (const auto& q : all<APVoidRecord>("APVoid"))
+      if (q.Posted == 0) {
+        EXPECT_EQ(raw(q.NetAmount.value()), v.netCents) << "the void list's Net Amount";
+      }
     const PostingResult r = pay::postCheckVoids(script, 0);
     ASSERT_TRUE(r.posted) << r.problem;
     // each void reopens one more of the invoices: the one whose card payment it took back
