@@ -33,11 +33,13 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
   Local<APInvPmtRecord> p("APInvPmt");
   Local<APInvRecord> inv("APInv");
   std::vector<CheckVoid> out;
+  std::unordered_map<uint32_t, uint32_t> cardInvoice;   // a card payment's invoice
   p.buf.Posted = 1;
   p.acc.SetRange(APInvPmtRecord::KeyPosted, 1);
   while (p.acc.TryNext() == db::Level::Benign) {
     const APInvPmtRecord& pay = p.buf.rec();
     if (!readInvoice(inv, pay.InvoiceID)) continue;
+    cardInvoice[pay.RecordID] = pay.InvoiceID;
     if (vendorId && inv.buf.VendorID != vendorId) continue;
     const std::string check = rt::clip(pay.CheckNo.str());
     if (check.empty()) continue;
@@ -70,6 +72,16 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
     }
     it->netCents += cents(pay.AmountPaid) + cents(pay.RetentionPaid);
   }
+  // A card payment is its own entry: one voided already is taken out by its reversing payment (a
+  // card payment of the same invoice and the opposite amount, posted later).
+  for (const CheckVoid& r : out) {
+    if (r.checkNumber != "Card" || r.netCents >= 0) continue;
+    auto undone = std::find_if(out.begin(), out.end(), [&](const CheckVoid& c) {
+      return c.checkNumber == "Card" && c.vendorId == r.vendorId && c.paymentId < r.paymentId && c.netCents == -r.netCents &&
+             cardInvoice[c.paymentId] == cardInvoice[r.paymentId];
+    });
+    if (undone != out.end()) undone->netCents = 0;
+  }
   std::erase_if(out, [](const CheckVoid& c) { return c.netCents <= 0; });   // voided already
   return out;
 }
@@ -77,6 +89,7 @@ std::vector<CheckVoid> voidableChecks(uint32_t vendorId) {
 CheckDetail checkDetail(const CheckVoid& c) {
   CheckDetail d;
   const bool card = c.checkNumber == "Card";
+  uint32_t cardRow = 0;   // the card payment's own ledger row
   Local<APInvPmtRecord> p("APInvPmt");
   Local<APInvRecord> inv("APInv");
   p.buf.CheckNo = c.checkNumber;
@@ -87,6 +100,7 @@ CheckDetail checkDetail(const CheckVoid& c) {
     if (card && c.paymentId && pay.RecordID != c.paymentId) continue;
     if (!c.account.empty() && rt::clip(pay.CheckingAccount.str()) != c.account) continue;
     if (!readInvoice(inv, pay.InvoiceID) || inv.buf.VendorID != c.vendorId) continue;
+    if (card && c.paymentId) cardRow = pay.GLTID;
     const long long amount = cents(pay.AmountPaid) + cents(pay.RetentionPaid);
     auto row = std::find_if(d.history.begin(), d.history.end(), [&](const CheckDetail::Paid& r) { return r.invoiceId == pay.InvoiceID; });
     if (row == d.history.end()) {
@@ -108,8 +122,9 @@ CheckDetail checkDetail(const CheckVoid& c) {
     if (t.VendorID != c.vendorId) continue;
     if (!c.account.empty() && rt::clip(t.Account.str()) != c.account) continue;
     const long long amount = t.DebitCredit == "C" ? cents(t.Amount) : -cents(t.Amount);
-    // card payments all carry "Card": only the entries of this payment's amount are its own
-    if (card && amount != d.net && amount != -d.net) continue;
+    // card payments all carry "Card": the payment's own ledger row is its entry (one posted without
+    // a link to it: the entries of its amount), so two card payments of one amount stay apart
+    if (card && (cardRow ? t.RecordID != cardRow : amount != d.net && amount != -d.net)) continue;
     d.ledger.push_back({t.RecordID, t.TransDate, rt::clip(t.FPLabel.str()), rt::clip(t.Description.str()).substr(0, 35), amount,
                         uint16_t((long long)t.FiscalPeriod.value().scaledTo(0))});
     d.ledgerNet += amount;

@@ -320,6 +320,37 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
   return pays;
 }
 
+// The posted payments of the invoice still standing, in the order they were posted: a reversing
+// payment (of a void posted before, or of this posting) takes out the earlier payment of its check
+// it undoes.
+std::vector<APInvPmtRecord> Posting::standingPayments(uint32_t invoiceId) {
+  std::vector<APInvPmtRecord> rows;
+  pay_.clear();
+  pay_.InvoiceID = invoiceId;
+  pay_.Posted = 1;
+  payFile_.SetRange(APInvPmtRecord::KeyInvoicePosted, 2);
+  while (payFile_.TryNext() == db::Level::Benign) rows.push_back(pay_.rec());
+  for (const NewPayment& n : newPays_)
+    if (n.reverses && n.pay.InvoiceID == invoiceId) rows.push_back(n.pay);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const APInvPmtRecord& a, const APInvPmtRecord& b) { return a.PostedJournalNo < b.PostedJournalNo; });
+  std::vector<APInvPmtRecord> left;
+  for (const auto& r : rows) {
+    auto undone = std::find_if(left.begin(), left.end(), [&](const APInvPmtRecord& x) {
+      return x.PostedJournalNo < r.PostedJournalNo && x.CheckNo.str() == r.CheckNo.str() &&
+             cents(x.AmountPaid) == -cents(r.AmountPaid) && cents(x.RetentionPaid) == -cents(r.RetentionPaid) &&
+             cents(x.DiscountTaken) == -cents(r.DiscountTaken) &&
+             (cents(x.AmountPaid) != 0 || cents(x.RetentionPaid) != 0 || cents(x.DiscountTaken) != 0);
+    });
+    if (undone != left.end()) {
+      left.erase(undone);
+      continue;
+    }
+    left.push_back(r);
+  }
+  return left;
+}
+
 bool Posting::postCheckVoids() {
   int32_t date = 0;
   const Period* p = voidPeriod(date, "checks to void");
@@ -396,8 +427,17 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
   inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) - ret);
   Cents after = payablesOpenCents(inv_.rec());
   inv_.PayStatusFlag = postedPayStatus(inv_.rec());
-  if (after > 0) inv_.PaidDate = 0;
-  if (inv_.CheckNo.str() == pay.rec.CheckNo.str() && cents(inv_.Payments) == 0) inv_.CheckNo = "";
+  // What still pays it names its check and its paid date: the check of the last payment left
+  // standing (none when no check pays it any longer), and while it stays settled the date of that
+  // payment in place of the voided one's; an invoice that owes again, or that nothing pays, has none.
+  const std::vector<APInvPmtRecord> left = standingPayments(inv_.InvoiceID);
+  if (inv_.CheckNo.str() == pay.rec.CheckNo.str()) {
+    inv_.CheckNo = "";
+    for (const auto& x : left)
+      if (cents(x.AmountPaid) + cents(x.RetentionPaid) > 0) inv_.CheckNo = x.CheckNo;
+  }
+  if (after > 0 || left.empty()) inv_.PaidDate = 0;
+  else if (inv_.PaidDate == paidOn) inv_.PaidDate = left.back().PaidDate;
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   v->balance += vendorBalanceCents(inv_.rec()) - before;
   // The year the check was paid in loses what it paid.

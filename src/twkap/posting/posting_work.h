@@ -178,6 +178,7 @@ class Posting {
   // payment of the same check already undid left out.
   std::vector<Held<APInvPmtRecord>> voidedPayments(const APVoidRecord& v, std::string& check);
   bool voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int32_t date);
+  std::vector<APInvPmtRecord> standingPayments(uint32_t invoiceId);
   bool postInvoiceVoids();
   bool voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uint16_t copyToBatch);
   bool copyToBatch(const APInvRecord& inv, const std::vector<Held<APDetailRecord>>& lines, uint16_t batchId);

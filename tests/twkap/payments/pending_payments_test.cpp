@@ -38,6 +38,8 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       {"discount beside a credit line: shared over the lines that owe",
        {.discount = 1000, .discountExpires = later}, {{60000, "A"}, {-10000, "B"}, {50000, "A"}}, pay::CheckRun, false, false, 0,
        99000, 1000, 0, {{"A", 109000}, {"B", -10000}}},
+      {"a job whose lines are paid already pays nothing", {.paid = 50000}, {{50000, "A", 50000}, {30000, "B"}}, pay::CheckRun, false,
+       false, 0, 30000, 0, 0, {{"B", 30000}}},
       {"uneven discount", {.discount = 1000, .discountExpires = later}, {{33333}, {33333}, {33334}}, pay::CheckRun, false, false, 0,
        99000, 1000, 0, {{"", 99000}}},
       {"expired discount, check run", {.discount = 2000, .discountExpires = earlier}, {{100000}}, pay::CheckRun, false, false, 0,
@@ -75,8 +77,10 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
     values.forceDiscount = c.force;
     if (c.kind == pay::HandCheck) values.handCheckNumber = "1234567890123";
     script.answers = {1};   // "&Yes" to the co-payee question
+    script.asked.clear();
     pay::Selected s = c.retentionOnly ? pay::selectRetention(script, id, values) : pay::selectInvoice(script, id, values);
     ASSERT_TRUE(s.done) << s.problem;
+    EXPECT_EQ(script.saw("Co-Payee?"), c.coPayee != 0) << "asked only of a vendor that requires a co-payee";
     const APInvRecord inv = stored(id);
     EXPECT_EQ(raw(inv.PendingPayments.value()), c.pending);
     EXPECT_EQ(raw(inv.DiscountToBePosted.value()), c.discount);
@@ -121,6 +125,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       for (const auto& p : pays) pendingIds.insert(p.RecordID);
       for (const auto& d : all<APDetPmtRecord>("APDetPmt")) {
         if (!pendingIds.count(d.APIPID)) continue;
+        EXPECT_NE(raw(d.AmountPaid.value()), 0) << "line " << d.DetailID << " holds a share of nothing";
         perPayment[d.APIPID] += raw(d.AmountPaid.value());
         perLine[d.DetailID] += raw(d.AmountPaid.value());
       }
@@ -178,6 +183,8 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
        {4000}},
       {"retention beyond the one held", {.approved = 10000, .retention = 1000, .type = "G"}, {{10000}},
        {{0, 0, 1001, Typed, "higher"}}, {}},
+      {"a subcontract's credit holding retention below zero, paid without its retention", {.retention = -1000, .type = "S"},
+       {{-10000}}, {{-9000}}, {}},
   };
   for (const Part& c : parts) {
     SCOPED_TRACE(c.name);
@@ -408,6 +415,7 @@ TEST_F(PendingPayments, LinesThatDoNotAddUpUndoTheSelection) {
 
 TEST_F(PendingPayments, AUserWithoutThePayablesRightSelectsNothing) {
   const uint32_t id = posted({}, {{1000}});
+  const uint32_t retained = posted({.approved = 10000, .retention = 1000, .paid = 9000, .type = "G"}, {{10000}});
   const std::string me = UserID.str();
   UserID = "NOP";
   pay::Selected s = pay::selectInvoice(script, id, {});
@@ -416,6 +424,12 @@ TEST_F(PendingPayments, AUserWithoutThePayablesRightSelectsNothing) {
   EXPECT_TRUE(pending(id).empty());
   EXPECT_FALSE(pay::setHold(id, true, "no"));
   EXPECT_EQ(stored(id).HoldPayment, 0);
+  // nor its retention
+  s = pay::selectRetention(script, retained, {});
+  EXPECT_FALSE(s.done);
+  EXPECT_NE(s.problem.find("not allowed"), std::string::npos) << s.problem;
+  EXPECT_TRUE(pending(retained).empty());
+  EXPECT_EQ(raw(stored(retained).RetentionToBePosted.value()), 0);
   // Select All and Deselect All ask the same right
   EXPECT_EQ(pay::selectAll(script, {id}, {}).selected, 0);
   EXPECT_TRUE(pending(id).empty());
@@ -570,18 +584,21 @@ TEST_F(PendingPayments, SelectingTheRetentionNeverPaysItTwice) {
     long long retentionPaid;   // by the pending payment of 450.00
     bool done;
     long long retention;       // pending retention after the selection
-  } cases[] = {{"all of it paid already", 5000, false, 5000}, {"part of it paid already", 2000, true, 5000}};
+    long long amount = 45000;  // what the pending payment pays of the open amount
+  } cases[] = {{"all of it paid already", 5000, false, 5000},
+               {"part of it paid already", 2000, true, 5000},
+               {"selected on its own already: selected again in its place", 5000, true, 5000, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const uint32_t id = subcontract(1, 50000, 5000);
-    pendingPayment(id, 45000, 0, c.retentionPaid);
+    pendingPayment(id, c.amount, 0, c.retentionPaid);
     const pay::Selected s = selectRetention(id);
     EXPECT_EQ(s.done, c.done) << s.problem;
     long long ret = 0;
     for (const auto& p : pending(id)) ret += raw(p.RetentionPaid.value());
     EXPECT_EQ(ret, c.retention);
     EXPECT_EQ(raw(stored(id).RetentionToBePosted.value()), c.retention);
-    EXPECT_EQ(raw(stored(id).PendingPayments.value()), 45000);
+    EXPECT_EQ(raw(stored(id).PendingPayments.value()), c.amount);
   }
 }
 }  // namespace

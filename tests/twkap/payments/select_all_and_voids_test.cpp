@@ -29,6 +29,8 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   const uint32_t noncompliant = posted({.vendor = 3}, {{5000}});
   const uint32_t ok2 = posted({.discount = 100, .discountExpires = kToday + 10}, {{6000}});
   const uint32_t outside = posted({}, {{7000}});   // outside the range
+  // only retention open: nothing of the open amount to select (the retention is selected on its own)
+  const uint32_t retentionOnly = posted({.approved = 10000, .retention = 1000, .paid = 9000, .type = "G"}, {{10000}});
 
   pay::SelectAllReport r = pay::selectAll(script, {ok1, held, disputed, expired1, expired2, noncompliant, ok2}, {});
   EXPECT_EQ(r.selected, 2);
@@ -40,6 +42,8 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_EQ(r.skippedVendors[1].second, "General Liability Insurance for Vendor 3 is non-compliant");
 
   for (uint32_t id : {held, disputed, expired1, expired2, noncompliant, outside}) EXPECT_TRUE(pending(id).empty()) << id;
+  pay::selectAll(script, {retentionOnly}, {});
+  EXPECT_TRUE(pending(retentionOnly).empty()) << "no payment of 0.00";
   EXPECT_EQ(raw(stored(ok1).PendingPayments.value()), 1000);
   EXPECT_EQ(raw(stored(ok2).PendingPayments.value()), 5900);
 
@@ -67,6 +71,11 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
     EXPECT_EQ(e.skippedVendors[0].first, 1u);
     EXPECT_EQ(e.skippedVendors[0].second.rfind("Vendor 1 has no bank account for electronic payments.", 0), 0u);
     EXPECT_TRUE(pending(ok1).empty());
+    // nor is the retention of its invoice selected on its own
+    const pay::Selected ret = pay::selectRetention(script, retentionOnly, eft);
+    EXPECT_FALSE(ret.done);
+    EXPECT_EQ(ret.problem.rfind("Vendor 1 has no bank account for electronic payments.", 0), 0u) << ret.problem;
+    EXPECT_TRUE(pending(retentionOnly).empty());
   }
 }
 
@@ -413,12 +422,14 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     bool partly;
     long long net;
     long long heldRetention = 0;   // a subcontract of 100.00 holding it, paid by a check of its own
+    long long amount = 10000;      // the invoice's
   } cases[] = {
       {"paid in full", {}, 0, false, 10000},
       {"paid in full less the discount it took", {.discount = 100, .discountExpires = kToday + 10}, 0, false, 9900},
       {"paid in part", {}, 2000, true, 2000},
       {"a retention release paid in full", {.type = "R"}, 0, true, 10000},
       {"a subcontract's held retention paid alone", {}, 0, true, 1500, 1500},
+      {"a check of one cent", {}, 0, false, 1, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -434,7 +445,7 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
       ASSERT_TRUE(selectRetention(id).done);
     } else {
       for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
-      id = posted(c.invoice, {{10000}});
+      id = posted(c.invoice, {{c.amount}});
       if (c.part) {
         auto lines = pay::paymentLines(id, 0);
         pay::spreadProportional(lines, c.part);
@@ -495,6 +506,102 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   const std::map<std::pair<std::string, uint32_t>, std::vector<long long>> wantEvery{
       {{"8001:2", 1}, {30000}}, {{"8001:3", 2}, {10000}}, {{"80012", 1}, {10000}}, {{"Card", 1}, {10000, 10000}}};
   EXPECT_EQ(every, wantEvery);
+
+  // Card payments all carry "Card": each is voided on its own, the first void leaving the other card
+  // payments paid, the next taking back one of them alone, two of the same amount included.
+  std::vector<uint32_t> byCard;
+  for (long long amount : {12500, 20000, 20000}) {
+    byCard.push_back(posted({.vendor = 3}, {{amount}}));
+    pay::PayValues by;
+    by.kind = pay::Card;
+    by.handCheckDate = kToday;
+    by.handCheckAccount = "1000";
+    script.answers = {1};
+    ASSERT_TRUE(pay::selectInvoice(script, byCard.back(), by).done);
+  }
+  postHandPaymentsAlone(kToday);
+  for (size_t n = 0; n < byCard.size(); ++n) {
+    SCOPED_TRACE(n);
+    std::vector<pay::CheckVoid> cards;
+    for (const auto& c : pay::voidableChecks(3))
+      if (c.checkNumber == "Card") cards.push_back(c);
+    ASSERT_EQ(cards.size(), byCard.size() - n);
+    pay::CheckVoid v = cards[0];
+    v.method = "R";
+    std::string why;
+    ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+    for (const auto& q : all<APVoidRecord>("APVoid"))
+      if (q.Posted == 0) {
+        EXPECT_EQ(raw(q.NetAmount.value()), v.netCents) << "the void list's Net Amount";
+      }
+    const PostingResult r = pay::postCheckVoids(script, 0);
+    ASSERT_TRUE(r.posted) << r.problem;
+    // each void reopens one more of the invoices: the one whose card payment it took back
+    size_t reopened = 0;
+    for (uint32_t id : byCard) {
+      const long long open = payablesOpenCents(stored(id));
+      EXPECT_TRUE(open == 0 || open == raw(stored(id).ApprovedAmount.value())) << id;
+      reopened += open != 0;
+    }
+    EXPECT_EQ(reopened, n + 1);
+    booksAgree("a card payment voided");
+  }
+}
+
+// A void reset to 'Open' leaves the invoice naming what still pays it: the check of the last payment
+// standing (none when no check pays it any longer), and the paid date of the payment that settled
+// it while it stays settled (none once it owes again, a credit's included).
+TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
+  struct Check {
+    const char* number;
+    uint32_t invoice;   // 0: the case's invoice, 1: its vendor's other invoice of 300.00
+    long long amount, retention;
+    int32_t date;
+  };
+  const struct {
+    const char* what;
+    Wanted invoice;
+    long long total;
+    std::vector<std::vector<Check>> posted;   // each entry posted on its own, in turn
+    const char* voided;
+    const char* checkAfter;
+    int32_t paidDateAfter;
+    long long openAfter;
+  } cases[] = {
+      {"the later of two part payments voided", {}, 50000, {{{"7101", 0, 20000, 0, kToday - 3}}, {{"7102", 0, 30000, 0, kToday - 1}}},
+       "7102", "7101", 0, 30000},
+      {"the earlier of two part payments voided", {}, 50000, {{{"7201", 0, 20000, 0, kToday - 3}}, {{"7202", 0, 30000, 0, kToday - 1}}},
+       "7201", "7202", 0, 20000},
+      {"the check of a subcontract's retention voided, the check that paid the rest standing", {.retention = 1500, .type = "S"}, 10000,
+       {{{"7301", 0, 8500, 0, kToday - 3}}, {{"7302", 0, 0, 1500, kToday - 1}}}, "7302", "7301", kToday - 3, 0},
+      {"the last check voided, a check of the retention alone standing after the first", {.retention = 1500, .type = "S"}, 10000,
+       {{{"7501", 0, 5000, 0, kToday - 4}}, {{"7502", 0, 0, 1500, kToday - 3}}, {{"7503", 0, 3500, 0, kToday - 1}}}, "7503", "7502", 0,
+       3500},
+      {"a credit's check voided", {}, -10000, {{{"7401", 1, 30000, 0, kToday - 2}, {"7401", 0, -10000, 0, kToday - 2}}}, "7401", "", 0,
+       -10000},
+  };
+  uint32_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t vendor = n++ % 3 + 1;   // the company's three vendors, the checks' numbers apart
+    Wanted w = c.invoice;
+    w.vendor = vendor;
+    const uint32_t id = posted(w, {{c.total}});
+    const uint32_t other = posted({.vendor = vendor}, {{30000}});
+    for (const auto& together : c.posted) {
+      for (const Check& k : together) pendingPayment(k.invoice ? other : id, k.amount, 0, k.retention, k.number, k.date);
+      postHandPayments(together[0].date);
+    }
+    booksAgree("the checks");
+    queueListedVoid(vendor, c.voided, "R");
+    const PostingResult r = pay::postCheckVoids(script, 0);
+    ASSERT_TRUE(r.posted) << r.problem;
+    const APInvRecord inv = stored(id);
+    EXPECT_EQ(rt::clip(inv.CheckNo.str()), c.checkAfter);
+    EXPECT_EQ(inv.PaidDate, c.paidDateAfter);
+    EXPECT_EQ(payablesOpenCents(inv), c.openAfter);
+    booksAgree("the void");
+  }
 }
 
 TEST_F(Voids, AnInvoiceVoidTakesTheInvoiceOutOfTheBalanceAndLedgers) {
