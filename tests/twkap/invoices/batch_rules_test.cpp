@@ -260,6 +260,25 @@ TEST_F(Rules, DateChangeSelectionsAndAnEmptyNewDate) {
   EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), -1);
   EXPECT_TRUE(script.saw("Missing Date"));
   EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 14, 2025)) << "an empty new date blanks nothing";
+  // while a window's unfinished work holds the company's data (a question of it open), the change is
+  // refused as a whole, in its own words, before any invoice is touched
+  how = inv::DateChange();
+  how.type = 'A';
+  how.days = 1;
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    script.texts.clear();
+    {
+      db::CallChain question;
+      EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), -1);
+    }
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.front().rfind("The invoices cannot be changed now: ", 0), 0u) << script.texts.front();
+    EXPECT_NE(script.texts.front().find("|Nothing was changed."), std::string::npos) << script.texts.front();
+    EXPECT_EQ(held.Commit(), db::Level::Benign) << "the window's own work is left whole";
+  }
+  EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 14, 2025));
 }
 
 // ---- order ---------------------------------------------------------------------------------------
