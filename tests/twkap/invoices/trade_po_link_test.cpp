@@ -101,6 +101,22 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   EXPECT_EQ(t.preTax, dec("225"));
   markAllReceived(*b.po, false, 0, dec("0"));
   EXPECT_EQ(poTotals(*b.po).total, dec("0"));
+
+  // invoice C bills 30 more of line 2, beyond what is open beside invoice A's 15: the next invoice
+  // marking everything bills nothing of it (not a negative 5), and its tax goes to the other lines
+  TradeEntry c = entryFor(0);
+  c.po->lines[1].QtyThisInvoice = dec("30");
+  c.po->lines[1].PriceThisInvoice = 5;
+  c.po->lines[1].PreTaxThisInvoice = dec("150");
+  c.po->lines[1].TotalThisInvoice = dec("150");
+  ASSERT_TRUE(storeTradeEntry(s, c));
+  TradeEntry d = entryFor(0);
+  markAllReceived(*d.po, true, 0, dec("0"));
+  EXPECT_EQ(d.po->lines[1].QtyThisInvoice.value(), dec("0"));
+  EXPECT_EQ(d.po->lines[1].PreTaxThisInvoice.value(), dec("0"));
+  EXPECT_EQ(d.po->lines[1].TotalThisInvoice.value(), dec("0"));
+  EXPECT_EQ(d.po->lines[2].QtyThisInvoice.value(), dec("50"));
+  EXPECT_EQ(poTotals(*d.po).total, dec("100"));
 }
 
 TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
@@ -143,19 +159,31 @@ TEST_F(POLinkTest, MarkingEverythingTakesTheOrdersTaxesByMode) {
     const char* pst;
     const char* invoiceGst, *invoicePst, *salesTax;
     std::vector<const char*> linePst, lineTotal;
+    const char* thirdOrdered = "50";   // the third line's quantity ordered (2.00 each): below 0, a credit
+    std::vector<const char*> lineTax = {};   // the lines' sales tax, when checked
   } cases[] = {
       {"outside Canada", false, {1, 1, 0}, "0", "0", "0", "0", "25", {"0", "0", "0"}, {"110", "215", "100"}},
       {"Canada, both taxes on the first two lines", true, {1, 1, 0}, "15", "21", "15", "21", "0", {"7", "14", "0"},
        {"107", "214", "100"}},
       {"Canada, GST only and PST only", true, {2, 3, 0}, "5", "14", "5", "14", "0", {"0", "14", "0"}, {"100", "214", "100"}},
       {"Canada, PST held to the order's", true, {3, 3, 3}, "0", "20", "0", "20", "0", {"7", "13", "0"}, {"107", "213", "100"}},
+      // a credit line (10 returned at 2.00) is billed with its credit and its own share of the tax, the
+      // order's tax left over going to the first taxed line
+      {"outside Canada, a credit line", false, {1, 1, 1}, "0", "0", "0", "0", "25", {"0", "0", "0"}, {"112", "215", "-22"}, "-10",
+       {"12", "15", "-2"}},
+      {"Canada, a credit line taxed by PST", true, {1, 1, 3}, "15", "21", "15", "21", "0", {"8.40", "14", "-1.40"},
+       {"108.40", "214", "-21.40"}, "-10"},
   };
   for (const auto& c : cases) {
     TradeEntry e = entryFor(0);
     e.po->po.DiscountAmount = dec(c.gst);
     e.po->po.OtherCharges = dec(c.pst);
     for (size_t n = 0; n < 3; ++n) e.po->lines[n].Taxable = c.taxable[n];
+    e.po->lines[2].QtyOrdered = dec(c.thirdOrdered);
     const MarkedTaxes t = markAllReceived(*e.po, true, 0, dec("0"), c.canada, dec("7"));
+    EXPECT_EQ(e.po->lines[2].QtyThisInvoice.value(), dec(c.thirdOrdered)) << c.what;
+    for (size_t n = 0; n < c.lineTax.size(); ++n)
+      EXPECT_EQ(e.po->lines[n].TaxThisInvoice.value(), dec(c.lineTax[n])) << c.what << " line " << n + 1;
     EXPECT_EQ(t.gst, dec(c.invoiceGst)) << c.what;
     EXPECT_EQ(t.pst, dec(c.invoicePst)) << c.what;
     EXPECT_EQ(t.tax, dec(c.salesTax)) << c.what;
@@ -167,6 +195,23 @@ TEST_F(POLinkTest, MarkingEverythingTakesTheOrdersTaxesByMode) {
     const MarkedTaxes none = markAllReceived(*e.po, false, 0, dec("0"), c.canada, dec("7"));
     EXPECT_EQ(none.gst + none.pst + none.tax, dec("0")) << c.what;
     EXPECT_EQ(poTotals(*e.po).total, dec("0")) << c.what;
+  }
+  // a line billed in full already (by a posted invoice) is left as it is, marked or unmarked: the
+  // marks this invoice holds on it stay, and it is not made subject to shipping
+  TradeEntry e = entryFor(0);
+  PODetailRecord& done = e.po->lines[2];
+  done.QtyInvoiced = done.QtyOrdered.value();
+  done.ApplyShipping = 0;
+  done.QtyThisInvoice = dec("5");
+  done.PriceThisInvoice = 2;
+  done.PreTaxThisInvoice = dec("10");
+  done.TotalThisInvoice = dec("10");
+  for (const bool on : {true, false}) {
+    markAllReceived(*e.po, on, 0, dec("0"));
+    EXPECT_EQ(done.QtyThisInvoice.value(), dec("5")) << on;
+    EXPECT_EQ(done.PreTaxThisInvoice.value(), dec("10")) << on;
+    EXPECT_EQ(done.TotalThisInvoice.value(), dec("10")) << on;
+    EXPECT_EQ(done.ApplyShipping, 0) << on;
   }
 }
 
