@@ -40,6 +40,20 @@ class POLinkTest : public Company {
       d.Taxable = n < 2;
       put("PODetail", d);
     }
+    // another order of the vendor, with a line of its own
+    POMasterRecord other = po;
+    other.POID = 78;
+    other.PONumber = "1002";
+    put("POMaster", other);
+    PODetailRecord d;
+    d.POID = 78;
+    d.DetailID = 601;
+    d.Description = "Another order's line";
+    d.DetailType = "Job";
+    d.JobID = "J1";
+    d.QtyOrdered = dec("3");
+    d.UnitPrice = 7;
+    put("PODetail", d);
   }
   TradeEntry entryFor(uint32_t invoiceId) {
     TradeEntry e;
@@ -55,6 +69,7 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   // invoice A bills line 1 whole and 15 of line 2's 40
   TradeEntry a = entryFor(0);
   auto& l = a.po->lines;
+  ASSERT_EQ(l.size(), 3u) << "the order's own lines";
   l[0].QtyThisInvoice = dec("10");
   l[0].PriceThisInvoice = 10;
   l[0].PreTaxThisInvoice = dec("100");
