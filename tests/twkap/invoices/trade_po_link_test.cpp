@@ -106,6 +106,12 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   // invoice B marks everything: only what invoice A does not already bill
   EXPECT_TRUE(otherInvoiceBillsPO(77, 0));
   TradeEntry b = entryFor(0);
+  // the order list's quantity not received of each line: less what invoice A bills of that line
+  // alone (the packing slip's row counts for nothing)
+  const auto notReceived = qtyNotReceived(*b.po);
+  EXPECT_EQ(notReceived.at(501), dec("0"));
+  EXPECT_EQ(notReceived.at(502), dec("25"));
+  EXPECT_EQ(notReceived.at(503), dec("50"));
   markAllReceived(*b.po, true, 0, dec("0"));
   EXPECT_EQ(b.po->lines[0].QtyThisInvoice.value(), dec("0"));
   EXPECT_EQ(b.po->lines[1].QtyThisInvoice.value(), dec("25"));
