@@ -147,6 +147,28 @@ TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
   EXPECT_EQ(e.po->lines[0].TaxThisInvoice.value(), dec("10"));
   EXPECT_EQ(e.po->lines[1].TaxThisInvoice.value(), dec("15"));
   EXPECT_EQ(poTotals(*e.po).freight, dec("40")) << "shipping spread over the marked lines";
+  EXPECT_EQ(poTotals(*e.po).total, dec("465")) << "400.00, the tax and the shipping";
+
+  // another invoice of the batch bills 20 of line 2 and all of line 3: the shipping is shared by the
+  // two lines billed (the rounding's cent to the last of them), none by the line left with nothing
+  Script s;
+  TradeEntry other = entryFor(0);
+  other.po->lines[1].QtyThisInvoice = dec("20");
+  other.po->lines[1].PreTaxThisInvoice = dec("100");
+  other.po->lines[1].TotalThisInvoice = dec("100");
+  other.po->lines[2].QtyThisInvoice = dec("50");
+  other.po->lines[2].PreTaxThisInvoice = dec("100");
+  other.po->lines[2].TotalThisInvoice = dec("100");
+  ASSERT_TRUE(storeTradeEntry(s, other));
+  TradeEntry rest = entryFor(0);
+  markAllReceived(*rest.po, true, 0, dec("10.05"));
+  const auto& r = rest.po->lines;
+  EXPECT_EQ(r[0].PreTaxThisInvoice.value(), dec("100"));
+  EXPECT_EQ(r[1].PreTaxThisInvoice.value(), dec("100"));
+  EXPECT_EQ(r[2].QtyThisInvoice.value(), dec("0"));
+  EXPECT_EQ(r[2].FreightThisInvoice.value(), dec("0"));
+  EXPECT_EQ(r[2].TotalThisInvoice.value(), dec("0"));
+  EXPECT_EQ(r[0].FreightThisInvoice.value() + r[1].FreightThisInvoice.value(), dec("10.05"));
 }
 
 // The invoice of an order takes its pre-tax amount and tax from the order's marks, and its
@@ -188,6 +210,11 @@ TEST_F(POLinkTest, MarkingEverythingTakesTheOrdersTaxesByMode) {
        {"107", "214", "100"}},
       {"Canada, GST only and PST only", true, {2, 3, 0}, "5", "14", "5", "14", "0", {"0", "14", "0"}, {"100", "214", "100"}},
       {"Canada, PST held to the order's", true, {3, 3, 3}, "0", "20", "0", "20", "0", {"7", "13", "0"}, {"107", "213", "100"}},
+      {"Canada, the PST left over to the first line taxed by PST", true, {2, 3, 0}, "5", "20", "5", "20", "0", {"0", "20", "0"},
+       {"100", "220", "100"}},
+      // an order holding GST and PST figures (entered in Canada mode) marked outside it: neither is taken
+      {"outside Canada, the order's GST and PST left", false, {1, 1, 0}, "15", "21", "0", "0", "25", {"0", "0", "0"},
+       {"110", "215", "100"}},
       // a credit line (10 returned at 2.00) is billed with its credit and its own share of the tax, the
       // order's tax left over going to the first taxed line
       {"outside Canada, a credit line", false, {1, 1, 1}, "0", "0", "0", "0", "25", {"0", "0", "0"}, {"112", "215", "-22"}, "-10",
@@ -252,7 +279,10 @@ TEST_F(POLinkTest, AnInventoryLineTakesItsItemsLocationAndBin) {
   e.po->lines[1].DetailType = "Inventory";
   e.po->lines[1].ItemID = "PIPE";
   e.po->lines[1].LocationID = "SHOP";   // a line's own location stays, with its own (blank) bin
+  e.po->lines[0].ItemID = "PIPE";   // a job line naming the item is no stock: it takes no place
   markAllReceived(*e.po, true, 0, dec("0"));
+  EXPECT_EQ(e.po->lines[0].LocationID.str(), "");
+  EXPECT_EQ(e.po->lines[0].BinID.str(), "");
   EXPECT_EQ(e.po->lines[2].LocationID.str(), "YARD");
   EXPECT_EQ(e.po->lines[2].BinID.str(), "B1");
   EXPECT_EQ(e.po->lines[1].LocationID.str(), "SHOP");
@@ -261,6 +291,14 @@ TEST_F(POLinkTest, AnInventoryLineTakesItsItemsLocationAndBin) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].LocationID.str(), "YARD");
   EXPECT_EQ(lines[2].BinID.str(), "B1");
+  // a line with a bin of its own but no location takes the item's location and keeps its bin
+  TradeEntry binned = entryFor(0);
+  binned.po->lines[2].DetailType = "Inventory";
+  binned.po->lines[2].ItemID = "PIPE";
+  binned.po->lines[2].BinID = "B9";
+  markAllReceived(*binned.po, true, 0, dec("0"));
+  EXPECT_EQ(binned.po->lines[2].LocationID.str(), "YARD");
+  EXPECT_EQ(binned.po->lines[2].BinID.str(), "B9");
 }
 
 // An order line of a serialized item, counted in boxes of three, billed on one invoice.
