@@ -301,6 +301,78 @@ TEST_F(POLinkTest, AnInventoryLineTakesItsItemsLocationAndBin) {
   EXPECT_EQ(binned.po->lines[2].BinID.str(), "B9");
 }
 
+// Each order line billed becomes an invoice line of its own kind: its summary by detail type, its
+// description (its own, else its item's, else the invoice's), its shipping flag and its unit cost; a
+// line billed by amount alone or by quantity alone is billed too, one billing neither is not.
+TEST_F(POLinkTest, EachOrderLineBecomesAnInvoiceLineOfItsKind) {
+  for (const char* id : {"PIPE", "BOLT"}) {
+    INMasterRecord item;
+    item.ItemID = id;
+    item.Description = std::string(id) == "PIPE" ? "Pipe" : "";
+    item.StockUnit = "EA";
+    put("INMaster", item);
+  }
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* itemId;
+    const char* description;
+    const char* qty;
+    const char* preTax;
+    uint8_t shipping;   // the order line's
+    const char* display;
+    const char* descriptionWanted;
+    const char* unitCost;
+    bool shippingWanted;
+  } cases[] = {
+      {"an account line", "G/L Account", "", "Office rent", "4", "40.00", 1, "Account: 5000", "Office rent", "10", true},
+      {"a job line without a description", "Job", "", "", "1", "12.00", 0, "Job: J1 100", "Invoice text", "12", false},
+      {"an equipment line billed by amount alone", "Equipment", "", "Fuel", "0", "50.00", 1, "Equipment: E1 R", "Fuel", "0", true},
+      {"an item at no price", "Inventory", "PIPE", "", "5", "0", 0, "PIPE", "Pipe", "0", false},
+      {"an item without a description", "Inventory", "BOLT", "", "2", "3.00", 1, "BOLT", "Invoice text", "1.5", true},
+  };
+  POLink link{*findPO(77), {}};
+  uint32_t detail = 700;
+  for (const Case& c : cases) {
+    PODetailRecord l;
+    l.POID = 77;
+    l.DetailID = ++detail;
+    l.DetailType = c.type;
+    l.ItemID = c.itemId;
+    l.Description = c.description;
+    l.Account = "5000";
+    l.JobID = "J1";
+    l.CostCode = "100";
+    l.EquipmentID = "E1";
+    l.CostCategory = "R";
+    l.ApplyShipping = c.shipping;
+    l.QtyThisInvoice = dec(c.qty);
+    l.PreTaxThisInvoice = dec(c.preTax);
+    l.TotalThisInvoice = dec(c.preTax);
+    link.lines.push_back(l);
+    PODetailRecord none = l;   // on the order, billing nothing this time
+    none.DetailID = ++detail;
+    none.QtyThisInvoice = dec("0");
+    none.PreTaxThisInvoice = dec("0");
+    none.TotalThisInvoice = dec("0");
+    link.lines.push_back(none);
+    EXPECT_TRUE(invoiceLinesFromPOLine(none, invoice(9, 1, 0, 7), poLineItem(none), {}).empty()) << c.what;
+  }
+  APInvBRecord inv = invoice(9, 1, rt::date(3, 1, 2026), 7);
+  inv.Description = "Invoice text";
+  const auto lines = invoiceLinesFromPO(link, inv);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const Case& c = cases[n];
+    EXPECT_EQ(lines[n].AccountDisplay.str(), c.display) << c.what;
+    EXPECT_EQ(lines[n].Description.str(), c.descriptionWanted) << c.what;
+    EXPECT_EQ(lines[n].Quantity.value(), dec(c.qty)) << c.what;
+    EXPECT_EQ(lines[n].Amount.value(), dec(c.preTax)) << c.what;
+    EXPECT_EQ(lines[n].UnitCost.value(), dec(c.unitCost)) << c.what;
+    EXPECT_EQ(lines[n].ApplyShipping != 0, c.shippingWanted) << c.what;
+  }
+}
+
 // An order line of a serialized item, counted in boxes of three, billed on one invoice.
 PODetailRecord boxLine(const char* qty, const char* preTax, const char* tax, const char* freight) {
   PODetailRecord l;
@@ -342,6 +414,7 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     std::vector<const char*> amounts, taxes, freights, quantities;
     const char* unit;
     const char* pst = "0";   // the line's PST (in Canada, part of its cost)
+    size_t serialRows = 7;   // the serial numbers received for the line
   };
   const Case cases[] = {
       {"one box of three, converted and split", true, "3", "1", "100.00", "7.00", "10.00",
@@ -355,6 +428,8 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
       {"one line with its PST", false, nullptr, "2", "20.00", "0", "0", {"20.00"}, {"0"}, {"0"}, {"2"}, "BOX", "1.40"},
       {"three units with their PST, split", true, nullptr, "3", "30.00", "0", "0", {"10.00", "10.00", "10.00"}, {"0", "0", "0"},
        {"0", "0", "0"}, {"1", "1", "1"}, "BOX", "2.10"},
+      {"three units, two serial numbers received: the third line names none", true, nullptr, "3", "30.00", "0", "0",
+       {"10.00", "10.00", "10.00"}, {"0", "0", "0"}, {"0", "0", "0"}, {"1", "1", "1"}, "BOX", "0", 2},
   };
   put("INMaster", [] {
     INMasterRecord m;
@@ -370,8 +445,11 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     item.serialized = c.serialized;
     item.stockUnit = "EA";
     if (c.factor) item.factor = dec(c.factor);
-    const auto serials = serialRowsOf({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
+    auto serials = serialRowsOf({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
+    serials.resize(c.serialRows);
+    serials.shrink_to_fit();
     PODetailRecord l = boxLine(c.qty, c.preTax, c.tax, c.freight);
+    l.SerialID = 40;   // the serial number the order line names: a single line's own
     l.PSTThisInvoice = dec(c.pst);
     l.TotalThisInvoice = l.TotalThisInvoice.value() + dec(c.pst);
     const auto lines = invoiceLinesFromPOLine(l, inv, item, serials);
@@ -393,8 +471,10 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
                 lines[k].Amount.value() + lines[k].TaxAmount.value() + lines[k].PSTAmount.value() + lines[k].FreightAmount.value())
           << "each line adds up";
       if (lines.size() > 1) {
-        EXPECT_EQ(lines[k].SerialID, serials[k].SerialID);
-        EXPECT_EQ(lines[k].AccountDisplay.str(), "WIDGET  SN: " + serials[k].SerialNo.str());
+        EXPECT_EQ(lines[k].SerialID, k < serials.size() ? serials[k].SerialID : 0u);
+        EXPECT_EQ(lines[k].AccountDisplay.str(), k < serials.size() ? "WIDGET  SN: " + serials[k].SerialNo.str() : std::string("WIDGET  SN:"));
+      } else {
+        EXPECT_EQ(lines[k].SerialID, 40u);
       }
     }
     EXPECT_EQ(amount, l.PreTaxThisInvoice.value()) << "no cent lost or made";
