@@ -352,12 +352,73 @@ TEST_F(Rules, MovingChangesTheBatchOnly) {
   po.POID = 7;
   put("APInvB", po);
   put("APDetB", line(1, 1));
-  auto r = inv::moveCopyInvoices(script, false, {1, 2, 999}, 2);
+  put("APInvB", invoice(3, 2));   // in the target batch already: not moved again
+  auto r = inv::moveCopyInvoices(script, false, {1, 2, 3, 999}, 2);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(storedInvoice(1).BatchNo.str(), "2");
   EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2") << "a purchase-order invoice may be moved";
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_TRUE(script.titles.empty()) << "nothing to tell of batches open to all";
+
+  // a write refused half-way: the invoices moved before it go back too
+  put("APInvB", invoice(4, 1));
+  put("APInvB", invoice(5, 1));
+  int updates = 0;
+  db::WriteProbe was = db::setWriteProbe([&](const std::string& file, const char* op) {
+    return !(file == "APInvB" && std::string(op) == "Update" && ++updates == 2);
+  });
+  r = inv::moveCopyInvoices(script, false, {4, 5}, 2);
+  db::setWriteProbe(was);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(storedInvoice(4).BatchNo.str(), "1");
+  EXPECT_EQ(storedInvoice(5).BatchNo.str(), "1");
+
+  // while a window's unfinished work holds the data, the move is refused whole, in its own words
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    script.texts.clear();
+    {
+      db::CallChain question;
+      r = inv::moveCopyInvoices(script, false, {4, 5}, 2);
+    }
+    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.back().rfind("The invoices cannot be moved now: ", 0), 0u) << script.texts.back();
+    EXPECT_EQ(held.Commit(), db::Level::Benign);
+  }
+  EXPECT_EQ(storedInvoice(4).BatchNo.str(), "1");
+
+  // a move takes the invoices out of their batch: another user at work in it is asked about first,
+  // and "&Cancel" leaves them there
+  auto inUse = batch(6, "In use");
+  inUse.InUseBy = "BOB";
+  put("APBatch", inUse);
+  present("BOB");
+  put("APInvB", invoice(6, 6));
+  script.titles.clear();
+  script.answers = {1};   // "&Cancel"
+  r = inv::moveCopyInvoices(script, false, {6}, 2);
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(storedInvoice(6).BatchNo.str(), "6");
+  // copied, the invoices stay where they are: nothing is asked of their batch
+  script.titles.clear();
+  r = inv::moveCopyInvoices(script, true, {6}, 2);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.done, 1);
+  EXPECT_FALSE(script.saw("Batch In Use"));
+  // nor of the target's own invoices moved within it
+  script.titles.clear();
+  inUse.BatchID = 7;
+  inUse.SortID = 7;
+  put("APBatch", inUse);
+  put("APInvB", invoice(20, 7));
+  script.answers = {2};   // "&Proceed" into the target batch BOB is in
+  r = inv::moveCopyInvoices(script, false, {20}, 7);
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Batch In Use"), 1) << "the target's question only";
 }
 
 TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
@@ -404,15 +465,16 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   auto ret = invoice(3, 1);
   ret.Type = "R";
   put("APInvB", ret);
+  put("APInvB", invoice(4, 1));   // a plain one
 
-  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3}, 2);
+  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3, 4}, 2);
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.done, 1);
+  EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.refused, 2);
   EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Unable to Copy Invoice"), 2);
   APInvBRecord copy;
   for (const auto& i : all<APInvBRecord>("APInvB"))
-    if (i.BatchNo.str() == "2") copy = i;
+    if (i.BatchNo.str() == "2" && i.InvoiceNo.str() == "N1") copy = i;
   ASSERT_GT(copy.InvoiceID, 3u);
   EXPECT_EQ(copy.InvoiceNo.str(), "N1");
   EXPECT_EQ(copy.ApprovedAmount.value(), rt::Decimal(100));
@@ -473,6 +535,24 @@ TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
   EXPECT_EQ(copied.filename().string(), "APInvB-" + std::to_string(images[1].NumericID) + "-" + std::to_string(images[1].RecordID) + "-scan.pdf");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copied)));
   EXPECT_EQ(images[0].FileName.str(), source.string());
+
+  // a copy that fails after its attachment was stored keeps nothing: no record, no stored file
+  put("APInvB", invoice(10, 1));
+  put("APDetB", line(5, 10));
+  im.RecordID = 10;
+  im.NumericID = 10;
+  put("Images", im);
+  const auto filesBefore = std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator());
+  db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char* op) {
+    return !(file == "Images" && std::string(op) == "Insert");
+  });
+  const auto r = inv::moveCopyInvoices(script, true, {10}, 2);
+  db::setWriteProbe(was);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator()), filesBefore);
 }
 
 TEST_F(Rules, SecureTargetBatches) {
