@@ -553,6 +553,18 @@ TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
   EXPECT_EQ(std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator()), filesBefore);
+  // an attachment that cannot be stored (a file stands where the attachment folder should be): the
+  // copy is not kept, and the user is told
+  fs::remove_all(copied.parent_path());
+  { std::ofstream(copied.parent_path()) << "not a folder"; }
+  script.titles.clear();
+  const auto unstored = inv::moveCopyInvoices(script, true, {10}, 2);
+  EXPECT_FALSE(unstored.ok);
+  EXPECT_EQ(unstored.done, 0);
+  EXPECT_TRUE(script.saw("Error"));
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
 }
 
 TEST_F(Rules, SecureTargetBatches) {
