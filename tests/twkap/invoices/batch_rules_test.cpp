@@ -818,7 +818,10 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   put("APBatch", batch(1, "B"));
   put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
   put("APBatch", batch(3, "Empty"));
-  put("APInvB", invoice(1, 1));
+  auto handPaid = invoice(1, 1);   // paid by a hand check, no instant check printed: no bar to the deletion
+  handPaid.PrePaid = 1;
+  handPaid.CheckNo = "1001";
+  put("APInvB", handPaid);
   put("APDetB", line(1, 1));
   for (uint32_t id : {1u, 2u}) {
     GLAmortRecord am;
@@ -867,6 +870,58 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].Description.str().rfind("Deleted invoice #N1 from vendor (1)", 0), 0u) << log[0].Description.str();
   EXPECT_EQ(log[1].Description.str(), "Deleted invoice batch (3) Empty");
+  // a batch the list showed that another station deleted since, or deleted and made again, is not
+  // deleted: the failure is said, never reported as done
+  auto removeBatch = [](uint16_t id) {
+    db::Buffer<APBatchRecord> b("APBatch");
+    db::Access<APBatchRecord> a(b);
+    b.BatchID = id;
+    ASSERT_EQ(a.Fetch(APBatchRecord::KeyBatchID), db::Level::Benign);
+    a.Delete();
+  };
+  put("APBatch", batch(4, "Shown"));
+  put("APInvB", invoice(40, 4));
+  inv::BatchShown shown;
+  ASSERT_TRUE(inv::readBatchShown(4, shown));
+  removeBatch(4);
+  script.titles.clear();
+  script.answers = {1};
+  EXPECT_FALSE(inv::deleteBatch(script, shown));
+  EXPECT_TRUE(script.saw("Unable to Delete Batch"));
+  put("APBatch", batch(5, "Between"));
+  put("APBatch", batch(4, "Shown"));   // made again, alike: another record
+  script.titles.clear();
+  script.answers = {1};   // "&Invoices"
+  EXPECT_FALSE(inv::deleteBatch(script, shown));
+  EXPECT_TRUE(script.saw("Batch Not Deleted"));
+  EXPECT_EQ(storedInvoice(40).InvoiceID, 40u);
+  // an invoice changed at another station since the list showed the batch: nothing of the batch is
+  // deleted, not even the invoices before it
+  put("APBatch", batch(6, "Changed"));
+  put("APInvB", invoice(60, 6));
+  put("APInvB", invoice(61, 6));
+  ASSERT_TRUE(inv::readBatchShown(6, shown));
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 61; },
+                       [](APInvBRecord& i) { i.Description = "changed elsewhere"; });
+  script.answers = {1};   // "&Invoices"
+  EXPECT_FALSE(inv::deleteBatch(script, shown));
+  EXPECT_EQ(storedInvoice(60).InvoiceID, 60u);
+  EXPECT_EQ(storedInvoice(61).InvoiceID, 61u);
+  // an invoice added since: the ones shown go, it is kept and said, and so is the batch that holds it
+  put("APBatch", batch(7, "Added to"));
+  put("APInvB", invoice(70, 7));
+  ASSERT_TRUE(inv::readBatchShown(7, shown));
+  put("APInvB", invoice(71, 7));
+  script.titles.clear();
+  script.answers = {2};   // "&Batch"
+  bool batchGone = true;
+  EXPECT_TRUE(inv::deleteBatch(script, shown, &batchGone));
+  EXPECT_FALSE(batchGone);
+  EXPECT_TRUE(script.saw("Invoices Kept"));
+  EXPECT_EQ(storedInvoice(70).InvoiceID, 0u);
+  EXPECT_EQ(storedInvoice(71).InvoiceID, 71u);
+  EXPECT_EQ(storedBatch(7).BatchID, 7);
+  script.answers.clear();
 }
 
 // ---- tags and in-use marks -----------------------------------------------------------------------
