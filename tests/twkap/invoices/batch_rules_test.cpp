@@ -1225,6 +1225,19 @@ TEST_F(Rules, PostingRefusals) {
     twk_test::CompanyBuilder::booksAgree("the hand checks");
     UserID = "ADM";
   }
+  // a check of its own number on the same account is no duplicate, and an invoice of a batch not
+  // tagged is not posted now: neither is asked about
+  auto fresh = invoice(90, 1);
+  fresh.PrePaid = 1;
+  fresh.CheckNo = "3001";
+  fresh.CheckingAccount = "1010";
+  put("APInvB", fresh);
+  put("APBatch", batch(3, "Not tagged"));
+  auto untagged = invoice(91, 3);
+  untagged.PrePaid = 1;
+  untagged.CheckNo = "2001";
+  untagged.CheckingAccount = "1010";
+  put("APInvB", untagged);
 
   FakeSteps steps;
   EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));
