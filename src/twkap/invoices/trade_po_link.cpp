@@ -157,20 +157,21 @@ MarkedTaxes markAllReceived(POLink& link, bool on, uint32_t invoiceId, const rt:
       clearMarks(l);
       continue;
     }
+    // what the batch's other invoices do not bill yet, never past nothing: a credit line (a quantity
+    // returned, ordered below 0) bills its credit, a line they bill beyond its order bills nothing
     rt::Decimal qty = open - reconciledByOtherBatchInvoices(l.DetailID, invoiceId);
-    if (qty < kZero) qty = kZero;
+    if (open > kZero ? qty < kZero : qty > kZero) qty = kZero;
     l.QtyThisInvoice = qty;
     l.PriceThisInvoice = l.UnitPrice;
     l.PreTaxThisInvoice = toCent(qty * rt::Decimal::fromDouble(l.UnitPrice, 6));
     rt::Decimal tax, pst;
     if (!canada && l.Taxable) {
+      // a credit line's tax is a credit too; what it gives back goes with the rest left over
       tax = std::min(toCent(l.PreTaxThisInvoice.value() * rt::Decimal::fromDouble(po.TaxRate, 6) / rt::Decimal(100)), remainingTax);
-      if (tax < kZero) tax = kZero;
       remainingTax -= tax;
     }
     if (canada && pstTaxed(l)) {
       pst = std::min(toCent(l.PreTaxThisInvoice.value() * pstPercent / rt::Decimal(100)), remainingPST);
-      if (pst < kZero) pst = kZero;
       remainingPST -= pst;
     }
     l.TaxThisInvoice = tax;

@@ -260,6 +260,25 @@ TEST_F(Rules, DateChangeSelectionsAndAnEmptyNewDate) {
   EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), -1);
   EXPECT_TRUE(script.saw("Missing Date"));
   EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 14, 2025)) << "an empty new date blanks nothing";
+  // while a window's unfinished work holds the company's data (a question of it open), the change is
+  // refused as a whole, in its own words, before any invoice is touched
+  how = inv::DateChange();
+  how.type = 'A';
+  how.days = 1;
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    script.texts.clear();
+    {
+      db::CallChain question;
+      EXPECT_EQ(inv::changeInvoiceDates(script, {1}, how), -1);
+    }
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.front().rfind("The invoices cannot be changed now: ", 0), 0u) << script.texts.front();
+    EXPECT_NE(script.texts.front().find("|Nothing was changed."), std::string::npos) << script.texts.front();
+    EXPECT_EQ(held.Commit(), db::Level::Benign) << "the window's own work is left whole";
+  }
+  EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 14, 2025));
 }
 
 // ---- order ---------------------------------------------------------------------------------------
@@ -333,12 +352,73 @@ TEST_F(Rules, MovingChangesTheBatchOnly) {
   po.POID = 7;
   put("APInvB", po);
   put("APDetB", line(1, 1));
-  auto r = inv::moveCopyInvoices(script, false, {1, 2, 999}, 2);
+  put("APInvB", invoice(3, 2));   // in the target batch already: not moved again
+  auto r = inv::moveCopyInvoices(script, false, {1, 2, 3, 999}, 2);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(storedInvoice(1).BatchNo.str(), "2");
   EXPECT_EQ(storedInvoice(2).BatchNo.str(), "2") << "a purchase-order invoice may be moved";
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_TRUE(script.titles.empty()) << "nothing to tell of batches open to all";
+
+  // a write refused half-way: the invoices moved before it go back too
+  put("APInvB", invoice(4, 1));
+  put("APInvB", invoice(5, 1));
+  int updates = 0;
+  db::WriteProbe was = db::setWriteProbe([&](const std::string& file, const char* op) {
+    return !(file == "APInvB" && std::string(op) == "Update" && ++updates == 2);
+  });
+  r = inv::moveCopyInvoices(script, false, {4, 5}, 2);
+  db::setWriteProbe(was);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(storedInvoice(4).BatchNo.str(), "1");
+  EXPECT_EQ(storedInvoice(5).BatchNo.str(), "1");
+
+  // while a window's unfinished work holds the data, the move is refused whole, in its own words
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    script.texts.clear();
+    {
+      db::CallChain question;
+      r = inv::moveCopyInvoices(script, false, {4, 5}, 2);
+    }
+    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.back().rfind("The invoices cannot be moved now: ", 0), 0u) << script.texts.back();
+    EXPECT_EQ(held.Commit(), db::Level::Benign);
+  }
+  EXPECT_EQ(storedInvoice(4).BatchNo.str(), "1");
+
+  // a move takes the invoices out of their batch: another user at work in it is asked about first,
+  // and "&Cancel" leaves them there
+  auto inUse = batch(6, "In use");
+  inUse.InUseBy = "BOB";
+  put("APBatch", inUse);
+  present("BOB");
+  put("APInvB", invoice(6, 6));
+  script.titles.clear();
+  script.answers = {1};   // "&Cancel"
+  r = inv::moveCopyInvoices(script, false, {6}, 2);
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(storedInvoice(6).BatchNo.str(), "6");
+  // copied, the invoices stay where they are: nothing is asked of their batch
+  script.titles.clear();
+  r = inv::moveCopyInvoices(script, true, {6}, 2);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.done, 1);
+  EXPECT_FALSE(script.saw("Batch In Use"));
+  // nor of the target's own invoices moved within it
+  script.titles.clear();
+  inUse.BatchID = 7;
+  inUse.SortID = 7;
+  put("APBatch", inUse);
+  put("APInvB", invoice(20, 7));
+  script.answers = {2};   // "&Proceed" into the target batch BOB is in
+  r = inv::moveCopyInvoices(script, false, {20}, 7);
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Batch In Use"), 1) << "the target's question only";
 }
 
 TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
@@ -385,15 +465,16 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   auto ret = invoice(3, 1);
   ret.Type = "R";
   put("APInvB", ret);
+  put("APInvB", invoice(4, 1));   // a plain one
 
-  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3}, 2);
+  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3, 4}, 2);
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(r.done, 1);
+  EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.refused, 2);
   EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Unable to Copy Invoice"), 2);
   APInvBRecord copy;
   for (const auto& i : all<APInvBRecord>("APInvB"))
-    if (i.BatchNo.str() == "2") copy = i;
+    if (i.BatchNo.str() == "2" && i.InvoiceNo.str() == "N1") copy = i;
   ASSERT_GT(copy.InvoiceID, 3u);
   EXPECT_EQ(copy.InvoiceNo.str(), "N1");
   EXPECT_EQ(copy.ApprovedAmount.value(), rt::Decimal(100));
@@ -454,6 +535,36 @@ TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
   EXPECT_EQ(copied.filename().string(), "APInvB-" + std::to_string(images[1].NumericID) + "-" + std::to_string(images[1].RecordID) + "-scan.pdf");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copied)));
   EXPECT_EQ(images[0].FileName.str(), source.string());
+
+  // a copy that fails after its attachment was stored keeps nothing: no record, no stored file
+  put("APInvB", invoice(10, 1));
+  put("APDetB", line(5, 10));
+  im.RecordID = 10;
+  im.NumericID = 10;
+  put("Images", im);
+  const auto filesBefore = std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator());
+  db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char* op) {
+    return !(file == "Images" && std::string(op) == "Insert");
+  });
+  const auto r = inv::moveCopyInvoices(script, true, {10}, 2);
+  db::setWriteProbe(was);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator()), filesBefore);
+  // an attachment that cannot be stored (a file stands where the attachment folder should be): the
+  // copy is not kept, and the user is told
+  fs::remove_all(copied.parent_path());
+  { std::ofstream(copied.parent_path()) << "not a folder"; }
+  script.titles.clear();
+  const auto unstored = inv::moveCopyInvoices(script, true, {10}, 2);
+  EXPECT_FALSE(unstored.ok);
+  EXPECT_EQ(unstored.done, 0);
+  EXPECT_TRUE(script.saw("Error"));
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
 }
 
 TEST_F(Rules, SecureTargetBatches) {
@@ -707,7 +818,10 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   put("APBatch", batch(1, "B"));
   put("APBatch", batch(2, "Theirs", 2, "BOB", 1));
   put("APBatch", batch(3, "Empty"));
-  put("APInvB", invoice(1, 1));
+  auto handPaid = invoice(1, 1);   // paid by a hand check, no instant check printed: no bar to the deletion
+  handPaid.PrePaid = 1;
+  handPaid.CheckNo = "1001";
+  put("APInvB", handPaid);
   put("APDetB", line(1, 1));
   for (uint32_t id : {1u, 2u}) {
     GLAmortRecord am;
@@ -756,6 +870,58 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].Description.str().rfind("Deleted invoice #N1 from vendor (1)", 0), 0u) << log[0].Description.str();
   EXPECT_EQ(log[1].Description.str(), "Deleted invoice batch (3) Empty");
+  // a batch the list showed that another station deleted since, or deleted and made again, is not
+  // deleted: the failure is said, never reported as done
+  auto removeBatch = [](uint16_t id) {
+    db::Buffer<APBatchRecord> b("APBatch");
+    db::Access<APBatchRecord> a(b);
+    b.BatchID = id;
+    ASSERT_EQ(a.Fetch(APBatchRecord::KeyBatchID), db::Level::Benign);
+    a.Delete();
+  };
+  put("APBatch", batch(4, "Shown"));
+  put("APInvB", invoice(40, 4));
+  inv::BatchShown shown;
+  ASSERT_TRUE(inv::readBatchShown(4, shown));
+  removeBatch(4);
+  script.titles.clear();
+  script.answers = {1};
+  EXPECT_FALSE(inv::deleteBatch(script, shown));
+  EXPECT_TRUE(script.saw("Unable to Delete Batch"));
+  put("APBatch", batch(5, "Between"));
+  put("APBatch", batch(4, "Shown"));   // made again, alike: another record
+  script.titles.clear();
+  script.answers = {1};   // "&Invoices"
+  EXPECT_FALSE(inv::deleteBatch(script, shown));
+  EXPECT_TRUE(script.saw("Batch Not Deleted"));
+  EXPECT_EQ(storedInvoice(40).InvoiceID, 40u);
+  // an invoice changed at another station since the list showed the batch: nothing of the batch is
+  // deleted, not even the invoices before it
+  put("APBatch", batch(6, "Changed"));
+  put("APInvB", invoice(60, 6));
+  put("APInvB", invoice(61, 6));
+  ASSERT_TRUE(inv::readBatchShown(6, shown));
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 61; },
+                       [](APInvBRecord& i) { i.Description = "changed elsewhere"; });
+  script.answers = {1};   // "&Invoices"
+  EXPECT_FALSE(inv::deleteBatch(script, shown));
+  EXPECT_EQ(storedInvoice(60).InvoiceID, 60u);
+  EXPECT_EQ(storedInvoice(61).InvoiceID, 61u);
+  // an invoice added since: the ones shown go, it is kept and said, and so is the batch that holds it
+  put("APBatch", batch(7, "Added to"));
+  put("APInvB", invoice(70, 7));
+  ASSERT_TRUE(inv::readBatchShown(7, shown));
+  put("APInvB", invoice(71, 7));
+  script.titles.clear();
+  script.answers = {2};   // "&Batch"
+  bool batchGone = true;
+  EXPECT_TRUE(inv::deleteBatch(script, shown, &batchGone));
+  EXPECT_FALSE(batchGone);
+  EXPECT_TRUE(script.saw("Invoices Kept"));
+  EXPECT_EQ(storedInvoice(70).InvoiceID, 0u);
+  EXPECT_EQ(storedInvoice(71).InvoiceID, 71u);
+  EXPECT_EQ(storedBatch(7).BatchID, 7);
+  script.answers.clear();
 }
 
 // ---- tags and in-use marks -----------------------------------------------------------------------
@@ -1059,6 +1225,19 @@ TEST_F(Rules, PostingRefusals) {
     twk_test::CompanyBuilder::booksAgree("the hand checks");
     UserID = "ADM";
   }
+  // a check of its own number on the same account is no duplicate, and an invoice of a batch not
+  // tagged is not posted now: neither is asked about
+  auto fresh = invoice(90, 1);
+  fresh.PrePaid = 1;
+  fresh.CheckNo = "3001";
+  fresh.CheckingAccount = "1010";
+  put("APInvB", fresh);
+  put("APBatch", batch(3, "Not tagged"));
+  auto untagged = invoice(91, 3);
+  untagged.PrePaid = 1;
+  untagged.CheckNo = "2001";
+  untagged.CheckingAccount = "1010";
+  put("APInvB", untagged);
 
   FakeSteps steps;
   EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));

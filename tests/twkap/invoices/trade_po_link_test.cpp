@@ -40,6 +40,20 @@ class POLinkTest : public Company {
       d.Taxable = n < 2;
       put("PODetail", d);
     }
+    // another order of the vendor, with a line of its own
+    POMasterRecord other = po;
+    other.POID = 78;
+    other.PONumber = "1002";
+    put("POMaster", other);
+    PODetailRecord d;
+    d.POID = 78;
+    d.DetailID = 601;
+    d.Description = "Another order's line";
+    d.DetailType = "Job";
+    d.JobID = "J1";
+    d.QtyOrdered = dec("3");
+    d.UnitPrice = 7;
+    put("PODetail", d);
   }
   TradeEntry entryFor(uint32_t invoiceId) {
     TradeEntry e;
@@ -57,6 +71,7 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   // invoice A bills line 1 whole and 15 of line 2's 40
   TradeEntry a = entryFor(0);
   auto& l = a.po->lines;
+  ASSERT_EQ(l.size(), 3u) << "the order's own lines";
   l[0].QtyThisInvoice = dec("10");
   l[0].PriceThisInvoice = 10;
   l[0].PreTaxThisInvoice = dec("100");
@@ -93,6 +108,12 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   // invoice B marks everything: only what invoice A does not already bill
   EXPECT_TRUE(otherInvoiceBillsPO(77, 0));
   TradeEntry b = entryFor(0);
+  // the order list's quantity not received of each line: less what invoice A bills of that line
+  // alone (the packing slip's row counts for nothing)
+  const auto notReceived = qtyNotReceived(*b.po);
+  EXPECT_EQ(notReceived.at(501), dec("0"));
+  EXPECT_EQ(notReceived.at(502), dec("25"));
+  EXPECT_EQ(notReceived.at(503), dec("50"));
   markAllReceived(*b.po, true, 0, dec("0"));
   EXPECT_EQ(b.po->lines[0].QtyThisInvoice.value(), dec("0"));
   EXPECT_EQ(b.po->lines[1].QtyThisInvoice.value(), dec("25"));
@@ -103,6 +124,22 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   EXPECT_EQ(t.preTax, dec("225"));
   markAllReceived(*b.po, false, 0, dec("0"));
   EXPECT_EQ(poTotals(*b.po).total, dec("0"));
+
+  // invoice C bills 30 more of line 2, beyond what is open beside invoice A's 15: the next invoice
+  // marking everything bills nothing of it (not a negative 5), and its tax goes to the other lines
+  TradeEntry c = entryFor(0);
+  c.po->lines[1].QtyThisInvoice = dec("30");
+  c.po->lines[1].PriceThisInvoice = 5;
+  c.po->lines[1].PreTaxThisInvoice = dec("150");
+  c.po->lines[1].TotalThisInvoice = dec("150");
+  ASSERT_TRUE(storeTradeEntry(s, c));
+  TradeEntry d = entryFor(0);
+  markAllReceived(*d.po, true, 0, dec("0"));
+  EXPECT_EQ(d.po->lines[1].QtyThisInvoice.value(), dec("0"));
+  EXPECT_EQ(d.po->lines[1].PreTaxThisInvoice.value(), dec("0"));
+  EXPECT_EQ(d.po->lines[1].TotalThisInvoice.value(), dec("0"));
+  EXPECT_EQ(d.po->lines[2].QtyThisInvoice.value(), dec("50"));
+  EXPECT_EQ(poTotals(*d.po).total, dec("100"));
 }
 
 TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
@@ -112,6 +149,28 @@ TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
   EXPECT_EQ(e.po->lines[0].TaxThisInvoice.value(), dec("10"));
   EXPECT_EQ(e.po->lines[1].TaxThisInvoice.value(), dec("15"));
   EXPECT_EQ(poTotals(*e.po).freight, dec("40")) << "shipping spread over the marked lines";
+  EXPECT_EQ(poTotals(*e.po).total, dec("465")) << "400.00, the tax and the shipping";
+
+  // another invoice of the batch bills 20 of line 2 and all of line 3: the shipping is shared by the
+  // two lines billed (the rounding's cent to the last of them), none by the line left with nothing
+  Script s;
+  TradeEntry other = entryFor(0);
+  other.po->lines[1].QtyThisInvoice = dec("20");
+  other.po->lines[1].PreTaxThisInvoice = dec("100");
+  other.po->lines[1].TotalThisInvoice = dec("100");
+  other.po->lines[2].QtyThisInvoice = dec("50");
+  other.po->lines[2].PreTaxThisInvoice = dec("100");
+  other.po->lines[2].TotalThisInvoice = dec("100");
+  ASSERT_TRUE(storeTradeEntry(s, other));
+  TradeEntry rest = entryFor(0);
+  markAllReceived(*rest.po, true, 0, dec("10.05"));
+  const auto& r = rest.po->lines;
+  EXPECT_EQ(r[0].PreTaxThisInvoice.value(), dec("100"));
+  EXPECT_EQ(r[1].PreTaxThisInvoice.value(), dec("100"));
+  EXPECT_EQ(r[2].QtyThisInvoice.value(), dec("0"));
+  EXPECT_EQ(r[2].FreightThisInvoice.value(), dec("0"));
+  EXPECT_EQ(r[2].TotalThisInvoice.value(), dec("0"));
+  EXPECT_EQ(r[0].FreightThisInvoice.value() + r[1].FreightThisInvoice.value(), dec("10.05"));
 }
 
 // The invoice of an order takes its pre-tax amount and tax from the order's marks, and its
@@ -145,19 +204,36 @@ TEST_F(POLinkTest, MarkingEverythingTakesTheOrdersTaxesByMode) {
     const char* pst;
     const char* invoiceGst, *invoicePst, *salesTax;
     std::vector<const char*> linePst, lineTotal;
+    const char* thirdOrdered = "50";   // the third line's quantity ordered (2.00 each): below 0, a credit
+    std::vector<const char*> lineTax = {};   // the lines' sales tax, when checked
   } cases[] = {
       {"outside Canada", false, {1, 1, 0}, "0", "0", "0", "0", "25", {"0", "0", "0"}, {"110", "215", "100"}},
       {"Canada, both taxes on the first two lines", true, {1, 1, 0}, "15", "21", "15", "21", "0", {"7", "14", "0"},
        {"107", "214", "100"}},
       {"Canada, GST only and PST only", true, {2, 3, 0}, "5", "14", "5", "14", "0", {"0", "14", "0"}, {"100", "214", "100"}},
       {"Canada, PST held to the order's", true, {3, 3, 3}, "0", "20", "0", "20", "0", {"7", "13", "0"}, {"107", "213", "100"}},
+      {"Canada, the PST left over to the first line taxed by PST", true, {2, 3, 0}, "5", "20", "5", "20", "0", {"0", "20", "0"},
+       {"100", "220", "100"}},
+      // an order holding GST and PST figures (entered in Canada mode) marked outside it: neither is taken
+      {"outside Canada, the order's GST and PST left", false, {1, 1, 0}, "15", "21", "0", "0", "25", {"0", "0", "0"},
+       {"110", "215", "100"}},
+      // a credit line (10 returned at 2.00) is billed with its credit and its own share of the tax, the
+      // order's tax left over going to the first taxed line
+      {"outside Canada, a credit line", false, {1, 1, 1}, "0", "0", "0", "0", "25", {"0", "0", "0"}, {"112", "215", "-22"}, "-10",
+       {"12", "15", "-2"}},
+      {"Canada, a credit line taxed by PST", true, {1, 1, 3}, "15", "21", "15", "21", "0", {"8.40", "14", "-1.40"},
+       {"108.40", "214", "-21.40"}, "-10"},
   };
   for (const auto& c : cases) {
     TradeEntry e = entryFor(0);
     e.po->po.DiscountAmount = dec(c.gst);
     e.po->po.OtherCharges = dec(c.pst);
     for (size_t n = 0; n < 3; ++n) e.po->lines[n].Taxable = c.taxable[n];
+    e.po->lines[2].QtyOrdered = dec(c.thirdOrdered);
     const MarkedTaxes t = markAllReceived(*e.po, true, 0, dec("0"), c.canada, dec("7"));
+    EXPECT_EQ(e.po->lines[2].QtyThisInvoice.value(), dec(c.thirdOrdered)) << c.what;
+    for (size_t n = 0; n < c.lineTax.size(); ++n)
+      EXPECT_EQ(e.po->lines[n].TaxThisInvoice.value(), dec(c.lineTax[n])) << c.what << " line " << n + 1;
     EXPECT_EQ(t.gst, dec(c.invoiceGst)) << c.what;
     EXPECT_EQ(t.pst, dec(c.invoicePst)) << c.what;
     EXPECT_EQ(t.tax, dec(c.salesTax)) << c.what;
@@ -169,6 +245,23 @@ TEST_F(POLinkTest, MarkingEverythingTakesTheOrdersTaxesByMode) {
     const MarkedTaxes none = markAllReceived(*e.po, false, 0, dec("0"), c.canada, dec("7"));
     EXPECT_EQ(none.gst + none.pst + none.tax, dec("0")) << c.what;
     EXPECT_EQ(poTotals(*e.po).total, dec("0")) << c.what;
+  }
+  // a line billed in full already (by a posted invoice) is left as it is, marked or unmarked: the
+  // marks this invoice holds on it stay, and it is not made subject to shipping
+  TradeEntry e = entryFor(0);
+  PODetailRecord& done = e.po->lines[2];
+  done.QtyInvoiced = done.QtyOrdered.value();
+  done.ApplyShipping = 0;
+  done.QtyThisInvoice = dec("5");
+  done.PriceThisInvoice = 2;
+  done.PreTaxThisInvoice = dec("10");
+  done.TotalThisInvoice = dec("10");
+  for (const bool on : {true, false}) {
+    markAllReceived(*e.po, on, 0, dec("0"));
+    EXPECT_EQ(done.QtyThisInvoice.value(), dec("5")) << on;
+    EXPECT_EQ(done.PreTaxThisInvoice.value(), dec("10")) << on;
+    EXPECT_EQ(done.TotalThisInvoice.value(), dec("10")) << on;
+    EXPECT_EQ(done.ApplyShipping, 0) << on;
   }
 }
 
@@ -188,7 +281,10 @@ TEST_F(POLinkTest, AnInventoryLineTakesItsItemsLocationAndBin) {
   e.po->lines[1].DetailType = "Inventory";
   e.po->lines[1].ItemID = "PIPE";
   e.po->lines[1].LocationID = "SHOP";   // a line's own location stays, with its own (blank) bin
+  e.po->lines[0].ItemID = "PIPE";   // a job line naming the item is no stock: it takes no place
   markAllReceived(*e.po, true, 0, dec("0"));
+  EXPECT_EQ(e.po->lines[0].LocationID.str(), "");
+  EXPECT_EQ(e.po->lines[0].BinID.str(), "");
   EXPECT_EQ(e.po->lines[2].LocationID.str(), "YARD");
   EXPECT_EQ(e.po->lines[2].BinID.str(), "B1");
   EXPECT_EQ(e.po->lines[1].LocationID.str(), "SHOP");
@@ -197,6 +293,86 @@ TEST_F(POLinkTest, AnInventoryLineTakesItsItemsLocationAndBin) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].LocationID.str(), "YARD");
   EXPECT_EQ(lines[2].BinID.str(), "B1");
+  // a line with a bin of its own but no location takes the item's location and keeps its bin
+  TradeEntry binned = entryFor(0);
+  binned.po->lines[2].DetailType = "Inventory";
+  binned.po->lines[2].ItemID = "PIPE";
+  binned.po->lines[2].BinID = "B9";
+  markAllReceived(*binned.po, true, 0, dec("0"));
+  EXPECT_EQ(binned.po->lines[2].LocationID.str(), "YARD");
+  EXPECT_EQ(binned.po->lines[2].BinID.str(), "B9");
+}
+
+// Each order line billed becomes an invoice line of its own kind: its summary by detail type, its
+// description (its own, else its item's, else the invoice's), its shipping flag and its unit cost; a
+// line billed by amount alone or by quantity alone is billed too, one billing neither is not.
+TEST_F(POLinkTest, EachOrderLineBecomesAnInvoiceLineOfItsKind) {
+  for (const char* id : {"PIPE", "BOLT"}) {
+    INMasterRecord item;
+    item.ItemID = id;
+    item.Description = std::string(id) == "PIPE" ? "Pipe" : "";
+    item.StockUnit = "EA";
+    put("INMaster", item);
+  }
+  struct Case {
+    const char* what;
+    const char* type;
+    const char* itemId;
+    const char* description;
+    const char* qty;
+    const char* preTax;
+    uint8_t shipping;   // the order line's
+    const char* display;
+    const char* descriptionWanted;
+    const char* unitCost;
+    bool shippingWanted;
+  } cases[] = {
+      {"an account line", "G/L Account", "", "Office rent", "4", "40.00", 1, "Account: 5000", "Office rent", "10", true},
+      {"a job line without a description", "Job", "", "", "1", "12.00", 0, "Job: J1 100", "Invoice text", "12", false},
+      {"an equipment line billed by amount alone", "Equipment", "", "Fuel", "0", "50.00", 1, "Equipment: E1 R", "Fuel", "0", true},
+      {"an item at no price", "Inventory", "PIPE", "", "5", "0", 0, "PIPE", "Pipe", "0", false},
+      {"an item without a description", "Inventory", "BOLT", "", "2", "3.00", 1, "BOLT", "Invoice text", "1.5", true},
+  };
+  POLink link{*findPO(77), {}};
+  uint32_t detail = 700;
+  for (const Case& c : cases) {
+    PODetailRecord l;
+    l.POID = 77;
+    l.DetailID = ++detail;
+    l.DetailType = c.type;
+    l.ItemID = c.itemId;
+    l.Description = c.description;
+    l.Account = "5000";
+    l.JobID = "J1";
+    l.CostCode = "100";
+    l.EquipmentID = "E1";
+    l.CostCategory = "R";
+    l.ApplyShipping = c.shipping;
+    l.QtyThisInvoice = dec(c.qty);
+    l.PreTaxThisInvoice = dec(c.preTax);
+    l.TotalThisInvoice = dec(c.preTax);
+    link.lines.push_back(l);
+    PODetailRecord none = l;   // on the order, billing nothing this time
+    none.DetailID = ++detail;
+    none.QtyThisInvoice = dec("0");
+    none.PreTaxThisInvoice = dec("0");
+    none.TotalThisInvoice = dec("0");
+    link.lines.push_back(none);
+    EXPECT_TRUE(invoiceLinesFromPOLine(none, invoice(9, 1, 0, 7), poLineItem(none), {}).empty()) << c.what;
+  }
+  APInvBRecord inv = invoice(9, 1, rt::date(3, 1, 2026), 7);
+  inv.Description = "Invoice text";
+  const auto lines = invoiceLinesFromPO(link, inv);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const Case& c = cases[n];
+    EXPECT_EQ(lines[n].AccountDisplay.str(), c.display) << c.what;
+    EXPECT_EQ(lines[n].Description.str(), c.descriptionWanted) << c.what;
+    EXPECT_EQ(lines[n].Quantity.value(), dec(c.qty)) << c.what;
+    EXPECT_EQ(lines[n].Amount.value(), dec(c.preTax)) << c.what;
+    EXPECT_EQ(lines[n].UnitCost.value(), dec(c.unitCost)) << c.what;
+    EXPECT_EQ(lines[n].ApplyShipping != 0, c.shippingWanted) << c.what;
+  }
 }
 
 // An order line of a serialized item, counted in boxes of three, billed on one invoice.
@@ -240,6 +416,7 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     std::vector<const char*> amounts, taxes, freights, quantities;
     const char* unit;
     const char* pst = "0";   // the line's PST (in Canada, part of its cost)
+    size_t serialRows = 7;   // the serial numbers received for the line
   };
   const Case cases[] = {
       {"one box of three, converted and split", true, "3", "1", "100.00", "7.00", "10.00",
@@ -253,6 +430,8 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
       {"one line with its PST", false, nullptr, "2", "20.00", "0", "0", {"20.00"}, {"0"}, {"0"}, {"2"}, "BOX", "1.40"},
       {"three units with their PST, split", true, nullptr, "3", "30.00", "0", "0", {"10.00", "10.00", "10.00"}, {"0", "0", "0"},
        {"0", "0", "0"}, {"1", "1", "1"}, "BOX", "2.10"},
+      {"three units, two serial numbers received: the third line names none", true, nullptr, "3", "30.00", "0", "0",
+       {"10.00", "10.00", "10.00"}, {"0", "0", "0"}, {"0", "0", "0"}, {"1", "1", "1"}, "BOX", "0", 2},
   };
   put("INMaster", [] {
     INMasterRecord m;
@@ -268,8 +447,11 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
     item.serialized = c.serialized;
     item.stockUnit = "EA";
     if (c.factor) item.factor = dec(c.factor);
-    const auto serials = serialRowsOf({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
+    auto serials = serialRowsOf({"A1", "A2", "A3", "A4", "A5", "A6", "A7"});
+    serials.resize(c.serialRows);
+    serials.shrink_to_fit();
     PODetailRecord l = boxLine(c.qty, c.preTax, c.tax, c.freight);
+    l.SerialID = 40;   // the serial number the order line names: a single line's own
     l.PSTThisInvoice = dec(c.pst);
     l.TotalThisInvoice = l.TotalThisInvoice.value() + dec(c.pst);
     const auto lines = invoiceLinesFromPOLine(l, inv, item, serials);
@@ -291,8 +473,10 @@ TEST_F(POLinkTest, SerializedLinesAreConvertedAndSplitToTheCent) {
                 lines[k].Amount.value() + lines[k].TaxAmount.value() + lines[k].PSTAmount.value() + lines[k].FreightAmount.value())
           << "each line adds up";
       if (lines.size() > 1) {
-        EXPECT_EQ(lines[k].SerialID, serials[k].SerialID);
-        EXPECT_EQ(lines[k].AccountDisplay.str(), "WIDGET  SN: " + serials[k].SerialNo.str());
+        EXPECT_EQ(lines[k].SerialID, k < serials.size() ? serials[k].SerialID : 0u);
+        EXPECT_EQ(lines[k].AccountDisplay.str(), k < serials.size() ? "WIDGET  SN: " + serials[k].SerialNo.str() : std::string("WIDGET  SN:"));
+      } else {
+        EXPECT_EQ(lines[k].SerialID, 40u);
       }
     }
     EXPECT_EQ(amount, l.PreTaxThisInvoice.value()) << "no cent lost or made";

@@ -82,12 +82,15 @@ TEST_F(TradeForm, TaxIsSpreadOverTheLinesAndStoredOnOK) {
     f.choose("?Sheet", 2);
     drv.onOpen("Adding Invoice Detail", [](ui::Screen& l) { l.press("?Cancel"); });
     f.key("", ui::InsertKey);   // Insert on the Line Item Detail tab adds a line
+    f.check("?APIB:OneCheck", true);
     f.key("", ui::F10Key);      // F10 is OK
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted);
   const APInvBRecord i = storedInvoice(5);
   EXPECT_EQ(i.ApprovedAmount.value(), dec("310"));
+  EXPECT_EQ(i.OneCheck, 1) << "Print Separate Check for This Invoice";
+  EXPECT_EQ(i.LineItemCheckStub, 0);
   rt::Decimal tax;
   for (const auto& l : all<APDetBRecord>("APDetB")) tax += l.TaxAmount.value();
   EXPECT_EQ(tax, dec("10"));
@@ -416,10 +419,16 @@ TEST_F(TradeForm, SavedInvoicesAreLogged) {
       l.press("?OK");
     });
     f.key("", ui::InsertKey);
+    f.check("?APIB:LineItemCheckStub", true);
     f.press("?OK");
   });
   openOn(0, ui::InsertRecord);
   GLO.LogUserActivity = 0;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.InvoiceNo.str() == "T-1") {
+      EXPECT_EQ(i.LineItemCheckStub, 1) << "Print Line Item Detail on Check Stub";
+      EXPECT_EQ(i.OneCheck, 0);
+    }
   std::vector<std::string> texts;
   for (const auto& l : all<UserLogRecord>("UserLog")) texts.push_back(l.Description.str());
   EXPECT_EQ(texts, (std::vector<std::string>{"Changed invoice #N5-B from vendor (7) Acme Supply for $300.00",
