@@ -9,6 +9,7 @@
 #include "planted_targets.h"
 #include "po_import_fixture.h"
 #include "rt/datetime.h"
+#include "twkap/purchase_orders/po_pricing.h"
 #include "twkap/shared/drop_lists.h"
 
 using namespace po_import_test;
@@ -323,6 +324,7 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
         "1: A line of this purchase order is refused (line 4)", "1: A line of this purchase order is refused (line 5)", "2: Job ID: 9999",
         "3: Cost Code: 1001 999", "4: Bad Account#: 7777", "5: Item ID: NOPE"}},
       {"missing vendor", 1, "C", oneFile, "H,0,P1,01/02/2025,0,0,0\n", "", {"1: Missing Vendor ID"}},
+      {"an external vendor id not on file", 1, "C", "R100EV00PN00####R200TF00DE00", "H,NOPE,P1\n", "", {"1: Vendor ID: NOPE"}},
       {"a date of the calendar's last year", 1, "C", oneFile, "H,7,P1,12/31/9999,0,0,0\n", "",
        {"1: Issue Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
         "correct the date in the file."}},
@@ -519,6 +521,50 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
   std::ifstream datedIn(dated, std::ios::binary);
   const std::string datedText((std::istreambuf_iterator<char>(datedIn)), {});
   EXPECT_NE(datedText.find("\"507\",10/10/2025,11/ 1/2025,11/15/2025,,100,8.25,8.25,108.25,"), std::string::npos) << datedText;
+
+  // A line naming an item on file takes, where the file leaves them blank, the item's description and
+  // unit and, for a quantity without a price or an amount, the vendor's price (its price record made
+  // as the line form keeps it); a line that gives them keeps its own; an item the vendor has no price
+  // record for gives no price, whatever the item costs; no quantity, no price.
+  ASSERT_TRUE(po::storeVendorPrice("BOLT", 7, "", dec("5.75")));
+  ASSERT_TRUE(po::storeVendorPrice("PIPE", 7, "FT", dec("4.125")));
+  {
+    INMasterRecord wire;
+    wire.ItemID = "WIRE";
+    wire.UnitName = "RL";
+    wire.Description = "Tie wire";
+    wire.Cost = dec("9.5");
+    put("INMaster", wire);
+  }
+  const std::string itemFile = file("items.csv",
+                                    "H,7,,0,0,0\n"
+                                    "D,0,,3,,,I,,,,BOLT,\n"
+                                    "D,0,Own pipe,2,4,,I,,,,PIPE,M\n"
+                                    "D,0,,5,,,I,,,,WIRE,\n"
+                                    "D,0,,,,,I,,,,BOLT,\n");
+  auto ir = pi::readSourceFiles(source(1, "C", "R100VI00PN00PT00TA00PA00####R200TF00DE00QO00UP00AM00DT00AC00JB00CC00II00UN00", itemFile));
+  ASSERT_TRUE(ir.findings.empty()) << ::testing::PrintToString(texts(ir));
+  std::vector<uint32_t> itemPOs;
+  ASSERT_TRUE(pi::importRows(ir, &itemPOs));
+  ASSERT_EQ(itemPOs.size(), 1u);
+  const auto itemLines = po::linesOf(itemPOs[0]);
+  ASSERT_EQ(itemLines.size(), 4u);
+  struct ItemRow {
+    const char* what;
+    const char* description;
+    const char* unit;
+    double price;
+    const char* amount;
+  } const wantItems[] = {{"blank: the item's description and unit, the vendor's price", "Anchor bolts", "EA", 5.75, "17.25"},
+                         {"given: its own", "Own pipe", "M", 4, "8"},
+                         {"no price record of the vendor's", "Tie wire", "RL", 0, "0"},
+                         {"no quantity", "Anchor bolts", "EA", 0, "0"}};
+  for (std::size_t i = 0; i < itemLines.size(); ++i) {
+    EXPECT_EQ(itemLines[i].Description.str(), wantItems[i].description) << wantItems[i].what;
+    EXPECT_EQ(itemLines[i].UnitName.str(), wantItems[i].unit) << wantItems[i].what;
+    EXPECT_EQ(itemLines[i].UnitPrice, wantItems[i].price) << wantItems[i].what;
+    EXPECT_EQ(rt::Decimal(itemLines[i].TotalAmount), dec(wantItems[i].amount)) << wantItems[i].what;
+  }
 }
 
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
@@ -667,6 +713,21 @@ TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
   EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), dec("125"));
   EXPECT_EQ(rt::Decimal(h.POAmount), dec("125"));
   EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
+
+  // a layout with both the rate and the tax: the file's tax kept over the rate's (5 % of 40.00 is
+  // 2.00), and the PO amount read, as the import window shows it, the line's 40.00 and that tax
+  const auto both = pi::readSourceFiles(source(2, "C", "VI00PN00ta00de00ac00TR00TA00", file("both.csv", "8,R-3,40,Fuel oil,5200,5,3\n")));
+  ASSERT_TRUE(both.findings.empty()) << ::testing::PrintToString(texts(both));
+  ASSERT_EQ(both.headers.size(), 1u);
+  EXPECT_EQ(rt::Decimal(both.headers[0].head.TaxAmount), dec("3"));
+  EXPECT_EQ(rt::Decimal(both.headers[0].head.POAmount), dec("43")) << "read: the line's amount and the file's tax";
+  std::vector<uint32_t> bothIds;
+  ASSERT_TRUE(pi::importRows(both, &bothIds));
+  ASSERT_EQ(bothIds.size(), 1u);
+  POMasterRecord bothPO;
+  ASSERT_TRUE(po::readPO(bothIds[0], bothPO));
+  EXPECT_EQ(rt::Decimal(bothPO.TaxAmount), dec("3"));
+  EXPECT_EQ(rt::Decimal(bothPO.POAmount), dec("43"));
 }
 
 }  // namespace
