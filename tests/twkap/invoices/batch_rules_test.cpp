@@ -1130,6 +1130,7 @@ struct FakeSteps : inv::PostingSteps {
   bool handOff() override {
     calls.push_back("handOff:" + std::to_string(TagQue.records()));
     if (duringHandOff) duringHandOff();
+    if (posts) PostType = PostDone;   // as the controller leaves it when it posted
     return posts;
   }
   void end() override { calls.push_back("end"); }
@@ -1164,6 +1165,7 @@ TEST_F(Rules, PostingTheTaggedBatches) {
     script.answers = {1};
     EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
     EXPECT_EQ(steps.calls, (std::vector<std::string>{"begin", "handOff:1", "end"}));
+    EXPECT_NE(PostType, PostDone) << "the posting's answer taken here: the batch list does not untag again the batches tagged after";
     EXPECT_EQ(TagQue.records(), 0u) << "a posting untags every batch";
     EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 28, 2025));
   }
