@@ -1130,6 +1130,7 @@ struct FakeSteps : inv::PostingSteps {
   bool handOff() override {
     calls.push_back("handOff:" + std::to_string(TagQue.records()));
     if (duringHandOff) duringHandOff();
+    if (posts) PostType = PostDone;   // as the controller leaves it when it posted
     return posts;
   }
   void end() override { calls.push_back("end"); }
@@ -1164,6 +1165,7 @@ TEST_F(Rules, PostingTheTaggedBatches) {
     script.answers = {1};
     EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
     EXPECT_EQ(steps.calls, (std::vector<std::string>{"begin", "handOff:1", "end"}));
+    EXPECT_NE(PostType, PostDone) << "the posting's answer taken here: the batch list does not untag again the batches tagged after";
     EXPECT_EQ(TagQue.records(), 0u) << "a posting untags every batch";
     EXPECT_EQ(storedInvoice(1).InvoiceDate, d(2, 28, 2025));
   }
@@ -1183,6 +1185,14 @@ TEST_F(Rules, PostingTheTaggedBatches) {
     steps.lock = false;
     EXPECT_FALSE(inv::postTaggedBatches(script, steps, 2));
     EXPECT_EQ(steps.calls, (std::vector<std::string>{"begin", "end"}));
+  }
+  {
+    // a user who asks for a backup before posting gets one, after the lock and before the hand-off
+    Company::change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                                    [](UserFileRecord& u) { u.BackupBeforePosting = 1; });
+    FakeSteps steps;
+    EXPECT_TRUE(inv::postTaggedBatches(script, steps, 2));
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"begin", "backup", "handOff:1", "end"}));
   }
 }
 
@@ -1271,6 +1281,32 @@ TEST_F(Rules, PostingRefusals) {
   script.answers = {1, 1};   // "&Yes" to check 2001 of account 1010, typed "2001" and "02001"; 2001 of 1020 and the card are not asked about
   EXPECT_TRUE(inv::postTaggedBatches(script, steps, 1));
   EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Confirm Duplicate Check Number"), 3);
+
+  // an inventory line naming no account, the company's Missing Accounts account 6000: "&No" to posting
+  // it there posts nothing; "&Yes" posts
+  Company::change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; },
+                                 [](SystemsRecord& s) { s.MissingAccountsAccount = "6000"; });
+  auto unnamed = invoice(6, 1);
+  unnamed.ApprovedAmount = *rt::Decimal::parse("50.00");
+  put("APInvB", unnamed);
+  auto stock = line(60, 6);
+  stock.DetailType = "Inventory";
+  stock.TotalAmount = *rt::Decimal::parse("50.00");
+  put("APDetB", stock);
+  tagId(TagQue, 1);
+  {
+    FakeSteps refused;
+    script.answers = {1, 1, 2};   // "&Yes" to both duplicate check numbers, "&No" to the accounts missing
+    EXPECT_FALSE(inv::postTaggedBatches(script, refused, 1));
+    EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Accounts Missing"), 1);
+    EXPECT_TRUE(refused.calls.empty());
+    EXPECT_EQ(TagQue.records(), 1u);
+    FakeSteps agreed;
+    script.answers = {1, 1, 1};
+    EXPECT_TRUE(inv::postTaggedBatches(script, agreed, 1));
+    EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Accounts Missing"), 2);
+    EXPECT_EQ(agreed.calls, (std::vector<std::string>{"begin", "handOff:1", "end"}));
+  }
 
   UserFileRecord u;
   u.UserID = "ADM";
