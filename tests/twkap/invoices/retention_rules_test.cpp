@@ -327,6 +327,13 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   EXPECT_EQ(stored(b).PayStatusFlag.str(), "O");
   EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
   untouched("invoice 50 releasing less");
+  // Releasing nothing at all (0.00) is saved too: every reservation given back.
+  opening = inv::storedReleaseLines(50);
+  auto nothing = opening;
+  for (auto& l : nothing) l.amount = rt::Decimal();
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, nothing, nullptr, &read)) << script.texts.back();
+  EXPECT_TRUE(rt::Decimal(stored(a).RetentionToBePosted).isZero());
+  EXPECT_TRUE(rt::Decimal(stored(b).RetentionToBePosted).isZero());
 }
 
 TEST_F(Retention, AFailedSaveWritesNothing) {
