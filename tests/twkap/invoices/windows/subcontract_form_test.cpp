@@ -768,6 +768,12 @@ TEST_F(SubcontractForm, NotesArePrintedTaggedOrAll) {
 }
 
 TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
+  // no invoice date remembered yet: a new invoice is dated today
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), rt::clip(rt::left(rt::format(static_cast<long long>(rt::today()), "@d2b"))));
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?NEXT"));
     f.type("?APIB:InvoiceDate", "4/1/2026");
