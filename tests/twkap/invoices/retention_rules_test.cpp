@@ -329,6 +329,13 @@ TEST_F(Retention, ASaveReservesTheReleaseOnceAndMovesItByTheDifference) {
   EXPECT_EQ(stored(b).PayStatusFlag.str(), "O");
   EXPECT_EQ(stored(a).PayStatusFlag.str(), "U");
   untouched("invoice 50 releasing less");
+  // Releasing nothing at all (0.00) is saved too: every reservation given back.
+  opening = inv::storedReleaseLines(50);
+  auto nothing = opening;
+  for (auto& l : nothing) l.amount = rt::Decimal();
+  ASSERT_TRUE(inv::saveRetentionInvoice(script, r, false, opening, nothing, nullptr, &read)) << script.texts.back();
+  EXPECT_TRUE(rt::Decimal(stored(a).RetentionToBePosted).isZero());
+  EXPECT_TRUE(rt::Decimal(stored(b).RetentionToBePosted).isZero());
 }
 
 TEST_F(Retention, AFailedSaveWritesNothing) {
@@ -394,6 +401,12 @@ TEST_F(Retention, TheSaveChecksTheAppliedAmountFirst) {
   EXPECT_EQ(script.texts.back(),
             "You have entered an amount of $1000.00, and have applied $999.99 to reconcile outstanding retention amounts on "
             "subcontract invoices.  Either adjust the invoice amount or fully apply the amount entered.");
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, rt::Decimal(), rt::Decimal()), inv::RetentionField::None) << "0.00 applied of 0.00 passes";
+  {
+    APInvBRecord noCode = r;
+    noCode.CostCode = "";
+    EXPECT_EQ(inv::checkRetentionForSave(script, noCode, dec("10.00"), dec("10.00")), inv::RetentionField::CostCode) << "no cost code";
+  }
   SystemsRecord s;
   s.RecordID = 1;
   s.MaxInvoiceAmount = dec("1000.00");
@@ -414,6 +427,32 @@ TEST_F(Retention, TheSaveChecksTheAppliedAmountFirst) {
   script.answers = {2};
   EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::PrePaid);
   EXPECT_EQ(script.titles.back(), "Confirm Saving of Prepaid Invoice");
+  auto warns = [&] {
+    for (const auto& b : all<APBatchRecord>("APBatch"))
+      if (b.BatchID == 1) return int(b.WarnPrepaid);
+    return -1;
+  };
+  script.answers = {1};   // Yes: saved, asked again next time
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::None);
+  EXPECT_EQ(warns(), 1);
+  script.answers = {3};   // Don't Ask: saved, and the batch stops asking
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::None);
+  EXPECT_EQ(warns(), 0);
+  // no invoice number where the company asks for one: Yes goes back to the number
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& c) { c.AskInvoiceNumber = 1; });
+  r.PrePaid = 0;
+  r.InvoiceNo = "";
+  script.answers = {1};
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::InvoiceNo);
+  EXPECT_EQ(script.titles.back(), "Missing Invoice Number");
+  script.answers = {};   // Enter: the default, back to the number
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::InvoiceNo);
+  script.answers = {2};   // No: saved without one, asked again next time
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::None);
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].AskInvoiceNumber, 1);
+  script.answers = {3};   // Don't Ask: saved without one, and the company stops asking
+  EXPECT_EQ(inv::checkRetentionForSave(script, r, dec("10.00"), dec("10.00")), inv::RetentionField::None);
+  EXPECT_EQ(all<SystemsRecord>("Systems")[0].AskInvoiceNumber, 0);
 }
 
 TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
@@ -439,7 +478,29 @@ TEST_F(Retention, DueDatesFollowTheVendorsTermsAndPostedChecksAreQuestioned) {
   script.answers = {2};
   EXPECT_FALSE(inv::checkNumberAccepted(script, "1001"));
   EXPECT_EQ(script.titles.back(), "Duplicate Check Number Warning");
+  script.answers = {1};   // Yes: used anyway
+  EXPECT_TRUE(inv::checkNumberAccepted(script, "1001"));
   EXPECT_TRUE(inv::checkNumberAccepted(script, "1002"));
+  // a check not yet posted is not questioned
+  p.RecordID = 3;
+  p.CheckNo = "1003";
+  p.Posted = 0;
+  put("APInvPmB", p);
+  {
+    const size_t asked = script.titles.size();
+    script.answers = {2};
+    EXPECT_TRUE(inv::checkNumberAccepted(script, "1003"));
+    EXPECT_EQ(script.titles.size(), asked) << "nothing asked of an unposted check";
+  }
+  p.Posted = 1;
+  // no check number: nothing to question, even where a posted payment has none either
+  p.RecordID = 2;
+  p.CheckNo = "";
+  put("APInvPmB", p);
+  const size_t asked = script.titles.size();
+  script.answers = {2};
+  EXPECT_TRUE(inv::checkNumberAccepted(script, ""));
+  EXPECT_EQ(script.titles.size(), asked) << "nothing asked";
 }
 
 // A contract (job, cost code and change order) takes one retention invoice at a time: one waiting in a
@@ -538,10 +599,14 @@ TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
   EXPECT_EQ(script.texts.back(),
             "Invoice Number R-9 from Vendor 7|has already been entered.  The invoice was dated 01/01/26.||Would you like to change "
             "the invoice number?");
+  script.answers = {};   // Enter: the question's default, change the number
+  EXPECT_FALSE(inv::invoiceNumberAccepted(script, r));
   r.InvoiceNo = "R-10";
   script.answers = {1};
   EXPECT_FALSE(inv::invoiceNumberAccepted(script, r));
   EXPECT_EQ(script.texts.back(), "Invoice Number R-10 from Vendor 7 has already been entered in an existing unposted batch.||Re-enter the invoice number?");
+  script.answers = {};   // Enter: the question's default, re-enter the number
+  EXPECT_FALSE(inv::invoiceNumberAccepted(script, r));
   r.InvoiceNo = "R-11";
   EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
   // R-9 kept at the posted invoice's warning, by No or after viewing it: the same number in a batch is asked about next
@@ -560,6 +625,38 @@ TEST_F(Retention, AnInvoiceNumberTheVendorAlreadyUsedIsQuestioned) {
     EXPECT_EQ(script.texts.back(), "Invoice Number R-9 from Vendor 7 has already been entered in an existing unposted batch.||Re-enter the invoice number?");
     EXPECT_EQ(viewed, first == 3 ? std::vector<uint32_t>{postedId} : std::vector<uint32_t>{});
   }
+  // no number: nothing to question, even where another of the vendor's invoices has none either
+  APInvBRecord blank = invoice(62, 1, 0, 7);
+  blank.InvoiceNo = "";
+  put("APInvB", blank);
+  r.InvoiceNo = "";
+  size_t asked = script.titles.size();
+  script.answers = {1};
+  EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
+  EXPECT_EQ(script.titles.size(), asked) << "nothing asked of a blank number";
+  // another vendor's invoice of the number in a batch is not this vendor's
+  APInvBRecord theirs = invoice(63, 1, 0, 8);
+  theirs.InvoiceNo = "R-12";
+  put("APInvB", theirs);
+  r.InvoiceNo = "R-12";
+  asked = script.titles.size();
+  script.answers = {1};
+  EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
+  EXPECT_EQ(script.titles.size(), asked) << "nothing asked of another vendor's number";
+  // the invoice itself, saved in its batch with its number, is not a duplicate of itself
+  r.InvoiceNo = "R-13";
+  put("APInvB", r);
+  asked = script.titles.size();
+  script.answers = {1};
+  EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
+  EXPECT_EQ(script.titles.size(), asked) << "nothing asked of the invoice itself";
+  // the company not checking for duplicates: R-9 taken without a question
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckDuplicateInvoices = 0; });
+  r.InvoiceNo = "R-9";
+  asked = script.titles.size();
+  script.answers = {1};
+  EXPECT_TRUE(inv::invoiceNumberAccepted(script, r));
+  EXPECT_EQ(script.titles.size(), asked) << "nothing asked when duplicates are not checked";
 }
 
 TEST_F(Retention, TheInsuranceSurchargeIsABackchargeOfTheRelease) {

@@ -534,7 +534,8 @@ TEST_F(Subcontract, CostCodesAsTyped) {
     const char* typed;
     const char* stored;
   } cases[] = {{"01", "01S"}, {"013", "01S"}, {"01.", "01E"}, {"011", "01L"}, {"012", "01M"}, {"016", "01G"},
-               {"019", "01B"}, {"017", "017"}, {"1", "10S"}, {"", ""}};
+               {"019", "01B"}, {"017", "017"}, {"1", "10S"}, {"", ""},
+               {"0111", "0111"}};   // longer than a cost code and its suffix: kept as typed
   for (auto c : cases) EXPECT_EQ(inv::completeSubcontractCode(c.typed, 2), c.stored) << c.typed;
 }
 
@@ -859,7 +860,7 @@ TEST_F(Subcontract, TheSubcontractorsDefaults) {
     i.SPAccount = "";
     i.DueDate = d(9, 9, 2026);
     inv::SubcontractBilling b;
-    inv::takeSubcontractor(i, b, v, sys(), true);
+    EXPECT_EQ(inv::takeSubcontractor(i, b, v, sys(), true), prePaid != 2) << "the pay type changed: " << int(preference);
     EXPECT_EQ(i.PrePaid, prePaid) << int(preference);
     EXPECT_EQ(i.HoldPayment, 1);
     EXPECT_EQ(rt::clip(i.SPAccount.str()), "2050") << "the company's when the vendor names none";
@@ -872,6 +873,13 @@ TEST_F(Subcontract, TheSubcontractorsDefaults) {
   inv::SubcontractBilling none;
   inv::takeSubcontractor(kept, none, v, sys(), false);
   EXPECT_EQ(none.retentionRate, dec("0")) << "a changed invoice takes no rate from the vendor";
+  // rates already on the invoice stay: the vendor's only fill a rate of 0
+  inv::SubcontractBilling typed;
+  typed.totals.discountRate = dec("1.5");
+  typed.retentionRate = dec("7");
+  inv::takeSubcontractor(kept, typed, v, sys(), true);
+  EXPECT_EQ(typed.totals.discountRate, dec("1.5"));
+  EXPECT_EQ(typed.retentionRate, dec("7"));
 }
 
 // The discount's last day from the subcontractor's terms: none where it gives no discount rate,

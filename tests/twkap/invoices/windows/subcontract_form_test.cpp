@@ -768,6 +768,12 @@ TEST_F(SubcontractForm, NotesArePrintedTaggedOrAll) {
 }
 
 TEST_F(SubcontractForm, TheInvoiceDateSetsTheDueDateAndTheWizardIsRemembered) {
+  // no invoice date remembered yet: a new invoice is dated today
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    EXPECT_EQ(f.text("?APIB:InvoiceDate"), rt::clip(rt::left(rt::format(static_cast<long long>(rt::today()), "@d2b"))));
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     EXPECT_TRUE(f.hidden("?NEXT"));
     f.type("?APIB:InvoiceDate", "4/1/2026");
@@ -1201,6 +1207,43 @@ TEST_F(SubcontractForm, TheRetentionFormRefusesABackchargeLineMadeAgainSinceItWa
   ui::GlobalRequest = ui::InsertRecord;
   UpdateAPRetInvoice();
   for (const auto& i : all<APInvBRecord>("APInvB")) EXPECT_NE(i.Type.str(), "R") << "a retention payment invoice was saved";
+
+  // A stored retention invoice opened for change keeps its backcharge's budget line as the form read
+  // it: made again at another station, OK is refused, naming it.
+  drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
+    f.type("?APIB:JOBID", "100");
+    f.type("?APIB:COSTCODE", "10");
+    f.type("?APIB:INVOICENO", "R-2");
+    f.type("?THISINVOICEAMOUNT", "100.00");
+    f.choose("?APIB:BACKCHARGEACCOUNTTYPE", "Job");
+    f.type("?BACKCHARGEJOB", "100");
+    f.type("?BACKCHARGECOSTCODE", "20");
+    f.type("?APIB:BACKCHARGED", "12.00");
+    f.press("?OK");
+  });
+  invoices::loadBatch(1, APB);
+  ui::GlobalRequest = ui::InsertRecord;
+  UpdateAPRetInvoice();
+  uint32_t saved = 0;
+  for (const auto& i : all<APInvBRecord>("APInvB"))
+    if (i.Type.str() == "R") saved = i.InvoiceID;
+  ASSERT_NE(saved, 0u) << "the retention payment invoice R-2 was saved";
+  bool opened = false;
+  drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
+    opened = true;
+    ASSERT_EQ(twk_test::remakeBudgetLine("100", "20M"), "");   // at another station
+    const size_t shownBefore = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
+    EXPECT_NE(told.find("Cost code 20M of job 100 is not the budget line chosen here"), std::string::npos) << told;
+    ASSERT_TRUE(f.open()) << "the form stays open";
+    drv.answer(1);
+    f.press("?Cancel");
+  });
+  FormCompany::openOn(saved, ui::ChangeRecord, UpdateAPRetInvoice);
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(SubcontractForm, TheRetentionFormTakesTheSubcontractorWithItsDefaults) {
