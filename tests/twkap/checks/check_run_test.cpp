@@ -560,6 +560,15 @@ TEST_F(Checks, FaceTexts) {
     v.LiabExpire = kToday + 30;
     v.AutoExpire = kToday + 29;
   });
+  {  // another vendor's expiring certificate is never this vendor's notice
+    ExpireRecord x;
+    x.RecordID = 10;
+    x.VendorID = 2;
+    x.Document = "Performance Bond";
+    x.Certificate = 1;
+    x.ExpireDate = kToday + 1;
+    put("Expire", x);
+  }
   CheckRunState& again = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(again, BuildMode::CheckRun).ok);
   EXPECT_EQ(again.PrintRecords[0].Expiration1.str(), "Auto Insurance Certificate Expires: 07/14/26");
