@@ -478,6 +478,8 @@ TEST_F(Checks, NumbersCopiesAndVouchers) {
   EXPECT_EQ(run.PrintRecords[0].CheckNumber.str(), "1001");
   EXPECT_EQ(run.PrintRecords[0].LongCheckNumber.str(), "001001");
   EXPECT_EQ(run.PrintRecords[0].MICRLine.str(), "C001001C A021000021A55501234C");
+  EXPECT_EQ(run.PrintRecords[0].ABARouting.str(), "021000021");
+  EXPECT_EQ(run.PrintRecords[0].BankAccount.str(), "55501234");
   run.PrintPass = "Vouchers";
   ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
   ASSERT_EQ(run.PrintRecords.size(), 1u);
@@ -506,6 +508,18 @@ TEST_F(Checks, NumbersCopiesAndVouchers) {
   for (const auto& r : sets.PrintRecords) numbers.push_back(r.CheckNumber.str() + " " + std::to_string(r.VendorNumber));
   EXPECT_EQ(numbers, (std::vector<std::string>{"1001 1", "1002 3", "1001 1", "1002 3"}));
   EXPECT_EQ(sets.FirstCheck, 1003);
+  // A preview shows the bank's name but never its numbers: no routing, no account, no MICR line.
+  {
+    CheckRunState& look = prepared();
+    look.PrintPass = "Checks";
+    look.Preview = true;
+    ASSERT_TRUE(CREATEAPCPRINT(look, BuildMode::CheckRun).ok);
+    ASSERT_FALSE(look.PrintRecords.empty());   // two collated copies of two checks, as set above
+    EXPECT_FALSE(look.PrintRecords[0].BankLine1.str().empty());
+    EXPECT_EQ(look.PrintRecords[0].ABARouting.str(), "");
+    EXPECT_EQ(look.PrintRecords[0].BankAccount.str(), "");
+    EXPECT_EQ(look.PrintRecords[0].MICRLine.str(), "");
+  }
 }
 
 TEST_F(Checks, FaceTexts) {
@@ -546,6 +560,15 @@ TEST_F(Checks, FaceTexts) {
     v.LiabExpire = kToday + 30;
     v.AutoExpire = kToday + 29;
   });
+  {  // another vendor's expiring certificate is never this vendor's notice
+    ExpireRecord x;
+    x.RecordID = 10;
+    x.VendorID = 2;
+    x.Document = "Performance Bond";
+    x.Certificate = 1;
+    x.ExpireDate = kToday + 1;
+    put("Expire", x);
+  }
   CheckRunState& again = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(again, BuildMode::CheckRun).ok);
   EXPECT_EQ(again.PrintRecords[0].Expiration1.str(), "Auto Insurance Certificate Expires: 07/14/26");
