@@ -16,10 +16,23 @@ TEST_F(Receiving, StockMovesExactlyAndTheDeletionTakesItBack) {
   ASSERT_TRUE(po::receiveLine(line, dec("0.0125"), "YARD", "B7", {}));
   EXPECT_EQ(onHand("BOLT"), dec("0.1563"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("0.1563")) << "a new bin starts from nothing";
+  EXPECT_EQ(po::linesOf(id)[0].ReceiptDate, rt::today()) << "a receipt dates the line";
   EXPECT_EQ(stored(), expected());
   ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B7", {}));
   EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("12.6563"));
+  std::size_t rows = 0;
+  for (auto& i : all<INItemRecord>("INItem"))
+    rows += i.ItemID.str() == "BOLT" && i.LocationID.str() == "YARD" && i.BinID.str() == "B7";
+  EXPECT_EQ(rows, 1u) << "a bin on file is added to, not written again";
   EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 2u);
+  EXPECT_EQ(stored(), expected());
+
+  // a job line received moves no stock: no receipt, no bin
+  const uint32_t job = po::linesOf(newPO({jobLine("1001", "010100L", "10", 12.5)}))[0].DetailID;
+  const std::size_t bins = all<INItemRecord>("INItem").size();
+  ASSERT_TRUE(po::receiveLine(job, dec("4"), "YARD", "B9", {}));
+  EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 2u) << "a job line writes no receipt";
+  EXPECT_EQ(all<INItemRecord>("INItem").size(), bins) << "a job line fills no bin";
   EXPECT_EQ(stored(), expected());
 
   ASSERT_TRUE(po::deletePO(id));
@@ -88,6 +101,12 @@ TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
   }
   EXPECT_FALSE(po::receiveLine(line, dec("1"), "", "", {}));
   EXPECT_EQ(shown.back(), "No Serial Number");
+  // Serial-numbered units come whole: 1.5 with one number is refused and receives nothing
+  EXPECT_FALSE(po::receiveLine(line, dec("1.5"), "", "", {"S9"}));
+  EXPECT_EQ(shown.back(), "Serial Numbers");
+  EXPECT_TRUE(all<INPurchRecord>("INPurch").empty());
+  EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty());
+  EXPECT_EQ(stored().onOrder["PIPE"], dec("3"));
   // The same number already on another item is another serial
   INSerialRecord other;
   other.SerialNo = "S1";
@@ -101,6 +120,39 @@ TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
   EXPECT_EQ(all<PODetSerRecord>("PODetSer").size(), 2u);
   EXPECT_EQ(onHand("PIPE"), dec("2"));
   EXPECT_EQ(stored().onOrder["PIPE"], dec("1"));
+  // a whole quantity typed with decimals ("1.0") is a whole unit; a number this item already has on
+  // file is that serial again, not a new one
+  INSerialRecord again;
+  again.SerialNo = "S4";
+  again.ItemID = "PIPE";
+  again.SerialID = 50;
+  put("INSerial", again);
+  const uint32_t s4 = 50;
+  const std::size_t before = shown.size();
+  ASSERT_TRUE(po::receiveLine(line, dec("1.0"), "", "", {"S4"}));
+  EXPECT_EQ(shown.size(), before);
+  EXPECT_EQ(onHand("PIPE"), dec("3"));
+  EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 4u) << "S4 of PIPE was on file";
+  const auto links = all<PODetSerRecord>("PODetSer");
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links.back().SerialID, s4);
+  EXPECT_EQ(po::linesOf(id)[0].SerialID, s4) << "a receipt of one serial number names it on the line";
+  EXPECT_EQ(all<INPurchRecord>("INPurch").back().SerialID, s4);
+}
+
+// A lowering takes back the stock its own pieces converted to: 3 ordered of 10 units received 1 and 1
+// (3.3333 and 3.3334), lowered by 1 takes 3.3334 back, then 3.3333.
+TEST_F(Receiving, ALoweringTakesBackWhatItsPiecesConvertedTo) {
+  const uint32_t line = po::linesOf(newPO({itemLine("BOLT", "3", "10", 30)}))[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B1", {}));
+  ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B1", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("6.6667"));
+  ASSERT_TRUE(po::receiveLine(line, dec("-1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("3.3333"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("3.3333"));
+  ASSERT_TRUE(po::receiveLine(line, dec("-1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("0"));
+  EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(Receiving, ReceiptsCarryTheirCostAtTheLinePrice) {
