@@ -47,15 +47,37 @@ TEST_F(Receiving, ALineDeletedFromThePOTakesItsReceivedStockBackOut) {
   auto lines = po::linesOf(id);
   ASSERT_TRUE(po::receiveLine(lines[0].DetailID, dec("1"), "YARD", "B7", {}));
   EXPECT_EQ(onHand("BOLT"), dec("12"));
+  // another PO's receipt of the same item is not the removed line's to take back
+  const uint32_t other = po::linesOf(newPO({itemLine("BOLT", "2", "24", 30)}))[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(other, dec("1"), "YARD", "B3", {}));
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(id, h));
   std::vector<PODetailRecord> rest = {po::linesOf(id)[1]};
   ASSERT_TRUE(po::savePO(h, rest, false, 0).ok);
-  EXPECT_EQ(onHand("BOLT"), dec("0"));
+  EXPECT_EQ(onHand("BOLT"), dec("12"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("0"));
-  EXPECT_TRUE(all<INPurchRecord>("INPurch").empty());
+  EXPECT_EQ(binStock("BOLT", "YARD", "B3"), dec("12")) << "the other PO's receipt stays";
+  const auto left = all<INPurchRecord>("INPurch");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].PODetailID, other);
   EXPECT_EQ(stored(), expected());
-  EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("12"));
+
+  // a serial-numbered line removed takes its serial links with it, and only its own
+  const uint32_t pipes = newPO({itemLine("PIPE", "2", "2", 40), jobLine("1001", "010100L", "1", 10)});
+  const uint32_t otherPipe = po::linesOf(newPO({itemLine("PIPE", "1", "1", 40)}))[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(otherPipe, dec("1"), "", "", {"Q1"}));
+  ASSERT_TRUE(po::receiveLine(po::linesOf(pipes)[0].DetailID, dec("1"), "", "", {"P1"}));
+  ASSERT_EQ(all<PODetSerRecord>("PODetSer").size(), 2u);
+  POMasterRecord ph;
+  ASSERT_TRUE(po::readPO(pipes, ph));
+  std::vector<PODetailRecord> jobOnly = {po::linesOf(pipes)[1]};
+  ASSERT_TRUE(po::savePO(ph, jobOnly, false, 0).ok);
+  const auto links = all<PODetSerRecord>("PODetSer");
+  ASSERT_EQ(links.size(), 1u) << "the removed line's serial link goes with it";
+  EXPECT_EQ(links[0].DetailID, otherPipe);
+  EXPECT_EQ(onHand("PIPE"), dec("1"));
+  EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(Receiving, OverReceiptCountsWhatWasInvoiced) {
