@@ -294,3 +294,19 @@ TEST_F(Receiving, AFailedWriteLeavesNothingOfTheReceipt) {
 }
 
 }  // namespace
+
+namespace {
+// A PO saved from what was opened keeps what a receipt wrote on a line left as it was opened.
+TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(id, h));
+  const POMasterRecord headOpened = h;
+  const std::vector<PODetailRecord> opened = po::linesOf(id);
+  std::vector<PODetailRecord> lines = opened;
+  ASSERT_TRUE(po::receiveLine(opened[0].DetailID, dec("1"), "YARD", "B1", {}));
+  ASSERT_TRUE(po::savePO(h, lines, false, 0, &opened, &headOpened).ok);
+  EXPECT_EQ(Decimal(po::linesOf(id)[0].QtyRcvdNotInvoiced), dec("1"));
+  EXPECT_EQ(stored(), expected());
+}
+}  // namespace
