@@ -71,9 +71,31 @@ TEST_F(Numbering, TypedNumbersLeaveTheCounterAndDuplicatesAreRefused) {
     EXPECT_EQ(shown.back(), t.refusal);
   }
   POMasterRecord next = header();
-  ASSERT_TRUE(po::savePO(next, none, true, 1000).ok);
+  const po::SaveOutcome kept = po::savePO(next, none, true, 1000);
+  ASSERT_TRUE(kept.ok);
+  EXPECT_EQ(kept.numberChangedFrom, "") << "the proposed number taken as it was";
   EXPECT_EQ(next.PONumber.str(), "1000");
   EXPECT_EQ(po::proposedPONumber(), 1001u);
+  // another station took the proposed 1001 meanwhile: this PO takes 1002 and says so
+  POMasterRecord typed = header();
+  typed.PONumber = "1001";
+  ASSERT_TRUE(po::savePO(typed, none, true, 1001).ok);
+  POMasterRecord later = header();
+  later.PONumber = "1001";
+  const po::SaveOutcome moved = po::savePO(later, none, true, 1001);
+  ASSERT_TRUE(moved.ok);
+  EXPECT_EQ(later.PONumber.str(), "1002");
+  EXPECT_EQ(moved.numberChangedFrom, "1001");
+  // an existing PO, opened and renumbered to a number taken, is refused too
+  POMasterRecord opened;
+  ASSERT_TRUE(po::readPO(next.POID, opened));
+  POMasterRecord renumbered = opened;
+  renumbered.PONumber = "2000";
+  EXPECT_FALSE(po::savePO(renumbered, none, false, 0, nullptr, &opened).ok);
+  EXPECT_EQ(shown.back(), "Duplicate PO Number");
+  POMasterRecord stored;
+  ASSERT_TRUE(po::readPO(next.POID, stored));
+  EXPECT_EQ(stored.PONumber.str(), "1000");
 }
 
 }  // namespace

@@ -16,10 +16,23 @@ TEST_F(Receiving, StockMovesExactlyAndTheDeletionTakesItBack) {
   ASSERT_TRUE(po::receiveLine(line, dec("0.0125"), "YARD", "B7", {}));
   EXPECT_EQ(onHand("BOLT"), dec("0.1563"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("0.1563")) << "a new bin starts from nothing";
+  EXPECT_EQ(po::linesOf(id)[0].ReceiptDate, rt::today()) << "a receipt dates the line";
   EXPECT_EQ(stored(), expected());
   ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B7", {}));
   EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("12.6563"));
+  std::size_t rows = 0;
+  for (auto& i : all<INItemRecord>("INItem"))
+    rows += i.ItemID.str() == "BOLT" && i.LocationID.str() == "YARD" && i.BinID.str() == "B7";
+  EXPECT_EQ(rows, 1u) << "a bin on file is added to, not written again";
   EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 2u);
+  EXPECT_EQ(stored(), expected());
+
+  // a job line received moves no stock: no receipt, no bin
+  const uint32_t job = po::linesOf(newPO({jobLine("1001", "010100L", "10", 12.5)}))[0].DetailID;
+  const std::size_t bins = all<INItemRecord>("INItem").size();
+  ASSERT_TRUE(po::receiveLine(job, dec("4"), "YARD", "B9", {}));
+  EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 2u) << "a job line writes no receipt";
+  EXPECT_EQ(all<INItemRecord>("INItem").size(), bins) << "a job line fills no bin";
   EXPECT_EQ(stored(), expected());
 
   ASSERT_TRUE(po::deletePO(id));
@@ -34,15 +47,37 @@ TEST_F(Receiving, ALineDeletedFromThePOTakesItsReceivedStockBackOut) {
   auto lines = po::linesOf(id);
   ASSERT_TRUE(po::receiveLine(lines[0].DetailID, dec("1"), "YARD", "B7", {}));
   EXPECT_EQ(onHand("BOLT"), dec("12"));
+  // another PO's receipt of the same item is not the removed line's to take back
+  const uint32_t other = po::linesOf(newPO({itemLine("BOLT", "2", "24", 30)}))[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(other, dec("1"), "YARD", "B3", {}));
   POMasterRecord h;
   ASSERT_TRUE(po::readPO(id, h));
   std::vector<PODetailRecord> rest = {po::linesOf(id)[1]};
   ASSERT_TRUE(po::savePO(h, rest, false, 0).ok);
-  EXPECT_EQ(onHand("BOLT"), dec("0"));
+  EXPECT_EQ(onHand("BOLT"), dec("12"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("0"));
-  EXPECT_TRUE(all<INPurchRecord>("INPurch").empty());
+  EXPECT_EQ(binStock("BOLT", "YARD", "B3"), dec("12")) << "the other PO's receipt stays";
+  const auto left = all<INPurchRecord>("INPurch");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].PODetailID, other);
   EXPECT_EQ(stored(), expected());
-  EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
+  EXPECT_EQ(stored().onOrder["BOLT"], dec("12"));
+
+  // a serial-numbered line removed takes its serial links with it, and only its own
+  const uint32_t pipes = newPO({itemLine("PIPE", "2", "2", 40), jobLine("1001", "010100L", "1", 10)});
+  const uint32_t otherPipe = po::linesOf(newPO({itemLine("PIPE", "1", "1", 40)}))[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(otherPipe, dec("1"), "", "", {"Q1"}));
+  ASSERT_TRUE(po::receiveLine(po::linesOf(pipes)[0].DetailID, dec("1"), "", "", {"P1"}));
+  ASSERT_EQ(all<PODetSerRecord>("PODetSer").size(), 2u);
+  POMasterRecord ph;
+  ASSERT_TRUE(po::readPO(pipes, ph));
+  std::vector<PODetailRecord> jobOnly = {po::linesOf(pipes)[1]};
+  ASSERT_TRUE(po::savePO(ph, jobOnly, false, 0).ok);
+  const auto links = all<PODetSerRecord>("PODetSer");
+  ASSERT_EQ(links.size(), 1u) << "the removed line's serial link goes with it";
+  EXPECT_EQ(links[0].DetailID, otherPipe);
+  EXPECT_EQ(onHand("PIPE"), dec("1"));
+  EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(Receiving, OverReceiptCountsWhatWasInvoiced) {
@@ -88,6 +123,12 @@ TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
   }
   EXPECT_FALSE(po::receiveLine(line, dec("1"), "", "", {}));
   EXPECT_EQ(shown.back(), "No Serial Number");
+  // Serial-numbered units come whole: 1.5 with one number is refused and receives nothing
+  EXPECT_FALSE(po::receiveLine(line, dec("1.5"), "", "", {"S9"}));
+  EXPECT_EQ(shown.back(), "Serial Numbers");
+  EXPECT_TRUE(all<INPurchRecord>("INPurch").empty());
+  EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty());
+  EXPECT_EQ(stored().onOrder["PIPE"], dec("3"));
   // The same number already on another item is another serial
   INSerialRecord other;
   other.SerialNo = "S1";
@@ -101,6 +142,39 @@ TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
   EXPECT_EQ(all<PODetSerRecord>("PODetSer").size(), 2u);
   EXPECT_EQ(onHand("PIPE"), dec("2"));
   EXPECT_EQ(stored().onOrder["PIPE"], dec("1"));
+  // a whole quantity typed with decimals ("1.0") is a whole unit; a number this item already has on
+  // file is that serial again, not a new one
+  INSerialRecord again;
+  again.SerialNo = "S4";
+  again.ItemID = "PIPE";
+  again.SerialID = 50;
+  put("INSerial", again);
+  const uint32_t s4 = 50;
+  const std::size_t before = shown.size();
+  ASSERT_TRUE(po::receiveLine(line, dec("1.0"), "", "", {"S4"}));
+  EXPECT_EQ(shown.size(), before);
+  EXPECT_EQ(onHand("PIPE"), dec("3"));
+  EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 4u) << "S4 of PIPE was on file";
+  const auto links = all<PODetSerRecord>("PODetSer");
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links.back().SerialID, s4);
+  EXPECT_EQ(po::linesOf(id)[0].SerialID, s4) << "a receipt of one serial number names it on the line";
+  EXPECT_EQ(all<INPurchRecord>("INPurch").back().SerialID, s4);
+}
+
+// A lowering takes back the stock its own pieces converted to: 3 ordered of 10 units received 1 and 1
+// (3.3333 and 3.3334), lowered by 1 takes 3.3334 back, then 3.3333.
+TEST_F(Receiving, ALoweringTakesBackWhatItsPiecesConvertedTo) {
+  const uint32_t line = po::linesOf(newPO({itemLine("BOLT", "3", "10", 30)}))[0].DetailID;
+  ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B1", {}));
+  ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B1", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("6.6667"));
+  ASSERT_TRUE(po::receiveLine(line, dec("-1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("3.3333"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("3.3333"));
+  ASSERT_TRUE(po::receiveLine(line, dec("-1"), "", "", {}));
+  EXPECT_EQ(onHand("BOLT"), dec("0"));
+  EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(Receiving, ReceiptsCarryTheirCostAtTheLinePrice) {
@@ -219,4 +293,20 @@ TEST_F(Receiving, AFailedWriteLeavesNothingOfTheReceipt) {
   EXPECT_EQ(stored(), expected());
 }
 
+}  // namespace
+
+namespace {
+// A PO saved from what was opened keeps what a receipt wrote on a line left as it was opened.
+TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(id, h));
+  const POMasterRecord headOpened = h;
+  const std::vector<PODetailRecord> opened = po::linesOf(id);
+  std::vector<PODetailRecord> lines = opened;
+  ASSERT_TRUE(po::receiveLine(opened[0].DetailID, dec("1"), "YARD", "B1", {}));
+  ASSERT_TRUE(po::savePO(h, lines, false, 0, &opened, &headOpened).ok);
+  EXPECT_EQ(Decimal(po::linesOf(id)[0].QtyRcvdNotInvoiced), dec("1"));
+  EXPECT_EQ(stored(), expected());
+}
 }  // namespace
