@@ -775,6 +775,33 @@ TEST_F(Windows1099, TheRecipientLinesStateLineAndOrderOfPrintedForms) {
   };
   EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "N")), (std::vector<uint32_t>{1, 2})) << "by number";
   EXPECT_EQ(ids(f1099::formQueue(f1099::Form::Misc, 2026, {2, 1}, "A")), (std::vector<uint32_t>{2, 1})) << "by name";
+
+  // the payer's block: the street lines the company has, then its city line
+  struct Payer {
+    const char *a1, *a2;
+    std::array<const char*, 3> lines;   // "city" stands for the city line
+  } payers[] = {
+      {"500 Main St", "Suite 2", {"500 Main St", "Suite 2", "city"}},
+      {"500 Main St", "", {"500 Main St", "city", ""}},
+      {"", "Suite 2", {"Suite 2", "city", ""}},
+      {"", "", {"city", "", ""}},
+  };
+  for (const Payer& p : payers) {
+    SCOPED_TRACE(std::string(p.a1) + "|" + p.a2);
+    update<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [&](SystemsRecord& sys) {
+      sys.Address1 = p.a1;
+      sys.Address2 = p.a2;
+      sys.City = "Sacramento";
+      sys.State = "CA";
+      sys.Zip = "95814";
+    });
+    APLimitsRecord options;
+    ASSERT_EQ(f1099::fetchOptions(options), "");
+    const auto form = f1099::printedForm(f1099::Form::Misc, 1, 2026, options);
+    ASSERT_TRUE(form);
+    const std::array<std::string, 3> shown{form->payerOne, form->payerTwo, form->payerThree};
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(shown[i], std::string(p.lines[i]) == "city" ? "Sacramento, CA 95814" : p.lines[i]) << i;
+  }
 }
 
 // Each preview is drawn with its form's captions: the heading, the numbers' and the city line's
