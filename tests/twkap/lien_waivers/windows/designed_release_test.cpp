@@ -157,6 +157,14 @@ TEST_F(DesignedRelease, AmountPaidToDateLeavesOutTheWaiversOwnCheck) {
   customer.CustomerID = 5;
   customer.JobID = "J1";
   EXPECT_EQ(lien::amountPaidToDate(customer), 0) << "a customer waiver";
+  // a vendor's waiver without a job: nothing paid to date, whatever the vendor's invoices without a job hold
+  const uint32_t unjobbed = posted({.vendor = 1}, {{1500}});
+  selectByHandCheck(unjobbed, "H-33", kToday);
+  postHandPayments(kToday);
+  APLienRecord noJob = waiver;
+  noJob.JobID = "";
+  noJob.CostCode = "";
+  EXPECT_EQ(lien::amountPaidToDate(noJob), 0);
   std::set<std::string> names;
   for (const auto& f : lien::releaseFormFields()) names.insert(f.name);
   for (const char* offered : {"APLW:CoPayee", "JCH:BankName", "JCH:OwnerContact", "ARC:Zip", "APV:FederalID", "APV:UD10", "AmountPaidToDate"})
