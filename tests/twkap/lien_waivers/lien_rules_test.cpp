@@ -307,6 +307,32 @@ TEST(LienDelete, TheRangesOfOneWaiver) {
   }
 }
 
+// A voided check takes back the waivers its vendor was given under its number, and only those:
+// another vendor's waiver under the same number and the other checks' waivers stay.
+TEST_F(LienWaivers, AVoidedCheckTakesBackItsVendorsWaivers) {
+  vendor(1, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  vendor(3, [](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  selected({.vendor = 1}, {{40000, "J1"}, {10000, "J2"}});
+  selected({.vendor = 3}, {{1000, "J2"}});
+  run();
+  const std::string check = checkOf(1), other = checkOf(3);
+  ASSERT_FALSE(check.empty());
+  ASSERT_NE(check, other);
+  ASSERT_EQ(waivers().size(), 3u);
+  std::string problem;
+  APLienRecord typed;
+  typed.VendorID = 3;
+  typed.CheckNumber = check;   // typed by hand under vendor 1's number
+  typed.JobID = "J3";
+  typed.Amount = rt::Decimal::fromScaled(500, 2);
+  ASSERT_TRUE(lien::addWaiver(typed, "ANN", problem)) << problem;
+  const twkap::PostingResult voided = voidChecks(1);
+  ASSERT_TRUE(voided.posted) << voided.problem;
+  std::set<std::tuple<uint32_t, std::string, std::string>> left;
+  for (const auto& w : all<APLienRecord>("APLien")) left.insert({w.VendorID, rt::clip(w.CheckNumber.str()), rt::clip(w.JobID.str())});
+  EXPECT_EQ(left, (std::set<std::tuple<uint32_t, std::string, std::string>>{{3, other, "J2"}, {3, check, "J3"}}));
+}
+
 // A waiver from an earlier payment: offered once per check and vendor, made for the amount paid,
 // through the invoice date, in the earlier runs; a card payment is offered every time.
 TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
