@@ -326,11 +326,16 @@ TEST_F(LienWaivers, AVoidedCheckTakesBackItsVendorsWaivers) {
   typed.JobID = "J3";
   typed.Amount = rt::Decimal::fromScaled(500, 2);
   ASSERT_TRUE(lien::addWaiver(typed, "ANN", problem)) << problem;
+  APLienRecord earlier = typed;   // vendor 1's waiver of an earlier check
+  earlier.RecordID = 0;
+  earlier.VendorID = 1;
+  earlier.CheckNumber = "H-9";
+  ASSERT_TRUE(lien::addWaiver(earlier, "ANN", problem)) << problem;
   const twkap::PostingResult voided = voidChecks(1);
   ASSERT_TRUE(voided.posted) << voided.problem;
   std::set<std::tuple<uint32_t, std::string, std::string>> left;
   for (const auto& w : all<APLienRecord>("APLien")) left.insert({w.VendorID, rt::clip(w.CheckNumber.str()), rt::clip(w.JobID.str())});
-  EXPECT_EQ(left, (std::set<std::tuple<uint32_t, std::string, std::string>>{{3, other, "J2"}, {3, check, "J3"}}));
+  EXPECT_EQ(left, (std::set<std::tuple<uint32_t, std::string, std::string>>{{3, other, "J2"}, {3, check, "J3"}, {1, "H-9", "J3"}}));
 }
 
 // A waiver from an earlier payment: offered once per check and vendor, made for the amount paid,
