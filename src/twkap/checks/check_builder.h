@@ -33,6 +33,7 @@ struct Line {
   std::string description;
   Cents gross = 0, notPaid = 0, discount = 0, retained = 0, backcharge = 0, net = 0;
   uint32_t paymentId = 0;
+  bool detail = false;         // one of an invoice's detail lines under its own line: out of the total gross
   bool settledShown = false;   // a settled subcontract's remainder is on the line (once, however many payments)
   StubLine stub() const {
     StubLine s;

@@ -122,6 +122,7 @@ void Builder::addPayment(Work& w, const APInvPmtRecord& p, const APInvRecord& i)
 
 Line Builder::detailLine(const APDetailRecord& d, const APInvRecord& i, const std::string& checkNo, bool& known) {
   Line l;
+  l.detail = true;
   l.invoiceId = i.InvoiceID;
   l.checkNumber = checkNo;
   l.date = i.InvoiceDate;
@@ -184,7 +185,7 @@ void Builder::totals(Work& w) {
     w.totalDiscount += l.discount;
     w.totalRetained += l.retained;
     w.totalBackcharge += l.backcharge;
-    if (!startsWith(l.description, "   ")) w.totalGross += l.gross;
+    if (!l.detail) w.totalGross += l.gross;   // a detail line's gross is already in its invoice's
   }
 }
 

@@ -1003,7 +1003,10 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
                // again at the third
                {true, {"J3", "J4", "J1", "J2"}, 10003, {2502, 2501, 2500, 2500}},
                // a description that reads like a detail line's is the invoice's own: its line counts
-               {false, {"J1", "J2"}, 10000, {10000}, 0, "Inv Detail: March"}};
+               {false, {"J1", "J2"}, 10000, {10000}, 0, "Inv Detail: March"},
+               // a description typed after three spaces, as a detail line's begins: its line is in the
+               // check's total gross all the same
+               {false, {"J1", "J2"}, 10000, {10000}, 0, "   March"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.byJob ? "checks by job " : "one check ") + c.jobs[0] + " of " + std::to_string(c.jobs.size()) + " " + c.description);
     for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
@@ -1022,12 +1025,13 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
     EXPECT_EQ(money(PayCompany::stored(id).PendingPayments.value()), pending);
     CheckRunState& run = prepared({.byJob = c.byJob});
     ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
-    V gross, notPaid, net, wantGross, wantNet, totalNotPaid;
+    V gross, notPaid, net, wantGross, wantNet, totalNotPaid, totalGross;
     for (const auto& r : run.PrintRecords) {
       gross.push_back(money(stubSlot(r, 1).gross));
       notPaid.push_back(money(stubSlot(r, 1).notPaid));
       net.push_back(money(r.TotalNetAmount.value()));
       totalNotPaid.push_back(money(r.TotalNotPaid.value()));
+      totalGross.push_back(money(r.TotalGross.value()));
     }
     for (long long n : c.notPaid) {
       const long long paid = c.byJob ? 30000 : pending;
@@ -1037,6 +1041,7 @@ TEST_F(Checks, TheAmountNotApprovedIsSharedToTheCent) {
     EXPECT_EQ(notPaid, c.notPaid);
     EXPECT_EQ(totalNotPaid, c.notPaid) << "each check's one line";
     EXPECT_EQ(gross, wantGross);
+    EXPECT_EQ(totalGross, wantGross) << "each check's total gross: its one line";
     EXPECT_EQ(net, wantNet);
   }
 }
