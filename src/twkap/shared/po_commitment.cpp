@@ -68,9 +68,10 @@ void billLine(PODetailRecord& line, const rt::Decimal& quantity, const rt::Decim
   }
   const uint8_t state = billedState(line);
   // A line closed by hand stays closed while it is billed further, by a quantity or by an amount
-  // alone (every bill of a line ordered by amount); a void opens it again.
-  const bool billedFurther = quantity.sign() > 0 || (quantity.isZero() && amount.sign() > 0);
-  if (!(billedFurther && line.Reconciliation >= 2)) line.Reconciliation = state;
+  // alone (every bill of a line ordered by amount), or billed nothing; only a void (a negative
+  // quantity, or a negative amount alone) opens it again.
+  const bool voided = quantity.sign() < 0 || (quantity.isZero() && amount.sign() < 0);
+  if (voided || line.Reconciliation < 2) line.Reconciliation = state;
 }
 
 void deriveReconciliation(POMasterRecord& head, const std::vector<PODetailRecord>& lines) {

@@ -469,7 +469,7 @@ namespace {
 
 // A line billed: its invoiced quantity and amount grow, what was waiting on packing slips is
 // billed first, and its state follows the quantity, but a line closed by hand stays closed while it
-// is billed further (a quantity, or an amount alone); a void opens it again.
+// is billed further (a quantity, or an amount alone) or billed nothing; only a void opens it again.
 TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
   struct Case {
     const char* name;
@@ -494,6 +494,10 @@ TEST(BillLine, TheLinesStateAndWhatWasWaiting) {
       {"an open line billed an amount alone", "4", "0", 1, "0", 1, "0", "50"},
       {"a line ordered by amount, closed by hand, billed further", "0", "0", 2, "0", 2, "0", "3", "0"},
       {"a line ordered by amount, closed by hand, its bill voided", "0", "0", 2, "0", 1, "0", "-3", "0"},
+      {"a line closed by hand, billed nothing", "4", "0", 2, "0", 2, "0", "0"},
+      {"an open line billed nothing", "4", "0", 1, "0", 1, "0", "0"},
+      {"a line closed by hand, a quantity voided at a price below 0", "4", "0", 2, "-2", 1, "0", "10"},
+      {"a line closed by hand, billed a quantity at a price below 0", "4", "0", 2, "2", 2, "0", "-10"},
   };
   for (const Case& c : cases) {
     PODetailRecord l;
