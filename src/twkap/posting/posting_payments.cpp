@@ -436,7 +436,7 @@ bool Posting::voidPayment(const Held<APInvPmtRecord>& pay, const Period& p, int3
     for (const auto& x : left)
       if (cents(x.AmountPaid) + cents(x.RetentionPaid) > 0) inv_.CheckNo = x.CheckNo;
   }
-  if (after > 0 || left.empty()) inv_.PaidDate = 0;
+  if (after != 0 || left.empty()) inv_.PaidDate = 0;   // a credit open again owes again too
   else if (inv_.PaidDate == paidOn) inv_.PaidDate = left.back().PaidDate;
   if (invFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APInv");
   v->balance += vendorBalanceCents(inv_.rec()) - before;

@@ -493,6 +493,7 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   }
   postHandPaymentsAlone(kToday);
   booksAgree("the hand checks and card payments");
+  pendingPayment(posted({.vendor = 1}, {{10000}}), 10000, 0, 0, "8009", kToday);   // a check not posted yet: never offered
   std::map<std::string, std::vector<long long>> listed;
   for (const auto& c : pay::voidableChecks(1)) listed[c.checkNumber].push_back(c.netCents);
   const std::map<std::string, std::vector<long long>> want{{"8001:2", {30000}}, {"80012", {10000}}, {"Card", {10000, 10000}}};
@@ -557,6 +558,7 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     uint32_t invoice;   // 0: the case's invoice, 1: its vendor's other invoice of 300.00
     long long amount, retention;
     int32_t date;
+    long long discount = 0;
   };
   const struct {
     const char* what;
@@ -579,6 +581,21 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
        3500},
       {"a credit's check voided", {}, -10000, {{{"7401", 1, 30000, 0, kToday - 2}, {"7401", 0, -10000, 0, kToday - 2}}}, "7401", "", 0,
        -10000},
+      {"an earlier check of a credit voided: the credit open again, its later check no payment", {}, -10000,
+       {{{"7601", 1, 10000, 0, kToday - 4}, {"7601", 0, -4000, 0, kToday - 4}}, {{"7602", 1, 20000, 0, kToday - 3}, {"7602", 0, -6000, 0, kToday - 3}}},
+       "7601", "", 0, -4000},
+      {"the later check of a credit voided, only the credit's earlier check standing", {}, -10000,
+       {{{"7611", 1, 10000, 0, kToday - 4}, {"7611", 0, -4000, 0, kToday - 4}}, {{"7612", 1, 20000, 0, kToday - 3}, {"7612", 0, -6000, 0, kToday - 3}}},
+       "7612", "", 0, -6000},
+      {"the last check voided, a check of a discount alone standing after the first", {.discount = 10000, .discountExpires = kToday + 5}, 50000,
+       {{{"7801", 0, 20000, 0, kToday - 4}}, {{"7802", 0, 0, 0, kToday - 3, 10000}}, {{"7803", 0, 20000, 0, kToday - 2}}}, "7803", "7801", 0,
+       20000},
+      {"a retention check voided, the check that settled it and a later retention check standing", {.retention = 1500, .type = "S"}, 10000,
+       {{{"7901", 0, 8500, 0, kToday - 5}}, {{"7902", 0, 0, 1000, kToday - 4}}, {{"7903", 0, 0, 500, kToday - 3}}}, "7902", "7903",
+       kToday - 3, 0},
+      {"the last check voided, two checks of one posting standing", {}, 50000,
+       {{{"7701", 0, 20000, 0, kToday - 3}, {"7702", 0, 10000, 0, kToday - 3}}, {{"7703", 0, 20000, 0, kToday - 1}}}, "7703", "7702", 0,
+       20000},
   };
   uint32_t n = 0;
   for (const auto& c : cases) {
@@ -589,7 +606,7 @@ TEST_F(Voids, AVoidLeavesTheInvoiceNamingTheCheckAndDateThatStillPayIt) {
     const uint32_t id = posted(w, {{c.total}});
     const uint32_t other = posted({.vendor = vendor}, {{30000}});
     for (const auto& together : c.posted) {
-      for (const Check& k : together) pendingPayment(k.invoice ? other : id, k.amount, 0, k.retention, k.number, k.date);
+      for (const Check& k : together) pendingPayment(k.invoice ? other : id, k.amount, k.discount, k.retention, k.number, k.date);
       postHandPayments(together[0].date);
     }
     booksAgree("the checks");
