@@ -238,6 +238,7 @@ TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   waiver(3, 2, 0, "J2", 200);
   waiver(4, 0, 0, "J2", 200, 5);  // a customer waiver
   waiver(5, 3, 0, "J3", 300);
+  waiver(6, 3, 1, "J3", 300);   // of the run being printed
   auto ids = [&] {
     std::set<uint32_t> s;
     for (const auto& w : all<APLienRecord>("APLien")) s.insert(w.RecordID);
@@ -245,7 +246,7 @@ TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   };
   UserID = "NOP";
   EXPECT_FALSE(lien::deleteTagged({1, 2}, "NOP").done);
-  EXPECT_EQ(ids().size(), 5u);
+  EXPECT_EQ(ids().size(), 6u);
   UserID = "ANN";
   lien::DeleteResult r = lien::deleteTagged({1, 42}, "ANN");
   EXPECT_TRUE(r.done);
@@ -257,7 +258,7 @@ TEST_F(LienWaivers, DeletingCountsOnlyRealDeletions) {
   range.dateTo = 400;
   r = lien::deleteRange(range, "ANN");
   EXPECT_EQ(r.deleted, 2);
-  EXPECT_EQ(ids(), (std::set<uint32_t>{2, 4})) << "earlier runs in the dates; never the customer waiver";
+  EXPECT_EQ(ids(), (std::set<uint32_t>{2, 4, 6})) << "earlier runs in the dates; never the customer waiver nor the run's own";
   range = {};
   range.dates = true;  // an empty To date deletes nothing
   range.dateFrom = 0;
