@@ -15,6 +15,27 @@
 #include "twkap/shared/files.h"
 
 namespace twkap::posting_work {
+namespace {
+
+// Adds `rows` to `standing` in posting order: a row that undoes an earlier standing row
+// (`undoes(earlier, later)`: the earlier one posted in a journal before it) takes that row out in
+// place of standing itself. `rec` gives a row's payment record.
+template <class Row, class Rec, class Undoes>
+void addStanding(std::vector<Row>& standing, std::vector<Row> rows, Rec rec, Undoes undoes) {
+  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return rec(a).PostedJournalNo < rec(b).PostedJournalNo; });
+  for (auto& row : rows) {
+    auto undone = std::find_if(standing.begin(), standing.end(), [&](const Row& x) {
+      return rec(x).PostedJournalNo < rec(row).PostedJournalNo && undoes(rec(x), rec(row));
+    });
+    if (undone != standing.end()) {
+      standing.erase(undone);
+      continue;
+    }
+    standing.push_back(std::move(row));
+  }
+}
+
+}  // namespace
 
 // ---- check run (6) --------------------------------------------------------------------------------
 
@@ -291,19 +312,10 @@ std::vector<Held<APInvPmtRecord>> Posting::voidedPayments(const APVoidRecord& v,
       continue;
     rows.push_back(holdRow(pay_));
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Held<APInvPmtRecord>& a, const Held<APInvPmtRecord>& b) { return a.rec.PostedJournalNo < b.rec.PostedJournalNo; });
-  for (auto& row : rows) {
-    auto undone = std::find_if(pays.begin(), pays.end(), [&](const Held<APInvPmtRecord>& x) {
-      return x.rec.PostedJournalNo < row.rec.PostedJournalNo && x.rec.InvoiceID == row.rec.InvoiceID &&
-             cents(x.rec.AmountPaid) == -cents(row.rec.AmountPaid) && cents(x.rec.AmountPaid) != 0;
-    });
-    if (undone != pays.end()) {
-      pays.erase(undone);
-      continue;
-    }
-    pays.push_back(std::move(row));
-  }
+  addStanding(pays, std::move(rows), [](const Held<APInvPmtRecord>& h) -> const APInvPmtRecord& { return h.rec; },
+              [](const APInvPmtRecord& x, const APInvPmtRecord& r) {
+                return x.InvoiceID == r.InvoiceID && cents(x.AmountPaid) == -cents(r.AmountPaid) && cents(x.AmountPaid) != 0;
+              });
   // the reversing payments this posting made already (written at its end)
   for (const NewPayment& n : newPays_)
     if (n.pay.Posted == 1 && n.pay.CheckNo.str() == check && (account.empty() || n.pay.CheckingAccount.str().rfind(account, 0) == 0))
@@ -332,22 +344,13 @@ std::vector<APInvPmtRecord> Posting::standingPayments(uint32_t invoiceId) {
   while (payFile_.TryNext() == db::Level::Benign) rows.push_back(pay_.rec());
   for (const NewPayment& n : newPays_)
     if (n.reverses && n.pay.InvoiceID == invoiceId) rows.push_back(n.pay);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const APInvPmtRecord& a, const APInvPmtRecord& b) { return a.PostedJournalNo < b.PostedJournalNo; });
   std::vector<APInvPmtRecord> left;
-  for (const auto& r : rows) {
-    auto undone = std::find_if(left.begin(), left.end(), [&](const APInvPmtRecord& x) {
-      return x.PostedJournalNo < r.PostedJournalNo && x.CheckNo.str() == r.CheckNo.str() &&
-             cents(x.AmountPaid) == -cents(r.AmountPaid) && cents(x.RetentionPaid) == -cents(r.RetentionPaid) &&
-             cents(x.DiscountTaken) == -cents(r.DiscountTaken) &&
-             (cents(x.AmountPaid) != 0 || cents(x.RetentionPaid) != 0 || cents(x.DiscountTaken) != 0);
-    });
-    if (undone != left.end()) {
-      left.erase(undone);
-      continue;
-    }
-    left.push_back(r);
-  }
+  addStanding(left, std::move(rows), [](const APInvPmtRecord& r) -> const APInvPmtRecord& { return r; },
+              [](const APInvPmtRecord& x, const APInvPmtRecord& r) {
+                return x.CheckNo.str() == r.CheckNo.str() && cents(x.AmountPaid) == -cents(r.AmountPaid) &&
+                       cents(x.RetentionPaid) == -cents(r.RetentionPaid) && cents(x.DiscountTaken) == -cents(r.DiscountTaken) &&
+                       (cents(x.AmountPaid) != 0 || cents(x.RetentionPaid) != 0 || cents(x.DiscountTaken) != 0);
+              });
   return left;
 }
 
