@@ -569,6 +569,15 @@ TEST_F(Checks, FaceTexts) {
     x.ExpireDate = kToday + 1;
     put("Expire", x);
   }
+  {  // nor is the vendor's own certificate expiring 30 days after the check date
+    ExpireRecord x;
+    x.RecordID = 11;
+    x.VendorID = 1;
+    x.Document = "Payment Bond";
+    x.Certificate = 1;
+    x.ExpireDate = kToday + 30;
+    put("Expire", x);
+  }
   CheckRunState& again = prepared();
   ASSERT_TRUE(CREATEAPCPRINT(again, BuildMode::CheckRun).ok);
   EXPECT_EQ(again.PrintRecords[0].Expiration1.str(), "Auto Insurance Certificate Expires: 07/14/26");
@@ -963,6 +972,80 @@ TEST_F(Checks, ASubcontractSummaryReadsTheContractTyped) {
   EXPECT_EQ(money(r.OriginalBudget.value()), 4000000) << "ORIGINAL CONTRACT: the contract";
   EXPECT_EQ(money(r.ChangeOrders.value()), 250000) << "CHANGE ORDERS: the change orders only";
   EXPECT_EQ(money(r.CurrentContract.value()), 4250000);
+}
+
+// A subcontract check's stub names its job (closed or not on file said so, cut to its 30 places) and
+// its cost line (its description and code, cut to 50, or not found) with the line's figures: the
+// original budget, or the contract where a subcontract line has one typed, the current budget, and
+// the change orders between them; a cost line not on file gives none.
+TEST_F(Checks, ASubcontractStubNamesItsJobAndCostLine) {
+  struct Case {
+    const char* name;
+    const char* jobName;   // the job's header, nullptr: not on file
+    bool closed;
+    bool costOnFile;
+    const char* costType, *description;
+    long long budget, contract, current;
+    const char* jobText, *costText, *recordId;
+    long long original, changeOrders, currentContract;
+  };
+  const char* steel = "Structural Steel Erection and Miscellaneous Metals Work";
+  const Case cases[] = {
+      {"the job not on file", nullptr, false, true, "M", "Framing", 100000, 0, 120000, "(J1)  Job Not Found", "Framing (200M)", "J1-200M",
+       100000, 20000, 120000},
+      {"the job on file", "Riverton Library", false, true, "M", "Framing", 100000, 0, 120000, "(J1)  Riverton Library", "Framing (200M)",
+       "J1-200M", 100000, 20000, 120000},
+      {"the job closed", "Riverton Hall", true, true, "M", "Framing", 100000, 0, 120000, "(J1)  Riverton Hall (Closed)",
+       "Framing (200M)", "J1-200M", 100000, 20000, 120000},
+      {"a long job name cut", "Riverton Municipal Library Renovation", false, true, "M", "Framing", 100000, 0, 120000,
+       "(J1)  Riverton Municipal Libra", "Framing (200M)", "J1-200M", 100000, 20000, 120000},
+      {"the cost line not on file", "Riverton Library", false, false, "M", "Framing", 100000, 0, 120000, "(J1)  Riverton Library",
+       "Not Found (200M)", "", 0, 0, 0},
+      {"a subcontract line without its contract: the budget", "Riverton Library", false, true, "S", "Framing", 100000, 0, 120000,
+       "(J1)  Riverton Library", "Framing (200M)", "J1-200M", 100000, 20000, 120000},
+      {"another type's contract figure is not a contract", "Riverton Library", false, true, "M", "Framing", 100000, 90000, 120000,
+       "(J1)  Riverton Library", "Framing (200M)", "J1-200M", 100000, 20000, 120000},
+      {"a long cost description cut", "Riverton Library", false, true, "M", steel, 100000, 0, 120000, "(J1)  Riverton Library",
+       "Structural Steel Erection and Miscellaneous Metals", "J1-200M", 100000, 20000, 120000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv", "JCHeader", "JCCost"}) db_.RemoveFile(f);
+    if (c.jobName) {
+      JCHeaderRecord j;
+      j.JobID = "J1";
+      j.JobName = c.jobName;
+      j.Active = c.closed ? 0 : 1;
+      j.Closed = c.closed ? 1 : 0;
+      put("JCHeader", j);
+    }
+    JCCostRecord cost;
+    cost.RecordID = "J1-200M";
+    cost.JobID = "J1";
+    cost.EntryMask = "200M";
+    cost.CostCode = "200M";
+    cost.CostType = c.costType;
+    cost.Description = c.description;
+    cost.OriginalBudget = centsAmount(c.budget);
+    cost.OriginalContract = centsAmount(c.contract);
+    cost.CurrentBudget = centsAmount(c.current);
+    put("JCCost", cost);
+    payment(invoice(1, "S", "J1", "200M", 0, 50000), 30000);
+    if (!c.costOnFile) db_.RemoveFile("JCCost");
+    CheckRunState& run = prepared({.bySub = true});
+    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const APCPrintRecord& r = run.PrintRecords[0];
+    EXPECT_EQ(r.Type.str(), "S");
+    EXPECT_EQ(r.JobID.str(), "J1");
+    EXPECT_EQ(r.JobString.str(), c.jobText);
+    EXPECT_EQ(r.CostCodeDescription.str(), c.costText);
+    EXPECT_EQ(r.JobRecordID.str(), c.recordId);
+    EXPECT_EQ(money(r.OriginalBudget.value()), c.original);
+    EXPECT_EQ(money(r.ChangeOrders.value()), c.changeOrders);
+    EXPECT_EQ(money(r.CurrentContract.value()), c.currentContract);
+    EXPECT_EQ(money(r.RemainderAmount.value()), c.currentContract - 30000);
+  }
 }
 
 TEST_F(Checks, LineItemDetailFollowsItsInvoiceAndLeavesTheTotals) {
