@@ -10,6 +10,7 @@
 
 #include "rt/datetime.h"
 #include "rt/ini.h"
+#include "rt/picture.h"
 #include "rt/text.h"
 #include "twkap/frame/amount_words.h"
 #include "twkap/posting/ach_file.h"
@@ -174,15 +175,40 @@ void Builder::summaryOver(Work& w, const std::string& jobId, const std::string& 
   }
 }
 
-void Builder::write(Work& w) {
+bool Builder::write(Work& w) {
+  // Every figure the record carries fits its field (13 digits before the cents): a check whose
+  // figures do not is refused before anything prints, never written cut or left to overflow.
+  using Figure = decltype(APCPrintRecord::TotalNetAmount);
+  static_assert(Figure::places == 2, "a check's figures are kept in cents");
+  const rt::Decimal::Int limit = rt::pow10(Figure::digits);
+  const Cents summary = w.paySummary + w.discSummary + w.retSummary + w.bkSummary;
+  std::vector<Cents> figures = {w.totalNet,       w.totalGross,   w.totalDiscount,   w.totalBackcharge, w.totalRetained,
+                                w.originalBudget, w.changeOrders, w.currentContract, w.paySummary,      w.discSummary,
+                                w.retSummary,     w.bkSummary,    summary,           w.currentContract - summary};
+  Cents notPaid = 0;
+  for (const auto& l : w.lines) notPaid += l.notPaid;
+  figures.push_back(notPaid);
+  for (int n = 1; n <= kStubSlots && n <= int(w.lines.size()); ++n) {
+    const Line& l = w.lines[size_t(n - 1)];
+    figures.insert(figures.end(), {l.gross, l.notPaid, l.discount, l.retained, l.backcharge, l.net});
+  }
+  auto shown = [](const rt::Decimal& d) { return ltrim(rt::format(d, "@n-25.2")); };
+  for (const Cents f : figures) {
+    if (rt::Decimal::Int(f) < limit && rt::Decimal::Int(f) > -limit) continue;
+    if (refusal_.empty())
+      refusal_ = "Check " + w.checkNumber + " is not printed: it comes to " + shown(money(w.totalNet)) +
+                 ", and a figure of its face or stub (" + shown(money(f)) + ") is more than a check holds (" +
+                 shown(rt::Decimal::fromScaled(limit - 1, 2)) + "). Pay the amount in smaller checks.";
+    return false;
+  }
   constexpr size_t kWordsHeld = decltype(APCPrintRecord::AmountInWords)::capacity;
-  if (!w.eft && rt::charCount(w.words) > kWordsHeld && wordsProblem_.empty())
-    wordsProblem_ = "Check " + w.checkNumber + " is not printed: its amount in words has " + std::to_string(rt::charCount(w.words)) +
+  if (!w.eft && rt::charCount(w.words) > kWordsHeld && refusal_.empty())
+    refusal_ = "Check " + w.checkNumber + " is not printed: its amount in words has " + std::to_string(rt::charCount(w.words)) +
                     " characters, more than a check's amount line holds (" + std::to_string(kWordsHeld) +
                     "). Pay the amount in smaller checks.";
   // a check is never printed without its amount in words
-  if (!w.eft && !w.sample && rt::clip(w.words).empty() && wordsProblem_.empty())
-    wordsProblem_ = "Check " + w.checkNumber + " is not printed: the Check Language \"" + rt::clip(language_) +
+  if (!w.eft && !w.sample && rt::clip(w.words).empty() && refusal_.empty())
+    refusal_ = "Check " + w.checkNumber + " is not printed: the Check Language \"" + rt::clip(language_) +
                     "\" of the setup (TKSetup.ini) writes no amount in words. Set the Check Language to English or French.";
   APCPrintRecord r;
   r.RecordID = nextRecord_++;
@@ -230,8 +256,6 @@ void Builder::write(Work& w) {
   r.TotalDiscount = money(w.totalDiscount);
   r.TotalBackcharge = money(w.totalBackcharge);
   r.TotalRetained = money(w.totalRetained);
-  Cents notPaid = 0;
-  for (const auto& l : w.lines) notPaid += l.notPaid;
   r.TotalNotPaid = money(notPaid);
   r.VendorNumber = int32_t(w.vendorId);
   r.VendorName = w.vendorText;
@@ -257,12 +281,12 @@ void Builder::write(Work& w) {
   r.DiscountTakenSummary = money(w.discSummary);
   r.RetainageSummary = money(w.retSummary);
   r.BackchargeSummary = money(w.bkSummary);
-  Cents total = w.paySummary + w.discSummary + w.retSummary + w.bkSummary;
-  r.TotalSummary = money(total);
+  r.TotalSummary = money(summary);
   r.Remainder = "REMAINDER";
-  r.RemainderAmount = money(w.currentContract - total);
+  r.RemainderAmount = money(w.currentContract - summary);
   for (int n = 1; n <= kStubSlots && n <= int(w.lines.size()); ++n) setStubSlot(r, n, w.lines[size_t(n - 1)].stub());
   run_.PrintRecords.push_back(r);
+  return true;
 }
 
 }  // namespace check_build
@@ -513,8 +537,7 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   }
   w.words = amountInWordsByLanguage(money(w.totalNet), language_, sys_.buf.NoDollars != 0);
   w.keepNotices = true;
-  write(w);
-  run_.PrintRecords.back().Type = w.type == ' ' ? std::string() : std::string(1, w.type);
+  if (write(w)) run_.PrintRecords.back().Type = w.type == ' ' ? std::string() : std::string(1, w.type);
   return done();
 }
 

@@ -99,10 +99,10 @@ class Builder {
   Local<APInvPmtRecord> pay_{"APInvPmt"};
   Local<JCCostRecord> cost_{"JCCost"};
   std::string language_;
-  // The first check whose amount in words is longer than the print record holds (its words are
-  // never written cut: the run is refused).
-  std::string wordsProblem_;
-  BuildResult done() const { return wordsProblem_.empty() ? BuildResult{} : BuildResult{false, wordsProblem_}; }
+  // Why the first check refused is not printed: a figure larger than its record holds, an amount in
+  // words longer than it holds, or no words at all (nothing is written cut: the build is refused).
+  std::string refusal_;
+  BuildResult done() const { return refusal_.empty() ? BuildResult{} : BuildResult{false, refusal_}; }
   // Not-approved shares of this build: invoice -> payment -> cents.
   std::map<uint32_t, std::map<uint32_t, Cents>> shares_;
   uint32_t nextRecord_ = 1;
@@ -146,7 +146,8 @@ class Builder {
   Line detailLine(const APDetailRecord& d, const APInvRecord& i, const std::string& checkNo, bool& known);
   void totals(Work& w);
   void queueContinuation(const Work& w, int capacity);
-  void write(Work& w);
+  // Adds the check's print record; false when its figures do not fit one (the build is refused).
+  bool write(Work& w);
 };
 
 // Settled by the run: its pending payments pay off everything approved but the retention held.

@@ -42,43 +42,46 @@ std::string frenchBelowThousand(int n) {
   return out;
 }
 
+// French words of a whole number above zero, on the long scale (million, milliard, billion, billiard,
+// trillion); the largest scale counts past 999 in words of its own ("mille trillions").
+std::string frenchWhole(unsigned __int128 whole) {
+  static const struct Scale {
+    unsigned long long size;
+    const char* one;
+    const char* many;
+  } scales[] = {{1000000000000000000ULL, "un trillion", "trillions"}, {1000000000000000ULL, "un billiard", "billiards"},
+                {1000000000000ULL, "un billion", "billions"},         {1000000000ULL, "un milliard", "milliards"},
+                {1000000ULL, "un million", "millions"}};
+  std::string words;
+  unsigned __int128 rest = whole;
+  for (const auto& s : scales) {
+    const unsigned __int128 k = rest / s.size;
+    rest %= s.size;
+    if (!k) continue;
+    if (!words.empty()) words += " ";
+    words += k == 1 ? std::string(s.one) : (k < 1000 ? frenchBelowThousand(int(k)) : frenchWhole(k)) + " " + s.many;
+  }
+  const int th = int(rest / 1000), below = int(rest % 1000);
+  if (th) {
+    if (!words.empty()) words += " ";
+    std::string t = frenchBelowThousand(th);
+    // "deux cents" loses its s before "mille"; "quatre-vingts" keeps it only at the end.
+    if (t.size() > 5 && t.compare(t.size() - 5, 5, "cents") == 0) t.pop_back();
+    if (t.size() >= 13 && t.compare(t.size() - 13, 13, "quatre-vingts") == 0) t.pop_back();
+    words += th == 1 ? "mille" : t + " mille";
+  }
+  if (below) words += (words.empty() ? "" : " ") + frenchBelowThousand(below);
+  return words;
+}
+
 }  // namespace
 
 std::string amountInWordsFrench(const rt::Decimal& amount) {
   __int128 c = amount.scaledTo(2);
   if (c < 0) c = -c;
-  unsigned long long whole = (unsigned long long)(c / 100);
+  const unsigned __int128 whole = (unsigned __int128)(c / 100);
   int hundredths = int(c % 100);
-  std::string words;
-  if (whole == 0) {
-    words = "zéro";
-  } else {
-    struct Scale {
-      unsigned long long size;
-      const char* one;
-      const char* many;
-    } scales[] = {{1000000000000ULL, "un billion", "billions"}, {1000000000ULL, "un milliard", "milliards"},
-                  {1000000ULL, "un million", "millions"}};
-    unsigned long long rest = whole;
-    for (const auto& s : scales) {
-      unsigned long long k = rest / s.size;
-      rest %= s.size;
-      if (!k) continue;
-      if (!words.empty()) words += " ";
-      words += k == 1 ? std::string(s.one) : frenchBelowThousand(int(k)) + " " + s.many;
-    }
-    unsigned long long th = rest / 1000;
-    rest %= 1000;
-    if (th) {
-      if (!words.empty()) words += " ";
-      std::string t = frenchBelowThousand(int(th));
-      // "deux cents" loses its s before "mille"; "quatre-vingts" keeps it only at the end.
-      if (t.size() > 5 && t.compare(t.size() - 5, 5, "cents") == 0) t.pop_back();
-      if (t.size() > 13 && t.compare(t.size() - 13, 13, "quatre-vingts") == 0) t.pop_back();
-      words += th == 1 ? "mille" : t + " mille";
-    }
-    if (rest) words += (words.empty() ? "" : " ") + frenchBelowThousand(int(rest));
-  }
+  std::string words = whole == 0 ? std::string("zéro") : frenchWhole(whole);
   char tail[32];
   std::snprintf(tail, sizeof tail, " et %02d/100 dollars", hundredths);
   words += tail;

@@ -71,8 +71,7 @@ BuildResult Builder::ledgerGroup(uint32_t groupId) {
   w.words = amountInWordsByLanguage(money(w.totalNet), language_, sys_.buf.NoDollars != 0);
   w.type = ' ';
   w.keepNotices = true;
-  write(w);
-  run_.PrintRecords.back().Type = std::string();
+  if (write(w)) run_.PrintRecords.back().Type = std::string();
   return done();
 }
 

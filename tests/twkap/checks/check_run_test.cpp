@@ -742,6 +742,19 @@ TEST_F(Checks, AmountInWords) {
       {"0.45", "French", "Zéro et 45/100 dollars"},
       {"21.00", "French", "Vingt et un et 00/100 dollars"},
       {"99.00", "French", "Quatre-vingt-dix-neuf et 00/100 dollars"},
+      {"80500.00", "French", "Quatre-vingt mille cinq cents et 00/100 dollars"},
+      {"180000.00", "French", "Cent quatre-vingt mille et 00/100 dollars"},
+      {"80000000.00", "French", "Quatre-vingts millions et 00/100 dollars"},
+      // the largest a check holds (13 digits before the cents), in its longest words
+      {"4497497497497.97", "French",
+       "Quatre billions quatre cent quatre-vingt-dix-sept milliards quatre cent quatre-vingt-dix-sept millions quatre cent "
+       "quatre-vingt-dix-sept mille quatre cent quatre-vingt-dix-sept et 97/100 dollars"},
+      {"7777777777777.77", "English",
+       "Seven Trillion Seven Hundred Seventy Seven Billion Seven Hundred Seventy Seven Million Seven Hundred Seventy Seven Thousand "
+       "Seven Hundred Seventy Seven and 77/100 Dollars"},
+      // beyond it (a sum no check is printed for), still the amount's own words
+      {"2200000000000000.00", "French", "Deux billiards deux cents billions et 00/100 dollars"},
+      {"3000000000000000000000.00", "French", "Trois mille trillions et 00/100 dollars"},
       {"12.00", "German", ""},
   };
   for (const auto& c : cases)

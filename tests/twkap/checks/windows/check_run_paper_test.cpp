@@ -46,9 +46,10 @@ class RunPaper : public CheckWindows {
   }
 };
 
-// A first number of 0, a routing number whose check digit fails, a check with no amount in words and
-// a transfer without the company's ACH company id are each refused before anything prints, in the
-// words of the entry to change; nothing is printed, spoiled or posted.
+// A first number of 0, a routing number whose check digit fails, a check with no amount in words or
+// with figures larger than a check holds and a transfer without the company's ACH company id are
+// each refused before anything prints, in the words of the entry to change; nothing is printed,
+// spoiled or posted.
 TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
   struct Case {
     const char* name;
@@ -117,6 +118,17 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
        "file, which only a US bank takes, and the routing number 000400010 of checking account 1000 is not a US bank's (ABA) "
        "routing number but a Canadian bank's institution and transit.|Pay these vendors by check instead",
        true},
+      {"a check larger than a check holds",
+       [](RunPaper& t) {
+         // invoices the posting takes, their credit left unpaid: the vendor owes 6 trillion and 400.00
+         const long long sixTrillion = 600000000000000LL;
+         t.posted({.vendor = 1}, {{-sixTrillion}});
+         t.selected({.vendor = 1}, {{sixTrillion}});
+         t.selected({.vendor = 1}, {{sixTrillion}});
+       },
+       [](ui::Screen&) {},
+       "Check 1001 is not printed: it comes to 12,000,000,000,400.00, and a figure of its face or stub (12,000,000,000,400.00) is "
+       "more than a check holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
   };
   const std::string country = twkap::Country.str();
   for (const Case& c : cases) {
@@ -132,7 +144,7 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     c.make(*this);
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       c.type(s);
-      if (std::string(c.name) == "a check language without words")
+      if (std::string(c.name) == "a check language without words" || std::string(c.name) == "a check larger than a check holds")
         drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       drv.answer(c.answer);   // the refusal
       s.press("?OKBUTTON");
