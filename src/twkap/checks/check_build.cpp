@@ -465,16 +465,12 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
   Work w;
   w.checkNumber = w.plainNumber = i.CheckNo.str();
   w.checkDate = i.PaidDate ? i.PaidDate : run_.CheckDate;
-  readVendor(i.VendorID);
-  w.vendorId = i.VendorID;
-  std::string name = vendor().VendorName.str();
-  if (sys_.buf.PrintDBA == 1 && vendor().DBA == 1 && !vendor().DBAName.empty()) name = vendor().DBAName.str() + " dba " + name;
   PayEntry e;
   e.vendorId = i.VendorID;
   e.remitTo = int32_t(i.RemitTo);
-  payeeTexts(w, e);   // address, account strings and notices as on a run's check
-  if (!w.remitTo) w.printName = printedName(name);
-  w.vendorText = "(" + std::to_string(i.VendorID) + ") " + clip(printedName(name));
+  // Name, address, account strings and notices as on a run's check: the trade name goes before the
+  // name as it is printed ("Gravel King dba John Smith", never "John Gravel King dba Smith").
+  payeeTexts(w, e);
   Line l;
   l.invoiceId = i.InvoiceID;
   l.invoiceNo = i.InvoiceNo.str();

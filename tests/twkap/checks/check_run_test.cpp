@@ -598,6 +598,86 @@ TEST_F(Checks, FaceTexts) {
   EXPECT_EQ(third.PrintRecords[0].Expiration2.str(), "Bond Expires: 06/19/26");
 }
 
+// A check is made out to the vendor by its printed name ("Smith;John" is John Smith), with its trade
+// name first where the company prints trade names and the vendor has one, at the vendor's address;
+// an invoice's remit-to address replaces name and address where it is the vendor's own, on a run's
+// check and on an instant check alike.
+TEST_F(Checks, TheCheckIsMadeOutToThePayeeAtItsAddress) {
+  struct Case {
+    const char* name;
+    bool instant;
+    uint8_t printDBA, dba;
+    const char* dbaName;
+    int remitTo;   // 0 none, 1 the vendor's own, 2 another vendor's, 3 one no longer on file
+    const char* payee, *address1, *address2;
+  };
+  const Case cases[] = {
+      {"its own name and address", false, 0, 0, "", 0, "John Smith", "12 Main St", "Quarry, ON K0K 1A0"},
+      {"its trade name where the company prints trade names", false, 1, 1, "Gravel King", 0, "Gravel King dba John Smith", "12 Main St",
+       "Quarry, ON K0K 1A0"},
+      {"the company prints no trade names", false, 0, 1, "Gravel King", 0, "John Smith", "12 Main St", "Quarry, ON K0K 1A0"},
+      {"the vendor goes by no trade name", false, 1, 0, "Gravel King", 0, "John Smith", "12 Main St", "Quarry, ON K0K 1A0"},
+      {"its trade name left blank", false, 1, 1, "", 0, "John Smith", "12 Main St", "Quarry, ON K0K 1A0"},
+      {"its invoice's remit-to address", false, 0, 0, "", 1, "Remit Office", "PO Box 9", "Quarry, ON K0K 1A0"},
+      {"an instant check to its invoice's remit-to address", true, 0, 0, "", 1, "Remit Office", "PO Box 9", "Quarry, ON K0K 1A0"},
+      {"an instant check naming another vendor's remit-to address", true, 0, 0, "", 2, "John Smith", "12 Main St",
+       "Quarry, ON K0K 1A0"},
+      {"an instant check naming a remit-to address no longer on file", true, 0, 0, "", 3, "John Smith", "12 Main St",
+       "Quarry, ON K0K 1A0"},
+      {"an instant check by its trade name", true, 1, 1, "Gravel King", 0, "Gravel King dba John Smith", "12 Main St",
+       "Quarry, ON K0K 1A0"},
+  };
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
+  const uint32_t own = remitTo(1), others = remitTo(2, "Other Office");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"APInvPmt", "APInv"}) db_.RemoveFile(f);
+    vendor(1, [&c](APVendorRecord& v) {
+      v.VendorName = "Smith;John";
+      v.Address = "12 Main St";
+      v.Address2 = "";
+      v.City = "Quarry";
+      v.State = "ON";
+      v.Zip = "K0K 1A0";
+      v.DBA = c.dba;
+      v.DBAName = c.dbaName;
+    });
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; }, [&c](SystemsRecord& s) { s.PrintDBA = c.printDBA; });
+    const uint32_t remit = c.remitTo == 1 ? own : c.remitTo == 2 ? others : c.remitTo == 3 ? 999 : 0;
+    CheckRunState* run = nullptr;
+    if (c.instant) {
+      APInvRecord i;
+      i.InvoiceID = 9000;
+      i.VendorID = 1;
+      i.Type = "T";
+      i.InvoiceNo = "T-9000";
+      i.CheckNo = "300";
+      i.PaidDate = kToday;
+      i.ApprovedAmount = centsAmount(25000);
+      i.RemitTo = remit;
+      run = &CheckRun();
+      *run = CheckRunState{};
+      run->InstantInvoice = {i};
+      run->CheckingAccount = "1000";
+      run->CheckDate = kToday;
+      const BuildResult built = CREATEAPCPRINT(*run, BuildMode::Instant, i.InvoiceID);
+      ASSERT_TRUE(built.ok) << built.problem;
+    } else {
+      payment(invoice(1, "T", "", "", remit), 10000);
+      run = &prepared();
+      ASSERT_TRUE(CREATEAPCPRINT(*run, BuildMode::CheckRun).ok);
+    }
+    ASSERT_EQ(run->PrintRecords.size(), 1u);
+    const APCPrintRecord& r = run->PrintRecords[0];
+    EXPECT_EQ(r.VendorPrintName.str(), c.payee);
+    EXPECT_EQ(r.Address1.str(), c.address1);
+    EXPECT_EQ(r.Address2.str(), c.address2);
+    EXPECT_EQ(r.Address3.str(), "");
+    EXPECT_EQ(r.VendorName.str(), "(1) John Smith") << "the payee as the vendor is known";
+  }
+}
+
 // The run numbers its checks in the vendor order chosen, by name (whatever the case of the letters)
 // or by id, a vendor's checks by job in job order, whatever order the list it is given holds; the
 // grouping lists the checks in the order chosen for it.
