@@ -69,7 +69,6 @@ void Builder::payeeTexts(Work& w, const PayEntry& e) {
     Local<ARShipToRecord> rt("ARShipTo");
     rt.buf.RecordID = uint32_t(e.remitTo);
     if (rt.acc.TryFetch(ARShipToRecord::KeyRecordID) == db::Level::Benign && rt.buf.VendorID == e.vendorId) {
-      w.remitTo = true;
       w.printName = rt.buf.Name.str();
       addr1 = rt.buf.Address1.str();
       addr2 = rt.buf.Address2.str();

@@ -74,7 +74,6 @@ struct Work {
   bool keepNotices = true;
   int32_t checkDate = 0;
   bool sample = false;
-  bool remitTo = false;        // the payee block is a remit-to address
 };
 
 class Builder {

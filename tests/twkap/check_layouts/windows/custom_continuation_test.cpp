@@ -24,6 +24,15 @@ TEST_F(CheckCompany, CustomLayoutsPrintTheFaceAboveTheStub) {
     ASSERT_TRUE(r.completed()) << c.layout << r.problem;
     ASSERT_EQ(seen.pages.size(), 2u) << c.layout;
     EXPECT_NE(seen.findIn(1, "Acme Gravel", c.left + c.payeeX, c.top + c.payeeY), nullptr) << c.layout;
+    // the payee's address lines under the name, in their order
+    const report::Record* street = seen.find(1, "400 Quarry Road");
+    const report::Record* city = seen.find(1, "Granite Falls, MN 56241");
+    ASSERT_NE(street, nullptr) << c.layout;
+    ASSERT_NE(city, nullptr) << c.layout;
+    EXPECT_EQ(street->x, c.left + c.payeeX) << c.layout;
+    EXPECT_EQ(city->x, c.left + c.payeeX) << c.layout;
+    EXPECT_GT(street->y, c.top + c.payeeY) << c.layout;
+    EXPECT_GT(city->y, street->y) << c.layout;
     EXPECT_NE(seen.findIn(1, "INV-1", c.left + c.invoiceX, c.top + c.stubTop + c.invoiceY), nullptr) << c.layout;
     if (c.descriptionX >= 0) {
       // on the invoice's line, where the column begins (in a smaller font where it is wider than its cell)
@@ -119,7 +128,10 @@ TEST_F(CheckCompany, ContinuationSheetHeadsEachCheckOnANewPageAndRecordsItsFirst
     v.City = city;
     v.State = "MN";
     v.Zip = "56241";
-    if (id == 1) v.Address = "400 Quarry Road";
+    if (id == 1) {
+      v.Address = "400 Quarry Road";
+      v.Address2 = "Suite 5";
+    }
     db::Buffer<APVendorRecord> b("APVendor");
     db::Access<APVendorRecord> a(b);
     b = v;
@@ -179,10 +191,16 @@ TEST_F(CheckCompany, ContinuationSheetHeadsEachCheckOnANewPageAndRecordsItsFirst
       found |= rec.kind == report::RecordKind::Text && trimmed(rec.text) == c.amount && rec.x == 500 + c.x && rec.y == b2->y;
     EXPECT_TRUE(found) << c.amount << " at " << c.x;
   }
-  // The address block closes up: without address lines the city line comes first.
+  // Each check's heading names its own vendor, whose address lines follow in their order; the
+  // block closes up: without address lines the city line comes first.
+  EXPECT_NE(seen.findIn(1, "Acme Gravel", 500 + 3802, 500), nullptr);
   EXPECT_NE(seen.findIn(1, "400 Quarry Road", 500 + 3802, 500 + 156), nullptr);
-  EXPECT_NE(seen.findIn(1, "Granite Falls, MN 56241", 500 + 3802, 500 + 312), nullptr);
+  EXPECT_NE(seen.findIn(1, "Suite 5", 500 + 3802, 500 + 312), nullptr);
+  EXPECT_NE(seen.findIn(1, "Granite Falls, MN 56241", 500 + 3802, 500 + 469), nullptr);
+  EXPECT_NE(seen.findIn(3, "Birch Supply", 500 + 3802, 500), nullptr);
   EXPECT_NE(seen.findIn(3, "MN 56241", 500 + 3802, 500 + 156), nullptr);
+  EXPECT_NE(seen.findIn(5, "Cobalt Rental", 500 + 3802, 500), nullptr);
+  EXPECT_NE(seen.findIn(5, "Ely, MN 56241", 500 + 3802, 500 + 156), nullptr);
   // A second print of the sheet keeps the pages of the first.
   run_.ContinuationPageQueue[1].pageNo = 9;
   ASSERT_TRUE(print(checks::kContinuationLayout, "Continuation.pdf").completed());

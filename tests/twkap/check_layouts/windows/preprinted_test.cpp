@@ -44,6 +44,14 @@ TEST_F(CheckCompany, EveryStockPutsTheFaceAndStubFieldsWhereTheStockHasThem) {
     expectAt(words, 1, "06/15/26", s.dateX, s.faceTop + s.dateY, s.layout);
     expectAt(words, 1, "One", s.wordsX, s.faceTop + s.wordsY, s.layout);
     expectAt(words, 1, "Acme", s.payeeX, s.faceTop + s.payeeY, s.layout);
+    // the payee's address lines under the name, in their order, one above the other
+    const Word* payee = nearestWord(words, 1, "Acme", 250 + s.payeeX, 10 + s.faceTop + s.payeeY);
+    const Word* street = nearestWord(words, 1, "400", 250 + s.payeeX, 10 + s.faceTop + s.payeeY);
+    const Word* city = nearestWord(words, 1, "Granite", 250 + s.payeeX, 10 + s.faceTop + s.payeeY);
+    ASSERT_TRUE(payee && street && city) << s.layout;
+    EXPECT_GT(street->y, payee->y) << s.layout;
+    EXPECT_GT(city->y, street->y) << s.layout;
+    EXPECT_NEAR(city->x, street->x, 5) << s.layout;
     expectAt(words, 1, "INV-1", s.invoiceX, s.stubTop + s.invoiceY, s.layout);
     // Page n is record n.
     EXPECT_TRUE(onPage(words, 2, "Birch")) << s.layout;
