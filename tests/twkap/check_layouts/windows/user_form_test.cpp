@@ -307,6 +307,40 @@ TEST_F(UserCheckForm, DesignedFromTheMenuSavedAndPrinted) {
 
 // A saved form opened with the designer shows its band in the band list at once, and the MICR line
 // placed from the field list prints in the MICR characters, wide enough for the whole line.
+// A saved form becomes the company's check form file only where none is set yet (one set meanwhile at
+// another station stays), and only for a user who may change the check setup, whatever window asks.
+TEST_F(UserCheckForm, TheFirstSavedFormBecomesTheCompanysForAUserWithTheRight) {
+  struct Case {
+    const char* name;
+    const char* user;
+    const char* stored;   // the company's check form file before
+    const char* saved;    // the form's name in the form folder
+    bool adopted;
+    const char* after;    // as the check run reads it
+  } cases[] = {
+      {"none set", "ADM", "", "New.twkform", true, "New.twkform"},
+      {"a user without the right", "CLK", "", "New.twkform", false, ""},
+      {"one set meanwhile stays", "ADM", "  Old.twkform", "New.twkform", true, "Old.twkform"},
+      {"no name", "ADM", "", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Local<SystemsRecord> sys("Systems");
+      sys.acc.SetFile();
+      ASSERT_EQ(sys.acc.TryNext(), db::Level::Benign);
+      sys.buf.CheckFormFile = c.stored;
+      ASSERT_EQ(sys.acc.TryUpdate(), db::Level::Benign);
+    }
+    UserID = c.user;
+    EXPECT_EQ(adoptCompanyCheckFormFile(c.saved), c.adopted);
+    UserID = "ADM";
+    std::string read;
+    ASSERT_TRUE(readCompanyCheckFormFile(read));
+    EXPECT_EQ(read, c.after);
+  }
+}
+
 TEST_F(UserCheckForm, ReopenedFormShowsItsBandAndTheMicrLineTakesItsCharacters) {
   writeForm(std::string(kForm) + "band detail \"Stub\" height=3000\nend\n");
   ui::Driver d;
