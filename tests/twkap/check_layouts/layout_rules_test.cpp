@@ -67,6 +67,7 @@ TEST(LayoutRules, ContinuationHeadingAndAddress) {
   using A = std::array<std::string, 3>;
   EXPECT_EQ(continuationAddress("1 Main", "Suite 2", "Ely", "MN", "55731"), (A{"1 Main", "Suite 2", "Ely, MN 55731"}));
   EXPECT_EQ(continuationAddress("", "Suite 2", "Ely", "MN", "55731"), (A{"Suite 2", "Ely, MN 55731", ""}));
+  EXPECT_EQ(continuationAddress("1 Main", "", "Ely", "MN", "55731"), (A{"1 Main", "Ely, MN 55731", ""}));
   EXPECT_EQ(continuationAddress("", "", "", "MN", "55731"), (A{"MN 55731", "", ""}));
   std::vector<checks::ContinuationLine> q(3);
   q[0].checkNo = "101";
