@@ -2,6 +2,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
@@ -140,6 +141,55 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   EXPECT_EQ(d.po->lines[1].TotalThisInvoice.value(), dec("0"));
   EXPECT_EQ(d.po->lines[2].QtyThisInvoice.value(), dec("50"));
   EXPECT_EQ(poTotals(*d.po).total, dec("100"));
+}
+
+// Each order line the invoice bills, by quantity, by amount or both, is one reconciliation row of the
+// invoice with what it bills; a line billed nothing has none. Deleting the invoice takes its rows.
+TEST_F(POLinkTest, TheInvoicesReconciliationRowsAreTheLinesItBills) {
+  const struct {
+    const char* what;
+    const char *qty, *preTax, *tax, *total;
+    double price;
+    bool row;
+  } cases[] = {
+      {"quantity and amount", "15", "75", "7.50", "82.50", 5, true},
+      {"an amount alone", "0", "40", "4", "44", 0, true},
+      {"a quantity alone, at no price", "3", "0", "0", "0", 0, true},
+      {"a credit", "-2", "-10", "-1", "-11", 5, true},
+      {"nothing", "0", "0", "0", "0", 5, false},
+  };
+  for (const auto& c : cases) {
+    Script s;
+    TradeEntry e = entryFor(0);
+    PODetailRecord& l = e.po->lines[1];
+    l.QtyThisInvoice = dec(c.qty);
+    l.PriceThisInvoice = c.price;
+    l.PreTaxThisInvoice = dec(c.preTax);
+    l.TaxThisInvoice = dec(c.tax);
+    l.TotalThisInvoice = dec(c.total);
+    ASSERT_TRUE(storeTradeEntry(s, e)) << c.what;
+    std::vector<PORecRecord> rows;
+    for (const auto& r : all<PORecRecord>("PORec"))
+      if (r.InvoiceID == e.inv.InvoiceID) rows.push_back(r);
+    ASSERT_EQ(rows.size(), c.row ? 1u : 0u) << c.what;
+    if (c.row) {
+      const PORecRecord& r = rows.front();
+      EXPECT_EQ(r.DetailID, 502u) << c.what;
+      EXPECT_EQ(r.RecType.str(), "I") << c.what;
+      EXPECT_EQ(r.QtyReconciled.value(), dec(c.qty)) << c.what;
+      EXPECT_EQ(r.UnitPrice, c.price) << c.what;
+      EXPECT_EQ(r.PreTaxAmount.value(), dec(c.preTax)) << c.what;
+      EXPECT_EQ(r.TaxAmount.value(), dec(c.tax)) << c.what;
+      EXPECT_EQ(r.TotalAmount.value(), dec(c.total)) << c.what;
+      // opened again, the line shows what it bills
+      const TradeEntry again = entryFor(e.inv.InvoiceID);
+      EXPECT_EQ(again.po->lines[1].QtyThisInvoice.value(), dec(c.qty)) << c.what;
+      EXPECT_EQ(again.po->lines[1].PreTaxThisInvoice.value(), dec(c.preTax)) << c.what;
+    }
+    s.answers = {1};
+    ASSERT_TRUE(deleteInvoice(s, 1, e.inv.InvoiceID)) << c.what;
+    EXPECT_TRUE(all<PORecRecord>("PORec").empty()) << c.what << ": the invoice's rows go with it";
+  }
 }
 
 TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
