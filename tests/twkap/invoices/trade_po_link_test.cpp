@@ -102,8 +102,12 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   EXPECT_EQ(again.po->lines[0].QtyThisInvoice.value(), dec("10"));
   EXPECT_EQ(again.po->lines[1].QtyThisInvoice.value(), dec("15"));
   EXPECT_EQ(again.po->lines[2].QtyThisInvoice.value(), dec("0"));
+  std::set<uint32_t> lineIds;
+  for (const auto& d : all<APDetBRecord>("APDetB")) lineIds.insert(d.DetailID);
   ASSERT_TRUE(storeTradeEntry(s, again));   // saved again: same line records, rows replaced
-  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 2u);
+  std::set<uint32_t> idsAgain;
+  for (const auto& d : all<APDetBRecord>("APDetB")) idsAgain.insert(d.DetailID);
+  EXPECT_EQ(idsAgain, lineIds) << "the invoice's lines keep their numbers";
   EXPECT_EQ(all<PORecRecord>("PORec").size(), 3u) << "two invoice rows and the packing slip";
 
   // invoice B marks everything: only what invoice A does not already bill
