@@ -194,6 +194,19 @@ TEST_F(POLinkTest, TheInvoicesReconciliationRowsAreTheLinesItBills) {
     ASSERT_TRUE(deleteInvoice(s, 1, e.inv.InvoiceID)) << c.what;
     EXPECT_TRUE(all<PORecRecord>("PORec").empty()) << c.what << ": the invoice's rows go with it";
   }
+  // another vendor's invoice never bills the order
+  Script s;
+  TradeEntry e = entryFor(0);
+  e.inv.VendorID = 8;
+  e.po->lines[1].QtyThisInvoice = dec("1");
+  e.po->lines[1].PreTaxThisInvoice = dec("5");
+  e.po->lines[1].TotalThisInvoice = dec("5");
+  EXPECT_FALSE(storeTradeEntry(s, e));
+  EXPECT_TRUE(s.saw("Invoice Not Saved"));
+  EXPECT_NE(s.texts.back().find("Purchase order 1001 belongs to vendor 7, not to vendor 8. Choose the order's vendor on the invoice."),
+            std::string::npos) << s.texts.back();
+  EXPECT_TRUE(all<APInvBRecord>("APInvB").empty());
+  EXPECT_TRUE(all<PORecRecord>("PORec").empty());
 }
 
 TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
@@ -562,9 +575,18 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
     r.SerialID = 0;   // received, not yet registered
     put("PODetSer", r);
   }
+  // a second box line received but not billed: its serials wait, unregistered, for its invoice
+  PODetailRecord waiting = l;
+  waiting.DetailID = 505;
+  put("PODetail", waiting);
+  PODetSerRecord unbilled;
+  unbilled.RecordID = 90;
+  unbilled.DetailID = 505;
+  unbilled.SerialNo = "S-9";
+  put("PODetSer", unbilled);
   Script s;
   TradeEntry e = entryFor(0);
-  PODetailRecord& mark = e.po->lines.back();
+  PODetailRecord& mark = e.po->lines[3];
   ASSERT_EQ(mark.DetailID, 504u);
   mark.QtyThisInvoice = dec("1");
   mark.PriceThisInvoice = 50;
@@ -585,7 +607,9 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
   EXPECT_EQ(sum, dec("50.00"));
   EXPECT_EQ(ids.size(), 3u) << "each line its own serial";
   EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 3u);
-  for (const auto& r : all<PODetSerRecord>("PODetSer")) EXPECT_TRUE(ids.count(r.SerialID)) << "the serial rows carry the ids";
+  for (const auto& r : all<PODetSerRecord>("PODetSer"))
+    if (r.DetailID == 504) EXPECT_TRUE(ids.count(r.SerialID)) << "the serial rows carry the ids";
+    else EXPECT_EQ(r.SerialID, 0u) << "the line not billed keeps its serial unregistered";
   EXPECT_EQ(storedInvoice(e.inv.InvoiceID).ApprovedAmount.value(), dec("50.00"));
 }
 
