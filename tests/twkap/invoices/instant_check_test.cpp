@@ -70,6 +70,11 @@ TEST_F(InstantCheck, WhenACheckMayBePrinted) {
     other.PrePaid = payType;
     EXPECT_NE(instantCheckRefusal(other, true, false, true, title), "") << "pay type " << int(payType);
   }
+  // the invoice's amount is what is approved and what is not: half of each is an amount
+  inv.ApprovedAmount = 50;
+  inv.NotApproved = 50;
+  EXPECT_EQ(instantCheckRefusal(inv, true, false, true, title), "");
+  inv.NotApproved = 0;
   inv.ApprovedAmount = 0;
   EXPECT_NE(instantCheckRefusal(inv, true, false, true, title), "");
   EXPECT_EQ(title, "No Amount Entered");

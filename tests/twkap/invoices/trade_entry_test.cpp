@@ -519,18 +519,43 @@ TEST_F(TradeEntryRules, DuplicateInvoiceNumbersOfTheSameVendor) {
   APInvBRecord other = invoice(41, 1, rt::date(2, 5, 2026), 7);
   other.InvoiceNo = "B-2";
   put("APInvB", other);
-  auto d = duplicateInvoiceNumber(7, "A-17", 0);
-  ASSERT_TRUE(d);
-  EXPECT_TRUE(d->posted);
-  EXPECT_EQ(duplicateInvoiceText(*d),
-            "Invoice Number A-17 from Vendor 7|has already been entered.  The invoice was dated 01/05/26.||"
-            "Would you like to keep this invoice number?");
-  d = duplicateInvoiceNumber(7, "B-2", 0);
-  ASSERT_TRUE(d);
-  EXPECT_FALSE(d->posted);
-  EXPECT_FALSE(duplicateInvoiceNumber(7, "B-2", 41)) << "the invoice itself is no duplicate";
-  EXPECT_FALSE(duplicateInvoiceNumber(8, "A-17", 0)) << "another vendor's number";
-  EXPECT_FALSE(duplicateInvoiceNumber(7, "B-20", 0)) << "exactly the same number only";
+  APInvBRecord blank = invoice(42, 1, rt::date(2, 6, 2026), 7);   // entered without a number
+  blank.InvoiceNo = "";
+  put("APInvB", blank);
+  // the number in any letter case; a posted one only when asked for; an unposted one of another batch
+  // invoice, never the invoice itself, another vendor's or a blank one
+  const struct {
+    const char* what;
+    uint32_t vendor;
+    const char* number;
+    uint32_t invoiceId;
+    bool postedToo;
+    std::optional<std::string> told;   // the warning's text, when a duplicate is found
+  } cases[] = {
+      {"posted", 7, "A-17", 0, true,
+       "Invoice Number A-17 from Vendor 7|has already been entered.  The invoice was dated 01/05/26.||"
+       "Would you like to keep this invoice number?"},
+      {"posted, typed in small letters", 7, "a-17", 0, true,
+       "Invoice Number A-17 from Vendor 7|has already been entered.  The invoice was dated 01/05/26.||"
+       "Would you like to keep this invoice number?"},
+      {"posted, not asked for", 7, "A-17", 0, false, std::nullopt},
+      {"unposted", 7, "B-2", 0, true,
+       "Invoice Number B-2 from Vendor 7|has already been entered in an existing unposted batch.|"
+       "The invoice was dated 02/05/26.|Would you like to keep this invoice number?"},
+      {"unposted, typed in small letters, posted not asked for", 7, "b-2", 0, false,
+       "Invoice Number B-2 from Vendor 7|has already been entered in an existing unposted batch.|"
+       "The invoice was dated 02/05/26.|Would you like to keep this invoice number?"},
+      {"the invoice itself", 7, "B-2", 41, true, std::nullopt},
+      {"another vendor's posted number", 8, "A-17", 0, true, std::nullopt},
+      {"another vendor's unposted number", 8, "B-2", 0, true, std::nullopt},
+      {"exactly the same number only", 7, "B-20", 0, true, std::nullopt},
+      {"no number typed", 7, "", 0, true, std::nullopt},
+      {"no number typed, posted not asked for", 7, "  ", 0, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto d = duplicateInvoiceNumber(c.vendor, c.number, c.invoiceId, c.postedToo);
+    EXPECT_EQ(d ? std::optional<std::string>(duplicateInvoiceText(*d)) : std::nullopt, c.told) << c.what;
+  }
 }
 
 TEST_F(TradeEntryRules, ChecksBeforeTheInvoiceIsStored) {
@@ -681,11 +706,22 @@ TEST_F(TradeEntryRules, TheQuestionsOfOkAreAskedAndRememberedAsTheUserExpects) {
     APBatchRecord b = all<APBatchRecord>("APBatch").front();
     EXPECT_EQ(checkBeforeSave(h, e, b, false), c.back) << c.what;
     EXPECT_EQ(h.heard, c.heard) << c.what;
+    EXPECT_EQ(b.WarnPrepaid, c.batchAsksAfter) << c.what << ": the batch the form holds";
     EXPECT_EQ(all<APBatchRecord>("APBatch").front().WarnPrepaid, c.batchAsksAfter) << c.what;
     EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, c.companyAsksAfter) << c.what;
   }
   EXPECT_EQ(all<APBatchRecord>("APBatch").front().WarnPrepaid, 0) << "the batch asks no more";
   EXPECT_EQ(all<SystemsRecord>("Systems").front().AskInvoiceNumber, 0) << "the company asks no more";
+  // the records a form holds, read before "Don't Ask", ask no more either (the subcontract form's
+  // check button asks from its own)
+  Heard h;
+  SystemsRecord held = sys;
+  EXPECT_TRUE(stopAskingInvoiceNumber(h, held));
+  EXPECT_EQ(held.AskInvoiceNumber, 0);
+  APBatchRecord heldBatch = stored;
+  EXPECT_TRUE(stopPrepaidWarning(h, heldBatch));
+  EXPECT_EQ(heldBatch.WarnPrepaid, 0);
+  EXPECT_TRUE(h.heard.empty()) << "nothing to tell";
 }
 
 }  // namespace

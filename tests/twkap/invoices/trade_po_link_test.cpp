@@ -2,6 +2,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "twkap/invoices/batch_rules.h"
 #include "twkap/invoices/trade_entry.h"
 #include "twkap/invoices/trade_po_link.h"
 #include "twkap/invoices/trade_save.h"
@@ -101,8 +102,12 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   EXPECT_EQ(again.po->lines[0].QtyThisInvoice.value(), dec("10"));
   EXPECT_EQ(again.po->lines[1].QtyThisInvoice.value(), dec("15"));
   EXPECT_EQ(again.po->lines[2].QtyThisInvoice.value(), dec("0"));
+  std::set<uint32_t> lineIds;
+  for (const auto& d : all<APDetBRecord>("APDetB")) lineIds.insert(d.DetailID);
   ASSERT_TRUE(storeTradeEntry(s, again));   // saved again: same line records, rows replaced
-  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 2u);
+  std::set<uint32_t> idsAgain;
+  for (const auto& d : all<APDetBRecord>("APDetB")) idsAgain.insert(d.DetailID);
+  EXPECT_EQ(idsAgain, lineIds) << "the invoice's lines keep their numbers";
   EXPECT_EQ(all<PORecRecord>("PORec").size(), 3u) << "two invoice rows and the packing slip";
 
   // invoice B marks everything: only what invoice A does not already bill
@@ -140,6 +145,68 @@ TEST_F(POLinkTest, PartialReceiptsRoundTrip) {
   EXPECT_EQ(d.po->lines[1].TotalThisInvoice.value(), dec("0"));
   EXPECT_EQ(d.po->lines[2].QtyThisInvoice.value(), dec("50"));
   EXPECT_EQ(poTotals(*d.po).total, dec("100"));
+}
+
+// Each order line the invoice bills, by quantity, by amount or both, is one reconciliation row of the
+// invoice with what it bills; a line billed nothing has none. Deleting the invoice takes its rows.
+TEST_F(POLinkTest, TheInvoicesReconciliationRowsAreTheLinesItBills) {
+  const struct {
+    const char* what;
+    const char *qty, *preTax, *tax, *total;
+    double price;
+    bool row;
+  } cases[] = {
+      {"quantity and amount", "15", "75", "7.50", "82.50", 5, true},
+      {"an amount alone", "0", "40", "4", "44", 0, true},
+      {"a quantity alone, at no price", "3", "0", "0", "0", 0, true},
+      {"a credit", "-2", "-10", "-1", "-11", 5, true},
+      {"nothing", "0", "0", "0", "0", 5, false},
+  };
+  for (const auto& c : cases) {
+    Script s;
+    TradeEntry e = entryFor(0);
+    PODetailRecord& l = e.po->lines[1];
+    l.QtyThisInvoice = dec(c.qty);
+    l.PriceThisInvoice = c.price;
+    l.PreTaxThisInvoice = dec(c.preTax);
+    l.TaxThisInvoice = dec(c.tax);
+    l.TotalThisInvoice = dec(c.total);
+    ASSERT_TRUE(storeTradeEntry(s, e)) << c.what;
+    std::vector<PORecRecord> rows;
+    for (const auto& r : all<PORecRecord>("PORec"))
+      if (r.InvoiceID == e.inv.InvoiceID) rows.push_back(r);
+    ASSERT_EQ(rows.size(), c.row ? 1u : 0u) << c.what;
+    if (c.row) {
+      const PORecRecord& r = rows.front();
+      EXPECT_EQ(r.DetailID, 502u) << c.what;
+      EXPECT_EQ(r.RecType.str(), "I") << c.what;
+      EXPECT_EQ(r.QtyReconciled.value(), dec(c.qty)) << c.what;
+      EXPECT_EQ(r.UnitPrice, c.price) << c.what;
+      EXPECT_EQ(r.PreTaxAmount.value(), dec(c.preTax)) << c.what;
+      EXPECT_EQ(r.TaxAmount.value(), dec(c.tax)) << c.what;
+      EXPECT_EQ(r.TotalAmount.value(), dec(c.total)) << c.what;
+      // opened again, the line shows what it bills
+      const TradeEntry again = entryFor(e.inv.InvoiceID);
+      EXPECT_EQ(again.po->lines[1].QtyThisInvoice.value(), dec(c.qty)) << c.what;
+      EXPECT_EQ(again.po->lines[1].PreTaxThisInvoice.value(), dec(c.preTax)) << c.what;
+    }
+    s.answers = {1};
+    ASSERT_TRUE(deleteInvoice(s, 1, e.inv.InvoiceID)) << c.what;
+    EXPECT_TRUE(all<PORecRecord>("PORec").empty()) << c.what << ": the invoice's rows go with it";
+  }
+  // another vendor's invoice never bills the order
+  Script s;
+  TradeEntry e = entryFor(0);
+  e.inv.VendorID = 8;
+  e.po->lines[1].QtyThisInvoice = dec("1");
+  e.po->lines[1].PreTaxThisInvoice = dec("5");
+  e.po->lines[1].TotalThisInvoice = dec("5");
+  EXPECT_FALSE(storeTradeEntry(s, e));
+  EXPECT_TRUE(s.saw("Invoice Not Saved"));
+  EXPECT_NE(s.texts.back().find("Purchase order 1001 belongs to vendor 7, not to vendor 8. Choose the order's vendor on the invoice."),
+            std::string::npos) << s.texts.back();
+  EXPECT_TRUE(all<APInvBRecord>("APInvB").empty());
+  EXPECT_TRUE(all<PORecRecord>("PORec").empty());
 }
 
 TEST_F(POLinkTest, TheOrdersTaxIsNotExceeded) {
@@ -508,9 +575,18 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
     r.SerialID = 0;   // received, not yet registered
     put("PODetSer", r);
   }
+  // a second box line received but not billed: its serials wait, unregistered, for its invoice
+  PODetailRecord waiting = l;
+  waiting.DetailID = 505;
+  put("PODetail", waiting);
+  PODetSerRecord unbilled;
+  unbilled.RecordID = 90;
+  unbilled.DetailID = 505;
+  unbilled.SerialNo = "S-9";
+  put("PODetSer", unbilled);
   Script s;
   TradeEntry e = entryFor(0);
-  PODetailRecord& mark = e.po->lines.back();
+  PODetailRecord& mark = e.po->lines[3];
   ASSERT_EQ(mark.DetailID, 504u);
   mark.QtyThisInvoice = dec("1");
   mark.PriceThisInvoice = 50;
@@ -531,7 +607,9 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
   EXPECT_EQ(sum, dec("50.00"));
   EXPECT_EQ(ids.size(), 3u) << "each line its own serial";
   EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 3u);
-  for (const auto& r : all<PODetSerRecord>("PODetSer")) EXPECT_TRUE(ids.count(r.SerialID)) << "the serial rows carry the ids";
+  for (const auto& r : all<PODetSerRecord>("PODetSer"))
+    if (r.DetailID == 504) EXPECT_TRUE(ids.count(r.SerialID)) << "the serial rows carry the ids";
+    else EXPECT_EQ(r.SerialID, 0u) << "the line not billed keeps its serial unregistered";
   EXPECT_EQ(storedInvoice(e.inv.InvoiceID).ApprovedAmount.value(), dec("50.00"));
 }
 

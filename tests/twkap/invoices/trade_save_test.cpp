@@ -141,7 +141,9 @@ TEST_F(TradeSave, PaidAndOpenInvoicesKeepOnePaymentRowAndItsDistribution) {
   e.inv.HoldPayment = 1;
   e.inv.HoldReason = "Price query";
   e.inv.APAccount = "2000";
+  e.inv.CheckNo = "#0501";   // check 501, however typed
   ASSERT_TRUE(storeTradeEntry(s, e));
+  EXPECT_EQ(e.inv.CheckNo.str(), "501");
   ASSERT_TRUE(storeTradeEntry(s, e));   // a second save replaces the payment rows
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 2u);

@@ -187,6 +187,8 @@ TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
 TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
   const std::string file = (dir() / "Scan.pdf").string();
   { std::ofstream(file) << "%PDF-1.4"; }
+  const std::string second = (dir() / "Receipt.pdf").string();
+  { std::ofstream(second) << "%PDF-1.4"; }
   auto picture = [](ui::Screen& s) {
     ui::Browse& b = s.browse("?LIST");
     return b.rows().empty() ? std::string("no row") : b.iconShown(b.rows()[0].cells[0].icon);
@@ -203,13 +205,32 @@ TEST_F(TradeForm, TheBatchListShowsWhichInvoicesHaveAttachments) {
     });
     s.press("?CHANGE");
     EXPECT_EQ(picture(s), "~attach.ico");
+    // saved again as it was, and with a second file: the stored attachment still counts
+    s.select("?LIST", 1);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) { f.press("?OK"); });
+    s.press("?CHANGE");
+    EXPECT_EQ(picture(s), "~attach.ico") << "saved again unchanged";
+    s.select("?LIST", 1);
+    drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+      f.choose("?Sheet", 4);
+      drv.answer(1);   // "Attach?"
+      f.drop({second});
+      EXPECT_EQ(f.rows("?ImageList").size(), 2u);
+      f.press("?OK");
+    });
+    s.press("?CHANGE");
+    EXPECT_EQ(picture(s), "~attach.ico") << "a second file attached";
     s.select("?LIST", 1);
     drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
       f.choose("?Sheet", 4);
       f.select("?ImageList", 1);
       drv.answer("&No");
       f.press("?DELETEIMAGE");
-      EXPECT_EQ(f.rows("?ImageList").size(), 1u) << "No keeps the attachment";
+      EXPECT_EQ(f.rows("?ImageList").size(), 2u) << "No keeps the attachment";
+      drv.answer("&Yes");
+      f.press("?DELETEIMAGE");
+      EXPECT_EQ(f.rows("?ImageList").size(), 1u);
+      f.select("?ImageList", 1);
       drv.answer("&Yes");
       f.press("?DELETEIMAGE");
       EXPECT_EQ(f.rows("?ImageList").size(), 0u);
