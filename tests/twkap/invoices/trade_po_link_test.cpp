@@ -608,7 +608,9 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
   EXPECT_EQ(ids.size(), 3u) << "each line its own serial";
   EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 3u);
   for (const auto& r : all<PODetSerRecord>("PODetSer"))
-    if (r.DetailID == 504) EXPECT_TRUE(ids.count(r.SerialID)) << "the serial rows carry the ids";
+    if (r.DetailID == 504) {
+      EXPECT_TRUE(ids.count(r.SerialID)) << "the serial rows carry the ids";
+    }
     else EXPECT_EQ(r.SerialID, 0u) << "the line not billed keeps its serial unregistered";
   EXPECT_EQ(storedInvoice(e.inv.InvoiceID).ApprovedAmount.value(), dec("50.00"));
 }
