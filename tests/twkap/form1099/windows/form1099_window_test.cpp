@@ -905,6 +905,9 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   EXPECT_NE(misc.find("Gross proceeds to an attorney"), std::string::npos) << "the earlier MISC layout\n" << misc;
   EXPECT_NE(misc.find("99,999.99"), std::string::npos) << "its boxes: TheEarlierMiscLayoutFillsItsOwnBoxes\n" << misc;
   EXPECT_NE(interest.find("Interest Income"), std::string::npos);
+  // the 1099-INT's box 7 is text: its sample names the foreign country; no other form has the box
+  EXPECT_NE(interest.find("Foreign Country"), std::string::npos) << interest;
+  for (const auto* t : {&nec, &misc}) EXPECT_EQ(t->find("Foreign Country"), std::string::npos) << *t;
   EXPECT_EQ(nec.find("Vendor 1"), std::string::npos) << "a sample names no vendor";
   std::ifstream in(sent);
   const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

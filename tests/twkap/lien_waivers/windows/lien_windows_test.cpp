@@ -511,6 +511,38 @@ TEST_F(LienWindows, EachTypesDesignedFormKeepsItsOwnFile) {
   const lien::Settings saved = lien::readSettings(false);
   EXPECT_EQ(saved.codes, s.codes);
   EXPECT_EQ(saved.files, files);
+
+  // refused, and nothing written: a layout no window offers, a user without the right, settings
+  // read before another save; then a save over the settings as read
+  struct Case {
+    const char* name;
+    bool readBefore;  // the settings as read before the save above
+    const char* user;  // the window's user when null
+    std::array<uint8_t, 4> codes;
+    const char* told;  // part of the refusal; blank when saved
+  } cases[] = {
+      {"a layout no window offers", false, nullptr, {1, 4, 1, 1}, "Conditional Progress: the layout is A, B, a designed form or none."},
+      {"a user without the right", false, "NOP", {1, 1, 1, 1}, "not allowed"},
+      {"settings saved since they were read", true, nullptr, {1, 1, 1, 1}, "The settings were not saved"},
+      {"the settings as read", false, nullptr, {2, 1, 0, 3}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lien::Settings changed = c.readBefore ? s : lien::readSettings(false);
+    const lien::Settings before = lien::readSettings(false);
+    changed.codes = c.codes;
+    const std::string told = lien::saveSettings(changed, c.user ? std::string(c.user) : UserID.str(), DataPath.str());
+    const lien::Settings after = lien::readSettings(false);
+    if (*c.told) {
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      EXPECT_EQ(after.codes, before.codes);
+      EXPECT_EQ(after.files, before.files);
+    } else {
+      EXPECT_EQ(told, "");
+      EXPECT_EQ(after.codes, c.codes);
+      EXPECT_EQ(after.files, (std::array<std::string, 4>{"", "", "", "UP.twkform"})) << "a file only for a designed form";
+    }
+  }
 }
 
 // A designed release prints the vendor waivers of the run its list shows, and a customer's waiver
