@@ -915,6 +915,40 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   EXPECT_NE(lines.find("Vendor 2"), std::string::npos) << lines;
 }
 
+// The 1099 minimum is the company's: the options write it only when the user changed it, and never
+// over a minimum saved at another station since the window read it.
+TEST_F(Windows1099, TheMinimumIsWrittenOnlyWhenChangedAndNeverOverAnotherStations) {
+  struct Case {
+    const char* name;
+    const char* read;   // the minimum as the window read it
+    const char* typed;  // as the user left it
+    const char* since;  // as another station saved it meanwhile
+    bool saved;
+    const char* after;
+  } cases[] = {
+      {"changed here", "600.00", "650.00", "600.00", true, "650.00"},
+      {"changed at another station only", "600.00", "600.00", "700.00", true, "700.00"},
+      {"changed at both, differently", "600.00", "650.00", "700.00", false, "700.00"},
+      {"changed at both, alike", "600.00", "700.00", "700.00", true, "700.00"},
+  };
+  const auto setMinimum = [this](const char* m) {
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                          [m](SystemsRecord& s) { s.MinimumAmount1099 = *rt::Decimal::parse(m); });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setMinimum(c.read);
+    APLimitsRecord o;
+    int64_t row = 0, revision = 0;
+    ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+    setMinimum(c.since);
+    ReadStamp read{row, revision};
+    const std::string told = f1099::saveOptions(o, read, *rt::Decimal::parse(c.typed), *rt::Decimal::parse(c.read));
+    EXPECT_EQ(told.empty(), c.saved) << told;
+    EXPECT_EQ(f1099::companyMinimum().toString(), rt::Decimal::parse(c.after)->toString());
+  }
+}
+
 // Pre-printed stock: the first form of a page follows 3 to 7 spacer lines (print height Highest to
 // Lowest), the second 2 lines after the first form's 8, and the space between forms makes every
 // form 20 thousandths of an inch taller a step.  The alignment sample puts two forms on a page.
