@@ -77,6 +77,10 @@ TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
       EXPECT_EQ(w.cell("?Sources", 1, 1), "*Purchase Orders Exported from Tarnwick");
       EXPECT_TRUE(w.disabled("?Import"));
       w.select("?Sources", 1);
+      drv.answer(std::string("&No"));   // "Select New Filename": No reads nothing and asks for no file
+      w.press("?Preview");
+      EXPECT_EQ(std::count(drv.shown().begin(), drv.shown().end(), std::string("file|Select An Import File")), 0);
+      EXPECT_TRUE(w.disabled("?Import"));
       drv.answer(1);   // "Select New Filename": Yes
       drv.answerFile(file);
       w.press("?Preview");
@@ -257,6 +261,13 @@ TEST_F(POImportWindows, ASourceMadeInTheSourceForm) {
       f.press("?OK");
     });
     w.press("?Insert");
+    ASSERT_EQ(w.rows("?Sources").size(), 2u);
+    // No to "Confirm Delete" keeps the source
+    for (int k = 1; k <= 2; ++k)
+      if (w.cell("?Sources", k, 1) == "Portal") w.select("?Sources", k);
+    drv.answer(std::string("&No"));
+    w.press("?Delete");
+    EXPECT_TRUE(showed("Confirm Delete"));
     ASSERT_EQ(w.rows("?Sources").size(), 2u);
     w.press("?Close");
   });
