@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "../../purchase_orders/windows/window_fixture.h"
 #include "rt/settings.h"
@@ -58,6 +59,15 @@ TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
       EXPECT_FALSE(std::filesystem::exists(file));
       e.type("?ExportFilename", file);
       e.check("?PreviewFile", false);
+      {
+        std::ofstream(file) << "kept\n";
+        drv.answer(std::string("&No"));   // "Replace File": No leaves the file as it is
+        e.press("?Proceed");
+        std::ifstream in(file);
+        const std::string was((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(was, "kept\n");
+        std::filesystem::remove(file);
+      }
       drv.answer(1);   // "Export Process Complete"
       e.press("?Proceed");
       EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(),
