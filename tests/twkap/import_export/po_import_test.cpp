@@ -51,6 +51,9 @@ TEST(POLayout, EntriesPartsAndWidths) {
   wide.header.push_back({"VI", 100});
   EXPECT_EQ(pi::writeLayout(wide, why), "");
   EXPECT_FALSE(why.empty());
+  EXPECT_EQ(pi::checkSource(JCLimitsRecord(), wide, false).title, "Invalid Field Layout") << "the source is refused, not saved without a layout";
+  // widths of one and two digits, each written in two
+  EXPECT_EQ(pi::writeLayout(pi::parseLayout("VI09PN10DE99####R200"), why), "VI09PN10DE99####R200");
   pi::Layout many;
   many.header.assign(125, {"00", 1});
   EXPECT_EQ(pi::writeLayout(many, why), "");
