@@ -81,6 +81,24 @@ TEST(PageFile, EveryLayoutPlacesItsBoxes) {
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->x, w.x);
     EXPECT_EQ(i->y, w.y);
+    EXPECT_EQ(i->height, 170) << "a field or a text is one line of type high";
+  }
+  // the blank-paper forms' rules: the first line that starts at a place, with its length across and down
+  struct Rule {
+    const char* page;
+    int x, y, width, height;
+  };
+  const Rule rules[] = {{"1099nec", 302, 250, 3802, 0}, {"1099nec", 4104, 250, 0, 3604}, {"1099int", 500, 250, 6900, 0}};
+  for (const Rule& r : rules) {
+    SCOPED_TRACE(std::string(r.page) + " " + std::to_string(r.x) + "," + std::to_string(r.y));
+    const auto* band = pageFile(r.page).band("PreformattedDetail");
+    ASSERT_NE(band, nullptr);
+    const PageItem* found = nullptr;
+    for (const auto& i : band->items)
+      if (!found && i.kind == PageItem::Line && i.x == r.x && i.y == r.y) found = &i;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->width, r.width);
+    EXPECT_EQ(found->height, r.height);
   }
 }
 

@@ -51,6 +51,9 @@ TEST(POLayout, EntriesPartsAndWidths) {
   wide.header.push_back({"VI", 100});
   EXPECT_EQ(pi::writeLayout(wide, why), "");
   EXPECT_FALSE(why.empty());
+  EXPECT_EQ(pi::checkSource(JCLimitsRecord(), wide, false).title, "Invalid Field Layout") << "the source is refused, not saved without a layout";
+  // widths of one and two digits, each written in two
+  EXPECT_EQ(pi::writeLayout(pi::parseLayout("VI09PN10DE99####R200"), why), "VI09PN10DE99####R200");
   pi::Layout many;
   many.header.assign(125, {"00", 1});
   EXPECT_EQ(pi::writeLayout(many, why), "");
@@ -330,6 +333,13 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
         "correct the date in the file."}},
       {"duplicates within the file and on file", 1, "C", oneFile, "H,7,P1,,0,0,0\nH,7,P1,,0,0,0\nH,8,OLD-1,,0,0,0\n", "",
        {"2: Duplicate PO Number: P1 (also on line 1)", "3: Purchase Order Alredy Exists: OLD-1"}},
+      {"a duplicate named by the line of the first, after a PO with a line", 1, "C", oneFile,
+       "H,7,P0,,0,0,0\nD,0,Pipe,1,1,1,G,5200,,,\nH,7,P1,,0,0,0\nH,7,P1,,0,0,0\n", "",
+       {"4: Duplicate PO Number: P1 (also on line 3)"}},
+      {"a line without the PO number its neighbours carry belongs to the PO above it", 1, "C",
+       "R100VI00PN00D100PT00TA00PA00####R200DN00TF00DE00QO00UP00AM00DT00AC00JB00CC00II00",
+       "H,7,P1,,0,0,0\nD,P1,0,Pipe,1,1,1,G,5200,,,\nD,,0,Cap,one,1,1,G,5200,,,\n", "",
+       {"1: A line of this purchase order is refused (line 3)", "3: Quantity Ordered: \"one\" is not a number."}},
       {"line before any header", 1, "C", oneFile, "D,0,Pipe,1,1,1,G,5200,,,\nH,7,P1,,0,0,0\n", "",
        {"1: Detail with no Purchase Order Header: 0"}},
       {"unclosed quote", 1, "C", oneFile, "H,7,\"P1,01/02/2025,0,0,0\nD,0,Pipe,1,1,1,G,5200,,,\n", "",

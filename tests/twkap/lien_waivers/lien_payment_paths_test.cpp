@@ -152,6 +152,17 @@ TEST(LienCurrency, ReleaseMoneyFieldsTakeTheToken) {
     }
     EXPECT_GE(money, 1);
   }
+  // a zero amount beside the label's "$" keeps its figure whole
+  v.currencyToken = false;
+  v.disputedCents = 0;
+  int zeros = 0;
+  for (auto type : {twkap::lien::ReleaseType::ConditionalProgress, twkap::lien::ReleaseType::ConditionalFinal})
+    for (const auto& item : twkap::lien::statutoryForm(type).items)
+      if (item.kind == twkap::lien::FormItem::Field && item.value == "{disputed}") {
+        ++zeros;
+        EXPECT_EQ(twkap::lien::fieldText(item, v).second, "0.00");
+      }
+  EXPECT_GE(zeros, 1);
 }
 
 }  // namespace

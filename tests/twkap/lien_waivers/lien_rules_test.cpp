@@ -479,6 +479,45 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
   APLienRecord second = typed;
   ASSERT_TRUE(lien::addWaiver(second, "ANN", problem)) << problem;
   EXPECT_GT(second.RecordID, typed.RecordID);
+
+  // a change saved over the waiver as it was read: only for a user with the right, never over
+  // another save made since, never to a waiver deleted since
+  struct Case {
+    const char* name;
+    const char* user;
+    bool savedBetween;    // the waiver saved again by someone else after this read
+    bool deletedBetween;  // the waiver deleted after this read
+    bool saves;
+    int64_t amountAfter;  // cents on file afterwards
+  } cases[] = {
+      {"a user without the right", "NOP", false, false, false, 12345},
+      {"another save since the read", "ANN", true, false, false, 22222},
+      {"the waiver deleted since the read", "ANN", false, true, false, -1},
+      {"a save over the waiver as read", "ANN", false, false, true, 33333},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    APLienRecord added = typed;
+    ASSERT_TRUE(lien::addWaiver(added, "ANN", problem)) << problem;
+    twkap::ReadStamp read;
+    auto mine = lien::fetchWaiver(added.RecordID, &read);
+    ASSERT_TRUE(mine);
+    if (c.savedBetween) {
+      twkap::ReadStamp theirs;
+      auto other = lien::fetchWaiver(added.RecordID, &theirs);
+      other->Amount = rt::Decimal::fromScaled(22222, 2);
+      ASSERT_TRUE(lien::saveWaiver(*other, "ANN", problem, theirs)) << problem;
+    }
+    if (c.deletedBetween) ASSERT_EQ(lien::deleteTagged({added.RecordID}, "ANN").deleted, 1);
+    mine->Amount = rt::Decimal::fromScaled(33333, 2);
+    problem.clear();
+    UserID = c.user;
+    EXPECT_EQ(lien::saveWaiver(*mine, c.user, problem, read), c.saves) << problem;
+    UserID = "ANN";
+    EXPECT_EQ(problem.empty(), c.saves) << problem;
+    auto after = lien::fetchWaiver(added.RecordID);
+    EXPECT_EQ(after ? money(after->Amount.value()) : -1, c.amountAfter);
+  }
 }
 
 TEST(LienStatus, TrackingFilterTable) {

@@ -905,11 +905,48 @@ TEST_F(Windows1099, AlignmentSamplesRightClickPrintAndSendTo) {
   EXPECT_NE(misc.find("Gross proceeds to an attorney"), std::string::npos) << "the earlier MISC layout\n" << misc;
   EXPECT_NE(misc.find("99,999.99"), std::string::npos) << "its boxes: TheEarlierMiscLayoutFillsItsOwnBoxes\n" << misc;
   EXPECT_NE(interest.find("Interest Income"), std::string::npos);
+  // the 1099-INT's box 7 is text: its sample names the foreign country; no other form has the box
+  EXPECT_NE(interest.find("Foreign Country"), std::string::npos) << interest;
+  for (const auto* t : {&nec, &misc}) EXPECT_EQ(t->find("Foreign Country"), std::string::npos) << *t;
   EXPECT_EQ(nec.find("Vendor 1"), std::string::npos) << "a sample names no vendor";
   std::ifstream in(sent);
   const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(lines.find("Vendor ID\tName\tFederal ID\tAmount\t1099 Type\tBox"), std::string::npos) << lines;
   EXPECT_NE(lines.find("Vendor 2"), std::string::npos) << lines;
+}
+
+// The 1099 minimum is the company's: the options write it only when the user changed it, and never
+// over a minimum saved at another station since the window read it.
+TEST_F(Windows1099, TheMinimumIsWrittenOnlyWhenChangedAndNeverOverAnotherStations) {
+  struct Case {
+    const char* name;
+    const char* read;   // the minimum as the window read it
+    const char* typed;  // as the user left it
+    const char* since;  // as another station saved it meanwhile
+    bool saved;
+    const char* after;
+  } cases[] = {
+      {"changed here", "600.00", "650.00", "600.00", true, "650.00"},
+      {"changed at another station only", "600.00", "600.00", "700.00", true, "700.00"},
+      {"changed at both, differently", "600.00", "650.00", "700.00", false, "700.00"},
+      {"changed at both, alike", "600.00", "700.00", "700.00", true, "700.00"},
+  };
+  const auto setMinimum = [this](const char* m) {
+    update<SystemsRecord>("Systems", [](SystemsRecord&) { return true; },
+                          [m](SystemsRecord& s) { s.MinimumAmount1099 = *rt::Decimal::parse(m); });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setMinimum(c.read);
+    APLimitsRecord o;
+    int64_t row = 0, revision = 0;
+    ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+    setMinimum(c.since);
+    ReadStamp read{row, revision};
+    const std::string told = f1099::saveOptions(o, read, *rt::Decimal::parse(c.typed), *rt::Decimal::parse(c.read));
+    EXPECT_EQ(told.empty(), c.saved) << told;
+    EXPECT_EQ(f1099::companyMinimum().toString(), rt::Decimal::parse(c.after)->toString());
+  }
 }
 
 // Pre-printed stock: the first form of a page follows 3 to 7 spacer lines (print height Highest to

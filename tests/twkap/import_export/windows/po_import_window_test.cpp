@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "../../purchase_orders/windows/window_fixture.h"
 #include "rt/settings.h"
@@ -58,6 +59,15 @@ TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
       EXPECT_FALSE(std::filesystem::exists(file));
       e.type("?ExportFilename", file);
       e.check("?PreviewFile", false);
+      {
+        std::ofstream(file) << "kept\n";
+        drv.answer(std::string("&No"));   // "Replace File": No leaves the file as it is
+        e.press("?Proceed");
+        std::ifstream in(file);
+        const std::string was((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(was, "kept\n");
+        std::filesystem::remove(file);
+      }
       drv.answer(1);   // "Export Process Complete"
       e.press("?Proceed");
       EXPECT_TRUE(std::any_of(drv.shown().begin(), drv.shown().end(),
@@ -77,6 +87,10 @@ TEST_F(POImportWindows, ExportFromTheListAndImportTheFileBack) {
       EXPECT_EQ(w.cell("?Sources", 1, 1), "*Purchase Orders Exported from Tarnwick");
       EXPECT_TRUE(w.disabled("?Import"));
       w.select("?Sources", 1);
+      drv.answer(std::string("&No"));   // "Select New Filename": No reads nothing and asks for no file
+      w.press("?Preview");
+      EXPECT_EQ(std::count(drv.shown().begin(), drv.shown().end(), std::string("file|Select An Import File")), 0);
+      EXPECT_TRUE(w.disabled("?Import"));
       drv.answer(1);   // "Select New Filename": Yes
       drv.answerFile(file);
       w.press("?Preview");
@@ -257,6 +271,13 @@ TEST_F(POImportWindows, ASourceMadeInTheSourceForm) {
       f.press("?OK");
     });
     w.press("?Insert");
+    ASSERT_EQ(w.rows("?Sources").size(), 2u);
+    // No to "Confirm Delete" keeps the source
+    for (int k = 1; k <= 2; ++k)
+      if (w.cell("?Sources", k, 1) == "Portal") w.select("?Sources", k);
+    drv.answer(std::string("&No"));
+    w.press("?Delete");
+    EXPECT_TRUE(showed("Confirm Delete"));
     ASSERT_EQ(w.rows("?Sources").size(), 2u);
     w.press("?Close");
   });

@@ -357,6 +357,8 @@ TEST_F(DesignedRelease, TheReleasesOfOneWaiverFromTheMenuNameTheCustomerTyped) {
     drv.onOpen("Select a Customer", [](ui::Screen& l) { l.close(); });
     s.type("?Customer", "78");   // not on file: the customer list opens
     EXPECT_EQ(s.text("?CustomerName"), "Customer Not Found");
+    drv.answer(1);
+    s.press("?Print");   // a customer not on file prints nothing
     s.type("?Customer", "77");
     EXPECT_EQ(s.text("?CustomerName"), "Harbor View Partners");
     drv.onOpen("Generating Report", [](ui::Screen&) {});
@@ -374,6 +376,9 @@ TEST_F(DesignedRelease, TheReleasesOfOneWaiverFromTheMenuNameTheCustomerTyped) {
   bool noType = false;
   for (const auto& m : drv.shown()) noType = noType || m == "message|No Selection Made|Please select which Lien Waiver type(s) to print.";
   EXPECT_TRUE(noType) << ::testing::PrintToString(drv.shown());
+  bool notOnFile = false;
+  for (const auto& m : drv.shown()) notOnFile = notOnFile || m.find("Customer 78 is not on file.") != std::string::npos;
+  EXPECT_TRUE(notOnFile) << ::testing::PrintToString(drv.shown());
   const std::string text = twk_test::pdfText(pdf);
   EXPECT_NE(text.find("Harbor View Partners"), std::string::npos) << "the customer typed pays\n" << text;
   EXPECT_NE(text.find("Monterey"), std::string::npos) << text;

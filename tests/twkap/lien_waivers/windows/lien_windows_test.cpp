@@ -166,8 +166,16 @@ TEST_F(LienWindows, ReleasesOfTheRunPrintFromTheReportsMenu) {
 }
 
 // Each box of the type row, in the hub and on the waiver's form, ticked alone prints its own type's
-// release and no other.
+// release and no other; the earlier runs' tab prints its own waivers.
 TEST_F(LienWindows, EachTypeTickedAloneInTheHubPrintsItsOwnRelease) {
+  APLienRecord earlier;
+  earlier.RecordID = 950;
+  earlier.VendorID = 1;
+  earlier.JobID = "J1";
+  earlier.CurrentRun = 0;
+  earlier.CheckNumber = "7702";
+  earlier.Amount = rt::Decimal::fromScaled(432100, 2);
+  put("APLien", earlier);
   struct Case {
     const char* box;
     const char* title;
@@ -185,6 +193,13 @@ TEST_F(LienWindows, EachTypeTickedAloneInTheHubPrintsItsOwnRelease) {
       s.press("?Print");
       s.check(c.box, false);
     }
+    s.choose("?RunSheet", 2);
+    s.press("?TagAll");
+    s.check("?ConditionalFinal", true);
+    pdfFrom(d, pdf("earlier.pdf"));
+    s.press("?Print");
+    s.check("?ConditionalFinal", false);
+    s.choose("?RunSheet", 1);
     // the waiver's own form, from the tracking tab
     s.choose("?Sheet", 2);
     s.select("?TrackList", 1);
@@ -210,6 +225,8 @@ TEST_F(LienWindows, EachTypeTickedAloneInTheHubPrintsItsOwnRelease) {
       for (auto m = std::sregex_iterator(text.begin(), text.end(), title); m != std::sregex_iterator(); ++m) titles.insert(m->str());
       EXPECT_EQ(titles, std::set<std::string>{c.title}) << where << c.box;
     }
+  const std::string earlierText = twk_test::pdfText(pdf("earlier.pdf"));
+  EXPECT_NE(earlierText.find("4,321.00"), std::string::npos) << "the earlier run's waiver\n" << earlierText;
 }
 
 // Each type on each layout: the statute's title first, the notice in type as large as the largest
@@ -327,6 +344,8 @@ TEST_F(LienWindows, TrackingFormSavesDatesAndPrintsLayoutB) {
     s.press("?OK");
   });
   EXPECT_EQ(lien::readSettings(false).codes, (std::array<uint8_t, 4>{1, 2, 1, 1}));
+  // waivers of an earlier check run: the form prints the waiver it shows, whatever its run
+  update<APLienRecord>("APLien", [](APLienRecord&) { return true; }, [](APLienRecord& w) { w.CurrentRun = 0; });
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
     s.choose("?Sheet", 2);
@@ -511,6 +530,38 @@ TEST_F(LienWindows, EachTypesDesignedFormKeepsItsOwnFile) {
   const lien::Settings saved = lien::readSettings(false);
   EXPECT_EQ(saved.codes, s.codes);
   EXPECT_EQ(saved.files, files);
+
+  // refused, and nothing written: a layout no window offers, a user without the right, settings
+  // read before another save; then a save over the settings as read
+  struct Case {
+    const char* name;
+    bool readBefore;  // the settings as read before the save above
+    const char* user;  // the window's user when null
+    std::array<uint8_t, 4> codes;
+    const char* told;  // part of the refusal; blank when saved
+  } cases[] = {
+      {"a layout no window offers", false, nullptr, {1, 4, 1, 1}, "Conditional Progress: the layout is A, B, a designed form or none."},
+      {"a user without the right", false, "NOP", {1, 1, 1, 1}, "not allowed"},
+      {"settings saved since they were read", true, nullptr, {1, 1, 1, 1}, "The settings were not saved"},
+      {"the settings as read", false, nullptr, {2, 1, 0, 3}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lien::Settings changed = c.readBefore ? s : lien::readSettings(false);
+    const lien::Settings before = lien::readSettings(false);
+    changed.codes = c.codes;
+    const std::string told = lien::saveSettings(changed, c.user ? std::string(c.user) : UserID.str(), DataPath.str());
+    const lien::Settings after = lien::readSettings(false);
+    if (*c.told) {
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      EXPECT_EQ(after.codes, before.codes);
+      EXPECT_EQ(after.files, before.files);
+    } else {
+      EXPECT_EQ(told, "");
+      EXPECT_EQ(after.codes, c.codes);
+      EXPECT_EQ(after.files, (std::array<std::string, 4>{"", "", "", "UP.twkform"})) << "a file only for a designed form";
+    }
+  }
 }
 
 // A designed release prints the vendor waivers of the run its list shows, and a customer's waiver
@@ -595,8 +646,9 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
 // limits by check date, or by cutoff date when "Limit by Cutoff Date" is chosen, both ends included.
 // Tagged mode with nothing tagged, and a user without the right, delete nothing and leave the window
-// open, its refusal said.
+// open, its refusal said.  "Select Vendors:" and "Select Jobs:" each limit by their own range.
 TEST_F(LienWindows, DeleteARangeFromTheHub) {
+  JobIDLen = 2;
   struct Case {
     const char* what;
     bool yes, dates, cutoff;
@@ -604,6 +656,8 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
     bool tagged = false;          // "Delete Tagged Lien Waiver Records" with nothing tagged
     const char* user = nullptr;   // another user than the fixture's
     const char* refusal = nullptr;   // the message that stops the work; the window stays open
+    const char* vendor = nullptr;    // "Select Vendors:" from and to this vendor
+    const char* job = nullptr;       // "Select Jobs:" from and to this job
   };
   const Case cases[] = {
       {"No to the question", false, false, false, {}},
@@ -612,9 +666,13 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
       {"cutoff dates 10/08 to 10/10", true, true, true, {2}},
       {"nothing tagged", true, false, false, {}, true, nullptr, "No Lien Waiver Records have been tagged."},
       {"a user without the right", true, false, false, {}, false, "NOP", "You are not allowed to delete lien waivers."},
+      {"vendor 2 alone", true, false, false, {1, 3}, false, nullptr, nullptr, "2"},
+      {"job J2 alone", true, false, false, {2, 3}, false, nullptr, nullptr, nullptr, "J2"},
   };
-  // each earlier waiver's (check date, cutoff date), October 2026
+  // each earlier waiver's (check date, cutoff date), October 2026, its vendor and its job
   const std::pair<int, int> days[] = {{8, 20}, {10, 1}, {15, 9}, {20, 30}};
+  const uint32_t vendors[] = {1, 2, 1, 2};
+  const char* jobs[] = {"J1", "J1", "J2", "J2"};
   uint32_t next = 100;
   ui::Driver d;
   d.onOpen("Print Lien Waiver Forms", [&](ui::Screen& s) {
@@ -624,8 +682,8 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
       for (const auto& [check, cutoff] : days) {
         APLienRecord w;
         w.RecordID = ++next;
-        w.VendorID = 1;
-        w.JobID = "J1";
+        w.VendorID = vendors[ids.size()];
+        w.JobID = jobs[ids.size()];
         w.CurrentRun = 0;
         w.CheckDate = rt::date(10, check, 2026);
         w.CutoffDate = rt::date(10, cutoff, 2026);
@@ -638,6 +696,16 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
           w.press(c.cutoff ? "?DateType:U" : "?DateType:C");
           w.type("?DateFrom", "10/08/2026");
           w.type("?DateTo", "10/10/2026");
+        }
+        if (c.vendor) {
+          w.check("?SelectVendors", true);
+          w.type("?VendorFrom", c.vendor);
+          w.type("?VendorTo", c.vendor);
+        }
+        if (c.job) {
+          w.check("?SelectJobs", true);
+          w.type("?JobFrom", c.job);
+          w.type("?JobTo", c.job);
         }
         if (c.tagged) w.check("?DeleteTagged", true);
         d.answer(std::string(c.yes ? "&Yes" : "&No"));
