@@ -508,7 +508,9 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
       other->Amount = rt::Decimal::fromScaled(22222, 2);
       ASSERT_TRUE(lien::saveWaiver(*other, "ANN", problem, theirs)) << problem;
     }
-    if (c.deletedBetween) ASSERT_EQ(lien::deleteTagged({added.RecordID}, "ANN").deleted, 1);
+    if (c.deletedBetween) {
+      ASSERT_EQ(lien::deleteTagged({added.RecordID}, "ANN").deleted, 1);
+    }
     mine->Amount = rt::Decimal::fromScaled(33333, 2);
     problem.clear();
     UserID = c.user;
