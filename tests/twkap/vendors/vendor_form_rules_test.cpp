@@ -65,6 +65,10 @@ TEST(VendorFormRules, InvoiceRowFlagsAndIcons) {
   EXPECT_EQ(invoiceRowValues(voided).markIcon, 4);
   voided.VoidInvoiceID = 5;
   EXPECT_EQ(invoiceRowValues(voided).markIcon, 5);
+  // the paper clip on an invoice with attachments only
+  EXPECT_EQ(invoiceRowValues(voided).attachIcon, 2);
+  voided.Attachments = 1;
+  EXPECT_EQ(invoiceRowValues(voided).attachIcon, 1);
 
   APInvRecord m = inv(13, 1, "O", "E", "100");
   m.Payments = dec("30");
