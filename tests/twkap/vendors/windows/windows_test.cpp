@@ -384,6 +384,44 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   EXPECT_EQ(storedVendor(1).Active, 0);
   EXPECT_NE(d.shown().back().find("|Process Complete|1 vendor(s) deactivated; 1 could not be changed."), std::string::npos)
       << d.shown().back();
+
+  // another station (a process of its own) holds the company's files longer than the deactivation
+  // waits: nothing is changed, and the window says so
+  put("APVendor", vendor(5, "Eagle"));
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const std::string file = (folder() / "company.db").string();
+  const pid_t other = ::fork();
+  if (other == 0) {
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    {
+      WorkUnit unit(&own, 5);
+      if (!unit.ok()) ::_exit(11);
+      char c = 'r';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+      if (::read(done[0], &c, 1) != 1) ::_exit(13);   // held until the deactivation has answered
+    }
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  d.onOpen("Deactivate Vendors", [this](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 1u);   // Eagle
+    s.press("?TagAll");
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station";
+  EXPECT_EQ(storedVendor(5).Active, 1);
+  EXPECT_NE(d.shown().back().find("|Process Complete|0 vendor(s) deactivated; 1 could not be changed."), std::string::npos)
+      << d.shown().back();
 }
 
 TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
