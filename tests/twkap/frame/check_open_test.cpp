@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "command.h"
@@ -8,6 +11,7 @@
 #include "twkap/frame/report_strings.h"
 #include "twkap/frame/standard_warning.h"
 #include "twkap/shared/files.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap {
 namespace {
@@ -22,6 +26,7 @@ class CheckOpenTest : public ::testing::Test {
     db::Database::setCurrent(&company);
     SetWarningPresenter([this](const WarningMessage& m) {
       shown.push_back(m.title);
+      texts.push_back(m.text);
       return m.defaultButton;
     });
   }
@@ -34,7 +39,7 @@ class CheckOpenTest : public ::testing::Test {
   }
   std::string path;
   db::Database company;
-  std::vector<std::string> shown;
+  std::vector<std::string> shown, texts;
 };
 
 TEST_F(CheckOpenTest, CreatesMissingFileWhenAsked) {
@@ -78,6 +83,44 @@ TEST_F(CheckOpenTest, AFileOfAnotherLayoutEndsTheRunAsInvalid) {
   EXPECT_EQ(shown, std::vector<std::string>{"Invalid File"});
   EXPECT_FALSE(Access_APLimits.isOpen());
   EXPECT_EQ(LastWarningClosingText(), "Invalid File!");
+}
+
+// Another station (a process of its own) holds the company file in a unit of work longer than the
+// making of a missing file waits: the file cannot be made, "File Creation Error" ends the run.
+TEST_F(CheckOpenTest, AFileThatCannotBeMadeWhileAnotherStationWritesEndsTheRun) {
+  if (db::Database::current() && db::Database::current()->isServer())
+    GTEST_SKIP() << "a property of the company file";
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    db::Database own;
+    if (own.Open(path) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    {
+      WorkUnit unit(&own, 5);
+      if (!unit.ok()) ::_exit(11);
+      char c = 'r';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+      if (::read(done[0], &c, 1) != 1) ::_exit(13);   // held until the open has answered
+    }
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const bool opened = CheckOpen(Access_APLimits, 1);
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station";
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(shown, std::vector<std::string>{"File Creation Error"});
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("opening created file:APLimits"), std::string::npos) << texts[0];
+  EXPECT_FALSE(Access_APLimits.isOpen());
+  EXPECT_EQ(LastWarningClosingText(), "File Creation Error!");
+  EXPECT_FALSE(company.fileExists("APLimits")) << "nothing made";
 }
 
 }  // namespace

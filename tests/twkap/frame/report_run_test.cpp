@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "twkap/frame/report_run.h"
 #include "twkap/frame/report_strings.h"
@@ -35,6 +36,13 @@ class FakeReport : public ReportRunHost {
   void OpenReport() override { ++opens; }
   void PrintRecord() override {
     if (printed_++ % 10 == 0 && !blankPages) pages_.push_back("page" + std::to_string(pages_.size() + 1));
+    // a preview showing the pages as made answers its window's events while a record prints: the
+    // progress window's timer ticks then too
+    if (tickWhilePrinting && printed_ == tickAt) {
+      const long readBefore = read_;
+      tickAnswer = tickWhilePrinting();
+      readDuringTick = read_ - readBefore;
+    }
   }
   void EndReport() override { ++ends; }
   std::vector<std::string> Pages() override { return pages_; }
@@ -88,6 +96,10 @@ class FakeReport : public ReportRunHost {
   void Warning(int number, const std::string& text) override {
     warnings.push_back(std::to_string(number) + " " + text);
   }
+  bool PreviewsAsMade() const override { return asMade; }
+  void BeginPreviewAsMade(int) override { ++asMadeBegun; }
+  bool PreviewStopped() const override { return stopAfter && printed_ >= stopAfter; }
+  void EndPreviewAsMade() override { ++asMadeEnded; }
 
   bool viewOk = true, asks = false, pressEmail = false, pressPdf = false, pressExport = false;
   bool printFromPreview = false, dialogOk = true, writeOk = true;
@@ -96,6 +108,12 @@ class FakeReport : public ReportRunHost {
   std::string pdfDefault = "/data/Test Report.pdf";
   std::vector<std::string> totalled;
   long failAt = 0;
+  bool asMade = false;            // the preview shows the pages as they are made
+  long stopAfter = 0;             // ... and the user stops the report there after this many records
+  int asMadeBegun = 0, asMadeEnded = 0;
+  std::function<bool()> tickWhilePrinting;   // a timer tick taken while record `tickAt` prints
+  long tickAt = 0, readDuringTick = -1;
+  bool tickAnswer = false;
   std::deque<int> answers;
   std::vector<std::string> limits;
   std::vector<std::string> asked, notices, previewed, printed, pdfPages, dialogs, exported, warnings;
@@ -256,6 +274,67 @@ TEST(ReportRun, CancelPaths) {
     }
     EXPECT_FALSE(run.Cancel());
     EXPECT_TRUE(r.asked.empty());
+    EXPECT_EQ(run.Finish(), ReportRun::Completed);
+    EXPECT_EQ(r.previewed.size(), 1u);
+  }
+  {  // Stopped from the preview that shows the pages as made: cancelled, nothing output or asked,
+     // and the preview the run opened is closed once.
+    FakeReport r(100, 100);
+    r.asMade = true;
+    r.stopAfter = 25;
+    r.pressPdf = true;
+    ReportRun run(r, 0, true);
+    EXPECT_EQ(run.Run(), ReportRun::Cancelled);
+    EXPECT_EQ(r.asMadeBegun, 1);
+    EXPECT_EQ(r.asMadeEnded, 1);
+    EXPECT_TRUE(r.previewed.empty() && r.printed.empty() && r.pdfPages.empty());
+    EXPECT_TRUE(r.asked.empty());
+    EXPECT_TRUE(r.notices.empty());
+  }
+  {  // The same preview, the whole report made: it takes the pages, and is not closed by the run.
+    FakeReport r(30, 30);
+    r.asMade = true;
+    ReportRun run(r, 0, true);
+    EXPECT_EQ(run.Run(), ReportRun::Completed);
+    EXPECT_EQ(r.asMadeBegun, 1);
+    EXPECT_EQ(r.asMadeEnded, 0);
+    EXPECT_EQ(r.previewed.size(), 3u);
+  }
+  {  // A report that makes no page in that preview: the preview closes, the reason is given.
+    FakeReport r(3, 3);
+    r.asMade = true;
+    r.blankPages = true;
+    ReportRun run(r, 0, true);
+    run.Run();
+    EXPECT_EQ(r.asMadeEnded, 1);
+    EXPECT_EQ(r.notices.size(), 1u);
+    FakeReport printing(3, 3);   // printed directly: no such preview is opened or closed
+    printing.asMade = true;
+    printing.blankPages = true;
+    ReportRun direct(printing, 0, false);
+    direct.Run();
+    EXPECT_EQ(printing.asMadeBegun, 0);
+    EXPECT_EQ(printing.asMadeEnded, 0);
+  }
+  {  // A timer tick taken while a record prints waits for the batch: nothing is read in it.
+    FakeReport r(40, 40);
+    r.asMade = true;
+    ReportRun run(r, 0, true);
+    r.tickAt = 5;
+    r.tickWhilePrinting = [&run] { return run.Timer(); };
+    EXPECT_EQ(run.Run(), ReportRun::Completed);
+    EXPECT_TRUE(r.tickAnswer) << "the reading goes on";
+    EXPECT_EQ(r.readDuringTick, 0);
+    EXPECT_EQ(r.previewed.size(), 4u);
+  }
+  {  // A tick once the reading has ended reads and prints nothing more.
+    FakeReport r(10, 10);   // a record more would begin a second page
+    ReportRun run(r, 0, true);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Open());
+    while (run.Timer()) {
+    }
+    EXPECT_FALSE(run.Timer());
     EXPECT_EQ(run.Finish(), ReportRun::Completed);
     EXPECT_EQ(r.previewed.size(), 1u);
   }

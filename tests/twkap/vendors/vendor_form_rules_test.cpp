@@ -65,6 +65,10 @@ TEST(VendorFormRules, InvoiceRowFlagsAndIcons) {
   EXPECT_EQ(invoiceRowValues(voided).markIcon, 4);
   voided.VoidInvoiceID = 5;
   EXPECT_EQ(invoiceRowValues(voided).markIcon, 5);
+  // the paper clip on an invoice with attachments only
+  EXPECT_EQ(invoiceRowValues(voided).attachIcon, 2);
+  voided.Attachments = 1;
+  EXPECT_EQ(invoiceRowValues(voided).attachIcon, 1);
 
   APInvRecord m = inv(13, 1, "O", "E", "100");
   m.Payments = dec("30");
@@ -176,15 +180,32 @@ TEST_F(VendorFormStore, TotalsAndMarksFollowTheTabs) {
   built.enterRetentionRelease(waiting, 100);
   ASSERT_EQ(twk_test::CompanyBuilder::postedId(waiting).PayStatusFlag.str(), "U");
   twk_test::CompanyBuilder::booksAgree("the invoices");
-  auto paid = invoiceTotals(1, HistoryTab::Paid, "");
-  ASSERT_TRUE(paid);
-  EXPECT_EQ(paid->invoices, 1);
-  EXPECT_EQ(paid->fullyPaid, 1);
-  EXPECT_EQ(paid->open, 0);
-  auto open = invoiceTotals(1, HistoryTab::Open, "");
-  ASSERT_TRUE(open);
-  EXPECT_EQ(open->invoices, 2) << "invoices waiting for a retention release are open";
-  EXPECT_EQ(open->invoiced, dec("50.10"));
+  // the trade invoices carry no job; the subcontract is of job J1 (the limit is typed in any case)
+  struct Row {
+    const char* what;
+    HistoryTab tab;
+    const char* jobLimit;
+    long invoices, open, fullyPaid;
+    const char* invoiced;
+  };
+  const Row rows[] = {
+      {"paid", HistoryTab::Paid, "", 1, 0, 1, "100.00"},
+      {"open: invoices waiting for a retention release are open", HistoryTab::Open, "", 2, 2, 0, "50.10"},
+      {"all", HistoryTab::All, "", 3, 2, 1, "150.10"},
+      {"open of job J1", HistoryTab::Open, "J1", 1, 1, 0, "10.00"},
+      {"all of job j1 typed in lower case", HistoryTab::All, "j1", 1, 1, 0, "10.00"},
+      {"paid of job J1: none", HistoryTab::Paid, "J1", 0, 0, 0, "0"},
+      {"all of a job without invoices", HistoryTab::All, "J2", 0, 0, 0, "0"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto t = invoiceTotals(1, r.tab, r.jobLimit);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->invoices, r.invoices);
+    EXPECT_EQ(t->open, r.open);
+    EXPECT_EQ(t->fullyPaid, r.fullyPaid);
+    EXPECT_EQ(t->invoiced, dec(r.invoiced));
+  }
   InvoiceMarks m = vendorInvoiceMarks(1);
   EXPECT_TRUE(m.any && m.open && m.paid);
   m = vendorInvoiceMarks(3);

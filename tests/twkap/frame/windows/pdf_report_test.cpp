@@ -178,6 +178,13 @@ TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
   ASSERT_EQ(odd.GENFILENAMELIST.size(), 10u);
   EXPECT_EQ(odd.GENFILENAMELIST.front(), (dir / "Odd_01.pdf").string());
   EXPECT_EQ(pdf::Document::open(odd.GENFILENAMELIST.back()).pageCount(), 1);
+  // nine parts take one digit
+  PdfReportGenerator nine;
+  nine.Init((dir / "Nine.pdf").string());
+  ASSERT_TRUE(nine.GeneratePdf(Pages(9), false, 0, 1));
+  ASSERT_EQ(nine.GENFILENAMELIST.size(), 9u);
+  EXPECT_EQ(nine.GENFILENAMELIST.front(), (dir / "Nine_1.pdf").string());
+  EXPECT_EQ(nine.GENFILENAMELIST.back(), (dir / "Nine_9.pdf").string());
 }
 
 TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {

@@ -196,6 +196,11 @@ TEST_F(VendorFormAids, EftCancelAsksOnlyWhenSomethingChanged) {
       e.close();   // the close box is a cancel too
     });
     s.press("?EFT");
+    d.onOpen("EFT Settings", [&](ui::Screen& e) {
+      e.type("?PRDD:BankName", "Third Bank");
+      e.post(ui::Event::CloseDown);   // the program's close-down: the window closes, nothing asked
+    });
+    s.press("?EFT");
     s.press("?Cancel");
   });
   int asked = 0;
@@ -204,6 +209,45 @@ TEST_F(VendorFormAids, EftCancelAsksOnlyWhenSomethingChanged) {
   auto deps = all<PRDDepRecord>("PRDDep");
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0].BankName, "First Bank");
+
+  // each setting changed alone is a change: Cancel asks, and No keeps the window
+  struct Alone {
+    const char* what;
+    void (*edit)(ui::Screen&);
+  };
+  const Alone alone[] = {
+      {"bank name", [](ui::Screen& e) { e.type("?PRDD:BankName", "Other Bank"); }},
+      {"routing number", [](ui::Screen& e) { e.type("?PRDD:Routing", "021000021"); }},
+      {"account number", [](ui::Screen& e) { e.type("?PRDD:Account", "98765"); }},
+      {"savings in place of checking", [](ui::Screen& e) { e.choose("?PRDD:Type", 2); }},
+      {"pre-notification no longer asked for", [](ui::Screen& e) { e.check("?PreNote", false); }},
+  };
+  for (const Alone& a : alone) {
+    SCOPED_TRACE(a.what);
+    const std::size_t before = d.shown().size();
+    change([&](ui::Screen& s) {
+      s.choose("?CurrentTab", 2);
+      d.onOpen("EFT Settings", [&](ui::Screen& e) {
+        a.edit(e);
+        d.answer("&No");
+        e.press("?Cancel");
+        d.answer("&Yes");
+        e.press("?Cancel");
+      });
+      s.press("?EFT");
+      s.press("?Cancel");
+    });
+    int asked = 0;
+    for (std::size_t i = before; i < d.shown().size(); ++i)
+      asked += d.shown()[i].find("Do you want to cancel without saving") != std::string::npos;
+    EXPECT_EQ(asked, 2);
+  }
+  deps = all<PRDDepRecord>("PRDDep");
+  ASSERT_EQ(deps.size(), 1u);
+  EXPECT_EQ(deps[0].BankName, "First Bank");
+  EXPECT_EQ(deps[0].Routing, "111000025");
+  EXPECT_EQ(deps[0].Account, "12345");
+  EXPECT_EQ(deps[0].Type, "C");
 }
 
 TEST_F(VendorFormAids, EnterMovesOnFromTheClassificationList) {

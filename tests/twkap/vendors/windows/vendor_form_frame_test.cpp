@@ -1,5 +1,8 @@
 // The vendor form's frame and the buttons around the save: titles, help by tab, the hold and type
 // boxes, the remit-to choice, the balance recalculation and the wizard after a save.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "rt/text.h"
 #include "suite/kits.h"
 #include "twkap/shared/globals.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 #include "twkap/vendors/windows/vendor_form_windows.h"
@@ -537,6 +541,11 @@ TEST_F(VendorFormFrame, EftSettingsViewedOnlyAndNeverDeletedThere) {
   });
   UpdatePRDDepVendor();
   EXPECT_EQ(GlobalResponse, RequestCancelled);
+  ASSERT_TRUE(load());
+  GlobalRequest = ViewRecord;
+  d.onOpen("EFT Settings", [&](ui::Screen& e) { e.press("?Cancel"); });   // viewed: Cancel closes, nothing asked
+  UpdatePRDDepVendor();
+  EXPECT_EQ(GlobalResponse, RequestCancelled);
   auto deps = all<PRDDepRecord>("PRDDep");
   ASSERT_EQ(deps.size(), 1u);
   EXPECT_EQ(deps[0].Account, "123456789");
@@ -832,6 +841,49 @@ TEST_F(VendorFormFigures, TheAmountsPaidAreRebuiltWhenTheUserProceeds) {
     EXPECT_TRUE(shownText(d, "message|Recalculate Balances?|This program will recalculate Year to Date Paid |"
                              "balances for the current year and each prior year |for the current vendor record."));
     EXPECT_EQ(s.rows("?List:6").size(), 1u);
+    {  // another station (a process of its own) holds the company's files longer than the rebuild waits
+      int ready[2], done[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      ASSERT_EQ(::pipe(done), 0);
+      const std::string file = (folder() / "company.db").string();
+      const pid_t other = ::fork();
+      if (other == 0) {
+        db::Database own;
+        if (own.Open(file) != db::Level::Benign) ::_exit(10);
+        db::Database::setCurrent(&own);
+        {
+          WorkUnit unit(&own, 5);
+          if (!unit.ok()) ::_exit(11);
+          char c = 'r';
+          if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+          if (::read(done[0], &c, 1) != 1) ::_exit(13);   // held until the rebuild has answered
+        }
+        ::_exit(0);
+      }
+      char c = 0;
+      ASSERT_EQ(::read(ready[0], &c, 1), 1);
+      d.answer("&Proceed");
+      d.answer(ui::ButtonOk);
+      s.press("?Recalc");
+      ASSERT_EQ(::write(done[1], &c, 1), 1);
+      int status = 0;
+      ::waitpid(other, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station";
+      EXPECT_TRUE(shownText(d, "message|Recalculate Balances?|The amounts paid could not be recalculated; nothing was changed."));
+      EXPECT_FALSE(shownText(d, "message|Process Complete|Figures have been recalculated."));
+      EXPECT_EQ(s.rows("?List:6").size(), 1u) << "nothing changed";
+    }
+    {  // the right taken from the user while the form is open: refused where it writes, and said once
+      change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                             [](UserFileRecord& u) { u.ChangeVendors = 0; });
+      const std::size_t before = d.shown().size();
+      d.answer("&Proceed");
+      s.press("?Recalc");   // "Access Denied" is said by the rebuild's own check
+      ASSERT_EQ(d.shown().size(), before + 1) << "the question, and no outcome after the refusal";
+      EXPECT_EQ(s.rows("?List:6").size(), 1u) << "nothing changed";
+      change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                             [](UserFileRecord& u) { u.ChangeVendors = 1; });
+    }
     d.answer("&Proceed");
     d.answer(ui::ButtonOk);
     s.press("?Recalc");

@@ -221,11 +221,15 @@ TEST_F(Windows, ChangesNeedTheVendorRight) {
     s.press("?Insert:2");
     s.press("?Recalc");
     s.press("?Deactivate");
+    s.select("?Browse:1", 1);
+    s.press("?Delete:2");   // refused before it is asked about
     s.press("?Close");
   });
   BrowseAPVendor();
   EXPECT_TRUE(shownTitle("Access Denied"));
   EXPECT_EQ(d.opened().size(), 1u) << "no form opened";
+  EXPECT_EQ(storedVendor(1).VendorID, 1u) << "not deleted";
+  for (const auto& m : d.shown()) EXPECT_EQ(m.find("Confirm Delete"), std::string::npos) << m;
 
   twkap::GlobalRequest = ChangeRecord;
   APV.VendorID = 1;
@@ -357,10 +361,67 @@ TEST_F(Windows, DeactivateTaggedVendors) {
     d.answer(ui::ButtonOk);
     s.press("?Deactivate");
   });
-  DeactivateVendors();
+  // opened from the vendor list's button, as the user opens it
+  d.onOpen("Accounts Payable Vendors", [](ui::Screen& s) {
+    s.press("?Deactivate");
+    s.press("?Close");
+  });
+  BrowseAPVendor();
   EXPECT_EQ(storedVendor(3).Active, 0);
   EXPECT_EQ(storedVendor(1).Active, 1);
   EXPECT_NE(d.shown().back().find("|Process Complete|Vendors have been deactivated."), std::string::npos) << d.shown().back();
+
+  // a tagged vendor deleted at another station while the list shows it: said, never taken for done
+  put("APVendor", vendor(4, "Dune"));
+  d.onOpen("Deactivate Vendors", [this](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 2u);   // Acme Supply and Dune
+    s.press("?TagAll");
+    ASSERT_TRUE(deleteVendor(4, "ABC", 0));
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  EXPECT_EQ(storedVendor(1).Active, 0);
+  EXPECT_NE(d.shown().back().find("|Process Complete|1 vendor(s) deactivated; 1 could not be changed."), std::string::npos)
+      << d.shown().back();
+
+  // another station (a process of its own) holds the company's files longer than the deactivation
+  // waits: nothing is changed, and the window says so
+  put("APVendor", vendor(5, "Eagle"));
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const std::string file = (folder() / "company.db").string();
+  const pid_t other = ::fork();
+  if (other == 0) {
+    db::Database own;
+    if (own.Open(file) != db::Level::Benign) ::_exit(10);
+    db::Database::setCurrent(&own);
+    {
+      WorkUnit unit(&own, 5);
+      if (!unit.ok()) ::_exit(11);
+      char c = 'r';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(12);
+      if (::read(done[0], &c, 1) != 1) ::_exit(13);   // held until the deactivation has answered
+    }
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  d.onOpen("Deactivate Vendors", [this](ui::Screen& s) {
+    ASSERT_EQ(s.rows("?List").size(), 1u);   // Eagle
+    s.press("?TagAll");
+    d.answer(ui::ButtonOk);
+    s.press("?Deactivate");
+  });
+  DeactivateVendors();
+  ASSERT_EQ(::write(done[1], &c, 1), 1);
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station";
+  EXPECT_EQ(storedVendor(5).Active, 1);
+  EXPECT_NE(d.shown().back().find("|Process Complete|0 vendor(s) deactivated; 1 could not be changed."), std::string::npos)
+      << d.shown().back();
 }
 
 TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
@@ -378,6 +439,11 @@ TEST_F(Windows, DeactivateTagsBySpaceAndTagColumnAndF2OpensTheCalendar) {
     s.key("?LOC:Date", ui::F2Key);
     EXPECT_EQ(s.browse("?List").rows()[1].cells[0].icon, 1) << "filled again: the tags are dropped";
     EXPECT_EQ(s.text("?LOC:Date"), "");
+    s.select("?List", 2);
+    s.press("?TagAll");
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(s.browse("?List").rows()[r].cells[0].icon, 2) << "Tag All: row " << r + 1;
+    s.press("?UntagAll");
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(s.browse("?List").rows()[r].cells[0].icon, 1) << "Untag All: row " << r + 1;
     s.click("?List", 3, 14);  // row 2 tagged again
     d.answer(ui::ButtonOk);
     s.press("?Deactivate");
@@ -484,6 +550,18 @@ TEST_F(Windows, RemitToBelongsToTheVendorGivenAndTheLimitIsCleared) {
   EXPECT_EQ(rows[0].VendorID, 17u);
   EXPECT_EQ(rows[0].CustomerID, 0);
   EXPECT_EQ(rows[0].Name, "Lockbox");
+
+  // a vendor not on file (never saved, or deleted at another station) takes no address
+  GlobalReportLimit = 18;
+  twkap::GlobalRequest = InsertRecord;
+  d.onOpen("Adding a Remit To Address", [this](ui::Screen& s) {
+    s.type("?ARS:Name", "Orphan").type("?ARS:Address1", "PO Box 1").press("?OK");   // refused, the form stays
+    d.answer("&Yes");   // cancel without saving
+    s.press("?Cancel");
+  });
+  UpdateRemitTo();
+  EXPECT_TRUE(shownTitle("Vendor Not Saved"));
+  EXPECT_EQ(all<ARShipToRecord>("ARShipTo").size(), 1u) << "nothing added";
 }
 
 TEST_F(Windows, RemitToShowsItsMapFormatsThePhoneAndPrintsTheEnvelope) {
@@ -607,6 +685,7 @@ TEST_F(Windows, RecalculateBalancesAndMailWithoutAnAddress) {
   };
   EXPECT_TRUE(shown("|Confirm Recalculation|This process will recalculate the current balance for|all vendors.|Do you wish to proceed?"));
   EXPECT_TRUE(shown("|Finished|The recalculation process has been completed."));
+  EXPECT_FALSE(shown("could not be recalculated")) << "every balance was recalculated";
   EXPECT_TRUE(shown("|Unable to Send Email|Please enter a valid email address."));
   EXPECT_FALSE(shown("Select Email Program")) << "no program is offered without an address";
 }
