@@ -726,6 +726,9 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
       {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }},
       {"paid dates from one check's day to another's",
        [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 30, f.DateTo = kToday - 3; }},
+      {"a vendor range holding no vendor", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = f.VendorTo = 9; }},
+      {"a vendor range holding no vendor, by job",
+       [](APLimitsRecord& f) { f.SeparateByJob = 1, f.SelectedVendors = 1, f.VendorFrom = f.VendorTo = 9; }},
   };
   for (const auto& c : cases) {
     APLimitsRecord f = format();
@@ -767,6 +770,32 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     const an::StandardReport totals = an::streamStandard(whole, blocks, false, {});
     EXPECT_TRUE(totals.totals == standard.totals) << c.what;
     EXPECT_EQ(totals.selected, standard.selected) << c.what;
+    // as the standard and detail reports read them: a vendor at a time with its invoices, each
+    // section begun before its vendors and ended after them, once
+    {
+      an::SelectionContext rows;
+      rows.today = kToday;
+      std::vector<std::string> seen, want;
+      an::StandardSink each;
+      each.sectionStart = [&](const an::StandardSection& sec) { seen.push_back("begin " + sec.jobId); };
+      each.sectionEnd = [&](const an::StandardSection& sec) { seen.push_back("end " + sec.jobId); };
+      each.vendor = [&](const an::StandardSection& sec, const an::StandardVendor& v, const an::AgingSelection&) {
+        seen.push_back(sec.jobId + " vendor " + std::to_string(v.vendorId));
+      };
+      const an::StandardReport read = an::streamStandard(f, rows, false, each);
+      for (const auto& sec : standard.sections) {
+        if (sec.vendors.empty()) continue;
+        want.push_back("begin " + sec.jobId);
+        for (const auto& v : sec.vendors) want.push_back(sec.jobId + " vendor " + std::to_string(v.vendorId));
+        want.push_back("end " + sec.jobId);
+      }
+      EXPECT_EQ(seen, want) << c.what;
+      EXPECT_TRUE(read.totals == standard.totals) << c.what;
+      EXPECT_EQ(read.selected, standard.selected) << c.what;
+      ASSERT_EQ(read.sections.size(), standard.sections.size()) << c.what;
+      for (size_t i = 0; i < read.sections.size(); ++i)
+        EXPECT_TRUE(read.sections[i].totals == standard.sections[i].totals) << c.what << " section " << i;
+    }
   }
   // the reader itself: selected are vendor 2's 20.00 pending and 3.00 retention to post, never the
   // subcontract's 0.50 retention its waiting release reserves
