@@ -551,6 +551,18 @@ TEST_F(AgingWindows, DetailFormat) {
   paid(partly, 5000, "9002", 5);
   // held once its payments were posted: a held invoice takes no payment
   ASSERT_TRUE(twkap::payments::setHold(partly, true, "Lien waiver"));
+  // its discount taken with a first payment, the rest selected below; a voided invoice and its void
+  const uint32_t restSelected = posted({.vendor = 2, .approved = 10000, .due = 3, .discount = 100, .discountExpires = 10, .number = "DET-4"});
+  paid(restSelected, 4900, "9004", 3, 100);
+  // paid all but its retention: open, said paid by its check
+  const uint32_t retentionLeft = posted({.vendor = 1, .approved = 5000, .retention = 500, .number = "DET-6"});
+  paid(retentionLeft, 4500, "9003", 4);
+  const uint32_t paidInFull = posted({.vendor = 1, .approved = 3000, .number = "DET-7"});
+  paid(paidInFull, 3000, "9007", 6);
+  const uint32_t gone = posted({.vendor = 3, .approved = 4000, .number = "DET-V"});
+  const uint32_t reversal = voided(gone);
+  const uint32_t withDiscount = posted({.vendor = 2, .approved = 20000, .due = 3, .discount = 200, .discountExpires = 10, .number = "DET-3"});
+  const uint32_t part = posted({.vendor = 2, .approved = 10000, .due = 3, .number = "DET-5"});
   posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
   {
     // No routine gives a trade invoice a backcharge (only the subcontract and retention forms
@@ -578,6 +590,11 @@ TEST_F(AgingWindows, DetailFormat) {
   const uint32_t releaseWaiting = subcontract(3, 10000, 1000);
   enterRetentionRelease(releaseWaiting, 700);
   ASSERT_EQ(rt::clip(postedId(releaseWaiting).PayStatusFlag.str()), "U");
+  // selected last (a hand check posted later would post them): one in full less its discount, the
+  // rest of one, part of one
+  paid(withDiscount, 19800, "9005", 0, 200, 0, 0);
+  paid(restSelected, 5000, "9005", 0, 0, 0, 0);
+  paid(part, 4000, "9005", 0, 0, 0, 0);
   APLimitsRecord f = format();
   f.ReportFormat = "De";
   f.LimitID = save(f);
@@ -587,8 +604,31 @@ TEST_F(AgingWindows, DetailFormat) {
   expectAll(text, {"Payables Detailed Aging Report", "Invoice #\tStatus\tDates\tAdjustments", "DET-1\tTrade\tPeriod: ",
                    "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1        0100\t",
                    "\t-50.00\t", "CK# 9001 ", "\t1.00\t201.00", "CK# 9002 ", "Total Amount Remaining:\t\t249.00",
-                   "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t130.00",
+                   "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t418.00",
                    "\tVendor Totals:\t", "\tGrand Totals this Report:\t"});
+  // the status beside each invoice: the second field of the line under its number
+  auto statusOf = [&](const std::string& number) {
+    const size_t at = text.find("\r\n" + number + "\t");
+    if (at == std::string::npos) return std::string("(no line)");
+    const size_t next = text.find("\r\n", at + 2) + 2;
+    const size_t from = text.find('\t', next) + 1;
+    return text.substr(from, text.find('\t', from) - from);
+  };
+  EXPECT_EQ(statusOf("DET-2"), "SELECTED");
+  EXPECT_EQ(statusOf("DET-3"), "SELECTED") << "selected in full less its discount";
+  EXPECT_EQ(statusOf("DET-4"), "SELECTED") << "its rest selected after a payment that took its discount";
+  EXPECT_EQ(statusOf("DET-5"), "PARTIAL PAY");
+  EXPECT_EQ(statusOf("DET-6"), "Paid 9003") << "nothing but its retention left";
+  EXPECT_EQ(statusOf("DET-7"), "Paid 9007");
+  // what is selected of an invoice, its discount with it, under the invoice
+  EXPECT_NE(text.find("\t\t\t\t\t\t\tAmount Selected for Payment:\t\t200.00\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Amount Selected for Payment:\t\t0.00"), std::string::npos) << "said only of what is selected";
+  // one heading over an invoice's checks
+  const size_t heading = text.find("\tPayment Information:\t");
+  EXPECT_LT(heading, text.find("CK# 9001"));
+  EXPECT_GT(text.find("\tPayment Information:\t", heading + 1), text.find("CK# 9002"));
+  EXPECT_EQ(statusOf("DET-V"), "Voided by Ref #" + std::to_string(reversal));
+  EXPECT_EQ(statusOf(rt::clip(postedId(reversal).InvoiceNo.str())), "Voids Ref #" + std::to_string(gone));
   // the retention selected for payment is said under its invoice; a release waiting in a batch is not
   const std::string selectedLine = "Retention Selected for Payment:\t\t30.00";
   EXPECT_NE(text.find(selectedLine), std::string::npos) << text;
