@@ -233,6 +233,12 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   posted({.vendor = 2, .approved = 5000, .due = 5, .number = "SUM-2"});
   posted({.vendor = 3, .approved = 999, .number = "GONE-3"});
   vendorChanged(3, [](APVendorRecord& v) { v.Active = 0; });
+  // vendor 1's insurance: printed only when the format asks for it
+  vendorChanged(1, [](APVendorRecord& v) {
+    v.LiabFile = 1;
+    v.LiabCarrier = "Cove Mutual";
+    v.LiabPolicy = "GL-778";
+  });
   APLimitsRecord f = format();
   f.ReportTitle = "Monday summary";
   f.ReportFormat = "Su";
@@ -254,6 +260,19 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                         "Vendor 1\t\tVendor # 1\t\t", "\tVendor Totals:\t\tCurrent\t1 to 30 days",
                         "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t\t120.00",
                         "\t\t\t\t\t\t\tTotal Selected for Payment:\t\t\t120.00", "\tOpen Invoices:\t\t50.00\t0.00\t100.00"});
+  EXPECT_EQ(allText.find("Payables Aging Report Summary"), allText.rfind("Payables Aging Report Summary")) << "one heading";
+  EXPECT_EQ(allText.find("Insurance Type"), std::string::npos);
+  EXPECT_EQ(allText.find("Amount Selected for Payment:\t\t\t0.00"), std::string::npos) << "said only of a vendor with something selected";
+  // separated by job, with the vendors' insurance: each section under its own heading, the
+  // insurance under its vendor
+  APLimitsRecord byJob = f;
+  byJob.SeparateByJob = 1;
+  byJob.SelectedInvoices = 1;   // "Include Insurance Information"
+  byJob.LimitID = save(byJob);
+  ReportFilter = std::to_string(byJob.LimitID);
+  const std::string jobText = exportOf((dir_ / "summary-jobs.txt").string(), [] { PrintAPAgingSummary(); });
+  EXPECT_EQ(jobText.rfind("Quarry Road Builders\r\nPayables Aging Report Summary\r\nNon-Job Entries\r\n", 0), 0u) << jobText;
+  expectAll(jobText, {"\tInsurance Type\t\tCarrier", "Cove Mutual", "\tNon-Job Totals:\t"});
 
   // the totals alone, landscape, without the paid row
   APLimitsRecord t = format();
@@ -364,6 +383,9 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   postRetentionRelease(held, 1500);
   const uint32_t offered = posted({.vendor = 3, .approved = 30000, .discount = 300, .discountExpires = 10, .number = "DISC-1"});
   paid(offered, 10000, "902", 2, 100);
+  // paid all but its retention: nothing aged, yet its line stands for the retainage it holds
+  const uint32_t retentionOnly = posted({.vendor = 3, .approved = 10000, .retention = 1000, .number = "RET-1"});
+  paid(retentionOnly, 9000, "903", 2);
   APLimitsRecord f = format();
   f.ReportFormat = "Ag";
   f.LimitID = save(f);
@@ -404,6 +426,9 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   const auto offeredLine = fieldsOf("DISC-1");
   ASSERT_GT(offeredLine.size(), 6u) << text;
   EXPECT_EQ(offeredLine[6], "2.00") << "3.00 offered, 1.00 of it taken";
+  const auto retentionLine = fieldsOf("RET-1");
+  ASSERT_GT(retentionLine.size(), 6u) << text;
+  EXPECT_EQ(retentionLine[4], "10.00");
   // the report's open columns are the standard format's
   APLimitsRecord open = f;
   open.PayStatusPaid = 0;
@@ -449,6 +474,7 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   }
   EXPECT_EQ(onRow(rt::clip(postedId(held).InvoiceNo.str()), headingEnd(nullptr, "Retainage")), "25.00");
   EXPECT_EQ(onRow("DISC-1", headingEnd(nullptr, "Discount")), "2.00");
+  EXPECT_EQ(onRow("RET-1", headingEnd(nullptr, "Retainage")), "10.00");
 }
 
 // The co-payee report: payments made out jointly, by co-payee, with the invoice's own vendor; the
