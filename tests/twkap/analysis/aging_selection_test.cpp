@@ -874,7 +874,11 @@ TEST_F(Selection, WhichJointPaymentsTheCoPayeeReportTakes) {
       {"co-payees from its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 3, f.VendorTo = 9; }, 1},
       {"co-payees below its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2; }, 0},
       {"fiscal periods of its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = f.FPTo = fp; }, 1},
+      {"fiscal periods before its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = f.FPTo = fp - 1; }, 0},
+      {"fiscal periods after its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = f.FPTo = fp + 1; }, 0},
       {"invoice dates of its invoice's", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = f.DateTo = invoiced; }, 1},
+      {"entries without a job", [](APLimitsRecord& f) { f.JobNonJob = "N"; }, 1},
+      {"job entries only", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, 0},
       {"paid dates of its day", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 3; }, 1},
       {"paid dates after it", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 2, f.DateTo = kToday; }, 0},
   };
