@@ -713,12 +713,36 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
   enterRetentionRelease(sub, 50);
   enterIn(batch);
   ASSERT_EQ(postedId(sub).PayStatusFlag.str(), "U");
+  // a format's lists: vendor 3 picked, vendors whose third user field says union; vendor 2 a union
+  // shop gone inactive; job J2 (none of these invoices') managed by employee 77
+  APLimitsRecord listed = format();
+  listed.LimitID = save(listed);
+  pick(listed.LimitID, "VendorID", 3);
+  pick(listed.LimitID, "APVendorUD", 0, "3=union*");
+  vendorChanged(2, [](APVendorRecord& v) { v.UD3 = "Union shop", v.Active = 0; });
+  JCHeaderRecord harbor;
+  harbor.JobID = "J1";
+  harbor.JobName = "Harbor Street";
+  put("JCHeader", harbor);
+  JCManagerRecord manager;
+  manager.RecordID = 1;
+  manager.JobID = "J2";
+  manager.EmployeeID = 77;
+  put("JCManager", manager);
   struct Case {
     const char* what;
     std::function<void(APLimitsRecord&)> set;
+    std::function<void(an::SelectionContext&)> context = [](an::SelectionContext&) {};
   };
+  const uint32_t lists = listed.LimitID;
   const Case cases[] = {
       {"everything", [](APLimitsRecord&) {}},
+      {"vendors from the second", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }},
+      {"vendors picked", [&](APLimitsRecord& f) { f.LimitID = lists, f.SelectedVendors = 2; }},
+      {"inactive vendors skipped", [](APLimitsRecord& f) { f.DuplicateAmount = 1; }},
+      {"the vendors' user field tested", [&](APLimitsRecord& f) { f.LimitID = lists; },
+       [](an::SelectionContext& c) { c.vendorTests = true; }},
+      {"the jobs of a manager", [](APLimitsRecord&) {}, [](an::SelectionContext& c) { c.jobManager = 77; }},
       {"open and ready only", [](APLimitsRecord& f) { f.PayStatusPaid = 0; }},
       {"retention in aging", [](APLimitsRecord& f) { f.RetentionInAging = 1; }},
       {"discounts subtracted from gross", [](APLimitsRecord& f) { f.SelectedCostCodes = 1; }},
@@ -726,22 +750,38 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
       {"vendors by number", [](APLimitsRecord& f) { f.CostCodeTo = "N"; }},
       {"paid dates from one check's day to another's",
        [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 30, f.DateTo = kToday - 3; }},
+      {"a vendor range holding no vendor", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = f.VendorTo = 9; }},
+      {"a vendor range holding no vendor, by job",
+       [](APLimitsRecord& f) { f.SeparateByJob = 1, f.SelectedVendors = 1, f.VendorFrom = f.VendorTo = 9; }},
   };
   for (const auto& c : cases) {
     APLimitsRecord f = format();
     c.set(f);
-    const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
     an::SelectionContext blocks;
     blocks.today = kToday;
     blocks.vendorBlocks = true;
+    c.context(blocks);
+    const an::StandardReport standard = an::buildStandard(f, an::selectAging(f, blocks), kToday);
     // as the summary report reads them: a vendor at a time, with its section
+    // each section begun before its vendors and ended after them, once
+    std::vector<std::string> want, begunAndEnded;
+    for (const auto& sec : standard.sections) {
+      if (sec.vendors.empty()) continue;
+      want.push_back("begin " + sec.title);
+      for (const auto& v : sec.vendors) want.push_back(sec.jobId + " vendor " + std::to_string(v.vendorId));
+      want.push_back("end " + sec.totalsTitle);
+    }
     std::vector<std::pair<std::string, an::StandardVendor>> streamed;
     an::StandardSink sink;
+    sink.sectionStart = [&](const an::StandardSection& sec) { begunAndEnded.push_back("begin " + sec.title); };
+    sink.sectionEnd = [&](const an::StandardSection& sec) { begunAndEnded.push_back("end " + sec.totalsTitle); };
     sink.vendor = [&](const an::StandardSection& sec, const an::StandardVendor& v, const an::AgingSelection& rows) {
       EXPECT_TRUE(rows.checks.empty() && rows.invoiceJobs.empty()) << c.what;
       streamed.push_back({sec.jobId, v});
+      begunAndEnded.push_back(sec.jobId + " vendor " + std::to_string(v.vendorId));
     };
     const an::StandardReport summary = an::streamStandard(f, blocks, false, sink);
+    EXPECT_EQ(begunAndEnded, want) << c.what;
     EXPECT_TRUE(summary.totals == standard.totals) << c.what;
     EXPECT_EQ(summary.selected, standard.selected) << c.what;
     ASSERT_EQ(summary.sections.size(), standard.sections.size()) << c.what;
@@ -767,6 +807,28 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
     const an::StandardReport totals = an::streamStandard(whole, blocks, false, {});
     EXPECT_TRUE(totals.totals == standard.totals) << c.what;
     EXPECT_EQ(totals.selected, standard.selected) << c.what;
+    // as the standard and detail reports read them: a vendor at a time with its invoices, each
+    // section begun before its vendors and ended after them, once
+    {
+      an::SelectionContext rows;
+      rows.today = kToday;
+      rows.inactiveNotVoids = true;   // as the detail report reads them
+      c.context(rows);
+      std::vector<std::string> seen;
+      an::StandardSink each;
+      each.sectionStart = [&](const an::StandardSection& sec) { seen.push_back("begin " + sec.title); };
+      each.sectionEnd = [&](const an::StandardSection& sec) { seen.push_back("end " + sec.totalsTitle); };
+      each.vendor = [&](const an::StandardSection& sec, const an::StandardVendor& v, const an::AgingSelection&) {
+        seen.push_back(sec.jobId + " vendor " + std::to_string(v.vendorId));
+      };
+      const an::StandardReport read = an::streamStandard(f, rows, false, each);
+      EXPECT_EQ(seen, want) << c.what;
+      EXPECT_TRUE(read.totals == standard.totals) << c.what;
+      EXPECT_EQ(read.selected, standard.selected) << c.what;
+      ASSERT_EQ(read.sections.size(), standard.sections.size()) << c.what;
+      for (size_t i = 0; i < read.sections.size(); ++i)
+        EXPECT_TRUE(read.sections[i].totals == standard.sections[i].totals) << c.what << " section " << i;
+    }
   }
   // the reader itself: selected are vendor 2's 20.00 pending and 3.00 retention to post, never the
   // subcontract's 0.50 retention its waiting release reserves
@@ -811,8 +873,12 @@ TEST_F(Selection, WhichJointPaymentsTheCoPayeeReportTakes) {
       {"co-payees up to its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }, 1},
       {"co-payees from its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 3, f.VendorTo = 9; }, 1},
       {"co-payees below its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2; }, 0},
-      {"fiscal periods of its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = f.FPTo = fp; }, 1},
+      {"fiscal periods of its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp, f.FPTo = fp; }, 1},
+      {"fiscal periods before its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp - 1, f.FPTo = fp - 1; }, 0},
+      {"fiscal periods after its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp + 1, f.FPTo = fp + 1; }, 0},
       {"invoice dates of its invoice's", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = f.DateTo = invoiced; }, 1},
+      {"entries without a job", [](APLimitsRecord& f) { f.JobNonJob = "N"; }, 1},
+      {"job entries only", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, 0},
       {"paid dates of its day", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 3; }, 1},
       {"paid dates after it", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 2, f.DateTo = kToday; }, 0},
   };

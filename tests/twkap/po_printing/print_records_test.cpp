@@ -1,6 +1,8 @@
 // The print records of a PO run: modes, numbering, selection, the user's own records, the form's
 // content and the e-mail recipients.
 #include <sys/wait.h>
+#include <dlfcn.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -89,10 +91,39 @@ TEST_F(PrintRecords, ABatchNumbersFromTheCounterAndSavesItWithTheNumbers) {
   const uint32_t gone = order(8, {line("1", 8.0)}), kept = order(8, {line("1", 9.0)});
   st.printCondition = "U";
   st.assignPONumber = "N";
+  // a header left with id 0 (an interrupted entry) is no PO: a batch never prints it
+  POMasterRecord stray;
+  stray.POID = 0;
+  stray.PONumber = "STRAY";
+  put("POMaster", stray);
   EXPECT_EQ(build(Decimal(0)), 2);
+  for (const auto& r : pp::userRecords()) EXPECT_NE(r.POID, 0u);
   ASSERT_TRUE(twkap::po::deletePO(gone)) << (shown.empty() ? std::string() : shown.back());
   pp::flagPrinted();
   EXPECT_EQ(rt::clip(stored(kept).PrintFlag.str()), "1");
+  // the store refusing one PO's flag: the unit of work takes back every flag of the batch and says why
+  if (!db::Database::current()->isServer()) {
+    const uint32_t first = order(8, {line("1", 10.0)}), second = order(8, {line("1", 11.0)});
+    ASSERT_EQ(build(Decimal(0)), 2);
+    ASSERT_EQ(st.toFlag.size(), 2u);
+    // a trigger made in the company file through the store's own library
+    const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+    const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+    const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+    ASSERT_TRUE(open && exec && close);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+    const std::string refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON \"POMaster\" WHEN OLD.\"POID\" = " +
+                               std::to_string(st.toFlag.front()) + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_EQ(exec(h, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    shown.clear();
+    pp::flagPrinted();
+    for (uint32_t id : {first, second}) EXPECT_NE(rt::clip(stored(id).PrintFlag.str()), "1") << id;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("Saving POMaster"), std::string::npos) << shown.back();
+    EXPECT_EQ(exec(h, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    close(h);
+  }
 }
 
 // Two batches numbered one after the other from the counter each station's printing limits showed

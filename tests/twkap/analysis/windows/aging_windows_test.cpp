@@ -233,6 +233,12 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   posted({.vendor = 2, .approved = 5000, .due = 5, .number = "SUM-2"});
   posted({.vendor = 3, .approved = 999, .number = "GONE-3"});
   vendorChanged(3, [](APVendorRecord& v) { v.Active = 0; });
+  // vendor 1's insurance: printed only when the format asks for it
+  vendorChanged(1, [](APVendorRecord& v) {
+    v.LiabFile = 1;
+    v.LiabCarrier = "Cove Mutual";
+    v.LiabPolicy = "GL-778";
+  });
   APLimitsRecord f = format();
   f.ReportTitle = "Monday summary";
   f.ReportFormat = "Su";
@@ -254,6 +260,19 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                         "Vendor 1\t\tVendor # 1\t\t", "\tVendor Totals:\t\tCurrent\t1 to 30 days",
                         "\t\t\t\t\t\t\tAmount Selected for Payment:\t\t\t120.00",
                         "\t\t\t\t\t\t\tTotal Selected for Payment:\t\t\t120.00", "\tOpen Invoices:\t\t50.00\t0.00\t100.00"});
+  EXPECT_EQ(allText.find("Payables Aging Report Summary"), allText.rfind("Payables Aging Report Summary")) << "one heading";
+  EXPECT_EQ(allText.find("Insurance Type"), std::string::npos);
+  EXPECT_EQ(allText.find("Amount Selected for Payment:\t\t\t0.00"), std::string::npos) << "said only of a vendor with something selected";
+  // separated by job, with the vendors' insurance: each section under its own heading, the
+  // insurance under its vendor
+  APLimitsRecord byJob = f;
+  byJob.SeparateByJob = 1;
+  byJob.SelectedInvoices = 1;   // "Include Insurance Information"
+  byJob.LimitID = save(byJob);
+  ReportFilter = std::to_string(byJob.LimitID);
+  const std::string jobText = exportOf((dir_ / "summary-jobs.txt").string(), [] { PrintAPAgingSummary(); });
+  EXPECT_EQ(jobText.rfind("Quarry Road Builders\r\nPayables Aging Report Summary\r\nNon-Job Entries\r\n", 0), 0u) << jobText;
+  expectAll(jobText, {"\tInsurance Type\t\tCarrier", "Cove Mutual", "\tNon-Job Totals:\t"});
 
   // the totals alone, landscape, without the paid row
   APLimitsRecord t = format();
@@ -364,6 +383,9 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   postRetentionRelease(held, 1500);
   const uint32_t offered = posted({.vendor = 3, .approved = 30000, .discount = 300, .discountExpires = 10, .number = "DISC-1"});
   paid(offered, 10000, "902", 2, 100);
+  // paid all but its retention: nothing aged, yet its line stands for the retainage it holds
+  const uint32_t retentionOnly = posted({.vendor = 3, .approved = 10000, .retention = 1000, .number = "RET-1"});
+  paid(retentionOnly, 9000, "903", 2);
   APLimitsRecord f = format();
   f.ReportFormat = "Ag";
   f.LimitID = save(f);
@@ -404,6 +426,9 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   const auto offeredLine = fieldsOf("DISC-1");
   ASSERT_GT(offeredLine.size(), 6u) << text;
   EXPECT_EQ(offeredLine[6], "2.00") << "3.00 offered, 1.00 of it taken";
+  const auto retentionLine = fieldsOf("RET-1");
+  ASSERT_GT(retentionLine.size(), 6u) << text;
+  EXPECT_EQ(retentionLine[4], "10.00");
   // the report's open columns are the standard format's
   APLimitsRecord open = f;
   open.PayStatusPaid = 0;
@@ -449,6 +474,7 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   }
   EXPECT_EQ(onRow(rt::clip(postedId(held).InvoiceNo.str()), headingEnd(nullptr, "Retainage")), "25.00");
   EXPECT_EQ(onRow("DISC-1", headingEnd(nullptr, "Discount")), "2.00");
+  EXPECT_EQ(onRow("RET-1", headingEnd(nullptr, "Retainage")), "10.00");
 }
 
 // The co-payee report: payments made out jointly, by co-payee, with the invoice's own vendor; the
@@ -551,6 +577,18 @@ TEST_F(AgingWindows, DetailFormat) {
   paid(partly, 5000, "9002", 5);
   // held once its payments were posted: a held invoice takes no payment
   ASSERT_TRUE(twkap::payments::setHold(partly, true, "Lien waiver"));
+  // its discount taken with a first payment, the rest selected below; a voided invoice and its void
+  const uint32_t restSelected = posted({.vendor = 2, .approved = 10000, .due = 3, .discount = 100, .discountExpires = 10, .number = "DET-4"});
+  paid(restSelected, 4900, "9004", 3, 100);
+  // paid all but its retention: open, said paid by its check
+  const uint32_t retentionLeft = posted({.vendor = 1, .approved = 5000, .retention = 500, .number = "DET-6"});
+  paid(retentionLeft, 4500, "9003", 4);
+  const uint32_t paidInFull = posted({.vendor = 1, .approved = 3000, .number = "DET-7"});
+  paid(paidInFull, 3000, "9007", 6);
+  const uint32_t gone = posted({.vendor = 3, .approved = 4000, .number = "DET-V"});
+  const uint32_t reversal = voided(gone);
+  const uint32_t withDiscount = posted({.vendor = 2, .approved = 20000, .due = 3, .discount = 200, .discountExpires = 10, .number = "DET-3"});
+  const uint32_t part = posted({.vendor = 2, .approved = 10000, .due = 3, .number = "DET-5"});
   posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
   {
     // No routine gives a trade invoice a backcharge (only the subcontract and retention forms
@@ -578,6 +616,11 @@ TEST_F(AgingWindows, DetailFormat) {
   const uint32_t releaseWaiting = subcontract(3, 10000, 1000);
   enterRetentionRelease(releaseWaiting, 700);
   ASSERT_EQ(rt::clip(postedId(releaseWaiting).PayStatusFlag.str()), "U");
+  // selected last (a hand check posted later would post them): one in full less its discount, the
+  // rest of one, part of one
+  paid(withDiscount, 19800, "9005", 0, 200, 0, 0);
+  paid(restSelected, 5000, "9005", 0, 0, 0, 0);
+  paid(part, 4000, "9005", 0, 0, 0, 0);
   APLimitsRecord f = format();
   f.ReportFormat = "De";
   f.LimitID = save(f);
@@ -587,8 +630,31 @@ TEST_F(AgingWindows, DetailFormat) {
   expectAll(text, {"Payables Detailed Aging Report", "Invoice #\tStatus\tDates\tAdjustments", "DET-1\tTrade\tPeriod: ",
                    "\tOPEN\tDated: ", "ON HOLD!!!\t", "\tReference # ", "5000-00A - Gravel", "\t\tBackcharge\t\t\tJ1        0100\t",
                    "\t-50.00\t", "CK# 9001 ", "\t1.00\t201.00", "CK# 9002 ", "Total Amount Remaining:\t\t249.00",
-                   "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t130.00",
+                   "\tSELECTED\t", "Amount Selected for Payment:\t\t100.00", "Total Selected for Payment:\t\t418.00",
                    "\tVendor Totals:\t", "\tGrand Totals this Report:\t"});
+  // the status beside each invoice: the second field of the line under its number
+  auto statusOf = [&](const std::string& number) {
+    const size_t at = text.find("\r\n" + number + "\t");
+    if (at == std::string::npos) return std::string("(no line)");
+    const size_t next = text.find("\r\n", at + 2) + 2;
+    const size_t from = text.find('\t', next) + 1;
+    return text.substr(from, text.find('\t', from) - from);
+  };
+  EXPECT_EQ(statusOf("DET-2"), "SELECTED");
+  EXPECT_EQ(statusOf("DET-3"), "SELECTED") << "selected in full less its discount";
+  EXPECT_EQ(statusOf("DET-4"), "SELECTED") << "its rest selected after a payment that took its discount";
+  EXPECT_EQ(statusOf("DET-5"), "PARTIAL PAY");
+  EXPECT_EQ(statusOf("DET-6"), "Paid 9003") << "nothing but its retention left";
+  EXPECT_EQ(statusOf("DET-7"), "Paid 9007");
+  // what is selected of an invoice, its discount with it, under the invoice
+  EXPECT_NE(text.find("\t\t\t\t\t\t\tAmount Selected for Payment:\t\t200.00\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Amount Selected for Payment:\t\t0.00"), std::string::npos) << "said only of what is selected";
+  // one heading over an invoice's checks
+  const size_t heading = text.find("\tPayment Information:\t");
+  EXPECT_LT(heading, text.find("CK# 9001"));
+  EXPECT_GT(text.find("\tPayment Information:\t", heading + 1), text.find("CK# 9002"));
+  EXPECT_EQ(statusOf("DET-V"), "Voided by Ref #" + std::to_string(reversal));
+  EXPECT_EQ(statusOf(rt::clip(postedId(reversal).InvoiceNo.str())), "Voids Ref #" + std::to_string(gone));
   // the retention selected for payment is said under its invoice; a release waiting in a batch is not
   const std::string selectedLine = "Retention Selected for Payment:\t\t30.00";
   EXPECT_NE(text.find(selectedLine), std::string::npos) << text;

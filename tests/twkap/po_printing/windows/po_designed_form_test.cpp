@@ -187,7 +187,9 @@ TEST_F(DesignedForm, OffersThePOFieldsButNotTaxIdsOrBankAndLoanFields) {
   for (const char* offered : {"POP:PONumber", "POP:ShipToLine3", "APV:UD10", "JCH:JobName", "JCH:CertZip", "POD:Text",
                               "CompanyLine4", "UserID", "TaxAmountLabel"})
     EXPECT_TRUE(names.count(offered)) << offered;
-  for (const char* kept : {"JCH:BankName", "JCH:LoanNo", "JCH:LoanAmount", "JCH:TaxID", "JCH:InterestRate", "APV:FederalID"})
+  for (const char* kept : {"JCH:BankName", "JCH:BankAddress", "JCH:BankAddress2", "JCH:BankCity", "JCH:BankState",
+                           "JCH:BankZip", "JCH:BankPhone", "JCH:BankContact", "JCH:LoanNo", "JCH:LoanDate",
+                           "JCH:LoanDueDate", "JCH:LoanAmount", "JCH:TaxID", "JCH:InterestRate", "APV:FederalID"})
     EXPECT_FALSE(names.count(kept)) << kept;
   struct Case {
     const char* name;

@@ -245,14 +245,15 @@ TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {
   EXPECT_EQ(pp::poSortKey("A-12"), "A0000000000A-12");
   EXPECT_EQ(pp::poSortKey(""), "A00000000000000");
   EXPECT_LT(pp::poSortKey("99999"), pp::poSortKey("A1"));
-  const uint32_t a = order(7, {line("1", 1.0)}), b = order(7, {line("1", 1.0)}), c = order(7, {line("1", 1.0)});
-  auto renumber = [](uint32_t id, const char* n) {
+  const uint32_t a = order(7, {line("1", 1.0)}), b = order(7, {line("1", 1.0)}), c = order(8, {line("1", 1.0)});
+  auto renumber = [](uint32_t id, const char* n, const char* job = "1001") {
     POMasterRecord h = stored(id);
     auto lines = po::linesOf(id);
     h.PONumber = n;
+    h.DefaultJob = job;
     ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
   };
-  renumber(a, "900");
+  renumber(a, "900", "1002");
   renumber(b, "1000");
   renumber(c, "99");
   POLimitsRecord f;
@@ -260,6 +261,19 @@ TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {
   std::vector<std::string> order;
   for (const auto& p : pp::selectListing(f, {}).pos) order.push_back(p.poNumber);
   EXPECT_EQ(order, (std::vector<std::string>{"1000", "900", "99"})) << "by PO number as text";
+  // the other print orders: as entered; by default job then PO number; by default job, vendor name
+  // ("Other Vendor" before "Smith; John") then PO number
+  const struct {
+    const char* sequence;
+    std::vector<std::string> order;
+  } sequences[] = {{"R", {"900", "1000", "99"}}, {"j", {"1000", "99", "900"}}, {"J", {"99", "1000", "900"}}};
+  for (const auto& q : sequences) {
+    POLimitsRecord by = f;
+    by.Sequence = q.sequence;
+    order.clear();
+    for (const auto& p : pp::selectListing(by, {}).pos) order.push_back(p.poNumber);
+    EXPECT_EQ(order, q.order) << q.sequence;
+  }
   f.SelectedPONumbers = 1;
   f.POFrom = "100";
   f.POTo = "1000";
