@@ -368,6 +368,10 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
     EXPECT_EQ(s.text("?TempQtyInvoiced"), "7.0000");
     EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "3.0000");
     EXPECT_EQ(s.text("?Distribution1"), "Job 100 (Library)");
+    s.type("?POD:QtyThisInvoice", "3x");   // refused as typed: OK stops at it and writes nothing
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "a refused quantity stops OK";
     s.type("?POD:QtyThisInvoice", "7");
     drv.answer(2);
     s.press("?OK");
@@ -406,8 +410,13 @@ TEST_F(LineWindows, ATaxedOrderLineTakesTheOrdersTaxLeft) {
     EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
     EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "54.00");
     s.type("?POD:PreTaxThisInvoice", "45");
+    EXPECT_EQ(s.text("?POD:PriceThisInvoice"), "4.50000") << "the price is the amount typed over the quantity";
     EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
     EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "49.00");
+    s.type("?POD:QtyThisInvoice", "0");
+    s.type("?POD:PreTaxThisInvoice", "30");
+    EXPECT_EQ(s.text("?POD:PriceThisInvoice"), "4.50000") << "no quantity: the price stays";
+    EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "30.00");
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::ChangeRecord;
@@ -423,6 +432,7 @@ TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
   } restore;
   twk_test::setCompanyModes(true);
   orderLine(42);
+  twkap::LineFlags().LineTaxChanged = 0;
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?POD:Taxable"));
     s.check("?LOC:PST", false);
@@ -434,6 +444,31 @@ TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
   const auto lines = all<PODetailRecord>("PODetail");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Taxable, 2);
+  EXPECT_EQ(twkap::LineFlags().LineTaxChanged, 1) << "the invoice form is told to take its GST and PST from the lines again";
+}
+
+// The order line gone from the file (its order deleted at another station) before OK: the write is
+// refused, told, and the window stays open for Cancel.
+TEST_F(LineWindows, AnOrderLineGoneBeforeOKIsNotReportedAsReconciled) {
+  orderLine(43);
+  PODetailRecord gone = POD.rec();   // the order's other line, deleted at another station
+  gone.DetailID = 44;
+  POD = gone;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    drv.answer(1);
+    s.press("?OK");
+    bool told = false;
+    for (const auto& m : drv.shown()) told = told || m.find("Saving PODetail") != std::string::npos;
+    EXPECT_TRUE(told) << "the failed write is told";
+    s.press("?Cancel");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "a line not written is not reported as reconciled";
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].DetailID, 43u);
+  EXPECT_TRUE(rt::Decimal(lines[0].QtyThisInvoice).isZero()) << "the line on file is not written in its place";
 }
 
 TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
@@ -997,8 +1032,13 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
     return s;
   };
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    ASSERT_FALSE(s.hidden("?SerialList"));
+    s.type("?POD:QtyThisInvoice", "1");   // one unit: its single serial number in place of the list
+    EXPECT_TRUE(s.hidden("?SerialList"));
+    EXPECT_FALSE(s.hidden("?LOC:SerialNo"));
     s.type("?POD:QtyThisInvoice", "2");
     ASSERT_FALSE(s.hidden("?SerialList"));
+    EXPECT_TRUE(s.hidden("?LOC:SerialNo"));
     s.press("?Insert").typeCell("?SerialList", "a-1").key("?SerialList", ui::EnterKey);
     EXPECT_EQ(serials(), (std::vector<std::string>{"A-1"})) << "written at once, in capitals";
     s.press("?Insert").key("?SerialList", ui::EscKey);

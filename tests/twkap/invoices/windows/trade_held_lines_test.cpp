@@ -177,6 +177,11 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
   d.QtyRcvdNotInvoiced = rt::Decimal(2);
   d.UnitPrice = 250;
   order(78, "1002", d);
+  d.DetailID = 602;   // the order's second line: one unit, its single serial number
+  d.POID = 78;
+  d.QtyOrdered = rt::Decimal(1);
+  d.QtyRcvdNotInvoiced = rt::Decimal(1);
+  put("PODetail", d);
   for (const char* button : {"?Cancel", "?OK"}) {
     drv.onOpen("Adding a Trade Invoice", [&, button](ui::Screen& f) {
       f.type("?APIB:PurchaseOrderID", "1002");
@@ -199,6 +204,15 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
         s.press("?OK");
       });
       f.press("?ChangePOLine");
+      f.select("?POList", 2);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_TRUE(s.hidden("?SerialList"));
+        s.type("?LOC:SerialNo", "p-9");
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      EXPECT_EQ(invoices::findSerial("P-9"), 0u) << "the one unit's number waits for OK";
+      f.select("?POList", 1);
       EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty()) << "the serial rows wait for OK";
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
         EXPECT_EQ(s.rows("?SerialList").size(), 2u) << "opened again, the held rows are back";
@@ -212,13 +226,18 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
     if (std::string(button) == "?Cancel") {
       EXPECT_TRUE(rows.empty());
       EXPECT_TRUE(all<PORecRecord>("PORec").empty());
+      EXPECT_EQ(invoices::findSerial("P-9"), 0u);
     } else {
       ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
       ASSERT_EQ(rows.size(), 2u);
       for (const auto& r : rows) EXPECT_EQ(r.DetailID, 601u);
       EXPECT_EQ(rows[0].SerialNo.str() + " " + rows[1].SerialNo.str(), "P-2 P-3");
       EXPECT_NE(rows[0].RecordID, rows[1].RecordID);
-      EXPECT_EQ(all<PORecRecord>("PORec").size(), 1u);
+      EXPECT_EQ(all<PORecRecord>("PORec").size(), 2u);
+      const uint32_t single = invoices::findSerial("P-9");
+      EXPECT_NE(single, 0u) << "the one unit's number registered with the invoice";
+      for (const auto& r : all<PORecRecord>("PORec"))
+        if (r.DetailID == 602) EXPECT_EQ(r.SerialID, single) << "and given to its order line's reconciliation";
     }
   }
 }
