@@ -1008,6 +1008,46 @@ TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
   EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("PM-1"));
 }
 
+// A stock line of an item not serialised asks no serial number, whatever quantity is typed.
+TEST_F(LineWindows, AStockLineNotSerialisedAsksNoSerialNumber) {
+  mainYard();
+  INMasterRecord m;
+  m.ItemID = "PIPE";
+  m.Description = "Pipe";
+  m.StockUnit = "FT";
+  put("INMaster", m);
+  PODetailRecord d;
+  d.DetailID = 44;
+  d.DetailType = "Inventory";
+  d.ItemID = "PIPE";
+  d.UnitName = "FT";
+  d.LocationID = "MAIN";
+  d.BinID = "A1";
+  d.QtyOrdered = rt::Decimal(2);
+  d.QtyRcvdNotInvoiced = rt::Decimal(2);
+  d.UnitPrice = 3;
+  d.PriceThisInvoice = 3;
+  d.TotalAmount = rt::Decimal(6);
+  put("PODetail", d);
+  POD = d;
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    for (const char* q : {"1", "2"}) {
+      s.type("?POD:QtyThisInvoice", q);
+      EXPECT_TRUE(s.hidden("?LOC:SerialNo")) << q;
+      EXPECT_TRUE(s.hidden("?SerialList")) << q;
+    }
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(rt::Decimal(lines[0].QtyThisInvoice), rt::Decimal(2));
+  EXPECT_EQ(lines[0].SerialID, 0u);
+  EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty());
+}
+
 // The serial numbers of a line of several units are typed into the serial list itself, each row
 // written as soon as its cell is left; a row added and left without a number is not kept.
 TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {

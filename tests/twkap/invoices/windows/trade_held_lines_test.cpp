@@ -187,7 +187,14 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
       f.type("?APIB:PurchaseOrderID", "1002");
       f.type("?APIB:InvoiceNo", "PO-2");
       f.select("?POList", 1);
-      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {   // first one unit, its number
+        s.type("?POD:QtyThisInvoice", "1");
+        s.type("?LOC:SerialNo", "p-0");
+        drv.answer(1);   // "Possible Underbilling!": go on
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {   // then both: the rows in its place
         s.type("?POD:QtyThisInvoice", "2");
         EXPECT_FALSE(s.hidden("?SerialList"));
         auto insert = [&](const char* sn) { s.press("?Insert").typeCell("?SerialList", sn).key("?SerialList", ui::EnterKey); };
@@ -227,6 +234,7 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
       EXPECT_TRUE(rows.empty());
       EXPECT_TRUE(all<PORecRecord>("PORec").empty());
       EXPECT_EQ(invoices::findSerial("P-9"), 0u);
+      EXPECT_EQ(invoices::findSerial("P-0"), 0u);
     } else {
       ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
       ASSERT_EQ(rows.size(), 2u);
@@ -238,6 +246,8 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
       EXPECT_NE(single, 0u) << "the one unit's number registered with the invoice";
       for (const auto& r : all<PORecRecord>("PORec"))
         if (r.DetailID == 602) EXPECT_EQ(r.SerialID, single) << "and given to its order line's reconciliation";
+        else EXPECT_EQ(r.SerialID, 0u) << "the two units' line has its rows, no single number";
+      EXPECT_EQ(invoices::findSerial("P-0"), 0u) << "the number of the one unit first billed went with the rows";
     }
   }
 }
