@@ -1007,6 +1007,17 @@ TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
   both.answers = {1, 1};
   EXPECT_EQ(inv::insuranceSurchargeRate(both, n, {}, d(3, 1, 2026)), dec("3.75"));
   EXPECT_EQ(both.titles, (std::vector<std::string>{"Non Compliance Warning!", "Non Compliance Warning!"}));
+  // an expired insurance without a surcharge rate is told only to a vendor whose invoices warn
+  APVendorRecord quiet = all<APVendorRecord>("APVendor").front();
+  quiet.AutoFile = 1;
+  quiet.AutoExpire = d(1, 1, 2026);
+  quiet.AutoSurcharge = dec("0");
+  for (const uint8_t warn : {uint8_t(0), uint8_t(1)}) {
+    quiet.WarnInvoice = warn;
+    Script told;
+    EXPECT_EQ(inv::insuranceSurchargeRate(told, quiet, {}, d(3, 1, 2026)), rt::Decimal());
+    EXPECT_EQ(told.titles, warn ? std::vector<std::string>{"Expiration Warning!"} : std::vector<std::string>{}) << int(warn);
+  }
 }
 
 TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
