@@ -1139,6 +1139,11 @@ TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
     f.type("?THISINVOICEAMOUNT", "60.00");
     EXPECT_TRUE(showed("Select Method for Apportioning Payment"));
     EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
+    // the list's own buttons spread the amount again, each by its method
+    f.press("?APPORTIONDATE");
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"0.00", "60.00"})) << "the older billing first";
+    f.press("?APPORTIONPERCENT");
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
     drv.answer(2);   // Oldest First
     f.type("?THISINVOICEAMOUNT", "50.00");
     EXPECT_EQ(rt::clip(rt::left(f.text("?TotalRec"))), "50.00");
