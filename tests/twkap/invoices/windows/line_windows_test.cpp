@@ -258,6 +258,7 @@ TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
     s.type("?APDB:ItemID", "PUMP");
     EXPECT_EQ(s.text("?APDB:LocationID"), "MAIN");
     EXPECT_FALSE(s.hidden("?SerialNumber"));
+    EXPECT_FALSE(s.hidden("?SerialRow")) << "the serial number's row is shown";
     drv.answer(1);
     s.type("?APDB:Quantity", "3");
     EXPECT_TRUE(showed("Invalid Quantity"));
@@ -398,6 +399,33 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   EXPECT_EQ(rt::Decimal(lines[0].PreTaxThisInvoice), rt::Decimal(20));
   EXPECT_TRUE(rt::Decimal(lines[0].TaxThisInvoice).isZero());
   EXPECT_EQ(twkap::LineFlags().SpreadShipping, 1);
+}
+
+// A serialised item returned (quantity -1) takes the serial number picked from those in stock.
+TEST_F(LineWindows, AReturnedSerialisedItemTakesTheNumberPickedFromStock) {
+  Quiet q;
+  for (uint32_t i : {1u, 2u}) {
+    INPurchRecord p;
+    p.RecordID = i;
+    p.ItemID = "PUMP";
+    p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
+    put("INPurch", p);
+  }
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Inventory");
+    s.type("?APDB:ItemID", "PUMP");
+    s.type("?APDB:Quantity", "-1");
+    ASSERT_FALSE(s.hidden("?SerialList"));
+    s.choose("?SerialList", "P-2");   // picked last, just before OK
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("P-2"));
+  EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 2u) << "no number registered again";
 }
 
 // A taxed line billed whole takes the order's tax not yet given to other lines; an amount typed
@@ -1006,6 +1034,16 @@ TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].SerialID, 0u);
   EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("PM-1"));
+  // opened again, the line shows its serial number and OK keeps it
+  POD = lines[0];
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?LOC:SerialNo"), "PM-1");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<PODetailRecord>("PODetail")[0].SerialID, twkap::invoices::findSerial("PM-1"));
 }
 
 // A stock line of an item not serialised asks no serial number, whatever quantity is typed.

@@ -276,6 +276,10 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
     f.press("?OK");
     EXPECT_TRUE(showed("Invalid Backcharge"));
     EXPECT_EQ(stored(), before) << "a backcharge to a cost code not on file is not saved";
+    const size_t told = drv.shown().size();
+    f.type("?RetentionRate", "100");   // all it bills: the backcharge is part of it
+    EXPECT_EQ(drv.shown().size(), told) << "200.00 withheld of 200.00 billed, 10.00 of it backcharged";
+    f.type("?RetentionRate", "10");
     f.choose("?Sheet", 2);
     f.type("?BackChargeCostCode", "20");   // the job's one line of 20, whatever its type
     EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
@@ -1142,6 +1146,11 @@ TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
     // the list's own buttons spread the amount again, each by its method
     f.press("?APPORTIONDATE");
     EXPECT_EQ(reconciled(), (std::vector<std::string>{"0.00", "60.00"})) << "the older billing first";
+    f.press("?APPORTIONPERCENT");
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
+    // the highlighted invoice's release typed in its place
+    f.select("?LIST", 1).press("?RECONCILE").typeCell("?LIST", "20").key("?LIST", ui::EnterKey);
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"20.00", "30.00"}));
     f.press("?APPORTIONPERCENT");
     EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
     drv.answer(2);   // Oldest First

@@ -138,6 +138,11 @@ TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
         s.press("?OK");
       });
       f.press("?ChangePOLine");
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "2.0000") << "opened again, the quantity billed stays";
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
       EXPECT_EQ(f.cell("?POList", 1, 3), "2.0000");
       EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "the order line waits for OK";
       f.press(button);
@@ -215,6 +220,11 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
         EXPECT_TRUE(s.hidden("?SerialList"));
         s.type("?LOC:SerialNo", "p-9");
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_EQ(s.text("?LOC:SerialNo"), "P-9") << "opened again, the number held is back";
         s.press("?OK");
       });
       f.press("?ChangePOLine");
