@@ -212,8 +212,12 @@ TEST_F(SubcontractForm, OpenedForChangeShowsTheContractAndCancelLeavesTheBatchAs
 }
 
 TEST_F(SubcontractForm, AnotherSubcontractorIsAssignedToTheBudgetLineOnlyWhenSaved) {
+  put("APVendor", activeVendor(9, "Tile Setters"));
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
-    drv.answer(2);   // No: the budget line's subcontractor comes back
+    drv.answer(1);   // Yes to vendor 9 ...
+    f.type("?APIB:VendorID", "9");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "9");
+    drv.answer(2);   // ... is no answer for vendor 8, which is asked about: No, the budget line's subcontractor comes back
     f.type("?APIB:VendorID", "8");
     EXPECT_EQ(f.text("?APIB:VendorID"), "7");
     EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u);
