@@ -14,6 +14,8 @@
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -28,6 +30,12 @@ struct Quiet : twkap::invoices::Prompts {
   int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
   void tell(const std::string&, const std::string&) override {}
 };
+
+// The order line on file read into the PO buffer, as a caller reads it before it opens the
+// reconciliation on it.
+void readOrderLine(uint32_t detailId) {
+  ASSERT_TRUE(twkap::placeRecord(POD, PODetailRecord::KeyDetailID, [&](auto& b) { b.DetailID = detailId; })) << detailId;
+}
 
 class LineWindows : public FormCompany {
  protected:
@@ -325,7 +333,7 @@ void orderLine(uint32_t id) {
   d.TotalAmount = rt::Decimal(50);
   d.Taxable = 1;
   invoices_test::Company::put("PODetail", d);
-  POD = d;
+  readOrderLine(id);
 }
 
 TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
@@ -363,7 +371,7 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   r.InvoiceID = 9;
   r.QtyReconciled = rt::Decimal(6);
   put("PORec", r);
-  POD = d;
+  readOrderLine(d.DetailID);
   twkap::LineFlags().RemainingPOTax = rt::Decimal(4);   // the order's tax left: not for a line not taxed
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?TempQtyInvoiced"), "7.0000");
@@ -475,28 +483,72 @@ TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
   EXPECT_EQ(twkap::LineFlags().LineTaxChanged, 1) << "the invoice form is told to take its GST and PST from the lines again";
 }
 
-// The order line gone from the file (its order deleted at another station) before OK: the write is
-// refused, told, and the window stays open for Cancel.
-TEST_F(LineWindows, AnOrderLineGoneBeforeOKIsNotReportedAsReconciled) {
-  orderLine(43);
-  PODetailRecord gone = POD.rec();   // the order's other line, deleted at another station
-  gone.DetailID = 44;
-  POD = gone;
-  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
-    drv.answer(1);
-    s.press("?OK");
-    bool told = false;
-    for (const auto& m : drv.shown()) told = told || m.find("Saving PODetail") != std::string::npos;
-    EXPECT_TRUE(told) << "the failed write is told";
-    s.press("?Cancel");
-  });
-  ui::GlobalRequest = ui::ChangeRecord;
-  twkap::ReconcilePODetail();
-  EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "a line not written is not reported as reconciled";
-  const auto lines = all<PODetailRecord>("PODetail");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].DetailID, 43u);
-  EXPECT_TRUE(rt::Decimal(lines[0].QtyThisInvoice).isZero()) << "the line on file is not written in its place";
+// The order line changed or gone at another station after the window read it (its packing slip
+// received there, its order deleted there): OK is refused, told, nothing is written over the other
+// station's work, and the window stays open for Cancel.
+TEST_F(LineWindows, AnOrderLineChangedElsewhereBeforeOKIsNotWrittenOver) {
+  struct Case {
+    const char* number;
+    bool deleted;   // the order deleted, else 4 of the line received
+  };
+  for (const Case& c : {Case{"RC-1", false}, Case{"RC-2", true}}) {
+    SCOPED_TRACE(c.number);
+    POMasterRecord h;
+    h.PONumber = c.number;
+    h.VendorID = 1;
+    h.IssueDate = rt::today();
+    PODetailRecord l;
+    l.DetailType = "Job";
+    l.JobID = "100";
+    l.CostCode = "10M";
+    l.QtyOrdered = rt::Decimal(10);
+    l.UnitPrice = 5;
+    l.PreTaxAmount = rt::Decimal(50);
+    l.TotalAmount = rt::Decimal(50);
+    std::vector<PODetailRecord> lines{l};
+    ASSERT_TRUE(twkap::po::savePO(h, lines, true, 0).ok);
+    const auto onFile = [&] {
+      std::vector<PODetailRecord> of;
+      for (const auto& x : all<PODetailRecord>("PODetail"))
+        if (x.POID == h.POID) of.push_back(x);
+      return of;
+    };
+    ASSERT_EQ(onFile().size(), 1u);
+    const uint32_t detail = onFile()[0].DetailID;
+    readOrderLine(detail);
+    POM = h;
+    bool stayedOpen = false;
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+      s.type("?POD:QtyThisInvoice", "6");
+      s.type("?POD:PriceThisInvoice", "5");
+      if (c.deleted) ASSERT_TRUE(twkap::po::deletePO(h.POID));   // at another station
+      else ASSERT_TRUE(twkap::po::receiveLine(detail, rt::Decimal(4), "", "", {}));
+      const size_t before = drv.shown().size();
+      drv.answer(1);   // the refusal
+      s.press("?OK");
+      std::string told;
+      for (size_t i = before; i < drv.shown().size(); ++i) told += drv.shown()[i];
+      EXPECT_NE(told.find("Record Changed By Another Station Saving PODetail (DetailID " + std::to_string(detail) + "): another station " +
+                          (c.deleted ? "deleted" : "saved") + " this record after it was read here."),
+                std::string::npos)
+          << told;
+      stayedOpen = s.open();
+      EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "6.0000") << "what was typed is still there";
+      s.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::ReconcilePODetail();
+    EXPECT_TRUE(stayedOpen) << "the window stays open";
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "a line not written is not reported as reconciled";
+    const auto now = onFile();
+    if (c.deleted) {
+      EXPECT_TRUE(now.empty()) << "the deleted line is not written back";
+      continue;
+    }
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(rt::Decimal(now[0].QtyRcvdNotInvoiced), rt::Decimal(4)) << "the other station's receipt is kept";
+    EXPECT_TRUE(rt::Decimal(now[0].QtyThisInvoice).isZero()) << "nothing written over it";
+  }
 }
 
 TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
@@ -1011,7 +1063,7 @@ TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
   d.PriceThisInvoice = 250;
   d.TotalAmount = rt::Decimal(250);
   put("PODetail", d);
-  POD = d;
+  readOrderLine(d.DetailID);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?POD:LocationID"), "MAIN");   // the item's default location and area
     EXPECT_EQ(s.text("?LocDescription"), "Main yard");
@@ -1035,7 +1087,7 @@ TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
   EXPECT_NE(lines[0].SerialID, 0u);
   EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("PM-1"));
   // opened again, the line shows its serial number and OK keeps it
-  POD = lines[0];
+  readOrderLine(lines[0].DetailID);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?LOC:SerialNo"), "PM-1");
     s.press("?OK");
@@ -1067,7 +1119,7 @@ TEST_F(LineWindows, AStockLineNotSerialisedAsksNoSerialNumber) {
   d.PriceThisInvoice = 3;
   d.TotalAmount = rt::Decimal(6);
   put("PODetail", d);
-  POD = d;
+  readOrderLine(d.DetailID);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     for (const char* q : {"1", "2"}) {
       s.type("?POD:QtyThisInvoice", q);
@@ -1101,7 +1153,7 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
   d.PriceThisInvoice = 250;
   d.TotalAmount = rt::Decimal(500);
   put("PODetail", d);
-  POD = d;
+  readOrderLine(d.DetailID);
   twkap::LineFlags().ModSerialNo = "";
   auto serials = [] {
     std::vector<std::string> s;
@@ -1148,7 +1200,7 @@ TEST_F(LineWindows, TheReconciliationFiguresStandUnderTheirHeads) {
   d.UnitPrice = 5;
   d.PriceThisInvoice = 5;
   put("PODetail", d);
-  POD = d;
+  readOrderLine(d.DetailID);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     const struct {
       const char* head;
