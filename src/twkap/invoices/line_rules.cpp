@@ -786,23 +786,28 @@ bool writeLineSerial(Prompts& prompts, uint32_t detailId, uint32_t recordId, con
   return true;
 }
 
-bool saveReconciledLine(Prompts& prompts, const PODetailRecord& line) {
+bool saveReconciledLine(Prompts& prompts, const PODetailRecord& line, ReadStamp& read) {
   Local<PODetailRecord> d("PODetail");
   d.acc.Open();
   WorkUnit work({d.acc});
-  d.buf.DetailID = line.DetailID;
-  if (!work.ok() || !ok(d.acc.TryFetch(PODetailRecord::KeyDetailID))) {
+  if (!work.ok()) {
     prompts.tell(errorTail(" Saving PODetail"), "");
     return false;
   }
-  // written over the row as it is stored now, with the reconciliation's figures
-  const int64_t row = d.buf.rowId(), rev = d.buf.revision();
-  d.buf = line;
-  d.buf.setRow(row, rev);
-  if (!ok(d.acc.TryUpdate()) || !work.commit()) {
+  // over the order line as the window read it: another station's change or delete since is refused
+  if (!ok(writeAsRead(d, line, read))) {
+    prompts.tell(writeRefusal(d.buf, " Saving") +
+                     (changedElsewhere() ? "|The reconciliation was not saved; what you typed is still in the window.  Cancel it "
+                                           "and reconcile the line again to see the other station's change."
+                                         : ""),
+                 "");
+    return false;
+  }
+  if (!work.commit()) {
     prompts.tell(errorTail(" Saving PODetail"), "");
     return false;
   }
+  read = stampOf(d.buf);
   return true;
 }
 

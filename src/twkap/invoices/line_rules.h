@@ -14,6 +14,7 @@
 #include "twkap/invoices/batch_rules.h"
 #include "twkap/shared/files.h"
 #include "twkap/shared/on_file.h"
+#include "twkap/shared/record_work.h"
 
 namespace twkap::invoices {
 
@@ -145,7 +146,9 @@ bool deleteLineSerial(Prompts& prompts, uint32_t recordId);
 bool dropLineSerials(Prompts& prompts, uint32_t detailId, std::optional<PODetSerRecord>* first);
 // Writes a serial number: a new row of the order line when `recordId` is 0, else over that row.
 bool writeLineSerial(Prompts& prompts, uint32_t detailId, uint32_t recordId, const std::string& number);
-// Writes the reconciled order line over its stored row.
-bool saveReconciledLine(Prompts& prompts, const PODetailRecord& line);
+// Writes the reconciled order line over its stored row as it was read (`read`: the row and its
+// change counter then, the new ones once written): a line another station changed or deleted since
+// is refused and told, with nothing written.
+bool saveReconciledLine(Prompts& prompts, const PODetailRecord& line, ReadStamp& read);
 
 }  // namespace twkap::invoices

@@ -177,6 +177,28 @@ TEST_F(CheckNumbers, TheNumberToRememberAfterAnInstantCheckIsFree) {
   EXPECT_EQ(inv::checkNumberAfter("1001", "1000"), "1003");
   EXPECT_EQ(inv::checkNumberAfter("900", "1000"), std::nullopt) << "the account is already past it";
   EXPECT_EQ(inv::checkNumberAfter("A-1", "1000"), std::nullopt);
+  EXPECT_EQ(inv::checkNumberAfter("", "1000"), std::nullopt) << "no number, nothing to remember";
+  EXPECT_EQ(inv::checkNumberAfter("1009", "1000"), "1010") << "every digit is a digit";
+  EXPECT_EQ(inv::checkNumberAfter("100000000000000", "1000"), "100000000000001") << "fifteen digits are a check number";
+  EXPECT_EQ(inv::checkNumberAfter("1000000000000000", "1000"), std::nullopt) << "sixteen are not";
+  EXPECT_EQ(inv::checkNumberAfter("1009", "9999"), std::nullopt) << "an account not on file";
+  setNext(1010, 1);
+  EXPECT_EQ(inv::checkNumberAfter("1009", "1000"), std::nullopt) << "the account already offers the number after it";
+  // the number remembered moves the account on, never back
+  const auto next = [] {
+    for (const auto& g : all<GLMasterRecord>("GLMaster"))
+      if (g.Account.str() == "1000") return g.NextCheckNumber.value().toString();
+    return std::string();
+  };
+  EXPECT_TRUE(inv::rememberNextCheckNumber("1000", "1020"));
+  EXPECT_EQ(next(), "1020");
+  EXPECT_TRUE(inv::rememberNextCheckNumber("1000", "1015")) << "another user moved it on meanwhile";
+  EXPECT_EQ(next(), "1020");
+  EXPECT_TRUE(inv::rememberNextCheckNumber("1000", "1020"));
+  EXPECT_EQ(next(), "1020");
+  EXPECT_FALSE(inv::rememberNextCheckNumber("1000", "X"));
+  EXPECT_FALSE(inv::rememberNextCheckNumber("9999", "1021")) << "an account not on file";
+  EXPECT_EQ(next(), "1020");
 }
 
 // A group's number is held against every other way of numbering: a group cannot take a number a

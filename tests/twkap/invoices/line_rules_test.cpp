@@ -250,6 +250,12 @@ TEST_F(Lines, EveryCheckOfTheSaveNamesItsField) {
       // the cost weighed is the line's amount before tax and shipping
       {[] { auto l = jobLine("100", "10S", "100.00"); l.TotalAmount = dec("108.00"); return l; }(), F::None, nullptr, nullptr},
       {jobLine("100", "20M", "99999.00"), F::None, nullptr, nullptr}, // no budget never warns
+      // a field left blank sends the user back to it without a message
+      {[] { APDetBRecord l; l.DetailType = "Equipment"; return l; }(), F::Equipment, nullptr, nullptr},
+      {itemLine("", "1"), F::Item, nullptr, nullptr},
+      {[] { auto l = itemLine("PIPE", "1"); l.LocationID = ""; return l; }(), F::Location, nullptr, nullptr},
+      {jobLine("", "10S", "1"), F::Job, nullptr, nullptr},
+      {jobLine("100", "", "1"), F::CostCode, nullptr, nullptr},
   };
   inv::LineContext ctx;
   ctx.warnOverBudget = true;
@@ -277,6 +283,15 @@ TEST_F(Lines, EveryCheckOfTheSaveNamesItsField) {
     script.answers.clear();
     EXPECT_EQ(inv::checkLineForSave(script, line, ctx), F::None) << line.ChangeOrder.str();
     EXPECT_TRUE(script.saw("Confirm Over-Budget"));
+  }
+  // A stock line in another unit than the item's keeps that unit's conversion; in the item's own
+  // unit it keeps none.
+  for (const auto& [unit, conversion] : {std::pair{"BUNDLE", 1u}, std::pair{"FT", 0u}}) {
+    auto l = itemLine("PIPE", "1");
+    l.UnitName = unit;
+    l.ConversionID = 7;
+    EXPECT_EQ(inv::checkLineForSave(script, l, ctx), F::None) << unit;
+    EXPECT_EQ(uint32_t(l.ConversionID), conversion) << unit;
   }
   // Without the batch's warning an over-budget line goes through.
   auto over = jobLine("100", "10S", "5000.00");

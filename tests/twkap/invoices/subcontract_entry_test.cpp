@@ -744,6 +744,19 @@ TEST_F(Subcontract, PaidAtEntryIsPaidUnlessRetentionIsLeftToPay) {
               "InstantCheck(AP)  Amount: $" + std::string(c.paid) +
                   ".00  Payee: (7)Stone Masons  Check No: 1002  Check Date: 03/02/26  GL Account: 1000  Inv #: S-1");
   }
+  // an invoice without a number writes none; its description follows
+  APInvBRecord bare = subInvoice();
+  bare.InvoiceNo = "";
+  bare.Description = "Gravel";
+  bare.CheckNo = "1003";
+  bare.CheckingAccount = "1000";
+  bare.PaidDate = d(3, 2, 2026);
+  bare.ApprovedAmount = dec("100");
+  bare.Retention = dec("0");
+  bare.Discount = dec("0");
+  EXPECT_EQ(inv::instantCheckLogText(bare, "Stone Masons"),
+            "InstantCheck(AP)  Amount: $100.00  Payee: (7)Stone Masons  Check No: 1003  Check Date: 03/02/26  GL Account: 1000  "
+            "Inv Desc: Gravel");
 }
 
 // Billings stored, the batch posted: the journal balances, the vendor is owed the net, and the
@@ -1007,6 +1020,17 @@ TEST_F(Subcontract, InsuranceSurchargeAskedInsuranceByInsurance) {
   both.answers = {1, 1};
   EXPECT_EQ(inv::insuranceSurchargeRate(both, n, {}, d(3, 1, 2026)), dec("3.75"));
   EXPECT_EQ(both.titles, (std::vector<std::string>{"Non Compliance Warning!", "Non Compliance Warning!"}));
+  // an expired insurance without a surcharge rate is told only to a vendor whose invoices warn
+  APVendorRecord quiet = all<APVendorRecord>("APVendor").front();
+  quiet.AutoFile = 1;
+  quiet.AutoExpire = d(1, 1, 2026);
+  quiet.AutoSurcharge = dec("0");
+  for (const uint8_t warn : {uint8_t(0), uint8_t(1)}) {
+    quiet.WarnInvoice = warn;
+    Script told;
+    EXPECT_EQ(inv::insuranceSurchargeRate(told, quiet, {}, d(3, 1, 2026)), rt::Decimal());
+    EXPECT_EQ(told.titles, warn ? std::vector<std::string>{"Expiration Warning!"} : std::vector<std::string>{}) << int(warn);
+  }
 }
 
 TEST_F(Subcontract, ALineWithoutARetentionRateKeepsTheSubcontractors) {
@@ -1044,6 +1068,11 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   earlier.CheckNumber = "1001";   // another vendor's check of the same number
   earlier.CurrentRun = 1;
   put("APLien", earlier);
+  APLienRecord later;
+  later.RecordID = 2;
+  later.VendorID = 7;
+  later.CheckNumber = "1005";   // the vendor's waiver of a later check: not this check's
+  put("APLien", later);
   APInvBRecord i = subInvoice();
   i.CheckNo = "1001";
   i.InvoiceDate = d(1, 2, 2026);
@@ -1053,18 +1082,24 @@ TEST_F(Subcontract, TheLienWaiverOfAnInstantCheck) {
   i.Discount = dec("20");
   std::string problem;
   EXPECT_TRUE(inv::makeInstantCheckWaiver(i, problem)) << problem;
+  {
+    const auto made = all<APLienRecord>("APLien");
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[2].CurrentRun, 1) << "the new waiver is the current run, for the lien waiver hub";
+  }
   EXPECT_FALSE(inv::makeInstantCheckWaiver(i, problem)) << "one waiver a check";
   EXPECT_EQ(problem, "");
   const auto waivers = all<APLienRecord>("APLien");
-  ASSERT_EQ(waivers.size(), 2u);
+  ASSERT_EQ(waivers.size(), 3u);
   EXPECT_EQ(waivers[0].CurrentRun, 0) << "the earlier run is unmarked";
-  EXPECT_EQ(waivers[1].CurrentRun, 0) << "unmarked again by the second call, which made none";
-  EXPECT_EQ(rt::Decimal(waivers[1].Amount), dec("880"));
-  EXPECT_EQ(waivers[1].VendorID, 7u);
-  EXPECT_EQ(rt::clip(waivers[1].CheckNumber.str()), "1001");
-  EXPECT_EQ(waivers[1].CheckDate, d(3, 2, 2026)) << "the check's date";
-  EXPECT_EQ(waivers[1].CutoffDate, d(3, 2, 2026)) << "through the date paid";
-  EXPECT_EQ(rt::clip(waivers[1].JobID.str()), rt::clip(i.JobID.str()));
+  EXPECT_EQ(rt::clip(waivers[1].CheckNumber.str()), "1005") << "the later check's waiver kept as it was";
+  EXPECT_EQ(waivers[2].CurrentRun, 0) << "unmarked again by the second call, which made none";
+  EXPECT_EQ(rt::Decimal(waivers[2].Amount), dec("880"));
+  EXPECT_EQ(waivers[2].VendorID, 7u);
+  EXPECT_EQ(rt::clip(waivers[2].CheckNumber.str()), "1001");
+  EXPECT_EQ(waivers[2].CheckDate, d(3, 2, 2026)) << "the check's date";
+  EXPECT_EQ(waivers[2].CutoffDate, d(3, 2, 2026)) << "through the date paid";
+  EXPECT_EQ(rt::clip(waivers[2].JobID.str()), rt::clip(i.JobID.str()));
 }
 
 

@@ -206,6 +206,7 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       return ui::Level::Notify;
     }
     line_ = POD.rec();
+    read_ = stampOf(POD);
     win.title(request == ui::ChangeRecord ? "Reconciling Purchase Order Detail" : "View Record");
     if (request == ui::ViewRecord)
       for (const auto& c : win.controls())
@@ -422,12 +423,13 @@ class ReconcileForm : public ModuleWindow<ui::WindowManager> {
       close(ui::RequestCompleted);
       return;
     }
-    if (!inv::saveReconciledLine(prompts_, line_)) return;
-    POD = line_;
+    if (!inv::saveReconciledLine(prompts_, line_, read_)) return;   // refused: the window stays open, nothing written
+    placeAsRead(POD, line_, read_);   // the caller's buffer on the row as now written
     close(ui::RequestCompleted);
   }
 
   PODetailRecord line_;
+  ReadStamp read_;   // the order line's row as the window read it from the caller's buffer
   std::string locDescription_, binDescription_, distribution1_, distribution2_, conversionText_, serialNo_;
   rt::Decimal invoiced_, converted_;
   uint8_t gst_ = 0, pst_ = 0;

@@ -14,6 +14,8 @@
 #include "twkap/invoices/serial_rules.h"
 #include "twkap/invoices/windows/invoice_windows.h"
 #include "twkap/invoices/windows/line_procedures.h"
+#include "twkap/purchase_orders/po_rules.h"
+#include "twkap/shared/record_work.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
 #include "ui/driver.h"
@@ -28,6 +30,12 @@ struct Quiet : twkap::invoices::Prompts {
   int ask(const std::string&, const std::string&, const std::string&, int def) override { return def; }
   void tell(const std::string&, const std::string&) override {}
 };
+
+// The order line on file read into the PO buffer, as a caller reads it before it opens the
+// reconciliation on it.
+void readOrderLine(uint32_t detailId) {
+  ASSERT_TRUE(twkap::placeRecord(POD, PODetailRecord::KeyDetailID, [&](auto& b) { b.DetailID = detailId; })) << detailId;
+}
 
 class LineWindows : public FormCompany {
  protected:
@@ -258,6 +266,7 @@ TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
     s.type("?APDB:ItemID", "PUMP");
     EXPECT_EQ(s.text("?APDB:LocationID"), "MAIN");
     EXPECT_FALSE(s.hidden("?SerialNumber"));
+    EXPECT_FALSE(s.hidden("?SerialRow")) << "the serial number's row is shown";
     drv.answer(1);
     s.type("?APDB:Quantity", "3");
     EXPECT_TRUE(showed("Invalid Quantity"));
@@ -324,7 +333,7 @@ void orderLine(uint32_t id) {
   d.TotalAmount = rt::Decimal(50);
   d.Taxable = 1;
   invoices_test::Company::put("PODetail", d);
-  POD = d;
+  readOrderLine(id);
 }
 
 TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
@@ -362,12 +371,16 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   r.InvoiceID = 9;
   r.QtyReconciled = rt::Decimal(6);
   put("PORec", r);
-  POD = d;
+  readOrderLine(d.DetailID);
   twkap::LineFlags().RemainingPOTax = rt::Decimal(4);   // the order's tax left: not for a line not taxed
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?TempQtyInvoiced"), "7.0000");
     EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "3.0000");
     EXPECT_EQ(s.text("?Distribution1"), "Job 100 (Library)");
+    s.type("?POD:QtyThisInvoice", "3x");   // refused as typed: OK stops at it and writes nothing
+    drv.answer(1);
+    s.press("?OK");
+    EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "a refused quantity stops OK";
     s.type("?POD:QtyThisInvoice", "7");
     drv.answer(2);
     s.press("?OK");
@@ -396,6 +409,33 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
   EXPECT_EQ(twkap::LineFlags().SpreadShipping, 1);
 }
 
+// A serialised item returned (quantity -1) takes the serial number picked from those in stock.
+TEST_F(LineWindows, AReturnedSerialisedItemTakesTheNumberPickedFromStock) {
+  Quiet q;
+  for (uint32_t i : {1u, 2u}) {
+    INPurchRecord p;
+    p.RecordID = i;
+    p.ItemID = "PUMP";
+    p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
+    put("INPurch", p);
+  }
+  drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+    s.choose("?APDB:DetailType", "Inventory");
+    s.type("?APDB:ItemID", "PUMP");
+    s.type("?APDB:Quantity", "-1");
+    ASSERT_FALSE(s.hidden("?SerialList"));
+    s.choose("?SerialList", "P-2");   // picked last, just before OK
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::InsertRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<APDetBRecord>("APDetB");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("P-2"));
+  EXPECT_EQ(all<INSerialRecord>("INSerial").size(), 2u) << "no number registered again";
+}
+
 // A taxed line billed whole takes the order's tax not yet given to other lines; an amount typed
 // keeps that tax.
 TEST_F(LineWindows, ATaxedOrderLineTakesTheOrdersTaxLeft) {
@@ -406,8 +446,13 @@ TEST_F(LineWindows, ATaxedOrderLineTakesTheOrdersTaxLeft) {
     EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
     EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "54.00");
     s.type("?POD:PreTaxThisInvoice", "45");
+    EXPECT_EQ(s.text("?POD:PriceThisInvoice"), "4.50000") << "the price is the amount typed over the quantity";
     EXPECT_EQ(s.text("?POD:TaxThisInvoice"), "4.00");
     EXPECT_EQ(s.text("?POD:TotalThisInvoice"), "49.00");
+    s.type("?POD:QtyThisInvoice", "0");
+    s.type("?POD:PreTaxThisInvoice", "30");
+    EXPECT_EQ(s.text("?POD:PriceThisInvoice"), "4.50000") << "no quantity: the price stays";
+    EXPECT_EQ(s.text("?POD:PreTaxThisInvoice"), "30.00");
     s.press("?Cancel");
   });
   ui::GlobalRequest = ui::ChangeRecord;
@@ -423,6 +468,7 @@ TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
   } restore;
   twk_test::setCompanyModes(true);
   orderLine(42);
+  twkap::LineFlags().LineTaxChanged = 0;
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_TRUE(s.hidden("?POD:Taxable"));
     s.check("?LOC:PST", false);
@@ -434,6 +480,75 @@ TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
   const auto lines = all<PODetailRecord>("PODetail");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Taxable, 2);
+  EXPECT_EQ(twkap::LineFlags().LineTaxChanged, 1) << "the invoice form is told to take its GST and PST from the lines again";
+}
+
+// The order line changed or gone at another station after the window read it (its packing slip
+// received there, its order deleted there): OK is refused, told, nothing is written over the other
+// station's work, and the window stays open for Cancel.
+TEST_F(LineWindows, AnOrderLineChangedElsewhereBeforeOKIsNotWrittenOver) {
+  struct Case {
+    const char* number;
+    bool deleted;   // the order deleted, else 4 of the line received
+  };
+  for (const Case& c : {Case{"RC-1", false}, Case{"RC-2", true}}) {
+    SCOPED_TRACE(c.number);
+    POMasterRecord h;
+    h.PONumber = c.number;
+    h.VendorID = 1;
+    h.IssueDate = rt::today();
+    PODetailRecord l;
+    l.DetailType = "Job";
+    l.JobID = "100";
+    l.CostCode = "10M";
+    l.QtyOrdered = rt::Decimal(10);
+    l.UnitPrice = 5;
+    l.PreTaxAmount = rt::Decimal(50);
+    l.TotalAmount = rt::Decimal(50);
+    std::vector<PODetailRecord> lines{l};
+    ASSERT_TRUE(twkap::po::savePO(h, lines, true, 0).ok);
+    const auto onFile = [&] {
+      std::vector<PODetailRecord> of;
+      for (const auto& x : all<PODetailRecord>("PODetail"))
+        if (x.POID == h.POID) of.push_back(x);
+      return of;
+    };
+    ASSERT_EQ(onFile().size(), 1u);
+    const uint32_t detail = onFile()[0].DetailID;
+    readOrderLine(detail);
+    POM = h;
+    bool stayedOpen = false;
+    drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+      s.type("?POD:QtyThisInvoice", "6");
+      s.type("?POD:PriceThisInvoice", "5");
+      if (c.deleted) ASSERT_TRUE(twkap::po::deletePO(h.POID));   // at another station
+      else ASSERT_TRUE(twkap::po::receiveLine(detail, rt::Decimal(4), "", "", {}));
+      const size_t before = drv.shown().size();
+      drv.answer(1);   // the refusal
+      s.press("?OK");
+      std::string told;
+      for (size_t i = before; i < drv.shown().size(); ++i) told += drv.shown()[i];
+      EXPECT_NE(told.find("Record Changed By Another Station Saving PODetail (DetailID " + std::to_string(detail) + "): another station " +
+                          (c.deleted ? "deleted" : "saved") + " this record after it was read here."),
+                std::string::npos)
+          << told;
+      stayedOpen = s.open();
+      EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "6.0000") << "what was typed is still there";
+      s.press("?Cancel");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    twkap::ReconcilePODetail();
+    EXPECT_TRUE(stayedOpen) << "the window stays open";
+    EXPECT_EQ(ui::GlobalResponse, ui::RequestCancelled) << "a line not written is not reported as reconciled";
+    const auto now = onFile();
+    if (c.deleted) {
+      EXPECT_TRUE(now.empty()) << "the deleted line is not written back";
+      continue;
+    }
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(rt::Decimal(now[0].QtyRcvdNotInvoiced), rt::Decimal(4)) << "the other station's receipt is kept";
+    EXPECT_TRUE(rt::Decimal(now[0].QtyThisInvoice).isZero()) << "nothing written over it";
+  }
 }
 
 TEST_F(LineWindows, AnInsertIsRefusedByTheReconciliation) {
@@ -948,7 +1063,7 @@ TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
   d.PriceThisInvoice = 250;
   d.TotalAmount = rt::Decimal(250);
   put("PODetail", d);
-  POD = d;
+  readOrderLine(d.DetailID);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?POD:LocationID"), "MAIN");   // the item's default location and area
     EXPECT_EQ(s.text("?LocDescription"), "Main yard");
@@ -971,6 +1086,56 @@ TEST_F(LineWindows, ASerialisedStockLineIsReconciledWithItsSerialNumber) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].SerialID, 0u);
   EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("PM-1"));
+  // opened again, the line shows its serial number and OK keeps it
+  readOrderLine(lines[0].DetailID);
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?LOC:SerialNo"), "PM-1");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(all<PODetailRecord>("PODetail")[0].SerialID, twkap::invoices::findSerial("PM-1"));
+}
+
+// A stock line of an item not serialised asks no serial number, whatever quantity is typed.
+TEST_F(LineWindows, AStockLineNotSerialisedAsksNoSerialNumber) {
+  mainYard();
+  INMasterRecord m;
+  m.ItemID = "PIPE";
+  m.Description = "Pipe";
+  m.StockUnit = "FT";
+  put("INMaster", m);
+  PODetailRecord d;
+  d.DetailID = 44;
+  d.DetailType = "Inventory";
+  d.ItemID = "PIPE";
+  d.UnitName = "FT";
+  d.LocationID = "MAIN";
+  d.BinID = "A1";
+  d.QtyOrdered = rt::Decimal(2);
+  d.QtyRcvdNotInvoiced = rt::Decimal(2);
+  d.UnitPrice = 3;
+  d.PriceThisInvoice = 3;
+  d.TotalAmount = rt::Decimal(6);
+  put("PODetail", d);
+  readOrderLine(d.DetailID);
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    for (const char* q : {"1", "2"}) {
+      s.type("?POD:QtyThisInvoice", q);
+      EXPECT_TRUE(s.hidden("?LOC:SerialNo")) << q;
+      EXPECT_TRUE(s.hidden("?SerialList")) << q;
+    }
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const auto lines = all<PODetailRecord>("PODetail");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(rt::Decimal(lines[0].QtyThisInvoice), rt::Decimal(2));
+  EXPECT_EQ(lines[0].SerialID, 0u);
+  EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty());
 }
 
 // The serial numbers of a line of several units are typed into the serial list itself, each row
@@ -988,7 +1153,7 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
   d.PriceThisInvoice = 250;
   d.TotalAmount = rt::Decimal(500);
   put("PODetail", d);
-  POD = d;
+  readOrderLine(d.DetailID);
   twkap::LineFlags().ModSerialNo = "";
   auto serials = [] {
     std::vector<std::string> s;
@@ -997,8 +1162,13 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
     return s;
   };
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    ASSERT_FALSE(s.hidden("?SerialList"));
+    s.type("?POD:QtyThisInvoice", "1");   // one unit: its single serial number in place of the list
+    EXPECT_TRUE(s.hidden("?SerialList"));
+    EXPECT_FALSE(s.hidden("?LOC:SerialNo"));
     s.type("?POD:QtyThisInvoice", "2");
     ASSERT_FALSE(s.hidden("?SerialList"));
+    EXPECT_TRUE(s.hidden("?LOC:SerialNo"));
     s.press("?Insert").typeCell("?SerialList", "a-1").key("?SerialList", ui::EnterKey);
     EXPECT_EQ(serials(), (std::vector<std::string>{"A-1"})) << "written at once, in capitals";
     s.press("?Insert").key("?SerialList", ui::EscKey);
@@ -1030,7 +1200,7 @@ TEST_F(LineWindows, TheReconciliationFiguresStandUnderTheirHeads) {
   d.UnitPrice = 5;
   d.PriceThisInvoice = 5;
   put("PODetail", d);
-  POD = d;
+  readOrderLine(d.DetailID);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
     const struct {
       const char* head;

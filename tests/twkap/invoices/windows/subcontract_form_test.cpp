@@ -212,8 +212,12 @@ TEST_F(SubcontractForm, OpenedForChangeShowsTheContractAndCancelLeavesTheBatchAs
 }
 
 TEST_F(SubcontractForm, AnotherSubcontractorIsAssignedToTheBudgetLineOnlyWhenSaved) {
+  put("APVendor", activeVendor(9, "Tile Setters"));
   drv.onOpen("Changing a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
-    drv.answer(2);   // No: the budget line's subcontractor comes back
+    drv.answer(1);   // Yes to vendor 9 ...
+    f.type("?APIB:VendorID", "9");
+    EXPECT_EQ(f.text("?APIB:VendorID"), "9");
+    drv.answer(2);   // ... is no answer for vendor 8, which is asked about: No, the budget line's subcontractor comes back
     f.type("?APIB:VendorID", "8");
     EXPECT_EQ(f.text("?APIB:VendorID"), "7");
     EXPECT_EQ(all<JCCostRecord>("JCCost").front().VendorNo, 7u);
@@ -276,6 +280,10 @@ TEST_F(SubcontractForm, ARetentionAboveTheBillingAndABackchargeCostCodeNotOnFile
     f.press("?OK");
     EXPECT_TRUE(showed("Invalid Backcharge"));
     EXPECT_EQ(stored(), before) << "a backcharge to a cost code not on file is not saved";
+    const size_t told = drv.shown().size();
+    f.type("?RetentionRate", "100");   // all it bills: the backcharge is part of it
+    EXPECT_EQ(drv.shown().size(), told) << "200.00 withheld of 200.00 billed, 10.00 of it backcharged";
+    f.type("?RetentionRate", "10");
     f.choose("?Sheet", 2);
     f.type("?BackChargeCostCode", "20");   // the job's one line of 20, whatever its type
     EXPECT_EQ(f.text("?BackChargeCostCode"), "20M");
@@ -1138,6 +1146,16 @@ TEST_F(SubcontractForm, TheRetentionPaidIsStoredAsItWasSpread) {
     drv.answerEnter();   // "Select Method for Apportioning Payment": the default, by percent
     f.type("?THISINVOICEAMOUNT", "60.00");
     EXPECT_TRUE(showed("Select Method for Apportioning Payment"));
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
+    // the list's own buttons spread the amount again, each by its method
+    f.press("?APPORTIONDATE");
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"0.00", "60.00"})) << "the older billing first";
+    f.press("?APPORTIONPERCENT");
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
+    // the highlighted invoice's release typed in its place
+    f.select("?LIST", 1).press("?RECONCILE").typeCell("?LIST", "20").key("?LIST", ui::EnterKey);
+    EXPECT_EQ(reconciled(), (std::vector<std::string>{"20.00", "30.00"}));
+    f.press("?APPORTIONPERCENT");
     EXPECT_EQ(reconciled(), (std::vector<std::string>{"30.00", "30.00"}));
     drv.answer(2);   // Oldest First
     f.type("?THISINVOICEAMOUNT", "50.00");

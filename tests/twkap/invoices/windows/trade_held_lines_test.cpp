@@ -138,6 +138,11 @@ TEST_F(HeldLines, AReconciledOrderLineWaitsForTheInvoice) {
         s.press("?OK");
       });
       f.press("?ChangePOLine");
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_EQ(s.text("?POD:QtyThisInvoice"), "2.0000") << "opened again, the quantity billed stays";
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
       EXPECT_EQ(f.cell("?POList", 1, 3), "2.0000");
       EXPECT_TRUE(rt::Decimal(all<PODetailRecord>("PODetail")[0].QtyThisInvoice).isZero()) << "the order line waits for OK";
       f.press(button);
@@ -177,12 +182,24 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
   d.QtyRcvdNotInvoiced = rt::Decimal(2);
   d.UnitPrice = 250;
   order(78, "1002", d);
+  d.DetailID = 602;   // the order's second line: one unit, its single serial number
+  d.POID = 78;
+  d.QtyOrdered = rt::Decimal(1);
+  d.QtyRcvdNotInvoiced = rt::Decimal(1);
+  put("PODetail", d);
   for (const char* button : {"?Cancel", "?OK"}) {
     drv.onOpen("Adding a Trade Invoice", [&, button](ui::Screen& f) {
       f.type("?APIB:PurchaseOrderID", "1002");
       f.type("?APIB:InvoiceNo", "PO-2");
       f.select("?POList", 1);
-      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {   // first one unit, its number
+        s.type("?POD:QtyThisInvoice", "1");
+        s.type("?LOC:SerialNo", "p-0");
+        drv.answer(1);   // "Possible Underbilling!": go on
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {   // then both: the rows in its place
         s.type("?POD:QtyThisInvoice", "2");
         EXPECT_FALSE(s.hidden("?SerialList"));
         auto insert = [&](const char* sn) { s.press("?Insert").typeCell("?SerialList", sn).key("?SerialList", ui::EnterKey); };
@@ -199,6 +216,20 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
         s.press("?OK");
       });
       f.press("?ChangePOLine");
+      f.select("?POList", 2);
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_TRUE(s.hidden("?SerialList"));
+        s.type("?LOC:SerialNo", "p-9");
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+        EXPECT_EQ(s.text("?LOC:SerialNo"), "P-9") << "opened again, the number held is back";
+        s.press("?OK");
+      });
+      f.press("?ChangePOLine");
+      EXPECT_EQ(invoices::findSerial("P-9"), 0u) << "the one unit's number waits for OK";
+      f.select("?POList", 1);
       EXPECT_TRUE(all<PODetSerRecord>("PODetSer").empty()) << "the serial rows wait for OK";
       drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
         EXPECT_EQ(s.rows("?SerialList").size(), 2u) << "opened again, the held rows are back";
@@ -212,13 +243,21 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
     if (std::string(button) == "?Cancel") {
       EXPECT_TRUE(rows.empty());
       EXPECT_TRUE(all<PORecRecord>("PORec").empty());
+      EXPECT_EQ(invoices::findSerial("P-9"), 0u);
+      EXPECT_EQ(invoices::findSerial("P-0"), 0u);
     } else {
       ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
       ASSERT_EQ(rows.size(), 2u);
       for (const auto& r : rows) EXPECT_EQ(r.DetailID, 601u);
       EXPECT_EQ(rows[0].SerialNo.str() + " " + rows[1].SerialNo.str(), "P-2 P-3");
       EXPECT_NE(rows[0].RecordID, rows[1].RecordID);
-      EXPECT_EQ(all<PORecRecord>("PORec").size(), 1u);
+      EXPECT_EQ(all<PORecRecord>("PORec").size(), 2u);
+      const uint32_t single = invoices::findSerial("P-9");
+      EXPECT_NE(single, 0u) << "the one unit's number registered with the invoice";
+      for (const auto& r : all<PORecRecord>("PORec"))
+        if (r.DetailID == 602) EXPECT_EQ(r.SerialID, single) << "and given to its order line's reconciliation";
+        else EXPECT_EQ(r.SerialID, 0u) << "the two units' line has its rows, no single number";
+      EXPECT_EQ(invoices::findSerial("P-0"), 0u) << "the number of the one unit first billed went with the rows";
     }
   }
 }

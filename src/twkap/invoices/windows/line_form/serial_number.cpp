@@ -12,7 +12,9 @@ namespace line_form {
 
 void LineForm::wireSerial() {
   onAccepted("?SerialList", [this] {
-    if (!win["?SerialList"].hidden()) serialNo_ = picked_;
+    if (win["?SerialList"].hidden()) return;
+    serialNo_ = picked_;
+    win["?SerialNumber"].display();   // OK takes the number from the entry: it holds the one picked
   });
   onAccepted("?SerialNumber", [this] {
     const rt::Decimal q = line_.Quantity;
