@@ -255,7 +255,9 @@ TEST_F(HeldLines, TheSerialRowsOfAReconciledStockLineWaitForTheInvoice) {
       const uint32_t single = invoices::findSerial("P-9");
       EXPECT_NE(single, 0u) << "the one unit's number registered with the invoice";
       for (const auto& r : all<PORecRecord>("PORec"))
-        if (r.DetailID == 602) EXPECT_EQ(r.SerialID, single) << "and given to its order line's reconciliation";
+        if (r.DetailID == 602) {
+          EXPECT_EQ(r.SerialID, single) << "and given to its order line's reconciliation";
+        }
         else EXPECT_EQ(r.SerialID, 0u) << "the two units' line has its rows, no single number";
       EXPECT_EQ(invoices::findSerial("P-0"), 0u) << "the number of the one unit first billed went with the rows";
     }
