@@ -3,6 +3,7 @@
 #include "company_setup.h"
 #include "fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -293,6 +294,14 @@ std::string order() {
   return s;
 }
 
+// The batches' places, smallest first.
+std::vector<uint32_t> places() {
+  std::vector<uint32_t> v;
+  for (const auto& b : Company::all<APBatchRecord>("APBatch")) v.push_back(b.SortID);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
   struct Case { uint16_t batch; inv::MoveCode code; uint16_t dropOn; const char* expect; bool moved; } cases[] = {
       {3, inv::MoveCode::Up, 0, "ACBDE", true},
@@ -306,6 +315,8 @@ TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
       {5, inv::MoveCode::Down, 0, "ABCDE", false},
       {5, inv::MoveCode::Bottom, 0, "ABCDE", false},
       {3, inv::MoveCode::DragUp, 3, "ABCDE", false},    // on its own row
+      {9, inv::MoveCode::Up, 0, "ABCDE", false},        // a batch deleted since the list showed it
+      {9, inv::MoveCode::Bottom, 0, "ABCDE", false},
   };
   // sort ids with gaps, as after deletions: placement follows the rows, not the numbers
   for (uint32_t gaps : {1u, 10u}) {
@@ -325,11 +336,38 @@ TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
       }
       const char* names[] = {"A", "B", "C", "D", "E"};
       for (uint16_t i = 1; i <= 5; ++i) put("APBatch", batch(i, names[i - 1], 7 + i * gaps));
+      const auto before = places();
       EXPECT_EQ(inv::moveBatch(script, c.batch, c.code, c.dropOn), c.moved) << c.expect;
       EXPECT_EQ(order(), c.expect) << "gap " << gaps;
+      EXPECT_EQ(places(), before) << c.expect << ": the batches exchange their places, none is numbered anew";
     }
   }
   EXPECT_TRUE(script.titles.empty());
+
+  // a write refused half-way (the third batch shifted): nothing moves, and the move is not done
+  int updates = 0;
+  db::WriteProbe was = db::setWriteProbe([&](const std::string& file, const char* op) {
+    return !(file == "APBatch" && std::string(op) == "Update" && ++updates == 3);
+  });
+  EXPECT_FALSE(inv::moveBatch(script, 4, inv::MoveCode::Top));
+  db::setWriteProbe(was);
+  EXPECT_EQ(updates, 3);
+  EXPECT_EQ(order(), "ABCDE");
+  EXPECT_TRUE(script.saw("Error!"));
+  // while a window's unfinished work holds the company's data, the reorder is refused whole, in its words
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    script.texts.clear();
+    {
+      db::CallChain question;
+      EXPECT_FALSE(inv::moveBatch(script, 4, inv::MoveCode::Top));
+    }
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.front().rfind("The batches cannot be reordered now: ", 0), 0u) << script.texts.front();
+    EXPECT_EQ(held.Commit(), db::Level::Benign) << "the window's own work is left whole";
+  }
+  EXPECT_EQ(order(), "ABCDE");
 }
 
 TEST_F(Rules, BatchesSharingAPlaceAreNumberedAnew) {
