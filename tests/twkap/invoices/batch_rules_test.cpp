@@ -471,9 +471,20 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   paid.Payments = rt::Decimal(100);
   paid.DiscountToBePosted = rt::Decimal(2);   // the discount its payment took
   paid.ApprovedAmount = rt::Decimal(100);
+  paid.InvoiceDate = d(1, 15, 2025);
+  paid.PaidDate = d(1, 20, 2025);
+  // a payment selected and a retention release reserved since: the source's alone too
+  paid.PendingPayments = rt::Decimal(40);
+  paid.PendingCoPayee = 2;
+  paid.PendingHandCheck = "1002";
+  paid.PendingHandCheckDate = d(1, 25, 2025);
+  paid.PendingCheckingAccount = "1020";
+  paid.RetentionToBePosted = rt::Decimal(5);
+  paid.RetentionBillingsApplied = rt::Decimal(3);
   put("APInvB", paid);
   auto l = line(1, 1);
   l.Payments = rt::Decimal(100);
+  l.PendingPayments = rt::Decimal(40);
   l.TotalAmount = rt::Decimal(100);
   put("APDetB", l);
   putPayment(1, 1);
@@ -522,6 +533,21 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   EXPECT_EQ(copy.InstantChecksPrinted, 0);
   EXPECT_EQ(copy.Payments.raw(), 0);
   EXPECT_EQ(copy.DiscountToBePosted.raw(), 0) << "the source's discount is not taken twice";
+  EXPECT_EQ(copy.CheckingAccount.str(), "");
+  EXPECT_EQ(copy.PaidDate, 0);
+  EXPECT_EQ(copy.InvoiceDate, d(1, 15, 2025));
+  EXPECT_EQ(copy.PendingPayments.raw(), 0);
+  EXPECT_EQ(copy.PendingCoPayee, 0u);
+  EXPECT_EQ(copy.PendingHandCheck.str(), "");
+  EXPECT_EQ(copy.PendingHandCheckDate, 0);
+  EXPECT_EQ(copy.PendingCheckingAccount.str(), "");
+  EXPECT_EQ(copy.RetentionToBePosted.raw(), 0);
+  EXPECT_EQ(copy.RetentionBillingsApplied.raw(), 0);
+  const auto source = storedInvoice(1);
+  EXPECT_EQ(source.BatchNo.str(), "1") << "the source stays where it was, as it was";
+  EXPECT_EQ(source.CheckNo.str(), "1001");
+  EXPECT_EQ(source.PendingPayments.value(), rt::Decimal(40));
+  EXPECT_EQ(source.RetentionToBePosted.value(), rt::Decimal(5));
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u);
   int copiedLines = 0;
@@ -531,6 +557,7 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
       EXPECT_NE(x.DetailID, 1u);
       EXPECT_EQ(x.TotalAmount.value(), rt::Decimal(100));
       EXPECT_EQ(x.Payments.raw(), 0);
+      EXPECT_EQ(x.PendingPayments.raw(), 0);
     }
   EXPECT_EQ(copiedLines, 1);
   auto notes = all<NotesRecord>("Notes");
@@ -1102,6 +1129,30 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   EXPECT_FALSE(inv::saveBatch(script, theirs, false, false));
   EXPECT_TRUE(script.saw("Secure Batch"));
   EXPECT_EQ(storedBatch(3).Secure, 1);
+  // another user's secure batch, its security left as it is: still only its owner changes it
+  {
+    APBatchRecord described;
+    ReadStamp describedRead;
+    ASSERT_TRUE(inv::loadBatch(3, described, &describedRead));
+    described.Description = "Mine now";
+    script.texts.clear();
+    EXPECT_FALSE(inv::saveBatch(script, described, false, false, 0, describedRead));
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.back(), "This batch can only be changed by user BOB.");
+    EXPECT_EQ(storedBatch(3).Description.str(), "Theirs");
+  }
+  // a new batch numbered as one on file is refused, and the one on file stays
+  {
+    APBatchRecord twin;
+    inv::primeBatch(twin, false);
+    twin.BatchID = 1;
+    twin.Description = "Twin";
+    script.texts.clear();
+    EXPECT_FALSE(inv::saveBatch(script, twin, true, false));
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.back(), "A batch numbered 1 exists already.");
+    EXPECT_EQ(storedBatch(1).Description.str(), "First");
+  }
   put("APBatch", batch(4, "Open to all", 8, "BOB", 0));
   APBatchRecord open;
   ReadStamp openRead, theirsRead;
@@ -1114,7 +1165,10 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   APBatchRecord other = open;
   other.Description = "Saved elsewhere";
   ASSERT_TRUE(inv::saveBatch(script, other, false, false, 0, openRead));
+  script.texts.clear();
   EXPECT_FALSE(inv::saveBatch(script, open, false, false, 0, openRead)) << "saved over another station's save";
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "This batch was changed by another user meanwhile. Please open it again.");
   EXPECT_EQ(storedBatch(4).Description.str(), "Saved elsewhere");
   ASSERT_TRUE(inv::loadBatch(4, other, &openRead));
   EXPECT_TRUE(inv::saveBatch(script, open, false, false, 0, openRead));
@@ -1138,6 +1192,43 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   empty.BatchID = 12;
   EXPECT_TRUE(inv::saveBatch(script, empty, false, false, 2, emptyRead));
   EXPECT_EQ(storedBatch(12).BatchID, 12) << "an empty batch takes its new number";
+
+  // OK on a batch left as it was saves (nothing to write) and is done
+  APBatchRecord unchanged;
+  ReadStamp unchangedRead;
+  ASSERT_TRUE(inv::loadBatch(12, unchanged, &unchangedRead));
+  script.texts.clear();
+  GLO.LogUserActivity = 2;
+  EXPECT_TRUE(inv::saveBatch(script, unchanged, false, false, 0, unchangedRead));
+  EXPECT_TRUE(script.texts.empty());
+  EXPECT_TRUE(all<UserLogRecord>("UserLog").empty()) << "no change is logged where nothing changed";
+  GLO.LogUserActivity = 0;
+  // an empty batch renumbered as one on file is refused, and neither changes
+  unchanged.BatchID = 1;
+  unchanged.Description = "Renumbered";
+  EXPECT_FALSE(inv::saveBatch(script, unchanged, false, false, 12, unchangedRead));
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "A batch numbered 1 exists already.");
+  EXPECT_EQ(storedBatch(1).Description.str(), "First, renamed");
+  EXPECT_EQ(storedBatch(12).BatchID, 12);
+  // a batch another station deleted since the form read it is not saved, nor made again
+  APBatchRecord gone;
+  ReadStamp goneRead;
+  ASSERT_TRUE(inv::loadBatch(4, gone, &goneRead));
+  {
+    db::Buffer<APBatchRecord> b("APBatch");
+    db::Access<APBatchRecord> a(b);
+    a.Open();
+    b.BatchID = 4;
+    a.Fetch(APBatchRecord::KeyBatchID);
+    a.Delete();
+  }
+  gone.Description = "Saved after its deletion";
+  script.texts.clear();
+  EXPECT_FALSE(inv::saveBatch(script, gone, false, false, 0, goneRead));
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "This batch was deleted by another user.");
+  EXPECT_EQ(storedBatch(4).BatchID, 0);
 }
 
 TEST_F(Rules, SystemPasswordThroughTheVerifier) {
