@@ -515,12 +515,17 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   ret.Type = "R";
   put("APInvB", ret);
   put("APInvB", invoice(4, 1));   // a plain one
+  auto upb = invoice(5, 1);        // made by a receivables unit-price billing
+  upb.UPBInvoiceID = 9;
+  put("APInvB", upb);
 
-  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3, 4}, 2);
+  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3, 4, 5}, 2);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.done, 2);
-  EXPECT_EQ(r.refused, 2);
-  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Unable to Copy Invoice"), 2);
+  EXPECT_EQ(r.refused, 3);
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Unable to Copy Invoice"), 3);
+  EXPECT_TRUE(std::count(script.texts.begin(), script.texts.end(),
+                         "This is a Subcontract Invoice which was created by an A/R Unit Price Billing.  It cannot be copied to another batch."));
   APInvBRecord copy;
   for (const auto& i : all<APInvBRecord>("APInvB"))
     if (i.BatchNo.str() == "2" && i.InvoiceNo.str() == "N1") copy = i;
@@ -618,6 +623,16 @@ TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
   EXPECT_EQ(std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator()), filesBefore);
+  // the copy's invoice refused by the store: none of its lines, notes or attachments are kept either
+  was = db::setWriteProbe([](const std::string& file, const char* op) { return !(file == "APInvB" && std::string(op) == "Insert"); });
+  const auto noHeader = inv::moveCopyInvoices(script, true, {10}, 2);
+  db::setWriteProbe(was);
+  EXPECT_FALSE(noHeader.ok);
+  EXPECT_EQ(noHeader.done, 0);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator()), filesBefore);
   // an attachment that cannot be stored (a file stands where the attachment folder should be): the
   // copy is not kept, and the user is told
   fs::remove_all(copied.parent_path());
@@ -630,6 +645,21 @@ TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
   EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
+  // an attachment whose file is gone is copied as a record naming no file, and the copy is kept
+  put("APInvB", invoice(20, 1));
+  im.RecordID = 20;
+  im.NumericID = 20;
+  im.FileName = (dir() / "gone.pdf").string();
+  put("Images", im);
+  script.titles.clear();
+  const auto gone = inv::moveCopyInvoices(script, true, {20}, 2);
+  EXPECT_TRUE(gone.ok);
+  EXPECT_EQ(gone.done, 1);
+  EXPECT_FALSE(script.saw("Error"));
+  images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 5u);
+  EXPECT_GT(images[4].NumericID, 20u);
+  EXPECT_EQ(images[4].FileName.str(), "");
 }
 
 TEST_F(Rules, SecureTargetBatches) {
