@@ -696,6 +696,9 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
     pod.POID = 50;
     pod.DetailID = detail;
     pod.QtyThisInvoice = rt::Decimal(3);
+    pod.PriceThisInvoice = 9.5;
+    pod.PreTaxThisInvoice = *rt::Decimal::parse("28.50");
+    pod.TaxThisInvoice = *rt::Decimal::parse("1.50");
     pod.TotalThisInvoice = rt::Decimal(30);
     put("PODetail", pod);
     PODetSerRecord s;
@@ -733,6 +736,11 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
   for (const auto& p : all<PODetailRecord>("PODetail")) pods[p.DetailID] = p;
   EXPECT_EQ(pods[10].QtyThisInvoice.raw(), 0);
   EXPECT_EQ(pods[10].TotalThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[10].PriceThisInvoice, 0.0);
+  EXPECT_EQ(pods[10].PreTaxThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[10].TaxThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[11].PriceThisInvoice, 9.5);
+  EXPECT_EQ(pods[11].TaxThisInvoice.value(), *rt::Decimal::parse("1.50"));
   EXPECT_EQ(pods[11].QtyThisInvoice.value(), rt::Decimal(3)) << "another invoice's marks stay";
   auto serials = all<PODetSerRecord>("PODetSer");
   ASSERT_EQ(serials.size(), 1u);
@@ -938,6 +946,14 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   vendors.EntityID = "1";
   vendors.Note = "closed Fridays";
   put("Notes", vendors);
+  // the invoice's attachment, and a vendor's of the same number
+  for (const char* type : {"APInvB", "APVendor"}) {
+    ImagesRecord im;
+    im.RecordID = type[2] == 'I' ? 1 : 2;
+    im.Type = type;
+    im.NumericID = 1;
+    put("Images", im);
+  }
   GLO.LogUserActivity = 2;
   script.answers = {1};   // "&Invoices"
   bool gone = true;
@@ -952,6 +968,9 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   EXPECT_EQ(amorts[1].InvoiceID, 1u);
   const auto notes = all<NotesRecord>("Notes");
   ASSERT_EQ(notes.size(), 1u) << "the invoice's note goes with it";
+  const auto attachments = all<ImagesRecord>("Images");
+  ASSERT_EQ(attachments.size(), 1u) << "the invoice's attachment goes with it";
+  EXPECT_EQ(attachments[0].Type.str(), "APVendor");
   EXPECT_EQ(notes[0].FileName.str(), "APVendor") << "another file's note of the same number stays";
   script.answers = {2};   // "&Batch"
   EXPECT_TRUE(inv::deleteBatch(script, 3, &gone));
