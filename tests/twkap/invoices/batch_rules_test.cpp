@@ -1147,6 +1147,26 @@ TEST_F(Rules, HeaderRepair) {
   EXPECT_EQ(storedInvoice(11).InvoiceID, 11u);
   EXPECT_EQ(storedInvoice(12).InvoiceID, 12u);
   EXPECT_FALSE(inv::headerRepairNeeded()) << "no line is left without its invoice";
+  // a header of id 0 alone, every line with its invoice: the header goes
+  put("APInvB", zero);
+  EXPECT_TRUE(inv::headerRepairNeeded());
+  r = inv::repairInvoiceHeaders();
+  EXPECT_EQ(r.headersRemoved, 1);
+  EXPECT_EQ(r.headersAdded, 0);
+  EXPECT_FALSE(inv::headerRepairNeeded());
+  // while a window's unfinished work holds the company's data, the repair waits for another time
+  put("APDetB", line(10, 13));
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    {
+      db::CallChain question;
+      EXPECT_FALSE(inv::repairInvoiceHeaders().ran);
+    }
+    EXPECT_EQ(held.Commit(), db::Level::Benign) << "the window's own work is left whole";
+  }
+  EXPECT_EQ(storedInvoice(13).InvoiceID, 0u);
+  EXPECT_TRUE(inv::headerRepairNeeded());
 
   put("APDetB", line(7, 10));
   present("BOB");   // someone may be entering invoice 10 right now
