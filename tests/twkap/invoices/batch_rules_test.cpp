@@ -3,6 +3,7 @@
 #include "company_setup.h"
 #include "fixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -293,6 +294,14 @@ std::string order() {
   return s;
 }
 
+// The batches' places, smallest first.
+std::vector<uint32_t> places() {
+  std::vector<uint32_t> v;
+  for (const auto& b : Company::all<APBatchRecord>("APBatch")) v.push_back(b.SortID);
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
   struct Case { uint16_t batch; inv::MoveCode code; uint16_t dropOn; const char* expect; bool moved; } cases[] = {
       {3, inv::MoveCode::Up, 0, "ACBDE", true},
@@ -306,6 +315,8 @@ TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
       {5, inv::MoveCode::Down, 0, "ABCDE", false},
       {5, inv::MoveCode::Bottom, 0, "ABCDE", false},
       {3, inv::MoveCode::DragUp, 3, "ABCDE", false},    // on its own row
+      {9, inv::MoveCode::Up, 0, "ABCDE", false},        // a batch deleted since the list showed it
+      {9, inv::MoveCode::Bottom, 0, "ABCDE", false},
   };
   // sort ids with gaps, as after deletions: placement follows the rows, not the numbers
   for (uint32_t gaps : {1u, 10u}) {
@@ -325,11 +336,38 @@ TEST_F(Rules, BatchOrderByButtonsAndByDrag) {
       }
       const char* names[] = {"A", "B", "C", "D", "E"};
       for (uint16_t i = 1; i <= 5; ++i) put("APBatch", batch(i, names[i - 1], 7 + i * gaps));
+      const auto before = places();
       EXPECT_EQ(inv::moveBatch(script, c.batch, c.code, c.dropOn), c.moved) << c.expect;
       EXPECT_EQ(order(), c.expect) << "gap " << gaps;
+      EXPECT_EQ(places(), before) << c.expect << ": the batches exchange their places, none is numbered anew";
     }
   }
   EXPECT_TRUE(script.titles.empty());
+
+  // a write refused half-way (the third batch shifted): nothing moves, and the move is not done
+  int updates = 0;
+  db::WriteProbe was = db::setWriteProbe([&](const std::string& file, const char* op) {
+    return !(file == "APBatch" && std::string(op) == "Update" && ++updates == 3);
+  });
+  EXPECT_FALSE(inv::moveBatch(script, 4, inv::MoveCode::Top));
+  db::setWriteProbe(was);
+  EXPECT_EQ(updates, 3);
+  EXPECT_EQ(order(), "ABCDE");
+  EXPECT_TRUE(script.saw("Error!"));
+  // while a window's unfinished work holds the company's data, the reorder is refused whole, in its words
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    script.texts.clear();
+    {
+      db::CallChain question;
+      EXPECT_FALSE(inv::moveBatch(script, 4, inv::MoveCode::Top));
+    }
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.front().rfind("The batches cannot be reordered now: ", 0), 0u) << script.texts.front();
+    EXPECT_EQ(held.Commit(), db::Level::Benign) << "the window's own work is left whole";
+  }
+  EXPECT_EQ(order(), "ABCDE");
 }
 
 TEST_F(Rules, BatchesSharingAPlaceAreNumberedAnew) {
@@ -433,9 +471,20 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   paid.Payments = rt::Decimal(100);
   paid.DiscountToBePosted = rt::Decimal(2);   // the discount its payment took
   paid.ApprovedAmount = rt::Decimal(100);
+  paid.InvoiceDate = d(1, 15, 2025);
+  paid.PaidDate = d(1, 20, 2025);
+  // a payment selected and a retention release reserved since: the source's alone too
+  paid.PendingPayments = rt::Decimal(40);
+  paid.PendingCoPayee = 2;
+  paid.PendingHandCheck = "1002";
+  paid.PendingHandCheckDate = d(1, 25, 2025);
+  paid.PendingCheckingAccount = "1020";
+  paid.RetentionToBePosted = rt::Decimal(5);
+  paid.RetentionBillingsApplied = rt::Decimal(3);
   put("APInvB", paid);
   auto l = line(1, 1);
   l.Payments = rt::Decimal(100);
+  l.PendingPayments = rt::Decimal(40);
   l.TotalAmount = rt::Decimal(100);
   put("APDetB", l);
   putPayment(1, 1);
@@ -466,12 +515,17 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   ret.Type = "R";
   put("APInvB", ret);
   put("APInvB", invoice(4, 1));   // a plain one
+  auto upb = invoice(5, 1);        // made by a receivables unit-price billing
+  upb.UPBInvoiceID = 9;
+  put("APInvB", upb);
 
-  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3, 4}, 2);
+  auto r = inv::moveCopyInvoices(script, true, {2, 1, 3, 4, 5}, 2);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.done, 2);
-  EXPECT_EQ(r.refused, 2);
-  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Unable to Copy Invoice"), 2);
+  EXPECT_EQ(r.refused, 3);
+  EXPECT_EQ(std::count(script.titles.begin(), script.titles.end(), "Unable to Copy Invoice"), 3);
+  EXPECT_TRUE(std::count(script.texts.begin(), script.texts.end(),
+                         "This is a Subcontract Invoice which was created by an A/R Unit Price Billing.  It cannot be copied to another batch."));
   APInvBRecord copy;
   for (const auto& i : all<APInvBRecord>("APInvB"))
     if (i.BatchNo.str() == "2" && i.InvoiceNo.str() == "N1") copy = i;
@@ -484,6 +538,21 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
   EXPECT_EQ(copy.InstantChecksPrinted, 0);
   EXPECT_EQ(copy.Payments.raw(), 0);
   EXPECT_EQ(copy.DiscountToBePosted.raw(), 0) << "the source's discount is not taken twice";
+  EXPECT_EQ(copy.CheckingAccount.str(), "");
+  EXPECT_EQ(copy.PaidDate, 0);
+  EXPECT_EQ(copy.InvoiceDate, d(1, 15, 2025));
+  EXPECT_EQ(copy.PendingPayments.raw(), 0);
+  EXPECT_EQ(copy.PendingCoPayee, 0u);
+  EXPECT_EQ(copy.PendingHandCheck.str(), "");
+  EXPECT_EQ(copy.PendingHandCheckDate, 0);
+  EXPECT_EQ(copy.PendingCheckingAccount.str(), "");
+  EXPECT_EQ(copy.RetentionToBePosted.raw(), 0);
+  EXPECT_EQ(copy.RetentionBillingsApplied.raw(), 0);
+  const auto source = storedInvoice(1);
+  EXPECT_EQ(source.BatchNo.str(), "1") << "the source stays where it was, as it was";
+  EXPECT_EQ(source.CheckNo.str(), "1001");
+  EXPECT_EQ(source.PendingPayments.value(), rt::Decimal(40));
+  EXPECT_EQ(source.RetentionToBePosted.value(), rt::Decimal(5));
   EXPECT_EQ(all<APInvPmBRecord>("APInvPmB").size(), 1u);
   EXPECT_EQ(all<APDetPmBRecord>("APDetPmB").size(), 1u);
   int copiedLines = 0;
@@ -493,6 +562,7 @@ TEST_F(Rules, ACopyIsANewOpenInvoiceWithItsLinesNotesAndAttachments) {
       EXPECT_NE(x.DetailID, 1u);
       EXPECT_EQ(x.TotalAmount.value(), rt::Decimal(100));
       EXPECT_EQ(x.Payments.raw(), 0);
+      EXPECT_EQ(x.PendingPayments.raw(), 0);
     }
   EXPECT_EQ(copiedLines, 1);
   auto notes = all<NotesRecord>("Notes");
@@ -553,6 +623,16 @@ TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
   EXPECT_EQ(std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator()), filesBefore);
+  // the copy's invoice refused by the store: none of its lines, notes or attachments are kept either
+  was = db::setWriteProbe([](const std::string& file, const char* op) { return !(file == "APInvB" && std::string(op) == "Insert"); });
+  const auto noHeader = inv::moveCopyInvoices(script, true, {10}, 2);
+  db::setWriteProbe(was);
+  EXPECT_FALSE(noHeader.ok);
+  EXPECT_EQ(noHeader.done, 0);
+  EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
+  EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
+  EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(copied.parent_path()), fs::directory_iterator()), filesBefore);
   // an attachment that cannot be stored (a file stands where the attachment folder should be): the
   // copy is not kept, and the user is told
   fs::remove_all(copied.parent_path());
@@ -565,6 +645,21 @@ TEST_F(Rules, ACopiedAttachmentIsStoredByTheAttachmentRoutine) {
   EXPECT_EQ(all<APInvBRecord>("APInvB").size(), 3u);
   EXPECT_EQ(all<APDetBRecord>("APDetB").size(), 1u);
   EXPECT_EQ(all<ImagesRecord>("Images").size(), 3u);
+  // an attachment whose file is gone is copied as a record naming no file, and the copy is kept
+  put("APInvB", invoice(20, 1));
+  im.RecordID = 20;
+  im.NumericID = 20;
+  im.FileName = (dir() / "gone.pdf").string();
+  put("Images", im);
+  script.titles.clear();
+  const auto gone = inv::moveCopyInvoices(script, true, {20}, 2);
+  EXPECT_TRUE(gone.ok);
+  EXPECT_EQ(gone.done, 1);
+  EXPECT_FALSE(script.saw("Error"));
+  images = all<ImagesRecord>("Images");
+  ASSERT_EQ(images.size(), 5u);
+  EXPECT_GT(images[4].NumericID, 20u);
+  EXPECT_EQ(images[4].FileName.str(), "");
 }
 
 TEST_F(Rules, SecureTargetBatches) {
@@ -601,6 +696,9 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
     pod.POID = 50;
     pod.DetailID = detail;
     pod.QtyThisInvoice = rt::Decimal(3);
+    pod.PriceThisInvoice = 9.5;
+    pod.PreTaxThisInvoice = *rt::Decimal::parse("28.50");
+    pod.TaxThisInvoice = *rt::Decimal::parse("1.50");
     pod.TotalThisInvoice = rt::Decimal(30);
     put("PODetail", pod);
     PODetSerRecord s;
@@ -638,6 +736,11 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
   for (const auto& p : all<PODetailRecord>("PODetail")) pods[p.DetailID] = p;
   EXPECT_EQ(pods[10].QtyThisInvoice.raw(), 0);
   EXPECT_EQ(pods[10].TotalThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[10].PriceThisInvoice, 0.0);
+  EXPECT_EQ(pods[10].PreTaxThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[10].TaxThisInvoice.raw(), 0);
+  EXPECT_EQ(pods[11].PriceThisInvoice, 9.5);
+  EXPECT_EQ(pods[11].TaxThisInvoice.value(), *rt::Decimal::parse("1.50"));
   EXPECT_EQ(pods[11].QtyThisInvoice.value(), rt::Decimal(3)) << "another invoice's marks stay";
   auto serials = all<PODetSerRecord>("PODetSer");
   ASSERT_EQ(serials.size(), 1u);
@@ -843,6 +946,14 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   vendors.EntityID = "1";
   vendors.Note = "closed Fridays";
   put("Notes", vendors);
+  // the invoice's attachment, and a vendor's of the same number
+  for (const char* type : {"APInvB", "APVendor"}) {
+    ImagesRecord im;
+    im.RecordID = type[2] == 'I' ? 1 : 2;
+    im.Type = type;
+    im.NumericID = 1;
+    put("Images", im);
+  }
   GLO.LogUserActivity = 2;
   script.answers = {1};   // "&Invoices"
   bool gone = true;
@@ -857,6 +968,9 @@ TEST_F(Rules, DeletingABatchWithOrWithoutItself) {
   EXPECT_EQ(amorts[1].InvoiceID, 1u);
   const auto notes = all<NotesRecord>("Notes");
   ASSERT_EQ(notes.size(), 1u) << "the invoice's note goes with it";
+  const auto attachments = all<ImagesRecord>("Images");
+  ASSERT_EQ(attachments.size(), 1u) << "the invoice's attachment goes with it";
+  EXPECT_EQ(attachments[0].Type.str(), "APVendor");
   EXPECT_EQ(notes[0].FileName.str(), "APVendor") << "another file's note of the same number stays";
   script.answers = {2};   // "&Batch"
   EXPECT_TRUE(inv::deleteBatch(script, 3, &gone));
@@ -1033,6 +1147,26 @@ TEST_F(Rules, HeaderRepair) {
   EXPECT_EQ(storedInvoice(11).InvoiceID, 11u);
   EXPECT_EQ(storedInvoice(12).InvoiceID, 12u);
   EXPECT_FALSE(inv::headerRepairNeeded()) << "no line is left without its invoice";
+  // a header of id 0 alone, every line with its invoice: the header goes
+  put("APInvB", zero);
+  EXPECT_TRUE(inv::headerRepairNeeded());
+  r = inv::repairInvoiceHeaders();
+  EXPECT_EQ(r.headersRemoved, 1);
+  EXPECT_EQ(r.headersAdded, 0);
+  EXPECT_FALSE(inv::headerRepairNeeded());
+  // while a window's unfinished work holds the company's data, the repair waits for another time
+  put("APDetB", line(10, 13));
+  {
+    db::Transaction held(nullptr, 1);
+    ASSERT_TRUE(held.ok());
+    {
+      db::CallChain question;
+      EXPECT_FALSE(inv::repairInvoiceHeaders().ran);
+    }
+    EXPECT_EQ(held.Commit(), db::Level::Benign) << "the window's own work is left whole";
+  }
+  EXPECT_EQ(storedInvoice(13).InvoiceID, 0u);
+  EXPECT_TRUE(inv::headerRepairNeeded());
 
   put("APDetB", line(7, 10));
   present("BOB");   // someone may be entering invoice 10 right now
@@ -1064,6 +1198,30 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   EXPECT_FALSE(inv::saveBatch(script, theirs, false, false));
   EXPECT_TRUE(script.saw("Secure Batch"));
   EXPECT_EQ(storedBatch(3).Secure, 1);
+  // another user's secure batch, its security left as it is: still only its owner changes it
+  {
+    APBatchRecord described;
+    ReadStamp describedRead;
+    ASSERT_TRUE(inv::loadBatch(3, described, &describedRead));
+    described.Description = "Mine now";
+    script.texts.clear();
+    EXPECT_FALSE(inv::saveBatch(script, described, false, false, 0, describedRead));
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.back(), "This batch can only be changed by user BOB.");
+    EXPECT_EQ(storedBatch(3).Description.str(), "Theirs");
+  }
+  // a new batch numbered as one on file is refused, and the one on file stays
+  {
+    APBatchRecord twin;
+    inv::primeBatch(twin, false);
+    twin.BatchID = 1;
+    twin.Description = "Twin";
+    script.texts.clear();
+    EXPECT_FALSE(inv::saveBatch(script, twin, true, false));
+    ASSERT_FALSE(script.texts.empty());
+    EXPECT_EQ(script.texts.back(), "A batch numbered 1 exists already.");
+    EXPECT_EQ(storedBatch(1).Description.str(), "First");
+  }
   put("APBatch", batch(4, "Open to all", 8, "BOB", 0));
   APBatchRecord open;
   ReadStamp openRead, theirsRead;
@@ -1076,7 +1234,10 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   APBatchRecord other = open;
   other.Description = "Saved elsewhere";
   ASSERT_TRUE(inv::saveBatch(script, other, false, false, 0, openRead));
+  script.texts.clear();
   EXPECT_FALSE(inv::saveBatch(script, open, false, false, 0, openRead)) << "saved over another station's save";
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "This batch was changed by another user meanwhile. Please open it again.");
   EXPECT_EQ(storedBatch(4).Description.str(), "Saved elsewhere");
   ASSERT_TRUE(inv::loadBatch(4, other, &openRead));
   EXPECT_TRUE(inv::saveBatch(script, open, false, false, 0, openRead));
@@ -1100,6 +1261,43 @@ TEST_F(Rules, SavingABatchKeepsItsOwnerAndSecurity) {
   empty.BatchID = 12;
   EXPECT_TRUE(inv::saveBatch(script, empty, false, false, 2, emptyRead));
   EXPECT_EQ(storedBatch(12).BatchID, 12) << "an empty batch takes its new number";
+
+  // OK on a batch left as it was saves (nothing to write) and is done
+  APBatchRecord unchanged;
+  ReadStamp unchangedRead;
+  ASSERT_TRUE(inv::loadBatch(12, unchanged, &unchangedRead));
+  script.texts.clear();
+  GLO.LogUserActivity = 2;
+  EXPECT_TRUE(inv::saveBatch(script, unchanged, false, false, 0, unchangedRead));
+  EXPECT_TRUE(script.texts.empty());
+  EXPECT_TRUE(all<UserLogRecord>("UserLog").empty()) << "no change is logged where nothing changed";
+  GLO.LogUserActivity = 0;
+  // an empty batch renumbered as one on file is refused, and neither changes
+  unchanged.BatchID = 1;
+  unchanged.Description = "Renumbered";
+  EXPECT_FALSE(inv::saveBatch(script, unchanged, false, false, 12, unchangedRead));
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "A batch numbered 1 exists already.");
+  EXPECT_EQ(storedBatch(1).Description.str(), "First, renamed");
+  EXPECT_EQ(storedBatch(12).BatchID, 12);
+  // a batch another station deleted since the form read it is not saved, nor made again
+  APBatchRecord gone;
+  ReadStamp goneRead;
+  ASSERT_TRUE(inv::loadBatch(4, gone, &goneRead));
+  {
+    db::Buffer<APBatchRecord> b("APBatch");
+    db::Access<APBatchRecord> a(b);
+    a.Open();
+    b.BatchID = 4;
+    a.Fetch(APBatchRecord::KeyBatchID);
+    a.Delete();
+  }
+  gone.Description = "Saved after its deletion";
+  script.texts.clear();
+  EXPECT_FALSE(inv::saveBatch(script, gone, false, false, 0, goneRead));
+  ASSERT_FALSE(script.texts.empty());
+  EXPECT_EQ(script.texts.back(), "This batch was deleted by another user.");
+  EXPECT_EQ(storedBatch(4).BatchID, 0);
 }
 
 TEST_F(Rules, SystemPasswordThroughTheVerifier) {
