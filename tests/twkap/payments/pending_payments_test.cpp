@@ -1,6 +1,7 @@
 // Pending payments of a selection: every way an invoice is selected, checked against the money
 // invariants (the payments add up to the invoice's pending amount, the line shares to the
 // payments, no line is paid beyond its open amount).
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,6 +41,8 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
        99000, 1000, 0, {{"A", 109000}, {"B", -10000}}},
       {"a job whose lines are paid already pays nothing", {.paid = 50000}, {{50000, "A", 50000}, {30000, "B"}}, pay::CheckRun, false,
        false, 0, 30000, 0, 0, {{"B", 30000}}},
+      {"a job whose lines net to nothing pays nothing, its lines hold nothing pending", {},
+       {{50000, "A"}, {20000, "B"}, {-20000, "B"}}, pay::CheckRun, false, false, 0, 50000, 0, 0, {{"A", 50000}}},
       {"uneven discount", {.discount = 1000, .discountExpires = later}, {{33333}, {33333}, {33334}}, pay::CheckRun, false, false, 0,
        99000, 1000, 0, {{"", 99000}}},
       {"expired discount, check run", {.discount = 2000, .discountExpires = earlier}, {{100000}}, pay::CheckRun, false, false, 0,
@@ -134,8 +137,8 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       for (const auto& l : all<APDetailRecord>("APDetail")) {
         if (l.InvoiceID != id) continue;
         const long long open = raw(l.TotalAmount.value()) - raw(l.Payments.value());
-        EXPECT_LE(perLine[l.DetailID], open);
-        EXPECT_EQ(raw(l.PendingPayments.value()), open);
+        EXPECT_LE(std::abs(perLine[l.DetailID]), std::abs(open));
+        EXPECT_EQ(raw(l.PendingPayments.value()), perLine[l.DetailID]) << "a line's pending amount is what its shares pay";
       }
     }
   }
