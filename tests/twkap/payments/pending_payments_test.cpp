@@ -161,6 +161,10 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
   };
   const Part parts[] = {
       {"half of three lines", {}, {{50000}, {30000}, {20000}}, {{50000, 0, 0, Proportional}}, {25000, 15000, 10000}},
+      {"a credit paid in part, spread over its lines in proportion", {}, {{-10000}, {-5000}}, {{-9000, 0, 0, Proportional}},
+       {-6000, -3000}},
+      {"in proportion, the cent the last line cannot take goes to the first line with room", {},
+       {{10000}, {30000}, {30000}, {30000}, {10000}}, {{109998, 0, 0, Proportional}}, {10000, 30000, 29999, 29999, 10000}},
       {"an amount one line owes", {}, {{10000}, {5000}, {5000}}, {{5000}}, {0, 5000, 0}},
       {"an amount no line owes", {}, {{10000}, {5000}, {5000}}, {{8000}}, {4000, 2000, 2000}},
       {"two payments keep their own shares", {}, {{10000}, {5000}, {5000}}, {{8000}, {12000}}, {10000, 5000, 5000}},

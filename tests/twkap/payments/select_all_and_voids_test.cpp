@@ -494,6 +494,17 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   postHandPaymentsAlone(kToday);
   booksAgree("the hand checks and card payments");
   pendingPayment(posted({.vendor = 1}, {{10000}}), 10000, 0, 0, "8009", kToday);   // a check not posted yet: never offered
+  {
+    pay::CheckVoid notPosted;
+    notPosted.vendorId = 1;
+    notPosted.checkNumber = "8009";
+    notPosted.account = "1000";
+    notPosted.method = "R";
+    std::string why;
+    EXPECT_FALSE(pay::queueCheckVoid(notPosted, &why));
+    EXPECT_EQ(why, "Check 8009 has no posted payment to void.");
+    EXPECT_TRUE(all<APVoidRecord>("APVoid").empty()) << "nothing queued";
+  }
   std::map<std::string, std::vector<long long>> listed;
   for (const auto& c : pay::voidableChecks(1)) listed[c.checkNumber].push_back(c.netCents);
   const std::map<std::string, std::vector<long long>> want{{"8001:2", {30000}}, {"80012", {10000}}, {"Card", {10000, 10000}}};
@@ -527,8 +538,11 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
     for (const auto& c : pay::voidableChecks(3))
       if (c.checkNumber == "Card") cards.push_back(c);
     ASSERT_EQ(cards.size(), byCard.size() - n);
-    pay::CheckVoid v = cards[0];
+    pay::CheckVoid v = cards.back();   // the latest first: the void takes the card payment chosen, not the vendor's first
     v.method = "R";
+    uint32_t chosen = 0;
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+      if (p.RecordID == v.paymentId) chosen = p.InvoiceID;
     std::string why;
     ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
     for (const auto& q : all<APVoidRecord>("APVoid"))
@@ -545,6 +559,7 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
       reopened += open != 0;
     }
     EXPECT_EQ(reopened, n + 1);
+    EXPECT_NE(payablesOpenCents(stored(chosen)), 0) << "the invoice of the card payment chosen is open again";
     booksAgree("a card payment voided");
   }
 }
