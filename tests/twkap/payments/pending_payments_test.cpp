@@ -66,6 +66,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
        {.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}}, pay::EftPreNote, false, true, 3, 0, 0,
        10000, {}},
   };
+  const uint32_t bystander = posted({.vendor = 2}, {{7000}, {3000}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     db_.RemoveFile("APInvPmt");
@@ -141,6 +142,32 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
         EXPECT_EQ(raw(l.PendingPayments.value()), perLine[l.DetailID]) << "a line's pending amount is what its shares pay";
       }
     }
+    // cleared, the invoice holds nothing pending: no payment, share or line amount, and none of the
+    // selection's marks (co-payee, hand check, its date and account, the count of payments)
+    std::set<uint32_t> wasPending;
+    for (const auto& p : pays) wasPending.insert(p.RecordID);
+    ASSERT_TRUE(pay::selectInvoice(script, bystander, {}).done);   // another invoice selected beside it
+    ASSERT_TRUE(pay::deselectInvoice(id));
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == bystander) {
+        EXPECT_EQ(raw(l.PendingPayments.value()), raw(l.TotalAmount.value())) << "the other invoice's lines keep theirs";
+      }
+    EXPECT_FALSE(pending(bystander).empty());
+    const APInvRecord cleared = stored(id);
+    EXPECT_TRUE(pending(id).empty());
+    EXPECT_EQ(raw(cleared.PendingPayments.value()), 0);
+    EXPECT_EQ(raw(cleared.DiscountToBePosted.value()), 0);
+    EXPECT_EQ(raw(cleared.RetentionToBePosted.value()), 0);
+    EXPECT_EQ(cleared.PendingCoPayee, 0u);
+    EXPECT_EQ(rt::clip(cleared.PendingHandCheck.str()), "");
+    EXPECT_EQ(cleared.PendingHandCheckDate, 0);
+    EXPECT_EQ(rt::clip(cleared.PendingCheckingAccount.str()), "");
+    EXPECT_EQ(cleared.PartialPayment, 0);
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == id) {
+        EXPECT_EQ(raw(l.PendingPayments.value()), 0) << "line " << l.DetailID;
+      }
+    for (const auto& d : all<APDetPmtRecord>("APDetPmt")) EXPECT_FALSE(wasPending.count(d.APIPID)) << "a share of a payment cleared";
   }
 }
 

@@ -266,7 +266,16 @@ TEST_F(Voids, EachRightIsTestedWhereItsRuleWrites) {
   EXPECT_NE(direct.problem.find("not allowed to void"), std::string::npos) << direct.problem;
   EXPECT_FALSE(pay::removeCheckVoid(all<APVoidRecord>("APVoid").front().RecordID));
   EXPECT_EQ(count<APVoidRecord>("APVoid"), 1);
+  const uint32_t waiting = all<APVoidRecord>("APVoid").front().RecordID;
+  EXPECT_FALSE(pay::changeCheckVoid(waiting, "V", "changed", &why));
+  EXPECT_NE(why.find("Automatic Check Voiding."), std::string::npos) << why;
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid").front().VoidMethod.str()), "R") << "the void stays as it was queued";
   rights(1, 1, 1, 1);
+  EXPECT_FALSE(pay::changeCheckVoid(waiting, "X", "changed", &why));
+  EXPECT_EQ(why, "Please choose how the check is to be voided.");
+  ASSERT_TRUE(pay::changeCheckVoid(waiting, "V", "changed", &why)) << why;
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid").front().VoidMethod.str()), "V");
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid").front().VoidReason.str()), "changed");
   EXPECT_TRUE(pay::postCheckVoids(script, 0).posted);
   EXPECT_TRUE(pay::voidInvoices(script, {toVoid}, "entered twice", 0).posted);
   EXPECT_EQ(stored(toVoid).Voided, 1);
@@ -468,6 +477,16 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     EXPECT_TRUE(d.agrees());
     EXPECT_EQ(d.partly, c.partly);
     EXPECT_EQ(d.net, c.net);
+    // its void, queued to reset the invoices, changes to voiding them too only where it settled them
+    pay::CheckVoid v = fresh[0];
+    v.method = "R";
+    std::string why;
+    ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+    uint32_t queued = 0;
+    for (const auto& q : all<APVoidRecord>("APVoid"))
+      if (q.Posted == 0) queued = q.RecordID;
+    EXPECT_EQ(pay::changeCheckVoid(queued, "V", "", &why), !c.partly) << why;
+    ASSERT_TRUE(pay::removeCheckVoid(queued));
   }
 }
 
