@@ -21,6 +21,11 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
     v.WCompExpire = kToday - 3;   // expired workers' compensation
   });
   vendor(3, [&](APVendorRecord& v) { v.LiabCompliance = "N"; });
+  vendor(1, [&](APVendorRecord& v) {
+    v.WarnAdvance = 1;
+    v.WCompFile = 1;
+    v.WCompExpire = kToday + 10;   // expires within 30 days: selected, and named
+  });
   const uint32_t ok1 = posted({}, {{1000}});
   const uint32_t held = posted({.hold = 1}, {{2000}});
   const uint32_t disputed = posted({.disputed = 500}, {{3000}});
@@ -35,6 +40,9 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   pay::SelectAllReport r = pay::selectAll(script, {ok1, held, disputed, expired1, expired2, noncompliant, ok2}, {});
   EXPECT_EQ(r.selected, 2);
   EXPECT_EQ(r.held, 1);
+  ASSERT_EQ(r.warnedVendors.size(), 1u);   // once, with two of its invoices selected
+  EXPECT_EQ(r.warnedVendors[0].first, 1u);
+  EXPECT_EQ(r.warnedVendors[0].second, "Workers Comp Insurance for Vendor 1 will expire 06/25/26");
   ASSERT_EQ(r.disputed.size(), 1u);
   EXPECT_EQ(r.disputed[0].amount, 500);
   ASSERT_EQ(r.skippedVendors.size(), 2u);   // one line a vendor, even with two invoices
@@ -48,7 +56,9 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_EQ(raw(stored(ok2).PendingPayments.value()), 5900);
 
   const auto msgs = r.messages();
-  ASSERT_EQ(msgs.size(), 2u);
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_NE(msgs[2].first.find("who have insurance which will expire within the next 30 days"), std::string::npos) << msgs[2].first;
+  EXPECT_NE(msgs[2].first.find("Vendor 1 will expire 06/25/26"), std::string::npos) << msgs[2].first;
   EXPECT_EQ(msgs[0].second, "Invoice With Disputed Amount Was Skipped");
   EXPECT_NE(msgs[0].first.find("disputed amount of 5.00"), std::string::npos);
   EXPECT_EQ(msgs[1].second, "Invoices Were Skipped");
