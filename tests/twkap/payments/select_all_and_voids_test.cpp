@@ -127,12 +127,15 @@ TEST_F(SelectAll, CoPayeeQuestionIsAskedOnceAVendor) {
     v.CoPayeeVendorID = 3;
   });
   const uint32_t a = posted({}, {{1000}}), b = posted({}, {{2000}});
+  const uint32_t other = posted({.vendor = 2}, {{3000}});   // a vendor that requires none
   script.answers = {1};
-  pay::SelectAllReport r = pay::selectAll(script, {a, b}, {});
-  EXPECT_EQ(r.selected, 2);
+  pay::SelectAllReport r = pay::selectAll(script, {a, other, b}, {});
+  EXPECT_EQ(r.selected, 3);
   EXPECT_EQ(script.asked.size(), 1u);
   EXPECT_EQ(pending(a).at(0).CoPayee, 3u);
   EXPECT_EQ(pending(b).at(0).CoPayee, 3u);
+  EXPECT_EQ(pending(other).at(0).CoPayee, 0u) << "the answer is vendor 1's alone";
+  EXPECT_EQ(stored(other).PendingCoPayee, 0u);
 }
 
 // An invoice whose lines do not add up to it is left with nothing selected, whether it had a selection
