@@ -202,6 +202,8 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       {"a discount counts", {.discount = 3000, .discountExpires = kToday + 5}, {{100000}}, {{98000, 3000, 0, Typed, "higher"}}, {0}},
       {"in full with a discount, the lines hold it too", {.discount = 3000, .discountExpires = kToday + 5}, {{60000}, {40000}},
        {{97000, 3000, 0, InFull}}, {60000, 40000}},
+      {"two payments, the second with the discount: each reads back its own", {.discount = 3000, .discountExpires = kToday + 5},
+       {{60000}, {40000}}, {{50000}, {47000, 3000}}, {60000, 40000}},
       {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
       {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
        {{25000}, {10000}, {10000, 0, 0, Typed, "pending payments of $450.00. This |figure is higher than the remaining invoice amount of $400.00."}}, {35000}},
