@@ -204,6 +204,8 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
        {{97000, 3000, 0, InFull}}, {60000, 40000}},
       {"a credit takes the whole discount it gives back", {.discount = -300, .discountExpires = kToday + 5}, {{-15000}},
        {{-14700, -300}}, {-15000}},
+      {"a credit takes part of the discount it gives back", {.discount = -300, .discountExpires = kToday + 5}, {{-15000}},
+       {{-14800, -100}}, {-14900}},
       {"two payments, the second with the discount: each reads back its own", {.discount = 3000, .discountExpires = kToday + 5},
        {{60000}, {40000}}, {{50000}, {47000, 3000}}, {60000, 40000}},
       {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
