@@ -396,9 +396,15 @@ Selected selectWith(Work& w, uint32_t coPayee, uint32_t invoiceId, const PayValu
       }
       return r;
     }
+    // A payment of nothing is not written (a job whose lines are paid already, or net to 0.00): its
+    // lines hold nothing pending, as no share of a payment stands behind them.
+    std::set<uint32_t> unpaid;
+    for (const auto& p : pays)
+      if (cents(p.rec.AmountPaid) == 0 && cents(p.rec.DiscountTaken) == 0)
+        for (const auto& part : p.parts) unpaid.insert(part.first);
     for (size_t i = 0; i < held.size(); ++i) {
       restoreRow(w.det.buf, held[i]);
-      w.det.buf.PendingPayments = M(open[i]);
+      w.det.buf.PendingPayments = M(unpaid.count(held[i].rec.DetailID) ? 0 : open[i]);
       w.det.buf.CoPayee = coPayee;
       if (w.det.acc.TryUpdate() != db::Level::Benign) {
         notify(errorTail(" Saving APDetail"));

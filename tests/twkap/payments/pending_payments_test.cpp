@@ -1,6 +1,7 @@
 // Pending payments of a selection: every way an invoice is selected, checked against the money
 // invariants (the payments add up to the invoice's pending amount, the line shares to the
 // payments, no line is paid beyond its open amount).
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -40,6 +41,8 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
        99000, 1000, 0, {{"A", 109000}, {"B", -10000}}},
       {"a job whose lines are paid already pays nothing", {.paid = 50000}, {{50000, "A", 50000}, {30000, "B"}}, pay::CheckRun, false,
        false, 0, 30000, 0, 0, {{"B", 30000}}},
+      {"a job whose lines net to nothing pays nothing, its lines hold nothing pending", {},
+       {{50000, "A"}, {20000, "B"}, {-20000, "B"}}, pay::CheckRun, false, false, 0, 50000, 0, 0, {{"A", 50000}}},
       {"uneven discount", {.discount = 1000, .discountExpires = later}, {{33333}, {33333}, {33334}}, pay::CheckRun, false, false, 0,
        99000, 1000, 0, {{"", 99000}}},
       {"expired discount, check run", {.discount = 2000, .discountExpires = earlier}, {{100000}}, pay::CheckRun, false, false, 0,
@@ -63,6 +66,7 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
        {.approved = 100000, .retention = 10000, .paid = 90000, .type = "G"}, {{100000}}, pay::EftPreNote, false, true, 3, 0, 0,
        10000, {}},
   };
+  const uint32_t bystander = posted({.vendor = 2}, {{7000}, {3000}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     db_.RemoveFile("APInvPmt");
@@ -134,10 +138,36 @@ TEST_F(PendingPayments, EveryWayOfSelectingAddsUpToTheCent) {
       for (const auto& l : all<APDetailRecord>("APDetail")) {
         if (l.InvoiceID != id) continue;
         const long long open = raw(l.TotalAmount.value()) - raw(l.Payments.value());
-        EXPECT_LE(perLine[l.DetailID], open);
-        EXPECT_EQ(raw(l.PendingPayments.value()), open);
+        EXPECT_LE(std::abs(perLine[l.DetailID]), std::abs(open));
+        EXPECT_EQ(raw(l.PendingPayments.value()), perLine[l.DetailID]) << "a line's pending amount is what its shares pay";
       }
     }
+    // cleared, the invoice holds nothing pending: no payment, share or line amount, and none of the
+    // selection's marks (co-payee, hand check, its date and account, the count of payments)
+    std::set<uint32_t> wasPending;
+    for (const auto& p : pays) wasPending.insert(p.RecordID);
+    ASSERT_TRUE(pay::selectInvoice(script, bystander, {}).done);   // another invoice selected beside it
+    ASSERT_TRUE(pay::deselectInvoice(id));
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == bystander) {
+        EXPECT_EQ(raw(l.PendingPayments.value()), raw(l.TotalAmount.value())) << "the other invoice's lines keep theirs";
+      }
+    EXPECT_FALSE(pending(bystander).empty());
+    const APInvRecord cleared = stored(id);
+    EXPECT_TRUE(pending(id).empty());
+    EXPECT_EQ(raw(cleared.PendingPayments.value()), 0);
+    EXPECT_EQ(raw(cleared.DiscountToBePosted.value()), 0);
+    EXPECT_EQ(raw(cleared.RetentionToBePosted.value()), 0);
+    EXPECT_EQ(cleared.PendingCoPayee, 0u);
+    EXPECT_EQ(rt::clip(cleared.PendingHandCheck.str()), "");
+    EXPECT_EQ(cleared.PendingHandCheckDate, 0);
+    EXPECT_EQ(rt::clip(cleared.PendingCheckingAccount.str()), "");
+    EXPECT_EQ(cleared.PartialPayment, 0);
+    for (const auto& l : all<APDetailRecord>("APDetail"))
+      if (l.InvoiceID == id) {
+        EXPECT_EQ(raw(l.PendingPayments.value()), 0) << "line " << l.DetailID;
+      }
+    for (const auto& d : all<APDetPmtRecord>("APDetPmt")) EXPECT_FALSE(wasPending.count(d.APIPID)) << "a share of a payment cleared";
   }
 }
 
@@ -158,6 +188,10 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
   };
   const Part parts[] = {
       {"half of three lines", {}, {{50000}, {30000}, {20000}}, {{50000, 0, 0, Proportional}}, {25000, 15000, 10000}},
+      {"a credit paid in part, spread over its lines in proportion", {}, {{-10000}, {-5000}}, {{-9000, 0, 0, Proportional}},
+       {-6000, -3000}},
+      {"in proportion, the cent the last line cannot take goes to the first line with room", {},
+       {{10000}, {30000}, {30000}, {30000}, {10000}}, {{109998, 0, 0, Proportional}}, {10000, 30000, 29999, 29999, 10000}},
       {"an amount one line owes", {}, {{10000}, {5000}, {5000}}, {{5000}}, {0, 5000, 0}},
       {"an amount no line owes", {}, {{10000}, {5000}, {5000}}, {{8000}}, {4000, 2000, 2000}},
       {"two payments keep their own shares", {}, {{10000}, {5000}, {5000}}, {{8000}, {12000}}, {10000, 5000, 5000}},
@@ -168,6 +202,12 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
       {"a discount counts", {.discount = 3000, .discountExpires = kToday + 5}, {{100000}}, {{98000, 3000, 0, Typed, "higher"}}, {0}},
       {"in full with a discount, the lines hold it too", {.discount = 3000, .discountExpires = kToday + 5}, {{60000}, {40000}},
        {{97000, 3000, 0, InFull}}, {60000, 40000}},
+      {"a credit takes the whole discount it gives back", {.discount = -300, .discountExpires = kToday + 5}, {{-15000}},
+       {{-14700, -300}}, {-15000}},
+      {"a credit takes part of the discount it gives back", {.discount = -300, .discountExpires = kToday + 5}, {{-15000}},
+       {{-14800, -100}}, {-14900}},
+      {"two payments, the second with the discount: each reads back its own", {.discount = 3000, .discountExpires = kToday + 5},
+       {{60000}, {40000}}, {{50000}, {47000, 3000}}, {60000, 40000}},
       {"in full, less than the first line owes", {}, {{60000}, {40000}}, {{30000, 0, 0, InFull}}, {30000, 0}},
       {"a third payment beyond what remains", {.approved = 100000, .paid = 60000}, {{100000}},
        {{25000}, {10000}, {10000, 0, 0, Typed, "pending payments of $450.00. This |figure is higher than the remaining invoice amount of $400.00."}}, {35000}},

@@ -21,6 +21,11 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
     v.WCompExpire = kToday - 3;   // expired workers' compensation
   });
   vendor(3, [&](APVendorRecord& v) { v.LiabCompliance = "N"; });
+  vendor(1, [&](APVendorRecord& v) {
+    v.WarnAdvance = 1;
+    v.WCompFile = 1;
+    v.WCompExpire = kToday + 10;   // expires within 30 days: selected, and named
+  });
   const uint32_t ok1 = posted({}, {{1000}});
   const uint32_t held = posted({.hold = 1}, {{2000}});
   const uint32_t disputed = posted({.disputed = 500}, {{3000}});
@@ -35,6 +40,9 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   pay::SelectAllReport r = pay::selectAll(script, {ok1, held, disputed, expired1, expired2, noncompliant, ok2}, {});
   EXPECT_EQ(r.selected, 2);
   EXPECT_EQ(r.held, 1);
+  ASSERT_EQ(r.warnedVendors.size(), 1u);   // once, with two of its invoices selected
+  EXPECT_EQ(r.warnedVendors[0].first, 1u);
+  EXPECT_EQ(r.warnedVendors[0].second, "Workers Comp Insurance for Vendor 1 will expire 06/25/26");
   ASSERT_EQ(r.disputed.size(), 1u);
   EXPECT_EQ(r.disputed[0].amount, 500);
   ASSERT_EQ(r.skippedVendors.size(), 2u);   // one line a vendor, even with two invoices
@@ -48,7 +56,9 @@ TEST_F(SelectAll, SkipsHoldsDisputesAndUninsuredVendorsAndSaysSo) {
   EXPECT_EQ(raw(stored(ok2).PendingPayments.value()), 5900);
 
   const auto msgs = r.messages();
-  ASSERT_EQ(msgs.size(), 2u);
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_NE(msgs[2].first.find("who have insurance which will expire within the next 30 days"), std::string::npos) << msgs[2].first;
+  EXPECT_NE(msgs[2].first.find("Vendor 1 will expire 06/25/26"), std::string::npos) << msgs[2].first;
   EXPECT_EQ(msgs[0].second, "Invoice With Disputed Amount Was Skipped");
   EXPECT_NE(msgs[0].first.find("disputed amount of 5.00"), std::string::npos);
   EXPECT_EQ(msgs[1].second, "Invoices Were Skipped");
@@ -117,12 +127,15 @@ TEST_F(SelectAll, CoPayeeQuestionIsAskedOnceAVendor) {
     v.CoPayeeVendorID = 3;
   });
   const uint32_t a = posted({}, {{1000}}), b = posted({}, {{2000}});
+  const uint32_t other = posted({.vendor = 2}, {{3000}});   // a vendor that requires none
   script.answers = {1};
-  pay::SelectAllReport r = pay::selectAll(script, {a, b}, {});
-  EXPECT_EQ(r.selected, 2);
+  pay::SelectAllReport r = pay::selectAll(script, {a, other, b}, {});
+  EXPECT_EQ(r.selected, 3);
   EXPECT_EQ(script.asked.size(), 1u);
   EXPECT_EQ(pending(a).at(0).CoPayee, 3u);
   EXPECT_EQ(pending(b).at(0).CoPayee, 3u);
+  EXPECT_EQ(pending(other).at(0).CoPayee, 0u) << "the answer is vendor 1's alone";
+  EXPECT_EQ(stored(other).PendingCoPayee, 0u);
 }
 
 // An invoice whose lines do not add up to it is left with nothing selected, whether it had a selection
@@ -266,7 +279,16 @@ TEST_F(Voids, EachRightIsTestedWhereItsRuleWrites) {
   EXPECT_NE(direct.problem.find("not allowed to void"), std::string::npos) << direct.problem;
   EXPECT_FALSE(pay::removeCheckVoid(all<APVoidRecord>("APVoid").front().RecordID));
   EXPECT_EQ(count<APVoidRecord>("APVoid"), 1);
+  const uint32_t waiting = all<APVoidRecord>("APVoid").front().RecordID;
+  EXPECT_FALSE(pay::changeCheckVoid(waiting, "V", "changed", &why));
+  EXPECT_NE(why.find("Automatic Check Voiding."), std::string::npos) << why;
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid").front().VoidMethod.str()), "R") << "the void stays as it was queued";
   rights(1, 1, 1, 1);
+  EXPECT_FALSE(pay::changeCheckVoid(waiting, "X", "changed", &why));
+  EXPECT_EQ(why, "Please choose how the check is to be voided.");
+  ASSERT_TRUE(pay::changeCheckVoid(waiting, "V", "changed", &why)) << why;
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid").front().VoidMethod.str()), "V");
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid").front().VoidReason.str()), "changed");
   EXPECT_TRUE(pay::postCheckVoids(script, 0).posted);
   EXPECT_TRUE(pay::voidInvoices(script, {toVoid}, "entered twice", 0).posted);
   EXPECT_EQ(stored(toVoid).Voided, 1);
@@ -468,6 +490,16 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     EXPECT_TRUE(d.agrees());
     EXPECT_EQ(d.partly, c.partly);
     EXPECT_EQ(d.net, c.net);
+    // its void, queued to reset the invoices, changes to voiding them too only where it settled them
+    pay::CheckVoid v = fresh[0];
+    v.method = "R";
+    std::string why;
+    ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
+    uint32_t queued = 0;
+    for (const auto& q : all<APVoidRecord>("APVoid"))
+      if (q.Posted == 0) queued = q.RecordID;
+    EXPECT_EQ(pay::changeCheckVoid(queued, "V", "", &why), !c.partly) << why;
+    ASSERT_TRUE(pay::removeCheckVoid(queued));
   }
 }
 
@@ -494,6 +526,17 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
   postHandPaymentsAlone(kToday);
   booksAgree("the hand checks and card payments");
   pendingPayment(posted({.vendor = 1}, {{10000}}), 10000, 0, 0, "8009", kToday);   // a check not posted yet: never offered
+  {
+    pay::CheckVoid notPosted;
+    notPosted.vendorId = 1;
+    notPosted.checkNumber = "8009";
+    notPosted.account = "1000";
+    notPosted.method = "R";
+    std::string why;
+    EXPECT_FALSE(pay::queueCheckVoid(notPosted, &why));
+    EXPECT_EQ(why, "Check 8009 has no posted payment to void.");
+    EXPECT_TRUE(all<APVoidRecord>("APVoid").empty()) << "nothing queued";
+  }
   std::map<std::string, std::vector<long long>> listed;
   for (const auto& c : pay::voidableChecks(1)) listed[c.checkNumber].push_back(c.netCents);
   const std::map<std::string, std::vector<long long>> want{{"8001:2", {30000}}, {"80012", {10000}}, {"Card", {10000, 10000}}};
@@ -527,8 +570,11 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
     for (const auto& c : pay::voidableChecks(3))
       if (c.checkNumber == "Card") cards.push_back(c);
     ASSERT_EQ(cards.size(), byCard.size() - n);
-    pay::CheckVoid v = cards[0];
+    pay::CheckVoid v = cards.back();   // the latest first: the void takes the card payment chosen, not the vendor's first
     v.method = "R";
+    uint32_t chosen = 0;
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+      if (p.RecordID == v.paymentId) chosen = p.InvoiceID;
     std::string why;
     ASSERT_TRUE(pay::queueCheckVoid(v, &why)) << why;
     for (const auto& q : all<APVoidRecord>("APVoid"))
@@ -545,6 +591,7 @@ TEST_F(Voids, ThePartsOfACheckAreOneEntryUnderItsHighestPart) {
       reopened += open != 0;
     }
     EXPECT_EQ(reopened, n + 1);
+    EXPECT_NE(payablesOpenCents(stored(chosen)), 0) << "the invoice of the card payment chosen is open again";
     booksAgree("a card payment voided");
   }
 }

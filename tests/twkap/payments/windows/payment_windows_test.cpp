@@ -892,7 +892,8 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
 
-// What a check paid is listed invoice by invoice in the order of their ids as numbers: 9 before 10.
+// What a check paid is listed invoice by invoice in the order of their ids as numbers: 9 before 10;
+// an invoice the check paid by a payment a job is one row with what they paid together.
 TEST_F(Windows, TheVoidFormListsTheChecksInvoicesInIdOrder) {
   enterIn(1);
   uint32_t below = 0, above = 0;
@@ -902,16 +903,23 @@ TEST_F(Windows, TheVoidFormListsTheChecksInvoicesInIdOrder) {
     else if (!above) above = id;
   }
   ASSERT_TRUE(below && above) << "invoices of one and of two digits";
+  const uint32_t jobs = posted({.vendor = 1}, {{60000, "J1"}, {40000, "J2"}});
   selectByHandCheck(above, "7001", kToday);
   selectByHandCheck(below, "7001", kToday);
+  selectByHandCheck(jobs, "7001", kToday);
   postHandPayments(kToday);
+  int jobPayments = 0;
+  for (const auto& p : all<APInvPmtRecord>("APInvPmt")) jobPayments += p.InvoiceID == jobs && p.Posted == 1;
+  ASSERT_EQ(jobPayments, 2) << "one payment a job";
   VoidVendor() = 1;
   VoidCheckNumber() = "7001";
   drv.onOpen("Automatic Check Voiding", [&](ui::Screen& s) { s.close(); });
   drv.onOpen("Adding a Voided Check", [&](ui::Screen& f) {
-    ASSERT_EQ(f.rows("?LIST3").size(), 2u);
+    ASSERT_EQ(f.rows("?LIST3").size(), 3u);
     EXPECT_EQ(f.cell("?LIST3", 1, 1), std::to_string(below));
     EXPECT_EQ(f.cell("?LIST3", 2, 1), std::to_string(above));
+    EXPECT_EQ(f.cell("?LIST3", 3, 1), std::to_string(jobs));
+    EXPECT_EQ(trim(f.cell("?LIST3", 3, 4)), "1,000.00");
     f.press("?Cancel");
   });
   BrowseAPVoid();
