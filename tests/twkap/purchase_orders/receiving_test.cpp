@@ -305,8 +305,9 @@ TEST_F(Receiving, AFailedWriteLeavesNothingOfTheReceipt) {
 }  // namespace
 
 namespace {
-// A PO saved from what was opened keeps what a receipt wrote on a line left as it was opened; a line
-// changed in the form that a receipt changed meanwhile is refused.
+// A PO saved from what was opened keeps what a receipt wrote on a line left as it was opened, and a
+// line removed meanwhile stays removed; a line changed in the form that a receipt changed or another
+// station removed meanwhile is refused.
 TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
   const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
   POMasterRecord h;
@@ -329,6 +330,35 @@ TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
   const PODetailRecord kept = po::linesOf(id)[0];
   EXPECT_EQ(Decimal(kept.QtyRcvdNotInvoiced), dec("2"));
   EXPECT_EQ(rt::clip(kept.Description.str()), rt::clip(openedAgain[0].Description.str()));
+  EXPECT_EQ(stored(), expected());
+
+  // a received line removed at another station while the PO was open: changed in the form, the save
+  // is refused; left as it was opened, it stays removed with its receipt, and the rest is saved
+  const uint32_t two = newPO({itemLine("BOLT", "2", "24", 30), itemLine("PIPE", "2", "2", 40)});
+  ASSERT_TRUE(po::readPO(two, h));
+  const POMasterRecord headTwo = h;
+  const std::vector<PODetailRecord> openedTwo = po::linesOf(two);
+  ASSERT_TRUE(po::receiveLine(openedTwo[0].DetailID, dec("1"), "YARD", "B2", {}));
+  {
+    POMasterRecord there;
+    ASSERT_TRUE(po::readPO(two, there));
+    const POMasterRecord thereOpened = there;
+    const std::vector<PODetailRecord> thereLines = po::linesOf(two);
+    std::vector<PODetailRecord> left{thereLines[1]};
+    ASSERT_TRUE(po::savePO(there, left, false, 0, &thereLines, &thereOpened).ok);
+  }
+  EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("0"));
+  std::vector<PODetailRecord> changed = openedTwo;
+  changed[0].Description = "Bolts, galvanized";
+  EXPECT_FALSE(po::savePO(h, changed, false, 0, &openedTwo, &headTwo).ok);
+  std::vector<PODetailRecord> unchanged = openedTwo;
+  unchanged[1].Description = "Pipe, black";
+  ASSERT_TRUE(po::savePO(h, unchanged, false, 0, &openedTwo, &headTwo).ok);
+  const std::vector<PODetailRecord> now = po::linesOf(two);
+  ASSERT_EQ(now.size(), 1u) << "the removed line is not made again";
+  EXPECT_EQ(now[0].DetailID, openedTwo[1].DetailID);
+  EXPECT_EQ(rt::clip(now[0].Description.str()), "Pipe, black");
+  EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("0"));
   EXPECT_EQ(stored(), expected());
 }
 }  // namespace

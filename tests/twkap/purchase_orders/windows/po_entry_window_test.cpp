@@ -385,10 +385,15 @@ TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorit
       EXPECT_EQ(l.text("?POD:ItemID"), "BOLT");
       EXPECT_EQ(l.text("?Quantity"), "100.0000") << "the vendor's minimum order";
       EXPECT_EQ(l.rows("?PriorityList").size(), 2u);
+      l.type("?Quantity", "100");
+      l.type("?Quantity", "150");
+      EXPECT_FALSE(showed("Confirm Quantity")) << "the minimum itself is not below it";
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "75.00");
       drv.answer("&Re-enter");   // "Confirm Quantity"
       l.type("?Quantity", "3");
       EXPECT_TRUE(showed("Confirm Quantity"));
       EXPECT_EQ(l.text("?Quantity"), "100.0000");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "50.00") << "re-entered from the minimum, priced at it";
       drv.answer("&Continue");
       l.type("?Quantity", "50");
       EXPECT_EQ(l.text("?POD:TotalAmount"), "25.00");
