@@ -206,7 +206,8 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
     }
   }
   // Only what the user changed is written: a line left as it was opened keeps what receipts and
-  // postings wrote since; a changed line that someone else changed meanwhile is a conflict.
+  // postings wrote since, and one removed since stays removed; a changed line that someone else
+  // changed or removed meanwhile is a conflict.
   if (!isNew && asOpened) {
     auto same = [](PODetailRecord a, const PODetailRecord& b) {
       a.SequenceNo = b.SequenceNo;   // a line only moved is not changed
@@ -214,17 +215,25 @@ SaveOutcome savePO(POMasterRecord& head, std::vector<PODetailRecord>& lines, boo
       static_cast<PODetailRecord&>(x) = a;
       return x.sameAs(b);
     };
+    std::set<uint32_t> removedMeanwhile;
     for (auto& l : lines) {
       auto stored = std::find_if(before.begin(), before.end(), [&](auto& b) { return b.DetailID == l.DetailID; });
       auto opened = std::find_if(asOpened->begin(), asOpened->end(), [&](auto& o) { return o.DetailID == l.DetailID; });
-      if (!l.DetailID || stored == before.end() || opened == asOpened->end()) continue;
-      if (same(l, *opened)) {
+      if (!l.DetailID || opened == asOpened->end()) continue;
+      if (stored == before.end()) {
+        if (!same(l, *opened)) {
+          db::setError(db::RecordChanged, "PODetail");
+          return f.finish(f.failed(" Saving PODetail")), out;
+        }
+        removedMeanwhile.insert(l.DetailID);
+      } else if (same(l, *opened)) {
         l = *stored;
       } else if (!same(*stored, *opened)) {
         db::setError(db::RecordChanged, "PODetail");
         return f.finish(f.failed(" Saving PODetail")), out;
       }
     }
+    std::erase_if(lines, [&](const PODetailRecord& l) { return removedMeanwhile.count(l.DetailID) != 0; });
   }
   // the vendor it names: on file, and the one the form chose (a number given again since names another)
   {

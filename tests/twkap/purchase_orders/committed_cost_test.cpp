@@ -236,7 +236,8 @@ TEST_F(CommittedCost, ASavedOrderKeepsItsSequenceNumbersAndNewLinesFollow) {
 }
 
 // A PO save is one unit of work with its committed-cost upkeep: failing at any of its writes (the
-// header, the lines, the PO number, the budget lines, change orders and items on order) keeps none.
+// header, the lines, the PO number, the budget lines, change orders and items on order, a removed
+// line's receipts and stock) keeps none.
 TEST_F(CommittedCost, APOSaveFailingAtAnyWriteKeepsNothing) {
   const uint32_t id = newPO({jobLine("1001", "010100L", "10", 12.5), itemLine("BOLT", "2", "24", 30)});
   twk_test::failAtEveryStep("new PO", path(), [&] {
@@ -259,6 +260,18 @@ TEST_F(CommittedCost, APOSaveFailingAtAnyWriteKeepsNothing) {
     lines[0].TotalAmount = dec("100");
     lines[1].JobID = "1002";
     lines.push_back(jobLine("1002", "020200M", "1", 7));
+    po::savePO(h, lines, false, 0);
+  });
+  // a received line removed: its receipt, bin and stock go back with it, or nothing does
+  ASSERT_TRUE(po::receiveLine(po::linesOf(id)[1].DetailID, dec("1"), "YARD", "B1", {}));
+  twk_test::failAtEveryStep("a line removed", path(), [&] {
+    POMasterRecord h;
+    if (!po::readPO(id, h)) {
+      ADD_FAILURE() << "the PO is gone";
+      return;
+    }
+    auto lines = po::linesOf(id);
+    lines.erase(lines.begin() + 1);
     po::savePO(h, lines, false, 0);
   });
   EXPECT_EQ(stored(), expected());

@@ -165,11 +165,20 @@ TEST_F(Receiving, SerialNumbersOnePerUnitAndPerItem) {
 // A lowering takes back the stock its own pieces converted to: 3 ordered of 10 units received 1 and 1
 // (3.3333 and 3.3334), lowered by 1 takes 3.3334 back, then 3.3333.
 TEST_F(Receiving, ALoweringTakesBackWhatItsPiecesConvertedTo) {
-  const uint32_t line = po::linesOf(newPO({itemLine("BOLT", "3", "10", 30)}))[0].DetailID;
+  struct Clock {
+    ~Clock() { rt::clearTestClock(); }
+  } clock;
+  const rt::Date received = rt::date(3, 2, 2026);
+  rt::setTestClock(received, rt::time(10, 0));
+  const uint32_t id = newPO({itemLine("BOLT", "3", "10", 30)});
+  const uint32_t line = po::linesOf(id)[0].DetailID;
   ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B1", {}));
   ASSERT_TRUE(po::receiveLine(line, dec("1"), "YARD", "B1", {}));
   EXPECT_EQ(onHand("BOLT"), dec("6.6667"));
+  // lowered on a later day: the line keeps the day it was received
+  rt::setTestClock(received + 5, rt::time(10, 0));
   ASSERT_TRUE(po::receiveLine(line, dec("-1"), "", "", {}));
+  EXPECT_EQ(po::linesOf(id)[0].ReceiptDate, received);
   EXPECT_EQ(onHand("BOLT"), dec("3.3333"));
   EXPECT_EQ(binStock("BOLT", "YARD", "B1"), dec("3.3333"));
   ASSERT_TRUE(po::receiveLine(line, dec("-1"), "", "", {}));
@@ -296,7 +305,9 @@ TEST_F(Receiving, AFailedWriteLeavesNothingOfTheReceipt) {
 }  // namespace
 
 namespace {
-// A PO saved from what was opened keeps what a receipt wrote on a line left as it was opened.
+// A PO saved from what was opened keeps what a receipt wrote on a line left as it was opened, and a
+// line removed meanwhile stays removed; a line changed in the form that a receipt changed or another
+// station removed meanwhile is refused.
 TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
   const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
   POMasterRecord h;
@@ -307,6 +318,47 @@ TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
   ASSERT_TRUE(po::receiveLine(opened[0].DetailID, dec("1"), "YARD", "B1", {}));
   ASSERT_TRUE(po::savePO(h, lines, false, 0, &opened, &headOpened).ok);
   EXPECT_EQ(Decimal(po::linesOf(id)[0].QtyRcvdNotInvoiced), dec("1"));
+  EXPECT_EQ(stored(), expected());
+  // the line changed in the form while a receipt was written on it: refused, the receipt kept
+  ASSERT_TRUE(po::readPO(id, h));
+  const POMasterRecord headAgain = h;
+  const std::vector<PODetailRecord> openedAgain = po::linesOf(id);
+  lines = openedAgain;
+  lines[0].Description = "Bolts, galvanized";
+  ASSERT_TRUE(po::receiveLine(openedAgain[0].DetailID, dec("1"), "YARD", "B1", {}));
+  EXPECT_FALSE(po::savePO(h, lines, false, 0, &openedAgain, &headAgain).ok);
+  const PODetailRecord kept = po::linesOf(id)[0];
+  EXPECT_EQ(Decimal(kept.QtyRcvdNotInvoiced), dec("2"));
+  EXPECT_EQ(rt::clip(kept.Description.str()), rt::clip(openedAgain[0].Description.str()));
+  EXPECT_EQ(stored(), expected());
+
+  // a received line removed at another station while the PO was open: changed in the form, the save
+  // is refused; left as it was opened, it stays removed with its receipt, and the rest is saved
+  const uint32_t two = newPO({itemLine("BOLT", "2", "24", 30), itemLine("PIPE", "2", "2", 40)});
+  ASSERT_TRUE(po::readPO(two, h));
+  const POMasterRecord headTwo = h;
+  const std::vector<PODetailRecord> openedTwo = po::linesOf(two);
+  ASSERT_TRUE(po::receiveLine(openedTwo[0].DetailID, dec("1"), "YARD", "B2", {}));
+  {
+    POMasterRecord there;
+    ASSERT_TRUE(po::readPO(two, there));
+    const POMasterRecord thereOpened = there;
+    const std::vector<PODetailRecord> thereLines = po::linesOf(two);
+    std::vector<PODetailRecord> left{thereLines[1]};
+    ASSERT_TRUE(po::savePO(there, left, false, 0, &thereLines, &thereOpened).ok);
+  }
+  EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("0"));
+  std::vector<PODetailRecord> changed = openedTwo;
+  changed[0].Description = "Bolts, galvanized";
+  EXPECT_FALSE(po::savePO(h, changed, false, 0, &openedTwo, &headTwo).ok);
+  std::vector<PODetailRecord> unchanged = openedTwo;
+  unchanged[1].Description = "Pipe, black";
+  ASSERT_TRUE(po::savePO(h, unchanged, false, 0, &openedTwo, &headTwo).ok);
+  const std::vector<PODetailRecord> now = po::linesOf(two);
+  ASSERT_EQ(now.size(), 1u) << "the removed line is not made again";
+  EXPECT_EQ(now[0].DetailID, openedTwo[1].DetailID);
+  EXPECT_EQ(rt::clip(now[0].Description.str()), "Pipe, black");
+  EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("0"));
   EXPECT_EQ(stored(), expected());
 }
 }  // namespace

@@ -302,6 +302,7 @@ TEST_F(AgingFormatWindows, EachFormatOptionStoresItsOwnFlag) {
       {"?APL:SelectedRef", "Select Check Numbers", &APLimitsRecord::SelectedRef, false, 1},
       {"?APL:SeparateByJob", "Separate Reports By Job", &APLimitsRecord::SeparateByJob, false, 2},
       {"?APL:RetentionInAging", "Include Retention In Aging", &APLimitsRecord::RetentionInAging, false, 2},
+      {"?APL:SelectedDates", "Select Dates:", &APLimitsRecord::SelectedDates, false, 1},
   };
   drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
     for (const Case& c : cases) {
@@ -327,6 +328,81 @@ TEST_F(AgingFormatWindows, EachFormatOptionStoresItsOwnFlag) {
     SCOPED_TRACE(c.title);
     ASSERT_TRUE(saved.count(c.title));
     for (const Case& other : cases) EXPECT_EQ(saved[c.title].*other.flag, &other == &c ? 1 : 0) << other.title;
+  }
+}
+
+// Each choice of the form, made alone in a new format, is stored in its own field: the format's
+// other choices keep what a new format starts with.
+TEST_F(AgingFormatWindows, EachChoiceStoresItsOwnValue) {
+  using Get = std::string (*)(const APLimitsRecord&);
+  const std::map<std::string, Get> fields = {
+      {"DateLimitType", [](const APLimitsRecord& f) { return rt::clip(f.DateLimitType.str()); }},
+      {"LabelFormat", [](const APLimitsRecord& f) { return rt::clip(f.LabelFormat.str()); }},
+      {"JobNonJob", [](const APLimitsRecord& f) { return rt::clip(f.JobNonJob.str()); }},
+      {"InvoiceType", [](const APLimitsRecord& f) { return rt::clip(f.InvoiceType.str()); }},
+      {"PrintOrder", [](const APLimitsRecord& f) { return rt::clip(f.PrintOrder.str()); }},
+      {"ReportFormat", [](const APLimitsRecord& f) { return rt::clip(f.ReportFormat.str()); }},
+      {"InvoicePrintOrder", [](const APLimitsRecord& f) { return rt::clip(f.InvoicePrintOrder.str()); }},
+      {"CostCodeTo", [](const APLimitsRecord& f) { return rt::clip(f.CostCodeTo.str()); }},
+      {"Orientation", [](const APLimitsRecord& f) { return rt::clip(f.Orientation.str()); }},
+  };
+  struct Case {
+    const char* title;
+    int tab;   // 1 "Selection", 2 "Jobs and Types", 3 "Report Format"
+    const char* radio;   // pressed; nullptr: the "Preset" list's "31-60" chosen after "Limit by Due Date:"
+    std::map<std::string, std::string> want;   // the fields that differ from a new format's
+  };
+  const Case cases[] = {
+      {"by due date", 1, "?DateType:D", {{"DateLimitType", "D"}}},
+      {"by paid date", 1, "?DateType:P", {{"DateLimitType", "P"}}},
+      {"preset 31-60", 1, nullptr, {{"DateLimitType", "D"}, {"LabelFormat", "31-60"}}},
+      {"job invoices", 2, "?JobNonJob:J", {{"JobNonJob", "J"}}},
+      {"non job invoices", 2, "?JobNonJob:N", {{"JobNonJob", "N"}}},
+      {"trade", 2, "?InvoiceType:T", {{"InvoiceType", "T"}}},
+      {"subcontract", 2, "?InvoiceType:S", {{"InvoiceType", "S"}}},
+      {"vendors", 2, "?VendorType:V", {{"PrintOrder", "V"}}},
+      {"subs", 2, "?VendorType:S", {{"PrintOrder", "S"}}},
+      {"summary", 3, "?Format:Su", {{"ReportFormat", "Su"}}},
+      {"detail", 3, "?Format:De", {{"ReportFormat", "De"}}},
+      {"aged open", 3, "?Format:Ag", {{"ReportFormat", "Ag"}}},
+      {"totals only", 3, "?Format:To", {{"ReportFormat", "To"}}},
+      {"co-payee", 3, "?Format:Co", {{"ReportFormat", "Co"}}},
+      {"invoice number", 3, "?Order:N", {{"InvoicePrintOrder", "N"}}},
+      {"+ inv date", 3, "?Order:E", {{"InvoicePrintOrder", "E"}}},
+      {"- inv date", 3, "?Order:D", {{"InvoicePrintOrder", "D"}}},
+      {"numeric", 3, "?VendorOrder:N", {{"CostCodeTo", "N"}}},
+      {"landscape", 3, "?Orientation:L", {{"Orientation", "L"}}},
+  };
+  drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& form) {
+        form.type("?APL:ReportTitle", c.title);
+        form.choose("?Sheet", c.tab);
+        if (c.tab == 1) form.check("?APL:SelectedDates", true);
+        if (c.radio) {
+          form.press(c.radio);
+        } else {
+          form.press("?DateType:D");
+          form.choose("?APL:LabelFormat", "31-60");
+        }
+        form.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  BrowseAPAgingLimits();
+  APLimitsRecord fresh;
+  an::primeAgingFormat(fresh);
+  std::map<std::string, APLimitsRecord> saved;
+  for (const auto& f : all<APLimitsRecord>("APLimits")) saved[rt::clip(f.ReportTitle.str())] = f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(saved.count(c.title));
+    for (const auto& [name, get] : fields) {
+      const auto w = c.want.find(name);
+      EXPECT_EQ(get(saved[c.title]), w != c.want.end() ? w->second : get(fresh)) << name;
+    }
   }
 }
 

@@ -246,6 +246,53 @@ TEST_F(AsOfWindows, EachBoxStoresItsOwnFlag) {
   }
 }
 
+// Each choice of the form, made alone in a new format, is stored in its own field: the format's
+// other choices keep what a new format starts with.
+TEST_F(AsOfWindows, EachChoiceStoresItsOwnValue) {
+  using Get = std::string (*)(const APLimitsRecord&);
+  const std::map<std::string, Get> fields = {
+      {"ReportFormat", [](const APLimitsRecord& f) { return rt::clip(f.ReportFormat.str()); }},
+      {"CostCodeTo", [](const APLimitsRecord& f) { return rt::clip(f.CostCodeTo.str()); }},
+      {"InvoicePrintOrder", [](const APLimitsRecord& f) { return rt::clip(f.InvoicePrintOrder.str()); }},
+      {"InvoiceType", [](const APLimitsRecord& f) { return rt::clip(f.InvoiceType.str()); }},
+      {"JobNonJob", [](const APLimitsRecord& f) { return rt::clip(f.JobNonJob.str()); }},
+      {"Orientation", [](const APLimitsRecord& f) { return rt::clip(f.Orientation.str()); }},
+  };
+  struct Case {
+    const char *title, *radio, *field, *value;
+  };
+  const Case cases[] = {
+      {"summary", "?Format:Su", "ReportFormat", "Su"},
+      {"numeric", "?VendorOrder:N", "CostCodeTo", "N"},
+      {"invoice date", "?Order:D", "InvoicePrintOrder", "D"},
+      {"invoice number", "?Order:N", "InvoicePrintOrder", "N"},
+      {"trade", "?InvoiceType:T", "InvoiceType", "T"},
+      {"subcontract", "?InvoiceType:S", "InvoiceType", "S"},
+      {"landscape", "?Orientation:L", "Orientation", "L"},
+  };
+  drv.onOpen("Accounts Payable Open AS OF Listing", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      drv.onOpen("Inserting an Open AS-OF Listing", [&](ui::Screen& f) {
+        f.type("?APL:ReportTitle", c.title);
+        f.press(c.radio);
+        f.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  BrowseAPAsOfLimits();
+  APLimitsRecord fresh;
+  an::primeAsOfFormat(fresh);
+  std::map<std::string, APLimitsRecord> saved;
+  for (const auto& f : formats()) saved[rt::clip(f.ReportTitle.str())] = f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(saved.count(c.title));
+    for (const auto& [name, get] : fields) EXPECT_EQ(get(saved[c.title]), name == c.field ? c.value : get(fresh)) << name;
+  }
+}
+
 TEST_F(AsOfWindows, LoadDefaultsKeepsThePickedListsAndLocksHold) {
   APLimitsRecord f;
   UserID = "BOB";

@@ -160,6 +160,14 @@ TEST_F(BrowseWalk, ReconcilingAndReopeningTheHighlightedOrTheTaggedPOs) {
     s.press("?Reconcile");
     EXPECT_EQ(highlightedAsked(), asked);
     EXPECT_EQ(count("Reconcile Tagged Purchase Orders?"), 0);
+    // Highlighted asks of the highlighted PO alone, not of the tagged ones
+    s.select("?Browse:1", rowOf(s, number(partBilled)));
+    drv.answer(std::string("&Highlighted"));   // "Highlighted or Tagged"
+    drv.answer(std::string("&No"));            // "Reconcile Highlighted Purchase Order?"
+    s.press("?Reconcile");
+    EXPECT_EQ(count("Reconcile Tagged Purchase Orders?"), 0);
+    EXPECT_EQ(count("Un-Reconcile Purchase Order(s)?"), 0);
+    EXPECT_EQ(reconciled(partBilled), 1);
     // No to both questions changes neither PO
     drv.answer(std::string("&Tagged"));   // "Highlighted or Tagged"
     drv.answer(std::string("&No"));       // "Reconcile Tagged Purchase Orders?"

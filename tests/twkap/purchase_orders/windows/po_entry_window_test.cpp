@@ -15,6 +15,7 @@
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "twkap/shared/company_settings.h"
 #include "twkap/shared/pst_rates.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "command.h"
 #include "twkap/windows/exports.h"
 #include "ui/browse.h"
@@ -264,6 +265,15 @@ TEST_F(Entry, FilesDroppedOnTheAttachmentsTabAreAttachedAndPreviewed) {
   ASSERT_EQ(po::attachmentsOf(id).size(), 1u);
   EXPECT_EQ(po::attachmentsOf(id)[0].ImageType.str(), "PDF");
   EXPECT_EQ(po::attachmentsOf(other).size(), 1u);
+  // the header's mark: kept when the PO is saved again, none on a PO without attachments
+  changePO(id, [&](ui::Screen& f) { f.press("?OK"); });
+  POMasterRecord h;
+  ASSERT_TRUE(po::readPO(id, h));
+  EXPECT_EQ(h.Attachments, 1);
+  const uint32_t plain = newPO({jobLine("1001", "010100L", "1", 10)});
+  changePO(plain, [&](ui::Screen& f) { f.press("?OK"); });
+  ASSERT_TRUE(po::readPO(plain, h));
+  EXPECT_EQ(h.Attachments, 0);
 }
 
 TEST_F(Entry, APOOpenedForViewingShowsItsVendorAndShipTo) {
@@ -375,10 +385,15 @@ TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorit
       EXPECT_EQ(l.text("?POD:ItemID"), "BOLT");
       EXPECT_EQ(l.text("?Quantity"), "100.0000") << "the vendor's minimum order";
       EXPECT_EQ(l.rows("?PriorityList").size(), 2u);
+      l.type("?Quantity", "100");
+      l.type("?Quantity", "150");
+      EXPECT_FALSE(showed("Confirm Quantity")) << "the minimum itself is not below it";
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "75.00");
       drv.answer("&Re-enter");   // "Confirm Quantity"
       l.type("?Quantity", "3");
       EXPECT_TRUE(showed("Confirm Quantity"));
       EXPECT_EQ(l.text("?Quantity"), "100.0000");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "50.00") << "re-entered from the minimum, priced at it";
       drv.answer("&Continue");
       l.type("?Quantity", "50");
       EXPECT_EQ(l.text("?POD:TotalAmount"), "25.00");
@@ -730,9 +745,9 @@ TEST_F(Entry, UnusedDatesAreHiddenAndPONumbersNeedTheRight) {
 
 namespace {
 
-// A line's budget line as the line form took it is the one the PO is saved with: deleted at another
-// station after it was taken and made again under its number, OK is refused, naming it, and no PO is
-// saved.
+// The records a PO names are the ones its form chose: a line's budget line deleted at another station
+// after the line was taken and made again under its number, or the PO's vendor deleted at another
+// station after it was chosen: OK is refused, naming it, and no PO is saved.
 TEST_F(Entry, OkRefusesALinesBudgetLineMadeAgainSinceTheLineWasTaken) {
   JCCodeRecord code;
   code.CostCode = "050500M";
@@ -745,31 +760,46 @@ TEST_F(Entry, OkRefusesALinesBudgetLineMadeAgainSinceTheLineWasTaken) {
   setup::setSetupRight([](const std::string&) { return true; });
   ASSERT_EQ(setup::saveBudgetLine(line, true), "");
   setup::setSetupRight(nullptr);
-  const size_t orders = all<POMasterRecord>("POMaster").size();
-  insertPO([&](ui::Screen& f) {
-    f.type("?EnteredVendor", "7");
-    drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
-      l.choose("?Type", "Job");
-      l.type("?POD:JobID", "1001");
-      l.type("?POD:CostCode", "050500M");
-      l.type("?Quantity", "2");
-      l.type("?UnitPrice", "50");
-      l.type("?POD:Description", "Studs");
-      l.press("?OK");
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ADM"; },
+                         [](UserFileRecord& u) { u.ChangeVendors = 1; });   // who deletes the vendor at the other station
+  const struct {
+    const char* what;
+    std::function<void()> elsewhere;
+    const char* told;
+  } cases[] = {
+      {"the line's budget line made again", [] { ASSERT_EQ(twk_test::remakeBudgetLine("1001", "050500M"), ""); },
+       "Cost code 050500M of job 1001 is not the budget line chosen here"},
+      {"the vendor deleted", [] { ASSERT_TRUE(deleteVendor(7, "ADM", 0)); },
+       "Vendor 7 is not on file: another station deleted it after it was chosen here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t orders = all<POMasterRecord>("POMaster").size();
+    insertPO([&](ui::Screen& f) {
+      f.type("?EnteredVendor", "7");
+      drv.onOpen("Adding Purchase Order Detail", [&](ui::Screen& l) {
+        l.choose("?Type", "Job");
+        l.type("?POD:JobID", "1001");
+        l.type("?POD:CostCode", "050500M");
+        l.type("?Quantity", "2");
+        l.type("?UnitPrice", "50");
+        l.type("?POD:Description", "Studs");
+        l.press("?OK");
+      });
+      f.press("?Insert");
+      c.elsewhere();   // at another station
+      drv.answer(1);
+      f.press("?OK");
+      std::string told;
+      for (const std::vector<std::string>* list : {&drv.shown(), static_cast<const std::vector<std::string>*>(&shown)})
+        for (const auto& t : *list) told += t;
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
+      drv.answer(1);
+      f.press("?Cancel");
     });
-    f.press("?Insert");
-    ASSERT_EQ(twk_test::remakeBudgetLine("1001", "050500M"), "");   // at another station
-    drv.answer(1);
-    f.press("?OK");
-    std::string told;
-    for (const std::vector<std::string>* list : {&drv.shown(), static_cast<const std::vector<std::string>*>(&shown)})
-      for (const auto& t : *list) told += t;
-    EXPECT_NE(told.find("Cost code 050500M of job 1001 is not the budget line chosen here"), std::string::npos) << told;
-    ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
-    drv.answer(1);
-    f.press("?Cancel");
-  });
-  EXPECT_EQ(all<POMasterRecord>("POMaster").size(), orders) << "no PO was saved";
+    EXPECT_EQ(all<POMasterRecord>("POMaster").size(), orders) << "no PO was saved";
+  }
 }
 
 TEST_F(Entry, CostCodesAreCompletedCheckedAndTiedToTheSubcontractor) {

@@ -102,6 +102,15 @@ TEST_F(Offers, ANewLinesTypeAndANegativeQuantity) {
         EXPECT_EQ(l.text("?Quantity"), "1.0000") << "the quantity the line had";
         drv.answer(1);   // Continue
         l.type("?Quantity", "-3");
+        EXPECT_EQ(l.text("?POD:TotalAmount"), "-30.00") << "the quantity continued with prices the line";
+        l.type("?Quantity", "0");    // nothing is not below zero: not asked
+        l.type("?Quantity", "-3");   // the quantity agreed to: not asked again
+        // another negative quantity typed and OK pressed at once: Re-enter stops OK with the quantity back
+        l.control("?Quantity").text("-5");
+        drv.answer(2);   // "Negative Quantity": Re-enter
+        l.press("?OK");
+        ASSERT_TRUE(l.open()) << "Re-enter leaves the line open";
+        EXPECT_EQ(l.text("?Quantity"), "-3.0000");
         l.press("?OK");
       });
       f.press("?Insert");
@@ -127,7 +136,7 @@ TEST_F(Offers, ANewLinesTypeAndANegativeQuantity) {
   EXPECT_EQ(rt::Decimal(lines[0].QtyOrdered), dec("-3"));
   int asked = 0;
   for (const auto& m : drv.shown()) asked += m.find("|Negative Quantity|") != std::string::npos;
-  EXPECT_EQ(asked, 2) << "Continue is asked once for the quantity, not again at OK";
+  EXPECT_EQ(asked, 3) << "Continue is asked once for each quantity, not again at OK";
 }
 
 // "Shipping Information" closed by its close box keeps what was typed, as OK does.

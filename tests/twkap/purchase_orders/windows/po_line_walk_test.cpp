@@ -246,6 +246,66 @@ TEST_F(LineWalk, ATypedAmountSetsThePriceOrTheQuantity) {
       l.press("?Cancel");
     });
   }
+  // OK takes the typed amount as it is: the price it set is not multiplied back (3000 at 0.03333
+  // would be 99.99)
+  ASSERT_TRUE(po::readPO(id, POM));
+  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+      l.type("?Quantity", "3000");
+      l.type("?POD:TotalAmount", "100");
+      EXPECT_NE(l.text("?UnitPrice").find("0.03333"), std::string::npos) << l.text("?UnitPrice");
+      l.press("?OK");
+    });
+    f.select("?Lines", 1);
+    f.press("?Change");
+    f.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  UpdatePOMaster();
+  const auto lines = po::linesOf(id);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Decimal(lines[0].TotalAmount), dec("100"));
+  EXPECT_EQ(Decimal(lines[0].QtyOrdered), dec("3000"));
+  EXPECT_EQ(stored(), expected());
+}
+
+// OK on a line gives it the state its quantities say: a line billed in full whose quantity is raised
+// is partly billed again; a line closed by hand keeps its state while its quantity stays.
+TEST_F(LineWalk, OKGivesTheLineTheStateItsQuantitiesSay) {
+  PODetailRecord forms = jobLine("1001", "010100L", "2", 10), rebar = jobLine("1001", "020200M", "1", 10);
+  forms.Description = "Forms";
+  rebar.Description = "Rebar";
+  const uint32_t billed = newPO({forms, rebar});
+  invoice(billed, 0, "2");
+  ASSERT_EQ(po::linesOf(billed)[0].Reconciliation, 2);
+  const uint32_t closed = newPO({forms});
+  ASSERT_TRUE(po::markFullyReconciled(closed));
+  for (uint32_t id : {billed, closed})
+    change<POMasterRecord>("POMaster", [id](const POMasterRecord& h) { return h.POID == id; }, [](POMasterRecord& h) { h.DefaultJob = "1001"; });
+  const struct {
+    const char* what;
+    uint32_t po;
+    const char *qty, *description;
+    uint8_t state;
+  } cases[] = {{"billed in full, raised", billed, "4", nullptr, 1}, {"closed by hand, renamed", closed, nullptr, "Forms, oiled", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(po::readPO(c.po, POM));
+    drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
+      drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
+        if (c.qty) l.type("?Quantity", c.qty);
+        if (c.description) l.type("?POD:Description", c.description);
+        l.press("?OK");
+      });
+      f.select("?Lines", 1);
+      f.press("?Change");
+      f.press("?OK");
+    });
+    ui::GlobalRequest = ui::ChangeRecord;
+    UpdatePOMaster();
+    EXPECT_EQ(po::linesOf(c.po)[0].Reconciliation, c.state);
+  }
+  EXPECT_EQ(stored(), expected());
 }
 
 TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
@@ -320,7 +380,9 @@ TEST_F(LineWalk, TheAmountFollowsWhenTheUnitOrTaxableBoxIsReached) {
   line.Description = "Forms";
   const uint32_t id = newPO({line});
   changeLine(id, [&](ui::Screen& l) {
-    for (auto [typed, reached, amount] : {std::tuple{"4", "?POD:UnitName", "40.00"}, std::tuple{"6", "?POD:Taxable", "60.00"}}) {
+    // a quantity of nothing leaves the amount as it was
+    for (auto [typed, reached, amount] : {std::tuple{"4", "?POD:UnitName", "40.00"}, std::tuple{"6", "?POD:Taxable", "60.00"},
+                                          std::tuple{"0", "?POD:UnitName", "60.00"}}) {
       l.control("?Quantity").text(typed);   // typed, not yet left
       l.post(ui::Event::Selected, reached);
       EXPECT_EQ(l.text("?POD:TotalAmount"), amount) << reached;

@@ -303,8 +303,11 @@ bool LineForm::confirmQuantity() {
                       ".  Do you wish to continue with your ordered quantity or re-enter the quantity?",
                   "Confirm Quantity", ui::Icon::Exclamation, "&Continue|&Re-enter", 1) == 1)
     return true;
+  // re-entered from the minimum: the line is priced at it
   qty_ = minimum_;
+  takenQty_ = qty_;
   win["?Quantity"].display();
+  amount();
   select("?Quantity");
   return false;
 }
