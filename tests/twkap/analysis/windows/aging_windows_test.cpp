@@ -592,7 +592,9 @@ TEST_F(AgingWindows, DetailFormat) {
   posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
   {
     // No routine gives a trade invoice a backcharge (only the subcontract and retention forms
-    // take one): the backcharge is written on the posted invoice by hand.
+    // take one): the backcharge is written on the posted invoice by hand. The ledger never sees
+    // it, so from here the invoice owes 50.00 less than the payables accounts hold: no later step
+    // checks the books (the fixture's posted, paid by a posted check and voided would say so).
     db::Buffer<APInvRecord> b("APInv");
     db::Access<APInvRecord> a(b);
     b.InvoiceID = partly;
@@ -609,7 +611,8 @@ TEST_F(AgingWindows, DetailFormat) {
   } keep;
   JobIDLen = 2;   // the company's job ids are two characters: the backcharge prints "J1", set in ten, then "0100"
   // two subcontract invoices of vendor 3: the first's retention selected for payment, the second's
-  // released by a retention payment invoice still waiting in its batch (pay status "U")
+  // released by a retention payment invoice still waiting in its batch (pay status "U"); the
+  // builder's batch, so an invoice posted after it would post the release with it
   costCode("J1");
   const uint32_t retentionSelected = subcontract(3, 20000, 3000);
   ASSERT_TRUE(selectRetention(retentionSelected).done) << answers.text();
