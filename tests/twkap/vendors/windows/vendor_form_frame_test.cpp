@@ -841,7 +841,9 @@ TEST_F(VendorFormFigures, TheAmountsPaidAreRebuiltWhenTheUserProceeds) {
     EXPECT_TRUE(shownText(d, "message|Recalculate Balances?|This program will recalculate Year to Date Paid |"
                              "balances for the current year and each prior year |for the current vendor record."));
     EXPECT_EQ(s.rows("?List:6").size(), 1u);
-    {  // another station (a process of its own) holds the company's files longer than the rebuild waits
+    // another station (a process of its own) holds the company's file longer than the rebuild waits (a
+    // property of the company file: on the server the other station's unit holds rows, not the file)
+    if (!db::Database::current()->isServer()) {
       int ready[2], done[2];
       ASSERT_EQ(::pipe(ready), 0);
       ASSERT_EQ(::pipe(done), 0);

@@ -385,8 +385,10 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   EXPECT_NE(d.shown().back().find("|Process Complete|1 vendor(s) deactivated; 1 could not be changed."), std::string::npos)
       << d.shown().back();
 
-  // another station (a process of its own) holds the company's files longer than the deactivation
-  // waits: nothing is changed, and the window says so
+  // another station (a process of its own) holds the company's file longer than the deactivation
+  // waits: nothing is changed, and the window says so (a property of the company file: on the server
+  // the other station's unit holds rows, not the file)
+  if (db::Database::current()->isServer()) return;
   put("APVendor", vendor(5, "Eagle"));
   int ready[2], done[2];
   ASSERT_EQ(::pipe(ready), 0);
