@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "command.h"
+#include "file_held_elsewhere.h"
 #include "db/file.h"
 #include "twkap/frame/check_open.h"
 #include "twkap/frame/report_strings.h"
@@ -90,30 +88,10 @@ TEST_F(CheckOpenTest, AFileOfAnotherLayoutEndsTheRunAsInvalid) {
 TEST_F(CheckOpenTest, AFileThatCannotBeMadeWhileAnotherStationWritesEndsTheRun) {
   if (db::Database::current() && db::Database::current()->isServer())
     GTEST_SKIP() << "a property of the company file";
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const pid_t other = ::fork();
-  if (other == 0) {
-    db::Database own;
-    if (own.Open(path) != db::Level::Benign) ::_exit(10);
-    db::Database::setCurrent(&own);
-    {
-      WorkUnit unit(&own, 5);
-      if (!unit.ok()) ::_exit(11);
-      char c = 'r';
-      if (::write(ready[1], &c, 1) != 1) ::_exit(12);
-      if (::read(done[0], &c, 1) != 1) ::_exit(13);   // held until the open has answered
-    }
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  twk_test::FileHeldElsewhere other(path);
+  ASSERT_TRUE(other.held());
   const bool opened = CheckOpen(Access_APLimits, 1);
-  ASSERT_EQ(::write(done[1], &c, 1), 1);
-  int status = 0;
-  ::waitpid(other, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station";
+  EXPECT_TRUE(other.release()) << "the other station";
   EXPECT_FALSE(opened);
   EXPECT_EQ(shown, std::vector<std::string>{"File Creation Error"});
   ASSERT_EQ(texts.size(), 1u);

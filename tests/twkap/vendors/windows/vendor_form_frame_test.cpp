@@ -12,6 +12,7 @@
 
 #include "company_setup.h"
 #include "command.h"
+#include "file_held_elsewhere.h"
 #include "company_builder.h"
 #include "form_fixture.h"
 #include "rt/ini.h"
@@ -844,33 +845,12 @@ TEST_F(VendorFormFigures, TheAmountsPaidAreRebuiltWhenTheUserProceeds) {
     // another station (a process of its own) holds the company's file longer than the rebuild waits (a
     // property of the company file: on the server the other station's unit holds rows, not the file)
     if (!db::Database::current()->isServer()) {
-      int ready[2], done[2];
-      ASSERT_EQ(::pipe(ready), 0);
-      ASSERT_EQ(::pipe(done), 0);
-      const std::string file = (folder() / "company.db").string();
-      const pid_t other = ::fork();
-      if (other == 0) {
-        db::Database own;
-        if (own.Open(file) != db::Level::Benign) ::_exit(10);
-        db::Database::setCurrent(&own);
-        {
-          WorkUnit unit(&own, 5);
-          if (!unit.ok()) ::_exit(11);
-          char c = 'r';
-          if (::write(ready[1], &c, 1) != 1) ::_exit(12);
-          if (::read(done[0], &c, 1) != 1) ::_exit(13);   // held until the rebuild has answered
-        }
-        ::_exit(0);
-      }
-      char c = 0;
-      ASSERT_EQ(::read(ready[0], &c, 1), 1);
+      twk_test::FileHeldElsewhere other((folder() / "company.db").string());
+      ASSERT_TRUE(other.held());
       d.answer("&Proceed");
       d.answer(ui::ButtonOk);
       s.press("?Recalc");
-      ASSERT_EQ(::write(done[1], &c, 1), 1);
-      int status = 0;
-      ::waitpid(other, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station";
+      EXPECT_TRUE(other.release()) << "the other station";
       EXPECT_TRUE(shownText(d, "message|Recalculate Balances?|The amounts paid could not be recalculated; nothing was changed."));
       EXPECT_FALSE(shownText(d, "message|Process Complete|Figures have been recalculated."));
       EXPECT_EQ(s.rows("?List:6").size(), 1u) << "nothing changed";

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "company_builder.h"
+#include "file_held_elsewhere.h"
 #include "fixture.h"
 #include "rt/datetime.h"
 #include "rt/text.h"
@@ -390,26 +391,8 @@ TEST_F(Windows, DeactivateTaggedVendors) {
   // the other station's unit holds rows, not the file)
   if (db::Database::current()->isServer()) return;
   put("APVendor", vendor(5, "Eagle"));
-  int ready[2], done[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(done), 0);
-  const std::string file = (folder() / "company.db").string();
-  const pid_t other = ::fork();
-  if (other == 0) {
-    db::Database own;
-    if (own.Open(file) != db::Level::Benign) ::_exit(10);
-    db::Database::setCurrent(&own);
-    {
-      WorkUnit unit(&own, 5);
-      if (!unit.ok()) ::_exit(11);
-      char c = 'r';
-      if (::write(ready[1], &c, 1) != 1) ::_exit(12);
-      if (::read(done[0], &c, 1) != 1) ::_exit(13);   // held until the deactivation has answered
-    }
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  twk_test::FileHeldElsewhere other((folder() / "company.db").string());
+  ASSERT_TRUE(other.held());
   d.onOpen("Deactivate Vendors", [this](ui::Screen& s) {
     ASSERT_EQ(s.rows("?List").size(), 1u);   // Eagle
     s.press("?TagAll");
@@ -417,10 +400,7 @@ TEST_F(Windows, DeactivateTaggedVendors) {
     s.press("?Deactivate");
   });
   DeactivateVendors();
-  ASSERT_EQ(::write(done[1], &c, 1), 1);
-  int status = 0;
-  ::waitpid(other, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other station";
+  EXPECT_TRUE(other.release()) << "the other station";
   EXPECT_EQ(storedVendor(5).Active, 1);
   EXPECT_NE(d.shown().back().find("|Process Complete|0 vendor(s) deactivated; 1 could not be changed."), std::string::npos)
       << d.shown().back();
