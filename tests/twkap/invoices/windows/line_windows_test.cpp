@@ -39,6 +39,17 @@ void readOrderLine(uint32_t detailId) {
 
 class LineWindows : public FormCompany {
  protected:
+  // Two pumps in stock, bought under serial numbers P-2 and P-1.
+  static void twoPumpsInStock() {
+    Quiet q;
+    for (uint32_t i : {1u, 2u}) {
+      INPurchRecord p;
+      p.RecordID = i;
+      p.ItemID = "PUMP";
+      p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
+      put("INPurch", p);
+    }
+  }
   void SetUp() override {
     FormCompany::SetUp();
     shortJobIds();
@@ -411,14 +422,7 @@ TEST_F(LineWindows, APurchaseOrderLineIsReconciledAfterItsQuestions) {
 
 // A serialised item returned (quantity -1) takes the serial number picked from those in stock.
 TEST_F(LineWindows, AReturnedSerialisedItemTakesTheNumberPickedFromStock) {
-  Quiet q;
-  for (uint32_t i : {1u, 2u}) {
-    INPurchRecord p;
-    p.RecordID = i;
-    p.ItemID = "PUMP";
-    p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
-    put("INPurch", p);
-  }
+  twoPumpsInStock();
   drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Inventory");
     s.type("?APDB:ItemID", "PUMP");
@@ -958,14 +962,7 @@ TEST_F(LineWindows, AnItemTakesItsVendorsPriceItsUnitsAndItsSerialsInStock) {
   v.UnitName = "BUNDLE";
   v.Price = rt::Decimal(55);
   put("INVendor", v);
-  Quiet q;
-  for (uint32_t i : {1u, 2u}) {
-    INPurchRecord p;
-    p.RecordID = i;
-    p.ItemID = "PUMP";
-    p.SerialID = twkap::invoices::registerSerial(q, i == 1 ? "P-2" : "P-1");
-    put("INPurch", p);
-  }
+  twoPumpsInStock();
   drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
     s.choose("?APDB:DetailType", "Inventory");
     s.type("?APDB:ItemID", "PIPE");
