@@ -485,6 +485,17 @@ TEST_F(LineWindows, InCanadaTheOrderLinesTaxCodeComesFromItsTwoBoxes) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Taxable, 2);
   EXPECT_EQ(twkap::LineFlags().LineTaxChanged, 1) << "the invoice form is told to take its GST and PST from the lines again";
+  // opened again in the same flow on the order line as the window left it: its own write is no
+  // other station's change, and OK writes again
+  drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
+    s.check("?LOC:PST", true);
+    s.press("?OK");
+    if (s.open()) s.press("?Cancel");   // a refused OK leaves the window open
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::ReconcilePODetail();
+  EXPECT_EQ(ui::GlobalResponse, ui::RequestCompleted) << "the window's own save is not refused as another station's";
+  EXPECT_EQ(all<PODetailRecord>("PODetail")[0].Taxable, 1);
 }
 
 // The order line changed or gone at another station after the window read it (its packing slip
