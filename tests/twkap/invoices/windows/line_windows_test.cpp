@@ -39,6 +39,20 @@ void readOrderLine(uint32_t detailId) {
 
 class LineWindows : public FormCompany {
  protected:
+  // An order line of `qty` units of a stock item received and not yet invoiced, at `price` each.
+  static PODetailRecord receivedStockLine(uint32_t id, const char* item, const char* unit, int qty, int price) {
+    PODetailRecord d;
+    d.DetailID = id;
+    d.DetailType = "Inventory";
+    d.ItemID = item;
+    d.UnitName = unit;
+    d.QtyOrdered = rt::Decimal(qty);
+    d.QtyRcvdNotInvoiced = rt::Decimal(qty);
+    d.UnitPrice = price;
+    d.PriceThisInvoice = price;
+    d.TotalAmount = rt::Decimal(qty * price);
+    return d;
+  }
   // Two pumps in stock, bought under serial numbers P-2 and P-1.
   static void twoPumpsInStock() {
     Quiet q;
@@ -1114,18 +1128,9 @@ TEST_F(LineWindows, AStockLineNotSerialisedAsksNoSerialNumber) {
   m.Description = "Pipe";
   m.StockUnit = "FT";
   put("INMaster", m);
-  PODetailRecord d;
-  d.DetailID = 44;
-  d.DetailType = "Inventory";
-  d.ItemID = "PIPE";
-  d.UnitName = "FT";
+  PODetailRecord d = receivedStockLine(44, "PIPE", "FT", 2, 3);
   d.LocationID = "MAIN";
   d.BinID = "A1";
-  d.QtyOrdered = rt::Decimal(2);
-  d.QtyRcvdNotInvoiced = rt::Decimal(2);
-  d.UnitPrice = 3;
-  d.PriceThisInvoice = 3;
-  d.TotalAmount = rt::Decimal(6);
   put("PODetail", d);
   readOrderLine(d.DetailID);
   drv.onOpen("Reconciling Purchase Order Detail", [&](ui::Screen& s) {
@@ -1150,16 +1155,7 @@ TEST_F(LineWindows, AStockLineNotSerialisedAsksNoSerialNumber) {
 // written as soon as its cell is left; a row added and left without a number is not kept.
 TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
   mainYard();
-  PODetailRecord d;
-  d.DetailID = 42;
-  d.DetailType = "Inventory";
-  d.ItemID = "PUMP";
-  d.UnitName = "EA";
-  d.QtyOrdered = rt::Decimal(2);
-  d.QtyRcvdNotInvoiced = rt::Decimal(2);
-  d.UnitPrice = 250;
-  d.PriceThisInvoice = 250;
-  d.TotalAmount = rt::Decimal(500);
+  PODetailRecord d = receivedStockLine(42, "PUMP", "EA", 2, 250);
   put("PODetail", d);
   readOrderLine(d.DetailID);
   twkap::LineFlags().ModSerialNo = "";
