@@ -1,4 +1,6 @@
 // Receiving PO lines into inventory: on-hand, on-order, bins, receipts and serial numbers.
+#include <map>
+
 #include "failures.h"
 #include "fixture.h"
 
@@ -334,7 +336,9 @@ TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
 
   // a received line removed at another station while the PO was open: changed in the form, the save
   // is refused; left as it was opened, it stays removed with its receipt, and the rest is saved
-  const uint32_t two = newPO({itemLine("BOLT", "2", "24", 30), itemLine("PIPE", "2", "2", 40)});
+  // (a PO before it, so that no line's number is its PO's; the other lines are swapped there as well)
+  newPO({itemLine("PIPE", "1", "1", 40), itemLine("PIPE", "1", "1", 40)});
+  const uint32_t two = newPO({itemLine("BOLT", "2", "24", 30), itemLine("PIPE", "2", "2", 40), itemLine("PIPE", "1", "1", 40)});
   ASSERT_TRUE(po::readPO(two, h));
   const POMasterRecord headTwo = h;
   const std::vector<PODetailRecord> openedTwo = po::linesOf(two);
@@ -344,7 +348,7 @@ TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
     ASSERT_TRUE(po::readPO(two, there));
     const POMasterRecord thereOpened = there;
     const std::vector<PODetailRecord> thereLines = po::linesOf(two);
-    std::vector<PODetailRecord> left{thereLines[1]};
+    std::vector<PODetailRecord> left{thereLines[2], thereLines[1]};
     ASSERT_TRUE(po::savePO(there, left, false, 0, &thereLines, &thereOpened).ok);
   }
   EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("0"));
@@ -354,10 +358,11 @@ TEST_F(Receiving, ASaveKeepsWhatWasReceivedWhileThePOWasOpen) {
   std::vector<PODetailRecord> unchanged = openedTwo;
   unchanged[1].Description = "Pipe, black";
   ASSERT_TRUE(po::savePO(h, unchanged, false, 0, &openedTwo, &headTwo).ok);
-  const std::vector<PODetailRecord> now = po::linesOf(two);
-  ASSERT_EQ(now.size(), 1u) << "the removed line is not made again";
-  EXPECT_EQ(now[0].DetailID, openedTwo[1].DetailID);
-  EXPECT_EQ(rt::clip(now[0].Description.str()), "Pipe, black");
+  std::map<uint32_t, std::string> now;
+  for (const auto& l : po::linesOf(two)) now[l.DetailID] = rt::clip(l.Description.str());
+  ASSERT_EQ(now.size(), 2u) << "the removed line is not made again";
+  EXPECT_EQ(now[openedTwo[1].DetailID], "Pipe, black");
+  EXPECT_EQ(now[openedTwo[2].DetailID], rt::clip(openedTwo[2].Description.str()));
   EXPECT_EQ(binStock("BOLT", "YARD", "B2"), dec("0"));
   EXPECT_EQ(stored(), expected());
 }

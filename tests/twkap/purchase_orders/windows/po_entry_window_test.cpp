@@ -394,6 +394,9 @@ TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorit
       EXPECT_TRUE(showed("Confirm Quantity"));
       EXPECT_EQ(l.text("?Quantity"), "100.0000");
       EXPECT_EQ(l.text("?POD:TotalAmount"), "50.00") << "re-entered from the minimum, priced at it";
+      drv.answer("&Re-enter");   // "Negative Quantity"
+      l.type("?Quantity", "-5");
+      EXPECT_EQ(l.text("?Quantity"), "100.0000") << "re-entered again: back to the minimum taken";
       drv.answer("&Continue");
       l.type("?Quantity", "50");
       EXPECT_EQ(l.text("?POD:TotalAmount"), "25.00");
@@ -408,6 +411,11 @@ TEST_F(Entry, TheLineFormLimitsItemsByVendorConfirmsTheMinimumAndAssignsAPriorit
       drv.answer("&Yes");   // "Assign New Vendor?"
       l.press("?SelectVendor");
       EXPECT_EQ(l.text("?Quantity"), "10.0000");
+      EXPECT_EQ(l.text("?POD:TotalAmount"), "40.00");
+      const int asked = count("Confirm Quantity");
+      l.type("?Quantity", "3");
+      EXPECT_EQ(count("Confirm Quantity"), asked) << "no price of the PO's vendor applied: the chosen vendor's minimum is not checked";
+      l.type("?Quantity", "10");
       EXPECT_EQ(l.text("?POD:TotalAmount"), "40.00");
       l.press("?OK");
     });
