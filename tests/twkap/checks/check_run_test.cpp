@@ -835,6 +835,9 @@ TEST_F(Checks, AmountInWords) {
       // beyond it (a sum no check is printed for), still the amount's own words
       {"2200000000000000.00", "French", "Deux billiards deux cents billions et 00/100 dollars"},
       {"3000000000000000000000.00", "French", "Trois mille trillions et 00/100 dollars"},
+      {"1000000000000000000000.00", "French", "Mille trillions et 00/100 dollars"},
+      // a credit's words are those of its size
+      {"-80.05", "French", "Quatre-vingts et 05/100 dollars"},
       {"12.00", "German", ""},
   };
   for (const auto& c : cases)

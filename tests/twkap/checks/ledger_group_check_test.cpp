@@ -165,6 +165,46 @@ TEST_F(LedgerGroupChecks, TheLinesPastTheStubContinueInDateOrderAndCountInTheTot
   EXPECT_EQ(money(r.TotalNetAmount.value()), total) << "every line counts, on the stub or past it";
 }
 
+// A group whose lines come to more than a check holds (13 digits before the cents) is refused, in
+// the words of what to change, and leaves no check to print; one cent less is its check.
+TEST_F(LedgerGroupChecks, AGroupLargerThanACheckHoldsIsRefused) {
+  struct Case {
+    const char* name;
+    long long second;   // the second line, after one of 6 trillion
+    const char* refused;
+  };
+  const long long sixTrillion = 600000000000000LL, fourTrillion = 400000000000000LL;
+  const Case cases[] = {
+      {"one cent less than a check holds: printed", fourTrillion - 1, ""},
+      {"exactly ten trillion: refused", fourTrillion,
+       "Check 7001 is not printed: it comes to 10,000,000,000,000.00, and a figure of its face or stub (10,000,000,000,000.00) is "
+       "more than a check holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
+      {"twelve trillion: refused", sixTrillion,
+       "Check 7001 is not printed: it comes to 12,000,000,000,000.00, and a figure of its face or stub (12,000,000,000,000.00) is "
+       "more than a check holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t id = group({0, 0, 7}, {{2, "", "Dam", sixTrillion}, {1, "", "Spillway", c.second}});
+    CheckRunState run = runOf15();
+    const BuildResult b = CREATEAPCPRINT(run, BuildMode::LedgerGroup, id);
+    EXPECT_EQ(b.ok, std::string(c.refused).empty());
+    EXPECT_EQ(b.problem, c.refused);
+    if (std::string(c.refused).empty()) {
+      ASSERT_EQ(run.PrintRecords.size(), 1u);
+      EXPECT_EQ(run.PrintRecords[0].TotalNetAmount, centsAmount(sixTrillion + c.second));
+    } else {
+      EXPECT_TRUE(run.PrintRecords.empty());
+    }
+    db::Buffer<GLTransGroupRecord> g("GLTransGroup");
+    g.RecordID = id;
+    db::Access<GLTransGroupRecord> a(g);
+    a.Open();
+    ASSERT_EQ(a.TryFetch(GLTransGroupRecord::KeyRecordID), db::Level::Benign);
+    EXPECT_EQ(twkap::setup::removeLedgerGroup(g), "");   // the next case's check 7001
+  }
+}
+
 TEST_F(LedgerGroupChecks, AMissingGroupIsToldAndStillGivesItsRecord) {
   CheckRunState run = runOf15();
   const BuildResult b = CREATEAPCPRINT(run, BuildMode::LedgerGroup, 4242);
