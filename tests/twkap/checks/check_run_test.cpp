@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include <map>
+#include <tuple>
 
 #include "failures.h"
 #include "fixture.h"
@@ -560,22 +561,16 @@ TEST_F(Checks, FaceTexts) {
     v.LiabExpire = kToday + 30;
     v.AutoExpire = kToday + 29;
   });
-  {  // another vendor's expiring certificate is never this vendor's notice
+  // another vendor's expiring certificate is never this vendor's notice, nor is the vendor's own
+  // certificate expiring 30 days after the check date
+  for (const auto& [id, vendorId, document, expires] :
+       {std::tuple{10u, 2u, "Performance Bond", kToday + 1}, std::tuple{11u, 1u, "Payment Bond", kToday + 30}}) {
     ExpireRecord x;
-    x.RecordID = 10;
-    x.VendorID = 2;
-    x.Document = "Performance Bond";
+    x.RecordID = id;
+    x.VendorID = vendorId;
+    x.Document = document;
     x.Certificate = 1;
-    x.ExpireDate = kToday + 1;
-    put("Expire", x);
-  }
-  {  // nor is the vendor's own certificate expiring 30 days after the check date
-    ExpireRecord x;
-    x.RecordID = 11;
-    x.VendorID = 1;
-    x.Document = "Payment Bond";
-    x.Certificate = 1;
-    x.ExpireDate = kToday + 30;
+    x.ExpireDate = expires;
     put("Expire", x);
   }
   CheckRunState& again = prepared();

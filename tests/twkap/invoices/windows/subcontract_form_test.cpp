@@ -1200,6 +1200,20 @@ TEST_F(SubcontractForm, TheRetentionFormRefusesABackchargeLineMadeAgainSinceItWa
   code.CostCode = "20M";
   code.Description = "Cleanup";
   put("JCCode", code);
+  // Budget line 20M of job 100 made again at another station: OK is refused, naming it, and the form
+  // stays open with what was typed; then Cancel.
+  auto okRefusedForTheRemadeLine = [&](ui::Screen& f) {
+    ASSERT_EQ(twk_test::remakeBudgetLine("100", "20M"), "");
+    const size_t shownBefore = drv.shown().size();
+    drv.answer(1);
+    f.press("?OK");
+    std::string told;
+    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
+    EXPECT_NE(told.find("Cost code 20M of job 100 is not the budget line chosen here"), std::string::npos) << told;
+    ASSERT_TRUE(f.open()) << "the form stays open";
+    drv.answer(1);
+    f.press("?Cancel");
+  };
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
     f.type("?APIB:JOBID", "100");
     f.type("?APIB:COSTCODE", "10");
@@ -1210,16 +1224,7 @@ TEST_F(SubcontractForm, TheRetentionFormRefusesABackchargeLineMadeAgainSinceItWa
     f.type("?BACKCHARGECOSTCODE", "20");
     ASSERT_EQ(f.text("?BACKCHARGECOSTCODE"), "20M");
     f.type("?APIB:BACKCHARGED", "12.00");
-    ASSERT_EQ(twk_test::remakeBudgetLine("100", "20M"), "");   // at another station
-    const size_t shownBefore = drv.shown().size();
-    drv.answer(1);
-    f.press("?OK");
-    std::string told;
-    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
-    EXPECT_NE(told.find("Cost code 20M of job 100 is not the budget line chosen here"), std::string::npos) << told;
-    ASSERT_TRUE(f.open()) << "the form stays open with what was typed";
-    drv.answer(1);
-    f.press("?Cancel");
+    okRefusedForTheRemadeLine(f);
   });
   invoices::loadBatch(1, APB);
   ui::GlobalRequest = ui::InsertRecord;
@@ -1249,16 +1254,7 @@ TEST_F(SubcontractForm, TheRetentionFormRefusesABackchargeLineMadeAgainSinceItWa
   bool opened = false;
   drv.onOpen("Changing a Retention Payment Invoice", [&](ui::Screen& f) {
     opened = true;
-    ASSERT_EQ(twk_test::remakeBudgetLine("100", "20M"), "");   // at another station
-    const size_t shownBefore = drv.shown().size();
-    drv.answer(1);
-    f.press("?OK");
-    std::string told;
-    for (size_t i = shownBefore; i < drv.shown().size(); ++i) told += drv.shown()[i];
-    EXPECT_NE(told.find("Cost code 20M of job 100 is not the budget line chosen here"), std::string::npos) << told;
-    ASSERT_TRUE(f.open()) << "the form stays open";
-    drv.answer(1);
-    f.press("?Cancel");
+    okRefusedForTheRemadeLine(f);
   });
   FormCompany::openOn(saved, ui::ChangeRecord, UpdateAPRetInvoice);
   EXPECT_TRUE(opened);

@@ -32,14 +32,15 @@ class LineWalk : public Windows {
     po_ui::MOD().Reinsert = 1;
     Windows::TearDown();
   }
-  // The first line of the PO changed in the line form (`fn`), the PO then cancelled.
-  void changeLine(uint32_t id, std::function<void(ui::Screen&)> fn) {
+  // The first line of the PO changed in the line form (`fn`), the PO then cancelled (or saved by
+  // `closeWith` "?OK").
+  void changeLine(uint32_t id, std::function<void(ui::Screen&)> fn, const char* closeWith = "?Cancel") {
     ASSERT_TRUE(po::readPO(id, POM));
     drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
       drv.onOpen("Changing Purchase Order Detail", fn);
       f.select("?Lines", 1);
       f.press("?Change");
-      f.press("?Cancel");
+      f.press(closeWith);
     });
     ui::GlobalRequest = ui::ChangeRecord;
     UpdatePOMaster();
@@ -248,20 +249,15 @@ TEST_F(LineWalk, ATypedAmountSetsThePriceOrTheQuantity) {
   }
   // OK takes the typed amount as it is: the price it set is not multiplied back (3000 at 0.03333
   // would be 99.99)
-  ASSERT_TRUE(po::readPO(id, POM));
-  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
-    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
-      l.type("?Quantity", "3000");
-      l.type("?POD:TotalAmount", "100");
-      EXPECT_NE(l.text("?UnitPrice").find("0.03333"), std::string::npos) << l.text("?UnitPrice");
-      l.press("?OK");
-    });
-    f.select("?Lines", 1);
-    f.press("?Change");
-    f.press("?OK");
-  });
-  ui::GlobalRequest = ui::ChangeRecord;
-  UpdatePOMaster();
+  changeLine(
+      id,
+      [&](ui::Screen& l) {
+        l.type("?Quantity", "3000");
+        l.type("?POD:TotalAmount", "100");
+        EXPECT_NE(l.text("?UnitPrice").find("0.03333"), std::string::npos) << l.text("?UnitPrice");
+        l.press("?OK");
+      },
+      "?OK");
   const auto lines = po::linesOf(id);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(Decimal(lines[0].TotalAmount), dec("100"));
@@ -312,18 +308,13 @@ TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {
   PODetailRecord line = jobLine("1001", "010100L", "1", 10);
   line.Description = "Forms";
   const uint32_t id = newPO({line});
-  ASSERT_TRUE(po::readPO(id, POM));
-  drv.onOpen("Changing a Purchase Order", [&](ui::Screen& f) {
-    drv.onOpen("Changing Purchase Order Detail", [&](ui::Screen& l) {
-      l.control("?POD:CostCode").text("020200");   // typed, not yet left
-      l.press("?OK");
-    });
-    f.select("?Lines", 1);
-    f.press("?Change");
-    f.press("?OK");
-  });
-  ui::GlobalRequest = ui::ChangeRecord;
-  UpdatePOMaster();
+  changeLine(
+      id,
+      [&](ui::Screen& l) {
+        l.control("?POD:CostCode").text("020200");   // typed, not yet left
+        l.press("?OK");
+      },
+      "?OK");
   const auto lines = po::linesOf(id);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].CostCode.str(), "020200M");
