@@ -18,6 +18,7 @@
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 #include "offscreen.h"
@@ -292,7 +293,70 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     v.Active = 0;
     v.SeparateChecks = 1;
     v.LineItemCheckStub = 0;
+    // the detail list's other settings, each unlike its neighbours
+    v.DBA = 1;
+    v.DBAName = "Able Trading";
+    v.Print1099 = 3;
+    v.DefaultInvoiceType = 2;
+    v.DefaultPayType = 1;
+    v.Type = "S";
+    v.DefaultTax = 7.25;
+    v.SPAccount = "2100";
+    v.CreditLimit = rt::Decimal(5000);
+    v.DefaultCreditCard = "VISA-1";
+    v.WarnInvoice = 1;
+    v.WarnAdvance = 0;
+    // four coverages, each its own carrier, policy, expiry, coverage and surcharge; the boxes alternate
+    v.WCompFile = 1;
+    v.WCompCarrier = "Coastal Comp";
+    v.WCompPolicy = "WC-1";
+    v.WCompExpire = rt::date(1, 31, 2026);
+    v.WCompCoverage = rt::Decimal(100000);
+    v.WCompSurcharge = rt::Decimal::fromScaled(150, 2);
+    v.LiabFile = 0;
+    v.LiabExpire = rt::date(2, 28, 2026);
+    v.LiabCoverage = rt::Decimal(200000);
+    v.LiabSurcharge = rt::Decimal::fromScaled(250, 2);
+    v.ExLiabFile = 1;
+    v.ExLiabCarrier = "Umbrella Re";
+    v.ExLiabPolicy = "XL-3";
+    v.ExLiabExpire = rt::date(3, 31, 2026);
+    v.ExLiabCoverage = rt::Decimal(300000);
+    v.ExLiabSurcharge = rt::Decimal::fromScaled(350, 2);
+    v.AutoFile = 0;
+    v.AutoCarrier = "Road Insurers";
+    v.AutoPolicy = "AU-4";
+    v.AutoExpire = rt::date(4, 30, 2026);
+    v.AutoCoverage = rt::Decimal(400000);
+    v.AutoSurcharge = rt::Decimal::fromScaled(450, 2);
   });
+  {
+    // an additional expiration, a note and a remit-to address, through the vendor form's own routines
+    db::Buffer<ExpireRecord> e("Expire");
+    e.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ExpireRecord>(e, twkap::kExpirationsTab, [](ExpireRecord& x) {
+      x.VendorID = 10;
+      x.Document = "Bond";
+      x.ExpireDate = rt::date(5, 31, 2026);
+      x.Carrier = "Surety Co";
+      x.PolicyNumber = "B-1";
+      x.Surcharge = rt::Decimal::fromScaled(125, 2);
+      x.EffectiveDate = rt::date(6, 1, 2025);
+      x.Coverage = rt::Decimal(50000);
+    }));
+    db::Buffer<ARShipToRecord> r("ARShipTo");
+    r.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ARShipToRecord>(r, twkap::kRemitToTab, [](ARShipToRecord& a) {
+      a.VendorID = 10;
+      a.Name = "Able Remittance";
+      a.Address1 = "PO Box 5";
+      a.Address2 = "Dept 7";
+      a.City = "Halifax";
+      a.State = "QC";
+      a.Zip = "B3H";
+    }));
+    ASSERT_TRUE(twkap::addVendorNote(10, "Terms call", "Asked for net 45", "ANN"));
+  }
   vendor(123456, "Zeta Supply");   // a six-digit number
   // a text printed right after another on its line, or on the line under it
   struct Placed {
@@ -322,10 +386,31 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
         {"Due Terms", "Net 30", true}, {"Discount Terms", "2% 10", true}, {"Customer Account:", "AC-77"},
         {"Classification:", "Plumbing"}, {"Federal ID Number:", "12-3456789"},
         {"Default GL Account:", "5100"}, {"Accounts Payable:", "2000"}, {"General Liability", "Harbour Mutual"},
-        {"Harbour Mutual", "GL-5501"}},
+        {"Harbour Mutual", "GL-5501"}, {"Name:", "Able Trading"}, {"1099 Settings", "Print 1099-NEC"},
+        {"Preferred Invoice Type:", "Subcontract Invoice"}, {"Subcontract Invoice", "Subcontractor"},
+        {"Default Invoice Pay Type:", "Open"}, {"Default Sales Tax Rate:", "7.250%"}, {"Subcontracts Payable:", "2100"},
+        {"Credit Limit:", "5,000.00"}, {"Default Credit Card:", "VISA-1"},
+        {"Workers Comp", "Coastal Comp"}, {"Coastal Comp", "WC-1"}, {"Excess Liability", "Umbrella Re"}, {"Umbrella Re", "XL-3"},
+        {"Auto Insurance", "Road Insurers"}, {"Road Insurers", "AU-4"},
+        // each coverage's expiry, coverage and surcharge on one line (under its carrier: the next row of the table)
+        {"Expires 01/31/26", "Coverage 100,000.00"}, {"Coverage 100,000.00", "Surcharge 1.50%"},
+        {"Expires 02/28/26", "Coverage 200,000.00"}, {"Coverage 200,000.00", "Surcharge 2.50%"},
+        {"Expires 03/31/26", "Coverage 300,000.00"}, {"Coverage 300,000.00", "Surcharge 3.50%"},
+        {"Expires 04/30/26", "Coverage 400,000.00"}, {"Coverage 400,000.00", "Surcharge 4.50%"},
+        {"Bond", "05/31/26"}, {"05/31/26", "Surety Co"}, {"Surety Co", "B-1"}, {"B-1", "1.25%"}, {"1.25%", "06/01/25"},
+        {"06/01/25", "50,000.00"}, {"Terms call", "Asked for net 45"},
+        {"Name", "Able Remittance", true}, {"Address 1", "PO Box 5", true}, {"Address 2", "Dept 7", true},
+        {"City", "Halifax", true}, {"State", "QC", true}, {"Zip Code", "B3H", true}},
        {{"Hold All Invoice Payments", true}, {"Print Lien Waivers", false}, {"Mailing List", false}, {"Co Payee Required", true},
         {"Vendor is Active", false}, {"Print Separate Check for Each Invoice", true},
-        {"Print Trade Invoice Detail on Check Stub", false}}},
+        {"Print Trade Invoice Detail on Check Stub", false}, {"DBA Vendor", true},
+        {"Warn When Invoice Date Exceeds Expiration Date", true}, {"Warn 30 Days In Advance Of Expiration", false},
+        {"Workers Comp", true}, {"General Liability", false}, {"Excess Liability", true}, {"Auto Insurance", false}}},
+      // the expiry line of each coverage between its carrier and the next coverage's
+      {"De", "", nullptr,
+       {{"Coastal Comp", "Expires 01/31/26", true}, {"Expires 01/31/26", "Harbour Mutual", true},
+        {"Expires 02/28/26", "Umbrella Re", true}, {"Expires 03/31/26", "Road Insurers", true},
+        {"Road Insurers", "Expires 04/30/26", true}}},
       {"Ma", "5160", nullptr, {{"1 Main", "Suite 9, Harbour Tower A", true}}},
       {"Ma", "5385", nullptr,
        {{"Suite 9, Harbour Tower A", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: (902) 555-1234"}, {"1 Main", "Fx: 555-9999"},
@@ -343,11 +428,18 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     });
     std::vector<report::Page> pages;
     const std::string text = printed(id, std::string("placed-") + w.code, pages);
-    std::vector<report::Record> texts;   // without their blanks either side
+    // a text without its blanks either side, and a run of blanks within it read as one (the padding
+    // of a figure after its name)
+    auto squeezed = [](std::string t) {
+      t = rt::clip(t);
+      t.erase(0, t.find_first_not_of(' '));
+      t.erase(std::unique(t.begin(), t.end(), [](char a, char b) { return a == ' ' && b == ' '; }), t.end());
+      return t;
+    };
+    std::vector<report::Record> texts;
     for (const auto& page : pages)
       for (report::Record r : page.records) {
-        r.text = rt::clip(r.text);
-        r.text.erase(0, r.text.find_first_not_of(' '));
+        r.text = squeezed(r.text);
         if (r.kind == report::RecordKind::Text && !r.text.empty()) texts.push_back(r);
       }
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
@@ -356,7 +448,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       int nth = seen[p.first]++;
       const report::Record* first = nullptr;
       for (const auto& r : texts)
-        if (rt::clip(r.text) == p.first && nth-- == 0) first = &r;
+        if (r.text == squeezed(p.first) && nth-- == 0) first = &r;
       ASSERT_NE(first, nullptr) << p.first << "\n" << text;
       const report::Record* next = nullptr;
       for (const auto& r : texts) {
@@ -364,7 +456,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
         if (follows && (!next || (p.under ? r.y < next->y : r.x < next->x))) next = &r;
       }
       ASSERT_NE(next, nullptr) << p.first << "\n" << text;
-      EXPECT_EQ(rt::clip(next->text), p.then) << "after " << p.first;
+      EXPECT_EQ(next->text, squeezed(p.then)) << "after " << p.first;
     }
     for (const auto& [caption, ticked] : w.ticks) {
       const report::Record* at = nullptr;
