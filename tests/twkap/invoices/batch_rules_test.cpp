@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 
@@ -749,6 +751,58 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(recs[0].RecordID, 2u) << "protected rows stay";
   EXPECT_EQ(recs[1].RecordID, 3u);
+}
+
+// An order's invoices wait in batch 91 while a later invoice of batch 90 posts first: the order's
+// invoices then post under the next numbers, and their reconciliation rows carry them. The invoices
+// the batches take next keep clear of those rows, saved or deleted.
+TEST_F(Rules, APostedInvoicesReconciliationRowsStayWhateverTheBatchesDo) {
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);
+  using Builder = twk_test::CompanyBuilder;
+  const uint32_t first = built.order(1, {Builder::jobLine("10", "100.00")});
+  const uint32_t second = built.order(1, {Builder::jobLine("5", "50.00")});
+  auto bill = [&](uint32_t poid, const char* number, const char* qty, const char* total) {
+    inv::TradeEntry e = built.newEntry(1, number);
+    e.po = inv::loadPOLink(*inv::findPO(poid), 0);
+    auto& l = e.po->lines.front();
+    l.QtyThisInvoice = Builder::quantityOf(qty);
+    l.PriceThisInvoice = 10;
+    l.PreTaxThisInvoice = Builder::quantityOf(total);
+    l.TotalThisInvoice = Builder::quantityOf(total);
+    return built.store(e);
+  };
+  built.enterIn(91);
+  ASSERT_NE(bill(first, "PI-1", "4", "40.00"), 0u);
+  ASSERT_NE(bill(first, "PI-2", "3", "30.00"), 0u);
+  built.enterIn(90);
+  built.enterAndPost(1, {5000});
+  built.enterIn(91);
+  ASSERT_TRUE(built.postBatch().posted);
+  const std::set<uint32_t> posted = {Builder::postedNo("PI-1").InvoiceID, Builder::postedNo("PI-2").InvoiceID};
+  auto postedRows = [&] {
+    std::map<uint32_t, rt::Decimal> out;   // each posted invoice's quantity reconciled
+    for (const auto& r : all<PORecRecord>("PORec"))
+      if (posted.count(r.InvoiceID)) out[r.InvoiceID] += r.QtyReconciled.value();
+    return out;
+  };
+  const auto was = postedRows();
+  ASSERT_EQ(was.size(), 2u);
+  built.enterIn(90);
+  // a plain invoice, deleted
+  const uint32_t plain = built.enter(1, {2500});
+  ASSERT_NE(plain, 0u);
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, plain));
+  EXPECT_EQ(postedRows(), was) << "a plain invoice deleted (invoice " << plain << ")";
+  // an invoice of the other order, saved and deleted
+  const uint32_t other = bill(second, "PI-3", "2", "20.00");
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(postedRows(), was) << "another order's invoice saved (invoice " << other << ")";
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, other));
+  EXPECT_EQ(postedRows(), was) << "another order's invoice deleted";
+  twk_test::CompanyBuilder::booksAgree("the batch invoices deleted");
 }
 
 TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
