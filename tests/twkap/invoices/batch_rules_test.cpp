@@ -929,6 +929,37 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
     ++next;
   }
   inv::instantCheckCoPayee() = 0;
+  // an invoice saved at another station since the list showed it: nothing of it goes
+  {
+    inv::TradeEntry e;
+    e.inv = invoice(0, 1);
+    e.inv.InvoiceNo = "SHOWN";
+    e.lines.push_back(APDetBRecord{});
+    e.lines.back().ControlAccount = "5100";
+    e.lines.back().Amount = rt::Decimal(10);
+    e.lines.back().TotalAmount = rt::Decimal(10);
+    e.notes.push_back(NotesRecord{});
+    e.notes.back().Note = "kept with the invoice";
+    inv::totalsFromLines(e);
+    ASSERT_TRUE(inv::storeTradeEntry(script, e));
+    APInvBRecord shown;
+    twkap::ReadStamp read;
+    ASSERT_TRUE(twkap::readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = e.inv.InvoiceID; }, shown, &read));
+    inv::TradeEntry there;
+    ASSERT_TRUE(inv::loadTradeEntry(e.inv.InvoiceID, there));
+    there.inv.Description = "changed there";
+    ASSERT_TRUE(inv::storeTradeEntry(script, there));
+    script.titles.clear();
+    script.answers = {1};
+    EXPECT_FALSE(inv::deleteInvoice(script, 1, shown, read));
+    EXPECT_TRUE(script.saw("Invoice Not Deleted"));
+    EXPECT_EQ(storedInvoice(e.inv.InvoiceID).Description.str(), "changed there");
+    size_t lines = 0, notes = 0;
+    for (const auto& l : all<APDetBRecord>("APDetB")) lines += l.InvoiceID == e.inv.InvoiceID;
+    for (const auto& n : all<NotesRecord>("Notes")) notes += n.EntityID.str() == std::to_string(e.inv.InvoiceID);
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(notes, 1u) << "its note stays";
+  }
 }
 
 // Batches payroll timesheet posting fills can be emptied, never deleted: named by the company, by a
