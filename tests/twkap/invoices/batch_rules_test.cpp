@@ -777,6 +777,10 @@ TEST_F(Rules, APostedInvoicesReconciliationRowsStayWhateverTheBatchesDo) {
   ASSERT_NE(bill(first, "PI-2", "3", "30.00"), 0u);
   built.enterIn(90);
   built.enterAndPost(1, {5000});
+  // an invoice of the other order entered meanwhile waits in batch 92, numbered above every posted one
+  built.enterIn(92);
+  const uint32_t waiting = bill(second, "PI-W", "1", "10.00");
+  ASSERT_NE(waiting, 0u);
   built.enterIn(91);
   ASSERT_TRUE(built.postBatch().posted);
   const std::set<uint32_t> posted = {Builder::postedNo("PI-1").InvoiceID, Builder::postedNo("PI-2").InvoiceID};
@@ -788,6 +792,16 @@ TEST_F(Rules, APostedInvoicesReconciliationRowsStayWhateverTheBatchesDo) {
   };
   const auto was = postedRows();
   ASSERT_EQ(was.size(), 2u);
+  EXPECT_EQ(posted.count(waiting), 0u) << "a posted invoice numbered as an invoice still in a batch";
+  // the waiting invoice saved again
+  {
+    inv::TradeEntry again;
+    ASSERT_TRUE(inv::loadTradeEntry(waiting, again));
+    again.po = inv::loadPOLink(*inv::findPO(second), waiting);   // as the invoice form opens it
+    ASSERT_EQ(again.po->lines.front().QtyThisInvoice.value(), Builder::quantityOf("1"));
+    ASSERT_TRUE(built.store(again) != 0);
+  }
+  EXPECT_EQ(postedRows(), was) << "the waiting invoice saved again";
   built.enterIn(90);
   // a plain invoice, deleted
   const uint32_t plain = built.enter(1, {2500});
