@@ -187,8 +187,10 @@ std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId) {
 }
 
 long long releaseReservationCents(const APInvRecord& inv) {
-  if (inv.Type.str() != "S" || retentionHeldCents(inv) == 0) return 0;
-  // the release invoices of the contract: the subcontractor's, and any of the job's cost code
+  // a release names any posted invoice of its contract holding retention: a subcontract, or an
+  // invoice of another type (an imported trade invoice) withholding retention under the job's cost code
+  if (retentionHeldCents(inv) == 0) return 0;
+  // the release invoices of the contract: the vendor's, and any of the job's cost code
   std::vector<uint32_t> releases;
   Local<APInvRecord> b("APInvB");
   b.buf.clear();

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 
@@ -751,6 +753,72 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
   EXPECT_EQ(recs[1].RecordID, 3u);
 }
 
+// An order's invoices wait in batch 91 while a later invoice of batch 90 posts first: the order's
+// invoices then post under the next numbers, and their reconciliation rows carry them. The invoices
+// the batches take next keep clear of those rows, saved or deleted.
+TEST_F(Rules, APostedInvoicesReconciliationRowsStayWhateverTheBatchesDo) {
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);
+  using Builder = twk_test::CompanyBuilder;
+  const uint32_t first = built.order(1, {Builder::jobLine("10", "100.00")});
+  const uint32_t second = built.order(1, {Builder::jobLine("5", "50.00")});
+  auto bill = [&](uint32_t poid, const char* number, const char* qty, const char* total) {
+    inv::TradeEntry e = built.newEntry(1, number);
+    e.po = inv::loadPOLink(*inv::findPO(poid), 0);
+    auto& l = e.po->lines.front();
+    l.QtyThisInvoice = Builder::quantityOf(qty);
+    l.PriceThisInvoice = 10;
+    l.PreTaxThisInvoice = Builder::quantityOf(total);
+    l.TotalThisInvoice = Builder::quantityOf(total);
+    return built.store(e);
+  };
+  built.enterIn(91);
+  ASSERT_NE(bill(first, "PI-1", "4", "40.00"), 0u);
+  ASSERT_NE(bill(first, "PI-2", "3", "30.00"), 0u);
+  built.enterIn(90);
+  built.enterAndPost(1, {5000});
+  // an invoice of the other order entered meanwhile waits in batch 92, numbered above every posted one
+  built.enterIn(92);
+  const uint32_t waiting = bill(second, "PI-W", "1", "10.00");
+  ASSERT_NE(waiting, 0u);
+  built.enterIn(91);
+  ASSERT_TRUE(built.postBatch().posted);
+  const std::set<uint32_t> posted = {Builder::postedNo("PI-1").InvoiceID, Builder::postedNo("PI-2").InvoiceID};
+  auto postedRows = [&] {
+    std::map<uint32_t, rt::Decimal> out;   // each posted invoice's quantity reconciled
+    for (const auto& r : all<PORecRecord>("PORec"))
+      if (posted.count(r.InvoiceID)) out[r.InvoiceID] += r.QtyReconciled.value();
+    return out;
+  };
+  const auto was = postedRows();
+  ASSERT_EQ(was.size(), 2u);
+  EXPECT_EQ(posted.count(waiting), 0u) << "a posted invoice numbered as an invoice still in a batch";
+  // the waiting invoice saved again
+  {
+    inv::TradeEntry again;
+    ASSERT_TRUE(inv::loadTradeEntry(waiting, again));
+    again.po = inv::loadPOLink(*inv::findPO(second), waiting);   // as the invoice form opens it
+    ASSERT_EQ(again.po->lines.front().QtyThisInvoice.value(), Builder::quantityOf("1"));
+    ASSERT_TRUE(built.store(again) != 0);
+  }
+  EXPECT_EQ(postedRows(), was) << "the waiting invoice saved again";
+  built.enterIn(90);
+  // a plain invoice, deleted
+  const uint32_t plain = built.enter(1, {2500});
+  ASSERT_NE(plain, 0u);
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, plain));
+  EXPECT_EQ(postedRows(), was) << "a plain invoice deleted (invoice " << plain << ")";
+  // an invoice of the other order, saved and deleted
+  const uint32_t other = bill(second, "PI-3", "2", "20.00");
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(postedRows(), was) << "another order's invoice saved (invoice " << other << ")";
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, other));
+  EXPECT_EQ(postedRows(), was) << "another order's invoice deleted";
+  twk_test::CompanyBuilder::booksAgree("the batch invoices deleted");
+}
+
 TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
   twk_test::CompanyBuilder built;
   booksAndVendors(built);
@@ -875,6 +943,37 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
     ++next;
   }
   inv::instantCheckCoPayee() = 0;
+  // an invoice saved at another station since the list showed it: nothing of it goes
+  {
+    inv::TradeEntry e;
+    e.inv = invoice(0, 1);
+    e.inv.InvoiceNo = "SHOWN";
+    e.lines.push_back(APDetBRecord{});
+    e.lines.back().ControlAccount = "5100";
+    e.lines.back().Amount = rt::Decimal(10);
+    e.lines.back().TotalAmount = rt::Decimal(10);
+    e.notes.push_back(NotesRecord{});
+    e.notes.back().Note = "kept with the invoice";
+    inv::totalsFromLines(e);
+    ASSERT_TRUE(inv::storeTradeEntry(script, e));
+    APInvBRecord shown;
+    twkap::ReadStamp read;
+    ASSERT_TRUE(twkap::readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = e.inv.InvoiceID; }, shown, &read));
+    inv::TradeEntry there;
+    ASSERT_TRUE(inv::loadTradeEntry(e.inv.InvoiceID, there));
+    there.inv.Description = "changed there";
+    ASSERT_TRUE(inv::storeTradeEntry(script, there));
+    script.titles.clear();
+    script.answers = {1};
+    EXPECT_FALSE(inv::deleteInvoice(script, 1, shown, read));
+    EXPECT_TRUE(script.saw("Invoice Not Deleted"));
+    EXPECT_EQ(storedInvoice(e.inv.InvoiceID).Description.str(), "changed there");
+    size_t lines = 0, notes = 0;
+    for (const auto& l : all<APDetBRecord>("APDetB")) lines += l.InvoiceID == e.inv.InvoiceID;
+    for (const auto& n : all<NotesRecord>("Notes")) notes += n.EntityID.str() == std::to_string(e.inv.InvoiceID);
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(notes, 1u) << "its note stays";
+  }
 }
 
 // Batches payroll timesheet posting fills can be emptied, never deleted: named by the company, by a
