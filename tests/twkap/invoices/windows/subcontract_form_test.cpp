@@ -858,6 +858,10 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
   instantChecksAllowed();
   changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  ControlRecord company;
+  company.RecordID = 1;
+  company.CompanyName = "Kelvro Stone and Tile Ltd.";
+  put("Control", company);
   std::vector<std::string> printed;
   const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
   const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
@@ -939,6 +943,7 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   const auto log = all<PostLogRecord>("PostLog");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].Text.str().find("InstantCheck(AP)  Amount: $90.00"), std::string::npos) << log[0].Text.str();
+  EXPECT_EQ(rt::clip(log[0].ControlText.str()), "Kelvro Stone and Til") << "the company's name, cut to the log's 20";
   const auto waivers = all<APLienRecord>("APLien");
   ASSERT_EQ(waivers.size(), 1u);
   EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("90"));
