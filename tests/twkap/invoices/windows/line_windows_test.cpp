@@ -310,6 +310,38 @@ TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
   EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("SN-77"));
   EXPECT_NE(lines[0].SerialID, 0u);
   EXPECT_EQ(rt::Decimal(lines[0].Amount), rt::Decimal(250));
+  // the stored line opened again: its own number typed again is no quantity problem and stays
+  const size_t told = drv.shown().size();
+  APDB = lines[0];
+  drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?SerialNumber"), "SN-77");
+    s.type("?SerialNumber", "SN-77");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(drv.shown().size(), told) << "nothing told";
+  EXPECT_EQ(all<APDetBRecord>("APDetB").front().SerialID, twkap::invoices::findSerial("SN-77"));
+  // switched to an item not serialised: the line keeps no serial number
+  INMasterRecord pipe;
+  pipe.ItemID = "PIPE";
+  pipe.Description = "Pipe";
+  pipe.StockUnit = "FT";
+  pipe.Cost = rt::Decimal(3);
+  put("INMaster", pipe);
+  APDB = all<APDetBRecord>("APDetB").front();
+  drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
+    s.type("?APDB:ItemID", "PIPE");
+    EXPECT_TRUE(s.hidden("?SerialRow"));
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APDetBRecord plain = all<APDetBRecord>("APDetB").front();
+  EXPECT_EQ(plain.ItemID.str(), "PIPE");
+  EXPECT_EQ(plain.SerialID, 0u);
 }
 
 // The dialog is opened by its procedure name, as the host and other modules open it; it is on no menu.
