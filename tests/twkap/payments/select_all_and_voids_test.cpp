@@ -455,7 +455,7 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
       {"a retention release paid in full", {.type = "R"}, 0, true, 10000},
       {"a subcontract's held retention paid alone", {}, 0, true, 1500, 1500},
       {"a check of one cent", {}, 0, false, 1, 0, 1},
-      {"paid in full, its number paying another invoice in part from another account", {}, 0, false, 10000, 0, 10000, true},
+      {"paid in full, its number paying another invoice in part from another account", {.vendor = 2}, 0, false, 10000, 0, 10000, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -467,10 +467,10 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
       ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
       std::string printed;
       ASSERT_TRUE(checkRun(&printed).posted) << printed;
-      for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
+      for (const auto& v : pay::voidableChecks(c.invoice.vendor)) before.insert(v.checkNumber);
       ASSERT_TRUE(selectRetention(id).done);
     } else {
-      for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
+      for (const auto& v : pay::voidableChecks(c.invoice.vendor)) before.insert(v.checkNumber);
       id = posted(c.invoice, {{c.amount}});
       if (c.part) {
         auto lines = pay::paymentLines(id, 0);
@@ -486,7 +486,7 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     std::string printed;
     ASSERT_TRUE(checkRun(&printed).posted) << printed;
     std::vector<pay::CheckVoid> fresh;
-    for (const auto& v : pay::voidableChecks(1))
+    for (const auto& v : pay::voidableChecks(c.invoice.vendor))
       if (!before.count(v.checkNumber)) fresh.push_back(v);
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(fresh[0].netCents, c.net);
@@ -495,7 +495,7 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     EXPECT_EQ(d.partly, c.partly);
     EXPECT_EQ(d.net, c.net);
     if (c.sameNumberElsewhere) {
-      const uint32_t other = posted({}, {{10000}});
+      const uint32_t other = posted({.vendor = c.invoice.vendor}, {{10000}});
       auto lines = pay::paymentLines(other, 0);
       pay::spreadProportional(lines, 3000);
       APInvPmtRecord part;
