@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "file_held_elsewhere.h"
 #include "fixture.h"
 #include "sql_books.h"
 #include "twkap/invoices/retention_rules.h"
@@ -410,6 +411,28 @@ TEST_F(PayableState, ASelectionMeetingAnotherStationsLockSaysSoAndToTryAgain) {
   std::string printProblem;
   ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
   sqlBooksAgree(path(), "both selections paid");
+
+  // Select All and Deselect All while another station holds the company file (on a server a unit
+  // holds rows, not the file): nothing is written, and the user is told the invoices are in use.
+  if (db::Database::current()->isServer()) return;
+  const uint32_t more = posted({}, {{5000}}), chosen = posted({}, {{6000}});
+  ASSERT_TRUE(pay::selectInvoice(script, chosen, {}).done);
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    const pay::SelectAllReport all = pay::selectAll(script, {more}, {});
+    std::string said;
+    for (const auto& [text, title] : all.messages()) said += title + ": " + text + "\n";
+    EXPECT_NE(said.find("Invoices In Use: The invoices are in use at another station; nothing was selected."), std::string::npos) << said;
+    EXPECT_EQ(all.selected, 0);
+    std::string why;
+    EXPECT_FALSE(pay::deselectAll({chosen}, &why));
+    EXPECT_NE(why.find("The invoices are in use at another station; nothing was cleared."), std::string::npos) << why;
+    EXPECT_TRUE(other.release()) << "the other station";
+  }
+  EXPECT_TRUE(pending(more).empty());
+  EXPECT_EQ(cents(stored(more).PendingPayments), 0);
+  EXPECT_EQ(cents(stored(chosen).PendingPayments), 6000);
 }
 
 // A subcontract paid all but its retention. Bob opens the retention form on its contract while Ann
