@@ -245,9 +245,15 @@ std::string overpayment(const APInvRecord& inv, bool cancelling) {
   const long long remaining = payableCents(inv);
   const long long s = cents(inv.PendingPayments) + cents(inv.DiscountToBePosted);
   const long long approved = cents(inv.ApprovedAmount);
+  // The retention the pending payments pay, against what a release waiting in a batch leaves of the
+  // retention held: a credit's release reserves its retention below zero, and none of it is left to
+  // pay then.
+  const long long reserved = releaseReservationCents(inv);
+  const long long retentionPending = cents(inv.RetentionToBePosted) - reserved;
+  const bool retentionOver = (cents(inv.RetentionToBePosted) > 0 && cents(inv.RetentionToBePosted) > retentionHeldCents(inv)) ||
+                             (retentionPending > 0 && retentionPending > retentionHeldCents(inv) - reserved);
   // an invoice of 0.00 owes nothing either way: any pending amount is too much
-  const bool over = (approved >= 0 && s > remaining) || (approved <= 0 && s < remaining) ||
-                    (cents(inv.RetentionToBePosted) > 0 && cents(inv.RetentionToBePosted) > retentionHeldCents(inv));
+  const bool over = (approved >= 0 && s > remaining) || (approved <= 0 && s < remaining) || retentionOver;
   if (!over) return {};
   if (cancelling)
     return "Your pending payments are higher than the remaining invoice amount, please reduce the amount of your pending payments.";

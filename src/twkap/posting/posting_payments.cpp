@@ -183,7 +183,10 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   // What is pending on the invoice counts unposted payments only: this one's amounts leave it.
   inv_.PendingPayments = money<15>(std::max<Cents>(0, cents(inv_.PendingPayments) - paid));
   inv_.DiscountToBePosted = money<15>(std::max<Cents>(0, cents(inv_.DiscountToBePosted) - disc));
-  inv_.RetentionToBePosted = money<15>(std::max<Cents>(0, cents(inv_.RetentionToBePosted) - ret));
+  // A credit's retention reserved by a release waiting in a batch is below zero and stays reserved
+  // (a credit's payment pays no retention).
+  const Cents retentionPending = cents(inv_.RetentionToBePosted);
+  inv_.RetentionToBePosted = money<15>(retentionPending < 0 ? retentionPending - ret : std::max<Cents>(0, retentionPending - ret));
   inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + ret);
   inv_.PartialPayment = 0;
   Cents after = payablesOpenCents(inv_.rec());

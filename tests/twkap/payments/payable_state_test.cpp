@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "file_held_elsewhere.h"
 #include "fixture.h"
 #include "sql_books.h"
 #include "twkap/invoices/retention_rules.h"
@@ -252,6 +253,11 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     long long earlierDiscount;   // a discount another pending payment already takes (its amount 100.00)
     long long amount, discount, retention;
     const char* refused;         // nullptr: saved
+    // a contract of the credit's job holding 100.00 entered and posted beside it, and a release of
+    // this much of the job's retention waiting in a batch (spread by percent: it reserves the
+    // credit's retention below zero too); the credit is then paid without retention, and the
+    // release posted after the check run
+    long long release = 0;
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -263,6 +269,8 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       {"a discount beyond what another payment left", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 3000, 0,
        "is more than the $20 this invoice still offers"},
       {"the discount offered", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 2000, 0, nullptr},
+      {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
+       0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,6 +278,10 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     std::string why;
     if (c.earlierDiscount) {
       ASSERT_TRUE(savePayment(id, 10000, why, c.earlierDiscount)) << why;
+    }
+    if (c.release) {
+      enterRetentionRelease(subcontract(1, 100000, 10000), c.release);
+      ASSERT_EQ(cents(stored(id).RetentionToBePosted), c.invoice.retention) << "the credit's retention reserved";
     }
     const size_t before = pending(id).size();
     const bool saved = savePayment(id, c.amount, why, c.discount, c.retention);
@@ -280,15 +292,28 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     EXPECT_FALSE(saved);
     EXPECT_NE(why.find(c.refused), std::string::npos) << why;
     EXPECT_EQ(pending(id).size(), before);
+    if (c.release) {
+      EXPECT_TRUE(savePayment(id, c.amount, why)) << why;
+    }
   }
   std::string printProblem;
   ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
   booksAgree("the check run");
   sqlBooksAgree(path(), "the check run");
-  for (const auto& i : all<APInvRecord>("APInv")) {
-    EXPECT_GE(twkap::payableCents(i), 0) << "invoice " << i.InvoiceNo.str() << " owes more than it did";
-    EXPECT_GE(twkap::retentionHeldCents(i), 0) << "invoice " << i.InvoiceNo.str();
+  if (!all<APInvBRecord>("APInvB").empty()) {
+    const twkap::PostingResult r = postBatch();
+    ASSERT_TRUE(r.posted) << r.problem;
+    sqlBooksAgree(path(), "the release");
   }
+  long long held = 0;
+  for (const auto& i : all<APInvRecord>("APInv")) {
+    EXPECT_GE(twkap::payableCents(i) * (cents(i.ApprovedAmount) < 0 ? -1 : 1), 0) << "invoice " << i.InvoiceNo.str() << " owes more than it did";
+    // a credit's retention is below zero: never paid past zero either way
+    EXPECT_GE(twkap::retentionHeldCents(i) * (cents(i.Retention) < 0 ? -1 : 1), 0) << "invoice " << i.InvoiceNo.str();
+    EXPECT_EQ(cents(i.RetentionToBePosted), 0) << "invoice " << i.InvoiceNo.str() << ": nothing pending, nothing reserved";
+    if (i.Type.str() == "S") held += twkap::retentionHeldCents(i);
+  }
+  EXPECT_EQ(held, 0) << "the job's contract and credit: the retention they held, no more, paid or released";
 }
 
 // A payment a check run under way at another station has taken into its checks is neither cleared,
@@ -410,6 +435,28 @@ TEST_F(PayableState, ASelectionMeetingAnotherStationsLockSaysSoAndToTryAgain) {
   std::string printProblem;
   ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
   sqlBooksAgree(path(), "both selections paid");
+
+  // Select All and Deselect All while another station holds the company file (on a server a unit
+  // holds rows, not the file): nothing is written, and the user is told the invoices are in use.
+  if (db::Database::current()->isServer()) return;
+  const uint32_t more = posted({}, {{5000}}), chosen = posted({}, {{6000}});
+  ASSERT_TRUE(pay::selectInvoice(script, chosen, {}).done);
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    const pay::SelectAllReport all = pay::selectAll(script, {more}, {});
+    std::string said;
+    for (const auto& [text, title] : all.messages()) said += title + ": " + text + "\n";
+    EXPECT_NE(said.find("Invoices In Use: The invoices are in use at another station; nothing was selected."), std::string::npos) << said;
+    EXPECT_EQ(all.selected, 0);
+    std::string why;
+    EXPECT_FALSE(pay::deselectAll({chosen}, &why));
+    EXPECT_NE(why.find("The invoices are in use at another station; nothing was cleared."), std::string::npos) << why;
+    EXPECT_TRUE(other.release()) << "the other station";
+  }
+  EXPECT_TRUE(pending(more).empty());
+  EXPECT_EQ(cents(stored(more).PendingPayments), 0);
+  EXPECT_EQ(cents(stored(chosen).PendingPayments), 6000);
 }
 
 // A subcontract paid all but its retention. Bob opens the retention form on its contract while Ann
