@@ -74,6 +74,19 @@ class Checks : public CheckCompany {
     EXPECT_EQ(stored.CostCode.str(), std::string(cost));
     return id;
   }
+  // A trade invoice of one line of `amount`, `retention` held, entered as paid by hand check `check`
+  // from account 1000 today and posted, numbered "K-" and the check's number; answers its id.
+  uint32_t prepaid(long long amount, long long retention, const char* check) {
+    twkap::invoices::TradeEntry e = entryOf(1, {line(amount)});
+    e.inv.Retention = centsAmount(retention);
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = check;
+    e.inv.CheckingAccount = "1000";
+    e.inv.PaidDate = kToday;
+    const uint32_t id = postNumbered(e, "P-", std::string("K-") + check);
+    byEntry_.insert(id);
+    return id;
+  }
   // The vendor changed as the vendor form saves it, by a clerk who may change vendors.
   void vendor(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
     mayChangeVendors();
@@ -108,6 +121,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     std::function<void(Checks&)> make;
     std::vector<long long> amounts;   // the proposed checks' amounts in list order
     size_t negative = 0;
+    const char* problem = nullptr;    // what the grouping says of a payment it leaves out
   };
   const Case cases[] = {
       {"one vendor, two invoices", {}, [](Checks& c) {
@@ -189,6 +203,18 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.pendingPayment(c.invoice(1), 1000, 0, 0, "4711", kToday);
          c.payment(c.invoice(1), 2000);
        }, {2000}},
+      {"a prepaid invoice's retention is paid by the run", {}, [](Checks& c) {
+         EXPECT_TRUE(c.selectRetention(c.prepaid(5000, 1000, "501")).done);
+         c.payment(c.invoice(1), 2000);
+       }, {3000}},
+      {"a prepaid invoice reopened by its check's void: its payment is named and left out", {}, [](Checks& c) {
+         const uint32_t id = c.prepaid(3000, 0, "502");
+         EXPECT_TRUE(c.voidChecks(1).posted);
+         EXPECT_TRUE(c.select(id).done);
+         c.payment(c.invoice(1), 2000);
+       }, {2000}, 0,
+       "Invoice K-502 of vendor 1 is prepaid: a check run pays a prepaid invoice only its retention, so its payment is not in this run. "
+       "Pay it by hand check in Payment Selection."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,7 +222,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 0; });
     c.make(*this);
     Grouping g = groupPaymentsIntoChecks(c.options);
-    EXPECT_TRUE(g.problems.empty());
+    EXPECT_EQ(g.problems, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{});
     std::vector<long long> got;
     long long total = 0;
     for (const auto& e : g.available) {
