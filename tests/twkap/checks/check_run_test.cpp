@@ -74,6 +74,19 @@ class Checks : public CheckCompany {
     EXPECT_EQ(stored.CostCode.str(), std::string(cost));
     return id;
   }
+  // A trade invoice of one line of `amount`, `retention` held, entered as paid by hand check `check`
+  // from account 1000 today and posted, numbered "K-" and the check's number; answers its id.
+  uint32_t prepaid(long long amount, long long retention, const char* check) {
+    twkap::invoices::TradeEntry e = entryOf(1, {line(amount)});
+    e.inv.Retention = centsAmount(retention);
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = check;
+    e.inv.CheckingAccount = "1000";
+    e.inv.PaidDate = kToday;
+    const uint32_t id = postNumbered(e, "P-", std::string("K-") + check);
+    byEntry_.insert(id);
+    return id;
+  }
   // The vendor changed as the vendor form saves it, by a clerk who may change vendors.
   void vendor(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
     mayChangeVendors();
@@ -108,6 +121,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     std::function<void(Checks&)> make;
     std::vector<long long> amounts;   // the proposed checks' amounts in list order
     size_t negative = 0;
+    const char* problem = nullptr;    // what the grouping says of a payment it leaves out
   };
   const Case cases[] = {
       {"one vendor, two invoices", {}, [](Checks& c) {
@@ -189,6 +203,18 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.pendingPayment(c.invoice(1), 1000, 0, 0, "4711", kToday);
          c.payment(c.invoice(1), 2000);
        }, {2000}},
+      {"a prepaid invoice's retention is paid by the run", {}, [](Checks& c) {
+         EXPECT_TRUE(c.selectRetention(c.prepaid(5000, 1000, "501")).done);
+         c.payment(c.invoice(1), 2000);
+       }, {3000}},
+      {"a prepaid invoice reopened by its check's void: its payment is named and left out", {}, [](Checks& c) {
+         const uint32_t id = c.prepaid(3000, 0, "502");
+         EXPECT_TRUE(c.voidChecks(1).posted);
+         EXPECT_TRUE(c.select(id).done);
+         c.payment(c.invoice(1), 2000);
+       }, {2000}, 0,
+       "Invoice K-502 of vendor 1 is prepaid: a check run pays a prepaid invoice only its retention, so its payment is not in this run. "
+       "Pay it by hand check in Payment Selection."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,7 +222,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 0; });
     c.make(*this);
     Grouping g = groupPaymentsIntoChecks(c.options);
-    EXPECT_TRUE(g.problems.empty());
+    EXPECT_EQ(g.problems, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{});
     std::vector<long long> got;
     long long total = 0;
     for (const auto& e : g.available) {
@@ -868,14 +894,19 @@ TEST_F(Checks, SubcontractStubAndSummary) {
 // they paid and what is pending, the retention paid by their payments, the discounts those took,
 // the retention a settled subcontract invoice still holds and their backcharges. Another vendor's
 // invoices of the same cost line are not the check's contract. Without the summary option the check
-// is a standard one, with no summary.
+// is a standard one, with no summary. An instant check's summary adds its own invoice's net. A check
+// whose summary or remainder is larger than a check holds is refused, the first such check named.
 TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
   struct Case {
     const char* name;
     std::function<void(Checks&)> make;   // vendor 1's subcontract invoices of J1/600S, selected
     long long payments, discount, retainage, backcharges;
-    bool summary = true;   // "Print Subcontract Summary on Check Stub"
+    bool summary = true;    // "Print Subcontract Summary on Check Stub"
+    long long contract = 0;   // the cost line's budget, its current contract
+    long long instant = 0;    // the check is an instant check of a batch invoice of J1/600S billing this much
+    const char* refused = "";
   };
+  const long long largest = 999999999999900LL;
   auto sub = [](Checks& c, uint32_t vendor, long long approved, long long retention = 0, long long discount = 0,
                 long long backcharge = 0) {
     return c.subcontract(Subcontract{.vendor = vendor, .approved = approved, .retention = retention, .discount = discount,
@@ -901,14 +932,69 @@ TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
       {"paid in part, its retention held: not yet counted", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 20000); },
        20000, 0, 0, 0},
       {"the summary option off", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 0, 0, 0, 0, false},
+      // The largest contract a budget line holds, 9,999,999,999,999.00, and its negative.
+      {"the largest contract, 1.00 of it pending", [&](Checks& c) { c.pendingPayment(sub(c, 1, 100), 100); }, 100, 0, 0, 0, true,
+       largest},
+      {"a contract that far below zero, 1.00 pending: a remainder of exactly -10 trillion is refused",
+       [&](Checks& c) { c.pendingPayment(sub(c, 1, 100), 100); }, 0, 0, 0, 0, true, -largest, 0,
+       "Check 1001 is not printed: it comes to 1.00, and a figure of its face or stub (-10,000,000,000,000.00) is more than a check "
+       "holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
+      {"a cent less below zero: printed", [&](Checks& c) { c.pendingPayment(sub(c, 1, 100), 100); }, 100, 0, 0, 0, true, -largest + 1},
+      {"two checks refused: the first is named", [&](Checks& c) {
+         c.pendingPayment(sub(c, 1, 100), 100);
+         c.pendingPayment(sub(c, 2, 200), 200);
+       }, 0, 0, 0, 0, true, -largest, 0,
+       "Check 1001 is not printed: it comes to 1.00, and a figure of its face or stub (-10,000,000,000,000.00) is more than a check "
+       "holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
+      {"an instant check: its own net and the vendor's invoices", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); },
+       30000 + 10000, 0, 0, 0, true, 0, 10000},
+      {"an instant check whose remainder is larger than a check holds is refused", [](Checks&) {}, 0, 0, 0, 0, true, -largest, 100,
+       "Check 300 is not printed: it comes to 1.00, and a figure of its face or stub (-10,000,000,000,000.00) is more than a check "
+       "holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
   };
   twk_test::subcontractCostLine("J1", "600S");
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* f : {"APInvPmt", "APDetPmt", "APInv"}) db_.RemoveFile(f);
+    // the contract as the job's budget line holds it
+    update<JCCostRecord>("JCCost", [](JCCostRecord& l) { return l.JobID.str() == "J1" && l.CostCode.str() == "600S"; },
+                         [&c](JCCostRecord& l) { l.OriginalBudget = l.CurrentBudget = centsAmount(c.contract); });
     c.make(*this);
-    CheckRunState& run = prepared({.bySub = c.summary});
-    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    BuildResult built;
+    CheckRunState* check = nullptr;
+    if (c.instant) {
+      // the invoice as the subcontract form holds it when its instant check is printed
+      APInvRecord i;
+      i.InvoiceID = 9000;
+      i.VendorID = 1;
+      i.Type = "S";
+      i.InvoiceNo = "SUB-9000";
+      i.JobID = "J1";
+      i.CostCode = "600S";
+      i.CheckNo = "300";
+      i.PaidDate = kToday;
+      i.ApprovedAmount = centsAmount(c.instant);
+      check = &CheckRun();
+      *check = CheckRunState{};
+      check->InstantInvoice = {i};
+      check->CheckingAccount = "1000";
+      check->CheckDate = kToday;
+      check->SeparateChecksBySub = c.summary;
+      built = CREATEAPCPRINT(*check, BuildMode::Instant, i.InvoiceID);
+    } else {
+      check = &prepared({.bySub = c.summary});
+      built = CREATEAPCPRINT(*check, BuildMode::CheckRun);
+    }
+    CheckRunState& run = *check;
+    EXPECT_EQ(built.problem, c.refused);
+    if (*c.refused) {
+      EXPECT_FALSE(built.ok);
+      for (const auto& p : run.PrintRecords) EXPECT_NE(p.VendorNumber, 1u) << "the refused check has no record";
+      continue;
+    }
+    ASSERT_TRUE(built.ok);
     const APCPrintRecord* r = nullptr;
     for (const auto& p : run.PrintRecords)
       if (p.VendorNumber == 1) r = &p;
@@ -920,6 +1006,7 @@ TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
     EXPECT_EQ(money(r->BackchargeSummary.value()), c.backcharges);
     const long long total = c.payments + c.discount + c.retainage + c.backcharges;
     EXPECT_EQ(money(r->TotalSummary.value()), total);
+    EXPECT_EQ(money(r->CurrentContract.value()), c.summary ? c.contract : 0);
     EXPECT_EQ(money(r->RemainderAmount.value()), money(r->CurrentContract.value()) - total);
   }
 }
