@@ -233,6 +233,50 @@ TEST_F(ProofWindows, LegacyLayoutAndExportLinesFromTheFormatList) {
                     "\t\t\tGross Due:\tDiscount:\tRetainage:\tBackcharge:\tTotal Paid:\tNet Due:", "Report Parameters:"});
 }
 
+// Each box of the proof listing's form, turned from what a new format starts with, is stored in its
+// own flag: the format's other boxes keep what a new format starts with.
+TEST_F(ProofWindows, EachFormatOptionStoresItsOwnFlag) {
+  struct Case {
+    const char *box, *title;
+    uint8_t APLimitsRecord::*flag;
+    int tab = 2;   // 1 "Selection", 2 "Report Format"
+  };
+  const Case cases[] = {
+      {"?APL:NonJob", "Print Non Job Invoices", &APLimitsRecord::NonJob},
+      {"?APL:Overpayments", "Check for Sub Overpayments", &APLimitsRecord::Overpayments},
+      {"?APL:DuplicateNumber", "Check for Duplicate Invoice Numbers", &APLimitsRecord::DuplicateNumber},
+      {"?APL:DuplicateAmount", "Check for Duplicate Invoice Amounts", &APLimitsRecord::DuplicateAmount},
+      {"?APL:PayStatusUnposted", "Show Simplified Detail Descriptions", &APLimitsRecord::PayStatusUnposted},
+      {"?APL:SeparateByJob", "Use Legacy Report Format", &APLimitsRecord::SeparateByJob},
+      {"?APL:SelectedRef", "Select References:", &APLimitsRecord::SelectedRef, 1},
+  };
+  const uint8_t fresh[] = {1, 0, 0, 0, 0, 0, 0};   // what a new format starts with, case by case
+  drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      drv.onOpen("Adding a Proof Listing  (New)", [&](ui::Screen& form) {
+        form.type("?APL:ReportTitle", c.title);
+        form.choose("?Sheet", c.tab);
+        EXPECT_EQ(form.text(c.box), c.title);
+        form.check(c.box, fresh[&c - cases] == 0);
+        form.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  twkap::BrowseAPProofLimits();
+  std::map<std::string, APLimitsRecord> saved;
+  for (const auto& f : all<APLimitsRecord>("APLimits")) saved[rt::clip(f.ReportTitle.str())] = f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(saved.count(c.title));
+    for (const Case& other : cases) {
+      const uint8_t start = fresh[&other - cases];
+      EXPECT_EQ(saved[c.title].*other.flag, &other == &c ? 1 - start : start) << other.title;
+    }
+  }
+}
+
 TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
     s.press("?Insert");
