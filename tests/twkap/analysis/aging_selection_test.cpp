@@ -905,6 +905,8 @@ TEST_F(Selection, WhichJointPaymentsTheCoPayeeReportTakes) {
       {"invoice dates of CP-1's day", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = f.DateTo = invoiced; }, "CP-1"},
       {"invoice dates after CP-1's (the subcontract's today)", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = invoiced + 1, f.DateTo = kToday; }, sub},
       {"invoice dates before it", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = invoiced - 9, f.DateTo = invoiced - 1; }, ""},
+      {"dates not selected: the dates a format keeps limit nothing",
+       [](APLimitsRecord& f) { f.SelectedDates = 0, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 99; }, both},
       {"due dates limit nothing", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "D", f.DateFrom = f.DateTo = kToday - 99; }, both},
       {"entries without a job", [](APLimitsRecord& f) { f.JobNonJob = "N"; }, "CP-1"},
       {"job entries only", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, sub},
