@@ -253,6 +253,8 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                    "Amount Selected for Payment:", "120.00", "Grand Totals this Report:", "Total Selected for Payment:",
                    "150.00", "Paid Invoices:", "Active Vendors Only", "Format: Monday summary"});
   for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  // without "New Page for Each Vendor" and job sections, both vendors and the grand totals share one page
+  EXPECT_EQ(text.find('\f'), text.size() - 1) << text;
 
   ReportFilter = std::to_string(f.LimitID);
   const std::string allText = exportOf((dir_ / "summary.txt").string(), [] { PrintAPAgingSummary(); });
@@ -263,6 +265,17 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   EXPECT_EQ(allText.find("Payables Aging Report Summary"), allText.rfind("Payables Aging Report Summary")) << "one heading";
   EXPECT_EQ(allText.find("Insurance Type"), std::string::npos);
   EXPECT_EQ(allText.find("Amount Selected for Payment:\t\t\t0.00"), std::string::npos) << "said only of a vendor with something selected";
+  {
+    // the aging analysis of each vendor and of the report, and no section totals in a plain summary
+    size_t blocks = 0;
+    for (size_t at = allText.find(" AGING ANALYSIS "); at != std::string::npos; at = allText.find(" AGING ANALYSIS ", at + 1)) ++blocks;
+    EXPECT_EQ(blocks, 3u) << allText;
+    // a vendor's "Net Due:" line is followed at once by its amount selected, with no empty line between
+    const size_t selected = allText.find("\t\t\t\t\t\t\tAmount Selected for Payment:");
+    ASSERT_NE(selected, std::string::npos);
+    const size_t before = allText.rfind("\r\n", selected - 3);
+    EXPECT_NE(allText.substr(before, selected - before).find("\tNet Due:\t"), std::string::npos) << allText;
+  }
   // separated by job, with the vendors' insurance: each section under its own heading, the
   // insurance under its vendor
   APLimitsRecord byJob = f;
@@ -330,6 +343,22 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   EXPECT_EQ(beside(word("Retainage:")), amount(standard.totals.totalRetainage));
   EXPECT_EQ(beside(word("Due:", "Net")), amount(standard.totals.netDue));
   EXPECT_NE(standard.totals.grossDue, standard.totals.netDue) << "the figures differ, so a figure under the wrong label shows";
+
+  // a format choosing no invoice prints nothing, not a block of zeros: the summary and the totals alike
+  for (const char* kind : {"Su", "To"}) {
+    APLimitsRecord none = format();
+    none.ReportTitle = "Nobody";
+    none.ReportFormat = kind;
+    none.SelectedVendors = 1;
+    none.VendorFrom = 9;
+    none.VendorTo = 9;
+    none.LimitID = save(none);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    APL = none;
+    PRINTAPAGINGSERVER();
+    EXPECT_TRUE(drv.shown().back().find("Nothing to Print...") != std::string::npos) << kind << ::testing::PrintToString(drv.shown());
+  }
 }
 
 // A vendor's heading never stands alone at the foot of a page: when the vendor's totals would not
@@ -386,6 +415,8 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   // paid all but its retention: nothing aged, yet its line stands for the retainage it holds
   const uint32_t retentionOnly = posted({.vendor = 3, .approved = 10000, .retention = 1000, .number = "RET-1"});
   paid(retentionOnly, 9000, "903", 2);
+  // an open invoice of 0.00: nothing to age, no line
+  posted({.vendor = 1, .approved = 0, .number = "NIL-1"});
   APLimitsRecord f = format();
   f.ReportFormat = "Ag";
   f.LimitID = save(f);
@@ -411,6 +442,7 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   expectAll(text, {"PART-1\t", "\t10.00\t0.00\t0.00\t"});
   EXPECT_NE(text.find("\t50.00\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("PAID-1"), std::string::npos);
+  EXPECT_EQ(text.find("NIL-1"), std::string::npos) << "nothing open, no line";
   // the retainage still held, the discount still offered: fields 5 and 7 of an invoice's line
   const auto fieldsOf = [&](const std::string& number) {
     std::vector<std::string> fields;
@@ -689,6 +721,22 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
     ++pages;
   EXPECT_EQ(pages, 3u) << text;
   EXPECT_LT(text.find("(1) Vendor 1"), text.find("\f"));
+
+  // the summary likewise: each vendor's block on its own page, then the grand totals
+  APLimitsRecord s = f;
+  s.ReportFormat = "Su";
+  s.LimitID = save(s);
+  const std::string summaryPdf = (dir_ / "summary-pages.pdf").string();
+  expectPdf(summaryPdf);
+  APL = s;
+  PRINTAPAGINGSERVER();
+  const std::string summary = twk_test::pdfText(summaryPdf);
+  const size_t first = summary.find('\f'), second = summary.find('\f', first + 1);
+  ASSERT_NE(second, std::string::npos) << summary;
+  EXPECT_LT(summary.find("Vendor 1"), first) << summary;
+  EXPECT_EQ(summary.find("Vendor 2"), summary.find("Vendor 2", first)) << summary;
+  EXPECT_LT(summary.find("Vendor 2"), second) << summary;
+  EXPECT_GT(summary.find("Grand Totals this Report:"), second) << summary;
 }
 
 // Readability bars without "Include Aging by Vendor": the vendor's heading, its invoice lines and its
