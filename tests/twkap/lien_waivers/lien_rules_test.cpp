@@ -367,6 +367,24 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   UserID = "ANN";
   problem.clear();
   EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).size() == 1u) << "nothing was made";
+  // none is made while another station holds the company file, nor when the store refuses it
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(lien::createFromPayment(offered[0], "ANN", problem), 0u);
+    EXPECT_NE(problem, "");
+  }
+  {
+    problem.clear();
+    db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char* op) {
+      return !(file == "APLien" && std::string_view(op) == "Insert");
+    });
+    EXPECT_EQ(lien::createFromPayment(offered[0], "ANN", problem), 0u);
+    db::setWriteProbe(was);
+    EXPECT_NE(problem, "");
+  }
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+  problem.clear();
   const uint32_t id = lien::createFromPayment(offered[0], "ANN", problem);
   ASSERT_NE(id, 0u) << problem;
   auto w = lien::fetchWaiver(id);
