@@ -96,6 +96,12 @@ Settings readSettings(bool create, std::string* problem) {
   Settings s;
   if (!create) return s;
   WorkUnit unit({l.acc});
+  // nothing is written outside a unit of work of its own (another station holding the file past
+  // the wait): a write made then could not be taken back
+  if (!unit.ok()) {
+    if (problem) *problem = errorTail(" Inserting APLimits");
+    return s;
+  }
   l.buf.clear();
   if (l.acc.TryPrimeAutoInc() != db::Level::Benign) {
     if (problem) *problem = errorTail(" AutoIncrementing APLimits");
@@ -205,6 +211,10 @@ bool saveWaiver(const APLienRecord& edited, std::string_view userId, std::string
   }
   Local<APLienRecord> w("APLien");
   WorkUnit unit({w.acc});
+  if (!unit.ok()) {   // written outside it, a save would be kept while reported as not saved
+    problem = errorTail(" Saving APLien");
+    return false;
+  }
   w.buf.RecordID = edited.RecordID;
   if (w.acc.TryFetch(APLienRecord::KeyRecordID) != db::Level::Benign) {
     problem = "The lien waiver is no longer on file; another user may have deleted it.";
@@ -243,6 +253,10 @@ bool addWaiver(APLienRecord& typed, std::string_view userId, std::string& proble
   }
   Local<APLienRecord> w("APLien");
   WorkUnit unit({w.acc});
+  if (!unit.ok()) {   // written outside it, a waiver would be added while reported as not added
+    problem = errorTail(" Inserting APLien");
+    return false;
+  }
   w.buf.clear();
   if (w.acc.TryPrimeAutoInc() != db::Level::Benign) {
     problem = errorTail(" Autoincrementing APLien");
@@ -451,6 +465,10 @@ uint32_t createFromPayment(const PreviousPayment& p, std::string_view userId, st
   }
   Local<APLienRecord> w("APLien");
   WorkUnit unit({w.acc});
+  if (!unit.ok()) {
+    problem = errorTail(" Inserting APLien");
+    return 0;
+  }
   w.buf.clear();
   if (w.acc.TryPrimeAutoInc() != db::Level::Benign) {
     problem = errorTail(" Autoincrementing APLien");

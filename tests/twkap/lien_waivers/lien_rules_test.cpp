@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
 #include "fixture.h"
+#include "file_held_elsewhere.h"
 #include "twkap/lien_waivers/lien_rules.h"
 
 namespace {
@@ -365,6 +367,24 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   UserID = "ANN";
   problem.clear();
   EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).size() == 1u) << "nothing was made";
+  // none is made while another station holds the company file, nor when the store refuses it
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    EXPECT_EQ(lien::createFromPayment(offered[0], "ANN", problem), 0u);
+    EXPECT_NE(problem, "");
+  }
+  {
+    problem.clear();
+    db::WriteProbe was = db::setWriteProbe([](const std::string& file, const char* op) {
+      return !(file == "APLien" && std::string_view(op) == "Insert");
+    });
+    EXPECT_EQ(lien::createFromPayment(offered[0], "ANN", problem), 0u);
+    db::setWriteProbe(was);
+    EXPECT_NE(problem, "");
+  }
+  EXPECT_TRUE(all<APLienRecord>("APLien").empty());
+  problem.clear();
   const uint32_t id = lien::createFromPayment(offered[0], "ANN", problem);
   ASSERT_NE(id, 0u) << problem;
   auto w = lien::fetchWaiver(id);
@@ -481,19 +501,24 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
   EXPECT_GT(second.RecordID, typed.RecordID);
 
   // a change saved over the waiver as it was read: only for a user with the right, never over
-  // another save made since, never to a waiver deleted since
+  // another save made since, never to a waiver deleted since, and never outside a unit of work of
+  // its own (another station holding the company file past the save's wait)
+  enum Held { NotHeld, HeldThroughout, LetGoAsItWrites };
   struct Case {
     const char* name;
     const char* user;
     bool savedBetween;    // the waiver saved again by someone else after this read
     bool deletedBetween;  // the waiver deleted after this read
+    Held held;            // another station (a process of its own) holding the company file
     bool saves;
     int64_t amountAfter;  // cents on file afterwards
   } cases[] = {
-      {"a user without the right", "NOP", false, false, false, 12345},
-      {"another save since the read", "ANN", true, false, false, 22222},
-      {"the waiver deleted since the read", "ANN", false, true, false, -1},
-      {"a save over the waiver as read", "ANN", false, false, true, 33333},
+      {"a user without the right", "NOP", false, false, NotHeld, false, 12345},
+      {"another save since the read", "ANN", true, false, NotHeld, false, 22222},
+      {"the waiver deleted since the read", "ANN", false, true, NotHeld, false, -1},
+      {"the file held at another station", "ANN", false, false, HeldThroughout, false, 12345},
+      {"the file let go by the other station as the save writes", "ANN", false, false, LetGoAsItWrites, false, 12345},
+      {"a save over the waiver as read", "ANN", false, false, NotHeld, true, 33333},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -514,11 +539,54 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
     mine->Amount = rt::Decimal::fromScaled(33333, 2);
     problem.clear();
     UserID = c.user;
+    std::optional<twk_test::FileHeldElsewhere> other;
+    if (c.held != NotHeld) {
+      other.emplace(path());
+      ASSERT_TRUE(other->held());
+    }
+    // the other station lets go at the moment the save writes, if it writes at all
+    db::WriteProbe was = db::setWriteProbe(c.held != LetGoAsItWrites ? db::WriteProbe{} : [&](const std::string&, const char*) {
+      other->release();
+      return true;
+    });
     EXPECT_EQ(lien::saveWaiver(*mine, c.user, problem, read), c.saves) << problem;
+    db::setWriteProbe(was);
+    other.reset();
     UserID = "ANN";
     EXPECT_EQ(problem.empty(), c.saves) << problem;
     auto after = lien::fetchWaiver(added.RecordID);
     EXPECT_EQ(after ? money(after->Amount.value()) : -1, c.amountAfter);
+  }
+
+  // a waiver added while the store cannot take it: refused, said, nothing added
+  struct Refused {
+    const char* name;
+    bool held;         // another station holding the company file past the add's wait
+    bool insertFails;  // the store refuses the insert (as a full disk would)
+  } refusals[] = {
+      {"the file held at another station", true, false},
+      {"the insert refused by the store", false, true},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = all<APLienRecord>("APLien").size();
+    APLienRecord more = typed;
+    more.RecordID = 0;
+    std::optional<twk_test::FileHeldElsewhere> other;
+    if (c.held) {
+      other.emplace(path());
+      ASSERT_TRUE(other->held());
+    }
+    db::WriteProbe was = db::setWriteProbe(!c.insertFails ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLien" && std::string_view(op) == "Insert");
+    });
+    problem.clear();
+    EXPECT_FALSE(lien::addWaiver(more, "ANN", problem));
+    db::setWriteProbe(was);
+    other.reset();
+    EXPECT_NE(problem, "");
+    EXPECT_EQ(more.RecordID, 0u);
+    EXPECT_EQ(all<APLienRecord>("APLien").size(), before);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "../../purchase_orders/windows/window_fixture.h"
+#include "file_held_elsewhere.h"
 #include "rt/settings.h"
 #include "suite/textcase.h"
 #include "twkap/frame/module.h"
@@ -231,6 +232,32 @@ TEST_F(POImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
     EXPECT_EQ(headings(w).size(), 26u);
     EXPECT_EQ(w.rows("?PreviewList").size(), 2u);
     EXPECT_EQ(under(w, 1, "PO Number"), "P-1");
+    // an import that fails after its preview says why, writes nothing and leaves the window open
+    // with the rows read, to import once the cause is gone
+    const auto said = [&](const std::string& part) {
+      return std::count_if(shown.begin(), shown.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    };
+    {
+      // another station (a process of its own) holds the company file past the import's wait
+      twk_test::FileHeldElsewhere other(path());
+      ASSERT_TRUE(other.held());
+      w.press("?Import");
+      EXPECT_TRUE(other.release()) << "the other station";
+    }
+    EXPECT_EQ(said("Importing Purchase Orders"), 1);
+    EXPECT_TRUE(all<POMasterRecord>("POMaster").empty());
+    EXPECT_FALSE(w.disabled("?Import"));
+    EXPECT_EQ(w.rows("?PreviewList").size(), 2u);
+    // a PO saved meanwhile under the file's number: the import is refused as a whole
+    POMasterRecord theirs = header();
+    theirs.PONumber = "P-1";
+    std::vector<PODetailRecord> none;
+    ASSERT_TRUE(po::savePO(theirs, none, true, 0).ok);
+    w.press("?Import");
+    EXPECT_EQ(said("Duplicate PO Number"), 1);
+    EXPECT_EQ(all<POMasterRecord>("POMaster").size(), 1u);
+    EXPECT_FALSE(w.disabled("?Import"));
+    ASSERT_TRUE(po::deletePO(theirs.POID));
     w.press("?Import");
   });
   twkap::ImportPOMaster();
