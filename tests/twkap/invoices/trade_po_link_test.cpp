@@ -677,7 +677,9 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
       if (d.InvoiceID == bill.inv.InvoiceID) got.push_back(d.SerialID ? numberOf[d.SerialID] : std::string());
     EXPECT_EQ(got, std::vector<std::string>(c.lineSerials.begin(), c.lineSerials.end()));
     for (const char* n : c.lineSerials)
-      if (*n) EXPECT_TRUE(registered.count(n)) << n;
+      if (*n) {
+        EXPECT_TRUE(registered.count(n)) << n;
+      }
     // the line's serial rows on file carry the registered numbers
     size_t rows = 0;
     for (const auto& r : all<PODetSerRecord>("PODetSer"))
@@ -689,7 +691,9 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
     if (!c.received.empty() || !c.held.empty()) continue;
     // a single unit: its reconciliation row names the serial number too
     for (const auto& r : all<PORecRecord>("PORec"))
-      if (r.DetailID == detail) EXPECT_EQ(numberOf[r.SerialID], c.typed);
+      if (r.DetailID == detail) {
+        EXPECT_EQ(numberOf[r.SerialID], c.typed);
+      }
   }
 }
 
