@@ -7,6 +7,7 @@
 #include "pdf/document.h"
 #include "report/pagefile.h"
 #include "report/preview.h"
+#include "report/report.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
@@ -42,6 +43,7 @@ class PageReport : public StandardReportHost {
   std::vector<std::string> Pages() override { return pages_; }
   std::string DefaultPdfName() const override { return (dir_ / "Test Report.pdf").string(); }
   bool OffersExport() const override { return exports; }
+  using StandardReportHost::PreviewAsMade;   // what a report does as it opens its pages
   bool exports = true;
 
  private:
@@ -153,6 +155,29 @@ TEST_F(ReportOutputTest, ThePreviewOffersExportOnlyToAReportThatExports) {
     EXPECT_TRUE(has("Email Report (pdf)"));
     EXPECT_TRUE(has("Generate PDF File"));
     EXPECT_EQ(has("Export This Report"), exports);
+  }
+}
+
+// A report's pages are shown as they are made only when the run asked for that preview: printed
+// directly, no window opens.
+TEST_F(ReportOutputTest, PagesShowAsMadeOnlyInThePreviewThatAskedForThem) {
+  for (bool asMade : {false, true}) {
+    SCOPED_TRACE(asMade ? "preview as made" : "no such preview");
+    int shown = 0;
+    report::setPreviewStartHook([&](report::PreviewControl&) { ++shown; });
+    PageReport host(0, dir);
+    if (asMade) host.BeginPreviewAsMade(100);
+    report::Layout l;
+    l.addDetail("row", 300).add(report::textControl("?Text", "Made", 0, 0, 2000, 300, {"Arial", 10}));
+    report::Report r(std::move(l));
+    host.PreviewAsMade(r);
+    r.print("row");
+    r.pageBreak();
+    r.print("row");
+    r.end();
+    host.EndPreviewAsMade();
+    EXPECT_EQ(shown, asMade ? 1 : 0);
+    report::setPreviewStartHook(nullptr);
   }
 }
 
