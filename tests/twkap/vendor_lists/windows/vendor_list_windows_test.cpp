@@ -357,6 +357,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     }));
     ASSERT_TRUE(twkap::addVendorNote(10, "Terms call", "Asked for net 45", "ANN"));
   }
+  vendor(20, "Bravo Supply and Fastener Distribution of Halifax");   // 49 characters: cut to 35, on paper 33
   vendor(123456, "Zeta Supply");   // a six-digit number
   // a text printed right after another on its line, or on the line under it
   struct Placed {
@@ -375,6 +376,8 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
       {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
+      {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n20\tBravo Supply and Fastener Distribut\r\n",
+       {{"20", "Bravo Supply and Fastener Distrib"}}, {}, 20},
       {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n", {}},
       {"Ad", "",
        "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
@@ -484,7 +487,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     const std::string title = std::string(w.code) == "Ad" ? "Vendor Address Listing" : "Vendor Listing";
     EXPECT_EQ(all.str(), "Quarry Road Builders\r\n" + title + "\r\n\r\n" + w.lines +
                              "\r\nReport Parameters:\r\nAccounts Payable > Reports > Vendor Lists\r\nReport Title: Export\r\n"
-                             "Sort by Vendor Number\r\nVendors: 10 TO 10\r\n")
+                             "Sort by Vendor Number\r\nVendors: 10 TO " + std::to_string(w.to) + "\r\n")
         << w.code;
   }
 }
@@ -783,6 +786,16 @@ TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
   MM.ToAddress = "supplier@acme.example";   // left by a mailed purchase order
   MM.ToName = "Acme Supply";
   MM.Subject = "";
+  {
+    // the user's own message text and signature, as the user record keeps them
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> a(u);
+    u.UserID = UserID.str();
+    ASSERT_EQ(a.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.EmailText = "Please find the list attached.";
+    u.EmailSignature = "Ann, Quarry Road";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
   smtp.Serve();
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(std::string("Email Report (pdf)"));
@@ -790,6 +803,7 @@ TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
   drv.onOpen("Email Report", [](ui::Screen& s) {
     EXPECT_EQ(s.text("?ToAddress"), "") << "no recipient left from another report";
     EXPECT_EQ(s.text("?ToName"), "");
+    EXPECT_EQ(s.text("?Message"), "Please find the list attached.\n\nAnn, Quarry Road") << "the user's text and signature";
     s.type("?ToAddress", "office@quarry.example");
     s.press("?OK");
   });
@@ -803,6 +817,40 @@ TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
   EXPECT_EQ(msg.find("supplier@acme.example"), std::string::npos);
   EXPECT_NE(msg.find("Vendor List.pdf"), std::string::npos) << msg.substr(0, 2000);
   EXPECT_NE(msg.find("JVBERi0"), std::string::npos) << "the PDF itself";
+  EXPECT_NE(msg.find("Subject: Vendor List\r\n"), std::string::npos) << "without a subject, the PDF's name";
+
+  // The message every mailed report offers: the user's text, a blank line and the signature, either
+  // alone, or the standard sentence when the user keeps neither.
+  struct Host : twkap::StandardReportHost {
+    std::string ProcedureName() const override { return "PrintAPVDetail"; }
+    std::string PrimaryFileName() const override { return "APVendor"; }
+    long RecordsToProcess() override { return 0; }
+    long PrimaryRecordCount() override { return 0; }
+    bool OpenView() override { return true; }
+    twkap::ReadResult NextRecord(long&) override { return twkap::ReadResult::End; }
+    void OpenReport() override {}
+    void PrintRecord() override {}
+    void EndReport() override {}
+    std::vector<std::string> Pages() override { return {}; }
+  } host;
+  const struct {
+    const char* text;
+    const char* signature;
+    const char* message;
+  } messages[] = {{"Please find the list attached.", "Ann, Quarry Road", "Please find the list attached.\n\nAnn, Quarry Road"},
+                  {"Please find the list attached.", "", "Please find the list attached."},
+                  {"", "Ann, Quarry Road", "Ann, Quarry Road"},
+                  {"", "", "The report is attached as a PDF file."}};
+  for (const auto& m : messages) {
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> a(u);
+    u.UserID = UserID.str();
+    ASSERT_EQ(a.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.EmailText = m.text;
+    u.EmailSignature = m.signature;
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+    EXPECT_EQ(host.EmailText(), m.message) << m.text << " / " << m.signature;
+  }
 }
 
 TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
