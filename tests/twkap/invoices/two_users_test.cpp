@@ -265,6 +265,19 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   // the last workstation out of batch 1 clears the mark it entered over
   inv::leaveBatchEntry(script, 1);
   EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "") << "the last one out clears the mark";
+  // entered again with nobody else in: the mark is this workstation's, and Delete there asks nothing
+  ASSERT_TRUE(inv::takeBatchForEntry(script, 1));
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "CLK");
+  script.titles.clear();
+  script.answers = {1};   // "Confirm Delete": yes
+  EXPECT_TRUE(inv::deleteInvoice(script, 1, 2));
+  EXPECT_FALSE(script.saw("Batch In Use")) << "its own mark";
+  // tagged while in it: leaving keeps the mark the tag holds; untagged, the mark goes
+  ASSERT_TRUE(inv::toggleBatchTag(script, 1));
+  inv::leaveBatchEntry(script, 1);
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "CLK") << "the tag keeps the mark";
+  ASSERT_TRUE(inv::toggleBatchTag(script, 1));
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "");
   // a batch no longer on file is not entered
   EXPECT_FALSE(inv::takeBatchForEntry(script, 9));
   script.titles.clear();
