@@ -452,6 +452,9 @@ TEST_F(PayableState, ASelectionMeetingAnotherStationsLockSaysSoAndToTryAgain) {
     std::string why;
     EXPECT_FALSE(pay::deselectAll({chosen}, &why));
     EXPECT_NE(why.find("The invoices are in use at another station; nothing was cleared."), std::string::npos) << why;
+    why.clear();
+    EXPECT_FALSE(pay::deselectInvoice(chosen, &why));
+    EXPECT_NE(why.find("The invoice is in use at another station; it was not cleared."), std::string::npos) << why;
     EXPECT_TRUE(other.release()) << "the other station";
   }
   EXPECT_TRUE(pending(more).empty());
