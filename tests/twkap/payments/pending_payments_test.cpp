@@ -374,6 +374,7 @@ TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesT
   std::string message, title;
   EXPECT_FALSE(pay::saveSelectItems(inv, opened, &message, &title));
   EXPECT_EQ(title, "Pending Payment Total Too High!");
+  EXPECT_NE(message.find("You are attempting to save pending payments of $1,000.01."), std::string::npos) << message;
   EXPECT_EQ(stored(id).HoldPayment, 0) << "nothing is written before the test";
   ASSERT_TRUE(pay::deletePendingPayment(900, &message)) << message;
   inv = stored(id);
