@@ -225,8 +225,14 @@ TEST_F(PayableState, AHoldIsNeverPlacedOverPendingPaymentsAndAHeldInvoiceTakesNo
   std::string message, title;
   EXPECT_FALSE(pay::saveSelectItems(form, opened, &message, &title));
   EXPECT_EQ(title, "Invoice Has Pending Payments");
-  EXPECT_NE(message.find("1 pending payment(s) of $200"), std::string::npos) << message;
+  EXPECT_NE(message.find("1 pending payment(s) of $200.|"), std::string::npos) << message;
   EXPECT_EQ(stored(selected).HoldPayment, 0);
+  // without the hold the form is saved over its pending payment (its stub option)
+  form = stored(selected);
+  form.LineItemCheckStub = 1;
+  ASSERT_TRUE(pay::saveSelectItems(form, opened, &message, &title)) << message;
+  EXPECT_EQ(stored(selected).LineItemCheckStub, 1);
+  EXPECT_EQ(cents(stored(selected).PendingPayments), 20000);
 
   form = stored(held);
   const APInvRecord heldOpened = form;
@@ -258,6 +264,7 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     // credit's retention below zero too); the credit is then paid without retention, and the
     // release posted after the check run
     long long release = 0;
+    bool savedAgain = false;   // the payment saved, then saved again changed, keeping its discount
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -271,6 +278,8 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       {"the discount offered", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 2000, 0, nullptr},
       {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
        0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
+      {"the whole discount offered, its payment saved again with it", {.discount = 5000, .discountExpires = kToday + 5}, 0, 45000, 5000, 0,
+       nullptr, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,6 +296,16 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     const bool saved = savePayment(id, c.amount, why, c.discount, c.retention);
     if (!c.refused) {
       EXPECT_TRUE(saved) << why;
+      if (c.savedAgain) {
+        ASSERT_EQ(pending(id).size(), before + 1);
+        twkap::AsRead read;
+        APInvPmtRecord again = pay::pendingPayments(id, &read).back();
+        again.AmountPaid = centsAmount(c.amount - 100);
+        auto lines = pay::paymentLines(id, again.RecordID);
+        pay::spreadAmountChange(lines, c.amount - 100);
+        EXPECT_TRUE(pay::savePendingPayment(again, lines, &why, read.of("APInvPmt", again.RecordID))) << why;
+        EXPECT_EQ(cents(stored(id).DiscountToBePosted), c.discount) << "its own discount, taken once";
+      }
       continue;
     }
     EXPECT_FALSE(saved);
@@ -452,10 +471,21 @@ TEST_F(PayableState, ASelectionMeetingAnotherStationsLockSaysSoAndToTryAgain) {
     std::string why;
     EXPECT_FALSE(pay::deselectAll({chosen}, &why));
     EXPECT_NE(why.find("The invoices are in use at another station; nothing was cleared."), std::string::npos) << why;
+    why.clear();
+    EXPECT_FALSE(pay::deselectInvoice(chosen, &why));
+    EXPECT_NE(why.find("The invoice is in use at another station; it was not cleared."), std::string::npos) << why;
+    APInvRecord form = stored(more);
+    const APInvRecord opened = form;
+    form.HoldPayment = 1;
+    form.HoldReason = "lien waiver";
+    std::string message, title;
+    EXPECT_FALSE(pay::saveSelectItems(form, opened, &message, &title));
+    EXPECT_NE(message.find("Saving APInv"), std::string::npos) << message;
     EXPECT_TRUE(other.release()) << "the other station";
   }
   EXPECT_TRUE(pending(more).empty());
   EXPECT_EQ(cents(stored(more).PendingPayments), 0);
+  EXPECT_EQ(stored(more).HoldPayment, 0);
   EXPECT_EQ(cents(stored(chosen).PendingPayments), 6000);
 }
 
@@ -596,6 +626,7 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
   struct Action {
     const char* name;
     std::function<std::string(PayableState&, const twkap::ShownInvoice&)> act;   // the refusal ("" when written)
+    bool namesTheChange = true;   // the refusal names the invoice and what was changed (else the record)
   };
   const Action actions[] = {
       {"Select", [](PayableState& t, const twkap::ShownInvoice& s) {
@@ -615,6 +646,11 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
          }
          return r.selected ? std::string() : std::string("(nothing said)");
        }},
+      {"Deselect", [](PayableState&, const twkap::ShownInvoice& s) {
+         std::string why;
+         return pay::deselectInvoice(s.rec, s.read, &why) ? std::string() : why;
+       },
+       false},
       {"Deselect All", [](PayableState&, const twkap::ShownInvoice& s) {
          std::string why;
          std::vector<std::string> changed;
@@ -649,8 +685,12 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
       const std::string saved = state(id);
       const std::string refusal = a.act(*this, shown);
       EXPECT_NE(refusal.find("another station"), std::string::npos) << "refused with: " << refusal;
-      EXPECT_NE(refusal.find(rt::clip(shown.rec.InvoiceNo.str())), std::string::npos) << "the invoice is not named: " << refusal;
-      if (!retention || std::string(w.name) == "a hold") {
+      if (!a.namesTheChange) {
+        EXPECT_NE(refusal.find("(InvoiceID " + std::to_string(id) + ")"), std::string::npos) << "the record is not named: " << refusal;
+      } else {
+        EXPECT_NE(refusal.find(rt::clip(shown.rec.InvoiceNo.str())), std::string::npos) << "the invoice is not named: " << refusal;
+      }
+      if (a.namesTheChange && (!retention || std::string(w.name) == "a hold")) {
         EXPECT_NE(refusal.find(w.says), std::string::npos) << "what changed is not named: " << refusal;
       }
       EXPECT_EQ(state(id), saved) << "the other station's work is not as it saved it";
@@ -665,6 +705,11 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
   EXPECT_EQ(pending(id)[0].HandCheck, 0);
   EXPECT_EQ(rt::clip(pending(id)[0].CheckNo.str()), "");
   EXPECT_EQ(cents(pending(id)[0].AmountPaid), 20000);
+  // Deselect of the selection its list showed: cleared
+  std::string cleared;
+  EXPECT_TRUE(pay::deselectInvoice(shownNow(id).rec, shownNow(id).read, &cleared)) << cleared;
+  EXPECT_TRUE(pending(id).empty());
+  EXPECT_EQ(cents(stored(id).PendingPayments), 0);
 
   // Another station's hand check while the selection's own question (the vendor's co-payee) is
   // asked: refused where the selection is written.

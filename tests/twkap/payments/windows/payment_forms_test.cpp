@@ -485,6 +485,12 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
     drv.answerMenu(2);   // two jobs hold "mill": the second is chosen
     l.type("?APL:JobTo", "MILL");
     EXPECT_EQ(trim(l.text("?APL:JobTo")), "300");
+    // each option of the form to its own field
+    l.check("?APL:Overpayments", true);   // EFT vendors only
+    l.check("?APL:DuplicateNumber", true);   // with available discount
+    l.check("?APL:RetentionInAging", false);   // where retention is all that remains
+    l.choose("?APL:JobNonJob", 2);   // Non-Job Invoices Only
+    l.choose("?APL:InvoiceType", 2);   // Subcontract Only
     l.press("?OK");
   });
   UpdateAPPaymentLimits();
@@ -495,6 +501,11 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   EXPECT_EQ((long long)limits.rec.RefTo.value().scaledTo(0), kToday + 7);
   EXPECT_EQ(limits.rec.JobFrom.str(), "100");
   EXPECT_EQ(limits.rec.JobTo.str(), "300");
+  EXPECT_EQ(limits.rec.Overpayments, 1);
+  EXPECT_EQ(limits.rec.DuplicateNumber, 1);
+  EXPECT_EQ(limits.rec.RetentionInAging, 0);
+  EXPECT_EQ(limits.rec.JobNonJob.str(), "N");
+  EXPECT_EQ(limits.rec.InvoiceType.str(), "S");
   // the history key gives an entry what the last save held
   drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
     const std::string saved = l.text("?APL:DateFrom");
