@@ -1087,6 +1087,72 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
   }
 }
 
+// An instant check pays what its invoice's hand payment records as paid: the invoice less the
+// discount it takes and the retention it holds (still owed), the share not approved not paid; the
+// stub's columns add up to it.
+TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
+  struct Case {
+    const char* name;
+    const char* type;
+    long long approved, notApproved, discount, retention;
+    long long gross, net;
+  };
+  const Case cases[] = {
+      {"a trade invoice", "T", 5000, 0, 0, 0, 5000, 5000},
+      {"its discount taken", "T", 5000, 0, 100, 0, 5000, 4900},
+      {"its retention held", "T", 5000, 0, 0, 1000, 5000, 4000},
+      {"a share not approved, a discount and retention", "T", 5000, 500, 100, 1000, 5500, 3900},
+      {"a subcontract invoice, its retention held", "S", 10000, 0, 0, 1000, 10000, 9000},
+  };
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
+  twk_test::subcontractCostLine("J1", "700S");
+  int check = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // entered as paid by hand check, as the invoice forms store it before its instant check prints
+    twkap::invoices::TradeEntry e = std::string(c.type) == "S" ? newEntry(1, "S-" + std::to_string(check), "S") : entryOf(1, {line(c.approved)});
+    if (std::string(c.type) == "S") {
+      e.inv.JobID = "J1";
+      e.inv.CostCode = "700S";
+      e.inv.ApprovedAmount = centsAmount(c.approved);
+      e.inv.PreTaxAmount = centsAmount(c.approved);
+    }
+    e.inv.NotApproved = centsAmount(c.notApproved);
+    e.inv.Discount = centsAmount(c.discount);
+    e.inv.DiscountExpires = c.discount ? rt::today() + 10 : 0;
+    e.inv.Retention = centsAmount(c.retention);
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = std::to_string(++check);
+    e.inv.CheckingAccount = "1000";
+    e.inv.PaidDate = kToday;
+    if (std::string(c.type) == "S") {
+      ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    } else {
+      store(e);
+    }
+    long long recorded = 0;
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB"))
+      if (p.InvoiceID == e.inv.InvoiceID) recorded += money(p.AmountPaid.value());
+    CheckRunState run;
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    const BuildResult built = CREATEAPCPRINT(run, BuildMode::Instant, e.inv.InvoiceID);
+    ASSERT_TRUE(built.ok) << built.problem;
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const APCPrintRecord& r = run.PrintRecords[0];
+    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
+    EXPECT_EQ(money(r.TotalNetAmount.value()), recorded) << "the check pays what the invoice records as paid";
+    EXPECT_EQ(money(r.TotalGross.value()), c.gross);
+    EXPECT_EQ(money(r.TotalNotPaid.value()), c.notApproved);
+    EXPECT_EQ(money(r.TotalDiscount.value()), c.discount);
+    EXPECT_EQ(money(r.TotalRetained.value()), c.retention);
+    const StubLine l = stubSlot(r, 1);
+    EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
+    EXPECT_EQ(money(l.netAmount), c.net);
+  }
+}
+
 // An instant check's subcontract summary charges back what the invoice being entered charges back
 // and what the subcontract's settled invoices do; a posted invoice still open adds nothing.  The
 // check run's summary keeps counting every invoice's backcharges.
