@@ -1096,27 +1096,70 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     const char* type;
     long long approved, notApproved, discount, retention;
     long long gross, net;
+    const char* says = "Trade Invoice";   // the stub line's description
+    const char* job = "";                 // a trade invoice's job
+    const char* description = "";         // as typed
+    bool lineItems = false;               // its two lines (the approved amount 3/5 and 2/5) on the stub
+    long long backcharge = 0, surcharge = 0;
+    bool summary = false;                 // a subcontract's summary on the stub
   };
   const Case cases[] = {
       {"a trade invoice", "T", 5000, 0, 0, 0, 5000, 5000},
       {"its discount taken", "T", 5000, 0, 100, 0, 5000, 4900},
       {"its retention held", "T", 5000, 0, 0, 1000, 5000, 4000},
       {"a share not approved, a discount and retention", "T", 5000, 500, 100, 1000, 5500, 3900},
-      {"a subcontract invoice, its retention held", "S", 10000, 0, 0, 1000, 10000, 9000},
+      {"a trade invoice of a job", "T", 5000, 0, 0, 0, 5000, 5000, "(Job J1 - Riverton Library)", "J1"},
+      {"a trade invoice of a job, described", "T", 5000, 0, 0, 0, 5000, 5000, "Gravel (Job J1 - Riverton Library)", "J1", "Gravel"},
+      {"its lines on the stub", "T", 5000, 0, 0, 0, 5000, 5000, "Trade Invoice", "", "", true},
+      {"a subcontract invoice, its retention held", "S", 10000, 0, 0, 1000, 10000, 9000, "Progress Pmt.  Job: J1 Cost Code: 700S"},
+      {"a subcontract invoice: its discount, retention, a backcharge and a surcharge, with the summary", "S", 10000, 0, 200, 1000,
+       10300, 8700, "Progress Pmt.  Job: J1 Cost Code: 700S", "", "", false, 300, 100, true},
   };
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
   twk_test::subcontractCostLine("J1", "700S");
+  JCHeaderRecord job;   // the job as the job-cost module keeps it
+  job.JobID = "J1";
+  job.JobName = "Riverton Library";
+  job.Active = 1;
+  put("JCHeader", job);
   int check = 300;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool sub = std::string(c.type) == "S";
     // entered as paid by hand check, as the invoice forms store it before its instant check prints
-    twkap::invoices::TradeEntry e = std::string(c.type) == "S" ? newEntry(1, "S-" + std::to_string(check), "S") : entryOf(1, {line(c.approved)});
-    if (std::string(c.type) == "S") {
+    std::vector<APDetBRecord> lines;
+    if (c.lineItems) {
+      lines = {line(c.approved * 3 / 5), line(c.approved * 2 / 5)};
+    } else {
+      lines = {line(c.approved, c.job)};
+      if (*c.job) {
+        lines[0].CostCode = "100M";
+        costCode(c.job);
+      }
+    }
+    twkap::invoices::TradeEntry e = sub ? newEntry(1, "S-" + std::to_string(check), "S") : entryOf(1, lines);
+    if (sub) {
       e.inv.JobID = "J1";
       e.inv.CostCode = "700S";
       e.inv.ApprovedAmount = centsAmount(c.approved);
       e.inv.PreTaxAmount = centsAmount(c.approved);
+      if (c.backcharge) {
+        e.inv.BackCharged = centsAmount(c.backcharge);
+        e.inv.BackChargeAccountType = "G/L Account";
+        e.inv.BackChargeAccount = "6000";
+      }
+      if (c.surcharge) {   // as the form takes it: its figures opened, then the surcharge amount typed
+        twkap::invoices::SubcontractBilling b;
+        twkap::invoices::openingFigures(b, e.inv);
+        e.inv.WCSurchargeAmount = centsAmount(c.surcharge);
+        twkap::invoices::surchargeAmountEntered(b, e.inv);
+        e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+      }
+    } else {
+      e.inv.JobID = c.job;
+      e.inv.Description = c.description;
+      e.inv.LineItemCheckStub = c.lineItems;
     }
     e.inv.NotApproved = centsAmount(c.notApproved);
     e.inv.Discount = centsAmount(c.discount);
@@ -1126,7 +1169,7 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     e.inv.CheckNo = std::to_string(++check);
     e.inv.CheckingAccount = "1000";
     e.inv.PaidDate = kToday;
-    if (std::string(c.type) == "S") {
+    if (sub) {
       ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
     } else {
       store(e);
@@ -1137,6 +1180,7 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     CheckRunState run;
     run.CheckingAccount = "1000";
     run.CheckDate = kToday;
+    run.SeparateChecksBySub = c.summary;
     const BuildResult built = CREATEAPCPRINT(run, BuildMode::Instant, e.inv.InvoiceID);
     ASSERT_TRUE(built.ok) << built.problem;
     ASSERT_EQ(run.PrintRecords.size(), 1u);
@@ -1147,9 +1191,19 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     EXPECT_EQ(money(r.TotalNotPaid.value()), c.notApproved);
     EXPECT_EQ(money(r.TotalDiscount.value()), c.discount);
     EXPECT_EQ(money(r.TotalRetained.value()), c.retention);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge + c.surcharge);
+    EXPECT_EQ(money(r.BackchargeSummary.value()), c.summary ? c.backcharge + c.surcharge : 0);
     const StubLine l = stubSlot(r, 1);
     EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
     EXPECT_EQ(money(l.netAmount), c.net);
+    EXPECT_EQ(l.description, c.says);
+    // the invoice's own line, then its lines when they go on the stub (never another invoice's)
+    std::vector<long long> shown;
+    for (int n = 1; n <= kStubSlots; ++n)
+      if (!stubSlot(r, n).invoiceNo.empty()) shown.push_back(money(stubSlot(r, n).gross));
+    const std::vector<long long> expected =
+        c.lineItems ? std::vector<long long>{c.gross, c.approved * 3 / 5, c.approved * 2 / 5} : std::vector<long long>{c.gross};
+    EXPECT_EQ(shown, expected);
   }
 }
 
