@@ -1438,6 +1438,22 @@ TEST_F(Checks, AlignmentSample) {
   EXPECT_EQ(stubSlot(r, 1).date, kToday - 6);
   EXPECT_EQ(stubSlot(r, 6).date, kToday - 1);
   EXPECT_EQ(money(r.TotalNetAmount.value()), 59999994);
+  // every field where the stock prints it, each in its own place: the oldest line first
+  EXPECT_EQ(stubSlot(r, 1).invoiceNo, "99996");
+  EXPECT_EQ(stubSlot(r, 6).invoiceNo, "99991");
+  EXPECT_EQ(stubSlot(r, 7).invoiceNo, "");
+  EXPECT_EQ(r.VendorPrintName.str(), "Vendor Name");
+  EXPECT_EQ(r.VendorName.str(), "(999) Vendor Name");
+  EXPECT_EQ(std::vector<std::string>({r.Address1.str(), r.Address2.str(), r.Address3.str()}),
+            std::vector<std::string>({"Vendor Address 1", "Vendor Address 2", "Vendor City, ST  99999-9999"}));
+  for (const auto& [field, value] : std::vector<std::pair<const char*, long long>>{
+           {"gross", money(r.TotalGross.value())},         {"not paid", money(r.TotalNotPaid.value())},
+           {"discount", money(r.TotalDiscount.value())},   {"retained", money(r.TotalRetained.value())},
+           {"backcharge", money(r.TotalBackcharge.value())}, {"original budget", money(r.OriginalBudget.value()) * 6},
+           {"change orders", money(r.ChangeOrders.value()) * 6}, {"current contract", money(r.CurrentContract.value()) * 6}})
+    EXPECT_EQ(value, 59999994) << field;
+  EXPECT_EQ(r.JobString.str(), "(00000) Job Name");
+  EXPECT_EQ(r.CostCodeDescription.str(), "Cost Code (00000)");
 }
 
 // ---- the run's completion --------------------------------------------------------------------------
