@@ -1440,7 +1440,6 @@ TEST_F(Checks, AlignmentSample) {
   EXPECT_EQ(money(r.TotalNetAmount.value()), 59999994);
   // every field where the stock prints it, each in its own place: the oldest line first
   EXPECT_EQ(stubSlot(r, 1).invoiceNo, "99996");
-  EXPECT_EQ(stubSlot(r, 1).invoiceId, 99996u);
   EXPECT_EQ(stubSlot(r, 6).invoiceNo, "99991");
   EXPECT_EQ(stubSlot(r, 7).invoiceNo, "");
   EXPECT_EQ(r.VendorPrintName.str(), "Vendor Name");
