@@ -1087,6 +1087,126 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
   }
 }
 
+// An instant check pays what its invoice's hand payment records as paid: the invoice less the
+// discount it takes and the retention it holds (still owed), the share not approved not paid; the
+// stub's columns add up to it.
+TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
+  struct Case {
+    const char* name;
+    const char* type;
+    long long approved, notApproved, discount, retention;
+    long long gross, net;
+    const char* says = "Trade Invoice";   // the stub line's description
+    const char* job = "";                 // a trade invoice's job
+    const char* description = "";         // as typed
+    bool lineItems = false;               // its two lines (the approved amount 3/5 and 2/5) on the stub
+    long long backcharge = 0, surcharge = 0;
+    bool summary = false;                 // a subcontract's summary on the stub
+  };
+  const Case cases[] = {
+      {"a trade invoice", "T", 5000, 0, 0, 0, 5000, 5000},
+      {"its discount taken", "T", 5000, 0, 100, 0, 5000, 4900},
+      {"its retention held", "T", 5000, 0, 0, 1000, 5000, 4000},
+      {"a share not approved, a discount and retention", "T", 5000, 500, 100, 1000, 5500, 3900},
+      {"a trade invoice of a job", "T", 5000, 0, 0, 0, 5000, 5000, "(Job J1 - Riverton Library)", "J1"},
+      {"a trade invoice of a job, described", "T", 5000, 0, 0, 0, 5000, 5000, "Gravel (Job J1 - Riverton Library)", "J1", "Gravel"},
+      {"its lines on the stub", "T", 5000, 0, 0, 0, 5000, 5000, "Trade Invoice", "", "", true},
+      {"a subcontract invoice, its retention held", "S", 10000, 0, 0, 1000, 10000, 9000, "Progress Pmt.  Job: J1 Cost Code: 700S"},
+      {"a subcontract invoice: its discount, retention, a backcharge and a surcharge, with the summary", "S", 10000, 0, 200, 1000,
+       10300, 8700, "Progress Pmt.  Job: J1 Cost Code: 700S", "", "", false, 300, 100, true},
+  };
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
+  twk_test::subcontractCostLine("J1", "700S");
+  JCHeaderRecord job;   // the job as the job-cost module keeps it
+  job.JobID = "J1";
+  job.JobName = "Riverton Library";
+  job.Active = 1;
+  put("JCHeader", job);
+  int check = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool sub = std::string(c.type) == "S";
+    // entered as paid by hand check, as the invoice forms store it before its instant check prints
+    std::vector<APDetBRecord> lines;
+    if (c.lineItems) {
+      lines = {line(c.approved * 3 / 5), line(c.approved * 2 / 5)};
+    } else {
+      lines = {line(c.approved, c.job)};
+      if (*c.job) {
+        lines[0].CostCode = "100M";
+        costCode(c.job);
+      }
+    }
+    twkap::invoices::TradeEntry e = sub ? newEntry(1, "S-" + std::to_string(check), "S") : entryOf(1, lines);
+    if (sub) {
+      e.inv.JobID = "J1";
+      e.inv.CostCode = "700S";
+      e.inv.ApprovedAmount = centsAmount(c.approved);
+      e.inv.PreTaxAmount = centsAmount(c.approved);
+      if (c.backcharge) {
+        e.inv.BackCharged = centsAmount(c.backcharge);
+        e.inv.BackChargeAccountType = "G/L Account";
+        e.inv.BackChargeAccount = "6000";
+      }
+      if (c.surcharge) {   // as the form takes it: its figures opened, then the surcharge amount typed
+        twkap::invoices::SubcontractBilling b;
+        twkap::invoices::openingFigures(b, e.inv);
+        e.inv.WCSurchargeAmount = centsAmount(c.surcharge);
+        twkap::invoices::surchargeAmountEntered(b, e.inv);
+        e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+      }
+    } else {
+      e.inv.JobID = c.job;
+      e.inv.Description = c.description;
+      e.inv.LineItemCheckStub = c.lineItems;
+    }
+    e.inv.NotApproved = centsAmount(c.notApproved);
+    e.inv.Discount = centsAmount(c.discount);
+    e.inv.DiscountExpires = c.discount ? rt::today() + 10 : 0;
+    e.inv.Retention = centsAmount(c.retention);
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = std::to_string(++check);
+    e.inv.CheckingAccount = "1000";
+    e.inv.PaidDate = kToday;
+    if (sub) {
+      ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    } else {
+      store(e);
+    }
+    long long recorded = 0;
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB"))
+      if (p.InvoiceID == e.inv.InvoiceID) recorded += money(p.AmountPaid.value());
+    CheckRunState run;
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.SeparateChecksBySub = c.summary;
+    const BuildResult built = CREATEAPCPRINT(run, BuildMode::Instant, e.inv.InvoiceID);
+    ASSERT_TRUE(built.ok) << built.problem;
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const APCPrintRecord& r = run.PrintRecords[0];
+    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
+    EXPECT_EQ(money(r.TotalNetAmount.value()), recorded) << "the check pays what the invoice records as paid";
+    EXPECT_EQ(money(r.TotalGross.value()), c.gross);
+    EXPECT_EQ(money(r.TotalNotPaid.value()), c.notApproved);
+    EXPECT_EQ(money(r.TotalDiscount.value()), c.discount);
+    EXPECT_EQ(money(r.TotalRetained.value()), c.retention);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge + c.surcharge);
+    EXPECT_EQ(money(r.BackchargeSummary.value()), c.summary ? c.backcharge + c.surcharge : 0);
+    const StubLine l = stubSlot(r, 1);
+    EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
+    EXPECT_EQ(money(l.netAmount), c.net);
+    EXPECT_EQ(l.description, c.says);
+    // the invoice's own line, then its lines when they go on the stub (never another invoice's)
+    std::vector<long long> shown;
+    for (int n = 1; n <= kStubSlots; ++n)
+      if (!stubSlot(r, n).invoiceNo.empty()) shown.push_back(money(stubSlot(r, n).gross));
+    const std::vector<long long> expected =
+        c.lineItems ? std::vector<long long>{c.gross, c.approved * 3 / 5, c.approved * 2 / 5} : std::vector<long long>{c.gross};
+    EXPECT_EQ(shown, expected);
+  }
+}
+
 // An instant check's subcontract summary charges back what the invoice being entered charges back
 // and what the subcontract's settled invoices do; a posted invoice still open adds nothing.  The
 // check run's summary keeps counting every invoice's backcharges.
@@ -1318,6 +1438,22 @@ TEST_F(Checks, AlignmentSample) {
   EXPECT_EQ(stubSlot(r, 1).date, kToday - 6);
   EXPECT_EQ(stubSlot(r, 6).date, kToday - 1);
   EXPECT_EQ(money(r.TotalNetAmount.value()), 59999994);
+  // every field where the stock prints it, each in its own place: the oldest line first
+  EXPECT_EQ(stubSlot(r, 1).invoiceNo, "99996");
+  EXPECT_EQ(stubSlot(r, 6).invoiceNo, "99991");
+  EXPECT_EQ(stubSlot(r, 7).invoiceNo, "");
+  EXPECT_EQ(r.VendorPrintName.str(), "Vendor Name");
+  EXPECT_EQ(r.VendorName.str(), "(999) Vendor Name");
+  EXPECT_EQ(std::vector<std::string>({r.Address1.str(), r.Address2.str(), r.Address3.str()}),
+            std::vector<std::string>({"Vendor Address 1", "Vendor Address 2", "Vendor City, ST  99999-9999"}));
+  for (const auto& [field, value] : std::vector<std::pair<const char*, long long>>{
+           {"gross", money(r.TotalGross.value())},         {"not paid", money(r.TotalNotPaid.value())},
+           {"discount", money(r.TotalDiscount.value())},   {"retained", money(r.TotalRetained.value())},
+           {"backcharge", money(r.TotalBackcharge.value())}, {"original budget", money(r.OriginalBudget.value()) * 6},
+           {"change orders", money(r.ChangeOrders.value()) * 6}, {"current contract", money(r.CurrentContract.value()) * 6}})
+    EXPECT_EQ(value, 59999994) << field;
+  EXPECT_EQ(r.JobString.str(), "(00000) Job Name");
+  EXPECT_EQ(r.CostCodeDescription.str(), "Cost Code (00000)");
 }
 
 // ---- the run's completion --------------------------------------------------------------------------
