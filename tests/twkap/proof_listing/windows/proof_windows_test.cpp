@@ -348,6 +348,70 @@ TEST_F(ProofWindows, EachChoiceStoresItsOwnValue) {
   }
 }
 
+// A cost line's figures stand in their own columns (gross, tax, in Canada PST, shipping, net), and
+// the vendor's and the report's totals each beside its own caption, against the batch's records.
+TEST_F(ProofWindows, EachFigureOfALineAndOfTheTotalsBesideItsOwnCaption) {
+  useBatch(1);
+  APDetBRecord l = line(10000);
+  l.Description = "Figures line";
+  l.TaxAmount = centsAmount(800);
+  l.PSTAmount = centsAmount(700);
+  l.FreightAmount = centsAmount(500);
+  l.TotalAmount = centsAmount(12000);
+  twkap::invoices::TradeEntry e = entryOf(1, {l});
+  e.inv.InvoiceNo = "FIG-1";
+  e.inv.Retention = centsAmount(1000);
+  e.inv.Discount = centsAmount(200);
+  store(e);
+  long long gross = 0, retention = 0, discount = 0;
+  for (const auto& i : all<APInvRecord>("APInvB"))
+    if (clip(i.BatchNo.str()) == "1") {
+      gross += cents(i.ApprovedAmount.value());
+      retention += cents(i.Retention.value());
+      discount += cents(i.Discount.value());
+    }
+  ASSERT_EQ(retention, 1000);
+  ASSERT_EQ(discount, 200);
+  const std::string net = amountText(gross - retention - discount);
+  saved(format(false, false, false), "Figures");
+  for (const bool canada : {false, true}) {
+    SCOPED_TRACE(canada ? "Canada" : "United States");
+    twk_test::setCompanyModes(canada);
+    twkap::tagId(TagQue, 1);
+    const std::string pdf = (dir_ / (canada ? "figures-ca.pdf" : "figures-us.pdf")).string();
+    drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
+      expectPdf(pdf);
+      s.select("?Browse:1", 1);
+      s.press("?Print");
+      s.close();
+    });
+    twkap::BrowseAPProofLimits();
+    TagQue.free();
+    const Placed* at = nullptr;
+    for (const auto& p : placed_)
+      if (p.text.find("Figures line") != std::string::npos) at = &p;
+    ASSERT_NE(at, nullptr);
+    std::vector<std::string> row = rightOf(*at);
+    const auto from = std::find(row.begin(), row.end(), "100.00");
+    ASSERT_NE(from, row.end());
+    const std::vector<std::string> figures(from, row.end());
+    // gross, tax (the GST column in Canada), PST in Canada only, shipping, net
+    const std::vector<std::string> want = canada ? std::vector<std::string>{"100.00", "8.00", "7.00", "5.00", "120.00"}
+                                                 : std::vector<std::string>{"100.00", "8.00", "5.00", "120.00"};
+    EXPECT_EQ(figures, want);
+    // the invoice's retention and discount, then the vendor's totals, then the report's
+    EXPECT_EQ(besideEach("Total Amount:"), std::vector<std::string>{amountText(gross)});
+    EXPECT_EQ(besideEach("Gross Due:").back(), amountText(gross));
+    const std::string r = amountText(retention), d = amountText(discount);
+    EXPECT_EQ(besideEach("Retention:"), (std::vector<std::string>{r, r, r}));
+    EXPECT_EQ(besideEach("Discount:"), (std::vector<std::string>{d, d, d}));
+    EXPECT_EQ(besideEach("Total Paid:"), (std::vector<std::string>{"0.00", "0.00"}));
+    EXPECT_EQ(besideEach("Backcharge:"), std::vector<std::string>{"0.00"});
+    EXPECT_EQ(besideEach("Net Due:"), (std::vector<std::string>{net, net}));
+  }
+  twk_test::setCompanyModes(false);
+}
+
 TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
     s.press("?Insert");
