@@ -129,6 +129,9 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     const char* openRetention = "";
     const char* legacyDays = "";
     const char* legacyExpired = "";
+    int32_t due = 0;               // days from today; 0: no due date
+    const char* dueDays = "";
+    bool expiresToday = false;     // the discount's last day is today
   };
   char today[16];
   std::snprintf(today, sizeof today, "%02d/%02d/%02d", int(rt::month(kToday)), int(rt::day(kToday)), int(rt::year(kToday) % 100));
@@ -141,6 +144,9 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       {"DISC-PAST", 0, 500, -3, "Open", true, "X", 0, nullptr, "Open", "", "-3 days", "X"},
       {"DISC-AHEAD", 0, 500, 10, "Open", true, "", 0, nullptr, "Open", "", "10 days", ""},
       {"HELD", 0, 0, 0, "Open", false, "", 0, "Waiting on the lien release", "Open. Hold Payment: Waiting on the lien "},
+      {"DISC-TODAY", 0, 500, 0, "Open", true, "", 0, nullptr, "Open", "", "0 days", "", 0, "", true},
+      {"DUE-AHEAD", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", 5, "5 days"},
+      {"DUE-PAST", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", -2, "-2 days"},
   };
   useBatch(1);
   for (const Case& c : cases) {
@@ -153,7 +159,8 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       e.inv.PaidDate = kToday;
     }
     e.inv.Discount = centsAmount(c.discount);
-    e.inv.DiscountExpires = c.discountExpires ? kToday + c.discountExpires : 0;
+    e.inv.DiscountExpires = c.discountExpires || c.expiresToday ? kToday + c.discountExpires : 0;
+    e.inv.DueDate = c.due ? kToday + c.due : 0;
     e.inv.Retention = centsAmount(c.retention);
     if (c.holdReason) {
       e.inv.HoldPayment = 1;
@@ -180,6 +187,7 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       EXPECT_EQ(found->openRetention, c.openRetention);
       EXPECT_EQ(found->legacyDiscountDays, c.legacyDays);
       EXPECT_EQ(found->legacyDiscountExpired, c.legacyExpired);
+      EXPECT_EQ(found->dueDays, c.dueDays);
     }
   }
 }
@@ -963,6 +971,45 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   // hash gross: that and the disputed 50.00; hash net: that less retention and backcharge
   EXPECT_EQ(l.hashGross, 655000 + 5000);
   EXPECT_EQ(l.hashNet, 655000 - 50000 - 25000);
+  // the subcontract's lines: its header of the cost with the backcharge and the net without it, then
+  // the backcharge line taking it off, named by its account, then its cost line
+  ASSERT_EQ(v2.invoices.size(), 1u);
+  const auto& subLines = v2.invoices[0].lines;
+  ASSERT_EQ(subLines.size(), 3u);
+  EXPECT_EQ(subLines[2].kind, pr::ProofLine::Cost);
+  EXPECT_EQ(subLines[0].kind, pr::ProofLine::SubcontractHeader);
+  EXPECT_EQ(subLines[0].gross, 525000);
+  EXPECT_EQ(subLines[0].net, 500000);
+  EXPECT_EQ(subLines[1].kind, pr::ProofLine::Backcharge);
+  EXPECT_EQ(subLines[1].gross, -25000);
+  EXPECT_EQ(subLines[1].detail, "5000");
+
+  // batch 2: a subcontract backcharging a job's cost code, and one backcharging nothing
+  costCode("J1");
+  const uint32_t byJob = sub(2, 3, "SUB-J", 100000);
+  sub(2, 3, "SUB-PLAIN", 40000);
+  twkap::invoices::TradeEntry j;
+  ASSERT_TRUE(twkap::invoices::loadTradeEntry(byJob, j));
+  j.inv.BackChargeAccountType = "Job";
+  j.inv.BackChargeAccount = std::string("J1") + std::string(8, ' ') + "100M";   // the job in its 10 places, then the code
+  j.inv.BackCharged = centsAmount(12000);
+  ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, j, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+  const pr::ProofListing two = pr::buildProofListing(format(false, false, false), {2}, context());
+  ASSERT_EQ(two.vendors.size(), 1u);
+  const pr::ProofInvoice* jobBack = invoiceNumbered(two, "SUB-J");
+  const pr::ProofInvoice* plain = invoiceNumbered(two, "SUB-PLAIN");
+  ASSERT_NE(jobBack, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(jobBack->lines.size(), 3u);
+  EXPECT_EQ(jobBack->lines[0].gross, 112000);
+  EXPECT_EQ(jobBack->lines[1].detail, "J1" + std::string(9, ' ') + "100M") << "the job in its 10 places, then the code";
+  EXPECT_EQ(jobBack->lines[1].gross, -12000);
+  ASSERT_EQ(plain->lines.size(), 2u) << "no backcharge line without a backcharge";
+  EXPECT_EQ(plain->lines[1].kind, pr::ProofLine::Cost);
+  // hash totals: each subcontract's job and cost code (J1, 200S) on its header and its cost line, and
+  // the backcharge's job and code (J1, 100M)
+  EXPECT_EQ(two.hashJob.toString(), "5");
+  EXPECT_EQ(two.hashAccount.toString(), "900");
 }
 
 // An open invoice paid at entry (paid by hand check when entered, its retention still held) is
