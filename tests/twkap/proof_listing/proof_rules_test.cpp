@@ -129,6 +129,9 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     const char* openRetention = "";
     const char* legacyDays = "";
     const char* legacyExpired = "";
+    int32_t due = 0;               // days from today; 0: no due date
+    const char* dueDays = "";
+    bool expiresToday = false;     // the discount's last day is today
   };
   char today[16];
   std::snprintf(today, sizeof today, "%02d/%02d/%02d", int(rt::month(kToday)), int(rt::day(kToday)), int(rt::year(kToday) % 100));
@@ -141,6 +144,9 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       {"DISC-PAST", 0, 500, -3, "Open", true, "X", 0, nullptr, "Open", "", "-3 days", "X"},
       {"DISC-AHEAD", 0, 500, 10, "Open", true, "", 0, nullptr, "Open", "", "10 days", ""},
       {"HELD", 0, 0, 0, "Open", false, "", 0, "Waiting on the lien release", "Open. Hold Payment: Waiting on the lien "},
+      {"DISC-TODAY", 0, 500, 0, "Open", true, "", 0, nullptr, "Open", "", "0 days", "", 0, "", true},
+      {"DUE-AHEAD", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", 5, "5 days"},
+      {"DUE-PAST", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", -2, "-2 days"},
   };
   useBatch(1);
   for (const Case& c : cases) {
@@ -153,7 +159,8 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       e.inv.PaidDate = kToday;
     }
     e.inv.Discount = centsAmount(c.discount);
-    e.inv.DiscountExpires = c.discountExpires ? kToday + c.discountExpires : 0;
+    e.inv.DiscountExpires = c.discountExpires || c.expiresToday ? kToday + c.discountExpires : 0;
+    e.inv.DueDate = c.due ? kToday + c.due : 0;
     e.inv.Retention = centsAmount(c.retention);
     if (c.holdReason) {
       e.inv.HoldPayment = 1;
@@ -180,6 +187,7 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       EXPECT_EQ(found->openRetention, c.openRetention);
       EXPECT_EQ(found->legacyDiscountDays, c.legacyDays);
       EXPECT_EQ(found->legacyDiscountExpired, c.legacyExpired);
+      EXPECT_EQ(found->dueDays, c.dueDays);
     }
   }
 }
@@ -468,7 +476,7 @@ class TaxCompany : public ProofCompany {
  protected:
   // A paid invoice of the vendor: its line's tax (and PST), the invoice's GST and PST province.
   uint32_t paidInvoice(uint32_t vendor, long long amount, long long tax, long long pst = 0, long long gst = 0,
-                       const char* province = "", bool pay = true) {
+                       const char* province = "", bool pay = true, uint32_t remitTo = 0) {
     APDetBRecord l = line(amount);
     l.TaxAmount = centsAmount(tax);
     l.PSTAmount = centsAmount(pst);
@@ -478,6 +486,7 @@ class TaxCompany : public ProofCompany {
     e.inv.VATaxAmount = centsAmount(gst);
     e.inv.PSTAmount = centsAmount(pst);
     e.inv.PSTProvince = province;
+    e.inv.RemitTo = remitTo;
     twkap::invoices::totalsFromLines(e);
     store(e);
     const std::string number = e.inv.InvoiceNo.str();
@@ -508,15 +517,30 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   paidInvoice(22, 20000, 1000);
   paidInvoice(23, 30000, 0, 2100, 0, "BC");   // PST only
   paidInvoice(21, 5000, 400, 0, 0, "", false);   // not paid: not listed
-  // the paid invoices' tax by the invoice's state (its PST province, else its vendor's state)
+  // the Oregon vendor's invoices paid to a remit-to address in Washington: one without a province,
+  // one with its PST province
+  ARShipToRecord remit;
+  remit.VendorID = 21;
+  remit.RecordID = 77;
+  remit.Name = "Acme lockbox";
+  remit.State = "WA";
+  put("ARShipTo", remit);
+  paidInvoice(21, 4000, 300, 0, 0, "", true, 77);
+  paidInvoice(21, 2000, 200, 0, 0, "BC", true, 77);
+  // the paid invoices' tax by the invoice's state (its PST province, else its remit-to address's
+  // state, else its vendor's state)
   auto expected = [](bool canada) {
     std::map<std::string, std::pair<Cents, Cents>> byState;
     std::map<uint32_t, std::string> states{{21, "OR"}, {22, "WA"}, {23, "BC"}};
+    std::map<uint32_t, std::string> remitStates;
+    for (const auto& r : all<ARShipToRecord>("ARShipTo")) remitStates[r.RecordID] = clip(r.State.str());
     for (const auto& i : all<APInvRecord>("APInv")) {
       if (clip(i.PayStatusFlag.str()) != "P") continue;
       const Cents tax = cents(i.Tax.value()), pst = cents(i.PSTAmount.value());
       if (tax == 0 && !(canada && pst != 0)) continue;
-      std::string state = canada && !clip(i.PSTProvince.str()).empty() ? clip(i.PSTProvince.str()) : states[i.VendorID];
+      std::string state = canada && !clip(i.PSTProvince.str()).empty() ? clip(i.PSTProvince.str())
+                          : i.RemitTo                                   ? remitStates.at(i.RemitTo)
+                                                                        : states[i.VendorID];
       byState[state].first += tax;
       byState[state].second += pst;
     }
@@ -538,7 +562,7 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   const pr::SalesTaxReport wa = pr::buildSalesTax(f, false);
   ASSERT_EQ(wa.groups.size(), 1u);
   EXPECT_EQ(wa.groups[0].totalText, "Totals for Washington");
-  EXPECT_EQ(wa.tax, 1000);
+  EXPECT_EQ(wa.tax, 1500) << "the vendor's in Washington, and the two paid to its remit-to address there";
   EXPECT_FALSE(wa.grandTotals());
 }
 
@@ -560,6 +584,13 @@ TEST_F(TaxCompany, WhichPaidInvoicesAFormatsChoicesTake) {
       {"every paid invoice", [](APLimitsRecord&) {}, 1800},
       {"a vendor range takes both ends", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 21, f.VendorTo = 22; }, 1800},
       {"a vendor range above the first", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 22, f.VendorTo = 30; }, 1000},
+      {"a picked vendor", [](APLimitsRecord& f) {
+         f.SelectedVendors = 2;
+         pr::PickedLists lists;
+         lists.vendors = {22};
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       }, 1000},
       {"paid dates of the paid day", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = f.DateTo = paid; }, 1800},
       {"paid dates after", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid + 1, f.DateTo = paid + 9; }, 0},
       {"paid dates before", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid - 9, f.DateTo = paid - 1; }, 0},
@@ -682,6 +713,10 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
     a.TaxCode = code;
     put("ARInv", a);
   };
+  ARCustRecord customer;
+  customer.CustomerID = 7;
+  customer.CustomerName = "Lakeside Homes";
+  put("ARCust", customer);
   arInvoice(1, "HSTON", 500, 800);
   arInvoice(2, "HSTON", 250, 400);
   arInvoice(3, "EXEMPT", 999, 999);   // a tax code not reported
@@ -699,6 +734,10 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   EXPECT_EQ(r.provinces[1].name, "Ontario");
   EXPECT_EQ(r.provinces[1].arGst, 750);
   EXPECT_EQ(r.provinces[1].arPst, 1200);
+  // each row names its vendor or customer and its number
+  EXPECT_EQ(r.provinces[0].ap[0].party, "Vendor 23 (23)");
+  ASSERT_FALSE(r.provinces[1].ar.empty());
+  EXPECT_EQ(r.provinces[1].ar[0].party, "Lakeside Homes (7)");
   EXPECT_EQ(r.totalGst, 750 - 1500);
   EXPECT_EQ(r.totalPst, 1200 - 2100 - 700);
   // the posted invoices' GST and PST, as the report's payables side
@@ -751,8 +790,33 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst, arGst += p.arGst;
   EXPECT_EQ(apGst, gst);
   EXPECT_EQ(arGst, 750);
+  // the vendor range alone: vendor 23 on either end of it, or outside it; then the vendors picked
+  f.SelectedRef = 0;
+  struct Vendors {
+    uint32_t from, to;
+    Cents apGst;
+  };
+  for (const Vendors& c : {Vendors{23, 23, gst}, Vendors{21, 23, gst}, Vendors{21, 22, 0}, Vendors{24, 30, 0}}) {
+    SCOPED_TRACE("vendors " + std::to_string(c.from) + " to " + std::to_string(c.to));
+    f.VendorFrom = c.from;
+    f.VendorTo = c.to;
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.apGst;
+    EXPECT_EQ(got, c.apGst);
+  }
+  f.SelectedVendors = 2;
+  for (const std::vector<uint32_t>& picked : {std::vector<uint32_t>{23}, std::vector<uint32_t>{21}}) {
+    pr::PickedLists lists;
+    lists.vendors = picked;
+    std::string error;
+    ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.apGst;
+    EXPECT_EQ(got, picked.front() == 23 ? gst : 0) << "vendor " << picked.front() << " picked";
+  }
   // the customer range alone: customer 7 on either end of it, or outside it
   f.SelectedVendors = 0;
+  f.SelectedRef = 1;
   struct Customers {
     uint32_t from, to;
     Cents arGst;
@@ -907,6 +971,45 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   // hash gross: that and the disputed 50.00; hash net: that less retention and backcharge
   EXPECT_EQ(l.hashGross, 655000 + 5000);
   EXPECT_EQ(l.hashNet, 655000 - 50000 - 25000);
+  // the subcontract's lines: its header of the cost with the backcharge and the net without it, then
+  // the backcharge line taking it off, named by its account, then its cost line
+  ASSERT_EQ(v2.invoices.size(), 1u);
+  const auto& subLines = v2.invoices[0].lines;
+  ASSERT_EQ(subLines.size(), 3u);
+  EXPECT_EQ(subLines[2].kind, pr::ProofLine::Cost);
+  EXPECT_EQ(subLines[0].kind, pr::ProofLine::SubcontractHeader);
+  EXPECT_EQ(subLines[0].gross, 525000);
+  EXPECT_EQ(subLines[0].net, 500000);
+  EXPECT_EQ(subLines[1].kind, pr::ProofLine::Backcharge);
+  EXPECT_EQ(subLines[1].gross, -25000);
+  EXPECT_EQ(subLines[1].detail, "5000");
+
+  // batch 2: a subcontract backcharging a job's cost code, and one backcharging nothing
+  costCode("J1");
+  const uint32_t byJob = sub(2, 3, "SUB-J", 100000);
+  sub(2, 3, "SUB-PLAIN", 40000);
+  twkap::invoices::TradeEntry j;
+  ASSERT_TRUE(twkap::invoices::loadTradeEntry(byJob, j));
+  j.inv.BackChargeAccountType = "Job";
+  j.inv.BackChargeAccount = std::string("J1") + std::string(8, ' ') + "100M";   // the job in its 10 places, then the code
+  j.inv.BackCharged = centsAmount(12000);
+  ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, j, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+  const pr::ProofListing two = pr::buildProofListing(format(false, false, false), {2}, context());
+  ASSERT_EQ(two.vendors.size(), 1u);
+  const pr::ProofInvoice* jobBack = invoiceNumbered(two, "SUB-J");
+  const pr::ProofInvoice* plain = invoiceNumbered(two, "SUB-PLAIN");
+  ASSERT_NE(jobBack, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(jobBack->lines.size(), 3u);
+  EXPECT_EQ(jobBack->lines[0].gross, 112000);
+  EXPECT_EQ(jobBack->lines[1].detail, "J1" + std::string(9, ' ') + "100M") << "the job in its 10 places, then the code";
+  EXPECT_EQ(jobBack->lines[1].gross, -12000);
+  ASSERT_EQ(plain->lines.size(), 2u) << "no backcharge line without a backcharge";
+  EXPECT_EQ(plain->lines[1].kind, pr::ProofLine::Cost);
+  // hash totals: each subcontract's job and cost code (J1, 200S) on its header and its cost line, and
+  // the backcharge's job and code (J1, 100M)
+  EXPECT_EQ(two.hashJob.toString(), "5");
+  EXPECT_EQ(two.hashAccount.toString(), "900");
 }
 
 // An open invoice paid at entry (paid by hand check when entered, its retention still held) is
