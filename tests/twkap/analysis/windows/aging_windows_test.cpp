@@ -557,6 +557,56 @@ TEST_F(AgingWindows, CoPayeeReport) {
   EXPECT_EQ(text.find("NOT-JOINT"), std::string::npos);
   EXPECT_LT(text.find("Vendor # 2"), text.find("Vendor # 3"));   // by name: "Vendor 2" before "Vendor 3"
 
+  // On the printed page each payment's fields stand under their captions (texts from the caption's
+  // left edge, the amount to its right edge), and each total under "Amount".
+  {
+    const std::string pdf = (dir_ / "copay.pdf").string();
+    expectPdf(pdf);
+    APL = f;
+    PRINTAPAGINGSERVER();
+    const auto words = twk_test::pdfWords(pdf);
+    auto caption = [&](const char* first, const char* second) -> const twk_test::PdfWord* {
+      for (size_t i = 0; i < words.size(); ++i)
+        if (words[i].text == first && (!second || (i + 1 < words.size() && words[i + 1].text == second))) return &words[i];
+      ADD_FAILURE() << "no caption " << first;
+      return nullptr;
+    };
+    const twk_test::PdfWord* jobHead = caption("Job", "ID");
+    const twk_test::PdfWord* invoiceHead = caption("Invoice", "Number");
+    const twk_test::PdfWord* checkHead = caption("Check", "#");
+    const twk_test::PdfWord* amountHead = caption("Amount", nullptr);
+    ASSERT_TRUE(jobHead && invoiceHead && checkHead && amountHead);
+    // the word on the row of `row` starting at `left` (or ending at `right`)
+    auto at = [&](const twk_test::PdfWord& row, double left, double right) {
+      for (const auto& w : words)
+        if (w.page == row.page && std::abs(w.y0 - row.y0) < 2 && (left < 0 || std::abs(w.x0 - left) < 2) &&
+            (right < 0 || std::abs(w.x1 - right) < 2))
+          return w.text;
+      return std::string("(nothing)");
+    };
+    struct Row { const char* check; const char* invoice; const char* amount; };
+    for (const Row& r : {Row{"7001", "CP-1", "210.00"}, Row{"7002", "CP-1", "100.00"}, Row{"7003", "CP-2", "50.00"}}) {
+      const twk_test::PdfWord* row = nullptr;
+      for (const auto& w : words)
+        if (w.text == r.check && std::abs(w.x0 - checkHead->x0) < 2) row = &w;
+      ASSERT_NE(row, nullptr) << "check " << r.check << " under \"Check #\"";
+      EXPECT_EQ(at(*row, jobHead->x0, -1), "J1") << r.check;
+      EXPECT_EQ(at(*row, invoiceHead->x0, -1), r.invoice) << r.check;
+      EXPECT_EQ(at(*row, -1, amountHead->x1), r.amount) << r.check;
+    }
+    // the totals: beside their captions, under "Amount"
+    auto total = [&](const char* first) {
+      for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i].text == first && words[i + 1].text == "Total") return at(words[i + 1], -1, amountHead->x1);
+      return std::string("(no total)");
+    };
+    EXPECT_EQ(total("Report"), "360.00");
+    std::vector<std::string> vendorTotals;
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+      if (words[i].text == "Vendor" && words[i + 1].text == "Total") vendorTotals.push_back(at(words[i + 1], -1, amountHead->x1));
+    EXPECT_EQ(vendorTotals, (std::vector<std::string>{"50.00", "310.00"}));
+  }
+
   // co-payees 3 to 9 only: one co-payee, so no report total
   f.SelectedVendors = 1;
   f.VendorFrom = 3;
@@ -787,6 +837,7 @@ TEST_F(AgingWindows, DetailFormat) {
   };
   auto has = [](const std::vector<std::string>& row, const char* word) { return std::find(row.begin(), row.end(), word) != row.end(); };
   EXPECT_TRUE(has(datedRow("DET-9"), "X")) << ::testing::PrintToString(datedRow("DET-9"));
+  EXPECT_TRUE(has(datedRow("DET-9"), "1.00")) << "its discount, not its retainage: " << ::testing::PrintToString(datedRow("DET-9"));
   EXPECT_FALSE(has(datedRow("DET-8"), "X")) << ::testing::PrintToString(datedRow("DET-8"));
   EXPECT_FALSE(has(datedRow("DET-1"), "X")) << ::testing::PrintToString(datedRow("DET-1"));
   // the reason stands below its invoice's number, nearer to it than to any other invoice's
@@ -801,6 +852,23 @@ TEST_F(AgingWindows, DetailFormat) {
         }
     }
   EXPECT_EQ(reasonUnder, "DET-8");
+  // and only there: below "Reference #" an invoice without a reason goes on at once, one with a
+  // reason a line later
+  auto gapBelowReference = [&](const std::string& number) {
+    const twk_test::PdfWord* n = nullptr;
+    for (const auto& w : words)
+      if (w.text == number) n = &w;
+    const twk_test::PdfWord* ref = nullptr;
+    for (const auto& w : words)
+      if (n && w.text == "Reference" && w.page == n->page && w.y0 > n->y0 + 1 && (!ref || w.y0 < ref->y0)) ref = &w;
+    double next = -1;
+    for (const auto& w : words)
+      if (ref && w.page == ref->page && w.y0 > ref->y0 + 2 && w.text != "Short" && w.text != "shipped" && (next < 0 || w.y0 < next))
+        next = w.y0;
+    return ref && next > 0 ? next - ref->y0 : -1.0;
+  };
+  EXPECT_GT(gapBelowReference("DET-9"), 0);
+  EXPECT_LT(gapBelowReference("DET-9") + 2, gapBelowReference("DET-8"));
 }
 
 TEST_F(AgingWindows, NewPageForEachVendor) {
