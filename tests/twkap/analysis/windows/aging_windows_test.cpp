@@ -301,7 +301,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   const std::string totals = twk_test::pdfText(totalsPdf);
   expectAll(totals, {"Payables Aging Totals", "Grand Totals this Report:", "Open Invoices:", "159.99", "Net Due:",
                      "Total Selected for Payment:", "Format: Totals"});
-  for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:"})
+  for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:", "Active Vendors Only"})
     EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
 
   // On the printed page each of the report's figures stands under or beside its own caption: the
@@ -343,6 +343,22 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   EXPECT_EQ(beside(word("Retainage:")), amount(standard.totals.totalRetainage));
   EXPECT_EQ(beside(word("Due:", "Net")), amount(standard.totals.netDue));
   EXPECT_NE(standard.totals.grossDue, standard.totals.netDue) << "the figures differ, so a figure under the wrong label shows";
+
+  // vendor 2 alone, of whom nothing is selected: no "Total Selected for Payment:" of 0.00
+  for (const char* kind : {"Su", "To"}) {
+    APLimitsRecord two = format();
+    two.ReportTitle = "Vendor two";
+    two.ReportFormat = kind;
+    two.SelectedVendors = 1;
+    two.VendorFrom = 2;
+    two.VendorTo = 2;
+    two.LimitID = save(two);
+    ReportFilter = std::to_string(two.LimitID);
+    const std::string twoText = exportOf((dir_ / (std::string("two-") + kind + ".txt")).string(),
+                                         [&] { std::string(kind) == "Su" ? PrintAPAgingSummary() : PrintAPAgingTotals(); });
+    EXPECT_NE(twoText.find("Grand Totals this Report:"), std::string::npos) << kind << "\n" << twoText;
+    EXPECT_EQ(twoText.find("Selected for Payment:"), std::string::npos) << kind << "\n" << twoText;
+  }
 
   // a format choosing no invoice prints nothing, not a block of zeros: the summary and the totals alike
   for (const char* kind : {"Su", "To"}) {
@@ -541,6 +557,56 @@ TEST_F(AgingWindows, CoPayeeReport) {
   EXPECT_EQ(text.find("NOT-JOINT"), std::string::npos);
   EXPECT_LT(text.find("Vendor # 2"), text.find("Vendor # 3"));   // by name: "Vendor 2" before "Vendor 3"
 
+  // On the printed page each payment's fields stand under their captions (texts from the caption's
+  // left edge, the amount to its right edge), and each total under "Amount".
+  {
+    const std::string pdf = (dir_ / "copay.pdf").string();
+    expectPdf(pdf);
+    APL = f;
+    PRINTAPAGINGSERVER();
+    const auto words = twk_test::pdfWords(pdf);
+    auto caption = [&](const char* first, const char* second) -> const twk_test::PdfWord* {
+      for (size_t i = 0; i < words.size(); ++i)
+        if (words[i].text == first && (!second || (i + 1 < words.size() && words[i + 1].text == second))) return &words[i];
+      ADD_FAILURE() << "no caption " << first;
+      return nullptr;
+    };
+    const twk_test::PdfWord* jobHead = caption("Job", "ID");
+    const twk_test::PdfWord* invoiceHead = caption("Invoice", "Number");
+    const twk_test::PdfWord* checkHead = caption("Check", "#");
+    const twk_test::PdfWord* amountHead = caption("Amount", nullptr);
+    ASSERT_TRUE(jobHead && invoiceHead && checkHead && amountHead);
+    // the word on the row of `row` starting at `left` (or ending at `right`)
+    auto at = [&](const twk_test::PdfWord& row, double left, double right) {
+      for (const auto& w : words)
+        if (w.page == row.page && std::abs(w.y0 - row.y0) < 2 && (left < 0 || std::abs(w.x0 - left) < 2) &&
+            (right < 0 || std::abs(w.x1 - right) < 2))
+          return w.text;
+      return std::string("(nothing)");
+    };
+    struct Row { const char* check; const char* invoice; const char* amount; };
+    for (const Row& r : {Row{"7001", "CP-1", "210.00"}, Row{"7002", "CP-1", "100.00"}, Row{"7003", "CP-2", "50.00"}}) {
+      const twk_test::PdfWord* row = nullptr;
+      for (const auto& w : words)
+        if (w.text == r.check && std::abs(w.x0 - checkHead->x0) < 2) row = &w;
+      ASSERT_NE(row, nullptr) << "check " << r.check << " under \"Check #\"";
+      EXPECT_EQ(at(*row, jobHead->x0, -1), "J1") << r.check;
+      EXPECT_EQ(at(*row, invoiceHead->x0, -1), r.invoice) << r.check;
+      EXPECT_EQ(at(*row, -1, amountHead->x1), r.amount) << r.check;
+    }
+    // the totals: beside their captions, under "Amount"
+    auto total = [&](const char* first) {
+      for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i].text == first && words[i + 1].text == "Total") return at(words[i + 1], -1, amountHead->x1);
+      return std::string("(no total)");
+    };
+    EXPECT_EQ(total("Report"), "360.00");
+    std::vector<std::string> vendorTotals;
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+      if (words[i].text == "Vendor" && words[i + 1].text == "Total") vendorTotals.push_back(at(words[i + 1], -1, amountHead->x1));
+    EXPECT_EQ(vendorTotals, (std::vector<std::string>{"50.00", "310.00"}));
+  }
+
   // co-payees 3 to 9 only: one co-payee, so no report total
   f.SelectedVendors = 1;
   f.VendorFrom = 3;
@@ -622,6 +688,21 @@ TEST_F(AgingWindows, DetailFormat) {
   const uint32_t withDiscount = posted({.vendor = 2, .approved = 20000, .due = 3, .discount = 200, .discountExpires = 10, .number = "DET-3"});
   const uint32_t part = posted({.vendor = 2, .approved = 10000, .due = 3, .number = "DET-5"});
   posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
+  // the ages beside the dates: a trade invoice of job J1 due today, its discount lasting through
+  // today, partly disputed; a discount that ended yesterday
+  {
+    costCode("J1");
+    APDetBRecord l = line(2000, "J1");
+    l.CostCode = "100M";
+    twkap::invoices::TradeEntry t = entryOf(1, {l});
+    t.inv.InvoiceDate = kToday - 40;
+    t.inv.DueDate = kToday;
+    t.inv.Discount = centsAmount(100);
+    t.inv.DiscountExpires = kToday;
+    t.inv.DisuptedReason = "Short shipped";
+    postNumbered(t, "", "DET-8");
+  }
+  posted({.vendor = 1, .approved = 2000, .due = 5, .discount = 100, .discountExpires = -1, .number = "DET-9"});
   {
     // No routine gives a trade invoice a backcharge (only the subcontract and retention forms
     // take one): the backcharge is written on the posted invoice by hand. The ledger never sees
@@ -688,6 +769,38 @@ TEST_F(AgingWindows, DetailFormat) {
   const size_t heading = text.find("\tPayment Information:\t");
   EXPECT_LT(heading, text.find("CK# 9001"));
   EXPECT_GT(text.find("\tPayment Information:\t", heading + 1), text.find("CK# 9002"));
+  // the fields of line `k` (0 the invoice's first) of an invoice's block
+  auto fieldsOf = [&](const std::string& number, int k) {
+    std::vector<std::string> fields;
+    size_t at = text.find("\r\n" + number + "\t");
+    if (at == std::string::npos) return fields;
+    at += 2;
+    for (int i = 0; i < k; ++i) at = text.find("\r\n", at) + 2;
+    std::stringstream parts(text.substr(at, text.find("\r\n", at) - at));
+    for (std::string p; std::getline(parts, p, '\t');) fields.push_back(p);
+    fields.resize(std::max<size_t>(fields.size(), 10));
+    return fields;
+  };
+  // the due date's and the discount expiry's ages: past ones with "-", today's none; none without a date
+  EXPECT_EQ(fieldsOf("DET-1", 1)[7], "-10 days");
+  EXPECT_EQ(fieldsOf("DET-1", 1)[9], "10 days");
+  EXPECT_EQ(fieldsOf("DET-8", 1)[7], "0 days");
+  EXPECT_EQ(fieldsOf("DET-8", 1)[9], "0 days");
+  EXPECT_EQ(fieldsOf("DET-9", 1)[7], "5 days");
+  EXPECT_EQ(fieldsOf("DET-9", 1)[9], "-1 day");
+  EXPECT_EQ(fieldsOf("DET-7", 1)[8], "");
+  EXPECT_EQ(fieldsOf("DET-7", 1)[9], "");
+  const std::string sub = rt::clip(postedId(releaseWaiting).InvoiceNo.str());
+  EXPECT_EQ(fieldsOf(sub, 1)[6], "") << "a subcontract entered without a due date";
+  EXPECT_EQ(fieldsOf(sub, 1)[7], "");
+  // the job: a trade invoice's default job; a subcontract's job and cost code; none without a job
+  EXPECT_EQ(fieldsOf("DET-8", 2)[5].rfind("Default Job: J1 -", 0), 0u) << fieldsOf("DET-8", 2)[5];
+  EXPECT_EQ(fieldsOf("DET-8", 3)[5], "");
+  EXPECT_EQ(fieldsOf(sub, 2)[5].rfind("Job ID: J1 -", 0), 0u) << fieldsOf(sub, 2)[5];
+  EXPECT_EQ(fieldsOf(sub, 3)[5].rfind("Cost Code: 100M -", 0), 0u) << fieldsOf(sub, 3)[5];
+  EXPECT_EQ(fieldsOf("DET-9", 2)[5], "");
+  EXPECT_EQ(fieldsOf("DET-9", 3)[5], "");
+  EXPECT_EQ(fieldsOf("DET-8", 4)[2], "Short shipped");
   EXPECT_EQ(statusOf("DET-V"), "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(statusOf(rt::clip(postedId(reversal).InvoiceNo.str())), "Voids Ref #" + std::to_string(gone));
   // the retention selected for payment is said under its invoice; a release waiting in a batch is not
@@ -701,6 +814,61 @@ TEST_F(AgingWindows, DetailFormat) {
   const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
   EXPECT_NE(text.find("Gross Due:\t" + an::exported(standard.totals.grossDue) + "\r\n\tGrand Totals"), std::string::npos)
       << text;
+
+  // On the printed page: the "X" of a discount that has ended beside the invoice's discount (not
+  // beside one lasting through today), and the disputed reason under its invoice.
+  const std::string pdf = (dir_ / "detail.pdf").string();
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const auto words = twk_test::pdfWords(pdf);
+  // the words on the row of the first "Dated:" below the invoice's number
+  auto datedRow = [&](const std::string& number) {
+    std::vector<std::string> row;
+    const twk_test::PdfWord* at = nullptr;
+    for (const auto& n : words)
+      if (n.text == number)
+        for (const auto& w : words)
+          if (w.text == "Dated:" && w.page == n.page && w.y0 > n.y0 + 1 && (!at || w.y0 < at->y0)) at = &w;
+    if (!at) return row;
+    for (const auto& w : words)
+      if (w.page == at->page && std::abs(w.y0 - at->y0) < 2) row.push_back(w.text);
+    return row;
+  };
+  auto has = [](const std::vector<std::string>& row, const char* word) { return std::find(row.begin(), row.end(), word) != row.end(); };
+  EXPECT_TRUE(has(datedRow("DET-9"), "X")) << ::testing::PrintToString(datedRow("DET-9"));
+  EXPECT_TRUE(has(datedRow("DET-9"), "1.00")) << "its discount, not its retainage: " << ::testing::PrintToString(datedRow("DET-9"));
+  EXPECT_FALSE(has(datedRow("DET-8"), "X")) << ::testing::PrintToString(datedRow("DET-8"));
+  EXPECT_FALSE(has(datedRow("DET-1"), "X")) << ::testing::PrintToString(datedRow("DET-1"));
+  // the reason stands below its invoice's number, nearer to it than to any other invoice's
+  std::string reasonUnder = "(no reason printed)";
+  for (const auto& r : words)
+    if (r.text == "shipped") {
+      double best = -1;
+      for (const auto& n : words)
+        if (n.page == r.page && n.y0 < r.y0 && (n.text.rfind("DET-", 0) == 0 || n.text.rfind("S-", 0) == 0) && n.y0 > best) {
+          best = n.y0;
+          reasonUnder = n.text;
+        }
+    }
+  EXPECT_EQ(reasonUnder, "DET-8");
+  // and only there: below "Reference #" an invoice without a reason goes on at once, one with a
+  // reason a line later
+  auto gapBelowReference = [&](const std::string& number) {
+    const twk_test::PdfWord* n = nullptr;
+    for (const auto& w : words)
+      if (w.text == number) n = &w;
+    const twk_test::PdfWord* ref = nullptr;
+    for (const auto& w : words)
+      if (n && w.text == "Reference" && w.page == n->page && w.y0 > n->y0 + 1 && (!ref || w.y0 < ref->y0)) ref = &w;
+    double next = -1;
+    for (const auto& w : words)
+      if (ref && w.page == ref->page && w.y0 > ref->y0 + 2 && w.text != "Short" && w.text != "shipped" && (next < 0 || w.y0 < next))
+        next = w.y0;
+    return ref && next > 0 ? next - ref->y0 : -1.0;
+  };
+  EXPECT_GT(gapBelowReference("DET-9"), 0);
+  EXPECT_LT(gapBelowReference("DET-9") + 2, gapBelowReference("DET-8"));
 }
 
 TEST_F(AgingWindows, NewPageForEachVendor) {
