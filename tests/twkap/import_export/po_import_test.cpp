@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "company_builder.h"
 #include "planted_targets.h"
 #include "po_import_fixture.h"
 #include "rt/datetime.h"
@@ -331,6 +332,9 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
       {"a date of the calendar's last year", 1, "C", oneFile, "H,7,P1,12/31/9999,0,0,0\n", "",
        {"1: Issue Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
         "correct the date in the file."}},
+      {"a one-record file's first field a date of the calendar's last year", 2, "C", "D100VI00PN00de00ac00", "12/31/9999,7,P9,Pipe,5200\n", "",
+       {"1: Issue Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
+        "correct the date in the file."}},
       {"duplicates within the file and on file", 1, "C", oneFile, "H,7,P1,,0,0,0\nH,7,P1,,0,0,0\nH,8,OLD-1,,0,0,0\n", "",
        {"2: Duplicate PO Number: P1 (also on line 1)", "3: Purchase Order Alredy Exists: OLD-1"}},
       {"a duplicate named by the line of the first, after a PO with a line", 1, "C", oneFile,
@@ -620,6 +624,33 @@ TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   r = pi::readSourceFiles(src, &head);
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(pi::acceptedLines(r).empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: Purchase Order " + head.PONumber.str() + " is fully reconciled; no lines can be added."});
+
+  // nor does a PO an invoice still in its batch is reconciling (entered through trade entry against
+  // its first line, not posted), nor a read without a PO to take the lines
+  const uint32_t other = newPO({jobLine("1001", "020200M", "1", 10)});
+  {
+    twk_test::CompanyBuilder built;
+    auto e = built.newEntry(7, "B-" + std::to_string(other));
+    e.po = invoices::loadPOLink(*invoices::findPO(other), 0);
+    PODetailRecord& l = e.po->lines.front();
+    l.QtyThisInvoice = dec("1");
+    l.PriceThisInvoice = l.UnitPrice;
+    l.PreTaxThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
+    l.TotalThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
+    built.store(e);
+  }
+  POMasterRecord reconciling;
+  ASSERT_TRUE(po::readPO(other, reconciling));
+  r = pi::readSourceFiles(src, &reconciling);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(pi::acceptedLines(r).empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: Purchase Order " + reconciling.PONumber.str() +
+                                               " is being reconciled by an unposted invoice."});
+  r = pi::readSourceFiles(src, nullptr);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(pi::acceptedLines(r).empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: There is no purchase order to add lines to."});
 }
 
 }  // namespace
