@@ -769,6 +769,23 @@ TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
   ASSERT_TRUE(po::readPO(bothIds[0], bothPO));
   EXPECT_EQ(rt::Decimal(bothPO.TaxAmount), dec("3"));
   EXPECT_EQ(rt::Decimal(bothPO.POAmount), dec("43"));
+
+  // a record's text is its line's description when the record gives none, never over one it gives;
+  // the line keeps no text of its own
+  const auto textRead = pi::readSourceFiles(
+      source(2, "C", "VI00PN00ta00de00tx00ac00", file("text.csv", "7,R-5,10,,Call before delivery,5200\n7,R-6,10,Gravel,Haul in,5200\n")));
+  ASSERT_TRUE(textRead.findings.empty()) << ::testing::PrintToString(texts(textRead));
+  std::vector<uint32_t> textIds;
+  ASSERT_TRUE(pi::importRows(textRead, &textIds));
+  ASSERT_EQ(textIds.size(), 2u);
+  const std::pair<const char*, const char*> described[] = {{"the text alone", "Call before delivery"}, {"a description and a text", "Gravel"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto l = po::linesOf(textIds[i]);
+    ASSERT_EQ(l.size(), 1u) << described[i].first;
+    EXPECT_EQ(l[0].Description.str(), described[i].second) << described[i].first;
+    EXPECT_EQ(l[0].TextFlag, 0) << described[i].first;
+    EXPECT_EQ(l[0].Text.str(), "") << described[i].first;
+  }
 }
 
 }  // namespace
