@@ -579,6 +579,26 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
     EXPECT_EQ(itemLines[i].UnitPrice, wantItems[i].price) << wantItems[i].what;
     EXPECT_EQ(rt::Decimal(itemLines[i].TotalAmount), dec(wantItems[i].amount)) << wantItems[i].what;
   }
+
+  // a text line keeps its text only, whatever else its record carries: no amount, account or
+  // description of its own, nothing committed
+  const auto noted = pi::readSourceFiles(source(1, "C", "R100VI00PN00####R200TF00TX00DE00AM00DT00AC00",
+                                                file("noted.csv", "H,7,TX-1\nD,0,,Pipe,100,G,5200\nD,1,Call first,Left over,50,G,5200\n")));
+  ASSERT_TRUE(noted.findings.empty()) << ::testing::PrintToString(texts(noted));
+  std::vector<uint32_t> notedIds;
+  ASSERT_TRUE(pi::importRows(noted, &notedIds));
+  ASSERT_EQ(notedIds.size(), 1u);
+  const auto notedLines = po::linesOf(notedIds[0]);
+  ASSERT_EQ(notedLines.size(), 2u);
+  EXPECT_EQ(notedLines[1].TextFlag, 1);
+  EXPECT_EQ(notedLines[1].Text.str(), "Call first");
+  EXPECT_EQ(notedLines[1].Description.str(), "");
+  EXPECT_EQ(notedLines[1].Account.str(), "");
+  EXPECT_EQ(rt::Decimal(notedLines[1].TotalAmount), dec("0"));
+  POMasterRecord notedPO;
+  ASSERT_TRUE(po::readPO(notedIds[0], notedPO));
+  EXPECT_EQ(rt::Decimal(notedPO.POAmount), dec("100"));
+  EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
 }
 
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
