@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "company_builder.h"
 #include "planted_targets.h"
 #include "po_import_fixture.h"
 #include "rt/datetime.h"
@@ -331,6 +332,9 @@ TEST_F(POImport, MalformedFilesListEveryReasonAndWriteNothing) {
       {"a date of the calendar's last year", 1, "C", oneFile, "H,7,P1,12/31/9999,0,0,0\n", "",
        {"1: Issue Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
         "correct the date in the file."}},
+      {"a one-record file's first field a date of the calendar's last year", 2, "C", "D100VI00PN00de00ac00", "12/31/9999,7,P9,Pipe,5200\n", "",
+       {"1: Issue Date: 12/31/9999 is in the calendar's last year, where no fiscal period, payment or aging can follow it; "
+        "correct the date in the file."}},
       {"duplicates within the file and on file", 1, "C", oneFile, "H,7,P1,,0,0,0\nH,7,P1,,0,0,0\nH,8,OLD-1,,0,0,0\n", "",
        {"2: Duplicate PO Number: P1 (also on line 1)", "3: Purchase Order Alredy Exists: OLD-1"}},
       {"a duplicate named by the line of the first, after a PO with a line", 1, "C", oneFile,
@@ -575,6 +579,26 @@ TEST_F(POImport, ImportedPOsCommitTheirCostAndNumberFromTheCounter) {
     EXPECT_EQ(itemLines[i].UnitPrice, wantItems[i].price) << wantItems[i].what;
     EXPECT_EQ(rt::Decimal(itemLines[i].TotalAmount), dec(wantItems[i].amount)) << wantItems[i].what;
   }
+
+  // a text line keeps its text only, whatever else its record carries: no amount, account or
+  // description of its own, nothing committed
+  const auto noted = pi::readSourceFiles(source(1, "C", "R100VI00PN00####R200TF00TX00DE00AM00DT00AC00",
+                                                file("noted.csv", "H,7,TX-1\nD,0,,Pipe,100,G,5200\nD,1,Call first,Left over,50,G,5200\n")));
+  ASSERT_TRUE(noted.findings.empty()) << ::testing::PrintToString(texts(noted));
+  std::vector<uint32_t> notedIds;
+  ASSERT_TRUE(pi::importRows(noted, &notedIds));
+  ASSERT_EQ(notedIds.size(), 1u);
+  const auto notedLines = po::linesOf(notedIds[0]);
+  ASSERT_EQ(notedLines.size(), 2u);
+  EXPECT_EQ(notedLines[1].TextFlag, 1);
+  EXPECT_EQ(notedLines[1].Text.str(), "Call first");
+  EXPECT_EQ(notedLines[1].Description.str(), "");
+  EXPECT_EQ(notedLines[1].Account.str(), "");
+  EXPECT_EQ(rt::Decimal(notedLines[1].TotalAmount), dec("0"));
+  POMasterRecord notedPO;
+  ASSERT_TRUE(po::readPO(notedIds[0], notedPO));
+  EXPECT_EQ(rt::Decimal(notedPO.POAmount), dec("100"));
+  EXPECT_TRUE(stored() == expected()) << show(stored()) << "\n" << show(expected());
 }
 
 TEST_F(POImport, PreparersJoinTheirDropListOnce) {
@@ -620,6 +644,33 @@ TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   r = pi::readSourceFiles(src, &head);
   EXPECT_TRUE(r.stopped);
   EXPECT_TRUE(pi::acceptedLines(r).empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: Purchase Order " + head.PONumber.str() + " is fully reconciled; no lines can be added."});
+
+  // nor does a PO an invoice still in its batch is reconciling (entered through trade entry against
+  // its first line, not posted), nor a read without a PO to take the lines
+  const uint32_t other = newPO({jobLine("1001", "020200M", "1", 10)});
+  {
+    twk_test::CompanyBuilder built;
+    auto e = built.newEntry(7, "B-" + std::to_string(other));
+    e.po = invoices::loadPOLink(*invoices::findPO(other), 0);
+    PODetailRecord& l = e.po->lines.front();
+    l.QtyThisInvoice = dec("1");
+    l.PriceThisInvoice = l.UnitPrice;
+    l.PreTaxThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
+    l.TotalThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
+    built.store(e);
+  }
+  POMasterRecord reconciling;
+  ASSERT_TRUE(po::readPO(other, reconciling));
+  r = pi::readSourceFiles(src, &reconciling);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(pi::acceptedLines(r).empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: Purchase Order " + reconciling.PONumber.str() +
+                                               " is being reconciled by an unposted invoice."});
+  r = pi::readSourceFiles(src, nullptr);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_TRUE(pi::acceptedLines(r).empty());
+  EXPECT_EQ(texts(r), std::vector<std::string>{"0: There is no purchase order to add lines to."});
 }
 
 }  // namespace
@@ -738,6 +789,23 @@ TEST_F(POImport, OneRecordAPOWritesAPOOfOneLineNotYetInvoiced) {
   ASSERT_TRUE(po::readPO(bothIds[0], bothPO));
   EXPECT_EQ(rt::Decimal(bothPO.TaxAmount), dec("3"));
   EXPECT_EQ(rt::Decimal(bothPO.POAmount), dec("43"));
+
+  // a record's text is its line's description when the record gives none, never over one it gives;
+  // the line keeps no text of its own
+  const auto textRead = pi::readSourceFiles(
+      source(2, "C", "VI00PN00ta00de00tx00ac00", file("text.csv", "7,R-5,10,,Call before delivery,5200\n7,R-6,10,Gravel,Haul in,5200\n")));
+  ASSERT_TRUE(textRead.findings.empty()) << ::testing::PrintToString(texts(textRead));
+  std::vector<uint32_t> textIds;
+  ASSERT_TRUE(pi::importRows(textRead, &textIds));
+  ASSERT_EQ(textIds.size(), 2u);
+  const std::pair<const char*, const char*> described[] = {{"the text alone", "Call before delivery"}, {"a description and a text", "Gravel"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto l = po::linesOf(textIds[i]);
+    ASSERT_EQ(l.size(), 1u) << described[i].first;
+    EXPECT_EQ(l[0].Description.str(), described[i].second) << described[i].first;
+    EXPECT_EQ(l[0].TextFlag, 0) << described[i].first;
+    EXPECT_EQ(l[0].Text.str(), "") << described[i].first;
+  }
 }
 
 }  // namespace
