@@ -128,7 +128,9 @@ TEST_F(ReportOutputTest, CancelFromTheProgressWindow) {
     const auto& shown = driver.shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown.front().find("Are you sure you want to CANCEL this Report?"), std::string::npos) << shown.front();
-    if (c.previewed) EXPECT_NE(std::find(shown.begin(), shown.end(), c.previewed), shown.end());
+    if (c.previewed) {
+      EXPECT_NE(std::find(shown.begin(), shown.end(), c.previewed), shown.end());
+    }
     else EXPECT_EQ(shown.size(), 1u);   // the question, and nothing after (no page made to preview)
   }
 }
