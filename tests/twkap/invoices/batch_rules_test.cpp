@@ -1253,6 +1253,13 @@ TEST_F(Rules, HeaderRepair) {
   EXPECT_EQ(r.headersRemoved, 1);
   EXPECT_EQ(r.headersAdded, 0);
   EXPECT_FALSE(inv::headerRepairNeeded());
+  // a line whose invoice is missing between invoices on file
+  put("APInvB", invoice(20, 2));
+  put("APDetB", line(11, 15));
+  r = inv::repairInvoiceHeaders();
+  EXPECT_EQ(r.headersAdded, 1);
+  EXPECT_EQ(storedInvoice(15).InvoiceID, 15u);
+  EXPECT_FALSE(inv::headerRepairNeeded());
   // while a window's unfinished work holds the company's data, the repair waits for another time
   put("APDetB", line(10, 13));
   {
