@@ -168,6 +168,8 @@ TEST_F(LineWindows, ALinesTotalIsItsAmountWithItsTaxAndShipping) {
   APDetBRecord l = line(8, 5);
   l.DetailType = "G/L Account";
   l.ControlAccount = "6100";
+  l.Quantity = rt::Decimal(4);
+  l.UnitCost = rt::Decimal(10);
   l.Amount = rt::Decimal(40);
   l.TaxAmount = rt::Decimal(3);
   l.FreightAmount = rt::Decimal(2);
@@ -177,6 +179,8 @@ TEST_F(LineWindows, ALinesTotalIsItsAmountWithItsTaxAndShipping) {
   drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?APDB:TotalAmount"), "45.00");
     s.type("?APDB:Amount", "100.00");
+    EXPECT_EQ(s.text("?APDB:Amount"), "100.00") << "the amount typed stays; the unit cost follows it";
+    EXPECT_EQ(s.text("?APDB:UnitCost"), "25.00000");
     EXPECT_EQ(s.text("?APDB:TotalAmount"), "105.00");
     s.press("?Cancel");
   });
