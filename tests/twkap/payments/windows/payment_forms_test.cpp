@@ -248,6 +248,31 @@ TEST_F(Forms, TheHoldReasonKeepsItsCaseAndIsOfferedAgain) {
   rt::settings().Update("TextCase", "API:HoldReason", storedCase);
 }
 
+// The invoice's options in Selecting an Invoice for Payment: the hold (with its reason) and the line
+// detail on the check stub, each saved to its own field, and kept as they stand by an OK that
+// changes nothing.
+TEST_F(Forms, TheHoldAndTheStubDetailAreEachSavedToTheirOwnField) {
+  const uint32_t a = posted({}, {{5000}});
+  const struct {
+    bool hold, stub;
+  } steps[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.hold ? "held" : "not held") + (s.stub ? ", stub detail" : ", no stub detail"));
+    selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+      f.check("?API:HoldPayment", s.hold);
+      if (s.hold) f.type("?API:HoldReason", "lien waiver");
+      f.check("?API:LineItemCheckStub", s.stub);
+      f.press("?OK");
+    });
+    EXPECT_EQ(stored(a).HoldPayment, s.hold ? 1 : 0);
+    EXPECT_EQ(stored(a).LineItemCheckStub, s.stub ? 1 : 0);
+  }
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) { f.press("?OK"); });
+  EXPECT_EQ(stored(a).HoldPayment, 1);
+  EXPECT_EQ(stored(a).LineItemCheckStub, 1);
+  EXPECT_EQ(stored(a).OneCheck, 0);
+}
+
 TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNothing) {
   const uint32_t a = posted({}, {{5000}});
   savePayment(a, 5000, [](APInvPmtRecord& p) {
