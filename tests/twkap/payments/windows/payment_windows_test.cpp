@@ -1157,6 +1157,8 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   const uint32_t c = posted({.vendor = 3}, {{30000}});
   // a retention payment invoice is never listed (nor the subcontract it releases retention of, once billed)
   postRetentionRelease(subcontract(3, 10000, 500), 500);
+  // nor an invoice whose discount alone a pending payment takes (its void would be refused)
+  pendingPayment(posted({.discount = 100, .discountExpires = kToday + 5, .vendor = 2}, {{5000}}), 0, 100);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
     s.press("?TagAll");
