@@ -888,6 +888,10 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   });
   drv.answer(1);   // "check void(s) posted"
   BrowseAPVoid();
+  // the void as the form chose it: its method and its reason each in its own field
+  ASSERT_EQ(all<APVoidRecord>("APVoid").size(), 1u);
+  EXPECT_EQ(all<APVoidRecord>("APVoid")[0].VoidMethod.str(), "R");
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid")[0].VoidReason.str()), "Lost");
   EXPECT_EQ(payablesOpenCents(stored(id)), 25000);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
