@@ -721,6 +721,7 @@ TEST_F(Voids, AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
   struct Case {
     const char* what;
     std::function<uint32_t(Voids&)> make;   // the invoice, selected; answers its id
+    size_t payments = 1;                     // its pending payments
   };
   const Case cases[] = {
       {"its retention selected", [](Voids& v) {
@@ -734,16 +735,25 @@ TEST_F(Voids, AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
          v.pendingPayment(id, 0, 100);
          return id;
        }},
+      {"its retention released by a retention payment invoice waiting in a batch",
+       [](Voids& v) {
+         costCode("J2");
+         const uint32_t id = v.subcontract(Subcontract{.vendor = 1, .approved = 10000, .retention = 1000, .job = "J2"});
+         v.enterRetentionRelease(id, 1000);
+         return id;
+       },
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const uint32_t id = c.make(*this);
-    ASSERT_EQ(pending(id).size(), 1u);
+    ASSERT_EQ(pending(id).size(), c.payments);
+    for (const auto& i : pay::voidableInvoices(1)) EXPECT_NE(i.InvoiceID, id) << "offered for voiding";
     const PostingResult r = voidInvoice(id);
     EXPECT_FALSE(r.posted);
     EXPECT_NE(r.problem.find("selected"), std::string::npos) << r.problem;
     EXPECT_EQ(stored(id).Voided, 0);
-    EXPECT_EQ(pending(id).size(), 1u);
+    EXPECT_EQ(pending(id).size(), c.payments);
     booksAgree(std::string("the void of the invoice with ") + c.what);
   }
   std::string why;
