@@ -1452,6 +1452,8 @@ TEST_F(Checks, AlignmentSample) {
            {"backcharge", money(r.TotalBackcharge.value())}, {"original budget", money(r.OriginalBudget.value()) * 6},
            {"change orders", money(r.ChangeOrders.value()) * 6}, {"current contract", money(r.CurrentContract.value()) * 6}})
     EXPECT_EQ(value, 59999994) << field;
+  const std::string words = r.AmountInWords.str(), tail = " and 94/100 Dollars";   // the company writes "Dollars"
+  EXPECT_TRUE(words.size() > tail.size() && words.compare(words.size() - tail.size(), tail.size(), tail) == 0) << words;
   EXPECT_EQ(r.JobString.str(), "(00000) Job Name");
   EXPECT_EQ(r.CostCodeDescription.str(), "Cost Code (00000)");
 }

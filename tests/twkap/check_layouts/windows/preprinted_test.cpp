@@ -57,6 +57,8 @@ TEST_F(CheckCompany, EveryStockPutsTheFaceAndStubFieldsWhereTheStockHasThem) {
     EXPECT_TRUE(onPage(words, 2, "Birch")) << s.layout;
     EXPECT_TRUE(onPage(words, 3, "Cobalt")) << s.layout;
     EXPECT_TRUE(onPage(words, 1, "$1,200.00")) << s.layout;
+    // the face's account string is the face's own ("Account 1000"), never the stub's ("Checking 1000")
+    EXPECT_TRUE(onPage(words, 1, "Account")) << s.layout;
   }
 }
 
