@@ -99,7 +99,9 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
   APDetBRecord job = line(5000, "J1");
   job.CostCode = "100M";
   useBatch(1);
-  twkap::invoices::TradeEntry e = entryOf(1, {job, job, line(700)});
+  APDetBRecord account = line(700);
+  account.AccountDisplay = "5100";
+  twkap::invoices::TradeEntry e = entryOf(1, {job, job, account});
   store(e);
   const pr::ProofListing a = pr::buildProofListing(format(false, false, false), {1}, context());
   const pr::ProofListing b = pr::buildProofListing(format(false, false, false), {1}, context());
@@ -108,6 +110,11 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
   EXPECT_EQ(b.hashJob, a.hashJob);
   EXPECT_EQ(b.hashAccount, a.hashAccount);
   EXPECT_EQ(a.hashGross, cents(e.inv.ApprovedAmount.value()));
+  // a line without a description is listed by its account alone
+  ASSERT_EQ(a.vendors.size(), 1u);
+  ASSERT_EQ(a.vendors[0].invoices.size(), 1u);
+  ASSERT_EQ(a.vendors[0].invoices[0].lines.size(), 3u);
+  EXPECT_EQ(a.vendors[0].invoices[0].lines[2].detail, "5100");
 }
 
 // The texts an invoice is listed with: its paid status, the discount date and its mark once passed,
@@ -566,6 +573,80 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   EXPECT_FALSE(wa.grandTotals());
 }
 
+// The detail format lists each line of a paid trade invoice: its description, then its quantity,
+// unit and the unit price from the whole quantity, each without trailing zeros (a line without a
+// quantity by its description alone), with the line's total and tax.
+TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
+  struct Case {
+    const char *description, *quantity, *unit;
+    long long amount, tax;
+    const char* text;
+  } cases[] = {{"Sand", "2.5", "EA", 3125, 250, "Detail: Sand 2.5 EA @ 12.5"},
+               {"Gravel", "3", "TON", 3000, 240, "Detail: Gravel 3 TON @ 10"},
+               {"Delivery", "0", "", 1500, 0, "Detail: Delivery"}};
+  std::vector<APDetBRecord> lines;
+  for (const Case& c : cases) {
+    APDetBRecord l = line(c.amount);
+    l.Description = c.description;
+    l.Quantity = quantityOf(c.quantity);
+    l.UnitName = c.unit;
+    l.TaxAmount = centsAmount(c.tax);
+    l.TotalAmount = centsAmount(c.amount + c.tax);
+    lines.push_back(l);
+  }
+  useBatch(kBatch);
+  twkap::invoices::TradeEntry e = entryOf(21, lines);
+  twkap::invoices::totalsFromLines(e);
+  store(e);
+  const std::string number = e.inv.InvoiceNo.str();
+  ASSERT_TRUE(postBatch().posted);
+  ASSERT_TRUE(select(postedNo(number).InvoiceID).done);
+  ASSERT_TRUE(checkRun().posted);
+  APLimitsRecord f = taxFormat();
+  f.ReportFormat = "D";
+  for (const bool detail : {true, false}) {
+    SCOPED_TRACE(detail ? "detail" : "summary");
+    f.ReportFormat = detail ? "D" : "S";
+    const pr::SalesTaxReport r = pr::buildSalesTax(f, false);
+    ASSERT_EQ(r.groups.size(), 1u);
+    ASSERT_EQ(r.groups[0].invoices.size(), 1u);
+    const auto& items = r.groups[0].invoices[0].items;
+    ASSERT_EQ(items.size(), detail ? std::size(cases) : 0u);
+    for (size_t k = 0; k < items.size(); ++k) {
+      EXPECT_EQ(items[k].text, cases[k].text);
+      EXPECT_EQ(items[k].amount, cases[k].amount + cases[k].tax);
+      EXPECT_EQ(items[k].tax, cases[k].tax);
+    }
+  }
+}
+
+// Within a state the invoices follow the format's order: by paid date (those of one day as they
+// were entered), or by vendor name, then paid date.
+TEST_F(TaxCompany, InvoicesOfAStateByPaidDateOrByVendorName) {
+  ASSERT_TRUE(saveVendor(24, [](APVendorRecord& v) {
+    v.VendorName = "Alder Supply";
+    v.State = "OR";
+  }));
+  const uint32_t first = paidInvoice(21, 10000, 800);
+  const uint32_t second = paidInvoice(24, 20000, 1000);
+  const uint32_t third = paidInvoice(24, 30000, 1200);
+  const uint32_t fourth = paidInvoice(21, 40000, 1400);
+  struct Case {
+    const char* order;
+    std::vector<uint32_t> ids;
+  } cases[] = {{"d", {first, second, third, fourth}}, {"v", {second, third, first, fourth}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    APLimitsRecord f = taxFormat();
+    f.PrintOrder = c.order;
+    const pr::SalesTaxReport r = pr::buildSalesTax(f, false);
+    ASSERT_EQ(r.groups.size(), 1u);
+    std::vector<uint32_t> listed;
+    for (const auto& i : r.groups[0].invoices) listed.push_back(i.invoiceId);
+    EXPECT_EQ(listed, c.ids);
+  }
+}
+
 // Which paid invoices a format's choices take: its vendors and paid dates (both ends of each range
 // included), its invoice type and its job or non-job invoices.
 TEST_F(TaxCompany, WhichPaidInvoicesAFormatsChoicesTake) {
@@ -971,6 +1052,10 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   // hash gross: that and the disputed 50.00; hash net: that less retention and backcharge
   EXPECT_EQ(l.hashGross, 655000 + 5000);
   EXPECT_EQ(l.hashNet, 655000 - 50000 - 25000);
+  // hash totals: the subcontract's job on its header and its cost line; the trade lines' account
+  // 5100 twice, the subcontract's code 200S twice and the backcharge's account 5000
+  EXPECT_EQ(l.hashJob.toString(), "2");
+  EXPECT_EQ(l.hashAccount.toString(), std::to_string(5100 * 2 + 200 * 2 + 5000));
   // the subcontract's lines: its header of the cost with the backcharge and the net without it, then
   // the backcharge line taking it off, named by its account, then its cost line
   ASSERT_EQ(v2.invoices.size(), 1u);
