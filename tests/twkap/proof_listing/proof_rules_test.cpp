@@ -584,6 +584,7 @@ TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
   } cases[] = {{"Sand", "2.5", "EA", 3125, 250, "Detail: Sand 2.5 EA @ 12.5"},
                {"Gravel", "3", "TON", 3000, 240, "Detail: Gravel 3 TON @ 10"},
                {"Delivery", "0", "", 1500, 0, "Detail: Delivery"}};
+  paidInvoice(22, 5000, 400, 0, 0, "", false);   // another invoice's line, not paid: none of the lines listed
   std::vector<APDetBRecord> lines;
   for (const Case& c : cases) {
     APDetBRecord l = line(c.amount);
