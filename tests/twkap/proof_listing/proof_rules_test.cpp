@@ -1098,6 +1098,29 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   EXPECT_EQ(two.hashAccount.toString(), "900");
 }
 
+// A retention payment invoice lists a line for each invoice it releases retention of: the job and
+// cost code, the released invoice's number and reference, and the amount released from it.
+TEST_F(ProofCompany, ARetentionInvoiceListsWhatItReleasesOfEachInvoice) {
+  useBatch(5);
+  const uint32_t contract = subcontract(2, 500000, 50000);
+  useBatch(1);
+  enterRetentionRelease(contract, 20000);
+  const APInvRecord held = postedId(contract);
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 1u);
+  ASSERT_EQ(l.vendors[0].invoices.size(), 1u);
+  const pr::ProofInvoice& r = l.vendors[0].invoices[0];
+  EXPECT_EQ(r.typeFlag, "Retention");
+  ASSERT_EQ(r.lines.size(), 1u);
+  const pr::ProofLine& line = r.lines[0];
+  EXPECT_EQ(line.kind, pr::ProofLine::RetentionRelease);
+  EXPECT_EQ(line.accountDisplay, clip(held.JobID.str()) + "  " + clip(held.CostCode.str()));
+  EXPECT_EQ(line.retentionDescription,
+            "Ret for Inv #: " + clip(held.InvoiceNo.str()) + "   Rec #" + std::to_string(held.InvoiceID));
+  EXPECT_EQ(line.net, 20000);
+  EXPECT_EQ(line.gross, 0);
+}
+
 // An open invoice paid at entry (paid by hand check when entered, its retention still held) is
 // listed with the discount its payment took, the one to be posted with it: its payment row's, and the
 // vendor's net due is then the retention alone. Each figure against the invoice's records.
