@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "rt/picture.h"
 #include "twkap/shared/tax_mode.h"
 
 namespace proof_test {
@@ -154,6 +155,7 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       {"DISC-TODAY", 0, 500, 0, "Open", true, "", 0, nullptr, "Open", "", "0 days", "", 0, "", true},
       {"DUE-AHEAD", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", 5, "5 days"},
       {"DUE-PAST", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", -2, "-2 days"},
+      {"HELD-NO-REASON", 0, 0, 0, "Open", false, "", 0, "", "Open. Hold Payment"},
   };
   useBatch(1);
   for (const Case& c : cases) {
@@ -994,12 +996,77 @@ TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
       {"ranges, subcontracts, vendor order, simplified", everything,
        {"Report Title: Proof", "Vendors from 2 to 5", "Jobs from J1 to J3", "Job Invoices Only", "References from 37 to 41",
         "Subcontract Invoices Only", "In Vendor Order", "Simplified Detail Descriptions"}},
+      {"without job cost, no references", [](APLimitsRecord&) {}, {"Report Title: Proof", "All Vendors", "In Entry Order"}, true},
+      {"fifteen picked jobs, cut at a blank past 89 characters", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         pr::PickedLists lists;
+         for (int j = 1; j <= 15; ++j) lists.jobs.push_back((j < 10 ? "JOB-0" : "JOB-") + std::to_string(j));
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       },
+       {"Report Title: Proof", "All Vendors",
+        "Jobs: JOB-01 JOB-02 JOB-03 JOB-04 JOB-05 JOB-06 JOB-07 JOB-08 JOB-09 JOB-10 JOB-11 JOB-12...",
+        "Non-Job Invoices Printed", "Trade and Subcontract Invoices", "In Entry Order"}},
+      {"picked jobs", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         pr::PickedLists lists;
+         lists.jobs = {"J1", "J2"};
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       },
+       {"Report Title: Proof", "All Vendors", "Jobs: J1 J2", "Non-Job Invoices Printed", "Trade and Subcontract Invoices",
+        "In Entry Order"}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format();
     f.ReportTitle = "Proof";
     c.set(f);
     EXPECT_EQ(pr::proofFooterLines(f, c.generic), c.expected) << c.what;
+  }
+}
+
+// The GST / PST report's footer: its title, its invoice dates when chosen, its customers and vendors
+// (all, a range, one, or those picked).
+TEST_F(ProofCompany, TheGstFooterNamesItsDatesCustomersAndVendors) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> expected;
+  };
+  auto shown = [](int32_t d) { return rt::clip(rt::format(static_cast<long long>(d), "@d01b")); };
+  auto picked = [](std::vector<uint32_t> customers, std::vector<uint32_t> vendors) {
+    return [customers, vendors](APLimitsRecord& f) {
+      f.SelectedRef = f.SelectedVendors = 2;
+      pr::PickedLists lists;
+      lists.customers = customers;
+      lists.vendors = vendors;
+      std::string error;
+      EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"all", [](APLimitsRecord&) {}, {"Report Title: GST", "All Customers", "All Vendors"}},
+      {"dates", [](APLimitsRecord& f) {
+         f.SelectedDates = 1;
+         f.DateFrom = rt::date(3, 1, 2026);
+         f.DateTo = rt::date(3, 31, 2026);
+       },
+       {"Report Title: GST", "Invoice Dates: " + shown(rt::date(3, 1, 2026)) + " to " + shown(rt::date(3, 31, 2026)), "All Customers", "All Vendors"}},
+      {"ranges", [](APLimitsRecord& f) {
+         f.SelectedRef = f.SelectedVendors = 1;
+         f.RefFrom = 7;
+         f.RefTo = 9;
+         f.VendorFrom = f.VendorTo = 23;
+       },
+       {"Report Title: GST", "Customers from 7 to 9", "Vendor: 23"}},
+      {"picked", picked({7, 8}, {23}), {"Report Title: GST", "Customers: 7 8", "Vendor 23"}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    pr::primeFormat(f, pr::kGstFamily);
+    f.ReportTitle = "GST";
+    c.set(f);
+    EXPECT_EQ(pr::gstFooterLines(f), c.expected) << c.what;
   }
 }
 
@@ -1060,6 +1127,8 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   // the subcontract's lines: its header of the cost with the backcharge and the net without it, then
   // the backcharge line taking it off, named by its account, then its cost line
   ASSERT_EQ(v2.invoices.size(), 1u);
+  EXPECT_EQ(v2.invoices[0].accountPrompt, "SP Account:");
+  EXPECT_EQ(v2.invoices[0].accountPrompt == v1.invoices[0].accountPrompt, false) << v1.invoices[0].accountPrompt;
   const auto& subLines = v2.invoices[0].lines;
   ASSERT_EQ(subLines.size(), 3u);
   EXPECT_EQ(subLines[2].kind, pr::ProofLine::Cost);
