@@ -274,14 +274,56 @@ TEST_F(ProofCompany, TheRemitToLineJoinsThePartsOfTheAddressThatAreThere) {
     e.inv.RemitTo = id;
     ASSERT_NE(store(e), 0u) << c.number;
   }
+  twkap::invoices::TradeEntry none = entryOf(1, {line(10000)});
+  none.inv.InvoiceNo = "R-NONE";   // paid to the vendor's own address: no remit-to line
+  ASSERT_NE(store(none), 0u);
   const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
   ASSERT_EQ(l.vendors.size(), 1u);
+  const pr::ProofInvoice* own = invoiceNumbered(l, "R-NONE");
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->hasRemitTo);
+  EXPECT_EQ(own->remitTo, "");
+  EXPECT_EQ(own->legacyRemitTo, "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     const pr::ProofInvoice* found = invoiceNumbered(l, c.number);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->hasRemitTo);
     EXPECT_EQ(found->legacyRemitTo, c.legacy);
+  }
+}
+
+// A vendor's block lists its address on one line, the parts that are there joined by "; " (the city
+// with its state and zip, else the state and zip); a vendor without an address lists none.
+TEST_F(ProofCompany, TheVendorsAddressJoinsThePartsThatAreThere) {
+  struct Case {
+    uint32_t vendor;
+    const char *address, *address2, *city, *state, *zip;
+    const char* line;
+  } cases[] = {
+      {31, "12 Main St", "Suite 4", "Salem", "OR", "97301", "12 Main St; Suite 4; Salem, OR  97301"},
+      {32, "12 Main St", "", "Salem", "OR", "97301", "12 Main St; Salem, OR  97301"},
+      {33, "PO Box 9", "", "", "OR", "97301", "PO Box 9; OR  97301"},
+      {34, "", "", "", "", "", ""},
+  };
+  useBatch(1);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(saveVendor(c.vendor, [&](APVendorRecord& v) {
+      v.Address = c.address;
+      v.Address2 = c.address2;
+      v.City = c.city;
+      v.State = c.state;
+      v.Zip = c.zip;
+    }));
+    trade(1, c.vendor, "ADDR-" + std::to_string(c.vendor), {10000});
+  }
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vendor);
+    const auto v = std::find_if(l.vendors.begin(), l.vendors.end(), [&](const pr::ProofVendor& p) { return p.vendorId == c.vendor; });
+    ASSERT_NE(v, l.vendors.end());
+    EXPECT_EQ(v->address, c.line);
   }
 }
 
@@ -458,6 +500,16 @@ TEST_F(ProofCompany, DuplicateChecks) {
         if (i.inv.InvoiceID == subject) {
           EXPECT_EQ(i.duplicates, expected);
         }
+    // a format checking numbers only, or amounts only, lists that one message
+    if (expected.size() == 2)
+      for (const bool numbers : {true, false}) {
+        const std::vector<std::string> one{expected[numbers ? 0 : 1]};
+        for (const auto& v : pr::buildProofListing(format(numbers, !numbers, false), {1}, context()).vendors)
+          for (const auto& i : v.invoices)
+            if (i.inv.InvoiceID == subject) {
+              EXPECT_EQ(i.duplicates, one) << (numbers ? "numbers only" : "amounts only");
+            }
+      }
   }
 }
 
@@ -1060,6 +1112,11 @@ TEST_F(ProofCompany, TheGstFooterNamesItsDatesCustomersAndVendors) {
        },
        {"Report Title: GST", "Customers from 7 to 9", "Vendor: 23"}},
       {"picked", picked({7, 8}, {23}), {"Report Title: GST", "Customers: 7 8", "Vendor 23"}},
+      {"fifteen picked vendors, cut at a blank past 89 characters",
+       picked({7}, {100001, 100002, 100003, 100004, 100005, 100006, 100007, 100008, 100009, 100010, 100011, 100012, 100013,
+                    100014, 100015}),
+       {"Report Title: GST", "Customer 7",
+        "Vendors: 100001 100002 100003 100004 100005 100006 100007 100008 100009 100010 100011 100012..."}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f;
