@@ -290,6 +290,7 @@ TEST_F(ProofWindows, EachChoiceStoresItsOwnValue) {
       {"NonJob", [](const APLimitsRecord& f) { return std::to_string(f.NonJob); }},
       {"SelectedDates", [](const APLimitsRecord& f) { return std::to_string(f.SelectedDates); }},
       {"SelectedRef", [](const APLimitsRecord& f) { return std::to_string(f.SelectedRef); }},
+      {"UserID", [](const APLimitsRecord& f) { return clip(f.UserID.str()); }},
   };
   struct Case {
     const char* family;
@@ -349,8 +350,10 @@ TEST_F(ProofWindows, EachChoiceStoresItsOwnValue) {
     }
   };
   expectEachOwnValue();
-  // each format opened again from its list and left as it was keeps its choices (a landscape one
-  // stays landscape, Oregon stays Oregon)
+  // each format opened again from its list, by another user, and left as it was keeps its choices (a
+  // landscape one stays landscape, Oregon stays Oregon) and its owner
+  const std::string owner = UserID.str();
+  UserID = "BOB";
   const std::pair<const char*, void (*)()> lists[] = {{"Invoice Proof Listing", &twkap::BrowseAPProofLimits},
                                                       {"Sales Tax Report by State", &twkap::BrowseAPTaxReportLimits},
                                                       {"GST / PST Reporting", &twkap::BrowseGSTPSTLimits}};
@@ -367,6 +370,7 @@ TEST_F(ProofWindows, EachChoiceStoresItsOwnValue) {
     });
     browse();
   }
+  UserID = owner;
   {
     SCOPED_TRACE("opened again");
     expectEachOwnValue();
