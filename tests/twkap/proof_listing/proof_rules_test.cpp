@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "rt/picture.h"
 #include "twkap/shared/tax_mode.h"
 
 namespace proof_test {
@@ -99,7 +100,9 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
   APDetBRecord job = line(5000, "J1");
   job.CostCode = "100M";
   useBatch(1);
-  twkap::invoices::TradeEntry e = entryOf(1, {job, job, line(700)});
+  APDetBRecord account = line(700);
+  account.AccountDisplay = "5100";
+  twkap::invoices::TradeEntry e = entryOf(1, {job, job, account});
   store(e);
   const pr::ProofListing a = pr::buildProofListing(format(false, false, false), {1}, context());
   const pr::ProofListing b = pr::buildProofListing(format(false, false, false), {1}, context());
@@ -108,6 +111,11 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
   EXPECT_EQ(b.hashJob, a.hashJob);
   EXPECT_EQ(b.hashAccount, a.hashAccount);
   EXPECT_EQ(a.hashGross, cents(e.inv.ApprovedAmount.value()));
+  // a line without a description is listed by its account alone
+  ASSERT_EQ(a.vendors.size(), 1u);
+  ASSERT_EQ(a.vendors[0].invoices.size(), 1u);
+  ASSERT_EQ(a.vendors[0].invoices[0].lines.size(), 3u);
+  EXPECT_EQ(a.vendors[0].invoices[0].lines[2].detail, "5100");
 }
 
 // The texts an invoice is listed with: its paid status, the discount date and its mark once passed,
@@ -147,6 +155,7 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       {"DISC-TODAY", 0, 500, 0, "Open", true, "", 0, nullptr, "Open", "", "0 days", "", 0, "", true},
       {"DUE-AHEAD", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", 5, "5 days"},
       {"DUE-PAST", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", -2, "-2 days"},
+      {"HELD-NO-REASON", 0, 0, 0, "Open", false, "", 0, "", "Open. Hold Payment"},
   };
   useBatch(1);
   for (const Case& c : cases) {
@@ -265,14 +274,56 @@ TEST_F(ProofCompany, TheRemitToLineJoinsThePartsOfTheAddressThatAreThere) {
     e.inv.RemitTo = id;
     ASSERT_NE(store(e), 0u) << c.number;
   }
+  twkap::invoices::TradeEntry none = entryOf(1, {line(10000)});
+  none.inv.InvoiceNo = "R-NONE";   // paid to the vendor's own address: no remit-to line
+  ASSERT_NE(store(none), 0u);
   const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
   ASSERT_EQ(l.vendors.size(), 1u);
+  const pr::ProofInvoice* own = invoiceNumbered(l, "R-NONE");
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->hasRemitTo);
+  EXPECT_EQ(own->remitTo, "");
+  EXPECT_EQ(own->legacyRemitTo, "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     const pr::ProofInvoice* found = invoiceNumbered(l, c.number);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->hasRemitTo);
     EXPECT_EQ(found->legacyRemitTo, c.legacy);
+  }
+}
+
+// A vendor's block lists its address on one line, the parts that are there joined by "; " (the city
+// with its state and zip, else the state and zip); a vendor without an address lists none.
+TEST_F(ProofCompany, TheVendorsAddressJoinsThePartsThatAreThere) {
+  struct Case {
+    uint32_t vendor;
+    const char *address, *address2, *city, *state, *zip;
+    const char* line;
+  } cases[] = {
+      {31, "12 Main St", "Suite 4", "Salem", "OR", "97301", "12 Main St; Suite 4; Salem, OR  97301"},
+      {32, "12 Main St", "", "Salem", "OR", "97301", "12 Main St; Salem, OR  97301"},
+      {33, "PO Box 9", "", "", "OR", "97301", "PO Box 9; OR  97301"},
+      {34, "", "", "", "", "", ""},
+  };
+  useBatch(1);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(saveVendor(c.vendor, [&](APVendorRecord& v) {
+      v.Address = c.address;
+      v.Address2 = c.address2;
+      v.City = c.city;
+      v.State = c.state;
+      v.Zip = c.zip;
+    }));
+    trade(1, c.vendor, "ADDR-" + std::to_string(c.vendor), {10000});
+  }
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vendor);
+    const auto v = std::find_if(l.vendors.begin(), l.vendors.end(), [&](const pr::ProofVendor& p) { return p.vendorId == c.vendor; });
+    ASSERT_NE(v, l.vendors.end());
+    EXPECT_EQ(v->address, c.line);
   }
 }
 
@@ -449,6 +500,16 @@ TEST_F(ProofCompany, DuplicateChecks) {
         if (i.inv.InvoiceID == subject) {
           EXPECT_EQ(i.duplicates, expected);
         }
+    // a format checking numbers only, or amounts only, lists that one message
+    if (expected.size() == 2)
+      for (const bool numbers : {true, false}) {
+        const std::vector<std::string> one{expected[numbers ? 0 : 1]};
+        for (const auto& v : pr::buildProofListing(format(numbers, !numbers, false), {1}, context()).vendors)
+          for (const auto& i : v.invoices)
+            if (i.inv.InvoiceID == subject) {
+              EXPECT_EQ(i.duplicates, one) << (numbers ? "numbers only" : "amounts only");
+            }
+      }
   }
 }
 
@@ -564,6 +625,81 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   EXPECT_EQ(wa.groups[0].totalText, "Totals for Washington");
   EXPECT_EQ(wa.tax, 1500) << "the vendor's in Washington, and the two paid to its remit-to address there";
   EXPECT_FALSE(wa.grandTotals());
+}
+
+// The detail format lists each line of a paid trade invoice: its description, then its quantity,
+// unit and the unit price from the whole quantity, each without trailing zeros (a line without a
+// quantity by its description alone), with the line's total and tax.
+TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
+  struct Case {
+    const char *description, *quantity, *unit;
+    long long amount, tax;
+    const char* text;
+  } cases[] = {{"Sand", "2.5", "EA", 3125, 250, "Detail: Sand 2.5 EA @ 12.5"},
+               {"Gravel", "3", "TON", 3000, 240, "Detail: Gravel 3 TON @ 10"},
+               {"Delivery", "0", "", 1500, 0, "Detail: Delivery"}};
+  paidInvoice(22, 5000, 400, 0, 0, "", false);   // another invoice's line, not paid: none of the lines listed
+  std::vector<APDetBRecord> lines;
+  for (const Case& c : cases) {
+    APDetBRecord l = line(c.amount);
+    l.Description = c.description;
+    l.Quantity = quantityOf(c.quantity);
+    l.UnitName = c.unit;
+    l.TaxAmount = centsAmount(c.tax);
+    l.TotalAmount = centsAmount(c.amount + c.tax);
+    lines.push_back(l);
+  }
+  useBatch(kBatch);
+  twkap::invoices::TradeEntry e = entryOf(21, lines);
+  twkap::invoices::totalsFromLines(e);
+  store(e);
+  const std::string number = e.inv.InvoiceNo.str();
+  ASSERT_TRUE(postBatch().posted);
+  ASSERT_TRUE(select(postedNo(number).InvoiceID).done);
+  ASSERT_TRUE(checkRun().posted);
+  APLimitsRecord f = taxFormat();
+  f.ReportFormat = "D";
+  for (const bool detail : {true, false}) {
+    SCOPED_TRACE(detail ? "detail" : "summary");
+    f.ReportFormat = detail ? "D" : "S";
+    const pr::SalesTaxReport r = pr::buildSalesTax(f, false);
+    ASSERT_EQ(r.groups.size(), 1u);
+    ASSERT_EQ(r.groups[0].invoices.size(), 1u);
+    const auto& items = r.groups[0].invoices[0].items;
+    ASSERT_EQ(items.size(), detail ? std::size(cases) : 0u);
+    for (size_t k = 0; k < items.size(); ++k) {
+      EXPECT_EQ(items[k].text, cases[k].text);
+      EXPECT_EQ(items[k].amount, cases[k].amount + cases[k].tax);
+      EXPECT_EQ(items[k].tax, cases[k].tax);
+    }
+  }
+}
+
+// Within a state the invoices follow the format's order: by paid date (those of one day as they
+// were entered), or by vendor name, then paid date.
+TEST_F(TaxCompany, InvoicesOfAStateByPaidDateOrByVendorName) {
+  ASSERT_TRUE(saveVendor(24, [](APVendorRecord& v) {
+    v.VendorName = "Alder Supply";
+    v.State = "OR";
+  }));
+  const uint32_t first = paidInvoice(21, 10000, 800);
+  const uint32_t second = paidInvoice(24, 20000, 1000);
+  const uint32_t third = paidInvoice(24, 30000, 1200);
+  const uint32_t fourth = paidInvoice(21, 40000, 1400);
+  struct Case {
+    const char* order;
+    std::vector<uint32_t> ids;
+  } cases[] = {{"d", {first, second, third, fourth}}, {"v", {second, third, first, fourth}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    APLimitsRecord f = taxFormat();
+    f.PrintOrder = c.order;
+    const pr::SalesTaxReport r = pr::buildSalesTax(f, false);
+    ASSERT_EQ(r.groups.size(), 1u);
+    std::vector<uint32_t> listed;
+    for (const auto& i : r.groups[0].invoices) listed.push_back(i.invoiceId);
+    EXPECT_EQ(listed, c.ids);
+  }
 }
 
 // Which paid invoices a format's choices take: its vendors and paid dates (both ends of each range
@@ -912,12 +1048,82 @@ TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
       {"ranges, subcontracts, vendor order, simplified", everything,
        {"Report Title: Proof", "Vendors from 2 to 5", "Jobs from J1 to J3", "Job Invoices Only", "References from 37 to 41",
         "Subcontract Invoices Only", "In Vendor Order", "Simplified Detail Descriptions"}},
+      {"without job cost, no references", [](APLimitsRecord&) {}, {"Report Title: Proof", "All Vendors", "In Entry Order"}, true},
+      {"fifteen picked jobs, cut at a blank past 89 characters", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         pr::PickedLists lists;
+         for (int j = 1; j <= 15; ++j) lists.jobs.push_back((j < 10 ? "JOB-0" : "JOB-") + std::to_string(j));
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       },
+       {"Report Title: Proof", "All Vendors",
+        "Jobs: JOB-01 JOB-02 JOB-03 JOB-04 JOB-05 JOB-06 JOB-07 JOB-08 JOB-09 JOB-10 JOB-11 JOB-12...",
+        "Non-Job Invoices Printed", "Trade and Subcontract Invoices", "In Entry Order"}},
+      {"picked jobs", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         pr::PickedLists lists;
+         lists.jobs = {"J1", "J2"};
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       },
+       {"Report Title: Proof", "All Vendors", "Jobs: J1 J2", "Non-Job Invoices Printed", "Trade and Subcontract Invoices",
+        "In Entry Order"}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format();
     f.ReportTitle = "Proof";
     c.set(f);
     EXPECT_EQ(pr::proofFooterLines(f, c.generic), c.expected) << c.what;
+  }
+}
+
+// The GST / PST report's footer: its title, its invoice dates when chosen, its customers and vendors
+// (all, a range, one, or those picked).
+TEST_F(ProofCompany, TheGstFooterNamesItsDatesCustomersAndVendors) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> expected;
+  };
+  auto shown = [](int32_t d) { return rt::clip(rt::format(static_cast<long long>(d), "@d01b")); };
+  auto picked = [](std::vector<uint32_t> customers, std::vector<uint32_t> vendors) {
+    return [customers, vendors](APLimitsRecord& f) {
+      f.SelectedRef = f.SelectedVendors = 2;
+      pr::PickedLists lists;
+      lists.customers = customers;
+      lists.vendors = vendors;
+      std::string error;
+      EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"all", [](APLimitsRecord&) {}, {"Report Title: GST", "All Customers", "All Vendors"}},
+      {"dates", [](APLimitsRecord& f) {
+         f.SelectedDates = 1;
+         f.DateFrom = rt::date(3, 1, 2026);
+         f.DateTo = rt::date(3, 31, 2026);
+       },
+       {"Report Title: GST", "Invoice Dates: " + shown(rt::date(3, 1, 2026)) + " to " + shown(rt::date(3, 31, 2026)), "All Customers", "All Vendors"}},
+      {"ranges", [](APLimitsRecord& f) {
+         f.SelectedRef = f.SelectedVendors = 1;
+         f.RefFrom = 7;
+         f.RefTo = 9;
+         f.VendorFrom = f.VendorTo = 23;
+       },
+       {"Report Title: GST", "Customers from 7 to 9", "Vendor: 23"}},
+      {"picked", picked({7, 8}, {23}), {"Report Title: GST", "Customers: 7 8", "Vendor 23"}},
+      {"fifteen picked vendors, cut at a blank past 89 characters",
+       picked({7}, {100001, 100002, 100003, 100004, 100005, 100006, 100007, 100008, 100009, 100010, 100011, 100012, 100013,
+                    100014, 100015}),
+       {"Report Title: GST", "Customer 7",
+        "Vendors: 100001 100002 100003 100004 100005 100006 100007 100008 100009 100010 100011 100012..."}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    pr::primeFormat(f, pr::kGstFamily);
+    f.ReportTitle = "GST";
+    c.set(f);
+    EXPECT_EQ(pr::gstFooterLines(f), c.expected) << c.what;
   }
 }
 
@@ -971,9 +1177,15 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   // hash gross: that and the disputed 50.00; hash net: that less retention and backcharge
   EXPECT_EQ(l.hashGross, 655000 + 5000);
   EXPECT_EQ(l.hashNet, 655000 - 50000 - 25000);
+  // hash totals: the subcontract's job on its header and its cost line; the trade lines' account
+  // 5100 twice, the subcontract's code 200S twice and the backcharge's account 5000
+  EXPECT_EQ(l.hashJob.toString(), "2");
+  EXPECT_EQ(l.hashAccount.toString(), std::to_string(5100 * 2 + 200 * 2 + 5000));
   // the subcontract's lines: its header of the cost with the backcharge and the net without it, then
   // the backcharge line taking it off, named by its account, then its cost line
   ASSERT_EQ(v2.invoices.size(), 1u);
+  EXPECT_EQ(v2.invoices[0].accountPrompt, "SP Account:");
+  EXPECT_EQ(v2.invoices[0].accountPrompt == v1.invoices[0].accountPrompt, false) << v1.invoices[0].accountPrompt;
   const auto& subLines = v2.invoices[0].lines;
   ASSERT_EQ(subLines.size(), 3u);
   EXPECT_EQ(subLines[2].kind, pr::ProofLine::Cost);
@@ -1010,6 +1222,29 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   // the backcharge's job and code (J1, 100M)
   EXPECT_EQ(two.hashJob.toString(), "5");
   EXPECT_EQ(two.hashAccount.toString(), "900");
+}
+
+// A retention payment invoice lists a line for each invoice it releases retention of: the job and
+// cost code, the released invoice's number and reference, and the amount released from it.
+TEST_F(ProofCompany, ARetentionInvoiceListsWhatItReleasesOfEachInvoice) {
+  useBatch(5);
+  const uint32_t contract = subcontract(2, 500000, 50000);
+  useBatch(1);
+  enterRetentionRelease(contract, 20000);
+  const APInvRecord held = postedId(contract);
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 1u);
+  ASSERT_EQ(l.vendors[0].invoices.size(), 1u);
+  const pr::ProofInvoice& r = l.vendors[0].invoices[0];
+  EXPECT_EQ(r.typeFlag, "Retention");
+  ASSERT_EQ(r.lines.size(), 1u);
+  const pr::ProofLine& line = r.lines[0];
+  EXPECT_EQ(line.kind, pr::ProofLine::RetentionRelease);
+  EXPECT_EQ(line.accountDisplay, clip(held.JobID.str()) + "  " + clip(held.CostCode.str()));
+  EXPECT_EQ(line.retentionDescription,
+            "Ret for Inv #: " + clip(held.InvoiceNo.str()) + "   Rec #" + std::to_string(held.InvoiceID));
+  EXPECT_EQ(line.net, 20000);
+  EXPECT_EQ(line.gross, 0);
 }
 
 // An open invoice paid at entry (paid by hand check when entered, its retention still held) is

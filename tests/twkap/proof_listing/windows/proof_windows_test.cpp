@@ -290,6 +290,7 @@ TEST_F(ProofWindows, EachChoiceStoresItsOwnValue) {
       {"NonJob", [](const APLimitsRecord& f) { return std::to_string(f.NonJob); }},
       {"SelectedDates", [](const APLimitsRecord& f) { return std::to_string(f.SelectedDates); }},
       {"SelectedRef", [](const APLimitsRecord& f) { return std::to_string(f.SelectedRef); }},
+      {"UserID", [](const APLimitsRecord& f) { return clip(f.UserID.str()); }},
   };
   struct Case {
     const char* family;
@@ -331,20 +332,48 @@ TEST_F(ProofWindows, EachChoiceStoresItsOwnValue) {
     else if (tax) twkap::UpdateAPTaxReportLimits();
     else twkap::UpdateGSTPSTLimits();
   }
-  std::map<std::string, APLimitsRecord> saved;
-  for (const auto& f : all<APLimitsRecord>("APLimits")) saved[rt::upper(clip(f.ReportTitle.str()))] = f;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    APLimitsRecord fresh;
-    pr::primeFormat(fresh, c.family);
-    pr::fixFormat(fresh, c.family);
-    const std::string key = rt::upper(c.title);
-    ASSERT_TRUE(saved.count(key));
-    EXPECT_EQ(clip(saved[key].Report.str()), c.family);
-    for (const auto& [name, get] : fields) {
-      const auto w = c.want.find(name);
-      EXPECT_EQ(get(saved[key]), w != c.want.end() ? w->second : get(fresh)) << name;
+  auto expectEachOwnValue = [&] {
+    std::map<std::string, APLimitsRecord> saved;
+    for (const auto& f : all<APLimitsRecord>("APLimits")) saved[rt::upper(clip(f.ReportTitle.str()))] = f;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      APLimitsRecord fresh;
+      pr::primeFormat(fresh, c.family);
+      pr::fixFormat(fresh, c.family);
+      const std::string key = rt::upper(c.title);
+      ASSERT_TRUE(saved.count(key));
+      EXPECT_EQ(clip(saved[key].Report.str()), c.family);
+      for (const auto& [name, get] : fields) {
+        const auto w = c.want.find(name);
+        EXPECT_EQ(get(saved[key]), w != c.want.end() ? w->second : get(fresh)) << name;
+      }
     }
+  };
+  expectEachOwnValue();
+  // each format opened again from its list, by another user, and left as it was keeps its choices (a
+  // landscape one stays landscape, Oregon stays Oregon) and its owner
+  const std::string owner = UserID.str();
+  UserID = "BOB";
+  const std::pair<const char*, void (*)()> lists[] = {{"Invoice Proof Listing", &twkap::BrowseAPProofLimits},
+                                                      {"Sales Tax Report by State", &twkap::BrowseAPTaxReportLimits},
+                                                      {"GST / PST Reporting", &twkap::BrowseGSTPSTLimits}};
+  for (const auto& [title, browse] : lists) {
+    drv.onOpen(title, [&](ui::Screen& s) {
+      const size_t n = s.rows("?Browse:1").size();
+      EXPECT_GT(n, 0u) << title;
+      for (size_t r = 1; r <= n; ++r) {
+        drv.onOpen("Changing a", [&](ui::Screen& f) { f.press("?OK"); });
+        s.select("?Browse:1", int(r));
+        s.press("?Change");
+      }
+      s.close();
+    });
+    browse();
+  }
+  UserID = owner;
+  {
+    SCOPED_TRACE("opened again");
+    expectEachOwnValue();
   }
 }
 
