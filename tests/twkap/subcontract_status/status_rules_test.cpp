@@ -938,6 +938,13 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   const Billed b = billAll();
   ASSERT_TRUE(selectRetention(b.amount).done);
   EXPECT_EQ(ss::reviewOf(costLine("200S")).scheduledRetention, 40000) << "selected for the next check run";
+  {
+    // a payment still waiting for its check run is no payment: one row, the first check's
+    const auto waiting = ss::invoiceLines("J2", "200S");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(waiting[0].checkNo, "Multiple...");
+    EXPECT_EQ(waiting[0].remaining, 40000) << "the retention not yet paid";
+  }
   std::string problem;
   checkRun(&problem);
   ASSERT_TRUE(problem.empty()) << problem;
@@ -1012,6 +1019,22 @@ TEST_F(StatusCompany, TheReviewCountsEveryPaymentOfATradeInvoicesLine) {
   EXPECT_EQ(r.invoices.size(), 1u) << "the trade invoice once";
   EXPECT_EQ(r.grossBilled, 0) << "a trade invoice bills no subcontract";
   EXPECT_EQ(r.totalNet, 0);
+  // the status detail lists the invoice under its lines' code only, with what its lines bill there
+  APDetBRecord n = twk_test::CompanyBuilder::line(7000, "J2");
+  n.CostCode = "300S";
+  twkap::invoices::TradeEntry other = entryOf(1, {n});
+  other.inv.JobID = "J2";
+  const uint32_t elsewhere = postNumbered(other, "", "TR-ELSEWHERE");
+  const auto listed = [](const std::string& code, uint32_t invoice) {
+    std::vector<Cents> gross;
+    for (const auto& l : ss::invoiceLines("J2", code))
+      if (!l.payment && l.reference == invoice) gross.push_back(l.gross);
+    return gross;
+  };
+  EXPECT_EQ(listed("200S", id), std::vector<Cents>{50000});
+  EXPECT_EQ(listed("200S", elsewhere), std::vector<Cents>{}) << "no line of it on 200S";
+  EXPECT_EQ(listed("300S", elsewhere), std::vector<Cents>{7000});
+  EXPECT_EQ(listed("300S", id), std::vector<Cents>{});
   balanced("two hand checks");
 }
 
