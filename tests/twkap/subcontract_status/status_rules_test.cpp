@@ -1020,9 +1020,17 @@ TEST_F(StatusCompany, TheReviewCountsEveryPaymentOfATradeInvoicesLine) {
   EXPECT_EQ(r.grossBilled, 0) << "a trade invoice bills no subcontract";
   EXPECT_EQ(r.totalNet, 0);
   // the status detail lists the invoice under its lines' code only, with what its lines bill there
-  APDetBRecord n = twk_test::CompanyBuilder::line(7000, "J2");
+  APDetBRecord n = twk_test::CompanyBuilder::line(7000, "J2"), o = twk_test::CompanyBuilder::line(3000, "J1");
   n.CostCode = "300S";
-  twkap::invoices::TradeEntry other = entryOf(1, {n});
+  o.CostCode = "200S";   // another job's line on a code of the same name
+  JCCostRecord j1;
+  j1.RecordID = "J1-200S";
+  j1.JobID = "J1";
+  j1.EntryMask = j1.CostCode = "200S";
+  j1.CostType = "S";
+  j1.Description = "Steel";
+  put("JCCost", j1);
+  twkap::invoices::TradeEntry other = entryOf(1, {n, o});
   other.inv.JobID = "J2";
   const uint32_t elsewhere = postNumbered(other, "", "TR-ELSEWHERE");
   const auto listed = [](const std::string& code, uint32_t invoice) {
