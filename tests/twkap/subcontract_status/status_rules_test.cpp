@@ -944,6 +944,15 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_NE(waiting[0].checkNo, "Multiple...");
     EXPECT_EQ(waiting[0].remaining, 40000) << "the retention not yet paid";
+    // the check is that of its one posted payment (a check run keeps its checks on the payments)
+    Sql paidBy(path());
+    const auto checks = paidBy.rows("SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"InvoiceID\" = " +
+                                    std::to_string(b.amount));
+    ASSERT_EQ(checks.size(), 1u);
+    const std::string check = rt::clip(checks[0][0]);
+    ASSERT_FALSE(check.empty());
+    EXPECT_EQ(waiting[0].checkNo.substr(0, check.size() + 1), check + " ") << waiting[0].checkNo;
+    EXPECT_EQ(waiting[0].invoiceNo.rfind("RETN-", 0), std::string::npos) << "a subcontract invoice's own number";
   }
   std::string problem;
   checkRun(&problem);
@@ -1077,6 +1086,10 @@ TEST_F(StatusCompany, TheReviewFollowsARetentionPaymentInvoiceFromPostedToPaid) 
         EXPECT_EQ(row.net, retained) << "the release's own amount, its line not added to it";
       }
     EXPECT_EQ(listed, 1);
+    // the status detail names it as a retention invoice, and the invoice it releases by its own number
+    for (const auto& l : ss::invoiceLines("J2", "400S"))
+      if (!l.payment)
+        EXPECT_EQ(l.invoiceNo.rfind("RETN-", 0) == 0, l.reference == release) << l.reference << " " << l.invoiceNo;
   };
   look({"posted", retained, 0, 0});
   ASSERT_TRUE(select(release).done);
