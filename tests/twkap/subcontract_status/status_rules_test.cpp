@@ -1088,8 +1088,9 @@ TEST_F(StatusCompany, TheReviewFollowsARetentionPaymentInvoiceFromPostedToPaid) 
     EXPECT_EQ(listed, 1);
     // the status detail names it as a retention invoice, and the invoice it releases by its own number
     for (const auto& l : ss::invoiceLines("J2", "400S"))
-      if (!l.payment)
+      if (!l.payment) {
         EXPECT_EQ(l.invoiceNo.rfind("RETN-", 0) == 0, l.reference == release) << l.reference << " " << l.invoiceNo;
+      }
   };
   look({"posted", retained, 0, 0});
   ASSERT_TRUE(select(release).done);
