@@ -357,6 +357,10 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     }));
     ASSERT_TRUE(twkap::addVendorNote(10, "Terms call", "Asked for net 45", "ANN"));
   }
+  vendor(15, "Aaron Tools", [](APVendorRecord& v) {   // first by name, second by number
+    v.Address = "1234 Long Industrial Parkway West";    // 33 characters: the block's first line shows 25
+    v.Address2 = "Building 7, Harbour Business Park";   // 33: the second line shows the 30 the list keeps
+  });
   vendor(20, "Bravo Supply and Fastener Distribution of Halifax");   // 49 characters: cut to 35, on paper 33
   vendor(123456, "Zeta Supply");   // a six-digit number
   // a text printed right after another on its line, or on the line under it
@@ -376,13 +380,20 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
       {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
-      {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n20\tBravo Supply and Fastener Distribut\r\n",
-       {{"20", "Bravo Supply and Fastener Distrib"}}, {}, 20},
+      // by number: 10, 15 and 20 across the one row, whatever their names' order
+      {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n15\tAaron Tools\r\n20\tBravo Supply and Fastener Distribut\r\n",
+       {{"20", "Bravo Supply and Fastener Distrib"}, {"Able Plumbing", "15"}, {"Aaron Tools", "20"}}, {}, 20},
       {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n", {}},
+      // each number beside its name; no phone and no extension print nothing
+      {"Ph", "",
+       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n15\tAaron Tools\t\r\n"
+       "20\tBravo Supply and Fastener Distribution of Halifax\t\r\n",
+       {{"10", "Able Plumbing"}, {"15", "Aaron Tools"}, {"Able Plumbing", "(902) 555-1234 x12"}}, {}, 20},
       {"Ad", "",
        "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
        "555-9999\r\n",
        {{"Able Plumbing", "10"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Phone:", "(902) 555-1234"}, {"(902) 555-1234", "12"}, {"Fax:", "555-9999"}}},
+      {"Ad", "", nullptr, {{"1234 Long Industrial Park", "Building 7, Harbour Business P", true}}, {}, 15},
       {"De", "", nullptr,
        {{"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
         {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Contact:", "Pat Lee"}, {"Email:", "ap@able.example"},
@@ -401,7 +412,8 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
         {"Expires 03/31/26", "Coverage 300,000.00"}, {"Coverage 300,000.00", "Surcharge 3.50%"},
         {"Expires 04/30/26", "Coverage 400,000.00"}, {"Coverage 400,000.00", "Surcharge 4.50%"},
         {"Bond", "05/31/26"}, {"05/31/26", "Surety Co"}, {"Surety Co", "B-1"}, {"B-1", "1.25%"}, {"1.25%", "06/01/25"},
-        {"06/01/25", "50,000.00"}, {"Terms call", "Asked for net 45"},
+        {"06/01/25", "50,000.00"}, {"Terms call", "Asked for net 45"}, {"Additional Expirations", "Bond", true},
+        {"Notes", "06/15/26", true}, {"Additional Remit-to Addresses", "Name", true},
         {"Name", "Able Remittance", true}, {"Address 1", "PO Box 5", true}, {"Address 2", "Dept 7", true},
         {"City", "Halifax", true}, {"State", "QC", true}, {"Zip Code", "B3H", true}},
        {{"Hold All Invoice Payments", true}, {"Print Lien Waivers", false}, {"Mailing List", false}, {"Co Payee Required", true},
@@ -644,6 +656,21 @@ TEST_F(VendorListWindows, TheDetailListsExpirationsAndRemitToAddressesPrintWhole
     const std::string text = printed(id, std::string("widest-") + orientation, pages);
     ASSERT_FALSE(pages.empty()) << orientation;
     std::vector<std::string> found;
+    // landscape stretches the list across the wider page: the last column starts past a portrait
+    // page's width there, and within it in portrait
+    int32_t zipAt = -1, zipWidth = 0;
+    for (const auto& page : pages)
+      for (const auto& r : page.records)
+        if (r.kind == report::RecordKind::Text && rt::clip(r.text.substr(std::min(r.text.find_first_not_of(' '), r.text.size()))) == "Zip Code")
+          zipAt = r.x, zipWidth = r.w;
+    ASSERT_GE(zipAt, 0) << orientation;
+    if (std::string(orientation) == "L") {
+      EXPECT_GT(zipAt, 8500) << "stretched 1.3 times across";
+      EXPECT_EQ(zipWidth, 1300) << "and 1.3 times as wide";
+    } else {
+      EXPECT_LT(zipAt, 8500);
+      EXPECT_EQ(zipWidth, 1000);
+    }
     for (const auto& page : pages) {
       for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << orientation << ": " << problem.what;
       for (const auto& r : page.records)
@@ -686,6 +713,9 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
   for (const auto& page : pages)
     for (const auto& r : page.records)
       if (r.kind == report::RecordKind::Text) top[rt::clip(r.text.substr(std::min(r.text.find_first_not_of(' '), r.text.size())))] = r.y;
+  // neither vendor has expirations, notes or remit-to addresses, and the format leaves out the user-defined fields: none of those headings prints
+  for (const char* heading : {"Additional Expirations", "Notes", "Additional Remit-to Addresses", "User Defined"})
+    EXPECT_FALSE(top.count(heading)) << heading;
   const std::vector<std::vector<const char*>> blocks = {{"77 Quarry Road", "Suite 400", "Fresno, CA 93701"},
                                                         {"88 Mill Street", "Visalia, CA 93291"}};
   for (const auto& block : blocks) {
@@ -737,6 +767,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     v.DBAName = "Trading as Able";
     v.FederalID = "12-3456789";
     v.UD12 = "Twelfth field";
+    v.UD1 = "First field";
   });
   // the vendor as the form reads it
   db::Buffer<APVendorRecord> settings("APVendor");
@@ -760,7 +791,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
   const std::string text = printed(id, "detail");
   for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
                            "Amount Paid by Year", "2025",
-                           "25,000.55", "2016", "16,000.55", "Twelfth field"})
+                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
@@ -862,6 +893,11 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
   drv.answer(1);
   twkap::PRINTAPVENDORSERVER();
   EXPECT_TRUE(showed("Your Limits have excluded all 4 records!"));   // vendors 1 to 3 and 10
+  // a list run for a format that is not on file: nothing to print, said
+  DecimalVariable = rt::Decimal(999999LL);
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  twkap::PrintAPVName();
   // a vendor file that cannot be read to its end: said, and no list short of vendors is printed
   const uint32_t names = format([](APLimitsRecord& f) { f.ReportFormat = "Na"; });
   const uint32_t labels = format([](APLimitsRecord& f) {
@@ -881,7 +917,7 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
   EXPECT_TRUE(showed("message|Vendor Labels Not Complete|"));
   size_t nothing = 0;
   for (const auto& m : drv.shown()) nothing += m.find("Nothing to Print") != std::string::npos;
-  EXPECT_EQ(nothing, 1u) << "only the first run, whose limits excluded every vendor";
+  EXPECT_EQ(nothing, 2u) << "only the first run, whose limits excluded every vendor, and the format not on file";
   // a labels format without a stock prints nothing and says nothing
   const uint32_t blank = format([](APLimitsRecord& f) { f.ReportFormat = "Ma"; });
   APL = stored(blank);
