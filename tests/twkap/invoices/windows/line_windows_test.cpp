@@ -1218,6 +1218,9 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
     s.select("?SerialList", 1).press("?Change").typeCell("?SerialList", "A-2").key("?SerialList", ui::EnterKey);
     EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "changed in its row";
     EXPECT_EQ(s.cell("?SerialList", 1, 1), "A-2");
+    s.press("?Insert").typeCell("?SerialList", "C-1").key("?SerialList", ui::EnterKey);
+    s.select("?SerialList", 3).press("?Delete");
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "the highlighted row deleted on file";
     s.press("?OK");
   });
   ui::GlobalRequest = ui::ChangeRecord;
