@@ -265,6 +265,7 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     // release posted after the check run
     long long release = 0;
     bool savedAgain = false;   // the payment saved, then saved again changed, keeping its discount
+    long long earlierAmount = 10000;   // the amount of the payment taking earlierDiscount
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -280,13 +281,16 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
        0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
       {"the whole discount offered, its payment saved again with it", {.discount = 5000, .discountExpires = kToday + 5}, 0, 45000, 5000, 0,
        nullptr, 0, true},
+      // both payments posted by one check: neither leaves the other's amount or discount pending
+      {"a credit with its discount paid by two payments", {.approved = -50000, .discount = -1000, .discountExpires = kToday + 5}, -400,
+       -29000, -600, 0, nullptr, 0, false, -20000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint32_t id = posted(c.invoice, {{c.invoice.approved ? c.invoice.approved : 100000}});
     std::string why;
     if (c.earlierDiscount) {
-      ASSERT_TRUE(savePayment(id, 10000, why, c.earlierDiscount)) << why;
+      ASSERT_TRUE(savePayment(id, c.earlierAmount, why, c.earlierDiscount)) << why;
     }
     if (c.release) {
       enterRetentionRelease(subcontract(1, 100000, 10000), c.release);
@@ -330,9 +334,13 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     // a credit's retention is below zero: never paid past zero either way
     EXPECT_GE(twkap::retentionHeldCents(i) * (cents(i.Retention) < 0 ? -1 : 1), 0) << "invoice " << i.InvoiceNo.str();
     EXPECT_EQ(cents(i.RetentionToBePosted), 0) << "invoice " << i.InvoiceNo.str() << ": nothing pending, nothing reserved";
+    EXPECT_EQ(cents(i.PendingPayments), 0) << "invoice " << i.InvoiceNo.str() << ": every payment pending was paid";
+    EXPECT_EQ(cents(i.DiscountToBePosted), 0) << "invoice " << i.InvoiceNo.str() << ": every discount pending was taken";
     if (i.Type.str() == "S") held += twkap::retentionHeldCents(i);
   }
   EXPECT_EQ(held, 0) << "the job's contract and credit: the retention they held, no more, paid or released";
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    EXPECT_EQ(cents(d.PendingPayments), 0) << "line " << d.DetailID << " of invoice " << d.InvoiceID << ": nothing pending";
 }
 
 // A payment a check run under way at another station has taken into its checks is neither cleared,

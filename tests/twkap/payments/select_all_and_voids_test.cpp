@@ -335,6 +335,12 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_EQ(after.open, before.open);
   EXPECT_EQ(stored(id).PaidDate, 0) << "open again, the invoice is not paid";
   EXPECT_EQ(rt::clip(stored(id).CheckNo.str()), "") << "nor paid by the check voided";
+  EXPECT_EQ(cents(stored(id).PendingPayments), 0);
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    if (d.InvoiceID == id) {
+      EXPECT_EQ(cents(d.Payments), 0) << "line " << d.DetailID << " paid no more";
+      EXPECT_EQ(cents(d.PendingPayments), 0) << "line " << d.DetailID << " selected for nothing";
+    }
   EXPECT_EQ(after.balance, before.balance);
   EXPECT_EQ(after.payments, before.payments);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
