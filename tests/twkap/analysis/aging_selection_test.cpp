@@ -457,6 +457,13 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
       {"15 characters with a job", {.vendor = 3, .job = "J1", .number = "FIFTEEN-CHARS-1"}, 0, "Open (Pay:_________)", false},
       {"16 characters with a job", {.vendor = 3, .job = "J1", .number = "SIXTEEN-CHARS-12"}, 0, "Open (Pay:_________)", true},
       {"16 characters without a job", {.vendor = 3, .number = "SIXTEEN-CHARS-34"}, 0, "Open (Pay:_________)", false},
+      {"paid by hand check at entry, retention held", {.vendor = 3, .retention = 1000, .number = "PRE-RET", .prepaidBy = "7701"},
+       0, "Ck#7701", false},
+      {"paid by hand check at entry, its check voided: owed again",
+       {.vendor = 3, .number = "PRE-VOID", .prepaidBy = "7702", .checkVoided = true}, 0, "Open (Pay:_________)", false},
+      {"paid at entry with retention held and a discount taken, its check voided: owed again",
+       {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-RET-VOID", .prepaidBy = "7703",
+        .checkVoided = true}, 0, "Open (Pay:_________)", false},
   };
   std::map<std::string, uint32_t> made;
   for (const OpenCase& c : open) {
@@ -472,6 +479,7 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
     if (std::string(c.payInfo) == "Ck#") {
       EXPECT_EQ(last->payInfo, paidOn + " Ck#8" + std::to_string(made[c.what])) << c.what;
     }
+    else if (std::string(c.payInfo).starts_with("Ck#")) EXPECT_EQ(last->payInfo, paidOn + " " + c.payInfo) << c.what;
     else EXPECT_EQ(last->payInfo, c.payInfo) << c.what;
     EXPECT_EQ(last->twoLines, c.twoLines) << c.what;
   }

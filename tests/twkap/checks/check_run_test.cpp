@@ -14,6 +14,7 @@
 #include "failures.h"
 #include "fixture.h"
 #include "sql_check.h"
+#include "twkap/invoices/subcontract_entry.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -1193,6 +1194,13 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     EXPECT_EQ(money(r.TotalRetained.value()), c.retention);
     EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge + c.surcharge);
     EXPECT_EQ(money(r.BackchargeSummary.value()), c.summary ? c.backcharge + c.surcharge : 0);
+    // the check's log line states what the check pays
+    const long long pays = money(r.TotalNetAmount.value());
+    char figure[48];
+    std::snprintf(figure, sizeof figure, "$%lld.%02lld  Payee: (", pays / 100, pays % 100);
+    const std::string logged = twkap::invoices::instantCheckLogText(e.inv, "Acme", !sub);
+    EXPECT_EQ(logged.substr(0, logged.find("  Payee: (") + 10),
+              std::string(sub ? "InstantCheck(AP)  Amount: " : "InstantCheck(AP)  Amt: ") + figure) << logged;
     const StubLine l = stubSlot(r, 1);
     EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
     EXPECT_EQ(money(l.netAmount), c.net);

@@ -266,7 +266,11 @@ TEST_F(CheckCompany, EveryStockPutsTheAmountAndNumberOnItsFace) {
   PageRecords seen;
   for (const auto& s : kFaceFields) {
     SCOPED_TRACE(std::string(s.layout) + (s.isVoid ? " void" : ""));
-    run_.PrintRecords = {check("4242", "Acme Gravel", s.isVoid ? -120000 : 120000)};
+    APCPrintRecord face = check("4242", "Acme Gravel", s.isVoid ? -120000 : 120000);
+    // a discount taken: the face prints what the check pays, never its gross
+    face.TotalDiscount = money(3300);
+    face.TotalGross = money((s.isVoid ? -120000 : 120000) + 3300);
+    run_.PrintRecords = {face};
     ASSERT_TRUE(print(s.layout).completed()) << s.layout;
     const report::Record* amount = nullptr;
     for (const auto& r : seen.pages[0].records)
