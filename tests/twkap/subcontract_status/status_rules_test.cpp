@@ -236,6 +236,28 @@ TEST_F(StatusCompany, TheInvoiceLinesOfACostCodeShowChecksRetentionAndStatus) {
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].status, 'P');
   EXPECT_EQ(taken[0].checkAmount, 100000);
+
+  // a credit of 200.00 on another contract of the vendor, paid in one check with an invoice of
+  // 1,000.00: the check run keeps the check on the credit's payment only, and its row names it
+  line("700S", "Caulking", 2, "5000", "5000");
+  const uint32_t charged = bill(2, "700S", inv::BillingEntry::ThisInvoiceAmount, "1000", "0");
+  const uint32_t credit = bill(2, "700S", inv::BillingEntry::ThisInvoiceAmount, "-200", "0");
+  ASSERT_TRUE(select(charged).done);
+  ASSERT_TRUE(select(credit).done);
+  ASSERT_TRUE(checkRun(&problem).posted) << problem;
+  Sql sql(path());
+  const auto checks = sql.rows("SELECT p.\"CheckNo\", i.\"CheckNo\" FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" "
+                               "WHERE p.\"Posted\" = 1 AND p.\"InvoiceID\" = " + std::to_string(credit));
+  ASSERT_EQ(checks.size(), 1u);
+  const std::string check = rt::clip(checks[0][0]);
+  ASSERT_FALSE(check.empty());
+  ASSERT_EQ(rt::clip(checks[0][1]), "") << "the credit itself keeps no check";
+  const auto both = ss::invoiceLines("J2", "700S");
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].reference, credit);
+  EXPECT_EQ(both[0].checkNo.substr(0, check.size() + 1), check + " ") << both[0].checkNo;
+  EXPECT_EQ(both[0].checkAmount, -20000);
+  EXPECT_EQ(both[1].checkNo.substr(0, check.size() + 1), check + " ") << "one check pays both: " << both[1].checkNo;
 }
 
 // Job J2 weighs, over its posted invoices: current 46,000.00, billed net 11,000.00 (balance
