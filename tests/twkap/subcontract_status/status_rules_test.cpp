@@ -381,6 +381,35 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   EXPECT_TRUE(ss::select(format(), 7).costs.empty());
   addManager("J2", 7);
   EXPECT_EQ(ss::select(format(), 7).costs.size(), 3u);
+
+  // the print order: by number J1 before J2, by name Harbor Library (J2) before Westgate School
+  // (J1); by subcontractor each sub's jobs in the same order under it
+  JCHeaderRecord j;
+  j.JobID = "J1";
+  j.JobName = "Westgate School";
+  j.Active = 1;
+  put("JCHeader", j);
+  JCCostRecord other = costLine("300S");
+  other.RecordID = "J1-300S";
+  other.JobID = "J1";
+  put("JCCost", other);
+  const struct {
+    const char *order, *by;
+    std::vector<std::string> jobs;
+  } orders[] = {
+      {"N", "J", {"J1", "J2"}},
+      {"A", "J", {"J2", "J1"}},
+      {"N", "S", {"J2", "J1", "J2", "J2"}},
+      {"A", "S", {"J2", "J1", "J2", "J2"}},
+  };
+  for (const auto& o : orders) {
+    APLimitsRecord f = format();
+    f.PrintOrder = o.order;
+    f.NameTo = o.by;
+    std::vector<std::string> jobs;
+    for (const auto& e : ss::select(f, 0).jobs) jobs.push_back(e.job);
+    EXPECT_EQ(jobs, o.jobs) << "order " << o.order << " by " << o.by;
+  }
 }
 
 // The format's manager filters take the job's managers (its JCManager rows), each in the role of
