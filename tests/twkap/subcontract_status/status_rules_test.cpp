@@ -470,6 +470,24 @@ TEST_F(StatusCompany, ContentsTakeOnlyTheirOwnCostType) {
     EXPECT_EQ(own->current, 1100000);
     EXPECT_EQ(sel.costs.size(), 3u);
   }
+  // a second subcontract line on 200S, let to vendor 3: by job the code is listed once, as its
+  // first line; by subcontractor once under each of them
+  JCCostRecord second = costLine("200S");
+  second.RecordID = "J2-200S-2";
+  second.VendorNo = 3;
+  second.Description = "Steel, second crew";
+  put("JCCost", second);
+  for (const char* by : {"J", "S"}) {
+    APLimitsRecord f = format();
+    f.NameTo = by;
+    std::vector<std::pair<uint32_t, std::string>> listed;
+    for (const auto& c : ss::select(f, 0).costs)
+      if (c.costCode == "200S") listed.push_back({c.vendor, c.description});
+    const std::vector<std::pair<uint32_t, std::string>> want =
+        *by == 'J' ? std::vector<std::pair<uint32_t, std::string>>{{1, "Steel erection"}}
+                   : std::vector<std::pair<uint32_t, std::string>>{{1, "Steel erection"}, {3, "Steel, second crew"}};
+    EXPECT_EQ(listed, want) << "by " << by;
+  }
 }
 
 TEST_F(StatusCompany, TheLimitLinesOfAFormat) {
