@@ -371,6 +371,10 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
       {"job list", [](APLimitsRecord& f) { f.SelectedJobs = 2, f.LimitID = 41, pick(41, "JobID", {"J2"}, {}); }, 3},
       {"job list of another job", [](APLimitsRecord& f) { f.SelectedJobs = 2, f.LimitID = 42, pick(42, "JobID", {"J3"}, {}); }, 0},
       {"vendor list", [](APLimitsRecord& f) { f.SelectedVendors = 2, f.LimitID = 43, pick(43, "VendorID", {}, {1, 3}); }, 2},
+      {"a vendor test every vendor passes", [](APLimitsRecord& f) { f.LimitID = 44, pick(44, "APVendorUD", {"1=*"}, {}); }, 3},
+      {"a vendor test no vendor passes", [](APLimitsRecord& f) { f.LimitID = 45, pick(45, "APVendorUD", {"1=Z*"}, {}); }, 0},
+      {"a job test the job passes", [](APLimitsRecord& f) { f.LimitID = 46, pick(46, "JCHeaderUD", {"1=*"}, {}); }, 3},
+      {"a job test the job fails", [](APLimitsRecord& f) { f.LimitID = 47, pick(47, "JCHeaderUD", {"1=Z*"}, {}); }, 0},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format();
