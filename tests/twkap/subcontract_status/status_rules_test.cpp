@@ -236,6 +236,28 @@ TEST_F(StatusCompany, TheInvoiceLinesOfACostCodeShowChecksRetentionAndStatus) {
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].status, 'P');
   EXPECT_EQ(taken[0].checkAmount, 100000);
+
+  // a credit of 200.00 on another contract of the vendor, paid in one check with an invoice of
+  // 1,000.00: the check run keeps the check on the credit's payment only, and its row names it
+  line("700S", "Caulking", 2, "5000", "5000");
+  const uint32_t charged = bill(2, "700S", inv::BillingEntry::ThisInvoiceAmount, "1000", "0");
+  const uint32_t credit = bill(2, "700S", inv::BillingEntry::ThisInvoiceAmount, "-200", "0");
+  ASSERT_TRUE(select(charged).done);
+  ASSERT_TRUE(select(credit).done);
+  ASSERT_TRUE(checkRun(&problem).posted) << problem;
+  Sql sql(path());
+  const auto checks = sql.rows("SELECT p.\"CheckNo\", i.\"CheckNo\" FROM \"APInvPmt\" p JOIN \"APInv\" i ON i.\"InvoiceID\" = p.\"InvoiceID\" "
+                               "WHERE p.\"Posted\" = 1 AND p.\"InvoiceID\" = " + std::to_string(credit));
+  ASSERT_EQ(checks.size(), 1u);
+  const std::string check = rt::clip(checks[0][0]);
+  ASSERT_FALSE(check.empty());
+  ASSERT_EQ(rt::clip(checks[0][1]), "") << "the credit itself keeps no check";
+  const auto both = ss::invoiceLines("J2", "700S");
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].reference, credit);
+  EXPECT_EQ(both[0].checkNo.substr(0, check.size() + 1), check + " ") << both[0].checkNo;
+  EXPECT_EQ(both[0].checkAmount, -20000);
+  EXPECT_EQ(both[1].checkNo.substr(0, check.size() + 1), check + " ") << "one check pays both: " << both[1].checkNo;
 }
 
 // Job J2 weighs, over its posted invoices: current 46,000.00, billed net 11,000.00 (balance
@@ -349,6 +371,10 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
       {"job list", [](APLimitsRecord& f) { f.SelectedJobs = 2, f.LimitID = 41, pick(41, "JobID", {"J2"}, {}); }, 3},
       {"job list of another job", [](APLimitsRecord& f) { f.SelectedJobs = 2, f.LimitID = 42, pick(42, "JobID", {"J3"}, {}); }, 0},
       {"vendor list", [](APLimitsRecord& f) { f.SelectedVendors = 2, f.LimitID = 43, pick(43, "VendorID", {}, {1, 3}); }, 2},
+      {"a vendor test every vendor passes", [](APLimitsRecord& f) { f.LimitID = 44, pick(44, "APVendorUD", {"1=*"}, {}); }, 3},
+      {"a vendor test no vendor passes", [](APLimitsRecord& f) { f.LimitID = 45, pick(45, "APVendorUD", {"1=Z*"}, {}); }, 0},
+      {"a job test the job passes", [](APLimitsRecord& f) { f.LimitID = 46, pick(46, "JCHeaderUD", {"1=*"}, {}); }, 3},
+      {"a job test the job fails", [](APLimitsRecord& f) { f.LimitID = 47, pick(47, "JCHeaderUD", {"1=Z*"}, {}); }, 0},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format();
@@ -359,6 +385,35 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   EXPECT_TRUE(ss::select(format(), 7).costs.empty());
   addManager("J2", 7);
   EXPECT_EQ(ss::select(format(), 7).costs.size(), 3u);
+
+  // the print order: by number J1 before J2, by name Harbor Library (J2) before Westgate School
+  // (J1); by subcontractor each sub's jobs in the same order under it
+  JCHeaderRecord j;
+  j.JobID = "J1";
+  j.JobName = "Westgate School";
+  j.Active = 1;
+  put("JCHeader", j);
+  JCCostRecord other = costLine("300S");
+  other.RecordID = "J1-300S";
+  other.JobID = "J1";
+  put("JCCost", other);
+  const struct {
+    const char *order, *by;
+    std::vector<std::string> jobs;
+  } orders[] = {
+      {"N", "J", {"J1", "J2"}},
+      {"A", "J", {"J2", "J1"}},
+      {"N", "S", {"J2", "J1", "J2", "J2"}},
+      {"A", "S", {"J2", "J1", "J2", "J2"}},
+  };
+  for (const auto& o : orders) {
+    APLimitsRecord f = format();
+    f.PrintOrder = o.order;
+    f.NameTo = o.by;
+    std::vector<std::string> jobs;
+    for (const auto& e : ss::select(f, 0).jobs) jobs.push_back(e.job);
+    EXPECT_EQ(jobs, o.jobs) << "order " << o.order << " by " << o.by;
+  }
 }
 
 // The format's manager filters take the job's managers (its JCManager rows), each in the role of
@@ -418,6 +473,24 @@ TEST_F(StatusCompany, ContentsTakeOnlyTheirOwnCostType) {
     EXPECT_EQ(own->description, "Steel erection");
     EXPECT_EQ(own->current, 1100000);
     EXPECT_EQ(sel.costs.size(), 3u);
+  }
+  // a second subcontract line on 200S, let to vendor 3: by job the code is listed once, as its
+  // first line; by subcontractor once under each of them
+  JCCostRecord second = costLine("200S");
+  second.RecordID = "J2-200S-2";
+  second.VendorNo = 3;
+  second.Description = "Steel, second crew";
+  put("JCCost", second);
+  for (const char* by : {"J", "S"}) {
+    APLimitsRecord f = format();
+    f.NameTo = by;
+    std::vector<std::pair<uint32_t, std::string>> listed;
+    for (const auto& c : ss::select(f, 0).costs)
+      if (c.costCode == "200S") listed.push_back({c.vendor, c.description});
+    const std::vector<std::pair<uint32_t, std::string>> want =
+        *by == 'J' ? std::vector<std::pair<uint32_t, std::string>>{{1, "Steel erection"}}
+                   : std::vector<std::pair<uint32_t, std::string>>{{1, "Steel erection"}, {3, "Steel, second crew"}};
+    EXPECT_EQ(listed, want) << "by " << by;
   }
 }
 

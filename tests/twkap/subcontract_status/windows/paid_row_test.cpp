@@ -170,6 +170,15 @@ TEST_F(PaidRow, ThePrintedPaidRowIsWhatWasPaidAndWhatPaidInvoicesHeldBack) {
   pendingPayment(discounted, 340000, 10000);
   checkRun(&problem);
   ASSERT_TRUE(problem.empty()) << problem;
+  // 500S (a second contract of the first vendor): 2,000.00 billed, 10 % retained, 40.00
+  // backcharged (1,960.00 approved); 100.00 of its retention billed; then 1,660.00 paid by the
+  // check run: all but its retention, what was billed of it aside
+  line("500S", "Fencing", 1, "5000", "5000");
+  const uint32_t backcharged = bill(1, "500S", inv::BillingEntry::ThisInvoiceAmount, "2000", "10", "40");
+  postRetentionRelease(backcharged, 10000);
+  pendingPayment(backcharged, 166000);
+  checkRun(&problem);
+  ASSERT_TRUE(problem.empty()) << problem;
   // 400S: billed by quantity with a 30.00 backcharge, its retention's release waiting in a batch
   const uint32_t waiting = bill(3, "400S", inv::BillingEntry::ThisInvoiceQuantity, "100", "10", "30");
   enterRetentionRelease(waiting, 10000);
@@ -184,14 +193,22 @@ TEST_F(PaidRow, ThePrintedPaidRowIsWhatWasPaidAndWhatPaidInvoicesHeldBack) {
   ASSERT_EQ(twkap::cents(d.Payments), 340000);
   ASSERT_EQ(w.PayStatusFlag.str(), "U") << "its retention release waits in a batch";
   ASSERT_NE(twkap::cents(w.BackCharged), 0);
+  const APInvRecord b = PayCompany::stored(backcharged);
+  ASSERT_EQ(twkap::cents(b.BackCharged), 4000);
+  ASSERT_EQ(twkap::cents(b.RetentionBillingsApplied), 10000);
+  ASSERT_EQ(twkap::cents(b.Payments), twkap::cents(b.ApprovedAmount) - twkap::cents(b.RetentionBillingsApplied) - twkap::cents(b.Retention))
+      << "paid all but its retention, what was billed of it aside";
+  ASSERT_NE(twkap::cents(b.Payments), twkap::cents(b.ApprovedAmount) - twkap::cents(b.Retention));
+  ASSERT_NE(b.PayStatusFlag.str(), "P");
 
   Sql sql(path());
   std::vector<std::vector<std::string>> want;
-  for (const char* code : {"200S", "300S", "400S"}) want.push_back(expectedPaidRow(sql, code));
+  for (const char* code : {"200S", "300S", "400S", "500S"}) want.push_back(expectedPaidRow(sql, code));
   ASSERT_EQ(want[0][1], "400.00");
   ASSERT_EQ(want[1][0], "3,400.00");
   ASSERT_EQ(want[2][3], "0.00");
-  // the job's row and the report's: the three codes added up
+  ASSERT_EQ(want[3][3], "40.00") << "the backcharged invoice is paid";
+  // the job's row and the report's: the four codes added up
   std::vector<std::string> job;
   for (size_t col = 0; col < 6; ++col) {
     long long sum = 0;
@@ -218,7 +235,7 @@ TEST_F(PaidRow, ThePrintedPaidRowIsWhatWasPaidAndWhatPaidInvoicesHeldBack) {
       // each code's invoice rows, each figure under its own heading: added up, the code's billed
       // row; their check amounts, the gross of its paid row
       const auto columns = invoiceColumns();
-      ASSERT_EQ(columns.size(), 3u);
+      ASSERT_EQ(columns.size(), 4u);
       for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].first, columns[i].second) << "code " << i + 1;
     }
     // the job's and the report's billed row and contract figures, each beside its own caption: the
