@@ -938,6 +938,22 @@ TEST_F(StatusCompany, ARetentionPaidCountsInTheFiguresOfBothReports) {
   const Billed b = billAll();
   ASSERT_TRUE(selectRetention(b.amount).done);
   EXPECT_EQ(ss::reviewOf(costLine("200S")).scheduledRetention, 40000) << "selected for the next check run";
+  {
+    // a payment still waiting for its check run is no payment: one row, the first check's
+    const auto waiting = ss::invoiceLines("J2", "200S");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(waiting[0].checkNo, "Multiple...");
+    EXPECT_EQ(waiting[0].remaining, 40000) << "the retention not yet paid";
+    // the check is that of its one posted payment (a check run keeps its checks on the payments)
+    Sql paidBy(path());
+    const auto checks = paidBy.rows("SELECT \"CheckNo\" FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"InvoiceID\" = " +
+                                    std::to_string(b.amount));
+    ASSERT_EQ(checks.size(), 1u);
+    const std::string check = rt::clip(checks[0][0]);
+    ASSERT_FALSE(check.empty());
+    EXPECT_EQ(waiting[0].checkNo.substr(0, check.size() + 1), check + " ") << waiting[0].checkNo;
+    EXPECT_EQ(waiting[0].invoiceNo.rfind("RETN-", 0), std::string::npos) << "a subcontract invoice's own number";
+  }
   std::string problem;
   checkRun(&problem);
   ASSERT_TRUE(problem.empty()) << problem;
@@ -1012,6 +1028,30 @@ TEST_F(StatusCompany, TheReviewCountsEveryPaymentOfATradeInvoicesLine) {
   EXPECT_EQ(r.invoices.size(), 1u) << "the trade invoice once";
   EXPECT_EQ(r.grossBilled, 0) << "a trade invoice bills no subcontract";
   EXPECT_EQ(r.totalNet, 0);
+  // the status detail lists the invoice under its lines' code only, with what its lines bill there
+  APDetBRecord n = twk_test::CompanyBuilder::line(7000, "J2"), o = twk_test::CompanyBuilder::line(3000, "J1");
+  n.CostCode = "300S";
+  o.CostCode = "200S";   // another job's line on a code of the same name
+  JCCostRecord j1;
+  j1.RecordID = "J1-200S";
+  j1.JobID = "J1";
+  j1.EntryMask = j1.CostCode = "200S";
+  j1.CostType = "S";
+  j1.Description = "Steel";
+  put("JCCost", j1);
+  twkap::invoices::TradeEntry other = entryOf(1, {n, o});
+  other.inv.JobID = "J2";
+  const uint32_t elsewhere = postNumbered(other, "", "TR-ELSEWHERE");
+  const auto listed = [](const std::string& code, uint32_t invoice) {
+    std::vector<Cents> gross;
+    for (const auto& l : ss::invoiceLines("J2", code))
+      if (!l.payment && l.reference == invoice) gross.push_back(l.gross);
+    return gross;
+  };
+  EXPECT_EQ(listed("200S", id), std::vector<Cents>{50000});
+  EXPECT_EQ(listed("200S", elsewhere), std::vector<Cents>{}) << "no line of it on 200S";
+  EXPECT_EQ(listed("300S", elsewhere), std::vector<Cents>{7000});
+  EXPECT_EQ(listed("300S", id), std::vector<Cents>{});
   balanced("two hand checks");
 }
 
@@ -1046,6 +1086,10 @@ TEST_F(StatusCompany, TheReviewFollowsARetentionPaymentInvoiceFromPostedToPaid) 
         EXPECT_EQ(row.net, retained) << "the release's own amount, its line not added to it";
       }
     EXPECT_EQ(listed, 1);
+    // the status detail names it as a retention invoice, and the invoice it releases by its own number
+    for (const auto& l : ss::invoiceLines("J2", "400S"))
+      if (!l.payment)
+        EXPECT_EQ(l.invoiceNo.rfind("RETN-", 0) == 0, l.reference == release) << l.reference << " " << l.invoiceNo;
   };
   look({"posted", retained, 0, 0});
   ASSERT_TRUE(select(release).done);

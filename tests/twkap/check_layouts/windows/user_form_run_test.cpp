@@ -40,6 +40,15 @@ class DesignedCheckRun : public CheckCompany {
 };
 
 TEST_F(DesignedCheckRun, EachCheckOfTheRunPrintsOnTheDesignedFormInItsOwnFile) {
+  // The form's own order and filter are a report's: the checks of a run print in the run's order,
+  // every one of them.
+  std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
+      "order \"-APCP:VendorPrintName\"\nfilter \"APCP:TotalNetAmount > 300\"\n"
+      "band detail \"Check\" height=3000\n"
+      "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n"
+      "  field x=4500 y=0 w=2000 h=200 value=\"APCP:TotalNetAmount\" picture=\"@n$-15.2\" align=right\n"
+      "  expression x=0 y=300 w=4000 h=200 value=\"'Check ' & CLIP(APCP:CheckNumber)\"\n"
+      "end\n";
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25050}});
   CheckRunState& run = prepared();
@@ -73,17 +82,23 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
   const struct {
     const char* item;
     bool prints;
+    const char* band = "detail";   // the band that holds the item
   } cases[] = {
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\"", true},
+      {"field x=0 y=0 w=1500 h=200 value=\"APCP:AmountInWords\"", false, "header"},
       {"field x=0 y=600 w=1500 h=200 value=\"APCP:AmountInWords\"", false},
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s20\"", false},
   };
   selected({.vendor = 1}, {{123456789}});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
-        "band detail \"Check\" height=3000\n"
-        "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n  " << c.item << "\nend\n";
+    const bool detail = std::string(c.band) == "detail";
+    std::ofstream(folder_ / "Forms" / "Check.twkform")
+        << "twkform 1\ntype \"PrintAPCheckFM\"\n" << (detail ? "" : "band " + std::string(c.band) + " \"Top\" height=300\n  " +
+                                                                     c.item + "\nend\n")
+        << "band detail \"Check\" height=3000\n"
+           "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n  "
+        << (detail ? c.item : "") << "\nend\n";
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
     const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});

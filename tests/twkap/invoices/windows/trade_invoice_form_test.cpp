@@ -367,6 +367,9 @@ TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
     EXPECT_EQ(focused ? focused->equate() : "", "?ENTEREDVENDOR");
     EXPECT_EQ(f.text("?APIB:DueDate"), due);
     EXPECT_EQ(f.text("?APIB:Terms"), terms);
+    // OK without a vendor is refused: the vendor declined is not saved on the invoice
+    f.press("?OK");
+    EXPECT_EQ(storedInvoice(5).VendorID, 7u);
     drv.answer(1);   // Yes: the vendor is taken
     f.type("?ENTEREDVENDOR", "20");
     EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
