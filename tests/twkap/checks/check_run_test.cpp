@@ -1125,6 +1125,7 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
   job.Active = 1;
   put("JCHeader", job);
   int check = 300;
+  std::map<std::string, long long> paidBy;   // each check's amount as printed
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool sub = std::string(c.type) == "S";
@@ -1187,6 +1188,7 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     ASSERT_EQ(run.PrintRecords.size(), 1u);
     const APCPrintRecord& r = run.PrintRecords[0];
     EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
+    paidBy[rt::clip(e.inv.CheckNo.str())] = money(r.TotalNetAmount.value());
     EXPECT_EQ(money(r.TotalNetAmount.value()), recorded) << "the check pays what the invoice records as paid";
     EXPECT_EQ(money(r.TotalGross.value()), c.gross);
     EXPECT_EQ(money(r.TotalNotPaid.value()), c.notApproved);
@@ -1213,6 +1215,21 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
         c.lineItems ? std::vector<long long>{c.gross, c.approved * 3 / 5, c.approved * 2 / 5} : std::vector<long long>{c.gross};
     EXPECT_EQ(shown, expected);
   }
+  // posted, the books pay each check's amount: its payment and the checking account's credit (the
+  // check register's figure) as the check printed it
+  const twkap::PostingResult posting = postBatch();
+  ASSERT_TRUE(posting.posted) << posting.problem;
+  cycle_test::Sql q(path());
+  for (const auto& [number, amount] : paidBy) {
+    SCOPED_TRACE("check " + number);
+    EXPECT_EQ(q.number("SELECT COALESCE(SUM(\"AmountPaid\"), 0) FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"CheckNo\" = '" + number +
+                       "'"),
+              amount);
+    EXPECT_EQ(q.number("SELECT COALESCE(SUM(CASE WHEN \"DebitCredit\" = 'C' THEN \"Amount\" ELSE -\"Amount\" END), 0) FROM "
+                       "\"GLTrans\" WHERE \"Account\" = '1000' AND \"CheckNo\" = '" + number + "'"),
+              amount);
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 // An instant check's subcontract summary charges back what the invoice being entered charges back

@@ -3,6 +3,9 @@
 #include "company_setup.h"
 #include "fixture.h"
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -817,6 +820,51 @@ TEST_F(Rules, APostedInvoicesReconciliationRowsStayWhateverTheBatchesDo) {
   ASSERT_TRUE(inv::deleteInvoice(script, 90, other));
   EXPECT_EQ(postedRows(), was) << "another order's invoice deleted";
   twk_test::CompanyBuilder::booksAgree("the batch invoices deleted");
+}
+
+// A company whose posted invoices were numbered past the batch file's numbering by an earlier
+// version (its numbering row knows nothing of them): an invoice posted keeps its batch number only
+// when that is above every posted one; a batch invoice numbered below them posts under a new number,
+// and no invoice entered afterwards is given a posted invoice's number.
+TEST_F(Rules, NoBatchInvoiceIsGivenAPostedInvoicesNumberAfterAnEarlierVersionsPostings) {
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);
+  using Builder = twk_test::CompanyBuilder;
+  built.enterIn(90);
+  std::vector<uint32_t> batchIds;
+  for (long long c : {1000, 2000, 3000}) batchIds.push_back(built.enter(1, {c}));
+  ASSERT_TRUE(built.postBatch().posted);
+  for (std::size_t n = 0; n < batchIds.size(); ++n)
+    EXPECT_EQ(Builder::postedNo("T-" + std::to_string(n + 1)).InvoiceID, batchIds[n]) << "an invoice posted keeps its batch number";
+  // the batch invoices' numbering row as an earlier version left it: none
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto changes = reinterpret_cast<decltype(&sqlite3_changes)>(::dlsym(RTLD_DEFAULT, "sqlite3_changes"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && changes && close) << "the store's library is not loaded";
+  sqlite3* h = nullptr;
+  ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+  EXPECT_EQ(exec(h, "DELETE FROM twk_autonum WHERE file='APInvB'", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_GT(changes(h), 0) << "the numbering row was not there to forget";
+  close(h);
+  auto postedIds = [] {
+    std::set<uint32_t> ids;
+    for (const auto& i : all<APInvRecord>("APInv")) ids.insert(i.InvoiceID);
+    return ids;
+  };
+  const uint32_t below = built.enter(1, {4000});
+  ASSERT_NE(below, 0u);
+  ASSERT_TRUE(postedIds().count(below)) << "the fixture's batch invoice is numbered as a posted one";
+  ASSERT_TRUE(built.postBatch().posted);
+  const std::set<uint32_t> posted = postedIds();
+  ASSERT_EQ(posted.size(), 4u);
+  EXPECT_GT(Builder::postedNo("T-4").InvoiceID, batchIds.back()) << "posted above every posted number";
+  for (long long c : {500, 600}) {
+    const uint32_t next = built.enter(1, {c});
+    ASSERT_NE(next, 0u);
+    EXPECT_FALSE(posted.count(next)) << "batch invoice " << next << " is numbered as a posted invoice";
+  }
+  twk_test::CompanyBuilder::booksAgree("an earlier version's numbering");
 }
 
 TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
