@@ -1195,9 +1195,10 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
   put("PODetail", d);
   readOrderLine(d.DetailID);
   twkap::LineFlags().ModSerialNo = "";
-  auto serials = [] {
+  auto serials = [&] {
     std::vector<std::string> s;
-    for (const auto& r : all<PODetSerRecord>("PODetSer")) s.push_back(r.SerialNo.str());
+    for (const auto& r : all<PODetSerRecord>("PODetSer"))
+      if (r.DetailID == d.DetailID) s.push_back(r.SerialNo.str());
     std::sort(s.begin(), s.end());
     return s;
   };
@@ -1221,12 +1222,34 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
     s.press("?Insert").typeCell("?SerialList", "C-1").key("?SerialList", ui::EnterKey);
     s.select("?SerialList", 3).press("?Delete");
     EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "the highlighted row deleted on file";
+    // another line's serial row under the number the next new row is given until it is written
+    uint32_t last = 0;
+    for (const auto& r : all<PODetSerRecord>("PODetSer")) last = std::max(last, r.RecordID);
+    PODetSerRecord other;
+    other.RecordID = last + 1;
+    other.DetailID = 99;
+    other.SerialNo = "X-9";
+    put("PODetSer", other);
+    auto others = [] {
+      const auto rows = all<PODetSerRecord>("PODetSer");
+      return std::count_if(rows.begin(), rows.end(), [](const PODetSerRecord& r) { return r.DetailID == 99; });
+    };
+    s.press("?Insert").key("?SerialList", ui::EnterKey);   // a blank number is not taken
+    s.key("?SerialList", ui::EscKey);
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "no blank serial row written";
+    EXPECT_EQ(s.rows("?SerialList").size(), 2u);
+    s.press("?Insert").press("?Delete");   // Delete (Alt+D) while the new row's cell is open
+    EXPECT_EQ(s.rows("?SerialList").size(), 2u) << "the new row dropped";
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"}));
+    EXPECT_EQ(others(), 1) << "another line's serial row left on file";
+    s.select("?SerialList", 1).press("?Change").typeCell("?SerialList", "A-3").key("?SerialList", ui::EnterKey);
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-3", "B-1"})) << "a written row changed after a new one was dropped";
     s.press("?OK");
   });
   ui::GlobalRequest = ui::ChangeRecord;
   twkap::ReconcilePODetail();
   ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
-  EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"}));
+  EXPECT_EQ(serials(), (std::vector<std::string>{"A-3", "B-1"}));
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "") << "the serial number dialog is not used for the list";
 }
 
