@@ -277,13 +277,14 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       {"a discount beyond what another payment left", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 3000, 0,
        "is more than the $20 this invoice still offers"},
       {"the discount offered", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 2000, 0, nullptr},
-      {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
-       0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
       {"the whole discount offered, its payment saved again with it", {.discount = 5000, .discountExpires = kToday + 5}, 0, 45000, 5000, 0,
        nullptr, 0, true},
       // both payments posted by one check: neither leaves the other's amount or discount pending
       {"a credit with its discount paid by two payments", {.approved = -50000, .discount = -1000, .discountExpires = kToday + 5}, -400,
        -29000, -600, 0, nullptr, 0, false, -20000},
+      // last: the release waits in the entry batch, which any later row's entry would post
+      {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
+       0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
