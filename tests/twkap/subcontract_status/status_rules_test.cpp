@@ -285,19 +285,22 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
     const char *b200, *b300, *b400;
     bool completed;
     Cents billed, paid;
+    uint8_t uncompletedOnly = 1;
   } cases[] = {{"37700", "11000", "20000", "15000", true, 3500000, 3770000},
                {"37699", "11000", "20000", "15000", false, 0, 0},
                {"37700.99", "11000", "20000", "15000", true, 3500000, 3770000},
                {"0", "11000", "20000", "15000", false, 0, 0},
                {"99999", "11000", "20000", "15000", true, 3500000, 3770000},
                {"1350", "4000", "5000", "650", true, -135000, 135000},
-               {"1349", "4000", "5000", "650", false, 0, 0}};
+               {"1349", "4000", "5000", "650", false, 0, 0},
+               // not asked for uncompleted contracts only: every job stays, whatever its balances
+               {"99999", "11000", "20000", "15000", false, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tolerance) + " on " + c.b200 + " " + c.b300 + " " + c.b400);
     for (auto [code, budget] : {std::pair{"200S", c.b200}, std::pair{"300S", c.b300}, std::pair{"400S", c.b400}})
       letFor(code, budget);
     APLimitsRecord f = format();
-    f.NonJob = 1;
+    f.NonJob = c.uncompletedOnly;
     f.FPTo = ss::wholeTolerance(dec(c.tolerance));
     const ss::Selection s = ss::select(f, 0);
     ASSERT_EQ(s.jobs.size(), 1u);
@@ -413,6 +416,22 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
     std::vector<std::string> jobs;
     for (const auto& e : ss::select(f, 0).jobs) jobs.push_back(e.job);
     EXPECT_EQ(jobs, o.jobs) << "order " << o.order << " by " << o.by;
+  }
+  // an inactive job is listed only when the format includes inactive jobs
+  j.JobID = "J3";
+  j.JobName = "Old Depot";
+  j.Active = 0;
+  put("JCHeader", j);
+  other.RecordID = "J3-300S";
+  other.JobID = "J3";
+  put("JCCost", other);
+  for (const uint8_t inactive : {0, 1}) {
+    APLimitsRecord f = format();
+    f.PayStatusUnposted = inactive;
+    std::vector<std::string> jobs;
+    for (const auto& e : ss::select(f, 0).jobs) jobs.push_back(e.job);
+    const std::vector<std::string> want = inactive ? std::vector<std::string>{"J1", "J2", "J3"} : std::vector<std::string>{"J1", "J2"};
+    EXPECT_EQ(jobs, want) << int(inactive);
   }
 }
 
