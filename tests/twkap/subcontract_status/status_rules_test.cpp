@@ -328,6 +328,14 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
   for (const auto& sub : steel.subs) EXPECT_EQ(sub.uncompleted, sub.vendor != 1) << sub.vendor;
   EXPECT_EQ(steel.billedDifferential, 740000);
   EXPECT_EQ(steel.paidDifferential, 740000);
+  // paving: 15,000.00 let, 2,700.00 net and nothing paid: billed balance 12,300.00, paid balance
+  // 15,000.00; completed only once both lie within the tolerance
+  for (const auto& [tolerance, completed] : {std::pair{"12300", false}, std::pair{"15000", true}}) {
+    f.FPTo = dec(tolerance);
+    const ss::Selection paving = ss::select(f, 0);
+    for (const auto& sub : paving.subs)
+      if (sub.vendor == 3) EXPECT_EQ(!sub.uncompleted, completed) << "at " << tolerance;
+  }
   // a workers' compensation surcharge charged back weighs as a backcharge: steel erection billed
   // 1,000.00 more with 20.00 surcharged (not paid); every subcontractor completed, the billed
   // differential is the contracts less each posted invoice's net and what it charged back
