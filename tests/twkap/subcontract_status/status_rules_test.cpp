@@ -398,7 +398,8 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   EXPECT_EQ(ss::select(format(), 7).costs.size(), 3u);
 
   // the print order: by number J1 before J2, by name Harbor Library (J2) before Westgate School
-  // (J1); by subcontractor each sub's jobs in the same order under it
+  // (J1); by subcontractor, the subcontractors by number or by name (the third a namesake of the
+  // first, kept after it), each one's jobs under it
   JCHeaderRecord j;
   j.JobID = "J1";
   j.JobName = "Westgate School";
@@ -408,22 +409,29 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   other.RecordID = "J1-300S";
   other.JobID = "J1";
   put("JCCost", other);
+  ASSERT_TRUE(saveVendor(3, [](APVendorRecord& v) { v.VendorName = "Vendor 1"; }));
+  using Listed = std::vector<std::pair<std::string, uint32_t>>;
   const struct {
     const char *order, *by;
-    std::vector<std::string> jobs;
+    Listed jobs;
+    std::vector<uint32_t> subs;
   } orders[] = {
-      {"N", "J", {"J1", "J2"}},
-      {"A", "J", {"J2", "J1"}},
-      {"N", "S", {"J2", "J1", "J2", "J2"}},
-      {"A", "S", {"J2", "J1", "J2", "J2"}},
+      {"N", "J", {{"J1", 0}, {"J2", 0}}, {}},
+      {"A", "J", {{"J2", 0}, {"J1", 0}}, {}},
+      {"N", "S", {{"J2", 1}, {"J1", 2}, {"J2", 2}, {"J2", 3}}, {1, 2, 3}},
+      {"A", "S", {{"J2", 1}, {"J2", 3}, {"J1", 2}, {"J2", 2}}, {1, 3, 2}},
   };
   for (const auto& o : orders) {
     APLimitsRecord f = format();
     f.PrintOrder = o.order;
     f.NameTo = o.by;
-    std::vector<std::string> jobs;
-    for (const auto& e : ss::select(f, 0).jobs) jobs.push_back(e.job);
+    const ss::Selection sel = ss::select(f, 0);
+    Listed jobs;
+    for (const auto& e : sel.jobs) jobs.push_back({e.job, e.vendor});
+    std::vector<uint32_t> subs;
+    for (const auto& e : sel.subs) subs.push_back(e.vendor);
     EXPECT_EQ(jobs, o.jobs) << "order " << o.order << " by " << o.by;
+    EXPECT_EQ(subs, o.subs) << "order " << o.order << " by " << o.by;
   }
   // an inactive job is listed only when the format includes inactive jobs
   j.JobID = "J3";
