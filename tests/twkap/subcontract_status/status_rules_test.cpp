@@ -285,19 +285,22 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
     const char *b200, *b300, *b400;
     bool completed;
     Cents billed, paid;
+    uint8_t uncompletedOnly = 1;
   } cases[] = {{"37700", "11000", "20000", "15000", true, 3500000, 3770000},
                {"37699", "11000", "20000", "15000", false, 0, 0},
                {"37700.99", "11000", "20000", "15000", true, 3500000, 3770000},
                {"0", "11000", "20000", "15000", false, 0, 0},
                {"99999", "11000", "20000", "15000", true, 3500000, 3770000},
                {"1350", "4000", "5000", "650", true, -135000, 135000},
-               {"1349", "4000", "5000", "650", false, 0, 0}};
+               {"1349", "4000", "5000", "650", false, 0, 0},
+               // not asked for uncompleted contracts only: every job stays, whatever its balances
+               {"99999", "11000", "20000", "15000", false, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tolerance) + " on " + c.b200 + " " + c.b300 + " " + c.b400);
     for (auto [code, budget] : {std::pair{"200S", c.b200}, std::pair{"300S", c.b300}, std::pair{"400S", c.b400}})
       letFor(code, budget);
     APLimitsRecord f = format();
-    f.NonJob = 1;
+    f.NonJob = c.uncompletedOnly;
     f.FPTo = ss::wholeTolerance(dec(c.tolerance));
     const ss::Selection s = ss::select(f, 0);
     ASSERT_EQ(s.jobs.size(), 1u);
@@ -325,6 +328,14 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
   for (const auto& sub : steel.subs) EXPECT_EQ(sub.uncompleted, sub.vendor != 1) << sub.vendor;
   EXPECT_EQ(steel.billedDifferential, 740000);
   EXPECT_EQ(steel.paidDifferential, 740000);
+  // paving: 15,000.00 let, 2,700.00 net and nothing paid: billed balance 12,300.00, paid balance
+  // 15,000.00; completed only once both lie within the tolerance
+  for (const auto& [tolerance, completed] : {std::pair{"12300", false}, std::pair{"15000", true}}) {
+    f.FPTo = dec(tolerance);
+    const ss::Selection paving = ss::select(f, 0);
+    for (const auto& sub : paving.subs)
+      if (sub.vendor == 3) EXPECT_EQ(!sub.uncompleted, completed) << "at " << tolerance;
+  }
   // a workers' compensation surcharge charged back weighs as a backcharge: steel erection billed
   // 1,000.00 more with 20.00 surcharged (not paid); every subcontractor completed, the billed
   // differential is the contracts less each posted invoice's net and what it charged back
@@ -387,7 +398,8 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   EXPECT_EQ(ss::select(format(), 7).costs.size(), 3u);
 
   // the print order: by number J1 before J2, by name Harbor Library (J2) before Westgate School
-  // (J1); by subcontractor each sub's jobs in the same order under it
+  // (J1); by subcontractor, the subcontractors by number or by name (the third a namesake of the
+  // first, kept after it), each one's jobs under it
   JCHeaderRecord j;
   j.JobID = "J1";
   j.JobName = "Westgate School";
@@ -397,22 +409,45 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
   other.RecordID = "J1-300S";
   other.JobID = "J1";
   put("JCCost", other);
+  ASSERT_TRUE(saveVendor(3, [](APVendorRecord& v) { v.VendorName = "Vendor 1"; }));
+  using Listed = std::vector<std::pair<std::string, uint32_t>>;
   const struct {
     const char *order, *by;
-    std::vector<std::string> jobs;
+    Listed jobs;
+    std::vector<uint32_t> subs;
   } orders[] = {
-      {"N", "J", {"J1", "J2"}},
-      {"A", "J", {"J2", "J1"}},
-      {"N", "S", {"J2", "J1", "J2", "J2"}},
-      {"A", "S", {"J2", "J1", "J2", "J2"}},
+      {"N", "J", {{"J1", 0}, {"J2", 0}}, {}},
+      {"A", "J", {{"J2", 0}, {"J1", 0}}, {}},
+      {"N", "S", {{"J2", 1}, {"J1", 2}, {"J2", 2}, {"J2", 3}}, {1, 2, 3}},
+      {"A", "S", {{"J2", 1}, {"J2", 3}, {"J1", 2}, {"J2", 2}}, {1, 3, 2}},
   };
   for (const auto& o : orders) {
     APLimitsRecord f = format();
     f.PrintOrder = o.order;
     f.NameTo = o.by;
+    const ss::Selection sel = ss::select(f, 0);
+    Listed jobs;
+    for (const auto& e : sel.jobs) jobs.push_back({e.job, e.vendor});
+    std::vector<uint32_t> subs;
+    for (const auto& e : sel.subs) subs.push_back(e.vendor);
+    EXPECT_EQ(jobs, o.jobs) << "order " << o.order << " by " << o.by;
+    EXPECT_EQ(subs, o.subs) << "order " << o.order << " by " << o.by;
+  }
+  // an inactive job is listed only when the format includes inactive jobs
+  j.JobID = "J3";
+  j.JobName = "Old Depot";
+  j.Active = 0;
+  put("JCHeader", j);
+  other.RecordID = "J3-300S";
+  other.JobID = "J3";
+  put("JCCost", other);
+  for (const uint8_t inactive : {0, 1}) {
+    APLimitsRecord f = format();
+    f.PayStatusUnposted = inactive;
     std::vector<std::string> jobs;
     for (const auto& e : ss::select(f, 0).jobs) jobs.push_back(e.job);
-    EXPECT_EQ(jobs, o.jobs) << "order " << o.order << " by " << o.by;
+    const std::vector<std::string> want = inactive ? std::vector<std::string>{"J1", "J2", "J3"} : std::vector<std::string>{"J1", "J2"};
+    EXPECT_EQ(jobs, want) << int(inactive);
   }
 }
 

@@ -1,6 +1,7 @@
 // Subcontract status from the host's Reports menu: a format added in its form and printed from the
 // list in detail and in summary (the two print the same rows), the review list and form, and the
 // repair utility's list, confirmation and removal.
+#include <map>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -803,7 +804,36 @@ TEST_F(StatusReports, EachPaymentExportsInTheInvoicesCheckColumns) {
   ASSERT_TRUE(problem.empty()) << problem;
   const auto paid = ss::invoiceLines("J2", "200S");
   ASSERT_EQ(paid.size(), 3u) << "the invoice and its two posted payments";
+  std::vector<report::Page> pages;
+  report::setPageObserver([&](const std::string&, const std::vector<std::string>& files) {
+    for (const auto& file : files) pages.push_back(report::readPage(file));
+  });
   print(format(), "payments.pdf");
+  report::setPageObserver(nullptr);
+  {
+    // on the page: the invoice's number, then its payments' lines with no number, each check
+    // under "Check # / Date"
+    int invoiceX = -1, checkX = -1;
+    std::map<std::pair<size_t, int>, std::map<int, std::string>> printed;   // by page and line: texts by x
+    for (size_t p = 0; p < pages.size(); ++p)
+      for (const auto& r : pages[p].records) {
+        if (r.kind != report::RecordKind::Text) continue;
+        const std::string t = rt::clip(rt::left(r.text));
+        if (t == "Invoice #") invoiceX = r.x;
+        if (t == "Check # / Date") checkX = r.x;
+        if (!t.empty()) printed[{p, r.y}][r.x] = t;
+      }
+    ASSERT_GE(checkX, 0);
+    std::vector<std::pair<std::string, std::string>> rows;   // number and check of each line from the invoice's on
+    bool from = false;
+    for (const auto& [where, line] : printed) {
+      const auto at = [&](int x) { return line.count(x) ? line.at(x) : std::string(); };
+      if (at(invoiceX) == paid[0].invoiceNo) from = true;
+      if (from && rows.size() < 3) rows.push_back({at(invoiceX), at(checkX)});
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                        {paid[0].invoiceNo, "Multiple..."}, {"", paid[1].checkNo}, {"", paid[2].checkNo}}));
+  }
   const auto lines = ss::LastExportLines();
   const auto columns = [](const std::string& line) {
     std::vector<std::string> out;
