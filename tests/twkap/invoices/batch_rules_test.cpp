@@ -822,10 +822,11 @@ TEST_F(Rules, APostedInvoicesReconciliationRowsStayWhateverTheBatchesDo) {
   twk_test::CompanyBuilder::booksAgree("the batch invoices deleted");
 }
 
-// A company whose posted invoices were numbered past the batch file's numbering by an earlier
-// version (its numbering row knows nothing of them): an invoice posted keeps its batch number only
-// when that is above every posted one; a batch invoice numbered below them posts under a new number,
-// and no invoice entered afterwards is given a posted invoice's number.
+// An invoice posted keeps its batch number when that is above every posted one; a void's reversing
+// invoice takes a number no batch invoice is given later. And in a company whose posted invoices an
+// earlier version numbered past the batch file's numbering (its numbering row knows nothing of
+// them), a batch invoice numbered below them posts under a new number, and no invoice entered
+// afterwards is given a posted invoice's number.
 TEST_F(Rules, NoBatchInvoiceIsGivenAPostedInvoicesNumberAfterAnEarlierVersionsPostings) {
   twk_test::CompanyBuilder built;
   booksAndVendors(built);
@@ -836,6 +837,18 @@ TEST_F(Rules, NoBatchInvoiceIsGivenAPostedInvoicesNumberAfterAnEarlierVersionsPo
   ASSERT_TRUE(built.postBatch().posted);
   for (std::size_t n = 0; n < batchIds.size(); ++n)
     EXPECT_EQ(Builder::postedNo("T-" + std::to_string(n + 1)).InvoiceID, batchIds[n]) << "an invoice posted keeps its batch number";
+  auto postedIds = [] {
+    std::set<uint32_t> ids;
+    for (const auto& i : all<APInvRecord>("APInv")) ids.insert(i.InvoiceID);
+    return ids;
+  };
+  // a void's reversing invoice is numbered as no invoice entered afterwards
+  ASSERT_TRUE(built.voidInvoice(batchIds.front()).posted);
+  const uint32_t afterVoid = built.enter(1, {1500});
+  ASSERT_NE(afterVoid, 0u);
+  EXPECT_FALSE(postedIds().count(afterVoid)) << "batch invoice " << afterVoid << " is numbered as the void's reversing invoice";
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, afterVoid));
   // the batch invoices' numbering row as an earlier version left it: none
   const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
   const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
@@ -847,18 +860,13 @@ TEST_F(Rules, NoBatchInvoiceIsGivenAPostedInvoicesNumberAfterAnEarlierVersionsPo
   EXPECT_EQ(exec(h, "DELETE FROM twk_autonum WHERE file='APInvB'", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_GT(changes(h), 0) << "the numbering row was not there to forget";
   close(h);
-  auto postedIds = [] {
-    std::set<uint32_t> ids;
-    for (const auto& i : all<APInvRecord>("APInv")) ids.insert(i.InvoiceID);
-    return ids;
-  };
   const uint32_t below = built.enter(1, {4000});
   ASSERT_NE(below, 0u);
   ASSERT_TRUE(postedIds().count(below)) << "the fixture's batch invoice is numbered as a posted one";
   ASSERT_TRUE(built.postBatch().posted);
   const std::set<uint32_t> posted = postedIds();
-  ASSERT_EQ(posted.size(), 4u);
-  EXPECT_GT(Builder::postedNo("T-4").InvoiceID, batchIds.back()) << "posted above every posted number";
+  ASSERT_EQ(posted.size(), 5u) << "three posted, a void's reversing invoice, one posted below them";
+  EXPECT_GT(Builder::postedNo("T-5").InvoiceID, batchIds.back() + 1) << "posted above every posted number";
   for (long long c : {500, 600}) {
     const uint32_t next = built.enter(1, {c});
     ASSERT_NE(next, 0u);
