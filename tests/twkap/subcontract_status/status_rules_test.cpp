@@ -334,7 +334,9 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
     f.FPTo = dec(tolerance);
     const ss::Selection paving = ss::select(f, 0);
     for (const auto& sub : paving.subs)
-      if (sub.vendor == 3) EXPECT_EQ(!sub.uncompleted, completed) << "at " << tolerance;
+      if (sub.vendor == 3) {
+        EXPECT_EQ(!sub.uncompleted, completed) << "at " << tolerance;
+      }
   }
   // a workers' compensation surcharge charged back weighs as a backcharge: steel erection billed
   // 1,000.00 more with 20.00 surcharged (not paid); every subcontractor completed, the billed
