@@ -636,6 +636,8 @@ class StationsOnOneCompany : public ::testing::Test {
       b->quit();
     }
     if (!onServer()) {
+      // B's user row stays behind a station that closed: its mark, gone with the process, decides
+      EXPECT_EQ(a->ask("present " + userOf("b")), "no") << "A sees B's user at work after B closed";
       holdsItsLocks(*a, "B opened, saved and closed");
       EXPECT_TRUE(fs::exists(db() + "-wal")) << "the log was deleted while A has the company open";
     }

@@ -1275,6 +1275,7 @@ TEST_F(Rules, HeaderRepair) {
   auto zero = invoice(0, 2);
   zero.VendorID = 0;
   put("APInvB", zero);
+  inv::joinCompany();   // at work here, as the program is from its start: no other user is
   auto r = inv::repairInvoiceHeaders();
   EXPECT_TRUE(r.ran);
   EXPECT_EQ(r.linesRemoved, 1);
