@@ -115,6 +115,12 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
     EXPECT_TRUE(showed("Invalid Account"));
     s.type("?APDB:ControlAccount", "6100");
     EXPECT_EQ(s.text("?Distribution1"), "Repairs");
+    s.type("?APDB:Amount", "4o.00");   // refused as typed: OK stops at it and writes nothing
+    drv.answer(1);
+    s.press("?OK");
+    ASSERT_TRUE(s.open()) << "a refused amount stops OK";
+    EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+    s.type("?APDB:Amount", "40.00");
     s.key("", ui::F10Key);   // F10 is OK
   });
   ui::GlobalRequest = ui::InsertRecord;
