@@ -136,6 +136,37 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
 }
 
+// In Canada an invoice line's tax code is written from its GST and PST boxes: both 1, GST alone 2,
+// PST alone 3, neither 0.
+TEST_F(LineWindows, InCanadaAnInvoiceLinesTaxCodeComesFromItsTwoBoxes) {
+  struct Restore {
+    ~Restore() { twk_test::setCompanyModes(false); }
+  } restore;
+  twk_test::setCompanyModes(true);
+  const struct {
+    bool gst, pst;
+    uint8_t code;
+  } cases[] = {{true, true, 1}, {true, false, 2}, {false, true, 3}, {false, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+      EXPECT_TRUE(s.hidden("?APDB:Taxable"));
+      s.choose("?APDB:DetailType", "G/L Account");
+      s.type("?APDB:ControlAccount", "6100");
+      s.type("?APDB:Amount", "40.00");
+      s.check("?LOC:GST", c.gst);
+      s.check("?LOC:PST", c.pst);
+      s.press("?OK");
+    });
+    ui::GlobalRequest = ui::InsertRecord;
+    twkap::UpdateAPDetail();
+    ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+    const auto lines = all<APDetBRecord>("APDetB");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(int(lines.back().Taxable), int(c.code));
+  }
+}
+
 // Cost-code digits typed short are filled with zeros as every cost-code entry fills them: with no
 // letter, the type of the line's vendor (M) when the job budgets it, else the job's one budget line of
 // those digits whatever its type; with their letter, that type. Two types of the digits open the
