@@ -149,6 +149,7 @@ TEST_F(LineWindows, InCanadaAnInvoiceLinesTaxCodeComesFromItsTwoBoxes) {
   } cases[] = {{true, true, 1}, {true, false, 2}, {false, true, 3}, {false, false, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.code));
+    twkap::LineFlags().LineTaxChanged = 0;
     drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
       EXPECT_TRUE(s.hidden("?APDB:Taxable"));
       s.choose("?APDB:DetailType", "G/L Account");
@@ -164,6 +165,7 @@ TEST_F(LineWindows, InCanadaAnInvoiceLinesTaxCodeComesFromItsTwoBoxes) {
     const auto lines = all<APDetBRecord>("APDetB");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(int(lines.back().Taxable), int(c.code));
+    EXPECT_EQ(twkap::LineFlags().LineTaxChanged, 1) << "the invoice form is told to take its GST and PST from the lines again";
   }
 }
 
