@@ -115,6 +115,12 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
     EXPECT_TRUE(showed("Invalid Account"));
     s.type("?APDB:ControlAccount", "6100");
     EXPECT_EQ(s.text("?Distribution1"), "Repairs");
+    s.type("?APDB:Amount", "4o.00");   // refused as typed: OK stops at it and writes nothing
+    drv.answer(1);
+    s.press("?OK");
+    ASSERT_TRUE(s.open()) << "a refused amount stops OK";
+    EXPECT_TRUE(all<APDetBRecord>("APDetB").empty());
+    s.type("?APDB:Amount", "40.00");
     s.key("", ui::F10Key);   // F10 is OK
   });
   ui::GlobalRequest = ui::InsertRecord;
@@ -128,6 +134,39 @@ TEST_F(LineWindows, AnAccountLineIsCheckedThenSaved) {
   EXPECT_EQ(lines[0].CostCode.str(), "");
   EXPECT_EQ(rt::Decimal(lines[0].TotalAmount), rt::Decimal(40));
   EXPECT_EQ(twkap::LineFlags().LineSaved, 1);
+}
+
+// In Canada an invoice line's tax code is written from its GST and PST boxes: both 1, GST alone 2,
+// PST alone 3, neither 0.
+TEST_F(LineWindows, InCanadaAnInvoiceLinesTaxCodeComesFromItsTwoBoxes) {
+  struct Restore {
+    ~Restore() { twk_test::setCompanyModes(false); }
+  } restore;
+  twk_test::setCompanyModes(true);
+  const struct {
+    bool gst, pst;
+    uint8_t code;
+  } cases[] = {{true, true, 1}, {true, false, 2}, {false, true, 3}, {false, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    twkap::LineFlags().LineTaxChanged = 0;
+    drv.onOpen("Adding Invoice Detail", [&](ui::Screen& s) {
+      EXPECT_TRUE(s.hidden("?APDB:Taxable"));
+      s.choose("?APDB:DetailType", "G/L Account");
+      s.type("?APDB:ControlAccount", "6100");
+      s.type("?APDB:Amount", "40.00");
+      s.check("?LOC:GST", c.gst);
+      s.check("?LOC:PST", c.pst);
+      s.press("?OK");
+    });
+    ui::GlobalRequest = ui::InsertRecord;
+    twkap::UpdateAPDetail();
+    ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+    const auto lines = all<APDetBRecord>("APDetB");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(int(lines.back().Taxable), int(c.code));
+    EXPECT_EQ(twkap::LineFlags().LineTaxChanged, 1) << "the invoice form is told to take its GST and PST from the lines again";
+  }
 }
 
 // Cost-code digits typed short are filled with zeros as every cost-code entry fills them: with no
