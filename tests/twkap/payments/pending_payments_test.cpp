@@ -202,6 +202,7 @@ TEST_F(PendingPayments, PendingPaymentsOneByOneAddUpAndRefuseTooMuch) {
        {0, 33333, 66667}},
       {"more than open", {}, {{1000}}, {{1001, 0, 0, Typed, "higher than the remaining"}}, {0}},
       {"anything on an invoice of 0.00", {}, {{1000}, {-1000}}, {{500, 0, 0, Typed, "higher than the remaining"}}, {0, 0}},
+      {"anything below zero on an invoice of 0.00", {}, {{1000}, {-1000}}, {{-500, 0, 0, Typed, "higher than the remaining"}}, {0, 0}},
       {"a discount counts", {.discount = 3000, .discountExpires = kToday + 5}, {{100000}}, {{98000, 3000, 0, Typed, "higher"}}, {0}},
       {"in full with a discount, the lines hold it too", {.discount = 3000, .discountExpires = kToday + 5}, {{60000}, {40000}},
        {{97000, 3000, 0, InFull}}, {60000, 40000}},

@@ -1188,11 +1188,18 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
     s.press("?FindNext");
     EXPECT_EQ(s.cell("?Browse:1", s.browse("?Browse:1").selected(), 5), std::to_string(c));
     EXPECT_TRUE(showed("Search From Begining?"));
+    // tag all takes the invoices the list holds, no more: those three are voided
+    s.press("?TagAll");
+    drv.onOpen("Voiding Options", [&](ui::Screen& o) {
+      o.type("?GLTransDesc", "Entered twice");
+      o.press("?OK");
+    });
+    drv.answer(1);   // "invoice(s) voided"
+    s.press("?Void");
     s.close();
   });
   BrowseAPInvoiceVoid();
-  (void)a;
-  (void)b;
+  for (const uint32_t id : {a, b, c}) EXPECT_EQ(stored(id).Voided, 1) << "invoice " << id;
 }
 
 TEST_F(Windows, InvoiceVoidingSearchFieldsOptionsAndRefusals) {
