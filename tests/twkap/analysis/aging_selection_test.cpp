@@ -463,6 +463,12 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
       {"paid at entry with retention held and a discount taken, its check voided: owed again",
        {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-RET-VOID", .prepaidBy = "7703",
         .checkVoided = true}, 0, "Open (Pay:_________)", false},
+      {"paid at entry with retention held and a discount taken: paid by its check",
+       {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-RET-DISC", .prepaidBy = "7704"}, 0,
+       "Ck#7704", false},
+      {"paid at entry with retention held and a discount taken, its paid date cleared: paid by its check, of no date",
+       {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-NO-DATE", .prepaidBy = "7705",
+        .paidDateCleared = true}, 0, " Ck#7705", false},
   };
   std::map<std::string, uint32_t> made;
   for (const OpenCase& c : open) {
