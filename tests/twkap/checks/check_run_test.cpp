@@ -1201,6 +1201,10 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     const std::string logged = twkap::invoices::instantCheckLogText(e.inv, "Acme", !sub);
     EXPECT_EQ(logged.substr(0, logged.find("  Payee: (") + 10),
               std::string(sub ? "InstantCheck(AP)  Amount: " : "InstantCheck(AP)  Amt: ") + figure) << logged;
+    // and names that check: its number, its date (the paid date, not the invoice's) and its account
+    const std::string named = sub ? "  Check No: " + std::to_string(check) + "  Check Date: 06/15/26  GL Account: 1000"
+                                  : "  Check#: " + std::to_string(check) + "  Date: 06/15/26  Account: 1000";
+    EXPECT_NE(logged.find(named), std::string::npos) << logged;
     const StubLine l = stubSlot(r, 1);
     EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
     EXPECT_EQ(money(l.netAmount), c.net);
