@@ -1169,6 +1169,7 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     e.inv.PrePaid = 1;
     e.inv.CheckNo = std::to_string(++check);
     e.inv.CheckingAccount = "1000";
+    e.inv.InvoiceDate = kToday - 3;   // paid three days after its date
     e.inv.PaidDate = kToday;
     if (sub) {
       ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
