@@ -447,6 +447,7 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
     long long paid;
     const char* payInfo;
     bool twoLines;
+    long long discountTaken = 0;   // by that payment
   };
   const std::string paidOn = rt::clip(rt::format((long long)kToday - 1, "@d01"));
   const OpenCase open[] = {
@@ -464,11 +465,20 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
       {"paid at entry with retention held and a discount taken, its check voided: owed again",
        {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-RET-VOID", .prepaidBy = "7703",
         .checkVoided = true}, 0, "Open (Pay:_________)", false},
+      {"paid at entry with retention held and a discount taken: paid by its check",
+       {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-RET-DISC", .prepaidBy = "7704"}, 0,
+       "Ck#7704", false},
+      {"paid at entry with retention held and a discount taken, its paid date cleared: paid by its check, of no date",
+       {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-NO-DATE", .prepaidBy = "7705",
+        .paidDateCleared = true}, 0, " Ck#7705", false},
+      {"paid all but its retention by a check taking its discount: not only retention left, open",
+       {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "RET-DISC"}, 8800,
+       "Open (Pay:_________)", false, 200},
   };
   std::map<std::string, uint32_t> made;
   for (const OpenCase& c : open) {
     made[c.what] = posted(c.inv);
-    if (c.paid) paid(made[c.what], c.paid, ("8" + std::to_string(made[c.what])).c_str(), 1);
+    if (c.paid) paid(made[c.what], c.paid, ("8" + std::to_string(made[c.what])).c_str(), 1, c.discountTaken);
   }
   const an::StandardReport rep6 = an::buildStandard(f3, select(f3), kToday);
   for (const OpenCase& c : open) {

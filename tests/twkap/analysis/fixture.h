@@ -33,6 +33,7 @@ struct Inv {
   const char* secondJob = nullptr;   // the second line's job (else the invoice's)
   const char* prepaidBy = nullptr;   // entered as paid by this hand check, dated yesterday
   bool checkVoided = false;          // that check then voided through the check void list
+  bool paidDateCleared = false;      // its paid date cleared on the form before it was saved
 };
 
 class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
@@ -64,7 +65,7 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
       e.inv.PrePaid = 1;
       e.inv.CheckNo = s.prepaidBy;
       e.inv.CheckingAccount = "1000";
-      e.inv.PaidDate = kToday - 1;
+      e.inv.PaidDate = s.paidDateCleared ? 0 : kToday - 1;
     }
     if (!number.empty()) e.inv.InvoiceNo = number;
     if (number.empty()) return postNumbered(e, "A-", s.number ? s.number : "");

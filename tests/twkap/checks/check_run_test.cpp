@@ -1170,6 +1170,7 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     e.inv.PrePaid = 1;
     e.inv.CheckNo = std::to_string(++check);
     e.inv.CheckingAccount = "1000";
+    e.inv.InvoiceDate = kToday - 3;   // paid three days after its date
     e.inv.PaidDate = kToday;
     if (sub) {
       ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
@@ -1203,6 +1204,17 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     const std::string logged = twkap::invoices::instantCheckLogText(e.inv, "Acme", !sub);
     EXPECT_EQ(logged.substr(0, logged.find("  Payee: (") + 10),
               std::string(sub ? "InstantCheck(AP)  Amount: " : "InstantCheck(AP)  Amt: ") + figure) << logged;
+    // and names that check: its number, its date (the paid date, not the invoice's) and its account
+    const std::string named = sub ? "  Check No: " + std::to_string(check) + "  Check Date: 06/15/26  GL Account: 1000"
+                                  : "  Check#: " + std::to_string(check) + "  Date: 06/15/26  Account: 1000";
+    EXPECT_NE(logged.find(named), std::string::npos) << logged;
+    // posted, the payment on file pays what the check and its log line say
+    const twkap::PostingResult posted = postBatch();
+    ASSERT_TRUE(posted.posted) << posted.problem;
+    long long onFile = 0;
+    for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
+      if (rt::clip(p.CheckNo.str()) == std::to_string(check)) onFile += money(p.AmountPaid.value());
+    EXPECT_EQ(onFile, pays);
     const StubLine l = stubSlot(r, 1);
     EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
     EXPECT_EQ(money(l.netAmount), c.net);

@@ -686,6 +686,9 @@ TEST_F(AgingWindows, DetailFormat) {
   // entered as paid by hand check: paid by it; another whose check was then voided: owed again
   posted({.vendor = 1, .approved = 2000, .number = "DET-P", .prepaidBy = "9008"});
   posted({.vendor = 1, .approved = 2500, .number = "DET-Q", .prepaidBy = "9009", .checkVoided = true});
+  // entered paid with retention held and a discount taken, its paid date cleared on the form
+  posted({.vendor = 1, .approved = 3000, .retention = 300, .discount = 30, .discountExpires = 10, .number = "DET-R",
+          .prepaidBy = "9010", .paidDateCleared = true});
   const uint32_t gone = posted({.vendor = 3, .approved = 4000, .number = "DET-V"});
   const uint32_t reversal = voided(gone);
   const uint32_t withDiscount = posted({.vendor = 2, .approved = 20000, .due = 3, .discount = 200, .discountExpires = 10, .number = "DET-3"});
@@ -767,6 +770,7 @@ TEST_F(AgingWindows, DetailFormat) {
   EXPECT_EQ(statusOf("DET-7"), "Paid 9007");
   EXPECT_EQ(statusOf("DET-P"), "Paid 9008");
   EXPECT_EQ(statusOf("DET-Q"), "OPEN") << "its check voided";
+  EXPECT_EQ(statusOf("DET-R"), "Paid 9010") << "paid by its check, nothing but its retention owed";
   // what is selected of an invoice, its discount with it, under the invoice
   EXPECT_NE(text.find("\t\t\t\t\t\t\tAmount Selected for Payment:\t\t200.00\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Amount Selected for Payment:\t\t0.00"), std::string::npos) << "said only of what is selected";
