@@ -250,6 +250,34 @@ TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
          f.EQFrom = "EQ5";
        },
        all, "TRIM(d.\"EquipmentID\") = 'EQ5'"},
+      {"a picked vendor, a range kept from before limits nothing",
+       [](POLimitsRecord& f, pp::ListingLists& l) {
+         f.SelectedVendors = 2;
+         f.VendorFrom = f.VendorTo = 7;
+         l.vendors = {8};
+       },
+       "m.\"VendorID\" = 8", all},
+      {"a picked vendor below a range kept from before",
+       [](POLimitsRecord& f, pp::ListingLists& l) {
+         f.SelectedVendors = 2;
+         f.VendorFrom = f.VendorTo = 8;
+         l.vendors = {7};
+       },
+       "m.\"VendorID\" = 7", all},
+      {"jobs 1002 to 1002, lines within limits (a line without a job passes)",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SortDetail = "L";
+         f.SelectedJobs = 1;
+         f.JobFrom = f.JobTo = "1002";
+       },
+       all, "(TRIM(COALESCE(d.\"JobID\", '')) = '' OR d.\"JobID\" = '1002')"},
+      {"a picked cost code, lines within limits",
+       [](POLimitsRecord& f, pp::ListingLists& l) {
+         f.SortDetail = "L";
+         f.SelectedCostCodes = 2;
+         l.costCodes = {"020200"};
+       },
+       all, "SUBSTR(d.\"CostCode\", 1, 6) = '020200'"},
       {"picked POs",
        [&](POLimitsRecord& f, pp::ListingLists& l) {
          f.SelectedPONumbers = 2;
@@ -347,6 +375,107 @@ TEST_F(Listing, OpenAmountsFollowReconciliationAndTheTaxOfTheWholePO) {
   EXPECT_EQ(it->taxAmount, twkap::cents(rt::Decimal(ch.DiscountAmount) + rt::Decimal(ch.OtherCharges)));
   EXPECT_EQ(it->poAmount, 100000 + it->taxAmount);
   twk_test::setCompanyModes(false);
+}
+
+// Each PO's row carries the ship-to block only where the PO names a ship-to, and its default job's
+// texts only where job cost is kept.
+TEST_F(Listing, EachPORowCarriesItsShipToAndItsJob) {
+  const uint32_t shipped = order(7, {line("1", 5.0)}), plain = order(8, {line("1", 6.0)});
+  {
+    POMasterRecord h = stored(shipped);
+    auto lines = po::linesOf(shipped);
+    h.ShipToName = "North Yard";
+    h.ShipToAddress1 = "12 Gate Rd";
+    h.ShipToAddress2 = "";
+    h.ShipToCity = "Dover";
+    h.ShipToState = "DE";
+    h.ShipToZip = "19901";
+    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+  }
+  {
+    POMasterRecord h = stored(plain);
+    auto lines = po::linesOf(plain);
+    h.ShipToName = "";
+    h.ShipToAddress1 = "7 Side St";
+    h.DefaultJob = "";
+    ASSERT_TRUE(po::savePO(h, lines, false, 0).ok);
+  }
+  const struct {
+    const char* name;
+    uint32_t poid;
+    uint8_t generic;
+    std::string shipTo, shipToName, shipToLine1, shipToLine2, job1, job2, job3;
+  } cases[] = {
+      {"a named ship-to and a job on file", shipped, 0, "Ship To:", "North Yard", "12 Gate Rd", "Dover, DE  19901",
+       "Default Job: 1001", "Job 1001", "(1001) Job 1001"},
+      {"an address without a ship-to name, no job", plain, 0, "", "", "", "", "", "", ""},
+      {"without job cost the job is printed nowhere", shipped, 1, "Ship To:", "North Yard", "12 Gate Rd",
+       "Dover, DE  19901", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GENERIC = c.generic;
+    POLimitsRecord f;
+    pp::primeListingFormat(f);
+    const pp::Listing got = pp::selectListing(f, {});
+    GENERIC = 0;
+    const auto it = std::find_if(got.pos.begin(), got.pos.end(), [&](const pp::ListedPO& p) { return p.poid == c.poid; });
+    ASSERT_NE(it, got.pos.end());
+    EXPECT_EQ(it->shipToString, c.shipTo);
+    EXPECT_EQ(it->shipToName, c.shipToName);
+    EXPECT_EQ(it->shipToLines[0], c.shipToLine1);
+    EXPECT_EQ(it->shipToLines[1], c.shipToLine2);
+    EXPECT_EQ(it->jobString1, c.job1);
+    EXPECT_EQ(it->jobString2, c.job2);
+    EXPECT_EQ(it->jobString3, c.job3);
+  }
+}
+
+// Each listed line: a text line marked as one, the subsidiary by the line's type, what was received
+// (on packing slips and invoiced) and a packing slip's reconciliation.
+TEST_F(Listing, EachListedLineCarriesItsTypeSubsidiaryAndReceipts) {
+  PODetailRecord gl = line("1", 3.0);
+  gl.DetailType = "G/L Account";
+  gl.JobID = gl.CostCode = "";
+  gl.Account = "5000";
+  PODetailRecord eq = line("1", 4.0);
+  eq.DetailType = "Equipment";
+  eq.JobID = eq.CostCode = "";
+  eq.EquipmentID = "EQ5";
+  eq.CostCategory = "R";
+  const uint32_t id = order(7, {line("3", 10.0), gl, eq, textLine("Deliver to the north gate")});
+  auto lines = po::linesOf(id);
+  lines[0].QtyRcvdNotInvoiced = dec("1");
+  lines[0].QtyInvoiced = dec("1");
+  lines[0].AmountInvoiced = dec("10.00");
+  ASSERT_TRUE(po::changeLines(id, {lines[0]}));
+  POLimitsRecord f;
+  pp::primeListingFormat(f);
+  const pp::Listing got = pp::selectListing(f, {});
+  const struct {
+    uint32_t sequence;
+    bool text;
+    std::string subsidiary, received;
+    std::vector<std::string> reconciliations;
+  } cases[] = {
+      {1, false, "1001 010100L", "2", {"Reconciled by Pack Slip"}},
+      {2, false, "5000A", "0", {}},
+      {3, false, "EQ5 R", "0", {}},
+      {4, true, "", "0", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sequence);
+    const auto it = std::find_if(got.lines.begin(), got.lines.end(),
+                                 [&](const pp::ListedLine& l) { return l.poRef == id && l.sequenceNo == c.sequence; });
+    ASSERT_NE(it, got.lines.end());
+    EXPECT_EQ(it->textLine, c.text);
+    EXPECT_EQ(it->subsidiary, c.subsidiary);
+    EXPECT_EQ(it->received, dec(c.received.c_str()));
+    std::vector<std::string> recs;
+    for (const auto& r : got.reconciliations)
+      if (r.detailId == it->detailId) recs.push_back(r.description);
+    EXPECT_EQ(recs, c.reconciliations);
+  }
 }
 
 TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {
