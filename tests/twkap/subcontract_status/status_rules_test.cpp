@@ -449,6 +449,16 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
     const std::vector<std::string> want = inactive ? std::vector<std::string>{"J1", "J2", "J3"} : std::vector<std::string>{"J1", "J2"};
     EXPECT_EQ(jobs, want) << int(inactive);
   }
+  // an inactive subcontractor's contracts are listed only when the format includes inactive vendors
+  ASSERT_TRUE(saveVendor(3, [](APVendorRecord& v) { v.Active = 0; }));
+  for (const uint8_t inactive : {0, 1}) {
+    APLimitsRecord f = format();
+    f.SelectedRef = inactive;
+    size_t third = 0, others = 0;
+    for (const auto& c : ss::select(f, 0).costs) ++(c.vendor == 3 ? third : others);
+    EXPECT_EQ(third, inactive ? 1u : 0u) << int(inactive);
+    EXPECT_EQ(others, 4u) << int(inactive);
+  }
 }
 
 // The format's manager filters take the job's managers (its JCManager rows), each in the role of
