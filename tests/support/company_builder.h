@@ -485,10 +485,12 @@ class CompanyBuilder {
     }
     return completeCheckRun(run, run.PayQueue, false);
   }
-  // Each posted check of the vendor voided through the check void list and posted.
-  twkap::PostingResult voidChecks(uint32_t vendor) {
-    const auto checks = twkap::payments::voidableChecks(vendor);
-    EXPECT_FALSE(checks.empty()) << "vendor " << vendor << " has no check to void";
+  // Each posted check of the vendor (or only the one numbered `only`) voided through the check void
+  // list and posted.
+  twkap::PostingResult voidChecks(uint32_t vendor, const std::string& only = "") {
+    auto checks = twkap::payments::voidableChecks(vendor);
+    if (!only.empty()) std::erase_if(checks, [&](const auto& c) { return c.checkNumber != only; });
+    EXPECT_FALSE(checks.empty()) << "vendor " << vendor << " has no check " << only << " to void";
     std::string why;
     for (const auto& c : checks) EXPECT_TRUE(twkap::payments::queueCheckVoid(c, &why)) << why;
     return twkap::payments::postCheckVoids(answers, 0);

@@ -253,7 +253,9 @@ AgingInvoice parts::rowOf(const APInvRecord& i, const APVendorRecord& v) {
   r.retentionBillingsApplied = cents(i.RetentionBillingsApplied);
   r.retentionToBePosted = cents(i.RetentionToBePosted);
   r.hold = i.HoldPayment != 0;
-  r.prepaid = i.PrePaid != 0;
+  // Paid at entry while that payment stands: a void of its check leaves the invoice owed again with
+  // no paid date (PrePaid still tells how it was entered), and it ages as open.
+  r.prepaid = i.PrePaid != 0 && i.PaidDate != 0;
   r.voided = i.VoidInvoiceID;
   r.voidReason = rt::clip(i.VoidReason.str());
   r.costCode = rt::clip(i.CostCode.str());

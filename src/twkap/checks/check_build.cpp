@@ -485,7 +485,10 @@ BuildResult Builder::instant(uint32_t invoiceId, bool withSummary) {
     l.gross = cents(i.ApprovedAmount) + cents(i.NotApproved);
     l.notPaid = cents(i.NotApproved);
     l.discount = cents(i.Discount);
-    l.net = cents(i.ApprovedAmount) - cents(i.Discount);
+    // The check pays what the invoice's hand payment records: the retention a trade invoice holds
+    // stays owed, as on a subcontract's check.
+    l.retained = cents(i.Retention);
+    l.net = cents(i.ApprovedAmount) - cents(i.Discount) - cents(i.Retention);
   } else {
     l.description = (i.Description.empty() ? std::string("Progress Pmt.") : i.Description.str()) + "  Job: " +
                     clip(i.JobID.str()) + " Cost Code: " + i.CostCode.str();

@@ -113,7 +113,14 @@ Grouping groupPaymentsIntoChecks(const GroupOptions& o) {
           if (inv.acc.TryUpdate() != db::Level::Benign) fail(" Saving APInv");
         }
       }
-      if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) continue;
+      // A prepaid invoice is paid by the run only for its retention. A payment of its amount (the
+      // invoice reopened since, by a void of the check that paid it) stays out of the run, named.
+      if (inv.buf.PrePaid && cents(inv.buf.RetentionToBePosted) == 0) {
+        g.problems.push_back("Invoice " + rt::clip(inv.buf.InvoiceNo.str()) + " of vendor " + std::to_string(inv.buf.VendorID) +
+                             " is prepaid: a check run pays a prepaid invoice only its retention, so its payment is not in this "
+                             "run. Pay it by hand check in Payment Selection.");
+        continue;
+      }
       // a void, paid or held invoice is not paid, whatever selected it
       if (const std::string why = unpaidReason(inv.buf.rec()); !why.empty()) {
         g.problems.push_back("Invoice " + rt::clip(inv.buf.InvoiceNo.str()) + " of vendor " + std::to_string(inv.buf.VendorID) + " is " +

@@ -464,7 +464,8 @@ std::string instantCheckLogText(const APInvBRecord& inv, const std::string& vend
   const auto amount = [](const rt::Decimal& a) { return clip(rt::left(rt::Picture("@n$-15.2").format(a))); };
   const std::string payee = "  Payee: (" + std::to_string(inv.VendorID) + ")" + clip(vendorName);
   const std::string paid = rt::format(static_cast<long long>(inv.PaidDate), "@d01");
-  std::string t = trade ? "InstantCheck(AP)  Amt: " + amount(inv.ApprovedAmount.value()) + payee +
+  // the amount the check pays, on either form: the invoice less its discount and the retention it holds
+  std::string t = trade ? "InstantCheck(AP)  Amt: " + amount(amountPaidAtEntry(inv)) + payee +
                               coPayeeLogText(instantCheckCoPayee()) + "  Check#: " + clip(inv.CheckNo.str()) +
                               "  Date: " + paid + "  Account: " + clip(inv.CheckingAccount.str())
                         : "InstantCheck(AP)  Amount: " + amount(amountPaidAtEntry(inv)) + payee +

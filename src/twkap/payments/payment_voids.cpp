@@ -409,7 +409,7 @@ std::vector<APInvRecord> voidableInvoices(uint32_t vendorId) {
 
 bool voidableInvoice(const APInvRecord& i) {
   return !(i.Voided || !invoiceOpen(i) || cents(i.Payments) || cents(i.DiscountTaken) || cents(i.PendingPayments) ||
-           cents(i.RetentionBillingsApplied) || cents(i.RetentionToBePosted) || cents(i.ApprovedAmount) == 0 || i.Type == "R");
+           cents(i.DiscountToBePosted) || cents(i.RetentionBillingsApplied) || cents(i.RetentionToBePosted) || cents(i.ApprovedAmount) == 0 || i.Type == "R");
 }
 
 std::vector<uint32_t> voidableInvoiceIds(uint32_t vendorId) {
@@ -418,7 +418,8 @@ std::vector<uint32_t> voidableInvoiceIds(uint32_t vendorId) {
   inv.buf.clear();
   inv.buf.VendorID = vendorId;
   db::ScanFields(inv.acc, vendorId ? APInvRecord::KeyVendorID : APInvRecord::KeyInvoiceID, vendorId ? 1 : 0,
-                 {"InvoiceID", "Voided", "PayStatusFlag", "Payments", "DiscountTaken", "PendingPayments", "RetentionBillingsApplied",
+                 {"InvoiceID", "Voided", "PayStatusFlag", "Payments", "DiscountTaken", "PendingPayments", "DiscountToBePosted",
+                  "RetentionBillingsApplied",
                   "RetentionToBePosted", "ApprovedAmount", "Type"},
                  [&] {
                    if (voidableInvoice(inv.buf.rec())) out.push_back(inv.buf.InvoiceID);

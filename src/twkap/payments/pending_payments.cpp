@@ -187,8 +187,10 @@ std::vector<LineShare> paymentLines(uint32_t invoiceId, uint32_t paymentId) {
 }
 
 long long releaseReservationCents(const APInvRecord& inv) {
-  if (inv.Type.str() != "S" || retentionHeldCents(inv) == 0) return 0;
-  // the release invoices of the contract: the subcontractor's, and any of the job's cost code
+  // a release names any posted invoice of its contract holding retention: a subcontract, or an
+  // invoice of another type (an imported trade invoice) withholding retention under the job's cost code
+  if (retentionHeldCents(inv) == 0) return 0;
+  // the release invoices of the contract: the vendor's, and any of the job's cost code
   std::vector<uint32_t> releases;
   Local<APInvRecord> b("APInvB");
   b.buf.clear();
@@ -243,9 +245,15 @@ std::string overpayment(const APInvRecord& inv, bool cancelling) {
   const long long remaining = payableCents(inv);
   const long long s = cents(inv.PendingPayments) + cents(inv.DiscountToBePosted);
   const long long approved = cents(inv.ApprovedAmount);
+  // The retention the pending payments pay, against what a release waiting in a batch leaves of the
+  // retention held: a credit's release reserves its retention below zero, and none of it is left to
+  // pay then.
+  const long long reserved = releaseReservationCents(inv);
+  const long long retentionPending = cents(inv.RetentionToBePosted) - reserved;
+  const bool retentionOver = (cents(inv.RetentionToBePosted) > 0 && cents(inv.RetentionToBePosted) > retentionHeldCents(inv)) ||
+                             (retentionPending > 0 && retentionPending > retentionHeldCents(inv) - reserved);
   // an invoice of 0.00 owes nothing either way: any pending amount is too much
-  const bool over = (approved >= 0 && s > remaining) || (approved <= 0 && s < remaining) ||
-                    (cents(inv.RetentionToBePosted) > 0 && cents(inv.RetentionToBePosted) > retentionHeldCents(inv));
+  const bool over = (approved >= 0 && s > remaining) || (approved <= 0 && s < remaining) || retentionOver;
   if (!over) return {};
   if (cancelling)
     return "Your pending payments are higher than the remaining invoice amount, please reduce the amount of your pending payments.";

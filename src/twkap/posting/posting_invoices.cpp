@@ -128,7 +128,8 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   if (!moveReleases(lines, 1, true, what)) return false;
 
   // The posted invoice.
-  uint32_t postedId = invIds_.take(batchInvoiceId);
+  const uint32_t postedId = postedInvoiceId(batchInvoiceId);
+  if (!postedId) return refuse(db::errorText() + " Autoincrementing APInv");
   Cents paidTotal = 0, discTotal = 0, retTotal = 0;
   std::vector<uint32_t> payRows;
   for (auto& pay : pays) {
@@ -234,6 +235,23 @@ bool Posting::postInvoice(uint32_t batchInvoiceId, const APBatchRecord& batch) {
   return true;
 }
 
+uint32_t Posting::postedInvoiceId(uint32_t batchId) {
+  if (batchId > invIds_.last) return invIds_.last = batchId;
+  db::Buffer<APInvRecord> b("APInvB");
+  db::Access<APInvRecord> a(b);
+  if (a.TryPrimeAutoInc() != db::Level::Benign) return 0;
+  uint32_t id = b.InvoiceID;
+  if (id <= invIds_.last) {
+    // posted numbers beyond the batch file's numbering (files posted before it was kept in step):
+    // the numbering is taken past them
+    const uint32_t first = id + 1;
+    b.clear();
+    if (a.TryPrimeAutoIncBlock(invIds_.last + 2 - first) != db::Level::Benign) return 0;
+    id = invIds_.last + 1;
+  }
+  return invIds_.last = id;
+}
+
 bool Posting::billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign) {
   std::vector<Held<PORecRecord>> recs;
   poRec_.clear();
@@ -336,7 +354,9 @@ bool Posting::voidInvoice(uint32_t invoiceId, const Period& p, int32_t date, uin
 
   inv_ = inv;
   inv_.forgetRow();
-  inv_.InvoiceID = invIds_.next();
+  const uint32_t voidId = postedInvoiceId(0);
+  if (!voidId) return refuse(db::errorText() + " Autoincrementing APInv");
+  inv_.InvoiceID = voidId;
   inv_.InvoiceNo = inv.InvoiceNo.str() + "-VOID";
   inv_.Description = description;
   inv_.InvoiceDate = date;

@@ -35,6 +35,12 @@ void addStanding(std::vector<Row>& standing, std::vector<Row> rows, Rec rec, Und
   }
 }
 
+// What stays pending once a posted payment's `amount` leaves `pending`: never past zero, on the
+// side the pending amount stands (a credit's pending payments and discount are below zero).
+Cents pendingLeft(Cents pending, Cents amount) {
+  return pending < 0 ? std::min<Cents>(0, pending - amount) : std::max<Cents>(0, pending - amount);
+}
+
 }  // namespace
 
 // ---- check run (6) --------------------------------------------------------------------------------
@@ -181,9 +187,12 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   inv_.Payments = money<15>(cents(inv_.Payments) + paid);
   inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) + disc);
   // What is pending on the invoice counts unposted payments only: this one's amounts leave it.
-  inv_.PendingPayments = money<15>(std::max<Cents>(0, cents(inv_.PendingPayments) - paid));
-  inv_.DiscountToBePosted = money<15>(std::max<Cents>(0, cents(inv_.DiscountToBePosted) - disc));
-  inv_.RetentionToBePosted = money<15>(std::max<Cents>(0, cents(inv_.RetentionToBePosted) - ret));
+  inv_.PendingPayments = money<15>(pendingLeft(cents(inv_.PendingPayments), paid));
+  inv_.DiscountToBePosted = money<15>(pendingLeft(cents(inv_.DiscountToBePosted), disc));
+  // A credit's retention reserved by a release waiting in a batch is below zero and stays reserved
+  // (a credit's payment pays no retention).
+  const Cents retentionPending = cents(inv_.RetentionToBePosted);
+  inv_.RetentionToBePosted = money<15>(retentionPending < 0 ? retentionPending - ret : std::max<Cents>(0, retentionPending - ret));
   inv_.RetentionBillingsApplied = money<15>(cents(inv_.RetentionBillingsApplied) + ret);
   inv_.PartialPayment = 0;
   Cents after = payablesOpenCents(inv_.rec());
@@ -261,7 +270,7 @@ bool Posting::payLines(uint32_t paymentId, int sign) {
     if (detFile_.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
     Cents c = sign * cents(part.AmountPaid);
     det_.Payments = money<15>(cents(det_.Payments) + c);
-    if (sign > 0) det_.PendingPayments = money<15>(std::max<Cents>(0, cents(det_.PendingPayments) - c));
+    if (sign > 0) det_.PendingPayments = money<15>(pendingLeft(cents(det_.PendingPayments), c));
     if (detFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APDetail");
   }
   return true;

@@ -157,6 +157,11 @@ class Posting {
   // rule of PO upkeep, with committed cost, quantity on order and reconciliation following.
   // The reconciliation rows (PORec) of `recInvoiceId` are the posted invoice's (`postedId`) afterwards.
   bool billPurchaseOrder(const APInvRecord& inv, uint32_t recInvoiceId, uint32_t postedId, int sign);
+  // A posted invoice's number: its batch number (`batchId`, 0: none) when that is above every posted
+  // one, else a new number of the batch file's numbering above every posted one, which no invoice
+  // entered later is given (reconciliation rows name batch and posted invoices by number alike).
+  // 0 when the numbering refuses.
+  uint32_t postedInvoiceId(uint32_t batchId);
 
   // ---- the four postings ----
   bool postBatches();

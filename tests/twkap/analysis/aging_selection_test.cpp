@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "twkap/analysis/copayee_rules.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/shared/on_file.h"
 
 namespace analysis_test {
@@ -456,6 +457,13 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
       {"15 characters with a job", {.vendor = 3, .job = "J1", .number = "FIFTEEN-CHARS-1"}, 0, "Open (Pay:_________)", false},
       {"16 characters with a job", {.vendor = 3, .job = "J1", .number = "SIXTEEN-CHARS-12"}, 0, "Open (Pay:_________)", true},
       {"16 characters without a job", {.vendor = 3, .number = "SIXTEEN-CHARS-34"}, 0, "Open (Pay:_________)", false},
+      {"paid by hand check at entry, retention held", {.vendor = 3, .retention = 1000, .number = "PRE-RET", .prepaidBy = "7701"},
+       0, "Ck#7701", false},
+      {"paid by hand check at entry, its check voided: owed again",
+       {.vendor = 3, .number = "PRE-VOID", .prepaidBy = "7702", .checkVoided = true}, 0, "Open (Pay:_________)", false},
+      {"paid at entry with retention held and a discount taken, its check voided: owed again",
+       {.vendor = 3, .retention = 1000, .discount = 200, .discountExpires = 5, .number = "PRE-RET-VOID", .prepaidBy = "7703",
+        .checkVoided = true}, 0, "Open (Pay:_________)", false},
   };
   std::map<std::string, uint32_t> made;
   for (const OpenCase& c : open) {
@@ -471,6 +479,7 @@ TEST_F(Selection, RetentionOnlyRemainingAndHolds) {
     if (std::string(c.payInfo) == "Ck#") {
       EXPECT_EQ(last->payInfo, paidOn + " Ck#8" + std::to_string(made[c.what])) << c.what;
     }
+    else if (std::string(c.payInfo).starts_with("Ck#")) EXPECT_EQ(last->payInfo, paidOn + " " + c.payInfo) << c.what;
     else EXPECT_EQ(last->payInfo, c.payInfo) << c.what;
     EXPECT_EQ(last->twoLines, c.twoLines) << c.what;
   }
@@ -856,37 +865,96 @@ TEST_F(Selection, VendorBlockFormatsAgreeWithTheStandard) {
 }
 
 // Which joint payments the co-payee report takes: its co-payee range, fiscal periods, invoice dates
-// and paid dates each take both their ends.
+// and paid dates each take both their ends. A vendor range limits the co-payees, a picked vendor list
+// the invoices' own vendors; the job, hold, type, check number and account tests are of the invoice paid.
 TEST_F(Selection, WhichJointPaymentsTheCoPayeeReportTakes) {
+  // vendor 1's trade invoice without a job, paid jointly to vendor 3
   const uint32_t a = posted({.vendor = 1, .approved = 50000, .number = "CP-1"});
   pendingPayment(a, 20000, 0, 0, "7001", kToday - 3, 3);
   postHandPayments(kToday - 3);
+  // vendor 2's subcontract of job J1, posted to the vendor's own payables account, paid jointly to
+  // vendor 1 a day later, then held
+  vendorChanged(2, [](APVendorRecord& v) { v.APAccount = "2100"; });
+  const uint32_t b = posted({.vendor = 2, .approved = 30000, .type = "S"});
+  pendingPayment(b, 10000, 0, 0, "7002", kToday - 2, 1);
+  postHandPayments(kToday - 2);
+  ASSERT_TRUE(twkap::payments::setHold(b, true, "Lien waiver"));
+  const std::string sub = rt::clip(postedId(b).InvoiceNo.str());
+  const std::string both = sub + " CP-1";   // co-payee 1's payment, then co-payee 3's
   const int32_t invoiced = postedId(a).InvoiceDate;
   const int fp = postedId(a).FPPosted;
+  ASSERT_EQ(postedId(b).FPPosted, fp);
+  const std::string tradeAccount = rt::clip(postedId(a).APAccount.str()), subAccount = rt::clip(postedId(b).APAccount.str());
+  ASSERT_NE(tradeAccount, subAccount);
   struct Case {
     const char* what;
     std::function<void(APLimitsRecord&)> set;
-    size_t rows;
+    std::string invoices;
   };
   const Case cases[] = {
-      {"every joint payment", [](APLimitsRecord&) {}, 1},
-      {"co-payees up to its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }, 1},
-      {"co-payees from its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 3, f.VendorTo = 9; }, 1},
-      {"co-payees below its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2; }, 0},
-      {"fiscal periods of its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp, f.FPTo = fp; }, 1},
-      {"fiscal periods before its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp - 1, f.FPTo = fp - 1; }, 0},
-      {"fiscal periods after its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp + 1, f.FPTo = fp + 1; }, 0},
-      {"invoice dates of its invoice's", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = f.DateTo = invoiced; }, 1},
-      {"entries without a job", [](APLimitsRecord& f) { f.JobNonJob = "N"; }, 1},
-      {"job entries only", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, 0},
-      {"paid dates of its day", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 3; }, 1},
-      {"paid dates after it", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 2, f.DateTo = kToday; }, 0},
+      {"every joint payment", [](APLimitsRecord&) {}, both},
+      {"co-payees up to its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }, "CP-1"},
+      {"co-payees from its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 3, f.VendorTo = 9; }, "CP-1"},
+      {"co-payees below its own", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 2; }, sub},
+      {"co-payee 1 alone, whose invoice is vendor 2's", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 1, f.VendorTo = 1; }, sub},
+      {"picked vendor 1: its own invoice, paid to another", [&](APLimitsRecord& f) {
+         f.SelectedVendors = 2;
+         f.LimitID = save(f);
+         pick(f.LimitID, "VendorID", 1);
+       }, "CP-1"},
+      {"picked vendor 3: a co-payee only, no invoice of its own", [&](APLimitsRecord& f) {
+         f.SelectedVendors = 2;
+         f.LimitID = save(f);
+         pick(f.LimitID, "VendorID", 3);
+       }, ""},
+      {"fiscal periods of its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp, f.FPTo = fp; }, both},
+      {"fiscal periods before its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp - 1, f.FPTo = fp - 1; }, ""},
+      {"fiscal periods after its invoice's", [&](APLimitsRecord& f) { f.SelectedFP = 1, f.FPFrom = fp + 1, f.FPTo = fp + 1; }, ""},
+      {"invoice dates of CP-1's day", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = f.DateTo = invoiced; }, "CP-1"},
+      {"invoice dates after CP-1's (the subcontract's today)", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = invoiced + 1, f.DateTo = kToday; }, sub},
+      {"invoice dates before it", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "I", f.DateFrom = invoiced - 9, f.DateTo = invoiced - 1; }, ""},
+      {"dates not selected: the dates a format keeps limit nothing",
+       [](APLimitsRecord& f) { f.SelectedDates = 0, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 99; }, both},
+      {"due dates limit nothing", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "D", f.DateFrom = f.DateTo = kToday - 99; }, both},
+      {"entries without a job", [](APLimitsRecord& f) { f.JobNonJob = "N"; }, "CP-1"},
+      {"job entries only", [](APLimitsRecord& f) { f.JobNonJob = "J"; }, sub},
+      {"jobs J1 to J1", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J1", f.JobTo = "J1"; }, both},
+      {"jobs after J1 (an entry without a job still taken)", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J2", f.JobTo = "J9"; }, "CP-1"},
+      {"picked job J1", [&](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         f.LimitID = save(f);
+         pick(f.LimitID, "JobID", 0, "J1");
+       }, both},
+      {"picked job J2", [&](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         f.LimitID = save(f);
+         pick(f.LimitID, "JobID", 0, "J2");
+       }, "CP-1"},
+      {"held invoices only", [](APLimitsRecord& f) { f.PayStatusUnposted = 1; }, sub},
+      {"trade invoices", [](APLimitsRecord& f) { f.InvoiceType = "T"; }, "CP-1"},
+      {"subcontract invoices", [](APLimitsRecord& f) { f.InvoiceType = "S"; }, sub},
+      {"the invoice's check numbers 7001 to 7001", [](APLimitsRecord& f) { f.SelectedRef = 1, f.NameFrom = "7001", f.NameTo = "7001"; }, "CP-1"},
+      {"the invoice's check numbers 7002 to 7009", [](APLimitsRecord& f) { f.SelectedRef = 1, f.NameFrom = "7002", f.NameTo = "7009"; }, sub},
+      {"the trade invoice's account to itself", [&](APLimitsRecord& f) {
+         f.DuplicateNumber = 1;
+         f.LienCPFilename = tradeAccount;
+         f.LienUPFilename = tradeAccount;
+       }, "CP-1"},
+      {"the subcontract's account picked", [&](APLimitsRecord& f) {
+         f.DuplicateNumber = 2;
+         f.LimitID = save(f);
+         pick(f.LimitID, "APAccounts", 0, subAccount.c_str());
+       }, sub},
+      {"paid dates of its day", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = f.DateTo = kToday - 3; }, "CP-1"},
+      {"paid dates after it", [](APLimitsRecord& f) { f.SelectedDates = 1, f.DateLimitType = "P", f.DateFrom = kToday - 2, f.DateTo = kToday; }, sub},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format();
     f.ReportFormat = "Co";
     c.set(f);
-    EXPECT_EQ(an::collectCoPayees(f, {}).size(), c.rows) << c.what;
+    std::string invoices;
+    for (const auto& r : an::collectCoPayees(f, {})) invoices += (invoices.empty() ? "" : " ") + r.invoiceNo;
+    EXPECT_EQ(invoices, c.invoices) << c.what;
   }
 }
 

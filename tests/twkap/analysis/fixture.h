@@ -31,6 +31,8 @@ struct Inv {
   int32_t date = 0;              // the invoice date (0: 40 days ago), the posting's period
   long long secondLine = 0;      // a trade invoice entered as two lines, this the second's amount
   const char* secondJob = nullptr;   // the second line's job (else the invoice's)
+  const char* prepaidBy = nullptr;   // entered as paid by this hand check, dated yesterday
+  bool checkVoided = false;          // that check then voided through the check void list
 };
 
 class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
@@ -58,6 +60,12 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
     e.inv.DiscountExpires = s.discountExpires ? kToday + s.discountExpires : 0;
     e.inv.HoldPayment = s.hold;
     e.inv.HoldReason = s.hold ? "Lien waiver" : "";
+    if (s.prepaidBy) {
+      e.inv.PrePaid = 1;
+      e.inv.CheckNo = s.prepaidBy;
+      e.inv.CheckingAccount = "1000";
+      e.inv.PaidDate = kToday - 1;
+    }
     if (!number.empty()) e.inv.InvoiceNo = number;
     if (number.empty()) return postNumbered(e, "A-", s.number ? s.number : "");
     return store(e);
@@ -79,6 +87,10 @@ class AgingCompany : public PostingCompany, public twk_test::CompanyBuilder {
       id = subcontract(s.vendor, s.approved, s.retention, s.discount, s.date);
     } else {
       id = entered(s, "");
+    }
+    if (s.checkVoided) {
+      const twkap::PostingResult v = voidChecks(s.vendor, s.prepaidBy);
+      EXPECT_TRUE(v.posted) << v.problem;
     }
     if (std::string(s.status) == "P") paid(id, s.approved - s.retention - s.discount, ("H-" + std::to_string(id)).c_str(), 1, s.discount);
     if (s.pending || s.retentionToPost) pendingPayment(id, s.pending, 0, s.retentionToPost);

@@ -14,6 +14,7 @@
 #include "failures.h"
 #include "fixture.h"
 #include "sql_check.h"
+#include "twkap/invoices/subcontract_entry.h"
 #include "twkap/shared/record_work.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
@@ -74,6 +75,19 @@ class Checks : public CheckCompany {
     EXPECT_EQ(stored.CostCode.str(), std::string(cost));
     return id;
   }
+  // A trade invoice of one line of `amount`, `retention` held, entered as paid by hand check `check`
+  // from account 1000 today and posted, numbered "K-" and the check's number; answers its id.
+  uint32_t prepaid(long long amount, long long retention, const char* check) {
+    twkap::invoices::TradeEntry e = entryOf(1, {line(amount)});
+    e.inv.Retention = centsAmount(retention);
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = check;
+    e.inv.CheckingAccount = "1000";
+    e.inv.PaidDate = kToday;
+    const uint32_t id = postNumbered(e, "P-", std::string("K-") + check);
+    byEntry_.insert(id);
+    return id;
+  }
   // The vendor changed as the vendor form saves it, by a clerk who may change vendors.
   void vendor(uint32_t id, const std::function<void(APVendorRecord&)>& change) {
     mayChangeVendors();
@@ -108,6 +122,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     std::function<void(Checks&)> make;
     std::vector<long long> amounts;   // the proposed checks' amounts in list order
     size_t negative = 0;
+    const char* problem = nullptr;    // what the grouping says of a payment it leaves out
   };
   const Case cases[] = {
       {"one vendor, two invoices", {}, [](Checks& c) {
@@ -189,6 +204,18 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
          c.pendingPayment(c.invoice(1), 1000, 0, 0, "4711", kToday);
          c.payment(c.invoice(1), 2000);
        }, {2000}},
+      {"a prepaid invoice's retention is paid by the run", {}, [](Checks& c) {
+         EXPECT_TRUE(c.selectRetention(c.prepaid(5000, 1000, "501")).done);
+         c.payment(c.invoice(1), 2000);
+       }, {3000}},
+      {"a prepaid invoice reopened by its check's void: its payment is named and left out", {}, [](Checks& c) {
+         const uint32_t id = c.prepaid(3000, 0, "502");
+         EXPECT_TRUE(c.voidChecks(1).posted);
+         EXPECT_TRUE(c.select(id).done);
+         c.payment(c.invoice(1), 2000);
+       }, {2000}, 0,
+       "Invoice K-502 of vendor 1 is prepaid: a check run pays a prepaid invoice only its retention, so its payment is not in this run. "
+       "Pay it by hand check in Payment Selection."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,7 +223,7 @@ TEST_F(Checks, GroupingJoinsPaymentsThatShareACheck) {
     vendor(3, [](APVendorRecord& v) { v.SeparateChecks = 0; });
     c.make(*this);
     Grouping g = groupPaymentsIntoChecks(c.options);
-    EXPECT_TRUE(g.problems.empty());
+    EXPECT_EQ(g.problems, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{});
     std::vector<long long> got;
     long long total = 0;
     for (const auto& e : g.available) {
@@ -868,14 +895,19 @@ TEST_F(Checks, SubcontractStubAndSummary) {
 // they paid and what is pending, the retention paid by their payments, the discounts those took,
 // the retention a settled subcontract invoice still holds and their backcharges. Another vendor's
 // invoices of the same cost line are not the check's contract. Without the summary option the check
-// is a standard one, with no summary.
+// is a standard one, with no summary. An instant check's summary adds its own invoice's net. A check
+// whose summary or remainder is larger than a check holds is refused, the first such check named.
 TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
   struct Case {
     const char* name;
     std::function<void(Checks&)> make;   // vendor 1's subcontract invoices of J1/600S, selected
     long long payments, discount, retainage, backcharges;
-    bool summary = true;   // "Print Subcontract Summary on Check Stub"
+    bool summary = true;    // "Print Subcontract Summary on Check Stub"
+    long long contract = 0;   // the cost line's budget, its current contract
+    long long instant = 0;    // the check is an instant check of a batch invoice of J1/600S billing this much
+    const char* refused = "";
   };
+  const long long largest = 999999999999900LL;
   auto sub = [](Checks& c, uint32_t vendor, long long approved, long long retention = 0, long long discount = 0,
                 long long backcharge = 0) {
     return c.subcontract(Subcontract{.vendor = vendor, .approved = approved, .retention = retention, .discount = discount,
@@ -901,14 +933,69 @@ TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
       {"paid in part, its retention held: not yet counted", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000, 5000), 20000); },
        20000, 0, 0, 0},
       {"the summary option off", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); }, 0, 0, 0, 0, false},
+      // The largest contract a budget line holds, 9,999,999,999,999.00, and its negative.
+      {"the largest contract, 1.00 of it pending", [&](Checks& c) { c.pendingPayment(sub(c, 1, 100), 100); }, 100, 0, 0, 0, true,
+       largest},
+      {"a contract that far below zero, 1.00 pending: a remainder of exactly -10 trillion is refused",
+       [&](Checks& c) { c.pendingPayment(sub(c, 1, 100), 100); }, 0, 0, 0, 0, true, -largest, 0,
+       "Check 1001 is not printed: it comes to 1.00, and a figure of its face or stub (-10,000,000,000,000.00) is more than a check "
+       "holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
+      {"a cent less below zero: printed", [&](Checks& c) { c.pendingPayment(sub(c, 1, 100), 100); }, 100, 0, 0, 0, true, -largest + 1},
+      {"two checks refused: the first is named", [&](Checks& c) {
+         c.pendingPayment(sub(c, 1, 100), 100);
+         c.pendingPayment(sub(c, 2, 200), 200);
+       }, 0, 0, 0, 0, true, -largest, 0,
+       "Check 1001 is not printed: it comes to 1.00, and a figure of its face or stub (-10,000,000,000,000.00) is more than a check "
+       "holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
+      {"an instant check: its own net and the vendor's invoices", [&](Checks& c) { c.pendingPayment(sub(c, 1, 50000), 30000); },
+       30000 + 10000, 0, 0, 0, true, 0, 10000},
+      {"an instant check whose remainder is larger than a check holds is refused", [](Checks&) {}, 0, 0, 0, 0, true, -largest, 100,
+       "Check 300 is not printed: it comes to 1.00, and a figure of its face or stub (-10,000,000,000,000.00) is more than a check "
+       "holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
   };
   twk_test::subcontractCostLine("J1", "600S");
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* f : {"APInvPmt", "APDetPmt", "APInv"}) db_.RemoveFile(f);
+    // the contract as the job's budget line holds it
+    update<JCCostRecord>("JCCost", [](JCCostRecord& l) { return l.JobID.str() == "J1" && l.CostCode.str() == "600S"; },
+                         [&c](JCCostRecord& l) { l.OriginalBudget = l.CurrentBudget = centsAmount(c.contract); });
     c.make(*this);
-    CheckRunState& run = prepared({.bySub = c.summary});
-    ASSERT_TRUE(CREATEAPCPRINT(run, BuildMode::CheckRun).ok);
+    BuildResult built;
+    CheckRunState* check = nullptr;
+    if (c.instant) {
+      // the invoice as the subcontract form holds it when its instant check is printed
+      APInvRecord i;
+      i.InvoiceID = 9000;
+      i.VendorID = 1;
+      i.Type = "S";
+      i.InvoiceNo = "SUB-9000";
+      i.JobID = "J1";
+      i.CostCode = "600S";
+      i.CheckNo = "300";
+      i.PaidDate = kToday;
+      i.ApprovedAmount = centsAmount(c.instant);
+      check = &CheckRun();
+      *check = CheckRunState{};
+      check->InstantInvoice = {i};
+      check->CheckingAccount = "1000";
+      check->CheckDate = kToday;
+      check->SeparateChecksBySub = c.summary;
+      built = CREATEAPCPRINT(*check, BuildMode::Instant, i.InvoiceID);
+    } else {
+      check = &prepared({.bySub = c.summary});
+      built = CREATEAPCPRINT(*check, BuildMode::CheckRun);
+    }
+    CheckRunState& run = *check;
+    EXPECT_EQ(built.problem, c.refused);
+    if (*c.refused) {
+      EXPECT_FALSE(built.ok);
+      for (const auto& p : run.PrintRecords) EXPECT_NE(p.VendorNumber, 1u) << "the refused check has no record";
+      continue;
+    }
+    ASSERT_TRUE(built.ok);
     const APCPrintRecord* r = nullptr;
     for (const auto& p : run.PrintRecords)
       if (p.VendorNumber == 1) r = &p;
@@ -920,6 +1007,7 @@ TEST_F(Checks, TheSubcontractSummaryAddsUpTheVendorsInvoicesOfTheCostLine) {
     EXPECT_EQ(money(r->BackchargeSummary.value()), c.backcharges);
     const long long total = c.payments + c.discount + c.retainage + c.backcharges;
     EXPECT_EQ(money(r->TotalSummary.value()), total);
+    EXPECT_EQ(money(r->CurrentContract.value()), c.summary ? c.contract : 0);
     EXPECT_EQ(money(r->RemainderAmount.value()), money(r->CurrentContract.value()) - total);
   }
 }
@@ -998,6 +1086,150 @@ TEST_F(Checks, ASubcontractStubLineShowsWhatTheCheckPays) {
     EXPECT_EQ(money(r.TotalNetAmount.value()), c.net + c.otherBetween);
     EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge + c.surcharge);
   }
+}
+
+// An instant check pays what its invoice's hand payment records as paid: the invoice less the
+// discount it takes and the retention it holds (still owed), the share not approved not paid; the
+// stub's columns add up to it.
+TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
+  struct Case {
+    const char* name;
+    const char* type;
+    long long approved, notApproved, discount, retention;
+    long long gross, net;
+    const char* says = "Trade Invoice";   // the stub line's description
+    const char* job = "";                 // a trade invoice's job
+    const char* description = "";         // as typed
+    bool lineItems = false;               // its two lines (the approved amount 3/5 and 2/5) on the stub
+    long long backcharge = 0, surcharge = 0;
+    bool summary = false;                 // a subcontract's summary on the stub
+  };
+  const Case cases[] = {
+      {"a trade invoice", "T", 5000, 0, 0, 0, 5000, 5000},
+      {"its discount taken", "T", 5000, 0, 100, 0, 5000, 4900},
+      {"its retention held", "T", 5000, 0, 0, 1000, 5000, 4000},
+      {"a share not approved, a discount and retention", "T", 5000, 500, 100, 1000, 5500, 3900},
+      {"a trade invoice of a job", "T", 5000, 0, 0, 0, 5000, 5000, "(Job J1 - Riverton Library)", "J1"},
+      {"a trade invoice of a job, described", "T", 5000, 0, 0, 0, 5000, 5000, "Gravel (Job J1 - Riverton Library)", "J1", "Gravel"},
+      {"its lines on the stub", "T", 5000, 0, 0, 0, 5000, 5000, "Trade Invoice", "", "", true},
+      {"a subcontract invoice, its retention held", "S", 10000, 0, 0, 1000, 10000, 9000, "Progress Pmt.  Job: J1 Cost Code: 700S"},
+      {"a subcontract invoice: its discount, retention, a backcharge and a surcharge, with the summary", "S", 10000, 0, 200, 1000,
+       10300, 8700, "Progress Pmt.  Job: J1 Cost Code: 700S", "", "", false, 300, 100, true},
+  };
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.InstantChecks = 1; });  // who may print instant checks
+  twk_test::subcontractCostLine("J1", "700S");
+  JCHeaderRecord job;   // the job as the job-cost module keeps it
+  job.JobID = "J1";
+  job.JobName = "Riverton Library";
+  job.Active = 1;
+  put("JCHeader", job);
+  int check = 300;
+  std::map<std::string, long long> paidBy;   // each check's amount as printed
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool sub = std::string(c.type) == "S";
+    // entered as paid by hand check, as the invoice forms store it before its instant check prints
+    std::vector<APDetBRecord> lines;
+    if (c.lineItems) {
+      lines = {line(c.approved * 3 / 5), line(c.approved * 2 / 5)};
+    } else {
+      lines = {line(c.approved, c.job)};
+      if (*c.job) {
+        lines[0].CostCode = "100M";
+        costCode(c.job);
+      }
+    }
+    twkap::invoices::TradeEntry e = sub ? newEntry(1, "S-" + std::to_string(check), "S") : entryOf(1, lines);
+    if (sub) {
+      e.inv.JobID = "J1";
+      e.inv.CostCode = "700S";
+      e.inv.ApprovedAmount = centsAmount(c.approved);
+      e.inv.PreTaxAmount = centsAmount(c.approved);
+      if (c.backcharge) {
+        e.inv.BackCharged = centsAmount(c.backcharge);
+        e.inv.BackChargeAccountType = "G/L Account";
+        e.inv.BackChargeAccount = "6000";
+      }
+      if (c.surcharge) {   // as the form takes it: its figures opened, then the surcharge amount typed
+        twkap::invoices::SubcontractBilling b;
+        twkap::invoices::openingFigures(b, e.inv);
+        e.inv.WCSurchargeAmount = centsAmount(c.surcharge);
+        twkap::invoices::surchargeAmountEntered(b, e.inv);
+        e.inv.PreTaxAmount = e.inv.ApprovedAmount;
+      }
+    } else {
+      e.inv.JobID = c.job;
+      e.inv.Description = c.description;
+      e.inv.LineItemCheckStub = c.lineItems;
+    }
+    e.inv.NotApproved = centsAmount(c.notApproved);
+    e.inv.Discount = centsAmount(c.discount);
+    e.inv.DiscountExpires = c.discount ? rt::today() + 10 : 0;
+    e.inv.Retention = centsAmount(c.retention);
+    e.inv.PrePaid = 1;
+    e.inv.CheckNo = std::to_string(++check);
+    e.inv.CheckingAccount = "1000";
+    e.inv.PaidDate = kToday;
+    if (sub) {
+      ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, e, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+    } else {
+      store(e);
+    }
+    long long recorded = 0;
+    for (const auto& p : all<APInvPmBRecord>("APInvPmB"))
+      if (p.InvoiceID == e.inv.InvoiceID) recorded += money(p.AmountPaid.value());
+    CheckRunState run;
+    run.CheckingAccount = "1000";
+    run.CheckDate = kToday;
+    run.SeparateChecksBySub = c.summary;
+    const BuildResult built = CREATEAPCPRINT(run, BuildMode::Instant, e.inv.InvoiceID);
+    ASSERT_TRUE(built.ok) << built.problem;
+    ASSERT_EQ(run.PrintRecords.size(), 1u);
+    const APCPrintRecord& r = run.PrintRecords[0];
+    EXPECT_EQ(money(r.TotalNetAmount.value()), c.net);
+    paidBy[rt::clip(e.inv.CheckNo.str())] = money(r.TotalNetAmount.value());
+    EXPECT_EQ(money(r.TotalNetAmount.value()), recorded) << "the check pays what the invoice records as paid";
+    EXPECT_EQ(money(r.TotalGross.value()), c.gross);
+    EXPECT_EQ(money(r.TotalNotPaid.value()), c.notApproved);
+    EXPECT_EQ(money(r.TotalDiscount.value()), c.discount);
+    EXPECT_EQ(money(r.TotalRetained.value()), c.retention);
+    EXPECT_EQ(money(r.TotalBackcharge.value()), c.backcharge + c.surcharge);
+    EXPECT_EQ(money(r.BackchargeSummary.value()), c.summary ? c.backcharge + c.surcharge : 0);
+    // the check's log line states what the check pays
+    const long long pays = money(r.TotalNetAmount.value());
+    char figure[48];
+    std::snprintf(figure, sizeof figure, "$%lld.%02lld  Payee: (", pays / 100, pays % 100);
+    const std::string logged = twkap::invoices::instantCheckLogText(e.inv, "Acme", !sub);
+    EXPECT_EQ(logged.substr(0, logged.find("  Payee: (") + 10),
+              std::string(sub ? "InstantCheck(AP)  Amount: " : "InstantCheck(AP)  Amt: ") + figure) << logged;
+    const StubLine l = stubSlot(r, 1);
+    EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
+    EXPECT_EQ(money(l.netAmount), c.net);
+    EXPECT_EQ(l.description, c.says);
+    // the invoice's own line, then its lines when they go on the stub (never another invoice's)
+    std::vector<long long> shown;
+    for (int n = 1; n <= kStubSlots; ++n)
+      if (!stubSlot(r, n).invoiceNo.empty()) shown.push_back(money(stubSlot(r, n).gross));
+    const std::vector<long long> expected =
+        c.lineItems ? std::vector<long long>{c.gross, c.approved * 3 / 5, c.approved * 2 / 5} : std::vector<long long>{c.gross};
+    EXPECT_EQ(shown, expected);
+  }
+  // posted, the books pay each check's amount: its payment and the checking account's credit (the
+  // check register's figure) as the check printed it
+  const twkap::PostingResult posting = postBatch();
+  ASSERT_TRUE(posting.posted) << posting.problem;
+  cycle_test::Sql q(path());
+  for (const auto& [number, amount] : paidBy) {
+    SCOPED_TRACE("check " + number);
+    EXPECT_EQ(q.number("SELECT COALESCE(SUM(\"AmountPaid\"), 0) FROM \"APInvPmt\" WHERE \"Posted\" = 1 AND \"CheckNo\" = '" + number +
+                       "'"),
+              amount);
+    EXPECT_EQ(q.number("SELECT COALESCE(SUM(CASE WHEN \"DebitCredit\" = 'C' THEN \"Amount\" ELSE -\"Amount\" END), 0) FROM "
+                       "\"GLTrans\" WHERE \"Account\" = '1000' AND \"CheckNo\" = '" + number + "'"),
+              amount);
+  }
+  for (const auto& p : ledgerProblems()) ADD_FAILURE() << p;
 }
 
 // An instant check's subcontract summary charges back what the invoice being entered charges back
@@ -1231,6 +1463,24 @@ TEST_F(Checks, AlignmentSample) {
   EXPECT_EQ(stubSlot(r, 1).date, kToday - 6);
   EXPECT_EQ(stubSlot(r, 6).date, kToday - 1);
   EXPECT_EQ(money(r.TotalNetAmount.value()), 59999994);
+  // every field where the stock prints it, each in its own place: the oldest line first
+  EXPECT_EQ(stubSlot(r, 1).invoiceNo, "99996");
+  EXPECT_EQ(stubSlot(r, 6).invoiceNo, "99991");
+  EXPECT_EQ(stubSlot(r, 7).invoiceNo, "");
+  EXPECT_EQ(r.VendorPrintName.str(), "Vendor Name");
+  EXPECT_EQ(r.VendorName.str(), "(999) Vendor Name");
+  EXPECT_EQ(std::vector<std::string>({r.Address1.str(), r.Address2.str(), r.Address3.str()}),
+            std::vector<std::string>({"Vendor Address 1", "Vendor Address 2", "Vendor City, ST  99999-9999"}));
+  for (const auto& [field, value] : std::vector<std::pair<const char*, long long>>{
+           {"gross", money(r.TotalGross.value())},         {"not paid", money(r.TotalNotPaid.value())},
+           {"discount", money(r.TotalDiscount.value())},   {"retained", money(r.TotalRetained.value())},
+           {"backcharge", money(r.TotalBackcharge.value())}, {"original budget", money(r.OriginalBudget.value()) * 6},
+           {"change orders", money(r.ChangeOrders.value()) * 6}, {"current contract", money(r.CurrentContract.value()) * 6}})
+    EXPECT_EQ(value, 59999994) << field;
+  const std::string words = r.AmountInWords.str(), tail = " and 94/100 Dollars";   // the company writes "Dollars"
+  EXPECT_TRUE(words.size() > tail.size() && words.compare(words.size() - tail.size(), tail.size(), tail) == 0) << words;
+  EXPECT_EQ(r.JobString.str(), "(00000) Job Name");
+  EXPECT_EQ(r.CostCodeDescription.str(), "Cost Code (00000)");
 }
 
 // ---- the run's completion --------------------------------------------------------------------------

@@ -26,6 +26,9 @@ TEST(FilePathParts, SplitsPaths) {
       {"C:\\v1.2\\notes", false, "C:", "\\v1.2\\", "notes", "", 28},
       {"archive.tar.gz", false, "", "", "archive.tar", ".gz", 6},
       {"/tmp/a.b.c/", true, "", "/tmp/a.b.c/", "", "", 8},
+      // A bare folder name takes a slash; a drive alone is a drive.
+      {"reports", true, "", "reports/", "", "", 8},
+      {"C:", false, "C:", "", "", "", 16},
   };
   for (const auto& c : cases) {
     FilePathParts p;

@@ -34,6 +34,24 @@ TEST(ReportDisplayStrings, ReadsSectionWithDefaultsAndLimits) {
   EXPECT_EQ(s.AskPrvwDialogTitle, "Preview");
   EXPECT_EQ(s.ButtonYesNoIgnore, "&Yes|&No|&Ignore");
   std::filesystem::remove(ini);
+
+  // Each way of naming the file reaches the file meant: a full path as it is, a name written with
+  // backslashes in the folder it names under the current one.
+  std::filesystem::create_directories(dir / "Reports");
+  std::ofstream(dir / "Full.ini") << "[DISPLAY STRINGS 2.0]\nProgWinPctText=full path\n";
+  std::ofstream(dir / "Reports" / "Sub.ini") << "[DISPLAY STRINGS 2.0]\nProgWinPctText=sub folder\n";
+  const struct {
+    std::string name, expected;
+  } cases[] = {{(dir / "Full.ini").string(), "full path"},
+               {"Reports\\Sub.ini", "sub folder"},
+               {"Reports/Sub.ini", "sub folder"},
+               {"Missing.ini", "% Completed"}};
+  for (const auto& c : cases) {
+    ReportDisplayStrings(c.name, "", "Preview", "Do you wish to PREVIEW this Report?");
+    EXPECT_EQ(DisplayStrings().ProgWinPctText, c.expected) << c.name;
+  }
+  std::filesystem::remove(dir / "Full.ini");
+  std::filesystem::remove_all(dir / "Reports");
 }
 
 TEST(ReportDisplayStrings, BlankFileNameReadsWinIni) {

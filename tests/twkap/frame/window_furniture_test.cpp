@@ -20,6 +20,10 @@ TEST(WindowFurniture, LooksUpWindowsByProcedureName) {
   EXPECT_EQ(v->maxWidth, -1);
   EXPECT_TRUE(v->resizer && v->enterNavigation && v->editMenu && v->dateEntries);
   EXPECT_EQ(FurnitureFor("NoSuchWindow"), nullptr);
+  // the help page of a furnished window, of a window with help alone, of none
+  EXPECT_EQ(HelpTopicFor("UpdateAPVendor"), "html/AP_Vendors.htm#ap_insert_or_change_a_vendor_entry_screen");
+  EXPECT_EQ(HelpTopicFor("UpdateVendorNote"), "html/AP_Vendors.htm#vendor_note");
+  EXPECT_EQ(HelpTopicFor("NoSuchWindow"), "");
   // the suite's window globals are settings, not windows
   for (const char* global : {"StartX", "StartY", "OpenMax", "MaxHeight", "PreserveWindowLocations"})
     EXPECT_EQ(FurnitureFor(global), nullptr) << global;

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "invoice_import_fixture.h"
+#include "twkap/invoices/batch_rules.h"
+#include "twkap/payments/payment_rules.h"
 #include "twkap/posting/posting_control.h"
 
 namespace import_test {
@@ -335,6 +337,40 @@ TEST_F(InvoiceImport, TheVendorsDiscountRateTakesTheAmountBeforeTax) {
   const auto written = batchInvoices(1);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0].Discount.value(), dec("2.00")) << "2 % of 100.00";
+}
+
+// An imported trade invoice may hold retention under a job's cost code, as a subcontract does: a
+// release of that contract reserves part of it (retention to be posted), the reservation stays
+// through the invoice's payment selection as it does on a subcontract, and deleting the release
+// gives back what it reserved.
+TEST_F(InvoiceImport, AReleaseOfAnImportedTradeInvoicesRetentionStaysReservedThroughTheSelection) {
+  const std::string text = "H,1,\"RT-1\",6/1/2026,,T,\"\",\"J1\",\"100M\",0,0,0,,10,\"\",100,,\"\",\"\"\r\n"
+                           "D,1,100,100,\"J1\",\"100M\",\"\",\"\",\"\",\"x\"\r\n";
+  Preview p = previewInvoices(builtIn(file("retained.csv", text)), 1);
+  ASSERT_EQ(errorsOf(p), "");
+  ImportOutcome o = importInvoices(answers, p, false);
+  ASSERT_TRUE(o.written) << o.problem;
+  ASSERT_TRUE(postBatch().posted) << told();
+  const uint32_t id = postedNo("RT-1").InvoiceID;
+  ASSERT_EQ(postedId(id).Type.str(), "T");
+  ASSERT_EQ(postedId(id).Retention.value(), dec("10.00"));
+  auto reserved = [&] { return postedId(id).RetentionToBePosted.value(); };
+  const uint32_t release = enterRetentionRelease(id, 400);
+  ASSERT_EQ(reserved(), dec("4.00")) << told();
+  EXPECT_EQ(postedId(id).PayStatusFlag.str(), "U");
+  ASSERT_TRUE(twkap::payments::deselectInvoice(id));
+  EXPECT_EQ(reserved(), dec("4.00")) << "clearing the invoice's selection leaves the release's reservation";
+  const twkap::payments::Selected r = selectRetention(id);
+  ASSERT_TRUE(r.done) << r.problem;
+  long long retentionPaid = 0;
+  for (const auto& pay : twkap::payments::pendingPayments(id)) retentionPaid += twkap::cents(pay.RetentionPaid);
+  EXPECT_EQ(retentionPaid, 600) << "only the retention the release does not reserve";
+  ASSERT_TRUE(twkap::payments::deselectInvoice(id));
+  answers.answers = {1};
+  ASSERT_TRUE(twkap::invoices::deleteInvoice(answers, 1, release)) << told();
+  EXPECT_EQ(reserved(), dec("0")) << "the release deleted gives back what it reserved";
+  EXPECT_EQ(postedId(id).PayStatusFlag.str(), "O");
+  balanced("the release deleted");
 }
 
 }  // namespace import_test

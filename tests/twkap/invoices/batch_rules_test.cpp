@@ -3,10 +3,15 @@
 #include "company_setup.h"
 #include "fixture.h"
 
+#include <dlfcn.h>
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
+#include "twkap/invoices/trade_po_link.h"
 #include "twkap/vendors/vendor_form_logic.h"
 #include "twkap/vendors/vendor_logic.h"
 
@@ -751,6 +756,125 @@ TEST_F(Rules, DeletingAPurchaseOrderInvoiceResetsOnlyItsOwnLines) {
   EXPECT_EQ(recs[1].RecordID, 3u);
 }
 
+// An order's invoices wait in batch 91 while a later invoice of batch 90 posts first: the order's
+// invoices then post under the next numbers, and their reconciliation rows carry them. The invoices
+// the batches take next keep clear of those rows, saved or deleted.
+TEST_F(Rules, APostedInvoicesReconciliationRowsStayWhateverTheBatchesDo) {
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);
+  using Builder = twk_test::CompanyBuilder;
+  const uint32_t first = built.order(1, {Builder::jobLine("10", "100.00")});
+  const uint32_t second = built.order(1, {Builder::jobLine("5", "50.00")});
+  auto bill = [&](uint32_t poid, const char* number, const char* qty, const char* total) {
+    inv::TradeEntry e = built.newEntry(1, number);
+    e.po = inv::loadPOLink(*inv::findPO(poid), 0);
+    auto& l = e.po->lines.front();
+    l.QtyThisInvoice = Builder::quantityOf(qty);
+    l.PriceThisInvoice = 10;
+    l.PreTaxThisInvoice = Builder::quantityOf(total);
+    l.TotalThisInvoice = Builder::quantityOf(total);
+    return built.store(e);
+  };
+  built.enterIn(91);
+  ASSERT_NE(bill(first, "PI-1", "4", "40.00"), 0u);
+  ASSERT_NE(bill(first, "PI-2", "3", "30.00"), 0u);
+  built.enterIn(90);
+  built.enterAndPost(1, {5000});
+  // an invoice of the other order entered meanwhile waits in batch 92, numbered above every posted one
+  built.enterIn(92);
+  const uint32_t waiting = bill(second, "PI-W", "1", "10.00");
+  ASSERT_NE(waiting, 0u);
+  built.enterIn(91);
+  ASSERT_TRUE(built.postBatch().posted);
+  const std::set<uint32_t> posted = {Builder::postedNo("PI-1").InvoiceID, Builder::postedNo("PI-2").InvoiceID};
+  auto postedRows = [&] {
+    std::map<uint32_t, rt::Decimal> out;   // each posted invoice's quantity reconciled
+    for (const auto& r : all<PORecRecord>("PORec"))
+      if (posted.count(r.InvoiceID)) out[r.InvoiceID] += r.QtyReconciled.value();
+    return out;
+  };
+  const auto was = postedRows();
+  ASSERT_EQ(was.size(), 2u);
+  EXPECT_EQ(posted.count(waiting), 0u) << "a posted invoice numbered as an invoice still in a batch";
+  // the waiting invoice saved again
+  {
+    inv::TradeEntry again;
+    ASSERT_TRUE(inv::loadTradeEntry(waiting, again));
+    again.po = inv::loadPOLink(*inv::findPO(second), waiting);   // as the invoice form opens it
+    ASSERT_EQ(again.po->lines.front().QtyThisInvoice.value(), Builder::quantityOf("1"));
+    ASSERT_TRUE(built.store(again) != 0);
+  }
+  EXPECT_EQ(postedRows(), was) << "the waiting invoice saved again";
+  built.enterIn(90);
+  // a plain invoice, deleted
+  const uint32_t plain = built.enter(1, {2500});
+  ASSERT_NE(plain, 0u);
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, plain));
+  EXPECT_EQ(postedRows(), was) << "a plain invoice deleted (invoice " << plain << ")";
+  // an invoice of the other order, saved and deleted
+  const uint32_t other = bill(second, "PI-3", "2", "20.00");
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(postedRows(), was) << "another order's invoice saved (invoice " << other << ")";
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, other));
+  EXPECT_EQ(postedRows(), was) << "another order's invoice deleted";
+  twk_test::CompanyBuilder::booksAgree("the batch invoices deleted");
+}
+
+// An invoice posted keeps its batch number when that is above every posted one; a void's reversing
+// invoice takes a number no batch invoice is given later. And in a company whose posted invoices an
+// earlier version numbered past the batch file's numbering (its numbering row knows nothing of
+// them), a batch invoice numbered below them posts under a new number, and no invoice entered
+// afterwards is given a posted invoice's number.
+TEST_F(Rules, NoBatchInvoiceIsGivenAPostedInvoicesNumberAfterAnEarlierVersionsPostings) {
+  twk_test::CompanyBuilder built;
+  booksAndVendors(built);
+  using Builder = twk_test::CompanyBuilder;
+  built.enterIn(90);
+  std::vector<uint32_t> batchIds;
+  for (long long c : {1000, 2000, 3000}) batchIds.push_back(built.enter(1, {c}));
+  ASSERT_TRUE(built.postBatch().posted);
+  for (std::size_t n = 0; n < batchIds.size(); ++n)
+    EXPECT_EQ(Builder::postedNo("T-" + std::to_string(n + 1)).InvoiceID, batchIds[n]) << "an invoice posted keeps its batch number";
+  auto postedIds = [] {
+    std::set<uint32_t> ids;
+    for (const auto& i : all<APInvRecord>("APInv")) ids.insert(i.InvoiceID);
+    return ids;
+  };
+  // a void's reversing invoice is numbered as no invoice entered afterwards
+  ASSERT_TRUE(built.voidInvoice(batchIds.front()).posted);
+  const uint32_t afterVoid = built.enter(1, {1500});
+  ASSERT_NE(afterVoid, 0u);
+  EXPECT_FALSE(postedIds().count(afterVoid)) << "batch invoice " << afterVoid << " is numbered as the void's reversing invoice";
+  script.answers = {1};
+  ASSERT_TRUE(inv::deleteInvoice(script, 90, afterVoid));
+  // the batch invoices' numbering row as an earlier version left it: none
+  const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
+  const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
+  const auto changes = reinterpret_cast<decltype(&sqlite3_changes)>(::dlsym(RTLD_DEFAULT, "sqlite3_changes"));
+  const auto close = reinterpret_cast<decltype(&sqlite3_close)>(::dlsym(RTLD_DEFAULT, "sqlite3_close"));
+  ASSERT_TRUE(open && exec && changes && close) << "the store's library is not loaded";
+  sqlite3* h = nullptr;
+  ASSERT_EQ(open(path().c_str(), &h), SQLITE_OK);
+  EXPECT_EQ(exec(h, "DELETE FROM twk_autonum WHERE file='APInvB'", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_GT(changes(h), 0) << "the numbering row was not there to forget";
+  close(h);
+  const uint32_t below = built.enter(1, {4000});
+  ASSERT_NE(below, 0u);
+  ASSERT_TRUE(postedIds().count(below)) << "the fixture's batch invoice is numbered as a posted one";
+  ASSERT_TRUE(built.postBatch().posted);
+  const std::set<uint32_t> posted = postedIds();
+  ASSERT_EQ(posted.size(), 5u) << "three posted, a void's reversing invoice, one posted below them";
+  EXPECT_GT(Builder::postedNo("T-5").InvoiceID, batchIds.back() + 1) << "posted above every posted number";
+  for (long long c : {500, 600}) {
+    const uint32_t next = built.enter(1, {c});
+    ASSERT_NE(next, 0u);
+    EXPECT_FALSE(posted.count(next)) << "batch invoice " << next << " is numbered as a posted invoice";
+  }
+  twk_test::CompanyBuilder::booksAgree("an earlier version's numbering");
+}
+
 TEST_F(Rules, DeletingARetentionInvoiceGivesBackOnlyWhatItReleased) {
   twk_test::CompanyBuilder built;
   booksAndVendors(built);
@@ -875,6 +999,37 @@ TEST_F(Rules, ProtectedInvoicesAndTheInstantCheckLog) {
     ++next;
   }
   inv::instantCheckCoPayee() = 0;
+  // an invoice saved at another station since the list showed it: nothing of it goes
+  {
+    inv::TradeEntry e;
+    e.inv = invoice(0, 1);
+    e.inv.InvoiceNo = "SHOWN";
+    e.lines.push_back(APDetBRecord{});
+    e.lines.back().ControlAccount = "5100";
+    e.lines.back().Amount = rt::Decimal(10);
+    e.lines.back().TotalAmount = rt::Decimal(10);
+    e.notes.push_back(NotesRecord{});
+    e.notes.back().Note = "kept with the invoice";
+    inv::totalsFromLines(e);
+    ASSERT_TRUE(inv::storeTradeEntry(script, e));
+    APInvBRecord shown;
+    twkap::ReadStamp read;
+    ASSERT_TRUE(twkap::readRecord("APInvB", APInvBRecord::KeyInvoiceID, [&](auto& b) { b.InvoiceID = e.inv.InvoiceID; }, shown, &read));
+    inv::TradeEntry there;
+    ASSERT_TRUE(inv::loadTradeEntry(e.inv.InvoiceID, there));
+    there.inv.Description = "changed there";
+    ASSERT_TRUE(inv::storeTradeEntry(script, there));
+    script.titles.clear();
+    script.answers = {1};
+    EXPECT_FALSE(inv::deleteInvoice(script, 1, shown, read));
+    EXPECT_TRUE(script.saw("Invoice Not Deleted"));
+    EXPECT_EQ(storedInvoice(e.inv.InvoiceID).Description.str(), "changed there");
+    size_t lines = 0, notes = 0;
+    for (const auto& l : all<APDetBRecord>("APDetB")) lines += l.InvoiceID == e.inv.InvoiceID;
+    for (const auto& n : all<NotesRecord>("Notes")) notes += n.EntityID.str() == std::to_string(e.inv.InvoiceID);
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(notes, 1u) << "its note stays";
+  }
 }
 
 // Batches payroll timesheet posting fills can be emptied, never deleted: named by the company, by a
@@ -1153,6 +1308,13 @@ TEST_F(Rules, HeaderRepair) {
   r = inv::repairInvoiceHeaders();
   EXPECT_EQ(r.headersRemoved, 1);
   EXPECT_EQ(r.headersAdded, 0);
+  EXPECT_FALSE(inv::headerRepairNeeded());
+  // a line whose invoice is missing between invoices on file
+  put("APInvB", invoice(20, 2));
+  put("APDetB", line(11, 15));
+  r = inv::repairInvoiceHeaders();
+  EXPECT_EQ(r.headersAdded, 1);
+  EXPECT_EQ(storedInvoice(15).InvoiceID, 15u);
   EXPECT_FALSE(inv::headerRepairNeeded());
   // while a window's unfinished work holds the company's data, the repair waits for another time
   put("APDetB", line(10, 13));

@@ -613,6 +613,88 @@ TEST_F(POLinkTest, TheSaveSplitsASerializedLineAndRegistersItsSerials) {
     }
     else EXPECT_EQ(r.SerialID, 0u) << "the line not billed keeps its serial unregistered";
   EXPECT_EQ(storedInvoice(e.inv.InvoiceID).ApprovedAmount.value(), dec("50.00"));
+
+  // more serialized lines of the order, each billed by an invoice of its own
+  struct Case {
+    const char* name;
+    const char* unit;
+    const char* qty;
+    const char* preTax;
+    std::vector<const char*> received;   // the serial rows on file ("": a unit received without its number)
+    std::vector<const char*> held;       // the serial rows the invoice form holds for the line
+    const char* typed;                   // the serial number typed for the line on the invoice
+    std::vector<const char*> lineSerials;   // each invoice line's serial number, in order ("": none)
+  };
+  const Case cases[] = {
+      {"a box billed by its quantity alone, at no price", "BOX", "1", "0", {"Q-1", "Q-2", "Q-3"}, {}, "", {"Q-1", "Q-2", "Q-3"}},
+      {"a box with a unit received without its number", "BOX", "1", "30.00", {"B-1", "", "B-3"}, {}, "", {"B-1", "", "B-3"}},
+      {"one unit, its serial number typed on the invoice", "EA", "1", "20.00", {}, {}, "T-1", {"T-1"}},
+      {"a box whose serial numbers the invoice form holds", "BOX", "1", "30.00", {}, {"H-1", "H-2", "H-3"}, "", {"H-1", "H-2", "H-3"}},
+  };
+  uint32_t detail = 510, serialRecord = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PODetailRecord line = l;
+    line.DetailID = ++detail;
+    line.UnitName = c.unit;
+    put("PODetail", line);
+    auto serialRow = [&](const char* number) {
+      PODetSerRecord r;
+      r.RecordID = ++serialRecord;
+      r.DetailID = detail;
+      r.SerialNo = number;
+      return r;
+    };
+    for (const char* n : c.received) put("PODetSer", serialRow(n));
+    TradeEntry bill = entryFor(0);
+    auto marked = std::find_if(bill.po->lines.begin(), bill.po->lines.end(), [&](const PODetailRecord& d) { return d.DetailID == detail; });
+    ASSERT_NE(marked, bill.po->lines.end());
+    marked->QtyThisInvoice = dec(c.qty);
+    marked->PreTaxThisInvoice = dec(c.preTax);
+    marked->TotalThisInvoice = dec(c.preTax);
+    marked->PriceThisInvoice = std::atof(c.preTax);
+    if (*c.typed) bill.poSerials[detail] = c.typed;
+    if (!c.held.empty()) {
+      auto& rows = bill.poSerialRows[detail];
+      for (const char* n : c.held) {
+        PODetSerRecord r;
+        r.DetailID = detail;
+        r.SerialNo = n;
+        rows.push_back(r);
+      }
+    }
+    ASSERT_TRUE(storeTradeEntry(s, bill)) << (s.texts.empty() ? std::string() : s.texts.back());
+    std::map<uint32_t, std::string> numberOf;
+    for (const auto& r : all<INSerialRecord>("INSerial")) numberOf[r.SerialID] = r.SerialNo.str();
+    EXPECT_EQ(numberOf.count(0), 0u);
+    std::set<std::string> registered;
+    for (const auto& [id, number] : numberOf) {
+      EXPECT_FALSE(number.empty()) << "no blank serial number registered";
+      registered.insert(number);
+    }
+    std::vector<std::string> got;
+    for (const auto& d : all<APDetBRecord>("APDetB"))
+      if (d.InvoiceID == bill.inv.InvoiceID) got.push_back(d.SerialID ? numberOf[d.SerialID] : std::string());
+    EXPECT_EQ(got, std::vector<std::string>(c.lineSerials.begin(), c.lineSerials.end()));
+    for (const char* n : c.lineSerials)
+      if (*n) {
+        EXPECT_TRUE(registered.count(n)) << n;
+      }
+    // the line's serial rows on file carry the registered numbers
+    size_t rows = 0;
+    for (const auto& r : all<PODetSerRecord>("PODetSer"))
+      if (r.DetailID == detail) {
+        ++rows;
+        EXPECT_EQ(r.SerialID ? numberOf[r.SerialID] : std::string(), r.SerialNo.str()) << "row " << r.RecordID;
+      }
+    EXPECT_EQ(rows, c.received.size() + c.held.size());
+    if (!c.received.empty() || !c.held.empty()) continue;
+    // a single unit: its reconciliation row names the serial number too
+    for (const auto& r : all<PORecRecord>("PORec"))
+      if (r.DetailID == detail) {
+        EXPECT_EQ(numberOf[r.SerialID], c.typed);
+      }
+  }
 }
 
 }  // namespace

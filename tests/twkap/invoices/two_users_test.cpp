@@ -236,6 +236,24 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   EXPECT_TRUE(script.saw("Batch In Use"));
   EXPECT_EQ(storedInvoice(3).InvoiceID, 0u);
   EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "ADM") << "the mark of a workstation at work is kept";
+  // Entering batch 1 for an invoice: Cancel keeps out; Proceed enters beside ADM, whose mark stands,
+  // and leaving while ADM is still in leaves it standing
+  script.titles.clear();
+  script.answers = {1};   // "&Cancel"
+  APBatchRecord entered;
+  EXPECT_FALSE(inv::takeBatchForEntry(script, 1, &entered));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  script.titles.clear();
+  script.answers = {2};   // "&Proceed"
+  ASSERT_TRUE(inv::takeBatchForEntry(script, 1, &entered));
+  EXPECT_TRUE(script.saw("Batch In Use"));
+  EXPECT_EQ(entered.BatchID, 1) << "the batch as read";
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "ADM") << "entered beside ADM, the mark not taken";
+  inv::leaveBatchEntry(script, 1);
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "ADM") << "left while ADM is still in";
+  // entered over the mark again, and left only after ADM has gone (below)
+  script.answers = {2};
+  ASSERT_TRUE(inv::takeBatchForEntry(script, 1));
 
   // ADM leaves the company
   ASSERT_EQ(::write(leave[1], &c, 1), 1);
@@ -244,6 +262,24 @@ TEST_F(TwoUsers, InUseMarksHoldBetweenWorkstations) {
   for (int fd : {ready[0], ready[1], leave[0], leave[1]}) ::close(fd);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first workstation: " << status;
   EXPECT_FALSE(inv::userPresent("ADM"));
+  // the last workstation out of batch 1 clears the mark it entered over
+  inv::leaveBatchEntry(script, 1);
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "") << "the last one out clears the mark";
+  // entered again with nobody else in: the mark is this workstation's, and Delete there asks nothing
+  ASSERT_TRUE(inv::takeBatchForEntry(script, 1));
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "CLK");
+  script.titles.clear();
+  script.answers = {1};   // "Confirm Delete": yes
+  EXPECT_TRUE(inv::deleteInvoice(script, 1, 2));
+  EXPECT_FALSE(script.saw("Batch In Use")) << "its own mark";
+  // tagged while in it: leaving keeps the mark the tag holds; untagged, the mark goes
+  ASSERT_TRUE(inv::toggleBatchTag(script, 1));
+  inv::leaveBatchEntry(script, 1);
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "CLK") << "the tag keeps the mark";
+  ASSERT_TRUE(inv::toggleBatchTag(script, 1));
+  EXPECT_EQ(rt::clip(storedBatch(1).InUseBy.str()), "");
+  // a batch no longer on file is not entered
+  EXPECT_FALSE(inv::takeBatchForEntry(script, 9));
   script.titles.clear();
   EXPECT_TRUE(inv::inUseCheck(script, storedBatch(2)));
   EXPECT_TRUE(inv::toggleBatchTag(script, 2));

@@ -51,6 +51,37 @@ TEST(VendorWarnings, InsuranceByItsDates) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0], "Vendor 12  Acme|This vendor's general liability insurance expired 06/01/26!");
   EXPECT_EQ(texts[1], "Vendor 12  Acme|This vendor's Bond expired 06/10/26!");
+  // an insurance with its certificate on file expiring today has not expired yet
+  v.LiabExpire = 0;
+  v.AutoFile = 1;
+  v.AutoExpire = today;
+  EXPECT_TRUE(insuranceExpired(v, {}, today).empty());
+  // the vendor's other documents by their dates, warned in advance and when expired
+  struct Document {
+    const char* what;
+    int days;   // expiry relative to today
+    bool dated;
+    size_t expiring, subcontractExpiring, expired;
+  } documents[] = {
+      {"10 days ahead warns", 10, true, 1, 1, 0},
+      {"40 days ahead does not", 40, true, 0, 0, 0},
+      {"expiring today is neither", 0, true, 0, 0, 0},
+      {"yesterday is expired", -1, true, 0, 0, 1},
+      {"no date is neither", 0, false, 0, 0, 0},
+  };
+  APVendorRecord quiet;
+  quiet.VendorID = 12;
+  quiet.VendorName = "Acme";
+  quiet.WarnAdvance = 1;
+  quiet.WarnInvoice = 1;
+  for (const Document& d : documents) {
+    ExpireRecord doc;
+    doc.Document = "Permit";
+    doc.ExpireDate = d.dated ? today + d.days : 0;
+    EXPECT_EQ(insuranceExpiring(quiet, {doc}, today).size(), d.expiring) << d.what;
+    EXPECT_EQ(subcontractInsuranceExpiring(quiet, {doc}, today).size(), d.subcontractExpiring) << d.what;
+    EXPECT_EQ(insuranceExpired(quiet, {doc}, today).size(), d.expired) << d.what;
+  }
 }
 
 // A subcontractor is warned in advance only of insurance with its certificate on file; its other
@@ -87,6 +118,7 @@ TEST(VendorWarnings, AddressLinesCloseUp) {
   struct Case {
     const char *address, *address2, *city, *state, *zip, *phone, *email;
     std::vector<std::string> info, remit;
+    const char* fax = "";
   } cases[] = {
       {"1 Main St", "", "Springfield", "IL", "62701", "", "ap@acme.test",
        {"Acme", "1 Main St", "Springfield, IL  62701", "", "", "", "Email ap@acme.test"},
@@ -107,6 +139,9 @@ TEST(VendorWarnings, AddressLinesCloseUp) {
       {"1 Main St", "", "", "", "62701", "", "accounts.payable.department@acme-supply-company.test",
        {"Acme", "1 Main St", "  62701", "", "", "", "Email accounts.payable.department@acme-supply-comp"},
        {"1 Main St", "62701", ""}},
+      {"1 Main St", "", "Springfield", "IL", "62701", "555-0100", "",
+       {"Acme", "1 Main St", "Springfield, IL  62701", "", "Phone: 555-0100", "Fax: 555-0199", ""},
+       {"1 Main St", "Springfield, IL  62701", ""}, "555-0199"},
   };
   for (const auto& c : cases) {
     APVendorRecord v;
@@ -118,6 +153,7 @@ TEST(VendorWarnings, AddressLinesCloseUp) {
     v.Zip = c.zip;
     v.Phone = c.phone;
     v.Email = c.email;
+    v.Fax = c.fax;
     EXPECT_EQ(additionalVendorLines(v), c.info) << c.address << "|" << c.address2 << "|" << c.city;
     EXPECT_EQ(remitAddressLines(v), c.remit) << c.address << "|" << c.address2 << "|" << c.city;
   }
@@ -144,6 +180,18 @@ TEST_F(VendorNotes, OnlyTheVendorsNotesToRemindOfOnInvoicesPopUp) {
     put("Notes", r);
   }
   EXPECT_EQ(importantVendorNotes(7), (std::vector<std::string>{"invoices|Read me", "always|Read me"}));
+  // the expiring documents read are the vendor's own
+  uint32_t docId = 0;
+  for (uint32_t vendor : {7u, 8u, 7u}) {
+    ExpireRecord e;
+    e.RecordID = ++docId;
+    e.VendorID = vendor;
+    e.Document = "Document " + std::to_string(docId);
+    put("Expire", e);
+  }
+  std::vector<std::string> read;
+  for (const auto& e : vendorDocuments(7)) read.push_back(e.Document.str());
+  EXPECT_EQ(read, (std::vector<std::string>{"Document 1", "Document 3"}));
   EXPECT_EQ(importantVendorNotes(0), std::vector<std::string>{});
 }
 

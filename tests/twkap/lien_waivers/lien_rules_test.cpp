@@ -2,6 +2,7 @@
 // the waivers made from earlier payments.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -587,6 +588,41 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
     EXPECT_NE(problem, "");
     EXPECT_EQ(more.RecordID, 0u);
     EXPECT_EQ(all<APLienRecord>("APLien").size(), before);
+  }
+}
+
+// The settings record is made when first wanted, once, and only inside a unit of work of its own:
+// while another station holds the company file it is refused, said, and nothing is written.
+TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
+  auto onFile = [] {
+    int n = 0;
+    for (const auto& r : all<APLimitsRecord>("APLimits")) n += rt::clip(r.Report.str()) == lien::kSettingsFamily ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(onFile(), 0) << "the fixture has no settings record";
+  struct Case {
+    const char* name;
+    bool held;  // another station (a process of its own) holding the company file past the wait
+    bool made;  // the record on file afterwards, read back
+  } cases[] = {
+      {"the file held at another station", true, false},
+      {"the file free", false, true},
+      {"the record on file already", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<twk_test::FileHeldElsewhere> other;
+    if (c.held) {
+      other.emplace(path());
+      ASSERT_TRUE(other->held());
+    }
+    std::string problem;
+    const lien::Settings s = lien::readSettings(true, &problem);
+    other.reset();
+    EXPECT_EQ(s.found, c.made);
+    EXPECT_EQ(problem.empty(), c.made) << problem;
+    EXPECT_EQ(onFile(), c.made ? 1 : 0);
+    EXPECT_EQ(s.codes, (std::array<uint8_t, 4>{1, 1, 1, 1})) << "layout A for every type";
   }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "file_held_elsewhere.h"
 #include "fixture.h"
 #include "sql_books.h"
 #include "twkap/invoices/retention_rules.h"
@@ -224,8 +225,14 @@ TEST_F(PayableState, AHoldIsNeverPlacedOverPendingPaymentsAndAHeldInvoiceTakesNo
   std::string message, title;
   EXPECT_FALSE(pay::saveSelectItems(form, opened, &message, &title));
   EXPECT_EQ(title, "Invoice Has Pending Payments");
-  EXPECT_NE(message.find("1 pending payment(s) of $200"), std::string::npos) << message;
+  EXPECT_NE(message.find("1 pending payment(s) of $200.|"), std::string::npos) << message;
   EXPECT_EQ(stored(selected).HoldPayment, 0);
+  // without the hold the form is saved over its pending payment (its stub option)
+  form = stored(selected);
+  form.LineItemCheckStub = 1;
+  ASSERT_TRUE(pay::saveSelectItems(form, opened, &message, &title)) << message;
+  EXPECT_EQ(stored(selected).LineItemCheckStub, 1);
+  EXPECT_EQ(cents(stored(selected).PendingPayments), 20000);
 
   form = stored(held);
   const APInvRecord heldOpened = form;
@@ -252,6 +259,13 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     long long earlierDiscount;   // a discount another pending payment already takes (its amount 100.00)
     long long amount, discount, retention;
     const char* refused;         // nullptr: saved
+    // a contract of the credit's job holding 100.00 entered and posted beside it, and a release of
+    // this much of the job's retention waiting in a batch (spread by percent: it reserves the
+    // credit's retention below zero too); the credit is then paid without retention, and the
+    // release posted after the check run
+    long long release = 0;
+    bool savedAgain = false;   // the payment saved, then saved again changed, keeping its discount
+    long long earlierAmount = 10000;   // the amount of the payment taking earlierDiscount
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -263,32 +277,71 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       {"a discount beyond what another payment left", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 3000, 0,
        "is more than the $20 this invoice still offers"},
       {"the discount offered", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 2000, 0, nullptr},
+      {"the whole discount offered, its payment saved again with it", {.discount = 5000, .discountExpires = kToday + 5}, 0, 45000, 5000, 0,
+       nullptr, 0, true},
+      // both payments posted by one check: neither leaves the other's amount or discount pending
+      {"a credit with its discount paid by two payments", {.approved = -50000, .discount = -1000, .discountExpires = kToday + 5}, -400,
+       -29000, -600, 0, nullptr, 0, false, -20000},
+      // last: the release waits in the entry batch, which any later row's entry would post
+      {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
+       0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint32_t id = posted(c.invoice, {{c.invoice.approved ? c.invoice.approved : 100000}});
     std::string why;
     if (c.earlierDiscount) {
-      ASSERT_TRUE(savePayment(id, 10000, why, c.earlierDiscount)) << why;
+      ASSERT_TRUE(savePayment(id, c.earlierAmount, why, c.earlierDiscount)) << why;
+    }
+    if (c.release) {
+      enterRetentionRelease(subcontract(1, 100000, 10000), c.release);
+      ASSERT_EQ(cents(stored(id).RetentionToBePosted), c.invoice.retention) << "the credit's retention reserved";
     }
     const size_t before = pending(id).size();
     const bool saved = savePayment(id, c.amount, why, c.discount, c.retention);
     if (!c.refused) {
       EXPECT_TRUE(saved) << why;
+      if (c.savedAgain) {
+        ASSERT_EQ(pending(id).size(), before + 1);
+        twkap::AsRead read;
+        APInvPmtRecord again = pay::pendingPayments(id, &read).back();
+        again.AmountPaid = centsAmount(c.amount - 100);
+        auto lines = pay::paymentLines(id, again.RecordID);
+        pay::spreadAmountChange(lines, c.amount - 100);
+        EXPECT_TRUE(pay::savePendingPayment(again, lines, &why, read.of("APInvPmt", again.RecordID))) << why;
+        EXPECT_EQ(cents(stored(id).DiscountToBePosted), c.discount) << "its own discount, taken once";
+      }
       continue;
     }
     EXPECT_FALSE(saved);
     EXPECT_NE(why.find(c.refused), std::string::npos) << why;
     EXPECT_EQ(pending(id).size(), before);
+    if (c.release) {
+      EXPECT_TRUE(savePayment(id, c.amount, why)) << why;
+    }
   }
   std::string printProblem;
   ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
   booksAgree("the check run");
   sqlBooksAgree(path(), "the check run");
-  for (const auto& i : all<APInvRecord>("APInv")) {
-    EXPECT_GE(twkap::payableCents(i), 0) << "invoice " << i.InvoiceNo.str() << " owes more than it did";
-    EXPECT_GE(twkap::retentionHeldCents(i), 0) << "invoice " << i.InvoiceNo.str();
+  if (!all<APInvBRecord>("APInvB").empty()) {
+    const twkap::PostingResult r = postBatch();
+    ASSERT_TRUE(r.posted) << r.problem;
+    sqlBooksAgree(path(), "the release");
   }
+  long long held = 0;
+  for (const auto& i : all<APInvRecord>("APInv")) {
+    EXPECT_GE(twkap::payableCents(i) * (cents(i.ApprovedAmount) < 0 ? -1 : 1), 0) << "invoice " << i.InvoiceNo.str() << " owes more than it did";
+    // a credit's retention is below zero: never paid past zero either way
+    EXPECT_GE(twkap::retentionHeldCents(i) * (cents(i.Retention) < 0 ? -1 : 1), 0) << "invoice " << i.InvoiceNo.str();
+    EXPECT_EQ(cents(i.RetentionToBePosted), 0) << "invoice " << i.InvoiceNo.str() << ": nothing pending, nothing reserved";
+    EXPECT_EQ(cents(i.PendingPayments), 0) << "invoice " << i.InvoiceNo.str() << ": every payment pending was paid";
+    EXPECT_EQ(cents(i.DiscountToBePosted), 0) << "invoice " << i.InvoiceNo.str() << ": every discount pending was taken";
+    if (i.Type.str() == "S") held += twkap::retentionHeldCents(i);
+  }
+  EXPECT_EQ(held, 0) << "the job's contract and credit: the retention they held, no more, paid or released";
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    EXPECT_EQ(cents(d.PendingPayments), 0) << "line " << d.DetailID << " of invoice " << d.InvoiceID << ": nothing pending";
 }
 
 // A payment a check run under way at another station has taken into its checks is neither cleared,
@@ -410,6 +463,39 @@ TEST_F(PayableState, ASelectionMeetingAnotherStationsLockSaysSoAndToTryAgain) {
   std::string printProblem;
   ASSERT_TRUE(checkRun(&printProblem).posted) << printProblem;
   sqlBooksAgree(path(), "both selections paid");
+
+  // Select All and Deselect All while another station holds the company file (on a server a unit
+  // holds rows, not the file): nothing is written, and the user is told the invoices are in use.
+  if (db::Database::current()->isServer()) return;
+  const uint32_t more = posted({}, {{5000}}), chosen = posted({}, {{6000}});
+  ASSERT_TRUE(pay::selectInvoice(script, chosen, {}).done);
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    const pay::SelectAllReport all = pay::selectAll(script, {more}, {});
+    std::string said;
+    for (const auto& [text, title] : all.messages()) said += title + ": " + text + "\n";
+    EXPECT_NE(said.find("Invoices In Use: The invoices are in use at another station; nothing was selected."), std::string::npos) << said;
+    EXPECT_EQ(all.selected, 0);
+    std::string why;
+    EXPECT_FALSE(pay::deselectAll({chosen}, &why));
+    EXPECT_NE(why.find("The invoices are in use at another station; nothing was cleared."), std::string::npos) << why;
+    why.clear();
+    EXPECT_FALSE(pay::deselectInvoice(chosen, &why));
+    EXPECT_NE(why.find("The invoice is in use at another station; it was not cleared."), std::string::npos) << why;
+    APInvRecord form = stored(more);
+    const APInvRecord opened = form;
+    form.HoldPayment = 1;
+    form.HoldReason = "lien waiver";
+    std::string message, title;
+    EXPECT_FALSE(pay::saveSelectItems(form, opened, &message, &title));
+    EXPECT_NE(message.find("Saving APInv"), std::string::npos) << message;
+    EXPECT_TRUE(other.release()) << "the other station";
+  }
+  EXPECT_TRUE(pending(more).empty());
+  EXPECT_EQ(cents(stored(more).PendingPayments), 0);
+  EXPECT_EQ(stored(more).HoldPayment, 0);
+  EXPECT_EQ(cents(stored(chosen).PendingPayments), 6000);
 }
 
 // A subcontract paid all but its retention. Bob opens the retention form on its contract while Ann
@@ -549,6 +635,7 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
   struct Action {
     const char* name;
     std::function<std::string(PayableState&, const twkap::ShownInvoice&)> act;   // the refusal ("" when written)
+    bool namesTheChange = true;   // the refusal names the invoice and what was changed (else the record)
   };
   const Action actions[] = {
       {"Select", [](PayableState& t, const twkap::ShownInvoice& s) {
@@ -568,6 +655,11 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
          }
          return r.selected ? std::string() : std::string("(nothing said)");
        }},
+      {"Deselect", [](PayableState&, const twkap::ShownInvoice& s) {
+         std::string why;
+         return pay::deselectInvoice(s.rec, s.read, &why) ? std::string() : why;
+       },
+       false},
       {"Deselect All", [](PayableState&, const twkap::ShownInvoice& s) {
          std::string why;
          std::vector<std::string> changed;
@@ -602,8 +694,12 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
       const std::string saved = state(id);
       const std::string refusal = a.act(*this, shown);
       EXPECT_NE(refusal.find("another station"), std::string::npos) << "refused with: " << refusal;
-      EXPECT_NE(refusal.find(rt::clip(shown.rec.InvoiceNo.str())), std::string::npos) << "the invoice is not named: " << refusal;
-      if (!retention || std::string(w.name) == "a hold") {
+      if (!a.namesTheChange) {
+        EXPECT_NE(refusal.find("(InvoiceID " + std::to_string(id) + ")"), std::string::npos) << "the record is not named: " << refusal;
+      } else {
+        EXPECT_NE(refusal.find(rt::clip(shown.rec.InvoiceNo.str())), std::string::npos) << "the invoice is not named: " << refusal;
+      }
+      if (a.namesTheChange && (!retention || std::string(w.name) == "a hold")) {
         EXPECT_NE(refusal.find(w.says), std::string::npos) << "what changed is not named: " << refusal;
       }
       EXPECT_EQ(state(id), saved) << "the other station's work is not as it saved it";
@@ -618,6 +714,11 @@ TEST_F(PayableState, AListsActionTakesTheInvoiceAsTheListShowedIt) {
   EXPECT_EQ(pending(id)[0].HandCheck, 0);
   EXPECT_EQ(rt::clip(pending(id)[0].CheckNo.str()), "");
   EXPECT_EQ(cents(pending(id)[0].AmountPaid), 20000);
+  // Deselect of the selection its list showed: cleared
+  std::string cleared;
+  EXPECT_TRUE(pay::deselectInvoice(shownNow(id).rec, shownNow(id).read, &cleared)) << cleared;
+  EXPECT_TRUE(pending(id).empty());
+  EXPECT_EQ(cents(stored(id).PendingPayments), 0);
 
   // Another station's hand check while the selection's own question (the vendor's co-payee) is
   // asked: refused where the selection is written.

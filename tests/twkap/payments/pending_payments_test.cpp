@@ -374,6 +374,7 @@ TEST_F(PendingPayments, SelectItemsOkRefusesAnOverpaymentWithoutWritingAndSavesT
   std::string message, title;
   EXPECT_FALSE(pay::saveSelectItems(inv, opened, &message, &title));
   EXPECT_EQ(title, "Pending Payment Total Too High!");
+  EXPECT_NE(message.find("You are attempting to save pending payments of $1,000.01."), std::string::npos) << message;
   EXPECT_EQ(stored(id).HoldPayment, 0) << "nothing is written before the test";
   ASSERT_TRUE(pay::deletePendingPayment(900, &message)) << message;
   inv = stored(id);
@@ -485,6 +486,21 @@ TEST_F(PendingPayments, AUserWithoutThePayablesRightSelectsNothing) {
   EXPECT_NE(why.find("not allowed"), std::string::npos);
   EXPECT_EQ(pending(id).size(), 1u);
   EXPECT_EQ(raw(stored(id).PendingPayments.value()), 1000);
+  // nor clears one invoice's selection, nor saves the invoice's form (a hold placed there)
+  why.clear();
+  EXPECT_FALSE(pay::deselectInvoice(id, &why));
+  EXPECT_NE(why.find("not allowed"), std::string::npos) << why;
+  EXPECT_EQ(pending(id).size(), 1u);
+  EXPECT_EQ(raw(stored(id).PendingPayments.value()), 1000);
+  const APInvRecord opened = stored(retained);
+  APInvRecord edited = opened;
+  edited.HoldPayment = 1;
+  edited.HoldReason = "no";
+  std::string message, title;
+  EXPECT_FALSE(pay::saveSelectItems(edited, opened, &message, &title));
+  EXPECT_EQ(title, "Access Denied");
+  EXPECT_NE(message.find("not allowed"), std::string::npos) << message;
+  EXPECT_EQ(stored(retained).HoldPayment, 0);
   UserID = me;
 }
 

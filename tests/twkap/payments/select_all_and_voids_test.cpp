@@ -335,6 +335,12 @@ TEST_F(Voids, ACheckVoidPutsBackTheOpenAmountBalanceAndLedgers) {
   EXPECT_EQ(after.open, before.open);
   EXPECT_EQ(stored(id).PaidDate, 0) << "open again, the invoice is not paid";
   EXPECT_EQ(rt::clip(stored(id).CheckNo.str()), "") << "nor paid by the check voided";
+  EXPECT_EQ(cents(stored(id).PendingPayments), 0);
+  for (const auto& d : all<APDetailRecord>("APDetail"))
+    if (d.InvoiceID == id) {
+      EXPECT_EQ(cents(d.Payments), 0) << "line " << d.DetailID << " paid no more";
+      EXPECT_EQ(cents(d.PendingPayments), 0) << "line " << d.DetailID << " selected for nothing";
+    }
   EXPECT_EQ(after.balance, before.balance);
   EXPECT_EQ(after.payments, before.payments);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
@@ -445,6 +451,9 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     long long net;
     long long heldRetention = 0;   // a subcontract of 100.00 holding it, paid by a check of its own
     long long amount = 10000;      // the invoice's
+    // then another invoice of the vendor paid in part by a hand check of the same number from
+    // account 1010: another check, not read with this one
+    bool sameNumberElsewhere = false;
   } cases[] = {
       {"paid in full", {}, 0, false, 10000},
       {"paid in full less the discount it took", {.discount = 100, .discountExpires = kToday + 10}, 0, false, 9900},
@@ -452,6 +461,7 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
       {"a retention release paid in full", {.type = "R"}, 0, true, 10000},
       {"a subcontract's held retention paid alone", {}, 0, true, 1500, 1500},
       {"a check of one cent", {}, 0, false, 1, 0, 1},
+      {"paid in full, its number paying another invoice in part from another account", {.vendor = 2}, 0, false, 10000, 0, 10000, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -463,10 +473,10 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
       ASSERT_TRUE(pay::selectInvoice(script, id, {}).done);
       std::string printed;
       ASSERT_TRUE(checkRun(&printed).posted) << printed;
-      for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
+      for (const auto& v : pay::voidableChecks(c.invoice.vendor)) before.insert(v.checkNumber);
       ASSERT_TRUE(selectRetention(id).done);
     } else {
-      for (const auto& v : pay::voidableChecks(1)) before.insert(v.checkNumber);
+      for (const auto& v : pay::voidableChecks(c.invoice.vendor)) before.insert(v.checkNumber);
       id = posted(c.invoice, {{c.amount}});
       if (c.part) {
         auto lines = pay::paymentLines(id, 0);
@@ -482,7 +492,7 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     std::string printed;
     ASSERT_TRUE(checkRun(&printed).posted) << printed;
     std::vector<pay::CheckVoid> fresh;
-    for (const auto& v : pay::voidableChecks(1))
+    for (const auto& v : pay::voidableChecks(c.invoice.vendor))
       if (!before.count(v.checkNumber)) fresh.push_back(v);
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_EQ(fresh[0].netCents, c.net);
@@ -490,6 +500,22 @@ TEST_F(Voids, ACheckVoidsWholeOnlyWhereItSettledItsInvoice) {
     EXPECT_TRUE(d.agrees());
     EXPECT_EQ(d.partly, c.partly);
     EXPECT_EQ(d.net, c.net);
+    if (c.sameNumberElsewhere) {
+      const uint32_t other = posted({.vendor = c.invoice.vendor}, {{10000}});
+      auto lines = pay::paymentLines(other, 0);
+      pay::spreadProportional(lines, 3000);
+      APInvPmtRecord part;
+      part.InvoiceID = other;
+      part.AmountPaid = centsAmount(3000);
+      part.HandCheck = 1;
+      part.CheckNo = fresh[0].checkNumber;
+      part.PaidDate = kToday;
+      part.CheckingAccount = "1010";
+      std::string why;
+      ASSERT_TRUE(pay::savePendingPayment(part, lines, &why)) << why;
+      postHandPaymentsAlone(kToday);
+      EXPECT_FALSE(pay::checkDetail(fresh[0]).partly) << "the other account's check is not this one";
+    }
     // its void, queued to reset the invoices, changes to voiding them too only where it settled them
     pay::CheckVoid v = fresh[0];
     v.method = "R";
@@ -701,6 +727,7 @@ TEST_F(Voids, AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
   struct Case {
     const char* what;
     std::function<uint32_t(Voids&)> make;   // the invoice, selected; answers its id
+    size_t payments = 1;                     // its pending payments
   };
   const Case cases[] = {
       {"its retention selected", [](Voids& v) {
@@ -714,16 +741,25 @@ TEST_F(Voids, AnInvoiceWithRetentionOrADiscountSelectedIsNotVoided) {
          v.pendingPayment(id, 0, 100);
          return id;
        }},
+      {"its retention released by a retention payment invoice waiting in a batch",
+       [](Voids& v) {
+         costCode("J2");
+         const uint32_t id = v.subcontract(Subcontract{.vendor = 1, .approved = 10000, .retention = 1000, .job = "J2"});
+         v.enterRetentionRelease(id, 1000);
+         return id;
+       },
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const uint32_t id = c.make(*this);
-    ASSERT_EQ(pending(id).size(), 1u);
+    ASSERT_EQ(pending(id).size(), c.payments);
+    for (const auto& i : pay::voidableInvoices(1)) EXPECT_NE(i.InvoiceID, id) << "offered for voiding";
     const PostingResult r = voidInvoice(id);
     EXPECT_FALSE(r.posted);
     EXPECT_NE(r.problem.find("selected"), std::string::npos) << r.problem;
     EXPECT_EQ(stored(id).Voided, 0);
-    EXPECT_EQ(pending(id).size(), 1u);
+    EXPECT_EQ(pending(id).size(), c.payments);
     booksAgree(std::string("the void of the invoice with ") + c.what);
   }
   std::string why;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "fixture.h"
+#include "rt/picture.h"
 #include "twkap/shared/tax_mode.h"
 
 namespace proof_test {
@@ -99,7 +100,9 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
   APDetBRecord job = line(5000, "J1");
   job.CostCode = "100M";
   useBatch(1);
-  twkap::invoices::TradeEntry e = entryOf(1, {job, job, line(700)});
+  APDetBRecord account = line(700);
+  account.AccountDisplay = "5100";
+  twkap::invoices::TradeEntry e = entryOf(1, {job, job, account});
   store(e);
   const pr::ProofListing a = pr::buildProofListing(format(false, false, false), {1}, context());
   const pr::ProofListing b = pr::buildProofListing(format(false, false, false), {1}, context());
@@ -108,6 +111,11 @@ TEST_F(ProofCompany, HashTotalsAreTheWholeNumbersOfTheCodesAndDoNotChange) {
   EXPECT_EQ(b.hashJob, a.hashJob);
   EXPECT_EQ(b.hashAccount, a.hashAccount);
   EXPECT_EQ(a.hashGross, cents(e.inv.ApprovedAmount.value()));
+  // a line without a description is listed by its account alone
+  ASSERT_EQ(a.vendors.size(), 1u);
+  ASSERT_EQ(a.vendors[0].invoices.size(), 1u);
+  ASSERT_EQ(a.vendors[0].invoices[0].lines.size(), 3u);
+  EXPECT_EQ(a.vendors[0].invoices[0].lines[2].detail, "5100");
 }
 
 // The texts an invoice is listed with: its paid status, the discount date and its mark once passed,
@@ -129,6 +137,9 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
     const char* openRetention = "";
     const char* legacyDays = "";
     const char* legacyExpired = "";
+    int32_t due = 0;               // days from today; 0: no due date
+    const char* dueDays = "";
+    bool expiresToday = false;     // the discount's last day is today
   };
   char today[16];
   std::snprintf(today, sizeof today, "%02d/%02d/%02d", int(rt::month(kToday)), int(rt::day(kToday)), int(rt::year(kToday) % 100));
@@ -141,6 +152,10 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       {"DISC-PAST", 0, 500, -3, "Open", true, "X", 0, nullptr, "Open", "", "-3 days", "X"},
       {"DISC-AHEAD", 0, 500, 10, "Open", true, "", 0, nullptr, "Open", "", "10 days", ""},
       {"HELD", 0, 0, 0, "Open", false, "", 0, "Waiting on the lien release", "Open. Hold Payment: Waiting on the lien "},
+      {"DISC-TODAY", 0, 500, 0, "Open", true, "", 0, nullptr, "Open", "", "0 days", "", 0, "", true},
+      {"DUE-AHEAD", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", 5, "5 days"},
+      {"DUE-PAST", 0, 0, 0, "Open", false, "", 0, nullptr, "Open", "", "", "", -2, "-2 days"},
+      {"HELD-NO-REASON", 0, 0, 0, "Open", false, "", 0, "", "Open. Hold Payment"},
   };
   useBatch(1);
   for (const Case& c : cases) {
@@ -153,7 +168,8 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       e.inv.PaidDate = kToday;
     }
     e.inv.Discount = centsAmount(c.discount);
-    e.inv.DiscountExpires = c.discountExpires ? kToday + c.discountExpires : 0;
+    e.inv.DiscountExpires = c.discountExpires || c.expiresToday ? kToday + c.discountExpires : 0;
+    e.inv.DueDate = c.due ? kToday + c.due : 0;
     e.inv.Retention = centsAmount(c.retention);
     if (c.holdReason) {
       e.inv.HoldPayment = 1;
@@ -180,6 +196,7 @@ TEST_F(ProofCompany, InvoiceStatusDiscountAndTaxTexts) {
       EXPECT_EQ(found->openRetention, c.openRetention);
       EXPECT_EQ(found->legacyDiscountDays, c.legacyDays);
       EXPECT_EQ(found->legacyDiscountExpired, c.legacyExpired);
+      EXPECT_EQ(found->dueDays, c.dueDays);
     }
   }
 }
@@ -257,14 +274,56 @@ TEST_F(ProofCompany, TheRemitToLineJoinsThePartsOfTheAddressThatAreThere) {
     e.inv.RemitTo = id;
     ASSERT_NE(store(e), 0u) << c.number;
   }
+  twkap::invoices::TradeEntry none = entryOf(1, {line(10000)});
+  none.inv.InvoiceNo = "R-NONE";   // paid to the vendor's own address: no remit-to line
+  ASSERT_NE(store(none), 0u);
   const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
   ASSERT_EQ(l.vendors.size(), 1u);
+  const pr::ProofInvoice* own = invoiceNumbered(l, "R-NONE");
+  ASSERT_NE(own, nullptr);
+  EXPECT_FALSE(own->hasRemitTo);
+  EXPECT_EQ(own->remitTo, "");
+  EXPECT_EQ(own->legacyRemitTo, "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     const pr::ProofInvoice* found = invoiceNumbered(l, c.number);
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->hasRemitTo);
     EXPECT_EQ(found->legacyRemitTo, c.legacy);
+  }
+}
+
+// A vendor's block lists its address on one line, the parts that are there joined by "; " (the city
+// with its state and zip, else the state and zip); a vendor without an address lists none.
+TEST_F(ProofCompany, TheVendorsAddressJoinsThePartsThatAreThere) {
+  struct Case {
+    uint32_t vendor;
+    const char *address, *address2, *city, *state, *zip;
+    const char* line;
+  } cases[] = {
+      {31, "12 Main St", "Suite 4", "Salem", "OR", "97301", "12 Main St; Suite 4; Salem, OR  97301"},
+      {32, "12 Main St", "", "Salem", "OR", "97301", "12 Main St; Salem, OR  97301"},
+      {33, "PO Box 9", "", "", "OR", "97301", "PO Box 9; OR  97301"},
+      {34, "", "", "", "", "", ""},
+  };
+  useBatch(1);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(saveVendor(c.vendor, [&](APVendorRecord& v) {
+      v.Address = c.address;
+      v.Address2 = c.address2;
+      v.City = c.city;
+      v.State = c.state;
+      v.Zip = c.zip;
+    }));
+    trade(1, c.vendor, "ADDR-" + std::to_string(c.vendor), {10000});
+  }
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vendor);
+    const auto v = std::find_if(l.vendors.begin(), l.vendors.end(), [&](const pr::ProofVendor& p) { return p.vendorId == c.vendor; });
+    ASSERT_NE(v, l.vendors.end());
+    EXPECT_EQ(v->address, c.line);
   }
 }
 
@@ -441,6 +500,16 @@ TEST_F(ProofCompany, DuplicateChecks) {
         if (i.inv.InvoiceID == subject) {
           EXPECT_EQ(i.duplicates, expected);
         }
+    // a format checking numbers only, or amounts only, lists that one message
+    if (expected.size() == 2)
+      for (const bool numbers : {true, false}) {
+        const std::vector<std::string> one{expected[numbers ? 0 : 1]};
+        for (const auto& v : pr::buildProofListing(format(numbers, !numbers, false), {1}, context()).vendors)
+          for (const auto& i : v.invoices)
+            if (i.inv.InvoiceID == subject) {
+              EXPECT_EQ(i.duplicates, one) << (numbers ? "numbers only" : "amounts only");
+            }
+      }
   }
 }
 
@@ -468,7 +537,7 @@ class TaxCompany : public ProofCompany {
  protected:
   // A paid invoice of the vendor: its line's tax (and PST), the invoice's GST and PST province.
   uint32_t paidInvoice(uint32_t vendor, long long amount, long long tax, long long pst = 0, long long gst = 0,
-                       const char* province = "", bool pay = true) {
+                       const char* province = "", bool pay = true, uint32_t remitTo = 0) {
     APDetBRecord l = line(amount);
     l.TaxAmount = centsAmount(tax);
     l.PSTAmount = centsAmount(pst);
@@ -478,6 +547,7 @@ class TaxCompany : public ProofCompany {
     e.inv.VATaxAmount = centsAmount(gst);
     e.inv.PSTAmount = centsAmount(pst);
     e.inv.PSTProvince = province;
+    e.inv.RemitTo = remitTo;
     twkap::invoices::totalsFromLines(e);
     store(e);
     const std::string number = e.inv.InvoiceNo.str();
@@ -508,15 +578,30 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   paidInvoice(22, 20000, 1000);
   paidInvoice(23, 30000, 0, 2100, 0, "BC");   // PST only
   paidInvoice(21, 5000, 400, 0, 0, "", false);   // not paid: not listed
-  // the paid invoices' tax by the invoice's state (its PST province, else its vendor's state)
+  // the Oregon vendor's invoices paid to a remit-to address in Washington: one without a province,
+  // one with its PST province
+  ARShipToRecord remit;
+  remit.VendorID = 21;
+  remit.RecordID = 77;
+  remit.Name = "Acme lockbox";
+  remit.State = "WA";
+  put("ARShipTo", remit);
+  paidInvoice(21, 4000, 300, 0, 0, "", true, 77);
+  paidInvoice(21, 2000, 200, 0, 0, "BC", true, 77);
+  // the paid invoices' tax by the invoice's state (its PST province, else its remit-to address's
+  // state, else its vendor's state)
   auto expected = [](bool canada) {
     std::map<std::string, std::pair<Cents, Cents>> byState;
     std::map<uint32_t, std::string> states{{21, "OR"}, {22, "WA"}, {23, "BC"}};
+    std::map<uint32_t, std::string> remitStates;
+    for (const auto& r : all<ARShipToRecord>("ARShipTo")) remitStates[r.RecordID] = clip(r.State.str());
     for (const auto& i : all<APInvRecord>("APInv")) {
       if (clip(i.PayStatusFlag.str()) != "P") continue;
       const Cents tax = cents(i.Tax.value()), pst = cents(i.PSTAmount.value());
       if (tax == 0 && !(canada && pst != 0)) continue;
-      std::string state = canada && !clip(i.PSTProvince.str()).empty() ? clip(i.PSTProvince.str()) : states[i.VendorID];
+      std::string state = canada && !clip(i.PSTProvince.str()).empty() ? clip(i.PSTProvince.str())
+                          : i.RemitTo                                   ? remitStates.at(i.RemitTo)
+                                                                        : states[i.VendorID];
       byState[state].first += tax;
       byState[state].second += pst;
     }
@@ -538,8 +623,83 @@ TEST_F(TaxCompany, SalesTaxByStateEqualsThePaidInvoicesTaxIncludingPstOnly) {
   const pr::SalesTaxReport wa = pr::buildSalesTax(f, false);
   ASSERT_EQ(wa.groups.size(), 1u);
   EXPECT_EQ(wa.groups[0].totalText, "Totals for Washington");
-  EXPECT_EQ(wa.tax, 1000);
+  EXPECT_EQ(wa.tax, 1500) << "the vendor's in Washington, and the two paid to its remit-to address there";
   EXPECT_FALSE(wa.grandTotals());
+}
+
+// The detail format lists each line of a paid trade invoice: its description, then its quantity,
+// unit and the unit price from the whole quantity, each without trailing zeros (a line without a
+// quantity by its description alone), with the line's total and tax.
+TEST_F(TaxCompany, TheDetailFormatListsEachLineWithItsQuantityAndPrice) {
+  struct Case {
+    const char *description, *quantity, *unit;
+    long long amount, tax;
+    const char* text;
+  } cases[] = {{"Sand", "2.5", "EA", 3125, 250, "Detail: Sand 2.5 EA @ 12.5"},
+               {"Gravel", "3", "TON", 3000, 240, "Detail: Gravel 3 TON @ 10"},
+               {"Delivery", "0", "", 1500, 0, "Detail: Delivery"}};
+  paidInvoice(22, 5000, 400, 0, 0, "", false);   // another invoice's line, not paid: none of the lines listed
+  std::vector<APDetBRecord> lines;
+  for (const Case& c : cases) {
+    APDetBRecord l = line(c.amount);
+    l.Description = c.description;
+    l.Quantity = quantityOf(c.quantity);
+    l.UnitName = c.unit;
+    l.TaxAmount = centsAmount(c.tax);
+    l.TotalAmount = centsAmount(c.amount + c.tax);
+    lines.push_back(l);
+  }
+  useBatch(kBatch);
+  twkap::invoices::TradeEntry e = entryOf(21, lines);
+  twkap::invoices::totalsFromLines(e);
+  store(e);
+  const std::string number = e.inv.InvoiceNo.str();
+  ASSERT_TRUE(postBatch().posted);
+  ASSERT_TRUE(select(postedNo(number).InvoiceID).done);
+  ASSERT_TRUE(checkRun().posted);
+  APLimitsRecord f = taxFormat();
+  f.ReportFormat = "D";
+  for (const bool detail : {true, false}) {
+    SCOPED_TRACE(detail ? "detail" : "summary");
+    f.ReportFormat = detail ? "D" : "S";
+    const pr::SalesTaxReport r = pr::buildSalesTax(f, false);
+    ASSERT_EQ(r.groups.size(), 1u);
+    ASSERT_EQ(r.groups[0].invoices.size(), 1u);
+    const auto& items = r.groups[0].invoices[0].items;
+    ASSERT_EQ(items.size(), detail ? std::size(cases) : 0u);
+    for (size_t k = 0; k < items.size(); ++k) {
+      EXPECT_EQ(items[k].text, cases[k].text);
+      EXPECT_EQ(items[k].amount, cases[k].amount + cases[k].tax);
+      EXPECT_EQ(items[k].tax, cases[k].tax);
+    }
+  }
+}
+
+// Within a state the invoices follow the format's order: by paid date (those of one day as they
+// were entered), or by vendor name, then paid date.
+TEST_F(TaxCompany, InvoicesOfAStateByPaidDateOrByVendorName) {
+  ASSERT_TRUE(saveVendor(24, [](APVendorRecord& v) {
+    v.VendorName = "Alder Supply";
+    v.State = "OR";
+  }));
+  const uint32_t first = paidInvoice(21, 10000, 800);
+  const uint32_t second = paidInvoice(24, 20000, 1000);
+  const uint32_t third = paidInvoice(24, 30000, 1200);
+  const uint32_t fourth = paidInvoice(21, 40000, 1400);
+  struct Case {
+    const char* order;
+    std::vector<uint32_t> ids;
+  } cases[] = {{"d", {first, second, third, fourth}}, {"v", {second, third, first, fourth}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    APLimitsRecord f = taxFormat();
+    f.PrintOrder = c.order;
+    const pr::SalesTaxReport r = pr::buildSalesTax(f, false);
+    ASSERT_EQ(r.groups.size(), 1u);
+    std::vector<uint32_t> listed;
+    for (const auto& i : r.groups[0].invoices) listed.push_back(i.invoiceId);
+    EXPECT_EQ(listed, c.ids);
+  }
 }
 
 // Which paid invoices a format's choices take: its vendors and paid dates (both ends of each range
@@ -560,6 +720,13 @@ TEST_F(TaxCompany, WhichPaidInvoicesAFormatsChoicesTake) {
       {"every paid invoice", [](APLimitsRecord&) {}, 1800},
       {"a vendor range takes both ends", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 21, f.VendorTo = 22; }, 1800},
       {"a vendor range above the first", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 22, f.VendorTo = 30; }, 1000},
+      {"a picked vendor", [](APLimitsRecord& f) {
+         f.SelectedVendors = 2;
+         pr::PickedLists lists;
+         lists.vendors = {22};
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       }, 1000},
       {"paid dates of the paid day", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = f.DateTo = paid; }, 1800},
       {"paid dates after", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid + 1, f.DateTo = paid + 9; }, 0},
       {"paid dates before", [&](APLimitsRecord& f) { f.SelectedDates = 1, f.DateFrom = paid - 9, f.DateTo = paid - 1; }, 0},
@@ -682,6 +849,10 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
     a.TaxCode = code;
     put("ARInv", a);
   };
+  ARCustRecord customer;
+  customer.CustomerID = 7;
+  customer.CustomerName = "Lakeside Homes";
+  put("ARCust", customer);
   arInvoice(1, "HSTON", 500, 800);
   arInvoice(2, "HSTON", 250, 400);
   arInvoice(3, "EXEMPT", 999, 999);   // a tax code not reported
@@ -699,6 +870,10 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   EXPECT_EQ(r.provinces[1].name, "Ontario");
   EXPECT_EQ(r.provinces[1].arGst, 750);
   EXPECT_EQ(r.provinces[1].arPst, 1200);
+  // each row names its vendor or customer and its number
+  EXPECT_EQ(r.provinces[0].ap[0].party, "Vendor 23 (23)");
+  ASSERT_FALSE(r.provinces[1].ar.empty());
+  EXPECT_EQ(r.provinces[1].ar[0].party, "Lakeside Homes (7)");
   EXPECT_EQ(r.totalGst, 750 - 1500);
   EXPECT_EQ(r.totalPst, 1200 - 2100 - 700);
   // the posted invoices' GST and PST, as the report's payables side
@@ -751,8 +926,33 @@ TEST_F(TaxCompany, GstAndPstNetDueByProvince) {
   for (const auto& p : pr::buildGstPst(f).provinces) apGst += p.apGst, arGst += p.arGst;
   EXPECT_EQ(apGst, gst);
   EXPECT_EQ(arGst, 750);
+  // the vendor range alone: vendor 23 on either end of it, or outside it; then the vendors picked
+  f.SelectedRef = 0;
+  struct Vendors {
+    uint32_t from, to;
+    Cents apGst;
+  };
+  for (const Vendors& c : {Vendors{23, 23, gst}, Vendors{21, 23, gst}, Vendors{21, 22, 0}, Vendors{24, 30, 0}}) {
+    SCOPED_TRACE("vendors " + std::to_string(c.from) + " to " + std::to_string(c.to));
+    f.VendorFrom = c.from;
+    f.VendorTo = c.to;
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.apGst;
+    EXPECT_EQ(got, c.apGst);
+  }
+  f.SelectedVendors = 2;
+  for (const std::vector<uint32_t>& picked : {std::vector<uint32_t>{23}, std::vector<uint32_t>{21}}) {
+    pr::PickedLists lists;
+    lists.vendors = picked;
+    std::string error;
+    ASSERT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    Cents got = 0;
+    for (const auto& p : pr::buildGstPst(f).provinces) got += p.apGst;
+    EXPECT_EQ(got, picked.front() == 23 ? gst : 0) << "vendor " << picked.front() << " picked";
+  }
   // the customer range alone: customer 7 on either end of it, or outside it
   f.SelectedVendors = 0;
+  f.SelectedRef = 1;
   struct Customers {
     uint32_t from, to;
     Cents arGst;
@@ -848,12 +1048,82 @@ TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
       {"ranges, subcontracts, vendor order, simplified", everything,
        {"Report Title: Proof", "Vendors from 2 to 5", "Jobs from J1 to J3", "Job Invoices Only", "References from 37 to 41",
         "Subcontract Invoices Only", "In Vendor Order", "Simplified Detail Descriptions"}},
+      {"without job cost, no references", [](APLimitsRecord&) {}, {"Report Title: Proof", "All Vendors", "In Entry Order"}, true},
+      {"fifteen picked jobs, cut at a blank past 89 characters", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         pr::PickedLists lists;
+         for (int j = 1; j <= 15; ++j) lists.jobs.push_back((j < 10 ? "JOB-0" : "JOB-") + std::to_string(j));
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       },
+       {"Report Title: Proof", "All Vendors",
+        "Jobs: JOB-01 JOB-02 JOB-03 JOB-04 JOB-05 JOB-06 JOB-07 JOB-08 JOB-09 JOB-10 JOB-11 JOB-12...",
+        "Non-Job Invoices Printed", "Trade and Subcontract Invoices", "In Entry Order"}},
+      {"picked jobs", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         pr::PickedLists lists;
+         lists.jobs = {"J1", "J2"};
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       },
+       {"Report Title: Proof", "All Vendors", "Jobs: J1 J2", "Non-Job Invoices Printed", "Trade and Subcontract Invoices",
+        "In Entry Order"}},
   };
   for (const Case& c : cases) {
     APLimitsRecord f = format();
     f.ReportTitle = "Proof";
     c.set(f);
     EXPECT_EQ(pr::proofFooterLines(f, c.generic), c.expected) << c.what;
+  }
+}
+
+// The GST / PST report's footer: its title, its invoice dates when chosen, its customers and vendors
+// (all, a range, one, or those picked).
+TEST_F(ProofCompany, TheGstFooterNamesItsDatesCustomersAndVendors) {
+  struct Case {
+    const char* what;
+    std::function<void(APLimitsRecord&)> set;
+    std::vector<std::string> expected;
+  };
+  auto shown = [](int32_t d) { return rt::clip(rt::format(static_cast<long long>(d), "@d01b")); };
+  auto picked = [](std::vector<uint32_t> customers, std::vector<uint32_t> vendors) {
+    return [customers, vendors](APLimitsRecord& f) {
+      f.SelectedRef = f.SelectedVendors = 2;
+      pr::PickedLists lists;
+      lists.customers = customers;
+      lists.vendors = vendors;
+      std::string error;
+      EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"all", [](APLimitsRecord&) {}, {"Report Title: GST", "All Customers", "All Vendors"}},
+      {"dates", [](APLimitsRecord& f) {
+         f.SelectedDates = 1;
+         f.DateFrom = rt::date(3, 1, 2026);
+         f.DateTo = rt::date(3, 31, 2026);
+       },
+       {"Report Title: GST", "Invoice Dates: " + shown(rt::date(3, 1, 2026)) + " to " + shown(rt::date(3, 31, 2026)), "All Customers", "All Vendors"}},
+      {"ranges", [](APLimitsRecord& f) {
+         f.SelectedRef = f.SelectedVendors = 1;
+         f.RefFrom = 7;
+         f.RefTo = 9;
+         f.VendorFrom = f.VendorTo = 23;
+       },
+       {"Report Title: GST", "Customers from 7 to 9", "Vendor: 23"}},
+      {"picked", picked({7, 8}, {23}), {"Report Title: GST", "Customers: 7 8", "Vendor 23"}},
+      {"fifteen picked vendors, cut at a blank past 89 characters",
+       picked({7}, {100001, 100002, 100003, 100004, 100005, 100006, 100007, 100008, 100009, 100010, 100011, 100012, 100013,
+                    100014, 100015}),
+       {"Report Title: GST", "Customer 7",
+        "Vendors: 100001 100002 100003 100004 100005 100006 100007 100008 100009 100010 100011 100012..."}},
+  };
+  for (const Case& c : cases) {
+    APLimitsRecord f;
+    pr::primeFormat(f, pr::kGstFamily);
+    f.ReportTitle = "GST";
+    c.set(f);
+    EXPECT_EQ(pr::gstFooterLines(f), c.expected) << c.what;
   }
 }
 
@@ -907,6 +1177,74 @@ TEST_F(ProofCompany, EveryTotalAgainstTheTypedInvoices) {
   // hash gross: that and the disputed 50.00; hash net: that less retention and backcharge
   EXPECT_EQ(l.hashGross, 655000 + 5000);
   EXPECT_EQ(l.hashNet, 655000 - 50000 - 25000);
+  // hash totals: the subcontract's job on its header and its cost line; the trade lines' account
+  // 5100 twice, the subcontract's code 200S twice and the backcharge's account 5000
+  EXPECT_EQ(l.hashJob.toString(), "2");
+  EXPECT_EQ(l.hashAccount.toString(), std::to_string(5100 * 2 + 200 * 2 + 5000));
+  // the subcontract's lines: its header of the cost with the backcharge and the net without it, then
+  // the backcharge line taking it off, named by its account, then its cost line
+  ASSERT_EQ(v2.invoices.size(), 1u);
+  EXPECT_EQ(v2.invoices[0].accountPrompt, "SP Account:");
+  EXPECT_EQ(v2.invoices[0].accountPrompt == v1.invoices[0].accountPrompt, false) << v1.invoices[0].accountPrompt;
+  const auto& subLines = v2.invoices[0].lines;
+  ASSERT_EQ(subLines.size(), 3u);
+  EXPECT_EQ(subLines[2].kind, pr::ProofLine::Cost);
+  EXPECT_EQ(subLines[0].kind, pr::ProofLine::SubcontractHeader);
+  EXPECT_EQ(subLines[0].gross, 525000);
+  EXPECT_EQ(subLines[0].net, 500000);
+  EXPECT_EQ(subLines[1].kind, pr::ProofLine::Backcharge);
+  EXPECT_EQ(subLines[1].gross, -25000);
+  EXPECT_EQ(subLines[1].detail, "5000");
+
+  // batch 2: a subcontract backcharging a job's cost code, and one backcharging nothing
+  costCode("J1");
+  const uint32_t byJob = sub(2, 3, "SUB-J", 100000);
+  sub(2, 3, "SUB-PLAIN", 40000);
+  twkap::invoices::TradeEntry j;
+  ASSERT_TRUE(twkap::invoices::loadTradeEntry(byJob, j));
+  j.inv.BackChargeAccountType = "Job";
+  j.inv.BackChargeAccount = std::string("J1") + std::string(8, ' ') + "100M";   // the job in its 10 places, then the code
+  j.inv.BackCharged = centsAmount(12000);
+  ASSERT_TRUE(twkap::invoices::storeSubcontractEntry(answers, j, twkap::readCompanySettings(), std::nullopt)) << answers.text();
+  const pr::ProofListing two = pr::buildProofListing(format(false, false, false), {2}, context());
+  ASSERT_EQ(two.vendors.size(), 1u);
+  const pr::ProofInvoice* jobBack = invoiceNumbered(two, "SUB-J");
+  const pr::ProofInvoice* plain = invoiceNumbered(two, "SUB-PLAIN");
+  ASSERT_NE(jobBack, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(jobBack->lines.size(), 3u);
+  EXPECT_EQ(jobBack->lines[0].gross, 112000);
+  EXPECT_EQ(jobBack->lines[1].detail, "J1" + std::string(9, ' ') + "100M") << "the job in its 10 places, then the code";
+  EXPECT_EQ(jobBack->lines[1].gross, -12000);
+  ASSERT_EQ(plain->lines.size(), 2u) << "no backcharge line without a backcharge";
+  EXPECT_EQ(plain->lines[1].kind, pr::ProofLine::Cost);
+  // hash totals: each subcontract's job and cost code (J1, 200S) on its header and its cost line, and
+  // the backcharge's job and code (J1, 100M)
+  EXPECT_EQ(two.hashJob.toString(), "5");
+  EXPECT_EQ(two.hashAccount.toString(), "900");
+}
+
+// A retention payment invoice lists a line for each invoice it releases retention of: the job and
+// cost code, the released invoice's number and reference, and the amount released from it.
+TEST_F(ProofCompany, ARetentionInvoiceListsWhatItReleasesOfEachInvoice) {
+  useBatch(5);
+  const uint32_t contract = subcontract(2, 500000, 50000);
+  useBatch(1);
+  enterRetentionRelease(contract, 20000);
+  const APInvRecord held = postedId(contract);
+  const pr::ProofListing l = pr::buildProofListing(format(false, false, false), {1}, context());
+  ASSERT_EQ(l.vendors.size(), 1u);
+  ASSERT_EQ(l.vendors[0].invoices.size(), 1u);
+  const pr::ProofInvoice& r = l.vendors[0].invoices[0];
+  EXPECT_EQ(r.typeFlag, "Retention");
+  ASSERT_EQ(r.lines.size(), 1u);
+  const pr::ProofLine& line = r.lines[0];
+  EXPECT_EQ(line.kind, pr::ProofLine::RetentionRelease);
+  EXPECT_EQ(line.accountDisplay, clip(held.JobID.str()) + "  " + clip(held.CostCode.str()));
+  EXPECT_EQ(line.retentionDescription,
+            "Ret for Inv #: " + clip(held.InvoiceNo.str()) + "   Rec #" + std::to_string(held.InvoiceID));
+  EXPECT_EQ(line.net, 20000);
+  EXPECT_EQ(line.gross, 0);
 }
 
 // An open invoice paid at entry (paid by hand check when entered, its retention still held) is

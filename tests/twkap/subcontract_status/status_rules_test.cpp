@@ -334,7 +334,9 @@ TEST_F(StatusCompany, TheUncompletedContractTestAtItsBoundaries) {
     f.FPTo = dec(tolerance);
     const ss::Selection paving = ss::select(f, 0);
     for (const auto& sub : paving.subs)
-      if (sub.vendor == 3) EXPECT_EQ(!sub.uncompleted, completed) << "at " << tolerance;
+      if (sub.vendor == 3) {
+        EXPECT_EQ(!sub.uncompleted, completed) << "at " << tolerance;
+      }
   }
   // a workers' compensation surcharge charged back weighs as a backcharge: steel erection billed
   // 1,000.00 more with 20.00 surcharged (not paid); every subcontractor completed, the billed
@@ -1210,8 +1212,9 @@ TEST_F(StatusCompany, TheReviewFollowsARetentionPaymentInvoiceFromPostedToPaid) 
     EXPECT_EQ(listed, 1);
     // the status detail names it as a retention invoice, and the invoice it releases by its own number
     for (const auto& l : ss::invoiceLines("J2", "400S"))
-      if (!l.payment)
+      if (!l.payment) {
         EXPECT_EQ(l.invoiceNo.rfind("RETN-", 0) == 0, l.reference == release) << l.reference << " " << l.invoiceNo;
+      }
   };
   look({"posted", retained, 0, 0});
   ASSERT_TRUE(select(release).done);

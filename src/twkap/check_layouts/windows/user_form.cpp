@@ -137,11 +137,11 @@ struct PassChecks : designer::RecordSource {
 };
 
 // The first check of the pass whose amount in words the form would print cut: wider than an
-// amount-in-words field in its font, or longer than the field's picture holds. A legal amount is
-// never printed cut; the check is named so that the form or the payment can be mended.
+// amount-in-words field in its font, or longer than the field's picture holds, in whichever band
+// the field stands (a page's header prints its check's words too). A legal amount is never printed
+// cut; the check is named so that the form or the payment can be mended.
 std::string wordsCutBy(const designer::Form& form, const std::string& file, const checks::CheckRunState& run) {
   for (const designer::Band& band : form.bands) {
-    if (band.kind != designer::BandKind::Detail) continue;
     for (const designer::Item& it : band.items) {
       if (it.kind != designer::ItemKind::Field || !rt::sameTextUpper(it.value, "APCP:AMOUNTINWORDS")) continue;
       const report::Font font = designer::printFont(form, band, it);

@@ -237,15 +237,14 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
   Local<APInvRecord> inv("APInv");
   Local<JCHeaderRecord> jh("JCHeader");
 
-  enum { ByFile, ByVendor, ByJob } order = ByFile;
+  // A vendor range reads from its first vendor by the vendor key. A job range reads the whole file:
+  // the file's job key is not over the default job, so reading by it from the range's first job
+  // would stop at the wrong PO and drop POs of the range.
+  enum { ByFile, ByVendor } order = ByFile;
   if (f.SelectedVendors == 1) {
     order = ByVendor;
     m.buf.VendorID = f.VendorFrom;
     m.acc.SetFrom(POMasterRecord::KeyVendorID);
-  } else if (f.SelectedJobs == 1 && whole && f.SelectedRef == 1) {
-    order = ByJob;
-    m.buf.DefaultJob = jobFrom;
-    m.acc.SetFrom(POMasterRecord::KeyJobID);
   } else {
     m.acc.SetFile();
   }
@@ -254,7 +253,6 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
     const POMasterRecord po = m.buf.rec();
     const std::string defaultJob = upper(po.DefaultJob.str());
     if (order == ByVendor && po.VendorID > f.VendorTo) break;
-    if (order == ByJob && defaultJob > jobTo) break;
     const std::string sortKey = poSortKey(po.PONumber.str());
     // the PO's own tests
     if (whole && !jobPasses(defaultJob)) continue;

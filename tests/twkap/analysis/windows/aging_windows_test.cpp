@@ -253,6 +253,8 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
                    "Amount Selected for Payment:", "120.00", "Grand Totals this Report:", "Total Selected for Payment:",
                    "150.00", "Paid Invoices:", "Active Vendors Only", "Format: Monday summary"});
   for (const char* absent : {"SUM-1", "SUM-2", "Vendor 3", "(1) Vendor 1"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  // without "New Page for Each Vendor" and job sections, both vendors and the grand totals share one page
+  EXPECT_EQ(text.find('\f'), text.size() - 1) << text;
 
   ReportFilter = std::to_string(f.LimitID);
   const std::string allText = exportOf((dir_ / "summary.txt").string(), [] { PrintAPAgingSummary(); });
@@ -263,6 +265,17 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   EXPECT_EQ(allText.find("Payables Aging Report Summary"), allText.rfind("Payables Aging Report Summary")) << "one heading";
   EXPECT_EQ(allText.find("Insurance Type"), std::string::npos);
   EXPECT_EQ(allText.find("Amount Selected for Payment:\t\t\t0.00"), std::string::npos) << "said only of a vendor with something selected";
+  {
+    // the aging analysis of each vendor and of the report, and no section totals in a plain summary
+    size_t blocks = 0;
+    for (size_t at = allText.find(" AGING ANALYSIS "); at != std::string::npos; at = allText.find(" AGING ANALYSIS ", at + 1)) ++blocks;
+    EXPECT_EQ(blocks, 3u) << allText;
+    // a vendor's "Net Due:" line is followed at once by its amount selected, with no empty line between
+    const size_t selected = allText.find("\t\t\t\t\t\t\tAmount Selected for Payment:");
+    ASSERT_NE(selected, std::string::npos);
+    const size_t before = allText.rfind("\r\n", selected - 3);
+    EXPECT_NE(allText.substr(before, selected - before).find("\tNet Due:\t"), std::string::npos) << allText;
+  }
   // separated by job, with the vendors' insurance: each section under its own heading, the
   // insurance under its vendor
   APLimitsRecord byJob = f;
@@ -288,7 +301,7 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   const std::string totals = twk_test::pdfText(totalsPdf);
   expectAll(totals, {"Payables Aging Totals", "Grand Totals this Report:", "Open Invoices:", "159.99", "Net Due:",
                      "Total Selected for Payment:", "Format: Totals"});
-  for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:"})
+  for (const char* absent : {"Vendor Totals:", "Vendor 1", "Paid Invoices:", "Total Paid:", "Active Vendors Only"})
     EXPECT_EQ(totals.find(absent), std::string::npos) << absent;
 
   // On the printed page each of the report's figures stands under or beside its own caption: the
@@ -330,6 +343,38 @@ TEST_F(AgingWindows, SummaryAndTotalsFormats) {
   EXPECT_EQ(beside(word("Retainage:")), amount(standard.totals.totalRetainage));
   EXPECT_EQ(beside(word("Due:", "Net")), amount(standard.totals.netDue));
   EXPECT_NE(standard.totals.grossDue, standard.totals.netDue) << "the figures differ, so a figure under the wrong label shows";
+
+  // vendor 2 alone, of whom nothing is selected: no "Total Selected for Payment:" of 0.00
+  for (const char* kind : {"Su", "To"}) {
+    APLimitsRecord two = format();
+    two.ReportTitle = "Vendor two";
+    two.ReportFormat = kind;
+    two.SelectedVendors = 1;
+    two.VendorFrom = 2;
+    two.VendorTo = 2;
+    two.LimitID = save(two);
+    ReportFilter = std::to_string(two.LimitID);
+    const std::string twoText = exportOf((dir_ / (std::string("two-") + kind + ".txt")).string(),
+                                         [&] { std::string(kind) == "Su" ? PrintAPAgingSummary() : PrintAPAgingTotals(); });
+    EXPECT_NE(twoText.find("Grand Totals this Report:"), std::string::npos) << kind << "\n" << twoText;
+    EXPECT_EQ(twoText.find("Selected for Payment:"), std::string::npos) << kind << "\n" << twoText;
+  }
+
+  // a format choosing no invoice prints nothing, not a block of zeros: the summary and the totals alike
+  for (const char* kind : {"Su", "To"}) {
+    APLimitsRecord none = format();
+    none.ReportTitle = "Nobody";
+    none.ReportFormat = kind;
+    none.SelectedVendors = 1;
+    none.VendorFrom = 9;
+    none.VendorTo = 9;
+    none.LimitID = save(none);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    APL = none;
+    PRINTAPAGINGSERVER();
+    EXPECT_TRUE(drv.shown().back().find("Nothing to Print...") != std::string::npos) << kind << ::testing::PrintToString(drv.shown());
+  }
 }
 
 // A vendor's heading never stands alone at the foot of a page: when the vendor's totals would not
@@ -386,6 +431,8 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   // paid all but its retention: nothing aged, yet its line stands for the retainage it holds
   const uint32_t retentionOnly = posted({.vendor = 3, .approved = 10000, .retention = 1000, .number = "RET-1"});
   paid(retentionOnly, 9000, "903", 2);
+  // an open invoice of 0.00: nothing to age, no line
+  posted({.vendor = 1, .approved = 0, .number = "NIL-1"});
   APLimitsRecord f = format();
   f.ReportFormat = "Ag";
   f.LimitID = save(f);
@@ -411,6 +458,7 @@ TEST_F(AgingWindows, AgedOpenFormat) {
   expectAll(text, {"PART-1\t", "\t10.00\t0.00\t0.00\t"});
   EXPECT_NE(text.find("\t50.00\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("PAID-1"), std::string::npos);
+  EXPECT_EQ(text.find("NIL-1"), std::string::npos) << "nothing open, no line";
   // the retainage still held, the discount still offered: fields 5 and 7 of an invoice's line
   const auto fieldsOf = [&](const std::string& number) {
     std::vector<std::string> fields;
@@ -509,6 +557,56 @@ TEST_F(AgingWindows, CoPayeeReport) {
   EXPECT_EQ(text.find("NOT-JOINT"), std::string::npos);
   EXPECT_LT(text.find("Vendor # 2"), text.find("Vendor # 3"));   // by name: "Vendor 2" before "Vendor 3"
 
+  // On the printed page each payment's fields stand under their captions (texts from the caption's
+  // left edge, the amount to its right edge), and each total under "Amount".
+  {
+    const std::string pdf = (dir_ / "copay.pdf").string();
+    expectPdf(pdf);
+    APL = f;
+    PRINTAPAGINGSERVER();
+    const auto words = twk_test::pdfWords(pdf);
+    auto caption = [&](const char* first, const char* second) -> const twk_test::PdfWord* {
+      for (size_t i = 0; i < words.size(); ++i)
+        if (words[i].text == first && (!second || (i + 1 < words.size() && words[i + 1].text == second))) return &words[i];
+      ADD_FAILURE() << "no caption " << first;
+      return nullptr;
+    };
+    const twk_test::PdfWord* jobHead = caption("Job", "ID");
+    const twk_test::PdfWord* invoiceHead = caption("Invoice", "Number");
+    const twk_test::PdfWord* checkHead = caption("Check", "#");
+    const twk_test::PdfWord* amountHead = caption("Amount", nullptr);
+    ASSERT_TRUE(jobHead && invoiceHead && checkHead && amountHead);
+    // the word on the row of `row` starting at `left` (or ending at `right`)
+    auto at = [&](const twk_test::PdfWord& row, double left, double right) {
+      for (const auto& w : words)
+        if (w.page == row.page && std::abs(w.y0 - row.y0) < 2 && (left < 0 || std::abs(w.x0 - left) < 2) &&
+            (right < 0 || std::abs(w.x1 - right) < 2))
+          return w.text;
+      return std::string("(nothing)");
+    };
+    struct Row { const char* check; const char* invoice; const char* amount; };
+    for (const Row& r : {Row{"7001", "CP-1", "210.00"}, Row{"7002", "CP-1", "100.00"}, Row{"7003", "CP-2", "50.00"}}) {
+      const twk_test::PdfWord* row = nullptr;
+      for (const auto& w : words)
+        if (w.text == r.check && std::abs(w.x0 - checkHead->x0) < 2) row = &w;
+      ASSERT_NE(row, nullptr) << "check " << r.check << " under \"Check #\"";
+      EXPECT_EQ(at(*row, jobHead->x0, -1), "J1") << r.check;
+      EXPECT_EQ(at(*row, invoiceHead->x0, -1), r.invoice) << r.check;
+      EXPECT_EQ(at(*row, -1, amountHead->x1), r.amount) << r.check;
+    }
+    // the totals: beside their captions, under "Amount"
+    auto total = [&](const char* first) {
+      for (size_t i = 0; i + 1 < words.size(); ++i)
+        if (words[i].text == first && words[i + 1].text == "Total") return at(words[i + 1], -1, amountHead->x1);
+      return std::string("(no total)");
+    };
+    EXPECT_EQ(total("Report"), "360.00");
+    std::vector<std::string> vendorTotals;
+    for (size_t i = 0; i + 1 < words.size(); ++i)
+      if (words[i].text == "Vendor" && words[i + 1].text == "Total") vendorTotals.push_back(at(words[i + 1], -1, amountHead->x1));
+    EXPECT_EQ(vendorTotals, (std::vector<std::string>{"50.00", "310.00"}));
+  }
+
   // co-payees 3 to 9 only: one co-payee, so no report total
   f.SelectedVendors = 1;
   f.VendorFrom = 3;
@@ -585,11 +683,29 @@ TEST_F(AgingWindows, DetailFormat) {
   paid(retentionLeft, 4500, "9003", 4);
   const uint32_t paidInFull = posted({.vendor = 1, .approved = 3000, .number = "DET-7"});
   paid(paidInFull, 3000, "9007", 6);
+  // entered as paid by hand check: paid by it; another whose check was then voided: owed again
+  posted({.vendor = 1, .approved = 2000, .number = "DET-P", .prepaidBy = "9008"});
+  posted({.vendor = 1, .approved = 2500, .number = "DET-Q", .prepaidBy = "9009", .checkVoided = true});
   const uint32_t gone = posted({.vendor = 3, .approved = 4000, .number = "DET-V"});
   const uint32_t reversal = voided(gone);
   const uint32_t withDiscount = posted({.vendor = 2, .approved = 20000, .due = 3, .discount = 200, .discountExpires = 10, .number = "DET-3"});
   const uint32_t part = posted({.vendor = 2, .approved = 10000, .due = 3, .number = "DET-5"});
   posted({.vendor = 2, .approved = 10000, .due = 3, .pending = 10000, .number = "DET-2"});
+  // the ages beside the dates: a trade invoice of job J1 due today, its discount lasting through
+  // today, partly disputed; a discount that ended yesterday
+  {
+    costCode("J1");
+    APDetBRecord l = line(2000, "J1");
+    l.CostCode = "100M";
+    twkap::invoices::TradeEntry t = entryOf(1, {l});
+    t.inv.InvoiceDate = kToday - 40;
+    t.inv.DueDate = kToday;
+    t.inv.Discount = centsAmount(100);
+    t.inv.DiscountExpires = kToday;
+    t.inv.DisuptedReason = "Short shipped";
+    postNumbered(t, "", "DET-8");
+  }
+  posted({.vendor = 1, .approved = 2000, .due = 5, .discount = 100, .discountExpires = -1, .number = "DET-9"});
   {
     // No routine gives a trade invoice a backcharge (only the subcontract and retention forms
     // take one): the backcharge is written on the posted invoice by hand. The ledger never sees
@@ -649,6 +765,8 @@ TEST_F(AgingWindows, DetailFormat) {
   EXPECT_EQ(statusOf("DET-5"), "PARTIAL PAY");
   EXPECT_EQ(statusOf("DET-6"), "Paid 9003") << "nothing but its retention left";
   EXPECT_EQ(statusOf("DET-7"), "Paid 9007");
+  EXPECT_EQ(statusOf("DET-P"), "Paid 9008");
+  EXPECT_EQ(statusOf("DET-Q"), "OPEN") << "its check voided";
   // what is selected of an invoice, its discount with it, under the invoice
   EXPECT_NE(text.find("\t\t\t\t\t\t\tAmount Selected for Payment:\t\t200.00\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Amount Selected for Payment:\t\t0.00"), std::string::npos) << "said only of what is selected";
@@ -656,6 +774,38 @@ TEST_F(AgingWindows, DetailFormat) {
   const size_t heading = text.find("\tPayment Information:\t");
   EXPECT_LT(heading, text.find("CK# 9001"));
   EXPECT_GT(text.find("\tPayment Information:\t", heading + 1), text.find("CK# 9002"));
+  // the fields of line `k` (0 the invoice's first) of an invoice's block
+  auto fieldsOf = [&](const std::string& number, int k) {
+    std::vector<std::string> fields;
+    size_t at = text.find("\r\n" + number + "\t");
+    if (at == std::string::npos) return fields;
+    at += 2;
+    for (int i = 0; i < k; ++i) at = text.find("\r\n", at) + 2;
+    std::stringstream parts(text.substr(at, text.find("\r\n", at) - at));
+    for (std::string p; std::getline(parts, p, '\t');) fields.push_back(p);
+    fields.resize(std::max<size_t>(fields.size(), 10));
+    return fields;
+  };
+  // the due date's and the discount expiry's ages: past ones with "-", today's none; none without a date
+  EXPECT_EQ(fieldsOf("DET-1", 1)[7], "-10 days");
+  EXPECT_EQ(fieldsOf("DET-1", 1)[9], "10 days");
+  EXPECT_EQ(fieldsOf("DET-8", 1)[7], "0 days");
+  EXPECT_EQ(fieldsOf("DET-8", 1)[9], "0 days");
+  EXPECT_EQ(fieldsOf("DET-9", 1)[7], "5 days");
+  EXPECT_EQ(fieldsOf("DET-9", 1)[9], "-1 day");
+  EXPECT_EQ(fieldsOf("DET-7", 1)[8], "");
+  EXPECT_EQ(fieldsOf("DET-7", 1)[9], "");
+  const std::string sub = rt::clip(postedId(releaseWaiting).InvoiceNo.str());
+  EXPECT_EQ(fieldsOf(sub, 1)[6], "") << "a subcontract entered without a due date";
+  EXPECT_EQ(fieldsOf(sub, 1)[7], "");
+  // the job: a trade invoice's default job; a subcontract's job and cost code; none without a job
+  EXPECT_EQ(fieldsOf("DET-8", 2)[5].rfind("Default Job: J1 -", 0), 0u) << fieldsOf("DET-8", 2)[5];
+  EXPECT_EQ(fieldsOf("DET-8", 3)[5], "");
+  EXPECT_EQ(fieldsOf(sub, 2)[5].rfind("Job ID: J1 -", 0), 0u) << fieldsOf(sub, 2)[5];
+  EXPECT_EQ(fieldsOf(sub, 3)[5].rfind("Cost Code: 100M -", 0), 0u) << fieldsOf(sub, 3)[5];
+  EXPECT_EQ(fieldsOf("DET-9", 2)[5], "");
+  EXPECT_EQ(fieldsOf("DET-9", 3)[5], "");
+  EXPECT_EQ(fieldsOf("DET-8", 4)[2], "Short shipped");
   EXPECT_EQ(statusOf("DET-V"), "Voided by Ref #" + std::to_string(reversal));
   EXPECT_EQ(statusOf(rt::clip(postedId(reversal).InvoiceNo.str())), "Voids Ref #" + std::to_string(gone));
   // the retention selected for payment is said under its invoice; a release waiting in a batch is not
@@ -669,6 +819,61 @@ TEST_F(AgingWindows, DetailFormat) {
   const an::StandardReport standard = an::buildStandard(f, select(f), kToday);
   EXPECT_NE(text.find("Gross Due:\t" + an::exported(standard.totals.grossDue) + "\r\n\tGrand Totals"), std::string::npos)
       << text;
+
+  // On the printed page: the "X" of a discount that has ended beside the invoice's discount (not
+  // beside one lasting through today), and the disputed reason under its invoice.
+  const std::string pdf = (dir_ / "detail.pdf").string();
+  expectPdf(pdf);
+  APL = f;
+  PRINTAPAGINGSERVER();
+  const auto words = twk_test::pdfWords(pdf);
+  // the words on the row of the first "Dated:" below the invoice's number
+  auto datedRow = [&](const std::string& number) {
+    std::vector<std::string> row;
+    const twk_test::PdfWord* at = nullptr;
+    for (const auto& n : words)
+      if (n.text == number)
+        for (const auto& w : words)
+          if (w.text == "Dated:" && w.page == n.page && w.y0 > n.y0 + 1 && (!at || w.y0 < at->y0)) at = &w;
+    if (!at) return row;
+    for (const auto& w : words)
+      if (w.page == at->page && std::abs(w.y0 - at->y0) < 2) row.push_back(w.text);
+    return row;
+  };
+  auto has = [](const std::vector<std::string>& row, const char* word) { return std::find(row.begin(), row.end(), word) != row.end(); };
+  EXPECT_TRUE(has(datedRow("DET-9"), "X")) << ::testing::PrintToString(datedRow("DET-9"));
+  EXPECT_TRUE(has(datedRow("DET-9"), "1.00")) << "its discount, not its retainage: " << ::testing::PrintToString(datedRow("DET-9"));
+  EXPECT_FALSE(has(datedRow("DET-8"), "X")) << ::testing::PrintToString(datedRow("DET-8"));
+  EXPECT_FALSE(has(datedRow("DET-1"), "X")) << ::testing::PrintToString(datedRow("DET-1"));
+  // the reason stands below its invoice's number, nearer to it than to any other invoice's
+  std::string reasonUnder = "(no reason printed)";
+  for (const auto& r : words)
+    if (r.text == "shipped") {
+      double best = -1;
+      for (const auto& n : words)
+        if (n.page == r.page && n.y0 < r.y0 && (n.text.rfind("DET-", 0) == 0 || n.text.rfind("S-", 0) == 0) && n.y0 > best) {
+          best = n.y0;
+          reasonUnder = n.text;
+        }
+    }
+  EXPECT_EQ(reasonUnder, "DET-8");
+  // and only there: below "Reference #" an invoice without a reason goes on at once, one with a
+  // reason a line later
+  auto gapBelowReference = [&](const std::string& number) {
+    const twk_test::PdfWord* n = nullptr;
+    for (const auto& w : words)
+      if (w.text == number) n = &w;
+    const twk_test::PdfWord* ref = nullptr;
+    for (const auto& w : words)
+      if (n && w.text == "Reference" && w.page == n->page && w.y0 > n->y0 + 1 && (!ref || w.y0 < ref->y0)) ref = &w;
+    double next = -1;
+    for (const auto& w : words)
+      if (ref && w.page == ref->page && w.y0 > ref->y0 + 2 && w.text != "Short" && w.text != "shipped" && (next < 0 || w.y0 < next))
+        next = w.y0;
+    return ref && next > 0 ? next - ref->y0 : -1.0;
+  };
+  EXPECT_GT(gapBelowReference("DET-9"), 0);
+  EXPECT_LT(gapBelowReference("DET-9") + 2, gapBelowReference("DET-8"));
 }
 
 TEST_F(AgingWindows, NewPageForEachVendor) {
@@ -689,6 +894,22 @@ TEST_F(AgingWindows, NewPageForEachVendor) {
     ++pages;
   EXPECT_EQ(pages, 3u) << text;
   EXPECT_LT(text.find("(1) Vendor 1"), text.find("\f"));
+
+  // the summary likewise: each vendor's block on its own page, then the grand totals
+  APLimitsRecord s = f;
+  s.ReportFormat = "Su";
+  s.LimitID = save(s);
+  const std::string summaryPdf = (dir_ / "summary-pages.pdf").string();
+  expectPdf(summaryPdf);
+  APL = s;
+  PRINTAPAGINGSERVER();
+  const std::string summary = twk_test::pdfText(summaryPdf);
+  const size_t first = summary.find('\f'), second = summary.find('\f', first + 1);
+  ASSERT_NE(second, std::string::npos) << summary;
+  EXPECT_LT(summary.find("Vendor 1"), first) << summary;
+  EXPECT_EQ(summary.find("Vendor 2"), summary.find("Vendor 2", first)) << summary;
+  EXPECT_LT(summary.find("Vendor 2"), second) << summary;
+  EXPECT_GT(summary.find("Grand Totals this Report:"), second) << summary;
 }
 
 // Readability bars without "Include Aging by Vendor": the vendor's heading, its invoice lines and its

@@ -284,12 +284,31 @@ TEST_F(AsOfWindows, EachChoiceStoresItsOwnValue) {
   BrowseAPAsOfLimits();
   APLimitsRecord fresh;
   an::primeAsOfFormat(fresh);
-  std::map<std::string, APLimitsRecord> saved;
-  for (const auto& f : formats()) saved[rt::clip(f.ReportTitle.str())] = f;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    ASSERT_TRUE(saved.count(c.title));
-    for (const auto& [name, get] : fields) EXPECT_EQ(get(saved[c.title]), name == c.field ? c.value : get(fresh)) << name;
+  auto expectEachOwnValue = [&] {
+    std::map<std::string, APLimitsRecord> saved;
+    for (const auto& f : formats()) saved[rt::clip(f.ReportTitle.str())] = f;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      ASSERT_TRUE(saved.count(c.title));
+      for (const auto& [name, get] : fields) EXPECT_EQ(get(saved[c.title]), name == c.field ? c.value : get(fresh)) << name;
+    }
+  };
+  expectEachOwnValue();
+  // each format opened again and left as it was keeps its choices (a landscape one stays landscape)
+  drv.onOpen("Accounts Payable Open AS OF Listing", [&](ui::Screen& s) {
+    const size_t n = s.rows("?Browse:1").size();
+    EXPECT_EQ(n, std::size(cases));
+    for (size_t r = 1; r <= n; ++r) {
+      drv.onOpen("Changing an Open AS-OF Listing", [&](ui::Screen& f) { f.press("?OK"); });
+      s.select("?Browse:1", int(r));
+      s.press("?Change");
+    }
+    s.press("?Close");
+  });
+  BrowseAPAsOfLimits();
+  {
+    SCOPED_TRACE("opened again");
+    expectEachOwnValue();
   }
 }
 

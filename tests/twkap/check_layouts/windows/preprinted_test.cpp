@@ -57,6 +57,8 @@ TEST_F(CheckCompany, EveryStockPutsTheFaceAndStubFieldsWhereTheStockHasThem) {
     EXPECT_TRUE(onPage(words, 2, "Birch")) << s.layout;
     EXPECT_TRUE(onPage(words, 3, "Cobalt")) << s.layout;
     EXPECT_TRUE(onPage(words, 1, "$1,200.00")) << s.layout;
+    // the face's account string is the face's own ("Account 1000"), never the stub's ("Checking 1000")
+    EXPECT_TRUE(onPage(words, 1, "Account")) << s.layout;
   }
 }
 
@@ -264,7 +266,11 @@ TEST_F(CheckCompany, EveryStockPutsTheAmountAndNumberOnItsFace) {
   PageRecords seen;
   for (const auto& s : kFaceFields) {
     SCOPED_TRACE(std::string(s.layout) + (s.isVoid ? " void" : ""));
-    run_.PrintRecords = {check("4242", "Acme Gravel", s.isVoid ? -120000 : 120000)};
+    APCPrintRecord face = check("4242", "Acme Gravel", s.isVoid ? -120000 : 120000);
+    // a discount taken: the face prints what the check pays, never its gross
+    face.TotalDiscount = money(3300);
+    face.TotalGross = money((s.isVoid ? -120000 : 120000) + 3300);
+    run_.PrintRecords = {face};
     ASSERT_TRUE(print(s.layout).completed()) << s.layout;
     const report::Record* amount = nullptr;
     for (const auto& r : seen.pages[0].records)

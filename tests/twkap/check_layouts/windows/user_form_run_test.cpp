@@ -40,6 +40,15 @@ class DesignedCheckRun : public CheckCompany {
 };
 
 TEST_F(DesignedCheckRun, EachCheckOfTheRunPrintsOnTheDesignedFormInItsOwnFile) {
+  // The form's own order and filter are a report's: the checks of a run print in the run's order,
+  // every one of them.
+  std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
+      "order \"-APCP:VendorPrintName\"\nfilter \"APCP:TotalNetAmount > 300\"\n"
+      "band detail \"Check\" height=3000\n"
+      "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n"
+      "  field x=4500 y=0 w=2000 h=200 value=\"APCP:TotalNetAmount\" picture=\"@n$-15.2\" align=right\n"
+      "  expression x=0 y=300 w=4000 h=200 value=\"'Check ' & CLIP(APCP:CheckNumber)\"\n"
+      "end\n";
   selected({.vendor = 1}, {{40000}});
   selected({.vendor = 2}, {{25050}});
   CheckRunState& run = prepared();
@@ -68,31 +77,44 @@ TEST_F(DesignedCheckRun, EachCheckOfTheRunPrintsOnTheDesignedFormInItsOwnFile) {
 }
 
 // The legal amount is never printed cut: a check whose words are wider than the form's Amount In
-// Words field, or longer than its picture holds, is refused by its number and nothing prints.
+// Words field, or longer than its picture holds, is refused by its number and nothing prints; every
+// check of the run is measured, not only the first (check 1001 pays 1.00, check 1002 1,234,567.89).
 TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
   const struct {
     const char* item;
     bool prints;
+    const char* band = "detail";   // the band that holds the item
+    const char* named = "1002";    // the check refused: the first whose words do not fit
+    const char* bandFont = "";     // the holding band's own font
   } cases[] = {
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\"", true},
+      {"field x=0 y=0 w=1500 h=200 value=\"APCP:AmountInWords\"", false, "header"},
       {"field x=0 y=600 w=1500 h=200 value=\"APCP:AmountInWords\"", false},
-      {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s20\"", false},
+      {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s20\"", false, "detail", "1001"},
+      {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s40\"", false},
+      {"field x=0 y=0 w=7500 h=200 value=\"APCP:AmountInWords\"", false, "header", "1002", " size=24"},
   };
-  selected({.vendor = 1}, {{123456789}});
+  selected({.vendor = 1}, {{100}});
+  selected({.vendor = 2}, {{123456789}});
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.item);
-    std::ofstream(folder_ / "Forms" / "Check.twkform") << "twkform 1\ntype \"PrintAPCheckFM\"\n"
-        "band detail \"Check\" height=3000\n"
-        "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n  " << c.item << "\nend\n";
+    SCOPED_TRACE(std::string(c.item) + c.bandFont);
+    const bool detail = std::string(c.band) == "detail";
+    const std::string other = "band " + std::string(c.band) + " \"Top\" height=300" + c.bandFont + "\n  " + c.item + "\nend\n";
+    std::ofstream(folder_ / "Forms" / "Check.twkform")
+        << "twkform 1\ntype \"PrintAPCheckFM\"\n" << (detail ? "" : other)
+        << "band detail \"Check\" height=3000\n"
+           "  field x=0 y=0 w=4000 h=200 value=\"APCP:VendorPrintName\"\n  "
+        << (detail ? c.item : "") << "\nend\n";
     CheckRunState& run = prepared();
     chooseCheckFormat(run, "1000");
     const DispatchResult r = PRINTAPCHECKS(run, BuildMode::CheckRun, 0, Output::PdfOnly, {});
     if (c.prints) {
       EXPECT_TRUE(r.completed) << r.problem;
-      EXPECT_EQ(run.CheckPdfQueue.size(), 1u);
+      EXPECT_EQ(run.CheckPdfQueue.size(), 2u);
     } else {
       EXPECT_FALSE(r.completed);
-      EXPECT_NE(r.problem.find("Check 1001 is not printed: its amount in words does not fit"), std::string::npos) << r.problem;
+      const std::string refused = std::string("Check ") + c.named + " is not printed: its amount in words does not fit";
+      EXPECT_NE(r.problem.find(refused), std::string::npos) << r.problem;
       EXPECT_TRUE(run.CheckPdfQueue.empty());
     }
     deleteRunFiles(run);

@@ -147,6 +147,8 @@ TEST_F(UserCheckForm, AFormThatCannotBeUsedPrintsNothing) {
       {"", kForm, "No check form file is set for the company"},
       {"Check.twkform", "twkform 9\n", "version 9"},
       {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("'No. '"), 6, "'No. ' &&"), "Line 11"},
+      {"Check.twkform", std::string(kForm).replace(std::string(kForm).find("band detail"), 11, "band header"),
+       "The form has no detail band, so it prints no checks."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + ": " + c.text.substr(0, 40));

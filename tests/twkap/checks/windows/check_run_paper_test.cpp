@@ -129,6 +129,20 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
        [](ui::Screen&) {},
        "Check 1001 is not printed: it comes to 12,000,000,000,400.00, and a figure of its face or stub (12,000,000,000,400.00) is "
        "more than a check holds (9,999,999,999,999.99). Pay the amount in smaller checks."},
+      {"a check of exactly the first figure a check cannot hold",
+       [](RunPaper& t) {
+         // The case before left the vendor owing 6 trillion: two credits bring its balance below
+         // what the posting keeps before the invoices are posted. 400.00 + 6 trillion + (4 trillion
+         // - 400.00) is one cent more than a check holds.
+         const long long sixTrillion = 600000000000000LL;
+         t.posted({.vendor = 1}, {{-sixTrillion}});
+         t.posted({.vendor = 1}, {{-sixTrillion}});
+         t.selected({.vendor = 1}, {{sixTrillion}});
+         t.selected({.vendor = 1}, {{400000000000000LL - 40000}});
+       },
+       [](ui::Screen&) {},
+       "Check 1001 is not printed: it comes to 10,000,000,000,000.00, and a figure of its face or stub (10,000,000,000,000.00) is "
+       "more than a check holds (9,999,999,999,999.99)."},
   };
   const std::string country = twkap::Country.str();
   for (const Case& c : cases) {
@@ -144,7 +158,8 @@ TEST_F(RunPaper, WhatIsKnownBeforePrintingIsRefusedBeforePrinting) {
     c.make(*this);
     drv.onOpen("Check Printing", [&](ui::Screen& s) {
       c.type(s);
-      if (std::string(c.name) == "a check language without words" || std::string(c.name) == "a check larger than a check holds")
+      if (std::string(c.name) == "a check language without words" || std::string(c.name) == "a check larger than a check holds" ||
+          std::string(c.name) == "a check of exactly the first figure a check cannot hold")
         drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?CONTINUE"); });
       drv.answer(c.answer);   // the refusal
       s.press("?OKBUTTON");

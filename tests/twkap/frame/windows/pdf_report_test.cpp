@@ -8,9 +8,11 @@
 
 #include "command.h"
 #include "report/pagefile.h"
+#include "twkap/frame/edit_menu.h"
 #include "twkap/frame/windows/pdf_report.h"
 #include "twkap/frame/report_strings.h"
 #include "ui/driver.h"
+#include "ui/services.h"
 
 namespace twkap {
 namespace {
@@ -72,6 +74,20 @@ class PdfReportTest : public ::testing::Test {
 
   fs::path dir;
   int made_ = 0;
+};
+
+// Records every document the program hands to the viewer while it lives; the window layer's own
+// opener is put back after.
+struct ViewerWatch {
+  std::vector<std::string> opened;
+  ViewerWatch() {
+    SetDocumentOpener([this](const std::string& p) { return opened.push_back(p), true; },
+                      [](const std::string&) {});
+  }
+  ~ViewerWatch() {
+    SetDocumentOpener([](const std::string& path) { return ui::openDocument(path); },
+                      [](const std::string& text) { ui::message(text); });
+  }
 };
 
 TEST_F(PdfReportTest, ReportCallingOrderWritesOnePdf) {
@@ -154,10 +170,12 @@ TEST_F(PdfReportTest, MergesChunksWithBookmarksAnnotationsAndWatermarks) {
 }
 
 TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
+  ViewerWatch viewer;
   PdfReportGenerator g;
   g.Init((dir / "List.pdf").string());
   g.SetRunApp(true);
   ASSERT_TRUE(g.GeneratePdf(Pages(5), true, 0, 2));
+  EXPECT_TRUE(viewer.opened.empty());
   ASSERT_EQ(g.GENFILENAMELIST.size(), 3u);
   const int expected[] = {2, 2, 1};
   for (int i = 0; i < 3; ++i) {
@@ -185,9 +203,26 @@ TEST_F(PdfReportTest, SplitsIntoNumberedFilesAndNeverOpensThem) {
   ASSERT_EQ(nine.GENFILENAMELIST.size(), 9u);
   EXPECT_EQ(nine.GENFILENAMELIST.front(), (dir / "Nine_1.pdf").string());
   EXPECT_EQ(nine.GENFILENAMELIST.back(), (dir / "Nine_9.pdf").string());
+  // With a list of output files the parts take the list's names in turn, not the base name's.
+  PdfReportGenerator listed;
+  listed.Init((dir / "Base.pdf").string());
+  listed.SetRunApp(true);
+  listed.OUTFILENAMELIST = {(dir / "First.pdf").string(), (dir / "Second.pdf").string()};
+  ASSERT_TRUE(listed.GeneratePdf(Pages(4), false, 0, 2));
+  EXPECT_EQ(listed.GENFILENAMELIST, listed.OUTFILENAMELIST);
+  EXPECT_EQ(pdf::Document::open(dir / "Second.pdf").pageCount(), 2);
+  EXPECT_FALSE(fs::exists(dir / "Base_1.pdf"));
+  EXPECT_TRUE(viewer.opened.empty());
+  // The one file of a run that is not split is the one opened.
+  PdfReportGenerator whole;
+  whole.Init((dir / "Whole.pdf").string());
+  whole.SetRunApp(true);
+  ASSERT_TRUE(whole.GeneratePdf(Pages(2), false, 0, 0));
+  EXPECT_EQ(viewer.opened, std::vector<std::string>{(dir / "Whole.pdf").string()});
 }
 
 TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
+  ViewerWatch viewer;
   PdfReportGenerator g;
   g.Init((dir / "Unnamed.pdf").string());
   g.EMBEDFILENAMES = 1;
@@ -229,6 +264,17 @@ TEST_F(PdfReportTest, PagesNameTheirOwnFiles) {
   bad.WPAR.AddMarker(WmfMarkerParser::OutputFileName, 0, "#FN");
   EXPECT_FALSE(bad.GeneratePdf(Pages(1, false, {"#FNI7"}), true, 0, 0));
   EXPECT_TRUE(bad.GENFILENAMELIST.empty());
+  EXPECT_EQ(bad.LastError(), "A page names an output file that is not on the list of output files.");
+
+  // Files the pages name are never opened, whatever the run was asked, and without a page count.
+  PdfReportGenerator run;
+  run.Init((dir / "Run.pdf").string());
+  run.EMBEDFILENAMES = 1;
+  run.SetRunApp(true);
+  run.WPAR.AddMarker(WmfMarkerParser::OutputFileName, 0, "#FN");
+  ASSERT_TRUE(run.GeneratePdf(Pages(2, false, {"#FNFone", "#FNFtwo"}), true, 0, 0));
+  EXPECT_EQ(run.GENFILENAMELIST, (std::vector<std::string>{(dir / "one.pdf").string(), (dir / "two.pdf").string()}));
+  EXPECT_TRUE(viewer.opened.empty());
 }
 
 TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
@@ -250,6 +296,16 @@ TEST_F(PdfReportTest, FailuresAndCancelWriteNothing) {
   g.SetProgress({});
   EXPECT_TRUE(g.GeneratePdf(Pages(1), true, 0, 0));
   EXPECT_EQ(g.LastError(), "") << "a run that wrote its file leaves no reason behind";
+  // Every file of a split run is checked before the first is written: a link among them writes none.
+  PdfReportGenerator split;
+  split.Init((dir / "Split.pdf").string());
+  fs::create_symlink(dir / "elsewhere.pdf", dir / "Linked.pdf");
+  split.OUTFILENAMELIST = {(dir / "Kept.pdf").string(), (dir / "Linked.pdf").string()};
+  EXPECT_FALSE(split.GeneratePdf(Pages(2), true, 0, 1));
+  EXPECT_FALSE(split.LastError().empty());
+  EXPECT_FALSE(fs::exists(dir / "Kept.pdf"));
+  EXPECT_FALSE(fs::exists(dir / "elsewhere.pdf"));
+  EXPECT_TRUE(split.GENFILENAMELIST.empty());
   PdfReportGenerator none;
   none.Init("");
   EXPECT_FALSE(none.GeneratePdf(Pages(1), true, 0, 0));

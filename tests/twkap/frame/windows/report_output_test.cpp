@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "pdf/document.h"
 #include "report/pagefile.h"
+#include "report/preview.h"
+#include "report/report.h"
 #include "twkap/frame/windows/report_output.h"
 #include "twkap/frame/report_strings.h"
 #include "twkap/shared/globals.h"
@@ -39,6 +42,9 @@ class PageReport : public StandardReportHost {
   void EndReport() override {}
   std::vector<std::string> Pages() override { return pages_; }
   std::string DefaultPdfName() const override { return (dir_ / "Test Report.pdf").string(); }
+  bool OffersExport() const override { return exports; }
+  using StandardReportHost::PreviewAsMade;   // what a report does as it opens its pages
+  bool exports = true;
 
  private:
   long records_, read_ = 0, printed_ = 0;
@@ -94,13 +100,87 @@ TEST_F(ReportOutputTest, NothingToPrintShowsTheReason) {
 }
 
 TEST_F(ReportOutputTest, CancelFromTheProgressWindow) {
-  ui::Driver driver;
-  driver.onOpen("Generating Report", [](ui::Screen& s) { s.press("?PROGRESS:CANCEL"); });
-  driver.answer(std::string("&Yes"));  // cancel this report?
-  driver.answer(std::string("&No"));   // preview what was made so far?
-  PageReport r(100000, dir);
-  EXPECT_EQ(RunReport(r), ReportRun::Cancelled);
-  EXPECT_EQ(GlobalResponse, 2);
+  // Cancel asks first; Yes (and No to the partial preview) ends the run, No lets it read to the end.
+  // The close box asks as Cancel does.
+  const std::function<void(ui::Screen&)> cancel = [](ui::Screen& s) { s.press("?PROGRESS:CANCEL"); },
+                                         closeBox = [](ui::Screen& s) { s.close(); };
+  const struct {
+    const char* name;
+    std::function<void(ui::Screen&)> act;
+    long records;
+    std::vector<std::string> answers;
+    int result;
+    const char* previewed;   // the preview shown at the end, if any
+  } cases[] = {
+      {"Cancel, Yes: cancelled", cancel, 100000, {"&Yes"}, ReportRun::Cancelled, nullptr},
+      {"Cancel, No: the run goes on", cancel, 100, {"&No", "Close"}, ReportRun::Completed, "message|Preview|20 pages"},
+      {"close box, Yes: cancelled", closeBox, 1000, {"&Yes"}, ReportRun::Cancelled, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Driver driver;
+    driver.onOpen("Generating Report", c.act);
+    for (const auto& a : c.answers) driver.answer(a);
+    PageReport r(c.records, dir);
+    EXPECT_EQ(RunReport(r), c.result);
+    EXPECT_EQ(GlobalResponse, c.result);
+    for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+    const auto& shown = driver.shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.front().find("Are you sure you want to CANCEL this Report?"), std::string::npos) << shown.front();
+    if (c.previewed) {
+      EXPECT_NE(std::find(shown.begin(), shown.end(), c.previewed), shown.end());
+    }
+    else EXPECT_EQ(shown.size(), 1u);   // the question, and nothing after (no page made to preview)
+  }
+}
+
+// The preview offers the e-mail and PDF buttons to every report, and the export button only to a
+// report that exports.
+TEST_F(ReportOutputTest, ThePreviewOffersExportOnlyToAReportThatExports) {
+  for (bool exports : {true, false}) {
+    SCOPED_TRACE(exports ? "exports" : "does not export");
+    std::vector<std::string> captions;
+    report::setPreviewHook([&](report::PreviewControl& p) {
+      captions = p.buttonCaptions();
+      p.press("Close");
+    });
+    ui::Driver driver;
+    driver.onOpen("Generating Report", [](ui::Screen&) {});
+    fs::create_directories(dir / (exports ? "exports" : "none"));
+    PageReport r(12, dir / (exports ? "exports" : "none"));
+    r.exports = exports;
+    EXPECT_EQ(RunReport(r), ReportRun::Completed);
+    report::setPreviewHook(nullptr);
+    for (const auto& f : driver.failures()) ADD_FAILURE() << f;
+    const auto has = [&](const char* c) { return std::find(captions.begin(), captions.end(), c) != captions.end(); };
+    EXPECT_TRUE(has("Email Report (pdf)"));
+    EXPECT_TRUE(has("Generate PDF File"));
+    EXPECT_EQ(has("Export This Report"), exports);
+  }
+}
+
+// A report's pages are shown as they are made only when the run asked for that preview: printed
+// directly, no window opens.
+TEST_F(ReportOutputTest, PagesShowAsMadeOnlyInThePreviewThatAskedForThem) {
+  for (bool asMade : {false, true}) {
+    SCOPED_TRACE(asMade ? "preview as made" : "no such preview");
+    int shown = 0;
+    report::setPreviewStartHook([&](report::PreviewControl&) { ++shown; });
+    PageReport host(0, dir);
+    if (asMade) host.BeginPreviewAsMade(100);
+    report::Layout l;
+    l.addDetail("row", 300).add(report::textControl("?Text", "Made", 0, 0, 2000, 300, {"Arial", 10}));
+    report::Report r(std::move(l));
+    host.PreviewAsMade(r);
+    r.print("row");
+    r.pageBreak();
+    r.print("row");
+    r.end();
+    host.EndPreviewAsMade();
+    EXPECT_EQ(shown, asMade ? 1 : 0);
+    report::setPreviewStartHook(nullptr);
+  }
 }
 
 // "Generate PDF File" writes through the one file-writing routine: a planted link, a device or the

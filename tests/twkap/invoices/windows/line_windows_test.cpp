@@ -168,6 +168,8 @@ TEST_F(LineWindows, ALinesTotalIsItsAmountWithItsTaxAndShipping) {
   APDetBRecord l = line(8, 5);
   l.DetailType = "G/L Account";
   l.ControlAccount = "6100";
+  l.Quantity = rt::Decimal(4);
+  l.UnitCost = rt::Decimal(10);
   l.Amount = rt::Decimal(40);
   l.TaxAmount = rt::Decimal(3);
   l.FreightAmount = rt::Decimal(2);
@@ -177,6 +179,8 @@ TEST_F(LineWindows, ALinesTotalIsItsAmountWithItsTaxAndShipping) {
   drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
     EXPECT_EQ(s.text("?APDB:TotalAmount"), "45.00");
     s.type("?APDB:Amount", "100.00");
+    EXPECT_EQ(s.text("?APDB:Amount"), "100.00") << "the amount typed stays; the unit cost follows it";
+    EXPECT_EQ(s.text("?APDB:UnitCost"), "25.00000");
     EXPECT_EQ(s.text("?APDB:TotalAmount"), "105.00");
     s.press("?Cancel");
   });
@@ -310,6 +314,38 @@ TEST_F(LineWindows, ASerializedItemRegistersItsSerialNumber) {
   EXPECT_EQ(lines[0].SerialID, twkap::invoices::findSerial("SN-77"));
   EXPECT_NE(lines[0].SerialID, 0u);
   EXPECT_EQ(rt::Decimal(lines[0].Amount), rt::Decimal(250));
+  // the stored line opened again: its own number typed again is no quantity problem and stays
+  const size_t told = drv.shown().size();
+  APDB = lines[0];
+  drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
+    EXPECT_EQ(s.text("?SerialNumber"), "SN-77");
+    s.type("?SerialNumber", "SN-77");
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  EXPECT_EQ(drv.shown().size(), told) << "nothing told";
+  EXPECT_EQ(all<APDetBRecord>("APDetB").front().SerialID, twkap::invoices::findSerial("SN-77"));
+  // switched to an item not serialised: the line keeps no serial number
+  INMasterRecord pipe;
+  pipe.ItemID = "PIPE";
+  pipe.Description = "Pipe";
+  pipe.StockUnit = "FT";
+  pipe.Cost = rt::Decimal(3);
+  put("INMaster", pipe);
+  APDB = all<APDetBRecord>("APDetB").front();
+  drv.onOpen("Changing Invoice Detail", [&](ui::Screen& s) {
+    s.type("?APDB:ItemID", "PIPE");
+    EXPECT_TRUE(s.hidden("?SerialRow"));
+    s.press("?OK");
+  });
+  ui::GlobalRequest = ui::ChangeRecord;
+  twkap::UpdateAPDetail();
+  ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
+  const APDetBRecord plain = all<APDetBRecord>("APDetB").front();
+  EXPECT_EQ(plain.ItemID.str(), "PIPE");
+  EXPECT_EQ(plain.SerialID, 0u);
 }
 
 // The dialog is opened by its procedure name, as the host and other modules open it; it is on no menu.
@@ -1159,9 +1195,10 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
   put("PODetail", d);
   readOrderLine(d.DetailID);
   twkap::LineFlags().ModSerialNo = "";
-  auto serials = [] {
+  auto serials = [&] {
     std::vector<std::string> s;
-    for (const auto& r : all<PODetSerRecord>("PODetSer")) s.push_back(r.SerialNo.str());
+    for (const auto& r : all<PODetSerRecord>("PODetSer"))
+      if (r.DetailID == d.DetailID) s.push_back(r.SerialNo.str());
     std::sort(s.begin(), s.end());
     return s;
   };
@@ -1182,12 +1219,37 @@ TEST_F(LineWindows, SerialNumbersAreTypedIntoTheList) {
     s.select("?SerialList", 1).press("?Change").typeCell("?SerialList", "A-2").key("?SerialList", ui::EnterKey);
     EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "changed in its row";
     EXPECT_EQ(s.cell("?SerialList", 1, 1), "A-2");
+    s.press("?Insert").typeCell("?SerialList", "C-1").key("?SerialList", ui::EnterKey);
+    s.select("?SerialList", 3).press("?Delete");
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "the highlighted row deleted on file";
+    // another line's serial row under the number the next new row is given until it is written
+    uint32_t last = 0;
+    for (const auto& r : all<PODetSerRecord>("PODetSer")) last = std::max(last, r.RecordID);
+    PODetSerRecord other;
+    other.RecordID = last + 1;
+    other.DetailID = 99;
+    other.SerialNo = "X-9";
+    put("PODetSer", other);
+    auto others = [] {
+      const auto rows = all<PODetSerRecord>("PODetSer");
+      return std::count_if(rows.begin(), rows.end(), [](const PODetSerRecord& r) { return r.DetailID == 99; });
+    };
+    s.press("?Insert").key("?SerialList", ui::EnterKey);   // a blank number is not taken
+    s.key("?SerialList", ui::EscKey);
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"})) << "no blank serial row written";
+    EXPECT_EQ(s.rows("?SerialList").size(), 2u);
+    s.press("?Insert").press("?Delete");   // Delete (Alt+D) while the new row's cell is open
+    EXPECT_EQ(s.rows("?SerialList").size(), 2u) << "the new row dropped";
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"}));
+    EXPECT_EQ(others(), 1) << "another line's serial row left on file";
+    s.select("?SerialList", 1).press("?Change").typeCell("?SerialList", "A-3").key("?SerialList", ui::EnterKey);
+    EXPECT_EQ(serials(), (std::vector<std::string>{"A-3", "B-1"})) << "a written row changed after a new one was dropped";
     s.press("?OK");
   });
   ui::GlobalRequest = ui::ChangeRecord;
   twkap::ReconcilePODetail();
   ASSERT_EQ(ui::GlobalResponse, ui::RequestCompleted);
-  EXPECT_EQ(serials(), (std::vector<std::string>{"A-2", "B-1"}));
+  EXPECT_EQ(serials(), (std::vector<std::string>{"A-3", "B-1"}));
   EXPECT_EQ(twkap::LineFlags().ModSerialNo.str(), "") << "the serial number dialog is not used for the list";
 }
 

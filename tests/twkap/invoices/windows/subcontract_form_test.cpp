@@ -858,6 +858,10 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
   instantChecksAllowed();
   changeVendor7([](APVendorRecord& v) { v.PrintLienWaiver = 1; });
+  ControlRecord company;
+  company.RecordID = 1;
+  company.CompanyName = "Kelvro Stone and Tile Ltd.";
+  put("Control", company);
   std::vector<std::string> printed;
   const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
   const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
@@ -939,6 +943,7 @@ TEST_F(SubcontractForm, AnInstantCheckPrintsTheStoredInvoice) {
   const auto log = all<PostLogRecord>("PostLog");
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].Text.str().find("InstantCheck(AP)  Amount: $90.00"), std::string::npos) << log[0].Text.str();
+  EXPECT_EQ(rt::clip(log[0].ControlText.str()), "Kelvro Stone and Til") << "the company's name, cut to the log's 20";
   const auto waivers = all<APLienRecord>("APLien");
   ASSERT_EQ(waivers.size(), 1u);
   EXPECT_EQ(rt::Decimal(waivers[0].Amount), dec("90"));
@@ -1064,6 +1069,20 @@ TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
     v.WCompCompliance = "N";
     v.WCompSurcharge = dec("2.5");
   });
+  change<APVendorRecord>("APVendor", [](const APVendorRecord& v) { return v.VendorID == 8; }, [](APVendorRecord& v) {
+    v.WCompCompliance = "N";
+    v.WCompSurcharge = dec("1");
+  });
+  checkingAccount("1000", "Operating", 1001);
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
+  instantChecksAllowed();
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
+  int printed = 0;
+  checks::registerCheckLayout("PrintAP9020", [&](const checks::CheckLayoutCall& call) {
+    printed += int(call.run.PrintRecords.size());
+    return checks_test::testLayout(call);
+  });
   drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
     f.type("?APIB:JobID", "100");
     drv.answer(1);   // apply the surcharge
@@ -1076,9 +1095,35 @@ TEST_F(SubcontractForm, ANonCompliantSubcontractorIsSurcharged) {
     EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "2.50");
     EXPECT_EQ(f.text("?Backcharges"), "2.50");
     EXPECT_EQ(f.text("?NetAmount"), "87.50") << "100.00 less 2.50 surcharge and 10.00 retention";
+    // another subcontractor before the invoice is saved: its own rate, not added to the first one's
+    drv.answer(1);   // vendor 8 for the budget line
+    drv.answer(1);   // apply its 1%
+    f.type("?APIB:VendorID", "8");
+    EXPECT_EQ(f.text("?InsBackchargeRate"), "1.00");
+    EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "1.00");
+    // once the invoice is saved (the instant check stores it), a rate accepted adds to the one it has
+    f.type("?APIB:InvoiceNo", "IC-1");
+    f.press("?PayHand");
+    f.type("?APIB:CheckingAccount", "1000");
+    f.type("?APIB:CheckNo", "1001");
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.answer(2);   // no subcontract summary
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(2);   // "Remember Check Number?": No
+    f.press("?PRINTCHECK");
+    ASSERT_EQ(printed, 1) << "the invoice is stored and its check printed";
+    drv.answer(1);   // vendor 7 for the budget line again
+    drv.answer(1);   // apply its 2.5%
+    f.type("?APIB:VendorID", "7");
+    EXPECT_EQ(f.text("?InsBackchargeRate"), "3.50");
+    EXPECT_EQ(f.text("?APIB:WCSurchargeAmount"), "3.50");
     f.press("?Cancel");
   });
   openOn(0, ui::InsertRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
 }
 
 TEST_F(SubcontractForm, TheRetentionFormBackchargesTheInsuranceSurcharge) {

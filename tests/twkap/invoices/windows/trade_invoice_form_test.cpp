@@ -367,6 +367,9 @@ TEST_F(TradeForm, AVendorsPreferenceAndInactivityAreToldWhenChosen) {
     EXPECT_EQ(focused ? focused->equate() : "", "?ENTEREDVENDOR");
     EXPECT_EQ(f.text("?APIB:DueDate"), due);
     EXPECT_EQ(f.text("?APIB:Terms"), terms);
+    // OK without a vendor is refused: the vendor declined is not saved on the invoice
+    f.press("?OK");
+    EXPECT_EQ(storedInvoice(5).VendorID, 7u);
     drv.answer(1);   // Yes: the vendor is taken
     f.type("?ENTEREDVENDOR", "20");
     EXPECT_EQ(f.text("?APIB:Terms"), "Net 10");
@@ -632,6 +635,14 @@ TEST_F(TradeForm, RemitToMoreInfoAndInsuranceWarnings) {
   });
   openOn(5, ui::ChangeRecord);
   EXPECT_EQ(storedInvoice(5).RemitTo, 0u) << "the vendor's own address";
+  // no vendor yet: there is no address to choose, the button opens nothing
+  drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
+    f.press("?REMITTO");
+    f.press("?Cancel");
+  });
+  openOn(0, ui::InsertRecord);
+  const auto opened = drv.opened();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "Remit To Location"), 3);
 
   APVendorRecord v;
   v.VendorID = 9;
@@ -697,10 +708,18 @@ TEST_F(TradeForm, CheckNumbersOfAHandPaidInvoice) {
   drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
     f.press("?PayHand");
     f.type("?APIB:CheckingAccount", "1010");
-    drv.answer(2);   // "Duplicate Check Number Warning": No
+    drv.answer(1);   // "Duplicate Check Number Warning": Yes, the number stays
     f.type("?APIB:CheckNo", "299");
     EXPECT_TRUE(showed("Duplicate Check Number Warning"));
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "299");
+    f.type("?APIB:CheckNo", "305");
+    drv.answer(2);   // "Duplicate Check Number Warning": No
+    f.type("?APIB:CheckNo", "299");
     EXPECT_EQ(f.text("?APIB:CheckNo"), "");
+    f.type("?APIB:CheckNo", "305");
+    drv.answer(2);   // "Assign Next Available Check Number?": No, the number typed stays
+    f.press("?CALLLOOKUP:CHECKNO");
+    EXPECT_EQ(f.text("?APIB:CheckNo"), "305");
     drv.answer(1);   // "Assign Next Available Check Number?"
     f.press("?CALLLOOKUP:CHECKNO");
     EXPECT_EQ(f.text("?APIB:CheckNo"), "300");

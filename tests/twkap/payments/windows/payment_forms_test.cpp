@@ -248,6 +248,63 @@ TEST_F(Forms, TheHoldReasonKeepsItsCaseAndIsOfferedAgain) {
   rt::settings().Update("TextCase", "API:HoldReason", storedCase);
 }
 
+// The invoice's options in Selecting an Invoice for Payment: the hold (with its reason) and the line
+// detail on the check stub, each saved to its own field, and kept as they stand by an OK that
+// changes nothing; a payment's separate check taken only when its form is saved; a co-payee
+// unticked on the payment's form leaves the check to the vendor alone.
+TEST_F(Forms, EachOptionOfTheInvoiceAndItsPaymentIsSavedToItsOwnField) {
+  const uint32_t a = posted({}, {{5000}});
+  const struct {
+    bool hold, stub;
+  } steps[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.hold ? "held" : "not held") + (s.stub ? ", stub detail" : ", no stub detail"));
+    selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) {
+      f.check("?API:HoldPayment", s.hold);
+      if (s.hold) f.type("?API:HoldReason", "lien waiver");
+      f.check("?API:LineItemCheckStub", s.stub);
+      f.press("?OK");
+    });
+    EXPECT_EQ(stored(a).HoldPayment, s.hold ? 1 : 0);
+    EXPECT_EQ(stored(a).LineItemCheckStub, s.stub ? 1 : 0);
+  }
+  selectItems(a, ui::ChangeRecord, [&](ui::Screen& f) { f.press("?OK"); });
+  EXPECT_EQ(stored(a).HoldPayment, 1);
+  EXPECT_EQ(stored(a).LineItemCheckStub, 1);
+  EXPECT_EQ(stored(a).OneCheck, 0);
+
+  const uint32_t b = posted({}, {{5000}});
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "the payment saved" : "the payment cancelled");
+    selectItems(b, ui::ChangeRecord, [&](ui::Screen& f) {
+      drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+        p.check("?API:OneCheck", true);
+        p.press(save ? "?OK" : "?Cancel");
+      });
+      f.press("?Insert");
+      f.press("?OK");
+    });
+    EXPECT_EQ(stored(b).OneCheck, save ? 1 : 0);
+    EXPECT_EQ(pending(b).size(), save ? 1u : 0u);
+  }
+
+  const uint32_t c = posted({}, {{5000}});
+  savePayment(c, 5000, [](APInvPmtRecord& p) { p.CoPayee = 2; });
+  selectItems(c, ui::ChangeRecord, [&](ui::Screen& f) {
+    drv.onOpen("Update Pending Payments", [&](ui::Screen& p) {
+      EXPECT_EQ(p.control("?CoPayeeFlag").value(), "1");
+      p.check("?CoPayeeFlag", false);
+      p.press("?OK");
+    });
+    f.select("?PendingList", 1);
+    f.press("?Change");
+    f.press("?OK");
+  });
+  ASSERT_EQ(pending(c).size(), 1u);
+  EXPECT_EQ(pending(c)[0].CoPayee, 0u);
+  EXPECT_EQ(stored(c).PendingCoPayee, 0u);
+}
+
 TEST_F(Forms, AHandCheckPendingMakesTheNextSelectionAHandCheckAndViewChangesNothing) {
   const uint32_t a = posted({}, {{5000}});
   savePayment(a, 5000, [](APInvPmtRecord& p) {
@@ -485,6 +542,12 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
     drv.answerMenu(2);   // two jobs hold "mill": the second is chosen
     l.type("?APL:JobTo", "MILL");
     EXPECT_EQ(trim(l.text("?APL:JobTo")), "300");
+    // each option of the form to its own field
+    l.check("?APL:Overpayments", true);   // EFT vendors only
+    l.check("?APL:DuplicateNumber", true);   // with available discount
+    l.check("?APL:RetentionInAging", false);   // where retention is all that remains
+    l.choose("?APL:JobNonJob", 2);   // Non-Job Invoices Only
+    l.choose("?APL:InvoiceType", 2);   // Subcontract Only
     l.press("?OK");
   });
   UpdateAPPaymentLimits();
@@ -495,6 +558,11 @@ TEST_F(Forms, LimitsTakeDatesFromTheCalendarJobsByPartOfTheirNamesAndOneVendorRa
   EXPECT_EQ((long long)limits.rec.RefTo.value().scaledTo(0), kToday + 7);
   EXPECT_EQ(limits.rec.JobFrom.str(), "100");
   EXPECT_EQ(limits.rec.JobTo.str(), "300");
+  EXPECT_EQ(limits.rec.Overpayments, 1);
+  EXPECT_EQ(limits.rec.DuplicateNumber, 1);
+  EXPECT_EQ(limits.rec.RetentionInAging, 0);
+  EXPECT_EQ(limits.rec.JobNonJob.str(), "N");
+  EXPECT_EQ(limits.rec.InvoiceType.str(), "S");
   // the history key gives an entry what the last save held
   drv.onOpen("Payment Selection Limits", [&](ui::Screen& l) {
     const std::string saved = l.text("?APL:DateFrom");

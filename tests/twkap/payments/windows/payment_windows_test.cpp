@@ -888,6 +888,10 @@ TEST_F(Windows, ACheckIsQueuedPrintedAndVoided) {
   });
   drv.answer(1);   // "check void(s) posted"
   BrowseAPVoid();
+  // the void as the form chose it: its method and its reason each in its own field
+  ASSERT_EQ(all<APVoidRecord>("APVoid").size(), 1u);
+  EXPECT_EQ(all<APVoidRecord>("APVoid")[0].VoidMethod.str(), "R");
+  EXPECT_EQ(rt::clip(all<APVoidRecord>("APVoid")[0].VoidReason.str()), "Lost");
   EXPECT_EQ(payablesOpenCents(stored(id)), 25000);
   EXPECT_EQ(ledgerProblems(), std::vector<std::string>{});
 }
@@ -1157,6 +1161,8 @@ TEST_F(Windows, InvoiceVoidingTagsShowModesAndSearch) {
   const uint32_t c = posted({.vendor = 3}, {{30000}});
   // a retention payment invoice is never listed (nor the subcontract it releases retention of, once billed)
   postRetentionRelease(subcontract(3, 10000, 500), 500);
+  // nor an invoice whose discount alone a pending payment takes (its void would be refused)
+  pendingPayment(posted({.discount = 100, .discountExpires = kToday + 5, .vendor = 2}, {{5000}}), 0, 100);
   drv.onOpen("Automatic A/P Invoice Voiding", [&](ui::Screen& s) {
     ASSERT_EQ(s.rows("?Browse:1").size(), 3u);
     s.press("?TagAll");

@@ -94,6 +94,30 @@ TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
   tool.CostCode = "";
   tool.EquipmentID = "EQ5";
   order(7, {tool, PrintCompany::line("1", 4.0)});
+  // a PO without a default job, for the job rules
+  {
+    const uint32_t plain = order(8, {PrintCompany::line("3", 6.0)});
+    POMasterRecord h = PrintCompany::stored(plain);
+    auto lines = po::linesOf(plain);
+    h.DefaultJob = "";
+    // and its dates apart: delivery after in 5 days, by 10, deadline in 15, approved 5 days ago
+    h.DeliverAfterDate = rt::today() + 5;
+    h.DeliveryDate = rt::today() + 10;
+    h.DeadlineDate = rt::today() + 15;
+    h.ApprovedDate = rt::today() - 5;
+    EXPECT_TRUE(po::savePO(h, lines, false, 0).ok);
+  }
+  const std::string noJob = "TRIM(COALESCE(m.\"DefaultJob\", '')) = ''";
+  const std::string today = std::to_string(rt::today());
+  static const auto nextDays = [](POLimitsRecord& f, const char* type) {
+    f.SelectedDates = 1;
+    f.DateLimitType = type;
+    f.DateFrom = rt::today() + 1;
+    f.DateTo = rt::today() + 12;
+  };
+  const auto within = [](const char* column) {
+    return "m.\"" + std::string(column) + "\" BETWEEN " + std::to_string(rt::today() + 1) + " AND " + std::to_string(rt::today() + 12);
+  };
   const std::string whole010 =
       "NOT EXISTS (SELECT 1 FROM \"PODetail\" x WHERE x.\"POID\" = m.\"POID\" AND SUBSTR(x.\"CostCode\", 1, 6) <> '010100')";
   const Case cases[] = {
@@ -139,6 +163,91 @@ TEST_F(Listing, EachFormatsTotalsEqualThePOFilesForItsSelection) {
          f.SelectedEquipment = 1;
          f.EQFrom = "EQ1";
          f.EQTo = "EQ5";
+       },
+       all, "TRIM(d.\"EquipmentID\") = 'EQ5'"},
+      {"jobs 1001 to 1001, whole POs (a PO without a job passes)",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedJobs = 1;
+         f.JobFrom = "1001";
+         f.JobTo = "1001";
+       },
+       "(" + noJob + " OR m.\"DefaultJob\" = '1001')", all},
+      {"jobs from 1002 on (open upper bound)",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedJobs = 1;
+         f.JobFrom = "1002";
+       },
+       "(" + noJob + " OR m.\"DefaultJob\" >= '1002')", all},
+      {"jobs 1001 to 1001, job POs only (read by job)",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedJobs = 1;
+         f.JobFrom = "1001";
+         f.JobTo = "1001";
+         f.SelectedRef = 1;
+       },
+       "m.\"DefaultJob\" = '1001'", all},
+      {"a picked vendor",
+       [](POLimitsRecord& f, pp::ListingLists& l) {
+         f.SelectedVendors = 2;
+         l.vendors = {8};
+       },
+       "m.\"VendorID\" = 8", all},
+      {"job POs only", [](POLimitsRecord& f, pp::ListingLists&) { f.SelectedRef = 1; }, "NOT " + noJob, all},
+      {"non-job POs only", [](POLimitsRecord& f, pp::ListingLists&) { f.SelectedRef = 2; }, noJob, all},
+      {"issued from today (open upper bound)",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedDates = 1;
+         f.DateLimitType = "I";
+         f.DateFrom = rt::today();
+       },
+       "m.\"IssueDate\" >= " + today, all},
+      {"issued through yesterday",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedDates = 1;
+         f.DateLimitType = "I";
+         f.DateFrom = rt::today() - 30;
+         f.DateTo = rt::today() - 1;
+       },
+       "m.\"IssueDate\" < " + today, all},
+      // each date type limits its own date: a window from tomorrow for 12 days
+      {"delivery-after dates", [](POLimitsRecord& f, pp::ListingLists&) { nextDays(f, "A"); }, within("DeliverAfterDate"), all},
+      {"delivery dates", [](POLimitsRecord& f, pp::ListingLists&) { nextDays(f, "E"); }, within("DeliveryDate"), all},
+      {"deadline dates", [](POLimitsRecord& f, pp::ListingLists&) { nextDays(f, "D"); }, within("DeadlineDate"), all},
+      {"approval dates", [](POLimitsRecord& f, pp::ListingLists&) { nextDays(f, "P"); }, within("ApprovedDate"), all},
+      {"issue dates", [](POLimitsRecord& f, pp::ListingLists&) { nextDays(f, "I"); }, within("IssueDate"), all},
+      {"delivery dates of one day, both ends taken",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SelectedDates = 1;
+         f.DateLimitType = "E";
+         f.DateFrom = f.DateTo = rt::today() + 10;
+       },
+       "m.\"DeliveryDate\" = " + std::to_string(rt::today() + 10), all},
+      {"dates selected without a date type limit nothing",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         nextDays(f, "I");
+         f.DateLimitType = "";
+       },
+       all, all},
+      {"cost codes from 020200 on (open upper bound), lines within limits",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SortDetail = "L";
+         f.SelectedCostCodes = 1;
+         f.CostCodeFrom = "020200";
+       },
+       all, "d.\"CostCode\" >= '020200'"},
+      {"an equipment range ending before a line's equipment, lines within limits",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SortDetail = "L";
+         f.SelectedEquipment = 1;
+         f.EQFrom = "EQ1";
+         f.EQTo = "EQ4";
+       },
+       all, "1 = 0"},
+      {"equipment from EQ5 on (open upper bound), lines within limits",
+       [](POLimitsRecord& f, pp::ListingLists&) {
+         f.SortDetail = "L";
+         f.SelectedEquipment = 1;
+         f.EQFrom = "EQ5";
        },
        all, "TRIM(d.\"EquipmentID\") = 'EQ5'"},
       {"picked POs",
@@ -280,6 +389,11 @@ TEST_F(Listing, PONumbersSortAsTextAndCompareByTheirKeysInARange) {
   order.clear();
   for (const auto& p : pp::selectListing(f, {}).pos) order.push_back(p.poNumber);
   EXPECT_EQ(order, (std::vector<std::string>{"1000", "900"})) << "900 lies between 100 and 1000 by key";
+  f.POFrom = "900";
+  f.POTo = "950";
+  order.clear();
+  for (const auto& p : pp::selectListing(f, {}).pos) order.push_back(p.poNumber);
+  EXPECT_EQ(order, (std::vector<std::string>{"900"})) << "900 from its own number; 1000 lies above 950 by key";
 }
 
 TEST_F(Listing, LocksHoldInTheCodeThatWritesAndCopiesKeepTheirLists) {

@@ -233,6 +233,214 @@ TEST_F(ProofWindows, LegacyLayoutAndExportLinesFromTheFormatList) {
                     "\t\t\tGross Due:\tDiscount:\tRetainage:\tBackcharge:\tTotal Paid:\tNet Due:", "Report Parameters:"});
 }
 
+// Each box of the proof listing's form, turned from what a new format starts with, is stored in its
+// own flag: the format's other boxes keep what a new format starts with.
+TEST_F(ProofWindows, EachFormatOptionStoresItsOwnFlag) {
+  struct Case {
+    const char *box, *title;
+    uint8_t APLimitsRecord::*flag;
+    int tab = 2;   // 1 "Selection", 2 "Report Format"
+  };
+  const Case cases[] = {
+      {"?APL:NonJob", "Print Non Job Invoices", &APLimitsRecord::NonJob},
+      {"?APL:Overpayments", "Check for Sub Overpayments", &APLimitsRecord::Overpayments},
+      {"?APL:DuplicateNumber", "Check for Duplicate Invoice Numbers", &APLimitsRecord::DuplicateNumber},
+      {"?APL:DuplicateAmount", "Check for Duplicate Invoice Amounts", &APLimitsRecord::DuplicateAmount},
+      {"?APL:PayStatusUnposted", "Show Simplified Detail Descriptions", &APLimitsRecord::PayStatusUnposted},
+      {"?APL:SeparateByJob", "Use Legacy Report Format", &APLimitsRecord::SeparateByJob},
+      {"?APL:SelectedRef", "Select References:", &APLimitsRecord::SelectedRef, 1},
+  };
+  const uint8_t fresh[] = {1, 0, 0, 0, 0, 0, 0};   // what a new format starts with, case by case
+  drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
+    for (const Case& c : cases) {
+      drv.onOpen("Adding a Proof Listing  (New)", [&](ui::Screen& form) {
+        form.type("?APL:ReportTitle", c.title);
+        form.choose("?Sheet", c.tab);
+        EXPECT_EQ(form.text(c.box), c.title);
+        form.check(c.box, fresh[&c - cases] == 0);
+        form.press("?OK");
+      });
+      s.press("?Insert");
+    }
+    s.press("?Close");
+  });
+  twkap::BrowseAPProofLimits();
+  std::map<std::string, APLimitsRecord> saved;
+  for (const auto& f : all<APLimitsRecord>("APLimits")) saved[rt::clip(f.ReportTitle.str())] = f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(saved.count(c.title));
+    for (const Case& other : cases) {
+      const uint8_t start = fresh[&other - cases];
+      EXPECT_EQ(saved[c.title].*other.flag, &other == &c ? 1 - start : start) << other.title;
+    }
+  }
+}
+
+// Each choice of the three forms (proof listing, sales tax, GST / PST), made alone in a new format, is
+// stored in its own field: the format's other choices keep what a new format of its family starts with.
+TEST_F(ProofWindows, EachChoiceStoresItsOwnValue) {
+  using Get = std::string (*)(const APLimitsRecord&);
+  const std::map<std::string, Get> fields = {
+      {"InvoiceType", [](const APLimitsRecord& f) { return clip(f.InvoiceType.str()); }},
+      {"PrintOrder", [](const APLimitsRecord& f) { return clip(f.PrintOrder.str()); }},
+      {"ReportFormat", [](const APLimitsRecord& f) { return clip(f.ReportFormat.str()); }},
+      {"LabelFormat", [](const APLimitsRecord& f) { return clip(f.LabelFormat.str()); }},
+      {"Orientation", [](const APLimitsRecord& f) { return clip(f.Orientation.str()); }},
+      {"NonJob", [](const APLimitsRecord& f) { return std::to_string(f.NonJob); }},
+      {"SelectedDates", [](const APLimitsRecord& f) { return std::to_string(f.SelectedDates); }},
+      {"SelectedRef", [](const APLimitsRecord& f) { return std::to_string(f.SelectedRef); }},
+      {"UserID", [](const APLimitsRecord& f) { return clip(f.UserID.str()); }},
+  };
+  struct Case {
+    const char* family;
+    const char* title;
+    int tab;              // 1 "Selection", 2 "Report Format"
+    const char* control;  // a radio pressed, a box ticked, or (with `pick`) a list
+    const char* pick;
+    std::map<std::string, std::string> want;   // the fields that differ from a new format's
+  };
+  const Case cases[] = {
+      {pr::kProofFamily, "trade only", 1, "?Type:T", nullptr, {{"InvoiceType", "T"}}},
+      {pr::kProofFamily, "subcontracts only", 1, "?Type:S", nullptr, {{"InvoiceType", "S"}}},
+      {pr::kProofFamily, "in vendor order", 2, "?Order:V", nullptr, {{"PrintOrder", "V"}}},
+      {pr::kProofFamily, "proof landscape", 2, "?Orientation:L", nullptr, {{"Orientation", "L"}}},
+      {pr::kTaxFamily, "paid dates", 1, "?APL:SelectedDates", nullptr, {{"SelectedDates", "1"}}},
+      {pr::kTaxFamily, "oregon", 1, "?APL:LabelFormat", "OR", {{"LabelFormat", "OR"}}},
+      {pr::kTaxFamily, "job invoices", 1, "?NonJob:1", nullptr, {{"NonJob", "1"}}},
+      {pr::kTaxFamily, "non-job invoices", 1, "?NonJob:2", nullptr, {{"NonJob", "2"}}},
+      {pr::kTaxFamily, "by vendor name", 2, "?Order:v", nullptr, {{"PrintOrder", "v"}}},
+      {pr::kTaxFamily, "trade", 2, "?Type:T", nullptr, {{"InvoiceType", "T"}}},
+      {pr::kTaxFamily, "subcontract", 2, "?Type:S", nullptr, {{"InvoiceType", "S"}}},
+      {pr::kTaxFamily, "detail", 2, "?Format:D", nullptr, {{"ReportFormat", "D"}}},
+      {pr::kTaxFamily, "tax landscape", 2, "?Orientation:L", nullptr, {{"Orientation", "L"}}},
+      {pr::kGstFamily, "dated", 1, "?APL:SelectedDates", nullptr, {{"SelectedDates", "1"}}},
+      {pr::kGstFamily, "gst landscape", 2, "?Orientation:L", nullptr, {{"Orientation", "L"}}},
+  };
+  for (const Case& c : cases) {
+    const bool proof = c.family == std::string(pr::kProofFamily), tax = c.family == std::string(pr::kTaxFamily);
+    drv.onOpen(proof ? "Adding a Proof Listing" : tax ? "Adding a Tax Report" : "Adding a GST / PST Report", [&](ui::Screen& form) {
+      form.type("?APL:ReportTitle", c.title);
+      form.choose("?Sheet", c.tab);
+      if (c.pick) form.choose(c.control, c.pick);
+      else if (std::string(c.control).rfind("?APL:", 0) == 0) form.check(c.control, true);
+      else form.press(c.control);
+      form.press("?OK");
+    });
+    GlobalRequest = 1;
+    if (proof) twkap::UpdateAPProofLimits();
+    else if (tax) twkap::UpdateAPTaxReportLimits();
+    else twkap::UpdateGSTPSTLimits();
+  }
+  auto expectEachOwnValue = [&] {
+    std::map<std::string, APLimitsRecord> saved;
+    for (const auto& f : all<APLimitsRecord>("APLimits")) saved[rt::upper(clip(f.ReportTitle.str()))] = f;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      APLimitsRecord fresh;
+      pr::primeFormat(fresh, c.family);
+      pr::fixFormat(fresh, c.family);
+      const std::string key = rt::upper(c.title);
+      ASSERT_TRUE(saved.count(key));
+      EXPECT_EQ(clip(saved[key].Report.str()), c.family);
+      for (const auto& [name, get] : fields) {
+        const auto w = c.want.find(name);
+        EXPECT_EQ(get(saved[key]), w != c.want.end() ? w->second : get(fresh)) << name;
+      }
+    }
+  };
+  expectEachOwnValue();
+  // each format opened again from its list, by another user, and left as it was keeps its choices (a
+  // landscape one stays landscape, Oregon stays Oregon) and its owner
+  const std::string owner = UserID.str();
+  UserID = "BOB";
+  const std::pair<const char*, void (*)()> lists[] = {{"Invoice Proof Listing", &twkap::BrowseAPProofLimits},
+                                                      {"Sales Tax Report by State", &twkap::BrowseAPTaxReportLimits},
+                                                      {"GST / PST Reporting", &twkap::BrowseGSTPSTLimits}};
+  for (const auto& [title, browse] : lists) {
+    drv.onOpen(title, [&](ui::Screen& s) {
+      const size_t n = s.rows("?Browse:1").size();
+      EXPECT_GT(n, 0u) << title;
+      for (size_t r = 1; r <= n; ++r) {
+        drv.onOpen("Changing a", [&](ui::Screen& f) { f.press("?OK"); });
+        s.select("?Browse:1", int(r));
+        s.press("?Change");
+      }
+      s.close();
+    });
+    browse();
+  }
+  UserID = owner;
+  {
+    SCOPED_TRACE("opened again");
+    expectEachOwnValue();
+  }
+}
+
+// A cost line's figures stand in their own columns (gross, tax, in Canada PST, shipping, net), and
+// the vendor's and the report's totals each beside its own caption, against the batch's records.
+TEST_F(ProofWindows, EachFigureOfALineAndOfTheTotalsBesideItsOwnCaption) {
+  useBatch(1);
+  APDetBRecord l = line(10000);
+  l.Description = "Figures line";
+  l.TaxAmount = centsAmount(800);
+  l.PSTAmount = centsAmount(700);
+  l.FreightAmount = centsAmount(500);
+  l.TotalAmount = centsAmount(12000);
+  twkap::invoices::TradeEntry e = entryOf(1, {l});
+  e.inv.InvoiceNo = "FIG-1";
+  e.inv.Retention = centsAmount(1000);
+  e.inv.Discount = centsAmount(200);
+  store(e);
+  long long gross = 0, retention = 0, discount = 0;
+  for (const auto& i : all<APInvRecord>("APInvB"))
+    if (clip(i.BatchNo.str()) == "1") {
+      gross += cents(i.ApprovedAmount.value());
+      retention += cents(i.Retention.value());
+      discount += cents(i.Discount.value());
+    }
+  ASSERT_EQ(retention, 1000);
+  ASSERT_EQ(discount, 200);
+  const std::string net = amountText(gross - retention - discount);
+  saved(format(false, false, false), "Figures");
+  for (const bool canada : {false, true}) {
+    SCOPED_TRACE(canada ? "Canada" : "United States");
+    twk_test::setCompanyModes(canada);
+    twkap::tagId(TagQue, 1);
+    const std::string pdf = (dir_ / (canada ? "figures-ca.pdf" : "figures-us.pdf")).string();
+    drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
+      expectPdf(pdf);
+      s.select("?Browse:1", 1);
+      s.press("?Print");
+      s.close();
+    });
+    twkap::BrowseAPProofLimits();
+    TagQue.free();
+    const Placed* at = nullptr;
+    for (const auto& p : placed_)
+      if (p.text.find("Figures line") != std::string::npos) at = &p;
+    ASSERT_NE(at, nullptr);
+    std::vector<std::string> row = rightOf(*at);
+    const auto from = std::find(row.begin(), row.end(), "100.00");
+    ASSERT_NE(from, row.end());
+    const std::vector<std::string> figures(from, row.end());
+    // gross, tax (the GST column in Canada), PST in Canada only, shipping, net
+    const std::vector<std::string> want = canada ? std::vector<std::string>{"100.00", "8.00", "7.00", "5.00", "120.00"}
+                                                 : std::vector<std::string>{"100.00", "8.00", "5.00", "120.00"};
+    EXPECT_EQ(figures, want);
+    // the invoice's retention and discount, then the vendor's totals, then the report's
+    EXPECT_EQ(besideEach("Total Amount:"), std::vector<std::string>{amountText(gross)});
+    EXPECT_EQ(besideEach("Gross Due:").back(), amountText(gross));
+    const std::string r = amountText(retention), d = amountText(discount);
+    EXPECT_EQ(besideEach("Retention:"), (std::vector<std::string>{r, r, r}));
+    EXPECT_EQ(besideEach("Discount:"), (std::vector<std::string>{d, d, d}));
+    EXPECT_EQ(besideEach("Total Paid:"), (std::vector<std::string>{"0.00", "0.00"}));
+    EXPECT_EQ(besideEach("Backcharge:"), std::vector<std::string>{"0.00"});
+    EXPECT_EQ(besideEach("Net Due:"), (std::vector<std::string>{net, net}));
+  }
+  twk_test::setCompanyModes(false);
+}
+
 TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   drv.onOpen("Invoice Proof Listing", [&](ui::Screen& s) {
     s.press("?Insert");

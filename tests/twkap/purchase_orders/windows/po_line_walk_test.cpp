@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 #include "twkap/purchase_orders/windows/po_windows.h"
 #include "ui/browse.h"
+#include "twkap/setup/inventory_setup.h"
 
 using namespace po_test;
 
@@ -302,6 +303,65 @@ TEST_F(LineWalk, OKGivesTheLineTheStateItsQuantitiesSay) {
     EXPECT_EQ(po::linesOf(c.po)[0].Reconciliation, c.state);
   }
   EXPECT_EQ(stored(), expected());
+}
+
+// OK on a stock line states its quantity in the item's stocking unit and names the unit it is
+// bought in; the item's quantity on order follows. A line of another kind names no unit of an item,
+// so a unit no stock line buys in can still be deleted.
+TEST_F(LineWalk, OKStatesAnInventoryLinesQuantityInTheItemsStockingUnit) {
+  INCnvrtRecord c;
+  c.ItemID = "BOLT";
+  c.UnitName = "CASE";
+  c.Conversion = c.Factor = 100;
+  c.RecordID = 1;
+  put("INCnvrt", c);
+  c.UnitName = "BOX";
+  c.Conversion = c.Factor = 12;
+  c.RecordID = 2;
+  put("INCnvrt", c);
+  PODetailRecord boxes = itemLine("BOLT", "2", "24", 5.75), each = itemLine("BOLT", "3", "3", 0.5), forms = jobLine("1001", "010100L", "2", 10);
+  boxes.Description = each.Description = "Anchor bolts";
+  each.UnitName = "EA";
+  forms.UnitName = "EA";
+  forms.Description = "Forms";
+  const struct {
+    const char* what;
+    PODetailRecord line;
+    const char* qty;
+    const char* stocking;
+    uint32_t conversion;
+    const char* onOrder;   // the item's, after the line (all the rows' lines so far)
+  } cases[] = {{"in boxes of 12, 2 raised to 5", boxes, "5", "60", 2, "60"},
+               {"in the item's own unit, 3 raised to 4", each, "4", "4", 0, "64"},
+               {"a job line", forms, "6", "0", 0, "64"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t id = newPO({c.line});
+    if (c.line.DetailType.str() == "Inventory") drv.answer("&No");   // "Save Unit Price?"
+    changeLine(
+        id,
+        [&](ui::Screen& l) {
+          l.type("?Quantity", c.qty);
+          l.press("?OK");
+        },
+        "?OK");
+    const auto lines = po::linesOf(id);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Decimal(lines[0].QtyOrdered), dec(c.qty));
+    EXPECT_EQ(Decimal(lines[0].INVQuantity), dec(c.stocking));
+    EXPECT_EQ(lines[0].ConversionID, c.conversion);
+    EXPECT_EQ(stored().onOrder["BOLT"], dec(c.onOrder));
+    EXPECT_EQ(stored(), expected());
+  }
+  db::Buffer<INCnvrtRecord> u("INCnvrt");
+  u.ItemID = "BOLT";
+  u.UnitName = "CASE";
+  db::Access<INCnvrtRecord> a(u);
+  a.Open();
+  ASSERT_EQ(a.TryFetch(INCnvrtRecord::KeyItemUnit), db::Level::Benign);
+  twkap::setup::setSetupRight([](const std::string&) { return true; });
+  EXPECT_EQ(twkap::setup::removeUnit(u), "") << "no line buys in cases";
+  twkap::setup::setSetupRight(nullptr);
 }
 
 TEST_F(LineWalk, OKCompletesACostCodeLeftWithoutItsTypeLetter) {

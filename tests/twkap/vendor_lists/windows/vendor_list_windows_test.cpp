@@ -18,6 +18,7 @@
 #include "twkap/form1099/form1099_rules.h"
 #include "twkap/vendors/vendor_children.h"
 #include "twkap/vendors/vendor_form_logic.h"
+#include "twkap/vendors/vendor_logic.h"
 #include "twkap/windows/exports.h"
 #include "ui/driver.h"
 #include "offscreen.h"
@@ -292,7 +293,75 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     v.Active = 0;
     v.SeparateChecks = 1;
     v.LineItemCheckStub = 0;
+    // the detail list's other settings, each unlike its neighbours
+    v.DBA = 1;
+    v.DBAName = "Able Trading";
+    v.Print1099 = 3;
+    v.DefaultInvoiceType = 2;
+    v.DefaultPayType = 1;
+    v.Type = "S";
+    v.DefaultTax = 7.25;
+    v.SPAccount = "2100";
+    v.CreditLimit = rt::Decimal(5000);
+    v.DefaultCreditCard = "VISA-1";
+    v.WarnInvoice = 1;
+    v.WarnAdvance = 0;
+    // four coverages, each its own carrier, policy, expiry, coverage and surcharge; the boxes alternate
+    v.WCompFile = 1;
+    v.WCompCarrier = "Coastal Comp";
+    v.WCompPolicy = "WC-1";
+    v.WCompExpire = rt::date(1, 31, 2026);
+    v.WCompCoverage = rt::Decimal(100000);
+    v.WCompSurcharge = rt::Decimal::fromScaled(150, 2);
+    v.LiabFile = 0;
+    v.LiabExpire = rt::date(2, 28, 2026);
+    v.LiabCoverage = rt::Decimal(200000);
+    v.LiabSurcharge = rt::Decimal::fromScaled(250, 2);
+    v.ExLiabFile = 1;
+    v.ExLiabCarrier = "Umbrella Re";
+    v.ExLiabPolicy = "XL-3";
+    v.ExLiabExpire = rt::date(3, 31, 2026);
+    v.ExLiabCoverage = rt::Decimal(300000);
+    v.ExLiabSurcharge = rt::Decimal::fromScaled(350, 2);
+    v.AutoFile = 0;
+    v.AutoCarrier = "Road Insurers";
+    v.AutoPolicy = "AU-4";
+    v.AutoExpire = rt::date(4, 30, 2026);
+    v.AutoCoverage = rt::Decimal(400000);
+    v.AutoSurcharge = rt::Decimal::fromScaled(450, 2);
   });
+  {
+    // an additional expiration, a note and a remit-to address, through the vendor form's own routines
+    db::Buffer<ExpireRecord> e("Expire");
+    e.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ExpireRecord>(e, twkap::kExpirationsTab, [](ExpireRecord& x) {
+      x.VendorID = 10;
+      x.Document = "Bond";
+      x.ExpireDate = rt::date(5, 31, 2026);
+      x.Carrier = "Surety Co";
+      x.PolicyNumber = "B-1";
+      x.Surcharge = rt::Decimal::fromScaled(125, 2);
+      x.EffectiveDate = rt::date(6, 1, 2025);
+      x.Coverage = rt::Decimal(50000);
+    }));
+    db::Buffer<ARShipToRecord> r("ARShipTo");
+    r.clear();
+    ASSERT_TRUE(twkap::insertVendorChild<ARShipToRecord>(r, twkap::kRemitToTab, [](ARShipToRecord& a) {
+      a.VendorID = 10;
+      a.Name = "Able Remittance";
+      a.Address1 = "PO Box 5";
+      a.Address2 = "Dept 7";
+      a.City = "Halifax";
+      a.State = "QC";
+      a.Zip = "B3H";
+    }));
+    ASSERT_TRUE(twkap::addVendorNote(10, "Terms call", "Asked for net 45", "ANN"));
+  }
+  vendor(15, "Aaron Tools", [](APVendorRecord& v) {   // first by name, second by number
+    v.Address = "1234 Long Industrial Parkway West";    // 33 characters: the block's first line shows 25
+    v.Address2 = "Building 7, Harbour Business Park";   // 33: the second line shows the 30 the list keeps
+  });
+  vendor(20, "Bravo Supply and Fastener Distribution of Halifax");   // 49 characters: cut to 35, on paper 33
   vendor(123456, "Zeta Supply");   // a six-digit number
   // a text printed right after another on its line, or on the line under it
   struct Placed {
@@ -311,21 +380,52 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
       {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
+      // by number: 10, 15 and 20 across the one row, whatever their names' order
+      {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n15\tAaron Tools\r\n20\tBravo Supply and Fastener Distribut\r\n",
+       {{"20", "Bravo Supply and Fastener Distrib"}, {"Able Plumbing", "15"}, {"Aaron Tools", "20"}}, {}, 20},
       {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n", {}},
+      // each number beside its name; no phone and no extension print nothing
+      {"Ph", "",
+       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n15\tAaron Tools\t\r\n"
+       "20\tBravo Supply and Fastener Distribution of Halifax\t\r\n",
+       {{"10", "Able Plumbing"}, {"15", "Aaron Tools"}, {"Able Plumbing", "(902) 555-1234 x12"}}, {}, 20},
       {"Ad", "",
        "ID\tVendor Name\tAddress 1\tAddress 2\tCity\tState\tZip\tPhone\tFax\r\n10\tAble Plumbing\t1 Main\tSuite 9, Harbour Tower A\tTruro\tNS\tB2N\t(902) 555-1234\t"
        "555-9999\r\n",
        {{"Able Plumbing", "10"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Phone:", "(902) 555-1234"}, {"(902) 555-1234", "12"}, {"Fax:", "555-9999"}}},
+      {"Ad", "", nullptr, {{"1234 Long Industrial Park", "Building 7, Harbour Business P", true}}, {}, 15},
       {"De", "", nullptr,
        {{"Phone:", "(902) 555-1234 x12"}, {"Fax:", "555-9999"}, {"Days:", "30"}, {"Days:", "10"}, {"Percent:", "2.00%"},
         {"Default Retention:", "10.00%"}, {"1 Main", "Suite 9, Harbour Tower A", true}, {"Contact:", "Pat Lee"}, {"Email:", "ap@able.example"},
         {"Due Terms", "Net 30", true}, {"Discount Terms", "2% 10", true}, {"Customer Account:", "AC-77"},
         {"Classification:", "Plumbing"}, {"Federal ID Number:", "12-3456789"},
         {"Default GL Account:", "5100"}, {"Accounts Payable:", "2000"}, {"General Liability", "Harbour Mutual"},
-        {"Harbour Mutual", "GL-5501"}},
+        {"Harbour Mutual", "GL-5501"}, {"Name:", "Able Trading"}, {"1099 Settings", "Print 1099-NEC"},
+        {"Preferred Invoice Type:", "Subcontract Invoice"}, {"Subcontract Invoice", "Subcontractor"},
+        {"Default Invoice Pay Type:", "Open"}, {"Default Sales Tax Rate:", "7.250%"}, {"Subcontracts Payable:", "2100"},
+        {"Credit Limit:", "5,000.00"}, {"Default Credit Card:", "VISA-1"},
+        {"Workers Comp", "Coastal Comp"}, {"Coastal Comp", "WC-1"}, {"Excess Liability", "Umbrella Re"}, {"Umbrella Re", "XL-3"},
+        {"Auto Insurance", "Road Insurers"}, {"Road Insurers", "AU-4"},
+        // each coverage's expiry, coverage and surcharge on one line (under its carrier: the next row of the table)
+        {"Expires 01/31/26", "Coverage 100,000.00"}, {"Coverage 100,000.00", "Surcharge 1.50%"},
+        {"Expires 02/28/26", "Coverage 200,000.00"}, {"Coverage 200,000.00", "Surcharge 2.50%"},
+        {"Expires 03/31/26", "Coverage 300,000.00"}, {"Coverage 300,000.00", "Surcharge 3.50%"},
+        {"Expires 04/30/26", "Coverage 400,000.00"}, {"Coverage 400,000.00", "Surcharge 4.50%"},
+        {"Bond", "05/31/26"}, {"05/31/26", "Surety Co"}, {"Surety Co", "B-1"}, {"B-1", "1.25%"}, {"1.25%", "06/01/25"},
+        {"06/01/25", "50,000.00"}, {"Terms call", "Asked for net 45"}, {"Additional Expirations", "Bond", true},
+        {"Notes", "06/15/26", true}, {"Additional Remit-to Addresses", "Name", true},
+        {"Name", "Able Remittance", true}, {"Address 1", "PO Box 5", true}, {"Address 2", "Dept 7", true},
+        {"City", "Halifax", true}, {"State", "QC", true}, {"Zip Code", "B3H", true}},
        {{"Hold All Invoice Payments", true}, {"Print Lien Waivers", false}, {"Mailing List", false}, {"Co Payee Required", true},
         {"Vendor is Active", false}, {"Print Separate Check for Each Invoice", true},
-        {"Print Trade Invoice Detail on Check Stub", false}}},
+        {"Print Trade Invoice Detail on Check Stub", false}, {"DBA Vendor", true},
+        {"Warn When Invoice Date Exceeds Expiration Date", true}, {"Warn 30 Days In Advance Of Expiration", false},
+        {"Workers Comp", true}, {"General Liability", false}, {"Excess Liability", true}, {"Auto Insurance", false}}},
+      // the expiry line of each coverage between its carrier and the next coverage's
+      {"De", "", nullptr,
+       {{"Coastal Comp", "Expires 01/31/26", true}, {"Expires 01/31/26", "Harbour Mutual", true},
+        {"Expires 02/28/26", "Umbrella Re", true}, {"Expires 03/31/26", "Road Insurers", true},
+        {"Road Insurers", "Expires 04/30/26", true}}},
       {"Ma", "5160", nullptr, {{"1 Main", "Suite 9, Harbour Tower A", true}}},
       {"Ma", "5385", nullptr,
        {{"Suite 9, Harbour Tower A", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: (902) 555-1234"}, {"1 Main", "Fx: 555-9999"},
@@ -343,11 +443,18 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     });
     std::vector<report::Page> pages;
     const std::string text = printed(id, std::string("placed-") + w.code, pages);
-    std::vector<report::Record> texts;   // without their blanks either side
+    // a text without its blanks either side, and a run of blanks within it read as one (the padding
+    // of a figure after its name)
+    auto squeezed = [](std::string t) {
+      t = rt::clip(t);
+      t.erase(0, t.find_first_not_of(' '));
+      t.erase(std::unique(t.begin(), t.end(), [](char a, char b) { return a == ' ' && b == ' '; }), t.end());
+      return t;
+    };
+    std::vector<report::Record> texts;
     for (const auto& page : pages)
       for (report::Record r : page.records) {
-        r.text = rt::clip(r.text);
-        r.text.erase(0, r.text.find_first_not_of(' '));
+        r.text = squeezed(r.text);
         if (r.kind == report::RecordKind::Text && !r.text.empty()) texts.push_back(r);
       }
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
@@ -356,7 +463,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       int nth = seen[p.first]++;
       const report::Record* first = nullptr;
       for (const auto& r : texts)
-        if (rt::clip(r.text) == p.first && nth-- == 0) first = &r;
+        if (r.text == squeezed(p.first) && nth-- == 0) first = &r;
       ASSERT_NE(first, nullptr) << p.first << "\n" << text;
       const report::Record* next = nullptr;
       for (const auto& r : texts) {
@@ -364,7 +471,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
         if (follows && (!next || (p.under ? r.y < next->y : r.x < next->x))) next = &r;
       }
       ASSERT_NE(next, nullptr) << p.first << "\n" << text;
-      EXPECT_EQ(rt::clip(next->text), p.then) << "after " << p.first;
+      EXPECT_EQ(next->text, squeezed(p.then)) << "after " << p.first;
     }
     for (const auto& [caption, ticked] : w.ticks) {
       const report::Record* at = nullptr;
@@ -392,7 +499,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     const std::string title = std::string(w.code) == "Ad" ? "Vendor Address Listing" : "Vendor Listing";
     EXPECT_EQ(all.str(), "Quarry Road Builders\r\n" + title + "\r\n\r\n" + w.lines +
                              "\r\nReport Parameters:\r\nAccounts Payable > Reports > Vendor Lists\r\nReport Title: Export\r\n"
-                             "Sort by Vendor Number\r\nVendors: 10 TO 10\r\n")
+                             "Sort by Vendor Number\r\nVendors: 10 TO " + std::to_string(w.to) + "\r\n")
         << w.code;
   }
 }
@@ -549,6 +656,21 @@ TEST_F(VendorListWindows, TheDetailListsExpirationsAndRemitToAddressesPrintWhole
     const std::string text = printed(id, std::string("widest-") + orientation, pages);
     ASSERT_FALSE(pages.empty()) << orientation;
     std::vector<std::string> found;
+    // landscape stretches the list across the wider page: the last column starts past a portrait
+    // page's width there, and within it in portrait
+    int32_t zipAt = -1, zipWidth = 0;
+    for (const auto& page : pages)
+      for (const auto& r : page.records)
+        if (r.kind == report::RecordKind::Text && rt::clip(r.text.substr(std::min(r.text.find_first_not_of(' '), r.text.size()))) == "Zip Code")
+          zipAt = r.x, zipWidth = r.w;
+    ASSERT_GE(zipAt, 0) << orientation;
+    if (std::string(orientation) == "L") {
+      EXPECT_GT(zipAt, 8500) << "stretched 1.3 times across";
+      EXPECT_EQ(zipWidth, 1300) << "and 1.3 times as wide";
+    } else {
+      EXPECT_LT(zipAt, 8500);
+      EXPECT_EQ(zipWidth, 1000);
+    }
     for (const auto& page : pages) {
       for (const auto& problem : report::pageProblems(page)) ADD_FAILURE() << orientation << ": " << problem.what;
       for (const auto& r : page.records)
@@ -591,6 +713,9 @@ TEST_F(VendorListWindows, TheDetailListsAddressReadsDownStreetSecondLineCity) {
   for (const auto& page : pages)
     for (const auto& r : page.records)
       if (r.kind == report::RecordKind::Text) top[rt::clip(r.text.substr(std::min(r.text.find_first_not_of(' '), r.text.size())))] = r.y;
+  // neither vendor has expirations, notes or remit-to addresses, and the format leaves out the user-defined fields: none of those headings prints
+  for (const char* heading : {"Additional Expirations", "Notes", "Additional Remit-to Addresses", "User Defined"})
+    EXPECT_FALSE(top.count(heading)) << heading;
   const std::vector<std::vector<const char*>> blocks = {{"77 Quarry Road", "Suite 400", "Fresno, CA 93701"},
                                                         {"88 Mill Street", "Visalia, CA 93291"}};
   for (const auto& block : blocks) {
@@ -642,6 +767,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
     v.DBAName = "Trading as Able";
     v.FederalID = "12-3456789";
     v.UD12 = "Twelfth field";
+    v.UD1 = "First field";
   });
   // the vendor as the form reads it
   db::Buffer<APVendorRecord> settings("APVendor");
@@ -665,7 +791,7 @@ TEST_F(VendorListWindows, TheDetailListPrintsTheYearsOfThe1099HistoryInLandscape
   const std::string text = printed(id, "detail");
   for (const char* want : {"Vendor Detail Listing", "Able Plumbing", "#10", "Print 1099-NEC", "Doing Business As...", "Trading as Able",
                            "Amount Paid by Year", "2025",
-                           "25,000.55", "2016", "16,000.55", "Twelfth field"})
+                           "25,000.55", "2016", "16,000.55", "Twelfth field", "First field"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   for (const char* gone : {"2015", "15,000.55"}) EXPECT_EQ(text.find(gone), std::string::npos) << gone;
 }
@@ -691,6 +817,16 @@ TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
   MM.ToAddress = "supplier@acme.example";   // left by a mailed purchase order
   MM.ToName = "Acme Supply";
   MM.Subject = "";
+  {
+    // the user's own message text and signature, as the user record keeps them
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> a(u);
+    u.UserID = UserID.str();
+    ASSERT_EQ(a.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.EmailText = "Please find the list attached.";
+    u.EmailSignature = "Ann, Quarry Road";
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+  }
   smtp.Serve();
   drv.onOpen("Generating Report", [](ui::Screen&) {});
   drv.answer(std::string("Email Report (pdf)"));
@@ -698,6 +834,7 @@ TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
   drv.onOpen("Email Report", [](ui::Screen& s) {
     EXPECT_EQ(s.text("?ToAddress"), "") << "no recipient left from another report";
     EXPECT_EQ(s.text("?ToName"), "");
+    EXPECT_EQ(s.text("?Message"), "Please find the list attached.\n\nAnn, Quarry Road") << "the user's text and signature";
     s.type("?ToAddress", "office@quarry.example");
     s.press("?OK");
   });
@@ -711,6 +848,40 @@ TEST_F(VendorListWindows, TheDetailListIsMailedToTheRecipientTheUserNames) {
   EXPECT_EQ(msg.find("supplier@acme.example"), std::string::npos);
   EXPECT_NE(msg.find("Vendor List.pdf"), std::string::npos) << msg.substr(0, 2000);
   EXPECT_NE(msg.find("JVBERi0"), std::string::npos) << "the PDF itself";
+  EXPECT_NE(msg.find("Subject: Vendor List\r\n"), std::string::npos) << "without a subject, the PDF's name";
+
+  // The message every mailed report offers: the user's text, a blank line and the signature, either
+  // alone, or the standard sentence when the user keeps neither.
+  struct Host : twkap::StandardReportHost {
+    std::string ProcedureName() const override { return "PrintAPVDetail"; }
+    std::string PrimaryFileName() const override { return "APVendor"; }
+    long RecordsToProcess() override { return 0; }
+    long PrimaryRecordCount() override { return 0; }
+    bool OpenView() override { return true; }
+    twkap::ReadResult NextRecord(long&) override { return twkap::ReadResult::End; }
+    void OpenReport() override {}
+    void PrintRecord() override {}
+    void EndReport() override {}
+    std::vector<std::string> Pages() override { return {}; }
+  } host;
+  const struct {
+    const char* text;
+    const char* signature;
+    const char* message;
+  } messages[] = {{"Please find the list attached.", "Ann, Quarry Road", "Please find the list attached.\n\nAnn, Quarry Road"},
+                  {"Please find the list attached.", "", "Please find the list attached."},
+                  {"", "Ann, Quarry Road", "Ann, Quarry Road"},
+                  {"", "", "The report is attached as a PDF file."}};
+  for (const auto& m : messages) {
+    db::Buffer<UserFileRecord> u("UserFile");
+    db::Access<UserFileRecord> a(u);
+    u.UserID = UserID.str();
+    ASSERT_EQ(a.TryFetch(UserFileRecord::KeyUserID), db::Level::Benign);
+    u.EmailText = m.text;
+    u.EmailSignature = m.signature;
+    ASSERT_EQ(a.TryUpdate(), db::Level::Benign);
+    EXPECT_EQ(host.EmailText(), m.message) << m.text << " / " << m.signature;
+  }
 }
 
 TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
@@ -722,6 +893,11 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
   drv.answer(1);
   twkap::PRINTAPVENDORSERVER();
   EXPECT_TRUE(showed("Your Limits have excluded all 4 records!"));   // vendors 1 to 3 and 10
+  // a list run for a format that is not on file: nothing to print, said
+  DecimalVariable = rt::Decimal(999999LL);
+  drv.onOpen("Generating Report", [](ui::Screen&) {});
+  drv.answer(1);
+  twkap::PrintAPVName();
   // a vendor file that cannot be read to its end: said, and no list short of vendors is printed
   const uint32_t names = format([](APLimitsRecord& f) { f.ReportFormat = "Na"; });
   const uint32_t labels = format([](APLimitsRecord& f) {
@@ -741,7 +917,7 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
   EXPECT_TRUE(showed("message|Vendor Labels Not Complete|"));
   size_t nothing = 0;
   for (const auto& m : drv.shown()) nothing += m.find("Nothing to Print") != std::string::npos;
-  EXPECT_EQ(nothing, 1u) << "only the first run, whose limits excluded every vendor";
+  EXPECT_EQ(nothing, 2u) << "only the first run, whose limits excluded every vendor, and the format not on file";
   // a labels format without a stock prints nothing and says nothing
   const uint32_t blank = format([](APLimitsRecord& f) { f.ReportFormat = "Ma"; });
   APL = stored(blank);

@@ -113,7 +113,9 @@ class PendingPaymentForm : public ModuleWindow<ui::WindowManager> {
   std::string accountKind() const { return type_ == "1" ? "Checking Accounts" : type_ == "2" ? "CreditCardsOnly" : ""; }
   // The co-payee typed: the lines' own co-payees asked about, one not on file picked from the vendors.
   bool coPayeeAccepted() {
-    win["?APIP:CoPayee"].update();
+    // "Co-Payee Required" unticked names no co-payee, whatever the greyed entry still shows
+    if (coPayeeFlag_) win["?APIP:CoPayee"].update();
+    else coPayee_ = 0;
     keepLineCoPayees_ = false;
     if (trade_ && !payInFull_) askKeepLineCoPayees();
     if (!coPayeeOnFile(win["?APIP:CoPayee"], coPayee_)) return false;
