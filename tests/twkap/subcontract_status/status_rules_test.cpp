@@ -376,6 +376,7 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
       {"everything", [](APLimitsRecord&) {}, 3},
       {"vendor range", [](APLimitsRecord& f) { f.SelectedVendors = 1, f.VendorFrom = 2, f.VendorTo = 3; }, 2},
       {"cost code range", [](APLimitsRecord& f) { f.SelectedCostCodes = 1, f.CostCodeFrom = "300S", f.CostCodeTo = "999"; }, 2},
+      {"cost code range ending on a code", [](APLimitsRecord& f) { f.SelectedCostCodes = 1, f.CostCodeFrom = "200S", f.CostCodeTo = "300S"; }, 2},
       {"job range as text", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J10", f.JobTo = "J3"; }, 3},
       {"another job", [](APLimitsRecord& f) { f.SelectedJobs = 1, f.JobFrom = "J3", f.JobTo = "J9"; }, 0},
       {"inactive jobs left out", [](APLimitsRecord& f) { f.PayStatusUnposted = 0; }, 3},
@@ -451,6 +452,19 @@ TEST_F(StatusCompany, TheSelectionFollowsTheFormat) {
     const std::vector<std::string> want = inactive ? std::vector<std::string>{"J1", "J2", "J3"} : std::vector<std::string>{"J1", "J2"};
     EXPECT_EQ(jobs, want) << int(inactive);
   }
+  // an inactive subcontractor's contracts are listed only when the format includes inactive vendors
+  ASSERT_TRUE(saveVendor(3, [](APVendorRecord& v) { v.Active = 0; }));
+  for (const uint8_t inactive : {0, 1}) {
+    APLimitsRecord f = format();
+    f.SelectedRef = inactive;
+    size_t third = 0, others = 0;
+    for (const auto& c : ss::select(f, 0).costs) ++(c.vendor == 3 ? third : others);
+    EXPECT_EQ(third, inactive ? 1u : 0u) << int(inactive);
+    EXPECT_EQ(others, 4u) << int(inactive);
+  }
+  // a subcontract line let to no subcontractor is no contract
+  line("800S", "Not yet let", 0, "1000", "1000");
+  EXPECT_EQ(costOf(ss::select(format(), 0), "800S"), nullptr);
 }
 
 // The format's manager filters take the job's managers (its JCManager rows), each in the role of
