@@ -1208,13 +1208,6 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
     const std::string named = sub ? "  Check No: " + std::to_string(check) + "  Check Date: 06/15/26  GL Account: 1000"
                                   : "  Check#: " + std::to_string(check) + "  Date: 06/15/26  Account: 1000";
     EXPECT_NE(logged.find(named), std::string::npos) << logged;
-    // posted, the payment on file pays what the check and its log line say
-    const twkap::PostingResult posted = postBatch();
-    ASSERT_TRUE(posted.posted) << posted.problem;
-    long long onFile = 0;
-    for (const auto& p : all<APInvPmtRecord>("APInvPmt"))
-      if (rt::clip(p.CheckNo.str()) == std::to_string(check)) onFile += money(p.AmountPaid.value());
-    EXPECT_EQ(onFile, pays);
     const StubLine l = stubSlot(r, 1);
     EXPECT_EQ(money(l.gross) - money(l.notPaid) - money(l.discount) - money(l.retained) - money(l.backcharge), money(l.netAmount));
     EXPECT_EQ(money(l.netAmount), c.net);
@@ -1227,8 +1220,8 @@ TEST_F(Checks, AnInstantCheckPaysWhatItsInvoiceRecordsAsPaid) {
         c.lineItems ? std::vector<long long>{c.gross, c.approved * 3 / 5, c.approved * 2 / 5} : std::vector<long long>{c.gross};
     EXPECT_EQ(shown, expected);
   }
-  // posted, the books pay each check's amount: its payment and the checking account's credit (the
-  // check register's figure) as the check printed it
+  // posted, the books pay each check's amount (what its log line states): its payment and the
+  // checking account's credit (the check register's figure) as the check printed it
   const twkap::PostingResult posting = postBatch();
   ASSERT_TRUE(posting.posted) << posting.problem;
   cycle_test::Sql q(path());
