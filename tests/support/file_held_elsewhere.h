@@ -43,6 +43,9 @@ class FileHeldElsewhere {
       if (fd >= 0) ::close(fd);
   }
 
+  // Whether the store holds a company file as one: not on a server, where a unit holds rows.
+  static bool possible() { return !db::Database::current() || !db::Database::current()->isServer(); }
+
   bool held() const { return held_; }
   // Lets go of the file: true when the other station held it and let go as asked.
   bool release() {

@@ -849,7 +849,9 @@ TEST_F(Rules, NoBatchInvoiceIsGivenAPostedInvoicesNumberAfterAnEarlierVersionsPo
   EXPECT_FALSE(postedIds().count(afterVoid)) << "batch invoice " << afterVoid << " is numbered as the void's reversing invoice";
   script.answers = {1};
   ASSERT_TRUE(inv::deleteInvoice(script, 90, afterVoid));
-  // the batch invoices' numbering row as an earlier version left it: none
+  // the batch invoices' numbering row as an earlier version left it: none (a company file of the
+  // desktop store; the server's numbering after an earlier version is the payments' open totals test's)
+  if (db::Database::current()->isServer()) return;
   const auto open = reinterpret_cast<decltype(&sqlite3_open)>(::dlsym(RTLD_DEFAULT, "sqlite3_open"));
   const auto exec = reinterpret_cast<decltype(&sqlite3_exec)>(::dlsym(RTLD_DEFAULT, "sqlite3_exec"));
   const auto changes = reinterpret_cast<decltype(&sqlite3_changes)>(::dlsym(RTLD_DEFAULT, "sqlite3_changes"));

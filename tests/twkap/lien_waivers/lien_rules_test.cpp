@@ -369,7 +369,7 @@ TEST_F(LienWaivers, WaiverFromAnEarlierPayment) {
   problem.clear();
   EXPECT_TRUE(lien::previousPayments(kToday - 30, kToday + 30).size() == 1u) << "nothing was made";
   // none is made while another station holds the company file, nor when the store refuses it
-  {
+  if (twk_test::FileHeldElsewhere::possible()) {
     twk_test::FileHeldElsewhere other(path());
     ASSERT_TRUE(other.held());
     EXPECT_EQ(lien::createFromPayment(offered[0], "ANN", problem), 0u);
@@ -540,6 +540,7 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
     mine->Amount = rt::Decimal::fromScaled(33333, 2);
     problem.clear();
     UserID = c.user;
+    if (c.held != NotHeld && !twk_test::FileHeldElsewhere::possible()) continue;
     std::optional<twk_test::FileHeldElsewhere> other;
     if (c.held != NotHeld) {
       other.emplace(path());
@@ -573,6 +574,7 @@ TEST_F(LienWaivers, AWaiverAddedByHandIsNumberedOnlyForAUserWithTheRight) {
     const std::size_t before = all<APLienRecord>("APLien").size();
     APLienRecord more = typed;
     more.RecordID = 0;
+    if (c.held && !twk_test::FileHeldElsewhere::possible()) continue;
     std::optional<twk_test::FileHeldElsewhere> other;
     if (c.held) {
       other.emplace(path());
@@ -611,6 +613,7 @@ TEST_F(LienWaivers, TheSettingsRecordIsMadeOnceInsideAUnitOfWork) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.held && !twk_test::FileHeldElsewhere::possible()) continue;
     std::optional<twk_test::FileHeldElsewhere> other;
     if (c.held) {
       other.emplace(path());

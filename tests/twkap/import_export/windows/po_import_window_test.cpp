@@ -237,17 +237,19 @@ TEST_F(POImportWindows, AFileWithErrorsIsListedAndCancellingWritesNothing) {
     const auto said = [&](const std::string& part) {
       return std::count_if(shown.begin(), shown.end(), [&](const std::string& m) { return m.find(part) != std::string::npos; });
     };
-    {
-      // another station (a process of its own) holds the company file past the import's wait
-      twk_test::FileHeldElsewhere other(path());
-      ASSERT_TRUE(other.held());
-      w.press("?Import");
-      EXPECT_TRUE(other.release()) << "the other station";
+    if (twk_test::FileHeldElsewhere::possible()) {
+      {
+        // another station (a process of its own) holds the company file past the import's wait
+        twk_test::FileHeldElsewhere other(path());
+        ASSERT_TRUE(other.held());
+        w.press("?Import");
+        EXPECT_TRUE(other.release()) << "the other station";
+      }
+      EXPECT_EQ(said("Importing Purchase Orders"), 1);
+      EXPECT_TRUE(all<POMasterRecord>("POMaster").empty());
+      EXPECT_FALSE(w.disabled("?Import"));
+      EXPECT_EQ(w.rows("?PreviewList").size(), 2u);
     }
-    EXPECT_EQ(said("Importing Purchase Orders"), 1);
-    EXPECT_TRUE(all<POMasterRecord>("POMaster").empty());
-    EXPECT_FALSE(w.disabled("?Import"));
-    EXPECT_EQ(w.rows("?PreviewList").size(), 2u);
     // a PO saved meanwhile under the file's number: the import is refused as a whole
     POMasterRecord theirs = header();
     theirs.PONumber = "P-1";
