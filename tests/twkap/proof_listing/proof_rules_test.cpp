@@ -529,6 +529,17 @@ TEST_F(ProofCompany, SubcontractOverpaymentAddsTheJobsInvoicesUp) {
   EXPECT_FALSE(pr::subcontractOverpayment("J1", "200S", 100000).has_value());
   EXPECT_EQ(pr::subcontractOverpayment("J1", "200S", 100001), 1);
   EXPECT_FALSE(pr::subcontractOverpayment("J1", "100M", 500000).has_value());   // not a subcontract line
+  // another job's line of the same code, past its budget, is that job's alone
+  JCCostRecord other;
+  other.RecordID = "J2-200S";
+  other.JobID = "J2";
+  other.EntryMask = "200S";
+  other.CostCode = "200S";
+  other.CurrentBudget = centsAmount(10'000);
+  other.CostToDate = centsAmount(90'000);
+  put("JCCost", other);
+  EXPECT_FALSE(pr::subcontractOverpayment("J1", "200S", 100000).has_value());
+  EXPECT_EQ(pr::subcontractOverpayment("J2", "200S", 1), 80001);
 }
 
 // ---- the tax reports ---------------------------------------------------------------------------------
