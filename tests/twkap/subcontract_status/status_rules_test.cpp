@@ -10,6 +10,7 @@
 
 #include "db/store.h"   // the engine, to give a table the layout of an earlier record
 #include "change_orders.h"
+#include "file_held_elsewhere.h"
 #include "fixture.h"
 #include "sql_check.h"
 #include "twkap/analysis/aging_rules.h"
@@ -885,6 +886,34 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "VICTIM");
     for (const auto& p : planted) std::filesystem::remove(p);
   }
+  // while another station holds the company file, or when the store refuses the removal, nothing is
+  // removed and no backup is left behind
+  const auto backups = [&] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) n += e.path().filename().string().rfind("FixAPDetail-", 0) == 0;
+    return n;
+  };
+  const auto refusing = [](const char* what) {
+    return db::setWriteProbe([what](const std::string& file, const char* op) { return !(file == "APDetail" && std::string_view(op) == what); });
+  };
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    const ss::RepairResult held = ss::repairStrayLines(dir_.string());
+    EXPECT_FALSE(held.ok);
+    EXPECT_EQ(held.message, "Could not gain exclusive access to A/P Data files, process canceled");
+  }
+  {
+    db::WriteProbe was = refusing("Delete");
+    const ss::RepairResult refused = ss::repairStrayLines(dir_.string());
+    db::setWriteProbe(was);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.removed, 0);
+    EXPECT_EQ(refused.backup, "");
+    EXPECT_NE(refused.message.find("Nothing was changed."), std::string::npos) << refused.message;
+  }
+  EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size() + 1);
+  EXPECT_EQ(backups(), 0u);
   const auto invoicesBefore = all<APInvRecord>("APInv");
   const ss::RepairResult r = ss::repairStrayLines(dir_.string());
   ASSERT_TRUE(r.ok) << r.message;
@@ -901,6 +930,24 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_TRUE(ss::strayLines().empty());
   balanced("the repair");
 
+  // the undo puts nothing back while another station holds the company file, nor when the store
+  // refuses the line
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    const ss::RepairResult held = ss::undoRepair(r.backup);
+    EXPECT_FALSE(held.ok);
+    EXPECT_EQ(held.message, "Could not gain exclusive access to A/P Data files, process canceled");
+  }
+  {
+    db::WriteProbe was = refusing("Insert");
+    const ss::RepairResult refused = ss::undoRepair(r.backup);
+    db::setWriteProbe(was);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.removed, 0);
+    EXPECT_NE(refused.message.find("Nothing was put back."), std::string::npos) << refused.message;
+  }
+  EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size());
   // the undo puts the very line back, once
   const ss::RepairResult u = ss::undoRepair(r.backup);
   ASSERT_TRUE(u.ok) << u.message;
@@ -983,6 +1030,9 @@ TEST_F(StatusCompany, TheRepairTakesOneStrayLineOfASubcontractInvoiceEachRun) {
     const ss::RepairResult r = ss::repairStrayLines(folder.string());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.removed, int(want.size()));
+    if (want.empty()) {
+      EXPECT_EQ(r.backup, "") << "nothing to remove: no backup written";
+    }
     for (uint32_t id : want)
       for (const auto& d : all<APDetailRecord>("APDetail")) EXPECT_NE(d.DetailID, id) << "removed";
   }
