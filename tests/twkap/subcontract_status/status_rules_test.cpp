@@ -930,8 +930,14 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_TRUE(ss::strayLines().empty());
   balanced("the repair");
 
-  // the undo puts nothing back while another station holds the company file, nor when the store
-  // refuses the line
+  // the undo puts nothing back for a user without the right
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 0; });
+  EXPECT_FALSE(ss::undoRepair(r.backup).ok);
+  EXPECT_TRUE(ss::strayLines().empty()) << "nothing put back without the right";
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 1; });
+  // nor while another station holds the company file, nor when the store refuses the line
   {
     twk_test::FileHeldElsewhere other(path());
     ASSERT_TRUE(other.held());
@@ -948,6 +954,48 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
     EXPECT_NE(refused.message.find("Nothing was put back."), std::string::npos) << refused.message;
   }
   EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size());
+  // a backup edited or damaged puts nothing back and says why
+  {
+    std::vector<std::string> written;
+    {
+      std::ifstream in(r.backup, std::ios::binary);
+      for (std::string l; std::getline(in, l);) written.push_back(l);
+    }
+    ASSERT_EQ(written.size(), 4u) << "head, company, invoice, line";
+    const auto cut = [](std::string& l) { l = l.substr(0, l.rfind('\x1f')); };
+    const std::string damaged = "is damaged; nothing was put back.";
+    const std::string notOnFile = "which is not on file as the subcontract invoice it was removed from; nothing was put back.";
+    struct Edit {
+      const char* what;
+      std::function<void(std::vector<std::string>&)> edit;
+      std::string told;
+    };
+    for (const Edit& c : std::vector<Edit>{
+             {"the first form", [](auto& l) { l[0] = "TWKAP FixAPDetail backup 1"; }, "does not name the company and the invoices"},
+             {"not a backup", [](auto& l) { l[0] = "TWKAP something else"; }, "is not a backup of the Subcontract Invoice Utility."},
+             {"the line cut short", [&](auto& l) { cut(l[3]); }, damaged},
+             {"the line with a field too many", [](auto& l) { l[3] += "\x1f" "9"; }, damaged},
+             {"no company named", [](auto& l) { l.erase(l.begin() + 1); }, damaged},
+             {"the company line with a field too many", [](auto& l) { l[1] += "\x1f" "x"; }, damaged},
+             {"the invoice line with a field missing", [&](auto& l) { cut(l[2]); }, damaged},
+             {"a line of no known kind", [](auto& l) { l.push_back("other\x1f" "x"); }, damaged},
+             {"the invoice named under another number", [&](auto& l) { cut(l[2]); l[2] += "\x1f" "OTHER-1"; }, notOnFile},
+             {"no invoice named", [](auto& l) { l.erase(l.begin() + 2); }, notOnFile},
+         }) {
+      std::vector<std::string> lines = written;
+      c.edit(lines);
+      const std::filesystem::path edited = dir_ / "edited.bak";
+      {
+        std::ofstream out(edited, std::ios::binary | std::ios::trunc);
+        for (const auto& l : lines) out << l << "\n";
+      }
+      const ss::RepairResult u = ss::undoRepair(edited.string());
+      EXPECT_FALSE(u.ok) << c.what;
+      EXPECT_NE(u.message.find(c.told), std::string::npos) << c.what << ": " << u.message;
+      EXPECT_TRUE(ss::strayLines().empty()) << c.what << ": nothing put back";
+      std::filesystem::remove(edited);
+    }
+  }
   // the undo puts the very line back, once
   const ss::RepairResult u = ss::undoRepair(r.backup);
   ASSERT_TRUE(u.ok) << u.message;
