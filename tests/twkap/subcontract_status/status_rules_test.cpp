@@ -10,6 +10,7 @@
 
 #include "db/store.h"   // the engine, to give a table the layout of an earlier record
 #include "change_orders.h"
+#include "file_held_elsewhere.h"
 #include "fixture.h"
 #include "sql_check.h"
 #include "twkap/analysis/aging_rules.h"
@@ -885,6 +886,34 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "VICTIM");
     for (const auto& p : planted) std::filesystem::remove(p);
   }
+  // while another station holds the company file, or when the store refuses the removal, nothing is
+  // removed and no backup is left behind
+  const auto backups = [&] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) n += e.path().filename().string().rfind("FixAPDetail-", 0) == 0;
+    return n;
+  };
+  const auto refusing = [](const char* what) {
+    return db::setWriteProbe([what](const std::string& file, const char* op) { return !(file == "APDetail" && std::string_view(op) == what); });
+  };
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    const ss::RepairResult held = ss::repairStrayLines(dir_.string());
+    EXPECT_FALSE(held.ok);
+    EXPECT_EQ(held.message, "Could not gain exclusive access to A/P Data files, process canceled");
+  }
+  {
+    db::WriteProbe was = refusing("Delete");
+    const ss::RepairResult refused = ss::repairStrayLines(dir_.string());
+    db::setWriteProbe(was);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.removed, 0);
+    EXPECT_EQ(refused.backup, "");
+    EXPECT_NE(refused.message.find("Nothing was changed."), std::string::npos) << refused.message;
+  }
+  EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size() + 1);
+  EXPECT_EQ(backups(), 0u);
   const auto invoicesBefore = all<APInvRecord>("APInv");
   const ss::RepairResult r = ss::repairStrayLines(dir_.string());
   ASSERT_TRUE(r.ok) << r.message;
@@ -901,6 +930,72 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   EXPECT_TRUE(ss::strayLines().empty());
   balanced("the repair");
 
+  // the undo puts nothing back for a user without the right
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 0; });
+  EXPECT_FALSE(ss::undoRepair(r.backup).ok);
+  EXPECT_TRUE(ss::strayLines().empty()) << "nothing put back without the right";
+  update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.PostAPInvoices = 1; });
+  // nor while another station holds the company file, nor when the store refuses the line
+  {
+    twk_test::FileHeldElsewhere other(path());
+    ASSERT_TRUE(other.held());
+    const ss::RepairResult held = ss::undoRepair(r.backup);
+    EXPECT_FALSE(held.ok);
+    EXPECT_EQ(held.message, "Could not gain exclusive access to A/P Data files, process canceled");
+  }
+  {
+    db::WriteProbe was = refusing("Insert");
+    const ss::RepairResult refused = ss::undoRepair(r.backup);
+    db::setWriteProbe(was);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.removed, 0);
+    EXPECT_NE(refused.message.find("Nothing was put back."), std::string::npos) << refused.message;
+  }
+  EXPECT_EQ(all<APDetailRecord>("APDetail").size(), before.size());
+  // a backup edited or damaged puts nothing back and says why
+  {
+    std::vector<std::string> written;
+    {
+      std::ifstream in(r.backup, std::ios::binary);
+      for (std::string l; std::getline(in, l);) written.push_back(l);
+    }
+    ASSERT_EQ(written.size(), 4u) << "head, company, invoice, line";
+    const auto cut = [](std::string& l) { l = l.substr(0, l.rfind('\x1f')); };
+    const std::string damaged = "is damaged; nothing was put back.";
+    const std::string notOnFile = "which is not on file as the subcontract invoice it was removed from; nothing was put back.";
+    struct Edit {
+      const char* what;
+      std::function<void(std::vector<std::string>&)> edit;
+      std::string told;
+    };
+    for (const Edit& c : std::vector<Edit>{
+             {"the first form", [](auto& l) { l[0] = "TWKAP FixAPDetail backup 1"; }, "does not name the company and the invoices"},
+             {"not a backup", [](auto& l) { l[0] = "TWKAP something else"; }, "is not a backup of the Subcontract Invoice Utility."},
+             {"the line cut short", [&](auto& l) { cut(l[3]); }, damaged},
+             {"the line with a field too many", [](auto& l) { l[3] += "\x1f" "9"; }, damaged},
+             {"no company named", [](auto& l) { l.erase(l.begin() + 1); }, damaged},
+             {"the company line with a field too many", [](auto& l) { l[1] += "\x1f" "x"; }, damaged},
+             {"the invoice line with a field missing", [&](auto& l) { cut(l[2]); }, damaged},
+             {"a line of no known kind", [](auto& l) { l.push_back("other\x1f" "x"); }, damaged},
+             {"the invoice named under another number", [&](auto& l) { cut(l[2]); l[2] += "\x1f" "OTHER-1"; }, notOnFile},
+             {"no invoice named", [](auto& l) { l.erase(l.begin() + 2); }, notOnFile},
+         }) {
+      std::vector<std::string> lines = written;
+      c.edit(lines);
+      const std::filesystem::path edited = dir_ / "edited.bak";
+      {
+        std::ofstream out(edited, std::ios::binary | std::ios::trunc);
+        for (const auto& l : lines) out << l << "\n";
+      }
+      const ss::RepairResult u = ss::undoRepair(edited.string());
+      EXPECT_FALSE(u.ok) << c.what;
+      EXPECT_NE(u.message.find(c.told), std::string::npos) << c.what << ": " << u.message;
+      EXPECT_TRUE(ss::strayLines().empty()) << c.what << ": nothing put back";
+      std::filesystem::remove(edited);
+    }
+  }
   // the undo puts the very line back, once
   const ss::RepairResult u = ss::undoRepair(r.backup);
   ASSERT_TRUE(u.ok) << u.message;
@@ -983,6 +1078,9 @@ TEST_F(StatusCompany, TheRepairTakesOneStrayLineOfASubcontractInvoiceEachRun) {
     const ss::RepairResult r = ss::repairStrayLines(folder.string());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.removed, int(want.size()));
+    if (want.empty()) {
+      EXPECT_EQ(r.backup, "") << "nothing to remove: no backup written";
+    }
     for (uint32_t id : want)
       for (const auto& d : all<APDetailRecord>("APDetail")) EXPECT_NE(d.DetailID, id) << "removed";
   }
