@@ -574,6 +574,18 @@ class CompanyBuilder {
     }
     return postBatch();
   }
+  // An invoice of `vendor` still in its batch reconciling the order: one of its first line billed at
+  // its price, entered through trade entry and not posted.
+  void reconcileInBatch(uint32_t poid, uint32_t vendor) {
+    auto e = newEntry(vendor, "B-" + std::to_string(poid));
+    e.po = twkap::invoices::loadPOLink(*twkap::invoices::findPO(poid), 0);
+    PODetailRecord& l = e.po->lines.front();
+    l.QtyThisInvoice = quantityOf("1");
+    l.PriceThisInvoice = l.UnitPrice;
+    l.PreTaxThisInvoice = rt::Decimal::fromDouble(l.UnitPrice, 2);
+    l.TotalThisInvoice = rt::Decimal::fromDouble(l.UnitPrice, 2);
+    store(e);
+  }
 
   BuilderAnswers answers;
 

@@ -649,17 +649,7 @@ TEST_F(POImport, LinesForOnePOAreCheckedAndSavedWithIt) {
   // nor does a PO an invoice still in its batch is reconciling (entered through trade entry against
   // its first line, not posted), nor a read without a PO to take the lines
   const uint32_t other = newPO({jobLine("1001", "020200M", "1", 10)});
-  {
-    twk_test::CompanyBuilder built;
-    auto e = built.newEntry(7, "B-" + std::to_string(other));
-    e.po = invoices::loadPOLink(*invoices::findPO(other), 0);
-    PODetailRecord& l = e.po->lines.front();
-    l.QtyThisInvoice = dec("1");
-    l.PriceThisInvoice = l.UnitPrice;
-    l.PreTaxThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
-    l.TotalThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
-    built.store(e);
-  }
+  twk_test::CompanyBuilder().reconcileInBatch(other, 7);
   POMasterRecord reconciling;
   ASSERT_TRUE(po::readPO(other, reconciling));
   r = pi::readSourceFiles(src, &reconciling);

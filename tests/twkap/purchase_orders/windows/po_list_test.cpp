@@ -19,17 +19,7 @@ class Lists : public Windows {
  protected:
   // An invoice still in a batch reconciles the PO: entered against its first line through trade
   // entry, billing one of it at its price, and not posted.
-  void reconcileInBatch(uint32_t poid) {
-    twk_test::CompanyBuilder built;
-    auto e = built.newEntry(7, "B-" + std::to_string(poid));
-    e.po = invoices::loadPOLink(*invoices::findPO(poid), 0);
-    PODetailRecord& l = e.po->lines.front();
-    l.QtyThisInvoice = dec("1");
-    l.PriceThisInvoice = l.UnitPrice;
-    l.PreTaxThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
-    l.TotalThisInvoice = Decimal::fromDouble(l.UnitPrice, 2);
-    built.store(e);
-  }
+  void reconcileInBatch(uint32_t poid) { twk_test::CompanyBuilder().reconcileInBatch(poid, 7); }
   bool said(const std::string& text) const {
     const auto& all = drv.shown();
     return std::any_of(all.begin(), all.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; });
