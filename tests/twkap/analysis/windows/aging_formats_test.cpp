@@ -227,18 +227,20 @@ TEST_F(AgingFormatWindows, OkWithoutAPayStatusAsksForOne) {
     bool paidTicked;
     const char* button;   // of the question, "" when it is not asked
     uint8_t open, ready, paid, held;
+    bool openTicked = false;
   } cases[] = {
       {"Held only", false, "?Unposted", 0, 0, 0, 1},
       {"Open and ready", false, "?OpenReady", 1, 1, 0, 0},
       {"Paid chosen", false, "?Paid", 0, 0, 1, 0},
       {"Paid ticked", true, "", 0, 0, 1, 0},
+      {"Open ticked", false, "", 1, 0, 0, 0, true},
   };
   int asked = 0;
   drv.onOpen("Posted Invoice Analysis", [&](ui::Screen& s) {
     for (const Case& c : cases) {
       drv.onOpen("Inserting a Posted Invoice Analysis", [&](ui::Screen& form) {
         form.type("?APL:ReportTitle", c.title);
-        form.check("?APL:PayStatusOpen", false);
+        form.check("?APL:PayStatusOpen", c.openTicked);
         form.check("?APL:PayStatusReady", false);
         form.check("?APL:PayStatusPaid", c.paidTicked);
         if (&c == &cases[0]) {
