@@ -720,6 +720,16 @@ TEST_F(StatusCompany, TheManagerRestrictionOfAUser) {
     job.SuperList = c.suList;
     EXPECT_EQ(ss::managesJob(r, job), c.manages) << c.pm << c.su << " PM " << c.pmList << " super " << c.suList;
   }
+  // a user tied to an employee who is neither a project manager nor a superintendent, or to no
+  // employee, is kept to no jobs
+  const uint32_t clerk = addEmployee("Lee Ortega", false, false);
+  for (const uint32_t employee : {clerk, 0u}) {
+    update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                           [&](UserFileRecord& u) { u.EmployeeID = employee; });
+    const ss::ReviewManager none = ss::reviewManager("ANN");
+    EXPECT_EQ(none.code, "") << employee;
+    EXPECT_TRUE(ss::managesJob(none, JCHeaderRecord{})) << employee;
+  }
 }
 
 TEST_F(StatusCompany, ExportLinesReadBackIntoTheirColumns) {
