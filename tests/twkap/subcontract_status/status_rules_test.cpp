@@ -906,7 +906,7 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   const auto refusing = [](const char* what) {
     return db::setWriteProbe([what](const std::string& file, const char* op) { return !(file == "APDetail" && std::string_view(op) == what); });
   };
-  {
+  if (twk_test::FileHeldElsewhere::possible()) {
     twk_test::FileHeldElsewhere other(path());
     ASSERT_TRUE(other.held());
     const ss::RepairResult held = ss::repairStrayLines(dir_.string());
@@ -948,7 +948,7 @@ TEST_F(StatusCompany, TheRepairListsFirstKeepsABackupAndCanBeUndone) {
   update<UserFileRecord>("UserFile", [](UserFileRecord& u) { return u.UserID.str() == "ANN"; },
                          [](UserFileRecord& u) { u.PostAPInvoices = 1; });
   // nor while another station holds the company file, nor when the store refuses the line
-  {
+  if (twk_test::FileHeldElsewhere::possible()) {
     twk_test::FileHeldElsewhere other(path());
     ASSERT_TRUE(other.held());
     const ss::RepairResult held = ss::undoRepair(r.backup);
