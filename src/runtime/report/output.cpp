@@ -85,7 +85,7 @@ void writePdf(const std::vector<std::string>& pages, const std::string& path, co
   ensureApplication();
   // Every PDF is made owner-only: a report cannot tell whether its pages carry bank numbers, tax ids
   // or checks with their MICR line.
-  rt::FileWrite file = openTarget(path, rt::kOwnerOnly);
+  rt::FileWrite file = openTarget(path, rt::kOwnerOnly | (opts.replaceAsked ? rt::kReplaceAsked : 0u));
   const std::string tmp = staging(file);
   {
     QPdfWriter writer(QString::fromStdString(tmp));
@@ -187,6 +187,7 @@ void printToFile(const std::vector<std::string>& pages, const PrintOptions& job)
   for (int c = 0; c < std::max(1, job.copies); ++c) all.insert(all.end(), pages.begin(), pages.end());
   PdfOptions o;
   o.title = job.documentName;
+  o.replaceAsked = job.replaceAsked;
   writePdf(all, job.outputFile, o);
 }
 
@@ -232,6 +233,8 @@ bool askPrintTarget(PrintOptions& target, const std::string& title) {
   if (!printer.outputFileName().isEmpty()) {
     target.outputFile = printer.outputFileName().toStdString();
     target.printer.clear();
+    // the dialog itself asks "... already exists. Do you want to overwrite it?" before it closes
+    target.replaceAsked = true;
   } else {
     target.printer = printer.printerName().toStdString();
     target.outputFile.clear();

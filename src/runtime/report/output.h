@@ -16,6 +16,9 @@ struct PdfOptions {
   int resolution = 1000;  // dots per inch of the PDF's drawing grid
   // A paper for every PDF page, in points (width, height); 0 = each page keeps its own size.
   double paperWidth = 0, paperHeight = 0;
+  // The user was asked already whether the file standing at the path may be replaced (the print
+  // dialog asks when its file exists): the writer does not ask again.
+  bool replaceAsked = false;
 };
 void writePdf(const std::vector<std::string>& pages, const std::string& path, const PdfOptions& opts = {});
 
@@ -36,6 +39,7 @@ struct PrintOptions {
   std::string outputFile;  // when set, the print job goes to this file (PDF) instead of a printer
   int copies = 1;
   std::string documentName = "Report";  // the print job's name (the print service shows it)
+  bool replaceAsked = false;  // the print dialog asked already whether an existing output file may be replaced
 };
 
 // Why a print job printed nothing: the user cancelled the print dialog it had to ask with.

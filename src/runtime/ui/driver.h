@@ -123,6 +123,10 @@ class Driver {
   // "cursor|NAME" (the cursor a drag showed over its target; "no-drop" where it could not drop),
   // "printer|title" ("printer|title|file.pdf" from a report's print dialog: the PDF file it proposes)
   const std::vector<std::string>& shown() const { return shown_; }
+  // the icon each message was shown with, in the order shown: "title|Information" (or None, Question,
+  // Exclamation, Hand, Tick)
+  const std::vector<std::string>& messageIcons() const { return icons_; }
+  void noteMessageIcon(const std::string& titleAndIcon) { icons_.push_back(titleAndIcon); }
   // What went wrong while driving.  Failures never read here by the time the driver ends go to the
   // reporter given to reportUnreadDriverFailures (the test kit's: failures of the running test).
   const std::vector<std::string>& failures() const {
@@ -156,6 +160,7 @@ class Driver {
   std::deque<Handler> handlers_;
   std::deque<Answer> answers_;
   std::vector<std::string> shown_, failures_, opened_, docs_, urls_;
+  std::vector<std::string> icons_;
   mutable size_t read_ = 0;   // the failures read through failures()
   Driver* prev_;
 };

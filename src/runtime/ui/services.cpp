@@ -153,6 +153,20 @@ void reportFault(const std::string& what) {
   message(text, "Unexpected Error", Icon::Hand);
 }
 
+namespace {
+const char* iconName(Icon icon) {
+  switch (icon) {
+    case Icon::Information: return "Information";
+    case Icon::Question: return "Question";
+    case Icon::Exclamation: return "Exclamation";
+    case Icon::Hand: return "Hand";
+    case Icon::Tick: return "Tick";
+    case Icon::None: break;
+  }
+  return "None";
+}
+}  // namespace
+
 int message(const std::string& text, const std::string& untitled, Icon icon, int buttons, int defaultButton) {
   const std::string title = titled(untitled);
   static const std::pair<int, const char*> all[] = {{ButtonOk, "&OK"}, {ButtonYes, "&Yes"}, {ButtonNo, "&No"},
@@ -167,6 +181,7 @@ int message(const std::string& text, const std::string& untitled, Icon icon, int
   int def = defaultButton ? defaultButton : codes.front();
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
+    d->noteMessageIcon(title + "|" + iconName(icon));
     if (!d->take("message", a, title + "|" + text) || a.text == Driver::kEnterAnswer) return def;
     if (!a.text.empty()) {
       for (size_t i = 0; i < caps.size(); ++i)
@@ -193,6 +208,7 @@ int message(const std::string& text, const std::string& untitled, Icon icon, con
   std::vector<std::string> caps = split(buttons, '|');
   if (Driver* d = Driver::current()) {
     Driver::Answer a;
+    d->noteMessageIcon(title + "|" + iconName(icon));
     if (!d->take("message", a, title + "|" + text) || a.text == Driver::kEnterAnswer) return defaultButton;
     if (!a.text.empty()) {
       for (size_t i = 0; i < caps.size(); ++i)

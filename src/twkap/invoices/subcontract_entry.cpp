@@ -320,7 +320,7 @@ SaveRefusal checkSubcontractForSave(Prompts& prompts, const APInvBRecord& inv, c
     return {SubcontractField::Backcharge, 3};
   }
   if (inv.InstantChecksPrinted) {
-    prompts.tell("An instant check has been printed for this invoice;|however, the check has not been posted.  This invoice|"
+    prompts.inform("An instant check has been printed for this invoice;|however, the check has not been posted.  This invoice|"
                  "must be posted in order for the check transaction to|be recorded in the General Ledger.",
                  "Remember to Post This Invoice!");
   } else if (inv.PrePaid && batch.WarnPrepaid) {

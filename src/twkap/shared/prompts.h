@@ -16,6 +16,8 @@ class Prompts {
                   int defaultButton = 1) = 0;
   // A message with an OK button.
   virtual void tell(const std::string& text, const std::string& title) = 0;
+  // A notice with an OK button that reports no fault (a reminder): shown with the information icon.
+  virtual void inform(const std::string& text, const std::string& title) { tell(text, title); }
   // A warning with an OK button (a refusal or a failure); the window may sound the warning beep.
   virtual void warn(const std::string& text, const std::string& title) { tell(text, title); }
   virtual void beep() {}

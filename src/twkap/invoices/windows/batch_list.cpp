@@ -44,6 +44,9 @@ int WindowPrompts::ask(const std::string& text, const std::string& title, const 
 void WindowPrompts::tell(const std::string& text, const std::string& title) {
   ui::message(text, title, ui::Icon::Exclamation);
 }
+void WindowPrompts::inform(const std::string& text, const std::string& title) {
+  ui::message(text, title, ui::Icon::Information);
+}
 void WindowPrompts::beep() { ui::beep(); }
 
 void WindowPrompts::busy(bool on) {

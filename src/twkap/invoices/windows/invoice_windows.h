@@ -63,6 +63,7 @@ class WindowPrompts : public Prompts {
  public:
   int ask(const std::string& text, const std::string& title, const std::string& buttons, int defaultButton = 1) override;
   void tell(const std::string& text, const std::string& title) override;
+  void inform(const std::string& text, const std::string& title) override;
   void beep() override;
   void busy(bool on) override;
 };

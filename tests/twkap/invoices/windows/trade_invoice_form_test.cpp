@@ -1721,3 +1721,18 @@ TEST_F(TradeForm, TheTaxFieldsFollowTheCompanysMode) {
 }
 
 }  // namespace
+
+// Saving an invoice whose instant check is printed but not posted reminds the user to post it: a
+// notice with the information icon, after which the invoice is saved.
+TEST_F(TradeForm, SavingAnInvoiceWithAnUnpostedInstantCheckRemindsToPostIt) {
+  change<APInvBRecord>("APInvB", [](const APInvBRecord& i) { return i.InvoiceID == 5; }, [](APInvBRecord& i) { i.InstantChecksPrinted = 1; });
+  drv.onOpen("Changing a Trade Invoice", [&](ui::Screen& f) {
+    drv.answer(1);   // "Remember to Post This Invoice!"
+    f.press("?OK");
+  });
+  openOn(5, ui::ChangeRecord);
+  EXPECT_TRUE(showed("Remember to Post This Invoice!"));
+  const auto& icons = drv.messageIcons();
+  EXPECT_NE(std::find(icons.begin(), icons.end(), "Remember to Post This Invoice!|Information"), icons.end());
+  EXPECT_EQ(storedInvoice(5).InstantChecksPrinted, 1);
+}
