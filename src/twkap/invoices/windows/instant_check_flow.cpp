@@ -100,6 +100,8 @@ bool runInstantCheck(Prompts& prompts, APInvBRecord& inv, const InstantCheckForm
   InvoiceMOD().PaperCode = 'P';
   SwapPaperWindowAP();
   if (!problem.empty()) {
+    // the invoice is stored all the same: the form shows the record it now stands on
+    if (form.shown) form.shown();
     ui::message(problem, "Print Check?", ui::Icon::Exclamation);
     return false;
   }

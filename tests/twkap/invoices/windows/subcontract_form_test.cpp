@@ -1709,3 +1709,40 @@ TEST_F(SubcontractForm, ANumberPostedAndInABatchIsAskedAboutTwiceUnlessChangedAt
 }
 
 }  // namespace
+
+// A check the printing refuses leaves the invoice stored, as Print Check stores it first: the form
+// names the proof reference it is stored under, and OK saves that same record.
+TEST_F(SubcontractForm, ARefusedInstantCheckLeavesTheFormOnTheStoredInvoice) {
+  checkingAccount("1000", "Operating", 1001);
+  change<SystemsRecord>("Systems", [](const SystemsRecord&) { return true; }, [](SystemsRecord& s) { s.CheckFormat = "9020"; });
+  instantChecksAllowed();
+  const checks::CheckLayout* const builtIn = checks::findCheckLayout("PrintAP9020");
+  const checks::CheckLayout real = builtIn ? *builtIn : checks::CheckLayout();
+  checks::registerCheckLayout("PrintAP9020", [](const checks::CheckLayoutCall&) {
+    checks::CheckLayoutResult refused;
+    refused.problem = "The printer is out of check stock.";
+    return refused;
+  });
+  const size_t before = all<APInvBRecord>("APInvB").size();
+  std::string header;
+  drv.onOpen("Adding a Subcontract Invoice in Batch (1) Weekly", [&](ui::Screen& f) {
+    billPaidByHandCheck(f);
+    drv.answer(1);   // "Print Check?"
+    drv.answer(1);   // one copy
+    drv.answer(2);   // no subcontract summary
+    drv.onOpen("Switch to Check Stock!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.onOpen("Switch to Plain Paper!", [](ui::Screen& p) { p.press("?Continue"); });
+    drv.answer(1);   // the printing's refusal
+    f.press("?PRINTCHECK");
+    EXPECT_TRUE(showed("Print Check?"));
+    header = f.text("?HeaderGroup");
+    f.press("?OK");
+  });
+  openOn(0, ui::InsertRecord);
+  checks::unregisterCheckLayout("PrintAP9020");
+  if (real) checks::registerCheckLayout("PrintAP9020", real);   // later tests print through the real layout
+  const auto stored = all<APInvBRecord>("APInvB");
+  ASSERT_EQ(stored.size(), before + 1) << "stored once, by Print Check; OK saved the same record";
+  EXPECT_EQ(stored.back().InstantChecksPrinted, 0);
+  EXPECT_NE(header.find("(Proof Reference #" + std::to_string(stored.back().InvoiceID) + ")"), std::string::npos) << header;
+}
