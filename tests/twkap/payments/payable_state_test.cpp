@@ -280,6 +280,9 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       {"a discount beyond what another payment left", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 3000, 0,
        "is more than the $20 this invoice still offers"},
       {"the discount offered", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 2000, 0, nullptr},
+      // a credit's discount is below zero: what it still gives back is named below zero
+      {"a credit's discount beyond what another payment left", {.approved = -50000, .discount = -1000, .discountExpires = kToday + 5}, -400,
+       -29000, -700, 0, "The discount to be taken ($-7) is more than the $-6 this invoice still offers.", 0, false, -1000},
       {"the whole discount offered, its payment saved again with it", {.discount = 5000, .discountExpires = kToday + 5}, 0, 45000, 5000, 0,
        nullptr, 0, true},
       // both payments posted by one check: neither leaves the other's amount or discount pending
