@@ -344,9 +344,11 @@ std::string pendingPaymentRefusal(const APInvRecord& inv, const APInvPmtRecord& 
     for (const auto& o : pendingPayments(inv.InvoiceID))
       if (o.RecordID != p.RecordID) others += cents(o.DiscountTaken);
     const long long left = offered - others;
-    if (offered > 0 ? discount > left : discount < left)
-      return "The discount to be taken ($" + messageAmount(discount) + ") is more than the $" + messageAmount(std::max(0LL, left)) +
+    if (offered > 0 ? discount > left : discount < left) {
+      const long long still = offered > 0 ? std::max(0LL, left) : std::min(0LL, left);   // a credit's below zero
+      return "The discount to be taken ($" + messageAmount(discount) + ") is more than the $" + messageAmount(still) +
              " this invoice still offers.";
+    }
   }
   return {};
 }

@@ -35,12 +35,6 @@ void addStanding(std::vector<Row>& standing, std::vector<Row> rows, Rec rec, Und
   }
 }
 
-// What stays pending once a posted payment's `amount` leaves `pending`: never past zero, on the
-// side the pending amount stands (a credit's pending payments and discount are below zero).
-Cents pendingLeft(Cents pending, Cents amount) {
-  return pending < 0 ? std::min<Cents>(0, pending - amount) : std::max<Cents>(0, pending - amount);
-}
-
 }  // namespace
 
 // ---- check run (6) --------------------------------------------------------------------------------
@@ -186,9 +180,25 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   Cents before = vendorBalanceCents(inv_.rec());
   inv_.Payments = money<15>(cents(inv_.Payments) + paid);
   inv_.DiscountTaken = money<15>(cents(inv_.DiscountTaken) + disc);
-  // What is pending on the invoice counts unposted payments only: this one's amounts leave it.
-  inv_.PendingPayments = money<15>(pendingLeft(cents(inv_.PendingPayments), paid));
-  inv_.DiscountToBePosted = money<15>(pendingLeft(cents(inv_.DiscountToBePosted), disc));
+  // What is pending on the invoice counts unposted payments only: once this one is posted, what its
+  // other unposted payments pay and take, whatever their signs (a credit's payment below zero beside
+  // one above it).
+  std::set<uint32_t> others;
+  Cents othersPaid = 0, othersDisc = 0;
+  {
+    db::Buffer<APInvPmtRecord> o("APInvPmt");
+    db::Access<APInvPmtRecord> oFile(o);
+    o.InvoiceID = inv_.InvoiceID;
+    oFile.SetRange(APInvPmtRecord::KeyInvoiceID, 1);
+    while (oFile.TryNext() == db::Level::Benign) {
+      if (o.Posted == 1 || o.RecordID == pay.rec.RecordID) continue;
+      others.insert(o.RecordID);
+      othersPaid += cents(o.AmountPaid);
+      othersDisc += cents(o.DiscountTaken);
+    }
+  }
+  inv_.PendingPayments = money<15>(othersPaid);
+  inv_.DiscountToBePosted = money<15>(othersDisc);
   // A credit's retention reserved by a release waiting in a batch is below zero and stays reserved
   // (a credit's payment pays no retention).
   const Cents retentionPending = cents(inv_.RetentionToBePosted);
@@ -214,7 +224,7 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   v->balance += vendorBalanceCents(inv_.rec()) - before;
   v->paidByYear[int16_t(rt::year(paidOn))] += paid + ret;
 
-  if (!payLines(pay.rec.RecordID, 1)) return false;
+  if (!payLines(pay.rec.RecordID, 1, &others)) return false;
 
   restoreRow(pay_, pay);
   pay_.Posted = 1;
@@ -257,20 +267,29 @@ bool Posting::postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t da
   return true;
 }
 
-// The lines a payment paid (its APDetPmt rows): paid (sign 1) or paid no more (-1).
-bool Posting::payLines(uint32_t paymentId, int sign) {
+// The lines a payment paid (its APDetPmt rows): paid (sign 1) or paid no more (-1). Paid, each line
+// keeps pending its shares of the invoice's payments still unposted (`pending`, by record id).
+bool Posting::payLines(uint32_t paymentId, int sign, const std::set<uint32_t>* pending) {
   detPay_.clear();
   detPay_.APIPID = paymentId;
   detPayFile_.SetRange(APDetPmtRecord::KeyAPIPID, 1);
   std::vector<APDetPmtRecord> parts;
   while (detPayFile_.TryNext() == db::Level::Benign) parts.push_back(detPay_.rec());
   for (const auto& part : parts) {
+    Cents stillPending = 0;
+    if (pending) {
+      detPay_.clear();
+      detPay_.DetailID = part.DetailID;
+      detPayFile_.SetRange(APDetPmtRecord::KeyDetailID, 1);
+      while (detPayFile_.TryNext() == db::Level::Benign)
+        if (pending->count(detPay_.APIPID)) stillPending += cents(detPay_.AmountPaid);
+    }
     det_.clear();
     det_.DetailID = part.DetailID;
     if (detFile_.TryFetch(APDetailRecord::KeyDetailID) != db::Level::Benign) continue;
     Cents c = sign * cents(part.AmountPaid);
     det_.Payments = money<15>(cents(det_.Payments) + c);
-    if (sign > 0) det_.PendingPayments = money<15>(pendingLeft(cents(det_.PendingPayments), c));
+    if (pending) det_.PendingPayments = money<15>(stillPending);
     if (detFile_.TryUpdate() != db::Level::Benign) return refuse(db::errorText() + " Saving APDetail");
   }
   return true;

@@ -175,7 +175,9 @@ class Posting {
   std::unordered_map<uint32_t, std::vector<Held<APInvPmtRecord>>> runPays_;
   bool postCheckRun();
   bool postPayment(Held<APInvPmtRecord>& pay, const Period& p, int32_t date, uint32_t cashRow);
-  bool payLines(uint32_t paymentId, int sign);
+  // `pending`: the invoice's payments still unposted, whose shares stay pending on the lines paid
+  // (nullptr: the lines' pending amounts are left as they are).
+  bool payLines(uint32_t paymentId, int sign, const std::set<uint32_t>* pending = nullptr);
   // The day and open period of a void posting (the caller's finding in BadType first).
   const Period* voidPeriod(int32_t& date, const std::string& what);
   bool postCheckVoids();

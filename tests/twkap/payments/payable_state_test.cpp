@@ -266,6 +266,9 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     long long release = 0;
     bool savedAgain = false;   // the payment saved, then saved again changed, keeping its discount
     long long earlierAmount = 10000;   // the amount of the payment taking earlierDiscount
+    // a payment of this amount by hand check, saved after the row's payment and posted before the
+    // check run: what stays pending on the invoice and its line is the row's payment alone
+    long long handPostedFirst = 0;
   };
   const Case cases[] = {
       {"a discount below zero", {.discount = 5000, .discountExpires = kToday + 5}, 0, 50000, -5000, 0, "cannot be less than zero"},
@@ -277,11 +280,17 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
       {"a discount beyond what another payment left", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 3000, 0,
        "is more than the $20 this invoice still offers"},
       {"the discount offered", {.discount = 5000, .discountExpires = kToday + 5}, 3000, 40000, 2000, 0, nullptr},
+      // a credit's discount is below zero: what it still gives back is named below zero
+      {"a credit's discount beyond what another payment left", {.approved = -50000, .discount = -1000, .discountExpires = kToday + 5}, -400,
+       -29000, -700, 0, "The discount to be taken ($-7) is more than the $-6 this invoice still offers.", 0, false, -1000},
       {"the whole discount offered, its payment saved again with it", {.discount = 5000, .discountExpires = kToday + 5}, 0, 45000, 5000, 0,
        nullptr, 0, true},
       // both payments posted by one check: neither leaves the other's amount or discount pending
       {"a credit with its discount paid by two payments", {.approved = -50000, .discount = -1000, .discountExpires = kToday + 5}, -400,
        -29000, -600, 0, nullptr, 0, false, -20000},
+      // a credit's payments of both signs: the one below zero posted leaves the one above it pending
+      {"a credit paid by two payments of different signs, one posted first", {.approved = -5000}, 0, 1000, 0, 0, nullptr, 0, false, 10000,
+       -4000},
       // last: the release waits in the entry batch, which any later row's entry would post
       {"retention on a credit whose retention a release waiting in a batch reserves", {.approved = -50000, .retention = -5000, .type = "S"},
        0, -45000, 0, 2000, "higher than the remaining invoice amount", 5000},
@@ -301,6 +310,17 @@ TEST_F(PayableState, APendingPaymentTakesOnlyTheDiscountAndRetentionOffered) {
     const bool saved = savePayment(id, c.amount, why, c.discount, c.retention);
     if (!c.refused) {
       EXPECT_TRUE(saved) << why;
+      if (c.handPostedFirst) {
+        pendingPayment(id, c.handPostedFirst, 0, 0, "H" + std::to_string(id), kToday);
+        postHandPaymentsAlone(kToday);
+        EXPECT_EQ(cents(stored(id).Payments), c.handPostedFirst);
+        EXPECT_EQ(cents(stored(id).PendingPayments), c.amount) << "the payment still waiting";
+        EXPECT_EQ(cents(stored(id).DiscountToBePosted), c.discount) << "the discount of the payment still waiting";
+        for (const auto& d : all<APDetailRecord>("APDetail"))
+          if (d.InvoiceID == id) {
+            EXPECT_EQ(cents(d.PendingPayments), c.amount + c.discount) << "the line's share of the payment still waiting";
+          }
+      }
       if (c.savedAgain) {
         ASSERT_EQ(pending(id).size(), before + 1);
         twkap::AsRead read;

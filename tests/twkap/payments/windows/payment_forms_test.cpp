@@ -662,6 +662,11 @@ TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
     long long saved;    // 0: a new payment; else a saved payment of this amount
     uint32_t coPayee;   // of the saved payment
     bool inFull, amountOn, linesOn, distributeOn, expiredShown, discountOn, retentionShown, coPayeeOn;
+    // another pending payment of the invoice (of 10.00, -10.00 on a credit) taking this much of its
+    // discount, saved before the form opens; the discount and amount the form proposes
+    long long otherDiscount = 0;
+    const char* discount = nullptr;
+    const char* amount = nullptr;
   };
   const Case cases[] = {
       {"new, two lines", {}, {{6000}, {4000}}, 0, 0, true, false, false, false, false, true, false, false},
@@ -672,9 +677,24 @@ TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
        false, false},
       {"retention held", {.retention = 2000}, {{5000}}, 0, 0, true, false, false, false, false, true, true, false},
       {"with a co-payee", {}, {{5000}}, 5000, 2, true, false, false, false, false, true, false, true},
+      {"new, beside a payment taking part of the discount", {.discount = 500, .discountExpires = kToday + 5}, {{10000}}, 0, 0, true, false,
+       false, false, false, true, false, false, 200, "3.00", "85.00"},
+      {"new on a credit, beside a payment taking part of its discount", {.discount = -500, .discountExpires = kToday + 5}, {{-10000}}, 0, 0,
+       true, false, false, false, false, true, false, false, -200, "-3.00", "-85.00"},
   };
   for (const Case& c : cases) {
     const uint32_t a = posted(c.inv, c.lines);
+    if (c.otherDiscount) {
+      const long long other = c.otherDiscount < 0 ? -1000 : 1000;
+      auto lines = pay::paymentLines(a, 0);
+      pay::spreadAmountChange(lines, other);
+      APInvPmtRecord p;
+      p.InvoiceID = a;
+      p.AmountPaid = centsAmount(other);
+      p.DiscountTaken = centsAmount(c.otherDiscount);
+      std::string why;
+      ASSERT_TRUE(pay::savePendingPayment(p, lines, &why)) << c.what << ": " << why;
+    }
     if (c.saved) {
       auto lines = pay::paymentLines(a, 0);
       pay::spreadProportional(lines, c.saved);
@@ -701,6 +721,10 @@ TEST_F(Forms, APendingPaymentOpensWithItsControlsAsThePaymentStands) {
         EXPECT_EQ(f.control("?TakeExpiredDiscount").value(), "0") << "shown unticked";
       }
       EXPECT_EQ(!f.disabled("?APIP:DiscountTaken"), c.discountOn) << c.what;
+      if (c.discount) {
+        EXPECT_EQ(trim(f.text("?APIP:DiscountTaken")), c.discount) << c.what << ": the discount the other payment leaves";
+        EXPECT_EQ(trim(f.text("?APIP:AmountPaid")), c.amount) << c.what << ": the rest paid in full";
+      }
       EXPECT_EQ(!f.hidden("?RetentionRow"), c.retentionShown) << c.what;
       EXPECT_EQ(!f.disabled("?APIP:CoPayee"), c.coPayeeOn) << c.what;
       EXPECT_EQ(f.control("?CoPayeeFlag").value() == "1", c.coPayeeOn) << c.what;

@@ -186,9 +186,15 @@ class AmountsPart : public PaymentPart {
     const int32_t today = rt::today();
     const long long available = pay::availableDiscount(inv);
     const bool expired = inv.DiscountExpires < today;
-    // the discount a new payment takes: an unexpired one, or any with the forced discount
-    if (available != 0 && cents(form.discount_) == 0 && form.p_.RecordID == 0 && (!expired || pay::PayMOD().forceDiscount))
-      form.discount_ = M(available);
+    // the discount a new payment takes: an unexpired one, or any with the forced discount, as much
+    // of it as the invoice's other pending payments leave
+    long long othersTake = 0;
+    for (const auto& o : pay::pendingPayments(inv.InvoiceID))
+      if (o.RecordID != form.p_.RecordID) othersTake += cents(o.DiscountTaken.value());
+    const long long left = available - othersTake;
+    if (available != 0 && cents(form.discount_) == 0 && form.p_.RecordID == 0 && (!expired || pay::PayMOD().forceDiscount) &&
+        (available > 0 ? left > 0 : left < 0))
+      form.discount_ = M(left);
     if (available != 0 && pay::PayMOD().forceDiscount && expired) form.takeExpired_ = 1;
     // in full or in part
     const long long full = form.fullAmount();
