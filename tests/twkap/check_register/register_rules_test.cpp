@@ -20,7 +20,7 @@ std::vector<std::string> fields(const std::string& line) {
 TEST_F(RegisterCompany, ChecksPrintInNumberOrderEachWithItsInvoices) {
   postedCheck("1000", 1, {5000});
   postedCheck("99", 2, {1000, 2000, 3000});
-  postedCheck("100", 3, {700});
+  postedCheck("100", 3, {700}, 1, "T", "C", "1000", 0, 1);   // made out jointly to Acme Gravel
   const auto reg = cr::BuildRegister(format());
   ASSERT_EQ(reg.lines.size(), 6u);
   EXPECT_EQ(reg.lines[0].kind, Line::Check);
@@ -30,6 +30,7 @@ TEST_F(RegisterCompany, ChecksPrintInNumberOrderEachWithItsInvoices) {
   EXPECT_EQ(reg.lines[1].kind, Line::Further);
   EXPECT_EQ(reg.lines[2].kind, Line::Further);
   EXPECT_EQ(reg.lines[3].checkNo, "100");
+  EXPECT_EQ(reg.lines[3].description, "(3) Cobalt Framing AND Acme Gravel");
   EXPECT_EQ(reg.lines[4].checkNo, "1000");
   EXPECT_EQ(reg.lines[5].kind, Line::Totals);
   // The check amount counts once per check; the invoices' net amounts add up to it.
@@ -158,6 +159,30 @@ TEST_F(RegisterCompany, ACheckLineIsTheSameAfterItsRetentionIsPaid) {
   EXPECT_EQ(again.net, first.net);
 }
 
+// Each check's line holds the retention its own invoice held when the check was posted. A
+// subcontract of Cobalt Framing (1,400.00, 500.00 held) is paid 450.00 by check 11 and 450.00 by
+// check 13, then 200.00 of its retention is released and check 12 pays 50.00 of it: 500.00 was
+// held after checks 11 and 13, 250.00 after check 12. Acme Gravel's subcontract (1,000.00, 300.00
+// held), paid by check 14, then released 100.00 and paid 100.00 of its retention by check 15,
+// changes none of Cobalt's lines: 300.00 held after check 14, 100.00 after check 15.
+TEST_F(RegisterCompany, EachCheckHoldsWhatItsOwnInvoiceHeldWhenItWasPosted) {
+  const uint32_t cobalt = subcontract(3, 140000, 50000);
+  const uint32_t acme = subcontract(1, 100000, 30000);
+  paidByHandCheck(cobalt, 45000, "11", kCheckDate);
+  paidByHandCheck(cobalt, 45000, "13", kCheckDate);
+  paidByHandCheck(acme, 70000, "14", kCheckDate);
+  postRetentionRelease(cobalt, 20000);
+  paidByHandCheck(cobalt, 0, "12", kCheckDate, 0, 5000);
+  postRetentionRelease(acme, 10000);
+  paidByHandCheck(acme, 0, "15", kCheckDate, 0, 10000);
+  booksAgree("the checks and the releases posted");
+  std::vector<std::pair<std::string, long long>> retentions;
+  for (const auto& l : cr::BuildRegister(format()).lines) retentions.emplace_back(l.checkNo, cents(l.retention));
+  const std::vector<std::pair<std::string, long long>> expected = {
+      {"11", 50000}, {"12", 25000}, {"13", 50000}, {"14", 30000}, {"15", 10000}, {"", 165000}};
+  EXPECT_EQ(retentions, expected);
+}
+
 // A voided check stays in the register as it was written, and its void follows it with the amount
 // taken back: the register's total is what the checking account paid out.
 TEST_F(RegisterCompany, AVoidedCheckIsFollowedByItsVoidAndLeavesTheTotal) {
@@ -195,11 +220,13 @@ TEST_F(RegisterCompany, AVoidedCheckIsFollowedByItsVoidAndLeavesTheTotal) {
 TEST_F(RegisterCompany, ALedgerCheckWithoutPaymentsAndAReversal) {
   postedCheck("500", 1, {});  // no invoices: only the cash transaction
   postedCheck("501", 77, {}, 1, "T", "D");  // a reversing debit, vendor unknown
+  postedCheck("502", 0, {});  // no vendor: the row's own description
   const auto reg = cr::BuildRegister(format());
-  ASSERT_EQ(reg.lines.size(), 3u);
+  ASSERT_EQ(reg.lines.size(), 4u);
   EXPECT_EQ(reg.lines[0].kind, Line::NoDetail);
   EXPECT_EQ(reg.lines[0].description, "(1) Acme Gravel");
   EXPECT_EQ(reg.lines[1].description, "(77) Invalid Vendor ID in GLTrans.");
+  EXPECT_EQ(reg.lines[2].description, "Check 502");
   EXPECT_EQ(reg.totalCheck, money(0));
   EXPECT_EQ(fields(cr::ExportLine(reg.lines[0], false))[8], "No transaction detail available");
 }
@@ -280,7 +307,10 @@ TEST_F(RegisterCompany, Selections) {
   f.FPFrom = rt::Decimal(1);
   f.FPTo = rt::Decimal(3);
   EXPECT_EQ(numbers(), "B1 150 1500 A150 ");
-  f.SelectedFP = 0;
+  f.FPFrom = rt::Decimal(4);   // both ends of a range of periods are in it, none before it
+  f.FPTo = rt::Decimal(4);
+  EXPECT_EQ(numbers(), "160 ");
+  f.SelectedFP = 0;   // the periods it keeps select nothing then
   f.SelectedRef = 1;
   f.RefFrom = 2;
   f.RefTo = 3;
@@ -379,6 +409,8 @@ TEST_F(RegisterCompany, VendorFooterLine) {
   f.RefFrom = 5;
   f.RefTo = 9;
   EXPECT_EQ(cr::VendorFooterLine(f), "Vendors from 5 to 9");
+  f.SelectedRef = 0;   // every vendor: no line, whatever the format keeps picked
+  EXPECT_EQ(cr::VendorFooterLine(f), "");
 }
 
 TEST_F(RegisterCompany, SavedFormatsCopyLockFavouritesAndDefaults) {

@@ -1,6 +1,7 @@
 #include "twkap/check_layouts/windows/user_form.h"
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 
 #include "designer/editor.h"
@@ -136,22 +137,68 @@ struct PassChecks : designer::RecordSource {
   }
 };
 
+// Whether an expression names the amount in words (outside its quoted texts): what it makes then
+// carries the words, and is measured as the words are.
+bool readsWords(const std::string& expression) {
+  for (size_t i = 0; i < expression.size();) {
+    const char c = expression[i];
+    if (c == '\'') {  // a quoted text, '' standing for a quote
+      for (++i; i < expression.size(); ++i)
+        if (expression[i] == '\'') {
+          if (i + 1 < expression.size() && expression[i + 1] == '\'') ++i;
+          else break;
+        }
+      ++i;
+      continue;
+    }
+    auto inName = [](char n) { return std::isalnum(static_cast<unsigned char>(n)) || n == '_' || n == ':'; };
+    if (!inName(c)) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < expression.size() && inName(expression[end])) ++end;
+    if (rt::sameTextUpper(expression.substr(i, end - i), "APCP:AMOUNTINWORDS")) return true;
+    i = end;
+  }
+  return false;
+}
+
 // The first check of the pass whose amount in words the form would print cut: wider than an
 // amount-in-words field in its font, or longer than the field's picture holds, in whichever band
-// the field stands (a page's header prints its check's words too). A legal amount is never printed
-// cut; the check is named so that the form or the payment can be mended.
-std::string wordsCutBy(const designer::Form& form, const std::string& file, const checks::CheckRunState& run) {
+// the field stands (a page's header prints its check's words too). An expression that carries the
+// words is worked out for each check as the form works it out and measured the same way. A legal
+// amount is never printed cut; the check is named so that the form or the payment can be mended.
+std::string wordsCutBy(const designer::CompiledForm& compiled, const std::string& file, const checks::CheckRunState& run,
+                       CheckFormData& data) {
+  const designer::Form& form = compiled.form();
   for (const designer::Band& band : form.bands) {
     for (const designer::Item& it : band.items) {
-      if (it.kind != designer::ItemKind::Field || !rt::sameTextUpper(it.value, "APCP:AMOUNTINWORDS")) continue;
+      const bool field = it.kind == designer::ItemKind::Field && rt::sameTextUpper(it.value, "APCP:AMOUNTINWORDS");
+      const bool expression = it.kind == designer::ItemKind::Expression && it.total == designer::Total::None &&
+                              readsWords(it.value);
+      if (!field && !expression) continue;
+      std::unique_ptr<rt::Expression> made;
+      if (expression) made = std::make_unique<rt::Expression>(rt::Expression::parse(it.value, compiled.bindings()));
       const report::Font font = designer::printFont(form, band, it);
       for (const APCPrintRecord& r : run.PrintRecords) {
-        const std::string words = rt::clip(r.AmountInWords.str());
+        std::string words;
+        if (field) {
+          words = rt::clip(r.AmountInWords.str());
+        } else {
+          data.load(r, run);
+          try {
+            words = rt::clip(made->evaluate().toText());
+          } catch (const rt::ExpressionError&) {
+            continue;  // the trial pass tells why it cannot be worked out
+          }
+        }
         const std::string shown = rt::clip(designer::shownText(it, words));
         if (shown == words && report::textWidth(font, words) <= it.width) continue;
-        return "Check " + rt::clip(r.CheckNumber.str()) + " is not printed: its amount in words does not fit the Amount In Words "
-               "field of the check form \"" + file + "\" (\"" + words + "\"). Widen the field or give it a smaller font in the "
-               "Check Form Designer (menu Checks), or pay the amount in smaller checks.";
+        return "Check " + rt::clip(r.CheckNumber.str()) + " is not printed: its amount in words does not fit the " +
+               (field ? std::string("Amount In Words field") : "expression \"" + it.value + "\"") +
+               " of the check form \"" + file + "\" (\"" + words + "\"). Widen the " + (field ? "field" : "expression") +
+               " or give it a smaller font in the Check Form Designer (menu Checks), or pay the amount in smaller checks.";
       }
     }
   }
@@ -200,7 +247,7 @@ checks::CheckLayoutResult PrintAPCheckFM(const checks::CheckLayoutCall& call) {
     bool detail = false;
     for (const designer::Band& b : form->form().bands) detail = detail || b.kind == designer::BandKind::Detail;
     if (!detail) throw designer::FormError(0, 0, "The form has no detail band, so it prints no checks.");
-    if (std::string cut = wordsCutBy(form->form(), file, call.run); !cut.empty()) return refused(std::move(cut));
+    if (std::string cut = wordsCutBy(*form, file, call.run, data); !cut.empty()) return refused(std::move(cut));
     // The whole pass is made once without a window before any of it is shown: a form that fails on
     // any check prints nothing, and the preview never offers a pass that stopped half-way.
     report::Report trial(form->layout());

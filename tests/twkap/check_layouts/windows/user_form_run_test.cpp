@@ -86,6 +86,7 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
     const char* band = "detail";   // the band that holds the item
     const char* named = "1002";    // the check refused: the first whose words do not fit
     const char* bandFont = "";     // the holding band's own font
+    const char* names = "the Amount In Words field of";  // the item the refusal names
   } cases[] = {
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\"", true},
       {"field x=0 y=0 w=1500 h=200 value=\"APCP:AmountInWords\"", false, "header"},
@@ -93,6 +94,16 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s20\"", false, "detail", "1001"},
       {"field x=0 y=600 w=7500 h=200 value=\"APCP:AmountInWords\" picture=\"@s40\"", false},
       {"field x=0 y=0 w=7500 h=200 value=\"APCP:AmountInWords\"", false, "header", "1002", " size=24"},
+      // An expression that carries the words is worked out for each check and measured as they are.
+      {"expression x=0 y=600 w=7500 h=200 value=\"'*** ' & APCP:AmountInWords\"", true},
+      {"expression x=0 y=600 w=2000 h=200 value=\"'*** ' & APCP:AmountInWords\"", false, "detail", "1002", "",
+       "the expression \"'*** ' & APCP:AmountInWords\" of"},
+      {"expression x=0 y=600 w=7500 h=200 value=\"'*** ' & APCP:AmountInWords\" picture=\"@s24\"", false, "detail", "1001",
+       "", "the expression \"'*** ' & APCP:AmountInWords\" of"},
+      {"expression x=0 y=0 w=1500 h=200 value=\"CLIP(apcp:amountinwords)\"", false, "header", "1002", "",
+       "the expression \"CLIP(apcp:amountinwords)\" of"},
+      // the name only quoted: no words printed, nothing measured
+      {"expression x=0 y=600 w=300 h=200 value=\"'APCP:AmountInWords ' & CLIP(APCP:CheckNumber)\"", true},
   };
   selected({.vendor = 1}, {{100}});
   selected({.vendor = 2}, {{123456789}});
@@ -113,7 +124,8 @@ TEST_F(DesignedCheckRun, WordsThatDoNotFitTheFormsFieldRefuseTheCheckByNumber) {
       EXPECT_EQ(run.CheckPdfQueue.size(), 2u);
     } else {
       EXPECT_FALSE(r.completed);
-      const std::string refused = std::string("Check ") + c.named + " is not printed: its amount in words does not fit";
+      const std::string refused =
+          std::string("Check ") + c.named + " is not printed: its amount in words does not fit " + c.names + " the check form";
       EXPECT_NE(r.problem.find(refused), std::string::npos) << r.problem;
       EXPECT_TRUE(run.CheckPdfQueue.empty());
     }

@@ -443,6 +443,17 @@ TEST_F(RegisterWindows, TheFooterShowsFourteenLimitLines) {
     return out;
   };
   for (const auto& l : lines) EXPECT_NE(flat(text).find(flat(l)), std::string::npos) << l << "\n" << text;
+  // a ninth vendor test makes fifteen limits: the first fourteen are kept
+  tests.push_back("9=I*");
+  ASSERT_TRUE(cr::SetUserTests(f.LimitID, tests, error)) << error;
+  const auto fifteen = cr::FooterLines(f);
+  ASSERT_EQ(fifteen.size(), 14u);
+  EXPECT_EQ(fifteen.back(), "Vendor user field 9=I*");
+  // a format of no title and no limits names its account only
+  f.ReportTitle = "";
+  f.SelectedFP = f.SelectedDates = f.SelectedChecks = f.SelectedRef = 0;
+  ASSERT_TRUE(cr::SetUserTests(f.LimitID, {}, error)) << error;
+  EXPECT_EQ(cr::FooterLines(f), std::vector<std::string>{"Checking account: 1000"});
 }
 
 }  // namespace
