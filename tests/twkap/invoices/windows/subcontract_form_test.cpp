@@ -565,10 +565,18 @@ TEST_F(SubcontractForm, TheSubcontractorBringsItsDiscountExpiryAndPayTypesTheirA
   EXPECT_EQ(rt::clip(n.CheckingAccount.str()), "");
 }
 
-// A cost code that is no budget line of the job is chosen from the job's cost codes.
+// The job is chosen from the job list; a cost code that is no budget line of the job is chosen from
+// the job's cost codes.
 TEST_F(SubcontractForm, TheRetentionFormSendsAnUnbudgetedCostCodeToTheCostList) {
   drv.onOpen("Adding a Retention Payment Invoice", [&](ui::Screen& f) {
-    f.type("?APIB:JOBID", "100");
+    drv.onOpen("Select a Job", [](ui::Screen& l) {
+      ASSERT_EQ(l.rows("?Browse:1").size(), 1u);
+      l.select("?Browse:1", 1);
+      l.press("?Select");
+    });
+    f.press("?CALLJOBLOOKUP");
+    EXPECT_EQ(f.text("?APIB:JOBID"), "100");
+    EXPECT_EQ(f.text("?JobName"), "Library");
     drv.onOpen("Select a Cost Code", [](ui::Screen& l) { l.press("?Close"); });
     f.type("?APIB:COSTCODE", "20");
     EXPECT_EQ(f.text("?VendorName"), "") << "nothing is taken from a cost code the job has not budgeted";

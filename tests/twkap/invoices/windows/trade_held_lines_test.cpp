@@ -86,7 +86,8 @@ TEST_F(HeldLines, OkStoresTheLineOnceWithItsSerialNumber) {
   EXPECT_EQ(lines[0].SerialID, invoices::findSerial("SN-9"));
 }
 
-// A line deleted before OK takes its serial number with it: each line kept is stored with its own.
+// A line deleted before OK takes its serial number with it, a line changed keeps its own: each line
+// kept is stored with its own.
 TEST_F(HeldLines, ADeletedLineTakesItsSerialNumberWithIt) {
   drv.onOpen("Adding a Trade Invoice", [&](ui::Screen& f) {
     f.type("?ENTEREDVENDOR", "7");
@@ -101,6 +102,13 @@ TEST_F(HeldLines, ADeletedLineTakesItsSerialNumberWithIt) {
       f.press("?AddLine");
     }
     ASSERT_EQ(f.rows("?LineList").size(), 3u);
+    // the first line changed: its number comes back to its form and stays with it
+    f.select("?LineList", 1);
+    drv.onOpen("Changing Invoice Detail", [](ui::Screen& s) {
+      EXPECT_EQ(s.text("?SerialNumber"), "SN-1");
+      s.press("?OK");
+    });
+    f.press("?ChangeLine");
     f.select("?LineList", 2);
     drv.answer(1);   // "Confirm Delete"
     f.press("?DeleteLine");

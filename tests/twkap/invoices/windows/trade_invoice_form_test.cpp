@@ -151,6 +151,21 @@ TEST_F(TradeForm, CancelAfterAnyEditLeavesTheBatchAsItWas) {
   EXPECT_EQ(stored(), before);
 }
 
+// A viewed invoice takes no line: Insert on its lines opens no line form.
+TEST_F(TradeForm, AViewedInvoiceTakesNoLine) {
+  const Stored before = stored();
+  drv.onOpen("View Record", [&](ui::Screen& f) {
+    f.choose("?Sheet", 2);
+    f.key("", ui::InsertKey);
+    EXPECT_EQ(f.rows("?LineList").size(), 3u);
+    f.press("?Cancel");
+  });
+  openOn(5, ui::ViewRecord);
+  const auto opened = drv.opened();
+  EXPECT_TRUE(std::none_of(opened.begin(), opened.end(), [](const std::string& t) { return t.find("Invoice Detail") != std::string::npos; }));
+  EXPECT_EQ(stored(), before);
+}
+
 TEST_F(TradeForm, AttachmentsAreKeptOnlyWhenTheInvoiceIsSaved) {
   const std::string file = (dir() / "Scan.2024.pdf").string();
   { std::ofstream(file) << "%PDF-1.4"; }
