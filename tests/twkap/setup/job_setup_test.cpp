@@ -331,6 +331,24 @@ TEST_F(JobSetup, ARecordInUseIsNotDeletedAndTheMessageNamesTheUse) {
   ASSERT_TRUE(fetch(job, JCHeaderRecord::KeyJobID));
   EXPECT_EQ(su::removeJob(job), "Job J1001 cannot be deleted: invoice T-1 of vendor 1 (Cascade Lumber) is for it.");
   EXPECT_TRUE(jobOnFile("J1001"));
+  // a purchase order without lines names a job as its default job or as the job it ships to
+  const struct {
+    const char* job;
+    std::function<void(POMasterRecord&)> names;
+    const char* refusal;
+  } orders[] = {
+      {"J1003", [](POMasterRecord& h) { h.DefaultJob = "J1003"; }, "Job J1003 cannot be deleted: purchase order P1 is for it."},
+      {"J1004", [](POMasterRecord& h) { h.ShipToJob = "J1004"; }, "Job J1004 cannot be deleted: purchase order P2 ships to it."},
+  };
+  for (const auto& c : orders) {
+    SCOPED_TRACE(c.job);
+    ASSERT_EQ(addJob(c.job, "Depot"), "");
+    b.order(1, {}, c.names);
+    job.JobID = c.job;
+    ASSERT_TRUE(fetch(job, JCHeaderRecord::KeyJobID));
+    EXPECT_EQ(su::removeJob(job), c.refusal);
+    EXPECT_TRUE(jobOnFile(c.job));
+  }
   // what nothing uses goes: a cost code on no line, a job without lines
   code.CostCode = "05000S";
   ASSERT_TRUE(fetch(code, JCCodeRecord::KeyCostCode));
