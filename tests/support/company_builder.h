@@ -510,12 +510,14 @@ class CompanyBuilder {
 
   // ---- purchase orders ----------------------------------------------------------------------------
 
-  // A new purchase order of the vendor saved through the PO rules; answers its id.
-  uint32_t order(uint32_t vendor, std::vector<PODetailRecord> lines) {
+  // A new purchase order of the vendor saved through the PO rules, its header as `more` sets it
+  // besides; answers its id.
+  uint32_t order(uint32_t vendor, std::vector<PODetailRecord> lines, const std::function<void(POMasterRecord&)>& more = {}) {
     POMasterRecord h;
     h.PONumber = "P" + std::to_string(++orders_);
     h.VendorID = vendor;
     h.IssueDate = rt::today();
+    if (more) more(h);
     rt::Decimal total;
     for (const auto& l : lines) total += l.TotalAmount.value();
     h.POAmount = total;

@@ -161,8 +161,12 @@ std::string jobUse(const std::string& job) {
   if (j.empty()) return "";
   for (const char* invoices : {"APInvB", "APInv"})
     if (auto i = firstInRange<APInvRecord>(invoices, APInvRecord::KeyJobID, 1, [&](auto& b) { b.JobID = j; })) return invoiceNamed(*i) + " is for it";
-  if (auto p = firstInRange<POMasterRecord>("POMaster", POMasterRecord::KeyJobID, 1, [&](auto& b) { b.JobID = j; }))
+  // a purchase order names its job as its default job and as the job it ships to (its own job
+  // field stays empty)
+  if (auto p = firstWhere<POMasterRecord>("POMaster", [&](const POMasterRecord& r) { return same(r.DefaultJob.str(), j); }))
     return "purchase order " + clip(p->PONumber.str()) + " is for it";
+  if (auto p = firstWhere<POMasterRecord>("POMaster", [&](const POMasterRecord& r) { return same(r.ShipToJob.str(), j); }))
+    return "purchase order " + clip(p->PONumber.str()) + " ships to it";
   if (std::string use = lineUse([&](const APDetailRecord& r) { return same(r.JobID.str(), j); },
                                 [&](const PODetailRecord& r) { return same(r.JobID.str(), j); });
       !use.empty())

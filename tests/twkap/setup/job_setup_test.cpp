@@ -2,6 +2,7 @@
 #include "company_builder.h"
 #include "setup_fixture.h"
 #include "twkap/invoices/line_rules.h"
+#include "twkap/lien_waivers/lien_rules.h"
 #include "twkap/setup/job_setup.h"
 #include "twkap/shared/job_ids.h"
 #include "twkap/shared/on_file.h"
@@ -331,6 +332,57 @@ TEST_F(JobSetup, ARecordInUseIsNotDeletedAndTheMessageNamesTheUse) {
   ASSERT_TRUE(fetch(job, JCHeaderRecord::KeyJobID));
   EXPECT_EQ(su::removeJob(job), "Job J1001 cannot be deleted: invoice T-1 of vendor 1 (Cascade Lumber) is for it.");
   EXPECT_TRUE(jobOnFile("J1001"));
+  // each other record that names a job keeps it, made by its own rules, named in the message
+  change<UserFileRecord>("UserFile", [](const UserFileRecord& u) { return u.UserID.str() == "ANN"; },
+                         [](UserFileRecord& u) { u.LienWaivers = 1; });
+  const struct {
+    const char* job;
+    std::function<void(const std::string& job)> make;
+    const char* refusal;
+  } uses[] = {
+      {"J1003", [&](const std::string& j) { b.order(1, {}, [&](POMasterRecord& h) { h.DefaultJob = j; }); },
+       "Job J1003 cannot be deleted: purchase order P1 is for it."},
+      {"J1004", [&](const std::string& j) { b.order(1, {}, [&](POMasterRecord& h) { h.ShipToJob = j; }); },
+       "Job J1004 cannot be deleted: purchase order P2 ships to it."},
+      {"J1005",
+       [&](const std::string& j) {
+         PODetailRecord l = twk_test::CompanyBuilder::jobLine("2", "150.00");
+         l.JobID = j;
+         l.CostCode = "01000L";
+         b.order(1, {l});
+       },
+       "Job J1005 cannot be deleted: a line of purchase order P3 names it."},
+      {"J1006", [&](const std::string& j) { ASSERT_EQ(addLine(j, "01000L", 500), ""); },
+       "Job J1006 cannot be deleted: it has budget lines (delete them on the job's Budget Lines first)."},
+      {"J1007",
+       [&](const std::string& j) {
+         db::Buffer<JCCOHRecord> order("JCCOH");
+         order.JobID = j;
+         order.ChangeOrder = "CO-1";
+         order.Description = "Canopy";
+         ASSERT_EQ(su::saveChangeOrder(order, true), "");
+       },
+       "Job J1007 cannot be deleted: it has change orders (delete them on the job's Change Orders first)."},
+      {"J1008",
+       [&](const std::string& j) {
+         APLienRecord w;
+         w.VendorID = 1;
+         w.JobID = j;
+         w.Amount = rt::Decimal(1'200);
+         std::string problem;
+         ASSERT_TRUE(twkap::lien::addWaiver(w, "ANN", problem)) << problem;
+       },
+       "Job J1008 cannot be deleted: a lien waiver of vendor 1 is for it."},
+  };
+  for (const auto& c : uses) {
+    SCOPED_TRACE(c.job);
+    ASSERT_EQ(addJob(c.job, "Depot"), "");
+    c.make(c.job);
+    job.JobID = c.job;
+    ASSERT_TRUE(fetch(job, JCHeaderRecord::KeyJobID));
+    EXPECT_EQ(su::removeJob(job), c.refusal);
+    EXPECT_TRUE(jobOnFile(c.job));
+  }
   // what nothing uses goes: a cost code on no line, a job without lines
   code.CostCode = "05000S";
   ASSERT_TRUE(fetch(code, JCCodeRecord::KeyCostCode));

@@ -235,6 +235,7 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
   Local<PORecRecord> r("PORec");
   Local<APVendorRecord> v("APVendor");
   Local<APInvRecord> inv("APInv");
+  Local<APInvRecord> batchInv("APInvB");
   Local<JCHeaderRecord> jh("JCHeader");
 
   // A vendor range reads from its first vendor by the vendor key. A job range reads the whole file:
@@ -370,11 +371,15 @@ Listing selectListing(const POLimitsRecord& stored, const ListingLists& lists) {
         rq.unitPrice = r.buf.UnitPrice;
         rq.amount = money(r.buf.TotalAmount.value());
         if (r.buf.InvoiceID) {
-          inv.buf.InvoiceID = r.buf.InvoiceID;
-          if (inv.acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign)
-            rq.description = "Reconciled by Invoice #" + clipped(inv.buf.InvoiceNo.str()) + " (" + dateText(inv.buf.InvoiceDate) + ")";
-          else
-            rq.description = "Reconciled by Invoice (no longer on file)";
+          // the invoice posted, or still in its batch
+          rq.description = "Reconciled by Invoice (no longer on file)";
+          for (Local<APInvRecord>* i : {&inv, &batchInv}) {
+            i->buf.InvoiceID = r.buf.InvoiceID;
+            if (i->acc.TryFetch(APInvRecord::KeyInvoiceID) == db::Level::Benign) {
+              rq.description = "Reconciled by Invoice #" + clipped(i->buf.InvoiceNo.str()) + " (" + dateText(i->buf.InvoiceDate) + ")";
+              break;
+            }
+          }
         } else if (r.buf.QtyReconciled.value().scaledTo(4) != 0) {
           rq.description = "Reconciled by Pack Slip";
         } else {

@@ -449,24 +449,33 @@ TEST_F(Listing, EachListedLineCarriesItsTypeSubsidiaryAndReceipts) {
   lines[0].QtyInvoiced = dec("1");
   lines[0].AmountInvoiced = dec("10.00");
   ASSERT_TRUE(po::changeLines(id, {lines[0]}));
+  // another PO's line billed by a posted invoice and by one still in its batch
+  const uint32_t billed = order(7, {line("4", 5.0)});
+  po_test::postingBooks();
+  const twkap::PostingResult posted = bill(billed, 7, "1", "5.00");
+  ASSERT_TRUE(posted.posted) << posted.problem;
+  reconcileInBatch(billed, 7);
+  const std::string today = rt::clip(rt::format((long long)rt::today(), "@d01b"));
   POLimitsRecord f;
   pp::primeListingFormat(f);
   const pp::Listing got = pp::selectListing(f, {});
   const struct {
-    uint32_t sequence;
+    uint32_t po, sequence;
     bool text;
     std::string subsidiary, received;
     std::vector<std::string> reconciliations;
   } cases[] = {
-      {1, false, "1001 010100L", "2", {"Reconciled by Pack Slip"}},
-      {2, false, "5000A", "0", {}},
-      {3, false, "EQ5 R", "0", {}},
-      {4, true, "", "0", {}},
+      {id, 1, false, "1001 010100L", "2", {"Reconciled by Pack Slip"}},
+      {id, 2, false, "5000A", "0", {}},
+      {id, 3, false, "EQ5 R", "0", {}},
+      {id, 4, true, "", "0", {}},
+      {billed, 1, false, "1001 010100L", "1",
+       {"Reconciled by Invoice #PI-1 (" + today + ")", "Reconciled by Invoice #B-" + std::to_string(billed) + " (" + today + ")"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.sequence);
+    SCOPED_TRACE(std::to_string(c.po) + "/" + std::to_string(c.sequence));
     const auto it = std::find_if(got.lines.begin(), got.lines.end(),
-                                 [&](const pp::ListedLine& l) { return l.poRef == id && l.sequenceNo == c.sequence; });
+                                 [&](const pp::ListedLine& l) { return l.poRef == c.po && l.sequenceNo == c.sequence; });
     ASSERT_NE(it, got.lines.end());
     EXPECT_EQ(it->textLine, c.text);
     EXPECT_EQ(it->subsidiary, c.subsidiary);
