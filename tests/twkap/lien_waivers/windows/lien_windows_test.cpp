@@ -458,6 +458,86 @@ TEST_F(LienWindows, EveryDateTakesItsCalendarButtonAndF2) {
   for (const auto& f : n.failures()) ADD_FAILURE() << f;
 }
 
+// The waiver form's OK: a waiver added or changed there is on file and the form closes; a user who
+// no longer has the right when OK is pressed is told so, the form stays open and nothing is
+// written.
+TEST_F(LienWindows, TheWaiverFormWritesOnlyForAUserWithTheRight) {
+  struct Case {
+    const char* what;
+    int request;
+    const char* user;      // the user pressing OK; nullptr: the fixture's
+    const char* refusal;   // the message that keeps the form open; nullptr: written
+  };
+  const Case cases[] = {
+      {"added", ui::InsertRecord, nullptr, nullptr},
+      {"changed", ui::ChangeRecord, nullptr, nullptr},
+      {"added by a user without the right", ui::InsertRecord, "NOP", "not allowed"},
+      {"changed by a user without the right", ui::ChangeRecord, "NOP", "You are not allowed to change lien waivers."},
+  };
+  const uint32_t j1 = [&] {
+    for (const auto& w : all<APLienRecord>("APLien"))
+      if (rt::clip(w.JobID.str()) == "J1") return w.RecordID;
+    return 0u;
+  }();
+  ASSERT_NE(j1, 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = all<APLienRecord>("APLien");
+    if (c.request == ui::InsertRecord) {
+      APLW.rec() = APLienRecord{};
+      APLW.VendorID = 1;
+      APLW.JobID = "J3";
+    } else {
+      twkap::ReadStamp read;
+      const std::optional<APLienRecord> w = lien::fetchWaiver(j1, &read);
+      ASSERT_TRUE(w);
+      APLW = *w;
+      APLW.setRow(read.row, read.rev);
+    }
+    ui::Driver d;
+    d.onNext([&](ui::Screen& f) {
+      f.type("?APLW:Amount", "777.77");
+      if (c.refusal && c.request == ui::ChangeRecord) d.answer(1);   // the save's refusal, on the form
+      const std::string signedOn = UserID.str();
+      if (c.user) UserID = c.user;
+      f.press("?OK");
+      UserID = signedOn;
+      EXPECT_EQ(f.open(), c.refusal != nullptr);
+      if (!f.open()) return;
+      d.answer(std::string("&Yes"));   // cancel without saving what was typed
+      f.press("?Cancel");
+    });
+    // the rights' refusals reach the user through the runtime's presenter, recorded here
+    std::vector<std::string> told;
+    const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+      told.push_back(m.title + "|" + m.text);
+      return was ? was(m) : rt::Button::Ok;
+    });
+    ui::GlobalRequest = uint8_t(c.request);
+    UpdateAPLien();
+    rt::setPresenter(was);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    if (c.refusal) {
+      for (const auto& s : d.shown()) told.push_back(s);
+      EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& s) { return s.find(c.refusal) != std::string::npos; }))
+          << ::testing::PrintToString(told);
+    }
+    const auto after = all<APLienRecord>("APLien");
+    int amounts = 0;
+    for (const auto& w : after) amounts += w.Amount.value() == rt::Decimal::fromScaled(77777, 2);
+    if (c.refusal) {
+      EXPECT_EQ(after.size(), before.size());
+      EXPECT_EQ(amounts, 0) << "nothing written";
+    } else {
+      EXPECT_EQ(after.size(), before.size() + (c.request == ui::InsertRecord ? 1 : 0));
+      EXPECT_EQ(amounts, 1);
+    }
+    update<APLienRecord>("APLien", [](APLienRecord&) { return true; }, [](APLienRecord& w) {
+      if (w.Amount.value() == rt::Decimal::fromScaled(77777, 2)) w.Amount = rt::Decimal(1);
+    });
+  }
+}
+
 // A designed form is chosen with its file in the company's form folder: without a file, or with a
 // file that is not there, OK is refused and nothing is saved. A form removed after it was chosen
 // says so when its type prints, and the other types still print.
@@ -899,6 +979,11 @@ TEST_F(LienWindows, PreviousPaymentsAreListedOnceWhenTheDateMovesBack) {
     s.type("?LOC:CutoffDate", typed(later));
     s.type("?LOC:CutoffDate", typed(later - 1));
     EXPECT_EQ(listed(s), expected(later - 1)) << "moved back a day";
+    // a date picked on the entry's calendar reads the list as a date typed does
+    d.answerDate(earlier);
+    s.press("?Calendar");
+    EXPECT_EQ(s.text("?LOC:CutoffDate"), typed(earlier));
+    EXPECT_EQ(listed(s), expected(earlier)) << "picked on the calendar";
     s.close();
   });
   LookupAPLien();
