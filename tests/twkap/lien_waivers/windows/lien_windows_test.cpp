@@ -459,20 +459,23 @@ TEST_F(LienWindows, EveryDateTakesItsCalendarButtonAndF2) {
 }
 
 // The waiver form's OK: a waiver added or changed there is on file and the form closes; a user who
-// no longer has the right when OK is pressed is told so, the form stays open and nothing is
-// written.
+// no longer has the right when OK is pressed, or a store that refuses the new waiver, is said, the
+// form stays open and nothing is written.
 TEST_F(LienWindows, TheWaiverFormWritesOnlyForAUserWithTheRight) {
   struct Case {
     const char* what;
     int request;
     const char* user;      // the user pressing OK; nullptr: the fixture's
     const char* refusal;   // the message that keeps the form open; nullptr: written
+    bool formSays = false;       // the refusal is the form's own message box (else the rights' notice)
+    bool storeRefuses = false;   // the store refuses the insert (as a full disk would)
   };
   const Case cases[] = {
       {"added", ui::InsertRecord, nullptr, nullptr},
       {"changed", ui::ChangeRecord, nullptr, nullptr},
       {"added by a user without the right", ui::InsertRecord, "NOP", "not allowed"},
-      {"changed by a user without the right", ui::ChangeRecord, "NOP", "You are not allowed to change lien waivers."},
+      {"changed by a user without the right", ui::ChangeRecord, "NOP", "You are not allowed to change lien waivers.", true},
+      {"added while the store refuses it", ui::InsertRecord, nullptr, "Inserting APLien", true, true},
   };
   const uint32_t j1 = [&] {
     for (const auto& w : all<APLienRecord>("APLien"))
@@ -497,7 +500,7 @@ TEST_F(LienWindows, TheWaiverFormWritesOnlyForAUserWithTheRight) {
     ui::Driver d;
     d.onNext([&](ui::Screen& f) {
       f.type("?APLW:Amount", "777.77");
-      if (c.refusal && c.request == ui::ChangeRecord) d.answer(1);   // the save's refusal, on the form
+      if (c.formSays) d.answer(1);
       const std::string signedOn = UserID.str();
       if (c.user) UserID = c.user;
       f.press("?OK");
@@ -513,8 +516,12 @@ TEST_F(LienWindows, TheWaiverFormWritesOnlyForAUserWithTheRight) {
       told.push_back(m.title + "|" + m.text);
       return was ? was(m) : rt::Button::Ok;
     });
+    const db::WriteProbe probe = db::setWriteProbe(!c.storeRefuses ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLien" && std::string_view(op) == "Insert");
+    });
     ui::GlobalRequest = uint8_t(c.request);
     UpdateAPLien();
+    db::setWriteProbe(probe);
     rt::setPresenter(was);
     for (const auto& f : d.failures()) ADD_FAILURE() << f;
     if (c.refusal) {
