@@ -192,6 +192,7 @@ TEST(FormBoxes, TheChosenBoxAndTheKeptBoxesOfEachFormAndYear) {
        {{3, "200.00"}, {4, "50.00"}}, {{1, "1000.00"}, {3, "200.00"}, {4, "50.00"}}, true, "1200.00"},
       {"NEC before 2025 has no box 3", 3, 2024, 1, {{3, "200.00"}, {4, "50.00"}}, {{1, "1000.00"}, {4, "50.00"}}, true, "1000.00"},
       {"MISC 2026 medical and health care payments (box 6)", 1, 2026, 6, {{1, "40.00"}}, {{6, "1000.00"}}, true, "1000.00"},
+      {"MISC 2026 nonqualified deferred compensation (box 14), in the total", 1, 2026, 14, {}, {{14, "1000.00"}}, true, "1000.00"},
       {"MISC 2019 has no box 12", 1, 2019, 12, {}, {}, false, "0.00"},
       {"MISC 2019 box 9 is the direct-sales mark, no box for money", 1, 2019, 9, {}, {}, false, "0.00"},
       {"INT foreign tax paid (box 6) chosen: reported, not in the total", 2, 2026, 6, {{1, "300.00"}}, {{6, "1000.00"}}, true, "0.00"},
