@@ -942,6 +942,61 @@ TEST_F(LienWindows, PreviousPaymentsSortByTheClickedHeader) {
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
+// "Select" on the window of previous payments: the highlighted payment becomes a waiver of an
+// earlier run (its vendor, check, job and amount) and the window closes; a user without the right
+// is told so and nothing is made; with nothing listed, Select makes nothing and says nothing.
+TEST_F(LienWindows, ThePaymentSelectedBecomesAWaiver) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 0; });
+  selected({.vendor = 2}, {{5000, "J3"}});
+  ASSERT_TRUE(checkRun().posted);
+  struct Case {
+    const char* what;
+    const char* user;      // the user pressing Select; nullptr: the fixture's
+    size_t listed;         // the payments offered
+    bool made;             // a waiver made and the window closed
+    const char* refusal;   // the message that keeps the window open
+  };
+  const Case cases[] = {
+      {"a user without the right", "NOP", 1, false, "You are not allowed to create lien waivers."},
+      {"the highlighted payment", nullptr, 1, true, nullptr},
+      {"nothing listed: the payment has its waiver", nullptr, 0, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = all<APLienRecord>("APLien");
+    ui::Driver d;
+    d.onOpen("Create a Lien Waiver from a Previous Payment", [&](ui::Screen& s) {
+      ASSERT_EQ(s.rows("?List").size(), c.listed);
+      if (c.listed) s.select("?List", 1);
+      if (c.refusal) d.answer(1);
+      const std::string signedOn = UserID.str();
+      if (c.user) UserID = c.user;
+      const size_t told = d.shown().size();
+      s.press("?Select");
+      UserID = signedOn;
+      EXPECT_EQ(s.open(), !c.made);
+      if (c.refusal)
+        EXPECT_TRUE(d.shown().size() > told && d.shown().back().find(c.refusal) != std::string::npos)
+            << ::testing::PrintToString(d.shown());
+      else
+        EXPECT_EQ(d.shown().size(), told) << ::testing::PrintToString(d.shown());
+      if (s.open()) s.close();
+    });
+    LookupAPLien();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    const auto after = all<APLienRecord>("APLien");
+    ASSERT_EQ(after.size(), before.size() + (c.made ? 1 : 0));
+    if (c.made) {
+      const APLienRecord& w = after.back();
+      EXPECT_EQ(w.VendorID, 2u);
+      EXPECT_EQ(rt::clip(w.CheckNumber.str()), checkOf(2));
+      EXPECT_EQ(rt::clip(w.JobID.str()), "J3");
+      EXPECT_EQ(money(w.Amount.value()), 5000);
+      EXPECT_EQ(w.CurrentRun, 0);
+    }
+  }
+}
+
 // "Payments issued since" moved later and back again: the list reads only the payments of the
 // days it did not hold, so a payment on the date it last started from is listed once, as the
 // payments on file are.
