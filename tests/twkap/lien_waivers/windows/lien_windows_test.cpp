@@ -733,7 +733,8 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
 // limits by check date, or by cutoff date when "Limit by Cutoff Date" is chosen, both ends included.
 // Tagged mode with nothing tagged, and a user without the right, delete nothing and leave the window
-// open, its refusal said.  "Select Vendors:" and "Select Jobs:" each limit by their own range.
+// open, its refusal said.  "Select Vendors:" and "Select Jobs:" each limit by their own range, the
+// vendors typed or chosen on the lookup buttons.
 TEST_F(LienWindows, DeleteARangeFromTheHub) {
   JobIDLen = 2;
   struct Case {
@@ -745,6 +746,7 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
     const char* refusal = nullptr;   // the message that stops the work; the window stays open
     const char* vendor = nullptr;    // "Select Vendors:" from and to this vendor
     const char* job = nullptr;       // "Select Jobs:" from and to this job
+    const char* lookedUp = nullptr;  // "Select Vendors:" from and to this vendor, chosen on the lookup buttons
   };
   const Case cases[] = {
       {"No to the question", false, false, false, {}},
@@ -755,6 +757,7 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
       {"a user without the right", true, false, false, {}, false, "NOP", "You are not allowed to delete lien waivers."},
       {"vendor 2 alone", true, false, false, {1, 3}, false, nullptr, nullptr, "2"},
       {"job J2 alone", true, false, false, {2, 3}, false, nullptr, nullptr, nullptr, "J2"},
+      {"vendor 2 chosen on the lookup buttons", true, false, false, {1, 3}, false, nullptr, nullptr, nullptr, nullptr, "Vendor 2"},
   };
   // each earlier waiver's (check date, cutoff date), October 2026, its vendor and its job
   const std::pair<int, int> days[] = {{8, 20}, {10, 1}, {15, 9}, {20, 30}};
@@ -788,6 +791,19 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
           w.check("?SelectVendors", true);
           w.type("?VendorFrom", c.vendor);
           w.type("?VendorTo", c.vendor);
+        }
+        if (c.lookedUp) {
+          w.check("?SelectVendors", true);
+          for (const char* button : {"?LookupVendorFrom", "?LookupVendorTo"}) {
+            d.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+              const auto rows = l.rows("?Browse:1");
+              for (size_t r = 0; r < rows.size(); ++r)
+                if (std::find(rows[r].begin(), rows[r].end(), c.lookedUp) != rows[r].end()) l.select("?Browse:1", int(r + 1));
+              l.press("?Select");
+            });
+            w.press(button);
+          }
+          EXPECT_EQ(w.text("?VendorFrom"), "2");
         }
         if (c.job) {
           w.check("?SelectJobs", true);
