@@ -734,7 +734,7 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
 // limits by check date, or by cutoff date when "Limit by Cutoff Date" is chosen, both ends included.
 // Tagged mode with nothing tagged, and a user without the right, delete nothing and leave the window
 // open, its refusal said.  "Select Vendors:" and "Select Jobs:" each limit by their own range, the
-// vendors typed or chosen on the lookup buttons.
+// vendors typed or chosen on the lookup (a vendor typed that is not on file opens it).
 TEST_F(LienWindows, DeleteARangeFromTheHub) {
   JobIDLen = 2;
   struct Case {
@@ -746,7 +746,8 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
     const char* refusal = nullptr;   // the message that stops the work; the window stays open
     const char* vendor = nullptr;    // "Select Vendors:" from and to this vendor
     const char* job = nullptr;       // "Select Jobs:" from and to this job
-    const char* lookedUp = nullptr;  // "Select Vendors:" from and to this vendor, chosen on the lookup buttons
+    const char* lookedUp = nullptr;  // the vendor chosen on the lookup (the buttons, or a vendor typed not on file)
+    const char* vendorTo = nullptr;  // "To" when it is not `vendor`
   };
   const Case cases[] = {
       {"No to the question", false, false, false, {}},
@@ -758,6 +759,10 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
       {"vendor 2 alone", true, false, false, {1, 3}, false, nullptr, nullptr, "2"},
       {"job J2 alone", true, false, false, {2, 3}, false, nullptr, nullptr, nullptr, "J2"},
       {"vendor 2 chosen on the lookup buttons", true, false, false, {1, 3}, false, nullptr, nullptr, nullptr, nullptr, "Vendor 2"},
+      {"vendor 99 typed, not on file: vendor 2 chosen on the lookup it opens", true, false, false, {1, 3}, false, nullptr, nullptr,
+       "99", nullptr, "Vendor 2"},
+      {"vendors from a blank entry, taken as it is, to 2", true, false, false, {0, 1, 2, 3}, false, nullptr, nullptr, "0", nullptr,
+       nullptr, "2"},
   };
   // each earlier waiver's (check date, cutoff date), October 2026, its vendor and its job
   const std::pair<int, int> days[] = {{8, 20}, {10, 1}, {15, 9}, {20, 30}};
@@ -787,22 +792,29 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
           w.type("?DateFrom", "10/08/2026");
           w.type("?DateTo", "10/10/2026");
         }
+        // the vendor lookup, as a lookup button or a vendor not on file opens it: `lookedUp` chosen
+        const auto lookup = [&] {
+          d.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+            const auto rows = l.rows("?Browse:1");
+            for (size_t r = 0; r < rows.size(); ++r)
+              if (std::find(rows[r].begin(), rows[r].end(), c.lookedUp) != rows[r].end()) l.select("?Browse:1", int(r + 1));
+            l.press("?Select");
+          });
+        };
         if (c.vendor) {
           w.check("?SelectVendors", true);
-          w.type("?VendorFrom", c.vendor);
-          w.type("?VendorTo", c.vendor);
-        }
-        if (c.lookedUp) {
+          for (const auto& [entry, typed] : {std::pair{"?VendorFrom", c.vendor}, std::pair{"?VendorTo", c.vendorTo ? c.vendorTo : c.vendor}}) {
+            if (c.lookedUp) lookup();
+            w.type(entry, typed);
+          }
+        } else if (c.lookedUp) {
           w.check("?SelectVendors", true);
           for (const char* button : {"?LookupVendorFrom", "?LookupVendorTo"}) {
-            d.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
-              const auto rows = l.rows("?Browse:1");
-              for (size_t r = 0; r < rows.size(); ++r)
-                if (std::find(rows[r].begin(), rows[r].end(), c.lookedUp) != rows[r].end()) l.select("?Browse:1", int(r + 1));
-              l.press("?Select");
-            });
+            lookup();
             w.press(button);
           }
+        }
+        if (c.lookedUp) {
           EXPECT_EQ(w.text("?VendorFrom"), "2");
         }
         if (c.job) {
