@@ -366,6 +366,18 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   const std::vector<std::string> normal = formSet([](ui::Screen& s) { s.choose("?APL:NameTo", "Normal"); });
   ASSERT_EQ(normal.size(), 3u);
   EXPECT_TRUE(near(normal[2], 2, "SYS:FedTaxID", 0)) << "the payer's id two space lines down";
+  // options that hold no 1096 height (as a record kept by an earlier version may) show and print "Normal"
+  {
+    APLimitsRecord o;
+    int64_t row = 0, revision = 0;
+    ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+    o.NameTo = "";
+    ReadStamp read{row, revision};
+    ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+  }
+  const std::vector<std::string> unset = formSet([](ui::Screen& s) { EXPECT_EQ(s.text("?APL:NameTo"), "Normal"); });
+  ASSERT_EQ(unset.size(), 3u);
+  EXPECT_TRUE(near(unset[2], 2, "SYS:FedTaxID", 0)) << "no height kept: two space lines down";
   // "Mask Vendor Id" ticked (and the instructions not): the recipient's id masked on the form
   const std::vector<std::string> masked = formSet([](ui::Screen& s) {
     s.check("?APL:PayStatusUnposted", true);
