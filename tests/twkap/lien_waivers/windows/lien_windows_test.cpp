@@ -748,6 +748,8 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
     const char* job = nullptr;       // "Select Jobs:" from and to this job
     const char* lookedUp = nullptr;  // the vendor chosen on the lookup (the buttons, or a vendor typed not on file)
     const char* vendorTo = nullptr;  // "To" when it is not `vendor`
+    const char* jobTo = nullptr;     // "To" when it is not `job`
+    const char* jobLookedUp = nullptr;   // "Select Jobs:" from and to this job, chosen on the lookup buttons
   };
   const Case cases[] = {
       {"No to the question", false, false, false, {}},
@@ -763,6 +765,10 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
        "99", nullptr, "Vendor 2"},
       {"vendors from a blank entry, taken as it is, to 2", true, false, false, {0, 1, 2, 3}, false, nullptr, nullptr, "0", nullptr,
        nullptr, "2"},
+      {"jobs from a blank entry, taken as it is, to J1", true, false, false, {0, 1}, false, nullptr, nullptr, nullptr, "", nullptr,
+       nullptr, "J1"},
+      {"job J2 chosen on the lookup buttons", true, false, false, {2, 3}, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+       nullptr, "J2"},
   };
   // each earlier waiver's (check date, cutoff date), October 2026, its vendor and its job
   const std::pair<int, int> days[] = {{8, 20}, {10, 1}, {15, 9}, {20, 30}};
@@ -820,7 +826,19 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
         if (c.job) {
           w.check("?SelectJobs", true);
           w.type("?JobFrom", c.job);
-          w.type("?JobTo", c.job);
+          w.type("?JobTo", c.jobTo ? c.jobTo : c.job);
+        } else if (c.jobLookedUp) {
+          w.check("?SelectJobs", true);
+          for (const char* button : {"?LookupJobFrom", "?LookupJobTo"}) {
+            d.onOpen("Select a Job", [&](ui::Screen& l) {
+              const auto rows = l.rows("?Browse:1");
+              for (size_t r = 0; r < rows.size(); ++r)
+                if (!rows[r].empty() && rows[r][0] == c.jobLookedUp) l.select("?Browse:1", int(r + 1));
+              l.press("?Select");
+            });
+            w.press(button);
+          }
+          EXPECT_EQ(w.text("?JobTo"), c.jobLookedUp);
         }
         if (c.tagged) w.check("?DeleteTagged", true);
         d.answer(std::string(c.yes ? "&Yes" : "&No"));
