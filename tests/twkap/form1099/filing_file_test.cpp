@@ -372,6 +372,9 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
   APHistRecord allocatedShort = hist(15, 2021, "1000.00");
   allocatedShort.Box1 = dec("500.00");
   allocatedShort.Box3 = dec("400.00");
+  APHistRecord allocatedOver = hist(21, 2021, "1000.00");
+  allocatedOver.Box1 = dec("700.00");
+  allocatedOver.Box3 = dec("400.00");
   APVendorRecord noName = vendor(18, 3, 1), shortZip = vendor(19, 3, 1);
   noName.VendorName = "";
   shortZip.Zip = "9365";
@@ -403,6 +406,8 @@ TEST(FilingFile, MinimumZeroAndRefusedAmounts) {
        2021, "Vendor 14 (Vendor 14): box 1 holds 10,000,000,000.00, more than a payment amount of the file can carry"},
       {"a hand allocation short of the year's amount", vendor(15, 1, 99), allocatedShort, 2021,
        "Vendor 15 (Vendor 15): the boxes allocated by hand add up to 900.00, 100.00 less than the 1,000.00 paid in 2021"},
+      {"a hand allocation over the year's amount", vendor(21, 1, 99), allocatedOver, 2021,
+       "Vendor 21 (Vendor 21): the boxes allocated by hand add up to 1,100.00, 100.00 more than the 1,000.00 paid in 2021"},
       {"excess golden parachute on the MISC from 2025", vendor(16, 1, 13), hist(16, 2025, "700.00"), 2025,
        "its 1099 box is not a box of the 1099-MISC for 2025"},
   };

@@ -172,6 +172,54 @@ TEST_F(Recalculation, AnInterestFormAllocatedByHandIsRefusedWhenALaterPaymentLea
   }
 }
 
+// What a form reports for one vendor and year, and what it adds to its 1096's total amount reported:
+// the chosen box takes the year's amount when that year's form has the box (else no box does), the
+// boxes that are no part of the payments stay as stored, every other box reports 0.
+TEST(FormBoxes, TheChosenBoxAndTheKeptBoxesOfEachFormAndYear) {
+  const auto money = [](const char* a) { return *rt::Decimal::parse(a); };
+  struct Case {
+    const char* what;
+    uint8_t form;   // the vendor's 1099 type: 1 MISC, 2 INT, 3 NEC
+    int year;
+    uint8_t box;    // the vendor's chosen box
+    std::map<int, const char*> stored;     // the history row's boxes; its amount is 1,000.00
+    std::map<int, const char*> reported;   // the boxes reported; every other box 0
+    bool placed;
+    const char* total;
+  };
+  const Case cases[] = {
+      {"NEC from 2025: the excess golden parachute of box 3 kept, and in the total", 3, 2025, 1,
+       {{3, "200.00"}, {4, "50.00"}}, {{1, "1000.00"}, {3, "200.00"}, {4, "50.00"}}, true, "1200.00"},
+      {"NEC before 2025 has no box 3", 3, 2024, 1, {{3, "200.00"}, {4, "50.00"}}, {{1, "1000.00"}, {4, "50.00"}}, true, "1000.00"},
+      {"MISC 2026 medical and health care payments (box 6)", 1, 2026, 6, {{1, "40.00"}}, {{6, "1000.00"}}, true, "1000.00"},
+      {"MISC 2026 nonqualified deferred compensation (box 14), in the total", 1, 2026, 14, {}, {{14, "1000.00"}}, true, "1000.00"},
+      {"MISC 2019 has no box 12", 1, 2019, 12, {}, {}, false, "0.00"},
+      {"MISC 2019 box 9 is the direct-sales mark, no box for money", 1, 2019, 9, {}, {}, false, "0.00"},
+      {"INT foreign tax paid (box 6) chosen: reported, not in the total", 2, 2026, 6, {{1, "300.00"}}, {{6, "1000.00"}}, true, "0.00"},
+      {"INT has no box 12; the penalty kept", 2, 2026, 12, {{2, "15.00"}}, {{2, "15.00"}}, false, "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    APVendorRecord v;
+    v.VendorID = 7;
+    v.Print1099 = c.form;
+    v.Print1099Box = c.box;
+    APHistRecord h;
+    h.VendorID = 7;
+    h.Year = int16_t(c.year);
+    h.Amount = money("1000.00");
+    const std::map<int, rt::Dec<11, 2>*> field = {{1, &h.Box1}, {2, &h.Box2}, {3, &h.Box3}, {4, &h.Box4}, {6, &h.Box6}};
+    for (const auto& [b, amount] : c.stored) *field.at(b) = money(amount);
+    const Reported r = reportedBoxes(v, h, c.year);
+    for (int b = 1; b <= 14; ++b) {
+      const auto it = c.reported.find(b);
+      EXPECT_EQ(r.box[size_t(b)], it == c.reported.end() ? rt::Decimal() : money(it->second)) << "box " << b;
+    }
+    EXPECT_EQ(r.placed, c.placed);
+    EXPECT_EQ(formTotal(Form(c.form), c.year, r), money(c.total));
+  }
+}
+
 TEST(RecipientName, ASemicolonTurnsTheNameAround) {
   const std::pair<const char*, const char*> cases[] = {
       {"Smith; John", "John Smith"}, {"Smith;John  ", "John Smith"}, {"Acme Supply", "Acme Supply"},

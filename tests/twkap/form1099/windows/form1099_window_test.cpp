@@ -366,6 +366,18 @@ TEST_F(Windows1099, FormSetPrintsEachTypeThenItsTransmittal) {
   const std::vector<std::string> normal = formSet([](ui::Screen& s) { s.choose("?APL:NameTo", "Normal"); });
   ASSERT_EQ(normal.size(), 3u);
   EXPECT_TRUE(near(normal[2], 2, "SYS:FedTaxID", 0)) << "the payer's id two space lines down";
+  // options that hold no 1096 height (as a record kept by an earlier version may) show and print "Normal"
+  {
+    APLimitsRecord o;
+    int64_t row = 0, revision = 0;
+    ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+    o.NameTo = "";
+    ReadStamp read{row, revision};
+    ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+  }
+  const std::vector<std::string> unset = formSet([](ui::Screen& s) { EXPECT_EQ(s.text("?APL:NameTo"), "Normal"); });
+  ASSERT_EQ(unset.size(), 3u);
+  EXPECT_TRUE(near(unset[2], 2, "SYS:FedTaxID", 0)) << "no height kept: two space lines down";
   // "Mask Vendor Id" ticked (and the instructions not): the recipient's id masked on the form
   const std::vector<std::string> masked = formSet([](ui::Screen& s) {
     s.check("?APL:PayStatusUnposted", true);
@@ -1164,6 +1176,71 @@ TEST_F(Windows1099, TheEarlierMiscLayoutFillsItsOwnBoxes) {
           if (w.page == 1 && std::abs(w.x1 - right) < 4 && std::abs(w.y0 - top) < 2) found = w.text;
         EXPECT_EQ(found, shows) << "box " << box << copy;
       }
+    }
+  }
+}
+
+// The alignment sample of a layout that serves many years fills the boxes the form has in the year
+// it is printed for, and leaves the others empty: the 1099-MISC's box 11 from 2021 and its box 13
+// before 2025, the 1099-NEC's box 3 from 2025.
+TEST_F(Windows1099, ASampleFillsOnlyTheBoxesOfItsYear) {
+  struct Case {
+    const char* what;
+    void (*report)();
+    const char* page;
+    int year;
+    std::vector<int> filled, blank;
+  } cases[] = {
+      {"1099-MISC 2026", &Print1099Misc2020, "1099misc2020", 2026, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 14}, {13}},
+      {"1099-MISC 2020", &Print1099Misc2020, "1099misc2020", 2020, {1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 13, 14}, {11}},
+      {"1099-NEC 2024", &Print1099NEC, "1099nec", 2024, {1, 4}, {3}},
+      {"1099-NEC 2025", &Print1099NEC, "1099nec", 2025, {1, 3, 4}, {}},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    APLimitsRecord o;
+    int64_t row = 0, revision = 0;
+    ASSERT_EQ(f1099::fetchOptions(o, &row, &revision), "");
+    o.Overpayments = 0;   // pre-printed forms
+    ReadStamp read{row, revision};
+    ASSERT_EQ(f1099::saveOptions(o, read, f1099::companyMinimum(), f1099::companyMinimum()), "");
+    ReportFilter = std::to_string(o.LimitID);
+    f1099::MOD().Year = int16_t(c.year);
+    f1099::MOD().AlignmentPrint = 1;   // as the options window's alignment button
+    const std::string pdf = (dir_ / ("sample-" + std::to_string(++run) + ".pdf")).string();
+    ui::Driver d;
+    d.onOpen("Generating Report", [](ui::Screen&) {});
+    d.answer(std::string("Generate PDF File"));
+    d.answerFile(pdf);
+    d.onOpen("Please Wait...", [](ui::Screen&) {});
+    d.answer(std::string("&No"));
+    c.report();
+    f1099::MOD().AlignmentPrint = 0;
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+
+    // each box placed from the recipient's id, on the first page
+    const auto& band = *f1099::pageFile(c.page).band("DetailBand");
+    const auto words = twk_test::pdfWords(pdf);
+    const auto* id = band.item("APV:FederalID");
+    ASSERT_TRUE(id);
+    const twk_test::PdfWord* at = nullptr;
+    for (const auto& w : words)
+      if (w.page == 1 && w.text == "99-9999999" && std::abs(w.x0 - id->x * 0.072) < 3 && !at) at = &w;
+    ASSERT_TRUE(at) << "the recipient's id\n" << twk_test::pdfText(pdf);
+    const auto shown = [&](int box) {
+      const auto* field = band.item("APH:Box" + std::to_string(box));
+      if (!field) return std::string("(no field)");
+      const double right = (field->x + field->width) * 0.072, top = at->y0 + (field->y - id->y) * 0.072;
+      std::string found;
+      for (const auto& w : words)
+        if (w.page == 1 && std::abs(w.x1 - right) < 4 && std::abs(w.y0 - top) < 2) found = w.text;
+      return found;
+    };
+    for (int box : c.filled) EXPECT_EQ(shown(box), "99,999.99") << "box " << box;
+    for (int box : c.blank) {
+      const std::string empty = shown(box);
+      EXPECT_TRUE(empty == "" || empty == "0.00") << "box " << box << ": " << empty;
     }
   }
 }

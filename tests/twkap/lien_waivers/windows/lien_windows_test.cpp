@@ -458,6 +458,93 @@ TEST_F(LienWindows, EveryDateTakesItsCalendarButtonAndF2) {
   for (const auto& f : n.failures()) ADD_FAILURE() << f;
 }
 
+// The waiver form's OK: a waiver added or changed there is on file and the form closes; a user who
+// no longer has the right when OK is pressed, or a store that refuses the new waiver, is said, the
+// form stays open and nothing is written.
+TEST_F(LienWindows, TheWaiverFormWritesOnlyForAUserWithTheRight) {
+  struct Case {
+    const char* what;
+    int request;
+    const char* user;      // the user pressing OK; nullptr: the fixture's
+    const char* refusal;   // the message that keeps the form open; nullptr: written
+    bool formSays = false;       // the refusal is the form's own message box (else the rights' notice)
+    bool storeRefuses = false;   // the store refuses the insert (as a full disk would)
+  };
+  const Case cases[] = {
+      {"added", ui::InsertRecord, nullptr, nullptr},
+      {"changed", ui::ChangeRecord, nullptr, nullptr},
+      {"added by a user without the right", ui::InsertRecord, "NOP", "not allowed"},
+      {"changed by a user without the right", ui::ChangeRecord, "NOP", "You are not allowed to change lien waivers.", true},
+      {"added while the store refuses it", ui::InsertRecord, nullptr, "Inserting APLien", true, true},
+  };
+  const uint32_t j1 = [&] {
+    for (const auto& w : all<APLienRecord>("APLien"))
+      if (rt::clip(w.JobID.str()) == "J1") return w.RecordID;
+    return 0u;
+  }();
+  ASSERT_NE(j1, 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = all<APLienRecord>("APLien");
+    if (c.request == ui::InsertRecord) {
+      APLW.rec() = APLienRecord{};
+      APLW.VendorID = 1;
+      APLW.JobID = "J3";
+    } else {
+      twkap::ReadStamp read;
+      const std::optional<APLienRecord> w = lien::fetchWaiver(j1, &read);
+      ASSERT_TRUE(w);
+      APLW = *w;
+      APLW.setRow(read.row, read.rev);
+    }
+    ui::Driver d;
+    d.onNext([&](ui::Screen& f) {
+      f.type("?APLW:Amount", "777.77");
+      if (c.formSays) d.answer(1);
+      const std::string signedOn = UserID.str();
+      if (c.user) UserID = c.user;
+      f.press("?OK");
+      UserID = signedOn;
+      EXPECT_EQ(f.open(), c.refusal != nullptr);
+      if (!f.open()) return;
+      d.answer(std::string("&Yes"));   // cancel without saving what was typed
+      f.press("?Cancel");
+    });
+    // the rights' refusals reach the user through the runtime's presenter, recorded here
+    std::vector<std::string> told;
+    const rt::Presenter was = rt::setPresenter([&](const rt::Message& m) {
+      told.push_back(m.title + "|" + m.text);
+      return was ? was(m) : rt::Button::Ok;
+    });
+    const db::WriteProbe probe = db::setWriteProbe(!c.storeRefuses ? db::WriteProbe{} : [](const std::string& file, const char* op) {
+      return !(file == "APLien" && std::string_view(op) == "Insert");
+    });
+    ui::GlobalRequest = uint8_t(c.request);
+    UpdateAPLien();
+    db::setWriteProbe(probe);
+    rt::setPresenter(was);
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    if (c.refusal) {
+      for (const auto& s : d.shown()) told.push_back(s);
+      EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const std::string& s) { return s.find(c.refusal) != std::string::npos; }))
+          << ::testing::PrintToString(told);
+    }
+    const auto after = all<APLienRecord>("APLien");
+    int amounts = 0;
+    for (const auto& w : after) amounts += w.Amount.value() == rt::Decimal::fromScaled(77777, 2);
+    if (c.refusal) {
+      EXPECT_EQ(after.size(), before.size());
+      EXPECT_EQ(amounts, 0) << "nothing written";
+    } else {
+      EXPECT_EQ(after.size(), before.size() + (c.request == ui::InsertRecord ? 1 : 0));
+      EXPECT_EQ(amounts, 1);
+    }
+    update<APLienRecord>("APLien", [](APLienRecord&) { return true; }, [](APLienRecord& w) {
+      if (w.Amount.value() == rt::Decimal::fromScaled(77777, 2)) w.Amount = rt::Decimal(1);
+    });
+  }
+}
+
 // A designed form is chosen with its file in the company's form folder: without a file, or with a
 // file that is not there, OK is refused and nothing is saved. A form removed after it was chosen
 // says so when its type prints, and the other types still print.
@@ -646,7 +733,8 @@ TEST_F(LienWindows, DeleteTaggedFromTheHub) {
 // The delete window's ranges as typed there: No to "Confirm Delete" deletes nothing; "Select Dates:"
 // limits by check date, or by cutoff date when "Limit by Cutoff Date" is chosen, both ends included.
 // Tagged mode with nothing tagged, and a user without the right, delete nothing and leave the window
-// open, its refusal said.  "Select Vendors:" and "Select Jobs:" each limit by their own range.
+// open, its refusal said.  "Select Vendors:" and "Select Jobs:" each limit by their own range, the
+// vendors typed or chosen on the lookup (a vendor typed that is not on file opens it).
 TEST_F(LienWindows, DeleteARangeFromTheHub) {
   JobIDLen = 2;
   struct Case {
@@ -658,6 +746,10 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
     const char* refusal = nullptr;   // the message that stops the work; the window stays open
     const char* vendor = nullptr;    // "Select Vendors:" from and to this vendor
     const char* job = nullptr;       // "Select Jobs:" from and to this job
+    const char* lookedUp = nullptr;  // the vendor chosen on the lookup (the buttons, or a vendor typed not on file)
+    const char* vendorTo = nullptr;  // "To" when it is not `vendor`
+    const char* jobTo = nullptr;     // "To" when it is not `job`
+    const char* jobLookedUp = nullptr;   // "Select Jobs:" from and to this job, chosen on the lookup buttons
   };
   const Case cases[] = {
       {"No to the question", false, false, false, {}},
@@ -668,6 +760,15 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
       {"a user without the right", true, false, false, {}, false, "NOP", "You are not allowed to delete lien waivers."},
       {"vendor 2 alone", true, false, false, {1, 3}, false, nullptr, nullptr, "2"},
       {"job J2 alone", true, false, false, {2, 3}, false, nullptr, nullptr, nullptr, "J2"},
+      {"vendor 2 chosen on the lookup buttons", true, false, false, {1, 3}, false, nullptr, nullptr, nullptr, nullptr, "Vendor 2"},
+      {"vendor 99 typed, not on file: vendor 2 chosen on the lookup it opens", true, false, false, {1, 3}, false, nullptr, nullptr,
+       "99", nullptr, "Vendor 2"},
+      {"vendors from a blank entry, taken as it is, to 2", true, false, false, {0, 1, 2, 3}, false, nullptr, nullptr, "0", nullptr,
+       nullptr, "2"},
+      {"jobs from a blank entry, taken as it is, to J1", true, false, false, {0, 1}, false, nullptr, nullptr, nullptr, "", nullptr,
+       nullptr, "J1"},
+      {"job J2 chosen on the lookup buttons", true, false, false, {2, 3}, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+       nullptr, "J2"},
   };
   // each earlier waiver's (check date, cutoff date), October 2026, its vendor and its job
   const std::pair<int, int> days[] = {{8, 20}, {10, 1}, {15, 9}, {20, 30}};
@@ -697,15 +798,47 @@ TEST_F(LienWindows, DeleteARangeFromTheHub) {
           w.type("?DateFrom", "10/08/2026");
           w.type("?DateTo", "10/10/2026");
         }
+        // the vendor lookup, as a lookup button or a vendor not on file opens it: `lookedUp` chosen
+        const auto lookup = [&] {
+          d.onOpen("Accounts Payable Vendors", [&](ui::Screen& l) {
+            const auto rows = l.rows("?Browse:1");
+            for (size_t r = 0; r < rows.size(); ++r)
+              if (std::find(rows[r].begin(), rows[r].end(), c.lookedUp) != rows[r].end()) l.select("?Browse:1", int(r + 1));
+            l.press("?Select");
+          });
+        };
         if (c.vendor) {
           w.check("?SelectVendors", true);
-          w.type("?VendorFrom", c.vendor);
-          w.type("?VendorTo", c.vendor);
+          for (const auto& [entry, typed] : {std::pair{"?VendorFrom", c.vendor}, std::pair{"?VendorTo", c.vendorTo ? c.vendorTo : c.vendor}}) {
+            if (c.lookedUp) lookup();
+            w.type(entry, typed);
+          }
+        } else if (c.lookedUp) {
+          w.check("?SelectVendors", true);
+          for (const char* button : {"?LookupVendorFrom", "?LookupVendorTo"}) {
+            lookup();
+            w.press(button);
+          }
+        }
+        if (c.lookedUp) {
+          EXPECT_EQ(w.text("?VendorFrom"), "2");
         }
         if (c.job) {
           w.check("?SelectJobs", true);
           w.type("?JobFrom", c.job);
-          w.type("?JobTo", c.job);
+          w.type("?JobTo", c.jobTo ? c.jobTo : c.job);
+        } else if (c.jobLookedUp) {
+          w.check("?SelectJobs", true);
+          for (const char* button : {"?LookupJobFrom", "?LookupJobTo"}) {
+            d.onOpen("Select a Job", [&](ui::Screen& l) {
+              const auto rows = l.rows("?Browse:1");
+              for (size_t r = 0; r < rows.size(); ++r)
+                if (!rows[r].empty() && rows[r][0] == c.jobLookedUp) l.select("?Browse:1", int(r + 1));
+              l.press("?Select");
+            });
+            w.press(button);
+          }
+          EXPECT_EQ(w.text("?JobTo"), c.jobLookedUp);
         }
         if (c.tagged) w.check("?DeleteTagged", true);
         d.answer(std::string(c.yes ? "&Yes" : "&No"));
@@ -855,6 +988,61 @@ TEST_F(LienWindows, PreviousPaymentsSortByTheClickedHeader) {
   for (const auto& f : d.failures()) ADD_FAILURE() << f;
 }
 
+// "Select" on the window of previous payments: the highlighted payment becomes a waiver of an
+// earlier run (its vendor, check, job and amount) and the window closes; a user without the right
+// is told so and nothing is made; with nothing listed, Select makes nothing and says nothing.
+TEST_F(LienWindows, ThePaymentSelectedBecomesAWaiver) {
+  vendor(2, [](APVendorRecord& v) { v.PrintLienWaiver = 0; });
+  selected({.vendor = 2}, {{5000, "J3"}});
+  ASSERT_TRUE(checkRun().posted);
+  struct Case {
+    const char* what;
+    const char* user;      // the user pressing Select; nullptr: the fixture's
+    size_t listed;         // the payments offered
+    bool made;             // a waiver made and the window closed
+    const char* refusal;   // the message that keeps the window open
+  };
+  const Case cases[] = {
+      {"a user without the right", "NOP", 1, false, "You are not allowed to create lien waivers."},
+      {"the highlighted payment", nullptr, 1, true, nullptr},
+      {"nothing listed: the payment has its waiver", nullptr, 0, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = all<APLienRecord>("APLien");
+    ui::Driver d;
+    d.onOpen("Create a Lien Waiver from a Previous Payment", [&](ui::Screen& s) {
+      ASSERT_EQ(s.rows("?List").size(), c.listed);
+      if (c.listed) s.select("?List", 1);
+      if (c.refusal) d.answer(1);
+      const std::string signedOn = UserID.str();
+      if (c.user) UserID = c.user;
+      const size_t told = d.shown().size();
+      s.press("?Select");
+      UserID = signedOn;
+      EXPECT_EQ(s.open(), !c.made);
+      if (c.refusal)
+        EXPECT_TRUE(d.shown().size() > told && d.shown().back().find(c.refusal) != std::string::npos)
+            << ::testing::PrintToString(d.shown());
+      else
+        EXPECT_EQ(d.shown().size(), told) << ::testing::PrintToString(d.shown());
+      if (s.open()) s.close();
+    });
+    LookupAPLien();
+    for (const auto& f : d.failures()) ADD_FAILURE() << f;
+    const auto after = all<APLienRecord>("APLien");
+    ASSERT_EQ(after.size(), before.size() + (c.made ? 1 : 0));
+    if (c.made) {
+      const APLienRecord& w = after.back();
+      EXPECT_EQ(w.VendorID, 2u);
+      EXPECT_EQ(rt::clip(w.CheckNumber.str()), checkOf(2));
+      EXPECT_EQ(rt::clip(w.JobID.str()), "J3");
+      EXPECT_EQ(money(w.Amount.value()), 5000);
+      EXPECT_EQ(w.CurrentRun, 0);
+    }
+  }
+}
+
 // "Payments issued since" moved later and back again: the list reads only the payments of the
 // days it did not hold, so a payment on the date it last started from is listed once, as the
 // payments on file are.
@@ -899,6 +1087,11 @@ TEST_F(LienWindows, PreviousPaymentsAreListedOnceWhenTheDateMovesBack) {
     s.type("?LOC:CutoffDate", typed(later));
     s.type("?LOC:CutoffDate", typed(later - 1));
     EXPECT_EQ(listed(s), expected(later - 1)) << "moved back a day";
+    // a date picked on the entry's calendar reads the list as a date typed does
+    d.answerDate(earlier);
+    s.press("?Calendar");
+    EXPECT_EQ(s.text("?LOC:CutoffDate"), typed(earlier));
+    EXPECT_EQ(listed(s), expected(earlier)) << "picked on the calendar";
     s.close();
   });
   LookupAPLien();
