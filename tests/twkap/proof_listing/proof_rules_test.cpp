@@ -1070,6 +1070,17 @@ TEST_F(ProofCompany, TheFooterNamesTheFormatsOwnChoices) {
        {"Report Title: Proof", "All Vendors",
         "Jobs: JOB-01 JOB-02 JOB-03 JOB-04 JOB-05 JOB-06 JOB-07 JOB-08 JOB-09 JOB-10 JOB-11 JOB-12...",
         "Non-Job Invoices Printed", "Trade and Subcontract Invoices", "In Entry Order"}},
+      {"picked jobs whose line is 99 characters, printed whole", [](APLimitsRecord& f) {
+         f.SelectedJobs = 2;
+         pr::PickedLists lists;
+         for (int j = 1; j <= 12; ++j) lists.jobs.push_back((j < 10 ? "JOB-0" : "JOB-") + std::to_string(j));
+         lists.jobs.push_back("JOB-LAST1");
+         std::string error;
+         EXPECT_TRUE(pr::saveFormat(f, &lists, error)) << error;
+       },
+       {"Report Title: Proof", "All Vendors",
+        "Jobs: JOB-01 JOB-02 JOB-03 JOB-04 JOB-05 JOB-06 JOB-07 JOB-08 JOB-09 JOB-10 JOB-11 JOB-12 JOB-LAST1",
+        "Non-Job Invoices Printed", "Trade and Subcontract Invoices", "In Entry Order"}},
       {"picked jobs", [](APLimitsRecord& f) {
          f.SelectedJobs = 2;
          pr::PickedLists lists;

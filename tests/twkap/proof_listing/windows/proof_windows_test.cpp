@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -495,46 +496,65 @@ TEST_F(ProofWindows, NewFormatThroughTheFormLoadDefaultsAndLock) {
   EXPECT_TRUE(showed("Confirm Loading Default Limits"));
   EXPECT_EQ(pr::readPickedLists(id).vendors, std::vector<uint32_t>{1});
 
-  // Load Defaults then OK: a proof format's picked lists and tests go with its limits; a sales-tax
-  // or GST / PST format keeps its picked lists; the invoice type is the family's own default
+  // A format stored without an orientation, opened and saved: portrait; a sales-tax format's "All
+  // States" is stored as "All", the choice its list offers. Then Load Defaults and OK: a proof
+  // format's picked lists and tests go with its limits; a sales-tax or GST / PST format keeps its
+  // picked lists; each family's own defaults are stored, the GST / PST format choosing no invoice
+  // type, order, states or layout
   struct Family {
     const char* family;
     const char* list;
     const char* form;
     void (*browse)();
     bool keeps;
-    const char* type;   // the invoice type stored, where the family chooses one
-  } families[] = {{pr::kProofFamily, "Invoice Proof Listing", "Changing a Proof Listing  (Picked)", &twkap::BrowseAPProofLimits, false, "B"},
-                  {pr::kTaxFamily, "Sales Tax Report by State", "Changing a Tax Report  (Picked)", &twkap::BrowseAPTaxReportLimits, true, "A"},
-                  {pr::kGstFamily, "GST / PST Reporting", "Changing a GST / PST Report  (Picked)", &twkap::BrowseGSTPSTLimits, true, nullptr}};
+    const char* states;   // the states stored once the form has been opened
+    std::vector<std::string> defaults;   // invoice type, print order, states, report format after Load Defaults
+  } families[] = {{pr::kProofFamily, "Invoice Proof Listing", "Changing a Proof Listing  (Picked)", &twkap::BrowseAPProofLimits, false, "",
+                   {"B", "E", "", ""}},
+                  {pr::kTaxFamily, "Sales Tax Report by State", "Changing a Tax Report  (Picked)", &twkap::BrowseAPTaxReportLimits, true,
+                   "All", {"A", "d", "All States", "S"}},
+                  {pr::kGstFamily, "GST / PST Reporting", "Changing a GST / PST Report  (Picked)", &twkap::BrowseGSTPSTLimits, true, "",
+                   {"", "", "", ""}}};
   for (const Family& fam : families) {
     SCOPED_TRACE(fam.family);
     APLimitsRecord p;
     pr::primeFormat(p, fam.family);
     p.ReportTitle = "Picked";
+    p.Orientation = "";
     pr::PickedLists picked;
     picked.vendors = {1};
     picked.vendorTests = {"1=North*"};
     ASSERT_TRUE(pr::saveFormat(p, &picked, error)) << error;
-    drv.onOpen(fam.list, [&](ui::Screen& s) {
-      const auto rows = s.rows("?Browse:1");
-      for (size_t r = 0; r < rows.size(); ++r)
-        if (std::find(rows[r].begin(), rows[r].end(), "Picked") != rows[r].end()) s.select("?Browse:1", int(r + 1));
-      s.press("?Change");
-      s.close();
-    });
-    drv.onOpen(fam.form, [&](ui::Screen& s) {
+    auto change = [&](std::function<void(ui::Screen&)> act) {
+      drv.onOpen(fam.list, [&](ui::Screen& s) {
+        const auto rows = s.rows("?Browse:1");
+        for (size_t r = 0; r < rows.size(); ++r)
+          if (std::find(rows[r].begin(), rows[r].end(), "Picked") != rows[r].end()) s.select("?Browse:1", int(r + 1));
+        s.press("?Change");
+        s.close();
+      });
+      drv.onOpen(fam.form, act);
+      fam.browse();
+    };
+    auto stored = [&] {
+      for (const auto& r : all<APLimitsRecord>("APLimits"))
+        if (r.LimitID == p.LimitID) return r;
+      ADD_FAILURE() << "the format is gone";
+      return APLimitsRecord{};
+    };
+    change([&](ui::Screen& s) { s.press("?OK"); });
+    EXPECT_EQ(rt::clip(stored().Orientation.str()), "P");
+    EXPECT_EQ(rt::clip(stored().LabelFormat.str()), fam.states);
+    change([&](ui::Screen& s) {
       drv.answer(std::string("&Yes"));
       s.press("?LoadDefaults");
       s.press("?OK");
     });
-    fam.browse();
     EXPECT_EQ(pr::readPickedLists(p.LimitID), fam.keeps ? picked : pr::PickedLists{});
-    if (fam.type)
-      for (const auto& r : all<APLimitsRecord>("APLimits"))
-        if (r.LimitID == p.LimitID) {
-          EXPECT_EQ(rt::clip(r.InvoiceType.str()), fam.type);
-        }
+    const APLimitsRecord r = stored();
+    EXPECT_EQ((std::vector<std::string>{rt::clip(r.InvoiceType.str()), rt::clip(r.PrintOrder.str()), rt::clip(r.LabelFormat.str()),
+                                        rt::clip(r.ReportFormat.str())}),
+              fam.defaults);
   }
 
   // locked by Bob: Ann cannot delete it from the list
@@ -776,30 +796,48 @@ TEST_F(ProofWindows, TaxReportsFromTheirListsAndSaveAndPrint) {
   for (const auto& at : vendorPst) EXPECT_EQ(underHeadings(at, heads), (std::map<std::string, std::string>{{"PST Amount", amountText(-apPst)}}));
 }
 
-// A receivables file that cannot be read to the end stops the GST/PST report with a message naming
-// the file; nothing is printed (an incomplete liability report is never shown as complete).
+// A receivables or payables file that cannot be read to the end stops the GST/PST report with a
+// message naming the file; nothing is printed (an incomplete liability report is never shown as
+// complete).
 TEST_F(ProofWindows, GstReportStopsOnAReadErrorAndNamesTheFile) {
   APLimitsRecord g;
   pr::primeFormat(g, pr::kGstFamily);
   const uint32_t id = saved(g, "Broken");
   trade(1, 1, "GST-1", {10000});
   ASSERT_TRUE(postBatch().posted);
+  ARTCodeRecord code;
+  code.RecordID = 1;
+  code.TaxCode = "GSTON";
+  code.Province = "ON";
+  code.Reporting = 1;
+  put("ARTCode", code);
   ARInvRecord a;
   a.RecordID = 1;
   a.CustomerID = 9;
   a.InvoiceNo = "AR-1";
+  a.InvoiceDate = kToday;
+  a.GSTAmount = centsAmount(500);
   a.TaxCode = "GSTON";
   put("ARInv", a);
-  // the receivables file no longer has the layout this program reads
-  ASSERT_EQ(db::Database::current()->impl().exec("DROP TABLE \"ARInv\""), 0);
-  ReportFilter = std::to_string(id);
-  drv.onOpen("Generating Report", [](ui::Screen&) {});
-  drv.answer(1);
-  twkap::PrintGSTPST();
-  EXPECT_TRUE(showed("(ARInv) could not be read to the end"));
-  EXPECT_TRUE(showed("has not been printed"));
-  EXPECT_FALSE(showed("Nothing to Print"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "GST PST Liability Report.pdf"));
+  // the file, in turn, no longer has the layout this program reads (the payables file is read first)
+  for (const char* file : {"ARInv", "APInv"}) {
+    SCOPED_TRACE(file);
+    const size_t before = drv.shown().size();
+    auto said = [&](const std::string& text) {
+      for (size_t i = before; i < drv.shown().size(); ++i)
+        if (drv.shown()[i].find(text) != std::string::npos) return true;
+      return false;
+    };
+    ASSERT_EQ(db::Database::current()->impl().exec(std::string("DROP TABLE \"") + file + "\""), 0);
+    ReportFilter = std::to_string(id);
+    drv.onOpen("Generating Report", [](ui::Screen&) {});
+    drv.answer(1);
+    twkap::PrintGSTPST();
+    EXPECT_TRUE(said(std::string("(") + file + ") could not be read to the end"));
+    EXPECT_TRUE(said("has not been printed"));
+    EXPECT_FALSE(said("Nothing to Print"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "GST PST Liability Report.pdf"));
+  }
 }
 
 // The forms' entry keys: a typed part of a job's name (one match taken and copied into "To",
