@@ -320,23 +320,60 @@ TEST_F(InvoiceImport, ADueDatePastTheCalendarIsNamedAtThePreview) {
   }
 }
 
-// A vendor's discount rate gives an invoice the file gave no discount its discount on the amount
-// before tax.
-TEST_F(InvoiceImport, TheVendorsDiscountRateTakesTheAmountBeforeTax) {
+// What the file leaves out of an invoice the vendor's terms give it, as entry does: a discount from
+// the vendor's rate on the amount before tax, with the discount's last day, and a due date; what the
+// file gives is kept. A vendor without a rate gives neither a discount nor its last day.
+TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
     v.DiscountType = "N";
     v.DiscountDays = rt::Decimal(10);
     v.DiscountRate = dec("2");
   })) << told();
-  const std::string text = "H,1,\"DISC-1\",6/1/2026,7/1/2026,T,\"\",\"\",\"\",0,8,0,,0,\"\",108,,\"\",\"\"\r\n"
-                           "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
-  Preview p = previewInvoices(builtIn(file("rate.csv", text)), 1);
-  EXPECT_EQ(errorsOf(p), "");
-  ImportOutcome o = importInvoices(answers, p, false);
-  ASSERT_TRUE(o.written) << o.problem;
-  const auto written = batchInvoices(1);
-  ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0].Discount.value(), dec("2.00")) << "2 % of 100.00";
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
+    v.FederalID = "12-3456789";
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = dec("0");
+  })) << told();
+  struct Case {
+    const char* name;
+    const char* vendor;
+    const char* dueDate;
+    const char* discount;
+    const char* discountExpires;
+    rt::Date expectedDue;
+    const char* expectedDiscount;
+    rt::Date expectedExpires;
+  } cases[] = {
+      {"the rate on the amount before tax", "1", "7/15/2026", "0", "", rt::date(7, 15, 2026), "2.00", rt::date(6, 11, 2026)},
+      {"the file's discount and its last day kept", "1", "7/15/2026", "5.00", "6/20/2026", rt::date(7, 15, 2026), "5.00",
+       rt::date(6, 20, 2026)},
+      {"no due date: the vendor's terms", "1", "", "5.00", "6/20/2026", rt::date(7, 1, 2026), "5.00", rt::date(6, 20, 2026)},
+      {"a vendor without a rate", "2", "", "0", "", rt::date(7, 1, 2026), "0.00", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "DISC-" + std::to_string(++n);
+    const std::string text = std::string("H,") + c.vendor + ",\"" + number + "\",6/1/2026," + c.dueDate + ",T,\"\",\"\",\"\",0,8," +
+                             c.discount + "," + c.discountExpires + ",0,\"\",108,,\"\",\"\"\r\n" +
+                             "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
+    Preview p = previewInvoices(builtIn(file("terms.csv", text)), 1);
+    EXPECT_EQ(errorsOf(p), "");
+    ImportOutcome o = importInvoices(answers, p, false);
+    ASSERT_TRUE(o.written) << o.problem;
+    APInvBRecord inv;
+    for (const auto& i : batchInvoices(1))
+      if (rt::clip(i.InvoiceNo.str()) == number) inv = i;
+    ASSERT_EQ(rt::clip(inv.InvoiceNo.str()), number);
+    EXPECT_EQ(inv.DueDate, c.expectedDue);
+    EXPECT_EQ(inv.Discount.value(), dec(c.expectedDiscount));
+    EXPECT_EQ(inv.DiscountExpires, c.expectedExpires);
+  }
 }
 
 // An imported trade invoice may hold retention under a job's cost code, as a subcontract does: a
