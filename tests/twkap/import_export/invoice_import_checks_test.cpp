@@ -321,12 +321,16 @@ TEST_F(InvoiceImport, ADueDatePastTheCalendarIsNamedAtThePreview) {
 }
 
 // What the file leaves out of an invoice the vendor's terms give it, as entry does: a discount from
-// the vendor's rate on the amount before tax, with the discount's last day, and a due date; what the
-// file gives is kept. A vendor without a rate gives neither a discount nor its last day.
+// the vendor's rate on the amount before tax, with the discount's last day, and a due date with the
+// vendor's terms; what the file gives is kept, the invoice's own job too. A vendor without a rate
+// gives neither a discount nor its last day; a paid invoice has no due date and no terms, and a card
+// payment's number is "Card" however the file writes it. Every invoice is entered the day of the
+// import.
 TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
     v.DueType = "N";
     v.DueDays = rt::Decimal(30);
+    v.DueTerms = "Net 30";
     v.DiscountType = "N";
     v.DiscountDays = rt::Decimal(10);
     v.DiscountRate = dec("2");
@@ -334,6 +338,7 @@ TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
   ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
     v.DueType = "N";
     v.DueDays = rt::Decimal(30);
+    v.DueTerms = "Net 30";
     v.FederalID = "12-3456789";
     v.DiscountType = "N";
     v.DiscountDays = rt::Decimal(10);
@@ -343,24 +348,35 @@ TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
     const char* name;
     const char* vendor;
     const char* dueDate;
+    const char* job;   // the invoice's job and cost code, its line on account 5100
     const char* discount;
     const char* discountExpires;
+    const char* paid;   // paid date, check number and account
     rt::Date expectedDue;
+    const char* expectedTerms;
     const char* expectedDiscount;
     rt::Date expectedExpires;
+    const char* expectedJob;
+    const char* expectedCheck;
   } cases[] = {
-      {"the rate on the amount before tax", "1", "7/15/2026", "0", "", rt::date(7, 15, 2026), "2.00", rt::date(6, 11, 2026)},
-      {"the file's discount and its last day kept", "1", "7/15/2026", "5.00", "6/20/2026", rt::date(7, 15, 2026), "5.00",
-       rt::date(6, 20, 2026)},
-      {"no due date: the vendor's terms", "1", "", "5.00", "6/20/2026", rt::date(7, 1, 2026), "5.00", rt::date(6, 20, 2026)},
-      {"a vendor without a rate", "2", "", "0", "", rt::date(7, 1, 2026), "0.00", 0},
+      {"the rate on the amount before tax", "1", "7/15/2026", "\"\",\"\"", "0", "", ",\"\",\"\"", rt::date(7, 15, 2026), "Net 30", "2.00",
+       rt::date(6, 11, 2026), "", ""},
+      {"the file's discount and its last day kept", "1", "7/15/2026", "\"\",\"\"", "5.00", "6/20/2026", ",\"\",\"\"",
+       rt::date(7, 15, 2026), "Net 30", "5.00", rt::date(6, 20, 2026), "", ""},
+      {"no due date: the vendor's terms", "1", "", "\"\",\"\"", "5.00", "6/20/2026", ",\"\",\"\"", rt::date(7, 1, 2026), "Net 30",
+       "5.00", rt::date(6, 20, 2026), "", ""},
+      {"a vendor without a rate", "2", "", "\"\",\"\"", "0", "", ",\"\",\"\"", rt::date(7, 1, 2026), "Net 30", "0.00", 0, "", ""},
+      {"the invoice's job apart from its line's account", "2", "", "\"J1\",\"100M\"", "0", "", ",\"\",\"\"", rt::date(7, 1, 2026),
+       "Net 30", "0.00", 0, "J1", ""},
+      {"paid by card, the number in capitals", "2", "", "\"\",\"\"", "0", "", "6/2/2026,\"CARD\",\"2300\"", 0, "", "0.00", 0, "",
+       "Card"},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string number = "DISC-" + std::to_string(++n);
-    const std::string text = std::string("H,") + c.vendor + ",\"" + number + "\",6/1/2026," + c.dueDate + ",T,\"\",\"\",\"\",0,8," +
-                             c.discount + "," + c.discountExpires + ",0,\"\",108,,\"\",\"\"\r\n" +
+    const std::string text = std::string("H,") + c.vendor + ",\"" + number + "\",6/1/2026," + c.dueDate + ",T,\"\"," + c.job + ",0,8," +
+                             c.discount + "," + c.discountExpires + ",0,\"\",108," + c.paid + "\r\n" +
                              "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
     Preview p = previewInvoices(builtIn(file("terms.csv", text)), 1);
     EXPECT_EQ(errorsOf(p), "");
@@ -371,8 +387,12 @@ TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
       if (rt::clip(i.InvoiceNo.str()) == number) inv = i;
     ASSERT_EQ(rt::clip(inv.InvoiceNo.str()), number);
     EXPECT_EQ(inv.DueDate, c.expectedDue);
+    EXPECT_EQ(rt::clip(inv.Terms.str()), c.expectedTerms);
     EXPECT_EQ(inv.Discount.value(), dec(c.expectedDiscount));
     EXPECT_EQ(inv.DiscountExpires, c.expectedExpires);
+    EXPECT_EQ(rt::clip(inv.JobID.str()), c.expectedJob);
+    EXPECT_EQ(rt::clip(inv.CheckNo.str()), c.expectedCheck);
+    EXPECT_EQ(inv.EnterDate, rt::today());
   }
 }
 
