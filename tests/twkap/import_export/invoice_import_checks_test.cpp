@@ -144,7 +144,7 @@ TEST_F(ImportProcesses, ASecondWorkstationImportingAMergedFileIsRefused) {
 
 // A record the reader cannot read is left out with what belongs to it: a header its lines (they
 // never go to the invoice before it), a line its invoice. With the good rows imported, A-1 is
-// written as the file gives it, 100.00 with its one line.
+// written as the file gives it, 100.00 with its one line; a line read but refused is left out alone.
 TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
   const std::string a1 = "H,1,\"A-1\",6/1/2026,,T,\"first\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n"
                          "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"a\"\r\n";
@@ -177,6 +177,9 @@ TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
        "3 refused: Vendor ID: 99 is not on file; add the vendor or correct the file.\n"
        "4 refused: Line of the refused invoice on line 3.\n",
        true},
+      {"a line of A-1 refused for its account, left out alone",
+       a1 + "D,1,100,100,\"\",\"\",\"\",\"\",\"9999\",\"b\"\r\n" + a3,
+       "3 refused: Bad Account#: 9999 is not in the chart of accounts.\n", true},
       {"a line of A-1 left out",
        a1 + "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"b\"x\r\n" + a3,
        "1 refused: Invoice ID 1 is refused: its line on line 3 could not be read.\n"
@@ -358,6 +361,7 @@ TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
     rt::Date expectedExpires;
     const char* expectedJob;
     const char* expectedCheck;
+    bool oneRecord = false;   // a file of one record per row: the row is the invoice and its line
   } cases[] = {
       {"the rate on the amount before tax", "1", "7/15/2026", "\"\",\"\"", "0", "", ",\"\",\"\"", rt::date(7, 15, 2026), "Net 30", "2.00",
        rt::date(6, 11, 2026), "", ""},
@@ -370,6 +374,8 @@ TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
        "Net 30", "0.00", 0, "J1", ""},
       {"paid by card, the number in capitals", "2", "", "\"\",\"\"", "0", "", "6/2/2026,\"CARD\",\"2300\"", 0, "", "0.00", 0, "",
        "Card"},
+      {"one record per row: the rate on the amount before tax", "1", "7/15/2026", "", "0", "", "", rt::date(7, 15, 2026),
+       "Net 30", "2.00", rt::date(6, 11, 2026), "", "", true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -378,7 +384,15 @@ TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
     const std::string text = std::string("H,") + c.vendor + ",\"" + number + "\",6/1/2026," + c.dueDate + ",T,\"\"," + c.job + ",0,8," +
                              c.discount + "," + c.discountExpires + ",0,\"\",108," + c.paid + "\r\n" +
                              "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
-    Preview p = previewInvoices(builtIn(file("terms.csv", text)), 1);
+    InvoiceSource source = builtIn(file("terms.csv", text));
+    if (c.oneRecord) {
+      source.fileType = 2;
+      source.onePerRow = true;
+      source.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'U', 0}, {'X', 0}, {'S', 0}, {'E', 0}, {'A', 0}, {'G', 0}, {'N', 0}}, {});
+      source.headerFile = file("terms.csv", std::string(c.vendor) + "," + number + ",6/1/2026," + c.dueDate + ",8," + c.discount + "," +
+                                                c.discountExpires + ",108,5100,\"x\"\r\n");
+    }
+    Preview p = previewInvoices(source, 1);
     EXPECT_EQ(errorsOf(p), "");
     ImportOutcome o = importInvoices(answers, p, false);
     ASSERT_TRUE(o.written) << o.problem;
