@@ -410,6 +410,65 @@ TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
   }
 }
 
+// A file of one record per row, rows of one invoice merged: each row's figures are checked as the
+// invoice forms check them. A row without a total takes its quantity times its unit cost, and a
+// total the row gives stands before them; a row no amount holds, or no figure gives, is refused by
+// name; the rows of one invoice may not pass the widest invoice together, counting only the rows
+// accepted. The rows accepted are written with the totals they give.
+TEST_F(InvoiceImport, TheFiguresOfARowOfOneRecord) {
+  InvoiceSource s;
+  s.title = "Portal";
+  s.fileType = 2;
+  s.onePerRow = false;
+  s.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'X', 0}, {'S', 0}, {'A', 0}, {'G', 0}, {'N', 0}}, {});
+  struct Case {
+    const char* name;
+    std::string rows;   // vendor, number, date, quantity, unit cost, tax, discount, total, account, description
+    std::string expected;
+    std::map<std::string, rt::Decimal> written;
+  } cases[] = {
+      {"quantity times unit cost past the widest amount", "1,W-1,6/1/2026,99999999999,99999999999,0,0,,5100,\"x\"\r\n",
+       "1 refused: Amount: Quantity 99999999999 times Unit Cost 99999999999 is more than an amount holds (9,999,999,999,999.99); "
+       "give the amount or correct the figures.\n",
+       {}},
+      {"no total and no quantity or unit cost", "1,W-2,6/1/2026,,,0,0,,5100,\"x\"\r\n",
+       "1 refused: Total Amount: blank, and no quantity and unit cost give the row's amount: give its total.\n", {}},
+      {"the total given before quantity times unit cost", "1,W-3,6/1/2026,3,10,0,40,50,5100,\"x\"\r\n", "", {{"W-3", dec("50.00")}}},
+      {"a tax leaving a line wider than an amount", "1,W-4,6/1/2026,,,-9999999999999.99,0,10,5100,\"x\"\r\n",
+       "1 refused: Tax Amount: -9,999,999,999,999.99 on a total of 10.00 leaves a line wider than an amount holds "
+       "(9,999,999,999,999.99).\n",
+       {}},
+      {"the rows of one invoice past the widest invoice",
+       "1,W-5,6/1/2026,,,0,0,9000000000000,5100,\"x\"\r\n1,W-5,6/1/2026,,,0,0,9000000000000,5100,\"y\"\r\n",
+       "2 refused: Total Amount: with the rows of the same invoice before it the invoice comes to 18,000,000,000,000.00, more than "
+       "an invoice holds (9,999,999,999,999.99).\n",
+       {{"W-5", dec("9000000000000.00")}}},
+      {"a refused row does not count in its invoice's total",
+       "1,W-6,6/1/2026,,,0,9000000000001,9000000000000,5100,\"x\"\r\n1,W-6,6/1/2026,,,0,0,9000000000000,5100,\"y\"\r\n",
+       "1 refused: Discount Amount: The discount of 9,000,000,000,001.00 is more than the invoice's discountable amount "
+       "(9,000,000,000,000.00): a discount is a part of what may be discounted, at a rate of 0 to 100 %. Correct the discount "
+       "amount or rate.\n",
+       {{"W-6", dec("9000000000000.00")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.headerFile = file("rows.csv", c.rows);
+    Preview p = previewInvoices(s, 1);
+    EXPECT_EQ(errorsOf(p), c.expected);
+    const ImportOutcome o = importInvoices(answers, p, true);
+    EXPECT_EQ(o.written, !c.written.empty()) << o.problem;
+    for (const auto& [number, total] : c.written) {
+      int found = 0;
+      for (const auto& i : batchInvoices(1))
+        if (rt::clip(i.InvoiceNo.str()) == number) {
+          ++found;
+          EXPECT_EQ(i.ApprovedAmount.value(), total) << number;
+        }
+      EXPECT_EQ(found, 1) << number;
+    }
+  }
+}
+
 // An imported trade invoice may hold retention under a job's cost code, as a subcontract does: a
 // release of that contract reserves part of it (retention to be posted), the reservation stays
 // through the invoice's payment selection as it does on a subcontract, and deleting the release
