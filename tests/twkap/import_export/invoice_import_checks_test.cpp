@@ -144,7 +144,7 @@ TEST_F(ImportProcesses, ASecondWorkstationImportingAMergedFileIsRefused) {
 
 // A record the reader cannot read is left out with what belongs to it: a header its lines (they
 // never go to the invoice before it), a line its invoice. With the good rows imported, A-1 is
-// written as the file gives it, 100.00 with its one line.
+// written as the file gives it, 100.00 with its one line; a line read but refused is left out alone.
 TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
   const std::string a1 = "H,1,\"A-1\",6/1/2026,,T,\"first\",\"\",\"\",0,0,0,,0,\"\",100,,\"\",\"\"\r\n"
                          "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"a\"\r\n";
@@ -177,6 +177,9 @@ TEST_F(InvoiceImport, ARecordLeftOutTakesItsLinesAlong) {
        "3 refused: Vendor ID: 99 is not on file; add the vendor or correct the file.\n"
        "4 refused: Line of the refused invoice on line 3.\n",
        true},
+      {"a line of A-1 refused for its account, left out alone",
+       a1 + "D,1,100,100,\"\",\"\",\"\",\"\",\"9999\",\"b\"\r\n" + a3,
+       "3 refused: Bad Account#: 9999 is not in the chart of accounts.\n", true},
       {"a line of A-1 left out",
        a1 + "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"b\"x\r\n" + a3,
        "1 refused: Invoice ID 1 is refused: its line on line 3 could not be read.\n"
@@ -320,23 +323,150 @@ TEST_F(InvoiceImport, ADueDatePastTheCalendarIsNamedAtThePreview) {
   }
 }
 
-// A vendor's discount rate gives an invoice the file gave no discount its discount on the amount
-// before tax.
-TEST_F(InvoiceImport, TheVendorsDiscountRateTakesTheAmountBeforeTax) {
+// What the file leaves out of an invoice the vendor's terms give it, as entry does: a discount from
+// the vendor's rate on the amount before tax, with the discount's last day, and a due date with the
+// vendor's terms; what the file gives is kept, the invoice's own job too. A vendor without a rate
+// gives neither a discount nor its last day; a paid invoice has no due date and no terms, and a card
+// payment's number is "Card" however the file writes it. Every invoice is entered the day of the
+// import.
+TEST_F(InvoiceImport, TheVendorsTermsGiveWhatTheFileLeavesOut) {
   ASSERT_TRUE(saveVendor(1, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
+    v.DueTerms = "Net 30";
     v.DiscountType = "N";
     v.DiscountDays = rt::Decimal(10);
     v.DiscountRate = dec("2");
   })) << told();
-  const std::string text = "H,1,\"DISC-1\",6/1/2026,7/1/2026,T,\"\",\"\",\"\",0,8,0,,0,\"\",108,,\"\",\"\"\r\n"
-                           "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
-  Preview p = previewInvoices(builtIn(file("rate.csv", text)), 1);
-  EXPECT_EQ(errorsOf(p), "");
-  ImportOutcome o = importInvoices(answers, p, false);
-  ASSERT_TRUE(o.written) << o.problem;
-  const auto written = batchInvoices(1);
-  ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(written[0].Discount.value(), dec("2.00")) << "2 % of 100.00";
+  ASSERT_TRUE(saveVendor(2, [](APVendorRecord& v) {
+    v.DueType = "N";
+    v.DueDays = rt::Decimal(30);
+    v.DueTerms = "Net 30";
+    v.FederalID = "12-3456789";
+    v.DiscountType = "N";
+    v.DiscountDays = rt::Decimal(10);
+    v.DiscountRate = dec("0");
+  })) << told();
+  struct Case {
+    const char* name;
+    const char* vendor;
+    const char* dueDate;
+    const char* job;   // the invoice's job and cost code, its line on account 5100
+    const char* discount;
+    const char* discountExpires;
+    const char* paid;   // paid date, check number and account
+    rt::Date expectedDue;
+    const char* expectedTerms;
+    const char* expectedDiscount;
+    rt::Date expectedExpires;
+    const char* expectedJob;
+    const char* expectedCheck;
+    bool oneRecord = false;   // a file of one record per row: the row is the invoice and its line
+  } cases[] = {
+      {"the rate on the amount before tax", "1", "7/15/2026", "\"\",\"\"", "0", "", ",\"\",\"\"", rt::date(7, 15, 2026), "Net 30", "2.00",
+       rt::date(6, 11, 2026), "", ""},
+      {"the file's discount and its last day kept", "1", "7/15/2026", "\"\",\"\"", "5.00", "6/20/2026", ",\"\",\"\"",
+       rt::date(7, 15, 2026), "Net 30", "5.00", rt::date(6, 20, 2026), "", ""},
+      {"no due date: the vendor's terms", "1", "", "\"\",\"\"", "5.00", "6/20/2026", ",\"\",\"\"", rt::date(7, 1, 2026), "Net 30",
+       "5.00", rt::date(6, 20, 2026), "", ""},
+      {"a vendor without a rate", "2", "", "\"\",\"\"", "0", "", ",\"\",\"\"", rt::date(7, 1, 2026), "Net 30", "0.00", 0, "", ""},
+      {"the invoice's job apart from its line's account", "2", "", "\"J1\",\"100M\"", "0", "", ",\"\",\"\"", rt::date(7, 1, 2026),
+       "Net 30", "0.00", 0, "J1", ""},
+      {"paid by card, the number in capitals", "2", "", "\"\",\"\"", "0", "", "6/2/2026,\"CARD\",\"2300\"", 0, "", "0.00", 0, "",
+       "Card"},
+      {"one record per row: the rate on the amount before tax", "1", "7/15/2026", "", "0", "", "", rt::date(7, 15, 2026),
+       "Net 30", "2.00", rt::date(6, 11, 2026), "", "", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string number = "DISC-" + std::to_string(++n);
+    const std::string text = std::string("H,") + c.vendor + ",\"" + number + "\",6/1/2026," + c.dueDate + ",T,\"\"," + c.job + ",0,8," +
+                             c.discount + "," + c.discountExpires + ",0,\"\",108," + c.paid + "\r\n" +
+                             "D,1,100,100,\"\",\"\",\"\",\"\",\"5100\",\"x\"\r\n";
+    InvoiceSource source = builtIn(file("terms.csv", text));
+    if (c.oneRecord) {
+      source.fileType = 2;
+      source.onePerRow = true;
+      source.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'U', 0}, {'X', 0}, {'S', 0}, {'E', 0}, {'A', 0}, {'G', 0}, {'N', 0}}, {});
+      source.headerFile = file("terms.csv", std::string(c.vendor) + "," + number + ",6/1/2026," + c.dueDate + ",8," + c.discount + "," +
+                                                c.discountExpires + ",108,5100,\"x\"\r\n");
+    }
+    Preview p = previewInvoices(source, 1);
+    EXPECT_EQ(errorsOf(p), "");
+    ImportOutcome o = importInvoices(answers, p, false);
+    ASSERT_TRUE(o.written) << o.problem;
+    APInvBRecord inv;
+    for (const auto& i : batchInvoices(1))
+      if (rt::clip(i.InvoiceNo.str()) == number) inv = i;
+    ASSERT_EQ(rt::clip(inv.InvoiceNo.str()), number);
+    EXPECT_EQ(inv.DueDate, c.expectedDue);
+    EXPECT_EQ(rt::clip(inv.Terms.str()), c.expectedTerms);
+    EXPECT_EQ(inv.Discount.value(), dec(c.expectedDiscount));
+    EXPECT_EQ(inv.DiscountExpires, c.expectedExpires);
+    EXPECT_EQ(rt::clip(inv.JobID.str()), c.expectedJob);
+    EXPECT_EQ(rt::clip(inv.CheckNo.str()), c.expectedCheck);
+    EXPECT_EQ(inv.EnterDate, rt::today());
+  }
+}
+
+// A file of one record per row, rows of one invoice merged: each row's figures are checked as the
+// invoice forms check them. A row without a total takes its quantity times its unit cost, and a
+// total the row gives stands before them; a row no amount holds, or no figure gives, is refused by
+// name; the rows of one invoice may not pass the widest invoice together, counting only the rows
+// accepted. The rows accepted are written with the totals they give.
+TEST_F(InvoiceImport, TheFiguresOfARowOfOneRecord) {
+  InvoiceSource s;
+  s.title = "Portal";
+  s.fileType = 2;
+  s.onePerRow = false;
+  s.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'X', 0}, {'S', 0}, {'A', 0}, {'G', 0}, {'N', 0}}, {});
+  struct Case {
+    const char* name;
+    std::string rows;   // vendor, number, date, quantity, unit cost, tax, discount, total, account, description
+    std::string expected;
+    std::map<std::string, rt::Decimal> written;
+  } cases[] = {
+      {"quantity times unit cost past the widest amount", "1,W-1,6/1/2026,99999999999,99999999999,0,0,,5100,\"x\"\r\n",
+       "1 refused: Amount: Quantity 99999999999 times Unit Cost 99999999999 is more than an amount holds (9,999,999,999,999.99); "
+       "give the amount or correct the figures.\n",
+       {}},
+      {"no total and no quantity or unit cost", "1,W-2,6/1/2026,,,0,0,,5100,\"x\"\r\n",
+       "1 refused: Total Amount: blank, and no quantity and unit cost give the row's amount: give its total.\n", {}},
+      {"the total given before quantity times unit cost", "1,W-3,6/1/2026,3,10,0,40,50,5100,\"x\"\r\n", "", {{"W-3", dec("50.00")}}},
+      {"a tax leaving a line wider than an amount", "1,W-4,6/1/2026,,,-9999999999999.99,0,10,5100,\"x\"\r\n",
+       "1 refused: Tax Amount: -9,999,999,999,999.99 on a total of 10.00 leaves a line wider than an amount holds "
+       "(9,999,999,999,999.99).\n",
+       {}},
+      {"the rows of one invoice past the widest invoice",
+       "1,W-5,6/1/2026,,,0,0,9000000000000,5100,\"x\"\r\n1,W-5,6/1/2026,,,0,0,9000000000000,5100,\"y\"\r\n",
+       "2 refused: Total Amount: with the rows of the same invoice before it the invoice comes to 18,000,000,000,000.00, more than "
+       "an invoice holds (9,999,999,999,999.99).\n",
+       {{"W-5", dec("9000000000000.00")}}},
+      {"a refused row does not count in its invoice's total",
+       "1,W-6,6/1/2026,,,0,9000000000001,9000000000000,5100,\"x\"\r\n1,W-6,6/1/2026,,,0,0,9000000000000,5100,\"y\"\r\n",
+       "1 refused: Discount Amount: The discount of 9,000,000,000,001.00 is more than the invoice's discountable amount "
+       "(9,000,000,000,000.00): a discount is a part of what may be discounted, at a rate of 0 to 100 %. Correct the discount "
+       "amount or rate.\n",
+       {{"W-6", dec("9000000000000.00")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.headerFile = file("rows.csv", c.rows);
+    Preview p = previewInvoices(s, 1);
+    EXPECT_EQ(errorsOf(p), c.expected);
+    const ImportOutcome o = importInvoices(answers, p, true);
+    EXPECT_EQ(o.written, !c.written.empty()) << o.problem;
+    for (const auto& [number, total] : c.written) {
+      int found = 0;
+      for (const auto& i : batchInvoices(1))
+        if (rt::clip(i.InvoiceNo.str()) == number) {
+          ++found;
+          EXPECT_EQ(i.ApprovedAmount.value(), total) << number;
+        }
+      EXPECT_EQ(found, 1) << number;
+    }
+  }
 }
 
 // An imported trade invoice may hold retention under a job's cost code, as a subcontract does: a

@@ -568,11 +568,12 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
       EXPECT_EQ(before, dec("46.00")) << "the lines before tax";
     }
   EXPECT_EQ(merged, 1);
-  // a merged row adds its quantity and discount, and fills the date, the discount's expiry, the
-  // description and the purchase order the invoice left open; a later row changes none of them
-  one.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}, {'S', 0}, {'E', 0}, {'P', 0}}, {});
-  one.headerFile = file("two.csv", "3,R-2,,2,10,5100,,1.00,,\r\n3,R-2,6/5/2026,3,10,6000,\"second\",0.50,6/30/2026,PO-7\r\n"
-                                   "3,R-2,6/6/2026,1,5,6000,\"third\",0,7/31/2026,PO-8\r\n");
+  // a merged row adds its quantity, discount and retention, and fills the date, the discount's
+  // expiry, the description and the purchase order the invoice left open; a later row changes none
+  // of them
+  one.layout = writeLayout({{'V', 0}, {'#', 0}, {'D', 0}, {'Q', 0}, {'u', 0}, {'G', 0}, {'N', 0}, {'S', 0}, {'E', 0}, {'P', 0}, {'R', 0}}, {});
+  one.headerFile = file("two.csv", "3,R-2,,2,10,5100,,1.00,,,2.00\r\n3,R-2,6/5/2026,3,10,6000,\"second\",0.50,6/30/2026,PO-7,1.00\r\n"
+                                   "3,R-2,6/6/2026,1,5,6000,\"third\",0,7/31/2026,PO-8,0\r\n");
   rows = previewInvoices(one, 1);
   ASSERT_EQ(errorsOf(rows), "");
   ASSERT_TRUE(importInvoices(answers, rows, false).written);
@@ -583,6 +584,7 @@ TEST_F(InvoiceImport, ImportedInvoicesEqualEnteredOnesAndPostBalanced) {
       EXPECT_EQ(i.InvoiceDate, rt::date(6, 5, 2026)) << "the first row's date was today's";
       EXPECT_EQ(i.Quantity.value(), dec("6"));
       EXPECT_EQ(i.Discount.value(), dec("1.50"));
+      EXPECT_EQ(i.Retention.value(), dec("3.00"));
       EXPECT_EQ(i.DiscountExpires, rt::date(6, 30, 2026));
       EXPECT_EQ(rt::clip(i.Description.str()), "second");
       EXPECT_EQ(rt::clip(i.PurchaseOrderID.str()), "PO-7");
