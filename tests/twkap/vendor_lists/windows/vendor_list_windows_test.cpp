@@ -376,7 +376,20 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     std::vector<Placed> placed;
     std::vector<std::pair<const char*, bool>> ticks = {};   // the box before each caption, ticked or not
     uint32_t to = 10;                                       // the last vendor number
+    std::function<void(APLimitsRecord&)> set = {};          // the format's further settings
+    std::vector<std::string> params = {};   // the export's description lines, when not path, title, order and range
+    std::vector<const char*> absent = {};   // texts the page does not hold
   };
+  // every selection that adds a description line, each keeping vendor 10 (a subcontractor whose
+  // workers' comp expired): thirteen lines
+  const auto everyLine = [](APLimitsRecord& f) {
+    f.InvoiceType = "S";
+    f.PayStatusOpen = f.PayStatusReady = f.PayStatusPaid = f.VendorsWithNoInvoices = 1;
+    f.DuplicateAmount = f.SelectedCostCodes = f.SelectedDates = f.RetentionInApprovedAmount = 1;
+  };
+  const std::vector<std::string> nine = {"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", "Subcontractors only",
+                                         "Sort by Vendor Number", "Vendors: 10 TO 10", "Workers Comp Has Expired",
+                                         "OR Gen Liability Has Expired", "OR Excess Liability Has Expired", "OR Auto Insurance Has Expired"};
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
       {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
@@ -426,6 +439,18 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
        {{"Coastal Comp", "Expires 01/31/26", true}, {"Expires 01/31/26", "Harbour Mutual", true},
         {"Expires 02/28/26", "Umbrella Re", true}, {"Expires 03/31/26", "Road Insurers", true},
         {"Road Insurers", "Expires 04/30/26", true}}},
+      // the description in the footer, each line under the one before, the twelfth the last printed;
+      // the export gives the first nine
+      {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n",
+       {{"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", true}, {"Report Title: Export", "Subcontractors only", true},
+        {"Subcontractors only", "Sort by Vendor Number", true}, {"Sort by Vendor Number", "Vendors: 10 TO 10", true},
+        {"Vendors: 10 TO 10", "Workers Comp Has Expired", true}, {"Workers Comp Has Expired", "OR Gen Liability Has Expired", true},
+        {"OR Gen Liability Has Expired", "OR Excess Liability Has Expired", true},
+        {"OR Excess Liability Has Expired", "OR Auto Insurance Has Expired", true},
+        {"OR Auto Insurance Has Expired", "OR Workers Comp is non-compliant", true},
+        {"OR Workers Comp is non-compliant", "OR Gen Liability is non-compliant", true},
+        {"OR Gen Liability is non-compliant", "OR Excess Liability is non-compliant", true}},
+       {}, 10, everyLine, nine, {"OR Auto Insurance is non-compliant"}},
       {"Ma", "5160", nullptr, {{"1 Main", "Suite 9, Harbour Tower A", true}}},
       {"Ma", "5385", nullptr,
        {{"Suite 9, Harbour Tower A", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: (902) 555-1234"}, {"1 Main", "Fx: 555-9999"},
@@ -440,6 +465,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       f.SelectedVendors = 1;
       f.VendorFrom = 10;
       f.VendorTo = w.to;
+      if (w.set) w.set(f);
     });
     std::vector<report::Page> pages;
     const std::string text = printed(id, std::string("placed-") + w.code, pages);
@@ -473,6 +499,8 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       ASSERT_NE(next, nullptr) << p.first << "\n" << text;
       EXPECT_EQ(next->text, squeezed(p.then)) << "after " << p.first;
     }
+    for (const char* gone : w.absent)
+      for (const auto& r : texts) EXPECT_NE(r.text, squeezed(gone)) << "printed";
     for (const auto& [caption, ticked] : w.ticks) {
       const report::Record* at = nullptr;
       for (const auto& r : texts)
@@ -497,10 +525,13 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     std::stringstream all;
     all << in.rdbuf();
     const std::string title = std::string(w.code) == "Ad" ? "Vendor Address Listing" : "Vendor Listing";
-    EXPECT_EQ(all.str(), "Quarry Road Builders\r\n" + title + "\r\n\r\n" + w.lines +
-                             "\r\nReport Parameters:\r\nAccounts Payable > Reports > Vendor Lists\r\nReport Title: Export\r\n"
-                             "Sort by Vendor Number\r\nVendors: 10 TO " + std::to_string(w.to) + "\r\n")
-        << w.code;
+    std::vector<std::string> params = w.params;
+    if (params.empty())
+      params = {"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", "Sort by Vendor Number",
+                "Vendors: 10 TO " + std::to_string(w.to)};
+    std::string tail = "\r\nReport Parameters:\r\n";
+    for (const std::string& p : params) tail += p + "\r\n";
+    EXPECT_EQ(all.str(), "Quarry Road Builders\r\n" + title + "\r\n\r\n" + w.lines + tail) << w.code;
   }
 }
 
