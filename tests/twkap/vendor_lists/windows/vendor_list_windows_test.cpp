@@ -37,6 +37,7 @@ class VendorListWindows : public VendorListCompany {
     GlobalReportLimit = 0;
     GlobalRequest = GlobalResponse = 0;
     PreserveWindowLocations = 0;
+    ReportFooterMessage = "";
   }
   void TearDown() override {
     for (const auto& f : drv.failures()) ADD_FAILURE() << f;
@@ -363,6 +364,14 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
   });
   vendor(20, "Bravo Supply and Fastener Distribution of Halifax");   // 49 characters: cut to 35, on paper 33
   vendor(123456, "Zeta Supply");   // a six-digit number
+  {
+    // the vendor rules never save a vendor without a name: old data may hold one, which only the name
+    // list leaves out
+    APVendorRecord nameless;
+    nameless.VendorID = 11;
+    nameless.Active = 1;
+    put("APVendor", nameless);
+  }
   // a text printed right after another on its line, or on the line under it
   struct Placed {
     const char* first;
@@ -376,7 +385,20 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     std::vector<Placed> placed;
     std::vector<std::pair<const char*, bool>> ticks = {};   // the box before each caption, ticked or not
     uint32_t to = 10;                                       // the last vendor number
+    std::function<void(APLimitsRecord&)> set = {};          // the format's further settings
+    std::vector<std::string> params = {};   // the export's description lines, when not path, title, order and range
+    std::vector<const char*> absent = {};   // texts the page does not hold
   };
+  // every selection that adds a description line, each keeping vendor 10 (a subcontractor whose
+  // workers' comp expired): thirteen lines
+  const auto everyLine = [](APLimitsRecord& f) {
+    f.InvoiceType = "S";
+    f.PayStatusOpen = f.PayStatusReady = f.PayStatusPaid = f.VendorsWithNoInvoices = 1;
+    f.DuplicateAmount = f.SelectedCostCodes = f.SelectedDates = f.RetentionInApprovedAmount = 1;
+  };
+  const std::vector<std::string> nine = {"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", "Subcontractors only",
+                                         "Sort by Vendor Number", "Vendors: 10 TO 10", "Workers Comp Has Expired",
+                                         "OR Gen Liability Has Expired", "OR Excess Liability Has Expired", "OR Auto Insurance Has Expired"};
   const Want wants[] = {
       {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n", {{"10", "Able Plumbing"}}},
       {"Na", "", nullptr, {{"123456", "Zeta Supply"}}, {}, 123456},
@@ -386,7 +408,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       {"Ph", "", "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n", {}},
       // each number beside its name; no phone and no extension print nothing
       {"Ph", "",
-       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n15\tAaron Tools\t\r\n"
+       "ID\tName\tPhone Number\r\n10\tAble Plumbing\t(902) 555-1234 x12\r\n11\t\t\r\n15\tAaron Tools\t\r\n"
        "20\tBravo Supply and Fastener Distribution of Halifax\t\r\n",
        {{"10", "Able Plumbing"}, {"15", "Aaron Tools"}, {"Able Plumbing", "(902) 555-1234 x12"}}, {}, 20},
       {"Ad", "",
@@ -426,6 +448,20 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
        {{"Coastal Comp", "Expires 01/31/26", true}, {"Expires 01/31/26", "Harbour Mutual", true},
         {"Expires 02/28/26", "Umbrella Re", true}, {"Expires 03/31/26", "Road Insurers", true},
         {"Road Insurers", "Expires 04/30/26", true}}},
+      // the description in the footer, each line under the one before, the twelfth the last printed;
+      // the export gives the first nine
+      {"Na", "", "ID\tName\r\n10\tAble Plumbing\r\n",
+       {{"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", true}, {"Report Title: Export", "Subcontractors only", true},
+        {"Subcontractors only", "Sort by Vendor Number", true}, {"Sort by Vendor Number", "Vendors: 10 TO 10", true},
+        {"Vendors: 10 TO 10", "Workers Comp Has Expired", true}, {"Workers Comp Has Expired", "OR Gen Liability Has Expired", true},
+        {"OR Gen Liability Has Expired", "OR Excess Liability Has Expired", true},
+        {"OR Excess Liability Has Expired", "OR Auto Insurance Has Expired", true},
+        {"OR Auto Insurance Has Expired", "OR Workers Comp is non-compliant", true},
+        {"OR Workers Comp is non-compliant", "OR Gen Liability is non-compliant", true},
+        {"OR Gen Liability is non-compliant", "OR Excess Liability is non-compliant", true},
+        {"OR Excess Liability is non-compliant", "Printed by the office", true}},
+       {}, 10, [&](APLimitsRecord& f) { everyLine(f); ReportFooterMessage = "Printed by the office"; }, nine,
+       {"OR Auto Insurance is non-compliant"}},
       {"Ma", "5160", nullptr, {{"1 Main", "Suite 9, Harbour Tower A", true}}},
       {"Ma", "5385", nullptr,
        {{"Suite 9, Harbour Tower A", "Truro, NS  B2N", true}, {"Able Plumbing", "Ph: (902) 555-1234"}, {"1 Main", "Fx: 555-9999"},
@@ -440,6 +476,7 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       f.SelectedVendors = 1;
       f.VendorFrom = 10;
       f.VendorTo = w.to;
+      if (w.set) w.set(f);
     });
     std::vector<report::Page> pages;
     const std::string text = printed(id, std::string("placed-") + w.code, pages);
@@ -473,6 +510,8 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
       ASSERT_NE(next, nullptr) << p.first << "\n" << text;
       EXPECT_EQ(next->text, squeezed(p.then)) << "after " << p.first;
     }
+    for (const char* gone : w.absent)
+      for (const auto& r : texts) EXPECT_NE(r.text, squeezed(gone)) << "printed";
     for (const auto& [caption, ticked] : w.ticks) {
       const report::Record* at = nullptr;
       for (const auto& r : texts)
@@ -497,10 +536,13 @@ TEST_F(VendorListWindows, ListsExportTheirLinesAndTheDescription) {
     std::stringstream all;
     all << in.rdbuf();
     const std::string title = std::string(w.code) == "Ad" ? "Vendor Address Listing" : "Vendor Listing";
-    EXPECT_EQ(all.str(), "Quarry Road Builders\r\n" + title + "\r\n\r\n" + w.lines +
-                             "\r\nReport Parameters:\r\nAccounts Payable > Reports > Vendor Lists\r\nReport Title: Export\r\n"
-                             "Sort by Vendor Number\r\nVendors: 10 TO " + std::to_string(w.to) + "\r\n")
-        << w.code;
+    std::vector<std::string> params = w.params;
+    if (params.empty())
+      params = {"Accounts Payable > Reports > Vendor Lists", "Report Title: Export", "Sort by Vendor Number",
+                "Vendors: 10 TO " + std::to_string(w.to)};
+    std::string tail = "\r\nReport Parameters:\r\n";
+    for (const std::string& p : params) tail += p + "\r\n";
+    EXPECT_EQ(all.str(), "Quarry Road Builders\r\n" + title + "\r\n\r\n" + w.lines + tail) << w.code;
   }
 }
 
@@ -547,28 +589,43 @@ TEST_F(VendorListWindows, ThePhoneListRunsDownTwoColumnsByNameWithEachExtension)
   EXPECT_EQ(text.find("x4455 x"), std::string::npos) << "a 20-character phone keeps no room for its extension";
 }
 
-// 22 vendors on the address list: a full page of 21 blocks (seven rows of three, down the columns),
-// then the 22nd alone on the next page.
-TEST_F(VendorListWindows, AFullPageOfAddressBlocksThenTheShortPage) {
-  for (uint32_t id = 10; id < 32; ++id) vendor(id, "Firm " + std::to_string(id), [](APVendorRecord& v) { v.City = "Truro"; });
-  const uint32_t id = format([](APLimitsRecord& f) {
-    f.ReportFormat = "Ad";
-    f.SelectedVendors = 1;
-    f.VendorFrom = 10;
-    f.VendorTo = 99;
-  });
-  const std::string text = printed(id, "addresses");
-  const size_t pageBreak = text.find('\f');
-  ASSERT_NE(pageBreak, std::string::npos) << text;
-  const std::string first = text.substr(0, pageBreak), second = text.substr(pageBreak);
-  EXPECT_NE(second.find("Firm 31"), std::string::npos) << second;
-  for (uint32_t v = 10; v < 31; ++v) EXPECT_NE(first.find("Firm " + std::to_string(v)), std::string::npos) << v;
-  EXPECT_EQ(second.find("Firm 30"), std::string::npos);
-  // the first row holds entries 1, 8 and 15 of the page
-  const size_t row = first.find("Firm 10");
-  const std::string line = first.substr(row, first.find('\n', row) - row);
-  EXPECT_NE(line.find("Firm 17"), std::string::npos) << line;
-  EXPECT_NE(line.find("Firm 24"), std::string::npos) << line;
+// A full page of each list, then the next entry alone on the next page, each page down its columns:
+// 21 address blocks (seven rows of three), 189 names (63 rows of three), 126 phones (63 rows of two).
+TEST_F(VendorListWindows, AFullPageOfEachListThenTheShortPage) {
+  struct Case {
+    const char* code;
+    uint32_t perPage;
+    std::vector<uint32_t> firstRow;   // the vendors of the first page's first row
+  };
+  const Case cases[] = {{"Ad", 21, {10, 17, 24}}, {"Na", 189, {10, 73, 136}}, {"Ph", 126, {10, 73}}};
+  const auto firm = [](uint32_t id) {
+    const std::string n = std::to_string(id);
+    return "Firm " + std::string(3 - n.size(), '0') + n;
+  };
+  uint32_t made = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const uint32_t last = 10 + c.perPage;   // the second page's one entry
+    for (; made <= last; ++made) vendor(made, firm(made), [](APVendorRecord& v) { v.City = "Truro"; });
+    const uint32_t id = format([&](APLimitsRecord& f) {
+      f.ReportFormat = c.code;
+      f.SelectedVendors = 1;
+      f.VendorFrom = 10;
+      f.VendorTo = last;
+    });
+    const std::string text = printed(id, std::string("full-") + c.code);
+    const size_t pageBreak = text.find('\f');
+    ASSERT_NE(pageBreak, std::string::npos) << text;
+    const std::string first = text.substr(0, pageBreak), second = text.substr(pageBreak);
+    EXPECT_NE(second.find(firm(last)), std::string::npos) << second;
+    for (uint32_t v = 10; v < last; ++v) EXPECT_NE(first.find(firm(v)), std::string::npos) << v;
+    EXPECT_EQ(first.find(firm(last)), std::string::npos);
+    EXPECT_EQ(second.find(firm(last - 1)), std::string::npos);
+    const size_t row = first.find(firm(10));
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = first.substr(row, first.find('\n', row) - row);
+    for (uint32_t v : c.firstRow) EXPECT_NE(line.find(firm(v)), std::string::npos) << line;
+  }
 }
 
 // An address block as printed: the name in the report's font (not bold), the vendor's number in its
@@ -905,16 +962,26 @@ TEST_F(VendorListWindows, NothingToPrintSaysHowManyVendorsTheLimitsExcluded) {
     f.LabelFormat = "5160";
   });
   ASSERT_EQ(db::Database::current()->impl().exec("DROP TABLE \"APVendor\""), 0);
-  for (const uint32_t broken : {names, labels}) {
-    APL = stored(broken);
-    DecimalVariable = rt::Decimal((long long)broken);
+  struct Broken {
+    uint32_t id;
+    const char* title;
+    const char* words;
+  };
+  for (const Broken& b : {Broken{names, "message|Vendor List Not Complete|The vendor file (APVendor) could not be read to the end: ",
+                                 "|The list would be incomplete and has not been printed.|Mend the file and print again."},
+                          Broken{labels, "message|Vendor Labels Not Complete|The vendor file (APVendor) could not be read to the end: ",
+                                 "|The labels would be incomplete and have not been printed.|Mend the file and print again."}}) {
+    APL = stored(b.id);
+    DecimalVariable = rt::Decimal((long long)b.id);
     drv.onOpen("Generating Report", [](ui::Screen&) {});
     drv.answer(1);
+    const size_t before = drv.shown().size();
     twkap::PRINTAPVENDORSERVER();
+    bool said = false;
+    for (size_t k = before; k < drv.shown().size(); ++k)
+      said |= drv.shown()[k].find(b.title) != std::string::npos && drv.shown()[k].find(b.words) != std::string::npos;
+    EXPECT_TRUE(said) << b.title;
   }
-  EXPECT_TRUE(showed("message|Vendor List Not Complete|The vendor file (APVendor) could not be read to the end: "));
-  EXPECT_TRUE(showed("|The list would be incomplete and has not been printed.|Mend the file and print again."));
-  EXPECT_TRUE(showed("message|Vendor Labels Not Complete|"));
   size_t nothing = 0;
   for (const auto& m : drv.shown()) nothing += m.find("Nothing to Print") != std::string::npos;
   EXPECT_EQ(nothing, 2u) << "only the first run, whose limits excluded every vendor, and the format not on file";
