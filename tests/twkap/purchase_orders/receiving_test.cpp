@@ -85,8 +85,8 @@ TEST_F(Receiving, ALineDeletedFromThePOTakesItsReceivedStockBackOut) {
   const uint32_t pipes = newPO({itemLine("PIPE", "2", "2", 40), jobLine("1001", "010100L", "1", 10)});
   const uint32_t otherPipe = po::linesOf(newPO({itemLine("PIPE", "1", "1", 40)}))[0].DetailID;
   ASSERT_TRUE(po::receiveLine(otherPipe, dec("1"), "", "", {"Q1"}));
-  ASSERT_TRUE(po::receiveLine(po::linesOf(pipes)[0].DetailID, dec("1"), "", "", {"P1"}));
-  ASSERT_EQ(all<PODetSerRecord>("PODetSer").size(), 2u);
+  ASSERT_TRUE(po::receiveLine(po::linesOf(pipes)[0].DetailID, dec("2"), "", "", {"P1", "P2"}));
+  ASSERT_EQ(all<PODetSerRecord>("PODetSer").size(), 3u);
   POMasterRecord ph;
   ASSERT_TRUE(po::readPO(pipes, ph));
   std::vector<PODetailRecord> jobOnly = {po::linesOf(pipes)[1]};
