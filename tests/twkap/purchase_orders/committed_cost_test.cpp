@@ -140,7 +140,15 @@ TEST_F(CommittedCost, RebuildMendsDriftedFiguresAndReconciledTotals) {
   EXPECT_EQ(Decimal(h.QuantityReconciled), dec("4"));
   EXPECT_EQ(Decimal(h.AmountReconciled), dec("50"));
 
-  // one figure drifted alone, the others right, is mended as well
+  // one figure drifted alone, the others right, is mended as well; a second change-order detail
+  // stands after the first in its file, and each is written on its own record
+  {
+    JCCODRecord other;
+    other.CODID = 2;
+    other.JobID = "1002";
+    other.CostCode = "020200M";
+    put("JCCOD", other);
+  }
   newPO({jobLine("1001", "010100L", "2", 10, 1)});   // a change order's share on the budget line
   const Figures withCO = stored();
   struct Drift {

@@ -44,6 +44,22 @@ TEST_F(Receiving, StockMovesExactlyAndTheDeletionTakesItBack) {
   EXPECT_EQ(stored().onOrder["BOLT"], dec("0"));
 }
 
+// Stock received and invoiced since is bought: deleting its PO takes nothing back out, and its
+// receipt stays.
+TEST_F(Receiving, ADeletedPOLeavesTheStockItsInvoicesBilled) {
+  const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30)});
+  ASSERT_TRUE(po::receiveLine(po::linesOf(id)[0].DetailID, dec("2"), "YARD", "B7", {}));
+  ASSERT_TRUE(po::savePackingSlipTotals(id));
+  invoice(id, 0, "2");
+  ASSERT_TRUE(po::linesOf(id)[0].QtyRcvdNotInvoiced.isZero()) << "the invoice billed what was received";
+  EXPECT_EQ(onHand("BOLT"), dec("24"));
+  ASSERT_TRUE(po::deletePO(id));
+  EXPECT_EQ(onHand("BOLT"), dec("24"));
+  EXPECT_EQ(binStock("BOLT", "YARD", "B7"), dec("24"));
+  EXPECT_EQ(all<INPurchRecord>("INPurch").size(), 1u);
+  EXPECT_EQ(stored(), expected());
+}
+
 TEST_F(Receiving, ALineDeletedFromThePOTakesItsReceivedStockBackOut) {
   const uint32_t id = newPO({itemLine("BOLT", "2", "24", 30), jobLine("1001", "010100L", "1", 10)});
   auto lines = po::linesOf(id);
@@ -69,8 +85,8 @@ TEST_F(Receiving, ALineDeletedFromThePOTakesItsReceivedStockBackOut) {
   const uint32_t pipes = newPO({itemLine("PIPE", "2", "2", 40), jobLine("1001", "010100L", "1", 10)});
   const uint32_t otherPipe = po::linesOf(newPO({itemLine("PIPE", "1", "1", 40)}))[0].DetailID;
   ASSERT_TRUE(po::receiveLine(otherPipe, dec("1"), "", "", {"Q1"}));
-  ASSERT_TRUE(po::receiveLine(po::linesOf(pipes)[0].DetailID, dec("1"), "", "", {"P1"}));
-  ASSERT_EQ(all<PODetSerRecord>("PODetSer").size(), 2u);
+  ASSERT_TRUE(po::receiveLine(po::linesOf(pipes)[0].DetailID, dec("2"), "", "", {"P1", "P2"}));
+  ASSERT_EQ(all<PODetSerRecord>("PODetSer").size(), 3u);
   POMasterRecord ph;
   ASSERT_TRUE(po::readPO(pipes, ph));
   std::vector<PODetailRecord> jobOnly = {po::linesOf(pipes)[1]};
